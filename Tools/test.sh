@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, then configures, builds and runs the tests of each preset given
+# (default: dev). Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash Tools/install-deps.sh
+
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(dev)
+for preset in "${presets[@]}"; do
+  echo "== preset $preset"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
