@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need. Safe to run again.
+# Installs every Debian package the build and tests need: the union of the lists in Tools/deps/
+# (one package per line, '#' starts a comment). Safe to run again.
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-  # build
-  cmake ninja-build ccache mold pkg-config g++
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-)
+mapfile -t packages < <(cat deps/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
 missing=()
 for p in "${packages[@]}"; do

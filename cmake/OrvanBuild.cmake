@@ -54,7 +54,20 @@ function(orvan_link target scope)
   endforeach()
 endfunction()
 
-# orvan_library(NAME SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])
+# The C and C++ sources of the current folder and its sub-folders.
+function(orvan_glob_sources out)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(${out} ${_sources} PARENT_SCOPE)
+endfunction()
+
+# Adds the current folder's sources to an existing library (a folder that is part of a larger area).
+function(orvan_folder_sources target)
+  orvan_glob_sources(_sources)
+  target_sources(${target} PRIVATE ${_sources})
+endfunction()
+
+# orvan_library(NAME [SOURCES ...] [DEPENDS engine libs...] [LIBS external libs...])
 function(orvan_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
