@@ -1,5 +1,7 @@
 #pragma once
-// Every message of the engine is one LogEntry posted through PostLogEntry.
+// Every message of the engine is one LogEntry posted through PostLogEntry. Posting fills in the
+// stack traces the entry's log type asks for, hands the entry to the log callbacks of
+// GlobalCallbacks and prints one console line. Posting never fails towards the caller.
 #include <cstdint>
 
 enum LogType : int32_t
@@ -48,6 +50,7 @@ struct LogEntry
     const char* message = "";
     const char* exceptionClassName = "";
     const char* processedStackTrace = "";
+    // Null only on entries posted with kStacktraceIsPostprocessed that carry no stack trace.
     const char* stackTrace = "";
     int32_t errorNum = 0;
     const char* file = "";
@@ -64,9 +67,12 @@ void PostLogEntry(const LogEntry* entry);
 // Builds an entry on the stack and posts it.
 void DebugStringToFile(const char* message, const char* file, int line, int mode, int instanceID = 0);
 
-// printf-style print to the console (level 5).
-void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
-#define printf_console PrintConsole
+// The log type a mode selects: Exception, then Error, Assert, Warning, else Log.
+LogType LogTypeFromMode(int32_t mode);
+// The console level a mode selects: 3 log lines, 2 warnings, 1 assertions, else 0.
+int ConsoleLevelFromMode(int32_t mode);
+// "Error", "Assert", "Warning", "Log", "Exception", "Debug"; null outside the range.
+const char* GetLogTypeName(LogType type);
 
 #define ErrorString(message) ::DebugStringToFile((message), __FILE__, __LINE__, kError)
 #define ErrorStringObject(message, instanceID) ::DebugStringToFile((message), __FILE__, __LINE__, kError, (instanceID))
@@ -74,3 +80,6 @@ void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)))
 #define WarningStringObject(message, instanceID) ::DebugStringToFile((message), __FILE__, __LINE__, kAssetImportWarning, (instanceID))
 #define LogString(message) ::DebugStringToFile((message), __FILE__, __LINE__, kLog)
 #define AssertString(message) ::DebugStringToFile((message), __FILE__, __LINE__, kAssert)
+
+// The console print functions stay reachable through this header, where callers expect them.
+#include "Runtime/Logging/ConsolePrint.h"
