@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 const char kCommonStringBlock[kCommonStringBlockSize] =
@@ -146,6 +147,10 @@ struct CommonStringTable
 };
 
 CommonStringTable* gCommonStringTable = nullptr;
+
+// Built before anything assigns a name: the object registry and the runtime statics come later.
+RuntimeInitRegistration s_CommonStringTableInit([](void*) { CommonStringTableInitialize(); },
+    [](void*) { CommonStringTableCleanup(); }, -1);
 }
 
 uint32_t CommonStringHash(const char* text, size_t length)

@@ -1,0 +1,99 @@
+#pragma once
+// The object registry: instance IDs, the instance-ID map, the per-type object sets, the global
+// object mutex, creation through a type's factory, unregistration, destruction and lookup.
+//
+// Run-time objects get negative even IDs (-12, -14, ...); objects of serialized files get positive
+// IDs from the persistent manager. Every change of the map and the sets happens under the global
+// object mutex (recursive); lookups take only the map's read lock, so a loading thread that
+// registers objects (and may grow the map) never races a main-thread lookup.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/PersistentManager.h"
+
+// Created before any object exists and destroyed after the last one.
+void ObjectRegistryInitialize();
+void ObjectRegistryCleanup();
+bool IsObjectRegistryInitialized();
+
+int64_t NewRunTimeInstanceID();
+void AssignNewInstanceID(Object& object);       // caller holds the mutex
+void AssignNewInstanceIDLocked(Object& object);
+// Inserts the object into the map and its type's set. A second object under an ID already in use
+// is refused with an error (false); the first stays mapped.
+bool RegisterInstanceID(Object& object);
+bool RegisterInstanceIDLocked(Object& object);
+bool RegisterObjectWithTypeIndex(Object& object);
+// Caller holds the mutex.
+void UnregisterObject(Object& object);
+void LockGlobalObjectMutex();
+void UnlockGlobalObjectMutex();
+
+struct GlobalObjectMutexLock
+{
+    GlobalObjectMutexLock() { LockGlobalObjectMutex(); }
+    ~GlobalObjectMutexLock() { UnlockGlobalObjectMutex(); }
+    GlobalObjectMutexLock(const GlobalObjectMutexLock&) = delete;
+    GlobalObjectMutexLock& operator=(const GlobalObjectMutexLock&) = delete;
+};
+
+// Null for a null type, a type without factory, a factory that yields null, an ID already in use,
+// or an object outside the required base (which is reset and destroyed).
+Object* CreateObjectOfType(const TypeDescriptor* requiredBase, const TypeDescriptor* type, int32_t instanceID,
+    MemLabelId label, ObjectCreationMode mode);
+template<typename T>
+T* CreateObject(MemLabelId label = kMemBaseObject)
+{
+    return static_cast<T*>(CreateObjectOfType(T::GetClassTypeStatic(), T::GetClassTypeStatic(), 0, label, kCreateObjectDefault));
+}
+
+void DeleteObject(Object* object);
+void ReleaseObject(Object* object);
+void ReleaseObjectUnlocked(Object* object);
+void DestroyObjectMemory(Object* object);
+
+Object* InstanceIdToObject(int32_t instanceID);
+Object* LoadObjectByInstanceID(int32_t instanceID);
+enum : int
+{
+    kThreadSafeLookupFromLoadingThread = 1,
+};
+Object* InstanceIdToObjectThreadSafe(int32_t instanceID, int flags);
+Object* ResolvePPtrInstanceID(int32_t instanceID, int flags);
+bool IsObjectAvailable(int32_t instanceID);
+void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
+FileAndPathID InstanceIDToFileAndPathID(int32_t instanceID);
+int32_t FileAndPathIDToInstanceID(FileAndPathID id);
+
+// Walks only the sets of the type and its descendants, in type-index order, each in bucket order.
+void ForEachLiveObjectOfType(const TypeDescriptor* type, void (*visit)(Object*, void*), void* userData);
+size_t GetLiveObjectCount();
+
+template<typename Output>
+void CollectLiveObjectsOfType(const TypeDescriptor* type, Output& output, bool sort)
+{
+    size_t first = output.size();
+    ForEachLiveObjectOfType(type, [](Object* object, void* out) { static_cast<Output*>(out)->push_back(object); }, &output);
+    if (sort)
+        std::sort(output.begin() + first, output.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+}
+
+template<typename Output>
+void CollectLiveInstanceIDsOfType(const TypeDescriptor* type, Output& output, bool sort)
+{
+    size_t first = output.size();
+    ForEachLiveObjectOfType(type, [](Object* object, void* out) { static_cast<Output*>(out)->push_back(object->GetInstanceID()); }, &output);
+    if (sort)
+        std::sort(output.begin() + first, output.end());
+}
+
+// Restricted-callback flags: 1 = no immediate destruction, 4 = no SendMessage.
+enum RestrictedCallbackFlags : int
+{
+    kNoImmediateDestruction = 1,
+    kNoSendMessage = 4,
+};
+int GetRestrictedCallbackFlags();
+int SetRestrictedCallbackFlags(int flags); // returns the previous value

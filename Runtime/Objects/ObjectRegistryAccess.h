@@ -1,0 +1,18 @@
+#pragma once
+// The registry's access to the identity fields of Object (internal to the object model).
+#include "Runtime/Objects/Object.h"
+
+struct ObjectRegistryAccess
+{
+    static int32_t& InstanceID(Object& object) { return object.m_InstanceID; }
+    static uint32_t& Bits(Object& object) { return object.m_Bits; }
+    static ObjectEventNode*& EventList(Object& object) { return object.m_EventList; }
+    static ObjectEventNode* EventList(const Object& object) { return object.m_EventList; }
+    static GCHandleRecord& ScriptingHandle(Object& object) { return object.m_ScriptingHandle; }
+    static void CacheTypeIndex(Object& object)
+    {
+        const TypeDescriptor* type = object.GetTypeDescriptor();
+        uint32_t index = type && type->typeIndex < Object::kTypeIndexUnassignedBits ? type->typeIndex : Object::kTypeIndexUnassignedBits;
+        object.m_Bits = (object.m_Bits & ~(Object::kTypeIndexUnassignedBits << Object::kTypeIndexShift)) | (index << Object::kTypeIndexShift);
+    }
+};

@@ -1,0 +1,16 @@
+#include "Runtime/Objects/PersistentManager.h"
+
+namespace
+{
+PersistentManager* gPersistentManager = nullptr;
+}
+
+PersistentManager* GetPersistentManagerPtr()
+{
+    return gPersistentManager;
+}
+
+void SetPersistentManager(PersistentManager* manager)
+{
+    gPersistentManager = manager;
+}
