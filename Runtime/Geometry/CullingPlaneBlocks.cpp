@@ -1,6 +1,39 @@
 #include "Runtime/Geometry/CullingPlaneBlocks.h"
 
-#include <cmath>
+#include <cstring>
+
+namespace
+{
+// Four lanes in one vector register (GCC vector extension), so each step tests four planes.
+typedef float Lane4 __attribute__((vector_size(16)));
+typedef int Mask4 __attribute__((vector_size(16)));
+
+inline Lane4 Load(const float4& v)
+{
+    Lane4 lanes;
+    std::memcpy(&lanes, &v, sizeof(lanes));
+    return lanes;
+}
+
+inline Lane4 Splat(float s)
+{
+    return Lane4{s, s, s, s};
+}
+
+inline Lane4 Abs(Lane4 v)
+{
+    Mask4 bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    bits &= Mask4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    std::memcpy(&v, &bits, sizeof(v));
+    return v;
+}
+
+inline bool AnyLane(Mask4 mask)
+{
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+}
+}
 
 int BuildPlaneBlocks(const Plane* planes, int count, PlaneBlock* blocks)
 {
@@ -22,18 +55,16 @@ int BuildPlaneBlocks(const Plane* planes, int count, PlaneBlock* blocks)
 
 bool IntersectAABBPlaneBlocks(const AABB& box, const PlaneBlock* blocks, int roundedCount)
 {
-    const float4 cx(box.m_Center.x), cy(box.m_Center.y), cz(box.m_Center.z);
-    const float4 ex(box.m_Extent.x), ey(box.m_Extent.y), ez(box.m_Extent.z);
+    const Lane4 cx = Splat(box.m_Center.x), cy = Splat(box.m_Center.y), cz = Splat(box.m_Center.z);
+    const Lane4 ex = Splat(box.m_Extent.x), ey = Splat(box.m_Extent.y), ez = Splat(box.m_Extent.z);
+    const Lane4 zero = Splat(0.0f);
     for (int b = 0; b < roundedCount / 4; ++b)
     {
-        const PlaneBlock& block = blocks[b];
-        // Distance of the centre plus the box's projected radius, four planes at once.
-        const float4 distance = block.nx * cx + block.ny * cy + block.nz * cz + block.d;
-        const float4 ax(std::fabs(block.nx.x), std::fabs(block.nx.y), std::fabs(block.nx.z), std::fabs(block.nx.w));
-        const float4 ay(std::fabs(block.ny.x), std::fabs(block.ny.y), std::fabs(block.ny.z), std::fabs(block.ny.w));
-        const float4 az(std::fabs(block.nz.x), std::fabs(block.nz.y), std::fabs(block.nz.z), std::fabs(block.nz.w));
-        const float4 total = distance + (ax * ex + ay * ey + az * ez);
-        if ((total.x < 0.0f) | (total.y < 0.0f) | (total.z < 0.0f) | (total.w < 0.0f))
+        const Lane4 nx = Load(blocks[b].nx), ny = Load(blocks[b].ny), nz = Load(blocks[b].nz);
+        // Signed distance of the centre plus the box's projected half-size, for four planes.
+        const Lane4 distance = nx * cx + ny * cy + nz * cz + Load(blocks[b].d);
+        const Lane4 radius = Abs(nx) * ex + Abs(ny) * ey + Abs(nz) * ez;
+        if (AnyLane(distance + radius < zero))
             return false;
     }
     return true;
@@ -41,14 +72,12 @@ bool IntersectAABBPlaneBlocks(const AABB& box, const PlaneBlock* blocks, int rou
 
 bool IntersectSpherePlaneBlocks(const float4& sphere, const PlaneBlock* blocks, int roundedCount)
 {
-    const float4 cx(sphere.x), cy(sphere.y), cz(sphere.z);
-    const float4 negativeRadius(-sphere.w);
+    const Lane4 cx = Splat(sphere.x), cy = Splat(sphere.y), cz = Splat(sphere.z);
+    const Lane4 negativeRadius = Splat(-sphere.w);
     for (int b = 0; b < roundedCount / 4; ++b)
     {
-        const PlaneBlock& block = blocks[b];
-        const float4 distance = block.nx * cx + block.ny * cy + block.nz * cz + block.d;
-        if ((distance.x < negativeRadius.x) | (distance.y < negativeRadius.y) | (distance.z < negativeRadius.z) |
-            (distance.w < negativeRadius.w))
+        const Lane4 distance = Load(blocks[b].nx) * cx + Load(blocks[b].ny) * cy + Load(blocks[b].nz) * cz + Load(blocks[b].d);
+        if (AnyLane(distance < negativeRadius))
             return false;
     }
     return true;

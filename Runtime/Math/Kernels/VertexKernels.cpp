@@ -4,22 +4,55 @@
 
 namespace
 {
-// Unaligned loads and stores: strides are arbitrary byte counts.
-inline void Load(const unsigned char* p, float* out, int n) { std::memcpy(out, p, sizeof(float) * n); }
-inline void Store(unsigned char* p, const float* in, int n) { std::memcpy(p, in, sizeof(float) * n); }
+// Four float lanes in one vector register (GCC vector extension; plain SSE on x86-64). A matrix
+// column is one value, so a transform is three multiply-adds of whole columns, as on arm64.
+typedef float Lane4 __attribute__((vector_size(16)));
 
-// p' = c0*x + c1*y + c2*z + c3, rows 0 to 2.
-inline void TransformPoint(const float* m, const float* v, float* out)
+struct Columns
 {
-    for (int i = 0; i < 3; ++i)
-        out[i] = m[i] * v[0] + m[4 + i] * v[1] + m[8 + i] * v[2] + m[12 + i];
+    Lane4 c0, c1, c2, c3;
+};
+
+inline Columns LoadColumns(const float* m)
+{
+    Columns c;
+    std::memcpy(&c.c0, m, 16);
+    std::memcpy(&c.c1, m + 4, 16);
+    std::memcpy(&c.c2, m + 8, 16);
+    std::memcpy(&c.c3, m + 12, 16);
+    return c;
 }
 
-// d' = c0*x + c1*y + c2*z, rows 0 to 2.
-inline void TransformDirection(const float* m, const float* v, float* out)
+// Unaligned loads and stores: strides are arbitrary byte counts.
+inline float LoadFloat(const unsigned char* p)
 {
-    for (int i = 0; i < 3; ++i)
-        out[i] = m[i] * v[0] + m[4 + i] * v[1] + m[8 + i] * v[2];
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+inline void LoadFloats(const unsigned char* p, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = LoadFloat(p + 4 * i);
+}
+inline void Store3(unsigned char* p, const Lane4& v)
+{
+    const float x = v[0], y = v[1], z = v[2];
+    std::memcpy(p, &x, 4);
+    std::memcpy(p + 4, &y, 4);
+    std::memcpy(p + 8, &z, 4);
+}
+
+// p' = c0*x + c1*y + c2*z + c3, lane by lane.
+inline Lane4 TransformPoint(const Columns& m, const float* v)
+{
+    return m.c0 * v[0] + m.c1 * v[1] + m.c2 * v[2] + m.c3;
+}
+
+// d' = c0*x + c1*y + c2*z.
+inline Lane4 TransformDirection(const Columns& m, const float* v)
+{
+    return m.c0 * v[0] + m.c1 * v[1] + m.c2 * v[2];
 }
 
 enum Channels
@@ -36,33 +69,44 @@ constexpr int PackedStride(int channels)
 
 // Transforms one vertex's channels with m; all inputs are read before anything is written.
 template<int kChannels>
-inline void TransformPackedVertex(const float* m, const unsigned char* src, unsigned char* dst)
+inline void TransformPackedVertex(const Columns& m, const unsigned char* src, unsigned char* dst)
 {
     float in[10];
-    Load(src, in, PackedStride(kChannels) / 4);
-    float out[10];
-    TransformPoint(m, in, out);
-    if (kChannels >= kPositionNormal)
-        TransformDirection(m, in + 3, out + 3);
-    if (kChannels >= kPositionNormalTangent)
+    LoadFloats(src, in, PackedStride(kChannels) / 4);
+    const Lane4 position = TransformPoint(m, in);
+    Lane4 normal = {}, tangent = {};
+    if constexpr (kChannels >= kPositionNormal)
+        normal = TransformDirection(m, in + 3);
+    if constexpr (kChannels >= kPositionNormalTangent)
+        tangent = TransformDirection(m, in + 6);
+    Store3(dst, position);
+    if constexpr (kChannels >= kPositionNormal)
+        Store3(dst + 12, normal);
+    if constexpr (kChannels >= kPositionNormalTangent)
     {
-        TransformDirection(m, in + 6, out + 6);
-        out[9] = in[9];
+        Store3(dst + 24, tangent);
+        std::memcpy(dst + 36, in + 9, 4);
     }
-    Store(dst, out, PackedStride(kChannels) / 4);
 }
 
-inline void BlendBones(const Matrix4x4f* bones, const float* weights, const int32_t* indices, int count, float* out)
+// Weighted sum of the bones' columns, translation included; zero weights still read their bone.
+template<int kBones>
+inline Columns BlendBones(const Matrix4x4f* bones, const float* weights, const int32_t* indices)
 {
-    const float* b0 = bones[indices[0]].m_Data;
-    for (int e = 0; e < 16; ++e)
-        out[e] = b0[e] * weights[0];
-    for (int k = 1; k < count; ++k)
+    Columns blended = LoadColumns(bones[indices[0]].m_Data);
+    blended.c0 *= weights[0];
+    blended.c1 *= weights[0];
+    blended.c2 *= weights[0];
+    blended.c3 *= weights[0];
+    for (int k = 1; k < kBones; ++k)
     {
-        const float* bk = bones[indices[k]].m_Data;
-        for (int e = 0; e < 16; ++e)
-            out[e] = out[e] + bk[e] * weights[k];
+        const Columns bone = LoadColumns(bones[indices[k]].m_Data);
+        blended.c0 = blended.c0 + bone.c0 * weights[k];
+        blended.c1 = blended.c1 + bone.c1 * weights[k];
+        blended.c2 = blended.c2 + bone.c2 * weights[k];
+        blended.c3 = blended.c3 + bone.c3 * weights[k];
     }
+    return blended;
 }
 
 template<int kChannels>
@@ -76,7 +120,7 @@ void SkinOneBone(const Matrix4x4f* bones, const void* srcBegin, const void* srcE
     {
         int32_t index;
         std::memcpy(&index, inf, sizeof(index));
-        TransformPackedVertex<kChannels>(bones[index].m_Data, src, out);
+        TransformPackedVertex<kChannels>(LoadColumns(bones[index].m_Data), src, out);
     }
 }
 
@@ -91,9 +135,7 @@ void SkinBlended(const Matrix4x4f* bones, const void* srcBegin, const void* srcE
     {
         Weights w;
         std::memcpy(&w, inf, sizeof(w));
-        float m[16];
-        BlendBones(bones, w.weight, w.boneIndex, kBones, m);
-        TransformPackedVertex<kChannels>(m, src, out);
+        TransformPackedVertex<kChannels>(BlendBones<kBones>(bones, w.weight, w.boneIndex), src, out);
     }
 }
 
@@ -104,28 +146,20 @@ void TransformStrided(const void* srcBegin, const void* srcEnd, const void* extr
     const unsigned char* end = static_cast<const unsigned char*>(srcEnd);
     const unsigned char* extra = static_cast<const unsigned char*>(extraSrc);
     unsigned char* out = static_cast<unsigned char*>(dst);
-    const float* m = matrix->m_Data;
-    constexpr int kChannelFloats = PackedStride(kChannels) / 4;
-    constexpr int kOutFloats = kChannelFloats + kExtra;
-    for (; src < end; src += srcStride, out += kOutFloats * 4)
+    const Columns m = LoadColumns(matrix->m_Data);
+    constexpr int kChannelBytes = PackedStride(kChannels);
+    constexpr int kOutStride = kChannelBytes + 4 * kExtra;
+    for (; src < end; src += srcStride, out += kOutStride)
     {
-        float in[10];
-        Load(src, in, kChannelFloats);
-        float result[10 + 5];
+        unsigned char extraWords[4 * kExtra + 1];
         if constexpr (kExtra > 0)
         {
-            std::memcpy(result + kChannelFloats, extra, 4 * kExtra);
+            std::memcpy(extraWords, extra, 4 * kExtra);
             extra += srcStride;
         }
-        TransformPoint(m, in, result);
-        if (kChannels >= kPositionNormal)
-            TransformDirection(m, in + 3, result + 3);
-        if (kChannels >= kPositionNormalTangent)
-        {
-            TransformDirection(m, in + 6, result + 6);
-            result[9] = in[9];
-        }
-        Store(out, result, kOutFloats);
+        TransformPackedVertex<kChannels>(m, src, out);
+        if constexpr (kExtra > 0)
+            std::memcpy(out + kChannelBytes, extraWords, 4 * kExtra);
     }
 }
 
@@ -135,24 +169,23 @@ void TransformSprite(const void* srcBegin, const void* srcEnd, const Matrix4x4f*
     const unsigned char* src = static_cast<const unsigned char*>(srcBegin);
     const unsigned char* end = static_cast<const unsigned char*>(srcEnd);
     unsigned char* out = static_cast<unsigned char*>(dst);
-    const float* m = matrix->m_Data;
-    const float normal[3] = {-m[8], -m[9], -m[10]};
-    const float tangent[4] = {m[0], m[1], m[2], -1.0f};
+    const Columns m = LoadColumns(matrix->m_Data);
+    const float* e = matrix->m_Data;
+    const float normal[3] = {-e[8], -e[9], -e[10]};
+    const float tangent[4] = {e[0], e[1], e[2], -1.0f};
     constexpr int kChannelBytes = PackedStride(kChannels);
     constexpr int kOutStride = kChannelBytes + 4 + 8;
     for (; src < end; src += 20, out += kOutStride)
     {
         float in[5];
-        Load(src, in, 5);
-        float position[3];
-        TransformPoint(m, in, position);
-        Store(out, position, 3);
-        if (kChannels >= kPositionNormal)
-            Store(out + 12, normal, 3);
-        if (kChannels >= kPositionNormalTangent)
-            Store(out + 24, tangent, 4);
+        LoadFloats(src, in, 5);
+        Store3(out, TransformPoint(m, in));
+        if constexpr (kChannels >= kPositionNormal)
+            std::memcpy(out + 12, normal, 12);
+        if constexpr (kChannels >= kPositionNormalTangent)
+            std::memcpy(out + 24, tangent, 16);
         std::memcpy(out + kChannelBytes, &color, 4);
-        Store(out + kChannelBytes + 4, in + 3, 2);
+        std::memcpy(out + kChannelBytes + 4, in + 3, 8);
     }
 }
 }
