@@ -104,8 +104,8 @@ bool ClipPolygonByPlane(int n, const Vector3f* vertices, const Plane& plane, uin
     return emitted != 0;
 }
 
-int CalculateCasterCullingPoints(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxBox& sceneBounds,
-                                 Vector3f* points, int capacity)
+void CalculateCasterCullingPoints(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxBox& sceneBounds,
+                                  dynamic_array<Vector3f>& out)
 {
     const Vector3f& lo = sceneBounds.m_Min;
     const Vector3f& hi = sceneBounds.m_Max;
@@ -155,18 +155,16 @@ int CalculateCasterCullingPoints(const Vector3f corners[8], const Vector3f& ligh
                 next->Commit(uint8_t(kept));
         }
         if (next->polygonCount == 0)
-            return 0;
+            return;
         std::swap(current, next);
     }
 
-    int written = 0;
-    for (int i = 0; i < current->vertexCount && written < capacity; ++i)
+    for (int i = 0; i < current->vertexCount; ++i)
     {
         const Vector3f& v = current->vertices[i];
-        points[written++] = v;
+        out.push_back(v);
         Vector3f exit;
-        if (written < capacity && RayExitFromBox(v, lightDirection, sceneBounds, exit))
-            points[written++] = exit;
+        if (RayExitFromBox(v, lightDirection, sceneBounds, exit))
+            out.push_back(exit);
     }
-    return written;
 }

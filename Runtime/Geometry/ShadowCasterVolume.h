@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Geometry/MinMaxBox.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Vector3.h"
@@ -14,9 +15,6 @@ bool ClipPolygonByPlane(int n, const Vector3f* vertices, const Plane& plane, uin
 
 // Points bounding the part of the scene box between a frustum slice and a directional light:
 // the slice clipped to the box, each vertex followed by the point where the ray from it towards
-// the light leaves the box. Writes at most capacity points and returns how many were written.
-int CalculateCasterCullingPoints(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxBox& sceneBounds,
-                                 Vector3f* points, int capacity);
-
-// Capacity that CalculateCasterCullingPoints can never exceed: two points per stage vertex.
-constexpr int kMaxCasterCullingPoints = 512;
+// the light leaves the box. Appends to out; adds nothing when the slice misses the box.
+void CalculateCasterCullingPoints(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxBox& sceneBounds,
+                                  dynamic_array<Vector3f>& out);

@@ -134,34 +134,36 @@ TEST(ShadowCasterVolume, ClipPolygonByPlane)
 TEST(ShadowCasterVolume, CasterCullingPoints)
 {
     const MinMaxBox scene(Vector3f(-10, -10, -10), Vector3f(10, 10, 10));
-    std::vector<Vector3f> points(kMaxCasterCullingPoints);
 
     // A slice wholly outside the scene adds nothing.
     Vector3f corners[8];
     BoxCorners(Vector3f(20, 0, 0), Vector3f(22, 1, 1), corners);
-    EXPECT_EQ(0, CalculateCasterCullingPoints(corners, Vector3f(0, -1, 0), scene, points.data(), int(points.size())));
+    dynamic_array<Vector3f> points(kMemTempAlloc);
+    CalculateCasterCullingPoints(corners, Vector3f(0, -1, 0), scene, points);
+    EXPECT_EQ(0u, points.size());
 
-    // A slice inside: its 24 face vertices, each followed by its exit towards the light (up to y = 10).
+    // A slice inside: its 24 face vertices, each followed by its exit towards the light (up to
+    // y = 10), appended after what the array already holds.
+    points.push_back(Vector3f(7, 7, 7));
     BoxCorners(Vector3f(-1, -1, -1), Vector3f(1, 1, 1), corners);
-    const int count = CalculateCasterCullingPoints(corners, Vector3f(0, -1, 0), scene, points.data(), int(points.size()));
-    ASSERT_EQ(48, count);
-    for (int i = 0; i < count; i += 2)
+    CalculateCasterCullingPoints(corners, Vector3f(0, -1, 0), scene, points);
+    ASSERT_EQ(49u, points.size());
+    EXPECT_EQ(Vector3f(7, 7, 7), points[0]);
+    // Each of the six passes starts a polygon at its second vertex: the first face begins at c2.
+    EXPECT_EQ(corners[2], points[1]);
+    for (size_t i = 1; i < points.size(); i += 2)
         EXPECT_EQ(Vector3f(points[i].x, 10, points[i].z), points[i + 1]);
 
     // A slice crossing the top of the scene is cut at y = 10; every point stays in the box.
+    dynamic_array<Vector3f> cut(kMemTempAlloc);
     BoxCorners(Vector3f(-1, 8, -1), Vector3f(1, 12, 1), corners);
-    const int cut = CalculateCasterCullingPoints(corners, Normalize(Vector3f(0.3f, -1, 0.2f)), scene, points.data(), int(points.size()));
-    EXPECT_GT(cut, 0);
-    for (int i = 0; i < cut; ++i)
+    CalculateCasterCullingPoints(corners, Normalize(Vector3f(0.3f, -1, 0.2f)), scene, cut);
+    EXPECT_GT(cut.size(), 0u);
+    for (const Vector3f& p : cut)
     {
-        EXPECT_LE(points[i].y, 10.0f + 1e-4f);
-        EXPECT_GE(points[i].x, -10.0f - 1e-4f);
+        EXPECT_LE(p.y, 10.0f + 1e-4f);
+        EXPECT_GE(p.x, -10.0f - 1e-4f);
     }
-
-    // The caller's capacity is respected.
-    std::unique_ptr<Vector3f[]> few(new Vector3f[5]);
-    BoxCorners(Vector3f(-1, -1, -1), Vector3f(1, 1, 1), corners);
-    EXPECT_EQ(5, CalculateCasterCullingPoints(corners, Vector3f(0, -1, 0), scene, few.get(), 5));
 }
 
 TEST(LightVolumes, ClipSpaceBounds)
