@@ -109,33 +109,37 @@ inline Columns BlendBones(const Matrix4x4f* bones, const float* weights, const i
     return blended;
 }
 
-template<int kChannels>
-void SkinOneBone(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
+// Influence record of the one-bone kernels.
+struct SingleBone
 {
-    const unsigned char* src = static_cast<const unsigned char*>(srcBegin);
-    const unsigned char* end = static_cast<const unsigned char*>(srcEnd);
-    unsigned char* out = static_cast<unsigned char*>(dst);
-    const unsigned char* inf = static_cast<const unsigned char*>(influences);
-    for (; src < end; src += PackedStride(kChannels), out += PackedStride(kChannels), inf += sizeof(int32_t))
-    {
-        int32_t index;
-        std::memcpy(&index, inf, sizeof(index));
-        TransformPackedVertex<kChannels>(LoadColumns(bones[index].m_Data), src, out);
-    }
+    int32_t index;
+};
+
+inline Columns BlendInfluence(const Matrix4x4f* bones, const SingleBone& influence)
+{
+    return LoadColumns(bones[influence.index].m_Data);
+}
+inline Columns BlendInfluence(const Matrix4x4f* bones, const BoneWeights2& influence)
+{
+    return BlendBones<2>(bones, influence.weight, influence.boneIndex);
+}
+inline Columns BlendInfluence(const Matrix4x4f* bones, const BoneWeights4& influence)
+{
+    return BlendBones<4>(bones, influence.weight, influence.boneIndex);
 }
 
-template<int kChannels, typename Weights, int kBones>
-void SkinBlended(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
+template<int kChannels, typename Influence>
+void SkinVertices(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
     const unsigned char* src = static_cast<const unsigned char*>(srcBegin);
     const unsigned char* end = static_cast<const unsigned char*>(srcEnd);
     unsigned char* out = static_cast<unsigned char*>(dst);
     const unsigned char* inf = static_cast<const unsigned char*>(influences);
-    for (; src < end; src += PackedStride(kChannels), out += PackedStride(kChannels), inf += sizeof(Weights))
+    for (; src < end; src += PackedStride(kChannels), out += PackedStride(kChannels), inf += sizeof(Influence))
     {
-        Weights w;
-        std::memcpy(&w, inf, sizeof(w));
-        TransformPackedVertex<kChannels>(BlendBones<kBones>(bones, w.weight, w.boneIndex), src, out);
+        Influence influence;
+        std::memcpy(&influence, inf, sizeof(influence));
+        TransformPackedVertex<kChannels>(BlendInfluence(bones, influence), src, out);
     }
 }
 
@@ -194,39 +198,39 @@ extern "C" {
 
 void s_SkinVertices_NoNormals_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinOneBone<kPosition>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPosition, SingleBone>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinOneBone<kPositionNormal>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPositionNormal, SingleBone>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices_Tangents_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinOneBone<kPositionNormalTangent>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPositionNormalTangent, SingleBone>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices2Bones_NoNormals_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinBlended<kPosition, BoneWeights2, 2>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPosition, BoneWeights2>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices2Bones_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinBlended<kPositionNormal, BoneWeights2, 2>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPositionNormal, BoneWeights2>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices2Bones_Tangents_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinBlended<kPositionNormalTangent, BoneWeights2, 2>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPositionNormalTangent, BoneWeights2>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices4Bones_NoNormals_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinBlended<kPosition, BoneWeights4, 4>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPosition, BoneWeights4>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices4Bones_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinBlended<kPositionNormal, BoneWeights4, 4>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPositionNormal, BoneWeights4>(bones, srcBegin, srcEnd, influences, dst);
 }
 void s_SkinVertices4Bones_Tangents_NEON(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
-    SkinBlended<kPositionNormalTangent, BoneWeights4, 4>(bones, srcBegin, srcEnd, influences, dst);
+    SkinVertices<kPositionNormalTangent, BoneWeights4>(bones, srcBegin, srcEnd, influences, dst);
 }
 
 #define ORVAN_DEFINE_STRIDED_KERNEL(channels, channelSet, extra) \

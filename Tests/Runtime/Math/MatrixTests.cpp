@@ -56,6 +56,38 @@ TEST(Matrix4x4, PerspectiveSetUp)
     EXPECT_EQ(0.0f, m.Get(0, 2));
 }
 
+TEST(Matrix4x4, BasisAndProjectionSetUps)
+{
+    const Vector3f a(1, 2, 3), b(4, 5, 6), c(7, 8, 9);
+    Matrix4x4f m;
+    m.SetBasis(a, b, c);
+    EXPECT_EQ(4.0f, m.Get(0, 1));
+    EXPECT_EQ(0.0f, m.Get(3, 1));
+    EXPECT_EQ(1.0f, m.Get(3, 3));
+    m.SetBasisTransposed(a, b, c);
+    EXPECT_EQ(2.0f, m.Get(0, 1));
+    EXPECT_EQ(4.0f, m.Get(1, 0));
+    EXPECT_EQ(0.0f, m.Get(0, 3));
+    m.SetPositionAndOrthoNormalBasis(Vector3f(-1, -2, -3), a, b, c);
+    EXPECT_EQ(Vector3f(-1, -2, -3), m.GetPosition());
+    EXPECT_EQ(c, m.GetAxisZ());
+
+    m.SetOrtho(-4, 6, -2, 3, 0.5f, 100);
+    EXPECT_FLOAT_EQ(0.2f, m.Get(0, 0));
+    EXPECT_FLOAT_EQ(0.4f, m.Get(1, 1));
+    EXPECT_FLOAT_EQ(-0.2f, m.Get(0, 3));
+    EXPECT_FLOAT_EQ(-0.2f, m.Get(1, 3));
+    EXPECT_FLOAT_EQ(-100.5f / 99.5f, m.Get(2, 3));
+    EXPECT_TRUE(m.IsAffine());
+
+    m.SetPerspectiveCotan(2.0f, 1.0f, 10.0f);
+    EXPECT_EQ(2.0f, m.Get(0, 0));
+    EXPECT_EQ(2.0f, m.Get(1, 1));
+    EXPECT_FLOAT_EQ(-11.0f / 9.0f, m.Get(2, 2));
+    EXPECT_EQ(-1.0f, m.Get(3, 2));
+    EXPECT_FALSE(m.IsAffine());
+}
+
 TEST(Matrix4x4, AdjustDepthRangeOnOrthographicTouchesOnlyDepthTerms)
 {
     Matrix4x4f m;
