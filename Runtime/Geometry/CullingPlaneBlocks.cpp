@@ -1,39 +1,6 @@
 #include "Runtime/Geometry/CullingPlaneBlocks.h"
 
-#include <cstring>
-
-namespace
-{
-// Four lanes in one vector register (GCC vector extension), so each step tests four planes.
-typedef float Lane4 __attribute__((vector_size(16)));
-typedef int Mask4 __attribute__((vector_size(16)));
-
-inline Lane4 Load(const float4& v)
-{
-    Lane4 lanes;
-    std::memcpy(&lanes, &v, sizeof(lanes));
-    return lanes;
-}
-
-inline Lane4 Splat(float s)
-{
-    return Lane4{s, s, s, s};
-}
-
-inline Lane4 Abs(Lane4 v)
-{
-    Mask4 bits;
-    std::memcpy(&bits, &v, sizeof(bits));
-    bits &= Mask4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    std::memcpy(&v, &bits, sizeof(v));
-    return v;
-}
-
-inline bool AnyLane(Mask4 mask)
-{
-    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
-}
-}
+#include "Runtime/Math/Simd/VectorLanes.h"
 
 int BuildPlaneBlocks(const Plane* planes, int count, PlaneBlock* blocks)
 {
@@ -55,15 +22,15 @@ int BuildPlaneBlocks(const Plane* planes, int count, PlaneBlock* blocks)
 
 bool IntersectAABBPlaneBlocks(const AABB& box, const PlaneBlock* blocks, int roundedCount)
 {
-    const Lane4 cx = Splat(box.m_Center.x), cy = Splat(box.m_Center.y), cz = Splat(box.m_Center.z);
-    const Lane4 ex = Splat(box.m_Extent.x), ey = Splat(box.m_Extent.y), ez = Splat(box.m_Extent.z);
-    const Lane4 zero = Splat(0.0f);
+    const Lane4 cx = SplatLanes(box.m_Center.x), cy = SplatLanes(box.m_Center.y), cz = SplatLanes(box.m_Center.z);
+    const Lane4 ex = SplatLanes(box.m_Extent.x), ey = SplatLanes(box.m_Extent.y), ez = SplatLanes(box.m_Extent.z);
+    const Lane4 zero = SplatLanes(0.0f);
     for (int b = 0; b < roundedCount / 4; ++b)
     {
-        const Lane4 nx = Load(blocks[b].nx), ny = Load(blocks[b].ny), nz = Load(blocks[b].nz);
+        const Lane4 nx = LoadLanes(&blocks[b].nx), ny = LoadLanes(&blocks[b].ny), nz = LoadLanes(&blocks[b].nz);
         // Signed distance of the centre plus the box's projected half-size, for four planes.
-        const Lane4 distance = nx * cx + ny * cy + nz * cz + Load(blocks[b].d);
-        const Lane4 radius = Abs(nx) * ex + Abs(ny) * ey + Abs(nz) * ez;
+        const Lane4 distance = nx * cx + ny * cy + nz * cz + LoadLanes(&blocks[b].d);
+        const Lane4 radius = AbsLanes(nx) * ex + AbsLanes(ny) * ey + AbsLanes(nz) * ez;
         if (AnyLane(distance + radius < zero))
             return false;
     }
@@ -72,11 +39,13 @@ bool IntersectAABBPlaneBlocks(const AABB& box, const PlaneBlock* blocks, int rou
 
 bool IntersectSpherePlaneBlocks(const float4& sphere, const PlaneBlock* blocks, int roundedCount)
 {
-    const Lane4 cx = Splat(sphere.x), cy = Splat(sphere.y), cz = Splat(sphere.z);
-    const Lane4 negativeRadius = Splat(-sphere.w);
+    const Lane4 cx = SplatLanes(sphere.x), cy = SplatLanes(sphere.y), cz = SplatLanes(sphere.z);
+    const Lane4 negativeRadius = SplatLanes(-sphere.w);
     for (int b = 0; b < roundedCount / 4; ++b)
     {
-        const Lane4 distance = Load(blocks[b].nx) * cx + Load(blocks[b].ny) * cy + Load(blocks[b].nz) * cz + Load(blocks[b].d);
+        const PlaneBlock& block = blocks[b];
+        const Lane4 distance =
+            LoadLanes(&block.nx) * cx + LoadLanes(&block.ny) * cy + LoadLanes(&block.nz) * cz + LoadLanes(&block.d);
         if (AnyLane(distance < negativeRadius))
             return false;
     }

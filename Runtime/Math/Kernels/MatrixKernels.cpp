@@ -2,20 +2,20 @@
 
 #include <cstring>
 
+#include "Runtime/Math/Simd/VectorLanes.h"
+
 namespace
 {
 // result column j = left column 0 * r0j + column 1 * r1j + column 2 * r2j + column 3 * r3j,
 // accumulated from column 0 onward; written through a temporary so the result may alias.
 inline void MultiplyInto(const float* left, const float* right, float* result)
 {
-    float temp[16];
+    const Lane4 c0 = LoadLanes(left), c1 = LoadLanes(left + 4), c2 = LoadLanes(left + 8), c3 = LoadLanes(left + 12);
+    Lane4 columns[4];
     for (int j = 0; j < 4; ++j)
-    {
-        const float r0 = right[4 * j], r1 = right[4 * j + 1], r2 = right[4 * j + 2], r3 = right[4 * j + 3];
-        for (int i = 0; i < 4; ++i)
-            temp[4 * j + i] = left[i] * r0 + left[4 + i] * r1 + left[8 + i] * r2 + left[12 + i] * r3;
-    }
-    std::memcpy(result, temp, sizeof(temp));
+        columns[j] = c0 * right[4 * j] + c1 * right[4 * j + 1] + c2 * right[4 * j + 2] + c3 * right[4 * j + 3];
+    for (int j = 0; j < 4; ++j)
+        StoreLanes(result + 4 * j, columns[j]);
 }
 }
 

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "Runtime/Math/Simd/VectorLanes.h"
+
 namespace
 {
-// Four float lanes in one vector register (GCC vector extension; plain SSE on x86-64). A matrix
-// column is one value, so a transform is three multiply-adds of whole columns, as on arm64.
-typedef float Lane4 __attribute__((vector_size(16)));
-
+// A matrix column is one lane value, so a transform is three multiply-adds of whole columns.
 struct Columns
 {
     Lane4 c0, c1, c2, c3;
@@ -15,12 +14,7 @@ struct Columns
 
 inline Columns LoadColumns(const float* m)
 {
-    Columns c;
-    std::memcpy(&c.c0, m, 16);
-    std::memcpy(&c.c1, m + 4, 16);
-    std::memcpy(&c.c2, m + 8, 16);
-    std::memcpy(&c.c3, m + 12, 16);
-    return c;
+    return Columns{LoadLanes(m), LoadLanes(m + 4), LoadLanes(m + 8), LoadLanes(m + 12)};
 }
 
 // Unaligned loads and stores: strides are arbitrary byte counts.
