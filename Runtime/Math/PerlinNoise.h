@@ -1,0 +1,4 @@
+#pragma once
+// Two-dimensional improved Perlin noise (the third coordinate fixed at 0). The result lies in
+// about [-1, 1]; the scripting API rescales it to about [0, 1].
+float PerlinNoise2D(float x, float y);
