@@ -479,4 +479,8 @@ bool AnimationCurveTpl<T>::operator==(const AnimationCurveTpl& other) const
 }
 
 template struct AnimationCurveCacheTpl<float>;
+template struct AnimationCurveCacheTpl<Vector3f>;
+template struct AnimationCurveCacheTpl<Quaternionf>;
 template class AnimationCurveTpl<float>;
+template class AnimationCurveTpl<Vector3f>;
+template class AnimationCurveTpl<Quaternionf>;

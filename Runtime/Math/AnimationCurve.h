@@ -116,3 +116,5 @@ private:
 
 using AnimationCurveCache = AnimationCurveCacheTpl<float>;
 using AnimationCurve = AnimationCurveTpl<float>;
+using AnimationCurveVector3 = AnimationCurveTpl<Vector3f>;
+using AnimationCurveQuaternion = AnimationCurveTpl<Quaternionf>;

@@ -99,3 +99,5 @@ template void AnimationCurveTpl<float>::SmoothTangentAt(int, float);
 template int AnimationCurveTpl<float>::AddKeySmooth(float, float);
 template void AnimationCurveTpl<float>::SetLinearTangents();
 template void AnimationCurveTpl<float>::SetLinearTangentAt(int);
+template void AnimationCurveTpl<Vector3f>::SetLinearTangentAt(int);
+template void AnimationCurveTpl<Quaternionf>::SetLinearTangentAt(int);

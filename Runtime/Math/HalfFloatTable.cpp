@@ -1,16 +1,14 @@
 #include "Runtime/Math/HalfFloatTable.h"
 
+#include "Runtime/Core/RuntimeInitialize.h"
+
 namespace
 {
 uint32_t g_HalfFloatTable[kHalfFloatTableSize];
 
 uint32_t MakeEntry(uint32_t doubledHalfBits, uint32_t shift) { return doubledHalfBits | (shift << 16); }
 
-// Built during static initialisation so conversions never see an empty table.
-struct HalfFloatTableInitializer
-{
-    HalfFloatTableInitializer() { BuildHalfFloatTable(); }
-} s_HalfFloatTableInitializer;
+RuntimeInitRegistration s_HalfFloatTableInit([](void*) { BuildHalfFloatTable(); }, nullptr, kRuntimeInitOrderDefault);
 }
 
 void BuildHalfFloatTable()

@@ -51,5 +51,9 @@ struct KeyframeTpl
 };
 
 using Keyframe = KeyframeTpl<float>;
+using KeyframeVector3 = KeyframeTpl<Vector3f>;
+using KeyframeQuaternion = KeyframeTpl<Quaternionf>;
 
 static_assert(sizeof(Keyframe) == 28, "Keyframe is stored and passed to scripts as 28 bytes");
+static_assert(sizeof(KeyframeVector3) == 68);
+static_assert(sizeof(KeyframeQuaternion) == 88);

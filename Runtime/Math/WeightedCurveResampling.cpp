@@ -108,3 +108,7 @@ bool ResampleWeightedSegments(const AnimationCurveTpl<T>& source, AnimationCurve
 
 template bool CurveHasWeightedKeys(const AnimationCurveTpl<float>&);
 template bool ResampleWeightedSegments(const AnimationCurveTpl<float>&, AnimationCurveTpl<float>&, float);
+template bool CurveHasWeightedKeys(const AnimationCurveTpl<Vector3f>&);
+template bool ResampleWeightedSegments(const AnimationCurveTpl<Vector3f>&, AnimationCurveTpl<Vector3f>&, float);
+template bool CurveHasWeightedKeys(const AnimationCurveTpl<Quaternionf>&);
+template bool ResampleWeightedSegments(const AnimationCurveTpl<Quaternionf>&, AnimationCurveTpl<Quaternionf>&, float);
