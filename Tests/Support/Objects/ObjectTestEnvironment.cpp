@@ -3,6 +3,7 @@
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
@@ -12,6 +13,7 @@ void EnsureObjectSystemStarted()
         RunRuntimeInitCallbacks();
         RegisterAllClasses(*GetTypeRegistry());
         GetTypeRegistry()->BuildTypeTree();
+        GetMessageHandlers().Initialize(Object::GetClassTypeStatic());
         FillGlobalManagerTypes();
         return true;
     }();

@@ -1,0 +1,67 @@
+#include "Runtime/Objects/MessageIdentifiers.h"
+
+#include "Runtime/Objects/ClassTable.h"
+
+// Messages whose parameter class this build does not contain carry no parameter type.
+MessageIdentifier kOnDidModifyAnimatorController("OnDidModifyAnimatorController", 0);
+MessageIdentifier kOnDidModifyOverrideClip("OnDidModifyOverrideClip", 0);
+MessageIdentifier kOnGridDimensionsChanged("OnGridDimensionsChanged", 0);
+MessageIdentifier kForceRecreateCollider("ForceRecreateCollider", 0);
+MessageIdentifier kOnLayersChanged("OnLayersChanged", 0);
+MessageIdentifier kOnDidModifyMeshBounds("OnDidModifyMeshBounds", 0);
+MessageIdentifier kOnDidModifyMesh("OnDidModifyMesh", 0);
+MessageIdentifier kOnMeshFilterChanged("OnMeshFilterChanged", 0);
+MessageIdentifier kOnDidModifyMotion("OnDidModifyMotion", 0);
+MessageIdentifier kOnDidDeleteMotion("OnDidDeleteMotion", 0);
+MessageIdentifier kOnDidModifyAvatar("OnDidModifyAvatar", 0);
+MessageIdentifier kOnDidAddComponent("OnDidAddComponent", 0, GetClassType(kClassRow_Component));
+MessageIdentifier kOnDidRemoveComponent("OnDidRemoveComponent", 0, GetClassType(kClassRow_Component));
+MessageIdentifier kOnSetPolygon2D("OnSetPolygon2D", 0, GetMessageParameterType(kParameterType_Polygon2D));
+MessageIdentifier kOnDidModifyMeshDelete("OnDidModifyMeshDelete", 0, GetClassType(kClassRow_Mesh));
+MessageIdentifier kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", 0, GetMessageParameterType(kParameterType_RootMotionData));
+MessageIdentifier kOnDidChangeMotionEvents("OnDidChangeMotionEvents", 0, GetClassType(kClassRow_AnimationClip));
+MessageIdentifier kOnSpriteTilingPropertyChange("OnSpriteTilingPropertyChange", 0, nullptr);
+MessageIdentifier kOnCompositeColliderAdded("OnCompositeColliderAdded", 0, nullptr);
+MessageIdentifier kOnCompositeColliderRemoved("OnCompositeColliderRemoved", 0, nullptr);
+MessageIdentifier kOnTilemapChanged("OnTilemapChanged", 0, nullptr);
+MessageIdentifier kOnTilemapTilePreChange("kOnTilemapTilePreChange", 0, nullptr);
+MessageIdentifier kOnTilemapTileChanged("kOnTilemapTileChanged", 0, nullptr);
+MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged", 1);
+MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged", 1);
+MessageIdentifier kOnBecameVisible("OnBecameVisible", 1);
+MessageIdentifier kOnBecameInvisible("OnBecameInvisible", 1);
+MessageIdentifier kOnParticleTrigger("OnParticleTrigger", 1);
+MessageIdentifier kOnParticleSystemStopped("OnParticleSystemStopped", 1);
+MessageIdentifier kOnApplicationQuit("OnApplicationQuit", 1);
+MessageIdentifier kOnRectTransformRemoved("OnRectTransformRemoved", 1);
+MessageIdentifier kOnRectTransformDimensionsChange("OnRectTransformDimensionsChange", 1);
+MessageIdentifier kOnBeforeTransformParentChanged("OnBeforeTransformParentChanged", 1);
+MessageIdentifier kOnTransformParentChanged("OnTransformParentChanged", 1);
+MessageIdentifier kOnTransformChildrenChanged("OnTransformChildrenChanged", 1);
+MessageIdentifier kOnTerrainChanged("OnTerrainChanged", 1, GetMessageParameterType(kParameterType_int), "TerrainChangedFlags");
+MessageIdentifier kOnLevelWasLoaded("OnLevelWasLoaded", 1, GetMessageParameterType(kParameterType_int));
+MessageIdentifier kOnApplicationPause("OnApplicationPause", 1, GetMessageParameterType(kParameterType_bool));
+MessageIdentifier kOnApplicationFocus("OnApplicationFocus", 1, GetMessageParameterType(kParameterType_bool));
+MessageIdentifier kOnJointBreak("OnJointBreak", 1, GetMessageParameterType(kParameterType_float));
+MessageIdentifier kOnTriggerEnter("OnTriggerEnter", 1, GetClassType(kClassRow_Collider));
+MessageIdentifier kOnTriggerExit("OnTriggerExit", 1, GetClassType(kClassRow_Collider));
+MessageIdentifier kOnTriggerEnter2D("OnTriggerEnter2D", 1, GetClassType(kClassRow_Collider2D));
+MessageIdentifier kOnTriggerExit2D("OnTriggerExit2D", 1, GetClassType(kClassRow_Collider2D));
+MessageIdentifier kOnTriggerStay2D("OnTriggerStay2D", 1, GetClassType(kClassRow_Collider2D));
+MessageIdentifier kOnJointBreak2D("OnJointBreak2D", 1, GetClassType(kClassRow_Joint2D));
+MessageIdentifier kOnParticleCollision("OnParticleCollision", 1, GetClassType(kClassRow_GameObject));
+MessageIdentifier kOnControllerColliderHit("OnControllerColliderHit", 1, nullptr);
+MessageIdentifier kOnPreCull("OnPreCull", 5);
+MessageIdentifier kOnPostRender("OnPostRender", 5);
+MessageIdentifier kOnPreRender("OnPreRender", 5);
+MessageIdentifier kOnTriggerStay("OnTriggerStay", 9, GetClassType(kClassRow_Collider));
+MessageIdentifier kOnCollisionEnter("OnCollisionEnter", 9, GetMessageParameterType(kParameterType_Collision));
+MessageIdentifier kOnCollisionExit("OnCollisionExit", 9, GetMessageParameterType(kParameterType_Collision));
+MessageIdentifier kOnCollisionStay("OnCollisionStay", 9, GetMessageParameterType(kParameterType_Collision));
+MessageIdentifier kOnCollisionEnter2D("OnCollisionEnter2D", 9, GetMessageParameterType(kParameterType_Collision2D));
+MessageIdentifier kOnCollisionExit2D("OnCollisionExit2D", 9, GetMessageParameterType(kParameterType_Collision2D));
+MessageIdentifier kOnCollisionStay2D("OnCollisionStay2D", 9, GetMessageParameterType(kParameterType_Collision2D));
+MessageIdentifier kOnDidVelocityChange("OnDidVelocityChange", 12, GetMessageParameterType(kParameterType_Vector3f));
+MessageIdentifier kOnWillRenderObject("OnWillRenderObject", 13);
+MessageIdentifier kOnAnimatorMove("OnAnimatorMove", 13);
+MessageIdentifier kOnAnimatorIK("OnAnimatorIK", 13, GetMessageParameterType(kParameterType_int));

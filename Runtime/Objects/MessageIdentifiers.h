@@ -1,0 +1,69 @@
+#pragma once
+// The messages the engine's classes and modules send one another. Their indices are given at
+// start-up (MessageHandlers::Initialize).
+#include "Runtime/Objects/MessageIdentifier.h"
+
+extern MessageIdentifier kOnDidModifyAnimatorController;
+extern MessageIdentifier kOnDidModifyOverrideClip;
+extern MessageIdentifier kOnGridDimensionsChanged;
+extern MessageIdentifier kForceRecreateCollider;
+extern MessageIdentifier kOnLayersChanged;
+extern MessageIdentifier kOnDidModifyMeshBounds;
+extern MessageIdentifier kOnDidModifyMesh;
+extern MessageIdentifier kOnMeshFilterChanged;
+extern MessageIdentifier kOnDidModifyMotion;
+extern MessageIdentifier kOnDidDeleteMotion;
+extern MessageIdentifier kOnDidModifyAvatar;
+extern MessageIdentifier kOnDidAddComponent;
+extern MessageIdentifier kOnDidRemoveComponent;
+extern MessageIdentifier kOnSetPolygon2D;
+extern MessageIdentifier kOnDidModifyMeshDelete;
+extern MessageIdentifier kOnAnimatorMoveBuiltin;
+extern MessageIdentifier kOnDidChangeMotionEvents;
+extern MessageIdentifier kOnSpriteTilingPropertyChange;
+extern MessageIdentifier kOnCompositeColliderAdded;
+extern MessageIdentifier kOnCompositeColliderRemoved;
+extern MessageIdentifier kOnTilemapChanged;
+extern MessageIdentifier kOnTilemapTilePreChange;
+extern MessageIdentifier kOnTilemapTileChanged;
+extern MessageIdentifier kOnCanvasGroupChanged;
+extern MessageIdentifier kOnCanvasHierarchyChanged;
+extern MessageIdentifier kOnBecameVisible;
+extern MessageIdentifier kOnBecameInvisible;
+extern MessageIdentifier kOnParticleTrigger;
+extern MessageIdentifier kOnParticleSystemStopped;
+extern MessageIdentifier kOnApplicationQuit;
+extern MessageIdentifier kOnRectTransformRemoved;
+extern MessageIdentifier kOnRectTransformDimensionsChange;
+extern MessageIdentifier kOnBeforeTransformParentChanged;
+extern MessageIdentifier kOnTransformParentChanged;
+extern MessageIdentifier kOnTransformChildrenChanged;
+extern MessageIdentifier kOnTerrainChanged;
+extern MessageIdentifier kOnLevelWasLoaded;
+extern MessageIdentifier kOnApplicationPause;
+extern MessageIdentifier kOnApplicationFocus;
+extern MessageIdentifier kOnJointBreak;
+extern MessageIdentifier kOnTriggerEnter;
+extern MessageIdentifier kOnTriggerExit;
+extern MessageIdentifier kOnTriggerEnter2D;
+extern MessageIdentifier kOnTriggerExit2D;
+extern MessageIdentifier kOnTriggerStay2D;
+extern MessageIdentifier kOnJointBreak2D;
+extern MessageIdentifier kOnParticleCollision;
+extern MessageIdentifier kOnControllerColliderHit;
+extern MessageIdentifier kOnPreCull;
+extern MessageIdentifier kOnPostRender;
+extern MessageIdentifier kOnPreRender;
+extern MessageIdentifier kOnTriggerStay;
+extern MessageIdentifier kOnCollisionEnter;
+extern MessageIdentifier kOnCollisionExit;
+extern MessageIdentifier kOnCollisionStay;
+extern MessageIdentifier kOnCollisionEnter2D;
+extern MessageIdentifier kOnCollisionExit2D;
+extern MessageIdentifier kOnCollisionStay2D;
+extern MessageIdentifier kOnDidVelocityChange;
+extern MessageIdentifier kOnWillRenderObject;
+extern MessageIdentifier kOnAnimatorMove;
+extern MessageIdentifier kOnAnimatorIK;
+
+inline constexpr int kDeclaredMessageCount = 62;
