@@ -11,6 +11,13 @@ FakePersistentManager::FakePersistentManager()
 
 FakePersistentManager::~FakePersistentManager()
 {
+    // The manager owns what it loaded: objects still alive are released with it.
+    for (const auto& entry : m_Stored)
+    {
+        Object* object = InstanceIdToObjectThreadSafe(entry.first, kThreadSafeLookupFromLoadingThread);
+        if (object != nullptr && object->IsPersistent())
+            ReleaseObject(object);
+    }
     if (GetPersistentManagerPtr() == this)
         SetPersistentManager(nullptr);
 }
@@ -76,8 +83,10 @@ int32_t FakePersistentManager::GetInstanceIDFromPathAndLocalID(const char* path,
     auto it = m_ByPath.find(key);
     if (it != m_ByPath.end())
         return it->second;
-    int32_t id = m_NextInstanceID;
-    m_NextInstanceID += 2;
+    // Positive IDs are never reused within the process, whichever fake hands them out.
+    static int32_t nextInstanceID = 2;
+    int32_t id = nextInstanceID;
+    nextInstanceID += 2;
     m_ByPath[key] = id;
     return id;
 }

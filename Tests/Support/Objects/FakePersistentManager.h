@@ -14,7 +14,8 @@ struct TypeDescriptor;
 class FakePersistentManager : public PersistentManager
 {
 public:
-    // Installs itself as the process's persistent manager; removes itself when destroyed.
+    // Installs itself as the process's persistent manager; removes itself and releases the objects
+    // it loaded when destroyed.
     FakePersistentManager();
     ~FakePersistentManager() override;
 
@@ -52,5 +53,4 @@ private:
     std::map<std::pair<std::string, int64_t>, int32_t> m_ByPath;
     std::vector<std::string> m_FailingFiles;
     std::vector<int32_t> m_PreloadAssets;
-    int32_t m_NextInstanceID = 2;
 };

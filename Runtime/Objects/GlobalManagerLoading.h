@@ -1,0 +1,14 @@
+#pragma once
+// Loading the project-wide managers from the player data at start-up. Every manager loaded is
+// checked against its slot's class; a manager of the wrong class is never stored.
+#include <cstdint>
+
+#include "Runtime/Core/CoreString.h"
+
+// The six managers needed before graphics start (player settings, input, build settings, graphics
+// settings, quality settings, runtime-initialise-on-load manager). Empty text on success, else
+// the text the player prints before it gives up.
+core::string LoadEarlyGlobalManagers(const char* path);
+// The remaining managers of the mask's slots 0 to 19, then the preload list and every object of
+// the shared assets file. Empty text on success.
+core::string LoadGlobalManagersAndPreloadData(const char* managersPath, const char* assetsPath, uint32_t slotMask);
