@@ -183,10 +183,7 @@ core::string SetCurrentDirectory(const char* path)
     size_t length = std::strlen(path);
     if (length >= kFileSystemEntryPathSize)
     {
-        char message[256];
-        std::snprintf(message, sizeof(message), "Current directory path is too long (%zu bytes, at most %zu): '%.64s...'",
-            length, static_cast<size_t>(kFileSystemEntryPathSize - 1), path);
-        ErrorString(message);
+        ReportPathTooLong("Current directory path", path, length);
         return previous;
     }
     std::memcpy(s_CurrentDirectory, path, length + 1);

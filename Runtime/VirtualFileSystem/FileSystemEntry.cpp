@@ -9,6 +9,14 @@
 #include "Runtime/VirtualFileSystem/FileSystemError.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
+void ReportPathTooLong(const char* what, const char* path, size_t length)
+{
+    char message[256];
+    std::snprintf(message, sizeof(message), "%s is too long (%zu bytes, at most %zu): '%.64s...'",
+        what, length, static_cast<size_t>(kFileSystemEntryPathSize - 1), path);
+    ErrorString(message);
+}
+
 FileSystemEntry::FileSystemEntry()
 {
     Clear();
@@ -76,10 +84,7 @@ bool FileSystemEntry::Set(const char* newPath)
     size_t length = std::strlen(newPath);
     if (length >= kFileSystemEntryPathSize)
     {
-        char message[256];
-        std::snprintf(message, sizeof(message), "File path is too long (%zu bytes, at most %zu): '%.64s...'",
-            length, static_cast<size_t>(kFileSystemEntryPathSize - 1), newPath);
-        ErrorString(message);
+        ReportPathTooLong("File path", newPath, length);
         lastError = kFileSystemErrorFailed;
         return false;
     }

@@ -16,6 +16,9 @@ enum : size_t
     kFileSystemEntryPathSize = 1040,
 };
 
+// Logs that a path of length bytes does not fit in an entry; what names the path's use.
+void ReportPathTooLong(const char* what, const char* path, size_t length);
+
 class FileSystemEntry
 {
 public:

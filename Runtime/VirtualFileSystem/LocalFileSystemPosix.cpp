@@ -722,10 +722,7 @@ bool LocalFileSystemPosix::EnumerateDirectory(const char* directory, FileEntryIn
             // A cut path would name another file: refuse the listing instead.
             if (path.size() >= kFileSystemEntryPathSize)
             {
-                char message[256];
-                std::snprintf(message, sizeof(message), "File path is too long to list (%zu bytes, at most %zu): '%.64s...'",
-                    path.size(), static_cast<size_t>(kFileSystemEntryPathSize - 1), path.c_str());
-                ErrorString(message);
+                ReportPathTooLong("Listed file path", path.c_str(), path.size());
                 errorEntry.lastError = kFileSystemErrorFailed;
                 ok = false;
                 break;

@@ -54,6 +54,16 @@ void MultiBlocksMemoryFileData::ResizeBlockList(size_t count)
         m_Blocks[i] = nullptr;
 }
 
+bool MultiBlocksMemoryFileData::AllocateBlock(size_t index)
+{
+    m_Blocks[index] = static_cast<uint8_t*>(AllocateWithLabelAndOptions(m_BlockSize, 16, m_BlockLabel, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
+    if (m_Blocks[index] == nullptr)
+        return false;
+    // Bytes a write skips over read as zeros.
+    std::memset(m_Blocks[index], 0, m_BlockSize);
+    return true;
+}
+
 uint64_t MultiBlocksMemoryFileData::Read(uint64_t position, uint64_t count, void* destination)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -95,14 +105,8 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t count, con
         size_t block = static_cast<size_t>(at / m_BlockSize);
         uint64_t offset = at % m_BlockSize;
         uint64_t piece = std::min(m_BlockSize - offset, count - done);
-        if (m_Blocks[block] == nullptr)
-        {
-            m_Blocks[block] = static_cast<uint8_t*>(AllocateWithLabelAndOptions(m_BlockSize, 16, m_BlockLabel, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-            if (m_Blocks[block] == nullptr)
-                break;
-            // Bytes a write skips over read as zeros.
-            std::memset(m_Blocks[block], 0, m_BlockSize);
-        }
+        if (m_Blocks[block] == nullptr && !AllocateBlock(block))
+            break;
         std::memcpy(m_Blocks[block] + offset, in + done, piece);
         done += piece;
     }
@@ -136,13 +140,8 @@ bool MultiBlocksMemoryFileData::AcquireContiguous(void*& pointer)
     {
         if (m_Blocks.empty())
             ResizeBlockList(1);
-        if (m_Blocks[0] == nullptr)
-        {
-            m_Blocks[0] = static_cast<uint8_t*>(AllocateWithLabelAndOptions(m_BlockSize, 16, m_BlockLabel, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-            if (m_Blocks[0] == nullptr)
-                return false;
-            std::memset(m_Blocks[0], 0, m_BlockSize);
-        }
+        if (m_Blocks[0] == nullptr && !AllocateBlock(0))
+            return false;
         pointer = m_Blocks[0];
         return true;
     }
@@ -265,11 +264,8 @@ bool SingleBlockMemoryFileData::SetSize(uint64_t size)
     if (RefuseAbsurdEnd(size, 0))
         return false;
     Mutex::AutoLock lock(m_Mutex);
-    if (size > m_Capacity || (!m_Owned && m_Data != nullptr && size > m_Capacity))
-    {
-        if (!Grow(size))
-            return false;
-    }
+    if (size > m_Capacity && !Grow(size))
+        return false;
     if (size > m_Size)
         std::memset(m_Data + m_Size, 0, static_cast<size_t>(size - m_Size));
     m_Size = size;

@@ -57,6 +57,8 @@ public:
 
 private:
     void ResizeBlockList(size_t count);
+    // A zero-filled block at index; false when it cannot be allocated.
+    bool AllocateBlock(size_t index);
 
     MemLabelId m_BlockLabel;
     uint64_t m_BlockSize;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Runtime/VirtualFileSystem/FileEntryInfo.h"
 #include "Runtime/VirtualFileSystem/FileSystemError.h"
@@ -253,6 +257,52 @@ TEST_F(PlayerDataMountTest, WithoutAnArchiveReaderTheMountFailsWithTheMessage)
     EXPECT_FALSE(GetFileSystem()->MountPlayerDataArchive(PathOf("Data").c_str(), archivePath.c_str()));
     EXPECT_EQ(log.ConsoleText(), "Loading player data from " + archivePath + "\nFailed to install Player data archive: " + archivePath + "!\n");
     EXPECT_STREQ(GetFileSystem()->GetHandlerForPath(archivePath.c_str())->GetName(), "Local");
+}
+}
+}
+
+namespace orvan::test
+{
+namespace
+{
+// Lookups run on loading threads while the main thread mounts and unmounts: every lookup must see
+// either the mounted handler or the default one, never a torn list.
+TEST_F(FileSystemMountTest, LookupsStayConsistentWhileHandlersAreMountedAndUnmounted)
+{
+    FileSystem& fs = *GetFileSystem();
+    PrefixHandler handlers[8] = {
+        {"res:", "A"}, {"res:", "B"}, {"res:", "C"}, {"res:", "D"}, {"res:", "E"}, {"res:", "F"}, {"res:", "G"}, {"res:", "H"}};
+    FileSystemHandler* local = fs.GetHandlerForPath("/x");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+    {
+        readers.emplace_back([&] {
+            while (!stop.load())
+            {
+                FileSystemEntry entry("res:icon");
+                bool known = entry.handler == local;
+                for (PrefixHandler& handler : handlers)
+                    known = known || entry.handler == &handler;
+                if (!known)
+                    ++wrong;
+                if (FileSystemEntry("/plain").handler != local)
+                    ++wrong;
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round)
+    {
+        for (PrefixHandler& handler : handlers)
+            EXPECT_TRUE(fs.Mount(&handler));
+        for (PrefixHandler& handler : handlers)
+            EXPECT_TRUE(fs.Unmount(&handler));
+    }
+    stop = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 }
 }

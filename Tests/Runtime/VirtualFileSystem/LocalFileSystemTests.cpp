@@ -428,6 +428,8 @@ TEST_F(LocalFileSystemTest, LockIsExclusiveAcrossOpenFilesAndNeverWaits)
     EXPECT_FALSE(other.Lock(kFileLockShared));
     EXPECT_TRUE(other.IsLocked());
 
+    // The folder holds a locked file; the link back up the tree is not followed.
+    ASSERT_EQ(symlink(temp.Path().c_str(), PathOf("up").c_str()), 0);
     FileSystemEntry folder(temp.Path().c_str());
     EXPECT_TRUE(folder.IsLocked());
 
