@@ -235,3 +235,41 @@ TEST(TypeRegistryCallbacks, RunInClassIDOrderAndCleanupInReverse)
     EXPECT_EQ(order, (std::vector<int>{10, 30, -30, -20}));
 }
 }
+
+namespace
+{
+const TypeAttributeType kTestInterfaceAttribute{"TestInterface"};
+TypeAttributeRecord gTestInterfaceRecord{{}, &kTestInterfaceAttribute, nullptr, false};
+int gAttributeData = 5;
+
+TEST(TypeAttributes, BuildTypeTreeMarksEveryClassCarryingTheAttribute)
+{
+    RegisterTypeAttributeRecord(gTestInterfaceRecord);
+    RegisterTypeAttributeRecord(gTestInterfaceRecord); // linked once
+    TypeRegistry registry;
+    TypeDescriptor root, plain, marked;
+    const TypeAttribute attributes[] = {{&kTestInterfaceAttribute, &gAttributeData}};
+    auto add = [&](TypeDescriptor* storage, const char* name, int32_t id, const TypeDescriptor* base, bool withAttribute) {
+        TypeRegistrationRecord record;
+        record.descriptor.className = name;
+        record.descriptor.persistentTypeID = id;
+        record.descriptor.base = base;
+        if (withAttribute)
+        {
+            record.descriptor.attributes = attributes;
+            record.descriptor.attributeCount = 1;
+        }
+        record.storage = storage;
+        registry.RegisterType(record);
+    };
+    add(&root, "Object", 0, nullptr, false);
+    add(&plain, "Plain", 1, &root, false);
+    add(&marked, "Marked", 2, &root, true);
+    ASSERT_TRUE(registry.BuildTypeTree());
+    EXPECT_TRUE(gTestInterfaceRecord.HasTypeIndex(marked.typeIndex));
+    EXPECT_FALSE(gTestInterfaceRecord.HasTypeIndex(plain.typeIndex));
+    EXPECT_FALSE(gTestInterfaceRecord.HasTypeIndex(root.typeIndex));
+    EXPECT_EQ(marked.FindAttribute(&kTestInterfaceAttribute), &gAttributeData);
+    EXPECT_EQ(plain.FindAttribute(&kTestInterfaceAttribute), nullptr);
+}
+}
