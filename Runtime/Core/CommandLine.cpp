@@ -105,6 +105,14 @@ CommandLineValues FindCommandLineValues(const char* name)
     return values;
 }
 
+dynamic_array<core::string> GetCommandLineValues(const char* name)
+{
+    dynamic_array<core::string> result(kMemString);
+    for (const char* value : FindCommandLineValues(name))
+        result.push_back(core::string(value));
+    return result;
+}
+
 const char* GetCommandLineValue(const char* name)
 {
     CommandLineValues values = FindCommandLineValues(name);

@@ -1,5 +1,7 @@
 #pragma once
 // The process arguments and the flags parsed from them once at start.
+#include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/DynamicArray.h"
 
 // Stores the arguments and sets the flags; applies "stackTraceLogType" and "forceFullStacktrace".
 void ParseCommandLine(int argc, const char* const* argv);
@@ -23,6 +25,8 @@ struct CommandLineValues
     const char* const* end() const { return first + count; }
 };
 CommandLineValues FindCommandLineValues(const char* name);
+// The same values as engine strings; empty when the option is absent.
+dynamic_array<core::string> GetCommandLineValues(const char* name);
 // The first value of the option, or "" when it has none.
 const char* GetCommandLineValue(const char* name);
 

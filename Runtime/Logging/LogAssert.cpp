@@ -173,24 +173,36 @@ void PostLogEntry(const LogEntry* entry)
 
     LogEntry copy = *entry;
     copy.message = OrEmpty(copy.message);
-    const char* processed = "";
-    const char* full = "";
+    copy.file = OrEmpty(copy.file);
+    copy.processedStackTrace = "";
+    copy.stackTrace = "";
     if ((copy.mode & kDontExtractStacktrace) == 0)
     {
         switch (GetStackTraceLogType(LogTypeFromMode(copy.mode)))
         {
             case StackTraceLogType_Full:
-                full = kStackTraceNotSupported;
-                processed = full;
+                copy.stackTrace = kStackTraceNotSupported;
+                copy.processedStackTrace = kStackTraceNotSupported;
                 break;
             case StackTraceLogType_ScriptOnly:
-                // Script stack traces come from the scripting host's extraction hook once it is up.
+                if (StackTraceExtractionHook hook = GetStackTraceExtractionHook())
+                {
+                    core::string message(copy.message);
+                    core::string processed;
+                    core::string full;
+                    core::string file(copy.file);
+                    hook(message, processed, full, copy.errorNum, file, copy.line, copy.mode, copy.instanceID);
+                    copy.file = file.c_str();
+                    copy.processedStackTrace = processed.c_str();
+                    copy.stackTrace = full.c_str();
+                    DispatchLogEntry(copy);
+                    return;
+                }
+                break;
             default:
                 break;
         }
     }
-    copy.processedStackTrace = processed;
-    copy.stackTrace = full;
     DispatchLogEntry(copy);
 }
 

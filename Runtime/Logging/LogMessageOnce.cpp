@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <set>
-#include <string>
-#include <tuple>
 
 #include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -31,17 +29,19 @@ struct UtilityAllocator
     }
 };
 
-using UtilityString = std::basic_string<char, std::char_traits<char>, UtilityAllocator<char>>;
-
 struct LogMessageKey
 {
-    UtilityString text;
+    core::string text;
     int32_t mode;
     int32_t instanceID;
 
     bool operator<(const LogMessageKey& other) const
     {
-        return std::tie(instanceID, mode, text) < std::tie(other.instanceID, other.mode, other.text);
+        if (instanceID != other.instanceID)
+            return instanceID < other.instanceID;
+        if (mode != other.mode)
+            return mode < other.mode;
+        return text < other.text;
     }
 };
 
@@ -55,23 +55,21 @@ struct LogMessageOnceRecord
 RuntimeStatic<LogMessageOnceRecord> s_LogMessages(kMemUtility, "Log System", "LogMessages");
 
 // True when the key was seen before; records it otherwise.
-bool AlreadyLogged(LogMessageOnceRecord& record, const char* text, int32_t mode, int32_t instanceID)
+bool AlreadyLogged(LogMessageOnceRecord& record, const core::string& text, int32_t mode, int32_t instanceID)
 {
     Mutex::AutoLock lock(record.mutex);
-    return !record.keys.insert(LogMessageKey{UtilityString(text), mode, instanceID}).second;
+    return !record.keys.insert(LogMessageKey{core::string(text, kMemUtility), mode, instanceID}).second;
 }
 }
 
-void LogMessageOnce(const char* text, int32_t mode, int32_t instanceID)
+void LogMessageOnce(const core::string& text, int32_t mode, int32_t instanceID)
 {
-    if (text == nullptr)
-        text = "";
     LogMessageOnceRecord* record = s_LogMessages.GetIfCreated();
     if (record != nullptr && AlreadyLogged(*record, text, mode, instanceID))
         return;
 
     LogEntry entry;
-    entry.message = text;
+    entry.message = text.c_str();
     entry.mode = mode;
     entry.instanceID = instanceID;
     PostLogEntry(&entry);

@@ -4,5 +4,7 @@
 // every call posts.
 #include <cstdint>
 
-void LogMessageOnce(const char* text, int32_t mode, int32_t instanceID);
+#include "Runtime/Core/CoreString.h"
+
+void LogMessageOnce(const core::string& text, int32_t mode, int32_t instanceID);
 void ClearLogMessageOnceRecord();

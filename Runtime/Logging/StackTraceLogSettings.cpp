@@ -18,6 +18,8 @@ std::atomic<int32_t> g_Override[LogType_NumLevels] = {
     kNoStackTraceOverride, kNoStackTraceOverride, kNoStackTraceOverride,
 };
 
+std::atomic<StackTraceExtractionHook> g_ExtractionHook{nullptr};
+
 bool IsValidType(LogType type)
 {
     return type >= 0 && type < LogType_NumLevels;
@@ -58,4 +60,14 @@ void OverrideStackTraceLogType(LogType type, int32_t value)
     g_Override[type].store(value, std::memory_order_relaxed);
     if (value != kNoStackTraceOverride)
         g_Effective[type].store(value, std::memory_order_relaxed);
+}
+
+void SetStackTraceExtractionHook(StackTraceExtractionHook hook)
+{
+    g_ExtractionHook.store(hook, std::memory_order_release);
+}
+
+StackTraceExtractionHook GetStackTraceExtractionHook()
+{
+    return g_ExtractionHook.load(std::memory_order_acquire);
 }

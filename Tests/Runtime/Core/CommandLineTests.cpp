@@ -43,6 +43,10 @@ TEST_F(CommandLineFixture, FlagsAndValues)
     EXPECT_FALSE(IsInteractiveSession());
     EXPECT_EQ(Values("debugallocator"), (std::vector<std::string>{"64", "-", "-7"}));
     EXPECT_STREQ(GetCommandLineValue("debugallocator"), "64");
+    dynamic_array<core::string> strings = GetCommandLineValues("DEBUGALLOCATOR");
+    ASSERT_EQ(strings.size(), 3u);
+    EXPECT_EQ(strings[2], "-7");
+    EXPECT_TRUE(GetCommandLineValues("absent").empty());
     EXPECT_EQ(Values("next"), std::vector<std::string>{}); // an empty argument is no value
     EXPECT_STREQ(GetCommandLineValue("missing"), "");
     EXPECT_FALSE(CommandLineHasFlag("player"));

@@ -181,3 +181,43 @@ TEST(ConsolePrintHook, DecidesWhetherStandardOutputPrintsToo)
         EXPECT_EQ(printed, mode == ConsoleCapture::Capture ? "" : "value 3\n");
     }
 }
+
+namespace
+{
+// Stands in for the scripting host: fills both traces and moves the report to another line.
+void FakeExtraction(const core::string& message, core::string& processed, core::string& full, int32_t errorNum, core::string& file,
+    int32_t& line, int32_t mode, int32_t instanceID)
+{
+    full = core::string("at ") + message + " #" + file;
+    processed = "short";
+    file = "Assets/Game.cs";
+    line = line + 100;
+    (void)errorNum;
+    (void)mode;
+    (void)instanceID;
+}
+}
+
+TEST(PostLogEntry, ScriptOnlyTypesAskTheExtractionHook)
+{
+    StackTraceSettingsScope settings;
+    LogCapture log;
+    SetStackTraceExtractionHook(&FakeExtraction);
+    LogEntry error = MakeEntry("Boom", kError);
+    PostLogEntry(&error);
+    LogEntry plain = MakeEntry("Plain", kLog); // Log is None: the hook is not asked
+    PostLogEntry(&plain);
+    SetStackTraceExtractionHook(nullptr);
+    PostLogEntry(&error);
+
+    auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].stackTrace, "at Boom #src/a");
+    EXPECT_EQ(entries[0].processedStackTrace, "short");
+    EXPECT_EQ(entries[0].file, "Assets/Game.cs");
+    EXPECT_EQ(entries[0].line, 112);
+    EXPECT_EQ(entries[1].stackTrace, "");
+    EXPECT_EQ(entries[2].stackTrace, "");
+    EXPECT_EQ(entries[2].file, "src/a");
+    EXPECT_EQ(log.ConsolePrints()[0].second, "Boom\nat Boom #src/a \n(Filename: Assets/Game.cs Line: 112)\n\n");
+}
