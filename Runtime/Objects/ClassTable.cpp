@@ -52,6 +52,17 @@ TypeRegistrationRecord MakeTableRecord(int row, TypeDescriptor* storage)
     return record;
 }
 
+void AttachCode(TypeRegistrationRecord& record, const ClassCode& code)
+{
+    record.descriptor.factory = code.factory;
+    record.descriptor.size = code.size;
+    record.descriptor.attributes = code.attributes;
+    record.descriptor.attributeCount = code.attributeCount;
+    record.initializeClass = code.initializeClass;
+    record.postInitializeClass = code.postInitializeClass;
+    record.cleanupClass = code.cleanupClass;
+}
+
 void RegisterParameterTypes(TypeRegistry& registry, TypeDescriptor* storage)
 {
     for (int i = 0; i < kParameterTypeCount; ++i)
@@ -93,15 +104,8 @@ void RegisterAllClasses(TypeRegistry& registry)
         TypeRegistrationRecord record = MakeTableRecord(row, gClassTypes);
         for (ClassCode* code = ClassCodeList(); code != nullptr; code = code->next)
         {
-            if (code->row != row)
-                continue;
-            record.descriptor.factory = code->factory;
-            record.descriptor.size = code->size;
-            record.descriptor.attributes = code->attributes;
-            record.descriptor.attributeCount = code->attributeCount;
-            record.initializeClass = code->initializeClass;
-            record.postInitializeClass = code->postInitializeClass;
-            record.cleanupClass = code->cleanupClass;
+            if (code->row == row)
+                AttachCode(record, *code);
         }
         registry.RegisterType(record);
     }
@@ -111,14 +115,8 @@ void RegisterAllClasses(TypeRegistry& registry)
             continue;
         TypeRegistrationRecord record;
         record.descriptor = code->extraDescriptor;
-        record.descriptor.factory = code->factory;
-        record.descriptor.size = code->size;
-        record.descriptor.attributes = code->attributes;
-        record.descriptor.attributeCount = code->attributeCount;
         record.storage = code->extraStorage;
-        record.initializeClass = code->initializeClass;
-        record.postInitializeClass = code->postInitializeClass;
-        record.cleanupClass = code->cleanupClass;
+        AttachCode(record, *code);
         registry.RegisterType(record);
     }
 }
