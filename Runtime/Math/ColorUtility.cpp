@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 
 namespace
 {
@@ -100,8 +101,9 @@ ColorRGBAf ColorTemperatureToRGB(float kelvin)
     return ColorRGBAf(red, green, blue, 1.0f);
 }
 
-bool TryParseHtmlColor(std::string_view text, ColorRGBA32& color)
+bool TryParseHtmlColor(const core::string& string, ColorRGBA32& color)
 {
+    const std::string_view text(string.data(), string.size());
     color = ColorRGBA32(255, 255, 255, 255);
     if (text.empty() || text[0] != '#')
     {

@@ -1,7 +1,6 @@
 #pragma once
 // Colour helpers: the active colour space, light colour from a temperature and HTML colour texts.
-#include <string_view>
-
+#include "Runtime/Core/CoreString.h"
 #include "Runtime/Math/ColorRGBA.h"
 
 enum ColorSpace
@@ -22,4 +21,4 @@ ColorRGBAf ColorTemperatureToRGB(float kelvin);
 
 // "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" or a colour name (any case). On failure the colour is
 // left white.
-bool TryParseHtmlColor(std::string_view text, ColorRGBA32& color);
+bool TryParseHtmlColor(const core::string& text, ColorRGBA32& color);

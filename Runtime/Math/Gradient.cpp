@@ -181,7 +181,7 @@ void Gradient::BuildOptimized(OptimizedGradient& out) const
         times[i] = 1.0f;
 
     for (int i = 0; i < padded; i += 4)
-        Evaluate4(times + i, out.colors + i);
+        Evaluate4(float4(times[i], times[i + 1], times[i + 2], times[i + 3]), out.colors + i);
 
     out.keyCount = count;
     out.rcpDeltaTimes[0] = 0.0f;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Simd/float4.h"
 
 // Script-side key records.
 struct GradientColorKey
@@ -51,7 +52,7 @@ public:
     void BuildOptimized(OptimizedGradient& out) const;
 
     // The colours at four times in [0, 1], channels packed as bytes.
-    void Evaluate4(const float times[4], ColorRGBA32 out[4]) const;
+    void Evaluate4(const float4& times, ColorRGBA32 out[4]) const;
 
     int GetNumColorKeys() const { return m_NumColorKeys; }
     int GetNumAlphaKeys() const { return m_NumAlphaKeys; }

@@ -50,7 +50,7 @@ int FindFixed(const KeyTimes& keys, float t)
 float Lerp(float a, float b, float f) { return a + (b - a) * f; }
 }
 
-void Gradient::Evaluate4(const float times[4], ColorRGBA32 out[4]) const
+void Gradient::Evaluate4(const float4& times, ColorRGBA32 out[4]) const
 {
     KeyTimes colorKeys;
     KeyTimes alphaKeys;

@@ -37,7 +37,7 @@ TEST(HtmlColor, ParsesHexForms)
     for (const auto& c : cases)
     {
         ColorRGBA32 color(0u);
-        EXPECT_TRUE(TryParseHtmlColor(c.text, color)) << c.text;
+        EXPECT_TRUE(TryParseHtmlColor(core::string(c.text), color)) << c.text;
         ExpectColor(color, c.r, c.g, c.b, c.a);
     }
 }
@@ -47,7 +47,7 @@ TEST(HtmlColor, RejectsMalformedTextsAndLeavesWhite)
     for (const char* text : { "#12345", "#1234567", "#12", "#", "#ff00zz", "#ff000080ff", "#f 0", "gray", "", "red " })
     {
         ColorRGBA32 color(0x01020304u);
-        EXPECT_FALSE(TryParseHtmlColor(text, color)) << text;
+        EXPECT_FALSE(TryParseHtmlColor(core::string(text), color)) << text;
         ExpectColor(color, 255, 255, 255, 255);
     }
 }
@@ -66,7 +66,7 @@ TEST(HtmlColor, NamesMatchInAnyCase)
     for (const auto& c : cases)
     {
         ColorRGBA32 color(0u);
-        EXPECT_TRUE(TryParseHtmlColor(c.text, color)) << c.text;
+        EXPECT_TRUE(TryParseHtmlColor(core::string(c.text), color)) << c.text;
         ExpectColor(color, c.r, c.g, c.b, c.a);
     }
 }

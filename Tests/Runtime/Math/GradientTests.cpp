@@ -214,7 +214,7 @@ TEST(GradientEvaluate, BlendInterpolatesColourAndAlphaSeparately)
     const GradientAlphaKey alphas[] = { { 1.0f, 0.0f }, { 0.0f, 0.5f } };
     g.SetColorKeys(colors, 2);
     g.SetAlphaKeys(alphas, 2);
-    const float times[4] = { 0.5f, -1.0f, 2.0f, 0.25f };
+    const float4 times(0.5f, -1.0f, 2.0f, 0.25f);
     ColorRGBA32 out[4];
     g.Evaluate4(times, out);
     ExpectColor(out[0], 128, 0, 128, 0);
@@ -229,7 +229,7 @@ TEST(GradientEvaluate, FixedStepsToTheNextKey)
     g.SetMode(Gradient::kModeFixed);
     const GradientColorKey colors[] = { ColorKey(1, 0, 0, 0.0f), ColorKey(0, 1, 0, 0.5f), ColorKey(0, 0, 1, 0.75f) };
     g.SetColorKeys(colors, 3);
-    const float times[4] = { 0.0f, 0.25f, 0.5f, 0.9f };
+    const float4 times(0.0f, 0.25f, 0.5f, 0.9f);
     ColorRGBA32 out[4];
     g.Evaluate4(times, out);
     ExpectColor(out[0], 255, 0, 0, 255);
