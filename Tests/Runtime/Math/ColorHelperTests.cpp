@@ -164,6 +164,7 @@ TEST(PerlinNoise, MatchesTheReferenceNoiseAtSamplePoints)
     EXPECT_EQ(PerlinNoise2D(3.0f, 9.0f), 0.0f);
     EXPECT_EQ(PerlinNoise2D(INFINITY, 1.5f), 0.0f);
     EXPECT_EQ(PerlinNoise2D(NAN, 1.5f), 0.0f);
+    EXPECT_FLOAT_EQ(PerlinNoiseForScript(0.5f, 0.5f), (-0.25f + 0.69f) / 1.483f);
     // Huge coordinates still land in a cell.
     EXPECT_EQ(PerlinNoise2D(3.0e9f, 0.5f), PerlinNoise2D(3.0e9f - 256.0f * 1024.0f, 0.5f));
 }
