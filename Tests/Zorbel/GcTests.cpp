@@ -1,0 +1,139 @@
+// Handles across collections, finalisers on demand, attached threads.
+#include <gtest/gtest.h>
+#include <gc/gc.h>
+
+#include <thread>
+#include <vector>
+
+#include "Tests/Zorbel/Fixtures.h"
+
+using namespace TestManaged;
+namespace z = zorbel;
+
+namespace {
+
+// Objects made here are referenced only through the returned handles once the frame is gone.
+[[gnu::noinline]] std::vector<uint32_t> MakeHandles(int count, bool weak, int32_t mark) {
+    std::vector<uint32_t> handles;
+    for (int i = 0; i < count; ++i) {
+        Ref<Component> c = z::Allocate<Component>();
+        c->health = mark + i;
+        handles.push_back(weak ? z::NewWeakHandle(c.Object()) : z::NewStrongHandle(c.Object()));
+    }
+    return handles;
+}
+
+[[gnu::noinline]] void ChurnAndCollect() {
+    for (int i = 0; i < 20000; ++i) (void)z::Allocate<Component>();   // reuses freed blocks
+    z::Collect();
+    z::Collect();
+}
+
+}  // namespace
+
+TEST(ZorbelGc, HandlesAcrossCollections)
+{
+    constexpr int kCount = 200;
+    std::vector<uint32_t> strong = MakeHandles(kCount, false, 1000);
+    std::vector<uint32_t> weak = MakeHandles(kCount, true, 5000);
+    std::vector<uint32_t> freed = MakeHandles(kCount, false, 9000);
+    for (uint32_t h : freed) z::FreeHandle(h);
+    ChurnAndCollect();
+
+    int strongIntact = 0, weakCleared = 0;
+    for (int i = 0; i < kCount; ++i) {
+        auto* c = static_cast<Component*>(z::HandleTarget(strong[i]));
+        strongIntact += c && c->health == 1000 + i && z::ObjectClass(c) == &Component::StaticClass();
+        weakCleared += z::HandleTarget(weak[i]) == nullptr;
+    }
+    EXPECT_EQ(strongIntact, kCount);
+    // Conservative scanning may keep a few alive through stale words; nearly all must go.
+    EXPECT_GE(weakCleared, kCount * 9 / 10);
+    for (uint32_t h : strong) z::FreeHandle(h);
+    for (uint32_t h : weak) z::FreeHandle(h);
+}
+
+TEST(ZorbelGc, HandleValuesAndTargets)
+{
+    Ref<Component> live = z::Allocate<Component>();
+    uint32_t s = z::NewStrongHandle(live.Object());
+    uint32_t w = z::NewWeakHandle(live.Object());
+    uint32_t n = z::NewWeakHandle(nullptr);
+    EXPECT_NE(s, 0u);
+    EXPECT_NE(w, 0u);
+    EXPECT_NE(s, w);
+    EXPECT_EQ(z::HandleTarget(s), live.Object());
+    EXPECT_EQ(z::HandleTarget(w), live.Object());   // a live weak target still resolves
+    EXPECT_EQ(z::HandleTarget(n), nullptr);
+    EXPECT_EQ(z::HandleTarget(0), nullptr);
+    z::FreeHandle(s);
+    z::FreeHandle(w);
+    z::FreeHandle(n);
+    uint32_t again = z::NewStrongHandle(live.Object());   // freed slots are reused
+    EXPECT_EQ(again, s);
+    z::FreeHandle(again);
+}
+
+TEST(ZorbelGc, FreeingABadHandleIsReportedNotFatal)
+{
+    static std::vector<std::string> logged;
+    logged.clear();
+    z::SetLogHandler([](z::LogLevel, const char* m) { logged.emplace_back(m); });
+    uint32_t h = z::NewStrongHandle(nullptr);
+    z::FreeHandle(h);
+    z::FreeHandle(h);
+    z::FreeHandle(0);
+    z::SetLogHandler(nullptr);
+    EXPECT_EQ(logged, (std::vector<std::string>{"Freeing a GC handle that is not allocated",
+                                                "Freeing an invalid GC handle"}));
+}
+
+namespace {
+[[gnu::noinline]] void MakeGarbage(int count, bool suppress) {
+    for (int i = 0; i < count; ++i) {
+        Ref<Finalizable> f = z::Allocate<Finalizable>();
+        if (suppress) z::SuppressFinalize(f.Object());
+    }
+}
+}  // namespace
+
+TEST(ZorbelGc, FinalizersRunOnlyWhenAskedAndNotWhenSuppressed)
+{
+    z::RunPendingFinalizers();
+    Finalizable::s_finalized = 0;
+    MakeGarbage(100, true);
+    ChurnAndCollect();
+    z::RunPendingFinalizers();
+    EXPECT_EQ(Finalizable::s_finalized, 0);
+
+    MakeGarbage(100, false);
+    ChurnAndCollect();
+    EXPECT_EQ(Finalizable::s_finalized, 0);   // nothing runs during collection
+    z::RunPendingFinalizers();
+    EXPECT_GE(Finalizable::s_finalized, 90);
+    EXPECT_LE(Finalizable::s_finalized, 100);
+}
+
+TEST(ZorbelGc, AttachedThreadsAllocateWhileTheMainThreadCollects)
+{
+    std::atomic<int> intact{0};
+    std::thread worker([&] {
+        EXPECT_EQ(z::CurrentThread(), nullptr);
+        z::Thread* t = z::AttachThread(z::CurrentDomain());
+        EXPECT_NE(t, nullptr);
+        EXPECT_EQ(z::AttachThread(z::CurrentDomain()), t);   // attaching twice attaches once
+        EXPECT_EQ(z::CurrentThread(), t);
+        auto arr = Array<Ref<Component>>::New(500);
+        for (int i = 0; i < 500; ++i) {
+            arr[i] = z::Allocate<Component>();
+            arr[i]->health = i;
+            if (i % 100 == 0) z::Collect();
+        }
+        int ok = 0;
+        for (int i = 0; i < 500; ++i) ok += arr[i]->health == i;
+        intact = ok;
+    });
+    for (int i = 0; i < 5; ++i) z::Collect();
+    worker.join();
+    EXPECT_EQ(intact.load(), 500);
+}

@@ -1,0 +1,152 @@
+// Invoke and the exception out-slot; raising, creating and reporting exceptions; stack traces.
+#include <gtest/gtest.h>
+
+#include "Tests/Zorbel/Fixtures.h"
+
+using namespace TestManaged;
+namespace z = zorbel;
+
+TEST(ZorbelInvoke, ArgumentsResultsAndTheExceptionSlot)
+{
+    Vector3 v{1, 2, 3};
+    int32_t i = 10;
+    Ref<String> s = String::FromUtf8("abcd");
+    void* threeArgs[] = {&i, &v, s.Object()};
+    z::Object* exc = reinterpret_cast<z::Object*>(1);
+
+    z::Object* r = z::Invoke(z::MethodOf<&Calls::Zero>(), nullptr, nullptr, &exc);
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(z::UnboxAs<int32_t>(r), 42);
+
+    r = z::Invoke(z::MethodOf<&Calls::Three>(), nullptr, threeArgs, &exc);
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(z::UnboxAs<float>(r), 10 + 6 + 4);
+
+    // Too few arguments: the rest read as zero or null.
+    r = z::Invoke(z::MethodOf<&Calls::Three>(), nullptr, threeArgs, &exc, 1);
+    EXPECT_EQ(z::UnboxAs<float>(r), 10 + 0 - 1);
+    r = z::Invoke(z::MethodOf<&Calls::IsNullArg>(), nullptr, nullptr, &exc, 0);
+    EXPECT_TRUE(z::UnboxAs<bool>(r));
+
+    Color c = Color::Green;
+    void* enumArg[] = {&c};
+    r = z::Invoke(z::MethodOf<&Calls::Pick>(), nullptr, enumArg, &exc);
+    EXPECT_EQ(z::ObjectClass(r), &z::ClassOf<Color>());
+    EXPECT_EQ(*static_cast<int32_t*>(z::Unbox(r)), 2);
+
+    int32_t outInt = 0;
+    Ref<String> outText;
+    void* outArgs[] = {&outInt, &outText};
+    EXPECT_EQ(z::Invoke(z::MethodOf<&Calls::Out>(), nullptr, outArgs, &exc), nullptr);
+    EXPECT_EQ(outInt, 7);
+    EXPECT_EQ(outText->ToUtf8(), "out");
+}
+
+TEST(ZorbelInvoke, InstanceMethodsOnObjectsAndValues)
+{
+    Ref<Component> comp = z::New<Component>();
+    int32_t amount = 30;
+    void* args[] = {&amount};
+    z::Object* exc = nullptr;
+    z::Object* r = z::Invoke(z::MethodOf<&Component::Damage>(), comp.Object(), args, &exc);
+    EXPECT_EQ(z::UnboxAs<int32_t>(r), 70);
+
+    Vector3 v{0.5f, 1, 2};
+    r = z::Invoke(z::MethodOf<&Vector3::Sum>(), &v, nullptr, &exc);   // a value's address is its `this`
+    EXPECT_EQ(z::UnboxAs<float>(r), 3.5f);
+
+    // Virtual methods dispatch on the object, whichever registration is invoked.
+    Ref<Square> sq = z::New<Square>();
+    sq->side = 3;
+    r = z::Invoke(z::MethodOf<&Shape::Area>(), sq.Object(), nullptr, &exc);
+    EXPECT_EQ(z::UnboxAs<float>(r), 9.0f);
+    Ref<Greeter> g = z::New<Greeter>();
+    g->prefix = String::FromUtf8("hello ");
+    void* nameArg[] = {String::FromUtf8("you").Object()};
+    r = z::Invoke(z::MethodOf<&IGreeter::Greet>(), g.Object(), nameArg, &exc);
+    EXPECT_EQ(static_cast<String*>(r)->ToUtf8(), "hello you");
+
+    // A null `this` is the callee's null-reference exception, caught like any other.
+    r = z::Invoke(z::MethodOf<&Component::Damage>(), nullptr, args, &exc);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_STREQ(z::ClassName(z::ObjectClass(exc)), "NullReferenceException");
+}
+
+TEST(ZorbelInvoke, ExceptionsLandInTheSlot)
+{
+    struct Case {
+        const z::Method* method;
+        void* arg;
+        const char* exceptionClass;
+        const char* message;
+    } cases[] = {
+        {z::MethodOf<&Calls::Throw>(), String::FromUtf8("boom").Object(), "InvalidOperationException", "boom"},
+        {z::MethodOf<&Calls::AllocateHuge>(), nullptr, "OutOfMemoryException",
+         "Insufficient memory to continue the execution of the program."},
+    };
+    for (const Case& c : cases) {
+        void* args[] = {c.arg};
+        z::Object* exc = nullptr;
+        EXPECT_EQ(z::Invoke(c.method, nullptr, args, &exc), nullptr);
+        ASSERT_NE(exc, nullptr) << c.exceptionClass;
+        EXPECT_STREQ(z::ClassName(z::ObjectClass(exc)), c.exceptionClass);
+        EXPECT_EQ(static_cast<Exception*>(exc)->get_Message()->ToUtf8(), c.message);
+    }
+}
+
+TEST(ZorbelInvoke, DefaultConstructorExceptionsGoToTheSlot)
+{
+    z::Object* exc = reinterpret_cast<z::Object*>(1);
+    z::RunDefaultCtor(nullptr, &exc);
+    EXPECT_EQ(exc, nullptr);
+    z::Object* o = z::ObjectNew(&Component::StaticClass());
+    z::RunDefaultCtor(o, &exc);
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(static_cast<Component*>(o)->health, 100);
+}
+
+TEST(ZorbelExceptions, CreatedByNameWithMessages)
+{
+    z::Object* e = z::NewException(z::CorlibImage(), "System", "ArgumentException", "bad 7");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(static_cast<Exception*>(e)->get_Message()->ToUtf8(), "bad 7");
+    EXPECT_EQ(z::NewException(z::CorlibImage(), "System", "String", "x"), nullptr);     // not an exception
+    EXPECT_EQ(z::NewException(z::CorlibImage(), "System", "NoSuchThing", "x"), nullptr);
+
+    z::Object* an = z::NewArgumentNull("target");
+    EXPECT_EQ(z::ObjectClass(an), &ArgumentNullException::StaticClass());
+    EXPECT_EQ(static_cast<Exception*>(an)->get_Message()->ToUtf8(), "Value cannot be null.\nParameter name: target");
+    EXPECT_EQ(static_cast<ArgumentException*>(an)->get_ParamName()->ToUtf8(), "target");
+
+    try {
+        z::Raise(an);
+        FAIL();
+    } catch (const z::ManagedException& ex) {
+        EXPECT_EQ(ex.Get(), an);
+        EXPECT_TRUE(ex.Is<ArgumentException>());
+        EXPECT_FALSE(ex.Is<NullReferenceException>());
+    }
+}
+
+TEST(ZorbelExceptions, StackTracesNameRegisteredMethods)
+{
+    void* args[] = {String::FromUtf8("deep").Object()};
+    z::Object* exc = nullptr;
+    z::Invoke(z::MethodOf<&Calls::Throw>(), nullptr, args, &exc);
+    ASSERT_NE(exc, nullptr);
+    std::string trace = static_cast<Exception*>(exc)->get_StackTrace()->ToUtf8();
+    EXPECT_NE(trace.find("  at Tests.Calls.Throw (System.String)"), std::string::npos) << trace;
+    std::string text = static_cast<Exception*>(exc)->ToString()->ToUtf8();
+    EXPECT_EQ(text.rfind("System.InvalidOperationException: deep\n", 0), 0u) << text;
+}
+
+TEST(ZorbelExceptionsDeathTest, UnhandledExceptionsEndTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            void* args[] = {String::FromUtf8("fatal").Object()};
+            z::Invoke(z::MethodOf<&Calls::Throw>(), nullptr, args, nullptr);
+        },
+        "Unhandled Exception: System.InvalidOperationException: fatal");
+}

@@ -1,0 +1,170 @@
+// The runtime operations the scripting host calls. Images, classes, methods, fields, types, domains and threads are
+// opaque pointers; GC handles are 32-bit and never 0.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace Managed::System { class Object; class String; class ArrayBase; }
+
+namespace zorbel {
+
+using Object = Managed::System::Object;
+using String = Managed::System::String;
+using ArrayObject = Managed::System::ArrayBase;
+struct Image;
+struct Class;
+struct Method;
+struct Field;
+struct Type;
+struct Domain;
+struct Thread;
+struct Assembly;
+
+// ---- life ------------------------------------------------------------------------------------------------------
+void SetCommandLine(int argc, const char* const* argv);
+void SetConfigDir(const char* dir);
+void SetDataDir(const char* dir);
+void SetDebuggerOptions(const char* options);   // no effect: there is no debugger
+void SetAppConfigName(const char* name);
+// Starts the runtime: registers the images, freezes the metadata, attaches the calling (main) thread.
+Domain* Init(const char* rootDomainName);
+void Shutdown();
+// A later registration of a name replaces the earlier one; registrations after Init are refused.
+void AddInternalCall(const char* fullName, const void* function);
+int GetCommandLineCount();
+const char* const* GetCommandLine();
+const char* GetConfigDir();
+const char* GetDataDir();
+const char* GetAppConfigName();
+const char* RuntimeVersion();   // "v4.0.30319"
+const char* LocaleName();       // from LC_ALL, LC_MESSAGES or LANG; "" when unset
+
+// ---- domains and images ----------------------------------------------------------------------------------------
+Domain* CurrentDomain();
+const char* DomainName(const Domain* d);
+Assembly* OpenAssembly(Domain* d, const char* fileName);   // full name or its last path component; null when absent
+const Image* AssemblyImage(const Assembly* a);
+const Image* CorlibImage();
+const Image* ClassImage(const Class* c);
+const char* ImageName(const Image* image);                 // the assembly's file name
+
+// ---- classes ---------------------------------------------------------------------------------------------------
+// A cursor starts at null and is advanced by each call; the result is null at the end. Order = registration order.
+using Iter = void*;
+const Class* ClassFromName(const Image* image, const char* ns, const char* name);
+const Method* NextMethod(const Class* c, Iter* iter);
+const Field* NextField(const Class* c, Iter* iter);
+const Class* NextNested(const Class* c, Iter* iter);
+const Field* FieldFromName(const Class* c, const char* name);
+const char* ClassName(const Class* c);
+const char* ClassNamespace(const Class* c);
+const Class* ClassParent(const Class* c);
+const Class* ClassDeclaring(const Class* c);
+const Type* ClassType(const Class* c);
+int32_t ClassInstanceSize(const Class* c);   // header included; for value types the value size + 16
+uint32_t ClassFlags(const Class* c);         // ECMA type attributes
+bool ClassIsValueType(const Class* c);
+bool ClassIsEnum(const Class* c);
+bool ClassIsBlittable(const Class* c);
+bool ClassIsAbstract(const Class* c);
+bool ClassIsInterface(const Class* c);       // interfaces; there are no generic parameters at run time
+bool ClassIsGenericDefinition(const Class* c);
+bool ClassIsInflated(const Class* c);
+const Class* ArrayClassOf(const Class* element, uint32_t rank);
+bool IsSubclassOf(const Class* c, const Class* base, bool withInterfaces);
+bool ClassHasAttribute(const Class* c, const Class* attribute);
+
+// ---- types -----------------------------------------------------------------------------------------------------
+const Class* TypeClass(const Type* t);
+const Class* ClassFromTypeObject(Object* systemType);   // null for null
+Object* TypeObjectOf(const Class* c);                   // one System.Type per class
+const Type* EnumBaseType(const Class* enumClass);
+int32_t ElementType(const Type* t);
+bool IsByRef(const Type* t);
+char* TypeName(const Type* t);                          // release with Free
+
+// ---- methods ---------------------------------------------------------------------------------------------------
+const char* MethodName(const Method* m);
+int32_t MethodParamCount(const Method* m);
+const Type* MethodParamType(const Method* m, int32_t i);
+const Type* MethodReturnType(const Method* m);
+uint32_t MethodFlags(const Method* m);
+const Class* MethodClass(const Method* m);
+bool MethodIsGeneric(const Method* m);
+bool MethodIsInflated(const Method* m);
+const Method* VirtualMethodFor(Object* obj, const Method* m);
+// Values are passed by address, references as they are; missing arguments (count below the parameter count) read
+// as zero or null. A managed exception lands in *exc and the result is null; with exc null it is reported as
+// unhandled. count -1 means all parameters.
+Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count = -1);
+
+// ---- fields ----------------------------------------------------------------------------------------------------
+const char* FieldName(const Field* f);
+const Type* FieldType(const Field* f);
+const Class* FieldOwner(const Field* f);
+int32_t FieldOffset(const Field* f);
+uint32_t FieldFlags(const Field* f);
+bool FieldHasAttribute(const Field* f, const Class* attribute);
+void* FieldStaticAddress(const Field* f);
+
+// ---- objects ---------------------------------------------------------------------------------------------------
+const Class* ObjectClass(const Object* o);
+Object* ObjectNew(const Class* c);                       // no constructor; null on failure and for abstract classes
+void RunDefaultCtor(Object* o, Object** exc);
+void* Unbox(Object* o);                                  // the value at +16
+
+// ---- strings ---------------------------------------------------------------------------------------------------
+String* StringFromUtf8(const char* utf8);
+String* StringFromUtf8(const char* utf8, size_t byteCount);
+int32_t StringLength(const String* s);
+const char16_t* StringChars(const String* s);
+
+// ---- arrays ----------------------------------------------------------------------------------------------------
+ArrayObject* ArrayNew(const Class* element, uintptr_t length);
+uintptr_t ArrayLength(const ArrayObject* a);             // 0 for null
+int32_t ArrayElementSize(const Class* arrayClass);
+
+// ---- GC --------------------------------------------------------------------------------------------------------
+void Collect();
+uint32_t NewStrongHandle(Object* o);                     // also pinned: the heap never moves
+uint32_t NewWeakHandle(Object* o);                       // short weak: no resurrection tracking
+Object* HandleTarget(uint32_t handle);                   // null once a weak target was collected
+void FreeHandle(uint32_t handle);
+// Finalisers run only here, on the thread that calls it (the main thread, once per frame and at shutdown).
+void RunPendingFinalizers();
+
+// The liveness walk used to unload unused assets: reports every managed object reachable from the given roots and
+// the registered static reference fields whose class derives from the filter class. The world is stopped (the
+// collector disabled) between begin and end; the callbacks bracket that for the host.
+struct LivenessState;
+using LivenessReport = void (*)(Object** objects, uint32_t count, void* user);
+using WorldCallback = void (*)(void* user);
+LivenessState* LivenessBegin(const Class* filter, uint32_t batchSize, LivenessReport report, void* user,
+                             WorldCallback onStopWorld, WorldCallback onStartWorld);
+void LivenessAddRoot(LivenessState* state, Object* root);
+void LivenessAddStatics(LivenessState* state);
+void LivenessEnd(LivenessState* state);
+void LivenessRelease(LivenessState* state);
+
+// ---- exceptions ------------------------------------------------------------------------------------------------
+[[noreturn]] void Raise(Object* exception);
+Object* NewException(const Image* image, const char* ns, const char* name, const char* message);
+Object* NewArgumentNull(const char* paramName);
+[[noreturn]] void ReportUnhandled(Object* exception);
+
+// ---- threads ---------------------------------------------------------------------------------------------------
+Thread* CurrentThread();                                 // null when the calling thread is not attached
+Thread* AttachThread(Domain* d);
+
+// ---- memory ----------------------------------------------------------------------------------------------------
+void Free(void* p);
+
+// ---- hooks the host connects ------------------------------------------------------------------------------------
+enum class LogLevel { Log, Warning, Error };
+using LogHandler = void (*)(LogLevel level, const char* message);
+void SetLogHandler(LogHandler handler);   // default: standard error
+// Called by ReportUnhandled before the process aborts (after AppDomain.UnhandledException handlers ran).
+using UnhandledHandler = void (*)(Object* exception);
+void SetUnhandledHandler(UnhandledHandler handler);
+
+}  // namespace zorbel

@@ -1,0 +1,60 @@
+// The core library image "mscorlib.dll": its classes in a fixed order.
+#include "Zorbel/Corlib/Attribute.h"
+#include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/Corlib/Type.h"
+#include "Zorbel/Runtime.h"
+
+namespace zorbel {
+
+using namespace Managed::System;
+
+void RegisterCorlib(ImageBuilder& b) {
+    b.Add<Object>();
+    b.Add<ValueType>();
+    b.Add<Enum>();
+    b.Add<void>();
+    b.Add<bool>();
+    b.Add<char16_t>();
+    b.Add<int8_t>();
+    b.Add<uint8_t>();
+    b.Add<int16_t>();
+    b.Add<uint16_t>();
+    b.Add<int32_t>();
+    b.Add<uint32_t>();
+    b.Add<int64_t>();
+    b.Add<uint64_t>();
+    b.Add<float>();
+    b.Add<double>();
+    b.Add<IntPtr>();
+    b.Add<String>();
+    b.Add<ArrayBase>();
+    b.Add<Managed::System::Type>();
+    b.Add<RuntimeType>();
+    b.Add<Attribute>();
+    b.Add<AttributeUsageAttribute>();
+    b.Add<Runtime::CompilerServices::FixedBufferAttribute>();
+    b.Add<Exception>();
+    b.Add<SystemException>();
+    b.Add<ArgumentException>();
+    b.Add<ArgumentNullException>();
+    b.Add<ArgumentOutOfRangeException>();
+    b.Add<NullReferenceException>();
+    b.Add<IndexOutOfRangeException>();
+    b.Add<InvalidOperationException>();
+    b.Add<InvalidCastException>();
+    b.Add<OutOfMemoryException>();
+    b.Add<NotSupportedException>();
+    b.Add<NotImplementedException>();
+    b.Add<FormatException>();
+    b.Add<ArithmeticException>();
+    b.Add<OverflowException>();
+    b.Add<DivideByZeroException>();
+    b.Add<MemberAccessException>();
+    b.Add<MissingMemberException>();
+    b.Add<MissingMethodException>();
+    b.Add<KeyNotFoundException>();
+}
+
+void RaiseAppDomainUnhandled(Object*) {}
+
+}  // namespace zorbel

@@ -1,0 +1,79 @@
+// System.Object, System.ValueType, System.Enum, System.Type.
+#include <cstdint>
+#include <cstdio>
+
+#include "Zorbel/Corlib/Type.h"
+#include "Zorbel/Internal.h"
+#include "Zorbel/Runtime.h"
+
+namespace Managed::System {
+
+bool Object::Equals(Ref<Object> other) { return other.Object() == this; }
+
+int32_t Object::GetHashCode() {
+    uintptr_t a = reinterpret_cast<uintptr_t>(this) >> 4;
+    return static_cast<int32_t>(a ^ (a >> 32));
+}
+
+Ref<String> Object::ToString() { return String::FromUtf8(zorbel::FullName(klass_)); }
+
+Ref<Type> Object::GetType() { return Ref<Type>::FromObject(zorbel::TypeObjectOf(klass_)); }
+
+Ref<String> Type::get_Name() { return String::FromUtf8(class_ ? class_->name : ""); }
+Ref<String> Type::get_FullName() { return String::FromUtf8(zorbel::FullName(class_)); }
+Ref<String> Type::ToString() { return get_FullName(); }
+bool Type::IsAssignableFrom(Ref<Type> other) {
+    return other.Object() && zorbel::IsSubclassOf(other->class_, class_, true);
+}
+
+ZORBEL_CLASS_BEGIN(Object, "System", "Object", zorbel::CorlibImageDef)
+    ZORBEL_METHOD(Equals, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(GetHashCode, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ToString, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Finalize, zorbel::kFamily | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(GetType, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ValueType, "System", "ValueType", zorbel::CorlibImageDef)
+    b.Flags(zorbel::kTypeAbstract);
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Enum, "System", "Enum", zorbel::CorlibImageDef)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Type, "System", "Type", zorbel::CorlibImageDef)
+    ZORBEL_METHOD(get_Name, zorbel::kPublic)
+    ZORBEL_METHOD(get_FullName, zorbel::kPublic)
+    ZORBEL_METHOD(IsAssignableFrom, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RuntimeType, "System", "RuntimeType", zorbel::CorlibImageDef)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::System
+
+namespace zorbel {
+
+const Class& ValueTypeClass() { return Managed::System::ValueType::StaticClass(); }
+const Class& EnumClass() { return Managed::System::Enum::StaticClass(); }
+
+Object* TypeObjectOf(const Class* c) {
+    if (!c) return nullptr;
+    if (uint32_t h = c->typeObjectHandle.load(std::memory_order_acquire)) return HandleTarget(h);
+    auto t = Allocate<Managed::System::RuntimeType>();
+    t->class_ = c;
+    uint32_t h = NewStrongHandle(t.Object());
+    uint32_t expected = 0;
+    if (!c->typeObjectHandle.compare_exchange_strong(expected, h)) {
+        FreeHandle(h);   // another thread cached one first
+        return HandleTarget(expected);
+    }
+    return t.Object();
+}
+
+const Class* ClassFromTypeObject(Object* systemType) {
+    if (!systemType || !IsInstanceOf(systemType, &Managed::System::Type::StaticClass())) return nullptr;
+    return static_cast<Managed::System::Type*>(systemType)->class_;
+}
+
+}  // namespace zorbel

@@ -1,0 +1,26 @@
+// Runtime-internal entry points shared by the runtime's own source files.
+#pragma once
+#include <string>
+#include <vector>
+#include "Zorbel/Api.h"
+#include "Zorbel/Metadata.h"
+
+namespace zorbel {
+
+void Log(LogLevel level, const std::string& message);
+void EnsureGcStarted();
+bool IsInitialized();
+
+// Every class record made so far, in creation order.
+std::vector<const Class*> AllClasses();
+bool IsClassRecord(const void* p);
+
+// Problems found by the freeze checks of one class (field order, non-zero fields after allocation); empty when sound.
+std::vector<std::string> CheckClass(const Class* c);
+
+// "Ns.Name", nested as "Ns.Outer/Inner", generic instances with their arguments.
+std::string FullName(const Class* c);
+
+Object* OutOfMemoryObject();
+
+}  // namespace zorbel

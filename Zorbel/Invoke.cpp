@@ -1,0 +1,49 @@
+// Invoke: the one place where managed exceptions become the exception out-slot.
+#include <cstring>
+#include <new>
+
+#include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/Internal.h"
+#include "Zorbel/Runtime.h"
+
+namespace zorbel {
+
+namespace {
+
+// Arguments beyond the given count read as zero (values) or null (references).
+alignas(16) const uint8_t kZeroValue[256] = {};
+
+bool PassedByAddress(const Type& t) { return t.byRef || (t.klass && (t.klass->traits & kTraitValueType)); }
+
+}  // namespace
+
+Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count) {
+    if (exc) *exc = nullptr;
+    if (!m) return nullptr;
+    size_t n = m->params.size();
+    void* padded[16];
+    void** use = args;
+    if (count >= 0 && static_cast<size_t>(count) < n) {
+        if (n > 16) return nullptr;
+        for (size_t i = 0; i < n; ++i) {
+            if (static_cast<int32_t>(i) < count)
+                padded[i] = args[i];
+            else
+                padded[i] = PassedByAddress(m->params[i]) ? const_cast<uint8_t*>(kZeroValue) : nullptr;
+        }
+        use = padded;
+    }
+    Object* caught = nullptr;
+    try {
+        return m->invoke(m, self, use);
+    } catch (const ManagedException& e) {
+        caught = e.Get();
+    } catch (const std::bad_alloc&) {
+        caught = OutOfMemoryObject();
+    }
+    if (!exc) ReportUnhandled(caught);
+    *exc = caught;
+    return nullptr;
+}
+
+}  // namespace zorbel

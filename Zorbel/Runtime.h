@@ -1,0 +1,80 @@
+// What managed code and the class library use beyond the host's operations: images, typed allocation, casts,
+// boxing and finaliser control.
+#pragma once
+#include <type_traits>
+#include "Zorbel/Api.h"
+#include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/Corlib/Type.h"
+#include "Zorbel/Exception.h"
+#include "Zorbel/Registration.h"
+
+namespace zorbel {
+
+// An image's class list, filled by its registration function before Init (explicit, so the order is fixed).
+struct ImageBuilder {
+    Image& image;
+    template <class T>
+    void Add() { image.classes.push_back(&ClassOf<T>()); }
+};
+using ImageRegistration = void (*)(ImageBuilder&);
+// Images are registered before Init; the core library "mscorlib.dll" is always there.
+void RegisterImage(Image& (*image)(), ImageRegistration fill);
+ZORBEL_IMAGE_DECL(CorlibImageDef)
+
+// Allocates and runs the managed constructor with the given arguments; raises OutOfMemoryException on failure.
+template <class T, class... A>
+Ref<T> New(A&&... args) {
+    const Class& c = T::StaticClass();
+    Object* o = c.alloc ? c.alloc(&c) : nullptr;
+    if (!o) RaiseOutOfMemory();
+    T* t = static_cast<T*>(o);
+    t->ctor(std::forward<A>(args)...);
+    return Ref<T>(t);
+}
+
+// Allocates without running any constructor.
+template <class T>
+Ref<T> Allocate() {
+    const Class& c = T::StaticClass();
+    Object* o = c.alloc ? c.alloc(&c) : nullptr;
+    if (!o) RaiseOutOfMemory();
+    return Ref<T>::FromObject(o);
+}
+
+template <class T>
+bool Is(const Object* o) { return IsInstanceOf(o, &ClassOf<T>()); }
+template <class T, class U>
+bool Is(Ref<U> r) { return Is<T>(r.Object()); }
+
+template <class T, class U>
+Ref<T> As(Ref<U> r) { return Is<T>(r.Object()) ? Ref<T>::FromObject(r.Object()) : Ref<T>(); }
+
+// Null passes; anything not an instance raises InvalidCastException.
+template <class T, class U>
+Ref<T> Cast(Ref<U> r) {
+    if (r.Object() && !Is<T>(r.Object())) RaiseInvalidCast();
+    return Ref<T>::FromObject(r.Object());
+}
+
+template <class T>
+T UnboxAs(Object* o) {
+    if (!o) RaiseNullReference();
+    if (o->klass_ != &ClassOf<T>()) RaiseInvalidCast();
+    return *static_cast<T*>(Unbox(o));
+}
+
+void SuppressFinalize(Object* o);
+void ReRegisterForFinalize(Object* o);
+// Collects every N allocations (0: off); also set by the environment variable ZORBEL_GC_STRESS.
+void SetGcStressInterval(uint32_t everyNAllocations);
+
+// Registers a typed internal call (the signature tag lets a disagreeing wrapper be caught at bind time).
+template <class Fn>
+inline const char g_signatureTag = 0;
+void AddInternalCallTyped(const char* fullName, const void* function, const void* signatureTag);
+template <class R, class... A>
+void AddInternalCall(const char* fullName, R (*function)(A...)) {
+    AddInternalCallTyped(fullName, reinterpret_cast<const void*>(function), &g_signatureTag<R(A...)>);
+}
+
+}  // namespace zorbel

@@ -1,0 +1,82 @@
+// Names the frames of a recorded stack after the registered methods: dladdr gives each frame's function start,
+// which is matched against the methods' entry points and invokers. Other frames are left out.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/Internal.h"
+#include "Zorbel/Runtime.h"
+
+namespace zorbel {
+namespace {
+
+struct EntryTable {
+    std::mutex lock;
+    size_t classesSeen = 0;
+    std::unordered_map<const void*, const Method*> byAddress;
+};
+
+EntryTable& Entries() {
+    static EntryTable* t = new EntryTable;
+    return *t;
+}
+
+const Method* MethodAt(const void* functionStart) {
+    EntryTable& t = Entries();
+    std::lock_guard g(t.lock);
+    std::vector<const Class*> all = AllClasses();
+    for (; t.classesSeen < all.size(); ++t.classesSeen) {
+        const Class* c = all[t.classesSeen];
+        EnsureMembers(c);
+        for (const Method& m : c->methods) {
+            if (m.entry) t.byAddress.emplace(m.entry, &m);
+            t.byAddress.emplace(reinterpret_cast<const void*>(m.invoke), &m);
+        }
+    }
+    auto it = t.byAddress.find(functionStart);
+    return it == t.byAddress.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+std::vector<const Method*> SymbolizeTrace(const void* const* frames, size_t count) {
+    std::vector<const Method*> out;
+    for (size_t i = 0; i < count; ++i) {
+        Dl_info info{};
+        // A return address may sit just past its function's end; step back into the call.
+        const char* pc = static_cast<const char*>(frames[i]) - 1;
+        if (!dladdr(pc, &info) || !info.dli_saddr) continue;
+        const Method* m = MethodAt(info.dli_saddr);
+        if (m && (out.empty() || out.back() != m)) out.push_back(m);
+    }
+    return out;
+}
+
+std::string MethodDisplayName(const Method* m) {
+    std::string s = FullName(m->owner) + "." + m->name + " (";
+    for (size_t i = 0; i < m->params.size(); ++i) {
+        if (i) s += ", ";
+        s += FullName(m->params[i].klass);
+        if (m->params[i].byRef) s += "&";
+    }
+    return s + ")";
+}
+
+std::string StackTraceText(Object* exception) {
+    if (!exception || !IsInstanceOf(exception, &Managed::System::Exception::StaticClass())) return std::string();
+    auto* e = static_cast<Managed::System::Exception*>(exception);
+    if (!e->_trace.Object()) return std::string();
+    std::vector<const void*> frames;
+    for (const Managed::System::IntPtr& p : *e->_trace.Get()) frames.push_back(reinterpret_cast<const void*>(p.value));
+    std::string text;
+    for (const Method* m : SymbolizeTrace(frames.data(), frames.size())) {
+        if (!text.empty()) text += "\n";
+        text += "  at " + MethodDisplayName(m);
+    }
+    return text;
+}
+
+}  // namespace zorbel

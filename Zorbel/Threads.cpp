@@ -1,0 +1,47 @@
+// Threads attach by registering with the collector; a thread that attached itself unregisters when it exits
+// (the collector would otherwise try to stop a dead thread).
+#include <gc/gc.h>
+
+#include "Zorbel/Internal.h"
+
+namespace zorbel {
+
+struct Thread {
+    Domain* domain = nullptr;
+    bool unregisterAtExit = false;
+};
+
+namespace {
+
+struct ThreadGuard {
+    Thread record;
+    bool attached = false;
+    ~ThreadGuard() {
+        if (attached && record.unregisterAtExit) GC_unregister_my_thread();
+    }
+};
+
+thread_local ThreadGuard t_thread;
+
+}  // namespace
+
+Thread* CurrentThread() { return t_thread.attached ? &t_thread.record : nullptr; }
+
+Thread* AttachThread(Domain* d) {
+    if (t_thread.attached) return &t_thread.record;
+    EnsureGcStarted();
+    if (!GC_thread_is_registered()) {
+        GC_stack_base sb;
+        if (GC_get_stack_base(&sb) != GC_SUCCESS) {
+            Log(LogLevel::Error, "Cannot attach a thread whose stack is unknown");
+            return nullptr;
+        }
+        GC_register_my_thread(&sb);
+        t_thread.record.unregisterAtExit = true;
+    }
+    t_thread.record.domain = d;
+    t_thread.attached = true;
+    return &t_thread.record;
+}
+
+}  // namespace zorbel
