@@ -116,6 +116,21 @@ TEST_F(ObjectRegistryTest, PositiveIDsAreLoadedThroughThePersistentManager)
     EXPECT_EQ(persistent.forgotten, std::vector<int32_t>{id});
 }
 
+TEST_F(ObjectRegistryTest, LoadingThreadLookupsNeverStartALoad)
+{
+    FakePersistentManager persistent;
+    int32_t stored = persistent.AddStoredObject("level1", 3, TestNamedAsset::GetClassTypeStatic());
+    EXPECT_EQ(InstanceIdToObjectThreadSafe(stored, kThreadSafeLookupFromLoadingThread), nullptr);
+    EXPECT_EQ(persistent.loadCalls, 0);
+    // References resolved while the persistent manager loads go through its thread-safe load.
+    Object* resolved = ResolvePPtrInstanceID(stored, kThreadSafeLookupFromLoadingThread);
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_EQ(persistent.loadCalls, 1);
+    EXPECT_EQ(InstanceIdToObjectThreadSafe(stored, kThreadSafeLookupFromLoadingThread), resolved);
+    EXPECT_EQ(InstanceIdToObjectThreadSafe(stored, 0), resolved);
+    EXPECT_EQ(ResolvePPtrInstanceID(0, kThreadSafeLookupFromLoadingThread), nullptr);
+}
+
 TEST_F(ObjectRegistryTest, ClassesWithoutFactoryCannotBeCreated)
 {
     size_t before = GetLiveObjectCount();
