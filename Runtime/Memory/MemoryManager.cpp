@@ -1,79 +1,61 @@
 #include "Runtime/Memory/MemoryManager.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "Runtime/Memory/AllocationObserver.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 
-// Until the allocator registry is set up, every label is served by the C library.
-// Each block keeps a small header before the user pointer: the raw block start and the size,
-// so any alignment can be freed and reallocated.
-namespace
+namespace memory_detail
 {
-struct BlockHeader
-{
-    void* raw;
-    size_t size;
-};
-
-size_t EffectiveAlignment(size_t alignment) { return ((alignment - 1) | 15) + 1; }
-
-void* BootstrapAllocate(size_t size, size_t alignment)
-{
-    alignment = EffectiveAlignment(alignment ? alignment : 1);
-    if (size == 0)
-        size = 1;
-    if (~size < alignment + sizeof(BlockHeader) + 65536)
-        return nullptr;
-    void* raw = std::malloc(size + alignment + sizeof(BlockHeader));
-    if (raw == nullptr)
-        return nullptr;
-    uintptr_t user = (reinterpret_cast<uintptr_t>(raw) + sizeof(BlockHeader) + alignment - 1) & ~(uintptr_t)(alignment - 1);
-    BlockHeader* header = reinterpret_cast<BlockHeader*>(user) - 1;
-    header->raw = raw;
-    header->size = size;
-    return reinterpret_cast<void*>(user);
+std::atomic<AllocationObserver*> g_AllocationObserver{nullptr};
 }
 
-void BootstrapFree(void* ptr)
+void SetAllocationObserver(AllocationObserver* observer)
 {
+    memory_detail::g_AllocationObserver.store(observer, std::memory_order_release);
+}
+
+using memory_detail::CurrentAllocationObserver;
+
+void* AllocateWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line)
+{
+    return AllocateWithLabelAndOptions(size, alignment, label, kAllocateOptionNone, file, line);
+}
+
+void* AllocateWithLabelAndOptions(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    void* ptr = GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
     if (ptr != nullptr)
-        std::free((static_cast<BlockHeader*>(ptr) - 1)->raw);
-}
+    {
+        if (AllocationObserver* observer = CurrentAllocationObserver())
+            observer->OnAllocate(label, ptr, size);
+    }
+    return ptr;
 }
 
-void* AllocateWithLabel(size_t size, MemLabelId, size_t alignment, const char*, int)
+void FreeWithLabel(void* ptr, MemLabelId label)
 {
-    return BootstrapAllocate(size, alignment);
+    FreeWithLabelNoThrow(ptr, label);
 }
 
-void* AllocateWithLabelAndOptions(size_t size, size_t alignment, MemLabelId, int, const char*, int)
-{
-    return BootstrapAllocate(size, alignment);
-}
-
-void FreeWithLabel(void* ptr, MemLabelId)
-{
-    BootstrapFree(ptr);
-}
-
-void FreeWithLabelNoThrow(void* ptr, MemLabelId) noexcept
-{
-    BootstrapFree(ptr);
-}
-
-void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, int, const char*, int)
+void FreeWithLabelNoThrow(void* ptr, MemLabelId label) noexcept
 {
     if (ptr == nullptr)
-        return BootstrapAllocate(size, alignment);
-    if (size == 0)
+        return;
+    if (AllocationObserver* observer = CurrentAllocationObserver())
+        observer->OnFree(label, ptr);
+    GetAllocatorRegistry().Free(ptr, label);
+}
+
+void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    void* moved = GetAllocatorRegistry().Reallocate(ptr, size, alignment, label, options, file, line);
+    if (AllocationObserver* observer = CurrentAllocationObserver())
     {
-        FreeWithLabel(ptr, label);
-        return nullptr;
+        if (ptr == nullptr && moved != nullptr)
+            observer->OnAllocate(label, moved, size);
+        else if (ptr != nullptr && size == 0)
+            observer->OnFree(label, ptr);
+        else if (moved != nullptr)
+            observer->OnReallocate(label, ptr, moved, size);
     }
-    void* moved = BootstrapAllocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    size_t oldSize = (static_cast<BlockHeader*>(ptr) - 1)->size;
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    BootstrapFree(ptr);
     return moved;
 }

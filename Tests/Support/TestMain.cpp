@@ -1,11 +1,14 @@
 // The entry point of every test executable.
 #include <gtest/gtest.h>
 
+#include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 int main(int argc, char** argv)
 {
     SetCurrentThreadAsMainThread();
+    // Tests run on the real allocators, as the player does after early initialisation.
+    InitializeMainThreadAllocators();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

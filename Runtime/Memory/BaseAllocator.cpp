@@ -1,0 +1,96 @@
+#include "Runtime/Memory/BaseAllocator.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<uint32_t> s_NextAllocatorNumber{0};
+}
+
+BaseAllocator::BaseAllocator(const char* name)
+    : m_Name(name)
+    , m_Number(s_NextAllocatorNumber.fetch_add(1, std::memory_order_relaxed))
+{
+}
+
+BaseAllocator::~BaseAllocator() = default;
+
+bool BaseAllocator::TryDeallocate(void* ptr)
+{
+    if (!Contains(ptr))
+        return false;
+    Deallocate(ptr);
+    return true;
+}
+
+size_t BaseAllocator::GetAllocatedMemorySize() const
+{
+    ReadWriteSpinLock::AutoReadLock lock(m_StatisticsLock);
+    return m_UsedBytes;
+}
+
+size_t BaseAllocator::GetReservedSize() const
+{
+    ReadWriteSpinLock::AutoReadLock lock(m_StatisticsLock);
+    return m_ReservedBytes;
+}
+
+size_t BaseAllocator::GetPeakAllocatedSize() const
+{
+    ReadWriteSpinLock::AutoReadLock lock(m_StatisticsLock);
+    return m_PeakUsedBytes;
+}
+
+size_t BaseAllocator::GetOverheadSize() const
+{
+    ReadWriteSpinLock::AutoReadLock lock(m_StatisticsLock);
+    return m_OverheadBytes;
+}
+
+int BaseAllocator::GetNumberOfAllocations() const
+{
+    ReadWriteSpinLock::AutoReadLock lock(m_StatisticsLock);
+    return m_NumAllocations;
+}
+
+void BaseAllocator::ThreadInitialize(BaseAllocator*)
+{
+}
+
+void BaseAllocator::FrameMaintenance(bool)
+{
+}
+
+void BaseAllocator::RegisterAllocation(size_t size, size_t overhead, bool trackReserved)
+{
+    ReadWriteSpinLock::AutoWriteLock lock(m_StatisticsLock);
+    ++m_NumAllocations;
+    m_UsedBytes += size;
+    m_OverheadBytes += overhead;
+    if (m_UsedBytes > m_PeakUsedBytes)
+        m_PeakUsedBytes = m_UsedBytes;
+    if (trackReserved)
+        m_ReservedBytes += size + overhead;
+}
+
+void BaseAllocator::RegisterDeallocation(size_t size, size_t overhead, bool trackReserved)
+{
+    ReadWriteSpinLock::AutoWriteLock lock(m_StatisticsLock);
+    --m_NumAllocations;
+    m_UsedBytes -= size;
+    m_OverheadBytes -= overhead;
+    if (trackReserved)
+        m_ReservedBytes -= size + overhead;
+}
+
+void BaseAllocator::AddOverhead(ptrdiff_t bytes)
+{
+    ReadWriteSpinLock::AutoWriteLock lock(m_StatisticsLock);
+    m_OverheadBytes += static_cast<size_t>(bytes);
+}
+
+void BaseAllocator::SetReserved(size_t bytes)
+{
+    ReadWriteSpinLock::AutoWriteLock lock(m_StatisticsLock);
+    m_ReservedBytes = bytes;
+}

@@ -1,0 +1,154 @@
+#include "Runtime/Memory/StackAllocator.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+uintptr_t AlignUp(uintptr_t value, size_t alignment)
+{
+    return (value + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
+}
+
+size_t FallbackAlignment(size_t alignment)
+{
+    return alignment < 16 ? 16 : alignment;
+}
+}
+
+StackAllocator::StackAllocator(size_t blockSize, MemLabelId fallbackLabel, const char* name)
+    : BaseAllocator(name)
+    , m_Block(blockSize ? static_cast<char*>(std::malloc(blockSize)) : nullptr)
+    , m_BlockSize(m_Block ? blockSize : 0)
+    , m_ConfiguredSize(blockSize)
+    , m_FallbackLabel(fallbackLabel)
+{
+    SetReserved(m_BlockSize);
+}
+
+StackAllocator::~StackAllocator()
+{
+    std::free(m_Block);
+}
+
+bool StackAllocator::IsInBlock(const void* ptr) const
+{
+    const char* at = static_cast<const char*>(ptr);
+    return m_Block != nullptr && at >= m_Block && at < m_Block + m_BlockSize;
+}
+
+void* StackAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (m_Block != nullptr && size <= 0x7FFFFFFFu)
+    {
+        uintptr_t aligned = AlignUp(reinterpret_cast<uintptr_t>(FreePoint()), alignment);
+        size_t headerSpace = ((alignment - 1 + kHeaderSize) / alignment) * alignment;
+        size_t need = AlignUp(headerSpace + size, alignment);
+        uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+        if (aligned < end && end - aligned >= need)
+        {
+            char* user = reinterpret_cast<char*>(aligned + headerSpace);
+            Header* header = HeaderOf(user);
+            header->previousTop = m_Top;
+            header->sizeAndFreed = static_cast<uint32_t>(size * 2);
+            m_Top = user;
+            RegisterAllocation(size, kHeaderSize, false);
+            return user;
+        }
+    }
+    return GetAllocatorRegistry().Allocate(size, FallbackAlignment(alignment), m_FallbackLabel, kAllocateOptionNone, "", __LINE__);
+}
+
+void StackAllocator::MarkFreed(void* ptr)
+{
+    RegisterDeallocation(SizeOf(ptr), kHeaderSize, false);
+    HeaderOf(ptr)->sizeAndFreed |= 1;
+}
+
+bool StackAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    if (ptr == m_Top)
+    {
+        MarkFreed(ptr);
+        while (m_Top != nullptr && IsFreed(m_Top))
+            m_Top = HeaderOf(m_Top)->previousTop;
+    }
+    else if (IsInBlock(ptr))
+        MarkFreed(ptr);
+    else
+        GetAllocatorRegistry().Free(ptr, m_FallbackLabel);
+    return true;
+}
+
+void StackAllocator::Deallocate(void* ptr)
+{
+    TryDeallocate(ptr);
+}
+
+void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    if (!IsInBlock(ptr))
+        return GetAllocatorRegistry().Reallocate(ptr, size, FallbackAlignment(alignment), m_FallbackLabel, kAllocateOptionNone, "", __LINE__);
+
+    size_t oldSize = SizeOf(ptr);
+    size_t freeAtTop = static_cast<size_t>(m_Block + m_BlockSize - FreePoint());
+    bool aligned = (reinterpret_cast<uintptr_t>(ptr) & (alignment - 1)) == 0;
+    if ((oldSize >= size || ptr == m_Top) && aligned && oldSize + freeAtTop > size)
+    {
+        HeaderOf(ptr)->sizeAndFreed = static_cast<uint32_t>(size * 2);
+        RegisterDeallocation(oldSize, kHeaderSize, false);
+        RegisterAllocation(size, kHeaderSize, false);
+        return ptr;
+    }
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    TryDeallocate(ptr);
+    return moved;
+}
+
+bool StackAllocator::Contains(const void* ptr) const
+{
+    if (ptr == m_Top || (m_Top != nullptr && IsInBlock(ptr)))
+        return ptr != nullptr;
+    BaseAllocator* fallback = GetAllocatorForLabel(m_FallbackLabel);
+    return fallback != nullptr && fallback->Contains(ptr);
+}
+
+size_t StackAllocator::GetPtrSize(const void* ptr) const
+{
+    if (IsInBlock(ptr))
+        return SizeOf(ptr);
+    BaseAllocator* fallback = GetAllocatorForLabel(m_FallbackLabel);
+    return fallback != nullptr && fallback->Contains(ptr) ? fallback->GetPtrSize(ptr) : 0;
+}
+
+void StackAllocator::FrameMaintenance(bool)
+{
+    if (m_Top != nullptr || m_BlockSize == m_ConfiguredSize)
+        return;
+    char* resized = static_cast<char*>(std::realloc(m_Block, m_ConfiguredSize));
+    if (resized == nullptr && m_ConfiguredSize != 0)
+        return;
+    m_Block = resized;
+    m_BlockSize = m_ConfiguredSize;
+    SetReserved(m_BlockSize);
+}
+
+void StackAllocator::ReleaseAll()
+{
+    for (char* at = m_Top; at != nullptr; at = HeaderOf(at)->previousTop)
+    {
+        if (!IsFreed(at))
+            MarkFreed(at);
+    }
+    m_Top = nullptr;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The job-temporary allocator: threads carve allocations concurrently out of a current block
+// with atomic adds; blocks are reused once all their allocations are gone. Allocations must die
+// within four frames; older ones are reported. What does not fit goes to TempOverflow.
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Memory/AddressBitmap.h"
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+class ThreadsafeLinearAllocator : public BaseAllocator
+{
+public:
+    static constexpr uint32_t kLiveMagic = 0xD06F00D;
+    static constexpr uint32_t kFreedMagic = 0xDCDCDCD;
+    static constexpr int kFrameCount = 4;
+
+    ThreadsafeLinearAllocator(size_t blockSize, int maxBlocks, bool warnOldAllocations, const char* name);
+    ~ThreadsafeLinearAllocator() override;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override;
+    void Deallocate(void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
+    bool Contains(const void* ptr) const override;
+    size_t GetPtrSize(const void* ptr) const override;
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedSize() const override;
+    // Advances the frame and reports allocations four frames old; with cleanup, reports leftovers.
+    void FrameMaintenance(bool cleanup) override;
+
+    virtual void* AllocateOverflow(size_t size);
+    virtual void DeallocateOverflow(void* ptr);
+    // Overflow allocations are recorded here: their user pointers lie inside TempOverflow blocks,
+    // so that allocator cannot answer for them.
+    virtual bool ContainsOverflow(const void* ptr) const;
+
+    int GetBlockCount() const { return m_BlockCount.load(); }
+    int GetOverflowCount() const { return m_OverflowCount.load(); }
+
+private:
+    struct Block
+    {
+        char* memory;
+        std::atomic<int32_t> used;
+        std::atomic<int32_t> live;
+    };
+
+    bool MakeBlockCurrent();
+    void ReportLeak(const char* message);
+
+    Block* m_Blocks;
+    std::atomic<int32_t> m_CurrentBlock{-1};
+    std::atomic<int32_t> m_BlockCount{0};
+    std::atomic<int32_t> m_OverflowCount{0};
+    size_t m_BlockSize;
+    int m_MaxBlocks;
+    mutable Mutex m_Mutex;
+    AddressBitmap m_OverflowBlocks;
+    std::atomic<int> m_FrameIndex{0};
+    std::atomic<int32_t> m_FrameCounts[kFrameCount] = {};
+    bool m_WarnOldAllocations;
+};

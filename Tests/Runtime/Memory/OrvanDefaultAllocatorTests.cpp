@@ -1,0 +1,179 @@
+#include "Runtime/Memory/OrvanDefaultAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sys/mman.h>
+#include <vector>
+
+#include "Runtime/Memory/LowLevelAllocator.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using orvan::test::LogCapture;
+
+// A C library double: blocks come from pages mapped at chosen addresses, so tests decide the
+// address bank of every block; node allocation can be made to fail.
+struct PlacedLowLevel
+{
+    static inline std::vector<char*> s_Places;
+    static inline size_t s_Next = 0;
+    static inline std::vector<void*> s_Freed;
+    static inline bool s_FailNodes = false;
+
+    static void* Malloc(size_t) { return s_Next < s_Places.size() ? s_Places[s_Next++] : nullptr; }
+    static void* MallocAligned(size_t size, size_t) { return Malloc(size); }
+    static void Free(void* ptr) { s_Freed.push_back(ptr); }
+    static void* AllocateNode(size_t count, size_t size) { return s_FailNodes ? nullptr : LowLevelAllocator::AllocateNode(count, size); }
+    static void FreeNode(void* ptr) { LowLevelAllocator::FreeNode(ptr); }
+};
+
+class PlacedBlocks : public testing::Test
+{
+protected:
+    static constexpr size_t kRegion = 65536;
+
+    // One region in each of `count` distinct 4 GB banks, far above the usual heap.
+    bool MapRegions(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            uintptr_t wanted = 0x300000000000ull + (static_cast<uintptr_t>(i + 1) << 32);
+            void* region = mmap(reinterpret_cast<void*>(wanted), kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (region == MAP_FAILED)
+                return false;
+            m_Regions.push_back(static_cast<char*>(region));
+        }
+        PlacedLowLevel::s_Places = m_Regions;
+        return true;
+    }
+
+    void SetUp() override
+    {
+        PlacedLowLevel::s_Next = 0;
+        PlacedLowLevel::s_Freed.clear();
+        PlacedLowLevel::s_FailNodes = false;
+    }
+
+    void TearDown() override
+    {
+        for (char* region : m_Regions)
+            munmap(region, kRegion);
+        PlacedLowLevel::s_Places.clear();
+    }
+
+    std::vector<char*> m_Regions;
+};
+
+TEST_F(PlacedBlocks, BlockLayoutHoldsPaddingAndHeader)
+{
+    ASSERT_TRUE(MapRegions(1));
+    OrvanDefaultAllocator<PlacedLowLevel> allocator("PLACED", 5);
+    char* user = static_cast<char*>(allocator.Allocate(200, 64));
+    char* raw = m_Regions[0];
+    ASSERT_EQ(user, raw + 64);
+    for (int i = 0; i < 52; ++i)
+        ASSERT_EQ(static_cast<unsigned char>(raw[i]), 0xABu) << i;
+    uint32_t padding;
+    std::memcpy(&padding, user - 12, 4);
+    EXPECT_EQ(padding, 56u * 2 + 1);
+    uint64_t header;
+    std::memcpy(&header, user - 8, 8);
+    EXPECT_EQ(header, 200u * 2 + 1);
+    EXPECT_EQ(allocator.GetPtrSize(user), 200u);
+
+    // Statistics: 23 bytes per block, plus the four tree nodes the first block needed.
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 200u);
+    EXPECT_EQ(allocator.GetReservedSize(), 223u);
+    EXPECT_EQ(allocator.GetOverheadSize(), 23u + 1032 + 1032 + 264 + 68);
+
+    allocator.Deallocate(user);
+    EXPECT_EQ(PlacedLowLevel::s_Freed, std::vector<void*>{raw});
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+    EXPECT_EQ(allocator.GetReservedSize(), 0u);
+    EXPECT_EQ(allocator.GetPeakAllocatedSize(), 200u);
+}
+
+TEST_F(PlacedBlocks, FifthHighHalfCannotBeRecordedAndIsGivenBack)
+{
+    ASSERT_TRUE(MapRegions(5));
+    OrvanDefaultAllocator<PlacedLowLevel> allocator("PLACED", 5);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4; ++i)
+    {
+        blocks.push_back(allocator.Allocate(16, 16));
+        ASSERT_NE(blocks.back(), nullptr) << i;
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(allocator.Allocate(16, 16), nullptr);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Using memoryadresses from more that 16GB of memory"});
+        EXPECT_EQ(PlacedLowLevel::s_Freed, std::vector<void*>{m_Regions[4]});
+    }
+    // Once a bank empties, the new high half takes it.
+    allocator.Deallocate(blocks[0]);
+    PlacedLowLevel::s_Next = 4;
+    void* fifth = allocator.Allocate(16, 16);
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_TRUE(allocator.Contains(fifth));
+    EXPECT_FALSE(allocator.Contains(blocks[0]));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(allocator.Contains(blocks[i]));
+    for (int i = 1; i < 4; ++i)
+        allocator.Deallocate(blocks[i]);
+    allocator.Deallocate(fifth);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST_F(PlacedBlocks, BlockWhoseRecordCannotBeMadeIsGivenBack)
+{
+    ASSERT_TRUE(MapRegions(1));
+    OrvanDefaultAllocator<PlacedLowLevel> allocator("PLACED", 5);
+    PlacedLowLevel::s_FailNodes = true;
+    EXPECT_EQ(allocator.Allocate(16, 16), nullptr);
+    EXPECT_EQ(PlacedLowLevel::s_Freed, std::vector<void*>{m_Regions[0]});
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+}
+
+TEST(OrvanDefaultAllocator, OwnershipEndsWithTheBlock)
+{
+    OrvanDefaultAllocator<LowLevelAllocator> allocator("TEST");
+    void* a = allocator.Allocate(100, 16);
+    void* b = allocator.Allocate(100, 16);
+    EXPECT_TRUE(allocator.Contains(a));
+    EXPECT_FALSE(allocator.Contains(static_cast<char*>(a) + 16));
+    allocator.Deallocate(a);
+    EXPECT_FALSE(allocator.Contains(a));
+    EXPECT_TRUE(allocator.Contains(b));
+    EXPECT_FALSE(allocator.TryDeallocate(a));
+    EXPECT_TRUE(allocator.TryDeallocate(b));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST(OrvanDefaultAllocator, ReallocationKeepsBytesAndAlignment)
+{
+    OrvanDefaultAllocator<LowLevelAllocator> allocator("TEST");
+    for (size_t alignment : {16u, 64u, 256u})
+    {
+        auto* ptr = static_cast<unsigned char*>(allocator.Allocate(40, alignment));
+        for (int i = 0; i < 40; ++i)
+            ptr[i] = static_cast<unsigned char>(i + 1);
+        for (size_t size : {4000u, 10u})
+        {
+            ptr = static_cast<unsigned char*>(allocator.Reallocate(ptr, size, alignment));
+            ASSERT_NE(ptr, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % alignment, 0u);
+            EXPECT_EQ(allocator.GetPtrSize(ptr), size);
+            for (int i = 0; i < 10; ++i)
+                ASSERT_EQ(ptr[i], i + 1);
+        }
+        allocator.Deallocate(ptr);
+    }
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+}
