@@ -252,7 +252,7 @@ Object* Box(const T& value) {
 template <class R>
 Object* BoxResult(R&& r) {
     using U = std::remove_cvref_t<R>;
-    if constexpr (IsRef<U>::value)
+    if constexpr (IsRef<U>::value || requires { r.Object(); })
         return r.Object();
     else if constexpr (std::is_pointer_v<U>)
         return r;

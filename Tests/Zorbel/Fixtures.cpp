@@ -12,6 +12,24 @@ void Calls::Throw(Ref<String> message) {
 }
 void Calls::AllocateHuge() { throw std::bad_alloc(); }
 
+zorbel::Enumerator Component::CountTo(int32_t n) {
+    for (int32_t i = 1; i <= n; ++i) {
+        health = i;
+        co_yield zorbel::Box(i);
+    }
+}
+
+zorbel::Enumerator Component::FailAfterOne() {
+    co_yield nullptr;
+    zorbel::RaiseInvalidOperation("step two failed");
+}
+
+zorbel::Enumerator Component::HoldSquare() {
+    Ref<Square> square = zorbel::New<Square>();
+    co_yield nullptr;
+    health = static_cast<int32_t>(square->side);
+}
+
 ZORBEL_CLASS_BEGIN(MarkerAttribute, "Tests", "MarkerAttribute", TestImage)
 ZORBEL_CLASS_END()
 
@@ -22,8 +40,11 @@ ZORBEL_CLASS_BEGIN(Component, "Tests", "Component", TestImage)
     ZORBEL_FIELD_ATTRIBUTE(MarkerAttribute)
     ZORBEL_FIELD(label, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(s_created, zorbel::kPublic)
+    ZORBEL_STATIC_FIELD(s_registry, zorbel::kPrivate)
     ZORBEL_METHOD(Damage, zorbel::kPublic)
     ZORBEL_METHOD(get_label, zorbel::kPublic)
+    ZORBEL_METHOD(CountTo, zorbel::kPublic)
+    ZORBEL_METHOD(FailAfterOne, zorbel::kPublic)
     ZORBEL_NESTED(Component::Inner)
 ZORBEL_CLASS_END()
 

@@ -1,6 +1,7 @@
 // Small managed classes for the runtime's tests, in the test image "TestManaged.dll".
 #pragma once
 #include "Zorbel/Corlib/Attribute.h"
+#include "Zorbel/Corlib/Enumerator.h"
 #include "Zorbel/Runtime.h"
 
 namespace TestManaged {
@@ -22,6 +23,7 @@ class Component : public Object {
     int32_t health;
     Ref<String> label;
     static inline int32_t s_created = 0;
+    static inline Ref<Object> s_registry;
     void ctor() {
         health = 100;
         ++s_created;
@@ -29,6 +31,10 @@ class Component : public Object {
     }
     int32_t Damage(int32_t amount) { return health -= amount; }
     Ref<String> get_label() { return label; }
+    // Coroutines: counts in health, one that fails on its second step, one that holds an object in a local.
+    zorbel::Enumerator CountTo(int32_t n);
+    zorbel::Enumerator FailAfterOne();
+    zorbel::Enumerator HoldSquare();
 
     class Inner : public Object {
         ZORBEL_CLASS(Inner, Object)

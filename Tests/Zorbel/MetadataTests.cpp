@@ -69,9 +69,9 @@ TEST(ZorbelMetadata, CursorsFollowRegistrationOrder)
 {
     const z::Class* c = &Component::StaticClass();
     EXPECT_EQ(Names(c, &z::NextField, &z::FieldName),
-              (std::vector<std::string>{"m_CachedPtr", "health", "label", "s_created"}));
+              (std::vector<std::string>{"m_CachedPtr", "health", "label", "s_created", "s_registry"}));
     EXPECT_EQ(Names(c, &z::NextMethod, &z::MethodName),
-              (std::vector<std::string>{"Damage", "get_label", ".ctor"}));
+              (std::vector<std::string>{"Damage", "get_label", "CountTo", "FailAfterOne", ".ctor"}));
     EXPECT_EQ(Names(c, &z::NextNested, &z::ClassName), (std::vector<std::string>{"Inner"}));
     EXPECT_EQ(z::ClassDeclaring(&Component::Inner::StaticClass()), c);
     EXPECT_EQ(z::NextField(nullptr, nullptr), nullptr);

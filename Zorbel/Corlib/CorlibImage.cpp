@@ -1,5 +1,11 @@
 // The core library image "mscorlib.dll": its classes in a fixed order.
+#include "Zorbel/Corlib/AppDomain.h"
 #include "Zorbel/Corlib/Attribute.h"
+#include "Zorbel/Corlib/CommonTypes.h"
+#include "Zorbel/Corlib/Dictionary.h"
+#include "Zorbel/Corlib/Enumerator.h"
+#include "Zorbel/Corlib/List.h"
+#include "Zorbel/Corlib/Monitor.h"
 #include "Zorbel/Corlib/Exceptions.h"
 #include "Zorbel/Corlib/Type.h"
 #include "Zorbel/Runtime.h"
@@ -53,8 +59,26 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<MissingMemberException>();
     b.Add<MissingMethodException>();
     b.Add<KeyNotFoundException>();
+    b.Add<Delegate>();
+    b.Add<MulticastDelegate>();
+    b.Add<Action<>>();
+    for (const char* name : {"Action`1", "Action`2", "Action`3", "Action`4", "Func`1", "Func`2", "Func`3", "Func`4", "Func`5"})
+        b.image.classes.push_back(&DelegateDefinition(name));
+    b.Add<IDisposable>();
+    b.Add<Collections::IEnumerator>();
+    b.Add<CoroutineEnumerator>();
+    b.image.classes.push_back(&Collections::Generic::ListDefinition());
+    b.image.classes.push_back(&Collections::Generic::DictionaryDefinition());
+    b.Add<Threading::Monitor>();
+    b.Add<Threading::SynchronizationLockException>();
+    b.Add<GC>();
+    b.Add<UnhandledExceptionEventArgs>();
+    b.Add<AppDomain>();
+    b.Add<DateTime>();
+    b.Add<Collections::IList>();
+    b.Add<Collections::IDictionary>();
+    b.Add<Collections::ArrayList>();
+    b.Add<Collections::Hashtable>();
 }
-
-void RaiseAppDomainUnhandled(Object*) {}
 
 }  // namespace zorbel

@@ -1,0 +1,112 @@
+// Internal calls: registration, binding slots, the two-step lookup and the signature check.
+#include <gtest/gtest.h>
+
+#include "Tests/Zorbel/Fixtures.h"
+#include "Zorbel/InternalCall.h"
+
+using namespace TestManaged;
+namespace z = zorbel;
+
+namespace {
+
+int32_t g_calls = 0;
+int32_t NativeHealth(Component* c) { ++g_calls; return c ? c->health * 2 : -1; }
+void NativeSetHealth(Component* c, int32_t v) { c->health = v; }
+float NativeOther(Component*) { return 1.5f; }
+int32_t NativeReplaced(Component*) { return 1; }
+int32_t NativeReplacement(Component*) { return 2; }
+
+// Wrappers, as managed engine classes write them.
+int32_t GetHealth(Component* c) { return ZORBEL_ICALL(int32_t(Component*), "Tests.Component::GetHealth()")(c); }
+void SetHealthInt(Component* c, int32_t v) {
+    ZORBEL_ICALL(void(Component*, int32_t), "Tests.Component::SetHealth(System.Int32)")(c, v);
+}
+void SetHealthFloat(Component* c, int32_t v) {   // another overload, bound to the same native function
+    ZORBEL_ICALL(void(Component*, int32_t), "Tests.Component::SetHealth(System.Single)")(c, v);
+}
+void Missing(Component* c) { ZORBEL_ICALL(void(Component*), "Tests.Component::Missing(System.Int32)")(c); }
+void MissingNoParens(Component* c) { ZORBEL_ICALL(void(Component*), "Tests.Component::Missing")(c); }
+int32_t Mismatched(Component* c) { return ZORBEL_ICALL(int32_t(Component*), "Tests.Component::Other()")(c); }
+int32_t Replaced(Component* c) { return ZORBEL_ICALL(int32_t(Component*), "Tests.Component::Replaced()")(c); }
+int32_t Untyped(Component* c) { return ZORBEL_ICALL(int32_t(Component*), "Tests.Component::Untyped()")(c); }
+
+// Registrations run before the runtime starts (static initialisation of this file).
+const bool g_registered = [] {
+    z::AddInternalCall("Tests.Component::GetHealth", &NativeHealth);
+    z::AddInternalCall("Tests.Component::SetHealth", &NativeSetHealth);
+    z::AddInternalCall("Tests.Component::Other", &NativeOther);
+    z::AddInternalCall("Tests.Component::Replaced", &NativeReplaced);
+    z::AddInternalCall("Tests.Component::Replaced", &NativeReplacement);   // a later registration wins
+    z::AddInternalCall("Tests.Component::Untyped", reinterpret_cast<const void*>(&NativeHealth));
+    return true;
+}();
+
+std::string RaisedMessage(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const z::ManagedException& e) {
+        return z::ClassName(z::ObjectClass(e.Get())) + std::string(": ") +
+               static_cast<Exception*>(e.Get())->get_Message()->ToUtf8();
+    }
+    return "nothing";
+}
+
+}  // namespace
+
+TEST(ZorbelInternalCalls, BindByFullNameThenByNameBeforeParenthesis)
+{
+    ASSERT_TRUE(g_registered);
+    Ref<Component> c = z::New<Component>();
+    g_calls = 0;
+    EXPECT_EQ(GetHealth(c.Get()), 200);
+    EXPECT_EQ(GetHealth(c.Get()), 200);
+    EXPECT_EQ(g_calls, 2);
+    EXPECT_EQ((z::InternalCall<"Tests.Component::GetHealth()", int32_t(Component*)>::slot.load()), &NativeHealth);
+    SetHealthInt(c.Get(), 5);
+    EXPECT_EQ(c->health, 5);
+    SetHealthFloat(c.Get(), 6);
+    EXPECT_EQ(c->health, 6);
+    EXPECT_EQ(Replaced(c.Get()), 2);
+    EXPECT_EQ(Untyped(c.Get()), 12);   // registered without a signature: bound as the wrapper says
+}
+
+TEST(ZorbelInternalCalls, UnregisteredNamesRaiseMissingMethodEveryTime)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(RaisedMessage([] { Missing(nullptr); }),
+                  "MissingMethodException: Tests.Component::Missing(System.Int32)");
+        EXPECT_EQ((z::InternalCall<"Tests.Component::Missing(System.Int32)", void(Component*)>::slot.load()), nullptr);
+    }
+    EXPECT_EQ(RaisedMessage([] { MissingNoParens(nullptr); }), "MissingMethodException: Tests.Component::Missing");
+}
+
+TEST(ZorbelInternalCalls, ASignatureMismatchIsRefusedAndReported)
+{
+    static std::vector<std::string> logged;
+    logged.clear();
+    z::SetLogHandler([](z::LogLevel, const char* m) { logged.emplace_back(m); });
+    EXPECT_EQ(RaisedMessage([] { Mismatched(nullptr); }), "MissingMethodException: Tests.Component::Other()");
+    EXPECT_EQ(RaisedMessage([] { Mismatched(nullptr); }), "MissingMethodException: Tests.Component::Other()");
+    z::SetLogHandler(nullptr);
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "Internal call Tests.Component::Other() is bound with a signature other than its registration's"}));
+}
+
+TEST(ZorbelInternalCalls, RegistrationsAfterStartAreRefused)
+{
+    static std::vector<std::string> logged;
+    logged.clear();
+    z::SetLogHandler([](z::LogLevel, const char* m) { logged.emplace_back(m); });
+    z::AddInternalCall("Tests.Component::Late", &NativeHealth);
+    z::SetLogHandler(nullptr);
+    EXPECT_EQ(logged, (std::vector<std::string>{"Internal call Tests.Component::Late registered after start-up is ignored"}));
+    EXPECT_EQ(z::LookupInternalCall("Tests.Component::Late()", nullptr), nullptr);
+}
+
+TEST(ZorbelInternalCalls, EveryDeclaredWrapperIsKnown)
+{
+    std::vector<std::string> names;
+    for (const z::DeclaredWrapper& w : z::DeclaredWrappers()) names.emplace_back(w.fullName);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Tests.Component::GetHealth()"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Tests.Component::Missing(System.Int32)"), names.end());
+}
