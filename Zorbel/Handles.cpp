@@ -74,20 +74,8 @@ void* RevealWeak(void* cell) {
 
 }  // namespace
 
-uint32_t NewStrongHandle(Object* o) {
-    HandleTable& t = Strong();
-    std::lock_guard g(t.lock);
-    uint32_t slot = t.Allocate();
-    if (slot == UINT32_MAX) {
-        Log(LogLevel::Error, "Out of GC handles");
-        return 0;
-    }
-    *t.Cell(slot) = reinterpret_cast<uintptr_t>(o);
-    return (slot << 2) | kStrong;
-}
-
-uint32_t NewWeakHandle(Object* o) {
-    HandleTable& t = Weak();
+// A strong cell holds the object; a weak cell holds it hidden and is cleared by the collector when it dies.
+static uint32_t NewHandle(HandleTable& t, Object* o) {
     std::lock_guard g(t.lock);
     uint32_t slot = t.Allocate();
     if (slot == UINT32_MAX) {
@@ -95,14 +83,20 @@ uint32_t NewWeakHandle(Object* o) {
         return 0;
     }
     uintptr_t* cell = t.Cell(slot);
+    if (!t.weak) {
+        *cell = reinterpret_cast<uintptr_t>(o);
+        return (slot << 2) | kStrong;
+    }
+    *cell = 0;
     if (o) {
         *cell = GC_HIDE_POINTER(o);
         GC_general_register_disappearing_link(reinterpret_cast<void**>(cell), o);
-    } else {
-        *cell = 0;
     }
     return (slot << 2) | kWeak;
 }
+
+uint32_t NewStrongHandle(Object* o) { return NewHandle(Strong(), o); }
+uint32_t NewWeakHandle(Object* o) { return NewHandle(Weak(), o); }
 
 static HandleTable* TableOf(uint32_t h) {
     switch (h & 3) {

@@ -15,21 +15,6 @@ using namespace Managed::System::Collections::Generic;
 using Managed::System::Threading::Monitor;
 namespace z = zorbel;
 
-namespace {
-
-template <class F>
-std::string Raised(F f) {
-    try {
-        f();
-    } catch (const z::ManagedException& e) {
-        return z::ClassName(z::ObjectClass(e.Get())) + std::string(": ") +
-               static_cast<Exception*>(e.Get())->get_Message()->ToUtf8();
-    }
-    return "nothing";
-}
-
-}  // namespace
-
 TEST(ZorbelDelegates, BoundReflectiveAndLambdaDelegatesCall)
 {
     Ref<Component> c = z::New<Component>();
@@ -242,4 +227,31 @@ TEST(ZorbelAppDomain, UnhandledHandlersRunBeforeTheProcessEnds)
             z::Invoke(z::MethodOf<&Calls::Throw>(), nullptr, args, nullptr);
         },
         "handler saw late");
+}
+
+TEST(ZorbelGcStress, DelegatesExceptionsAndCoroutinesSurviveCollections)
+{
+    z::SetGcStressInterval(3);
+    int32_t total = 0;
+    int32_t* where = &total;
+    std::string messages;
+    for (int round = 0; round < 20; ++round) {
+        auto a = Action<int32_t>::FromLambda([where](int32_t v) { *where += v; });
+        auto b = Action<int32_t>::FromLambda([where](int32_t v) { *where += 10 * v; });
+        auto both = z::Cast<Action<int32_t>>(Delegate::Combine(a, b));
+        both->Invoke(1);
+
+        void* args[] = {String::FromUtf8("r" + std::to_string(round)).Object()};
+        z::Object* exc = nullptr;
+        z::Invoke(z::MethodOf<&Calls::Throw>(), nullptr, args, &exc);
+        messages += static_cast<Exception*>(exc)->get_Message()->ToUtf8();
+
+        Ref<Component> c = z::Allocate<Component>();
+        z::Enumerator e = c->CountTo(4);
+        while (e.Get()->MoveNext()) total += z::UnboxAs<int32_t>(e.Get()->get_Current().Object());
+    }
+    z::SetGcStressInterval(0);
+    EXPECT_EQ(total, 20 * (11 + 10));
+    EXPECT_EQ(messages.substr(0, 8), "r0r1r2r3");
+    EXPECT_EQ(messages.size(), 10 * 2 + 10 * 3u);
 }

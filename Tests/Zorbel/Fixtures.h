@@ -4,6 +4,8 @@
 #include "Zorbel/Corlib/Enumerator.h"
 #include "Zorbel/Runtime.h"
 
+#include <string>
+
 namespace TestManaged {
 
 using namespace Managed::System;
@@ -11,6 +13,18 @@ using zorbel::Ref;
 
 ZORBEL_IMAGE_DECL(TestImage)
 void RegisterTestImage(zorbel::ImageBuilder& b);
+
+// "Class: message" of the managed exception the callable raises, or "nothing".
+template <class F>
+std::string Raised(F f) {
+    try {
+        f();
+    } catch (const zorbel::ManagedException& e) {
+        return zorbel::ClassName(zorbel::ObjectClass(e.Get())) + std::string(": ") +
+               static_cast<Exception*>(e.Get())->get_Message()->ToUtf8();
+    }
+    return "nothing";
+}
 
 class MarkerAttribute : public Attribute {
     ZORBEL_CLASS(MarkerAttribute, Attribute)

@@ -1,6 +1,8 @@
 // Internal calls: registration, binding slots, the two-step lookup and the signature check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Tests/Zorbel/Fixtures.h"
 #include "Zorbel/InternalCall.h"
 
@@ -41,15 +43,6 @@ const bool g_registered = [] {
     return true;
 }();
 
-std::string RaisedMessage(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const z::ManagedException& e) {
-        return z::ClassName(z::ObjectClass(e.Get())) + std::string(": ") +
-               static_cast<Exception*>(e.Get())->get_Message()->ToUtf8();
-    }
-    return "nothing";
-}
 
 }  // namespace
 
@@ -73,11 +66,11 @@ TEST(ZorbelInternalCalls, BindByFullNameThenByNameBeforeParenthesis)
 TEST(ZorbelInternalCalls, UnregisteredNamesRaiseMissingMethodEveryTime)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(RaisedMessage([] { Missing(nullptr); }),
+        EXPECT_EQ(Raised([] { Missing(nullptr); }),
                   "MissingMethodException: Tests.Component::Missing(System.Int32)");
         EXPECT_EQ((z::InternalCall<"Tests.Component::Missing(System.Int32)", void(Component*)>::slot.load()), nullptr);
     }
-    EXPECT_EQ(RaisedMessage([] { MissingNoParens(nullptr); }), "MissingMethodException: Tests.Component::Missing");
+    EXPECT_EQ(Raised([] { MissingNoParens(nullptr); }), "MissingMethodException: Tests.Component::Missing");
 }
 
 TEST(ZorbelInternalCalls, ASignatureMismatchIsRefusedAndReported)
@@ -85,8 +78,8 @@ TEST(ZorbelInternalCalls, ASignatureMismatchIsRefusedAndReported)
     static std::vector<std::string> logged;
     logged.clear();
     z::SetLogHandler([](z::LogLevel, const char* m) { logged.emplace_back(m); });
-    EXPECT_EQ(RaisedMessage([] { Mismatched(nullptr); }), "MissingMethodException: Tests.Component::Other()");
-    EXPECT_EQ(RaisedMessage([] { Mismatched(nullptr); }), "MissingMethodException: Tests.Component::Other()");
+    EXPECT_EQ(Raised([] { Mismatched(nullptr); }), "MissingMethodException: Tests.Component::Other()");
+    EXPECT_EQ(Raised([] { Mismatched(nullptr); }), "MissingMethodException: Tests.Component::Other()");
     z::SetLogHandler(nullptr);
     EXPECT_EQ(logged, (std::vector<std::string>{
                           "Internal call Tests.Component::Other() is bound with a signature other than its registration's"}));

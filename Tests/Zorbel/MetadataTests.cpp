@@ -290,3 +290,30 @@ TEST(ZorbelMetadata, FreezeChecksCatchDrift)
     EXPECT_EQ(z::CheckClass(c),
               (std::vector<std::string>{"Field 'b' of class 'Bad.Initialised' is not zero after allocation"}));
 }
+
+TEST(ZorbelMetadata, EnumsKeepTheirValueNames)
+{
+    const z::Class& c = z::ClassOf<Color>();
+    z::EnsureMembers(&c);
+    ASSERT_EQ(c.enumValues.size(), 3u);
+    EXPECT_STREQ(c.enumValues[2].name, "Blue");
+    EXPECT_EQ(c.enumValues[2].value, 4);
+    EXPECT_EQ(z::ClassInstanceSize(&c), 16 + 4);
+}
+
+TEST(ZorbelMetadata, LifeSettingsAreKept)
+{
+    const char* argv[] = {"player", "-batchmode"};
+    z::SetCommandLine(2, argv);
+    z::SetConfigDir("/app/Data/Managed");
+    z::SetDataDir("/app/Data");
+    z::SetAppConfigName("unused_application_configuration");
+    z::SetDebuggerOptions("--debugger-agent");   // accepted, no effect
+    ASSERT_EQ(z::GetCommandLineCount(), 2);
+    EXPECT_STREQ(z::GetCommandLine()[1], "-batchmode");
+    EXPECT_STREQ(z::GetConfigDir(), "/app/Data/Managed");
+    EXPECT_STREQ(z::GetDataDir(), "/app/Data");
+    EXPECT_STREQ(z::GetAppConfigName(), "unused_application_configuration");
+    EXPECT_EQ(z::Init("another name"), z::CurrentDomain());   // starting twice keeps the one domain
+    EXPECT_STREQ(z::DomainName(z::CurrentDomain()), "ZORBEL Root Domain");
+}

@@ -1,6 +1,8 @@
 // Delegate identity, multicast combine and remove.
 #include "Zorbel/Corlib/Delegate.h"
 
+#include <gc/gc_allocator.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -30,7 +32,10 @@ int32_t Delegate::GetHashCode() {
 
 namespace {
 
-Ref<Delegate> FromList(const zorbel::Class* c, const std::vector<Delegate*>& calls) {
+// The collector scans these vectors: while a combination is built they may hold the only references to its calls.
+using CallList = std::vector<Delegate*, traceable_allocator<Delegate*>>;
+
+Ref<Delegate> FromList(const zorbel::Class* c, const CallList& calls) {
     if (calls.empty()) return nullptr;
     if (calls.size() == 1) return Ref<Delegate>(calls[0]);
     auto list = Array<Ref<Delegate>>::New(static_cast<int32_t>(calls.size()));
@@ -45,8 +50,8 @@ Ref<Delegate> FromList(const zorbel::Class* c, const std::vector<Delegate*>& cal
     return Ref<Delegate>(d);
 }
 
-std::vector<Delegate*> Flatten(Delegate* d) {
-    std::vector<Delegate*> out;
+CallList Flatten(Delegate* d) {
+    CallList out;
     for (int32_t i = 0; i < d->InvocationCount(); ++i) out.push_back(d->InvocationAt(i));
     return out;
 }
@@ -57,8 +62,8 @@ Ref<Delegate> Delegate::Combine(Ref<Delegate> a, Ref<Delegate> b) {
     if (!a.Object()) return b;
     if (!b.Object()) return a;
     if (a->klass_ != b->klass_) zorbel::RaiseArgument("Delegates must be of the same type.");
-    std::vector<Delegate*> calls = Flatten(a.Get());
-    std::vector<Delegate*> more = Flatten(b.Get());
+    CallList calls = Flatten(a.Get());
+    CallList more = Flatten(b.Get());
     calls.insert(calls.end(), more.begin(), more.end());
     return FromList(a->klass_, calls);
 }
@@ -67,8 +72,8 @@ Ref<Delegate> Delegate::Combine(Ref<Delegate> a, Ref<Delegate> b) {
 Ref<Delegate> Delegate::Remove(Ref<Delegate> source, Ref<Delegate> value) {
     if (!source.Object()) return nullptr;
     if (!value.Object()) return source;
-    std::vector<Delegate*> calls = Flatten(source.Get());
-    std::vector<Delegate*> run = Flatten(value.Get());
+    CallList calls = Flatten(source.Get());
+    CallList run = Flatten(value.Get());
     for (size_t start = calls.size() >= run.size() ? calls.size() - run.size() + 1 : 0; start-- > 0;) {
         bool match = true;
         for (size_t j = 0; j < run.size() && match; ++j) match = calls[start + j]->SameCall(run[j]);
