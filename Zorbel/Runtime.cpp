@@ -205,18 +205,15 @@ Object* ObjectNew(const Class* c) {
 
 void RunDefaultCtor(Object* o, Object** exc) {
     if (exc) *exc = nullptr;
-    if (!o) return;
-    EnsureMembers(o->klass_);
+    if (!o || (o->klass_->traits & kTraitValueType)) return;   // value types have no default constructor to run
     for (const Class* k = o->klass_; k; k = k->parent) {
         EnsureMembers(k);
         for (const Method& m : k->methods) {
             if (std::strcmp(m.name, ".ctor") == 0 && m.params.empty() && !(m.flags & kStatic)) {
-                Object* local = nullptr;
-                Invoke(&m, o, nullptr, exc ? exc : &local, 0);
+                Invoke(&m, o, nullptr, exc, 0);
                 return;
             }
         }
-        if (k->traits & kTraitValueType) return;
     }
 }
 

@@ -92,6 +92,9 @@ ZORBEL_CLASS_BEGIN(Calls, "Tests", "Calls", TestImage)
     ZORBEL_METHOD(AllocateHuge, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(FaultyConstructor, "Tests", "FaultyConstructor", TestImage)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Finalizable, "Tests", "Finalizable", TestImage)
 ZORBEL_CLASS_END()
 
@@ -116,6 +119,7 @@ void RegisterTestImage(zorbel::ImageBuilder& b) {
     b.Add<Vector3>();
     b.Add<Color>();
     b.Add<Calls>();
+    b.Add<FaultyConstructor>();
     b.Add<Finalizable>();
 }
 

@@ -113,6 +113,11 @@ class Calls : public Object {
     static void AllocateHuge();
 };
 
+class FaultyConstructor : public Object {
+    ZORBEL_CLASS(FaultyConstructor, Object)
+    void ctor() { zorbel::RaiseInvalidOperation("constructor failed"); }
+};
+
 class Finalizable : public Object {
     ZORBEL_CLASS(Finalizable, Object)
     static inline int32_t s_finalized = 0;

@@ -137,3 +137,23 @@ TEST(ZorbelGc, AttachedThreadsAllocateWhileTheMainThreadCollects)
     worker.join();
     EXPECT_EQ(intact.load(), 500);
 }
+
+namespace {
+[[gnu::noinline]] std::vector<uint32_t> WeakToFinalizable(int count) {
+    std::vector<uint32_t> handles;
+    for (int i = 0; i < count; ++i) handles.push_back(z::NewWeakHandle(z::Allocate<Finalizable>().Object()));
+    return handles;
+}
+}  // namespace
+
+TEST(ZorbelGc, WeakHandlesClearBeforeFinalizersRun)
+{
+    z::RunPendingFinalizers();
+    std::vector<uint32_t> weak = WeakToFinalizable(100);
+    ChurnAndCollect();
+    int cleared = 0;
+    for (uint32_t h : weak) cleared += z::HandleTarget(h) == nullptr;   // short weak: no resurrection tracking
+    EXPECT_GE(cleared, 90);
+    z::RunPendingFinalizers();
+    for (uint32_t h : weak) z::FreeHandle(h);
+}

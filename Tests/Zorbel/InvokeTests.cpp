@@ -103,6 +103,14 @@ TEST(ZorbelInvoke, DefaultConstructorExceptionsGoToTheSlot)
     z::RunDefaultCtor(o, &exc);
     EXPECT_EQ(exc, nullptr);
     EXPECT_EQ(static_cast<Component*>(o)->health, 100);
+
+    z::Object* faulty = z::ObjectNew(&FaultyConstructor::StaticClass());
+    z::RunDefaultCtor(faulty, &exc);
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(static_cast<Exception*>(exc)->get_Message()->ToUtf8(), "constructor failed");
+
+    z::RunDefaultCtor(z::ObjectNew(&Vector3::StaticClass()), &exc);   // a box: nothing to run
+    EXPECT_EQ(exc, nullptr);
 }
 
 TEST(ZorbelExceptions, CreatedByNameWithMessages)
