@@ -85,8 +85,6 @@ public:
     bool InvertAffine(Matrix4x4f& result) const;
     // General inverse by Gauss-Jordan elimination; result may be this matrix.
     bool InvertFull(Matrix4x4f& result) const;
-    // In-place general inverse.
-    bool Invert() { return InvertFull(*this); }
 
     Vector3f MultiplyPoint3(const Vector3f& p) const
     {
