@@ -8,9 +8,13 @@
 #include "Runtime/Geometry/FrustumCorners.h"
 #include "Runtime/Geometry/LightVolumes.h"
 #include "Runtime/Geometry/ShadowCasterVolume.h"
+#include "Tests/Support/AllocationCounter.h"
 
 namespace
 {
+// Two points per vertex of a slice clipped by the six box planes: comfortably more than needed.
+constexpr size_t kMaxCasterCullingPointsForTest = 512;
+
 void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
@@ -228,4 +232,31 @@ TEST(LightVolumes, SpotPyramidAndCapsuleInSphere)
     // 9 + 16 = 25 exactly: touching is not contained.
     EXPECT_FALSE(SphereContainsCapsuleEnds(Capsule(Vector3f(0, 0, 0), Vector3f(3, 0, 0), 4.0f), sphere));
     EXPECT_FALSE(SphereContainsCapsuleEnds(Capsule(Vector3f(0, 4, 0), Vector3f(0, 0, 0), 3.0f), sphere));
+}
+
+TEST(FrustumVolumes, VolumeRoutinesAllocateNothing)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60, 1.5f, 0.3f, 100);
+    Matrix4x4f inverse;
+    ASSERT_TRUE(projection.InvertFull(inverse));
+    const MinMaxBox scene(Vector3f(-10, -10, -10), Vector3f(10, 10, 10));
+    dynamic_array<Vector3f> points(kMemTempAlloc);
+    ASSERT_TRUE(points.reserve(kMaxCasterCullingPointsForTest));
+
+    orvan::test::AllocationCounter counter;
+    Vector3f corners[8];
+    ExtractFrustumCorners(inverse, corners);
+    SliceFrustumCorners(corners, corners, 0.0f, 0.05f);
+    Vector3f center;
+    float radius;
+    CalculateFrustumSliceSphere(corners, center, radius);
+    CalculateCasterCullingPoints(corners, Normalize(Vector3f(0.2f, -1, 0.1f)), scene, points);
+    const uint8_t counts[2] = {4, 3};
+    const Vector3f polygons[7] = {{-1, -1, -5}, {1, -1, -5}, {1, 1, 5}, {-1, 1, 5}, {0, 0, -2}, {1, 0, -2}, {0, 1, 3}};
+    MinMaxBox bounds;
+    CalculateClipSpaceBounds(polygons, counts, 2, projection, bounds);
+    EXPECT_EQ(0, counter.Allocations());
+    EXPECT_GT(points.size(), 0u);
+    EXPECT_FALSE(bounds.IsEmpty());
 }
