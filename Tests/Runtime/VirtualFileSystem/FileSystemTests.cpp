@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileEntryInfo.h"
 #include "Runtime/VirtualFileSystem/FileSystemError.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
@@ -235,6 +236,15 @@ TEST_F(PlayerDataMountTest, ArchiveAnswersAheadOfTheLocalFiles)
     FileSystemEntry local(localOnly.c_str());
     EXPECT_TRUE(local.Exists());
     EXPECT_EQ(local.handler->Size(local), 5u);
+
+    // Opening through the chain hands the open file to the local handler.
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(localOnly.c_str(), kFileOpenRead));
+    EXPECT_STREQ(file.GetEntry().handler->GetName(), "Local");
+    char buffer[8] = {};
+    uint64_t got = 0;
+    EXPECT_TRUE(file.Read(sizeof(buffer), buffer, &got));
+    EXPECT_EQ(std::string(buffer, got), "local");
 }
 
 TEST_F(PlayerDataMountTest, ArchiveThatCannotBeMountedIsReportedAndLocalFilesStillAnswer)
