@@ -190,6 +190,52 @@ const Class* ClassFromName(const Image* image, const char* ns, const char* name)
     return c == it->second.end() ? nullptr : c->second;
 }
 
+const Class* FindGenericInstance(const Class* definition, const Class* const* args, size_t count) {
+    if (!definition || !(definition->traits & kTraitGenericDefinition) || !definition->image) return nullptr;
+    for (const Class* c : AllClasses()) {
+        if (c->genericDef != definition || c->genericArgs.size() != count) continue;
+        bool same = true;
+        for (size_t i = 0; i < count && same; ++i) same = c->genericArgs[i].klass == args[i];
+        if (same) return c;
+    }
+    return nullptr;
+}
+
+const Class* FindClassByTypeName(const char* name) {
+    if (!name) return nullptr;
+    std::string text(name);
+    std::string typePart = text.substr(0, text.find(','));
+    const Image* image = CorlibImage();
+    if (typePart.size() < text.size()) {
+        std::string assembly = text.substr(typePart.size() + 1);
+        assembly = assembly.substr(0, assembly.find(','));
+        size_t first = assembly.find_first_not_of(' ');
+        size_t last = assembly.find_last_not_of(' ');
+        assembly = first == std::string::npos ? std::string() : assembly.substr(first, last - first + 1);
+        image = nullptr;
+        for (Assembly* a : State().assemblies)
+            if (assembly == a->image->assemblyName) image = a->image;
+        if (!image) return nullptr;
+    }
+    size_t plus = typePart.find('+');
+    std::string outer = typePart.substr(0, plus);
+    size_t dot = outer.rfind('.');
+    std::string ns = dot == std::string::npos ? std::string() : outer.substr(0, dot);
+    std::string simple = dot == std::string::npos ? outer : outer.substr(dot + 1);
+    const Class* c = ClassFromName(image, ns.c_str(), simple.c_str());
+    while (c && plus != std::string::npos) {
+        size_t next = typePart.find('+', plus + 1);
+        std::string nestedName = typePart.substr(plus + 1, next == std::string::npos ? std::string::npos : next - plus - 1);
+        const Class* found = nullptr;
+        EnsureMembers(c);
+        for (const Class* n : c->nested)
+            if (nestedName == n->name) found = n;
+        c = found;
+        plus = next;
+    }
+    return c;
+}
+
 // ---- objects ---------------------------------------------------------------------------------------------------
 
 const Class* ObjectClass(const Object* o) { return o ? o->klass_ : nullptr; }

@@ -15,7 +15,16 @@ struct ImageBuilder {
     Image& image;
     template <class T>
     void Add() { image.classes.push_back(&ClassOf<T>()); }
+    // A closed generic type that reflection must be able to make (MakeGenericType finds only those made so far).
+    template <class T>
+    void AddGenericInstance() { (void)ClassOf<T>(); }
 };
+
+// The closed generic type of a definition and argument classes, among those created so far; null when none.
+const Class* FindGenericInstance(const Class* definition, const Class* const* args, size_t count);
+// A class by its type name: "Ns.Name", nested types joined with "+", optionally followed by ", Assembly"
+// and more assembly qualifiers (ignored). Without an assembly only the core library is searched. Null when absent.
+const Class* FindClassByTypeName(const char* name);
 using ImageRegistration = void (*)(ImageBuilder&);
 // Images are registered before Init; the core library "mscorlib.dll" is always there.
 void RegisterImage(Image& (*image)(), ImageRegistration fill);

@@ -317,3 +317,38 @@ TEST(ZorbelMetadata, LifeSettingsAreKept)
     EXPECT_EQ(z::Init("another name"), z::CurrentDomain());   // starting twice keeps the one domain
     EXPECT_STREQ(z::DomainName(z::CurrentDomain()), "ZORBEL Root Domain");
 }
+
+TEST(ZorbelMetadata, TypesByNameAndClosedGenericTypes)
+{
+    struct Case {
+        const char* name;
+        const z::Class* expected;
+    } cases[] = {
+        {"System.String", &String::StaticClass()},
+        {"Tests.Component, TestManaged", &Component::StaticClass()},
+        {"Tests.Component, TestManaged, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null", &Component::StaticClass()},
+        {"Tests.Component+Inner, TestManaged", &Component::Inner::StaticClass()},
+        {"Tests.Component", nullptr},                  // not in the core library
+        {"Tests.Component, Missing", nullptr},
+        {"Tests.Component+Nope, TestManaged", nullptr},
+        {"tests.component, TestManaged", nullptr},     // case-sensitive
+    };
+    for (const Case& c : cases) EXPECT_EQ(z::FindClassByTypeName(c.name), c.expected) << c.name;
+
+    EXPECT_EQ(Type::GetType(String::FromUtf8("System.Int32")).Object(), z::TypeObjectOf(&z::ClassOf<int32_t>()));
+    EXPECT_EQ(Type::GetType(String::FromUtf8("Nope")).Object(), nullptr);
+    EXPECT_EQ(Raised([] { Type::GetType(String::FromUtf8("Nope"), true); }),
+              "TypeLoadException: Could not load type 'Nope'.");
+
+    const z::Class* boxed = &Box<Ref<String>>::StaticClass();   // made once, found afterwards
+    const z::Class* arg = &String::StaticClass();
+    EXPECT_EQ(z::FindGenericInstance(&BoxDefinition(), &arg, 1), boxed);
+    const z::Class* never = &Square::StaticClass();
+    EXPECT_EQ(z::FindGenericInstance(&BoxDefinition(), &never, 1), nullptr);
+    auto args = Array<Ref<Type>>::New(1);
+    args[0] = Ref<Type>::FromObject(z::TypeObjectOf(arg));
+    auto def = Ref<Type>::FromObject(z::TypeObjectOf(&BoxDefinition()));
+    EXPECT_EQ(def->MakeGenericType(args).Object(), z::TypeObjectOf(boxed));
+    args[0] = Ref<Type>::FromObject(z::TypeObjectOf(never));
+    EXPECT_EQ(Raised([&] { def->MakeGenericType(args); }), "NotSupportedException: No compiled instance of Tests.Box`1");
+}

@@ -59,6 +59,7 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<MissingMemberException>();
     b.Add<MissingMethodException>();
     b.Add<KeyNotFoundException>();
+    b.Add<TypeLoadException>();
     b.Add<Delegate>();
     b.Add<MulticastDelegate>();
     b.Add<Action<>>();

@@ -47,6 +47,7 @@ ZORBEL_EXCEPTION_CLASS(MemberAccessException, SystemException)
 ZORBEL_EXCEPTION_CLASS(MissingMemberException, MemberAccessException)
 ZORBEL_EXCEPTION_CLASS(MissingMethodException, MissingMemberException)
 ZORBEL_EXCEPTION_CLASS(KeyNotFoundException, SystemException)
+ZORBEL_EXCEPTION_CLASS(TypeLoadException, SystemException)
 
 class ArgumentException : public SystemException {
     ZORBEL_CLASS(ArgumentException, SystemException)

@@ -1,6 +1,8 @@
 // System.Object, System.ValueType, System.Enum, System.Type.
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Zorbel/Corlib/Type.h"
 #include "Zorbel/Internal.h"
@@ -26,6 +28,27 @@ bool Type::IsAssignableFrom(Ref<Type> other) {
     return other.Object() && zorbel::IsSubclassOf(other->class_, class_, true);
 }
 
+Ref<Type> Type::GetType(Ref<String> typeName, bool throwOnError) {
+    if (!typeName.Object()) zorbel::RaiseArgumentNull("typeName");
+    std::string name = typeName->ToUtf8();
+    const zorbel::Class* c = zorbel::FindClassByTypeName(name.c_str());
+    if (!c && throwOnError)
+        zorbel::RaiseNew("System", "TypeLoadException", ("Could not load type '" + name + "'.").c_str());
+    return Ref<Type>::FromObject(zorbel::TypeObjectOf(c));
+}
+
+Ref<Type> Type::MakeGenericType(Ref<Array<Ref<Type>>> typeArguments) {
+    if (!typeArguments.Object()) zorbel::RaiseArgumentNull("typeArguments");
+    std::vector<const zorbel::Class*> args;
+    for (Ref<Type>& t : *typeArguments.Get()) {
+        if (!t.Object()) zorbel::RaiseArgumentNull("typeArguments");
+        args.push_back(t->class_);
+    }
+    const zorbel::Class* c = zorbel::FindGenericInstance(class_, args.data(), args.size());
+    if (!c) zorbel::RaiseNew("System", "NotSupportedException", ("No compiled instance of " + zorbel::FullName(class_)).c_str());
+    return Ref<Type>::FromObject(zorbel::TypeObjectOf(c));
+}
+
 ZORBEL_CLASS_BEGIN(Object, "System", "Object", zorbel::CorlibImageDef)
     ZORBEL_METHOD(Equals, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(GetHashCode, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -45,6 +68,9 @@ ZORBEL_CLASS_BEGIN(Type, "System", "Type", zorbel::CorlibImageDef)
     ZORBEL_METHOD(get_Name, zorbel::kPublic)
     ZORBEL_METHOD(get_FullName, zorbel::kPublic)
     ZORBEL_METHOD(IsAssignableFrom, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(GetType, Ref<Type> (*)(Ref<String>, bool), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(GetType, Ref<Type> (*)(Ref<String>), zorbel::kPublic)
+    ZORBEL_METHOD(MakeGenericType, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(RuntimeType, "System", "RuntimeType", zorbel::CorlibImageDef)
