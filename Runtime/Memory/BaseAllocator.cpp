@@ -1,6 +1,7 @@
 #include "Runtime/Memory/BaseAllocator.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace
 {
@@ -21,6 +22,17 @@ bool BaseAllocator::TryDeallocate(void* ptr)
         return false;
     Deallocate(ptr);
     return true;
+}
+
+void* BaseAllocator::MoveToNewBlock(void* ptr, size_t size, size_t alignment)
+{
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    size_t oldSize = GetPtrSize(ptr);
+    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return moved;
 }
 
 size_t BaseAllocator::GetAllocatedMemorySize() const

@@ -39,6 +39,10 @@ public:
     uint32_t GetNumber() const { return m_Number; }
 
 protected:
+    // Moves to a new block of this allocator, copying min(old, new size) bytes; the old block is
+    // released only when the new one exists.
+    void* MoveToNewBlock(void* ptr, size_t size, size_t alignment);
+
     // One statistics step under the statistics lock; reserved follows only where the allocator keeps it.
     void RegisterAllocation(size_t size, size_t overhead, bool trackReserved);
     void RegisterDeallocation(size_t size, size_t overhead, bool trackReserved);

@@ -1,7 +1,6 @@
 #include "Runtime/Memory/IphoneNewLabelAllocator.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <malloc.h>
 
 #include "Runtime/Memory/CheckedZeroedAllocation.h"
@@ -54,13 +53,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
         return Allocate(size, alignment);
     if (!Contains(ptr))
         return nullptr;
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    size_t oldSize = GetPtrSize(ptr);
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(ptr, size, alignment);
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* ptr)

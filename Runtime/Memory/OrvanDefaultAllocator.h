@@ -63,13 +63,7 @@ public:
     {
         if (ptr == nullptr)
             return Allocate(size, alignment);
-        void* moved = Allocate(size, alignment);
-        if (moved == nullptr)
-            return nullptr;
-        size_t oldSize = GetPtrSize(ptr);
-        std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-        Deallocate(ptr);
-        return moved;
+        return MoveToNewBlock(ptr, size, alignment);
     }
 
     void Deallocate(void* ptr) override

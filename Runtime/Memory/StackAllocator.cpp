@@ -1,7 +1,6 @@
 #include "Runtime/Memory/StackAllocator.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -107,12 +106,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         RegisterAllocation(size, kHeaderSize, false);
         return ptr;
     }
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    TryDeallocate(ptr);
-    return moved;
+    return MoveToNewBlock(ptr, size, alignment);
 }
 
 bool StackAllocator::Contains(const void* ptr) const

@@ -1,7 +1,6 @@
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "Runtime/Logging/LogAssert.h"
@@ -219,12 +218,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t align
     size_t oldSize = HeaderOf(ptr)->size;
     if (size <= oldSize && (reinterpret_cast<uintptr_t>(ptr) & (alignment - 1)) == 0)
         return ptr;
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(ptr, size, alignment);
 }
 
 bool ThreadsafeLinearAllocator::Contains(const void* ptr) const
