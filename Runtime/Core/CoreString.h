@@ -83,6 +83,23 @@ public:
         return m_capacity != 0 ? StringStorageState::kOwned : StringStorageState::kExternal;
     }
 
+protected:
+    // Appending within the capacity needs no storage change; the common case of building a text
+    // piece by piece stays inline in the caller. False when the general path must run.
+    bool append_in_place(const char* src, size_t len)
+    {
+        if (m_data != nullptr && m_capacity == 0)
+            return false;
+        const size_type limit = m_data != nullptr ? m_capacity : kInlineCapacity;
+        if (len > limit - m_size)
+            return false;
+        char* chars = m_data != nullptr ? m_data : m_inline;
+        std::memmove(chars + m_size, src, len);
+        m_size += len;
+        chars[m_size] = 0;
+        return true;
+    }
+
 private:
     friend bool ::CoreStringReallocate(StringStorageDefault<char>&, size_t);
     friend bool ::CoreStringAssignChars(StringStorageDefault<char>&, const char*, size_t);
@@ -209,7 +226,8 @@ public:
 
     basic_string& append(const TChar* chars, size_type len)
     {
-        CoreStringAppend(*this, chars, len);
+        if (!this->append_in_place(chars, len))
+            CoreStringAppend(*this, chars, len);
         return *this;
     }
     basic_string& append(const TChar* text) { return append(text, std::strlen(text)); }
