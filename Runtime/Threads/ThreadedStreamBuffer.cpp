@@ -134,17 +134,21 @@ void ThreadedStreamBuffer::SignalConsumer()
     WakeReader();
 }
 
+// A plain load first keeps the locked swap off the busy path; both the load and the publication
+// before it are sequentially consistent, so a flag set before the publication is seen.
 void ThreadedStreamBuffer::WakeReader()
 {
     int32_t expected = 1;
-    if (m_Writer.otherWaiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
+    if (m_Writer.otherWaiting.load(std::memory_order_seq_cst) == 1 &&
+        m_Writer.otherWaiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
         m_ReaderSemaphore->Signal();
 }
 
 void ThreadedStreamBuffer::WakeWriter()
 {
     int32_t expected = 1;
-    if (m_Reader.otherWaiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
+    if (m_Reader.otherWaiting.load(std::memory_order_seq_cst) == 1 &&
+        m_Reader.otherWaiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
         m_WriterSemaphore->Signal();
 }
 
