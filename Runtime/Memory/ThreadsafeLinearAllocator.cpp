@@ -160,7 +160,6 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     header->size = size;
     header->word = MakeWord(overflow ? 0 : static_cast<uint32_t>(blockIndex), overflow, static_cast<uint32_t>(user - start), kLiveMagic, frame);
     m_FrameCounts[frame].fetch_add(1);
-    RegisterAllocation(size, sizeof(AllocationHeader), false);
     return reinterpret_cast<void*>(user);
 }
 
@@ -177,8 +176,6 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     }
     header->word = MakeWord(BlockIndexOf(word), IsOverflow(word), DistanceOf(word), kFreedMagic, FrameOf(word));
     m_FrameCounts[FrameOf(word)].fetch_sub(1);
-    size_t size = header->size;
-    RegisterDeallocation(size, sizeof(AllocationHeader), false);
     if (IsOverflow(word))
     {
         {

@@ -2,6 +2,7 @@
 // The job-temporary allocator: threads carve allocations concurrently out of a current block
 // with atomic adds; blocks are reused once all their allocations are gone. Allocations must die
 // within four frames; older ones are reported. What does not fit goes to TempOverflow.
+// The fast path is atomic adds only: the statistics are read from the blocks, not counted.
 #include <atomic>
 #include <cstdint>
 

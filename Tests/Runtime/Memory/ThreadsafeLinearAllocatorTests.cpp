@@ -44,8 +44,9 @@ TEST(ThreadsafeLinearAllocator, CarvesTheCurrentBlockAndWritesTheHeader)
     EXPECT_EQ(word >> 60, 0u);                             // frame 0
     allocator.Deallocate(a);
     EXPECT_EQ((HeaderWord(a) >> 32) & 0xFFFFFFF, 0xDCDCDCDu);
+    EXPECT_GT(allocator.GetAllocatedMemorySize(), 200u);
     allocator.Deallocate(b);
-    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
 }
 
 TEST(ThreadsafeLinearAllocator, OversizedRequestsOverflow)
@@ -90,7 +91,7 @@ TEST(ThreadsafeLinearAllocator, DoubleFreeIsReportedAndIgnored)
     allocator.Deallocate(ptr);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"});
     EXPECT_EQ(log.Entries()[0].type, LogType_Error);
-    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
 }
 
 TEST(ThreadsafeLinearAllocator, AllocationsFourFramesOldAreReportedOncePerFrame)
@@ -160,6 +161,7 @@ TEST(ThreadsafeLinearAllocator, ThreadsCarveDisjointAllocations)
         for (unsigned char* ptr : made[t])
             allocator.Deallocate(ptr);
     }
-    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetOverflowCount(), 0);
 }
 }
