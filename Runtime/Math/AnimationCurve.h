@@ -92,9 +92,6 @@ public:
     // Linear slopes for segment (index, index + 1); nothing when that segment does not exist.
     void SetLinearTangentAt(int index);
 
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
 private:
     // Uncached evaluation: wraps t by the modes and evaluates its segment directly.
     T EvaluateWithoutCache(float t) const;

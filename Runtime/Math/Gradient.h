@@ -63,10 +63,9 @@ public:
     uint16_t GetColorTime(int index) const { return m_ColorTimes[index]; }
     uint16_t GetAlphaTime(int index) const { return m_AlphaTimes[index]; }
 
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
 private:
+    friend class GradientTransfer;
+
     ColorRGBAf m_Keys[kMaxNumKeys];
     uint16_t m_ColorTimes[kMaxNumKeys];
     uint16_t m_AlphaTimes[kMaxNumKeys];

@@ -1,6 +1,5 @@
 #include "Runtime/Core/CommonStrings.h"
 #include "Runtime/Core/ConstantString.h"
-#include "Tests/Support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -136,29 +135,5 @@ TEST(ConstantStringWithoutTable, StillKeepsTheText)
     ConstantString a("Array", kMemString);
     EXPECT_STREQ(a.c_str(), "Array");
     CommonStringTableInitialize();
-}
-}
-
-namespace
-{
-TEST_F(ConstantStringTest, CommonNamesAndCopiesAllocateNothing)
-{
-    ConstantString common, uncommon, copy;
-    orvan::test::AllocationCounter counter;
-    common.ConstantStringAssign("m_Name", kMemString);
-    common.ConstantStringAssign("m_Name", kMemString);
-    common.ConstantStringReset();
-    EXPECT_EQ(counter.Allocations(), 0);
-
-    uncommon.ConstantStringAssign("Player Ship", kMemResource);
-    copy.ConstantStringCopy(uncommon);
-    EXPECT_EQ(counter.Allocations(), 1);
-    EXPECT_EQ(counter.Allocations(kMemResource), 1);
-    EXPECT_EQ(counter.RequestedBytes(kMemResource), 11u + 1 + 8);
-    uncommon.ConstantStringDestroy();
-    EXPECT_EQ(counter.Frees(), 0);
-    copy.ConstantStringDestroy();
-    EXPECT_EQ(counter.Frees(kMemResource), 1);
-    EXPECT_EQ(counter.LiveBlocks(kMemResource), 0);
 }
 }

@@ -1,0 +1,118 @@
+#pragma once
+// Serialized form of a curve: "m_Curve" (an array of keyframes: "time", "value", "inSlope",
+// "outSlope", "weightedMode", "inWeight", "outWeight"), then "m_PreInfinity", "m_PostInfinity"
+// and "m_RotationOrder" (32-bit each). Every keyframe field is a 4-byte word, so a binary
+// stream holds the keys as count × key size bytes, each word byte-swapped for data of the other
+// byte order. The transfer is a template argument with the operations listed in
+// Runtime/Core/CoreStringTransfer.h and Runtime/Core/ConvertingArrayRead.h.
+#include <cstdint>
+
+#include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Core/StoredCountCheck.h"
+#include "Runtime/Math/AnimationCurve.h"
+
+namespace curve_transfer_detail
+{
+inline void SwapWords(void* data, size_t byteCount)
+{
+    unsigned char* bytes = static_cast<unsigned char*>(data);
+    for (size_t i = 0; i + 4 <= byteCount; i += 4)
+        transfer_detail::SwapBytesIfNeeded(bytes + i, 4, true);
+}
+
+template<class TTransfer>
+bool ReadInt32Field(TTransfer& transfer, const char* name, int32_t& value)
+{
+    typename TTransfer::ConversionFunction conversion = nullptr;
+    const int found = transfer.BeginField(name, "int", conversion, 0);
+    bool ok = true;
+    if (found > 0)
+        ok = transfer_detail::ReadFieldInPlace(transfer, &value, sizeof(value));
+    else if (found < 0 && conversion != nullptr)
+        ok = conversion(&value, transfer);
+    transfer.EndField();
+    return ok;
+}
+}
+
+template<class T, class TTransfer>
+void TransferAnimationCurveBinaryWrite(const AnimationCurveTpl<T>& curve, TTransfer& transfer)
+{
+    typedef KeyframeTpl<T> KeyframeType;
+    static_assert(sizeof(KeyframeType) % 4 == 0, "keyframes are made of 4-byte words");
+    const int count = curve.GetKeyCount();
+    transfer.WriteInt32(count);
+    for (int i = 0; i < count; ++i)
+    {
+        KeyframeType key = curve.GetKey(i);
+        if (transfer.NeedsSwap())
+            curve_transfer_detail::SwapWords(&key, sizeof(key));
+        transfer.WriteBytes(&key, sizeof(key));
+    }
+    transfer.Align();
+    transfer.WriteInt32(curve.GetPreInfinity());
+    transfer.WriteInt32(curve.GetPostInfinity());
+    transfer.WriteInt32(curve.GetRotationOrder());
+}
+
+// A count that cannot be in the stream fails the read before anything is allocated and leaves
+// the curve unchanged.
+template<class T, class TTransfer>
+bool TransferAnimationCurveBinaryRead(AnimationCurveTpl<T>& curve, TTransfer& transfer)
+{
+    typedef KeyframeTpl<T> KeyframeType;
+    int32_t count = 0;
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, sizeof(KeyframeType), transfer.BytesLeft(), "curve key count"))
+        return false;
+    typename AnimationCurveTpl<T>::KeyframeArray keys(kMemDynamicArray);
+    if (!keys.resize_uninitialized((size_t)count, true))
+        return false;
+    if (count != 0 && !transfer.ReadBytes(keys.data(), (size_t)count * sizeof(KeyframeType)))
+        return false;
+    if (transfer.NeedsSwap())
+        curve_transfer_detail::SwapWords(keys.data(), keys.size() * sizeof(KeyframeType));
+    transfer.Align();
+    int32_t pre = 0, post = 0, order = 0;
+    if (!transfer.ReadInt32(pre) || !transfer.ReadInt32(post) || !transfer.ReadInt32(order))
+        return false;
+    curve.GetKeys().swap(keys);
+    curve.SetPreInfinity(pre);
+    curve.SetPostInfinity(post);
+    curve.SetRotationOrder(order);
+    curve.InvalidateCache();
+    return true;
+}
+
+// Reads the fields present in the stored data; absent ones keep their values. Keyframes of the
+// same stored layout are read in place, others through the transfer's conversion.
+template<class T, class TTransfer>
+bool TransferAnimationCurveConvertingRead(AnimationCurveTpl<T>& curve, TTransfer& transfer)
+{
+    typedef KeyframeTpl<T> KeyframeType;
+    typename AnimationCurveTpl<T>::KeyframeArray& keys = curve.GetKeys();
+    bool ok = true;
+    typename TTransfer::ConversionFunction conversion = nullptr;
+    if (transfer.BeginField("m_Curve", "vector", conversion, 0) > 0)
+    {
+        // The bulk path swaps only single 4-byte values; swapped keys are read one by one.
+        const size_t bulkSize = transfer.NeedsSwap() ? 0 : sizeof(KeyframeType);
+        ok = transfer_detail::ConvertingReadArray(
+            transfer, keys.size(), "Keyframe", bulkSize,
+            [&keys](size_t n) { return keys.resize_initialized(n, true); },
+            [&keys](int32_t i) -> void* { return &keys[i]; },
+            [&keys, &transfer](int32_t i) {
+                if (transfer.ReadAt(transfer.CurrentFieldPosition(), &keys[i], sizeof(KeyframeType)) && transfer.NeedsSwap())
+                    curve_transfer_detail::SwapWords(&keys[i], sizeof(KeyframeType));
+            });
+    }
+    transfer.EndField();
+    int32_t pre = curve.GetPreInfinity(), post = curve.GetPostInfinity(), order = curve.GetRotationOrder();
+    ok = curve_transfer_detail::ReadInt32Field(transfer, "m_PreInfinity", pre) && ok;
+    ok = curve_transfer_detail::ReadInt32Field(transfer, "m_PostInfinity", post) && ok;
+    ok = curve_transfer_detail::ReadInt32Field(transfer, "m_RotationOrder", order) && ok;
+    curve.SetPreInfinity(pre);
+    curve.SetPostInfinity(post);
+    curve.SetRotationOrder(order);
+    curve.InvalidateCache();
+    return ok;
+}

@@ -1,0 +1,209 @@
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Math/GradientTransfer.h"
+#include "Tests/Support/ByteStreamTransfer.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredTreeReadTransfer.h"
+
+using orvan::test::ByteStreamReadTransfer;
+using orvan::test::ByteStreamWriteTransfer;
+using orvan::test::LogCapture;
+using orvan::test::StoredNode;
+using orvan::test::StoredTreeReadTransfer;
+
+namespace
+{
+AnimationCurve SampleCurve()
+{
+    Keyframe a(0.0f, 1.0f), b(2.0f, -3.0f);
+    a.outSlope = 0.5f;
+    a.weightedMode = kOutWeighted;
+    a.outWeight = 0.75f;
+    b.inSlope = -1.5f;
+    const Keyframe keys[] = { a, b };
+    AnimationCurve curve;
+    curve.Assign(keys, 2);
+    curve.SetPreInfinity(kWrapPingPong);
+    curve.SetPostInfinity(kWrapRepeat);
+    curve.SetRotationOrder(2);
+    return curve;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t w : words)
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&w), reinterpret_cast<uint8_t*>(&w) + 4);
+    return bytes;
+}
+
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+}
+
+TEST(AnimationCurveTransfer, BinaryLayoutIsCountKeysThenThreeModes)
+{
+    Keyframe key(0.5f, 2.0f);
+    AnimationCurve curve;
+    curve.Assign(&key, 1);
+    ByteStreamWriteTransfer writer;
+    TransferAnimationCurveBinaryWrite(curve, writer);
+    const std::vector<uint8_t> expected = Words({ 1, Bits(0.5f), Bits(2.0f), 0, 0, 0, 0x3eaaaaab, 0x3eaaaaab, 2, 2, 4 });
+    EXPECT_EQ(writer.Bytes(), expected);
+}
+
+TEST(AnimationCurveTransfer, BinaryRoundTripInBothByteOrders)
+{
+    for (bool swap : { false, true })
+    {
+        const AnimationCurve source = SampleCurve();
+        ByteStreamWriteTransfer writer(swap);
+        TransferAnimationCurveBinaryWrite(source, writer);
+        ByteStreamReadTransfer reader(writer.Bytes(), swap);
+        AnimationCurve read;
+        read.Evaluate(0.5f); // fill the cache; the read must drop it
+        ASSERT_TRUE(TransferAnimationCurveBinaryRead(read, reader)) << swap;
+        EXPECT_TRUE(read == source) << swap;
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+        EXPECT_EQ(read.Evaluate(0.5f), source.Evaluate(0.5f));
+    }
+}
+
+TEST(AnimationCurveTransfer, DamagedOrShortStreamsLeaveTheCurveUnchanged)
+{
+    const AnimationCurve original = SampleCurve();
+    const std::vector<uint8_t> streams[] = {
+        Words({ 0x7fffffff, 0, 0 }),                   // count larger than the stream
+        Words({ 0xffffffff, 0, 0, 0 }),                // negative count
+        Words({ 1, Bits(0.5f), Bits(2.0f), 0, 0, 0 }), // key cut short
+        Words({ 0, 2 }),                               // modes missing
+    };
+    for (size_t i = 0; i < std::size(streams); ++i)
+    {
+        LogCapture log;
+        AnimationCurve curve = original;
+        ByteStreamReadTransfer reader(streams[i]);
+        EXPECT_FALSE(TransferAnimationCurveBinaryRead(curve, reader)) << i;
+        EXPECT_TRUE(curve == original) << i;
+        // A count the stream cannot hold is reported before any key is read; a stream that
+        // simply ends is the reader's to report.
+        EXPECT_EQ(log.CountOfType(LogType_Error), i < 3 ? 1u : 0u) << i;
+        EXPECT_EQ(reader.PayloadBytesRead(), 0u) << i;
+    }
+}
+
+namespace
+{
+StoredNode KeyNode(float time, float value, float inSlope, float outSlope, int32_t mode, float inWeight, float outWeight)
+{
+    return StoredNode::Composite("data", "Keyframe",
+                                 { StoredNode::Value("time", "float", time), StoredNode::Value("value", "float", value),
+                                   StoredNode::Value("inSlope", "float", inSlope), StoredNode::Value("outSlope", "float", outSlope),
+                                   StoredNode::Value("weightedMode", "int", mode), StoredNode::Value("inWeight", "float", inWeight),
+                                   StoredNode::Value("outWeight", "float", outWeight) });
+}
+
+StoredNode CurveNode(std::vector<StoredNode> keys, bool withRotationOrder)
+{
+    std::vector<StoredNode> fields = { StoredNode::Composite("m_Curve", "vector", { StoredNode::Array(std::move(keys)) }),
+                                       StoredNode::Value("m_PreInfinity", "int", int32_t(1)),
+                                       StoredNode::Value("m_PostInfinity", "int", int32_t(0)) };
+    if (withRotationOrder)
+        fields.push_back(StoredNode::Value("m_RotationOrder", "int", int32_t(3)));
+    return StoredNode::Composite("curve", "AnimationCurve", std::move(fields));
+}
+}
+
+TEST(AnimationCurveTransfer, ConvertingReadTakesThePresentFields)
+{
+    StoredTreeReadTransfer transfer(
+        CurveNode({ KeyNode(0, 0, 0, 0, 0, 0.25f, 0.25f), KeyNode(1, 4, 2, 2, kInWeighted, 0.5f, 0.5f) }, false));
+    AnimationCurve curve;
+    curve.SetRotationOrder(5);
+    curve.Evaluate(0.5f);
+    ASSERT_TRUE(TransferAnimationCurveConvertingRead(curve, transfer));
+    EXPECT_TRUE(transfer.Balanced());
+    ASSERT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_EQ(curve.GetKey(1).value, 4.0f);
+    EXPECT_EQ(curve.GetKey(1).weightedMode, kInWeighted);
+    EXPECT_EQ(curve.GetKey(1).outWeight, 0.5f);
+    EXPECT_EQ(curve.GetPreInfinity(), kWrapRepeat);
+    EXPECT_EQ(curve.GetPostInfinity(), kWrapPingPong);
+    EXPECT_EQ(curve.GetRotationOrder(), 5); // absent in the stored data
+    EXPECT_NE(curve.Evaluate(0.5f), 0.0f);
+}
+
+TEST(AnimationCurveTransfer, ConvertingReadOfSwappedKeysInBulkAndOneByOne)
+{
+    Keyframe stored(1.0f, 3.0f);
+    stored.inSlope = -2.0f;
+    std::vector<uint8_t> raw(sizeof(Keyframe));
+    std::memcpy(raw.data(), &stored, sizeof(stored));
+    for (size_t i = 0; i < raw.size(); i += 4)
+        std::reverse(raw.begin() + i, raw.begin() + i + 4);
+    for (bool asComposite : { false, true })
+    {
+        StoredNode key = asComposite ? KeyNode(1.0f, 3.0f, -2.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f)
+                                     : StoredNode::Scalar("data", "Keyframe", raw);
+        if (asComposite)
+            for (StoredNode& field : key.children)
+                std::reverse(field.bytes.begin(), field.bytes.end());
+        StoredTreeReadTransfer transfer(CurveNode({ key }, true), true);
+        AnimationCurve curve;
+        ASSERT_TRUE(TransferAnimationCurveConvertingRead(curve, transfer));
+        ASSERT_EQ(curve.GetKeyCount(), 1);
+        EXPECT_EQ(curve.GetKey(0).time, 1.0f) << asComposite;
+        EXPECT_EQ(curve.GetKey(0).value, 3.0f) << asComposite;
+        EXPECT_EQ(curve.GetKey(0).inSlope, -2.0f) << asComposite;
+    }
+}
+
+TEST(GradientTransfer, BinaryRoundTripInBothByteOrders)
+{
+    Gradient source;
+    const GradientColorKey colors[] = { { ColorRGBAf(1, 0, 0, 1), 0.0f }, { ColorRGBAf(0, 1, 0, 1), 0.4f }, { ColorRGBAf(0, 0, 1, 1), 1.0f } };
+    const GradientAlphaKey alphas[] = { { 0.5f, 0.2f }, { 1.0f, 0.9f } };
+    source.SetColorKeys(colors, 3);
+    source.SetAlphaKeys(alphas, 2);
+    source.SetMode(Gradient::kModeFixed);
+    for (bool swap : { false, true })
+    {
+        ByteStreamWriteTransfer writer(swap);
+        TransferGradientBinaryWrite(source, writer);
+        // 8 colours, 16 times, two counts and the padding, the mode.
+        EXPECT_EQ(writer.Bytes().size(), 8u * 16 + 16 * 2 + 4 + 4);
+        ByteStreamReadTransfer reader(writer.Bytes(), swap);
+        Gradient read;
+        ASSERT_TRUE(TransferGradientBinaryRead(read, reader));
+        EXPECT_TRUE(read == source) << swap;
+        EXPECT_EQ(read.GetColorTime(1), QuantizeGradientTime(0.4f));
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+    }
+}
+
+TEST(GradientTransfer, ReadRepairsKeyCountsAndRefusesShortStreams)
+{
+    ByteStreamWriteTransfer writer;
+    TransferGradientBinaryWrite(Gradient(), writer);
+    std::vector<uint8_t> bytes = writer.Bytes();
+    bytes[8 * 16 + 16 * 2] = 1;       // one colour key
+    bytes[8 * 16 + 16 * 2 + 1] = 250; // more alpha keys than entries
+    ByteStreamReadTransfer reader(bytes);
+    Gradient read;
+    ASSERT_TRUE(TransferGradientBinaryRead(read, reader));
+    EXPECT_EQ(read.GetNumColorKeys(), 2);
+    EXPECT_EQ(read.GetNumAlphaKeys(), 8);
+
+    bytes.erase(bytes.end() - 2, bytes.end());
+    ByteStreamReadTransfer shortReader(bytes);
+    Gradient untouched;
+    untouched.SetMode(Gradient::kModeFixed);
+    EXPECT_FALSE(TransferGradientBinaryRead(untouched, shortReader));
+    EXPECT_EQ(untouched.GetMode(), Gradient::kModeFixed);
+}
