@@ -5,6 +5,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceLogSettings.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 
 namespace
 {
@@ -68,6 +69,8 @@ void ParseCommandLine(int argc, const char* const* argv)
     g_CommandLine.testRun = CommandLineHasFlag("runTests") || CommandLineHasFlag("runEditorTests");
     g_CommandLine.automated = CommandLineHasFlag("automated");
     ApplyStackTraceOptions();
+    // Read before the allocators are set up, which happens after the command line.
+    AllocatorRegistry::SetDebugAllocatorOption(CommandLineHasFlag("debugallocator"), GetCommandLineValue("debugallocator"));
 }
 
 int GetCommandLineArgumentCount()

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 
 namespace
 {
@@ -121,11 +122,14 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int32_
 void* Thread::Trampoline(void* argument)
 {
     Thread* self = static_cast<Thread*>(argument);
+    AllocatorRegistry::ThreadInitialize(self->m_TempBlockSize);
     if (!self->m_Name.empty())
         SetOSThreadName(self->m_Name);
     void* result = self->m_Entry(self->m_UserData);
     self->m_Result = result;
     self->m_Running.store(false, std::memory_order_seq_cst);
+    // The Thread object may be gone from here on: its owner can join as soon as running clears.
+    AllocatorRegistry::ThreadCleanup();
     return result;
 }
 

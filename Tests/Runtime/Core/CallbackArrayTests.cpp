@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/CallbackArray.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/WaitUntil.h"
 
@@ -241,4 +242,27 @@ TEST(CallbackArray, ConcurrentInvocationsAndChangesKeepEveryLiveEntry)
     array.Compact();
     EXPECT_EQ(badPasses.load(), 0);
     EXPECT_EQ(array.GetCount(), 8u);
+}
+
+namespace
+{
+void Tally(int& total)
+{
+    ++total;
+}
+}
+
+TEST(CallbackArray, RegistrationAndInvocationNeverAllocate)
+{
+    orvan::test::AllocationCounter counter;
+    CallbackArray<int&> array;
+    for (uint32_t i = 0; i < CallbackArrayBase::kMaxCallback; ++i)
+        array.Register(&Tally);
+    int total = 0;
+    array.Invoke(total);
+    array.Unregister(&Tally);
+    array.Invoke(total);
+    EXPECT_EQ(total, 128 + 127);
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(counter.Reallocations(), 0);
 }

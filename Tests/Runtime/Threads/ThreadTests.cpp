@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/WaitUntil.h"
@@ -204,4 +207,40 @@ TEST_F(ThreadPriorityFixture, StoredPriorityFollowsWhatWasGranted)
     thread.SetPriority(kHighestPriority);
     thread.Run(&LoopUntilQuit, &observed);
     EXPECT_EQ(thread.GetPriority(), kNormalPriority);
+}
+
+namespace
+{
+struct TempStackSeen
+{
+    bool hadStack = false;
+    size_t blockSize = 0;
+};
+
+void* RecordTempStack(void* userData)
+{
+    TempStackSeen* seen = static_cast<TempStackSeen*>(userData);
+    StackAllocator* stack = GetAllocatorRegistry().GetThreadTempAllocator()->GetThreadAllocator();
+    seen->hadStack = stack != nullptr;
+    seen->blockSize = stack != nullptr ? stack->GetBlockSize() : 0;
+    return nullptr;
+}
+}
+
+TEST(Thread, HasItsOwnTempStackWhileItRuns)
+{
+    InitializeMainThreadAllocators();
+    TLSAllocator<StackAllocator>* threadTemp = GetAllocatorRegistry().GetThreadTempAllocator();
+    if (threadTemp == nullptr)
+        GTEST_SKIP() << "allocators pass straight through to the C library in this build";
+    int before = threadTemp->GetThreadAllocatorCount();
+
+    Thread thread;
+    thread.SetTempBlockSize(32768);
+    TempStackSeen seen;
+    thread.Run(&RecordTempStack, &seen);
+    thread.WaitForExit();
+    EXPECT_TRUE(seen.hadStack);
+    EXPECT_EQ(seen.blockSize, 32768u);
+    EXPECT_EQ(threadTemp->GetThreadAllocatorCount(), before);
 }
