@@ -231,8 +231,7 @@ TEST(Thread, HasItsOwnTempStackWhileItRuns)
 {
     InitializeMainThreadAllocators();
     TLSAllocator<StackAllocator>* threadTemp = GetAllocatorRegistry().GetThreadTempAllocator();
-    if (threadTemp == nullptr)
-        GTEST_SKIP() << "allocators pass straight through to the C library in this build";
+    ASSERT_NE(threadTemp, nullptr);
     int before = threadTemp->GetThreadAllocatorCount();
 
     Thread thread;
@@ -241,6 +240,9 @@ TEST(Thread, HasItsOwnTempStackWhileItRuns)
     thread.Run(&RecordTempStack, &seen);
     thread.WaitForExit();
     EXPECT_TRUE(seen.hadStack);
+#if !defined(ORVAN_ALLOCATOR_PASSTHROUGH)
+    // Passed-through stacks reserve no block of their own.
     EXPECT_EQ(seen.blockSize, 32768u);
+#endif
     EXPECT_EQ(threadTemp->GetThreadAllocatorCount(), before);
 }
