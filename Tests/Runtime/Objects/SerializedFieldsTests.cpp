@@ -122,8 +122,9 @@ TEST_F(TagManagerTransferTest, TruncatedDataLeavesTheBuiltInContent)
     tags->RegisterTag(20000, "Enemy");
     ByteStreamWriteTransfer writer;
     TransferTagManagerWrite(*tags, writer, false);
-    std::vector<uint8_t> bytes = writer.Bytes();
-    bytes.resize(bytes.size() - 6);
+    const std::vector<uint8_t>& written = writer.Bytes();
+    ASSERT_GT(written.size(), 6u);
+    std::vector<uint8_t> bytes(written.begin(), written.end() - 6);
     ByteStreamReadTransfer reader(bytes);
     orvan::test::LogCapture log;
     EXPECT_FALSE(TransferTagManagerRead(*other, reader));
