@@ -3,6 +3,7 @@
 #include <atomic>
 #include <pthread.h>
 
+#include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/StackAllocator.h"
@@ -32,6 +33,14 @@ void RecreateThreadTempAllocatorKey()
 {
     pthread_key_delete(s_ThreadAllocatorKey);
     s_ThreadAllocatorKey = CreateKey();
+}
+
+namespace
+{
+// Engine clean-up hands the next run a fresh key, so no thread keeps a binding to a stack
+// allocator that the clean-up is about to destroy.
+RuntimeInitRegistration s_RecreateKeyAtCleanup(
+    nullptr, [](void*) { RecreateThreadTempAllocatorKey(); }, kRuntimeInitOrderThreadSpecificValue);
 }
 
 template<class Allocator>
