@@ -164,12 +164,20 @@ MemoryFileData* MultiBlocksMemoryFileData::Clone()
 {
     Mutex::AutoLock lock(m_Mutex);
     MultiBlocksMemoryFileData* copy = ORVAN_NEW(MultiBlocksMemoryFileData, kMemFile, kMemFile, m_BlockSize);
+    if (copy == nullptr)
+        return nullptr;
     copy->ResizeBlockList(m_Blocks.size());
     for (size_t i = 0; i < m_Blocks.size(); ++i)
     {
         if (m_Blocks[i] == nullptr)
             continue;
-        copy->m_Blocks[i] = static_cast<uint8_t*>(AllocateWithLabel(m_BlockSize, kMemFile, 16, "", __LINE__));
+        // A clone missing some of the bytes would be wrong data: no clone at all.
+        if (!copy->AllocateBlock(i))
+        {
+            ErrorString("Could not allocate memory to clone a memory file");
+            copy->Release();
+            return nullptr;
+        }
         std::memcpy(copy->m_Blocks[i], m_Blocks[i], m_BlockSize);
     }
     copy->m_Size = m_Size;
@@ -294,7 +302,13 @@ MemoryFileData* SingleBlockMemoryFileData::Clone()
 {
     Mutex::AutoLock lock(m_Mutex);
     SingleBlockMemoryFileData* copy = ORVAN_NEW(SingleBlockMemoryFileData, kMemFile, kMemFile, nullptr, m_Size, false);
-    if (m_Size != 0)
-        copy->Write(0, m_Size, m_Data);
+    if (copy == nullptr)
+        return nullptr;
+    if (m_Size != 0 && copy->Write(0, m_Size, m_Data) != m_Size)
+    {
+        ErrorString("Could not allocate memory to clone a memory file");
+        copy->Release();
+        return nullptr;
+    }
     return copy;
 }
