@@ -1,0 +1,37 @@
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+
+namespace
+{
+const TransformHierarchyWalk* gWalk = nullptr;
+}
+
+void SetTransformHierarchyWalk(const TransformHierarchyWalk* walk)
+{
+    gWalk = walk;
+}
+
+const TransformHierarchyWalk* GetTransformHierarchyWalk()
+{
+    return gWalk;
+}
+
+Orvan::Component* GetTransformParent(Orvan::Component& transform)
+{
+    return gWalk ? gWalk->getParent(transform) : nullptr;
+}
+
+int GetTransformChildCount(Orvan::Component& transform)
+{
+    return gWalk ? gWalk->getChildCount(transform) : 0;
+}
+
+Orvan::Component* GetTransformChild(Orvan::Component& transform, int index)
+{
+    return gWalk ? gWalk->getChild(transform, index) : nullptr;
+}
+
+void RemoveTransformFromParentForDestroy(Orvan::Component& transform)
+{
+    if (gWalk)
+        gWalk->removeFromParentForDestroy(transform);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// How the object model walks the transform hierarchy: a transform's parent and children, and
+// detaching a subtree root before it is destroyed. The transform code installs its walk at
+// start-up; until one is installed every GameObject is a root without children.
+namespace Orvan
+{
+class Component;
+}
+
+struct TransformHierarchyWalk
+{
+    Orvan::Component* (*getParent)(Orvan::Component& transform);
+    int (*getChildCount)(Orvan::Component& transform);
+    Orvan::Component* (*getChild)(Orvan::Component& transform, int index);
+    void (*removeFromParentForDestroy)(Orvan::Component& transform);
+};
+
+// The walk stays owned by the caller; null removes it.
+void SetTransformHierarchyWalk(const TransformHierarchyWalk* walk);
+const TransformHierarchyWalk* GetTransformHierarchyWalk();
+
+Orvan::Component* GetTransformParent(Orvan::Component& transform);
+int GetTransformChildCount(Orvan::Component& transform);
+Orvan::Component* GetTransformChild(Orvan::Component& transform, int index);
+void RemoveTransformFromParentForDestroy(Orvan::Component& transform);

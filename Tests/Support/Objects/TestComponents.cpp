@@ -1,0 +1,56 @@
+#include "Tests/Support/Objects/TestComponents.h"
+
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+
+ORVAN_IMPLEMENT_EXTRA_CLASS(TestComponent, "TestComponent", kTestComponentID, Orvan::Component::GetClassTypeStatic(), false)
+ORVAN_IMPLEMENT_EXTRA_CLASS(OtherTestComponent, "OtherTestComponent", kOtherTestComponentID, TestComponent::GetClassTypeStatic(), false)
+
+std::vector<std::string>& TestJournal()
+{
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+void TestComponent::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    TestJournal().push_back("Awake " + std::to_string(static_cast<int>(mode)) + " " + label);
+    if (onAwake)
+        onAwake(*this);
+}
+
+void TestComponent::Deactivate(DeactivateReason reason)
+{
+    TestJournal().push_back("Deactivate " + std::to_string(static_cast<int>(reason)) + " " + label);
+    if (onDeactivate)
+        onDeactivate(*this);
+}
+
+void TestComponent::NotifyDestroying()
+{
+    TestJournal().push_back("Destroying " + label);
+    if (onDestroying)
+        onDestroying(*this);
+}
+
+namespace
+{
+void JournalMessage(Object* receiver, int messageIndex, MessageData&)
+{
+    TestComponent& component = *static_cast<TestComponent*>(receiver);
+    TestJournal().push_back(std::string(GetMessageIdentifier(messageIndex)->name) + " " + component.label);
+    if (component.onMessage)
+        component.onMessage(component, messageIndex);
+}
+}
+
+void RegisterTestComponentMessageHandlers()
+{
+    MessageHandlers& handlers = GetMessageHandlers();
+    const TypeDescriptor* type = TestComponent::GetClassTypeStatic();
+    handlers.RegisterMessageHandler(type, kOnLayersChanged, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnDidRemoveComponent, &JournalMessage, Orvan::Component::GetClassTypeStatic());
+    handlers.RegisterMessageHandler(type, kOnDidAddComponent, &JournalMessage, Orvan::Component::GetClassTypeStatic());
+    handlers.RegisterMessageHandler(type, kOnTransformChildrenChanged, &JournalMessage, nullptr);
+}
