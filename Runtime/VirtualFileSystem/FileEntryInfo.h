@@ -37,12 +37,6 @@ enum FileEnumerateFlags : uint32_t
 // Handlers without hidden items pass isHidden false.
 bool ShouldSkipFileEntry(const char* name, bool isDirectory, bool isHidden, uint32_t flags);
 
-// Seconds since 1970 as listing ticks.
-constexpr uint64_t UnixTimeToFileTicks(int64_t seconds)
-{
-    return static_cast<uint64_t>(seconds) * 10000000ull + 621355968000000000ull;
-}
-
 class FileEntryInfoList
 {
 public:

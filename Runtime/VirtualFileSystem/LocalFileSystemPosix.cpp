@@ -14,6 +14,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "Runtime/Core/TimeUtility.h"
+#include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -24,6 +26,14 @@
 
 namespace
 {
+// Listing times are calendar ticks (100 ns since 1 January of year 1).
+uint64_t ModificationTicks(const struct stat& info)
+{
+    int64_t ticks = 0;
+    UnixSecondsToCalendarTicks(info.st_mtime, ticks);
+    return static_cast<uint64_t>(ticks);
+}
+
 // The most one read() or write() call is asked to move.
 constexpr uint64_t kMaxTransferPerCall = 0x7ffff000;
 constexpr size_t kCopyChunkSize = 64 * 1024;
@@ -94,26 +104,6 @@ bool CreateFolders(const char* path, mode_t permissions)
     }
     return mkdir(text, permissions) == 0 || errno == EEXIST;
 }
-}
-
-core::string JoinFilePath(const char* a, const char* b)
-{
-    if (a[0] == 0)
-        return core::string(b, kMemString);
-    if (b[0] == 0)
-        return core::string(a, kMemString);
-    core::string joined(a, kMemString);
-    bool aEnds = joined.c_str()[joined.size() - 1] == '/';
-    bool bStarts = b[0] == '/';
-    if (aEnds && bStarts)
-        joined.append(b + 1, std::strlen(b + 1));
-    else
-    {
-        if (!aEnds && !bStarts)
-            joined += "/";
-        joined.append(b, std::strlen(b));
-    }
-    return joined;
 }
 
 bool ShouldSkipFileEntry(const char* name, bool isDirectory, bool isHidden, uint32_t flags)
@@ -346,7 +336,7 @@ core::string LocalFileSystemPosix::ToAbsolutePath(const char* path)
         return result;
     }
     core::string current = GetCurrentDirectory();
-    return JoinFilePath(current.c_str(), path);
+    return AppendPathName(current, path);
 }
 
 bool LocalFileSystemPosix::IsAbsolutePath(const char* path)
@@ -401,7 +391,7 @@ uint64_t LocalFileSystemPosix::GetLastModified(FileSystemEntry& entry)
     struct stat info;
     if (stat(entry.path, &info) != 0)
         return 0;
-    return UnixTimeToFileTicks(info.st_mtime);
+    return ModificationTicks(info);
 }
 
 bool LocalFileSystemPosix::IsLocked(FileSystemEntry& entry)
@@ -738,7 +728,7 @@ bool LocalFileSystemPosix::EnumerateDirectory(const char* directory, FileEntryIn
             record->isDirectory = isDirectory ? 1 : 0;
             record->isSymLink = isSymLink ? 1 : 0;
             record->isHidden = isHidden ? 1 : 0;
-            record->lastModified = statOk ? UnixTimeToFileTicks(info.st_mtime) : 0;
+            record->lastModified = statOk ? ModificationTicks(info) : 0;
         }
 
         if (descend && !EnumerateDirectory(path.c_str(), list, true, totalSize, flags, errorEntry))
@@ -788,12 +778,12 @@ core::string LocalFileSystemPosix::GetApplicationPath()
 
 core::string LocalFileSystemPosix::GetManagedPath()
 {
-    return JoinFilePath(GetDataPath().c_str(), "Managed");
+    return AppendPathName(GetDataPath(), "Managed");
 }
 
 core::string LocalFileSystemPosix::GetDataPath()
 {
-    return JoinFilePath(GetApplicationPath().c_str(), "Data");
+    return AppendPathName(GetApplicationPath(), "Data");
 }
 
 core::string LocalFileSystemPosix::GetApplicationContentsPathAlias()
@@ -803,7 +793,7 @@ core::string LocalFileSystemPosix::GetApplicationContentsPathAlias()
 
 core::string LocalFileSystemPosix::GetCachesPath()
 {
-    core::string caches = JoinFilePath(GetLibraryPath().c_str(), "Caches");
+    core::string caches = AppendPathName(GetLibraryPath(), "Caches");
     struct stat info;
     if (stat(caches.c_str(), &info) != 0)
         mkdir(caches.c_str(), 0755);
@@ -820,7 +810,7 @@ core::string LocalFileSystemPosix::GetUserConfigFolder()
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == 0)
         return core::string(kMemString);
-    core::string folder = JoinFilePath(home, ".config/orvan3d");
+    core::string folder = AppendPathName(home, ".config/orvan3d");
     struct stat info;
     if (stat(folder.c_str(), &info) != 0)
     {

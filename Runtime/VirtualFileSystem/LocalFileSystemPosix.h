@@ -72,6 +72,3 @@ private:
     Mutex m_HomeMutex;
     core::string m_HomeDirectory;
 };
-
-// a and b joined with exactly one "/"; an empty part gives the other.
-core::string JoinFilePath(const char* a, const char* b);
