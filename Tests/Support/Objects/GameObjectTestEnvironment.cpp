@@ -47,6 +47,16 @@ TestComponent* AddTestComponent(GameObject& gameObject, const char* label, const
     return component;
 }
 
+TestBehaviour* AddTestBehaviour(GameObject& gameObject, const char* label, int executionOrder, const TypeDescriptor* type)
+{
+    const TypeDescriptor* made = type ? type : TestBehaviour::GetClassTypeStatic();
+    auto* behaviour = static_cast<TestBehaviour*>(CreateObjectOfType(made, made, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->label = label;
+    behaviour->executionOrder = executionOrder;
+    gameObject.AppendComponent(*behaviour);
+    return behaviour;
+}
+
 void DeleteTestHierarchy(GameObject* gameObject)
 {
     if (gameObject == nullptr)
