@@ -1,0 +1,192 @@
+#include "Runtime/Objects/DelayedCallManager.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Objects/GameClock.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+
+ORVAN_IMPLEMENT_CLASS(DelayedCallManager, nullptr, nullptr, nullptr)
+
+namespace
+{
+double FixedTime()
+{
+    return GetGameClock() ? GetGameClock()->GetFixedTime() : 0.0;
+}
+double FrameTime()
+{
+    return GetGameClock() ? GetGameClock()->GetFrameTime() : 0.0;
+}
+double CurrentTime()
+{
+    return GetGameClock() ? GetGameClock()->GetCurrentTime() : 0.0;
+}
+int32_t FrameCount()
+{
+    return GetGameClock() ? GetGameClock()->GetFrameCount() : 0;
+}
+}
+
+DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+    , m_Queue(std::less<Callback>(), stl_allocator<Callback>(kMemManager))
+    , m_NextIterator(m_Queue.end())
+{
+}
+
+DelayedCallManager::~DelayedCallManager() = default;
+
+void DelayedCallManager::CleanupBeforeDestroy()
+{
+    ClearAll();
+    GlobalGameManager::CleanupBeforeDestroy();
+}
+
+void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void* userData, CleanupUserData cleanup, uint32_t mode,
+    float delay, float repeatRate)
+{
+    double base;
+    if ((mode & kRunFixedFrameRate) && (mode & kRunDynamicFrameRate))
+        base = std::min(FixedTime(), FrameTime());
+    else if (mode & kRunFixedFrameRate)
+        base = FixedTime();
+    else if (mode & kRunDynamicFrameRate)
+        base = FrameTime();
+    else
+        base = CurrentTime();
+
+    Callback callback;
+    callback.time = static_cast<double>(delay) + base;
+    callback.frame = (mode & kWaitForNextFrame) ? FrameCount() + 1 : -1;
+    callback.repeatRate = repeatRate;
+    callback.repeat = repeatRate != 0.0f;
+    callback.userData = userData;
+    callback.call = call;
+    callback.cleanup = cleanup;
+    callback.instanceID = instanceID;
+    callback.mode = mode;
+    callback.timeStamp = m_TimeStamp;
+    m_Queue.insert(callback);
+}
+
+void DelayedCallManager::Remove(Queue::iterator it)
+{
+    if (it == m_NextIterator)
+        ++m_NextIterator;
+    m_Queue.erase(it);
+}
+
+void DelayedCallManager::Update(uint32_t mask)
+{
+    const double now = CurrentTime();
+    const int32_t frame = FrameCount();
+    ++m_TimeStamp;
+
+    Queue::iterator it = m_Queue.begin();
+    while (it != m_Queue.end() && it->time <= now)
+    {
+        m_NextIterator = std::next(it);
+        const Callback callback = *it;
+        if ((callback.mode & mask) == 0 || callback.timeStamp == m_TimeStamp || frame < callback.frame)
+        {
+            it = m_NextIterator;
+            continue;
+        }
+
+        Object* object = InstanceIdToObject(callback.instanceID);
+        if (object == nullptr)
+        {
+            Remove(it);
+            if (callback.cleanup)
+                callback.cleanup(callback.userData);
+        }
+        else if (callback.repeat)
+        {
+            Callback again = callback;
+            again.time += static_cast<double>(callback.repeatRate);
+            if (callback.mode & kWaitForNextFrame)
+                again.frame = FrameCount() + 1;
+            m_Queue.insert(again);
+            Remove(it);
+            callback.call(object, callback.userData);
+        }
+        else
+        {
+            Remove(it);
+            int result = callback.call(object, callback.userData);
+            if (callback.cleanup && result == 1)
+                callback.cleanup(callback.userData);
+        }
+        it = m_NextIterator;
+    }
+    m_NextIterator = m_Queue.end();
+}
+
+void DelayedCallManager::CancelMatching(int32_t instanceID, DelayedCall callA, DelayedCall callB, ShouldCancelCall match, void* matchData)
+{
+    // Every matching record leaves the queue before any clean-up runs, so clean-ups may change the
+    // queue freely.
+    dynamic_array<Callback> cancelled(kMemTempAlloc);
+    for (Queue::iterator it = m_Queue.begin(); it != m_Queue.end();)
+    {
+        Queue::iterator current = it++;
+        if (current->instanceID != instanceID || (current->call != callA && current->call != callB))
+            continue;
+        if (match != nullptr && !match(current->userData, matchData))
+            continue;
+        cancelled.push_back(*current);
+        Remove(current);
+    }
+    for (const Callback& callback : cancelled)
+        if (callback.cleanup)
+            callback.cleanup(callback.userData);
+}
+
+void DelayedCallManager::CancelCallDelayed(int32_t instanceID, DelayedCall call, ShouldCancelCall match, void* matchData)
+{
+    CancelMatching(instanceID, call, call, match, matchData);
+}
+
+void DelayedCallManager::CancelCallDelayed2(int32_t instanceID, DelayedCall callA, DelayedCall callB)
+{
+    CancelMatching(instanceID, callA, callB, nullptr, nullptr);
+}
+
+bool DelayedCallManager::HasDelayedCall(int32_t instanceID, DelayedCall call, ShouldCancelCall match, void* matchData) const
+{
+    for (const Callback& callback : m_Queue)
+        if (callback.instanceID == instanceID && callback.call == call && (match == nullptr || match(callback.userData, matchData)))
+            return true;
+    return false;
+}
+
+void DelayedCallManager::ClearAll()
+{
+    // Each record leaves the queue before its call and clean-up run, so a callback that cancels or
+    // queues calls never touches the record being cleared.
+    while (!m_Queue.empty())
+    {
+        const Callback callback = *m_Queue.begin();
+        Remove(m_Queue.begin());
+        if (callback.mode & kRunOnClearAll)
+        {
+            if (Object* object = InstanceIdToObject(callback.instanceID))
+                callback.call(object, callback.userData);
+        }
+        if (callback.cleanup)
+            callback.cleanup(callback.userData);
+    }
+}
+
+DelayedCallManager* GetDelayedCallManagerPtr()
+{
+    return static_cast<DelayedCallManager*>(GetGlobalManager(kDelayedCallManagerIndex));
+}
+
+DelayedCallManager& GetDelayedCallManager()
+{
+    return *GetDelayedCallManagerPtr();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Functions run on behalf of objects at a later time: once after a delay or repeatedly at a rate,
+// in chosen passes of the frame loop. Each call belongs to an object's instance ID; when the object
+// is gone by the time the call is due, only the call's clean-up runs. Main thread only; callbacks
+// may queue, cancel and destroy freely during a pass.
+#include <cstdint>
+#include <functional>
+#include <set>
+
+#include "Runtime/Core/StlAllocator.h"
+#include "Runtime/Objects/GameManager.h"
+
+// Returns 1 when the clean-up may release the user data now.
+using DelayedCall = int (*)(Object* object, void* userData);
+using CleanupUserData = void (*)(void* userData);
+using ShouldCancelCall = bool (*)(void* userData, void* matchData);
+
+// Passes a call may run in.
+enum DelayedCallMode : uint32_t
+{
+    kRunFixedFrameRate = 1,
+    kRunDynamicFrameRate = 2,
+    kRunStartupFrame = 4,
+    kWaitForNextFrame = 8,
+    kAfterLoadingCompleted = 16,
+    kEndOfFrame = 32,
+    kRunOnClearAll = 64,
+};
+
+class DelayedCallManager : public GlobalGameManager
+{
+    ORVAN_DECLARE_OBJECT_CLASS(DelayedCallManager)
+public:
+    DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
+    ~DelayedCallManager() override;
+
+    void CleanupBeforeDestroy() override;
+
+    void CallDelayed(DelayedCall call, int32_t instanceID, void* userData, CleanupUserData cleanup, uint32_t mode, float delay,
+        float repeatRate);
+    // One pass: runs the due calls whose mode shares a bit with the mask.
+    void Update(uint32_t mask);
+    void CancelCallDelayed(int32_t instanceID, DelayedCall call, ShouldCancelCall match, void* matchData);
+    void CancelCallDelayed2(int32_t instanceID, DelayedCall callA, DelayedCall callB);
+    bool HasDelayedCall(int32_t instanceID, DelayedCall call, ShouldCancelCall match, void* matchData) const;
+    // Runs the calls marked to run at teardown (when their object lives), then every clean-up.
+    void ClearAll();
+    size_t GetQueuedCallCount() const { return m_Queue.size(); }
+
+private:
+    struct Callback
+    {
+        double time;
+        int32_t frame;
+        float repeatRate;
+        bool repeat;
+        void* userData;
+        DelayedCall call;
+        CleanupUserData cleanup;
+        int32_t instanceID;
+        uint32_t mode;
+        int32_t timeStamp;
+
+        bool operator<(const Callback& other) const { return time < other.time; }
+    };
+    using Queue = std::multiset<Callback, std::less<Callback>, stl_allocator<Callback>>;
+
+    void CancelMatching(int32_t instanceID, DelayedCall callA, DelayedCall callB, ShouldCancelCall match, void* matchData);
+    // Erases the record, first moving the pass's next position past it.
+    void Remove(Queue::iterator it);
+
+    Queue m_Queue;
+    Queue::iterator m_NextIterator;
+    int32_t m_TimeStamp = 0;
+};
+
+// Global manager 8; null before the global managers exist.
+DelayedCallManager* GetDelayedCallManagerPtr();
+DelayedCallManager& GetDelayedCallManager();

@@ -1,0 +1,18 @@
+#pragma once
+// The clocks of the time manager that the object model reads (delayed calls count on them). The
+// time manager installs itself as the clock; without one every clock reads 0.
+#include <cstdint>
+
+class GameClock
+{
+public:
+    virtual ~GameClock() = default;
+    virtual double GetFixedTime() const = 0;
+    virtual double GetFrameTime() const = 0;
+    // The fixed-step time while a fixed step runs, the frame time otherwise.
+    virtual double GetCurrentTime() const = 0;
+    virtual int32_t GetFrameCount() const = 0;
+};
+
+void SetGameClock(GameClock* clock);
+GameClock* GetGameClock();

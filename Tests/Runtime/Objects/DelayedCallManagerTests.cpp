@@ -1,0 +1,193 @@
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/Objects/MiniPlayer.h"
+#include "Tests/Support/Objects/TestObjectClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> gCalls;
+
+struct Note
+{
+    std::string text;
+};
+
+int RecordCall(Object*, void* userData)
+{
+    gCalls.push_back(static_cast<Note*>(userData)->text);
+    return 1;
+}
+void RecordCleanup(void* userData)
+{
+    gCalls.push_back("cleanup " + static_cast<Note*>(userData)->text);
+}
+int RecordAndKeep(Object* object, void* userData)
+{
+    RecordCall(object, userData);
+    return 0;
+}
+
+class DelayedCallTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        gCalls.clear();
+        target = CreateObject<TestPlainObject>();
+    }
+    void TearDown() override { DeleteObject(InstanceIdToObject(targetID())); }
+    int32_t targetID() const { return targetInstanceID ? targetInstanceID : (targetInstanceID = target->GetInstanceID()); }
+    void Queue(Note& note, uint32_t mode, float delay, float rate = 0.0f, DelayedCall call = &RecordCall)
+    {
+        player.DelayedCalls().CallDelayed(call, targetID(), &note, &RecordCleanup, mode, delay, rate);
+    }
+    void SetTime(double time)
+    {
+        player.Time().frameTime = time;
+        player.Time().fixedTime = time;
+    }
+
+    MiniPlayer player;
+    TestPlainObject* target = nullptr;
+    mutable int32_t targetInstanceID = 0;
+};
+
+TEST_F(DelayedCallTest, DueCallsRunInTimeOrderWithTiesInQueuingOrder)
+{
+    static Note late{"late"}, first{"first"}, second{"second"}, notYet{"not yet"};
+    Queue(late, kRunDynamicFrameRate, 0.5f);
+    Queue(first, kRunDynamicFrameRate, 0.25f);
+    Queue(second, kRunDynamicFrameRate, 0.25f);
+    Queue(notYet, kRunDynamicFrameRate, 2.0f);
+    SetTime(1.0);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first", "cleanup first", "second", "cleanup second", "late", "cleanup late"}));
+    EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 1u);
+}
+
+TEST_F(DelayedCallTest, CallsWaitForAPassOfTheirMode)
+{
+    static Note fixed{"fixed"};
+    Queue(fixed, kRunFixedFrameRate, 0.0f);
+    player.DelayedCalls().Update(kRunDynamicFrameRate | kEndOfFrame);
+    EXPECT_TRUE(gCalls.empty());
+    player.DelayedCalls().Update(kRunFixedFrameRate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"fixed", "cleanup fixed"}));
+}
+
+TEST_F(DelayedCallTest, CallOfADestroyedObjectOnlyRunsItsCleanup)
+{
+    static Note note{"gone"};
+    Queue(note, kRunDynamicFrameRate, 0.0f);
+    DeleteObject(target);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"cleanup gone"});
+    EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, CallbackThatKeepsItsUserDataSkipsTheCleanup)
+{
+    static Note note{"kept"};
+    Queue(note, kRunDynamicFrameRate, 0.0f, 0.0f, &RecordAndKeep);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"kept"});
+}
+
+Note gInner{"inner"};
+DelayedCallTest* gFixture = nullptr;
+int QueueAnother(Object*, void*)
+{
+    gCalls.push_back("outer");
+    gFixture->Queue(gInner, kRunDynamicFrameRate, 0.0f);
+    return 0;
+}
+
+TEST_F(DelayedCallTest, CallQueuedDuringAPassRunsInTheNextPass)
+{
+    gFixture = this;
+    static Note outer{"outer"};
+    Queue(outer, kRunDynamicFrameRate, 0.0f, 0.0f, &QueueAnother);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"outer"});
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"outer", "inner", "cleanup inner"}));
+}
+
+TEST_F(DelayedCallTest, WaitingForTheNextFrameSkipsTheCurrentFrame)
+{
+    player.Frame();
+    static Note note{"coroutine"};
+    Queue(note, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_TRUE(gCalls.empty());
+    player.Frame();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"coroutine", "cleanup coroutine"}));
+}
+
+TEST_F(DelayedCallTest, LoneRepeatingCallRunsOncePerPassAndFallsBehind)
+{
+    static Note note{"tick"};
+    Queue(note, kRunDynamicFrameRate, 0.1f, 0.1f);
+    for (int pass = 1; pass <= 3; ++pass)
+    {
+        SetTime(0.35 * pass);
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+        EXPECT_EQ(gCalls.size(), static_cast<size_t>(pass));
+    }
+    // After three passes at 1.05 s the call is due at 0.4 s: further behind each pass.
+    SetTime(1.05);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls.size(), 4u);
+    EXPECT_EQ(gCalls.back(), "tick");
+}
+
+Note gVictim{"victim"};
+int CancelVictim(Object* object, void*)
+{
+    gCalls.push_back("canceller");
+    gFixture->player.DelayedCalls().CancelCallDelayed(object->GetInstanceID(), &RecordCall, nullptr, nullptr);
+    return 0;
+}
+
+TEST_F(DelayedCallTest, CancellingTheNextRecordFromACallbackIsSafe)
+{
+    gFixture = this;
+    static Note canceller{"canceller"};
+    Queue(canceller, kRunDynamicFrameRate, 0.0f, 0.0f, &CancelVictim);
+    Queue(gVictim, kRunDynamicFrameRate, 0.0f);
+    EXPECT_TRUE(player.DelayedCalls().HasDelayedCall(targetID(), &RecordCall, nullptr, nullptr));
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"canceller", "cleanup victim"}));
+    EXPECT_FALSE(player.DelayedCalls().HasDelayedCall(targetID(), &RecordCall, nullptr, nullptr));
+}
+
+TEST_F(DelayedCallTest, TeardownRunsOnlyTheCallsMarkedForItAndEveryCleanup)
+{
+    static Note destroy{"destroy"}, invoke{"invoke"};
+    Queue(destroy, kRunFixedFrameRate | kRunDynamicFrameRate | kRunOnClearAll, 5.0f);
+    Queue(invoke, kRunFixedFrameRate | kRunDynamicFrameRate, 5.0f);
+    player.DelayedCalls().ClearAll();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"destroy", "cleanup destroy", "cleanup invoke"}));
+}
+
+TEST_F(DelayedCallTest, BaseTimeFollowsTheModeClocks)
+{
+    player.Time().fixedTime = 1.0;
+    player.Time().frameTime = 3.0;
+    static Note fixed{"fixed"}, both{"both"};
+    Queue(fixed, kRunFixedFrameRate, 1.5f);
+    Queue(both, kRunFixedFrameRate | kRunDynamicFrameRate, 1.5f);
+    player.Time().inFixedStep = true;
+    player.Time().fixedTime = 2.4;
+    player.DelayedCalls().Update(kRunFixedFrameRate);
+    EXPECT_TRUE(gCalls.empty());
+    player.Time().fixedTime = 2.5;
+    player.DelayedCalls().Update(kRunFixedFrameRate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"fixed", "cleanup fixed", "both", "cleanup both"}));
+}
+}
