@@ -35,3 +35,11 @@ void RemoveTransformFromParentForDestroy(Orvan::Component& transform)
     if (gWalk)
         gWalk->removeFromParentForDestroy(transform);
 }
+
+bool ReplaceTransform(GameObject& gameObject, Orvan::Component& newTransform)
+{
+    if (gWalk == nullptr || gWalk->replaceTransform == nullptr)
+        return false;
+    gWalk->replaceTransform(gameObject, newTransform);
+    return true;
+}

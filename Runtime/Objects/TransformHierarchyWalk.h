@@ -2,6 +2,7 @@
 // How the object model walks the transform hierarchy: a transform's parent and children, and
 // detaching a subtree root before it is destroyed. The transform code installs its walk at
 // start-up; until one is installed every GameObject is a root without children.
+class GameObject;
 namespace Orvan
 {
 class Component;
@@ -13,6 +14,10 @@ struct TransformHierarchyWalk
     int (*getChildCount)(Orvan::Component& transform);
     Orvan::Component* (*getChild)(Orvan::Component& transform, int index);
     void (*removeFromParentForDestroy)(Orvan::Component& transform);
+    // A new transform-range component takes the old one's place in the hierarchy and list entry
+    // 0 and is attached; the old one is deleted without messages. Then the new one resets what
+    // its replacement leaves stale.
+    void (*replaceTransform)(GameObject& gameObject, Orvan::Component& newTransform);
 };
 
 // The walk stays owned by the caller; null removes it.
@@ -23,3 +28,5 @@ Orvan::Component* GetTransformParent(Orvan::Component& transform);
 int GetTransformChildCount(Orvan::Component& transform);
 Orvan::Component* GetTransformChild(Orvan::Component& transform, int index);
 void RemoveTransformFromParentForDestroy(Orvan::Component& transform);
+// False when no transform code is installed to do it.
+bool ReplaceTransform(GameObject& gameObject, Orvan::Component& newTransform);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 
 ORVAN_IMPLEMENT_EXTRA_CLASS(TestTransform, "TestTransform", kTestTransformID, GetClassType(kClassRow_Transform), false)
@@ -41,6 +43,21 @@ const TransformHierarchyWalk kTestWalk = {
         return index >= 0 && static_cast<size_t>(index) < children.size() ? children[index] : nullptr;
     },
     [](Orvan::Component& transform) { AsTest(transform).SetParentForTest(nullptr); },
+    [](GameObject& gameObject, Orvan::Component& newTransform) {
+        TestTransform& old = AsTest(*gameObject.GetTransformComponent());
+        TestTransform& fresh = AsTest(newTransform);
+        fresh.parent = old.parent;
+        if (fresh.parent != nullptr)
+            std::replace(fresh.parent->children.begin(), fresh.parent->children.end(), &old, &fresh);
+        fresh.children.swap(old.children);
+        for (TestTransform* child : fresh.children)
+            child->parent = &fresh;
+        old.parent = nullptr;
+        gameObject.GetComponentContainerInternal()[0] = ComponentPair::FromComponent(&fresh);
+        ComponentAccess::SetGameObjectInternal(old, nullptr);
+        gameObject.AttachComponent(fresh);
+        DeleteObject(&old);
+    },
 };
 }
 
