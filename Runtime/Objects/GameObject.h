@@ -50,6 +50,10 @@ public:
     ~GameObject() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Loading repair: duplicate, unloadable and foreign entries, broken back references and a
+    // missing or multiple transform.
+    void CheckConsistency() override;
+    void EnsureSingleTransform();
     void Reset() override;
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;

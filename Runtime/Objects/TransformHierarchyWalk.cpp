@@ -43,3 +43,9 @@ bool ReplaceTransform(GameObject& gameObject, Orvan::Component& newTransform)
     gWalk->replaceTransform(gameObject, newTransform);
     return true;
 }
+
+void FoldTransform(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose)
+{
+    if (gWalk != nullptr && gWalk->foldTransform != nullptr)
+        gWalk->foldTransform(keeper, removed, copyPose);
+}

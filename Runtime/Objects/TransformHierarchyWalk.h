@@ -18,6 +18,9 @@ struct TransformHierarchyWalk
     // 0 and is attached; the old one is deleted without messages. Then the new one resets what
     // its replacement leaves stale.
     void (*replaceTransform)(GameObject& gameObject, Orvan::Component& newTransform);
+    // Loading repair: the removed transform's scene-root membership, parent link and children move
+    // to the keeper, and with copyPose its local position, rotation and scale as well.
+    void (*foldTransform)(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose);
 };
 
 // The walk stays owned by the caller; null removes it.
@@ -28,5 +31,6 @@ Orvan::Component* GetTransformParent(Orvan::Component& transform);
 int GetTransformChildCount(Orvan::Component& transform);
 Orvan::Component* GetTransformChild(Orvan::Component& transform, int index);
 void RemoveTransformFromParentForDestroy(Orvan::Component& transform);
+void FoldTransform(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose);
 // False when no transform code is installed to do it.
 bool ReplaceTransform(GameObject& gameObject, Orvan::Component& newTransform);

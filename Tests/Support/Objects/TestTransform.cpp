@@ -58,6 +58,15 @@ const TransformHierarchyWalk kTestWalk = {
         gameObject.AttachComponent(fresh);
         DeleteObject(&old);
     },
+    [](Orvan::Component& keeper, Orvan::Component& removed, bool) {
+        TestTransform& into = AsTest(keeper);
+        TestTransform& from = AsTest(removed);
+        if (into.parent == nullptr && from.parent != nullptr)
+            into.SetParentForTest(from.parent);
+        from.SetParentForTest(nullptr);
+        while (!from.children.empty())
+            from.children.front()->SetParentForTest(&into);
+    },
 };
 }
 

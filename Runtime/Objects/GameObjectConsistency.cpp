@@ -1,0 +1,146 @@
+// Repair of a GameObject after loading: what stored data can get wrong in the component list.
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+
+namespace
+{
+const TypeDescriptor* TransformType()
+{
+    return GetClassType(kClassRow_Transform);
+}
+
+const TypeDescriptor* RectTransformType()
+{
+    return GetClassType(kClassRow_RectTransform);
+}
+
+void EraseEntry(GameObject::Container& list, size_t index)
+{
+    for (size_t i = index; i + 1 < list.size(); ++i)
+        list[i] = list[i + 1];
+    list.pop_back();
+}
+}
+
+void GameObject::CheckConsistency()
+{
+    Container& list = m_Component;
+    const int32_t id = GetInstanceID();
+
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        for (size_t j = i + 1; j < list.size();)
+        {
+            if (list[i].component != nullptr && list[j].component == list[i].component)
+            {
+                core::string message = FormatString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+                    GetTypeDescriptor()->className, GetName(), list[j].component->GetTypeDescriptor()->className);
+                ErrorStringObject(message.c_str(), id);
+                EraseEntry(list, j);
+            }
+            else
+                ++j;
+        }
+    }
+
+    for (size_t i = 0; i < list.size();)
+    {
+        if (list[i].component == nullptr || !IsObjectAvailable(list[i].component->GetInstanceID()))
+        {
+            ErrorStringObject("Component could not be loaded when loading game object. Cleaning up!", id);
+            EraseEntry(list, i);
+        }
+        else
+            ++i;
+    }
+
+    for (ComponentPair& pair : list)
+        pair = ComponentPair::FromComponent(pair.component);
+
+    for (size_t i = 0; i < list.size();)
+    {
+        Orvan::Component& component = *list[i].component;
+        GameObject* owner = component.GetGameObjectPtr();
+        if (owner == this)
+        {
+            ++i;
+            continue;
+        }
+        const char* typeName = component.GetTypeDescriptor()->className;
+        if (owner == nullptr)
+        {
+            ComponentAccess::SetGameObjectInternal(component, this);
+            ErrorStringObject(FormatString("Component (%s) has a broken GameObject reference. Fixing!", typeName).c_str(), id);
+            ++i;
+            continue;
+        }
+        ErrorStringObject(FormatString("Failed to load component (%s)! Removing it!", typeName).c_str(), id);
+        component.SetHideFlags(61);
+        EraseEntry(list, i);
+    }
+
+    EnsureSingleTransform();
+}
+
+void GameObject::EnsureSingleTransform()
+{
+    const TypeDescriptor* transformType = TransformType();
+    int first = -1;
+    int count = 0;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (GetComponentAt(i).IsDerivedFrom(transformType))
+        {
+            if (first == -1)
+                first = i;
+            ++count;
+        }
+    }
+
+    if (count == 0)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        if (Orvan::Component* added = AddComponentInternalSimple(*this, transformType))
+            MoveComponentEntry(FindComponentIndex(added), 0);
+        return;
+    }
+    if (count > 1 && IsPersistent())
+    {
+        ErrorStringObject("Prefab has multiple Transform components! Removing them automatically would not be safe.", GetInstanceID());
+        return;
+    }
+    if (count > 1)
+    {
+        // The first transform keeps; a later RectTransform over a plain keeper takes over instead.
+        Orvan::Component* keeper = &GetComponentAt(first);
+        bool poseCopied = false;
+        for (int i = first + 1; i < GetComponentCount();)
+        {
+            Orvan::Component& candidate = GetComponentAt(i);
+            if (!candidate.IsDerivedFrom(transformType))
+            {
+                ++i;
+                continue;
+            }
+            Orvan::Component* removed = &candidate;
+            const bool typesDiffer = candidate.GetTypeDescriptor() != keeper->GetTypeDescriptor();
+            if (candidate.IsDerivedFrom(RectTransformType()) && !keeper->IsDerivedFrom(RectTransformType()))
+                std::swap(keeper, removed);
+            FoldTransform(*keeper, *removed, typesDiffer && !poseCopied);
+            poseCopied = poseCopied || typesDiffer;
+            RemoveComponentAt(FindComponentIndex(removed));
+            if (removed == &candidate)
+                continue;
+            i = FindComponentIndex(keeper) + 1;
+        }
+        ErrorStringObject("GameObject has multiple Transform components! Merged into single one.", GetInstanceID());
+        first = FindComponentIndex(keeper);
+    }
+    if (first > 0)
+        MoveComponentEntry(first, 0);
+}
