@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,18 @@ TEST_F(BehaviourTest, KeysAddedDuringAPassAreCalledFromTheNextPass)
     };
     EXPECT_EQ(Frame(), (Journal{"Update caller"}));
     EXPECT_EQ(Frame(), (Journal{"Update caller", "Update added"}));
+}
+
+TEST_F(BehaviourTest, UpdatePassesAllocateNothingOnceTheirKeysExist)
+{
+    for (int i = 0; i < 100; ++i)
+        AddTestBehaviour(*go, "b", i % 3)->journal = false;
+    GetBehaviourManager().Update();
+    orvan::test::AllocationCounter counter;
+    GetBehaviourManager().Update();
+    GetFixedBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 
 TEST_F(BehaviourTest, EmptyManagerUpdateDoesNothing)
