@@ -193,7 +193,7 @@ protected:
         a = dispatch.RegisterSystem("A", 1u << kTransformChangeAnimation);
         h = MakeTestChain(2);
         RefreshCachedKindMasks(*h);
-        SetInterestEverywhere(*h, ~0ull);
+        SetInterestEverywhere(*h, Bits({t, r, s, l, a}));
     }
     void TearDown() override
     {
