@@ -11,6 +11,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyBuild.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformReplacement.h"
 #include "Runtime/Transform/TransformSpatial.h"
 
 namespace
@@ -67,6 +68,8 @@ const TransformHierarchyWalk kTransformWalk = {
         return index >= 0 && static_cast<size_t>(index) < children.size() ? children[index] : nullptr;
     },
     [](Orvan::Component& t) { AsTransform(t).RemoveFromParentForDestroy(); },
+    &ReplaceTransformComponent,
+    &FoldTransformComponent,
 };
 
 void InitializeTransformClass()

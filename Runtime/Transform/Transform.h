@@ -130,6 +130,7 @@ struct TransformInternal
     }
     static dynamic_array<Transform*>& Children(Transform& t) { return t.m_Children; }
     static void SetFather(Transform& t, Transform* father) { t.m_Father = father; }
+    static ListNode<Transform>& SceneRootNode(Transform& t) { return t.m_SceneRootNode; }
 };
 
 // Searches the active GameObjects (tagged first) for one whose name is a prefix of the path (a

@@ -10,6 +10,8 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyBuild.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformReplacement.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -308,4 +310,54 @@ TEST_F(TransformComponentTest, DetachedTransformKeepsItsSerializedValues)
     EXPECT_EQ(t->GetSerializedLocalRotation(), Quaternionf(0, 0, 0, 1));
     EXPECT_EQ(t->GetPosition(), Vector3f(1, 2, 3));
     DeleteObject(t);
+}
+
+namespace
+{
+std::vector<TransformAccess> s_Replaced;
+void RecordReplaced(const TransformAccess* t, uint32_t n) { s_Replaced.insert(s_Replaced.end(), t, t + n); }
+}
+
+TEST_F(TransformComponentTest, ReplacedTransformHandsOverItsPlace)
+{
+    TransformHierarchyChangeDispatch& d = *GetTransformHierarchyChangeDispatch();
+    int replaced = d.RegisterSystemForType("replaced", Transform::GetClassTypeStatic(), kTransformHierarchyReplaced, &RecordReplaced);
+    Transform* r = Root("r");
+    Transform* a = MakeTransformObject("a", r);
+    Transform* b = MakeTransformObject("b", r);
+    Transform* a1 = MakeTransformObject("a1", a);
+    a->SetLocalPosition(Vector3f(5, 0, 0));
+    s_Replaced.clear();
+    Transform* newcomer = CreateObject<Transform>();
+    ASSERT_TRUE(ReplaceTransform(a1->GetParent()->GetGameObject(), *newcomer));
+    EXPECT_EQ(r->GetChildren()[0], newcomer);
+    EXPECT_EQ(r->GetChildren()[1], b);
+    EXPECT_EQ(newcomer->GetParent(), r);
+    EXPECT_EQ(a1->GetParent(), newcomer);
+    EXPECT_EQ(newcomer->GetChildren()[0], a1);
+    EXPECT_EQ(newcomer->GetGameObject().GetTransformPtr(), newcomer);
+    EXPECT_EQ(newcomer->GetLocalPosition(), Vector3f(5, 0, 0));
+    TransformHierarchy& h = *r->GetHierarchyUnsynced();
+    EXPECT_EQ(SlotOwnersInOrder(h), (std::vector<Transform*>{r, newcomer, a1, b}));
+    EXPECT_EQ(s_Replaced, (std::vector<TransformAccess>{newcomer->GetTransformAccessUnsynced()}));
+    d.UnregisterSystem(replaced);
+}
+
+TEST_F(TransformComponentTest, FoldMovesLinksAndOptionallyThePose)
+{
+    Transform* r = Root("r");
+    Transform* child = MakeTransformObject("child", r);
+    Transform* keeper = CreateObject<Transform>();
+    keeper->Reset();
+    FoldTransformComponent(*r, *r, false);   // folding into itself changes nothing
+    r->SetLocalPosition(Vector3f(1, 2, 3));
+    FoldTransformComponent(*keeper, *r, true);
+    EXPECT_EQ(keeper->GetSerializedLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(child->GetParent(), keeper);
+    EXPECT_EQ(r->GetChildrenCount(), 0);
+    // Give the tree back to r so the fixture frees it as before.
+    FoldTransformComponent(*r, *keeper, false);
+    EXPECT_EQ(child->GetParent(), r);
+    DeleteObject(keeper);
+    r->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
