@@ -1,7 +1,9 @@
 #pragma once
 // How the object model walks the transform hierarchy: a transform's parent and children, and
-// detaching a subtree root before it is destroyed. The transform code installs its walk at
-// start-up; until one is installed every GameObject is a root without children.
+// detaching a subtree root before it is destroyed, and the two operations that change which
+// transform a GameObject has (optional: without them the object model refuses or skips them). The
+// transform code installs its walk at start-up; until one is installed every GameObject is a root
+// without children.
 class GameObject;
 namespace Orvan
 {
@@ -17,10 +19,10 @@ struct TransformHierarchyWalk
     // A new transform-range component takes the old one's place in the hierarchy and list entry
     // 0 and is attached; the old one is deleted without messages. Then the new one resets what
     // its replacement leaves stale.
-    void (*replaceTransform)(GameObject& gameObject, Orvan::Component& newTransform);
+    void (*replaceTransform)(GameObject& gameObject, Orvan::Component& newTransform) = nullptr;
     // Loading repair: the removed transform's scene-root membership, parent link and children move
     // to the keeper, and with copyPose its local position, rotation and scale as well.
-    void (*foldTransform)(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose);
+    void (*foldTransform)(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose) = nullptr;
 };
 
 // The walk stays owned by the caller; null removes it.
