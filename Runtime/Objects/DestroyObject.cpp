@@ -26,20 +26,6 @@ const TypeDescriptor* TransformType()
     return GetClassType(kClassRow_Transform);
 }
 
-template<typename Visit>
-void ForEachChildGameObject(GameObject& gameObject, Visit visit)
-{
-    Orvan::Component* transform = gameObject.GetTransformComponent();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < GetTransformChildCount(*transform); ++i)
-    {
-        Orvan::Component* child = GetTransformChild(*transform, i);
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            visit(*child->GetGameObjectPtr());
-    }
-}
-
 // The first GameObject of the subtree that is inside an activation pass, or null. A subtree with
 // one is never destroyed in part: its descendants would outlive their deleted parents.
 GameObject* FindGameObjectInActivationPass(GameObject& root)

@@ -288,15 +288,7 @@ void GameObject::ActivateRecursive(DeactivateReason reason, AwakeQueue& queue)
     const uint32_t keep = m_ActivationState & kBeingDestroyed;
     m_ActivationState = keep | (active ? kActivatingChildren : kDeactivatingChildren);
 
-    if (Orvan::Component* transform = GetTransformComponent())
-    {
-        for (int i = 0; i < GetTransformChildCount(*transform); ++i)
-        {
-            Orvan::Component* child = GetTransformChild(*transform, i);
-            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                child->GetGameObjectPtr()->ActivateRecursive(reason, queue);
-        }
-    }
+    ForEachChildGameObject(*this, [&](GameObject& child) { child.ActivateRecursive(reason, queue); });
 
     if (changed)
     {

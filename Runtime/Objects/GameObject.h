@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
 
 class AwakeQueue;
 class Transform;
@@ -177,3 +178,18 @@ void FindActiveGameObjectsWithTag(uint16_t tag, Output& output)
 
 // The hierarchy as GameObjects see it.
 GameObject* GetParentGameObject(const GameObject& gameObject);
+// Calls visit on each child's GameObject in child order; the child count is read again at every
+// step, so visits may change the children.
+template<typename Visit>
+void ForEachChildGameObject(const GameObject& gameObject, Visit visit)
+{
+    Orvan::Component* transform = gameObject.GetTransformComponent();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < GetTransformChildCount(*transform); ++i)
+    {
+        Orvan::Component* child = GetTransformChild(*transform, i);
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+            visit(*child->GetGameObjectPtr());
+    }
+}

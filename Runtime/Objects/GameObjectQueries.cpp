@@ -35,15 +35,7 @@ void CollectInChildren(GameObject& gameObject, bool includeInactive, const TypeD
             if (gameObject.GetComponentAt(i).IsDerivedFrom(type))
                 output.push_back(&gameObject.GetComponentAt(i));
     }
-    Orvan::Component* transform = gameObject.GetTransformComponent();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < GetTransformChildCount(*transform); ++i)
-    {
-        Orvan::Component* child = GetTransformChild(*transform, i);
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            CollectInChildren(*child->GetGameObjectPtr(), includeInactive, type, output);
-    }
+    ForEachChildGameObject(gameObject, [&](GameObject& child) { CollectInChildren(child, includeInactive, type, output); });
 }
 }
 

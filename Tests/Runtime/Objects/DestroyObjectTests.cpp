@@ -3,7 +3,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/GameObjectTestFixture.h"
 #include "Tests/Support/Objects/MiniPlayer.h"
 #include "Tests/Support/Objects/TableComponentRequirements.h"
 
@@ -21,28 +21,8 @@ bool Alive(int32_t instanceID)
     return InstanceIdToObject(instanceID) != nullptr;
 }
 
-class DestroyTest : public testing::Test
+class DestroyTest : public GameObjectTestFixture
 {
-protected:
-    void SetUp() override
-    {
-        EnsureGameObjectSystemStarted();
-        TestJournal().clear();
-    }
-    void TearDown() override
-    {
-        for (int32_t id : roots)
-            if (auto* root = dynamic_object_cast<GameObject>(InstanceIdToObject(id)))
-                DeleteTestHierarchy(root);
-        TestJournal().clear();
-    }
-    GameObject* Root(const char* name)
-    {
-        GameObject* root = MakeTestGameObject(name);
-        roots.push_back(root->GetInstanceID());
-        return root;
-    }
-    std::vector<int32_t> roots;
 };
 
 TEST_F(DestroyTest, ComponentIsDeactivatedToldRemovedAndDeleted)

@@ -4,7 +4,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/GameObjectTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +13,10 @@
 
 namespace
 {
-class GameObjectQueriesTest : public testing::Test
+class GameObjectQueriesTest : public GameObjectTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        EnsureGameObjectSystemStarted();
-        TestJournal().clear();
-    }
-    void TearDown() override
-    {
-        for (GameObject* root : roots)
-            DeleteTestHierarchy(root);
-        TestJournal().clear();
-    }
-    GameObject* Root(const char* name, bool activate = true)
-    {
-        roots.push_back(MakeTestGameObject(name, nullptr, activate));
-        return roots.back();
-    }
     static std::string S(const core::string& text) { return text.c_str(); }
-    std::vector<GameObject*> roots;
 };
 
 TEST_F(GameObjectQueriesTest, HierarchyPathsRunFromTheRootDown)

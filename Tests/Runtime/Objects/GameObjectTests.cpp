@@ -3,7 +3,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/GameObjectTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +14,8 @@ namespace
 {
 using Journal = std::vector<std::string>;
 
-class GameObjectTest : public testing::Test
+class GameObjectTest : public GameObjectTestFixture
 {
-protected:
-    void SetUp() override
-    {
-        EnsureGameObjectSystemStarted();
-        TestJournal().clear();
-    }
-    void TearDown() override
-    {
-        for (GameObject* root : roots)
-            DeleteTestHierarchy(root);
-        TestJournal().clear();
-    }
-    GameObject* Root(const char* name, bool activate = true)
-    {
-        roots.push_back(MakeTestGameObject(name, nullptr, activate));
-        return roots.back();
-    }
-    std::vector<GameObject*> roots;
 };
 
 TEST_F(GameObjectTest, TransformStaysFirstAndQueriesTestTheCachedTypeRange)
