@@ -1,0 +1,113 @@
+// GameObjects over real transforms: creation, activation, destruction, repair and paths walk the
+// transform hierarchy itself.
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Journal = std::vector<std::string>;
+
+class GameObjectTransformTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGameObjectSystemStarted();
+        InstallTransformHierarchyWalk();
+        TestJournal().clear();
+    }
+    void TearDown() override
+    {
+        for (int32_t id : roots)
+            if (auto* root = dynamic_object_cast<GameObject>(InstanceIdToObject(id)))
+                DestroyObjectImmediately(root);
+        TestJournal().clear();
+    }
+    GameObject* Make(const char* name, GameObject* parent = nullptr, const char* label = nullptr)
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        if (parent != nullptr)
+            go->GetTransformPtr()->SetParent(parent->GetTransformPtr(), false);
+        else
+            roots.push_back(go->GetInstanceID());
+        if (label != nullptr)
+            AddTestComponent(*go, label);
+        return go;
+    }
+    std::vector<int32_t> roots;
+};
+
+TEST_F(GameObjectTransformTest, CreatedGameObjectsHoldARealTransformFirst)
+{
+    GameObject* go = Make("A");
+    ASSERT_EQ(go->GetComponentCount(), 1);
+    EXPECT_EQ(go->GetComponentAt(0).GetTypeDescriptor(), Transform::GetClassTypeStatic());
+    core::string error(kMemTempAlloc);
+    EXPECT_EQ(AddComponentByClassName(*go, "OrvanEngine.Transform", &error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Can't add a Transform component because one is already added.");
+}
+
+TEST_F(GameObjectTransformTest, ActivationAndPathsFollowTheTransformHierarchy)
+{
+    GameObject* a = Make("A", nullptr, "a");
+    GameObject* b = Make("B", a, "b");
+    GameObject* c = Make("C", b, "c");
+    EXPECT_EQ(std::string(GetHierarchyPath(c).c_str()), "A/B/C");
+    TestJournal().clear();
+    a->SetActive(false);
+    EXPECT_EQ(TestJournal(), (Journal{"Deactivate 0 c", "Deactivate 0 b", "Deactivate 0 a"}));
+    EXPECT_FALSE(c->IsActiveInHierarchy());
+    TestJournal().clear();
+    a->SetActive(true);
+    EXPECT_EQ(TestJournal(), (Journal{"Awake 8 c", "Awake 8 b", "Awake 8 a"}));
+}
+
+TEST_F(GameObjectTransformTest, DestroyingASubtreeDeletesItAndDetachesItsRoot)
+{
+    GameObject* root = Make("R");
+    GameObject* middle = Make("M", root, "m");
+    GameObject* leaf = Make("L", middle, "l");
+    const int32_t middleID = middle->GetInstanceID(), leafID = leaf->GetInstanceID();
+    EXPECT_TRUE(DestroyObjectChecked(middle, false));
+    EXPECT_EQ(InstanceIdToObject(middleID), nullptr);
+    EXPECT_EQ(InstanceIdToObject(leafID), nullptr);
+    EXPECT_EQ(root->GetTransformPtr()->GetChildrenCount(), 0);
+}
+
+TEST_F(GameObjectTransformTest, DescendantMidPassKeepsItsWholeAncestryAlive)
+{
+    GameObject* grandParent = Make("G");
+    GameObject* parent = Make("P", grandParent);
+    GameObject* descendant = Make("D", parent, "d");
+    auto* trigger = static_cast<TestComponent*>(descendant->QueryComponentByType(TestComponent::GetClassTypeStatic()));
+    trigger->onDeactivate = [&](TestComponent&) { DestroyObjectChecked(grandParent, false); };
+    orvan::test::LogCapture log;
+    descendant->SetActive(false);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Cannot destroy GameObject while it is being activated or deactivated."});
+    EXPECT_EQ(descendant->GetTransformPtr()->GetParent(), parent->GetTransformPtr());
+    EXPECT_EQ(parent->GetTransformPtr()->GetParent(), grandParent->GetTransformPtr());
+}
+
+TEST_F(GameObjectTransformTest, RepairAddsAMissingTransformFirst)
+{
+    GameObject* go = Make("A", nullptr, "a");
+    Orvan::Component* transform = go->GetTransformComponent();
+    go->RemoveComponentAt(0);
+    DeleteObject(transform);
+    orvan::test::LogCapture log;
+    go->CheckConsistency();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Transform component could not be found on game object. Adding one!"});
+    ASSERT_EQ(go->GetComponentCount(), 2);
+    EXPECT_EQ(go->GetComponentAt(0).GetTypeDescriptor(), Transform::GetClassTypeStatic());
+}
+}
