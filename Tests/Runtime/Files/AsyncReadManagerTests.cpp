@@ -34,6 +34,18 @@ protected:
         WaitUntil([&] { return command.GetStatus() != kAsyncReadInProgress; });
     }
 
+    // Queues a single-range read and waits for it.
+    static AsyncReadStatus ReadNow(AsyncReadCommand& command, const std::string& path, void* buffer, uint64_t offset, uint64_t size)
+    {
+        command.path = path.c_str();
+        command.buffer = buffer;
+        command.offset = offset;
+        command.size = size;
+        AsyncReadManagerRequest(command);
+        Wait(command);
+        return command.GetStatus();
+    }
+
     // "0123456789" repeated.
     std::string WriteDigits(const std::string& name, size_t length)
     {
@@ -48,14 +60,8 @@ TEST_F(AsyncReadManagerTest, QueuedReadCompletesWithTheBytes)
 {
     EXPECT_TRUE(IsAsyncReadManagerRunning());
     AsyncReadCommand command;
-    command.path = WriteDigits("res.bin", 100).c_str();
     char buffer[8] = {};
-    command.buffer = buffer;
-    command.offset = 13;
-    command.size = 8;
-    AsyncReadManagerRequest(command);
-    Wait(command);
-    EXPECT_EQ(command.GetStatus(), kAsyncReadDone);
+    EXPECT_EQ(ReadNow(command, WriteDigits("res.bin", 100), buffer, 13, 8), kAsyncReadDone);
     EXPECT_EQ(std::string(buffer, 8), "34567890");
 }
 
@@ -67,35 +73,20 @@ TEST_F(AsyncReadManagerTest, MissingFileShortReadAndCancelFail)
         for (int attempt = 0; attempt < 2; ++attempt)
         {
             AsyncReadCommand missing;
-            missing.path = PathOf("missing.bin").c_str();
-            missing.buffer = buffer;
-            missing.size = 1;
-            AsyncReadManagerRequest(missing);
-            Wait(missing);
-            EXPECT_EQ(missing.GetStatus(), kAsyncReadFailed);
+            EXPECT_EQ(ReadNow(missing, PathOf("missing.bin"), buffer, 0, 1), kAsyncReadFailed);
         }
         const std::string message = "Could not open file " + PathOf("missing.bin") + " for read";
         EXPECT_EQ(log.Messages(), (std::vector<std::string>{message, message}));
     }
 
+    const std::string path = WriteDigits("short.bin", 10);
     AsyncReadCommand past;
-    past.path = WriteDigits("short.bin", 10).c_str();
-    past.buffer = buffer;
-    past.offset = 5;
-    past.size = 8;
-    AsyncReadManagerRequest(past);
-    Wait(past);
-    EXPECT_EQ(past.GetStatus(), kAsyncReadFailed);
+    EXPECT_EQ(ReadNow(past, path, buffer, 5, 8), kAsyncReadFailed);
 
     char untouched[4] = {'x', 'x', 'x', 'x'};
     AsyncReadCommand cancelled;
-    cancelled.path = past.path;
-    cancelled.buffer = untouched;
-    cancelled.size = 4;
     cancelled.cancelled = 1;
-    AsyncReadManagerRequest(cancelled);
-    Wait(cancelled);
-    EXPECT_EQ(cancelled.GetStatus(), kAsyncReadFailed);
+    EXPECT_EQ(ReadNow(cancelled, path, untouched, 0, 4), kAsyncReadFailed);
     EXPECT_EQ(std::string(untouched, 4), "xxxx");
 }
 
@@ -107,23 +98,17 @@ TEST_F(AsyncReadManagerTest, SubReadsGatherRangesAndStopAfterAShortOne)
     char c[2] = {'-', '-'};
     const AsyncReadSubRead complete[] = {{a, 2, 3}, {b, 20, 4}};
     AsyncReadCommand command;
-    command.path = path.c_str();
     command.subReads = complete;
     command.subReadCount = 2;
-    AsyncReadManagerRequest(command);
-    Wait(command);
-    EXPECT_EQ(command.GetStatus(), kAsyncReadDone);
+    EXPECT_EQ(ReadNow(command, path, nullptr, 0, 0), kAsyncReadDone);
     EXPECT_EQ(std::string(a, 3), "234");
     EXPECT_EQ(std::string(b, 4), "0123");
 
     const AsyncReadSubRead shortFirst[] = {{b, 28, 4}, {c, 0, 2}};
     AsyncReadCommand failing;
-    failing.path = path.c_str();
     failing.subReads = shortFirst;
     failing.subReadCount = 2;
-    AsyncReadManagerRequest(failing);
-    Wait(failing);
-    EXPECT_EQ(failing.GetStatus(), kAsyncReadFailed);
+    EXPECT_EQ(ReadNow(failing, path, nullptr, 0, 0), kAsyncReadFailed);
     EXPECT_EQ(std::string(c, 2), "--");
 }
 
