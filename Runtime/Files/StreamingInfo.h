@@ -1,0 +1,68 @@
+#pragma once
+// A byte range of a resource file, as serialized objects refer to their bulk data: "m_Source"
+// (the path), "m_Offset" and "m_Size" (64-bit each).
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/CoreStringTransfer.h"
+
+struct StreamingInfo
+{
+    core::string path{kMemFile};
+    uint64_t offset = 0;
+    uint64_t size = 0;
+
+    static const char* GetTypeString() { return "StreamingInfo"; }
+
+    // The binary and type-tree form: the path as a string, aligned to 4, then the two 64-bit values.
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer)
+    {
+        transfer.Transfer(path, "m_Source");
+        transfer.Align();
+        transfer.Transfer(offset, "m_Offset");
+        transfer.Transfer(size, "m_Size");
+    }
+
+    bool operator==(const StreamingInfo& other) const { return offset == other.offset && size == other.size && path == other.path; }
+    bool operator!=(const StreamingInfo& other) const { return !(*this == other); }
+};
+
+namespace streaming_info_detail
+{
+template<class TTransfer>
+void ReadUInt64Field(TTransfer& transfer, const char* name, uint64_t& value)
+{
+    typename TTransfer::ConversionFunction conversion = nullptr;
+    const int found = transfer.BeginField(name, "UInt64", conversion, 0);
+    if (found > 0)
+    {
+        uint64_t stored = 0;
+        if (transfer.ReadAt(transfer.CurrentFieldPosition(), &stored, sizeof(stored)))
+            value = transfer.NeedsSwap() ? __builtin_bswap64(stored) : stored;
+    }
+    else if (found < 0 && conversion != nullptr)
+    {
+        conversion(&value, transfer);
+    }
+    transfer.EndField();
+}
+}
+
+// Reads each field the stored data has, by name; the others keep their values. The converting
+// transfer's operations are listed in Runtime/Core/ConvertingArrayRead.h.
+template<class TTransfer>
+void TransferStreamingInfoConvertingRead(StreamingInfo& info, TTransfer& transfer)
+{
+    typename TTransfer::ConversionFunction conversion = nullptr;
+    if (transfer.BeginField("m_Source", "string", conversion, 0) > 0)
+    {
+        core::string path(kMemFile);
+        if (TransferStringConvertingRead(path, transfer))
+            info.path = path;
+    }
+    transfer.EndField();
+    streaming_info_detail::ReadUInt64Field(transfer, "m_Offset", info.offset);
+    streaming_info_detail::ReadUInt64Field(transfer, "m_Size", info.size);
+}
