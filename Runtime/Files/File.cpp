@@ -72,11 +72,17 @@ uint64_t File::Read(uint64_t position, void* buffer, uint64_t size)
 {
     if (!IsOpen())
         return 0;
-    uint64_t bytesRead = 0;
-    if (!m_Accessor->ReadAt(position, size, buffer, &bytesRead))
-        bytesRead = 0;
-    m_Position = position + bytesRead;
-    return bytesRead;
+    // A handler may return fewer bytes than asked before the end of the file; keep reading.
+    uint64_t done = 0;
+    while (done < size)
+    {
+        uint64_t bytesRead = 0;
+        if (!m_Accessor->ReadAt(position + done, size - done, static_cast<char*>(buffer) + done, &bytesRead) || bytesRead == 0)
+            break;
+        done += bytesRead;
+    }
+    m_Position = position + done;
+    return done;
 }
 
 uint64_t File::Write(const void* buffer, uint64_t size)

@@ -133,11 +133,14 @@ bool GetFolderContents(const core::string& path, PathSet& result, FolderContents
         const char* item = list[i].path;
         switch (mode)
         {
+            // Without a prefix to cut, the path stays whole (its leading "/" included).
             case kFolderContentsRelativeToCurrentDirectory:
-                item = SkipPathPrefix(item, current.c_str(), current.size(), true);
+                if (!current.empty())
+                    item = SkipPathPrefix(item, current.c_str(), current.size(), true);
                 break;
             case kFolderContentsRelativeToPrefix:
-                item = SkipPathPrefix(item, prefix.c_str(), prefix.size(), true);
+                if (!prefix.empty())
+                    item = SkipPathPrefix(item, prefix.c_str(), prefix.size(), true);
                 break;
             case kFolderContentsFullPaths:
                 break;

@@ -35,6 +35,19 @@ TEST_F(FileTest, ReadsWritesAndTracksThePosition)
     EXPECT_EQ(file.GetPosition(), 11u);
 }
 
+TEST_F(FileTest, ReadGathersShortReadsUpToTheEndOfTheFile)
+{
+    const std::string path = Write("chunks.bin", "abcdefghij");
+    handler.maxReadChunk = 3;
+    File file;
+    ASSERT_TRUE(file.Open(path.c_str(), kFileOpenRead));
+    char buffer[16] = {};
+    EXPECT_EQ(file.Read(1, buffer, 8), 8u);
+    EXPECT_EQ(std::string(buffer, 8), "bcdefghi");
+    EXPECT_EQ(file.Read(4, buffer, 16), 6u);
+    EXPECT_EQ(file.GetPosition(), 10u);
+}
+
 TEST_F(FileTest, EntryAndAccessorLiveUnderTheResourceLabelWhileOpen)
 {
     const std::string path = Write("label.bin", "x");

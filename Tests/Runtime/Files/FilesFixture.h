@@ -32,6 +32,13 @@ public:
         }
         return LocalFileSystemPosix::Open(entry, mode, flags);
     }
+    // Serves at most maxReadChunk bytes per call (0: no limit), as some file systems do.
+    bool ReadAt(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        if (maxReadChunk != 0 && size > maxReadChunk)
+            size = maxReadChunk;
+        return LocalFileSystemPosix::ReadAt(entry, position, size, buffer, bytesRead);
+    }
     bool CreateAsDirectory(FileSystemEntry& entry) override
     {
         {
@@ -51,6 +58,8 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_CreatedDirectories;
     }
+
+    uint64_t maxReadChunk = 0;
 
 private:
     std::string m_Prefix;
