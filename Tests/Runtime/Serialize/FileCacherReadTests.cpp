@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/Transfer/CachedStreamReader.h"
+#include "Runtime/Serialize/Transfer/FileCacherRead.h"
+#include "Runtime/Serialize/Transfer/ResourceImage.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Tests/Support/FakePlatformFileServices.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace
+{
+class FileCacherReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateFileSystem(&platform);
+        for (int i = 0; i < 20000; ++i)
+            contents.push_back(static_cast<char>(i * 13 + 5));
+        path = temp.WriteFile("data.bin", contents).string();
+    }
+    void TearDown() override { DestroyFileSystem(); }
+
+    orvan::test::FakePlatformFileServices platform;
+    orvan::test::TempFolder temp;
+    std::string contents;
+    std::string path;
+};
+}
+
+TEST_F(FileCacherReadTest, ReadsAcrossBlocksWithReadAhead)
+{
+    FileCacherRead cacher(kMemTempAlloc, path.c_str(), FileCacherRead::kSerializedFileCacheSize, true);
+    ASSERT_EQ(cacher.GetFileLength(), contents.size());
+    CachedStreamReader reader;
+    reader.Init(cacher, 0, cacher.GetFileLength());
+    // Block 1 was read ahead when block 0 was locked.
+    EXPECT_EQ(cacher.GetSlotBlock(0), 1);
+    EXPECT_EQ(cacher.GetSlotBlock(1), 0);
+    reader.SetPosition(7166);
+    uint32_t value = 0;
+    reader.Read(value);
+    uint32_t expected;
+    std::memcpy(&expected, contents.data() + 7166, 4);
+    EXPECT_EQ(value, expected);
+    std::vector<char> rest(contents.size() - 7170);
+    reader.ReadBlock(rest.data(), rest.size());
+    EXPECT_EQ(std::string(rest.begin(), rest.end()), contents.substr(7170));
+    EXPECT_EQ(reader.End(), contents.size());
+    EXPECT_FALSE(reader.HadError());
+}
+
+TEST_F(FileCacherReadTest, FailedBlockReadIsAnErrorNotStaleData)
+{
+    FileCacherRead cacher(kMemTempAlloc, path.c_str(), 1024, false);
+    CachedStreamReader reader;
+    reader.Init(cacher, 0, cacher.GetFileLength());
+    uint32_t value = 0;
+    reader.Read(value);
+    // The file shrinks after its length was taken: block 5 can no longer be read in full.
+    std::filesystem::resize_file(path, 5000);
+    orvan::test::LogCapture log;
+    reader.SetPosition(5 * 1024 + 8);
+    reader.Read(value);
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(reader.HadError());
+    EXPECT_TRUE(log.HasMessage("The file '" + path + "' could not be read at block 5"));
+    reader.End();
+}
+
+TEST_F(FileCacherReadTest, AddressOfMemoryIsNotSupported)
+{
+    FileCacherRead cacher(kMemTempAlloc, path.c_str(), 1024, false);
+    orvan::test::LogCapture log;
+    EXPECT_EQ(cacher.GetAddressOfMemory(), nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"GetAddressOfMemory called on CacheReaderBase which does not support it"});
+}
+
+TEST_F(FileCacherReadTest, DirectReadPastTheEndReportsAndFails)
+{
+    FileCacherRead cacher(kMemTempAlloc, path.c_str(), 1024, false);
+    orvan::test::LogCapture log;
+    std::vector<char> out(200);
+    EXPECT_FALSE(cacher.DirectRead(out.data(), contents.size() - 100, out.size()));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"m_FileSize - position < size"});
+}
+
+TEST_F(FileCacherReadTest, ResourceImageHoldsTheWholeFile)
+{
+    ResourceImage image(path.c_str());
+    ASSERT_EQ(image.GetSize(), contents.size());
+    EXPECT_EQ(std::memcmp(image.GetData(), contents.data(), contents.size()), 0);
+}

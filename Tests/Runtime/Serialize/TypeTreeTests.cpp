@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/CommonStrings.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+
+namespace
+{
+// Appends a child with the given names and size; returns its index.
+size_t Add(TypeTree& tree, size_t parent, const char* type, const char* name, int32_t size, uint32_t meta = 0)
+{
+    const size_t index = tree.AddChild(parent);
+    tree.AddNodeString(tree.m_Nodes[index].m_TypeStrOffset, type);
+    tree.AddNodeString(tree.m_Nodes[index].m_NameStrOffset, name);
+    tree.m_Nodes[index].m_ByteSize = size;
+    tree.m_Nodes[index].m_MetaFlag = meta;
+    return index;
+}
+
+TypeTree CurveTree()
+{
+    TypeTree tree;
+    tree.AddNodeString(tree.m_Nodes[0].m_TypeStrOffset, "AnimationCurve");
+    tree.AddNodeString(tree.m_Nodes[0].m_NameStrOffset, "Base");
+    const size_t curve = Add(tree, 0, "vector", "m_Curve", -1);
+    const size_t array = Add(tree, curve, "Array", "Array", -1, 0x4000);
+    tree.m_Nodes[array].m_IsArray = 1;
+    Add(tree, array, "int", "size", 4);
+    Add(tree, array, "Keyframe", "data", 28);
+    Add(tree, 0, "int", "m_PreInfinity", 4);
+    return tree;
+}
+}
+
+TEST(TypeTree, CommonStringTableHasTheStoredOffsets)
+{
+    EXPECT_STREQ(GetCommonStringBlockStart() + 222, "int");
+    EXPECT_STREQ(GetCommonStringBlockStart() + 1138, "m_PrefabAsset");
+    EXPECT_EQ(std::strlen(GetCommonStringBlockStart() + 1138) + 1138 + 1, kCommonStringTableSize);
+}
+
+TEST(TypeTree, NewTreeHasOneRootNode)
+{
+    TypeTree tree;
+    ASSERT_EQ(tree.NodeCount(), 1u);
+    const TypeTreeNode& root = tree.m_Nodes[0];
+    EXPECT_EQ(root.m_Version, 1);
+    EXPECT_EQ(root.m_Level, 0);
+    EXPECT_EQ(root.m_ByteSize, -1);
+    EXPECT_EQ(root.m_Index, -1);
+    EXPECT_EQ(root.m_MetaFlag, 0u);
+    EXPECT_STREQ(tree.Root().Name(), "");
+}
+
+TEST(TypeTree, NamesAreCommonOffsetsOrStoredOnce)
+{
+    TypeTree tree;
+    const size_t a = Add(tree, 0, "int", "m_Speed", 4);
+    const size_t b = Add(tree, 0, "MyType", "m_Speed", 4);
+    EXPECT_EQ(tree.m_Nodes[a].m_TypeStrOffset, 0x80000000u | 222u);
+    EXPECT_EQ(tree.m_Nodes[a].m_NameStrOffset, tree.m_Nodes[b].m_NameStrOffset);
+    EXPECT_EQ(std::string(tree.m_StringBuffer.begin(), tree.m_StringBuffer.end()), std::string("m_Speed\0MyType\0", 15));
+    EXPECT_STREQ(TypeTreeIterator(&tree, b).Type(), "MyType");
+}
+
+TEST(TypeTree, NavigationFollowsLevels)
+{
+    TypeTree tree = CurveTree();
+    TypeTreeIterator root = tree.Root();
+    TypeTreeIterator curve = root.FirstChild();
+    EXPECT_STREQ(curve.Name(), "m_Curve");
+    EXPECT_STREQ(curve.NextSibling().Name(), "m_PreInfinity");
+    EXPECT_TRUE(curve.NextSibling().NextSibling().IsNull());
+    TypeTreeIterator array = root.FindChildByPath("m_Curve.Array");
+    ASSERT_FALSE(array.IsNull());
+    EXPECT_EQ(array.GetIndex(), 2u);
+    EXPECT_STREQ(array.LastChild().Name(), "data");
+    EXPECT_EQ(array.LastChild().Parent(), array);
+    EXPECT_EQ(array.Parent().Parent(), root);
+    EXPECT_TRUE(root.Parent().IsNull());
+    EXPECT_TRUE(root.FindChildByPath("m_Curve.Missing").IsNull());
+    EXPECT_TRUE(root.FindChildByPath("m_Cur").IsNull());
+    EXPECT_EQ(array.LastChild().LastChild(), array.LastChild());
+}
+
+TEST(TypeTree, EqualityIgnoresIndexArrayFlagAndOtherMetaBitsButNotAlignment)
+{
+    const TypeTree base = CurveTree();
+    struct Case
+    {
+        const char* what;
+        void (*change)(TypeTree&);
+        bool equal;
+    } cases[] = {
+        {"index", [](TypeTree& t) { t.m_Nodes[1].m_Index = 7; }, true},
+        {"array flag", [](TypeTree& t) { t.m_Nodes[2].m_IsArray = 0; }, true},
+        {"other meta bit", [](TypeTree& t) { t.m_Nodes[3].m_MetaFlag |= 0x40; }, true},
+        {"align bit", [](TypeTree& t) { t.m_Nodes[2].m_MetaFlag &= ~0x4000u; }, false},
+        {"byte size", [](TypeTree& t) { t.m_Nodes[4].m_ByteSize = 32; }, false},
+        {"version", [](TypeTree& t) { t.m_Nodes[1].m_Version = 2; }, false},
+        {"field name", [](TypeTree& t) { t.AddNodeString(t.m_Nodes[5].m_NameStrOffset, "m_PostInfinity"); }, false},
+        {"type name", [](TypeTree& t) { t.AddNodeString(t.m_Nodes[5].m_TypeStrOffset, "float"); }, false},
+        {"extra child", [](TypeTree& t) { Add(t, 0, "int", "m_RotationOrder", 4); }, false},
+    };
+    EXPECT_TRUE(TypeTreesEqual(base, base));
+    for (const Case& c : cases)
+    {
+        TypeTree changed = base;
+        c.change(changed);
+        EXPECT_EQ(TypeTreesEqual(base, changed), c.equal) << c.what;
+        EXPECT_EQ(TypeTreesEqual(changed, base), c.equal) << c.what;
+    }
+}
