@@ -1,9 +1,11 @@
 #pragma once
-// Binary form of a gradient, field by field: "key0" to "key7" (four floats each), "ctime0" to
-// "ctime7" and "atime0" to "atime7" (16-bit each), "m_NumColorKeys" and "m_NumAlphaKeys" (8-bit
-// each), the stream aligned to 4 bytes, then "m_Mode" (32-bit). Reading repairs the key sets as
-// data from a file needs. The transfer is a template argument with the binary operations listed
-// in Runtime/Core/CoreStringTransfer.h.
+// Stored form of a gradient (layout version 2), field by field: "key0" to "key7" ("ColorRGBA",
+// four floats each), "ctime0" to "ctime7" and "atime0" to "atime7" ("UInt16"), "m_Mode" ("int"),
+// "m_NumColorKeys" and "m_NumAlphaKeys" ("UInt8"), then the stream aligned to 4 bytes. Every node
+// carries meta flag 0x1. Reading repairs the key sets as data from a file needs. The transfer is a
+// template argument with the binary operations listed in Runtime/Core/CoreStringTransfer.h, or
+// the type-tree builder's BeginField, EndField, TransferValue, SetVersion, Align and
+// GetCurrentNode.
 #include <cstdint>
 
 #include "Runtime/Math/Gradient.h"
@@ -32,10 +34,10 @@ public:
         }
         WriteTimes(gradient.m_ColorTimes, transfer);
         WriteTimes(gradient.m_AlphaTimes, transfer);
+        transfer.WriteInt32(gradient.m_Mode);
         transfer.WriteBytes(&gradient.m_NumColorKeys, 1);
         transfer.WriteBytes(&gradient.m_NumAlphaKeys, 1);
         transfer.Align();
-        transfer.WriteInt32(gradient.m_Mode);
     }
 
     // False when the stream ends early; the gradient is then left unchanged.
@@ -55,15 +57,44 @@ public:
         }
         if (!ReadTimes(read.m_ColorTimes, transfer) || !ReadTimes(read.m_AlphaTimes, transfer))
             return false;
+        if (!transfer.ReadInt32(read.m_Mode))
+            return false;
         if (!transfer.ReadBytes(&read.m_NumColorKeys, 1) || !transfer.ReadBytes(&read.m_NumAlphaKeys, 1))
             return false;
         transfer.Align();
-        if (!transfer.ReadInt32(read.m_Mode))
-            return false;
         read.ValidateColorKeys();
         read.ValidateAlphaKeys();
         gradient = read;
         return true;
+    }
+
+    // The nodes of the gradient's fields below the current (gradient) node.
+    template<class TBuilder>
+    static void BuildTypeTree(Gradient& gradient, TBuilder& transfer)
+    {
+        static const char* const kKeyNames[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+        static const char* const kColorTimeNames[] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
+        static const char* const kAlphaTimeNames[] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
+        static const char* const kChannelNames[] = {"r", "g", "b", "a"};
+        constexpr uint32_t kEveryField = 0x1;
+        transfer.SetVersion(2);
+        for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+        {
+            ColorRGBAf& key = gradient.m_Keys[i];
+            transfer.BeginField(kKeyNames[i], "ColorRGBA", &key, kEveryField);
+            transfer.GetCurrentNode()->m_MetaFlag |= 0x200000;
+            for (int c = 0; c < 4; ++c)
+                transfer.TransferValue(kChannelNames[c], "float", key.GetPtr() + c, 4, kEveryField);
+            transfer.EndField();
+        }
+        for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+            transfer.TransferValue(kColorTimeNames[i], "UInt16", &gradient.m_ColorTimes[i], 2, kEveryField);
+        for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+            transfer.TransferValue(kAlphaTimeNames[i], "UInt16", &gradient.m_AlphaTimes[i], 2, kEveryField);
+        transfer.TransferValue("m_Mode", "int", &gradient.m_Mode, 4, kEveryField);
+        transfer.TransferValue("m_NumColorKeys", "UInt8", &gradient.m_NumColorKeys, 1, kEveryField);
+        transfer.TransferValue("m_NumAlphaKeys", "UInt8", &gradient.m_NumAlphaKeys, 1, kEveryField);
+        transfer.Align();
     }
 
 private:

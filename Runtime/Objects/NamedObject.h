@@ -15,6 +15,10 @@ public:
     // object's own memory label.
     void SetName(const char* name) override;
 
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+
     // The stored field "m_Name": a string (32-bit length, the characters, padding to 4).
     template<class TTransfer>
     void TransferNameWrite(TTransfer& transfer) const

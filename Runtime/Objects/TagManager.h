@@ -38,6 +38,9 @@ public:
     // Clears everything, then creates the built-in sorting layer, tags and layers.
     void Reset() override;
     bool QueryClassFlag() const override { return true; }
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
 
     // Duplicates are reported and ignored: the earlier number or name stays.
     void RegisterTag(int32_t number, const char* name);

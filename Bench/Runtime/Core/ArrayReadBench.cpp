@@ -6,13 +6,15 @@
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Runtime/Core/DynamicArrayTransfer.h"
-#include "Tests/Support/ByteStreamTransfer.h"
+#include "Runtime/Serialize/Transfer/MemoryCacheReader.h"
+#include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
 
 namespace
 {
 std::vector<uint8_t> StoredArray(int32_t count)
 {
-    orvan::test::ByteStreamWriteTransfer writer;
+    orvan::test::MemoryWriteTransfer writer;
     dynamic_array<int32_t> values;
     for (int32_t i = 0; i < count; ++i)
         values.push_back(i * 3);
@@ -28,17 +30,23 @@ void BM_Int32ArrayReadBulk(benchmark::State& state)
     orvan::bench::RunAgainstBaseline(
         state, 1,
         [&] {
-            orvan::test::ByteStreamReadTransfer reader(stored);
+            MemoryCacheReader cacher(stored.data(), stored.size());
+            StreamReadTransfer reader;
+            reader.GetCachedReader().Init(cacher, 0, stored.size());
             TransferInt32ArrayBinaryRead(bulk, reader);
+            reader.GetCachedReader().End();
             benchmark::DoNotOptimize(bulk.data());
         },
         [&] {
-            orvan::test::ByteStreamReadTransfer reader(stored);
+            MemoryCacheReader cacher(stored.data(), stored.size());
+            StreamReadTransfer reader;
+            reader.GetCachedReader().Init(cacher, 0, stored.size());
             int32_t count = 0;
             reader.ReadInt32(count);
             perElement.resize_initialized(static_cast<size_t>(count), true);
             for (int32_t i = 0; i < count; ++i)
                 reader.ReadInt32(perElement[i]);
+            reader.GetCachedReader().End();
             benchmark::DoNotOptimize(perElement.data());
         });
 }

@@ -41,6 +41,9 @@ public:
         return position < m_StreamEnd ? m_StreamEnd - position : 0;
     }
     bool HadError() const { return m_HadError; }
+    // A transfer found the content damaged (a stored count that cannot fit): later slow-path reads
+    // give zeros, as after an out-of-bounds access.
+    void MarkFailed() { m_HadError = true; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }
 
     void Skip(size_t count)

@@ -9,7 +9,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/DynamicArrayTransfer.h"
 #include "Tests/Support/AllocationCounter.h"
-#include "Tests/Support/ByteStreamTransfer.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/LogCapture.h"
 
 using orvan::test::AllocationCounter;
@@ -88,12 +88,12 @@ TEST(CoreStringAllocations, ExternalStringsCostNothingUntilChanged)
 TEST(CoreStringAllocations, FailedLengthCheckAllocatesNothing)
 {
     orvan::test::LogCapture log;
-    orvan::test::ByteStreamReadTransfer reader(std::vector<uint8_t>{0xff, 0xff, 0xff, 0x7f, 'a'});
+    orvan::test::MemoryReadTransfer reader(std::vector<uint8_t>{0xff, 0xff, 0xff, 0x7f, 'a'});
+    orvan::test::MemoryReadTransfer arrayReader(std::vector<uint8_t>{0xff, 0xff, 0xff, 0x0f, 1, 2, 3, 4});
     AllocationCounter counter;
     core::string s;
     dynamic_array<int32_t> ints;
     EXPECT_FALSE(TransferStringBinaryRead(s, reader));
-    orvan::test::ByteStreamReadTransfer arrayReader(std::vector<uint8_t>{0xff, 0xff, 0xff, 0x0f, 1, 2, 3, 4});
     EXPECT_FALSE(TransferInt32ArrayBinaryRead(ints, arrayReader));
     EXPECT_EQ(counter.Allocations(kMemString), 0);
     EXPECT_EQ(counter.Allocations(kMemDynamicArray), 0);

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Runtime/Core/CoreStringTransfer.h"
-#include "Tests/Support/ByteStreamTransfer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/StoredTreeReadTransfer.h"
 
-using orvan::test::ByteStreamReadTransfer;
-using orvan::test::ByteStreamWriteTransfer;
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
 using orvan::test::StoredNode;
 using orvan::test::StoredTreeReadTransfer;
 
@@ -32,13 +32,13 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values)
 
 TEST(CoreStringTransfer, BinaryFormIsLengthCharactersAndPadding)
 {
-    ByteStreamWriteTransfer writer;
+    MemoryWriteTransfer writer;
     TransferStringBinaryWrite(core::string("hello"), writer);
     EXPECT_EQ(writer.Bytes(), Bytes({5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0, 0, 0}));
 
-    ByteStreamWriteTransfer bigEndian(true);
-    TransferStringWrite("abcd", bigEndian);
-    EXPECT_EQ(bigEndian.Bytes(), Bytes({0, 0, 0, 4, 'a', 'b', 'c', 'd'}));
+    MemoryWriteTransfer plain;
+    TransferStringWrite("abcd", plain);
+    EXPECT_EQ(plain.Bytes(), Bytes({4, 0, 0, 0, 'a', 'b', 'c', 'd'}));
 }
 
 TEST(CoreStringTransfer, BinaryRoundTrip)
@@ -46,19 +46,16 @@ TEST(CoreStringTransfer, BinaryRoundTrip)
     const std::string texts[] = {"", "x", std::string(15, 'q'), std::string(16, 'r'), std::string("zero\0inside", 11), std::string(100, 'z')};
     for (const std::string& text : texts)
     {
-        for (bool swap : {false, true})
-        {
-            ByteStreamWriteTransfer writer(swap);
-            TransferStringBinaryWrite(core::string(text.data(), text.size()), writer);
-            EXPECT_EQ(writer.Bytes().size() % 4, 0u);
+        MemoryWriteTransfer writer;
+        TransferStringBinaryWrite(core::string(text.data(), text.size()), writer);
+        EXPECT_EQ(writer.Bytes().size() % 4, 0u);
 
-            ByteStreamReadTransfer reader(writer.Bytes(), swap);
-            core::string read("previous contents");
-            ASSERT_TRUE(TransferStringBinaryRead(read, reader)) << text;
-            reader.Align();
-            EXPECT_EQ(Text(read), text);
-            EXPECT_EQ(reader.BytesLeft(), 0u);
-        }
+        MemoryReadTransfer reader(writer.Bytes());
+        core::string read("previous contents");
+        ASSERT_TRUE(TransferStringBinaryRead(read, reader)) << text;
+        reader.Align();
+        EXPECT_EQ(Text(read), text);
+        EXPECT_EQ(reader.BytesLeft(), 0u);
     }
 }
 
@@ -66,7 +63,7 @@ TEST(CoreStringTransfer, ReadIntoAnExternalStringLeavesTheReferredCharacters)
 {
     const char* referred = "referred text";
     core::string s = CoreStringRefFromCString(referred, kMemString);
-    ByteStreamReadTransfer reader(Bytes({3, 0, 0, 0, 'n', 'e', 'w', 0}));
+    MemoryReadTransfer reader(Bytes({3, 0, 0, 0, 'n', 'e', 'w', 0}));
     ASSERT_TRUE(TransferStringBinaryRead(s, reader));
     EXPECT_EQ(Text(s), "new");
     EXPECT_STREQ(referred, "referred text");
@@ -79,25 +76,30 @@ TEST(CoreStringTransfer, LengthBeyondTheStreamFailsBeforeAllocating)
         const char* name;
         std::vector<uint8_t> bytes;
         std::vector<std::string> messages;
+        size_t position;
     };
     const Case cases[] = {
         {"negative", Bytes({0xff, 0xff, 0xff, 0xff, 'a', 'b'}),
-         {"Stored string length of -1 does not fit in the 2 bytes left in the stream; the read is abandoned"}},
+         {"Stored string length of -1 does not fit in the 2 bytes left in the stream; the read is abandoned"}, 4},
         {"longer than the rest", Bytes({7, 0, 0, 0, 'a', 'b', 'c'}),
-         {"Stored string length of 7 does not fit in the 3 bytes left in the stream; the read is abandoned"}},
+         {"Stored string length of 7 does not fit in the 3 bytes left in the stream; the read is abandoned"}, 4},
         {"huge", Bytes({0xff, 0xff, 0xff, 0x7f, 'a'}),
-         {"Stored string length of 2147483647 does not fit in the 1 bytes left in the stream; the read is abandoned"}},
-        {"no room for the length", Bytes({1, 0}), {}},
+         {"Stored string length of 2147483647 does not fit in the 1 bytes left in the stream; the read is abandoned"}, 4},
+        // Past the data and past the window: each bounds test reports.
+        {"no room for the length", Bytes({1, 0}),
+         {"The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]",
+          "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]"}, 0},
     };
     for (const Case& c : cases)
     {
         orvan::test::LogCapture log;
-        ByteStreamReadTransfer reader(c.bytes);
+        MemoryReadTransfer reader(c.bytes);
         core::string s("kept");
         EXPECT_FALSE(TransferStringBinaryRead(s, reader)) << c.name;
         EXPECT_EQ(Text(s), "kept") << c.name;
         EXPECT_EQ(s.storage_state(), core::StringStorageState::kInline) << c.name;
-        EXPECT_EQ(reader.PayloadBytesRead(), 0u) << c.name;
+        // Nothing after the length was read.
+        EXPECT_EQ(reader.Position(), c.position) << c.name;
         EXPECT_EQ(log.Messages(), c.messages) << c.name;
         EXPECT_EQ(log.CountOfType(LogType_Error), c.messages.size()) << c.name;
     }

@@ -6,12 +6,12 @@
 
 #include "Runtime/Core/DynamicArrayTransfer.h"
 #include "Runtime/Core/StlAllocator.h"
-#include "Tests/Support/ByteStreamTransfer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/StoredTreeReadTransfer.h"
 
-using orvan::test::ByteStreamReadTransfer;
-using orvan::test::ByteStreamWriteTransfer;
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
 using orvan::test::StoredNode;
 using orvan::test::StoredTreeReadTransfer;
 
@@ -61,45 +61,34 @@ StoredNode StoredInts(const char* type, std::initializer_list<int32_t> values, b
 
 TEST(DynamicArrayTransfer, BinaryRoundTripOfEachElementType)
 {
-    for (bool swap : {false, true})
-    {
-        ByteStreamWriteTransfer writer(swap);
-        TransferArrayBinaryWrite(ArrayOf<int32_t>({-1, 2, 0x01020304}), writer);
-        TransferArrayBinaryWrite(ArrayOf<uint8_t>({7, 8, 9}), writer);
-        writer.Align();
-        TransferArrayBinaryWrite(ArrayOf<uint32_t>({0xfffffffeu}), writer);
+    MemoryWriteTransfer writer;
+    TransferArrayBinaryWrite(ArrayOf<int32_t>({-1, 2, 0x01020304}), writer);
+    TransferArrayBinaryWrite(ArrayOf<uint8_t>({7, 8, 9}), writer);
+    writer.Align();
+    TransferArrayBinaryWrite(ArrayOf<uint32_t>({0xfffffffeu}), writer);
 
-        ByteStreamReadTransfer reader(writer.Bytes(), swap);
-        dynamic_array<int32_t> ints;
-        dynamic_array<uint8_t> bytes;
-        dynamic_array<uint32_t> uints;
-        ASSERT_TRUE(TransferInt32ArrayBinaryRead(ints, reader));
-        ASSERT_TRUE(TransferUInt8ArrayBinaryRead(bytes, reader));
-        reader.Align();
-        ASSERT_TRUE(TransferUInt32ArrayBinaryRead(uints, reader));
-        EXPECT_EQ(Contents(ints), (std::vector<int32_t>{-1, 2, 0x01020304}));
-        EXPECT_EQ(ints.capacity(), 3u);
-        EXPECT_EQ(Contents(bytes), (std::vector<uint8_t>{7, 8, 9}));
-        EXPECT_EQ(Contents(uints), (std::vector<uint32_t>{0xfffffffeu}));
-        EXPECT_EQ(reader.BytesLeft(), 0u);
-    }
-}
-
-TEST(DynamicArrayTransfer, BigEndianElementsAreSwapped)
-{
-    ByteStreamReadTransfer reader(Bytes({0, 0, 0, 2, 0, 0, 0, 1, 0x01, 0x02, 0x03, 0x04}), true);
+    MemoryReadTransfer reader(writer.Bytes());
     dynamic_array<int32_t> ints;
+    dynamic_array<uint8_t> bytes;
+    dynamic_array<uint32_t> uints;
     ASSERT_TRUE(TransferInt32ArrayBinaryRead(ints, reader));
-    EXPECT_EQ(Contents(ints), (std::vector<int32_t>{1, 0x01020304}));
+    ASSERT_TRUE(TransferUInt8ArrayBinaryRead(bytes, reader));
+    reader.Align();
+    ASSERT_TRUE(TransferUInt32ArrayBinaryRead(uints, reader));
+    EXPECT_EQ(Contents(ints), (std::vector<int32_t>{-1, 2, 0x01020304}));
+    EXPECT_EQ(ints.capacity(), 3u);
+    EXPECT_EQ(Contents(bytes), (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_EQ(Contents(uints), (std::vector<uint32_t>{0xfffffffeu}));
+    EXPECT_EQ(reader.BytesLeft(), 0u);
 }
 
 TEST(DynamicArrayTransfer, CountZeroGivesAnEmptyArrayAndReadsNoBytes)
 {
-    ByteStreamReadTransfer reader(Bytes({0, 0, 0, 0, 0xaa, 0xbb}));
+    MemoryReadTransfer reader(Bytes({0, 0, 0, 0, 0xaa, 0xbb}));
     dynamic_array<int32_t> ints = ArrayOf<int32_t>({1, 2});
     ASSERT_TRUE(TransferInt32ArrayBinaryRead(ints, reader));
     EXPECT_TRUE(ints.empty());
-    EXPECT_EQ(reader.PayloadBytesRead(), 0u);
+    EXPECT_EQ(reader.Position(), 4u);
     EXPECT_EQ(reader.BytesLeft(), 2u);
 }
 
@@ -118,13 +107,13 @@ TEST(DynamicArrayTransfer, CountBeyondTheStreamFailsBeforeAllocating)
     for (const Case& c : cases)
     {
         orvan::test::LogCapture log;
-        ByteStreamReadTransfer reader(c.bytes);
+        MemoryReadTransfer reader(c.bytes);
         dynamic_array<int32_t> ints = ArrayOf<int32_t>({5});
         const size_t capacity = ints.capacity();
         EXPECT_FALSE(TransferInt32ArrayBinaryRead(ints, reader)) << c.name;
         EXPECT_EQ(Contents(ints), std::vector<int32_t>{5}) << c.name;
         EXPECT_EQ(ints.capacity(), capacity) << c.name;
-        EXPECT_EQ(reader.PayloadBytesRead(), 0u) << c.name;
+        EXPECT_EQ(reader.Position(), 4u) << c.name;
         EXPECT_EQ(log.CountOfType(LogType_Error), 1u) << c.name;
     }
 }
@@ -132,7 +121,7 @@ TEST(DynamicArrayTransfer, CountBeyondTheStreamFailsBeforeAllocating)
 TEST(DynamicArrayTransfer, CountCheckNamesWhatWasRead)
 {
     orvan::test::LogCapture log;
-    ByteStreamReadTransfer reader(Bytes({2, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7}));
+    MemoryReadTransfer reader(Bytes({2, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7}));
     dynamic_array<int32_t> ints;
     EXPECT_FALSE(TransferInt32ArrayBinaryRead(ints, reader));
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Stored array size of 2 does not fit in the 7 bytes left in the stream; the read is abandoned"});
@@ -143,11 +132,11 @@ TEST(DynamicArrayTransfer, StringVectorBinaryLayoutAndRoundTrip)
     StringVector strings{stl_allocator<core::string>(kMemSerialization)};
     strings.emplace_back("ab");
     strings.emplace_back("cde");
-    ByteStreamWriteTransfer writer;
+    MemoryWriteTransfer writer;
     TransferStringVectorBinaryWrite(strings, writer);
     EXPECT_EQ(writer.Bytes(), Bytes({2, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 3, 0, 0, 0, 'c', 'd', 'e', 0}));
 
-    ByteStreamReadTransfer reader(writer.Bytes());
+    MemoryReadTransfer reader(writer.Bytes());
     StringVector read{stl_allocator<core::string>(kMemSerialization)};
     for (int i = 0; i < 5; ++i)
         read.emplace_back("old");
@@ -162,7 +151,7 @@ TEST(DynamicArrayTransfer, StringVectorCountBeyondTheStreamFails)
 {
     // Three strings announced, room for at most two lengths.
     orvan::test::LogCapture log;
-    ByteStreamReadTransfer reader(Bytes({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    MemoryReadTransfer reader(Bytes({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     StringVector strings;
     strings.emplace_back("kept");
     EXPECT_FALSE(TransferStringVectorBinaryRead(strings, reader));

@@ -8,13 +8,13 @@
 
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Math/GradientTransfer.h"
-#include "Tests/Support/ByteStreamTransfer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/StoredTreeReadTransfer.h"
 
-using orvan::test::ByteStreamReadTransfer;
-using orvan::test::ByteStreamWriteTransfer;
 using orvan::test::LogCapture;
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
 using orvan::test::StoredNode;
 using orvan::test::StoredTreeReadTransfer;
 
@@ -52,27 +52,24 @@ TEST(AnimationCurveTransfer, BinaryLayoutIsCountKeysThenThreeModes)
     Keyframe key(0.5f, 2.0f);
     AnimationCurve curve;
     curve.Assign(&key, 1);
-    ByteStreamWriteTransfer writer;
+    MemoryWriteTransfer writer;
     TransferAnimationCurveBinaryWrite(curve, writer);
     const std::vector<uint8_t> expected = Words({ 1, Bits(0.5f), Bits(2.0f), 0, 0, 0, 0x3eaaaaab, 0x3eaaaaab, 2, 2, 4 });
     EXPECT_EQ(writer.Bytes(), expected);
 }
 
-TEST(AnimationCurveTransfer, BinaryRoundTripInBothByteOrders)
+TEST(AnimationCurveTransfer, BinaryRoundTrip)
 {
-    for (bool swap : { false, true })
-    {
-        const AnimationCurve source = SampleCurve();
-        ByteStreamWriteTransfer writer(swap);
-        TransferAnimationCurveBinaryWrite(source, writer);
-        ByteStreamReadTransfer reader(writer.Bytes(), swap);
-        AnimationCurve read;
-        read.Evaluate(0.5f); // fill the cache; the read must drop it
-        ASSERT_TRUE(TransferAnimationCurveBinaryRead(read, reader)) << swap;
-        EXPECT_TRUE(read == source) << swap;
-        EXPECT_EQ(reader.BytesLeft(), 0u);
-        EXPECT_EQ(read.Evaluate(0.5f), source.Evaluate(0.5f));
-    }
+    const AnimationCurve source = SampleCurve();
+    MemoryWriteTransfer writer;
+    TransferAnimationCurveBinaryWrite(source, writer);
+    MemoryReadTransfer reader(writer.Bytes());
+    AnimationCurve read;
+    read.Evaluate(0.5f); // fill the cache; the read must drop it
+    ASSERT_TRUE(TransferAnimationCurveBinaryRead(read, reader));
+    EXPECT_TRUE(read == source);
+    EXPECT_EQ(reader.BytesLeft(), 0u);
+    EXPECT_EQ(read.Evaluate(0.5f), source.Evaluate(0.5f));
 }
 
 TEST(AnimationCurveTransfer, DamagedOrShortStreamsLeaveTheCurveUnchanged)
@@ -88,13 +85,16 @@ TEST(AnimationCurveTransfer, DamagedOrShortStreamsLeaveTheCurveUnchanged)
     {
         LogCapture log;
         AnimationCurve curve = original;
-        ByteStreamReadTransfer reader(streams[i]);
+        MemoryReadTransfer reader(streams[i]);
         EXPECT_FALSE(TransferAnimationCurveBinaryRead(curve, reader)) << i;
         EXPECT_TRUE(curve == original) << i;
         // A count the stream cannot hold is reported before any key is read; a stream that
-        // simply ends is the reader's to report.
-        EXPECT_EQ(log.CountOfType(LogType_Error), i < 3 ? 1u : 0u) << i;
-        EXPECT_EQ(reader.PayloadBytesRead(), 0u) << i;
+        // simply ends is reported by the reader as out of bounds (past the data and the window).
+        EXPECT_EQ(log.CountOfType(LogType_Error), i < 3 ? 1u : 2u) << i;
+        if (i < 3)
+            EXPECT_EQ(reader.Position(), 4u) << i;
+        else
+            EXPECT_TRUE(log.Messages()[0].find("[Position out of bounds!]") != std::string::npos);
     }
 }
 
@@ -164,7 +164,7 @@ TEST(AnimationCurveTransfer, ConvertingReadOfSwappedKeysInBulkAndOneByOne)
     }
 }
 
-TEST(GradientTransfer, BinaryRoundTripInBothByteOrders)
+TEST(GradientTransfer, BinaryRoundTrip)
 {
     Gradient source;
     const GradientColorKey colors[] = { { ColorRGBAf(1, 0, 0, 1), 0.0f }, { ColorRGBAf(0, 1, 0, 1), 0.4f }, { ColorRGBAf(0, 0, 1, 1), 1.0f } };
@@ -172,36 +172,43 @@ TEST(GradientTransfer, BinaryRoundTripInBothByteOrders)
     source.SetColorKeys(colors, 3);
     source.SetAlphaKeys(alphas, 2);
     source.SetMode(Gradient::kModeFixed);
-    for (bool swap : { false, true })
-    {
-        ByteStreamWriteTransfer writer(swap);
-        TransferGradientBinaryWrite(source, writer);
-        // 8 colours, 16 times, two counts and the padding, the mode.
-        EXPECT_EQ(writer.Bytes().size(), 8u * 16 + 16 * 2 + 4 + 4);
-        ByteStreamReadTransfer reader(writer.Bytes(), swap);
-        Gradient read;
-        ASSERT_TRUE(TransferGradientBinaryRead(read, reader));
-        EXPECT_TRUE(read == source) << swap;
-        EXPECT_EQ(read.GetColorTime(1), QuantizeGradientTime(0.4f));
-        EXPECT_EQ(reader.BytesLeft(), 0u);
-    }
+    MemoryWriteTransfer writer;
+    TransferGradientBinaryWrite(source, writer);
+    // 8 colours, 16 times, the mode, two counts and the padding.
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    ASSERT_EQ(bytes.size(), 8u * 16 + 16 * 2 + 4 + 4);
+    int32_t mode = 0;
+    std::memcpy(&mode, bytes.data() + 8 * 16 + 16 * 2, 4);
+    EXPECT_EQ(mode, Gradient::kModeFixed);
+    EXPECT_EQ(bytes[8 * 16 + 16 * 2 + 4], 3);
+    EXPECT_EQ(bytes[8 * 16 + 16 * 2 + 5], 2);
+    MemoryReadTransfer reader(bytes);
+    Gradient read;
+    ASSERT_TRUE(TransferGradientBinaryRead(read, reader));
+    EXPECT_TRUE(read == source);
+    EXPECT_EQ(read.GetColorTime(1), QuantizeGradientTime(0.4f));
+    EXPECT_EQ(reader.BytesLeft(), 0u);
 }
 
 TEST(GradientTransfer, ReadRepairsKeyCountsAndRefusesShortStreams)
 {
-    ByteStreamWriteTransfer writer;
+    MemoryWriteTransfer writer;
     TransferGradientBinaryWrite(Gradient(), writer);
     std::vector<uint8_t> bytes = writer.Bytes();
-    bytes[8 * 16 + 16 * 2] = 1;       // one colour key
-    bytes[8 * 16 + 16 * 2 + 1] = 250; // more alpha keys than entries
-    ByteStreamReadTransfer reader(bytes);
+    bytes[8 * 16 + 16 * 2 + 4] = 1;   // one colour key
+    bytes[8 * 16 + 16 * 2 + 5] = 250; // more alpha keys than entries
+    MemoryReadTransfer reader(bytes);
     Gradient read;
     ASSERT_TRUE(TransferGradientBinaryRead(read, reader));
     EXPECT_EQ(read.GetNumColorKeys(), 2);
+    EXPECT_EQ(read.GetColorTime(0), 0);
+    EXPECT_EQ(read.GetColorTime(1), 65535);
+    EXPECT_TRUE(read.GetKey(1).r == read.GetKey(0).r && read.GetKey(1).g == read.GetKey(0).g);
     EXPECT_EQ(read.GetNumAlphaKeys(), 8);
 
-    bytes.erase(bytes.end() - 2, bytes.end());
-    ByteStreamReadTransfer shortReader(bytes);
+    bytes.erase(bytes.end() - 8, bytes.end());
+    LogCapture log;
+    MemoryReadTransfer shortReader(bytes);
     Gradient untouched;
     untouched.SetMode(Gradient::kModeFixed);
     EXPECT_FALSE(TransferGradientBinaryRead(untouched, shortReader));

@@ -1,8 +1,8 @@
 #include "Runtime/Core/CommonStrings.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManagerTransfer.h"
-#include "Tests/Support/ByteStreamTransfer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
 #include "Tests/Support/StoredTreeReadTransfer.h"
@@ -14,8 +14,8 @@
 
 namespace
 {
-using orvan::test::ByteStreamReadTransfer;
-using orvan::test::ByteStreamWriteTransfer;
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
 using orvan::test::StoredNode;
 using orvan::test::StoredTreeReadTransfer;
 
@@ -29,12 +29,12 @@ TEST_F(SerializedFieldsTest, NameIsLengthCharactersAndPadding)
 {
     TestNamedAsset* asset = CreateObject<TestNamedAsset>();
     asset->SetName("abcde");
-    ByteStreamWriteTransfer writer;
+    MemoryWriteTransfer writer;
     asset->TransferNameWrite(writer);
     EXPECT_EQ(writer.Bytes(), (std::vector<uint8_t>{5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 0, 0, 0}));
 
     TestNamedAsset* copy = CreateObject<TestNamedAsset>();
-    ByteStreamReadTransfer reader(writer.Bytes());
+    MemoryReadTransfer reader(writer.Bytes());
     EXPECT_TRUE(copy->TransferNameRead(reader));
     EXPECT_STREQ(copy->GetName(), "abcde");
     EXPECT_EQ(reader.BytesLeft(), 0u);
@@ -48,7 +48,7 @@ TEST_F(SerializedFieldsTest, DamagedNameLengthLeavesTheName)
 {
     TestNamedAsset* asset = CreateObject<TestNamedAsset>();
     asset->SetName("Kept");
-    ByteStreamReadTransfer reader({0xFF, 0xFF, 0xFF, 0x7F, 'x', 0, 0, 0});
+    MemoryReadTransfer reader({0xFF, 0xFF, 0xFF, 0x7F, 'x', 0, 0, 0});
     orvan::test::LogCapture log;
     EXPECT_FALSE(asset->TransferNameRead(reader));
     EXPECT_STREQ(asset->GetName(), "Kept");
@@ -100,12 +100,12 @@ TEST_F(TagManagerTransferTest, WrittenContentReadsBack)
     tags->RegisterLayer(8, "Ground");
     tags->RegisterLayer(31, "Last");
 
-    ByteStreamWriteTransfer all, skipping;
+    MemoryWriteTransfer all, skipping;
     TransferTagManagerWrite(*tags, all, false);
     TransferTagManagerWrite(*tags, skipping, true);
     EXPECT_EQ(skipping.Bytes().size() + 4, all.Bytes().size()); // one empty name (length only) fewer
 
-    ByteStreamReadTransfer reader(skipping.Bytes());
+    MemoryReadTransfer reader(skipping.Bytes());
     ASSERT_TRUE(TransferTagManagerRead(*other, reader));
     EXPECT_EQ(reader.BytesLeft(), 0u);
     EXPECT_EQ(other->TagFromName("Enemy"), 20000);
@@ -120,12 +120,12 @@ TEST_F(TagManagerTransferTest, WrittenContentReadsBack)
 TEST_F(TagManagerTransferTest, TruncatedDataLeavesTheBuiltInContent)
 {
     tags->RegisterTag(20000, "Enemy");
-    ByteStreamWriteTransfer writer;
+    MemoryWriteTransfer writer;
     TransferTagManagerWrite(*tags, writer, false);
-    const std::vector<uint8_t>& written = writer.Bytes();
+    const std::vector<uint8_t> written = writer.Bytes();
     ASSERT_GT(written.size(), 6u);
     std::vector<uint8_t> bytes(written.begin(), written.end() - 6);
-    ByteStreamReadTransfer reader(bytes);
+    MemoryReadTransfer reader(bytes);
     orvan::test::LogCapture log;
     EXPECT_FALSE(TransferTagManagerRead(*other, reader));
     EXPECT_EQ(other->TagFromName("Enemy"), -1);

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/ObjectMemoryTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestObjectClasses.h"
+
+namespace
+{
+const char kCorrupted[] = "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
+
+class ObjectMemoryTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EnsureObjectSystemStarted(); }
+    void TearDown() override
+    {
+        for (Object* object : objects)
+            DeleteObject(object);
+    }
+    template<class T>
+    T* Make()
+    {
+        T* object = CreateObject<T>();
+        objects.push_back(object);
+        return object;
+    }
+    static std::vector<uint8_t> Vector(const dynamic_array<uint8_t>& data) { return std::vector<uint8_t>(data.begin(), data.end()); }
+
+    std::vector<Object*> objects;
+};
+}
+
+TEST_F(ObjectMemoryTransferTest, NamedObjectRoundTripsThroughMemory)
+{
+    TestNamedAsset* source = Make<TestNamedAsset>();
+    source->SetName("Crate");
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(*source, &data, kCopyThroughMemory));
+    EXPECT_EQ(Vector(data), (std::vector<uint8_t>{5, 0, 0, 0, 'C', 'r', 'a', 't', 'e', 0, 0, 0}));
+
+    TestNamedAsset* copy = Make<TestNamedAsset>();
+    ASSERT_TRUE(ReadObjectFromVector(*copy, data, kCopyThroughMemory));
+    EXPECT_STREQ(copy->GetName(), "Crate");
+}
+
+TEST_F(ObjectMemoryTransferTest, ShortBufferReportsTheReaderAndReadsZeros)
+{
+    TagManager* source = Make<TagManager>();
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(*source, &data, kCopyThroughMemory));
+    // The last sorting layer's unique ID is cut off.
+    data.resize_uninitialized(data.size() - 4);
+    TagManager* copy = Make<TagManager>();
+    copy->RegisterLayer(9, "Water");
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(ReadObjectFromVector(*copy, data, kCopyThroughMemory));
+    EXPECT_TRUE(log.HasMessage(kCorrupted));
+    EXPECT_TRUE(log.HasMessage("Error while reading serialized data."));
+}
+
+TEST_F(ObjectMemoryTransferTest, CopySerializedBetweenDifferentClassesChangesNothing)
+{
+    TestNamedAsset* source = Make<TestNamedAsset>();
+    TagManager* destination = Make<TagManager>();
+    source->SetName("Crate");
+    destination->RegisterTag(20000, "Enemy");
+    orvan::test::LogCapture log;
+    CopySerialized(*source, *destination);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Source and Destination Types do not match"});
+    EXPECT_EQ(destination->TagFromName("Enemy"), 20000);
+}
+
+TEST_F(ObjectMemoryTransferTest, CopySerializedCopiesTheState)
+{
+    TagManager* source = Make<TagManager>();
+    TagManager* destination = Make<TagManager>();
+    source->RegisterTag(20000, "Enemy");
+    source->RegisterLayer(12, "Glass");
+    orvan::test::LogCapture log;
+    CopySerialized(*source, *destination);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(destination->TagFromName("Enemy"), 20000);
+    EXPECT_STREQ(destination->LayerToName(12).c_str(), "Glass");
+}
+
+TEST_F(ObjectMemoryTransferTest, GeneratedTreesOfEngineClasses)
+{
+    TestNamedAsset* asset = Make<TestNamedAsset>();
+    TypeTree tree;
+    GenerateTypeTree(*asset, tree, 0);
+    TypeTreeIterator root = tree.Root();
+    EXPECT_STREQ(root.Name(), "Base");
+    EXPECT_STREQ(root.Type(), "TestNamedAsset");
+    TypeTreeIterator name = root.FirstChild();
+    EXPECT_STREQ(name.Name(), "m_Name");
+    EXPECT_STREQ(name.Type(), "string");
+    EXPECT_EQ(name.GetNode().m_MetaFlag, 0x88001u);
+    EXPECT_GT(name.GetByteOffset(), 0);
+    EXPECT_LT(name.GetByteOffset(), static_cast<int32_t>(sizeof(TestNamedAsset)));
+
+    TagManager* tags = Make<TagManager>();
+    GenerateTypeTree(*tags, tree, 0);
+    EXPECT_STREQ(tree.Root().Type(), "TagManager");
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 2);
+    EXPECT_STREQ(tree.Root().FindChildByPath("m_SortingLayers.Array.data.uniqueID").Type(), "unsigned int");
+    EXPECT_STREQ(tree.Root().FindChildByPath("layers.Array.data").Type(), "string");
+    TypeTree again;
+    GenerateTypeTree(*Make<TagManager>(), again, 0);
+    EXPECT_TRUE(TypeTreesEqual(tree, again));
+}
+
+// Every truncation and a set of single-field corruptions of a stored tag manager end in a clean
+// failure that keeps the built-in content.
+TEST_F(ObjectMemoryTransferTest, DamagedTagManagerStreamsFailCleanly)
+{
+    TagManager* source = Make<TagManager>();
+    source->RegisterTag(20000, "Enemy");
+    source->RegisterLayer(9, "Water");
+    dynamic_array<uint8_t> good(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(*source, &good, kCopyThroughMemory));
+    TagManager* target = Make<TagManager>();
+    for (size_t length = 0; length < good.size(); ++length)
+    {
+        dynamic_array<uint8_t> cut(length, kMemTempAlloc);
+        if (length != 0)
+            std::memcpy(cut.data(), good.data(), length);
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(ReadObjectFromVector(*target, cut, kCopyThroughMemory)) << length;
+    }
+    // Tag count, first tag length, layer count, first layer length.
+    const struct
+    {
+        size_t offset;
+        uint32_t value;
+    } corruptions[] = {{0, 0xFFFFFFFF}, {0, 0x7FFFFFFF}, {4, 0x80000000}, {4, 0x00FFFFFF}, {16, 0xFFFFFFF0}, {20, 0x40000000}};
+    for (const auto& c : corruptions)
+    {
+        dynamic_array<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + c.offset, &c.value, 4);
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(ReadObjectFromVector(*target, bytes, kCopyThroughMemory)) << c.offset;
+        EXPECT_EQ(target->TagFromName("Enemy"), -1) << c.offset;
+    }
+}
