@@ -54,10 +54,16 @@ public:
             SetPosition(GetAbsolutePosition() + count);
     }
     // Block sizes are multiples of 4, so this aligns the absolute position; it never changes blocks.
+    // The position never passes the block end: padding beyond a block cut short by the window or
+    // the source goes through SetPosition, which reports it (the fast paths rely on this).
     void Align()
     {
         const size_t offset = static_cast<size_t>(m_ActivePosition - m_ActiveBlockStart);
-        m_ActivePosition = m_ActiveBlockStart + ((offset + 3) & ~size_t(3));
+        const size_t aligned = (offset + 3) & ~size_t(3);
+        if (aligned <= static_cast<size_t>(m_ActiveBlockEnd - m_ActiveBlockStart))
+            m_ActivePosition = m_ActiveBlockStart + aligned;
+        else
+            SetPosition(GetAbsolutePosition() + (aligned - offset));
     }
 
     template<class T>

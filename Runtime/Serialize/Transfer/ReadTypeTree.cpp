@@ -36,6 +36,8 @@ bool ReadInt32(const uint8_t*& cursor, const uint8_t* end, bool swap, int32_t& v
 // A zero-terminated string that ends before end.
 const char* ReadCString(const uint8_t*& cursor, const uint8_t* end)
 {
+    if (cursor >= end)
+        return nullptr;
     const void* zero = std::memchr(cursor, 0, static_cast<size_t>(end - cursor));
     if (zero == nullptr)
         return nullptr;

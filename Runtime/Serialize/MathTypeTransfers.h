@@ -1,0 +1,86 @@
+#pragma once
+// The shared basic types every class may hold: Vector2f ("x", "y"), ColorRGBA (float "r", "g",
+// "b", "a"; its node carries meta flag 0x200000 and each channel 0x1), ColorRGBA32 ("rgba", one
+// "unsigned int" with the bytes r, g, b, a in memory order) and Gradient. One overload per kind.
+#include <cstdint>
+#include <type_traits>
+
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+
+template<class T>
+concept BinaryTransfer = std::is_base_of_v<StreamWriteTransfer, T> || std::is_base_of_v<StreamReadTransfer, T>;
+
+// Binary kinds: the values in field order.
+template<BinaryTransfer TTransfer>
+void TransferVector2f(TTransfer& transfer, Vector2f& value, const char*, uint32_t = 0)
+{
+    transfer.Transfer(value.x, "x");
+    transfer.Transfer(value.y, "y");
+}
+
+template<BinaryTransfer TTransfer>
+void TransferColorRGBA(TTransfer& transfer, ColorRGBAf& value, const char*, uint32_t = 0)
+{
+    transfer.Transfer(value.r, "r");
+    transfer.Transfer(value.g, "g");
+    transfer.Transfer(value.b, "b");
+    transfer.Transfer(value.a, "a");
+}
+
+template<BinaryTransfer TTransfer>
+void TransferColorRGBA32(TTransfer& transfer, ColorRGBA32& value, const char*, uint32_t = 0)
+{
+    transfer.Transfer(value.rgba, "rgba");
+}
+
+inline void TransferGradient(StreamWriteTransfer& transfer, Gradient& gradient, const char*, uint32_t = 0)
+{
+    TransferGradientBinaryWrite(gradient, transfer);
+}
+
+// A damaged stream leaves the gradient as it was and marks the stream failed.
+inline void TransferGradient(StreamReadTransfer& transfer, Gradient& gradient, const char*, uint32_t = 0)
+{
+    if (!TransferGradientBinaryRead(gradient, transfer))
+        transfer.MarkFailed();
+}
+
+// Type-tree building.
+inline void TransferVector2f(TypeTreeBuilderTransfer& transfer, Vector2f& value, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "Vector2f", &value, metaFlags);
+    transfer.TransferValue("x", "float", &value.x, 4, 0);
+    transfer.TransferValue("y", "float", &value.y, 4, 0);
+    transfer.EndField();
+}
+
+inline void TransferColorRGBA(TypeTreeBuilderTransfer& transfer, ColorRGBAf& value, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "ColorRGBA", &value, metaFlags);
+    transfer.GetCurrentNode()->m_MetaFlag |= kColorFlag;
+    transfer.TransferValue("r", "float", &value.r, 4, kHiddenFieldFlag);
+    transfer.TransferValue("g", "float", &value.g, 4, kHiddenFieldFlag);
+    transfer.TransferValue("b", "float", &value.b, 4, kHiddenFieldFlag);
+    transfer.TransferValue("a", "float", &value.a, 4, kHiddenFieldFlag);
+    transfer.EndField();
+}
+
+inline void TransferColorRGBA32(TypeTreeBuilderTransfer& transfer, ColorRGBA32& value, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "ColorRGBA", &value, metaFlags);
+    transfer.SetVersion(2);
+    transfer.TransferValue("rgba", "unsigned int", &value.rgba, 4, 0);
+    transfer.EndField();
+}
+
+inline void TransferGradient(TypeTreeBuilderTransfer& transfer, Gradient& gradient, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "Gradient", &gradient, metaFlags);
+    GradientTransfer::BuildTypeTree(gradient, transfer);
+    transfer.EndField();
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Serialize/MathTypeTransfers.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
+
+TEST(MathTypeTransfers, BasicTypesRoundTripInFieldOrder)
+{
+    Vector2f vector(1.5f, -2.0f);
+    ColorRGBAf color(0.25f, 0.5f, 0.75f, 1.0f);
+    ColorRGBA32 packed(1, 2, 3, 4);
+    Gradient gradient;
+    gradient.SetMode(Gradient::kModeFixed);
+    MemoryWriteTransfer writer;
+    TransferVector2f(writer, vector, "m_Offset");
+    TransferColorRGBA(writer, color, "m_Color");
+    TransferColorRGBA32(writer, packed, "m_Packed");
+    TransferGradient(writer, gradient, "m_Gradient");
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    ASSERT_EQ(bytes.size(), 8u + 16 + 4 + 168);
+    float first[6];
+    std::memcpy(first, bytes.data(), sizeof(first));
+    EXPECT_EQ(first[1], -2.0f);
+    EXPECT_EQ(first[4], 0.75f);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 28), (std::vector<uint8_t>{1, 2, 3, 4}));
+
+    Vector2f vectorRead(0, 0);
+    ColorRGBAf colorRead;
+    ColorRGBA32 packedRead(0u);
+    Gradient gradientRead;
+    MemoryReadTransfer reader(bytes);
+    TransferVector2f(reader, vectorRead, "m_Offset");
+    TransferColorRGBA(reader, colorRead, "m_Color");
+    TransferColorRGBA32(reader, packedRead, "m_Packed");
+    TransferGradient(reader, gradientRead, "m_Gradient");
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_EQ(vectorRead.y, -2.0f);
+    EXPECT_EQ(colorRead.b, 0.75f);
+    EXPECT_EQ(packedRead, packed);
+    EXPECT_TRUE(gradientRead == gradient);
+    EXPECT_EQ(gradientRead.GetMode(), Gradient::kModeFixed);
+}
+
+TEST(MathTypeTransfers, ColourNodesCarryTheirMetaFlags)
+{
+    TypeTree tree;
+    TypeTreeBuilderTransfer builder(tree, 0);
+    builder.BeginField("Base", "Holder", nullptr, 0);
+    ColorRGBAf color;
+    ColorRGBA32 packed(0u);
+    Vector2f vector(0, 0);
+    TransferColorRGBA(builder, color, "m_Color");
+    TransferColorRGBA32(builder, packed, "m_Packed");
+    TransferVector2f(builder, vector, "m_Offset");
+    builder.EndField();
+    TypeTreeIterator root = tree.Root();
+    EXPECT_EQ(root.FindChildByPath("m_Color").GetNode().m_MetaFlag, 0x200000u);
+    EXPECT_EQ(root.FindChildByPath("m_Color").GetNode().m_ByteSize, 16);
+    EXPECT_EQ(root.FindChildByPath("m_Color.g").GetNode().m_MetaFlag, 0x200001u);
+    EXPECT_EQ(root.FindChildByPath("m_Packed").GetNode().m_Version, 2);
+    EXPECT_STREQ(root.FindChildByPath("m_Packed.rgba").Type(), "unsigned int");
+    EXPECT_STREQ(root.FindChildByPath("m_Offset").Type(), "Vector2f");
+    EXPECT_EQ(root.GetNode().m_ByteSize, 16 + 4 + 8);
+}
