@@ -1,0 +1,135 @@
+#include "Runtime/Compression/LzmaDecompressor.h"
+
+#include "Runtime/Memory/MemoryManager.h"
+
+extern "C"
+{
+#include <lzma/LzmaDec.h>
+}
+
+struct DecompressorStreamState
+{
+    CLzmaDec decoder;
+    bool initialized;
+};
+
+namespace
+{
+void* SdkAlloc(void*, size_t size)
+{
+    // Sizes come from stream properties: a refused allocation is a decode failure, not a crash.
+    return AllocateWithLabelAndOptions(size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+}
+
+void SdkFree(void*, void* address)
+{
+    if (address != nullptr)
+        FreeWithLabel(address, kMemFile);
+}
+
+ISzAlloc s_SdkAllocator = {&SdkAlloc, &SdkFree};
+
+void FreeDecoderTables(DecompressorStreamState& state)
+{
+    // Also frees what a failed allocation left half made.
+    LzmaDec_Free(&state.decoder, &s_SdkAllocator);
+    LzmaDec_Construct(&state.decoder);
+    state.initialized = false;
+}
+}
+
+bool LzmaDecompressor::DecodeAll(const void* source, uint64_t& sourceLength, void* destination, uint64_t& destinationLength)
+{
+    if (sourceLength < kLzmaPropertiesSize)
+    {
+        sourceLength = 0;
+        destinationLength = 0;
+        return false;
+    }
+    const Byte* bytes = static_cast<const Byte*>(source);
+    SizeT produced = static_cast<SizeT>(destinationLength);
+    SizeT consumed = static_cast<SizeT>(sourceLength - kLzmaPropertiesSize);
+    ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+    const SRes result = LzmaDecode(static_cast<Byte*>(destination), &produced, bytes + kLzmaPropertiesSize, &consumed, bytes,
+        static_cast<unsigned>(kLzmaPropertiesSize), LZMA_FINISH_ANY, &status, &s_SdkAllocator);
+    if (result != SZ_OK)
+    {
+        sourceLength = 0;
+        destinationLength = 0;
+        return false;
+    }
+    sourceLength = consumed + kLzmaPropertiesSize;
+    destinationLength = produced;
+    return true;
+}
+
+bool LzmaDecompressor::OpenStreamState(DecompressorStreamState*& state)
+{
+    if (state == nullptr)
+    {
+        state = static_cast<DecompressorStreamState*>(
+            AllocateWithLabelAndOptions(sizeof(DecompressorStreamState), 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
+        if (state == nullptr)
+            return false;
+        LzmaDec_Construct(&state->decoder);
+        state->initialized = false;
+        return true;
+    }
+    FreeDecoderTables(*state);
+    return true;
+}
+
+void LzmaDecompressor::FreeStreamState(DecompressorStreamState* state)
+{
+    if (state == nullptr)
+        return;
+    FreeDecoderTables(*state);
+    FreeWithLabel(state, kMemFile);
+}
+
+bool LzmaDecompressor::DecodeStreamChunk(DecompressorStreamState* state, const void* source, uint64_t& sourceLength, void* destination,
+    uint64_t& destinationLength, bool finish)
+{
+    const uint64_t sourceRoom = sourceLength;
+    const uint64_t destinationRoom = destinationLength;
+    sourceLength = 0;
+    destinationLength = 0;
+    if (state == nullptr)
+        return false;
+
+    const Byte* input = static_cast<const Byte*>(source);
+    uint64_t consumed = 0;
+    if (!state->initialized)
+    {
+        if (sourceRoom < kLzmaPropertiesSize)
+            return false;
+        if (LzmaDec_Allocate(&state->decoder, input, static_cast<unsigned>(kLzmaPropertiesSize), &s_SdkAllocator) != SZ_OK)
+            return false;
+        LzmaDec_Init(&state->decoder);
+        state->initialized = true;
+        consumed = kLzmaPropertiesSize;
+    }
+
+    Byte* output = static_cast<Byte*>(destination);
+    uint64_t produced = 0;
+    while (produced < destinationRoom)
+    {
+        SizeT outLength = static_cast<SizeT>(destinationRoom - produced);
+        SizeT inLength = static_cast<SizeT>(sourceRoom - consumed);
+        ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+        const SRes result = LzmaDec_DecodeToBuf(&state->decoder, output + produced, &outLength, input + consumed, &inLength,
+            finish ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
+        if (result != SZ_OK)
+            return false;
+        consumed += inLength;
+        produced += outLength;
+        if (status == LZMA_STATUS_FINISHED_WITH_MARK || status == LZMA_STATUS_NEEDS_MORE_INPUT)
+            break;
+        // No progress with room left on both sides cannot change on another try.
+        if (inLength == 0 && outLength == 0)
+            break;
+    }
+    sourceLength = consumed;
+    destinationLength = produced;
+    return true;
+}

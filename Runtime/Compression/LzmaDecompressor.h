@@ -1,0 +1,17 @@
+#pragma once
+// LZMA streams as the LZMA SDK writes them: 5 property bytes, then the compressed data. Every
+// allocation of the SDK goes through the File label.
+#include "Runtime/Compression/Decompressor.h"
+
+class LzmaDecompressor : public IDecompressor
+{
+public:
+    int KindOf() const override { return kCompressionLzma; }
+    // A source too short to hold the properties is refused before anything is decoded.
+    bool DecodeAll(const void* source, uint64_t& sourceLength, void* destination, uint64_t& destinationLength) override;
+    bool OpenStreamState(DecompressorStreamState*& state) override;
+    void FreeStreamState(DecompressorStreamState* state) override;
+    // The first call of a stream must bring at least the 5 property bytes.
+    bool DecodeStreamChunk(DecompressorStreamState* state, const void* source, uint64_t& sourceLength, void* destination,
+        uint64_t& destinationLength, bool finish) override;
+};
