@@ -10,6 +10,7 @@
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 #include "Runtime/VirtualFileSystem/PlayerDataArchiveFileSystem.h"
 
 namespace
@@ -26,6 +27,7 @@ FileSystem::FileSystem(MemLabelId label, PlatformFileServices* platform)
     , m_LocalHandler(ORVAN_NEW(LocalFileSystemiPhone, label, platform))
     , m_PlayerDataArchive(nullptr)
     , m_PlayerDataChain(nullptr)
+    , m_MemoryFileSystem(ORVAN_NEW(MemoryFileSystem, label, label, "mem:/"))
     , m_Mounted(label)
     , m_Lock(ORVAN_NEW(ReadWriteLock, label))
     , m_Mutex(ORVAN_NEW(Mutex, label))
@@ -35,6 +37,7 @@ FileSystem::FileSystem(MemLabelId label, PlatformFileServices* platform)
 
 FileSystem::~FileSystem()
 {
+    ORVAN_DELETE(m_MemoryFileSystem, m_Label);
     ORVAN_DELETE(m_PlayerDataChain, m_Label);
     ORVAN_DELETE(m_PlayerDataArchive, m_Label);
     ORVAN_DELETE(m_LocalHandler, m_Label);

@@ -15,6 +15,7 @@ class LocalFileSystemHandler;
 class HandlerChain;
 class FileEntryInfoList;
 class PlatformFileServices;
+class MemoryFileSystem;
 
 // The handler of a mounted player data archive. The archive reader provides it through
 // SetPlayerDataArchiveFactory; mounting opens the archive file.
@@ -44,6 +45,8 @@ public:
     bool Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint32_t flags);
 
     LocalFileSystemHandler& GetLocalHandler() { return *m_LocalHandler; }
+    // The in-memory files under "mem:/"; they take part in lookups only once mounted.
+    MemoryFileSystem& GetMemoryFileSystem() { return *m_MemoryFileSystem; }
     core::string GetApplicationPath();
     core::string GetLastErrorText();
 
@@ -55,6 +58,7 @@ private:
     LocalFileSystemHandler* m_LocalHandler;
     PlayerDataArchiveFileSystem* m_PlayerDataArchive;
     HandlerChain* m_PlayerDataChain;
+    MemoryFileSystem* m_MemoryFileSystem;
     dynamic_array<FileSystemHandler*> m_Mounted;
     ReadWriteLock* m_Lock;
     Mutex* m_Mutex;
