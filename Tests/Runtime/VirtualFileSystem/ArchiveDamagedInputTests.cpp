@@ -1,0 +1,207 @@
+// Damaged and hostile archives: every cut and every bad table value fails the mount with a
+// reason, and nothing reads outside the file's bytes (the asan preset watches).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Tests/Runtime/VirtualFileSystem/ArchiveFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace orvan::test
+{
+namespace
+{
+// Offsets in the two-block archive below (header of 49 bytes, stored block info after it).
+constexpr size_t kVersionField = 8;
+constexpr size_t kSizeField = 29;
+constexpr size_t kStoredInfoSizeField = 37;
+constexpr size_t kInfoSizeField = 41;
+constexpr size_t kFlagsField = 45;
+constexpr size_t kBlockCountField = 65;
+constexpr size_t kBlock0 = 69;
+constexpr size_t kBlock1 = 79;
+constexpr size_t kNodeCountField = 89;
+constexpr size_t kNode0 = 93;
+
+void SetU16(Bytes& out, size_t offset, uint16_t value)
+{
+    out.at(offset) = static_cast<uint8_t>(value >> 8);
+    out.at(offset + 1) = static_cast<uint8_t>(value);
+}
+
+uint32_t GetU32(const Bytes& bytes, size_t offset)
+{
+    return (uint32_t(bytes.at(offset)) << 24) | (uint32_t(bytes.at(offset + 1)) << 16) | (uint32_t(bytes.at(offset + 2)) << 8) | bytes.at(offset + 3);
+}
+
+class ArchiveDamagedInputTest : public ArchiveFixture
+{
+protected:
+    // One LZ4 block and one LZMA block, two nodes.
+    static ArchiveImage TwoBlockArchive()
+    {
+        ArchiveWriter writer;
+        writer.AddFile("level0", MakeCompressibleBytes(3000, 1));
+        writer.AddFile("sharedassets0.assets", MakeCompressibleBytes(5000, 2));
+        writer.AddBlock(2, false, 4000);
+        writer.AddBlock(1, false, 4000);
+        return writer.Build();
+    }
+
+    int Mount(const Bytes& bytes, std::vector<std::string>& messages)
+    {
+        const std::string path = WriteArchive("data.orvan3d", bytes);
+        LogCapture log;
+        ReaderRef reader;
+        const int result = ReadHeader(*reader, path);
+        if (result == 0)
+            reader->CloseFileIfIdle();
+        messages = log.Messages();
+        for (std::string& message : messages)
+        {
+            const size_t at = message.find(path);
+            if (at != std::string::npos)
+                message.replace(at, path.size(), "ARCHIVE");
+        }
+        return result;
+    }
+};
+
+TEST_F(ArchiveDamagedInputTest, TheUndamagedArchiveMounts)
+{
+    const ArchiveImage image = TwoBlockArchive();
+    ASSERT_EQ(image.headerLength, 49u);
+    ASSERT_EQ(image.blockInfoOffset, 49u);
+    ASSERT_EQ(GetU32(image.bytes, kBlockCountField), 2u);
+    ASSERT_EQ(GetU32(image.bytes, kNodeCountField), 2u);
+    std::vector<std::string> messages;
+    EXPECT_EQ(Mount(image.bytes, messages), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ArchiveDamagedInputTest, EveryCutFailsTheMountWithAReason)
+{
+    const ArchiveImage image = TwoBlockArchive();
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length < image.dataStart + 16; ++length)
+        lengths.push_back(length);
+    for (size_t length = image.dataStart + 16; length < image.bytes.size(); length += 97)
+        lengths.push_back(length);
+    lengths.push_back(image.bytes.size() - 1);
+    for (size_t length : lengths)
+    {
+        SCOPED_TRACE(length);
+        std::vector<std::string> messages;
+        EXPECT_NE(Mount(Bytes(image.bytes.begin(), image.bytes.begin() + static_cast<ptrdiff_t>(length)), messages), 0);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0].rfind("Archive file ARCHIVE is damaged: ", 0), 0u) << messages[0];
+    }
+}
+
+struct DamageCase
+{
+    const char* name;
+    std::function<void(Bytes&, const ArchiveImage&)> damage;
+    int result;
+    const char* reason;
+};
+
+TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedBeforeAnythingIsAllocatedOrRead)
+{
+    const DamageCase cases[] = {
+        {"format version 7", [](Bytes& b, const ArchiveImage&) { SetU32(b, kVersionField, 7); }, -1, "its format version 7 is not supported"},
+        {"signature", [](Bytes& b, const ArchiveImage&) { b[5] = 'X'; }, -1, "it does not begin with an archive signature"},
+        {"decompressed info smaller than stored",
+            [](Bytes& b, const ArchiveImage& i) { SetU32(b, kInfoSizeField, static_cast<uint32_t>(i.blockInfoStoredSize - 1)); }, -1,
+            "its block-info section is smaller decompressed than stored"},
+        {"huge block info", [](Bytes& b, const ArchiveImage&) { SetU32(b, kStoredInfoSizeField, 0xffffff00u); SetU32(b, kInfoSizeField, 0xffffff00u); },
+            -1, "its block-info section claims 4294967040 bytes"},
+        {"block info past the file",
+            [](Bytes& b, const ArchiveImage&) { SetU32(b, kStoredInfoSizeField, static_cast<uint32_t>(b.size())); SetU32(b, kInfoSizeField, static_cast<uint32_t>(b.size())); },
+            1, "the file ends inside its block-info section"},
+        {"block info of kind 5", [](Bytes& b, const ArchiveImage&) { SetU32(b, kFlagsField, 0x45); }, -1, "its block-info section uses compression kind 5"},
+        {"block info at the end, size 0", [](Bytes& b, const ArchiveImage&) { SetU32(b, kFlagsField, 0xc0); SetU64(b, kSizeField, 0); }, 1,
+            "its block-info section cannot be located"},
+        {"block info at the end, size past the file",
+            [](Bytes& b, const ArchiveImage&) { SetU32(b, kFlagsField, 0xc0); SetU64(b, kSizeField, b.size() + 1); }, 1,
+            "the file is shorter than its header says"},
+        {"negative size", [](Bytes& b, const ArchiveImage&) { SetU32(b, kFlagsField, 0xc0); SetU64(b, kSizeField, ~0ull); }, 1,
+            "the file is shorter than its header says"},
+        {"huge block count", [](Bytes& b, const ArchiveImage&) { SetU32(b, kBlockCountField, 0x7fffffff); }, -1,
+            "its block table of 2147483647 blocks does not fit its section"},
+        {"huge node count", [](Bytes& b, const ArchiveImage&) { SetU32(b, kNodeCountField, 0xffffffffu); }, -1,
+            "its node table of 4294967295 nodes does not fit its section"},
+        {"negative node offset", [](Bytes& b, const ArchiveImage&) { SetU64(b, kNode0, ~0ull); }, -1, "node 'level0' lies outside the data stream"},
+        {"node past the stream", [](Bytes& b, const ArchiveImage&) { SetU64(b, kNode0 + 8, 8001); }, -1, "node 'level0' lies outside the data stream"},
+        {"node size wrapping", [](Bytes& b, const ArchiveImage&) { SetU64(b, kNode0, 10); SetU64(b, kNode0 + 8, 0x7fffffffffffffffull); }, -1,
+            "node 'level0' lies outside the data stream"},
+        {"huge whole block", [](Bytes& b, const ArchiveImage&) { SetU32(b, kBlock0, 0x20000000); }, -1,
+            "block 0 decompresses to 536870912 bytes, more than a whole block may hold"},
+        {"LZMA block shorter than its properties", [](Bytes& b, const ArchiveImage&) { SetU32(b, kBlock1 + 4, 4); }, -1,
+            "LZMA block 1 is shorter than its properties"},
+        {"unsupported block kind", [](Bytes& b, const ArchiveImage&) { SetU16(b, kBlock0 + 8, 9); }, -1, "block 0 uses compression kind 9"},
+        {"stored block of two sizes", [](Bytes& b, const ArchiveImage&) { SetU16(b, kBlock0 + 8, 0); }, -1, "stored block 0 has two different sizes"},
+        {"streamed LZ4 block", [](Bytes& b, const ArchiveImage&) { SetU16(b, kBlock0 + 8, 0x42); }, -1, "LZ4 block 0 is marked streamed"},
+    };
+    for (const DamageCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ArchiveImage image = TwoBlockArchive();
+        Bytes bytes = image.bytes;
+        c.damage(bytes, image);
+        std::vector<std::string> messages;
+        EXPECT_EQ(Mount(bytes, messages), c.result);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(std::find(messages.begin(), messages.end(), std::string("Archive file ARCHIVE is damaged: ") + c.reason), messages.end())
+            << messages[0];
+        const bool unreadable = std::find(messages.begin(), messages.end(), "Unable to read header from archive file: ARCHIVE") != messages.end();
+        EXPECT_EQ(unreadable, c.result == -1);
+    }
+}
+
+TEST_F(ArchiveDamagedInputTest, BlocksReachingPastTheFileAreReportedAsACutFile)
+{
+    const ArchiveImage image = TwoBlockArchive();
+    Bytes bytes = image.bytes;
+    SetU32(bytes, kBlock1 + 4, GetU32(bytes, kBlock1 + 4) + 1);
+    std::vector<std::string> messages;
+    EXPECT_EQ(Mount(bytes, messages), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Archive file ARCHIVE is damaged: its blocks need ", 0), 0u) << messages[0];
+}
+
+TEST_F(ArchiveDamagedInputTest, OverlongHeaderTextIsRefused)
+{
+    Bytes bytes;
+    PutString(bytes, "OrvanFS");
+    PutU32(bytes, 6);
+    bytes.insert(bytes.end(), 5000, 'v');
+    std::vector<std::string> messages;
+    EXPECT_EQ(Mount(bytes, messages), -1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "Archive file ARCHIVE is damaged: its header's version texts are cut or too long");
+}
+
+TEST_F(ArchiveDamagedInputTest, DamagedBlockBytesFailTheReadCleanly)
+{
+    for (size_t block : {0u, 1u})
+    {
+        SCOPED_TRACE(block);
+        const ArchiveImage image = TwoBlockArchive();
+        Bytes bytes = image.bytes;
+        const size_t start = image.blockOffsets[block] + (block == 1 ? 5 : 0);
+        for (size_t i = start; i < image.blockOffsets[block] + image.blockStoredSizes[block]; ++i)
+            bytes[i] = static_cast<uint8_t>(0xff - i * 7);
+        ReaderRef reader;
+        ASSERT_EQ(ReadHeader(*reader, WriteArchive("data.orvan3d", bytes)), 0);
+        Bytes out(8000);
+        uint64_t read = 0;
+        EXPECT_FALSE(reader->Read(0, out.size(), out.data(), &read));
+        EXPECT_FALSE(reader->Read(block * 4000 + 10, 100, out.data(), &read));
+        reader->CloseFileIfIdle();
+    }
+}
+}
+}
