@@ -97,6 +97,24 @@ int ArchiveStorageReader::ReadHeader(const FileSystemEntry& entry, bool closeWhe
     return kArchiveReadOk;
 }
 
+int ArchiveStorageReader::ReadVersionTexts(ArchiveByteReader& file)
+{
+    ArchiveByteReader::StringResult text = file.ReadString(m_Header.versionString, kArchiveMaxVersionLength);
+    if (text == ArchiveByteReader::kStringOk)
+        text = file.ReadString(m_Header.engineVersion, kArchiveMaxVersionLength);
+    if (text != ArchiveByteReader::kStringOk)
+        return Reject(StringFailure(text), "its header's version texts are cut or too long");
+    return kArchiveReadOk;
+}
+
+bool ArchiveStorageReader::ReadNodeRecord(ArchiveByteReader& table)
+{
+    ArchiveNodeRecord* node = m_Nodes.emplace_back_uninitialized();
+    new (node) ArchiveNodeRecord{0, 0, 0, core::string(m_Label)};
+    return table.ReadI64(node->offset) && table.ReadI64(node->size) && table.ReadU32(node->flags)
+        && table.ReadString(node->path, static_cast<size_t>(table.Remaining())) == ArchiveByteReader::kStringOk;
+}
+
 int ArchiveStorageReader::ReadLayout(ArchiveByteReader& file, uint64_t fileLength)
 {
     core::string signature(m_Label);
@@ -132,11 +150,8 @@ int ArchiveStorageReader::ReadCurrentLayout(ArchiveByteReader& file, uint64_t fi
         return Reject(kArchiveReadShortFile, "the file ends inside its header");
     if (header.formatVersion > 6)
         return Reject(kArchiveReadInvalid, FormatString("its format version %u is not supported", header.formatVersion).c_str());
-    ArchiveByteReader::StringResult text = file.ReadString(header.versionString, kArchiveMaxVersionLength);
-    if (text == ArchiveByteReader::kStringOk)
-        text = file.ReadString(header.engineVersion, kArchiveMaxVersionLength);
-    if (text != ArchiveByteReader::kStringOk)
-        return Reject(StringFailure(text), "its header's version texts are cut or too long");
+    if (const int result = ReadVersionTexts(file); result != kArchiveReadOk)
+        return result;
     if (!file.ReadI64(header.size) || !file.ReadU32(header.compressedBlockInfoSize) || !file.ReadU32(header.uncompressedBlockInfoSize)
         || !file.ReadU32(header.flags))
         return Reject(kArchiveReadShortFile, "the file ends inside its header");
@@ -228,10 +243,7 @@ int ArchiveStorageReader::ParseBlockInfo(ArchiveByteReader& section)
             return Reject(kArchiveReadInvalid, "its node table cannot be held");
         for (uint32_t i = 0; i < nodeCount; ++i)
         {
-            ArchiveNodeRecord* node = m_Nodes.emplace_back_uninitialized();
-            new (node) ArchiveNodeRecord{0, 0, 0, core::string(m_Label)};
-            if (!section.ReadI64(node->offset) || !section.ReadI64(node->size) || !section.ReadU32(node->flags)
-                || section.ReadString(node->path, static_cast<size_t>(section.End())) != ArchiveByteReader::kStringOk)
+            if (!ReadNodeRecord(section))
                 return Reject(kArchiveReadShortFile, "its node table is cut short");
         }
     }
@@ -282,11 +294,8 @@ int ArchiveStorageReader::ReadLegacyStreamedLayout(ArchiveByteReader& file, uint
     header.signature.assign(signature, std::strlen(signature));
     if (!file.ReadU32(header.formatVersion))
         return Reject(kArchiveReadShortFile, "the file ends inside its header");
-    ArchiveByteReader::StringResult text = file.ReadString(header.versionString, kArchiveMaxVersionLength);
-    if (text == ArchiveByteReader::kStringOk)
-        text = file.ReadString(header.engineVersion, kArchiveMaxVersionLength);
-    if (text != ArchiveByteReader::kStringOk)
-        return Reject(StringFailure(text), "its header's version texts are cut or too long");
+    if (const int result = ReadVersionTexts(file); result != kArchiveReadOk)
+        return result;
 
     uint32_t headerSize = 0;
     uint32_t threshold = 0;
@@ -352,11 +361,8 @@ int ArchiveStorageReader::ReadLegacyArchiveLayout(ArchiveByteReader& file, uint6
         return Reject(kArchiveReadShortFile, "the file ends before its header");
     if (header.formatVersion != 5)
         return Reject(kArchiveReadInvalid, FormatString("its format version %u is not supported", header.formatVersion).c_str());
-    ArchiveByteReader::StringResult text = file.ReadString(header.versionString, kArchiveMaxVersionLength);
-    if (text == ArchiveByteReader::kStringOk)
-        text = file.ReadString(header.engineVersion, kArchiveMaxVersionLength);
-    if (text != ArchiveByteReader::kStringOk)
-        return Reject(StringFailure(text), "its header's version texts are cut or too long");
+    if (const int result = ReadVersionTexts(file); result != kArchiveReadOk)
+        return result;
     uint32_t directoryOffset = 0;
     uint32_t dataOffset = 0;
     uint32_t nodeCount = 0;
@@ -371,10 +377,7 @@ int ArchiveStorageReader::ReadLegacyArchiveLayout(ArchiveByteReader& file, uint6
         return Reject(kArchiveReadInvalid, "its node table cannot be held");
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
-        ArchiveNodeRecord* node = m_Nodes.emplace_back_uninitialized();
-        new (node) ArchiveNodeRecord{0, 0, 0, core::string(m_Label)};
-        if (!file.ReadI64(node->offset) || !file.ReadI64(node->size) || !file.ReadU32(node->flags)
-            || file.ReadString(node->path, static_cast<size_t>(file.Remaining())) != ArchiveByteReader::kStringOk)
+        if (!ReadNodeRecord(file))
             return Reject(kArchiveReadShortFile, "its node table is cut short");
     }
 

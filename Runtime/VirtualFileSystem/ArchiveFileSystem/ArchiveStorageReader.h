@@ -64,6 +64,9 @@ private:
     int ReadCurrentLayout(ArchiveByteReader& file, uint64_t fileLength);
     int ReadLegacyStreamedLayout(ArchiveByteReader& file, uint64_t fileLength, bool web);
     int ReadLegacyArchiveLayout(ArchiveByteReader& file, uint64_t fileLength);
+    int ReadVersionTexts(ArchiveByteReader& file);
+    // Appends one node {offset, size, flags, path} read from the table (reserved beforehand).
+    bool ReadNodeRecord(ArchiveByteReader& table);
     int ParseBlockInfo(ArchiveByteReader& section);
     // A legacy directory {count, {path, offset u32, size u32}...}; false when it is incomplete.
     bool ParseLegacyDirectory(ArchiveByteReader& section, bool logErrors);
