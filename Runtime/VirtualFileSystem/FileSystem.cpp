@@ -38,8 +38,9 @@ FileSystem::FileSystem(MemLabelId label, PlatformFileServices* platform)
 FileSystem::~FileSystem()
 {
     ORVAN_DELETE(m_MemoryFileSystem, m_Label);
-    ORVAN_DELETE(m_PlayerDataChain, m_Label);
+    // The archive's entries may be bound to the chain: the archive goes first.
     ORVAN_DELETE(m_PlayerDataArchive, m_Label);
+    ORVAN_DELETE(m_PlayerDataChain, m_Label);
     ORVAN_DELETE(m_LocalHandler, m_Label);
     ORVAN_DELETE(m_Lock, m_Label);
     ORVAN_DELETE(m_Mutex, m_Label);
