@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -244,10 +245,9 @@ void TransformChangeDispatch::GatherChanges(uint64_t systems, GatherCallback cal
         return;
     }
 
-    const int workers = GetTransformJobWorkerCount();
-    uint32_t rangeCount = 1;
-    if (workers > 0)
-        rangeCount = std::min<uint32_t>({total, static_cast<uint32_t>(2 * workers + 2), kMaxGatherRanges});
+    // At least one hierarchy per range, at most 2 * workers + 2 ranges and never more than 16.
+    BlockRange blockRanges[kMaxBatchJobCount];
+    const uint32_t rangeCount = static_cast<uint32_t>(std::max(SplitIntoBlockRanges(blockRanges, total, 1), 1));
 
     // One block for the job record and the ranges; another for the fences and the batch's jobs.
     size_t recordBytes = sizeof(GatherRecord) + rangeCount * sizeof(GatherRange);
@@ -268,7 +268,7 @@ void TransformChangeDispatch::GatherChanges(uint64_t systems, GatherCallback cal
     size_t fenceCount = 0;
     for (uint32_t r = 0; r < rangeCount; ++r)
     {
-        uint32_t count = total / rangeCount + (r < total % rangeCount ? 1 : 0);
+        uint32_t count = rangeCount == 1 ? total : static_cast<uint32_t>(blockRanges[r].rangeSize);
         ranges[r] = GatherRange{record, r, start, count, 0};
         size_t firstFence = fenceCount;
         for (uint32_t k = start; k < start + count; ++k)

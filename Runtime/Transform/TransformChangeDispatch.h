@@ -29,7 +29,6 @@ class TransformChangeDispatch
 public:
     static constexpr int kMaxSystems = 64;
     static constexpr uint32_t kGatherBatchSize = 32;
-    static constexpr uint32_t kMaxGatherRanges = 16;
 
     // Called concurrently from the range jobs, each call with its own batch of at most 32.
     using GatherCallback = void (*)(void* userData, uint32_t rangeIndex, const TransformAccess* transforms,

@@ -1,26 +1,28 @@
 #include "Runtime/Transform/TransformJobs.h"
 
-// The serial form: no worker threads, so a fence can only name work that is already done and
-// range jobs run one after the other on the calling thread.
+#include "Runtime/Jobs/BlockRanges.h"
+#include "Runtime/Jobs/JobScheduleBatch.h"
+#include "Runtime/Jobs/JobScheduling.h"
+
 void SyncTransformJobFence(TransformJobFence& fence)
 {
-    fence = TransformJobFence();
-}
-
-int GetTransformJobWorkerCount()
-{
-    return 0;
+    if (!fence.IsNull())
+        SyncJobGroup(fence);
 }
 
 void RunTransformRangeJobs(const TransformRangeJob* jobs, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
+    JobGroupHandle handles[kMaxBatchJobCount];
+    size_t scheduled = count < kMaxBatchJobCount ? count : kMaxBatchJobCount;
     {
-        for (size_t d = 0; d < jobs[i].dependencyCount; ++d)
+        JobScheduleBatch batch(kJobScheduleNoDefaultDependency);
+        for (size_t i = 0; i < scheduled; ++i)
         {
-            TransformJobFence fence = jobs[i].dependencies[d];
-            SyncTransformJobFence(fence);
+            JobGroupHandle dependency;
+            batch.CombineDependencies(dependency, jobs[i].dependencies, static_cast<int32_t>(jobs[i].dependencyCount));
+            batch.ScheduleJobDepends(handles[i], jobs[i].function, jobs[i].data, dependency);
         }
-        jobs[i].function(jobs[i].data);
+        batch.KickJobs();
     }
+    WaitForJobGroups(handles, static_cast<int32_t>(scheduled));
 }

@@ -4,24 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-struct TransformJobFence
-{
-    void* group = nullptr;
-    uint32_t version = 0;
+#include "Runtime/Jobs/JobGroupHandle.h"
 
-    bool IsNull() const { return group == nullptr; }
-};
+using TransformJobFence = JobGroupHandle;
 
-inline bool operator==(const TransformJobFence& a, const TransformJobFence& b)
-{
-    return a.group == b.group && a.version == b.version;
-}
-
-// Waits until the fenced job has finished, then clears the fence. A null fence returns at once.
+// Waits until the fenced job has finished (running jobs meanwhile), then clears the fence.
 void SyncTransformJobFence(TransformJobFence& fence);
-
-// Worker threads available to the gather; 0 means everything runs on the calling thread.
-int GetTransformJobWorkerCount();
 
 // One job of a batch: function(data) runs after every dependency has finished.
 struct TransformRangeJob
@@ -32,5 +20,5 @@ struct TransformRangeJob
     size_t dependencyCount;
 };
 
-// Schedules the jobs as one batch and returns when all of them have run.
+// Schedules at most 16 jobs as one batch and returns when all of them have run.
 void RunTransformRangeJobs(const TransformRangeJob* jobs, size_t count);

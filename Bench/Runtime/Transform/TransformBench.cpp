@@ -7,6 +7,7 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -54,9 +55,11 @@ std::vector<int> RootWithChildren(int children)
     return parents;
 }
 
-// 10^4 transforms in 100 hierarchies, 10 % of them changed, gathered for one system.
+// 10^4 transforms in 100 hierarchies, 10 % of them changed, gathered for one system on the
+// job system's workers.
 void BM_GetChangedTransformsAgainstFlagScan(benchmark::State& state)
 {
+    InitializeJobSystem();
     TransformChangeDispatch& dispatch = Dispatch();
     int system = dispatch.RegisterSystem("bench", 1u << kTransformChangeTranslation);
     const uint64_t bit = 1ull << system;
@@ -93,6 +96,8 @@ void BM_GetChangedTransformsAgainstFlagScan(benchmark::State& state)
     for (TransformHierarchy* h : blocks)
         DestroyTransformHierarchy(h);
     dispatch.UnregisterSystem(system);
+    ShutdownJobSystem();
+    DestroyJobSystem();
 }
 BENCHMARK(BM_GetChangedTransformsAgainstFlagScan);
 

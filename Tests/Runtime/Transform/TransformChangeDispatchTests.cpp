@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "Runtime/Objects/ClassTable.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformSpatial.h"
 #include "Tests/Runtime/Transform/TransformTestHierarchy.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -320,4 +323,57 @@ TEST(TransformHierarchyChangeDispatchTest, LongNotificationListsLeaveTheStack)
     EXPECT_EQ(s_Events[1].size(), 300u);
     EXPECT_EQ(s_Events[1].back(), (TransformAccess{h, 0}));
     DestroyTransformHierarchy(h);
+}
+
+namespace
+{
+struct FenceWork
+{
+    TransformHierarchy* h;
+    uint64_t bits;
+};
+
+void MarkLastSlotInAJob(void* data)
+{
+    FenceWork& work = *static_cast<FenceWork*>(data);
+    MarkTransformChanged(*work.h, work.h->deepChildCount[0] - 1, work.bits, 0);
+}
+}
+
+TEST_F(TransformChangeDispatchTest, GatherOnWorkersWaitsForFencesAndKeepsTheListCompact)
+{
+    orvan::test::JobSystemScope jobs;
+    std::vector<FenceWork> work;
+    work.reserve(64);
+    for (int i = 0; i < 64; ++i)
+    {
+        TransformHierarchy* h = AddBlock(40);
+        SetLocalRotation(*h, 39, Quaternionf(0, 1, 0, 0));   // keeps every block listed
+        if (i == 0)
+            SetLocalPosition(*h, 39, Vector3f(1, 0, 0));   // makes the system pending
+        work.push_back(FenceWork{h, 1ull << system});
+        ScheduleJob(h->fence, &MarkLastSlotInAJob, &work.back());
+    }
+    std::atomic<int> calls{0};
+    std::atomic<int> delivered{0};
+    struct Counters
+    {
+        std::atomic<int>* calls;
+        std::atomic<int>* delivered;
+    } counters{&calls, &delivered};
+    Dispatch().GatherChanges(1ull << system, [](void* userData, uint32_t, const TransformAccess*, const uint64_t*, uint32_t count) {
+        Counters& c = *static_cast<Counters*>(userData);
+        c.calls->fetch_add(1);
+        c.delivered->fetch_add(static_cast<int>(count));
+    }, &counters, nullptr);
+    EXPECT_EQ(delivered.load(), 64);   // each job's change was in place before its range ran
+    for (TransformHierarchy* h : blocks)
+        EXPECT_TRUE(h->fence.IsNull());
+    const dynamic_array<TransformHierarchy*>& list = Dispatch().GetChangedHierarchies();
+    ASSERT_EQ(list.size(), 64u);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i]->changedListIndex, static_cast<int32_t>(i));
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    EXPECT_EQ(Dispatch().GetChangedTransforms(other, changed), 64u);
+    EXPECT_TRUE(Dispatch().GetChangedHierarchies().empty());
 }
