@@ -9,7 +9,7 @@
 #include "Runtime/Core/CommonStrings.h"
 #include "Runtime/Serialize/Transfer/ReadTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
+#include "Tests/Support/TypeTreeBytes.h"
 
 namespace
 {
@@ -20,11 +20,7 @@ TypeTree SampleTree()
     tree.AddNodeString(tree.m_Nodes[0].m_TypeStrOffset, "ParticleSystem");
     tree.AddNodeString(tree.m_Nodes[0].m_NameStrOffset, "Base");
     const auto add = [&tree](size_t parent, const char* type, const char* name, int32_t size) {
-        const size_t index = tree.AddChild(parent);
-        tree.AddNodeString(tree.m_Nodes[index].m_TypeStrOffset, type);
-        tree.AddNodeString(tree.m_Nodes[index].m_NameStrOffset, name);
-        tree.m_Nodes[index].m_ByteSize = size;
-        return index;
+        return orvan::test::AddTypeTreeNode(tree, parent, type, name, size);
     };
     for (int module = 0; module < 40; ++module)
     {

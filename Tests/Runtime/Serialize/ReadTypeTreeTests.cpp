@@ -5,9 +5,10 @@
 
 #include "Runtime/Serialize/Transfer/ReadTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
+#include "Tests/Support/TypeTreeBytes.h"
 #include "Tests/Support/LogCapture.h"
 
+using orvan::test::AddTypeTreeNode;
 using orvan::test::PutUInt32;
 using orvan::test::TypeTreeBlob;
 using orvan::test::TypeTreeRecursive;
@@ -16,17 +17,6 @@ namespace
 {
 const char kInvalidHeader[] = "Fatal error while reading file. Header is invalid!";
 
-size_t Add(TypeTree& tree, size_t parent, const char* type, const char* name, int32_t size, uint32_t meta = 0)
-{
-    const size_t index = tree.AddChild(parent);
-    tree.AddNodeString(tree.m_Nodes[index].m_TypeStrOffset, type);
-    tree.AddNodeString(tree.m_Nodes[index].m_NameStrOffset, name);
-    tree.m_Nodes[index].m_ByteSize = size;
-    tree.m_Nodes[index].m_MetaFlag = meta;
-    tree.m_Nodes[index].m_Index = static_cast<int32_t>(index);
-    return index;
-}
-
 // A small class: an int, a string (with its array) and a field of a type that is not common.
 TypeTree SampleTree()
 {
@@ -34,13 +24,13 @@ TypeTree SampleTree()
     tree.AddNodeString(tree.m_Nodes[0].m_TypeStrOffset, "Sample");
     tree.AddNodeString(tree.m_Nodes[0].m_NameStrOffset, "Base");
     tree.m_Nodes[0].m_Version = 3;
-    Add(tree, 0, "int", "m_Count", 4);
-    const size_t text = Add(tree, 0, "string", "m_Name", -1, 0x8000);
-    const size_t array = Add(tree, text, "Array", "Array", -1, 0x4001);
+    AddTypeTreeNode(tree, 0, "int", "m_Count", 4);
+    const size_t text = AddTypeTreeNode(tree, 0, "string", "m_Name", -1, 0x8000);
+    const size_t array = AddTypeTreeNode(tree, text, "Array", "Array", -1, 0x4001);
     tree.m_Nodes[array].m_IsArray = 1;
-    Add(tree, array, "int", "size", 4, 1);
-    Add(tree, array, "char", "data", 1, 1);
-    Add(tree, 0, "Speedometer", "m_Gauge", 8, 0x40);
+    AddTypeTreeNode(tree, array, "int", "size", 4, 1);
+    AddTypeTreeNode(tree, array, "char", "data", 1, 1);
+    AddTypeTreeNode(tree, 0, "Speedometer", "m_Gauge", 8, 0x40);
     return tree;
 }
 
@@ -136,8 +126,8 @@ TEST(ReadTypeTree, RecursiveFormReadsOlderIntegerNamesAsTheCurrentOnes)
 {
     TypeTree tree;
     tree.AddNodeString(tree.m_Nodes[0].m_TypeStrOffset, "Old");
-    Add(tree, 0, "SInt32", "a", 4);
-    Add(tree, 0, "UInt32", "b", 4);
+    AddTypeTreeNode(tree, 0, "SInt32", "a", 4);
+    AddTypeTreeNode(tree, 0, "UInt32", "b", 4);
     TypeTree read;
     ASSERT_TRUE(Read(read, TypeTreeRecursive(tree, 9, false), 9, false));
     EXPECT_STREQ(read.Root().FirstChild().Type(), "int");
@@ -158,9 +148,9 @@ TEST(ReadTypeTree, RecursiveFormLimitsChildrenAndDepth)
         tree.AddNodeString(tree.m_Nodes[0].m_TypeStrOffset, "Deep");
         size_t parent = 0;
         for (int level = 1; level < c.depth; ++level)
-            parent = Add(tree, parent, "Deep", "child", -1);
+            parent = AddTypeTreeNode(tree, parent, "Deep", "child", -1);
         for (int i = 0; i < c.children; ++i)
-            Add(tree, parent, "int", "x", 4);
+            AddTypeTreeNode(tree, parent, "int", "x", 4);
         orvan::test::LogCapture log;
         TypeTree read;
         EXPECT_EQ(Read(read, TypeTreeRecursive(tree, 9, false), 9, false), c.ok) << c.children << " " << c.depth;
@@ -237,7 +227,7 @@ TEST(ReadTypeTree, CorruptedRecursiveFieldsFail)
     TypeTree tree;
     tree.AddNodeString(tree.m_Nodes[0].m_TypeStrOffset, "T");
     tree.AddNodeString(tree.m_Nodes[0].m_NameStrOffset, "Base");
-    Add(tree, 0, "int", "a", 4);
+    AddTypeTreeNode(tree, 0, "int", "a", 4);
     std::vector<uint8_t> good = TypeTreeRecursive(tree, 9, false);
     // Root: "T\0" "Base\0" then size, index, array flag, version, meta, child count at 7 + 20.
     const size_t childCount = 7 + 20;

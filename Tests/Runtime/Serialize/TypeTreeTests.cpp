@@ -6,31 +6,23 @@
 
 #include "Runtime/Core/CommonStrings.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Tests/Support/TypeTreeBytes.h"
+
+using orvan::test::AddTypeTreeNode;
 
 namespace
 {
-// Appends a child with the given names and size; returns its index.
-size_t Add(TypeTree& tree, size_t parent, const char* type, const char* name, int32_t size, uint32_t meta = 0)
-{
-    const size_t index = tree.AddChild(parent);
-    tree.AddNodeString(tree.m_Nodes[index].m_TypeStrOffset, type);
-    tree.AddNodeString(tree.m_Nodes[index].m_NameStrOffset, name);
-    tree.m_Nodes[index].m_ByteSize = size;
-    tree.m_Nodes[index].m_MetaFlag = meta;
-    return index;
-}
-
 TypeTree CurveTree()
 {
     TypeTree tree;
     tree.AddNodeString(tree.m_Nodes[0].m_TypeStrOffset, "AnimationCurve");
     tree.AddNodeString(tree.m_Nodes[0].m_NameStrOffset, "Base");
-    const size_t curve = Add(tree, 0, "vector", "m_Curve", -1);
-    const size_t array = Add(tree, curve, "Array", "Array", -1, 0x4000);
+    const size_t curve = AddTypeTreeNode(tree, 0, "vector", "m_Curve", -1);
+    const size_t array = AddTypeTreeNode(tree, curve, "Array", "Array", -1, 0x4000);
     tree.m_Nodes[array].m_IsArray = 1;
-    Add(tree, array, "int", "size", 4);
-    Add(tree, array, "Keyframe", "data", 28);
-    Add(tree, 0, "int", "m_PreInfinity", 4);
+    AddTypeTreeNode(tree, array, "int", "size", 4);
+    AddTypeTreeNode(tree, array, "Keyframe", "data", 28);
+    AddTypeTreeNode(tree, 0, "int", "m_PreInfinity", 4);
     return tree;
 }
 }
@@ -58,8 +50,8 @@ TEST(TypeTree, NewTreeHasOneRootNode)
 TEST(TypeTree, NamesAreCommonOffsetsOrStoredOnce)
 {
     TypeTree tree;
-    const size_t a = Add(tree, 0, "int", "m_Speed", 4);
-    const size_t b = Add(tree, 0, "MyType", "m_Speed", 4);
+    const size_t a = AddTypeTreeNode(tree, 0, "int", "m_Speed", 4);
+    const size_t b = AddTypeTreeNode(tree, 0, "MyType", "m_Speed", 4);
     EXPECT_EQ(tree.m_Nodes[a].m_TypeStrOffset, 0x80000000u | 222u);
     EXPECT_EQ(tree.m_Nodes[a].m_NameStrOffset, tree.m_Nodes[b].m_NameStrOffset);
     EXPECT_EQ(std::string(tree.m_StringBuffer.begin(), tree.m_StringBuffer.end()), std::string("m_Speed\0MyType\0", 15));
@@ -103,7 +95,7 @@ TEST(TypeTree, EqualityIgnoresIndexArrayFlagAndOtherMetaBitsButNotAlignment)
         {"version", [](TypeTree& t) { t.m_Nodes[1].m_Version = 2; }, false},
         {"field name", [](TypeTree& t) { t.AddNodeString(t.m_Nodes[5].m_NameStrOffset, "m_PostInfinity"); }, false},
         {"type name", [](TypeTree& t) { t.AddNodeString(t.m_Nodes[5].m_TypeStrOffset, "float"); }, false},
-        {"extra child", [](TypeTree& t) { Add(t, 0, "int", "m_RotationOrder", 4); }, false},
+        {"extra child", [](TypeTree& t) { AddTypeTreeNode(t, 0, "int", "m_RotationOrder", 4); }, false},
     };
     EXPECT_TRUE(TypeTreesEqual(base, base));
     for (const Case& c : cases)

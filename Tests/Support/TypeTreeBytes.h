@@ -1,6 +1,6 @@
 #pragma once
-// Stored forms of type trees for tests: the blob of versions 10 and 12+, and the recursive form of
-// the older versions, in either byte order.
+// Type trees for tests: building nodes by hand, and their stored forms (the blob of file versions
+// 10 and 12+, the recursive form of the older versions) in either byte order.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,18 @@
 
 namespace orvan::test
 {
+// Appends a child with the given names, size and meta flags; returns its index.
+inline size_t AddTypeTreeNode(TypeTree& tree, size_t parent, const char* type, const char* name, int32_t size, uint32_t meta = 0)
+{
+    const size_t index = tree.AddChild(parent);
+    tree.AddNodeString(tree.m_Nodes[index].m_TypeStrOffset, type);
+    tree.AddNodeString(tree.m_Nodes[index].m_NameStrOffset, name);
+    tree.m_Nodes[index].m_ByteSize = size;
+    tree.m_Nodes[index].m_MetaFlag = meta;
+    tree.m_Nodes[index].m_Index = static_cast<int32_t>(index);
+    return index;
+}
+
 inline void PutUInt32(std::vector<uint8_t>& out, uint32_t value, bool bigEndian)
 {
     if (bigEndian)
