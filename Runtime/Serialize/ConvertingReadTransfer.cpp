@@ -1,0 +1,295 @@
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+
+#include <cstring>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
+
+namespace
+{
+constexpr uint32_t kAlignAfterField = 0x4000;
+constexpr uint32_t kDescendantAligns = 0x8000;
+
+bool HasFixedSize(const TypeTreeNode& node)
+{
+    return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignAfterField | kDescendantAligns)) == 0;
+}
+}
+
+ConvertingReadTransfer::ConvertingReadTransfer()
+    : m_Fields(kMemSerialization)
+    , m_ArrayCursors(kMemSerialization)
+{
+    m_Fields.reserve(64);
+    m_ArrayCursors.reserve(64);
+}
+
+void ConvertingReadTransfer::SetupConvertingRead(TypeTreeIterator storedRoot, CacheReaderBase& cacher, size_t start, size_t size, uint32_t options,
+                                                 MemLabelId label)
+{
+    m_StoredRoot = storedRoot;
+    m_Options = options;
+    m_Label = label;
+    m_BasePosition = start;
+    m_End = start + size;
+    m_Fields.clear();
+    m_ArrayCursors.clear();
+    m_Reader.Init(cacher, start, size);
+}
+
+int32_t ConvertingReadTransfer::ReadStoredInt32(size_t position)
+{
+    int32_t value = 0;
+    m_Reader.ReadAt(position, value);
+    return value;
+}
+
+size_t ConvertingReadTransfer::SkipStoredField(TypeTreeIterator node, size_t position, bool swap)
+{
+    const TypeTreeNode& stored = node.GetNode();
+    if (PastEnd(position))
+        return position;
+    if (stored.m_ByteSize == -1 || (stored.m_MetaFlag & kDescendantAligns) != 0)
+    {
+        if (stored.m_IsArray)
+        {
+            int32_t count = ReadStoredInt32(position);
+            if (swap)
+                SwapValue(count);
+            position += 4;
+            if (count < 0)
+                count = 0;
+            const TypeTreeIterator sizeNode = node.FirstChild();
+            const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.NextSibling();
+            if (!element.IsNull())
+            {
+                if (HasFixedSize(element.GetNode()))
+                {
+                    position += static_cast<uint64_t>(count) * static_cast<uint32_t>(element.GetNode().m_ByteSize);
+                }
+                else
+                {
+                    for (int32_t i = 0; i < count && !PastEnd(position) && !m_Reader.HadError(); ++i)
+                    {
+                        const size_t next = SkipStoredField(element, position, swap);
+                        // Elements that take no bytes all take none: stop rather than count them.
+                        if (next == position)
+                            break;
+                        position = next;
+                    }
+                }
+            }
+        }
+        else
+        {
+            for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && !PastEnd(position); child = child.NextSibling())
+                position = SkipStoredField(child, position, swap);
+        }
+    }
+    else
+    {
+        position += static_cast<uint32_t>(stored.m_ByteSize);
+    }
+    if (stored.m_MetaFlag & kAlignAfterField)
+        position = (position + 3) & ~size_t(3);
+    return position;
+}
+
+int ConvertingReadTransfer::BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType)
+{
+    return BeginFieldImpl(name, typeName, &conversion, acceptAnyType != 0);
+}
+
+int ConvertingReadTransfer::BeginField(const char* name, const char* typeName, bool acceptAnyType)
+{
+    return BeginFieldImpl(name, typeName, nullptr, acceptAnyType);
+}
+
+int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType)
+{
+    if (conversion != nullptr)
+        *conversion = nullptr;
+
+    if (m_Fields.empty())
+    {
+        if (std::strcmp(name, m_StoredRoot.Name()) != 0)
+            ErrorString("name != m_OldBaseType.Name()");
+        m_Fields.push_back(FieldEntry{m_StoredRoot, typeName, m_BasePosition, 1, m_StoredRoot.FirstChild(), m_BasePosition});
+        return kFieldMatches;
+    }
+
+    FieldEntry& parent = m_Fields.back();
+    const bool swap = NeedsSwap();
+    TypeTreeIterator match;
+    size_t position = parent.cachedPosition;
+
+    // First search: onward from the last match, so fields asked for in stored order are found
+    // without going back.
+    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.NextSibling())
+    {
+        if (std::strcmp(child.Name(), name) == 0)
+        {
+            match = child;
+            break;
+        }
+        position = SkipStoredField(child, position, swap);
+    }
+    // Second search: from the first child, also under the field's former names.
+    if (match.IsNull())
+    {
+        const RenamedFieldSet* formerNames = FindRenamedFields(parent.wantedType, name);
+        position = parent.position;
+        for (TypeTreeIterator child = parent.node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            if (std::strcmp(child.Name(), name) == 0 || (formerNames != nullptr && IsRenamedFieldIn(*formerNames, child.Name())))
+            {
+                match = child;
+                break;
+            }
+            position = SkipStoredField(child, position, swap);
+        }
+        if (match.IsNull())
+            return kFieldAbsent;
+    }
+    parent.cachedChild = match;
+    parent.cachedPosition = position;
+
+    // An element of an array: locate element number counter.
+    if (parent.node.GetNode().m_IsArray && !(match == parent.node.FirstChild()) && !m_ArrayCursors.empty())
+    {
+        ArrayCursor& cursor = m_ArrayCursors.back();
+        const int32_t index = cursor.counter;
+        const TypeTreeNode& element = match.GetNode();
+        if (HasFixedSize(element))
+        {
+            position += static_cast<uint64_t>(index) * static_cast<uint32_t>(element.m_ByteSize);
+        }
+        else
+        {
+            int32_t from = 0;
+            if (cursor.cachedPosition >= 0 && index >= cursor.cachedIndex)
+            {
+                from = cursor.cachedIndex;
+                position = static_cast<size_t>(cursor.cachedPosition);
+            }
+            for (int32_t i = from; i < index && !PastEnd(position); ++i)
+                position = SkipStoredField(match, position, swap);
+            cursor.cachedIndex = index;
+            cursor.cachedPosition = static_cast<int64_t>(position);
+        }
+        ++cursor.counter;
+    }
+
+    m_Fields.push_back(FieldEntry{match, typeName, position, 1, match.FirstChild(), position});
+
+    const TypeTreeNode& stored = match.GetNode();
+    if (acceptAnyType || std::strcmp(match.Type(), typeName) == 0)
+    {
+        if (stored.m_ByteSize == -1)
+            return kFieldMatches;
+        return HasFixedSize(stored) ? kFieldMatchesFixedSize : kFieldMatches;
+    }
+    if (conversion != nullptr)
+        *conversion = FindConverter(match.Type(), typeName);
+    return kFieldNeedsConversion;
+}
+
+void ConvertingReadTransfer::EndField()
+{
+    if (!m_Fields.empty())
+        m_Fields.resize_uninitialized(m_Fields.size() - 1);
+}
+
+bool ConvertingReadTransfer::BeginArray(const char* name, const char* typeName, int32_t& count)
+{
+    if (BeginFieldImpl(name, typeName, nullptr, true) == kFieldAbsent)
+        return false;
+    ConversionFunction conversion = nullptr;
+    const int size = BeginFieldImpl("size", "int", &conversion, false);
+    int32_t stored = 0;
+    if (size > 0)
+        ReadValue(stored);
+    else if (size < 0 && conversion != nullptr)
+        conversion(&stored, *this);
+    if (size != kFieldAbsent)
+        EndField();
+    count = stored;
+    m_ArrayCursors.push_back(ArrayCursor{0, -1, INT32_MAX, m_Fields.size() - 1});
+    return true;
+}
+
+void ConvertingReadTransfer::SetArrayElementIndex(int32_t index)
+{
+    if (!m_ArrayCursors.empty())
+        m_ArrayCursors.back().counter = index;
+}
+
+void ConvertingReadTransfer::EndArray()
+{
+    if (!m_ArrayCursors.empty())
+        m_ArrayCursors.resize_uninitialized(m_ArrayCursors.size() - 1);
+    EndField();
+}
+
+void ConvertingReadTransfer::SetVersion(int16_t version)
+{
+    if (!m_Fields.empty())
+        m_Fields.back().expectedVersion = version;
+}
+
+void ConvertingReadTransfer::SetCurrentTypeName(const char* typeName)
+{
+    if (!m_Fields.empty())
+        m_Fields.back().wantedType = typeName;
+}
+
+bool ConvertingReadTransfer::StoredVersionIs(int version) const
+{
+    return !m_Fields.empty() && m_Fields.back().node.GetNode().m_Version == version;
+}
+
+bool ConvertingReadTransfer::StoredVersionAtMost(int version) const
+{
+    return !m_Fields.empty() && m_Fields.back().node.GetNode().m_Version <= version;
+}
+
+bool ConvertingReadTransfer::StoredVersionIsCurrent() const
+{
+    return !m_Fields.empty() && m_Fields.back().node.GetNode().m_Version == m_Fields.back().expectedVersion;
+}
+
+TypeTreeIterator ConvertingReadTransfer::CurrentNode() const
+{
+    return m_Fields.empty() ? TypeTreeIterator() : m_Fields.back().node;
+}
+
+int32_t ConvertingReadTransfer::CurrentNodeByteSize() const
+{
+    return m_Fields.empty() ? -1 : m_Fields.back().node.GetNode().m_ByteSize;
+}
+
+size_t ConvertingReadTransfer::CurrentFieldPosition() const
+{
+    return m_Fields.empty() ? m_BasePosition : m_Fields.back().position;
+}
+
+size_t ConvertingReadTransfer::ArrayDataStart() const
+{
+    // Elements follow the array's 4-byte "size".
+    if (m_ArrayCursors.empty())
+        return CurrentFieldPosition();
+    return m_Fields[m_ArrayCursors.back().fieldIndex].position + 4;
+}
+
+size_t ConvertingReadTransfer::BytesLeft() const
+{
+    const size_t start = ArrayDataStart();
+    return start < m_End ? m_End - start : 0;
+}
+
+bool ConvertingReadTransfer::ReadAt(size_t position, void* destination, size_t byteCount)
+{
+    m_Reader.SetPosition(position);
+    m_Reader.ReadBlock(destination, byteCount);
+    return !m_Reader.HadError();
+}

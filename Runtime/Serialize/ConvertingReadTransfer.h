@@ -1,0 +1,174 @@
+#pragma once
+// Reads an object whose stored layout (the stored type tree) differs from its class's current
+// one, or whose data is big-endian. The class's body asks for each current field by name and
+// type; the transfer finds the field among the stored node's children, computes where its bytes
+// lie and answers whether it is absent (0), stored with the wanted type (1, or 2 when it can be
+// read directly at its position), or stored with another type (-1, with the converter for the
+// pair when one is registered). Stored fields nobody asks for are skipped by their stored sizes.
+//
+// Skipping trusts nothing in the data: counts below zero count as zero, and a skip stops as soon
+// as it passes the end of the object's bytes, so a hostile count cannot make it loop for long.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Serialize/Transfer/CachedStreamReader.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+
+class ConvertingReadTransfer
+{
+public:
+    using ConversionFunction = bool (*)(void* data, ConvertingReadTransfer& transfer);
+
+    enum : int
+    {
+        kFieldAbsent = 0,
+        kFieldMatches = 1,
+        kFieldMatchesFixedSize = 2,
+        kFieldNeedsConversion = -1,
+    };
+
+    ConvertingReadTransfer();
+    ConvertingReadTransfer(const ConvertingReadTransfer&) = delete;
+    ConvertingReadTransfer& operator=(const ConvertingReadTransfer&) = delete;
+
+    // Reads [start, start + size) of the cacher's source as stored by the tree below storedRoot.
+    void SetupConvertingRead(TypeTreeIterator storedRoot, CacheReaderBase& cacher, size_t start, size_t size, uint32_t options, MemLabelId label);
+    // The reader's end position (absolute); the reader is released.
+    size_t End() { return m_Reader.End(); }
+
+    // accept any: a stored field of another type name is read as if it had the wanted type.
+    int BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType);
+    int BeginField(const char* name, const char* typeName, bool acceptAnyType = false);
+    void EndField();
+
+    // Finds the array field (any stored type name), reads its "size" and opens an element cursor.
+    // False when absent. The count comes from the file: check it against BytesLeft() before use.
+    bool BeginArray(const char* name, const char* typeName, int32_t& count);
+    // The element the next "data" field names.
+    void SetArrayElementIndex(int32_t index);
+    void EndArray();
+
+    void SetVersion(int16_t version);
+    void SetCurrentTypeName(const char* typeName);
+    bool StoredVersionIs(int version) const;
+    bool StoredVersionAtMost(int version) const;
+    bool StoredVersionIsCurrent() const;
+
+    // The current field's stored node, position and size.
+    TypeTreeIterator CurrentNode() const;
+    int32_t CurrentNodeByteSize() const;
+    size_t CurrentFieldPosition() const;
+    // Position of the current array's first element, and the object bytes from there on.
+    size_t ArrayDataStart() const;
+    size_t BytesLeft() const;
+
+    // Bytes at an absolute position of the object's data; false once the reader hit an error.
+    bool ReadAt(size_t position, void* destination, size_t byteCount);
+    // A value of the current field, byte-reversed for big-endian data.
+    template<class T>
+    void ReadValue(T& value)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // A stored bool is a byte; any non-zero byte is true.
+            uint8_t byte = 0;
+            m_Reader.ReadAt(CurrentFieldPosition(), byte);
+            value = byte != 0;
+        }
+        else
+        {
+            m_Reader.ReadAt(CurrentFieldPosition(), value);
+            if (NeedsSwap())
+                SwapValue(value);
+        }
+    }
+    // The usual body for a plain value: read it, convert it, or leave it.
+    template<class T>
+    void TransferValue(T& value, const char* name, const char* typeName)
+    {
+        ConversionFunction conversion = nullptr;
+        const int found = BeginField(name, typeName, conversion, 0);
+        if (found > 0)
+            ReadValue(value);
+        else if (found < 0 && conversion != nullptr)
+            conversion(&value, *this);
+        if (found != kFieldAbsent)
+            EndField();
+    }
+
+    // Advances position over one stored field (meta flag 0x4000 aligns after it).
+    size_t SkipStoredField(TypeTreeIterator node, size_t position, bool swap);
+
+    bool NeedsSwap() const { return (m_Options & 0x200) != 0; }
+    uint32_t GetOptions() const { return m_Options; }
+    MemLabelId GetMemoryLabel() const { return m_Label; }
+    CachedStreamReader& GetReader() { return m_Reader; }
+    // True when every field opened has been closed again.
+    bool Balanced() const { return m_Fields.empty() && m_ArrayCursors.empty(); }
+
+    template<class T>
+    static void SwapValue(T& value)
+    {
+        if constexpr (sizeof(T) == 2)
+        {
+            uint16_t bits;
+            __builtin_memcpy(&bits, &value, 2);
+            bits = __builtin_bswap16(bits);
+            __builtin_memcpy(&value, &bits, 2);
+        }
+        else if constexpr (sizeof(T) == 4)
+        {
+            uint32_t bits;
+            __builtin_memcpy(&bits, &value, 4);
+            bits = __builtin_bswap32(bits);
+            __builtin_memcpy(&value, &bits, 4);
+        }
+        else if constexpr (sizeof(T) == 8)
+        {
+            uint64_t bits;
+            __builtin_memcpy(&bits, &value, 8);
+            bits = __builtin_bswap64(bits);
+            __builtin_memcpy(&value, &bits, 8);
+        }
+    }
+
+private:
+    struct FieldEntry
+    {
+        TypeTreeIterator node;
+        const char* wantedType;
+        size_t position;
+        int16_t expectedVersion;
+        TypeTreeIterator cachedChild;
+        size_t cachedPosition;
+    };
+    struct ArrayCursor
+    {
+        int32_t counter;
+        int64_t cachedPosition;
+        int32_t cachedIndex;
+        size_t fieldIndex;     // the array's entry in the field stack
+    };
+
+    int BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType);
+    int32_t ReadStoredInt32(size_t position);
+    bool PastEnd(size_t position) const { return position > m_End; }
+
+    uint32_t m_Options = 0;
+    void* m_UserData = nullptr;
+    MemLabelId m_Label = kMemSerialization;
+    CachedStreamReader m_Reader;
+    size_t m_BasePosition = 0;
+    size_t m_End = 0;
+    TypeTreeIterator m_StoredRoot;
+    dynamic_array<FieldEntry> m_Fields;
+    dynamic_array<ArrayCursor> m_ArrayCursors;
+};
+
+// The converter for (stored type, wanted type), or null. Integers convert among every width and
+// signedness (and "bool"), floats and doubles into each other, "int" into "float", and class IDs
+// of 16 and 32 bits into "Type*" (a const TypeDescriptor*).
+ConvertingReadTransfer::ConversionFunction FindConverter(const char* storedType, const char* wantedType);

@@ -1,0 +1,66 @@
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Threads/Mutex.h"
+
+namespace
+{
+using Key = std::pair<std::string, std::string>;
+using RenamedFieldMap = std::map<Key, RenamedFieldSet, std::less<Key>, stl_allocator<std::pair<const Key, RenamedFieldSet>>>;
+
+// Filled at start-up before loading begins and only read while loading; the lock covers
+// registrations made later by modules.
+RenamedFieldMap& GetRenamedFields()
+{
+    static RenamedFieldMap fields{stl_allocator<std::pair<const Key, RenamedFieldSet>>(kMemSerialization)};
+    return fields;
+}
+Mutex& GetRenamedFieldsMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+}
+
+void RegisterRenamedField(const char* className, const char* oldName, const char* currentName)
+{
+    Mutex::AutoLock lock(GetRenamedFieldsMutex());
+    auto inserted = GetRenamedFields().try_emplace(Key(className, currentName), stl_allocator<std::string>(kMemSerialization));
+    inserted.first->second.insert(oldName);
+}
+
+void RegisterRenamedFieldForDerived(const char* className, const char* oldName, const char* currentName)
+{
+    const TypeDescriptor* base = FindTypeByName(className);
+    if (base == nullptr || GetTypeRegistry() == nullptr)
+    {
+        RegisterRenamedField(className, oldName, currentName);
+        return;
+    }
+    std::vector<const TypeDescriptor*> types;
+    GetTypeRegistry()->FindAllDerivedTypes(base, types, false);
+    if (types.empty())
+        types.push_back(base);
+    for (const TypeDescriptor* type : types)
+        RegisterRenamedField(type->className, oldName, currentName);
+}
+
+const RenamedFieldSet* FindRenamedFields(const char* className, const char* fieldName)
+{
+    Mutex::AutoLock lock(GetRenamedFieldsMutex());
+    const RenamedFieldMap& fields = GetRenamedFields();
+    if (fields.empty() || className == nullptr)
+        return nullptr;
+    auto found = fields.find(Key(className, fieldName));
+    return found != fields.end() ? &found->second : nullptr;
+}
+
+void ClearRenamedFields()
+{
+    Mutex::AutoLock lock(GetRenamedFieldsMutex());
+    GetRenamedFields().clear();
+}

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/CoreStringTransfer.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/Serialize/Transfer/MemoryCacheReader.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/SerializedFileWriter.h"
+
+namespace orvan::test
+{
+namespace
+{
+// A type tree from a pre-order node list.
+TypeTree BuildTypeTree(const std::vector<WrittenTypeTreeNode>& nodes)
+{
+    TypeTree tree;
+    std::vector<size_t> lastAtLevel;
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        const WrittenTypeTreeNode& written = nodes[i];
+        size_t index = 0;
+        if (i != 0)
+            index = tree.AddChild(lastAtLevel.at(written.level - 1u));
+        lastAtLevel.resize(written.level + 1u);
+        lastAtLevel[written.level] = index;
+        TypeTreeNode& node = tree.m_Nodes[index];
+        tree.AddNodeString(node.m_TypeStrOffset, written.typeName.c_str());
+        tree.AddNodeString(tree.m_Nodes[index].m_NameStrOffset, written.fieldName.c_str());
+        TypeTreeNode& stored = tree.m_Nodes[index];
+        stored.m_ByteSize = written.byteSize;
+        stored.m_IsArray = written.isArray ? 1 : 0;
+        stored.m_Version = written.version;
+        stored.m_MetaFlag = written.metaFlags;
+        stored.m_Index = static_cast<int32_t>(i);
+    }
+    return tree;
+}
+
+// One stored object: its tree, its bytes, and a converting read over them.
+struct StoredObject
+{
+    TypeTree tree;
+    std::vector<uint8_t> bytes;
+    MemoryCacheReader cacher;
+    ConvertingReadTransfer transfer;
+
+    StoredObject(const std::vector<WrittenTypeTreeNode>& nodes, std::vector<uint8_t> data, bool bigEndian = false)
+        : tree(BuildTypeTree(nodes))
+        , bytes(std::move(data))
+        , cacher(bytes.data(), bytes.size())
+    {
+        transfer.SetupConvertingRead(tree.Root(), cacher, 0, bytes.size(), bigEndian ? 0x200u : 0u, kMemSerialization);
+    }
+};
+
+// Opens the root as class "Foo", runs the body and closes the root.
+template<class Body>
+size_t ReadAs(StoredObject& object, Body&& body)
+{
+    ConvertingReadTransfer& transfer = object.transfer;
+    transfer.BeginField("Base", "Foo", true);
+    body(transfer);
+    transfer.EndField();
+    EXPECT_TRUE(transfer.Balanced());
+    return transfer.End();
+}
+
+std::vector<WrittenTypeTreeNode> TwoIntLayout(const char* first, const char* firstType, const char* second)
+{
+    std::vector<WrittenTypeTreeNode> tree = RootNode("Foo");
+    AddValueNode(tree, 1, firstType, first, 4);
+    AddValueNode(tree, 1, "int", second, 4);
+    FinishTree(tree);
+    return tree;
+}
+
+std::vector<uint8_t> Ints(std::initializer_list<int32_t> values, bool bigEndian = false)
+{
+    SerializedByteWriter out(bigEndian);
+    for (int32_t value : values)
+        out.WriteInt32(value);
+    return out.Bytes();
+}
+
+class ConvertingReadTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EnsureObjectSystemStarted(); }
+};
+
+TEST_F(ConvertingReadTransferTest, AddedFieldsKeepTheirDefaultsAndOthersAreRead)
+{
+    StoredObject object(TwoIntLayout("x", "int", "y"), Ints({11, 22}));
+    int32_t x = 0, y = 0, added = 77;
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        t.TransferValue(x, "x", "int");
+        t.TransferValue(added, "z", "int");
+        t.TransferValue(y, "y", "int");
+    });
+    EXPECT_EQ(x, 11);
+    EXPECT_EQ(y, 22);
+    EXPECT_EQ(added, 77);
+}
+
+TEST_F(ConvertingReadTransferTest, FieldsAskedInReverseOrderAreFound)
+{
+    StoredObject object(TwoIntLayout("x", "int", "y"), Ints({11, 22}));
+    int32_t x = 0, y = 0;
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        t.TransferValue(y, "y", "int");
+        t.TransferValue(x, "x", "int");
+    });
+    EXPECT_EQ(x, 11);
+    EXPECT_EQ(y, 22);
+}
+
+TEST_F(ConvertingReadTransferTest, BeginFieldResults)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "int", "plain", 4);
+    AddValueNode(nodes, 1, "UInt8", "aligned", 1, 0x4000);
+    AddStringNode(nodes, 1, "text");
+    FinishTree(nodes);
+    StoredObject object(nodes, Ints({1, 2, 0}));
+    ReadAs(object, [](ConvertingReadTransfer& t) {
+        ConvertingReadTransfer::ConversionFunction conversion = nullptr;
+        EXPECT_EQ(t.BeginField("plain", "int", conversion, 0), 2);
+        t.EndField();
+        EXPECT_EQ(t.BeginField("aligned", "UInt8", conversion, 0), 1);
+        t.EndField();
+        EXPECT_EQ(t.BeginField("text", "string", conversion, 0), 1);
+        t.EndField();
+        EXPECT_EQ(t.BeginField("plain", "float", conversion, 0), -1);
+        EXPECT_NE(conversion, nullptr);
+        t.EndField();
+        EXPECT_EQ(t.BeginField("plain", "Vector3f", conversion, 0), -1);
+        EXPECT_EQ(conversion, nullptr);
+        t.EndField();
+        EXPECT_EQ(t.BeginField("plain", "Vector3f", conversion, 1), 2);
+        t.EndField();
+        EXPECT_EQ(t.BeginField("missing", "int", conversion, 0), 0);
+    });
+}
+
+TEST_F(ConvertingReadTransferTest, RetypedFieldsAreConvertedWhenAConverterExists)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "int", "asFloat", 4);
+    AddValueNode(nodes, 1, "SInt64", "wide", 8);
+    FinishTree(nodes);
+    SerializedByteWriter data;
+    data.WriteInt32(3);
+    data.WriteInt64(5);
+    StoredObject object(nodes, data.Bytes());
+    float asFloat = 0.f;
+    int32_t wide = -9;
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        t.TransferValue(asFloat, "asFloat", "float");
+        t.TransferValue(wide, "wide", "int");
+    });
+    EXPECT_EQ(asFloat, 3.f);
+    EXPECT_EQ(wide, -9);
+}
+
+TEST_F(ConvertingReadTransferTest, IntegerAndClassConversions)
+{
+    struct Case
+    {
+        const char* stored;
+        std::vector<uint8_t> bytes;
+        const char* wanted;
+        uint64_t expected;     // the wanted value's bits
+        size_t wantedSize;
+    };
+    const Case cases[] = {
+        {"UInt8", {200}, "SInt8", 0xC8, 1},
+        {"SInt8", {0xFF}, "UInt64", ~0ull, 8},
+        {"int", {5, 0, 0, 0}, "bool", 1, 1},
+        {"bool", {2}, "int", 2, 4},
+        {"SInt16", {0xFE, 0xFF}, "int", 0xFFFFFFFEu, 4},
+        {"UInt16", {0xFE, 0xFF}, "int", 0xFFFEu, 4},
+        {"unsigned int", {1, 0, 0, 0x80}, "SInt16", 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.stored) + " to " + c.wanted);
+        std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+        AddValueNode(nodes, 1, c.stored, "v", static_cast<int32_t>(c.bytes.size()));
+        StoredObject object(nodes, c.bytes);
+        uint64_t value = 0;
+        ReadAs(object, [&](ConvertingReadTransfer& t) {
+            ConvertingReadTransfer::ConversionFunction conversion = nullptr;
+            ASSERT_EQ(t.BeginField("v", c.wanted, conversion, 0), -1);
+            ASSERT_NE(conversion, nullptr);
+            conversion(&value, t);
+            t.EndField();
+        });
+        const uint64_t mask = c.wantedSize == 8 ? ~0ull : (1ull << (8 * c.wantedSize)) - 1;
+        EXPECT_EQ(value & mask, c.expected);
+    }
+
+    // Class IDs become type descriptors; all ones of the stored width is none.
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "int", "type", 4);
+    AddValueNode(nodes, 1, "UInt16", "none", 2);
+    StoredObject object(nodes, {4, 0, 0, 0, 0xFF, 0xFF});
+    const TypeDescriptor* type = nullptr;
+    const TypeDescriptor* none = GetClassType(kClassRow_Object);
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        t.TransferValue(type, "type", "Type*");
+        t.TransferValue(none, "none", "Type*");
+    });
+    EXPECT_EQ(type, GetClassType(kClassRow_Transform));
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ConvertingReadTransferTest, BigEndianValuesAreByteReversedBeforeConversion)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "UInt16", "v", 2);
+    AddValueNode(nodes, 1, "UInt16", "w", 2);
+    StoredObject object(nodes, {0x01, 0x02, 0x01, 0x02}, true);
+    uint16_t v = 0;
+    int32_t w = 0;
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        t.TransferValue(v, "v", "UInt16");
+        t.TransferValue(w, "w", "int");
+    });
+    EXPECT_EQ(v, 258);
+    EXPECT_EQ(w, 258);
+}
+
+TEST_F(ConvertingReadTransferTest, RenamedFieldsAreFoundUnderTheirFormerName)
+{
+    StoredObject before(TwoIntLayout("m_Old", "int", "y"), Ints({11, 22}));
+    int32_t value = 0;
+    ReadAs(before, [&](ConvertingReadTransfer& t) { t.TransferValue(value, "m_New", "int"); });
+    EXPECT_EQ(value, 0);
+
+    RegisterRenamedField("Foo", "m_Old", "m_New");
+    StoredObject after(TwoIntLayout("m_Old", "int", "y"), Ints({11, 22}));
+    ReadAs(after, [&](ConvertingReadTransfer& t) { t.TransferValue(value, "m_New", "int"); });
+    ClearRenamedFields();
+    EXPECT_EQ(value, 11);
+}
+
+TEST_F(ConvertingReadTransferTest, ArrayOfStringsIsWalkedElementByElement)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "vector", "names", -1, 0x8000);
+    AddValueNode(nodes, 2, "Array", "Array", -1, 0x4000);
+    nodes.back().isArray = true;
+    AddValueNode(nodes, 3, "int", "size", 4);
+    AddStringNode(nodes, 3, "data");
+    AddValueNode(nodes, 1, "int", "after", 4);
+    FinishTree(nodes);
+    SerializedByteWriter data;
+    data.WriteInt32(3);
+    data.WriteLengthString("a");
+    data.WriteLengthString("bcdef");
+    data.WriteLengthString("");
+    data.WriteInt32(99);
+    StoredObject object(nodes, data.Bytes());
+    std::vector<std::string> names;
+    int32_t after = 0;
+    const size_t end = ReadAs(object, [&](ConvertingReadTransfer& t) {
+        ASSERT_EQ(t.BeginField("names", "vector"), 1);
+        int32_t count = 0;
+        ASSERT_TRUE(t.BeginArray("Array", "Array", count));
+        ASSERT_EQ(count, 3);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            t.SetArrayElementIndex(i);
+            ASSERT_EQ(t.BeginField("data", "string"), 1);
+            core::string text;
+            EXPECT_TRUE(TransferStringConvertingRead(text, t));
+            names.emplace_back(text.c_str());
+            t.EndField();
+        }
+        t.EndArray();
+        t.EndField();
+        t.TransferValue(after, "after", "int");
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "bcdef", ""}));
+    EXPECT_EQ(after, 99);
+    EXPECT_EQ(end, data.Size());
+}
+
+TEST_F(ConvertingReadTransferTest, AWrongRootNameIsLoggedAndReadingGoesOn)
+{
+    StoredObject object(TwoIntLayout("x", "int", "y"), Ints({11, 22}));
+    LogCapture log;
+    int32_t y = 0;
+    object.transfer.BeginField("Other", "Foo", true);
+    object.transfer.TransferValue(y, "y", "int");
+    object.transfer.EndField();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"name != m_OldBaseType.Name()"});
+    EXPECT_EQ(y, 22);
+}
+
+TEST_F(ConvertingReadTransferTest, SkippingHostileCountsEndsPromptly)
+{
+    // A skipped field: an array of strings whose stored count is huge, or negative. Skipping it
+    // must neither loop for billions of steps nor move before the field.
+    for (int32_t count : {0x7FFFFFFF, -5})
+    {
+        SCOPED_TRACE(count);
+        std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+        AddValueNode(nodes, 1, "vector", "names", -1, 0x8000);
+        AddValueNode(nodes, 2, "Array", "Array", -1, 0x4000);
+        nodes.back().isArray = true;
+        AddValueNode(nodes, 3, "int", "size", 4);
+        AddStringNode(nodes, 3, "data");
+        AddValueNode(nodes, 1, "int", "after", 4);
+        FinishTree(nodes);
+        SerializedByteWriter data;
+        data.WriteInt32(count);
+        data.WriteLengthString("a");
+        data.WriteInt32(99);
+        StoredObject object(nodes, data.Bytes());
+        LogCapture log;
+        int32_t after = -1;
+        ReadAs(object, [&](ConvertingReadTransfer& t) { t.TransferValue(after, "after", "int"); });
+        if (count < 0)
+        {
+            // Counted as empty: "after" is read right behind the count.
+            EXPECT_EQ(after, static_cast<int32_t>(1));
+        }
+    }
+
+    // Elements that take no bytes at all: an element structure without fields.
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "vector", "empty", -1, 0x8000);
+    AddValueNode(nodes, 2, "Array", "Array", -1, 0x4000);
+    nodes.back().isArray = true;
+    AddValueNode(nodes, 3, "int", "size", 4);
+    AddValueNode(nodes, 3, "Nothing", "data", -1);
+    AddValueNode(nodes, 1, "int", "after", 4);
+    StoredObject object(nodes, Ints({0x7FFFFFFF, 42}));
+    int32_t after = 0;
+    ReadAs(object, [&](ConvertingReadTransfer& t) { t.TransferValue(after, "after", "int"); });
+    EXPECT_EQ(after, 42);
+}
+}
+}
