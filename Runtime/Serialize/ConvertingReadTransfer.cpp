@@ -204,15 +204,8 @@ bool ConvertingReadTransfer::BeginArray(const char* name, const char* typeName, 
 {
     if (BeginFieldImpl(name, typeName, nullptr, true) == kFieldAbsent)
         return false;
-    ConversionFunction conversion = nullptr;
-    const int size = BeginFieldImpl("size", "int", &conversion, false);
     int32_t stored = 0;
-    if (size > 0)
-        ReadValue(stored);
-    else if (size < 0 && conversion != nullptr)
-        conversion(&stored, *this);
-    if (size != kFieldAbsent)
-        EndField();
+    TransferValue(stored, "size", "int");
     count = stored;
     m_ArrayCursors.push_back(ArrayCursor{0, -1, INT32_MAX, m_Fields.size() - 1});
     return true;

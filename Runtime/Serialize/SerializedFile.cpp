@@ -215,6 +215,19 @@ bool IsBuiltinResourcesFile(const FileIdentifier& file)
            (file.guid[0] == 0 && file.guid[1] == 0 && file.guid[2] == 14 && file.guid[3] == 0);
 }
 
+// Local IDs: 64-bit at a 4-byte boundary of the metadata from version 14, 32-bit before.
+template<bool Swap>
+bool ReadLocalID(SerializedFileMetadataReader<Swap>& reader, uint32_t version, int64_t& localID)
+{
+    if (version >= 14)
+        return reader.AlignFromStart() && reader.Read(localID);
+    int32_t narrow = 0;
+    if (!reader.Read(narrow))
+        return false;
+    localID = narrow;
+    return true;
+}
+
 // Type records of files before version 16 are keyed by their stored class ID.
 struct StoredClassKey
 {
@@ -297,18 +310,8 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint64_t dataOffset, const u
     for (int32_t i = 0; i < objectCount; ++i)
     {
         SerializedObjectEntry entry;
-        if (version >= 14)
-        {
-            if (!reader.AlignFromStart() || !reader.Read(entry.localID))
-                return false;
-        }
-        else
-        {
-            int32_t localID = 0;
-            if (!reader.Read(localID))
-                return false;
-            entry.localID = localID;
-        }
+        if (!ReadLocalID(reader, version, entry.localID))
+            return false;
         uint32_t byteStart = 0;
         int32_t type = 0;
         int16_t classID = -1;
@@ -412,18 +415,8 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint64_t dataOffset, const u
             LocalSerializedObjectIdentifier script;
             if (!reader.Read(script.localSerializedFileIndex))
                 return false;
-            if (version >= 14)
-            {
-                if (!reader.AlignFromStart() || !reader.Read(script.localIdentifierInFile))
-                    return false;
-            }
-            else
-            {
-                int32_t localID = 0;
-                if (!reader.Read(localID))
-                    return false;
-                script.localIdentifierInFile = localID;
-            }
+            if (!ReadLocalID(reader, version, script.localIdentifierInFile))
+                return false;
             m_ScriptTypes.push_back(script);
         }
     }

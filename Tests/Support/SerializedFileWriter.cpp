@@ -415,13 +415,18 @@ void AddStringNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const 
     AddValueNode(tree, level + 2, "char", "data", 1, 0x1);
 }
 
-void AddArrayNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const std::string& containerType, const std::string& name,
-                  const std::string& elementType, int32_t elementSize)
+void AddContainerNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const std::string& containerType, const std::string& name)
 {
     AddValueNode(tree, level, containerType, name, -1, 0x8000);
     AddValueNode(tree, level + 1, "Array", "Array", -1, 0x4000);
     tree.back().isArray = true;
     AddValueNode(tree, level + 2, "int", "size", 4);
+}
+
+void AddArrayNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const std::string& containerType, const std::string& name,
+                  const std::string& elementType, int32_t elementSize)
+{
+    AddContainerNode(tree, level, containerType, name);
     AddValueNode(tree, level + 2, elementType, "data", elementSize);
 }
 

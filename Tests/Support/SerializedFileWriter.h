@@ -138,6 +138,9 @@ void AddValueNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const s
                   int32_t byteSize, uint32_t metaFlags = 0);
 // Appends a "string" field: the string node, its "Array", "size" and "data" (char).
 void AddStringNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const std::string& name);
+// Appends a container node, its "Array" and the "size"; the caller appends the element "data"
+// at level + 2.
+void AddContainerNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const std::string& containerType, const std::string& name);
 // Appends a container of fixed-size elements: the container node, "Array", "size", "data".
 void AddArrayNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const std::string& containerType, const std::string& name,
                   const std::string& elementType, int32_t elementSize);

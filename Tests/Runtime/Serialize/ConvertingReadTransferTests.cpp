@@ -199,10 +199,7 @@ TEST_F(ConvertingReadTransferTest, RenamedFieldsAreFoundUnderTheirFormerName)
 TEST_F(ConvertingReadTransferTest, ArrayOfStringsIsWalkedElementByElement)
 {
     std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
-    AddValueNode(nodes, 1, "vector", "names", -1, 0x8000);
-    AddValueNode(nodes, 2, "Array", "Array", -1, 0x4000);
-    nodes.back().isArray = true;
-    AddValueNode(nodes, 3, "int", "size", 4);
+    AddContainerNode(nodes, 1, "vector", "names");
     AddStringNode(nodes, 3, "data");
     AddValueNode(nodes, 1, "int", "after", 4);
     FinishTree(nodes);
@@ -258,10 +255,7 @@ TEST_F(ConvertingReadTransferTest, SkippingHostileCountsEndsPromptly)
     {
         SCOPED_TRACE(count);
         std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
-        AddValueNode(nodes, 1, "vector", "names", -1, 0x8000);
-        AddValueNode(nodes, 2, "Array", "Array", -1, 0x4000);
-        nodes.back().isArray = true;
-        AddValueNode(nodes, 3, "int", "size", 4);
+        AddContainerNode(nodes, 1, "vector", "names");
         AddStringNode(nodes, 3, "data");
         AddValueNode(nodes, 1, "int", "after", 4);
         FinishTree(nodes);
@@ -282,10 +276,7 @@ TEST_F(ConvertingReadTransferTest, SkippingHostileCountsEndsPromptly)
 
     // Elements that take no bytes at all: an element structure without fields.
     std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
-    AddValueNode(nodes, 1, "vector", "empty", -1, 0x8000);
-    AddValueNode(nodes, 2, "Array", "Array", -1, 0x4000);
-    nodes.back().isArray = true;
-    AddValueNode(nodes, 3, "int", "size", 4);
+    AddContainerNode(nodes, 1, "vector", "empty");
     AddValueNode(nodes, 3, "Nothing", "data", -1);
     AddValueNode(nodes, 1, "int", "after", 4);
     StoredObject object(nodes, Ints({0x7FFFFFFF, 42}));

@@ -119,4 +119,36 @@ SerializedFileContents FixtureContents(uint32_t version, bool bigEndian)
     contents.objects.push_back(object);
     return contents;
 }
+
+SerializedFileContents TwoObjectContents(uint32_t version, bool bigEndian)
+{
+    SerializedFileContents contents = FixtureContents(version, bigEndian);
+    contents.objects.clear();
+    WrittenType& type = contents.types[0];
+    type.typeHash[0] = 7;
+    AddStringNode(type.tree, 1, "name");
+    FinishTree(type.tree);
+    const int64_t ids[2] = {1, 5};
+    const char* names[2] = {"first", "second object"};
+    for (int i = 0; i < 2; ++i)
+    {
+        WrittenObject object;
+        object.localID = ids[i];
+        SerializedByteWriter data(bigEndian);
+        data.WriteInt32(100 + i);
+        data.WriteLengthString(names[i]);
+        object.data = data.Bytes();
+        contents.objects.push_back(object);
+    }
+    contents.scriptTypes.push_back(WrittenScriptType{1, 9});
+    WrittenExternal external;
+    external.guid[0] = 0x11;
+    external.guid[3] = 0x44;
+    external.type = 3;
+    external.path = "sharedassets1.assets";
+    contents.externals.push_back(external);
+    contents.userInformation = "user";
+    return contents;
+}
+
 }

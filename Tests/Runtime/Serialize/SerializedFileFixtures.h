@@ -21,4 +21,7 @@ std::vector<uint8_t> HandWrittenVersion8BigEndianFile();
 
 // What the writer is given to produce the first and the third of them.
 SerializedFileContents FixtureContents(uint32_t version, bool bigEndian);
+// The fixture class with a string field added: two objects (local IDs 1 and 5), a script
+// reference and an external file, so that every section of the metadata is present.
+SerializedFileContents TwoObjectContents(uint32_t version, bool bigEndian);
 }

@@ -14,24 +14,6 @@ namespace orvan::test
 {
 namespace
 {
-// Two objects of one class {int x, string name}, a script reference and an external file.
-SerializedFileContents ValidContents(uint32_t version, bool bigEndian)
-{
-    SerializedFileContents contents = FixtureContents(version, bigEndian);
-    AddStringNode(contents.types[0].tree, 1, "name");
-    FinishTree(contents.types[0].tree);
-    SerializedByteWriter data(bigEndian);
-    data.WriteInt32(7);
-    data.WriteLengthString("second");
-    WrittenObject second;
-    second.localID = 9;
-    second.data = data.Bytes();
-    contents.objects.push_back(second);
-    contents.scriptTypes.push_back(WrittenScriptType{1, 4});
-    contents.externals.push_back(WrittenExternal{"", {1, 2, 3, 4}, 0, "other.assets"});
-    return contents;
-}
-
 class SerializedFileHostileInputTest : public SerializedFileFixture
 {
 protected:
@@ -56,7 +38,7 @@ TEST_F(SerializedFileHostileInputTest, EveryTruncationOfTheFileIsRefused)
     {
         for (bool bigEndian : {false, true})
         {
-            const std::vector<uint8_t> valid = WriteSerializedFile(ValidContents(version, bigEndian));
+            const std::vector<uint8_t> valid = WriteSerializedFile(TwoObjectContents(version, bigEndian));
             ASSERT_EQ(OpenBytes(valid).result, 0);
             for (size_t length = 0; length < valid.size(); ++length)
             {
@@ -74,7 +56,7 @@ TEST_F(SerializedFileHostileInputTest, EveryShorterMetadataSizeIsRefused)
     for (bool bigEndian : {false, true})
     {
         SerializedFileLayout layout;
-        const std::vector<uint8_t> valid = WriteSerializedFile(ValidContents(17, bigEndian), &layout);
+        const std::vector<uint8_t> valid = WriteSerializedFile(TwoObjectContents(17, bigEndian), &layout);
         for (uint32_t size = 0; size < layout.metadataSize; ++size)
         {
             SCOPED_TRACE("metadata size " + std::to_string(size));
@@ -127,7 +109,7 @@ TEST_F(SerializedFileHostileInputTest, SingleFieldCorruptionsAreRefused)
     for (bool bigEndian : {false, true})
     {
         SerializedFileLayout layout;
-        const std::vector<uint8_t> valid = WriteSerializedFile(ValidContents(17, bigEndian), &layout);
+        const std::vector<uint8_t> valid = WriteSerializedFile(TwoObjectContents(17, bigEndian), &layout);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value) + (bigEndian ? " big-endian" : ""));
@@ -164,7 +146,7 @@ TEST_F(SerializedFileHostileInputTest, ByteCorruptionsAreRefused)
     for (bool bigEndian : {false, true})
     {
         SerializedFileLayout layout;
-        const std::vector<uint8_t> valid = WriteSerializedFile(ValidContents(17, bigEndian), &layout);
+        const std::vector<uint8_t> valid = WriteSerializedFile(TwoObjectContents(17, bigEndian), &layout);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
@@ -179,7 +161,7 @@ TEST_F(SerializedFileHostileInputTest, ObjectsMustEndBeforeTheMetadataOfOldFiles
 {
     // Below version 9 the metadata closes the file, so an object running into it is refused.
     SerializedFileLayout layout;
-    std::vector<uint8_t> bytes = WriteSerializedFile(ValidContents(8, false), &layout);
+    std::vector<uint8_t> bytes = WriteSerializedFile(TwoObjectContents(8, false), &layout);
     Poke32(bytes, layout.At("object1.byteSize"), static_cast<uint32_t>(layout.At("header.endianness") - layout.At("objectData1") + 1), false);
     ExpectRefused(bytes);
 }
@@ -187,7 +169,7 @@ TEST_F(SerializedFileHostileInputTest, ObjectsMustEndBeforeTheMetadataOfOldFiles
 TEST_F(SerializedFileHostileInputTest, RecordKeysOfOldFilesMustNameAStoredClass)
 {
     SerializedFileLayout layout;
-    std::vector<uint8_t> bytes = WriteSerializedFile(ValidContents(15, false), &layout);
+    std::vector<uint8_t> bytes = WriteSerializedFile(TwoObjectContents(15, false), &layout);
     Poke32(bytes, layout.At("object1.type"), 77, false);
     ExpectRefused(bytes);
 }
