@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/PersistentManager.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 namespace
@@ -285,4 +286,23 @@ bool ConvertingReadTransfer::ReadAt(size_t position, void* destination, size_t b
     m_Reader.SetPosition(position);
     m_Reader.ReadBlock(destination, byteCount);
     return !m_Reader.HadError();
+}
+
+void TransferPPtr(ConvertingReadTransfer& transfer, int32_t& instanceID, const char* name, const char* typeName, uint32_t)
+{
+    if (transfer.BeginField(name, typeName, true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    FileAndPathID stored;
+    transfer.TransferValue(stored.fileID, "m_FileID", "int");
+    transfer.TransferValue(stored.pathID, "m_PathID", "SInt64");
+    transfer.EndField();
+    if ((transfer.GetOptions() & 0x1) != 0)
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        instanceID = manager != nullptr ? manager->FileAndPathIDToInstanceID(stored) : 0;
+    }
+    else
+    {
+        instanceID = stored.fileID;
+    }
 }

@@ -12,9 +12,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/CoreStringTransfer.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/DynamicArrayTransfer.h"
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"
+#include "Runtime/Serialize/Transfer/SerializeTypeName.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 
 class ConvertingReadTransfer
@@ -99,6 +103,55 @@ public:
             EndField();
     }
 
+    // The field visits of class bodies: plain values, strings, arrays and structures (with their
+    // own transfer routine and a static GetTypeString). Absent fields keep their values.
+    template<class T>
+    void Transfer(T& value, const char* name, uint32_t = 0)
+        requires kIsSerializePlainValue<T>
+    {
+        TransferValue(value, name, SerializeTypeName<T>());
+    }
+    void Transfer(core::string& value, const char* name, uint32_t = 0)
+    {
+        if (BeginField(name, "string") == kFieldAbsent)
+            return;
+        TransferStringConvertingRead(value, *this);
+        EndField();
+    }
+    template<class T>
+    void Transfer(dynamic_array<T>& array, const char* name, uint32_t = 0)
+    {
+        if (BeginField(name, "vector", true) == kFieldAbsent)
+            return;
+        if constexpr (kIsSerializePlainValue<T> && !std::is_same_v<T, bool>)
+        {
+            transfer_detail::ReadArrayConverting(array, *this, SerializeTypeName<T>());
+        }
+        else
+        {
+            transfer_detail::ConvertingReadArray(
+                *this, array.size(), ElementTypeName<T>(), 0, [&array](size_t n) { return array.resize_initialized(n, true); },
+                [&array](int32_t i) -> void* { return &array[i]; }, [&array, this](int32_t i) { TransferElement(array[i]); });
+        }
+        EndField();
+    }
+    template<class T>
+    void Transfer(T& value, const char* name, uint32_t = 0)
+        requires requires(ConvertingReadTransfer& t) { value.Transfer(t); }
+    {
+        if (BeginField(name, T::GetTypeString(), true) == kFieldAbsent)
+            return;
+        value.Transfer(*this);
+        EndField();
+    }
+    void Align() {}
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    uint32_t GetFlags() const { return m_Options; }
+    MemLabelId GetMemLabel() const { return m_Label; }
+    void* GetUserData() const { return m_UserData; }
+
     // Advances position over one stored field (meta flag 0x4000 aligns after it).
     size_t SkipStoredField(TypeTreeIterator node, size_t position, bool swap);
 
@@ -136,6 +189,28 @@ public:
     }
 
 private:
+    template<class T>
+    static const char* ElementTypeName()
+    {
+        if constexpr (std::is_same_v<T, core::string>)
+            return "string";
+        else if constexpr (kIsSerializePlainValue<T>)
+            return SerializeTypeName<T>();
+        else
+            return T::GetTypeString();
+    }
+    // An array element whose stored "data" entry is open.
+    template<class T>
+    void TransferElement(T& element)
+    {
+        if constexpr (std::is_same_v<T, core::string>)
+            TransferStringConvertingRead(element, *this);
+        else if constexpr (kIsSerializePlainValue<T>)
+            ReadValue(element);
+        else
+            element.Transfer(*this);
+    }
+
     struct FieldEntry
     {
         TypeTreeIterator node;
@@ -172,3 +247,7 @@ private:
 // signedness (and "bool"), floats and doubles into each other, "int" into "float", and class IDs
 // of 16 and 32 bits into "Type*" (a const TypeDescriptor*).
 ConvertingReadTransfer::ConversionFunction FindConverter(const char* storedType, const char* wantedType);
+
+// An object reference: "m_FileID" and "m_PathID" read (or converted) from the stored field, then
+// mapped to an instance ID through the persistent manager for file data, else taken as the ID.
+void TransferPPtr(ConvertingReadTransfer& transfer, int32_t& instanceID, const char* name, const char* typeName, uint32_t metaFlags = 0);

@@ -4,7 +4,9 @@
 // collection gather what is reachable). Plain values, strings and alignment are ignored.
 #include <cstdint>
 
+#include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Serialize/Transfer/SerializeTypeName.h"
 
 struct TypeDescriptor;
 
@@ -29,12 +31,40 @@ public:
     // none when the replacement is a live object of another class.
     void TransferReference(int32_t& instanceID, uint32_t metaFlags, const TypeDescriptor* referencedClass = nullptr);
 
-    // Plain values carry no references.
+    // Field visits of class bodies: only references matter; containers and structures are walked
+    // for the references inside them.
     template<class T>
-    void TransferValue(T&, const char*, uint32_t = 0)
+    void Transfer(T&, const char*, uint32_t = 0)
+        requires kIsSerializePlainValue<T>
     {
     }
+    void Transfer(core::string&, const char*, uint32_t = 0) {}
+    template<class T>
+    void Transfer(dynamic_array<T>& array, const char*, uint32_t metaFlags = 0)
+    {
+        if constexpr (!kIsSerializePlainValue<T> && !std::is_same_v<T, core::string>)
+        {
+            for (T& element : array)
+                Transfer(element, "data", metaFlags);
+        }
+    }
+    template<class T>
+    void Transfer(T& value, const char*, uint32_t metaFlags = 0)
+        requires requires(ReferenceRemapTransfer& t) { value.Transfer(t); }
+    {
+        if (metaFlags != 0)
+            PushMetaFlags(metaFlags);
+        value.Transfer(*this);
+        if (metaFlags != 0)
+            PopMetaFlags();
+    }
     void Align() {}
+    void SetVersion(int) {}
+
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return false; }
+    uint32_t GetFlags() const { return m_Options; }
+    void* GetUserData() const { return m_UserData; }
 
     uint32_t GetOptions() const { return m_Options; }
     bool IsWriteBack() const { return m_WriteBack; }
@@ -48,3 +78,9 @@ private:
     uint32_t m_CurrentMetaFlags = 0;
     bool m_WriteBack;
 };
+
+// An object reference visited by the remapping kind.
+inline void TransferPPtr(ReferenceRemapTransfer& transfer, int32_t& instanceID, const char*, const char*, uint32_t metaFlags = 0)
+{
+    transfer.TransferReference(instanceID, metaFlags);
+}

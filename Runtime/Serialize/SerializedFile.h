@@ -68,9 +68,11 @@ public:
     int Open(const char* path, ResourceImage* resourceImages[kResourceImageCount], size_t cacheSize, bool prefetch, uint32_t options,
              uint64_t baseOffset = 0, int64_t length = -1);
 
-    // The object of localID, read into object (see SerializedFileReadObject.cpp).
-    // storedTree receives the type record's tree (null when none); converted is set when the
-    // converting read was used. Returns false when the file has no such object.
+    // Reads the object of localID into object: binary read when the record's stored layout equals
+    // the class's current one, converting read otherwise (and always for big-endian data). Resolve
+    // mode 1 resolves references through the persistent manager while it loads. storedTree
+    // receives the record's tree (null when none); converted is set when the converting read was
+    // used. False when the file has no such object.
     bool ReadObject(int64_t localID, int resolveMode, bool persistent, const TypeTree** storedTree, bool* converted, Object& object);
 
     // Index of a type record matching (type, stripped, script index), appended when absent.
@@ -128,6 +130,9 @@ private:
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};
     std::atomic<int> m_RefCount{1};
 };
+
+// Logs the layout-mismatch message of an object that read bytesRead of its storedSize bytes.
+void CheckLayoutRead(const TypeDescriptor* type, uint32_t storedSize, size_t bytesRead, Object& object);
 
 // Logs the message of an Open result (1 newer version, 2 too large, -1 invalid).
 void ReportLoadError(const char* path, uint64_t fileSize, int result);

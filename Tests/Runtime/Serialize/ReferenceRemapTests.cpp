@@ -18,7 +18,7 @@ public:
     void TransferRemap(ReferenceRemapTransfer& transfer) override
     {
         int32_t plain = 5;
-        transfer.TransferValue(plain, "m_Plain");
+        transfer.Transfer(plain, "m_Plain");
         for (auto& [id, flags] : references)
             transfer.TransferReference(id, flags);
     }
