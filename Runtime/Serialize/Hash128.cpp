@@ -1,4 +1,3 @@
-#include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Hash128.h"
 
 namespace
@@ -12,11 +11,4 @@ const char* const kByteFieldNames[16] = {
 const char* GetHash128ByteFieldName(int index)
 {
     return index >= 0 && index < 16 ? kByteFieldNames[index] : "";
-}
-
-void TransferHash128ConvertingRead(Hash128& hash, ConvertingReadTransfer& transfer)
-{
-    uint8_t* bytes = hash.Bytes();
-    for (int i = 0; i < 16; ++i)
-        transfer.TransferValue(bytes[i], kByteFieldNames[i], "UInt8");
 }
