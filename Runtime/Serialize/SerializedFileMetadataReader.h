@@ -38,6 +38,8 @@ public:
     {
         if (BytesLeft() < count)
             return false;
+        if (count == 0)
+            return true;
         std::memcpy(destination, m_Cursor, count);
         m_Cursor += count;
         return true;
@@ -46,6 +48,8 @@ public:
     // A NUL-terminated string that must end inside the buffer; text points into the buffer.
     bool ReadString(const char*& text, size_t& length)
     {
+        if (BytesLeft() == 0)
+            return false;
         const void* nul = std::memchr(m_Cursor, 0, BytesLeft());
         if (nul == nullptr)
             return false;
