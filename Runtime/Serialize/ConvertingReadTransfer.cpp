@@ -8,12 +8,9 @@
 
 namespace
 {
-constexpr uint32_t kAlignAfterField = 0x4000;
-constexpr uint32_t kDescendantAligns = 0x8000;
-
 bool HasFixedSize(const TypeTreeNode& node)
 {
-    return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignAfterField | kDescendantAligns)) == 0;
+    return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
 }
 }
 
@@ -50,7 +47,7 @@ size_t ConvertingReadTransfer::SkipStoredField(TypeTreeIterator node, size_t pos
     const TypeTreeNode& stored = node.GetNode();
     if (PastEnd(position))
         return position;
-    if (stored.m_ByteSize == -1 || (stored.m_MetaFlag & kDescendantAligns) != 0)
+    if (stored.m_ByteSize == -1 || (stored.m_MetaFlag & kAnyChildUsesAlignBytesFlag) != 0)
     {
         if (stored.m_IsArray)
         {
@@ -91,7 +88,7 @@ size_t ConvertingReadTransfer::SkipStoredField(TypeTreeIterator node, size_t pos
     {
         position += static_cast<uint32_t>(stored.m_ByteSize);
     }
-    if (stored.m_MetaFlag & kAlignAfterField)
+    if (stored.m_MetaFlag & kAlignBytesFlag)
         position = (position + 3) & ~size_t(3);
     return position;
 }
@@ -296,7 +293,7 @@ void TransferPPtr(ConvertingReadTransfer& transfer, int32_t& instanceID, const c
     transfer.TransferValue(stored.fileID, "m_FileID", "int");
     transfer.TransferValue(stored.pathID, "m_PathID", "SInt64");
     transfer.EndField();
-    if ((transfer.GetOptions() & 0x1) != 0)
+    if ((transfer.GetOptions() & kReadWriteFromSerializedFile) != 0)
     {
         PersistentManager* manager = GetPersistentManagerPtr();
         instanceID = manager != nullptr ? manager->FileAndPathIDToInstanceID(stored) : 0;

@@ -19,6 +19,7 @@
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"
 #include "Runtime/Serialize/Transfer/SerializeTypeName.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 
 class ConvertingReadTransfer
@@ -155,7 +156,7 @@ public:
     // Advances position over one stored field (meta flag 0x4000 aligns after it).
     size_t SkipStoredField(TypeTreeIterator node, size_t position, bool swap);
 
-    bool NeedsSwap() const { return (m_Options & 0x200) != 0; }
+    bool NeedsSwap() const { return (m_Options & kSwapEndianess) != 0; }
     uint32_t GetOptions() const { return m_Options; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     CachedStreamReader& GetReader() { return m_Reader; }

@@ -10,7 +10,7 @@ IDCollectorFunctor::IDCollectorFunctor(InstanceIDSet& ids)
 
 int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, uint32_t metaFlags)
 {
-    if ((metaFlags & kStrongReference) == 0 || instanceID == 0)
+    if ((metaFlags & kStrongPPtrFlag) == 0 || instanceID == 0)
         return instanceID;
     // A persistent object that is not in memory is loaded.
     Object* object = InstanceIdToObject(instanceID);
@@ -21,7 +21,7 @@ int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, uint32_t meta
 
 void IDCollectorFunctor::CollectReferencedIDs(Object& object)
 {
-    GenerateInstanceID(object.GetInstanceID(), kStrongReference);
+    GenerateInstanceID(object.GetInstanceID(), kStrongPPtrFlag);
     while (!m_Pending.empty())
     {
         Object* next = m_Pending.back();

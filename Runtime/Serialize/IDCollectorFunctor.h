@@ -1,5 +1,5 @@
 #pragma once
-// Collects every object reachable from an object through strong references (meta flag 0x40).
+// Collects every object reachable from an object through strong references (kStrongPPtrFlag).
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -7,6 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 class Object;
 
@@ -15,8 +16,6 @@ using InstanceIDSet = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_
 class IDCollectorFunctor : public GenerateIDFunctor
 {
 public:
-    static constexpr uint32_t kStrongReference = 0x40;
-
     explicit IDCollectorFunctor(InstanceIDSet& ids);
 
     // Inserts the object's ID and everything it reaches by strong references into the set.

@@ -91,8 +91,8 @@ int SerializedFile::Open(const char* path, ResourceImage* resourceImages[kResour
                 resourceImages[i] = nullptr;
             }
         }
-        m_Options = options | kSerializedFileOptionLoadingFile;
-        m_BigEndian = (m_Options & kSerializedFileOptionSwapEndianess) != 0;
+        m_Options = options | kSerializedFileRead;
+        m_BigEndian = (m_Options & kSwapEndianess) != 0;
         result = ReadHeader();
     }
     if (result != kSerializedFileLoadErrorNone)
@@ -399,7 +399,7 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint64_t dataOffset, const u
         m_Objects.push_back(entry);
     }
 
-    if (!m_Objects.empty() && !m_TypeTreesPresent && (m_Options & kSerializedFileOptionBuiltinResources) == 0 &&
+    if (!m_Objects.empty() && !m_TypeTreesPresent && (m_Options & kLoadBuiltinResources) == 0 &&
         !CheckEngineVersion(engineVersion))
         return false;
 
@@ -550,7 +550,7 @@ bool SerializedFile::ExtractScriptReference(SerializedObjectEntry& entry, Serial
         if (node.m_ByteSize == -1)
             return false;
         offset += static_cast<uint32_t>(node.m_ByteSize);
-        if (node.m_MetaFlag & 0x4000)
+        if (node.m_MetaFlag & kAlignBytesFlag)
             offset = (offset + 3) & ~uint64_t(3);
     }
     return false;

@@ -18,6 +18,7 @@
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Serialize/SerializedFileMetadataReader.h"
 #include "Runtime/Serialize/SerializedFileTypes.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 class CacheReaderBase;
 class ResourceImage;
@@ -44,15 +45,6 @@ inline constexpr int64_t kBuiltinScriptLocalID = 12000;
 enum : int
 {
     kResourceImageCount = 3,
-};
-
-// Transfer options the file uses (the transfer system's option word).
-enum : uint32_t
-{
-    kSerializedFileOptionReadPPtrs = 0x1,
-    kSerializedFileOptionLoadingFile = 0x100,
-    kSerializedFileOptionSwapEndianess = 0x200,
-    kSerializedFileOptionBuiltinResources = 0x1000000,
 };
 
 class SerializedFile

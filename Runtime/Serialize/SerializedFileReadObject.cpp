@@ -107,7 +107,7 @@ bool SerializedFile::ReadObject(int64_t localID, int resolveMode, bool persisten
     }
     // A big-endian file without a stored layout cannot be read: the object stays as created.
 
-    if (m_Options & kSerializedFileOptionBuiltinResources)
+    if (m_Options & kLoadBuiltinResources)
         object.SetHideFlags(kAllHideFlags);
     return true;
 }

@@ -215,7 +215,7 @@ TEST_F(SerializedFileReadObjectTest, LayoutMismatchMessages)
 TEST_F(SerializedFileReadObjectTest, BuiltinResourceObjectsAreHidden)
 {
     const std::string path = WriteBytes("builtin", WriteSerializedFile(ObjectFile()));
-    SerializedFileHandle file = OpenPath(path, kSerializedFileOptionBuiltinResources);
+    SerializedFileHandle file = OpenPath(path, kLoadBuiltinResources);
     ASSERT_EQ(file.result, 0);
     SerializedTestObject& object = Make();
     ASSERT_TRUE(file->ReadObject(1, 1, true, nullptr, nullptr, object));
