@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -556,14 +557,15 @@ bool SerializedFile::ExtractScriptReference(SerializedObjectEntry& entry, Serial
     return false;
 }
 
+// Files without type trees can only be read by the engine version that wrote them.
 bool SerializedFile::CheckEngineVersion(const char* storedVersion) const
 {
     const char* lineFeed = std::strchr(storedVersion, '\n');
-    const bool matches = lineFeed != nullptr ? std::strcmp(lineFeed + 1, "2") == 0 : std::strcmp(storedVersion, kSerializedFileEngineVersion) == 0;
+    const bool matches = lineFeed != nullptr ? std::strcmp(lineFeed + 1, "2") == 0 : std::strcmp(storedVersion, kEngineVersionText) == 0;
     if (!matches)
     {
         core::string message = FormatString("Invalid serialized file version. File: \"%s\". Expected version: ", GetPathName().c_str());
-        message += kSerializedFileEngineVersion;
+        message += kEngineVersionText;
         message += FormatString(". Actual version: %s.", storedVersion);
         ErrorString(message.c_str());
     }

@@ -33,8 +33,6 @@ enum : uint32_t
 
 // The target platform every readable file must name.
 inline constexpr int32_t kSerializedFileTargetPlatform = 9;
-// The engine's own version text, compared with the stored one of files without type trees.
-inline constexpr char kSerializedFileEngineVersion[] = "2026.1.0f1";
 // Class IDs the reader treats specially.
 inline constexpr int32_t kScriptComponentClassID = 114;
 inline constexpr int32_t kBuiltinScriptClassID = 218;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -149,7 +150,7 @@ TEST_F(SerializedFileReadObjectTest, BigEndianDataIsAlwaysConverted)
     // Without stored layouts a big-endian object cannot be read at all.
     SerializedFileContents noTrees = ObjectFile("x", true);
     noTrees.typeTreesPresent = false;
-    noTrees.engineVersion = kSerializedFileEngineVersion;
+    noTrees.engineVersion = kEngineVersionText;
     SerializedFileHandle bare = OpenBytes(WriteSerializedFile(noTrees));
     ASSERT_EQ(bare.result, 0);
     SerializedTestObject& untouched = Make();
