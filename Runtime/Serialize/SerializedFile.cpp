@@ -305,6 +305,7 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint64_t dataOffset, const u
         return false;
     // Whether a record has had its first object (files before version 17 take the record's
     // stripped flag and script index from it).
+    ScriptReferenceIndex knownScripts{stl_allocator<std::pair<const std::pair<int32_t, int32_t>, int16_t>>(kMemTempAlloc)};
     dynamic_array<uint8_t> recordSeen(kMemTempAlloc);
     if (!recordSeen.resize_initialized(m_Types.size()))
         return false;
@@ -367,7 +368,7 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint64_t dataOffset, const u
 
         if (version <= 10 && m_Types[static_cast<size_t>(recordIndex)].GetClassID() == kScriptComponentClassID)
         {
-            if (!ExtractScriptReference<Swap>(entry, m_Types[static_cast<size_t>(recordIndex)], scriptTypeIndex))
+            if (!ExtractScriptReference<Swap>(entry, m_Types[static_cast<size_t>(recordIndex)], knownScripts, scriptTypeIndex))
             {
                 ErrorString("Script extraction failure");
                 return false;
@@ -510,7 +511,8 @@ bool SerializedFile::ReadTypeRecord(SerializedFileMetadataReader<Swap>& reader, 
 }
 
 template<bool Swap>
-bool SerializedFile::ExtractScriptReference(SerializedObjectEntry& entry, SerializedType& record, int16_t& scriptTypeIndex)
+bool SerializedFile::ExtractScriptReference(SerializedObjectEntry& entry, SerializedType& record, ScriptReferenceIndex& known,
+                                            int16_t& scriptTypeIndex)
 {
     if (record.typeTree == nullptr)
         return false;
@@ -533,19 +535,18 @@ bool SerializedFile::ExtractScriptReference(SerializedObjectEntry& entry, Serial
                 ids[0] = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(ids[0])));
                 ids[1] = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(ids[1])));
             }
-            for (size_t i = 0; i < m_ScriptTypes.size(); ++i)
+            auto found = known.find(std::make_pair(ids[0], ids[1]));
+            if (found != known.end())
             {
-                if (m_ScriptTypes[i].localSerializedFileIndex == ids[0] && m_ScriptTypes[i].localIdentifierInFile == ids[1])
-                {
-                    scriptTypeIndex = static_cast<int16_t>(i);
-                    return true;
-                }
+                scriptTypeIndex = found->second;
+                return true;
             }
             // Script indices are 16-bit.
             if (m_ScriptTypes.size() >= 0x7FFF)
                 return false;
             m_ScriptTypes.push_back(LocalSerializedObjectIdentifier{ids[0], ids[1]});
             scriptTypeIndex = static_cast<int16_t>(m_ScriptTypes.size() - 1);
+            known.emplace(std::make_pair(ids[0], ids[1]), scriptTypeIndex);
             return true;
         }
         if (node.m_ByteSize == -1)

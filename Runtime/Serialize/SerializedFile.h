@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/DynamicArray.h"
@@ -44,6 +46,10 @@ enum : int
 {
     kResourceImageCount = 3,
 };
+
+// Script references found in object data, by (file ID, path ID), while a file is parsed.
+using ScriptReferenceIndex =
+    std::map<std::pair<int32_t, int32_t>, int16_t, std::less<std::pair<int32_t, int32_t>>, stl_allocator<std::pair<const std::pair<int32_t, int32_t>, int16_t>>>;
 
 class SerializedFile
 {
@@ -101,7 +107,7 @@ private:
     template<bool Swap>
     bool ReadTypeRecord(SerializedFileMetadataReader<Swap>& reader, uint32_t version, int32_t& storedClassID);
     template<bool Swap>
-    bool ExtractScriptReference(SerializedObjectEntry& entry, SerializedType& record, int16_t& scriptTypeIndex);
+    bool ExtractScriptReference(SerializedObjectEntry& entry, SerializedType& record, ScriptReferenceIndex& known, int16_t& scriptTypeIndex);
     bool CheckEngineVersion(const char* storedVersion) const;
     void FixUpTypes();
 
