@@ -58,6 +58,11 @@ void YieldProcessor()
 }
 }
 
+void CreateMainThreadWakeSemaphore()
+{
+    GetMainThreadWakeSemaphore();
+}
+
 void DestroyMainThreadWakeSemaphore()
 {
     ORVAN_DELETE(g_MainThreadWakeSemaphore.exchange(nullptr, std::memory_order_acq_rel), kMemThread);

@@ -109,5 +109,7 @@ private:
 constexpr const char* kResolveDependencyNotStartedError = "JobQueue::ResolveDependency should no longer be used. (-2)";
 constexpr const char* kResolveDependencyRunningError = "JobQueue::ResolveDependency should no longer be used. (-1)";
 
-// Frees the semaphore the main thread sleeps on while it waits (made on its first wait).
+// The semaphore the main thread sleeps on while it waits: made with the main queue (or on the
+// main thread's first wait), so no wait allocates; freed with the main queue.
+void CreateMainThreadWakeSemaphore();
 void DestroyMainThreadWakeSemaphore();

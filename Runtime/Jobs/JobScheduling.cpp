@@ -7,6 +7,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/ProcessorCount.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace
 {
@@ -66,6 +67,8 @@ int32_t ComputeJobWorkerCount(int32_t requested, int32_t processorCount)
 void CreateJobQueue(const char* threadGroupName, const char* threadName, int32_t workerCount)
 {
     CreateJobPools();
+    if (IsMainThread())
+        CreateMainThreadWakeSemaphore();
     int32_t workers = ComputeJobWorkerCount(workerCount, GetProcessorCount());
     JobQueue* queue = ORVAN_NEW(JobQueue, kMemJobScheduler, workers, kJobWorkerTempBlockSize, -1, threadGroupName, threadName);
     g_JobQueue.store(queue, std::memory_order_release);
