@@ -153,12 +153,7 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, JobGroupHandle dependency)
         JobNode* node = TakeJobNode();
         if (node == nullptr)
         {
-            for (JobNode* taken = first; taken != nullptr;)
-            {
-                JobNode* next = taken->Next();
-                ReturnJobNode(taken);
-                taken = next;
-            }
+            ReturnJobChain(first);
             ReleaseJobGroup(group);
             return nullptr;
         }
@@ -186,6 +181,29 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, JobGroupHandle dependency)
     uint64_t version = jobstate::LoadVersion(&group->state);
     jobstate::Exchange(&group->state, JobGroupState{first, version});
     return group;
+}
+
+void JobQueue::ReturnJobChain(JobNode* first)
+{
+    while (first != nullptr)
+    {
+        JobNode* next = first->Next();
+        ReturnJobNode(first);
+        first = next;
+    }
+}
+
+void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunction function, void* userData, JobFunction completion)
+{
+    uint32_t index = 0;
+    for (JobNode* node = GetFirstJob(group); node != nullptr; node = node->Next(), ++index)
+        node->Set(reinterpret_cast<void*>(function), userData, group, index | kJobCallWithIndex | kJobOfMultiJobGroup);
+    if (completion != nullptr)
+    {
+        group->completionFunction = completion;
+        group->completionUserData = userData;
+        group->remaining.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 JobGroupHandle JobQueue::StartGroup(JobGroup* group, uint8_t startMode)
@@ -227,12 +245,7 @@ JobGroupHandle JobQueue::StartCombinedDependencies(const JobGroupHandle* handles
         // Without the array every job would run unguarded; wait here instead and hand back nothing.
         for (int32_t i = 0; i < count; ++i)
             WaitForJobGroup(handles[i]);
-        for (JobNode* node = GetFirstJob(group); node != nullptr;)
-        {
-            JobNode* next = node->Next();
-            ReturnJobNode(node);
-            node = next;
-        }
+        ReturnJobChain(GetFirstJob(group));
         jobstate::Exchange(&group->state, JobGroupState{nullptr, jobstate::LoadVersion(&group->state)});
         ReleaseJobGroup(group);
         return JobGroupHandle{};
@@ -319,10 +332,11 @@ void JobQueue::AttachChain(JobNode* first, JobNode* last, JobGroupHandle depende
         if (VersionIs(state.version, dependency.version - 2) && state.head != nullptr)
         {
             // Never started: whoever depends on it starts it.
-            JobNode* ownLast = group->last;
-            JobGroupHandle ownDependency = group->dependency;
             if (jobstate::CompareAndSwap(&group->state, state, JobGroupState{nullptr, state.version + 1}))
             {
+                // Read only once claimed: until then the group may be rebuilt by its next owner.
+                JobNode* ownLast = group->last;
+                JobGroupHandle ownDependency = group->dependency;
                 // The group cannot complete before its own jobs (held here) have run.
                 PushOntoWaitingList(group, first, last, state.version + 1);
                 first = state.head;
@@ -456,10 +470,11 @@ int32_t JobQueue::RunJob(JobNode* node, uint64_t completionVersion, uint32_t dec
 
 int32_t JobQueue::ClaimAndRun(JobGroup* group, JobNode* head, uint64_t version, uint32_t decrement, bool runHere)
 {
-    JobNode* last = group->last;
-    JobGroupHandle dependency = group->dependency;
     if (jobstate::CompareAndSwap(&group->state, JobGroupState{head, version}, JobGroupState{nullptr, version + 1}))
     {
+        // Read only once claimed: a failed claim may be looking at a group rebuilt meanwhile.
+        JobNode* last = group->last;
+        JobGroupHandle dependency = group->dependency;
         if (IsRealDependency(dependency))
         {
             AttachChain(head, last, dependency);

@@ -41,6 +41,9 @@ public:
     // null when memory is exhausted. The jobs are reached through GetFirstJob and JobNode::Next.
     JobGroup* CreateGroup(uint32_t jobCount, JobGroupHandle dependency);
     static JobNode* GetFirstJob(JobGroup* group) { return jobstate::Load(&group->state).head; }
+    // Makes a built group of count jobs a parallel-for: job i calls (user data, i); the completion,
+    // when given, runs with the user data once all jobs are done.
+    static void SetForEachJobs(JobGroup* group, JobForEachFunction function, void* userData, JobFunction completion);
     // Starts a built group: at once (mode 1) or lazily through the group queue (mode 0). A group
     // without jobs gives the null handle.
     JobGroupHandle StartGroup(JobGroup* group, uint8_t startMode);
@@ -87,6 +90,7 @@ private:
     void ProcessWaitingList(JobNode* head);
     void PushJobs(JobNode* first, JobNode* last);
     void ResolveDependency(JobGroupHandle dependency);
+    static void ReturnJobChain(JobNode* first);
     bool RunOneJobFromStack(JobGroup* waitedGroup, bool* completedWaitedGroup);
     void ClearGroupQueueReference(JobGroup* group);
     void WakeWorkers(uint32_t jobCount);

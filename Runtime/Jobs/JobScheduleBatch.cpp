@@ -61,15 +61,7 @@ void JobScheduleBatch::ScheduleJobForEach(JobGroupHandle& handle, JobForEachFunc
             completion(userData);
         return;
     }
-    JobNode* node = JobQueue::GetFirstJob(group);
-    for (int32_t i = 0; i < count; ++i, node = node->Next())
-        node->Set(reinterpret_cast<void*>(function), userData, group, static_cast<uint32_t>(i) | kJobCallWithIndex | kJobOfMultiJobGroup);
-    if (completion != nullptr)
-    {
-        group->completionFunction = completion;
-        group->completionUserData = userData;
-        group->remaining.fetch_add(1, std::memory_order_relaxed);
-    }
+    JobQueue::SetForEachJobs(group, function, userData, completion);
     Add(group, static_cast<uint32_t>(count), handle);
 }
 

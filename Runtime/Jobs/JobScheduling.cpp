@@ -30,6 +30,16 @@ uint8_t StartMode(uint32_t flags)
     return static_cast<uint8_t>(flags & kJobScheduleStartNow);
 }
 
+// A built group of count jobs after the chosen dependency; null (after waiting for the
+// dependency) when there is no queue or no memory, and the caller then does the work itself.
+JobGroup* CreateGroupOrWait(JobQueue* queue, int32_t count, JobGroupHandle dependency, uint32_t flags)
+{
+    JobGroup* group = queue != nullptr ? queue->CreateGroup(static_cast<uint32_t>(count), ChooseDependency(*queue, dependency, flags)) : nullptr;
+    if (group == nullptr)
+        SyncJobGroup(dependency);
+    return group;
+}
+
 // The work of a group that could not be queued, done on the calling thread.
 void RunForEachHere(JobForEachFunction function, void* userData, int32_t count, JobFunction completion)
 {
@@ -90,10 +100,9 @@ void ScheduleJobDepends(JobGroupHandle& handle, JobFunction function, void* user
 {
     SyncJobGroup(handle);
     JobQueue* queue = GetJobQueue();
-    JobGroup* group = queue != nullptr ? queue->CreateGroup(1, ChooseDependency(*queue, dependency, flags)) : nullptr;
+    JobGroup* group = CreateGroupOrWait(queue, 1, dependency, flags);
     if (group == nullptr)
     {
-        SyncJobGroup(dependency);
         function(userData);
         return;
     }
@@ -120,10 +129,9 @@ void ScheduleMultipleJobs(JobGroupHandle& handle, const JobFunctionAndData* jobs
     if (count <= 0)
         return;
     JobQueue* queue = GetJobQueue();
-    JobGroup* group = queue != nullptr ? queue->CreateGroup(static_cast<uint32_t>(count), ChooseDependency(*queue, dependency, flags)) : nullptr;
+    JobGroup* group = CreateGroupOrWait(queue, count, dependency, flags);
     if (group == nullptr)
     {
-        SyncJobGroup(dependency);
         for (int32_t i = 0; i < count; ++i)
             jobs[i].function(jobs[i].userData);
         return;
@@ -146,22 +154,13 @@ void ScheduleJobForEachDepends(JobGroupHandle& handle, JobForEachFunction functi
     if (count <= 0)
         return;
     JobQueue* queue = GetJobQueue();
-    JobGroup* group = queue != nullptr ? queue->CreateGroup(static_cast<uint32_t>(count), ChooseDependency(*queue, dependency, flags)) : nullptr;
+    JobGroup* group = CreateGroupOrWait(queue, count, dependency, flags);
     if (group == nullptr)
     {
-        SyncJobGroup(dependency);
         RunForEachHere(function, userData, count, completion);
         return;
     }
-    JobNode* node = JobQueue::GetFirstJob(group);
-    for (int32_t i = 0; i < count; ++i, node = node->Next())
-        node->Set(reinterpret_cast<void*>(function), userData, group, static_cast<uint32_t>(i) | kJobCallWithIndex | kJobOfMultiJobGroup);
-    if (completion != nullptr)
-    {
-        group->completionFunction = completion;
-        group->completionUserData = userData;
-        group->remaining.fetch_add(1, std::memory_order_relaxed);
-    }
+    JobQueue::SetForEachJobs(group, function, userData, completion);
     handle = queue->StartGroup(group, StartMode(flags));
 }
 

@@ -100,15 +100,17 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int32_
         m_QualityOfService = QualityOfServiceForPriority(m_Priority);
         GetSetQualityOfServiceFunction()(&attributes, m_QualityOfService, 0);
     }
+    // Set before the thread starts: its entry may already wait for the thread (a self-join).
+    m_HasThread = true;
     int created = pthread_create(&m_Thread, &attributes, &Thread::Trampoline, this);
     pthread_attr_destroy(&attributes);
     if (created != 0)
     {
+        m_HasThread = false;
         m_Running.store(false, std::memory_order_seq_cst);
         ErrorString(FormatString("Error creating thread: %d", created).c_str());
         return;
     }
-    m_HasThread = true;
 
     const ThreadSchedulingApi* api = g_Scheduling.load(std::memory_order_acquire);
     int policy;

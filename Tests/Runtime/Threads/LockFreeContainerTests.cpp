@@ -201,9 +201,10 @@ TEST(LockFreeQueue, ProducersAndConsumersRecyclingNodesDeliverEveryItemOnce)
                 LockFreeNode* node;
                 while ((node = pool->Pop()) == nullptr)
                     std::this_thread::yield();
-                node->data[0] = Word(p);
-                node->data[1] = Word(i);
-                node->data[2] = Word(~static_cast<uintptr_t>(p * kItemsPerProducer + i));
+                // A dequeuer whose swap is about to fail may still read a recycled node's words.
+                __atomic_store_n(&node->data[0], Word(p), __ATOMIC_RELAXED);
+                __atomic_store_n(&node->data[1], Word(i), __ATOMIC_RELAXED);
+                __atomic_store_n(&node->data[2], Word(~static_cast<uintptr_t>(p * kItemsPerProducer + i)), __ATOMIC_RELAXED);
                 queue->Enqueue(node);
             }
         });
