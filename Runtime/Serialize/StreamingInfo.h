@@ -5,6 +5,10 @@
 
 #include "Runtime/Core/CoreString.h"
 
+// Runtime/Files has a StreamingInfo of another stored form (64-bit offset and size, "m_Source");
+// this one keeps its own namespace so that the two never meet in one program under one name.
+namespace serialize
+{
 struct StreamingInfo
 {
     uint32_t offset = 0;
@@ -21,3 +25,4 @@ struct StreamingInfo
         transfer.Transfer(path, "path");
     }
 };
+}

@@ -19,6 +19,8 @@ namespace orvan::test
 {
 namespace
 {
+using serialize::StreamingInfo;
+
 class StoredHelpersTest : public ::testing::Test
 {
 protected:
