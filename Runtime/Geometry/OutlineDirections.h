@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the outline stages: direction codes of grid steps and the vertex normal rule.
+// Shared by the outline stages: direction codes of grid steps, the vertex normal rule and the
+// point-to-segment distance.
 #include <cstdint>
 
 #include "Runtime/Geometry/AlphaOutline.h"
@@ -19,6 +20,9 @@ inline int DirectionCode(float dx, float dy)
 // neighbour starts its search at the next one round.
 inline constexpr int32_t kNeighbourX[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
 inline constexpr int32_t kNeighbourY[8] = {1, 0, -1, -1, -1, 0, 1, 1};
+
+// Distance from p to the segment a-b (the projection clamped to its ends).
+float DistanceToSegment(const Vector2f& p, const Vector2f& a, const Vector2f& b);
 
 // The normal of vertex i from its two edges, each turned by +90 degrees and normalised.
 Vector2f VertexNormal(const dynamic_array<OutlineVertex>& vertices, size_t i);

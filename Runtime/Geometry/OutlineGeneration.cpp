@@ -23,6 +23,15 @@ Vector2f TurnedUnit(const Vector2f& v)
 }
 }  // namespace
 
+float DistanceToSegment(const Vector2f& p, const Vector2f& a, const Vector2f& b)
+{
+    const Vector2f ab = b - a;
+    const float lengthSq = SqrMagnitude(ab);
+    float t = lengthSq > 0.0f ? Dot(p - a, ab) / lengthSq : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Magnitude(p - (a + ab * t));
+}
+
 Vector2f VertexNormal(const dynamic_array<OutlineVertex>& vertices, size_t i)
 {
     const size_t n = vertices.size();

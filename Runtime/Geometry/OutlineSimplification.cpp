@@ -217,15 +217,6 @@ void ExpandingSimplify(Outline& outline, size_t target)
     outline.pending.clear();
 }
 
-float DistanceToSegment(const Vector2f& p, const Vector2f& a, const Vector2f& b)
-{
-    const Vector2f ab = b - a;
-    const float lengthSq = SqrMagnitude(ab);
-    float t = lengthSq > 0.0f ? Dot(p - a, ab) / lengthSq : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    return Magnitude(p - (a + ab * t));
-}
-
 struct Span
 {
     size_t start, end;

@@ -6,22 +6,14 @@
 #include "Kits/Tess/Tesselator.h"
 #include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Geometry/AlphaOutline.h"
+#include "Runtime/Geometry/OutlineDirections.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
-float DistanceToSegment(const Vector2f& p, const Vector2f& a, const Vector2f& b)
-{
-    const Vector2f ab = b - a;
-    const float lengthSq = SqrMagnitude(ab);
-    float t = lengthSq > 0.0f ? Dot(p - a, ab) / lengthSq : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    return Magnitude(p - (a + ab * t));
-}
-
 bool Collinear(const dynamic_array<OutlineVertex>& v, size_t middle, size_t from, size_t to)
 {
-    return DistanceToSegment(v[middle].position, v[from].position, v[to].position) <= 1e-4f;
+    return outline_detail::DistanceToSegment(v[middle].position, v[from].position, v[to].position) <= 1e-4f;
 }
 
 void Erase(dynamic_array<OutlineVertex>& v, size_t index)

@@ -11,21 +11,6 @@ using namespace outline_test;
 
 namespace
 {
-Outline MakeOutline(const std::vector<Vector2f>& points, int32_t kind, int32_t width, int32_t height)
-{
-    Outline o;
-    o.kind = kind;
-    OutlineVertex v{};
-    for (const Vector2f& p : points)
-    {
-        v.position = p;
-        o.vertices.push_back(v);
-    }
-    SetOutlineSize(o, width, height);
-    o.savedVertices = o.vertices;
-    return o;
-}
-
 // The traced, thinned outer outline of a blob, before any simplification.
 Outline BlobOutline()
 {

@@ -46,7 +46,23 @@ inline std::vector<std::string> SquareWithHole(int size, int hole)
     return rows;
 }
 
-// Twice the signed area of a closed polygon, halved.
+// An outline of the given points (saved as well), its bounds computed for a width x height rectangle.
+inline Outline MakeOutline(const std::vector<Vector2f>& points, int32_t kind = kOutlineOuter, int32_t width = 100, int32_t height = 100)
+{
+    Outline o;
+    o.kind = kind;
+    OutlineVertex v{};
+    for (const Vector2f& p : points)
+    {
+        v.position = p;
+        o.vertices.push_back(v);
+    }
+    SetOutlineSize(o, width, height);
+    o.savedVertices = o.vertices;
+    return o;
+}
+
+// The signed area of a closed polygon.
 template<typename Points>
 double SignedArea(const Points& points, size_t count)
 {

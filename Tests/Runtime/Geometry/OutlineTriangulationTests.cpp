@@ -13,18 +13,10 @@ using namespace outline_test;
 
 namespace
 {
-void AddOutline(AlphaOutlineGenerator& g, const std::vector<Vector2f>& points, int32_t kind = kOutlineOuter)
+void AddOutline(AlphaOutlineGenerator& g, const std::vector<Vector2f>& points)
 {
     Outline* o = g.outlines.emplace_back_uninitialized();
-    new (o) Outline();
-    o->kind = kind;
-    OutlineVertex v{};
-    for (const Vector2f& p : points)
-    {
-        v.position = p;
-        o->vertices.push_back(v);
-    }
-    SetOutlineSize(*o, 100, 100);
+    new (o) Outline(MakeOutline(points));
 }
 
 double MeshArea(const dynamic_array<Vector2f>& vertices, const dynamic_array<UInt16>& indices)
