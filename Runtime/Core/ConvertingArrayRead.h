@@ -22,14 +22,32 @@
 
 namespace transfer_detail
 {
+// Values of 2, 4 and 8 bytes are stored byte-reversed in files of the other byte order; single
+// bytes and composite elements are left as they are.
 inline void SwapBytesIfNeeded(void* element, size_t elementSize, bool swap)
 {
-    if (swap && elementSize == 4)
+    if (!swap)
+        return;
+    if (elementSize == 2)
+    {
+        uint16_t value;
+        __builtin_memcpy(&value, element, 2);
+        value = __builtin_bswap16(value);
+        __builtin_memcpy(element, &value, 2);
+    }
+    else if (elementSize == 4)
     {
         uint32_t value;
         __builtin_memcpy(&value, element, 4);
         value = __builtin_bswap32(value);
         __builtin_memcpy(element, &value, 4);
+    }
+    else if (elementSize == 8)
+    {
+        uint64_t value;
+        __builtin_memcpy(&value, element, 8);
+        value = __builtin_bswap64(value);
+        __builtin_memcpy(element, &value, 8);
     }
 }
 

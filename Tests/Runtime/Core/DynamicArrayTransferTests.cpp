@@ -227,3 +227,22 @@ TEST(DynamicArrayTransfer, ConvertingReadOfAStringVector)
     EXPECT_EQ(Texts(names), (std::vector<std::string>{"first", "", "a longer third name"}));
     EXPECT_TRUE(transfer.Balanced());
 }
+
+TEST(DynamicArrayTransfer, ElementsOfEveryValueSizeAreReversedForTheOtherByteOrder)
+{
+    uint16_t u16 = 0x0102;
+    uint32_t u32 = 0x01020304u;
+    uint64_t u64 = 0x0102030405060708ull;
+    uint8_t u8 = 0x7f;
+    transfer_detail::SwapBytesIfNeeded(&u16, sizeof(u16), true);
+    transfer_detail::SwapBytesIfNeeded(&u32, sizeof(u32), true);
+    transfer_detail::SwapBytesIfNeeded(&u64, sizeof(u64), true);
+    transfer_detail::SwapBytesIfNeeded(&u8, sizeof(u8), true);
+    EXPECT_EQ(u16, 0x0201);
+    EXPECT_EQ(u32, 0x04030201u);
+    EXPECT_EQ(u64, 0x0807060504030201ull);
+    EXPECT_EQ(u8, 0x7f);
+
+    transfer_detail::SwapBytesIfNeeded(&u64, sizeof(u64), false);
+    EXPECT_EQ(u64, 0x0807060504030201ull);
+}
