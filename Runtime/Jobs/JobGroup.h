@@ -3,7 +3,6 @@
 // Internal to the job system.
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Threads/LockFreeNode.h"
@@ -70,11 +69,7 @@ inline JobGroupState Load(const JobGroupState* state)
 
 inline bool CompareAndSwap(JobGroupState* state, JobGroupState expected, JobGroupState desired)
 {
-    unsigned __int128 expectedBits;
-    unsigned __int128 desiredBits;
-    std::memcpy(&expectedBits, &expected, sizeof(expectedBits));
-    std::memcpy(&desiredBits, &desired, sizeof(desiredBits));
-    return __sync_bool_compare_and_swap(reinterpret_cast<unsigned __int128*>(state), expectedBits, desiredBits);
+    return lockfree::CompareAndSwap16(state, expected, desired);
 }
 
 // Stores the new value and returns the one it replaced.

@@ -34,14 +34,21 @@ inline TaggedNodePointer Load(const TaggedNodePointer* head)
     return value;
 }
 
-inline bool CompareAndSwap(TaggedNodePointer* head, TaggedNodePointer expected, TaggedNodePointer desired)
+// Swaps any 16-byte record as one unit. With -mcx16 this is an inline lock cmpxchg16b (full barrier).
+template<class TRecord>
+inline bool CompareAndSwap16(TRecord* target, const TRecord& expected, const TRecord& desired)
 {
+    static_assert(sizeof(TRecord) == 16 && alignof(TRecord) == 16, "swapped as one aligned 16-byte unit");
     unsigned __int128 expectedBits;
     unsigned __int128 desiredBits;
     std::memcpy(&expectedBits, &expected, sizeof(expectedBits));
     std::memcpy(&desiredBits, &desired, sizeof(desiredBits));
-    // With -mcx16 this is an inline lock cmpxchg16b (full barrier).
-    return __sync_bool_compare_and_swap(reinterpret_cast<unsigned __int128*>(head), expectedBits, desiredBits);
+    return __sync_bool_compare_and_swap(reinterpret_cast<unsigned __int128*>(target), expectedBits, desiredBits);
+}
+
+inline bool CompareAndSwap(TaggedNodePointer* head, TaggedNodePointer expected, TaggedNodePointer desired)
+{
+    return CompareAndSwap16(head, expected, desired);
 }
 
 // A node's fields may be read by a thread whose swap is about to fail while the node's new owner

@@ -65,14 +65,7 @@ int TransformChangeDispatch::RegisterSystemForType(const char* name, const TypeD
         return index;
     uint64_t bit = 1ull << index;
     m_TypeFilteredSystems |= bit;
-    dynamic_array<uint32_t> typeIndices(kMemTempAlloc);
-    CollectTypeAndConcreteDescendants(type, typeIndices);
-    for (uint32_t typeIndex : typeIndices)
-    {
-        bool inserted;
-        if (auto* bucket = m_TypeInterest.Insert(typeIndex, 0, &inserted))
-            bucket->value |= bit;
-    }
+    AddTypeInterest(m_TypeInterest, type, bit);
     return index;
 }
 

@@ -101,6 +101,20 @@ private:
 // type derived from it.
 void CollectTypeAndConcreteDescendants(const TypeDescriptor* type, dynamic_array<uint32_t>& typeIndices);
 
+// Adds a system's bit to the interest of the type and its concrete descendants.
+template<class TInterestTable, class TMask>
+void AddTypeInterest(TInterestTable& interest, const TypeDescriptor* type, TMask bit)
+{
+    dynamic_array<uint32_t> typeIndices(kMemTempAlloc);
+    CollectTypeAndConcreteDescendants(type, typeIndices);
+    for (uint32_t typeIndex : typeIndices)
+    {
+        bool inserted;
+        if (auto* bucket = interest.Insert(typeIndex, 0, &inserted))
+            bucket->value |= bit;
+    }
+}
+
 // The process's dispatch records: created by a runtime initialiser, null outside its span.
 TransformChangeDispatch* GetTransformChangeDispatch();
 

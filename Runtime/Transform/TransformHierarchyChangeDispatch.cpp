@@ -71,14 +71,7 @@ int TransformHierarchyChangeDispatch::RegisterSystemForType(const char* name, co
         return index;
     uint32_t bit = 1u << index;
     m_TypeFilteredSystems |= bit;
-    dynamic_array<uint32_t> typeIndices(kMemTempAlloc);
-    CollectTypeAndConcreteDescendants(type, typeIndices);
-    for (uint32_t typeIndex : typeIndices)
-    {
-        bool inserted;
-        if (auto* bucket = m_TypeInterest.Insert(typeIndex, 0, &inserted))
-            bucket->value |= bit;
-    }
+    AddTypeInterest(m_TypeInterest, type, bit);
     return index;
 }
 
