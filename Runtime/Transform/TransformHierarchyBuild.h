@@ -9,12 +9,14 @@ class Transform;
 // Points every transform of the subtree at its slot and rewrites parentIndices from m_Father.
 void RelinkSubtreeNodes(TransformHierarchy& hierarchy, int32_t startIndex);
 // For clones: sources[i] is the original of the clone in slot i; sourceToCloneSlot maps an
-// original's slot to its clone's slot. Rebuilds each clone's node, father and children.
+// original's slot to its clone's slot. Rebuilds each clone's node, father and children, walking
+// from startIndex until the chain ends: run it before the copied chain is linked into the order.
 void RebuildClonedLinks(TransformHierarchy& hierarchy, Transform* const* sources, const int32_t* sourceToCloneSlot, int32_t startIndex);
 
 // Replaces the block of t's hierarchy by one of the given capacity (renumbered depth first).
 void SetHierarchyCapacity(Transform& transform, uint32_t capacity);
 // Grows the parent's block to twice what is needed when incomingCount transforms do not fit.
+// Growth replaces the block and renumbers every transform in it: read nodes again afterwards.
 void EnsureHierarchyCapacity(Transform& parentTransform, uint32_t incomingCount);
 
 // Builds one block, of exactly the tree's size, for the whole tree of t's root.
