@@ -123,3 +123,4 @@ TransformChangeDispatch* GetTransformChangeDispatch();
 using TransformTypeVisitor = void (*)(void* context, const TypeDescriptor* type);
 using TransformInterestTypesFunction = void (*)(Transform* transform, TransformTypeVisitor visit, void* context);
 void SetTransformInterestTypesFunction(TransformInterestTypesFunction function);
+TransformInterestTypesFunction GetTransformInterestTypesFunction();

@@ -62,6 +62,11 @@ void SetTransformInterestTypesFunction(TransformInterestTypesFunction function)
     s_InterestTypes = function;
 }
 
+TransformInterestTypesFunction GetTransformInterestTypesFunction()
+{
+    return s_InterestTypes;
+}
+
 namespace
 {
 InterestSum CollectInterest(TransformHierarchy& h, uint32_t index)

@@ -152,6 +152,8 @@ TEST_F(TransformChangeDispatchTest, GatherClearsOnlyTheRequestedSystems)
 
 TEST_F(TransformChangeDispatchTest, HasChangedBitAloneNeitherListsNorSurvives)
 {
+    // The Transform class may have installed its own has-changed system already: put it back after.
+    const uint64_t classSystem = Dispatch().GetHasChangedSystem();
     int hasChanged = Dispatch().RegisterSystem("has changed", 1u << kTransformChangeTranslation);
     Dispatch().SetHasChangedSystem(hasChanged);
     TransformHierarchy* h = AddBlock(1);
@@ -171,6 +173,7 @@ TEST_F(TransformChangeDispatchTest, HasChangedBitAloneNeitherListsNorSurvives)
     EXPECT_EQ(Dispatch().GetChangedTransforms(hasChanged, changed), 0u);
     Dispatch().UnregisterSystem(hasChanged);
     EXPECT_EQ(Dispatch().GetHasChangedSystem(), 0u);
+    Dispatch().SetHasChangedSystem(classSystem != 0 ? __builtin_ctzll(classSystem) : -1);
 }
 
 TEST_F(TransformChangeDispatchTest, TwoSetsBeforeAGatherDeliverOnce)
@@ -222,6 +225,7 @@ TEST_F(TransformChangeDispatchTest, InterestFollowsComponentTypes)
     h->systemChanged[0] = (1ull << system) | (1ull << renderers);
     h->transforms[0] = reinterpret_cast<Transform*>(h);      // any non-null owner
     static const TypeDescriptor* s_Components[2];
+    const TransformInterestTypesFunction classFunction = GetTransformInterestTypesFunction();
     s_Components[0] = GetClassType(kClassRow_SpriteRenderer);
     s_Components[1] = nullptr;
     SetTransformInterestTypesFunction([](Transform*, TransformTypeVisitor visit, void* context) {
@@ -239,7 +243,7 @@ TEST_F(TransformChangeDispatchTest, InterestFollowsComponentTypes)
     TransformChangeDispatch::OnComponentAdded(*h, 0, GetClassType(kClassRow_MeshRenderer));
     EXPECT_EQ(h->systemInterested[0], (1ull << system) | (1ull << renderers));
     EXPECT_EQ(h->systemChanged[0], 1ull << system);            // adding sets no changed bits
-    SetTransformInterestTypesFunction(nullptr);
+    SetTransformInterestTypesFunction(classFunction);
     h->transforms[0] = nullptr;
     Dispatch().UnregisterSystem(renderers);
 }

@@ -28,7 +28,7 @@ Transform* MakeUnwokenTransform()
     gameObject->SetName("clone");
     Transform* transform = CreateObject<Transform>();
     transform->Reset();
-    gameObject->InsertTransformFirst(*transform);
+    gameObject->AppendComponentNoAwake(*transform);
     return transform;
 }
 
@@ -250,7 +250,6 @@ TEST_F(TransformCloneStorageTest, ClonesKeepOnlyTypeDerivedInterest)
     dispatch.SetSystemInterested(source, s->GetIndexUnsynced(), untyped, true);
     s->SetLocalPosition(Vector3f(9, 0, 0));
     ASSERT_TRUE(source.systemChanged[s->GetIndexUnsynced()] & (1ull << untyped));
-
     Transform* clone = CloneTransformStorage(*s, nullptr);
     roots.push_back(clone);
     const TransformHierarchy& h = *clone->GetHierarchyUnsynced();
