@@ -29,6 +29,17 @@ public:
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
+    // Loading repair: non-finite or unnormalised stored values, and parent and child links that
+    // disagree.
+    void CheckConsistency() override;
+
+    // The stored fields: local rotation, position and scale, then (unless copying through memory)
+    // the children and the parent.
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemap(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
     // Called when a component of the transform range replaced a GameObject's transform.
     virtual void ResetAfterTransformReplaced() {}
 
@@ -109,6 +120,10 @@ public:
 
 private:
     friend struct TransformInternal;
+
+    // While the transform has a block, the slot holds the local values the stored fields mirror.
+    void CopySlotToSerializedFields();
+    void CopySerializedFieldsToSlot();
 
     TransformHierarchy* m_Hierarchy = nullptr;
     uint32_t m_Index = 0;
