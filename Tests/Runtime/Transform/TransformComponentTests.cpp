@@ -13,6 +13,7 @@
 #include "Runtime/Transform/TransformReplacement.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace orvan::test;
@@ -119,6 +120,34 @@ TEST_F(TransformComponentTest, ParentingIntoAFullBlockGrowsToTwiceWhatIsNeeded)
     EXPECT_EQ(h.parentIndices[5], 1);
     for (Transform* t : {s, s1, s2})
         EXPECT_EQ(t->GetHierarchyUnsynced(), &h);
+}
+
+TEST_F(TransformComponentTest, RepeatedParentingIntoOneBlockAllocatesLogarithmicallyOften)
+{
+    // The receiving root lives under a label of its own, so its block and child list are counted alone.
+    GameObject* gameObject = CreateObject<GameObject>();
+    gameObject->Reset();
+    const TypeDescriptor* type = Transform::GetClassTypeStatic();
+    Transform* r = static_cast<Transform*>(CreateObjectOfType(type, type, 0, kMemTransform, kCreateObjectDefault));
+    r->Reset();
+    gameObject->InsertTransformFirst(*r);
+    roots.push_back(r);
+    std::vector<Transform*> newcomers;
+    for (int i = 0; i < 100; ++i)
+        newcomers.push_back(MakeTransformObject("n"));
+
+    AllocationCounter counter;
+    int blocks = 0;
+    for (Transform* t : newcomers)
+    {
+        TransformHierarchy* before = r->GetHierarchyUnsynced();
+        ASSERT_TRUE(t->SetParent(r, false));
+        blocks += r->GetHierarchyUnsynced() != before ? 1 : 0;
+    }
+    // Capacity 1 grows at 2, 5, 11, 23, 47 and 95 transforms: 4, 10, 22, 46, 94, 190.
+    EXPECT_EQ(blocks, 6);
+    EXPECT_EQ(r->GetHierarchyUnsynced()->transformCapacity, 190u);
+    EXPECT_LE(counter.Allocations(kMemTransform) + counter.Reallocations(), 2 * 7 + 2);
 }
 
 TEST_F(TransformComponentTest, ReparentingKeepsBlocksConsistentAndSendsTheRightEvents)
