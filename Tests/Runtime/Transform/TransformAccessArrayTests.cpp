@@ -14,23 +14,14 @@ using namespace orvan::test;
 
 namespace
 {
-class TransformAccessArrayTest : public testing::Test
+class TransformAccessArrayTest : public TransformObjectTest
 {
 protected:
-    void SetUp() override { EnsureTransformSystemStarted(); }
     void TearDown() override
     {
-        for (Transform* root : roots)
-            DestroyTransformTree(root);
+        TransformObjectTest::TearDown();
         EXPECT_TRUE(GetTransformAccessArrayRegistry().GetEntries().empty());
     }
-    Transform* Root(const char* name)
-    {
-        Transform* t = MakeTransformObject(name);
-        roots.push_back(t);
-        return t;
-    }
-    std::vector<Transform*> roots;
 };
 
 // What adding a transform to an array does: the element, its number, the registry entry and the

@@ -137,21 +137,9 @@ void NameClones(Transform* clone, Transform* source)
         NameClones(clone->GetChild(k), source->GetChild(k));
 }
 
-class TransformCloneStorageTest : public testing::Test
+class TransformCloneStorageTest : public TransformObjectTest
 {
 protected:
-    void SetUp() override { EnsureTransformSystemStarted(); }
-    void TearDown() override
-    {
-        for (Transform* root : roots)
-            DestroyTransformTree(root);
-    }
-    Transform* Root(const char* name)
-    {
-        Transform* t = MakeTransformObject(name);
-        roots.push_back(t);
-        return t;
-    }
     // s { s1 { s11 }, s2 } with distinct local positions.
     Transform* SourceTree(Transform* parent = nullptr)
     {
@@ -163,7 +151,6 @@ protected:
         s1->SetLocalPosition(Vector3f(2, 0, 0));
         return s;
     }
-    std::vector<Transform*> roots;
 };
 }
 

@@ -20,23 +20,7 @@ using namespace orvan::test;
 
 namespace
 {
-class TransformComponentTest : public testing::Test
-{
-protected:
-    void SetUp() override { EnsureTransformSystemStarted(); }
-    void TearDown() override
-    {
-        for (Transform* root : roots)
-            DestroyTransformTree(root);
-    }
-    Transform* Root(const char* name)
-    {
-        Transform* t = MakeTransformObject(name);
-        roots.push_back(t);
-        return t;
-    }
-    std::vector<Transform*> roots;
-};
+using TransformComponentTest = TransformObjectTest;
 
 std::vector<std::pair<std::string, std::vector<TransformAccess>>> s_Events;
 void RecordMoved(const TransformAccess* t, uint32_t n) { s_Events.push_back({"moved", {t, t + n}}); }

@@ -1,6 +1,8 @@
 #pragma once
 // GameObjects with real Transforms for the transform component's tests: made, woken (each with
 // its own block) and then parented through Transform::SetParent.
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "Runtime/Objects/GameObject.h"
@@ -65,4 +67,24 @@ inline std::vector<Transform*> SlotOwnersInOrder(const TransformHierarchy& h)
         owners.push_back(h.transforms[i]);
     return owners;
 }
+
+// Tests over real transforms: the roots they make are freed, with their trees, afterwards.
+class TransformObjectTest : public testing::Test
+{
+protected:
+    void SetUp() override { EnsureTransformSystemStarted(); }
+    void TearDown() override
+    {
+        for (Transform* root : roots)
+            DestroyTransformTree(root);
+        roots.clear();
+    }
+    Transform* Root(const char* name)
+    {
+        Transform* t = MakeTransformObject(name);
+        roots.push_back(t);
+        return t;
+    }
+    std::vector<Transform*> roots;
+};
 }

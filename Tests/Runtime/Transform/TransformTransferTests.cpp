@@ -108,14 +108,12 @@ Transform* MakeBareTransform()
     return t;
 }
 
-class TransformTransferTest : public testing::Test
+class TransformTransferTest : public TransformObjectTest
 {
 protected:
-    void SetUp() override { EnsureTransformSystemStarted(); }
     void TearDown() override
     {
-        for (Transform* root : roots)
-            DestroyTransformTree(root);
+        TransformObjectTest::TearDown();
         for (Transform* t : bare)
         {
             TransformInternal::Children(*t).clear();
@@ -123,18 +121,11 @@ protected:
             DeleteObject(t);
         }
     }
-    Transform* Root(const char* name)
-    {
-        Transform* t = MakeTransformObject(name);
-        roots.push_back(t);
-        return t;
-    }
     Transform* Bare()
     {
         bare.push_back(MakeBareTransform());
         return bare.back();
     }
-    std::vector<Transform*> roots;
     std::vector<Transform*> bare;
 };
 }
