@@ -11,6 +11,7 @@ void RelinkSubtreeNodes(TransformHierarchy& hierarchy, int32_t startIndex);
 // For clones: sources[i] is the original of the clone in slot i; sourceToCloneSlot maps an
 // original's slot to its clone's slot. Rebuilds each clone's node, father and children, walking
 // from startIndex until the chain ends: run it before the copied chain is linked into the order.
+// The clones must not have been woken yet (no block of their own), or their own blocks are lost.
 void RebuildClonedLinks(TransformHierarchy& hierarchy, Transform* const* sources, const int32_t* sourceToCloneSlot, int32_t startIndex);
 
 // Replaces the block of t's hierarchy by one of the given capacity (renumbered depth first).
