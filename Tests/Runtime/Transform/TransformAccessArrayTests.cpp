@@ -159,3 +159,20 @@ TEST_F(TransformAccessArrayTest, AnArrayGoneFirstTakesItsEntriesWithIt)
     roots.erase(roots.begin());
     EXPECT_EQ(kept.GetElement(0), r->GetTransformAccess());
 }
+
+TEST_F(TransformAccessArrayTest, DestructionClearsInterestWhereTheTransformIsEvenWhenItsElementIsStale)
+{
+    Transform* r = Root("r");
+    Transform* a = MakeTransformObject("a", r);
+    TransformAccessArray array;
+    AddToArray(array, *a);
+    array.GetElement(0) = TransformAccess{nullptr, 0};   // the array's own copy went out of date
+    TransformHierarchy& block = *r->GetHierarchyUnsynced();
+    const uint32_t slot = a->GetIndexUnsynced();
+
+    DestroyTransformTree(a);
+    EXPECT_EQ(block.hierarchySystemInterested[slot] & (1u << GetTransformAccessArrayDestroySystem()), 0u);
+    EXPECT_EQ(block.hierarchySystemInterested[slot] & (1u << GetTransformAccessArrayChangeSystem()), 0u);
+    EXPECT_TRUE(array.IsDirty());
+    EXPECT_TRUE(GetTransformAccessArrayRegistry().GetEntries().empty());
+}
