@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Objects/AwakeQueue.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -260,12 +260,12 @@ void GameObject::RefreshActivation()
 
 void GameObject::RunActivationPass(DeactivateReason reason)
 {
-    AwakeQueue queue;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     ActivateRecursive(reason, queue);
     queue.AwakeAll(kActivateAwakeFromLoad);
 }
 
-void GameObject::ActivateRecursive(DeactivateReason reason, AwakeQueue& queue)
+void GameObject::ActivateRecursive(DeactivateReason reason, AwakeFromLoadQueue& queue)
 {
     if (IsInActivationPass())
     {

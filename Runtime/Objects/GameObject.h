@@ -12,7 +12,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 
-class AwakeQueue;
+class AwakeFromLoadQueue;
 class Transform;
 
 // A component with its runtime type index cached beside it, so type queries never touch the
@@ -133,7 +133,7 @@ public:
 
 private:
     bool RefusePassWhileInPass() const;
-    void ActivateRecursive(DeactivateReason reason, AwakeQueue& queue);
+    void ActivateRecursive(DeactivateReason reason, AwakeFromLoadQueue& queue);
 
     Container m_Component;
     uint32_t m_Layer = 0;

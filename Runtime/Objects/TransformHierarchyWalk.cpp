@@ -49,3 +49,9 @@ void FoldTransform(Orvan::Component& keeper, Orvan::Component& removed, bool cop
     if (gWalk != nullptr && gWalk->foldTransform != nullptr)
         gWalk->foldTransform(keeper, removed, copyPose);
 }
+
+void EnsureTransformRootHierarchy(Orvan::Component& transform)
+{
+    if (gWalk != nullptr && gWalk->ensureRootHierarchy != nullptr)
+        gWalk->ensureRootHierarchy(transform);
+}

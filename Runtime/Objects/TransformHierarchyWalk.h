@@ -23,6 +23,8 @@ struct TransformHierarchyWalk
     // Loading repair: the removed transform's scene-root membership, parent link and children move
     // to the keeper, and with copyPose its local position, rotation and scale as well.
     void (*foldTransform)(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose) = nullptr;
+    // A transform that has no hierarchy storage yet gets the storage of its whole root's tree.
+    void (*ensureRootHierarchy)(Orvan::Component& transform) = nullptr;
 };
 
 // The walk stays owned by the caller; null removes it.
@@ -34,5 +36,6 @@ int GetTransformChildCount(Orvan::Component& transform);
 Orvan::Component* GetTransformChild(Orvan::Component& transform, int index);
 void RemoveTransformFromParentForDestroy(Orvan::Component& transform);
 void FoldTransform(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose);
+void EnsureTransformRootHierarchy(Orvan::Component& transform);
 // False when no transform code is installed to do it.
 bool ReplaceTransform(GameObject& gameObject, Orvan::Component& newTransform);

@@ -70,6 +70,10 @@ const TransformHierarchyWalk kTransformWalk = {
     [](Orvan::Component& t) { AsTransform(t).RemoveFromParentForDestroy(); },
     &ReplaceTransformComponent,
     &FoldTransformComponent,
+    [](Orvan::Component& t) {
+        if (AsTransform(t).GetHierarchyUnsynced() == nullptr)
+            BuildHierarchyForRoot(AsTransform(t));
+    },
 };
 
 void InitializeTransformClass()
