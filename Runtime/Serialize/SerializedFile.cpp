@@ -35,7 +35,7 @@ SerializedFile::~SerializedFile()
     ORVAN_DELETE(m_Cacher, m_Label);
     for (ResourceImage*& image : m_ResourceImages)
     {
-        ORVAN_DELETE(image, kMemResource);
+        ORVAN_DELETE(image, kMemFile);
         image = nullptr;
     }
     for (SerializedType& record : m_Types)
