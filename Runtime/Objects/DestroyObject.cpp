@@ -14,6 +14,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/RuntimeSceneManagerInterface.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 
 namespace
@@ -351,6 +352,8 @@ void DestroyAllSceneObjects()
     for (int32_t id : ids)
         DestroyObjectChecked(InstanceIdToObject(id), false);
 
+    if (IRuntimeSceneManager* scenes = GetRuntimeSceneManagerInterface())
+        scenes->ClearUnloadedScenes();
     GetGlobalCallbacks().scenesUnloaded.Invoke();
     const double milliseconds = TicksToSeconds(GetMonotonicTicks() - start) * 1000.0;
     printf_console("UnloadTime: %f ms\n", milliseconds);

@@ -78,6 +78,9 @@ public:
     const Container& GetComponentContainer() const { return m_Component; }
     // The first component of the transform range (entry 0 whenever there is one).
     Orvan::Component* GetTransformComponent() const;
+    // The handle of the scene holding the root of the transform, else of the active scene; -1 when
+    // there is neither.
+    int GetSceneHandle() const;
     template<typename TTransform = Transform>
     TTransform* GetTransformPtr() const
     {

@@ -55,3 +55,8 @@ void EnsureTransformRootHierarchy(Orvan::Component& transform)
     if (gWalk != nullptr && gWalk->ensureRootHierarchy != nullptr)
         gWalk->ensureRootHierarchy(transform);
 }
+
+RuntimeScene* GetTransformRuntimeScene(Orvan::Component& transform)
+{
+    return gWalk != nullptr && gWalk->getRuntimeScene != nullptr ? gWalk->getRuntimeScene(transform) : nullptr;
+}

@@ -5,6 +5,7 @@
 // transform code installs its walk at start-up; until one is installed every GameObject is a root
 // without children.
 class GameObject;
+class RuntimeScene;
 namespace Orvan
 {
 class Component;
@@ -25,6 +26,8 @@ struct TransformHierarchyWalk
     void (*foldTransform)(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose) = nullptr;
     // A transform that has no hierarchy storage yet gets the storage of its whole root's tree.
     void (*ensureRootHierarchy)(Orvan::Component& transform) = nullptr;
+    // The scene of the transform's root (null when it is in none).
+    RuntimeScene* (*getRuntimeScene)(Orvan::Component& transform) = nullptr;
 };
 
 // The walk stays owned by the caller; null removes it.
@@ -37,5 +40,6 @@ Orvan::Component* GetTransformChild(Orvan::Component& transform, int index);
 void RemoveTransformFromParentForDestroy(Orvan::Component& transform);
 void FoldTransform(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose);
 void EnsureTransformRootHierarchy(Orvan::Component& transform);
+RuntimeScene* GetTransformRuntimeScene(Orvan::Component& transform);
 // False when no transform code is installed to do it.
 bool ReplaceTransform(GameObject& gameObject, Orvan::Component& newTransform);

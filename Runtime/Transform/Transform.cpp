@@ -5,6 +5,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/RuntimeSceneManagerInterface.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Transform/TransformHierarchyBuild.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformReplacement.h"
+#include "Runtime/Transform/TransformSceneRoots.h"
 #include "Runtime/Transform/TransformSpatial.h"
 
 namespace
@@ -74,6 +76,7 @@ const TransformHierarchyWalk kTransformWalk = {
         if (AsTransform(t).GetHierarchyUnsynced() == nullptr)
             BuildHierarchyForRoot(AsTransform(t));
     },
+    [](Orvan::Component& t) { return AsTransform(t).GetRuntimeScene(); },
 };
 
 void InitializeTransformClass()
@@ -153,22 +156,32 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
     Orvan::Component::AwakeAfterLoad(mode);
     if (m_Hierarchy == nullptr)
         BuildHierarchyForRoot(*this);
-    if (m_Hierarchy == nullptr)
-        return;
-    TransformHierarchy& h = *m_Hierarchy;
-    SyncTransformJobFence(h.fence);
-    if (mode == kDefaultAwakeFromLoad)
+    if (m_Hierarchy != nullptr)
     {
-        WriteLocalTRS(h, m_Index, m_LocalPosition, m_LocalRotation, m_LocalScale);
-        uint64_t trs = h.translationSystems | h.rotationSystems | h.scaleSystems;
-        MarkTransformChanged(h, m_Index, h.localChangeSystems | trs, trs);
-        QueueBlock(h);
+        TransformHierarchy& h = *m_Hierarchy;
+        SyncTransformJobFence(h.fence);
+        if (mode == kDefaultAwakeFromLoad)
+        {
+            WriteLocalTRS(h, m_Index, m_LocalPosition, m_LocalRotation, m_LocalScale);
+            uint64_t trs = h.translationSystems | h.rotationSystems | h.scaleSystems;
+            MarkTransformChanged(h, m_Index, h.localChangeSystems | trs, trs);
+            QueueBlock(h);
+        }
+    }
+    // A root that is in no scene yet joins the one the scene manager is filling.
+    if (IsSceneRoot() || m_Father != nullptr || IsPersistent())
+        return;
+    if (RuntimeScene* scene = GetSceneForNewRoots())
+    {
+        AddRootToScene(*scene, *this);
+        if (GameObject* gameObject = GetGameObjectPtr())
+            NotifyGameObjectSceneChanged(*gameObject, scene, nullptr);
     }
 }
 
 void Transform::CleanupBeforeDestroy()
 {
-    m_SceneRootNode.RemoveFromList();
+    RemoveRootFromScene(*this);
     if (m_Hierarchy != nullptr)
     {
         TransformHierarchy* h = m_Hierarchy;

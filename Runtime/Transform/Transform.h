@@ -17,6 +17,7 @@
 
 struct TransformHierarchy;
 class MessageIdentifier;
+class RuntimeScene;
 struct MessageData;
 
 class Transform : public Orvan::Component
@@ -93,6 +94,10 @@ public:
     bool IsChildOf(const Transform& parent) const;
     int GetDepth() const;
     Transform& GetRoot();
+    // The scene of this transform when it is a listed scene root, otherwise the scene of its root;
+    // null when the root is in no scene.
+    RuntimeScene* GetRuntimeScene();
+    bool IsSceneRoot() const { return m_SceneRootNode.IsInList(); }
 
     // Moves this transform under newParent (null: becomes a root). Refusals log and return false;
     // a parent inside this transform's own subtree is refused silently.
@@ -133,6 +138,7 @@ private:
     dynamic_array<Transform*> m_Children;
     Transform* m_Father = nullptr;
     ListNode<Transform> m_SceneRootNode;
+    RuntimeScene* m_Scene = nullptr; // meaningful on scene roots only
 };
 
 // The storage's own access to a transform's node and links.
@@ -146,6 +152,8 @@ struct TransformInternal
     static dynamic_array<Transform*>& Children(Transform& t) { return t.m_Children; }
     static void SetFather(Transform& t, Transform* father) { t.m_Father = father; }
     static ListNode<Transform>& SceneRootNode(Transform& t) { return t.m_SceneRootNode; }
+    static RuntimeScene* Scene(const Transform& t) { return t.m_Scene; }
+    static void SetScene(Transform& t, RuntimeScene* scene) { t.m_Scene = scene; }
 };
 
 // Searches the active GameObjects (tagged first) for one whose name is a prefix of the path (a

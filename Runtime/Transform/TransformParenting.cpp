@@ -6,11 +6,13 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/RuntimeSceneManagerInterface.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyBuild.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformSceneRoots.h"
 #include "Runtime/Transform/TransformSpatial.h"
 
 namespace
@@ -198,6 +200,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
         worldScale = GetWorldRotationAndScale();
     }
 
+    RuntimeScene* oldScene = GetRuntimeScene();
     Transform* oldParent = m_Father;
     if (oldParent != nullptr)
         RemoveChild(*oldParent, *this);
@@ -247,6 +250,17 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
         SendToGameObject(*oldParent, kOnTransformChildrenChanged);
     if (newParent != nullptr)
         SendToGameObject(*newParent, kOnTransformChildrenChanged);
+
+    // A root that gets a parent leaves its scene's root list; a child that becomes a root stays in
+    // the scene it was in.
+    if (oldParent == nullptr)
+        RemoveRootFromScene(*this);
+    else if (m_Father == nullptr && oldScene != nullptr && !IsPersistent())
+        AddRootToScene(*oldScene, *this);
+    RuntimeScene* newScene = GetRuntimeScene();
+    if (newScene != oldScene)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            NotifyGameObjectSceneChanged(*gameObject, newScene, oldScene);
     return true;
 }
 

@@ -43,7 +43,9 @@ void HandOverLinks(Transform& t, Transform& successor)
     if (node.IsInList())
     {
         TransformInternal::SceneRootNode(successor).InsertBefore(node);
+        TransformInternal::SetScene(successor, TransformInternal::Scene(t));
         node.RemoveFromList();
+        TransformInternal::SetScene(t, nullptr);
     }
 }
 }

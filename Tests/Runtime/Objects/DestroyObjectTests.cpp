@@ -2,6 +2,7 @@
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/Objects/FakeRuntimeSceneManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
 #include "Tests/Support/Objects/MiniPlayer.h"
@@ -206,10 +207,12 @@ TEST_F(DestroyTest, SceneUnloadDestroysSceneGameObjectsAndReportsItsTime)
     GameObject* kept = Root("DontSave");
     kept->SetHideFlags(4);
     const int32_t rootID = root->GetInstanceID();
+    FakeRuntimeSceneManager scenes;
     orvan::test::LogCapture log;
     DestroyAllSceneObjects();
     EXPECT_FALSE(Alive(rootID));
     EXPECT_TRUE(Alive(kept->GetInstanceID()));
+    EXPECT_EQ(scenes.clearCount, 1);
     const std::string console = log.ConsoleText();
     EXPECT_EQ(console.rfind("UnloadTime: ", 0), 0u) << console;
     EXPECT_EQ(console.substr(console.size() - 4), " ms\n") << console;
