@@ -9,6 +9,8 @@
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/ScriptingHost.h"
+#include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
@@ -66,6 +68,117 @@ bool CheckRequiredTypeConcrete(GameObject& gameObject, const TypeDescriptor* req
             gameObject.GetName());
     }
     return false;
+}
+
+const char* ScriptValidityError(int validity)
+{
+    switch (validity)
+    {
+        case kScriptValid:
+            return nullptr;
+        case kScriptFileNameMismatch:
+            return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
+        case kScriptInterface:
+            return "Can't add script behaviour %s. The script can't be an interface!";
+        case kScriptAbstract:
+            return "Can't add script behaviour %s. The script class can't be abstract!";
+        case kScriptNotCompiled:
+            return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.";
+        case kScriptGeneric:
+            return "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
+        default:
+            return "Can't add script behaviour %s. The script needs to derive from MonoBehaviour!";
+    }
+}
+
+// The managed class a component stands for: its script's class, or the class representing its
+// engine type.
+ScriptingClass* ManagedClassOf(IScriptingHost& host, const TypeDescriptor* type, ScriptingClass* scriptClass)
+{
+    return scriptClass != nullptr ? scriptClass : host.GetClassOfNativeType(type);
+}
+
+bool IsRequiredClassSatisfied(IScriptingHost& host, GameObject& gameObject, ScriptingClass* required, const PlannedComponentList& pending)
+{
+    for (const PlannedComponent& planned : pending)
+        if (IsScriptClassOrSubclassOf(ManagedClassOf(host, planned.type, planned.scriptClass), required))
+            return true;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Orvan::Component& component = gameObject.GetComponentAt(i);
+        if (IsScriptClassOrSubclassOf(ManagedClassOf(host, component.GetTypeDescriptor(), GetScriptClassOfComponent(component)), required))
+            return true;
+    }
+    return false;
+}
+
+bool IsEngineNamespace(const char* classNamespace)
+{
+    static const char kEngine[] = "OrvanEngine";
+    return classNamespace != nullptr && std::strncmp(classNamespace, kEngine, sizeof(kEngine) - 1) == 0
+        && (classNamespace[sizeof(kEngine) - 1] == '\0' || classNamespace[sizeof(kEngine) - 1] == '.');
+}
+
+// A script component's own rules: a valid script, its class's single-instance mark, and the
+// classes it requires (planned before it).
+bool CheckScriptComponent(GameObject& gameObject, ScriptingClass* scriptClass, PlannedComponentList& addList, PlannedComponentList& pendingList,
+    core::string* error)
+{
+    IScriptingHost* host = GetScriptingHost();
+    if (host == nullptr || scriptClass == nullptr)
+        return true;
+    const char* className = host->GetClassName(scriptClass);
+    if (MonoScript* script = host->FindScriptByClass(scriptClass))
+    {
+        if (const char* text = ScriptValidityError(host->GetScriptValidity(*script)))
+        {
+            SetError(error, FormatString(text, className));
+            return false;
+        }
+    }
+
+    if (ScriptingClass* single = host->GetSingleInstanceClass(scriptClass))
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            ScriptingClass* existing = GetScriptClassOfComponent(gameObject.GetComponentAt(i));
+            if (!IsScriptClassOrSubclassOf(existing, single))
+                continue;
+            const char* existingName = host->GetClassName(existing);
+            if (single == existing)
+                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!", className,
+                                    gameObject.GetName(), existingName));
+            else
+                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\nA GameObject can only contain one '%s' component.",
+                                    className, gameObject.GetName(), existingName, host->GetClassName(single)));
+            return false;
+        }
+    }
+
+    dynamic_array<ScriptingClass*> requiredClasses(kMemTempAlloc);
+    host->GetRequiredClasses(scriptClass, requiredClasses);
+    for (ScriptingClass* required : requiredClasses)
+    {
+        if (IsRequiredClassSatisfied(*host, gameObject, required, pendingList))
+            continue;
+        const char* requiredName = host->GetClassName(required);
+        const TypeDescriptor* engineType = IsEngineNamespace(host->GetClassNamespace(required)) ? FindTypeByName(requiredName) : nullptr;
+        const TypeDescriptor* plannedType = engineType;
+        ScriptingClass* plannedClass = nullptr;
+        if (engineType == nullptr || !engineType->IsDerivedFrom(ComponentType()))
+        {
+            // A script class: planned only when a script of that class exists.
+            if (host->FindScriptByClass(required) == nullptr)
+                continue;
+            plannedType = GetClassType(kClassRow_MonoBehaviour);
+            plannedClass = required;
+        }
+        if (!CheckRequiredTypeConcrete(gameObject, plannedType, error))
+            return false;
+        if (!AddComponentChecked(gameObject, plannedType, plannedClass, addList, pendingList, error))
+            return false;
+    }
+    return true;
 }
 
 void NotifyAddedAndAwaken(GameObject& gameObject, Orvan::Component& component)
@@ -140,6 +253,9 @@ Orvan::Component* AddComponentByClassName(GameObject& gameObject, const char* cl
     const TypeDescriptor* type = FindTypeByName(className);
     if (type != nullptr && type->IsDerivedFrom(ComponentType()))
         return AddComponent(gameObject, type, nullptr, error);
+    IScriptingHost* host = GetScriptingHost();
+    if (ScriptingClass* scriptClass = host != nullptr ? host->FindScriptClassByName(className) : nullptr)
+        return AddComponent(gameObject, GetClassType(kClassRow_MonoBehaviour), scriptClass, error);
     if (type != nullptr)
         SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", className));
     else
@@ -230,6 +346,9 @@ bool AddComponentChecked(GameObject& gameObject, const TypeDescriptor* type, Scr
             return false;
     }
 
+    if (IsScriptCarryingType(type) && !CheckScriptComponent(gameObject, scriptClass, addList, pendingList, error))
+        return false;
+
     addList.push_back({type, scriptClass});
     return true;
 }
@@ -246,7 +365,13 @@ Orvan::Component* CreateComponentObject(const TypeDescriptor* type, core::string
     return static_cast<Orvan::Component*>(created);
 }
 
-Orvan::Component* AddComponentInternal(GameObject& gameObject, const TypeDescriptor* type, ScriptingClass*, core::string* error)
+Orvan::Component* AddComponentInternal(GameObject& gameObject, const TypeDescriptor* type, ScriptingClass* scriptClass, core::string* error)
+{
+    return AddComponentInternal(gameObject, type, scriptClass, nullptr, error);
+}
+
+Orvan::Component* AddComponentInternal(GameObject& gameObject, const TypeDescriptor* type, ScriptingClass* scriptClass, MonoScript* script,
+    core::string* error)
 {
     if (type == TransformType() && gameObject.FindComponentOfExactType(TransformType()) != nullptr)
     {
@@ -279,8 +404,19 @@ Orvan::Component* AddComponentInternal(GameObject& gameObject, const TypeDescrip
     else
     {
         gameObject.AppendComponent(*component);
+        // Binding and resetting a script component run script code, which may destroy it.
+        const int32_t instanceID = component->GetInstanceID();
+        const ScriptComponentInterface* scriptInterface = GetTypeScriptingInterface(*component);
+        if (scriptInterface != nullptr && scriptInterface->bindScript != nullptr && (script != nullptr || scriptClass != nullptr))
+        {
+            scriptInterface->bindScript(*component, scriptClass, script);
+            if (InstanceIdToObject(instanceID) != component)
+                return nullptr;
+        }
         component->Reset();
         component->ResetWithContext();
+        if (scriptInterface != nullptr && InstanceIdToObject(instanceID) != component)
+            return nullptr;
     }
     NotifyAddedAndAwaken(gameObject, *component);
     return component;

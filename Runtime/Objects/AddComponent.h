@@ -9,6 +9,7 @@
 #include "Runtime/Objects/GameObject.h"
 
 struct ScriptingClass;
+class MonoScript;
 
 struct PlannedComponent
 {
@@ -34,8 +35,11 @@ T* AddComponent(GameObject& gameObject, core::string* error = nullptr)
 // The planning step.
 bool AddComponentChecked(GameObject& gameObject, const TypeDescriptor* type, ScriptingClass* scriptClass, PlannedComponentList& addList,
     PlannedComponentList& pendingList, core::string* error);
-// Creates and attaches one component without checks.
+// Creates and attaches one component without checks. A script component is bound to the script
+// when one is given, else to the script class; null when script code destroyed it meanwhile.
 Orvan::Component* AddComponentInternal(GameObject& gameObject, const TypeDescriptor* type, ScriptingClass* scriptClass, core::string* error);
+Orvan::Component* AddComponentInternal(GameObject& gameObject, const TypeDescriptor* type, ScriptingClass* scriptClass, MonoScript* script,
+    core::string* error);
 // Create, append, reset and awaken as created at run time.
 Orvan::Component* AddComponentInternalSimple(GameObject& gameObject, const TypeDescriptor* type);
 Orvan::Component* CreateComponentObject(const TypeDescriptor* type, core::string* error);

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/ScriptingHost.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ void BaseBehaviourManager::IntegrateLateAddedBehaviours()
 template<typename Call>
 void BaseBehaviourManager::CommonUpdate(Call call)
 {
+    ManagedTempMemScope managedTempMemory;
     IntegrateLateAddedBehaviours();
     // Map entries are never removed and std::map keeps iterators valid while keys are added, so
     // behaviours may join new keys during the pass.

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/ScriptingHost.h"
 
 ORVAN_IMPLEMENT_CLASS(DelayedCallManager, nullptr, nullptr, nullptr)
 
@@ -81,6 +82,7 @@ void DelayedCallManager::Remove(Queue::iterator it)
 
 void DelayedCallManager::Update(uint32_t mask)
 {
+    ManagedTempMemScope managedTempMemory;
     const double now = CurrentTime();
     const int32_t frame = FrameCount();
     ++m_TimeStamp;

@@ -15,6 +15,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/RuntimeSceneManagerInterface.h"
+#include "Runtime/Objects/ScriptingHost.h"
+#include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 
 namespace
@@ -52,6 +54,11 @@ bool RefuseSubtreeInActivationPass(GameObject& root)
 
 bool CheckComponent(Orvan::Component& component, bool skipRemovalCheck)
 {
+    if (IsScriptComponentBeingDestroyed(component))
+    {
+        ErrorStringObject(kDestroyedMultipleTimes, component.GetInstanceID());
+        return false;
+    }
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
         return true;
@@ -286,15 +293,29 @@ bool CanRemoveComponentReplacing(Orvan::Component& component, const TypeDescript
         }
     }
 
+    // Scripts count as equivalent by their script class, other components by their exact type.
+    ScriptingClass* scriptClass = GetScriptClassOfComponent(component);
+    const bool isScript = IsScriptCarryingType(type);
     int equivalents = 0;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-        if (gameObject->GetComponentAt(i).GetTypeDescriptor() == type)
+    {
+        Orvan::Component& other = gameObject->GetComponentAt(i);
+        if (isScript ? GetScriptClassOfComponent(other) == scriptClass && IsScriptCarryingType(other.GetTypeDescriptor())
+                     : other.GetTypeDescriptor() == type)
             ++equivalents;
+    }
 
     if (!dependants.empty() && equivalents < 2)
     {
         if (error)
-            *error = FormatString("Can't remove %s because %s depends on it", type->className, dependants.c_str());
+        {
+            core::string description(kMemTempAlloc);
+            if (isScript && scriptClass != nullptr && GetScriptingHost() != nullptr)
+                description = FormatString("%s (Script)", GetScriptingHost()->GetClassName(scriptClass));
+            else
+                description = type->className;
+            *error = FormatString("Can't remove %s because %s depends on it", description.c_str(), dependants.c_str());
+        }
         return false;
     }
     if (error)

@@ -4,6 +4,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/ScriptingHost.h"
+#include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 
@@ -145,7 +147,26 @@ core::string DescribeObject(const Object* object)
 {
     if (object == nullptr)
         return core::string("null", kMemString);
+    if (ScriptingClass* scriptClass = GetScriptClassOfComponent(*object))
+        return FormatString("%s (%s)", object->GetName(), GetScriptFullClassName(scriptClass).c_str());
     return FormatString("%s (%s)", object->GetName(), FormatString("OrvanEngine.%s", object->GetTypeDescriptor()->className).c_str());
+}
+
+Orvan::Component* GetComponentOfTypeOrScript(GameObject& gameObject, const TypeDescriptor* type, MonoScript* script)
+{
+    if (type != GetClassType(kClassRow_MonoBehaviour))
+        return gameObject.QueryComponentByType(type);
+    IScriptingHost* host = GetScriptingHost();
+    ScriptingClass* scriptClass = script != nullptr && host != nullptr ? host->GetScriptClass(*script) : nullptr;
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Orvan::Component& component = gameObject.GetComponentAt(i);
+        if (IsScriptCarryingType(component.GetTypeDescriptor()) && IsScriptClassOrSubclassOf(GetScriptClassOfComponent(component), scriptClass))
+            return &component;
+    }
+    return nullptr;
 }
 
 core::string GetHierarchyPath(const Object* object)

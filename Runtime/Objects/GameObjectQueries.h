@@ -7,6 +7,8 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameObject.h"
 
+class MonoScript;
+
 // A managed exception for the scripting layer to raise: its class name and message.
 struct ScriptingExceptionRecord
 {
@@ -29,6 +31,9 @@ Orvan::Component* GetComponentInParents(GameObject& gameObject, const TypeDescri
 // children are visited.
 void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, const TypeDescriptor* type,
     dynamic_array<Orvan::Component*>& output);
+// Any type but MonoBehaviour: the first component derived from it. MonoBehaviour: the first script
+// component whose class is the script's class or derives from it; null without a script.
+Orvan::Component* GetComponentOfTypeOrScript(GameObject& gameObject, const TypeDescriptor* type, MonoScript* script);
 Orvan::Component* GetTransformOfObject(Object* object);
 
 void BroadcastToActiveGameObjects(const MessageIdentifier& message, MessageData& data);

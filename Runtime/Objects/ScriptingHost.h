@@ -1,0 +1,72 @@
+#pragma once
+// What the object model asks of the scripting host: managed script classes and their scripts,
+// the class rules that adding script components follows, and the managed temporary-memory scope
+// of the update passes. The host installs itself when the scripting runtime starts and removes
+// itself when it stops; without it no script class exists and the scopes do nothing.
+#include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/DynamicArray.h"
+
+struct ScriptingClass;
+struct TypeDescriptor;
+class MonoScript;
+
+// The state of a script: whether a component of its class may be added.
+enum ScriptValidity : int
+{
+    kScriptValid = 0,
+    kScriptNotCompiled = -1, // also a script without class information
+    kScriptFileNameMismatch = -3,
+    kScriptAbstract = -4,
+    kScriptInterface = -5,
+    kScriptGeneric = -6,
+    // any other value: the class does not derive from MonoBehaviour
+};
+
+class IScriptingHost
+{
+public:
+    virtual ~IScriptingHost() = default;
+
+    // The managed script class of that name, or null.
+    virtual ScriptingClass* FindScriptClassByName(const char* name) = 0;
+    // The script asset of a managed class, or null.
+    virtual MonoScript* FindScriptByClass(ScriptingClass* klass) = 0;
+    // The managed class a script asset defines, or null.
+    virtual ScriptingClass* GetScriptClass(MonoScript& script) = 0;
+    virtual int GetScriptValidity(MonoScript& script) = 0;
+    virtual const char* GetClassName(ScriptingClass* klass) = 0;
+    virtual const char* GetClassNamespace(ScriptingClass* klass) = 0;
+    // True when klass derives from base (not when they are the same class).
+    virtual bool IsSubclassOf(ScriptingClass* klass, ScriptingClass* base) = 0;
+    // The managed class that represents an engine component type, or null.
+    virtual ScriptingClass* GetClassOfNativeType(const TypeDescriptor* type) = 0;
+    // The class (klass or a base) whose only-one-per-GameObject mark klass carries, or null.
+    virtual ScriptingClass* GetSingleInstanceClass(ScriptingClass* klass) = 0;
+    // The classes klass requires on its GameObject, in declaration order.
+    virtual void GetRequiredClasses(ScriptingClass* klass, dynamic_array<ScriptingClass*>& output) = 0;
+    // Around each update pass: managed temporary allocations made in the pass are released at close.
+    virtual void OpenManagedTempMemScope() = 0;
+    virtual void CloseManagedTempMemScope() = 0;
+};
+
+IScriptingHost* GetScriptingHost();
+// Null removes the host. The caller keeps ownership.
+void SetScriptingHost(IScriptingHost* host);
+
+// klass is base or derives from it (false for null classes).
+bool IsScriptClassOrSubclassOf(ScriptingClass* klass, ScriptingClass* base);
+// The namespace, a dot and the class name; the class name alone without a namespace.
+core::string GetScriptFullClassName(ScriptingClass* klass);
+
+// Opens the managed temporary-memory scope for its lifetime (nothing without a host).
+class ManagedTempMemScope
+{
+public:
+    ManagedTempMemScope();
+    ~ManagedTempMemScope();
+    ManagedTempMemScope(const ManagedTempMemScope&) = delete;
+    ManagedTempMemScope& operator=(const ManagedTempMemScope&) = delete;
+
+private:
+    IScriptingHost* m_Host;
+};
