@@ -1,7 +1,7 @@
 #include "Runtime/Objects/BatchDelete.h"
 
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Objects/PersistentManager.h"
+#include "Runtime/Objects/IPersistentManager.h"
 
 namespace
 {
@@ -23,8 +23,8 @@ void BatchDelete::Add(Object& object)
 {
     if (object.IsPersistent())
     {
-        if (PersistentManager* manager = GetPersistentManagerPtr())
-            manager->ForgetObject(object.GetInstanceID());
+        if (IPersistentManager* manager = GetPersistentManagerInterface())
+            manager->MakeObjectUnpersistent(object.GetInstanceID(), kDestroyFromFile);
     }
     if (m_Count == kMaxBatchSize)
         Flush();

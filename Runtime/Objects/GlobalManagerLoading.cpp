@@ -6,19 +6,21 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Objects/PersistentManager.h"
+#include "Runtime/Objects/IPersistentManager.h"
 
 namespace
 {
 constexpr int kEarlyManagers[] = {kPlayerSettingsIndex, kInputManagerIndex, kBuildSettingsIndex, kGraphicsSettingsIndex,
     kQualitySettingsIndex, kRuntimeInitializeOnLoadManagerIndex};
 
+PreloadDataAssetsReader gPreloadDataAssetsReader = nullptr;
+
 Object* ResolveStoredObject(const char* path, int64_t localID)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
+    IPersistentManager* manager = GetPersistentManagerInterface();
     if (manager == nullptr)
         return nullptr;
-    return InstanceIdToObject(manager->GetInstanceIDFromPathAndLocalID(path, localID));
+    return InstanceIdToObject(manager->GetInstanceIDFromPathAndFileID(path, localID));
 }
 
 // Resolves the manager of a slot (local ID = index + 1) and stores it only when it is of the
@@ -40,6 +42,11 @@ core::string FailedToLoadText(int index)
         GetGlobalManagerClassName(index), index);
     return core::string(text, kMemTempAlloc);
 }
+}
+
+void SetPreloadDataAssetsReader(PreloadDataAssetsReader reader)
+{
+    gPreloadDataAssetsReader = reader;
 }
 
 core::string LoadEarlyGlobalManagers(const char* path)
@@ -72,16 +79,17 @@ core::string LoadGlobalManagersAndPreloadData(const char* managersPath, const ch
         }
     }
 
-    PersistentManager* manager = GetPersistentManagerPtr();
+    IPersistentManager* manager = GetPersistentManagerInterface();
     Object* preload = ResolveStoredObject(assetsPath, 1);
     const int32_t* assets = nullptr;
     size_t assetCount = 0;
-    if (preload == nullptr || !preload->IsDerivedFrom(GetClassType(kClassRow_PreloadData)) ||
-        !manager->GetPreloadDataAssets(*preload, &assets, &assetCount))
+    if (preload == nullptr || !preload->IsDerivedFrom(GetClassType(kClassRow_PreloadData)) || gPreloadDataAssetsReader == nullptr ||
+        !gPreloadDataAssetsReader(*preload, &assets, &assetCount))
         return core::string("PreloadData is missing. It should always be there.", kMemTempAlloc);
 
-    manager->LoadObjects(assets, assetCount);
-    if (manager->LoadFileCompletely(assetsPath) != 0)
+    // The listed objects are read now and wake together with the rest of the assets file.
+    manager->LoadObjectsThreaded(assets, static_cast<int>(assetCount));
+    if (manager->LoadFileCompletely(assetsPath))
         return core::string("PlayerInitEngineGraphics: Loading game manager assets failed", kMemTempAlloc);
     return core::string(kMemTempAlloc);
 }

@@ -265,8 +265,8 @@ void DeleteObject(Object* object)
         return;
     if (object->IsPersistent())
     {
-        if (PersistentManager* manager = GetPersistentManagerPtr())
-            manager->ForgetObject(object->GetInstanceID());
+        if (IPersistentManager* manager = GetPersistentManagerInterface())
+            manager->MakeObjectUnpersistent(object->GetInstanceID(), kDestroyFromFile);
     }
     ReleaseObject(object);
 }
@@ -309,7 +309,7 @@ Object* LoadObjectByInstanceID(int32_t instanceID)
 {
     if (instanceID <= 0)
         return nullptr;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    IPersistentManager* manager = GetPersistentManagerInterface();
     return manager ? manager->LoadObject(instanceID) : nullptr;
 }
 
@@ -319,19 +319,32 @@ Object* InstanceIdToObjectThreadSafe(int32_t instanceID, int flags)
         return InstanceIdToObject(instanceID);
     if (instanceID == 0)
         return nullptr;
-    Mutex::AutoLock lock(GlobalObjectMutex());
     if (Object* object = FindInMap(instanceID))
         return object;
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager ? manager->FindReadyPendingObject(instanceID) : nullptr;
+    // The manager's queue is asked without the global object mutex: the manager takes that mutex
+    // inside its own locks, so holding it here could deadlock against an integrating thread. An
+    // object integrated between the two lookups is registered before it leaves the queue, so the
+    // second map lookup finds it.
+    IPersistentManager* manager = GetPersistentManagerInterface();
+    if (manager != nullptr)
+    {
+        if (Object* object = manager->GetObjectIfReadComplete(instanceID))
+            return object;
+    }
+    return FindInMap(instanceID);
+}
+
+Object* FindLiveObject(int32_t instanceID)
+{
+    return instanceID != 0 ? FindInMap(instanceID) : nullptr;
 }
 
 Object* ResolvePPtrInstanceID(int32_t instanceID, int flags)
 {
     if ((flags & kThreadSafeLookupFromLoadingThread) != 0)
     {
-        PersistentManager* manager = GetPersistentManagerPtr();
-        return manager && instanceID != 0 ? manager->LoadObjectThreaded(instanceID) : nullptr;
+        IPersistentManager* manager = GetPersistentManagerInterface();
+        return manager && instanceID != 0 ? manager->InstanceIDToObjectThreadSafe(instanceID, kLockFlagNone) : nullptr;
     }
     return InstanceIdToObject(instanceID);
 }
@@ -342,8 +355,8 @@ bool IsObjectAvailable(int32_t instanceID)
         return false;
     if (FindInMap(instanceID) != nullptr)
         return true;
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager != nullptr && manager->IsStoredObjectAvailable(instanceID);
+    IPersistentManager* manager = GetPersistentManagerInterface();
+    return manager != nullptr && manager->IsInstanceIDLoadable(instanceID);
 }
 
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
@@ -351,18 +364,6 @@ void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
     for (size_t i = 0; i < count; ++i)
         if (instanceIDs[i] != 0 && FindInMap(instanceIDs[i]) != nullptr)
             instanceIDs[i] = 0;
-}
-
-FileAndPathID InstanceIDToFileAndPathID(int32_t instanceID)
-{
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager && instanceID != 0 ? manager->InstanceIDToFileAndPathID(instanceID) : FileAndPathID();
-}
-
-int32_t FileAndPathIDToInstanceID(FileAndPathID id)
-{
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager ? manager->FileAndPathIDToInstanceID(id) : 0;
 }
 
 void ForEachLiveObjectOfType(const TypeDescriptor* type, void (*visit)(Object*, void*), void* userData)

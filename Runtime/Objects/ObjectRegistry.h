@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/PersistentManager.h"
+#include "Runtime/Objects/IPersistentManager.h"
 
 // Created before any object exists and destroyed after the last one.
 void ObjectRegistryInitialize();
@@ -60,12 +60,14 @@ enum : int
 {
     kThreadSafeLookupFromLoadingThread = 1,
 };
+// With kThreadSafeLookupFromLoadingThread: the live object, else an object read on a loading thread
+// and waiting for integration; never loads.
 Object* InstanceIdToObjectThreadSafe(int32_t instanceID, int flags);
+// The live object registered under the ID, else null; never asks the persistent manager.
+Object* FindLiveObject(int32_t instanceID);
 Object* ResolvePPtrInstanceID(int32_t instanceID, int flags);
 bool IsObjectAvailable(int32_t instanceID);
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
-FileAndPathID InstanceIDToFileAndPathID(int32_t instanceID);
-int32_t FileAndPathIDToInstanceID(FileAndPathID id);
 
 // Walks only the sets of the type and its descendants, in type-index order, each in bucket order.
 void ForEachLiveObjectOfType(const TypeDescriptor* type, void (*visit)(Object*, void*), void* userData);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Objects/PersistentManager.h"
+#include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 namespace
@@ -289,17 +289,18 @@ void TransferPPtr(ConvertingReadTransfer& transfer, int32_t& instanceID, const c
 {
     if (transfer.BeginField(name, typeName, true) == ConvertingReadTransfer::kFieldAbsent)
         return;
-    FileAndPathID stored;
-    transfer.TransferValue(stored.fileID, "m_FileID", "int");
-    transfer.TransferValue(stored.pathID, "m_PathID", "SInt64");
+    LocalSerializedObjectIdentifier stored;
+    transfer.TransferValue(stored.localSerializedFileIndex, "m_FileID", "int");
+    transfer.TransferValue(stored.localIdentifierInFile, "m_PathID", "SInt64");
     transfer.EndField();
     if ((transfer.GetOptions() & kReadWriteFromSerializedFile) != 0)
     {
-        PersistentManager* manager = GetPersistentManagerPtr();
-        instanceID = manager != nullptr ? manager->FileAndPathIDToInstanceID(stored) : 0;
+        instanceID = 0;
+        if (IPersistentManager* manager = GetPersistentManagerInterface())
+            manager->LocalFileIDToInstanceID(stored.localSerializedFileIndex, stored.localIdentifierInFile, instanceID, kLockFlagNone);
     }
     else
     {
-        instanceID = stored.fileID;
+        instanceID = stored.localSerializedFileIndex;
     }
 }

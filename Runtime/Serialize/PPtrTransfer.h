@@ -1,14 +1,14 @@
 #pragma once
 // Object references. In memory a reference is the referenced object's instance ID; stored, it is
 // "m_FileID" ("int") then "m_PathID" ("SInt64"). Under kReadWriteFromSerializedFile the persistent
-// manager maps between the two; otherwise the instance ID sits in the file-ID slot and the path-ID
-// slot holds 0.
+// manager maps between the two (a file's own numbering against instance IDs); otherwise the
+// instance ID sits in the file-ID slot and the path-ID slot holds 0.
 //
 // These are inline so that the transfer library itself does not depend on the object model: only
 // classes with references (which live in the object model and above) use them.
 #include <cstdint>
 
-#include "Runtime/Objects/PersistentManager.h"
+#include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
@@ -17,33 +17,34 @@ inline constexpr uint32_t kPPtrIDFieldFlags = kReferenceIDFieldFlag | kHiddenFie
 
 inline void TransferPPtr(StreamWriteTransfer& transfer, int32_t& instanceID, const char*, const char*, uint32_t = 0)
 {
-    FileAndPathID stored;
+    LocalSerializedObjectIdentifier stored;
     if ((transfer.GetFlags() & kReadWriteFromSerializedFile) != 0)
     {
-        if (PersistentManager* manager = GetPersistentManagerPtr())
-            stored = manager->InstanceIDToFileAndPathID(instanceID);
+        if (IPersistentManager* manager = GetPersistentManagerInterface())
+            manager->InstanceIDToLocalFileID(instanceID, stored);
     }
     else
     {
-        stored.fileID = instanceID;
+        stored.localSerializedFileIndex = instanceID;
     }
-    transfer.GetCachedWriter().Write(stored.fileID);
-    transfer.GetCachedWriter().Write(stored.pathID);
+    transfer.GetCachedWriter().Write(stored.localSerializedFileIndex);
+    transfer.GetCachedWriter().Write(stored.localIdentifierInFile);
 }
 
 inline void TransferPPtr(StreamReadTransfer& transfer, int32_t& instanceID, const char*, const char*, uint32_t = 0)
 {
-    FileAndPathID stored;
-    transfer.GetCachedReader().Read(stored.fileID);
-    transfer.GetCachedReader().Read(stored.pathID);
+    LocalSerializedObjectIdentifier stored;
+    transfer.GetCachedReader().Read(stored.localSerializedFileIndex);
+    transfer.GetCachedReader().Read(stored.localIdentifierInFile);
     if ((transfer.GetFlags() & kReadWriteFromSerializedFile) != 0)
     {
-        PersistentManager* manager = GetPersistentManagerPtr();
-        instanceID = manager != nullptr ? manager->FileAndPathIDToInstanceID(stored) : 0;
+        instanceID = 0;
+        if (IPersistentManager* manager = GetPersistentManagerInterface())
+            manager->LocalFileIDToInstanceID(stored.localSerializedFileIndex, stored.localIdentifierInFile, instanceID, kLockFlagNone);
     }
     else
     {
-        instanceID = stored.fileID;
+        instanceID = stored.localSerializedFileIndex;
     }
 }
 

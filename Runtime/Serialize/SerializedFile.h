@@ -71,6 +71,17 @@ public:
     // used. False when the file has no such object.
     bool ReadObject(int64_t localID, int resolveMode, bool persistent, const TypeTree** storedTree, bool* converted, Object& object);
 
+    // Appends a reference to another file (its file ID is the new count of externals).
+    void AddExternal(const FileIdentifier& file) { m_Externals.push_back(file); }
+    // Installs another cacher over the same file (a larger read cache for a whole-file load) and
+    // returns the previous one; the caller owns whichever is not installed.
+    CacheReaderBase* ExchangeCacher(CacheReaderBase* cacher)
+    {
+        CacheReaderBase* previous = m_Cacher;
+        m_Cacher = cacher;
+        return previous;
+    }
+
     // Index of a type record matching (type, stripped, script index), appended when absent.
     int32_t FindOrCreateType(const TypeDescriptor* type, bool stripped, int16_t scriptTypeIndex, int32_t sourceRecord);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
+#include "Runtime/Objects/IPersistentManager.h"
 
 class TypeTree;
 struct TypeDescriptor;
@@ -41,12 +42,7 @@ struct SerializedObjectEntry
     int32_t typeIndex = 0;     // index of the type record
 };
 
-// A script reference: 0 = this file, n = external n - 1.
-struct LocalSerializedObjectIdentifier
-{
-    int32_t localSerializedFileIndex = 0;
-    int64_t localIdentifierInFile = 0;
-};
+// Script references are LocalSerializedObjectIdentifier records (0 = this file, n = external n - 1).
 
 // A file this one refers to.
 struct FileIdentifier

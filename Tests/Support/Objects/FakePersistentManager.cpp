@@ -2,11 +2,28 @@
 
 #include <algorithm>
 
+#include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+
+namespace
+{
+FakePersistentManager* gInstalled = nullptr;
+
+bool ReadPreloadAssets(Object& preloadData, const int32_t** instanceIDs, size_t* count)
+{
+    if (gInstalled == nullptr || !preloadData.IsDerivedFrom(GetClassType(kClassRow_PreloadData)))
+        return false;
+    *instanceIDs = gInstalled->preloadAssets.data();
+    *count = gInstalled->preloadAssets.size();
+    return true;
+}
+}
 
 FakePersistentManager::FakePersistentManager()
 {
-    SetPersistentManager(this);
+    SetPersistentManagerInterface(this);
+    gInstalled = this;
+    SetPreloadDataAssetsReader(&ReadPreloadAssets);
 }
 
 FakePersistentManager::~FakePersistentManager()
@@ -18,13 +35,18 @@ FakePersistentManager::~FakePersistentManager()
         if (object != nullptr && object->IsPersistent())
             ReleaseObject(object);
     }
-    if (GetPersistentManagerPtr() == this)
-        SetPersistentManager(nullptr);
+    if (GetPersistentManagerInterface() == this)
+        SetPersistentManagerInterface(nullptr);
+    if (gInstalled == this)
+    {
+        gInstalled = nullptr;
+        SetPreloadDataAssetsReader(nullptr);
+    }
 }
 
 int32_t FakePersistentManager::AddStoredObject(const std::string& path, int64_t localID, const TypeDescriptor* type)
 {
-    int32_t id = GetInstanceIDFromPathAndLocalID(path.c_str(), localID);
+    int32_t id = GetInstanceIDFromPathAndFileID(path.c_str(), localID);
     m_Stored[id] = {path, localID, type};
     return id;
 }
@@ -43,41 +65,41 @@ Object* FakePersistentManager::LoadObject(int32_t instanceID)
     return object;
 }
 
-void FakePersistentManager::ForgetObject(int32_t instanceID)
+void FakePersistentManager::MakeObjectUnpersistent(int32_t instanceID, UnpersistMode)
 {
     forgotten.push_back(instanceID);
     if (Object* object = InstanceIdToObjectThreadSafe(instanceID, kThreadSafeLookupFromLoadingThread))
         SetPersistentFlag(*object, false);
 }
 
-Object* FakePersistentManager::FindReadyPendingObject(int32_t)
+Object* FakePersistentManager::GetObjectIfReadComplete(int32_t)
 {
     return nullptr;
 }
 
-Object* FakePersistentManager::LoadObjectThreaded(int32_t instanceID)
+Object* FakePersistentManager::InstanceIDToObjectThreadSafe(int32_t instanceID, int)
 {
     return LoadObject(instanceID);
 }
 
-bool FakePersistentManager::IsStoredObjectAvailable(int32_t instanceID)
+bool FakePersistentManager::IsInstanceIDLoadable(int32_t instanceID)
 {
     auto it = m_Stored.find(instanceID);
     return it != m_Stored.end() && it->second.type != nullptr;
 }
 
-FileAndPathID FakePersistentManager::InstanceIDToFileAndPathID(int32_t instanceID)
+void FakePersistentManager::InstanceIDToLocalFileID(int32_t instanceID, LocalSerializedObjectIdentifier& identifier)
 {
     auto it = m_Stored.find(instanceID);
-    return it == m_Stored.end() ? FileAndPathID() : FileAndPathID{1, it->second.localID};
+    identifier = it == m_Stored.end() ? LocalSerializedObjectIdentifier() : LocalSerializedObjectIdentifier{1, it->second.localID};
 }
 
-int32_t FakePersistentManager::FileAndPathIDToInstanceID(FileAndPathID)
+void FakePersistentManager::LocalFileIDToInstanceID(int32_t, int64_t, int32_t& instanceID, int)
 {
-    return 0;
+    instanceID = 0;
 }
 
-int32_t FakePersistentManager::GetInstanceIDFromPathAndLocalID(const char* path, int64_t localID)
+int32_t FakePersistentManager::GetInstanceIDFromPathAndFileID(const char* path, int64_t localID)
 {
     auto key = std::make_pair(std::string(path), localID);
     auto it = m_ByPath.find(key);
@@ -91,26 +113,17 @@ int32_t FakePersistentManager::GetInstanceIDFromPathAndLocalID(const char* path,
     return id;
 }
 
-void FakePersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count)
+void FakePersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, int count)
 {
-    for (size_t i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         loadedByList.push_back(instanceIDs[i]);
         LoadObject(instanceIDs[i]);
     }
 }
 
-int FakePersistentManager::LoadFileCompletely(const char* path)
+bool FakePersistentManager::LoadFileCompletely(const char* path)
 {
     filesLoaded.push_back(path);
-    return std::find(m_FailingFiles.begin(), m_FailingFiles.end(), path) != m_FailingFiles.end() ? 1 : 0;
-}
-
-bool FakePersistentManager::GetPreloadDataAssets(Object& preloadData, const int32_t** instanceIDs, size_t* count)
-{
-    if (!preloadData.IsDerivedFrom(GetClassType(kClassRow_PreloadData)))
-        return false;
-    *instanceIDs = m_PreloadAssets.data();
-    *count = m_PreloadAssets.size();
-    return true;
+    return std::find(m_FailingFiles.begin(), m_FailingFiles.end(), path) != m_FailingFiles.end();
 }

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Objects/PersistentManager.h"
+#include "Runtime/Objects/IPersistentManager.h"
 
 struct TypeDescriptor;
 
-class FakePersistentManager : public PersistentManager
+class FakePersistentManager : public IPersistentManager
 {
 public:
-    // Installs itself as the process's persistent manager; removes itself and releases the objects
-    // it loaded when destroyed.
+    // Installs itself as the process's persistent manager (and the reader of its preload list);
+    // removes itself and releases the objects it loaded when destroyed.
     FakePersistentManager();
     ~FakePersistentManager() override;
 
@@ -23,24 +23,24 @@ public:
     int32_t AddStoredObject(const std::string& path, int64_t localID, const TypeDescriptor* type);
     // Files whose LoadFileCompletely reports failure.
     void SetFileLoadFails(const std::string& path) { m_FailingFiles.push_back(path); }
-    void SetPreloadAssets(std::vector<int32_t> assets) { m_PreloadAssets = std::move(assets); }
+    void SetPreloadAssets(std::vector<int32_t> assets) { preloadAssets = std::move(assets); }
 
     Object* LoadObject(int32_t instanceID) override;
-    void ForgetObject(int32_t instanceID) override;
-    Object* FindReadyPendingObject(int32_t instanceID) override;
-    Object* LoadObjectThreaded(int32_t instanceID) override;
-    bool IsStoredObjectAvailable(int32_t instanceID) override;
-    FileAndPathID InstanceIDToFileAndPathID(int32_t instanceID) override;
-    int32_t FileAndPathIDToInstanceID(FileAndPathID id) override;
-    int32_t GetInstanceIDFromPathAndLocalID(const char* path, int64_t localID) override;
-    void LoadObjects(const int32_t* instanceIDs, size_t count) override;
-    int LoadFileCompletely(const char* path) override;
-    bool GetPreloadDataAssets(Object& preloadData, const int32_t** instanceIDs, size_t* count) override;
+    void MakeObjectUnpersistent(int32_t instanceID, UnpersistMode mode) override;
+    Object* GetObjectIfReadComplete(int32_t instanceID) override;
+    Object* InstanceIDToObjectThreadSafe(int32_t instanceID, int locksHeld) override;
+    bool IsInstanceIDLoadable(int32_t instanceID) override;
+    void LocalFileIDToInstanceID(int32_t fileID, int64_t localID, int32_t& instanceID, int locksHeld) override;
+    void InstanceIDToLocalFileID(int32_t instanceID, LocalSerializedObjectIdentifier& identifier) override;
+    int32_t GetInstanceIDFromPathAndFileID(const char* path, int64_t localID) override;
+    void LoadObjectsThreaded(const int32_t* instanceIDs, int count) override;
+    bool LoadFileCompletely(const char* path) override;
 
     int loadCalls = 0;
     std::vector<int32_t> forgotten;
     std::vector<int32_t> loadedByList;
     std::vector<std::string> filesLoaded;
+    std::vector<int32_t> preloadAssets;
 
 private:
     struct Stored
@@ -52,5 +52,4 @@ private:
     std::map<int32_t, Stored> m_Stored;
     std::map<std::pair<std::string, int64_t>, int32_t> m_ByPath;
     std::vector<std::string> m_FailingFiles;
-    std::vector<int32_t> m_PreloadAssets;
 };

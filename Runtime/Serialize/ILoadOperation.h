@@ -1,0 +1,11 @@
+#pragma once
+// What the persistent manager needs of a load operation that integrates its objects itself: the
+// per-object step that takes a loaded object's instance ID, in awake order.
+#include <cstdint>
+
+class ILoadOperation
+{
+public:
+    virtual ~ILoadOperation() = default;
+    virtual void AddLoadedObject(int32_t instanceID) = 0;
+};
