@@ -284,6 +284,7 @@ TEST_F(PersistentManagerThreadedLoadingTest, ALoadingThreadReadsWhileTheMainThre
     const std::string foreground = WriteFile("foreground.assets", StoredObjectFile({{1, 1001}, {2, 1002}, {3, 1003}}));
     StoredTestObject::s_ReferenceMode = StoredTestObject::kResolveThreadSafe;
 
+    const int32_t firstBackground = InstanceIDOf(background, 1);
     std::atomic<bool> done{false};
     bool failed = true;
     std::thread loader([&] {
@@ -296,8 +297,9 @@ TEST_F(PersistentManagerThreadedLoadingTest, ALoadingThreadReadsWhileTheMainThre
         EXPECT_NE(manager->LoadObject(InstanceIDOf(foreground, localID)), nullptr);
     while (!done)
     {
+        // Holding the queue, nothing may take the manager mutex: the ID is computed beforehand.
         if (manager->TryLockActivationQueue())
-            manager->IntegrateOneObject(InstanceIDOf(background, 1));
+            manager->IntegrateOneObject(firstBackground);
         std::this_thread::yield();
     }
     loader.join();
