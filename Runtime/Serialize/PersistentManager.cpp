@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/SerializableManagedRef.h"
@@ -268,7 +269,7 @@ bool PersistentManager::RegisterLoadedObject(Object& object)
 
 void PersistentManager::AwakeLoadedObject(Object& object)
 {
-    object.AwakeAfterLoad(kDidLoadFromDisk);
+    AwakeFromLoadQueue::AwakeLoadedObject(object, kDidLoadFromDisk);
 }
 
 Object* PersistentManager::LoadObject(int32_t instanceID)

@@ -31,7 +31,7 @@
 #include "Runtime/Serialize/SerializedObjectIdentifier.h"
 #include "Runtime/Threads/Mutex.h"
 
-class AwakeQueue;
+class AwakeFromLoadQueue;
 class ILoadOperation;
 class SerializedFile;
 class TypeTree;
@@ -99,8 +99,9 @@ public:
     // Loading.
     Object* LoadObject(int32_t instanceID) override;
     Object* InstanceIDToObjectThreadSafe(int32_t instanceID, int locksHeld) override;
-    // Creates (unregistered, mode kCreateObjectFromNonMainThread or as given) the object of the
-    // stored class of a file's object; null with a logged error when it cannot be created.
+    // Creates the object of the stored class of a file's object with the given creation mode (the
+    // loaders use kCreateObjectFromNonMainThread: the ID is kept but not registered); null with a
+    // logged error when it cannot be created.
     Object* ProduceObject(SerializedFile& stream, int32_t fileIndex, int64_t localID, int32_t instanceID, ObjectCreationMode mode, int locksHeld);
     // Reads an object's data again from its file; false with a logged error when it is not stored.
     bool ReloadFromDisk(Object& object);
@@ -121,7 +122,7 @@ public:
     void ReadPendingObjects(int locksHeld);
     void IntegrateAllThreadedObjects(int locksHeld);
     void AwakeAllQueuedObjects();
-    void ExtractQueuedObjects(const int32_t* instanceIDs, int count, AwakeQueue& awakeQueue, int locksHeld);
+    void ExtractQueuedObjects(const int32_t* instanceIDs, int count, AwakeFromLoadQueue& awakeQueue, int locksHeld);
     void ExtractAllQueuedObjects(ILoadOperation& operation, int locksHeld);
     bool TryLockActivationQueue();
     // For a caller holding the activation-queue mutex: integrates the object when its read is

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Objects/AwakeQueue.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ILoadOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -390,24 +390,24 @@ void PersistentManager::IntegrateAllThreadedObjects(int locksHeld)
 
 void PersistentManager::AwakeAllQueuedObjects()
 {
-    AwakeQueue awakeQueue;
+    AwakeFromLoadQueue awakeQueue(kMemTempAlloc);
     dynamic_array<Object*> objects(kMemTempAlloc);
     {
         LockScope lock(*this, kMutexLock | kIntegrationMutexLock, kLockFlagNone);
         objects.reserve(m_ActivationQueue.size());
         m_ActivationQueue.ForEach([&](const ActivationQueue::Bucket& bucket) { objects.push_back(bucket.value.object); });
         m_ActivationQueue.Clear();
-        std::sort(objects.begin(), objects.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
         // Registered before the queue mutex is released, so a lookup never misses an object that
-        // is between the queue and the registry.
+        // is between the queue and the registry. An object whose registration is refused is freed
+        // and never queued.
         for (Object* object : objects)
             if (RegisterLoadedObject(*object))
                 awakeQueue.Add(*object);
     }
-    awakeQueue.AwakeAll(kDidLoadFromDisk);
+    awakeQueue.AwakeAllSorted(kDidLoadFromDisk);
 }
 
-void PersistentManager::ExtractQueuedObjects(const int32_t* instanceIDs, int count, AwakeQueue& awakeQueue, int locksHeld)
+void PersistentManager::ExtractQueuedObjects(const int32_t* instanceIDs, int count, AwakeFromLoadQueue& awakeQueue, int locksHeld)
 {
     LockScope lock(*this, kIntegrationMutexLock, locksHeld);
     for (int i = 0; i < count; ++i)
@@ -423,16 +423,17 @@ void PersistentManager::ExtractQueuedObjects(const int32_t* instanceIDs, int cou
 void PersistentManager::ExtractAllQueuedObjects(ILoadOperation& operation, int locksHeld)
 {
     LockScope lock(*this, kIntegrationMutexLock, locksHeld);
-    dynamic_array<Object*> lists[AwakeQueue::kBucketCount] = {};
-    m_ActivationQueue.ForEach([&](const ActivationQueue::Bucket& bucket) {
-        lists[AwakeQueue::GetBucket(*bucket.value.object)].push_back(bucket.value.object);
-    });
-    for (dynamic_array<Object*>& list : lists)
-    {
-        std::sort(list.begin(), list.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-        for (Object* object : list)
-            operation.AddLoadedObject(object->GetInstanceID());
-    }
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.reserve(m_ActivationQueue.size());
+    m_ActivationQueue.ForEach([&](const ActivationQueue::Bucket& bucket) { objects.push_back(bucket.value.object); });
+    // Within a list, in instance-ID order rather than the queue's hash order.
+    std::sort(objects.begin(), objects.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    AwakeFromLoadQueue sorted(kMemTempAlloc);
+    for (Object* object : objects)
+        sorted.Add(*object);
+    for (int list = 0; list < AwakeFromLoadQueue::kListCount; ++list)
+        for (const AwakeFromLoadQueue::Item& item : sorted.GetList(list))
+            operation.AddLoadedObject(item.instanceID);
 }
 
 bool PersistentManager::TryLockActivationQueue()

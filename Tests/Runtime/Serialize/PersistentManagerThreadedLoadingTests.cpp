@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Runtime/Objects/AwakeQueue.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ILoadOperation.h"
 #include "Tests/Runtime/Serialize/PersistentManagerFixture.h"
@@ -181,15 +181,16 @@ TEST_F(PersistentManagerThreadedLoadingTest, APreallocatedRangeNumbersAWholeFile
     std::vector<Object*> objects;
     for (int32_t id : ids)
         objects.push_back(manager->GetObjectIfReadComplete(id));
-    AwakeQueue extracted;
+    for (Object* queued : objects)
+        ASSERT_NE(queued, nullptr);
+    AwakeFromLoadQueue extracted(kMemTempAlloc);
     manager->ExtractQueuedObjects(ids, 3, extracted, kLockFlagNone);
     EXPECT_EQ(manager->GetActivationQueueCount(), 0u);
-    for (Object* queued : objects)
-    {
-        ASSERT_NE(queued, nullptr);
-        EXPECT_TRUE(RegisterInstanceIDLocked(*queued));
-    }
-    extracted.AwakeAll(kDidLoadFromDisk);
+    EXPECT_EQ(extracted.GetItemCount(), 3u);
+    extracted.RegisterAll();
+    extracted.AwakeAllSorted(kDidLoadFromDisk);
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(FindLiveObject(ids[i]), objects[i]);
     EXPECT_EQ(StoredTestObject::s_Events, (std::vector<std::string>{"read 11", "read 13", "read 19", "awake 11", "awake 13", "awake 19"}));
 }
 
