@@ -7,6 +7,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/RuntimeSceneManagerInterface.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -194,10 +195,18 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
     Quaternionf worldRotation = Quaternionf::identity();
     Matrix3x3f worldScale;
     worldScale.SetIdentity();
+    // A rect transform also keeps its rectangle's size and world position.
+    UI::RectTransform* rectTransform = nullptr;
+    UI::RectTransformWorldPlacement rectPlacement{};
     if (worldPositionStays && m_Hierarchy != nullptr)
     {
         GetPositionAndRotation(worldPosition, worldRotation);
         worldScale = GetWorldRotationAndScale();
+        if (GetTypeDescriptor() == UI::RectTransform::GetClassTypeStatic())
+        {
+            rectTransform = static_cast<UI::RectTransform*>(this);
+            rectPlacement = rectTransform->RememberWorldPlacement();
+        }
     }
 
     RuntimeScene* oldScene = GetRuntimeScene();
@@ -230,7 +239,10 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
         if (worldPositionStays)
         {
             ::SetWorldTRSWithScaleMatrix(h, m_Index, worldPosition, worldRotation, worldScale);
-            QueueBlock(h);
+            if (rectTransform != nullptr)
+                rectTransform->RestoreWorldPlacement(rectPlacement);
+            if (m_Hierarchy != nullptr)
+                QueueBlock(*m_Hierarchy);
         }
         NotifySubtree(*this, events);
     }

@@ -53,4 +53,6 @@ void RegisterTestComponentMessageHandlers()
     handlers.RegisterMessageHandler(type, kOnDidRemoveComponent, &JournalMessage, Orvan::Component::GetClassTypeStatic());
     handlers.RegisterMessageHandler(type, kOnDidAddComponent, &JournalMessage, Orvan::Component::GetClassTypeStatic());
     handlers.RegisterMessageHandler(type, kOnTransformChildrenChanged, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnRectTransformDimensionsChange, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnRectTransformRemoved, &JournalMessage, nullptr);
 }

@@ -43,5 +43,5 @@ public:
 };
 
 // Registers the journal's message handlers of TestComponent (layer changes, component removal,
-// children changes) on the process's handler table.
+// children changes, rect transform changes and removal) on the process's handler table.
 void RegisterTestComponentMessageHandlers();

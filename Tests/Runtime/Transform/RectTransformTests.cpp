@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/RectTransformFlushHook.h"
+#include "Runtime/Transform/RectTransformManagedCalls.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/JobSystemScope.h"
+#include "Tests/Support/Objects/TestObjectClasses.h"
+
+using namespace orvan::test;
+using UI::RectTransform;
+
+namespace
+{
+// Counts the managed calls asking drivers to reapply.
+struct RecordingManagedCalls : UI::RectTransformManagedCalls
+{
+    void SendReapplyDrivenProperties(RectTransform& rt) override { calls.push_back(rt.GetInstanceID()); }
+    std::vector<int32_t> calls;
+};
+
+class RectTransformTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureTransformSystemStarted();
+        TestJournal().clear();
+    }
+    void TearDown() override
+    {
+        for (Transform* root : roots)
+            DestroyTransformTree(root);
+        TestJournal().clear();
+    }
+
+    // A woken, active GameObject with a RectTransform and a journaling component labelled name.
+    RectTransform* Rect(const char* name, Transform* parent = nullptr)
+    {
+        GameObject* gameObject = CreateObject<GameObject>();
+        gameObject->Reset();
+        gameObject->SetName(name);
+        RectTransform* rt = CreateObject<RectTransform>();
+        rt->Reset();
+        gameObject->InsertTransformFirst(*rt);
+        AddTestComponent(*gameObject, name);
+        gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        rt->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        if (parent != nullptr)
+            rt->SetParent(parent, false);
+        else
+            roots.push_back(rt);
+        gameObject->Activate();
+        return rt;
+    }
+
+    static bool HasPendingBit(Transform& t)
+    {
+        const TransformHierarchy& h = *t.GetHierarchyUnsynced();
+        return (h.systemChanged[t.GetIndexUnsynced()] & (1ull << RectTransform::GetGlobalTChangeSystem())) != 0;
+    }
+    static std::vector<std::string> DimensionMessages()
+    {
+        std::vector<std::string> seen;
+        for (const std::string& entry : TestJournal())
+            if (entry.rfind("OnRectTransform", 0) == 0)
+                seen.push_back(entry);
+        return seen;
+    }
+
+    std::vector<Transform*> roots;
+};
+
+void ExpectRect(const Rectf& r, float x, float y, float w, float h)
+{
+    EXPECT_FLOAT_EQ(r.x, x);
+    EXPECT_FLOAT_EQ(r.y, y);
+    EXPECT_FLOAT_EQ(r.width, w);
+    EXPECT_FLOAT_EQ(r.height, h);
+}
+
+float UlpsAway(float value, int ulps)
+{
+    for (int i = 0; i < ulps; ++i)
+        value = std::nextafter(value, INFINITY);
+    return value;
+}
+}
+
+TEST_F(RectTransformTest, ARootWithDefaultsHasTheHundredSquareAroundItsPivot)
+{
+    RectTransform* rt = Rect("root");
+    ExpectRect(rt->GetRect(), -50, -50, 100, 100);
+    EXPECT_EQ(rt->GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_FALSE(rt->IsRectDirty());
+    EXPECT_EQ(RectTransform::GetUpdateDepth(), 0);
+}
+
+TEST_F(RectTransformTest, RectAndLocalPositionFollowAnchorsPivotAndSize)
+{
+    struct Case
+    {
+        Vector2f anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+        Rectf rect;
+        Vector2f local;
+    };
+    // Under a parent rect of (-50, -50, 100, 100).
+    const Case cases[] = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0.5f, 0.5f}, {-50, -50, 100, 100}, {0, 0}},
+        {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}, {-50, -50, 100, 100}, {0, 0}},
+        {{0, 0}, {0, 0}, {10, 20}, {30, 40}, {0, 0}, {0, 0, 30, 40}, {-40, -30}},
+        {{0.25f, 0}, {0.75f, 1}, {0, 0}, {-10, 20}, {1, 0.5f}, {-40, -60, 40, 120}, {25, 0}},
+        {{1, 1}, {1, 1}, {-5, -5}, {10, 10}, {1, 1}, {-10, -10, 10, 10}, {45, 45}},
+    };
+    RectTransform* parent = Rect("parent");
+    for (const Case& c : cases)
+    {
+        RectTransform* child = Rect("child", parent);
+        child->SetAnchorMin(c.anchorMin);
+        child->SetAnchorMax(c.anchorMax);
+        child->SetAnchoredPosition(c.anchoredPosition);
+        child->SetSizeDelta(c.sizeDelta);
+        child->SetPivot(c.pivot);
+        ExpectRect(child->GetRect(), c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+        EXPECT_EQ(child->GetLocalPosition(), Vector3f(c.local.x, c.local.y, 0)) << c.local.x << ", " << c.local.y;
+    }
+}
+
+TEST_F(RectTransformTest, ARootIsPlacedAgainstAnEmptyParentRect)
+{
+    RectTransform* rt = Rect("root");
+    rt->SetPivot(Vector2f(0, 1));
+    rt->SetSizeDelta(Vector2f(200, 50));
+    rt->SetAnchoredPosition(Vector2f(5, 6));
+    ExpectRect(rt->GetRect(), 0, -50, 200, 50);
+    EXPECT_EQ(rt->GetLocalPosition(), Vector3f(5, 6, 0));
+}
+
+TEST_F(RectTransformTest, ValuesWithinTenUnitsInTheLastPlaceCountAsEqual)
+{
+    struct Case
+    {
+        float a, b;
+        bool equal;
+    };
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const Case cases[] = {
+        {1.0f, UlpsAway(1.0f, 10), true},
+        {1.0f, UlpsAway(1.0f, 11), false},
+        {-1.0f, -UlpsAway(1.0f, 10), true},
+        {0.0f, -0.0f, true},
+        {tiny, -tiny, false},   // two units apart, but of different sign
+        {100.0f, 100.0f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UI::RectValueCloseEnough(c.a, c.b), c.equal) << c.a << " vs " << c.b;
+
+    RectTransform* rt = Rect("root");
+    rt->SetAnchoredPosition(Vector2f(1, 1));
+    rt->SetAnchoredPosition(Vector2f(UlpsAway(1.0f, 10), 1));
+    EXPECT_EQ(rt->GetAnchoredPosition(), Vector2f(1, 1));
+    rt->SetAnchoredPosition(Vector2f(UlpsAway(1.0f, 11), 1));
+    EXPECT_EQ(rt->GetAnchoredPosition(), Vector2f(UlpsAway(1.0f, 11), 1));
+}
+
+TEST_F(RectTransformTest, SettingTheAnchoredPositionMovesTheLocalPositionWithoutMarkingItPending)
+{
+    RectTransform* parent = Rect("parent");
+    RectTransform* child = Rect("child", parent);
+    child->SetAnchorMin(Vector2f(0, 0));
+    child->SetAnchorMax(Vector2f(1, 1));
+    child->SetSizeDelta(Vector2f(0, 0));
+    child->SetLocalPosition(Vector3f(0, 0, 3));
+    ExpectRect(child->GetRect(), -50, -50, 100, 100);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(0, 0, 3));
+    TestJournal().clear();
+
+    child->SetAnchoredPosition(Vector2f(10, 0));
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(10, 0, 3));
+    EXPECT_FALSE(HasPendingBit(*child));
+    // Only the position moved: the rectangle is the same, so no message.
+    EXPECT_TRUE(DimensionMessages().empty());
+}
+
+TEST_F(RectTransformTest, MovingTheLocalPositionMovesTheAnchoredPosition)
+{
+    RectTransform* parent = Rect("parent");
+    RectTransform* child = Rect("child", parent);
+    child->SetAnchorMin(Vector2f(0, 0));
+    child->SetAnchorMax(Vector2f(1, 1));
+    child->SetSizeDelta(Vector2f(0, 0));
+    child->SetLocalPosition(Vector3f(20, 0, 3));
+    EXPECT_TRUE(HasPendingBit(*child));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(20, 0));
+    EXPECT_FALSE(HasPendingBit(*child));
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(20, 0, 3));
+}
+
+TEST_F(RectTransformTest, ApplyingStartsAtTheHighestPendingAncestor)
+{
+    RectTransform* parent = Rect("parent");
+    parent->SetAnchoredPosition(Vector2f(1, 1));
+    RectTransform* child = Rect("child", parent);
+    parent->GetRect();
+    child->GetRect();
+    parent->SetLocalPosition(Vector3f(7, 0, 0));
+    ASSERT_TRUE(HasPendingBit(*parent));
+    ASSERT_TRUE(HasPendingBit(*child));
+
+    child->GetAnchoredPosition();
+    EXPECT_FALSE(HasPendingBit(*parent));
+    EXPECT_FALSE(HasPendingBit(*child));
+    EXPECT_EQ(parent->GetAnchoredPosition(), Vector2f(7, 0));
+}
+
+TEST_F(RectTransformTest, TheFlushHookAppliesEveryPendingChange)
+{
+    JobSystemScope jobs;
+    RectTransform* parent = Rect("parent");
+    RectTransform* child = Rect("child", parent);
+    RectTransform* other = Rect("other");
+    child->GetRect();
+    other->GetRect();
+    child->SetLocalPosition(Vector3f(20, 5, 0));
+    other->SetLocalPosition(Vector3f(-3, 4, 0));
+
+    ASSERT_NE(GetRectTransformFlushHook(), nullptr);
+    FlushPendingRectTransformUpdates();
+    EXPECT_FALSE(HasPendingBit(*child));
+    EXPECT_FALSE(HasPendingBit(*other));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(20, 5));
+    EXPECT_EQ(other->GetAnchoredPosition(), Vector2f(-3, 4));
+}
+
+TEST_F(RectTransformTest, ChildrenAreToldBeforeTheirParent)
+{
+    RectTransform* parent = Rect("parent");
+    RectTransform* child = Rect("child", parent);
+    child->SetAnchorMin(Vector2f(0, 0));
+    child->SetAnchorMax(Vector2f(1, 1));
+    child->SetSizeDelta(Vector2f(-10, -10));
+    ExpectRect(child->GetRect(), -45, -45, 90, 90);
+    TestJournal().clear();
+
+    parent->SetSizeDelta(Vector2f(200, 100));
+    ExpectRect(child->GetRect(), -95, -45, 190, 90);
+    EXPECT_EQ(DimensionMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange child", "OnRectTransformDimensionsChange parent"}));
+}
+
+TEST_F(RectTransformTest, ANewParentRecomputesTheRectAndTellsTheGameObject)
+{
+    RectTransform* a = Rect("a");
+    RectTransform* b = Rect("b");
+    b->SetSizeDelta(Vector2f(200, 50));
+    RectTransform* child = Rect("child", a);
+    child->SetAnchorMin(Vector2f(0, 0));
+    child->SetAnchorMax(Vector2f(1, 1));
+    child->SetSizeDelta(Vector2f(0, 0));
+    ExpectRect(child->GetRect(), -50, -50, 100, 100);
+    TestJournal().clear();
+
+    ASSERT_TRUE(child->SetParent(b, false));
+    ExpectRect(child->GetRect(), -100, -25, 200, 50);
+    EXPECT_EQ(DimensionMessages(), (std::vector<std::string>{"OnRectTransformDimensionsChange child"}));
+}
+
+TEST_F(RectTransformTest, ReparentingKeepsTheWorldPositionAndTheRectSize)
+{
+    RectTransform* a = Rect("a");
+    RectTransform* b = Rect("b");
+    b->SetSizeDelta(Vector2f(200, 50));
+    b->SetPivot(Vector2f(0, 0));
+    b->SetAnchoredPosition(Vector2f(30, 40));
+    b->SetLocalScale(Vector3f(2, 2, 1));
+    RectTransform* child = Rect("child", a);
+    child->SetAnchorMin(Vector2f(0, 0));
+    child->SetAnchorMax(Vector2f(1, 1));
+    child->SetSizeDelta(Vector2f(-20, -20));
+    child->SetAnchoredPosition(Vector2f(5, 5));
+    ASSERT_EQ(child->GetPosition(), Vector3f(5, 5, 0));
+
+    ASSERT_TRUE(child->SetParent(b, true));
+    const Vector3f world = child->GetPosition();
+    EXPECT_NEAR(world.x, 5, 1e-4);
+    EXPECT_NEAR(world.y, 5, 1e-4);
+    ExpectRect(child->GetRect(), -40, -40, 80, 80);
+    EXPECT_EQ(child->GetSizeDelta(), Vector2f(-120, 30));
+    const Vector2f anchored = child->GetAnchoredPosition();
+    EXPECT_NEAR(anchored.x, -112.5f, 1e-4);
+    EXPECT_NEAR(anchored.y, -42.5f, 1e-4);
+}
+
+TEST_F(RectTransformTest, BecomingAScaledRootKeepsTheWorldPosition)
+{
+    RectTransform* a = Rect("a");
+    a->SetAnchoredPosition(Vector2f(10, 0));
+    RectTransform* child = Rect("child", a);
+    child->SetAnchorMin(Vector2f(0, 0));
+    child->SetAnchorMax(Vector2f(1, 1));
+    child->SetAnchoredPosition(Vector2f(5, 5));
+    child->SetLocalScale(Vector3f(2, 2, 1));
+    ASSERT_EQ(child->GetPosition(), Vector3f(15, 5, 0));
+
+    ASSERT_TRUE(child->SetParent(nullptr, true));
+    roots.push_back(child);
+    EXPECT_EQ(child->GetPosition(), Vector3f(15, 5, 0));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(15, 5));
+    ExpectRect(child->GetRect(), -100, -100, 200, 200);
+}
+
+TEST_F(RectTransformTest, RememberedPlacementCanBeRestoredOnAnotherTransform)
+{
+    RectTransform* a = Rect("a");
+    RectTransform* source = Rect("source", a);
+    source->SetAnchorMin(Vector2f(0, 0));
+    source->SetAnchorMax(Vector2f(1, 1));
+    source->SetSizeDelta(Vector2f(-60, 0));
+    source->SetAnchoredPosition(Vector2f(3, 4));
+    const UI::RectTransformWorldPlacement placement = source->RememberWorldPlacement();
+    EXPECT_EQ(placement.size, Vector2f(40, 100));
+    EXPECT_EQ(placement.worldPosition, Vector3f(3, 4, 0));
+
+    RectTransform* clone = Rect("clone");
+    clone->RestoreWorldPlacement(placement);
+    ExpectRect(clone->GetRect(), -20, -50, 40, 100);
+    EXPECT_EQ(clone->GetPosition(), Vector3f(3, 4, 0));
+}
+
+TEST_F(RectTransformTest, WakingAndDeactivationAskDriversToReapplyWhenScriptingRuns)
+{
+    RecordingManagedCalls managed;
+    UI::SetRectTransformManagedCalls(&managed);
+    RectTransform* rt = Rect("rt");
+    RectTransform* child = Rect("child", rt);
+    (void)child;
+
+    rt->AwakeAfterLoad(kActivateAwakeFromLoad);
+    EXPECT_TRUE(managed.calls.empty()) << "no scripting manager: nothing is called";
+
+    GameManager* previous = GetGlobalManager(kMonoManagerIndex);
+    FakeMonoManager* mono = CreateObject<FakeMonoManager>();
+    SetGlobalManager(kMonoManagerIndex, mono);
+    struct Row
+    {
+        int mode;
+        size_t calls;
+    };
+    for (Row row : {Row{kActivateAwakeFromLoad, 1}, Row{kInstantiateOrCreateFromCodeAwakeFromLoad, 0}, Row{kDidLoadFromDisk, 0},
+             Row{kDefaultAwakeFromLoad, 1}, Row{16, 1}, Row{kActivateAwakeFromLoad | kInstantiateOrCreateFromCodeAwakeFromLoad, 0}})
+    {
+        managed.calls.clear();
+        rt->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(row.mode));
+        EXPECT_EQ(managed.calls.size(), row.calls) << "mode " << row.mode;
+    }
+
+    managed.calls.clear();
+    TestJournal().clear();
+    rt->Deactivate(kComponentBeingDestroyedDeactivate);
+    EXPECT_EQ(DimensionMessages(), (std::vector<std::string>{"OnRectTransformRemoved rt", "OnRectTransformRemoved child"}));
+    EXPECT_EQ(managed.calls, (std::vector<int32_t>{rt->GetInstanceID()}));
+    TestJournal().clear();
+    rt->Deactivate(kNormalDeactivate);
+    EXPECT_TRUE(DimensionMessages().empty());
+    EXPECT_EQ(managed.calls.size(), 2u);
+
+    SetGlobalManager(kMonoManagerIndex, previous);
+    DeleteObject(mono);
+    UI::SetRectTransformManagedCalls(nullptr);
+}
+
+TEST_F(RectTransformTest, AwakeningAfterLoadTakesTheAnchorsOverTheLocalPosition)
+{
+    RectTransform* parent = Rect("parent");
+    RectTransform* child = Rect("child", parent);
+    child->SetAnchoredPosition(Vector2f(4, 2));
+    child->SetLocalPosition(Vector3f(30, 30, 0));
+
+    child->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(4, 2, 0));
+    EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(4, 2));
+}
+
+TEST_F(RectTransformTest, ReplacingATransformResetsOnlyTheRectValues)
+{
+    RectTransform* rt = Rect("rt");
+    rt->SetAnchorMin(Vector2f(0, 0));
+    rt->SetAnchorMax(Vector2f(1, 1));
+    rt->SetSizeDelta(Vector2f(3, 3));
+    rt->SetPivot(Vector2f(0, 0));
+    rt->SetAnchoredPosition(Vector2f(7, 8));
+    rt->GetRect();
+
+    rt->ResetAfterTransformReplaced();
+    EXPECT_TRUE(rt->IsRectDirty());
+    EXPECT_EQ(rt->GetAnchorMin(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rt->GetAnchorMax(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rt->GetSizeDelta(), Vector2f(100, 100));
+    EXPECT_EQ(rt->GetPivot(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rt->GetAnchoredPosition(), Vector2f(7, 8));
+}
