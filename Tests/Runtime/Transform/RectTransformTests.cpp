@@ -12,7 +12,7 @@
 #include "Runtime/Transform/RectTransformFlushHook.h"
 #include "Runtime/Transform/RectTransformManagedCalls.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Runtime/Transform/RectTransformTestObjects.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
 
@@ -21,65 +21,6 @@ using UI::RectTransform;
 
 namespace
 {
-// Counts the managed calls asking drivers to reapply.
-struct RecordingManagedCalls : UI::RectTransformManagedCalls
-{
-    void SendReapplyDrivenProperties(RectTransform& rt) override { calls.push_back(rt.GetInstanceID()); }
-    std::vector<int32_t> calls;
-};
-
-class RectTransformTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        EnsureTransformSystemStarted();
-        TestJournal().clear();
-    }
-    void TearDown() override
-    {
-        for (Transform* root : roots)
-            DestroyTransformTree(root);
-        TestJournal().clear();
-    }
-
-    // A woken, active GameObject with a RectTransform and a journaling component labelled name.
-    RectTransform* Rect(const char* name, Transform* parent = nullptr)
-    {
-        GameObject* gameObject = CreateObject<GameObject>();
-        gameObject->Reset();
-        gameObject->SetName(name);
-        RectTransform* rt = CreateObject<RectTransform>();
-        rt->Reset();
-        gameObject->InsertTransformFirst(*rt);
-        AddTestComponent(*gameObject, name);
-        gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        rt->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        if (parent != nullptr)
-            rt->SetParent(parent, false);
-        else
-            roots.push_back(rt);
-        gameObject->Activate();
-        return rt;
-    }
-
-    static bool HasPendingBit(Transform& t)
-    {
-        const TransformHierarchy& h = *t.GetHierarchyUnsynced();
-        return (h.systemChanged[t.GetIndexUnsynced()] & (1ull << RectTransform::GetGlobalTChangeSystem())) != 0;
-    }
-    static std::vector<std::string> DimensionMessages()
-    {
-        std::vector<std::string> seen;
-        for (const std::string& entry : TestJournal())
-            if (entry.rfind("OnRectTransform", 0) == 0)
-                seen.push_back(entry);
-        return seen;
-    }
-
-    std::vector<Transform*> roots;
-};
-
 void ExpectRect(const Rectf& r, float x, float y, float w, float h)
 {
     EXPECT_FLOAT_EQ(r.x, x);
@@ -239,6 +180,20 @@ TEST_F(RectTransformTest, TheFlushHookAppliesEveryPendingChange)
     EXPECT_FALSE(HasPendingBit(*other));
     EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(20, 5));
     EXPECT_EQ(other->GetAnchoredPosition(), Vector2f(-3, 4));
+}
+
+TEST_F(RectTransformTest, ReparentingFlushesPendingChangesFirst)
+{
+    RectTransform* a = Rect("a");
+    RectTransform* b = Rect("b");
+    RectTransform* other = Rect("other");
+    other->GetRect();
+    other->SetLocalPosition(Vector3f(9, 8, 0));
+    ASSERT_TRUE(HasPendingBit(*other));
+
+    ASSERT_TRUE(a->SetParent(b, false));
+    EXPECT_FALSE(HasPendingBit(*other));
+    EXPECT_EQ(other->GetAnchoredPosition(), Vector2f(9, 8));
 }
 
 TEST_F(RectTransformTest, ChildrenAreToldBeforeTheirParent)
@@ -406,4 +361,41 @@ TEST_F(RectTransformTest, ReplacingATransformResetsOnlyTheRectValues)
     EXPECT_EQ(rt->GetSizeDelta(), Vector2f(100, 100));
     EXPECT_EQ(rt->GetPivot(), Vector2f(0.5f, 0.5f));
     EXPECT_EQ(rt->GetAnchoredPosition(), Vector2f(7, 8));
+}
+
+TEST_F(RectTransformTest, ResettingWithContextSizesTheRectAfterTheSprite)
+{
+    TestSpriteSizingSource sprites;
+    UI::SetSpriteSizingSource(&sprites);
+    struct Case
+    {
+        bool hasRenderer;
+        bool hasSprite;
+        UI::SpriteSizing sprite;
+        Vector2f sizeDelta;
+        Vector2f pivot;
+    };
+    const Case cases[] = {
+        {false, false, {}, {100, 100}, {0.5f, 0.5f}},
+        {true, false, {}, {1, 1}, {0.5f, 0.5f}},
+        // 64 x 32 pixels at 32 per unit: 2 x 1 units; bounds from (-0.5, -0.25).
+        {true, true, {64, 32, 32, {-0.5f, -0.25f}}, {2, 1}, {0.25f, 0.25f}},
+        // A sprite without width keeps the pivot.
+        {true, true, {0, 32, 32, {0, -0.5f}}, {0, 1}, {0.5f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        RectTransform* rt = Rect("rt");
+        if (c.hasRenderer)
+        {
+            TestSpriteRenderer* renderer = CreateObject<TestSpriteRenderer>();
+            renderer->hasSprite = c.hasSprite;
+            renderer->sprite = c.sprite;
+            rt->GetGameObject().AppendComponent(*renderer);
+        }
+        rt->ResetWithContext();
+        EXPECT_EQ(rt->GetSizeDelta(), c.sizeDelta);
+        EXPECT_EQ(rt->GetPivot(), c.pivot);
+    }
+    UI::SetSpriteSizingSource(nullptr);
 }
