@@ -50,6 +50,13 @@ protected:
         return rt;
     }
 
+    // Anchors at the parent's corners: the rect is the parent's grown by sizeDelta.
+    static void Stretch(UI::RectTransform& rt, const Vector2f& sizeDelta)
+    {
+        rt.SetAnchorMin(Vector2f(0, 0));
+        rt.SetAnchorMax(Vector2f(1, 1));
+        rt.SetSizeDelta(sizeDelta);
+    }
     static bool HasPendingBit(Transform& t)
     {
         const TransformHierarchy& h = *t.GetHierarchyUnsynced();

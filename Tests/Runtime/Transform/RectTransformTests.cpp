@@ -117,9 +117,7 @@ TEST_F(RectTransformTest, SettingTheAnchoredPositionMovesTheLocalPositionWithout
 {
     RectTransform* parent = Rect("parent");
     RectTransform* child = Rect("child", parent);
-    child->SetAnchorMin(Vector2f(0, 0));
-    child->SetAnchorMax(Vector2f(1, 1));
-    child->SetSizeDelta(Vector2f(0, 0));
+    Stretch(*child, Vector2f(0, 0));
     child->SetLocalPosition(Vector3f(0, 0, 3));
     ExpectRect(child->GetRect(), -50, -50, 100, 100);
     EXPECT_EQ(child->GetLocalPosition(), Vector3f(0, 0, 3));
@@ -136,9 +134,7 @@ TEST_F(RectTransformTest, MovingTheLocalPositionMovesTheAnchoredPosition)
 {
     RectTransform* parent = Rect("parent");
     RectTransform* child = Rect("child", parent);
-    child->SetAnchorMin(Vector2f(0, 0));
-    child->SetAnchorMax(Vector2f(1, 1));
-    child->SetSizeDelta(Vector2f(0, 0));
+    Stretch(*child, Vector2f(0, 0));
     child->SetLocalPosition(Vector3f(20, 0, 3));
     EXPECT_TRUE(HasPendingBit(*child));
     EXPECT_EQ(child->GetAnchoredPosition(), Vector2f(20, 0));
@@ -200,9 +196,7 @@ TEST_F(RectTransformTest, ChildrenAreToldBeforeTheirParent)
 {
     RectTransform* parent = Rect("parent");
     RectTransform* child = Rect("child", parent);
-    child->SetAnchorMin(Vector2f(0, 0));
-    child->SetAnchorMax(Vector2f(1, 1));
-    child->SetSizeDelta(Vector2f(-10, -10));
+    Stretch(*child, Vector2f(-10, -10));
     ExpectRect(child->GetRect(), -45, -45, 90, 90);
     TestJournal().clear();
 
@@ -217,9 +211,7 @@ TEST_F(RectTransformTest, ANewParentRecomputesTheRectAndTellsTheGameObject)
     RectTransform* b = Rect("b");
     b->SetSizeDelta(Vector2f(200, 50));
     RectTransform* child = Rect("child", a);
-    child->SetAnchorMin(Vector2f(0, 0));
-    child->SetAnchorMax(Vector2f(1, 1));
-    child->SetSizeDelta(Vector2f(0, 0));
+    Stretch(*child, Vector2f(0, 0));
     ExpectRect(child->GetRect(), -50, -50, 100, 100);
     TestJournal().clear();
 
@@ -237,9 +229,7 @@ TEST_F(RectTransformTest, ReparentingKeepsTheWorldPositionAndTheRectSize)
     b->SetAnchoredPosition(Vector2f(30, 40));
     b->SetLocalScale(Vector3f(2, 2, 1));
     RectTransform* child = Rect("child", a);
-    child->SetAnchorMin(Vector2f(0, 0));
-    child->SetAnchorMax(Vector2f(1, 1));
-    child->SetSizeDelta(Vector2f(-20, -20));
+    Stretch(*child, Vector2f(-20, -20));
     child->SetAnchoredPosition(Vector2f(5, 5));
     ASSERT_EQ(child->GetPosition(), Vector3f(5, 5, 0));
 
@@ -259,8 +249,7 @@ TEST_F(RectTransformTest, BecomingAScaledRootKeepsTheWorldPosition)
     RectTransform* a = Rect("a");
     a->SetAnchoredPosition(Vector2f(10, 0));
     RectTransform* child = Rect("child", a);
-    child->SetAnchorMin(Vector2f(0, 0));
-    child->SetAnchorMax(Vector2f(1, 1));
+    Stretch(*child, Vector2f(100, 100));
     child->SetAnchoredPosition(Vector2f(5, 5));
     child->SetLocalScale(Vector3f(2, 2, 1));
     ASSERT_EQ(child->GetPosition(), Vector3f(15, 5, 0));
@@ -276,9 +265,7 @@ TEST_F(RectTransformTest, RememberedPlacementCanBeRestoredOnAnotherTransform)
 {
     RectTransform* a = Rect("a");
     RectTransform* source = Rect("source", a);
-    source->SetAnchorMin(Vector2f(0, 0));
-    source->SetAnchorMax(Vector2f(1, 1));
-    source->SetSizeDelta(Vector2f(-60, 0));
+    Stretch(*source, Vector2f(-60, 0));
     source->SetAnchoredPosition(Vector2f(3, 4));
     const UI::RectTransformWorldPlacement placement = source->RememberWorldPlacement();
     EXPECT_EQ(placement.size, Vector2f(40, 100));
@@ -347,9 +334,7 @@ TEST_F(RectTransformTest, AwakeningAfterLoadTakesTheAnchorsOverTheLocalPosition)
 TEST_F(RectTransformTest, ReplacingATransformResetsOnlyTheRectValues)
 {
     RectTransform* rt = Rect("rt");
-    rt->SetAnchorMin(Vector2f(0, 0));
-    rt->SetAnchorMax(Vector2f(1, 1));
-    rt->SetSizeDelta(Vector2f(3, 3));
+    Stretch(*rt, Vector2f(3, 3));
     rt->SetPivot(Vector2f(0, 0));
     rt->SetAnchoredPosition(Vector2f(7, 8));
     rt->GetRect();
