@@ -64,6 +64,7 @@ TEST_F(RectTransformTest, BinaryFormEndsWithTheTenRectFloatsAndReadsBackDirty)
     EXPECT_EQ(target->GetAnchorMax(), Vector2f(0.8f, 0.9f));
     EXPECT_EQ(target->GetSizeDelta(), Vector2f(50, 60));
     EXPECT_EQ(target->GetPivot(), Vector2f(0.25f, 0.75f));
+    EXPECT_EQ(target->GetAnchoredPosition(), Vector2f(-3, 4));
     const Rectf rect = target->GetRect();
     EXPECT_FLOAT_EQ(rect.width, 50);
     EXPECT_FLOAT_EQ(rect.height, 60);
