@@ -453,4 +453,27 @@ void FinishTree(std::vector<WrittenTypeTreeNode>& tree)
     for (size_t i = 0; i < tree.size(); ++i)
         tree[i].index = static_cast<int32_t>(i);
 }
+
+SerializedFileContents EmptyObjectsFile(int32_t classID, const std::string& className, int count, const std::vector<std::string>& externals)
+{
+    SerializedFileContents contents;
+    WrittenType type;
+    type.classID = classID;
+    type.tree = RootNode(className);
+    FinishTree(type.tree);
+    contents.types.push_back(type);
+    for (int i = 0; i < count; ++i)
+    {
+        WrittenObject object;
+        object.localID = i + 1;
+        contents.objects.push_back(object);
+    }
+    for (const std::string& path : externals)
+    {
+        WrittenExternal external;
+        external.path = path;
+        contents.externals.push_back(external);
+    }
+    return contents;
+}
 }

@@ -147,4 +147,9 @@ void AddArrayNode(std::vector<WrittenTypeTreeNode>& tree, uint8_t level, const s
 // Sets the root's byte size from its direct children (-1 when any is variable) and numbers the
 // nodes' field indices in order.
 void FinishTree(std::vector<WrittenTypeTreeNode>& tree);
+
+// Objects of one class without stored fields, local IDs 1 to count, in a file that refers to the
+// given files.
+SerializedFileContents EmptyObjectsFile(int32_t classID, const std::string& className, int count,
+                                        const std::vector<std::string>& externals = {});
 }

@@ -12,24 +12,14 @@
 #include <string>
 #include <vector>
 
-// Stand-ins for manager classes whose code lives in other subsystems: each derives (as a type)
-// from the table class of its slot.
-#define TEST_MANAGER_CLASS(NAME, ID, ROW)                                                          \
-    class NAME : public GlobalGameManager                                                          \
-    {                                                                                              \
-        ORVAN_DECLARE_OBJECT_CLASS(NAME)                                                           \
-    public:                                                                                        \
-        NAME(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}        \
-    };                                                                                             \
-    ORVAN_IMPLEMENT_EXTRA_CLASS(NAME, #NAME, ID, GetClassType(ROW), false)
-
-TEST_MANAGER_CLASS(TestPlayerSettings, 910000, kClassRow_PlayerSettings)
-TEST_MANAGER_CLASS(TestInputManager, 910001, kClassRow_InputManager)
-TEST_MANAGER_CLASS(TestBuildSettings, 910010, kClassRow_BuildSettings)
-TEST_MANAGER_CLASS(TestGraphicsSettings, 910006, kClassRow_GraphicsSettings)
-TEST_MANAGER_CLASS(TestQualitySettings, 910011, kClassRow_QualitySettings)
-TEST_MANAGER_CLASS(TestRuntimeInitializeOnLoadManager, 910016, kClassRow_RuntimeInitializeOnLoadManager)
-TEST_MANAGER_CLASS(TestTimeManager, 910007, kClassRow_TimeManager)
+// Stand-ins for manager classes whose code lives in other subsystems.
+ORVAN_TEST_MANAGER_CLASS(TestPlayerSettings, 910000, kClassRow_PlayerSettings)
+ORVAN_TEST_MANAGER_CLASS(TestInputManager, 910001, kClassRow_InputManager)
+ORVAN_TEST_MANAGER_CLASS(TestBuildSettings, 910010, kClassRow_BuildSettings)
+ORVAN_TEST_MANAGER_CLASS(TestGraphicsSettings, 910006, kClassRow_GraphicsSettings)
+ORVAN_TEST_MANAGER_CLASS(TestQualitySettings, 910011, kClassRow_QualitySettings)
+ORVAN_TEST_MANAGER_CLASS(TestRuntimeInitializeOnLoadManager, 910016, kClassRow_RuntimeInitializeOnLoadManager)
+ORVAN_TEST_MANAGER_CLASS(TestTimeManager, 910007, kClassRow_TimeManager)
 
 class TestPreloadData : public NamedObject
 {

@@ -52,3 +52,14 @@ class FakeMonoManager : public GlobalGameManager
 public:
     FakeMonoManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 };
+
+// A stand-in for a manager class whose code lives in another subsystem: a global game manager
+// registered as a class derived from the table class of its slot (ROW).
+#define ORVAN_TEST_MANAGER_CLASS(NAME, ID, ROW)                                                    \
+    class NAME : public GlobalGameManager                                                          \
+    {                                                                                              \
+        ORVAN_DECLARE_OBJECT_CLASS(NAME)                                                           \
+    public:                                                                                        \
+        NAME(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}        \
+    };                                                                                             \
+    ORVAN_IMPLEMENT_EXTRA_CLASS(NAME, #NAME, ID, GetClassType(ROW), false)
