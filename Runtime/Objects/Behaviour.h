@@ -22,6 +22,13 @@ public:
     virtual void EnterUpdateLists() = 0;
     virtual void LeaveUpdateLists() = 0;
 
+    // The component's stored fields, then "m_Enabled" (one byte, aligned to 4). The remapping kind
+    // visits only the component's reference.
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
     bool IsInUpdateLists() const { return m_IsInUpdateLists; }
     // Loading sets the stored flag directly.
     void SetEnabledInternal(bool value) { m_Enabled = value ? 1 : 0; }

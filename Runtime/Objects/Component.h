@@ -54,6 +54,14 @@ public:
     // Delivers the message to every component of the GameObject; nothing while detached.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 
+    // The stored form: "m_GameObject", a reference that must name a GameObject (anything else reads
+    // as null); skipped entirely when copying through memory.
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemap(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
 private:
     friend class ::GameObject;
     friend struct ::ComponentAccess;

@@ -130,9 +130,17 @@ public:
     void ResetActiveCache() { m_IsActiveCached = kActiveCacheUnknown; }
     uint8_t GetActiveCache() const { return m_IsActiveCached; }
 
-    // The stored form of the GameObject ("m_Component", "m_Layer", "m_Name", "m_Tag",
-    // "m_IsActive") is written and read by the transfer code.
+    // The stored form (version 6): "m_Component" (one component reference per entry; skipped when
+    // copying through memory), "m_Layer", "m_Name", "m_Tag", "m_IsActive".
     static constexpr int kTransferVersion = 6;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    // Visits every entry's component reference; with write-back the entry's type index follows.
+    void TransferRemap(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    // Also reads the older stored forms: version 4 and older kept {class ID, reference} pairs, and
+    // version 3 and older stored persistent GameObjects as active.
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
 private:
     bool RefusePassWhileInPass() const;
