@@ -29,6 +29,7 @@ BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemLabelId label)
     : m_Label(label)
     , m_Blocks(label)
 {
+    m_Blocks.reserve(256);
 }
 
 BlockMemoryCacheWriter::~BlockMemoryCacheWriter()
@@ -40,6 +41,25 @@ BlockMemoryCacheWriter::~BlockMemoryCacheWriter()
 bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
 {
     m_CompletedSize = size;
+    // Exactly the blocks the length needs (plus the one it ends in): a writer reused for a shorter
+    // stream gives back what it no longer needs.
+    const size_t needed = size / kCacheSize + 1;
+    while (m_Blocks.size() > needed)
+    {
+        ORVAN_FREE(m_Label, m_Blocks.back());
+        m_Blocks.pop_back();
+    }
+    while (m_Blocks.size() < needed)
+    {
+        uint8_t* memory = static_cast<uint8_t*>(ORVAN_MALLOC_NULL(m_Label, kCacheSize));
+        if (memory == nullptr)
+            return false;
+        if (!m_Blocks.push_back(memory))
+        {
+            ORVAN_FREE(m_Label, memory);
+            return false;
+        }
+    }
     return true;
 }
 

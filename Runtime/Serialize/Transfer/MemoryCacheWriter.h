@@ -40,6 +40,7 @@ public:
     BlockMemoryCacheWriter(const BlockMemoryCacheWriter&) = delete;
     BlockMemoryCacheWriter& operator=(const BlockMemoryCacheWriter&) = delete;
 
+    // Stores the length and keeps exactly (length / 256) + 1 blocks.
     bool CompleteWriting(size_t size) override;
     bool LockCacheBlock(int block, uint8_t** begin, uint8_t** end) override;
     void UnlockCacheBlock(int) override { --m_LockCount; }

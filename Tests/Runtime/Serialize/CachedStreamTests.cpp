@@ -192,6 +192,30 @@ TEST(CachedStreamReader, BlocksOfMemoryCacherReadBlocksReadBack)
     EXPECT_FALSE(reader.HadError());
 }
 
+TEST(CachedStreamReader, BlockWriterReusedForAShorterStreamKeepsTheBlocksItNeeds)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    for (size_t length : {1000u, 300u, 256u, 0u})
+    {
+        CachedStreamWriter writer;
+        writer.Init(blocks);
+        for (size_t i = 0; i < length; ++i)
+            writer.Write(static_cast<uint8_t>(i));
+        ASSERT_TRUE(writer.CompleteWriting());
+        EXPECT_EQ(blocks.GetFileLength(), length);
+        EXPECT_EQ(blocks.GetBlockCount(), length / 256 + 1) << length;
+
+        MemoryCacherReadBlocks cacher(blocks.GetBlocks(), blocks.GetFileLength(), BlockMemoryCacheWriter::kCacheSize);
+        CachedStreamReader reader;
+        reader.Init(cacher, 0, length);
+        std::vector<uint8_t> read(length);
+        reader.ReadBlock(read.data(), length);
+        EXPECT_EQ(reader.End(), length);
+        for (size_t i = 0; i < length; ++i)
+            ASSERT_EQ(read[i], static_cast<uint8_t>(i)) << length;
+    }
+}
+
 TEST(CachedStreamWriter, WriteThatFillsABlockMovesToTheNextBlock)
 {
     dynamic_array<uint8_t> data(kMemTempAlloc);
