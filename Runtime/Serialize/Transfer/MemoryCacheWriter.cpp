@@ -38,18 +38,14 @@ BlockMemoryCacheWriter::~BlockMemoryCacheWriter()
         ORVAN_FREE(m_Label, block);
 }
 
-bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
+bool BlockMemoryCacheWriter::ResizeBlocks(size_t count)
 {
-    m_CompletedSize = size;
-    // Exactly the blocks the length needs (plus the one it ends in): a writer reused for a shorter
-    // stream gives back what it no longer needs.
-    const size_t needed = size / kCacheSize + 1;
-    while (m_Blocks.size() > needed)
+    while (m_Blocks.size() > count)
     {
         ORVAN_FREE(m_Label, m_Blocks.back());
         m_Blocks.pop_back();
     }
-    while (m_Blocks.size() < needed)
+    while (m_Blocks.size() < count)
     {
         uint8_t* memory = static_cast<uint8_t*>(ORVAN_MALLOC_NULL(m_Label, kCacheSize));
         if (memory == nullptr)
@@ -63,21 +59,20 @@ bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
     return true;
 }
 
+bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
+{
+    m_CompletedSize = size;
+    // Exactly the blocks the length needs (plus the one it ends in): a writer reused for a shorter
+    // stream gives back what it no longer needs.
+    return ResizeBlocks(size / kCacheSize + 1);
+}
+
 bool BlockMemoryCacheWriter::LockCacheBlock(int block, uint8_t** begin, uint8_t** end)
 {
     if (block < 0)
         return false;
-    while (m_Blocks.size() <= static_cast<size_t>(block))
-    {
-        uint8_t* memory = static_cast<uint8_t*>(ORVAN_MALLOC_NULL(m_Label, kCacheSize));
-        if (memory == nullptr)
-            return false;
-        if (!m_Blocks.push_back(memory))
-        {
-            ORVAN_FREE(m_Label, memory);
-            return false;
-        }
-    }
+    if (m_Blocks.size() <= static_cast<size_t>(block) && !ResizeBlocks(static_cast<size_t>(block) + 1))
+        return false;
     ++m_LockCount;
     *begin = m_Blocks[static_cast<size_t>(block)];
     *end = *begin + kCacheSize;

@@ -54,6 +54,9 @@ public:
     size_t GetBlockCount() const { return m_Blocks.size(); }
 
 private:
+    // Frees blocks beyond count and allocates the missing ones; false when memory ran out.
+    bool ResizeBlocks(size_t count);
+
     MemLabelId m_Label;
     dynamic_array<uint8_t*> m_Blocks;
     size_t m_CompletedSize = 0;
