@@ -332,7 +332,8 @@ TEST_F(TransformTransferTest, RemapVisitsChildrenAndFatherAndWritesBackTransform
     remap.table = {{a->GetInstanceID(), x->GetInstanceID()}, {b->GetInstanceID(), r->GetGameObject().GetInstanceID()}};
     ReferenceRemapTransfer collect(0, &remap, false);
     t->TransferRemap(collect);
-    EXPECT_EQ(remap.visited, (std::vector<int32_t>{a->GetInstanceID(), b->GetInstanceID(), r->GetInstanceID()}));
+    // The component's own reference to its GameObject (none here) comes first.
+    EXPECT_EQ(remap.visited, (std::vector<int32_t>{0, a->GetInstanceID(), b->GetInstanceID(), r->GetInstanceID()}));
     EXPECT_EQ(t->GetChildren()[0], a);
 
     remap.visited.clear();
