@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Cloning/CloneObject.h"
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Objects/AwakeQueue.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/Cloning/CloneHierarchy.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -132,7 +132,8 @@ Object* AwakeClonedObjects(Object* clone, const CloneRemapList& list)
     if (auto* transform = dynamic_object_cast<Transform>(clone))
         rememberedGameObjectID = transform->GetGameObjectInstanceID();
 
-    AwakeQueue queue;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(list.size());
     for (const ClonePair& pair : list)
     {
         if (Object* object = InstanceIdToObject(pair.clone))
