@@ -56,6 +56,10 @@ public:
     // Keeps only path 0 and appends the square (-1, -1), (1, -1), (1, 1), (-1, 1) to it.
     void SetDefaultShape();
 
+    // Takes the given paths in place of the current ones (for reads of the stored form, which build
+    // the paths under the polygon's label first); the current ones are left in paths.
+    void SwapPaths(dynamic_array<Path>& paths) { m_Paths.swap(paths); }
+
 private:
     // Empties the path and gives it the polygon's label.
     void ResetPath(Path& path);
