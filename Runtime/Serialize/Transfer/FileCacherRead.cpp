@@ -16,13 +16,22 @@ FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t cacheS
     m_FileLength = static_cast<size_t>(entry.Size());
     m_File.Open(entry, kFileOpenRead);
     for (Slot& slot : m_Slots)
+    {
         slot.buffer = static_cast<uint8_t*>(ORVAN_MALLOC_ALIGNED(m_Label, m_CacheSize, 16));
+        slot.request.path = path;
+        slot.request.buffer = slot.buffer;
+        slot.request.callback = &OnReadAheadDone;
+        slot.request.done = &slot.readDone;
+    }
 }
 
 FileCacherRead::~FileCacherRead()
 {
     for (Slot& slot : m_Slots)
+    {
+        WaitForReadAhead(slot);
         ORVAN_FREE(m_Label, slot.buffer);
+    }
     if (m_File.IsOpen())
         m_File.Close();
 }
@@ -34,13 +43,52 @@ int FileCacherRead::ChooseSlot(int block)
         if (m_Slots[i].block == block)
             return i;
     }
-    // The last slot not lent out, so a block still in use is never overwritten.
+    // The last slot neither lent out nor reading ahead, else the last one not lent out (after its
+    // read-ahead): a block still in use is never overwritten.
+    for (int i = 1; i >= 0; --i)
+    {
+        if (!m_Slots[i].locked && !m_Slots[i].pending)
+            return i;
+    }
     for (int i = 1; i >= 0; --i)
     {
         if (!m_Slots[i].locked)
             return i;
     }
     return 0;
+}
+
+void FileCacherRead::OnReadAheadDone(AsyncReadCommand& command, AsyncReadStatus status)
+{
+    ReadAheadRequest& request = static_cast<ReadAheadRequest&>(command);
+    PlatformSemaphore* done = request.done;
+    request.status.store(status, std::memory_order_release);
+    // The cacher may free the request as soon as the waiting thread wakes: touch nothing after.
+    done->Signal();
+}
+
+void FileCacherRead::StartReadAhead(Slot& slot, int block)
+{
+    const size_t offset = static_cast<size_t>(block) * m_CacheSize;
+    slot.block = block;
+    slot.size = std::min(m_CacheSize, m_FileLength - offset);
+    slot.pending = true;
+    slot.request.offset = offset;
+    slot.request.size = slot.size;
+    AsyncReadManagerRequest(slot.request);
+}
+
+void FileCacherRead::WaitForReadAhead(Slot& slot)
+{
+    if (!slot.pending)
+        return;
+    slot.readDone.WaitForSignal();
+    slot.pending = false;
+    if (slot.request.GetStatus() != kAsyncReadDone)
+    {
+        slot.block = -1;
+        slot.size = 0;
+    }
 }
 
 bool FileCacherRead::ReadBlockIntoSlot(Slot& slot, int block)
@@ -69,6 +117,7 @@ bool FileCacherRead::LockCacheBlock(int block, uint8_t** begin, uint8_t** end)
         return false;
     const int index = ChooseSlot(block);
     Slot& slot = m_Slots[index];
+    WaitForReadAhead(slot);
     if (slot.block != block && !ReadBlockIntoSlot(slot, block))
         return false;
     slot.locked = true;
@@ -79,13 +128,12 @@ bool FileCacherRead::LockCacheBlock(int block, uint8_t** begin, uint8_t** end)
         *begin = slot.buffer;
         *end = slot.buffer + slot.size;
     }
-    if (m_Prefetch)
+    if (m_Prefetch && m_File.IsOpen() && IsAsyncReadManagerRunning())
     {
-        // Read ahead into the other slot while it is free. Without an asynchronous read service the
-        // read happens here; a failed read-ahead only leaves the slot empty.
         Slot& other = m_Slots[1 - index];
-        if (!other.locked && other.block != block + 1 && static_cast<size_t>(block + 1) * m_CacheSize < m_FileLength)
-            ReadBlockIntoSlot(other, block + 1);
+        if (other.buffer != nullptr && !other.locked && !other.pending && other.block != block + 1 &&
+            static_cast<size_t>(block + 1) * m_CacheSize < m_FileLength)
+            StartReadAhead(other, block + 1);
     }
     return true;
 }

@@ -3,10 +3,17 @@
 // read-ahead of the next block into the other slot. Serialized files use 7168-byte blocks; the
 // whole-file loading scope uses 1 MB.
 //
+// The read-ahead goes through the asynchronous read manager, so the next block is read while the
+// current one is parsed; without a running manager there is nothing to overlap with and no block
+// is read ahead. Every use of a slot first waits for its read-ahead to finish.
+//
 // Every block read is checked: a block that cannot be read completely is refused (the cursor
-// reports the file as unreadable) instead of lending the slot's previous bytes as data.
+// reports the file as unreadable) instead of lending the slot's previous bytes as data. A failed
+// read-ahead only leaves its slot empty; the block is read again when it is needed.
 #include "Runtime/Core/CoreString.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/Transfer/CacheReaderBase.h"
+#include "Runtime/Threads/PlatformSemaphore.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 
 class FileCacherRead : public CacheReaderBase
@@ -29,21 +36,34 @@ public:
     size_t GetFileLength() const override { return m_FileLength; }
 
     bool IsOpen() const { return m_File.IsOpen(); }
-    // Which block a slot holds (-1 empty); for tests of the slot choice and read-ahead.
+    // Which block a slot holds or is reading ahead (-1 empty); for tests of the slot choice and
+    // read-ahead.
     int GetSlotBlock(int slot) const { return m_Slots[slot].block; }
+    // Blocks read on the calling thread (read-aheads are not counted).
     int GetBlockReadCount() const { return m_BlockReads; }
 
 private:
+    // The read-ahead request of a slot; its completion signals the slot's semaphore.
+    struct ReadAheadRequest : AsyncReadCommand
+    {
+        PlatformSemaphore* done = nullptr;
+    };
     struct Slot
     {
         uint8_t* buffer = nullptr;
         int block = -1;
         size_t size = 0;
         bool locked = false;
+        bool pending = false;
+        PlatformSemaphore readDone;
+        ReadAheadRequest request;
     };
 
     int ChooseSlot(int block);
     bool ReadBlockIntoSlot(Slot& slot, int block);
+    void StartReadAhead(Slot& slot, int block);
+    void WaitForReadAhead(Slot& slot);
+    static void OnReadAheadDone(AsyncReadCommand& command, AsyncReadStatus status);
 
     MemLabelId m_Label;
     core::string m_Path;

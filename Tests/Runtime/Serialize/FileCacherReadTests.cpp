@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"
 #include "Runtime/Serialize/Transfer/FileCacherRead.h"
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
@@ -24,7 +25,11 @@ protected:
             contents.push_back(static_cast<char>(i * 13 + 5));
         path = temp.WriteFile("data.bin", contents).string();
     }
-    void TearDown() override { DestroyFileSystem(); }
+    void TearDown() override
+    {
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
 
     orvan::test::FakePlatformFileServices platform;
     orvan::test::TempFolder temp;
@@ -35,6 +40,7 @@ protected:
 
 TEST_F(FileCacherReadTest, ReadsAcrossBlocksWithReadAhead)
 {
+    CreateAsyncReadManager();
     FileCacherRead cacher(kMemTempAlloc, path.c_str(), FileCacherRead::kSerializedFileCacheSize, true);
     ASSERT_EQ(cacher.GetFileLength(), contents.size());
     CachedStreamReader reader;
@@ -53,6 +59,63 @@ TEST_F(FileCacherReadTest, ReadsAcrossBlocksWithReadAhead)
     EXPECT_EQ(std::string(rest.begin(), rest.end()), contents.substr(7170));
     EXPECT_EQ(reader.End(), contents.size());
     EXPECT_FALSE(reader.HadError());
+}
+
+TEST_F(FileCacherReadTest, EveryBlockAfterTheFirstComesFromTheReadAhead)
+{
+    CreateAsyncReadManager();
+    FileCacherRead cacher(kMemTempAlloc, path.c_str(), 1024, true);
+    CachedStreamReader reader;
+    reader.Init(cacher, 0, cacher.GetFileLength());
+    std::string read(contents.size(), '\0');
+    for (size_t position = 0; position < contents.size(); position += 500)
+    {
+        const size_t size = std::min<size_t>(500, contents.size() - position);
+        reader.ReadSlow(read.data() + position, size);
+    }
+    EXPECT_EQ(read, contents);
+    EXPECT_EQ(cacher.GetBlockReadCount(), 1);
+    EXPECT_EQ(reader.End(), contents.size());
+    EXPECT_FALSE(reader.HadError());
+}
+
+TEST_F(FileCacherReadTest, WithoutARunningReadManagerNothingIsReadAhead)
+{
+    FileCacherRead cacher(kMemTempAlloc, path.c_str(), 1024, true);
+    CachedStreamReader reader;
+    reader.Init(cacher, 0, cacher.GetFileLength());
+    EXPECT_EQ(cacher.GetSlotBlock(0), -1);
+    EXPECT_EQ(cacher.GetSlotBlock(1), 0);
+    reader.SetPosition(3000);
+    uint32_t value = 0;
+    reader.Read(value);
+    uint32_t expected;
+    std::memcpy(&expected, contents.data() + 3000, 4);
+    EXPECT_EQ(value, expected);
+    EXPECT_EQ(cacher.GetBlockReadCount(), 2);
+    reader.End();
+}
+
+TEST_F(FileCacherReadTest, FailedReadAheadIsReadAgainAndReported)
+{
+    CreateAsyncReadManager();
+    FileCacherRead cacher(kMemTempAlloc, path.c_str(), 1024, true);
+    // The file shrinks after its length was taken: block 0 is whole, block 1 is cut short, so its
+    // read-ahead fails, and so does the read made when the block is needed.
+    std::filesystem::resize_file(path, 1500);
+    CachedStreamReader reader;
+    reader.Init(cacher, 0, cacher.GetFileLength());
+    uint32_t value = 0;
+    reader.Read(value);
+    EXPECT_FALSE(reader.HadError());
+    orvan::test::LogCapture log;
+    reader.SetPosition(1024 + 8);
+    reader.Read(value);
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(reader.HadError());
+    EXPECT_TRUE(log.HasMessage("The file '" + path + "' could not be read at block 1"));
+    EXPECT_EQ(cacher.GetBlockReadCount(), 2);
+    reader.End();
 }
 
 TEST_F(FileCacherReadTest, FailedBlockReadIsAnErrorNotStaleData)
