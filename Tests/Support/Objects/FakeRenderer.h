@@ -6,7 +6,7 @@
 #include "Runtime/Math/MathConstants.h"
 #include "Runtime/Objects/Component.h"
 
-inline constexpr int32_t kFakeRendererID = 900015;
+inline constexpr int32_t kFakeRendererID = 900016;
 
 class FakeRenderer : public Orvan::Component, public RendererBoundsSource
 {
