@@ -47,7 +47,9 @@ TEST_F(RectTransformTest, BinaryFormEndsWithTheTenRectFloatsAndReadsBackDirty)
 {
     RectTransform* source = Rect("source");
     SetValues(*source);
-    MemoryWriteTransfer writer;
+    // Copying through memory leaves out the owner and hierarchy links: reading the source's links
+    // into the target would hand it the source's GameObject and children.
+    MemoryWriteTransfer writer(kCopyThroughMemory);
     source->TransferWrite(writer);
     const std::vector<uint8_t> bytes = writer.Bytes();
     ASSERT_GE(bytes.size(), 40u);
@@ -56,7 +58,7 @@ TEST_F(RectTransformTest, BinaryFormEndsWithTheTenRectFloatsAndReadsBackDirty)
     RectTransform* target = Rect("target");
     target->GetRect();
     ASSERT_FALSE(target->IsRectDirty());
-    MemoryReadTransfer reader(bytes);
+    MemoryReadTransfer reader(bytes, kCopyThroughMemory);
     target->TransferRead(reader);
     EXPECT_EQ(reader.Position(), bytes.size());
     EXPECT_TRUE(target->IsRectDirty());
