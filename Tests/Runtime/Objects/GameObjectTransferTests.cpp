@@ -3,7 +3,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
-#include "Tests/Runtime/Serialize/StoredObjectFixture.h"
+#include "Tests/Support/StoredObject.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"

@@ -11,7 +11,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/SerializedFileWriter.h"
-#include "Tests/Runtime/Serialize/StoredObjectFixture.h"
+#include "Tests/Support/StoredObject.h"
 
 namespace orvan::test
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
-#include "Tests/Runtime/Serialize/StoredObjectFixture.h"
+#include "Tests/Support/StoredObject.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 

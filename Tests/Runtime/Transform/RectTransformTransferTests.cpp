@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/Transfer/MemoryCacheReader.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Tests/Runtime/Serialize/StoredObjectFixture.h"
+#include "Tests/Support/StoredObject.h"
 #include "Tests/Runtime/Transform/RectTransformTestObjects.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/SerializedFileWriter.h"
