@@ -142,7 +142,6 @@ public:
 
 protected:
     using IntMap = std::map<int32_t, int32_t, std::less<int32_t>, stl_allocator<std::pair<const int32_t, int32_t>>>;
-    using PathRemap = std::map<core::string, core::string, std::less<core::string>, stl_allocator<std::pair<const core::string, core::string>>>;
     using PathSet = std::set<core::string, std::less<core::string>, stl_allocator<core::string>>;
 
     struct InstanceIDHash
@@ -179,7 +178,6 @@ protected:
     std::vector<IntMap, stl_allocator<IntMap>> m_GlobalToLocalNameSpace;
     std::vector<IntMap, stl_allocator<IntMap>> m_LocalToGlobalNameSpace;
     Remapper* m_Remapper;
-    PathRemap m_PathRemap;
     int32_t m_LoadingFileIndex = -1;
     int32_t m_ActiveNameSpace = -1;
     PathSet m_PathSet;
