@@ -6,9 +6,9 @@
 //     bool BeginArray(const char* name, const char* typeName, int32_t& count);   // false: absent
 //     void SetArrayElementIndex(int32_t index);   // the element the next "data" field reads
 //     void EndArray();
-//     int BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int metaFlags);
+//     int BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType);
 //         // 0 absent, 1 same type, 2 same type of fixed size, negative: convert with `conversion`
-//     void EndField();
+//     void EndField();   // closes a field BeginField opened: only after a result other than 0
 //     int32_t CurrentNodeByteSize() const;    // stored byte size of the current field's node
 //     size_t ArrayDataStart() const;          // stream position of the current array's first element
 //     size_t CurrentFieldPosition() const;    // stream position of the current field
@@ -98,7 +98,8 @@ bool ConvertingReadArray(TTransfer& transfer, size_t currentSize, const char* el
         }
         else
         {
-            transfer.EndField();
+            if (found != 0)
+                transfer.EndField();
             for (int32_t i = 0; i < count; ++i)
             {
                 conversion = nullptr;
@@ -108,7 +109,8 @@ bool ConvertingReadArray(TTransfer& transfer, size_t currentSize, const char* el
                     readElement(i);
                 else if (result < 0 && conversion != nullptr)
                     conversion(elementAt(i), transfer);
-                transfer.EndField();
+                if (result != 0)
+                    transfer.EndField();
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/CoreStringTransfer.h"
 
 struct StreamingInfo
@@ -29,40 +30,21 @@ struct StreamingInfo
     bool operator!=(const StreamingInfo& other) const { return !(*this == other); }
 };
 
-namespace streaming_info_detail
-{
-template<class TTransfer>
-void ReadUInt64Field(TTransfer& transfer, const char* name, uint64_t& value)
-{
-    typename TTransfer::ConversionFunction conversion = nullptr;
-    const int found = transfer.BeginField(name, "UInt64", conversion, 0);
-    if (found > 0)
-    {
-        uint64_t stored = 0;
-        if (transfer.ReadAt(transfer.CurrentFieldPosition(), &stored, sizeof(stored)))
-            value = transfer.NeedsSwap() ? __builtin_bswap64(stored) : stored;
-    }
-    else if (found < 0 && conversion != nullptr)
-    {
-        conversion(&value, transfer);
-    }
-    transfer.EndField();
-}
-}
-
 // Reads each field the stored data has, by name; the others keep their values. The converting
 // transfer's operations are listed in Runtime/Core/ConvertingArrayRead.h.
 template<class TTransfer>
 void TransferStreamingInfoConvertingRead(StreamingInfo& info, TTransfer& transfer)
 {
     typename TTransfer::ConversionFunction conversion = nullptr;
-    if (transfer.BeginField("m_Source", "string", conversion, 0) > 0)
+    const int found = transfer.BeginField("m_Source", "string", conversion, 0);
+    if (found > 0)
     {
         core::string path(kMemFile);
         if (TransferStringConvertingRead(path, transfer))
             info.path = path;
     }
-    transfer.EndField();
-    streaming_info_detail::ReadUInt64Field(transfer, "m_Offset", info.offset);
-    streaming_info_detail::ReadUInt64Field(transfer, "m_Size", info.size);
+    if (found != 0)
+        transfer.EndField();
+    transfer_detail::ReadStoredValue(transfer, "m_Offset", "UInt64", info.offset);
+    transfer_detail::ReadStoredValue(transfer, "m_Size", "UInt64", info.size);
 }

@@ -7,25 +7,12 @@
 #include <cstdint>
 
 #include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Geometry/Polygon2D.h"
 
 namespace polygon_transfer_detail
 {
-// One coordinate of a stored point: read, converted, or left as it is.
-template<class TTransfer>
-void ReadCoordinate(TTransfer& transfer, const char* name, float& value)
-{
-    typename TTransfer::ConversionFunction conversion = nullptr;
-    const int found = transfer.BeginField(name, "float", conversion, 0);
-    if (found > 0)
-        transfer_detail::ReadFieldInPlace(transfer, &value, sizeof(value));
-    else if (found < 0 && conversion != nullptr)
-        conversion(&value, transfer);
-    if (found != 0)
-        transfer.EndField();
-}
-
 inline bool ResizeToLabelledPaths(dynamic_array<Polygon2D::Path>& paths, size_t count)
 {
     if (!paths.resize_initialized(count, true))
@@ -101,8 +88,8 @@ bool TransferPolygon2DConvertingRead(Polygon2D& polygon, TTransfer& transfer)
                          transfer, 0, "Vector2f", pointSize, [&path](size_t n) { return path.resize_initialized(n, true); },
                          [&path](int32_t j) -> void* { return &path[j]; },
                          [&](int32_t j) {
-                             polygon_transfer_detail::ReadCoordinate(transfer, "x", path[j].x);
-                             polygon_transfer_detail::ReadCoordinate(transfer, "y", path[j].y);
+                             transfer_detail::ReadStoredValue(transfer, "x", "float", path[j].x);
+                             transfer_detail::ReadStoredValue(transfer, "y", "float", path[j].y);
                          }) &&
                      ok;
             }) &&

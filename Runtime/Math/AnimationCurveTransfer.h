@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Math/AnimationCurve.h"
 
@@ -18,20 +19,6 @@ inline void SwapWords(void* data, size_t byteCount)
     unsigned char* bytes = static_cast<unsigned char*>(data);
     for (size_t i = 0; i + 4 <= byteCount; i += 4)
         transfer_detail::SwapBytesIfNeeded(bytes + i, 4, true);
-}
-
-template<class TTransfer>
-bool ReadInt32Field(TTransfer& transfer, const char* name, int32_t& value)
-{
-    typename TTransfer::ConversionFunction conversion = nullptr;
-    const int found = transfer.BeginField(name, "int", conversion, 0);
-    bool ok = true;
-    if (found > 0)
-        ok = transfer_detail::ReadFieldInPlace(transfer, &value, sizeof(value));
-    else if (found < 0 && conversion != nullptr)
-        ok = conversion(&value, transfer);
-    transfer.EndField();
-    return ok;
 }
 }
 
@@ -92,7 +79,8 @@ bool TransferAnimationCurveConvertingRead(AnimationCurveTpl<T>& curve, TTransfer
     typename AnimationCurveTpl<T>::KeyframeArray& keys = curve.GetKeys();
     bool ok = true;
     typename TTransfer::ConversionFunction conversion = nullptr;
-    if (transfer.BeginField("m_Curve", "vector", conversion, 0) > 0)
+    const int curveFound = transfer.BeginField("m_Curve", "vector", conversion, 0);
+    if (curveFound > 0)
     {
         // The bulk path swaps only single 4-byte values; swapped keys are read one by one.
         const size_t bulkSize = transfer.NeedsSwap() ? 0 : sizeof(KeyframeType);
@@ -105,11 +93,12 @@ bool TransferAnimationCurveConvertingRead(AnimationCurveTpl<T>& curve, TTransfer
                     curve_transfer_detail::SwapWords(&keys[i], sizeof(KeyframeType));
             });
     }
-    transfer.EndField();
+    if (curveFound != 0)
+        transfer.EndField();
     int32_t pre = curve.GetPreInfinity(), post = curve.GetPostInfinity(), order = curve.GetRotationOrder();
-    ok = curve_transfer_detail::ReadInt32Field(transfer, "m_PreInfinity", pre) && ok;
-    ok = curve_transfer_detail::ReadInt32Field(transfer, "m_PostInfinity", post) && ok;
-    ok = curve_transfer_detail::ReadInt32Field(transfer, "m_RotationOrder", order) && ok;
+    ok = transfer_detail::ReadStoredValue(transfer, "m_PreInfinity", "int", pre) && ok;
+    ok = transfer_detail::ReadStoredValue(transfer, "m_PostInfinity", "int", post) && ok;
+    ok = transfer_detail::ReadStoredValue(transfer, "m_RotationOrder", "int", order) && ok;
     curve.SetPreInfinity(pre);
     curve.SetPostInfinity(post);
     curve.SetRotationOrder(order);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
@@ -32,4 +33,9 @@ void NamedObject::TransferRead(StreamReadTransfer& transfer)
 void NamedObject::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 {
     transfer.TransferStringField("m_Name", &m_Name, kIgnoreInJsonFlag | kHiddenFieldFlag);
+}
+
+void NamedObject::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    TransferNameConvertingRead(transfer);
 }

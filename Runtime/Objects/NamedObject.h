@@ -18,6 +18,7 @@ public:
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
     // The stored field "m_Name": a string (32-bit length, the characters, padding to 4).
     template<class TTransfer>
@@ -41,13 +42,15 @@ public:
     void TransferNameConvertingRead(TTransfer& transfer)
     {
         typename TTransfer::ConversionFunction conversion = nullptr;
-        if (transfer.BeginField("m_Name", "string", conversion, 0) > 0)
+        const int found = transfer.BeginField("m_Name", "string", conversion, 0);
+        if (found > 0)
         {
             core::string name(kMemTempAlloc);
             if (TransferStringConvertingRead(name, transfer))
                 m_Name.ConstantStringAssign(name.c_str(), name.size(), kMemString);
         }
-        transfer.EndField();
+        if (found != 0)
+            transfer.EndField();
     }
 
 protected:

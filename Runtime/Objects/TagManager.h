@@ -41,6 +41,7 @@ public:
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
     // Duplicates are reported and ignored: the earlier number or name stays.
     void RegisterTag(int32_t number, const char* name);

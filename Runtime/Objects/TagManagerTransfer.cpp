@@ -1,5 +1,6 @@
 #include "Runtime/Objects/TagManagerTransfer.h"
 
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
@@ -27,4 +28,9 @@ void TagManager::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
         transfer.TransferValue("uniqueID", "unsigned int", nullptr, 4, 0);
         transfer.EndField();
     });
+}
+
+void TagManager::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    TransferTagManagerConvertingRead(*this, transfer);
 }

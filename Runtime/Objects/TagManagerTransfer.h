@@ -68,25 +68,32 @@ bool TransferTagManagerRead(TagManager& tags, TTransfer& transfer)
     return true;
 }
 
+namespace tag_manager_detail
+{
+// Runs read() on the named field when it is stored with the wanted type; closes what was opened.
+template<class TTransfer, class TRead>
+bool ReadStoredField(TTransfer& transfer, const char* name, const char* typeName, TRead&& read)
+{
+    typename TTransfer::ConversionFunction conversion = nullptr;
+    const int found = transfer.BeginField(name, typeName, conversion, 0);
+    if (found > 0)
+        read();
+    if (found != 0)
+        transfer.EndField();
+    return found > 0;
+}
+}
+
 template<class TTransfer>
 void TransferTagManagerConvertingRead(TagManager& tags, TTransfer& transfer)
 {
-    using Conversion = typename TTransfer::ConversionFunction;
+    using tag_manager_detail::ReadStoredField;
     TagManagerStringVector userTags{stl_allocator<core::string>(kMemTempAlloc)};
     TagManagerStringVector layers{stl_allocator<core::string>(kMemTempAlloc)};
     std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry>> sortingLayers{stl_allocator<SortingLayerEntry>(kMemTempAlloc)};
 
-    Conversion conversion = nullptr;
-    if (transfer.BeginField("tags", "vector", conversion, 0) > 0)
-        TransferStringVectorConvertingRead(userTags, transfer);
-    transfer.EndField();
-
-    conversion = nullptr;
-    bool hasLayerVector = transfer.BeginField("layers", "vector", conversion, 0) > 0;
-    if (hasLayerVector)
-        TransferStringVectorConvertingRead(layers, transfer);
-    transfer.EndField();
-    if (!hasLayerVector)
+    ReadStoredField(transfer, "tags", "vector", [&] { TransferStringVectorConvertingRead(userTags, transfer); });
+    if (!ReadStoredField(transfer, "layers", "vector", [&] { TransferStringVectorConvertingRead(layers, transfer); }))
     {
         // Version-1 data: one string field per layer.
         layers.resize(kLayerCount);
@@ -94,16 +101,11 @@ void TransferTagManagerConvertingRead(TagManager& tags, TTransfer& transfer)
         {
             char name[32];
             std::snprintf(name, sizeof(name), i < kFirstUserLayer ? "Builtin Layer %d" : "User Layer %d", static_cast<int>(i));
-            Conversion fieldConversion = nullptr;
-            if (transfer.BeginField(name, "string", fieldConversion, 0) > 0)
-                TransferStringConvertingRead(layers[i], transfer);
-            transfer.EndField();
+            ReadStoredField(transfer, name, "string", [&] { TransferStringConvertingRead(layers[i], transfer); });
         }
     }
 
-    conversion = nullptr;
-    if (transfer.BeginField("m_SortingLayers", "vector", conversion, 0) > 0)
-    {
+    ReadStoredField(transfer, "m_SortingLayers", "vector", [&] {
         transfer_detail::ConvertingReadArray(
             transfer, 0, "SortingLayerEntry", 0,
             [&](size_t n) {
@@ -113,17 +115,11 @@ void TransferTagManagerConvertingRead(TagManager& tags, TTransfer& transfer)
             [&](int32_t i) -> void* { return &sortingLayers[static_cast<size_t>(i)]; },
             [&](int32_t i) {
                 SortingLayerEntry& entry = sortingLayers[static_cast<size_t>(i)];
-                Conversion fieldConversion = nullptr;
-                if (transfer.BeginField("name", "string", fieldConversion, 0) > 0)
-                    TransferStringConvertingRead(entry.name, transfer);
-                transfer.EndField();
-                fieldConversion = nullptr;
-                if (transfer.BeginField("uniqueID", "unsigned int", fieldConversion, 0) > 0)
-                    transfer_detail::ReadFieldInPlace(transfer, &entry.uniqueID, sizeof(entry.uniqueID));
-                transfer.EndField();
+                ReadStoredField(transfer, "name", "string", [&] { TransferStringConvertingRead(entry.name, transfer); });
+                ReadStoredField(transfer, "uniqueID", "unsigned int",
+                                [&] { transfer_detail::ReadFieldInPlace(transfer, &entry.uniqueID, sizeof(entry.uniqueID)); });
             });
-    }
-    transfer.EndField();
+    });
 
     tags.ApplyStoredContent(userTags.data(), userTags.size(), layers.data(), layers.size(), sortingLayers.data(), sortingLayers.size());
 }

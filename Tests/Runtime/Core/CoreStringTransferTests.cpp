@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/CoreStringTransfer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
-#include "Tests/Support/StoredTreeReadTransfer.h"
+#include "Tests/Support/StoredObject.h"
 
 using orvan::test::MemoryReadTransfer;
 using orvan::test::MemoryWriteTransfer;
-using orvan::test::StoredNode;
-using orvan::test::StoredTreeReadTransfer;
 
 namespace
 {
@@ -105,44 +104,123 @@ TEST(CoreStringTransfer, LengthBeyondTheStreamFailsBeforeAllocating)
     }
 }
 
-TEST(CoreStringTransfer, ConvertingReadOfTheCharacterArray)
+namespace
 {
-    StoredTreeReadTransfer transfer(StoredNode::String("m_Name", "stored name"));
-    core::string s("old");
-    ASSERT_TRUE(TransferStringConvertingRead(s, transfer));
-    EXPECT_EQ(Text(s), "stored name");
-    EXPECT_TRUE(transfer.Balanced());
+using orvan::test::AddStringNode;
+using orvan::test::AddValueNode;
+using orvan::test::FinishTree;
+using orvan::test::ReadAs;
+using orvan::test::RootNode;
+using orvan::test::SerializedByteWriter;
+using orvan::test::StoredObject;
+using orvan::test::StoredObjectOf;
+using orvan::test::WrittenTypeTreeNode;
+
+// Reads the stored string field "m_Name" of an object through the engine's converting read.
+template<class TTransfer>
+bool ReadStoredName(StoredObjectOf<TTransfer>& object, core::string& s)
+{
+    bool read = false;
+    ReadAs(object, [&](TTransfer& t) {
+        ASSERT_NE(t.BeginField("m_Name", "string", true), ConvertingReadTransfer::kFieldAbsent);
+        read = TransferStringConvertingRead(s, t);
+        t.EndField();
+    });
+    return read;
+}
+
+std::vector<WrittenTypeTreeNode> NameLayout()
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddStringNode(nodes, 1, "m_Name");
+    AddValueNode(nodes, 1, "int", "m_After", 4);
+    FinishTree(nodes);
+    return nodes;
+}
+}
+
+TEST(CoreStringTransfer, ConvertingReadOfTheCharacterArrayInEitherByteOrder)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SerializedByteWriter data(bigEndian);
+        data.WriteLengthString("stored name");
+        data.WriteInt32(7);
+        StoredObject object(NameLayout(), data.Bytes(), bigEndian);
+        core::string s("old");
+        ASSERT_TRUE(ReadStoredName(object, s)) << bigEndian;
+        EXPECT_EQ(Text(s), "stored name") << bigEndian;
+    }
 }
 
 TEST(CoreStringTransfer, ConvertingReadOfAnAbsentArrayKeepsTheString)
 {
-    StoredTreeReadTransfer transfer(StoredNode::Composite("m_Name", "string", {}));
+    // A "string" node without its character array.
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "string", "m_Name", -1);
+    FinishTree(nodes);
+    StoredObject object(nodes, Bytes({0, 0, 0, 0}));
     core::string s("previous");
-    EXPECT_FALSE(TransferStringConvertingRead(s, transfer));
+    EXPECT_FALSE(ReadStoredName(object, s));
     EXPECT_EQ(Text(s), "previous");
-    EXPECT_TRUE(transfer.Balanced());
+}
+
+namespace
+{
+// The engine's converting read with one converter more: 16-bit characters narrowed into "char".
+class WideCharacterConvertingRead : public ConvertingReadTransfer
+{
+public:
+    using ConvertingReadTransfer::BeginField;
+    int BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType)
+    {
+        const int found = ConvertingReadTransfer::BeginField(name, typeName, conversion, acceptAnyType);
+        if (found == kFieldNeedsConversion && std::strcmp(CurrentNode().Type(), "UInt16") == 0 && std::strcmp(typeName, "char") == 0)
+            conversion = &Narrow;
+        return found;
+    }
+
+private:
+    static bool Narrow(void* data, ConvertingReadTransfer& t)
+    {
+        uint16_t wide = 0;
+        t.ReadValue(wide);
+        *static_cast<char*>(data) = static_cast<char>(wide);
+        return true;
+    }
+};
+
+// "m_Name" with its characters stored as 16-bit values of the given type: "ok".
+template<class TTransfer = ConvertingReadTransfer>
+StoredObjectOf<TTransfer> WideCharacters(const char* elementType)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "string", "m_Name", -1, 0x8000);
+    AddValueNode(nodes, 2, "Array", "Array", -1, 0x4000);
+    nodes.back().isArray = true;
+    AddValueNode(nodes, 3, "int", "size", 4);
+    AddValueNode(nodes, 3, elementType, "data", 2);
+    FinishTree(nodes);
+    SerializedByteWriter data;
+    data.WriteInt32(2);
+    data.WriteUInt16('o');
+    data.WriteUInt16('k');
+    return StoredObjectOf<TTransfer>(nodes, data.Bytes());
+}
 }
 
 TEST(CoreStringTransfer, ConvertingReadConvertsOtherElementTypes)
 {
-    // Characters stored as 16-bit values: the registered conversion narrows each one; elements
-    // without a conversion stay zero.
-    std::vector<StoredNode> chars = {StoredNode::Value<uint16_t>("data", "UInt16", 'o'), StoredNode::Value<uint16_t>("data", "UInt16", 'k')};
-    StoredTreeReadTransfer transfer(StoredNode::Composite("m_Name", "string", {StoredNode::Array(chars)}));
-    transfer.RegisterConversion("UInt16", "char", [](void* data, StoredTreeReadTransfer& t) {
-        uint16_t wide = 0;
-        t.ReadAt(t.CurrentFieldPosition(), &wide, 2);
-        *static_cast<char*>(data) = static_cast<char>(wide);
-        return true;
-    });
-    core::string s;
-    ASSERT_TRUE(TransferStringConvertingRead(s, transfer));
-    EXPECT_EQ(Text(s), "ok");
-
-    StoredTreeReadTransfer withoutConversion(StoredNode::Composite("m_Name", "string", {StoredNode::Array(chars)}));
+    // Elements of a type without a converter into "char" stay zero; a converter narrows each one.
+    StoredObject unconverted = WideCharacters("UInt16");
     core::string zeroed("xy");
-    ASSERT_TRUE(TransferStringConvertingRead(zeroed, withoutConversion));
+    ASSERT_TRUE(ReadStoredName(unconverted, zeroed));
     EXPECT_EQ(zeroed.size(), 2u);
     EXPECT_EQ(zeroed[0], '\0');
     EXPECT_EQ(zeroed[1], '\0');
+
+    StoredObjectOf<WideCharacterConvertingRead> converted = WideCharacters<WideCharacterConvertingRead>("UInt16");
+    core::string s;
+    ASSERT_TRUE(ReadStoredName(converted, s));
+    EXPECT_EQ(Text(s), "ok");
 }

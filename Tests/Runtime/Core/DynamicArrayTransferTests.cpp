@@ -8,12 +8,20 @@
 #include "Runtime/Core/StlAllocator.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
-#include "Tests/Support/StoredTreeReadTransfer.h"
+#include "Tests/Support/StoredObject.h"
 
 using orvan::test::MemoryReadTransfer;
 using orvan::test::MemoryWriteTransfer;
-using orvan::test::StoredNode;
-using orvan::test::StoredTreeReadTransfer;
+using orvan::test::AddArrayNode;
+using orvan::test::AddContainerNode;
+using orvan::test::AddStringNode;
+using orvan::test::AddValueNode;
+using orvan::test::FinishTree;
+using orvan::test::ReadAs;
+using orvan::test::RootNode;
+using orvan::test::SerializedByteWriter;
+using orvan::test::StoredObjectOf;
+using orvan::test::WrittenTypeTreeNode;
 
 namespace
 {
@@ -50,12 +58,55 @@ std::vector<std::string> Texts(const StringVector& strings)
     return texts;
 }
 
-StoredNode StoredInts(const char* type, std::initializer_list<int32_t> values, bool swapBytes = false)
+// The engine's converting read, counting the fields the array bodies ask for.
+class CountingConvertingRead : public ConvertingReadTransfer
 {
-    std::vector<StoredNode> elements;
+public:
+    using ConvertingReadTransfer::BeginField;
+    int BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType)
+    {
+        ++beginFieldCalls;
+        return ConvertingReadTransfer::BeginField(name, typeName, conversion, acceptAnyType);
+    }
+    int beginFieldCalls = 0;
+};
+using StoredObject = StoredObjectOf<CountingConvertingRead>;
+
+// An object with one array field of the given element type, then an int that must stay unread.
+StoredObject StoredArray(const char* name, const char* elementType, int32_t elementSize, const std::vector<uint8_t>& elementBytes, int32_t count,
+                         bool bigEndian = false)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddArrayNode(nodes, 1, "vector", name, elementType, elementSize);
+    AddValueNode(nodes, 1, "int", "m_After", 4);
+    FinishTree(nodes);
+    SerializedByteWriter data(bigEndian);
+    data.WriteInt32(count);
+    data.WriteBytes(elementBytes.data(), elementBytes.size());
+    data.Align();
+    data.WriteInt32(-1);
+    return StoredObject(nodes, data.Bytes(), bigEndian);
+}
+
+std::vector<uint8_t> Int32Bytes(std::initializer_list<int32_t> values, bool bigEndian = false)
+{
+    SerializedByteWriter out(bigEndian);
     for (int32_t v : values)
-        elements.push_back(StoredNode::Value("data", type, v, swapBytes));
-    return StoredNode::Composite("m_Values", "vector", {StoredNode::Array(elements)});
+        out.WriteInt32(v);
+    return out.Bytes();
+}
+
+// Opens the array's field, runs the array read and closes the field.
+template<class Read>
+bool ReadStoredArray(StoredObject& object, const char* name, Read&& read)
+{
+    bool result = false;
+    ReadAs(object, [&](CountingConvertingRead& t) {
+        ASSERT_NE(t.ConvertingReadTransfer::BeginField(name, "vector", true), ConvertingReadTransfer::kFieldAbsent);
+        result = read(t);
+        t.EndField();
+    });
+    return result;
 }
 }
 
@@ -161,71 +212,110 @@ TEST(DynamicArrayTransfer, StringVectorCountBeyondTheStreamFails)
 
 TEST(DynamicArrayTransfer, ConvertingReadOfTheSameTypeReadsInBulk)
 {
-    for (bool swap : {false, true})
+    for (bool bigEndian : {false, true})
     {
-        StoredTreeReadTransfer transfer(StoredInts("int", {3, -4, 0x01020304}, swap), swap);
+        StoredObject object = StoredArray("m_Values", "int", 4, Int32Bytes({3, -4, 0x01020304}, bigEndian), 3, bigEndian);
         dynamic_array<int32_t> ints;
-        ASSERT_TRUE(TransferInt32ArrayConvertingRead(ints, transfer));
-        EXPECT_EQ(Contents(ints), (std::vector<int32_t>{3, -4, 0x01020304}));
-        EXPECT_EQ(transfer.BeginFieldCalls(), 1);
-        EXPECT_TRUE(transfer.Balanced());
+        ASSERT_TRUE(ReadStoredArray(object, "m_Values", [&](CountingConvertingRead& t) { return TransferInt32ArrayConvertingRead(ints, t); }));
+        EXPECT_EQ(Contents(ints), (std::vector<int32_t>{3, -4, 0x01020304})) << bigEndian;
+        EXPECT_EQ(object.transfer.beginFieldCalls, 1) << bigEndian;
     }
 }
 
 TEST(DynamicArrayTransfer, ConvertingReadOfAnAbsentArrayKeepsTheContents)
 {
-    StoredTreeReadTransfer transfer(StoredNode::Composite("m_Values", "vector", {}));
+    // A "vector" node without its array.
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "vector", "m_Values", -1);
+    FinishTree(nodes);
+    StoredObject object(nodes, Bytes({0, 0, 0, 0}));
     dynamic_array<uint32_t> values = ArrayOf<uint32_t>({9, 8});
-    EXPECT_FALSE(TransferUInt32ArrayConvertingRead(values, transfer));
+    EXPECT_FALSE(ReadStoredArray(object, "m_Values", [&](CountingConvertingRead& t) { return TransferUInt32ArrayConvertingRead(values, t); }));
     EXPECT_EQ(Contents(values), (std::vector<uint32_t>{9, 8}));
-    EXPECT_TRUE(transfer.Balanced());
+}
+
+TEST(DynamicArrayTransfer, ConvertingReadOfAnArrayWithoutElementNodeClosesOnlyWhatItOpened)
+{
+    // "Array" with its "size" but no "data": every element is absent, the fields stay balanced
+    // (ReadAs checks) and the root is still open for the next field.
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddContainerNode(nodes, 1, "vector", "m_Values");
+    AddValueNode(nodes, 1, "int", "m_After", 4);
+    FinishTree(nodes);
+    StoredObject object(nodes, Int32Bytes({2, 77}));
+    dynamic_array<int32_t> ints;
+    int32_t after = 0;
+    ReadAs(object, [&](CountingConvertingRead& t) {
+        ASSERT_NE(t.ConvertingReadTransfer::BeginField("m_Values", "vector", true), ConvertingReadTransfer::kFieldAbsent);
+        EXPECT_TRUE(TransferInt32ArrayConvertingRead(ints, t));
+        t.EndField();
+        t.TransferValue(after, "m_After", "int");
+    });
+    EXPECT_EQ(Contents(ints), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(after, 77);
 }
 
 TEST(DynamicArrayTransfer, ConvertingReadElementByElement)
 {
-    // Stored as 16-bit values, read as 32-bit: one element at a time through the conversion.
-    std::vector<StoredNode> elements = {StoredNode::Value<uint16_t>("data", "UInt16", 300), StoredNode::Value<uint16_t>("data", "UInt16", 7)};
-    StoredTreeReadTransfer transfer(StoredNode::Composite("m_Values", "vector", {StoredNode::Array(elements)}));
-    transfer.RegisterConversion("UInt16", "unsigned int", [](void* data, StoredTreeReadTransfer& t) {
-        uint16_t narrow = 0;
-        t.ReadAt(t.CurrentFieldPosition(), &narrow, 2);
-        *static_cast<uint32_t*>(data) = narrow;
-        return true;
-    });
+    // Stored as 16-bit values, read as 32-bit: one element at a time through the converter.
+    SerializedByteWriter narrow;
+    narrow.WriteUInt16(300);
+    narrow.WriteUInt16(7);
+    StoredObject object = StoredArray("m_Values", "UInt16", 2, narrow.Bytes(), 2);
     dynamic_array<uint32_t> values;
-    ASSERT_TRUE(TransferUInt32ArrayConvertingRead(values, transfer));
+    ASSERT_TRUE(ReadStoredArray(object, "m_Values", [&](CountingConvertingRead& t) { return TransferUInt32ArrayConvertingRead(values, t); }));
     EXPECT_EQ(Contents(values), (std::vector<uint32_t>{300, 7}));
-    EXPECT_EQ(transfer.BeginFieldCalls(), 3);
-    EXPECT_TRUE(transfer.Balanced());
+    EXPECT_EQ(object.transfer.beginFieldCalls, 3);
 
-    // A type with no conversion leaves the elements zero.
-    StoredTreeReadTransfer unconvertible(StoredInts("float", {1, 2}));
+    // A type with no converter leaves the elements as they were.
+    SerializedByteWriter floats;
+    floats.WriteFloat(1.f);
+    floats.WriteFloat(2.f);
+    StoredObject unconvertible = StoredArray("m_Values", "float", 4, floats.Bytes(), 2);
     dynamic_array<int32_t> ints = ArrayOf<int32_t>({5, 5, 5});
-    ASSERT_TRUE(TransferInt32ArrayConvertingRead(ints, unconvertible));
+    ASSERT_TRUE(ReadStoredArray(unconvertible, "m_Values", [&](CountingConvertingRead& t) { return TransferInt32ArrayConvertingRead(ints, t); }));
     EXPECT_EQ(Contents(ints), (std::vector<int32_t>{5, 5}));
 }
 
 TEST(DynamicArrayTransfer, ConvertingReadOfBytesAndTheirTypeName)
 {
-    std::vector<StoredNode> elements = {StoredNode::Value<uint8_t>("data", "UInt8", 1), StoredNode::Value<uint8_t>("data", "UInt8", 255)};
-    StoredTreeReadTransfer transfer(StoredNode::Composite("m_Bytes", "vector", {StoredNode::Array(elements)}));
+    StoredObject object = StoredArray("m_Bytes", "UInt8", 1, Bytes({1, 255}), 2);
     dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(TransferUInt8ArrayConvertingRead(bytes, transfer));
+    ASSERT_TRUE(ReadStoredArray(object, "m_Bytes", [&](CountingConvertingRead& t) { return TransferUInt8ArrayConvertingRead(bytes, t); }));
     EXPECT_EQ(Contents(bytes), (std::vector<uint8_t>{1, 255}));
-    EXPECT_EQ(transfer.BeginFieldCalls(), 1);
+    EXPECT_EQ(object.transfer.beginFieldCalls, 1);
+}
+
+TEST(DynamicArrayTransfer, ConvertingReadCountBeyondTheObjectFailsBeforeAllocating)
+{
+    StoredObject object = StoredArray("m_Values", "int", 4, Int32Bytes({1}), 0x10000000);
+    orvan::test::LogCapture log;
+    dynamic_array<int32_t> ints = ArrayOf<int32_t>({5});
+    EXPECT_FALSE(ReadStoredArray(object, "m_Values", [&](CountingConvertingRead& t) { return TransferInt32ArrayConvertingRead(ints, t); }));
+    EXPECT_EQ(Contents(ints), std::vector<int32_t>{5});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Stored array size of 268435456 does not fit in the 8 bytes left in the stream; the read is abandoned"});
 }
 
 TEST(DynamicArrayTransfer, ConvertingReadOfAStringVector)
 {
-    StoredNode stored = StoredNode::Composite(
-        "m_Names", "vector",
-        {StoredNode::Array({StoredNode::String("data", "first"), StoredNode::String("data", ""), StoredNode::String("data", "a longer third name")})});
-    StoredTreeReadTransfer transfer(stored);
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddContainerNode(nodes, 1, "vector", "m_Names");
+    AddStringNode(nodes, 3, "data");
+    AddValueNode(nodes, 1, "int", "m_After", 4);
+    FinishTree(nodes);
+    SerializedByteWriter data;
+    data.WriteInt32(3);
+    data.WriteLengthString("first");
+    data.WriteLengthString("");
+    data.WriteLengthString("a longer third name");
+    data.WriteInt32(-1);
+    StoredObject object(nodes, data.Bytes());
     StringVector names;
     names.emplace_back("old");
-    ASSERT_TRUE(TransferStringVectorConvertingRead(names, transfer));
+    ASSERT_TRUE(ReadStoredArray(object, "m_Names", [&](CountingConvertingRead& t) { return TransferStringVectorConvertingRead(names, t); }));
     EXPECT_EQ(Texts(names), (std::vector<std::string>{"first", "", "a longer third name"}));
-    EXPECT_TRUE(transfer.Balanced());
+    // The element type once, each element, and the characters of each non-empty string in bulk.
+    EXPECT_EQ(object.transfer.beginFieldCalls, 6);
 }
 
 TEST(DynamicArrayTransfer, ElementsOfEveryValueSizeAreReversedForTheOtherByteOrder)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Files/StreamingInfo.h"
-#include "Tests/Support/StoredTreeReadTransfer.h"
+#include "Tests/Support/StoredObject.h"
 
 namespace orvan::test
 {
@@ -45,24 +45,47 @@ TEST(StreamingInfo, EqualWhenPathOffsetAndSizeAre)
     EXPECT_FALSE(a == b);
 }
 
-StoredNode StoredInfo(bool swap, const std::string& offsetType = "UInt64")
+// A structure field "m_StreamData" with the path, an offset of the given stored type and the size.
+StoredObject StoredInfo(bool bigEndian, const std::string& offsetType = "UInt64")
 {
-    return StoredNode::Composite("m_StreamData", "StreamingInfo",
-        {StoredNode::String("m_Source", "sharedassets0.resource"), StoredNode::Value<uint64_t>("m_Offset", offsetType, 0x0000000100000010ull, swap),
-            StoredNode::Value<uint64_t>("m_Size", "UInt64", 65536, swap)});
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "StreamingInfo", "m_StreamData", -1);
+    AddStringNode(nodes, 2, "m_Source");
+    AddValueNode(nodes, 2, offsetType, "m_Offset", offsetType == "UInt64" ? 8 : 4);
+    AddValueNode(nodes, 2, "UInt64", "m_Size", 8);
+    FinishTree(nodes);
+    SerializedByteWriter data(bigEndian);
+    data.WriteLengthString("sharedassets0.resource");
+    if (offsetType == "UInt64")
+        data.WriteInt64(0x0000000100000010ll);
+    else
+        data.WriteUInt32(42);
+    data.WriteInt64(65536);
+    return StoredObject(nodes, data.Bytes(), bigEndian);
+}
+
+void ReadStoredInfo(StoredObject& object, StreamingInfo& info)
+{
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        ConvertingReadTransfer::ConversionFunction conversion = nullptr;
+        const int found = t.BeginField("m_StreamData", "StreamingInfo", conversion, 0);
+        if (found > 0)
+            TransferStreamingInfoConvertingRead(info, t);
+        if (found != 0)
+            t.EndField();
+    });
 }
 
 TEST(StreamingInfo, ConvertingReadTakesEachStoredFieldInEitherByteOrder)
 {
-    for (bool swap : {false, true})
+    for (bool bigEndian : {false, true})
     {
         StreamingInfo info;
-        StoredTreeReadTransfer transfer(StoredInfo(swap), swap);
-        TransferStreamingInfoConvertingRead(info, transfer);
+        StoredObject object = StoredInfo(bigEndian);
+        ReadStoredInfo(object, info);
         EXPECT_STREQ(info.path.c_str(), "sharedassets0.resource");
-        EXPECT_EQ(info.offset, 0x0000000100000010ull) << swap;
-        EXPECT_EQ(info.size, 65536u) << swap;
-        EXPECT_TRUE(transfer.Balanced());
+        EXPECT_EQ(info.offset, 0x0000000100000010ull) << bigEndian;
+        EXPECT_EQ(info.size, 65536u) << bigEndian;
     }
 }
 
@@ -72,18 +95,18 @@ TEST(StreamingInfo, ConvertingReadKeepsAbsentFieldsAndConvertsOtherTypes)
     info.path = "kept";
     info.offset = 7;
     info.size = 9;
-    StoredTreeReadTransfer empty(StoredNode::Composite("m_StreamData", "StreamingInfo", {}));
-    TransferStreamingInfoConvertingRead(info, empty);
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "StreamingInfo", "m_StreamData", -1);
+    FinishTree(nodes);
+    StoredObject empty(nodes, std::vector<uint8_t>(4, 0));
+    ReadStoredInfo(empty, info);
     EXPECT_STREQ(info.path.c_str(), "kept");
     EXPECT_EQ(info.offset, 7u);
     EXPECT_EQ(info.size, 9u);
 
-    StoredTreeReadTransfer converted(StoredInfo(false, "SInt64"));
-    converted.RegisterConversion("SInt64", "UInt64", [](void* data, StoredTreeReadTransfer&) {
-        *static_cast<uint64_t*>(data) = 42;
-        return true;
-    });
-    TransferStreamingInfoConvertingRead(info, converted);
+    // A 32-bit offset is widened by the converter; the size after it is still found.
+    StoredObject converted = StoredInfo(false, "unsigned int");
+    ReadStoredInfo(converted, info);
     EXPECT_EQ(info.offset, 42u);
     EXPECT_EQ(info.size, 65536u);
 }

@@ -10,13 +10,19 @@
 #include "Runtime/Math/GradientTransfer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
-#include "Tests/Support/StoredTreeReadTransfer.h"
+#include "Tests/Support/StoredObject.h"
 
 using orvan::test::LogCapture;
 using orvan::test::MemoryReadTransfer;
 using orvan::test::MemoryWriteTransfer;
-using orvan::test::StoredNode;
-using orvan::test::StoredTreeReadTransfer;
+using orvan::test::AddContainerNode;
+using orvan::test::AddValueNode;
+using orvan::test::FinishTree;
+using orvan::test::ReadAs;
+using orvan::test::RootNode;
+using orvan::test::SerializedByteWriter;
+using orvan::test::StoredObject;
+using orvan::test::WrittenTypeTreeNode;
 
 namespace
 {
@@ -100,67 +106,99 @@ TEST(AnimationCurveTransfer, DamagedOrShortStreamsLeaveTheCurveUnchanged)
 
 namespace
 {
-StoredNode KeyNode(float time, float value, float inSlope, float outSlope, int32_t mode, float inWeight, float outWeight)
+struct StoredKey
 {
-    return StoredNode::Composite("data", "Keyframe",
-                                 { StoredNode::Value("time", "float", time), StoredNode::Value("value", "float", value),
-                                   StoredNode::Value("inSlope", "float", inSlope), StoredNode::Value("outSlope", "float", outSlope),
-                                   StoredNode::Value("weightedMode", "int", mode), StoredNode::Value("inWeight", "float", inWeight),
-                                   StoredNode::Value("outWeight", "float", outWeight) });
+    float time, value, inSlope, outSlope;
+    int32_t mode;
+    float inWeight, outWeight;
+};
+
+// A curve's fields in an object: "m_Curve" of keyframes (composite, or one 28-byte value each),
+// the two wrap modes and, when asked, the rotation order.
+std::vector<WrittenTypeTreeNode> CurveLayout(bool compositeKeys, bool withRotationOrder)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddContainerNode(nodes, 1, "vector", "m_Curve");
+    AddValueNode(nodes, 3, "Keyframe", "data", compositeKeys ? -1 : 28);
+    if (compositeKeys)
+    {
+        for (const char* name : { "time", "value", "inSlope", "outSlope" })
+            AddValueNode(nodes, 4, "float", name, 4);
+        AddValueNode(nodes, 4, "int", "weightedMode", 4);
+        AddValueNode(nodes, 4, "float", "inWeight", 4);
+        AddValueNode(nodes, 4, "float", "outWeight", 4);
+    }
+    AddValueNode(nodes, 1, "int", "m_PreInfinity", 4);
+    AddValueNode(nodes, 1, "int", "m_PostInfinity", 4);
+    if (withRotationOrder)
+        AddValueNode(nodes, 1, "int", "m_RotationOrder", 4);
+    FinishTree(nodes);
+    return nodes;
 }
 
-StoredNode CurveNode(std::vector<StoredNode> keys, bool withRotationOrder)
+std::vector<uint8_t> CurveBytes(const std::vector<StoredKey>& keys, bool withRotationOrder, bool bigEndian = false)
 {
-    std::vector<StoredNode> fields = { StoredNode::Composite("m_Curve", "vector", { StoredNode::Array(std::move(keys)) }),
-                                       StoredNode::Value("m_PreInfinity", "int", int32_t(1)),
-                                       StoredNode::Value("m_PostInfinity", "int", int32_t(0)) };
+    SerializedByteWriter out(bigEndian);
+    out.WriteInt32(static_cast<int32_t>(keys.size()));
+    for (const StoredKey& key : keys)
+    {
+        for (float f : { key.time, key.value, key.inSlope, key.outSlope })
+            out.WriteFloat(f);
+        out.WriteInt32(key.mode);
+        out.WriteFloat(key.inWeight);
+        out.WriteFloat(key.outWeight);
+    }
+    out.WriteInt32(1);
+    out.WriteInt32(0);
     if (withRotationOrder)
-        fields.push_back(StoredNode::Value("m_RotationOrder", "int", int32_t(3)));
-    return StoredNode::Composite("curve", "AnimationCurve", std::move(fields));
+        out.WriteInt32(3);
+    return out.Bytes();
+}
+
+bool ReadStoredCurve(StoredObject& object, AnimationCurve& curve)
+{
+    bool read = false;
+    ReadAs(object, [&](ConvertingReadTransfer& t) { read = TransferAnimationCurveConvertingRead(curve, t); });
+    return read;
 }
 }
 
 TEST(AnimationCurveTransfer, ConvertingReadTakesThePresentFields)
 {
-    StoredTreeReadTransfer transfer(
-        CurveNode({ KeyNode(0, 0, 0, 0, 0, 0.25f, 0.25f), KeyNode(1, 4, 2, 2, kInWeighted, 0.5f, 0.5f) }, false));
-    AnimationCurve curve;
-    curve.SetRotationOrder(5);
-    curve.Evaluate(0.5f);
-    ASSERT_TRUE(TransferAnimationCurveConvertingRead(curve, transfer));
-    EXPECT_TRUE(transfer.Balanced());
-    ASSERT_EQ(curve.GetKeyCount(), 2);
-    EXPECT_EQ(curve.GetKey(1).value, 4.0f);
-    EXPECT_EQ(curve.GetKey(1).weightedMode, kInWeighted);
-    EXPECT_EQ(curve.GetKey(1).outWeight, 0.5f);
-    EXPECT_EQ(curve.GetPreInfinity(), kWrapRepeat);
-    EXPECT_EQ(curve.GetPostInfinity(), kWrapPingPong);
-    EXPECT_EQ(curve.GetRotationOrder(), 5); // absent in the stored data
-    EXPECT_NE(curve.Evaluate(0.5f), 0.0f);
+    for (bool compositeKeys : { true, false })
+    {
+        StoredObject object(CurveLayout(compositeKeys, false),
+                            CurveBytes({ { 0, 0, 0, 0, 0, 0.25f, 0.25f }, { 1, 4, 2, 2, kInWeighted, 0.5f, 0.5f } }, false));
+        AnimationCurve curve;
+        curve.SetRotationOrder(5);
+        curve.Evaluate(0.5f);
+        ASSERT_TRUE(ReadStoredCurve(object, curve)) << compositeKeys;
+        ASSERT_EQ(curve.GetKeyCount(), 2);
+        EXPECT_EQ(curve.GetKey(1).value, 4.0f);
+        EXPECT_EQ(curve.GetKey(1).weightedMode, kInWeighted);
+        EXPECT_EQ(curve.GetKey(1).outWeight, 0.5f);
+        EXPECT_EQ(curve.GetPreInfinity(), kWrapRepeat);
+        EXPECT_EQ(curve.GetPostInfinity(), kWrapPingPong);
+        EXPECT_EQ(curve.GetRotationOrder(), 5); // absent in the stored data
+        EXPECT_NE(curve.Evaluate(0.5f), 0.0f);
+    }
 }
 
 TEST(AnimationCurveTransfer, ConvertingReadOfSwappedKeysInBulkAndOneByOne)
 {
-    Keyframe stored(1.0f, 3.0f);
-    stored.inSlope = -2.0f;
-    std::vector<uint8_t> raw(sizeof(Keyframe));
-    std::memcpy(raw.data(), &stored, sizeof(stored));
-    for (size_t i = 0; i < raw.size(); i += 4)
-        std::reverse(raw.begin() + i, raw.begin() + i + 4);
-    for (bool asComposite : { false, true })
+    for (bool compositeKeys : { false, true })
     {
-        StoredNode key = asComposite ? KeyNode(1.0f, 3.0f, -2.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f)
-                                     : StoredNode::Scalar("data", "Keyframe", raw);
-        if (asComposite)
-            for (StoredNode& field : key.children)
-                std::reverse(field.bytes.begin(), field.bytes.end());
-        StoredTreeReadTransfer transfer(CurveNode({ key }, true), true);
+        StoredObject object(CurveLayout(compositeKeys, true), CurveBytes({ { 1.0f, 3.0f, -2.0f, 0.0f, 0, 1.0f / 3.0f, 1.0f / 3.0f } }, true, true),
+                            true);
         AnimationCurve curve;
-        ASSERT_TRUE(TransferAnimationCurveConvertingRead(curve, transfer));
+        ASSERT_TRUE(ReadStoredCurve(object, curve));
         ASSERT_EQ(curve.GetKeyCount(), 1);
-        EXPECT_EQ(curve.GetKey(0).time, 1.0f) << asComposite;
-        EXPECT_EQ(curve.GetKey(0).value, 3.0f) << asComposite;
-        EXPECT_EQ(curve.GetKey(0).inSlope, -2.0f) << asComposite;
+        EXPECT_EQ(curve.GetKey(0).time, 1.0f) << compositeKeys;
+        EXPECT_EQ(curve.GetKey(0).value, 3.0f) << compositeKeys;
+        EXPECT_EQ(curve.GetKey(0).inSlope, -2.0f) << compositeKeys;
+        EXPECT_EQ(curve.GetKey(0).inWeight, 1.0f / 3.0f) << compositeKeys;
+        EXPECT_EQ(curve.GetPreInfinity(), kWrapRepeat) << compositeKeys;
+        EXPECT_EQ(curve.GetRotationOrder(), 3) << compositeKeys;
     }
 }
 

@@ -5,7 +5,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
-#include "Tests/Support/StoredTreeReadTransfer.h"
+#include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,31 @@ namespace
 {
 using orvan::test::MemoryReadTransfer;
 using orvan::test::MemoryWriteTransfer;
-using orvan::test::StoredNode;
-using orvan::test::StoredTreeReadTransfer;
+using orvan::test::AddContainerNode;
+using orvan::test::AddStringNode;
+using orvan::test::AddValueNode;
+using orvan::test::DescribedTypeTree;
+using orvan::test::FinishTree;
+using orvan::test::ReadAs;
+using orvan::test::RootNode;
+using orvan::test::SerializedByteWriter;
+using orvan::test::StoredObject;
+using orvan::test::WrittenTypeTreeNode;
+
+// Reads an object's stored data through its converting-read slot, as a serialized file does.
+void ReadThroughSlot(Object& object, StoredObject& stored)
+{
+    ReadAs(stored, [&](ConvertingReadTransfer& t) { object.TransferConvertingRead(t); }, object.GetTypeDescriptor()->className);
+}
+
+// The stored form the object's own write and type-tree slots give.
+StoredObject StoredFormOf(Object& object)
+{
+    MemoryWriteTransfer writer;
+    object.TransferWrite(writer);
+    return StoredObject(DescribedTypeTree(object.GetTypeDescriptor()->className, [&](TypeTreeBuilderTransfer& b) { object.TransferTypeTree(b); }),
+                        writer.Bytes());
+}
 
 class SerializedFieldsTest : public testing::Test
 {
@@ -57,18 +80,37 @@ TEST_F(SerializedFieldsTest, DamagedNameLengthLeavesTheName)
 
 TEST_F(SerializedFieldsTest, ConvertingReadTakesTheNameWhenStored)
 {
+    TestNamedAsset* source = CreateObject<TestNamedAsset>();
+    source->SetName("m_Name");
+    StoredObject withName = StoredFormOf(*source);
     TestNamedAsset* asset = CreateObject<TestNamedAsset>();
     asset->SetName("Before");
-    StoredTreeReadTransfer withName(StoredNode::Composite("Base", "TestNamedAsset", {StoredNode::String("m_Name", "m_Name")}));
-    asset->TransferNameConvertingRead(withName);
+    ReadThroughSlot(*asset, withName);
     EXPECT_STREQ(asset->GetName(), "m_Name");
     EXPECT_TRUE(IsCommonString(asset->GetNameStorage()));
-    EXPECT_TRUE(withName.Balanced());
 
-    StoredTreeReadTransfer without(StoredNode::Composite("Base", "TestNamedAsset", {}));
-    asset->TransferNameConvertingRead(without);
+    StoredObject without(RootNode("TestNamedAsset"), std::vector<uint8_t>(4, 0));
+    ReadThroughSlot(*asset, without);
     EXPECT_STREQ(asset->GetName(), "m_Name");
-    EXPECT_TRUE(without.Balanced());
+    DeleteObject(source);
+    DeleteObject(asset);
+}
+
+TEST_F(SerializedFieldsTest, ConvertingReadFindsTheNameAfterFieldsAddedBeforeIt)
+{
+    // A later layout with an unknown field before "m_Name", stored big-endian.
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("TestNamedAsset");
+    AddValueNode(nodes, 1, "UInt64", "m_Added", 8);
+    AddStringNode(nodes, 1, "m_Name");
+    FinishTree(nodes);
+    SerializedByteWriter data(true);
+    data.WriteInt64(-1);
+    data.WriteLengthString("Renamed asset");
+    StoredObject stored(nodes, data.Bytes(), true);
+    TestNamedAsset* asset = CreateObject<TestNamedAsset>();
+    ReadThroughSlot(*asset, stored);
+    EXPECT_STREQ(asset->GetName(), "Renamed asset");
+    EXPECT_EQ(reinterpret_cast<const int32_t*>(asset->GetNameStorage())[-1], kMemString.identifier);
     DeleteObject(asset);
 }
 
@@ -132,23 +174,52 @@ TEST_F(TagManagerTransferTest, TruncatedDataLeavesTheBuiltInContent)
     EXPECT_EQ(other->TagFromName("Player"), 6);
 }
 
-StoredNode SortingEntry(const std::string& name, uint32_t id)
+TEST_F(TagManagerTransferTest, ConvertingReadOfTheWrittenLayoutReadsBack)
 {
-    return StoredNode::Composite("data", "SortingLayerEntry",
-        {StoredNode::String("name", name), StoredNode::Value("uniqueID", "unsigned int", id)});
+    const core::string tagNames[] = {core::string("Enemy"), core::string("Pickup")};
+    SortingLayerEntry sorting[2];
+    sorting[0].name = "Default";
+    sorting[0].uniqueID = 0;
+    sorting[1].name = "Front";
+    sorting[1].uniqueID = 9;
+    tags->ApplyStoredContent(tagNames, 2, nullptr, 0, sorting, 2);
+    tags->RegisterLayer(8, "Ground");
+    StoredObject stored = StoredFormOf(*tags);
+    ReadThroughSlot(*other, stored);
+    EXPECT_EQ(other->TagFromName("Enemy"), 20000);
+    EXPECT_EQ(other->TagFromName("Pickup"), 20001);
+    EXPECT_EQ(S(other->LayerToName(8)), "Ground");
+    EXPECT_EQ(S(other->LayerToName(5)), "UI");
+    ASSERT_EQ(other->GetSortingLayerCount(), 2u);
+    EXPECT_EQ(other->GetSortingLayerUniqueIDFromName("Front"), 9u);
 }
 
 TEST_F(TagManagerTransferTest, ConvertingReadOfVersionOneLayers)
 {
-    std::vector<StoredNode> fields = {StoredNode::Composite("tags", "vector",
-        {StoredNode::Array({StoredNode::String("data", "Enemy")})})};
-    fields.push_back(StoredNode::String("Builtin Layer 2", "Not used"));
-    fields.push_back(StoredNode::String("User Layer 9", "Water Surface"));
-    fields.push_back(StoredNode::Composite("m_SortingLayers", "vector",
-        {StoredNode::Array({SortingEntry("Back", 5), SortingEntry("Default", 0), SortingEntry("Front", 9)})}));
-    StoredTreeReadTransfer transfer(StoredNode::Composite("Base", "TagManager", fields));
-    TransferTagManagerConvertingRead(*other, transfer);
-    EXPECT_TRUE(transfer.Balanced());
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("TagManager");
+    AddContainerNode(nodes, 1, "vector", "tags");
+    AddStringNode(nodes, 3, "data");
+    AddStringNode(nodes, 1, "Builtin Layer 2");
+    AddStringNode(nodes, 1, "User Layer 9");
+    AddContainerNode(nodes, 1, "vector", "m_SortingLayers");
+    AddValueNode(nodes, 3, "SortingLayerEntry", "data", -1);
+    AddStringNode(nodes, 4, "name");
+    AddValueNode(nodes, 4, "unsigned int", "uniqueID", 4);
+    FinishTree(nodes);
+    SerializedByteWriter data;
+    data.WriteInt32(1);
+    data.WriteLengthString("Enemy");
+    data.WriteLengthString("Not used");
+    data.WriteLengthString("Water Surface");
+    data.WriteInt32(3);
+    const std::pair<const char*, uint32_t> entries[] = {{"Back", 5}, {"Default", 0}, {"Front", 9}};
+    for (const auto& [name, id] : entries)
+    {
+        data.WriteLengthString(name);
+        data.WriteUInt32(id);
+    }
+    StoredObject stored(nodes, data.Bytes());
+    ReadThroughSlot(*other, stored);
     EXPECT_EQ(other->TagFromName("Enemy"), 20000);
     EXPECT_EQ(S(other->LayerToName(2)), "Ignore Raycast");
     EXPECT_EQ(S(other->LayerToName(9)), "Water Surface");
