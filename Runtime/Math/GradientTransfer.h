@@ -2,12 +2,15 @@
 // Stored form of a gradient (layout version 2), field by field: "key0" to "key7" ("ColorRGBA",
 // four floats each), "ctime0" to "ctime7" and "atime0" to "atime7" ("UInt16"), "m_Mode" ("int"),
 // "m_NumColorKeys" and "m_NumAlphaKeys" ("UInt8"), then the stream aligned to 4 bytes. Every node
-// carries meta flag 0x1. Reading repairs the key sets as data from a file needs. The transfer is a
-// template argument with the binary operations listed in Runtime/Core/CoreStringTransfer.h, or
+// carries meta flag 0x1. Layout version 1 stored each key as a "ColorRGBA" of one "rgba" word
+// (the bytes r, g, b, a), which the converting read turns into floats. Reading repairs the key
+// sets as data from a file needs. The transfer is a template argument with the binary operations
+// listed in Runtime/Core/CoreStringTransfer.h, the converting ones of ConvertingArrayRead.h, or
 // the type-tree builder's BeginField, EndField, TransferValue, SetVersion, Align and
 // GetCurrentNode.
 #include <cstdint>
 
+#include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Math/Gradient.h"
 
 namespace gradient_transfer_detail
@@ -68,14 +71,57 @@ public:
         return true;
     }
 
+    // Reads the fields of the current (gradient) node that the stored data has; the others keep
+    // their values. Then the key sets are repaired.
+    template<class TTransfer>
+    static void ConvertingRead(Gradient& gradient, TTransfer& transfer)
+    {
+        transfer.SetVersion(2);
+        const bool byteKeys = transfer.StoredVersionAtMost(1);
+        for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+        {
+            typename TTransfer::ConversionFunction conversion = nullptr;
+            const int found = transfer.BeginField(kKeyNames[i], "ColorRGBA", conversion, 1);
+            if (found > 0)
+            {
+                ColorRGBAf& key = gradient.m_Keys[i];
+                if (byteKeys)
+                {
+                    uint32_t rgba = 0;
+                    bool stored = false;
+                    transfer_detail::ReadStoredValue(transfer, "rgba", "unsigned int", rgba, &stored);
+                    if (stored)
+                    {
+                        uint8_t bytes[4];
+                        __builtin_memcpy(bytes, &rgba, sizeof(bytes));
+                        for (int c = 0; c < 4; ++c)
+                            key.GetPtr()[c] = bytes[c] / 255.0f;
+                    }
+                }
+                else
+                {
+                    for (int c = 0; c < 4; ++c)
+                        transfer_detail::ReadStoredValue(transfer, kChannelNames[c], "float", key.GetPtr()[c]);
+                }
+            }
+            if (found != 0)
+                transfer.EndField();
+        }
+        for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+            transfer_detail::ReadStoredValue(transfer, kColorTimeNames[i], "UInt16", gradient.m_ColorTimes[i]);
+        for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+            transfer_detail::ReadStoredValue(transfer, kAlphaTimeNames[i], "UInt16", gradient.m_AlphaTimes[i]);
+        transfer_detail::ReadStoredValue(transfer, "m_Mode", "int", gradient.m_Mode);
+        transfer_detail::ReadStoredValue(transfer, "m_NumColorKeys", "UInt8", gradient.m_NumColorKeys);
+        transfer_detail::ReadStoredValue(transfer, "m_NumAlphaKeys", "UInt8", gradient.m_NumAlphaKeys);
+        gradient.ValidateColorKeys();
+        gradient.ValidateAlphaKeys();
+    }
+
     // The nodes of the gradient's fields below the current (gradient) node.
     template<class TBuilder>
     static void BuildTypeTree(Gradient& gradient, TBuilder& transfer)
     {
-        static const char* const kKeyNames[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
-        static const char* const kColorTimeNames[] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
-        static const char* const kAlphaTimeNames[] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
-        static const char* const kChannelNames[] = {"r", "g", "b", "a"};
         constexpr uint32_t kEveryField = 0x1;
         transfer.SetVersion(2);
         for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
@@ -98,6 +144,11 @@ public:
     }
 
 private:
+    static constexpr const char* kKeyNames[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+    static constexpr const char* kColorTimeNames[] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
+    static constexpr const char* kAlphaTimeNames[] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
+    static constexpr const char* kChannelNames[] = {"r", "g", "b", "a"};
+
     template<class TTransfer>
     static void WriteTimes(const uint16_t (&times)[Gradient::kMaxNumKeys], TTransfer& transfer)
     {
@@ -132,4 +183,10 @@ template<class TTransfer>
 bool TransferGradientBinaryRead(Gradient& gradient, TTransfer& transfer)
 {
     return GradientTransfer::Read(gradient, transfer);
+}
+
+template<class TTransfer>
+void TransferGradientConvertingRead(Gradient& gradient, TTransfer& transfer)
+{
+    GradientTransfer::ConvertingRead(gradient, transfer);
 }

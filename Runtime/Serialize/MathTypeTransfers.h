@@ -8,6 +8,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
@@ -82,5 +83,14 @@ inline void TransferGradient(TypeTreeBuilderTransfer& transfer, Gradient& gradie
 {
     transfer.BeginField(name, "Gradient", &gradient, metaFlags);
     GradientTransfer::BuildTypeTree(gradient, transfer);
+    transfer.EndField();
+}
+
+// Converting read: the gradient's stored fields, in either layout version.
+inline void TransferGradient(ConvertingReadTransfer& transfer, Gradient& gradient, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "Gradient", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    TransferGradientConvertingRead(gradient, transfer);
     transfer.EndField();
 }

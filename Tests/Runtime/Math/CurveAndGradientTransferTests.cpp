@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -252,3 +253,99 @@ TEST(GradientTransfer, ReadRepairsKeyCountsAndRefusesShortStreams)
     EXPECT_FALSE(TransferGradientBinaryRead(untouched, shortReader));
     EXPECT_EQ(untouched.GetMode(), Gradient::kModeFixed);
 }
+
+namespace
+{
+Gradient SampleGradient()
+{
+    Gradient gradient;
+    const GradientColorKey colors[] = { { ColorRGBAf(1, 0, 0, 1), 0.0f }, { ColorRGBAf(0, 1, 0, 1), 0.4f }, { ColorRGBAf(0, 0, 1, 1), 1.0f } };
+    const GradientAlphaKey alphas[] = { { 0.5f, 0.2f }, { 1.0f, 0.9f } };
+    gradient.SetColorKeys(colors, 3);
+    gradient.SetAlphaKeys(alphas, 2);
+    gradient.SetMode(Gradient::kModeFixed);
+    return gradient;
+}
+
+TypeTree GradientTree()
+{
+    Gradient described;
+    return orvan::test::DescribedTypeTree("Gradient", [&](TypeTreeBuilderTransfer& b) { GradientTransfer::BuildTypeTree(described, b); });
+}
+
+Gradient ReadStoredGradient(StoredObject& object)
+{
+    Gradient read;
+    read.SetMode(Gradient::kModeBlend);
+    ReadAs(object, [&](ConvertingReadTransfer& t) { TransferGradientConvertingRead(read, t); }, "Gradient");
+    return read;
+}
+}
+
+TEST(GradientTransfer, ConvertingReadOfTheCurrentLayoutInEitherByteOrder)
+{
+    const Gradient source = SampleGradient();
+    MemoryWriteTransfer writer;
+    TransferGradientBinaryWrite(source, writer);
+    StoredObject littleEndian(GradientTree(), writer.Bytes());
+    EXPECT_TRUE(ReadStoredGradient(littleEndian) == source);
+
+    // The same fields written big-endian value by value.
+    SerializedByteWriter big(true);
+    for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+        for (int c = 0; c < 4; ++c)
+            big.WriteFloat(source.GetKey(i).GetPtr()[c]);
+    for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+        big.WriteUInt16(source.GetColorTime(i));
+    for (int i = 0; i < Gradient::kMaxNumKeys; ++i)
+        big.WriteUInt16(source.GetAlphaTime(i));
+    big.WriteInt32(source.GetMode());
+    big.WriteUInt8(static_cast<uint8_t>(source.GetNumColorKeys()));
+    big.WriteUInt8(static_cast<uint8_t>(source.GetNumAlphaKeys()));
+    big.Align();
+    StoredObject bigEndian(GradientTree(), big.Bytes(), true);
+    EXPECT_TRUE(ReadStoredGradient(bigEndian) == source);
+}
+
+TEST(GradientTransfer, ConvertingReadOfVersionOneKeysTakesBytesAndRepairsTheCounts)
+{
+    // Layout version 1: each key one "rgba" word; one colour key stored, so the read repairs it.
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Gradient");
+    for (int i = 0; i < 8; ++i)
+    {
+        AddValueNode(nodes, 1, "ColorRGBA", "key" + std::to_string(i), 4);
+        AddValueNode(nodes, 2, "unsigned int", "rgba", 4);
+    }
+    for (const char* prefix : { "ctime", "atime" })
+        for (int i = 0; i < 8; ++i)
+            AddValueNode(nodes, 1, "UInt16", prefix + std::to_string(i), 2);
+    AddValueNode(nodes, 1, "int", "m_Mode", 4);
+    AddValueNode(nodes, 1, "UInt8", "m_NumColorKeys", 1);
+    AddValueNode(nodes, 1, "UInt8", "m_NumAlphaKeys", 1, 0x4000);
+    FinishTree(nodes);
+    SerializedByteWriter data;
+    const uint8_t firstKey[] = { 255, 0, 51, 102 };
+    data.WriteBytes(firstKey, 4);
+    for (int i = 1; i < 8; ++i)
+        data.WriteUInt32(0);
+    for (int i = 0; i < 16; ++i)
+        data.WriteUInt16(i == 8 ? 0 : (i == 9 ? 65535 : 100));
+    data.WriteInt32(Gradient::kModeFixed);
+    data.WriteUInt8(1);
+    data.WriteUInt8(2);
+    data.Align();
+    StoredObject object(nodes, data.Bytes());
+    const Gradient read = ReadStoredGradient(object);
+    EXPECT_EQ(read.GetMode(), Gradient::kModeFixed);
+    ASSERT_EQ(read.GetNumColorKeys(), 2);
+    EXPECT_EQ(read.GetKey(0).r, 1.0f);
+    EXPECT_EQ(read.GetKey(0).g, 0.0f);
+    EXPECT_EQ(read.GetKey(0).b, 51 / 255.0f);
+    EXPECT_EQ(read.GetKey(1).r, 1.0f);
+    EXPECT_EQ(read.GetKey(1).b, 51 / 255.0f);
+    EXPECT_EQ(read.GetColorTime(0), 0);
+    EXPECT_EQ(read.GetColorTime(1), 65535);
+    EXPECT_EQ(read.GetNumAlphaKeys(), 2);
+    EXPECT_EQ(read.GetAlphaTime(1), 65535);
+}
+

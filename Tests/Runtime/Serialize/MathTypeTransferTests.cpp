@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/StoredObject.h"
 
 using orvan::test::MemoryReadTransfer;
 using orvan::test::MemoryWriteTransfer;
@@ -66,4 +68,43 @@ TEST(MathTypeTransfers, ColourNodesCarryTheirMetaFlags)
     EXPECT_STREQ(root.FindChildByPath("m_Packed.rgba").Type(), "unsigned int");
     EXPECT_STREQ(root.FindChildByPath("m_Offset").Type(), "Vector2f");
     EXPECT_EQ(root.GetNode().m_ByteSize, 16 + 4 + 8);
+}
+
+namespace
+{
+// An object holding "m_Gradient" then "m_After" (an int): the body of all three kinds.
+template<class TTransfer>
+void TransferGradientHolder(TTransfer& transfer, Gradient& gradient, int32_t& after)
+{
+    TransferGradient(transfer, gradient, "m_Gradient");
+    transfer.Transfer(after, "m_After");
+}
+}
+
+TEST(MathTypeTransfers, ConvertingReadOfAGradientFieldAndTheFieldAfterIt)
+{
+    Gradient gradient;
+    const GradientColorKey colors[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    gradient.SetColorKeys(colors, 2);
+    gradient.SetMode(Gradient::kModeFixed);
+    int32_t after = 0x01020304;
+    MemoryWriteTransfer writer;
+    TransferGradientHolder(writer, gradient, after);
+    TypeTree tree = orvan::test::DescribedTypeTree("Holder", [&](TypeTreeBuilderTransfer& b) { TransferGradientHolder(b, gradient, after); });
+    orvan::test::StoredObject stored(std::move(tree), writer.Bytes());
+
+    Gradient read;
+    int32_t afterRead = 0;
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { TransferGradientHolder(t, read, afterRead); }, "Holder");
+    EXPECT_TRUE(read == gradient);
+    EXPECT_EQ(afterRead, after);
+
+    // A holder stored without the gradient keeps the gradient as it was.
+    std::vector<orvan::test::WrittenTypeTreeNode> nodes = orvan::test::RootNode("Holder");
+    orvan::test::AddValueNode(nodes, 1, "int", "m_After", 4);
+    orvan::test::FinishTree(nodes);
+    orvan::test::StoredObject withoutGradient(nodes, std::vector<uint8_t>{7, 0, 0, 0});
+    orvan::test::ReadAs(withoutGradient, [&](ConvertingReadTransfer& t) { TransferGradientHolder(t, read, afterRead); }, "Holder");
+    EXPECT_TRUE(read == gradient);
+    EXPECT_EQ(afterRead, 7);
 }
