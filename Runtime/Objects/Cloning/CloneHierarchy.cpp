@@ -7,11 +7,14 @@
 #include "Runtime/Objects/Cloning/CloneTempArray.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/RuntimeSceneManagerInterface.h"
+#include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyBuild.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformSceneRoots.h"
 
 namespace
 {
@@ -53,9 +56,12 @@ GameObject* CreateCloneGameObject(const GameObject& source, CloneRemapList& list
     return clone;
 }
 
-// Same type, same index, owner set, no awakening. A component whose type cannot be made is left out.
-void CloneComponents(const GameObject& source, GameObject& clone, CloneRemapList& list)
+// Same type, same order, owner set, no awakening. A component whose copy cannot be made is left
+// out. Returns the copy of sourceTransform.
+Orvan::Component* CloneComponents(const GameObject& source, GameObject& clone, const Orvan::Component* sourceTransform,
+    CloneRemapList& list)
 {
+    Orvan::Component* transformCopy = nullptr;
     GameObject::Container& components = clone.GetComponentContainerInternal();
     components.reserve(source.GetComponentContainer().size());
     for (const ComponentPair& pair : source.GetComponentContainer())
@@ -69,7 +75,10 @@ void CloneComponents(const GameObject& source, GameObject& clone, CloneRemapList
         components.push_back(ComponentPair{pair.typeIndex, copy});
         ComponentAccess::SetGameObjectInternal(*copy, &clone);
         list.Add(pair.component->GetInstanceID(), copy->GetInstanceID());
+        if (pair.component == sourceTransform)
+            transformCopy = copy;
     }
+    return transformCopy;
 }
 
 // The clone of a source transform: the transform of the new GameObject (or, for a transform without
@@ -87,23 +96,40 @@ Transform* CloneSlotObjects(Transform& source, CloneRemapList& list)
     GameObject* clone = CreateCloneGameObject(*sourceGameObject, list);
     if (clone == nullptr)
         return nullptr;
-    CloneComponents(*sourceGameObject, *clone, list);
-    const int index = sourceGameObject->FindComponentIndex(&source);
-    return index < 0 ? nullptr : dynamic_object_cast<Transform>(&clone->GetComponentAt(index));
+    return dynamic_object_cast<Transform>(CloneComponents(*sourceGameObject, *clone, &source, list));
+}
+
+// The copy's scene: the parent's under a parent; otherwise the source root's, whose root list the
+// copy joins. Either way its GameObject is announced as having entered that scene.
+void AnnounceCloneScene(Transform& sourceRoot, Transform& cloneRoot, Transform* parent)
+{
+    RuntimeScene* scene = parent != nullptr ? parent->GetRuntimeScene() : sourceRoot.GetRuntimeScene();
+    if (scene == nullptr)
+        return;
+    if (parent == nullptr)
+        AddRootToScene(*scene, cloneRoot);
+    if (GameObject* gameObject = cloneRoot.GetGameObjectPtr())
+        NotifyGameObjectSceneChanged(*gameObject, scene, nullptr);
 }
 }
 
 Object* CreateSameTypeObject(const Object& object)
 {
     const TypeDescriptor* type = object.GetTypeDescriptor();
-    return CreateObjectOfType(type, type, 0, kMemBaseObject, kCreateObjectDefaultNoLock);
+    Object* copy = CreateObjectOfType(type, type, 0, kMemBaseObject, kCreateObjectDefaultNoLock);
+    if (copy == nullptr || GetTypeScriptingInterface(*copy) == nullptr)
+        return copy;
+    // Binding may run script code, which may destroy the new object.
+    const int32_t copyID = copy->GetInstanceID();
+    BindToSameScriptClass(*copy, object);
+    return InstanceIdToObject(copyID);
 }
 
 GameObject* CloneGameObjectWithoutHierarchy(GameObject& source, CloneRemapList& list)
 {
     GameObject* clone = CreateCloneGameObject(source, list);
     if (clone != nullptr)
-        CloneComponents(source, *clone, list);
+        CloneComponents(source, *clone, nullptr, list);
     return clone;
 }
 
@@ -183,6 +209,8 @@ Transform* CloneHierarchy(Transform& sourceRoot, Transform* parent, CloneRemapLi
         LinkChainAfter(*target, after, range.first, range.last);
         AddToDeepChildCount(*target, parentSlot, static_cast<int32_t>(n));
     }
+    if (Transform* cloneRoot = target->transforms[range.first])
+        AnnounceCloneScene(sourceRoot, *cloneRoot, parent);
 
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->QueueHierarchy(*target);

@@ -3,7 +3,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Tests/Runtime/Objects/Cloning/CloneTestObjects.h"
+#include "Tests/Runtime/Objects/Cloning/CloneTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
@@ -17,40 +17,9 @@
 namespace
 {
 using orvan::test::AddReferenceHolder;
+using orvan::test::CloneObjectTest;
 using orvan::test::MakeCloneSource;
 using Journal = std::vector<std::string>;
-
-class CloneObjectTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        EnsureGameObjectSystemStarted();
-        InstallTransformHierarchyWalk();
-        TestJournal().clear();
-        ReferenceHolder::AwakeAction() = nullptr;
-    }
-    void TearDown() override
-    {
-        ReferenceHolder::AwakeAction() = nullptr;
-        for (int32_t id : m_Owned)
-            if (Object* object = InstanceIdToObject(id))
-                DestroyObjectImmediately(object);
-        TestJournal().clear();
-    }
-    // Destroyed when the test ends, with its subtree for a GameObject (own only roots and assets).
-    template<class T>
-    T* Own(T* object)
-    {
-        if (object != nullptr)
-            m_Owned.push_back(object->GetInstanceID());
-        return object;
-    }
-    GameObject* Root(const char* name) { return Own(MakeCloneSource(name)); }
-
-private:
-    std::vector<int32_t> m_Owned;
-};
 
 // The block agrees with the transform objects: slots in depth-first order of the children lists,
 // parent slots, subtree sizes and each transform's own slot.
