@@ -11,6 +11,8 @@
 #include "Runtime/Serialize/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/RectTransformFlushHook.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -90,6 +92,36 @@ void QueueBlock(Transform& transform)
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     if (hierarchy != nullptr && dispatch != nullptr)
         dispatch->QueueHierarchy(*hierarchy);
+}
+
+// Exactly a RectTransform: a class derived from it keeps its own placement rules.
+UI::RectTransform* ExactRectTransform(Transform& transform)
+{
+    return transform.GetTypeDescriptor() == UI::RectTransform::GetClassTypeStatic() ? static_cast<UI::RectTransform*>(&transform)
+                                                                                      : nullptr;
+}
+
+// The clone root takes the source root's world pose; a RectTransform clone also its rectangle's
+// size and world position, expressed in anchored values under its new parent.
+void PlaceAtWorldPoseOf(Transform& sourceRoot, Transform& cloneRoot)
+{
+    UI::RectTransform* sourceRect = ExactRectTransform(sourceRoot);
+    UI::RectTransformWorldPlacement placement{};
+    if (sourceRect != nullptr)
+        placement = sourceRect->RememberWorldPlacement();
+    Vector3f position;
+    Quaternionf rotation;
+    sourceRoot.GetPositionAndRotation(position, rotation);
+    const Matrix3x3f rotationAndScale = sourceRoot.GetWorldRotationAndScale();
+
+    TransformAccess access = cloneRoot.GetTransformAccess();
+    if (access.hierarchy == nullptr)
+        return;
+    SetWorldTRSWithScaleMatrix(*access.hierarchy, access.index, position, rotation, rotationAndScale);
+    if (sourceRect != nullptr)
+        if (auto* cloneRect = dynamic_object_cast<UI::RectTransform>(&cloneRoot))
+            cloneRect->RestoreWorldPlacement(placement);
+    QueueBlock(cloneRoot);
 }
 }
 
@@ -178,18 +210,7 @@ Object* InstantiateWithParent(Object& source, Transform& parent, bool keepWorldP
     Transform* cloneRoot = RootTransformOf(clone);
     Transform* sourceRoot = RootTransformOf(&source);
     if (keepWorldPose && cloneRoot != nullptr && sourceRoot != nullptr)
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        sourceRoot->GetPositionAndRotation(position, rotation);
-        const Matrix3x3f rotationAndScale = sourceRoot->GetWorldRotationAndScale();
-        TransformAccess access = cloneRoot->GetTransformAccess();
-        if (access.hierarchy != nullptr)
-        {
-            SetWorldTRSWithScaleMatrix(*access.hierarchy, access.index, position, rotation, rotationAndScale);
-            QueueBlock(*cloneRoot);
-        }
-    }
+        PlaceAtWorldPoseOf(*sourceRoot, *cloneRoot);
 
     const bool placedUnderParent = cloneRoot != nullptr;
     Object* result = AwakeClonedObjects(clone, list);
@@ -221,8 +242,15 @@ Object* InstantiateAtPose(Object& source, const Vector3f& position, const Quater
     AppendCloneSuffix(*clone);
     if (Transform* root = RootTransformOf(clone))
     {
+        // A RectTransform first takes its stored anchors over its local position; afterwards the
+        // new position is turned into anchored values.
+        auto* rect = dynamic_object_cast<UI::RectTransform>(root);
+        if (rect != nullptr)
+            rect->AwakeAfterLoad(kDefaultAwakeFromLoad);
         root->SetPosition(position);
         root->SetRotation(rotation);
+        if (rect != nullptr)
+            FlushPendingRectTransformUpdates();
     }
     return AwakeClonedObjects(clone, list);
 }

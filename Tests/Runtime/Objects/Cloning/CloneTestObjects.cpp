@@ -5,7 +5,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Tests/Support/Objects/TestComponents.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 ORVAN_IMPLEMENT_EXTRA_CLASS(ReferenceHolder, "ReferenceHolder", kReferenceHolderID, Behaviour::GetClassTypeStatic(), false)
 
@@ -55,6 +55,15 @@ GameObject* MakeCloneSource(const char* name, GameObject* parent)
     GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
     if (parent != nullptr)
         gameObject->GetTransformPtr()->SetParent(parent->GetTransformPtr(), false);
+    return gameObject;
+}
+
+GameObject* MakeRectCloneSource(const char* name, GameObject* parent)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+    if (parent != nullptr)
+        gameObject->GetTransformPtr()->SetParent(parent->GetTransformPtr(), false);
+    AddTestComponent(*gameObject, name);
     return gameObject;
 }
 

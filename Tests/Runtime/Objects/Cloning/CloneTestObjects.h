@@ -42,6 +42,8 @@ namespace orvan::test
 {
 // A GameObject with a real Transform, under parent when given, active.
 GameObject* MakeCloneSource(const char* name, GameObject* parent = nullptr);
+// The same with a RectTransform and a TestComponent labelled name.
+GameObject* MakeRectCloneSource(const char* name, GameObject* parent = nullptr);
 ReferenceHolder* AddReferenceHolder(GameObject& gameObject, const char* label, const Object* target);
 // Destroys every object of the GameObject's subtree through the destroy rules.
 void DestroyTree(GameObject* gameObject);
