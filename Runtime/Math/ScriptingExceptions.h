@@ -8,4 +8,6 @@ public:
     virtual ~ScriptingExceptions() = default;
     // A managed "System" "IndexOutOfRangeException" carrying the message.
     virtual void RaiseIndexOutOfRange(const char* message) = 0;
+    // The engine's own managed exception ("OrvanEngine" "OrvanException") carrying the message.
+    virtual void RaiseOrvanException(const char* message) = 0;
 };

@@ -15,6 +15,7 @@ public:
     };
 
     void RaiseIndexOutOfRange(const char* message) override { raised.push_back({ "IndexOutOfRangeException", message }); }
+    void RaiseOrvanException(const char* message) override { raised.push_back({ "OrvanException", message }); }
 
     std::vector<Raised> raised;
 };
