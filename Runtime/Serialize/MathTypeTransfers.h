@@ -2,9 +2,12 @@
 // The shared basic types every class may hold: Vector2f ("x", "y"), ColorRGBA (float "r", "g",
 // "b", "a"; its node carries meta flag 0x200000 and each channel 0x1), ColorRGBA32 ("rgba", one
 // "unsigned int" with the bytes r, g, b, a in memory order) and Gradient. One overload per kind.
+// The converting reads find each field by name, convert a field stored with another type, keep
+// the value of an absent one, and byte-reverse each value of big-endian data.
 #include <cstdint>
 #include <type_traits>
 
+#include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Math/Vector2.h"
@@ -92,5 +95,38 @@ inline void TransferGradient(ConvertingReadTransfer& transfer, Gradient& gradien
     if (transfer.BeginField(name, "Gradient", true) == ConvertingReadTransfer::kFieldAbsent)
         return;
     TransferGradientConvertingRead(gradient, transfer);
+    transfer.EndField();
+}
+
+inline void TransferVector2f(ConvertingReadTransfer& transfer, Vector2f& value, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "Vector2f", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
+    transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);
+    transfer.EndField();
+}
+
+inline void TransferColorRGBA(ConvertingReadTransfer& transfer, ColorRGBAf& value, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "ColorRGBA", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer_detail::ReadStoredValue(transfer, "r", "float", value.r);
+    transfer_detail::ReadStoredValue(transfer, "g", "float", value.g);
+    transfer_detail::ReadStoredValue(transfer, "b", "float", value.b);
+    transfer_detail::ReadStoredValue(transfer, "a", "float", value.a);
+    transfer.EndField();
+}
+
+// Big-endian data keeps the colour's bytes in the order r, g, b, a, so the word, reversed as a
+// 32-bit value when read, is reversed back once the field is done: also when "rgba" is absent.
+inline void TransferColorRGBA32(ConvertingReadTransfer& transfer, ColorRGBA32& value, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "ColorRGBA", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer.SetVersion(2);
+    transfer_detail::ReadStoredValue(transfer, "rgba", "unsigned int", value.rgba);
+    if (transfer.NeedsSwap())
+        ConvertingReadTransfer::SwapValue(value.rgba);
     transfer.EndField();
 }

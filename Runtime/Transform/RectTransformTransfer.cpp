@@ -19,16 +19,6 @@ void TransferRectFields(TTransfer& transfer, Vector2f& anchorMin, Vector2f& anch
     TransferVector2f(transfer, sizeDelta, "m_SizeDelta");
     TransferVector2f(transfer, pivot, "m_Pivot");
 }
-
-// A field stored under another layout keeps its value when it is absent.
-void ReadVector2f(ConvertingReadTransfer& transfer, Vector2f& value, const char* name)
-{
-    if (transfer.BeginField(name, "Vector2f", true) == ConvertingReadTransfer::kFieldAbsent)
-        return;
-    transfer.TransferValue(value.x, "x", "float");
-    transfer.TransferValue(value.y, "y", "float");
-    transfer.EndField();
-}
 }
 
 void RectTransform::TransferWrite(StreamWriteTransfer& transfer)
@@ -53,11 +43,7 @@ void RectTransform::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 void RectTransform::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     Transform::TransferConvertingRead(transfer);
-    ReadVector2f(transfer, m_AnchorMin, "m_AnchorMin");
-    ReadVector2f(transfer, m_AnchorMax, "m_AnchorMax");
-    ReadVector2f(transfer, m_AnchoredPosition, "m_AnchoredPosition");
-    ReadVector2f(transfer, m_SizeDelta, "m_SizeDelta");
-    ReadVector2f(transfer, m_Pivot, "m_Pivot");
+    TransferRectFields(transfer, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot);
     m_RectDirty = 1;
 }
 }
