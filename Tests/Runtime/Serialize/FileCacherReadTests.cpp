@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "Runtime/Serialize/Transfer/FileCacherRead.h"
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Tests/Support/FakePlatformFileServices.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -35,6 +39,25 @@ protected:
     orvan::test::TempFolder temp;
     std::string contents;
     std::string path;
+};
+
+// Files under "short:/" claim 8 bytes and give only their first 3.
+class ShortReadHandler : public FileSystemHandler
+{
+public:
+    const char* GetName() const override { return "ShortRead"; }
+    bool IsPathHandled(const char* path) override { return std::strncmp(path, "short:/", 7) == 0; }
+    uint64_t Size(FileSystemEntry&) override { return 8; }
+    bool Open(FileSystemEntry&, FileOpenMode, uint32_t) override { return true; }
+    bool Close(FileSystemEntry&) override { return true; }
+    bool ReadAt(FileSystemEntry&, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        const char kStored[] = {'a', 'b', 'c'};
+        const uint64_t count = position >= sizeof(kStored) ? 0 : std::min<uint64_t>(size, sizeof(kStored) - position);
+        std::memcpy(buffer, kStored + position, count);
+        *bytesRead = count;
+        return true;
+    }
 };
 }
 
@@ -158,4 +181,30 @@ TEST_F(FileCacherReadTest, ResourceImageHoldsTheWholeFile)
     ResourceImage image(path.c_str());
     ASSERT_EQ(image.GetSize(), contents.size());
     EXPECT_EQ(std::memcmp(image.GetData(), contents.data(), contents.size()), 0);
+}
+
+// A file that cannot be read whole is reported; the image keeps its claimed size with the
+// unread part zeroed.
+TEST_F(FileCacherReadTest, ResourceImageThatCannotBeReadWholeIsReported)
+{
+    ShortReadHandler shortReads;
+    ASSERT_TRUE(GetFileSystem()->Mount(&shortReads));
+    const struct
+    {
+        std::string path;
+        std::string data;
+    } cases[] = {
+        {(temp.Path() / "missing.resS").string(), ""},
+        {"short:/level0.resS", std::string("abc\0\0\0\0\0", 8)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        orvan::test::LogCapture log;
+        ResourceImage image(c.path.c_str());
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Resource image couldn't be loaded completely"});
+        ASSERT_EQ(image.GetSize(), c.data.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.GetData()), image.GetSize()), c.data);
+    }
+    GetFileSystem()->Unmount(&shortReads);
 }

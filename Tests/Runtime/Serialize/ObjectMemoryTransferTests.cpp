@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/BaseAllocator.h"
 
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
@@ -36,6 +41,35 @@ protected:
     static std::vector<uint8_t> Vector(const dynamic_array<uint8_t>& data) { return std::vector<uint8_t>(data.begin(), data.end()); }
 
     std::vector<Object*> objects;
+};
+
+// Gives out new blocks but cannot resize one: an array under its label gets its first block and
+// then runs out of memory, whether it has to grow or to give back capacity.
+class NoResizeAllocator : public BaseAllocator
+{
+public:
+    NoResizeAllocator() : BaseAllocator("NO_RESIZE") {}
+    ~NoResizeAllocator() override
+    {
+        for (const void* block : blocks)
+            std::free(const_cast<void*>(block));
+    }
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        blocks.insert(block);
+        return block;
+    }
+    void* Reallocate(void*, size_t, size_t) override { return nullptr; }
+    void Deallocate(void* ptr) override
+    {
+        blocks.erase(ptr);
+        std::free(ptr);
+    }
+    bool Contains(const void* ptr) const override { return blocks.count(ptr) != 0; }
+    size_t GetPtrSize(const void*) const override { return 0; }
+
+    std::set<const void*> blocks;
 };
 }
 
@@ -150,4 +184,33 @@ TEST_F(ObjectMemoryTransferTest, DamagedTagManagerStreamsFailCleanly)
         EXPECT_FALSE(ReadObjectFromVector(*target, bytes, kCopyThroughMemory)) << c.offset;
         EXPECT_EQ(target->TagFromName("Enemy"), -1) << c.offset;
     }
+}
+
+// The written bytes cannot be kept: the array cannot grow past its first block (a 300-character
+// name), or cannot give back the unused part of that block (a 5-character name).
+TEST_F(ObjectMemoryTransferTest, WriteWhoseBytesCannotBeKeptIsReported)
+{
+    NoResizeAllocator allocator;
+    const MemLabelId label = GetAllocatorRegistry().AddCustomAllocator(&allocator);
+    ASSERT_NE(label.identifier, -1);
+    const struct
+    {
+        size_t nameLength;
+        bool writerDropsTheRest;
+    } cases[] = {{300, true}, {5, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nameLength);
+        TestNamedAsset* source = Make<TestNamedAsset>();
+        source->SetName(std::string(c.nameLength, 'n').c_str());
+        dynamic_array<uint8_t> data(label);
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(WriteObjectToVector(*source, &data, kCopyThroughMemory));
+        const std::vector<std::string> messages = log.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), "Error while writing serialized data.");
+        EXPECT_EQ(log.HasMessage("The serialized data could not grow; the rest of the write is dropped"), c.writerDropsTheRest);
+        EXPECT_EQ(messages.size(), c.writerDropsTheRest ? 3u : 2u);  // with the out-of-memory report
+    }
+    GetAllocatorRegistry().RemoveCustomAllocator(label);
 }
