@@ -92,6 +92,9 @@ public:
                     transfer_detail::ReadStoredValue(transfer, "rgba", "unsigned int", rgba, &stored);
                     if (stored)
                     {
+                        // The word was reversed as a 32-bit value; the bytes keep their stored order.
+                        if (transfer.NeedsSwap())
+                            TTransfer::SwapValue(rgba);
                         uint8_t bytes[4];
                         __builtin_memcpy(bytes, &rgba, sizeof(bytes));
                         for (int c = 0; c < 4; ++c)

@@ -119,14 +119,16 @@ inline void TransferColorRGBA(ConvertingReadTransfer& transfer, ColorRGBAf& valu
 }
 
 // Big-endian data keeps the colour's bytes in the order r, g, b, a, so the word, reversed as a
-// 32-bit value when read, is reversed back once the field is done: also when "rgba" is absent.
+// 32-bit value when read, is reversed back. An absent "rgba" keeps the value as it is: reversing
+// it would scramble the default colour.
 inline void TransferColorRGBA32(ConvertingReadTransfer& transfer, ColorRGBA32& value, const char* name, uint32_t = 0)
 {
     if (transfer.BeginField(name, "ColorRGBA", true) == ConvertingReadTransfer::kFieldAbsent)
         return;
     transfer.SetVersion(2);
-    transfer_detail::ReadStoredValue(transfer, "rgba", "unsigned int", value.rgba);
-    if (transfer.NeedsSwap())
+    bool stored = false;
+    transfer_detail::ReadStoredValue(transfer, "rgba", "unsigned int", value.rgba, &stored);
+    if (stored && transfer.NeedsSwap())
         ConvertingReadTransfer::SwapValue(value.rgba);
     transfer.EndField();
 }

@@ -323,29 +323,35 @@ TEST(GradientTransfer, ConvertingReadOfVersionOneKeysTakesBytesAndRepairsTheCoun
     AddValueNode(nodes, 1, "UInt8", "m_NumColorKeys", 1);
     AddValueNode(nodes, 1, "UInt8", "m_NumAlphaKeys", 1, 0x4000);
     FinishTree(nodes);
-    SerializedByteWriter data;
-    const uint8_t firstKey[] = { 255, 0, 51, 102 };
-    data.WriteBytes(firstKey, 4);
-    for (int i = 1; i < 8; ++i)
-        data.WriteUInt32(0);
-    for (int i = 0; i < 16; ++i)
-        data.WriteUInt16(i == 8 ? 0 : (i == 9 ? 65535 : 100));
-    data.WriteInt32(Gradient::kModeFixed);
-    data.WriteUInt8(1);
-    data.WriteUInt8(2);
-    data.Align();
-    StoredObject object(nodes, data.Bytes());
-    const Gradient read = ReadStoredGradient(object);
-    EXPECT_EQ(read.GetMode(), Gradient::kModeFixed);
-    ASSERT_EQ(read.GetNumColorKeys(), 2);
-    EXPECT_EQ(read.GetKey(0).r, 1.0f);
-    EXPECT_EQ(read.GetKey(0).g, 0.0f);
-    EXPECT_EQ(read.GetKey(0).b, 51 / 255.0f);
-    EXPECT_EQ(read.GetKey(1).r, 1.0f);
-    EXPECT_EQ(read.GetKey(1).b, 51 / 255.0f);
-    EXPECT_EQ(read.GetColorTime(0), 0);
-    EXPECT_EQ(read.GetColorTime(1), 65535);
-    EXPECT_EQ(read.GetNumAlphaKeys(), 2);
-    EXPECT_EQ(read.GetAlphaTime(1), 65535);
+    // The key's bytes r, g, b, a are stored in that order in either byte order.
+    for (bool bigEndian : { false, true })
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedByteWriter data(bigEndian);
+        const uint8_t firstKey[] = { 255, 0, 51, 102 };
+        data.WriteBytes(firstKey, 4);
+        for (int i = 1; i < 8; ++i)
+            data.WriteUInt32(0);
+        for (int i = 0; i < 16; ++i)
+            data.WriteUInt16(i == 8 ? 0 : (i == 9 ? 65535 : 100));
+        data.WriteInt32(Gradient::kModeFixed);
+        data.WriteUInt8(1);
+        data.WriteUInt8(2);
+        data.Align();
+        StoredObject object(nodes, data.Bytes(), bigEndian);
+        const Gradient read = ReadStoredGradient(object);
+        EXPECT_EQ(read.GetMode(), Gradient::kModeFixed);
+        ASSERT_EQ(read.GetNumColorKeys(), 2);
+        EXPECT_EQ(read.GetKey(0).r, 1.0f);
+        EXPECT_EQ(read.GetKey(0).g, 0.0f);
+        EXPECT_EQ(read.GetKey(0).b, 51 / 255.0f);
+        EXPECT_EQ(read.GetKey(0).a, 102 / 255.0f);
+        EXPECT_EQ(read.GetKey(1).r, 1.0f);
+        EXPECT_EQ(read.GetKey(1).b, 51 / 255.0f);
+        EXPECT_EQ(read.GetColorTime(0), 0);
+        EXPECT_EQ(read.GetColorTime(1), 65535);
+        EXPECT_EQ(read.GetNumAlphaKeys(), 2);
+        EXPECT_EQ(read.GetAlphaTime(1), 65535);
+    }
 }
 

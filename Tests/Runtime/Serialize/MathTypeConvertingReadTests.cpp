@@ -101,8 +101,8 @@ TEST_F(MathTypeConvertingReadTest, AbsentFieldsKeepTheirValues)
         EXPECT_EQ(read.offset.x, -1.0f);
         EXPECT_EQ(read.offset.y, -2.0f);
         EXPECT_EQ(read.color, ColorRGBAf(0.25f, 0.5f, 0.75f, -1.0f));
-        // Big-endian data reverses the packed word after the field even when "rgba" is absent.
-        EXPECT_EQ(read.packed.rgba, bigEndian ? 0xD0C0B0A0u : 0xA0B0C0D0u);
+        // An absent "rgba" keeps the packed word as it was in either byte order.
+        EXPECT_EQ(read.packed.rgba, 0xA0B0C0D0u);
         EXPECT_EQ(read.gone.x, 9.0f);
         EXPECT_EQ(read.after, 77);
     }
