@@ -261,55 +261,56 @@ void GameObject::RefreshActivation()
 void GameObject::RunActivationPass(DeactivateReason reason)
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);
-    ActivateRecursive(reason, queue);
+    ActivateGameObjectRecursive(*this, reason, queue);
     queue.AwakeAll(kActivateAwakeFromLoad);
 }
 
-void GameObject::ActivateRecursive(DeactivateReason reason, AwakeFromLoadQueue& queue)
+void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason, AwakeFromLoadQueue& queue)
 {
-    if (IsInActivationPass())
+    if (gameObject.IsInActivationPass())
     {
-        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        ErrorStringObject("GameObject is already being activated or deactivated.", gameObject.GetInstanceID());
         return;
     }
     bool changed = true;
     bool active;
-    if (m_IsActiveCached != kActiveCacheUnknown)
+    if (gameObject.m_IsActiveCached != GameObject::kActiveCacheUnknown)
     {
-        bool old = m_IsActiveCached != 0;
-        m_IsActiveCached = kActiveCacheUnknown;
-        active = IsActiveInHierarchy();
+        bool old = gameObject.m_IsActiveCached != 0;
+        gameObject.m_IsActiveCached = GameObject::kActiveCacheUnknown;
+        active = gameObject.IsActiveInHierarchy();
         changed = old != active;
     }
     else
-        active = IsActiveInHierarchy();
+        active = gameObject.IsActiveInHierarchy();
 
     // The being-destroyed bit survives the pass, so a GameObject on its way out cannot come back.
-    const uint32_t keep = m_ActivationState & kBeingDestroyed;
-    m_ActivationState = keep | (active ? kActivatingChildren : kDeactivatingChildren);
+    const uint32_t keep = gameObject.m_ActivationState & GameObject::kBeingDestroyed;
+    gameObject.m_ActivationState = keep | (active ? GameObject::kActivatingChildren : GameObject::kDeactivatingChildren);
 
-    ForEachChildGameObject(*this, [&](GameObject& child) { child.ActivateRecursive(reason, queue); });
+    ForEachChildGameObject(gameObject, [&](GameObject& child) { ActivateGameObjectRecursive(child, reason, queue); });
 
     if (changed)
     {
-        m_ActivationState = keep | (active ? kActivatingComponents : kDeactivatingComponents);
-        for (size_t i = 0; i < m_Component.size(); ++i)
+        gameObject.m_ActivationState = keep | (active ? GameObject::kActivatingComponents : GameObject::kDeactivatingComponents);
+        GameObject::Container& components = gameObject.m_Component;
+        for (size_t i = 0; i < components.size(); ++i)
         {
-            Orvan::Component& component = *m_Component[i].component;
+            Orvan::Component& component = *components[i].component;
             if (active)
             {
-                component.m_GameObject = this;
+                ComponentAccess::SetGameObjectInternal(component, &gameObject);
                 queue.Add(component);
             }
             else
                 component.Deactivate(reason);
         }
         if (active)
-            UpdateActiveListNode();
+            gameObject.UpdateActiveListNode();
         else
-            m_ActiveListNode.RemoveFromList();
+            gameObject.m_ActiveListNode.RemoveFromList();
     }
-    m_ActivationState = keep;
+    gameObject.m_ActivationState = keep;
 }
 
 void GameObject::UpdateActiveListNode()

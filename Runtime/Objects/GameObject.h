@@ -144,7 +144,7 @@ public:
 
 private:
     bool RefusePassWhileInPass() const;
-    void ActivateRecursive(DeactivateReason reason, AwakeFromLoadQueue& queue);
+    friend void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason, AwakeFromLoadQueue& queue);
 
     Container m_Component;
     uint32_t m_Layer = 0;
@@ -156,6 +156,11 @@ private:
     ConstantString m_Name;
     ListNode<GameObject> m_ActiveListNode;
 };
+
+// Steps of one activation pass over the subtree: children first, then, when the GameObject's
+// state changed, its components are queued to wake (activating) or deactivated. The caller wakes
+// the queue afterwards (GameObject::RunActivationPass).
+void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason, AwakeFromLoadQueue& queue);
 
 // The two global lists of active GameObjects: 0 the tagged ones, 1 those with tag 0. Created by
 // GameObject's class initialisation, freed by its clean-up.
