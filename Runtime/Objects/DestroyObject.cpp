@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ComponentRequirements.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/RuntimeSceneManagerInterface.h"
 #include "Runtime/Objects/ScriptingHost.h"
@@ -354,6 +355,7 @@ void DestroyObjectDelayed(Object* object, float seconds)
 
 void DestroyAllSceneObjects()
 {
+    WaitOnAllGraphicsJobs();
     const uint64_t start = GetMonotonicTicks();
     dynamic_array<int32_t> ids(kMemTempAlloc);
     {

@@ -22,5 +22,6 @@ bool DestroyObjectChecked(Object* object, bool skipRemovalCheck);
 // Queues the checked destroy in the delayed-call manager (fixed-step or per-frame pass, and at
 // the manager's teardown).
 void DestroyObjectDelayed(Object* object, float seconds);
-// Scene unload: every non-persistent GameObject without hide-flag value 4, roots first.
+// Scene unload: waits for the graphics jobs, then destroys every non-persistent GameObject
+// without hide-flag value 4, roots first.
 void DestroyAllSceneObjects();

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/Objects/FakeRuntimeSceneManager.h"
 #include "Tests/Support/LogCapture.h"
@@ -216,5 +217,35 @@ TEST_F(DestroyTest, SceneUnloadDestroysSceneGameObjectsAndReportsItsTime)
     const std::string console = log.ConsoleText();
     EXPECT_EQ(console.rfind("UnloadTime: ", 0), 0u) << console;
     EXPECT_EQ(console.substr(console.size() - 4), " ms\n") << console;
+}
+
+// The unload waits for the graphics jobs before anything is deactivated or deleted; without an
+// installed wait it goes ahead as before.
+TEST_F(DestroyTest, SceneUnloadWaitsForGraphicsJobsFirst)
+{
+    static int32_t s_WatchedID;
+    static bool s_AliveDuringWait;
+    GameObject* root = MakeTestGameObject("Scene");
+    AddTestComponent(*root, "scene");
+    s_WatchedID = root->GetInstanceID();
+    s_AliveDuringWait = false;
+    TestJournal().clear();
+    SetWaitOnAllGraphicsJobsFunction([] {
+        TestJournal().push_back("WaitOnAllGraphicsJobs");
+        s_AliveDuringWait = Alive(s_WatchedID);
+    });
+    orvan::test::LogCapture log;
+    DestroyAllSceneObjects();
+    SetWaitOnAllGraphicsJobsFunction(nullptr);
+    EXPECT_EQ(TestJournal(), (Journal{"WaitOnAllGraphicsJobs", "Deactivate 2 scene", "Destroying scene"}));
+    EXPECT_TRUE(s_AliveDuringWait);
+    EXPECT_FALSE(Alive(s_WatchedID));
+
+    GameObject* next = MakeTestGameObject("Next");
+    const int32_t nextID = next->GetInstanceID();
+    TestJournal().clear();
+    DestroyAllSceneObjects();
+    EXPECT_TRUE(TestJournal().empty());
+    EXPECT_FALSE(Alive(nextID));
 }
 }
