@@ -81,6 +81,10 @@ public:
     RectTransformWorldPlacement RememberWorldPlacement();
     void RestoreWorldPlacement(const RectTransformWorldPlacement& placement);
 
+    // Stores the anchored position as loaded data would, with no update or message: the loading
+    // repair sets it before the transform is woken, which then places the local position by it.
+    void SetAnchoredPositionForLoad(const Vector2f& value) { m_AnchoredPosition = value; }
+
     // Asks the managed layer to let drivers reapply what they drive on this transform.
     void SendReapplyDrivenProperties();
     // Drivers are not tracked here: these record nothing.

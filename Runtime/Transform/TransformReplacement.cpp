@@ -4,6 +4,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -90,6 +91,13 @@ void FoldTransformComponent(Orvan::Component& keeperComponent, Orvan::Component&
     DetachHierarchy(keeper);
     DetachHierarchy(removed);
     if (copyPose)
-        keeper.SetSerializedLocalValues(removed.GetSerializedLocalPosition(), removed.GetSerializedLocalRotation(), removed.GetSerializedLocalScale());
+    {
+        const Vector3f position = removed.GetSerializedLocalPosition();
+        keeper.SetSerializedLocalValues(position, removed.GetSerializedLocalRotation(), removed.GetSerializedLocalScale());
+        // Waking a rect transform moves its local x and y to where its anchored position puts
+        // them, so the copied position must be carried there too or it is lost.
+        if (auto* rectKeeper = dynamic_object_cast<UI::RectTransform>(&keeper))
+            rectKeeper->SetAnchoredPositionForLoad(Vector2f(position.x, position.y));
+    }
     HandOverLinks(removed, keeper);
 }

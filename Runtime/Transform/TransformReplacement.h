@@ -12,5 +12,6 @@ class GameObject;
 // "replaced", and the newcomer resets what the replacement left stale.
 void ReplaceTransformComponent(GameObject& gameObject, Orvan::Component& newTransform);
 // The removed transform's parent link, children and scene-root place move to the keeper, and with
-// copyPose its local position, rotation and scale as well.
+// copyPose its local position, rotation and scale as well (a rect transform keeper also takes the
+// position's x and y as its anchored position).
 void FoldTransformComponent(Orvan::Component& keeper, Orvan::Component& removed, bool copyPose);

@@ -4,10 +4,12 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,5 +111,58 @@ TEST_F(GameObjectTransformTest, RepairAddsAMissingTransformFirst)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Transform component could not be found on game object. Adding one!"});
     ASSERT_EQ(go->GetComponentCount(), 2);
     EXPECT_EQ(go->GetComponentAt(0).GetTypeDescriptor(), Transform::GetClassTypeStatic());
+}
+
+// A loaded GameObject listing a Transform, a RectTransform and another Transform ends with the
+// RectTransform alone at index 0, holding the children of all three. The pose comes from the
+// first fold whose types differ (the first Transform), never from a later one, and the anchored
+// position takes its x and y, so waking the RectTransform keeps that position.
+TEST_F(GameObjectTransformTest, RepairMergesTransformsIntoOneRectTransform)
+{
+    GameObject* go = Make("G");
+    Transform* first = go->GetTransformPtr();
+    GameObject* childOfFirst = Make("C1", go);
+    first->SetLocalPosition(Vector3f(1, 2, 3));
+    first->SetLocalRotation(Quaternionf(0, 0, 0.6f, 0.8f));
+    first->SetLocalScale(Vector3f(2, 2, 2));
+    const Vector3f position = first->GetLocalPosition();
+    const Quaternionf rotation = first->GetLocalRotation();
+    const Vector3f scale = first->GetLocalScale();
+
+    auto* rect = CreateObject<UI::RectTransform>();
+    rect->Reset();
+    auto* last = CreateObject<Transform>();
+    last->Reset();
+    last->SetSerializedLocalValues(Vector3f(7, 8, 9), Quaternionf(0, 0, 0, 1), Vector3f(5, 5, 5));
+    for (Transform* extra : {static_cast<Transform*>(rect), last})
+    {
+        ComponentAccess::SetGameObjectInternal(*extra, go);
+        go->GetComponentContainerInternal().push_back(ComponentPair::FromComponent(extra));
+    }
+    GameObject* childOfRect = Make("C2");
+    GameObject* childOfLast = Make("C3");
+    childOfRect->GetTransformPtr()->SetParent(rect, false);
+    childOfLast->GetTransformPtr()->SetParent(last, false);
+    orvan::test::LogCapture log;
+
+    go->CheckConsistency();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"GameObject has multiple Transform components! Merged into single one."});
+    ASSERT_EQ(go->GetComponentCount(), 1);
+    EXPECT_EQ(&go->GetComponentAt(0), rect);
+    EXPECT_THAT(std::vector<Transform*>(rect->GetChildren().begin(), rect->GetChildren().end()),
+        testing::UnorderedElementsAre(childOfFirst->GetTransformPtr(), childOfRect->GetTransformPtr(), childOfLast->GetTransformPtr()));
+    for (GameObject* child : {childOfFirst, childOfRect, childOfLast})
+        EXPECT_EQ(child->GetTransformPtr()->GetParent(), rect) << child->GetName();
+    EXPECT_EQ(first->GetChildrenCount(), 0);
+    EXPECT_EQ(last->GetChildrenCount(), 0);
+    EXPECT_EQ(rect->GetSerializedLocalPosition(), position);
+    EXPECT_EQ(rect->GetSerializedLocalRotation(), rotation);
+    EXPECT_EQ(rect->GetSerializedLocalScale(), scale);
+
+    rect->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(1, 2));
+    EXPECT_EQ(rect->GetLocalPosition(), position);
+    DeleteObject(first);
+    DeleteObject(last);
 }
 }
