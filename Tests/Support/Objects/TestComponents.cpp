@@ -55,4 +55,9 @@ void RegisterTestComponentMessageHandlers()
     handlers.RegisterMessageHandler(type, kOnTransformChildrenChanged, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnRectTransformDimensionsChange, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnRectTransformRemoved, &JournalMessage, nullptr);
+    // Only the second class hears reparenting, so tests that move TestComponents around keep
+    // their journals as they were.
+    const TypeDescriptor* other = OtherTestComponent::GetClassTypeStatic();
+    handlers.RegisterMessageHandler(other, kOnBeforeTransformParentChanged, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(other, kOnTransformParentChanged, &JournalMessage, nullptr);
 }

@@ -34,7 +34,8 @@ public:
     std::function<void(TestComponent&, int messageIndex)> onMessage;
 };
 
-// A second, unrelated component class.
+// A second component class; it also journals "OnBeforeTransformParentChanged" and
+// "OnTransformParentChanged".
 class OtherTestComponent : public TestComponent
 {
     ORVAN_DECLARE_OBJECT_CLASS(OtherTestComponent)
@@ -43,5 +44,6 @@ public:
 };
 
 // Registers the journal's message handlers of TestComponent (layer changes, component removal,
-// children changes, rect transform changes and removal) on the process's handler table.
+// children changes, rect transform changes and removal; reparenting for OtherTestComponent) on
+// the process's handler table.
 void RegisterTestComponentMessageHandlers();
