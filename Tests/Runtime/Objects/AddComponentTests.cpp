@@ -187,4 +187,34 @@ TEST_F(AddComponentTest, CreatedGameObjectIsActiveBeforeItsComponentsArrive)
     DeleteTestHierarchy(created);
     DeleteTestHierarchy(hidden);
 }
+// A requirement planned after a type it conflicts with is refused by the pending check, before
+// anything is created.
+TEST_F(AddComponentTest, RequirementConflictingWithAPlannedTypeIsRefused)
+{
+    table.required[NeedsMiddle::GetClassTypeStatic()] = {Single::GetClassTypeStatic(), Clashing::GetClassTypeStatic()};
+    EXPECT_EQ(AddComponent(*go, NeedsMiddle::GetClassTypeStatic(), nullptr, &error), nullptr);
+    EXPECT_EQ(std::string(error.c_str()), "Can't add component 'Clashing' to A because it conflicts with the 'Single' derived component!");
+    EXPECT_EQ(ComponentClasses(), std::vector<std::string>{"TestTransform"});
+}
+
+TEST_F(AddComponentTest, TypesThatCannotBeMadeAsComponentsFailWithTheirIds)
+{
+    struct Case
+    {
+        const TypeDescriptor* (*type)();
+        const char* text;
+    };
+    const Case cases[] = {
+        {&TestPlainObjectType, "Failure to create component of type 'TestPlainObject' (0x000DBBA1)"},
+        {&AbstractPart::GetClassTypeStatic, "Failure to create component of type 'AbstractPart' (0x000DBF8C)"},
+    };
+    for (const Case& c : cases)
+    {
+        error = "";
+        EXPECT_EQ(AddComponentInternal(*go, c.type(), nullptr, &error), nullptr);
+        EXPECT_EQ(std::string(error.c_str()), c.text);
+        EXPECT_EQ(go->GetComponentCount(), 1);
+    }
+    EXPECT_TRUE(TestJournal().empty());
+}
 }

@@ -190,4 +190,28 @@ TEST_F(DelayedCallTest, BaseTimeFollowsTheModeClocks)
     player.DelayedCalls().Update(kRunFixedFrameRate);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"fixed", "cleanup fixed", "both", "cleanup both"}));
 }
+int RecordThird(Object*, void* userData)
+{
+    gCalls.push_back("third " + static_cast<Note*>(userData)->text);
+    return 1;
+}
+
+// Either of the two callbacks goes, for that object only; their clean-ups run, their calls never.
+TEST_F(DelayedCallTest, CancellingTwoCallbacksAtOnce)
+{
+    TestPlainObject* other = CreateObject<TestPlainObject>();
+    static Note a{"a"}, b{"b"}, c{"c"}, elsewhere{"elsewhere"};
+    Queue(a, kRunDynamicFrameRate, 0.0f, 0.0f, &RecordCall);
+    Queue(b, kRunDynamicFrameRate, 0.0f, 0.0f, &RecordAndKeep);
+    Queue(c, kRunDynamicFrameRate, 0.0f, 0.0f, &RecordThird);
+    player.DelayedCalls().CallDelayed(&RecordCall, other->GetInstanceID(), &elsewhere, &RecordCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+
+    player.DelayedCalls().CancelCallDelayed2(targetID(), &RecordCall, &RecordAndKeep);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"cleanup a", "cleanup b"}));
+    EXPECT_FALSE(player.DelayedCalls().HasDelayedCall(targetID(), &RecordAndKeep, nullptr, nullptr));
+    gCalls.clear();
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"third c", "cleanup c", "elsewhere", "cleanup elsewhere"}));
+    DeleteObject(other);
+}
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/Objects/FakePersistentManager.h"
 #include "Tests/Support/Objects/FakeRuntimeSceneManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,5 +249,96 @@ TEST_F(DestroyTest, SceneUnloadWaitsForGraphicsJobsFirst)
     DestroyAllSceneObjects();
     EXPECT_TRUE(TestJournal().empty());
     EXPECT_FALSE(Alive(nextID));
+}
+// Inside physics and animation callbacks a component on a GameObject must wait for the delayed
+// destroy; a component that belongs to no GameObject may still go at once.
+TEST_F(DestroyTest, RestrictedCallbacksKeepComponentsOfGameObjects)
+{
+    GameObject* go = Root("A");
+    TestComponent* attached = AddTestComponent(*go, "attached");
+    auto* loose = CreateObject<TestComponent>();
+    const int32_t looseID = loose->GetInstanceID();
+    orvan::test::LogCapture log;
+    int previous = SetRestrictedCallbackFlags(kNoImmediateDestruction);
+    EXPECT_FALSE(DestroyObjectChecked(attached, false));
+    EXPECT_TRUE(DestroyObjectChecked(loose, false));
+    SetRestrictedCallbackFlags(previous);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Destroying components immediately is not permitted during physics trigger/contact, "
+                                                       "animation event callbacks or OnValidate. You must use Destroy instead."});
+    EXPECT_EQ(log.Entries()[0].instanceID, attached->GetInstanceID());
+    EXPECT_EQ(go->FindComponentIndex(attached), 1);
+    EXPECT_FALSE(Alive(looseID));
+}
+
+// The persistent manager is told about each persistent object of a destroyed subtree, once, that
+// its stored copy is gone too.
+class UnpersistRecorder : public FakePersistentManager
+{
+public:
+    void MakeObjectUnpersistent(int32_t instanceID, UnpersistMode mode) override
+    {
+        modes.push_back(mode);
+        FakePersistentManager::MakeObjectUnpersistent(instanceID, mode);
+    }
+    std::vector<UnpersistMode> modes;
+};
+
+TEST_F(DestroyTest, PersistentObjectsOfADestroyedSubtreeAreMadeUnpersistent)
+{
+    UnpersistRecorder persistent;
+    GameObject* root = Root("R");
+    TestComponent* stored = AddTestComponent(*root, "stored");
+    AddTestComponent(*root, "plain");
+    GameObject* child = MakeTestGameObject("C", root);
+    SetPersistentFlag(*stored, true);
+    SetPersistentFlag(*child, true);
+    const int32_t storedID = stored->GetInstanceID(), childID = child->GetInstanceID();
+
+    EXPECT_TRUE(DestroyObjectChecked(root, false));
+    EXPECT_EQ(persistent.forgotten, (std::vector<int32_t>{childID, storedID}));
+    EXPECT_EQ(persistent.modes, (std::vector<UnpersistMode>{kDestroyFromFile, kDestroyFromFile}));
+    EXPECT_FALSE(Alive(storedID));
+    EXPECT_FALSE(Alive(childID));
+}
+
+// A component whose own callback destroys its GameObject (and with it the component) ends its
+// destroy quietly: nothing is removed twice and nothing is logged.
+TEST_F(DestroyTest, ComponentDestroyedByItsOwnCallbackEndsQuietly)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestComponent&)> TestComponent::*callback;
+        Journal journal;
+    };
+    const Case cases[] = {
+        {"from its deactivation", &TestComponent::onDeactivate,
+            {"Deactivate 1 doomed", "Deactivate 2 doomed", "Deactivate 2 other", "Destroying doomed", "Destroying other"}},
+        {"from its destroy notice", &TestComponent::onDestroying,
+            {"Deactivate 1 doomed", "Destroying doomed", "Deactivate 2 doomed", "Deactivate 2 other", "Destroying doomed", "Destroying other"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = MakeTestGameObject("A");
+        TestComponent* doomed = AddTestComponent(*go, "doomed");
+        AddTestComponent(*go, "other");
+        const int32_t goID = go->GetInstanceID(), doomedID = doomed->GetInstanceID();
+        bool fired = false;
+        doomed->*c.callback = [&fired, go](TestComponent&) {
+            if (!fired)
+            {
+                fired = true;
+                DestroyObjectChecked(go, false);
+            }
+        };
+        TestJournal().clear();
+        orvan::test::LogCapture log;
+        EXPECT_TRUE(DestroyObjectChecked(doomed, false));
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(TestJournal(), c.journal);
+        EXPECT_FALSE(Alive(doomedID));
+        EXPECT_FALSE(Alive(goID));
+    }
 }
 }

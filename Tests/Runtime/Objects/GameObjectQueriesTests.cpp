@@ -11,6 +11,17 @@
 #include <string>
 #include <vector>
 
+// Journals its resets beside its wakes.
+class ResetJournalComponent : public TestComponent
+{
+    ORVAN_DECLARE_OBJECT_CLASS(ResetJournalComponent)
+public:
+    ResetJournalComponent(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
+    void Reset() override { TestJournal().push_back("Reset " + label); }
+    void ResetWithContext() override { TestJournal().push_back("ResetWithContext " + label); }
+};
+ORVAN_IMPLEMENT_EXTRA_CLASS(ResetJournalComponent, "ResetJournalComponent", 901101, TestComponent::GetClassTypeStatic(), false)
+
 namespace
 {
 class GameObjectQueriesTest : public GameObjectTestFixture
@@ -141,5 +152,13 @@ TEST_F(GameObjectQueriesTest, BroadcastReachesOnlyActiveGameObjects)
     MessageData data;
     BroadcastToActiveGameObjects(kOnLayersChanged, data);
     EXPECT_EQ(TestJournal(), std::vector<std::string>{"OnLayersChanged on"});
+}
+TEST_F(GameObjectQueriesTest, ResetAndAwakeWakesWithModeZeroEvenOnAnActiveGameObject)
+{
+    GameObject* go = Root("A");
+    auto* component = static_cast<ResetJournalComponent*>(AddTestComponent(*go, "r", ResetJournalComponent::GetClassTypeStatic()));
+    TestJournal().clear();
+    ResetAndAwake(*component);
+    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"Reset r", "ResetWithContext r", "Awake 0 r"}));
 }
 }

@@ -235,4 +235,40 @@ TEST_F(GameObjectTest, ComponentMissingFromItsListIsAppendedByItsConsistencyChec
     stray->CheckConsistency();
     EXPECT_EQ(log.Count(), 0u);
 }
+// Only the object's own class is asked: not the components of a GameObject, nor the other
+// components beside a component.
+TEST_F(GameObjectTest, MessageToAnObjectReachesOnlyItsOwnHandler)
+{
+    GameObject* go = Root("A");
+    TestComponent* first = AddTestComponent(*go, "first");
+    AddTestComponent(*go, "second");
+    auto* detached = CreateObject<TestComponent>();
+    detached->label = "detached";
+    TestJournal().clear();
+    MessageData data;
+
+    SendMessageToObject(*go, kOnLayersChanged, data);
+    EXPECT_TRUE(TestJournal().empty());
+    SendMessageToObject(*first, kOnLayersChanged, data);
+    EXPECT_EQ(TestJournal(), (Journal{"OnLayersChanged first"}));
+    SendMessageToObject(*detached, kOnLayersChanged, data);
+    SendMessageToObject(*detached, kOnTriggerStay, data);   // no handler: nothing
+    EXPECT_EQ(TestJournal(), (Journal{"OnLayersChanged first", "OnLayersChanged detached"}));
+    DeleteObject(detached);
+}
+
+TEST_F(GameObjectTest, HideFlagsArePassedOnToEveryComponent)
+{
+    GameObject* go = Root("A");
+    AddTestComponent(*go, "a");
+    AddTestComponent(*go, "b", OtherTestComponent::GetClassTypeStatic());
+    go->SetHideFlags(5);
+    EXPECT_EQ(go->GetHideFlags(), 5u);
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        EXPECT_EQ(go->GetComponentAt(i).GetHideFlags(), 5u) << i;
+    go->SetHideFlags(2);   // replaced, not merged
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        EXPECT_EQ(go->GetComponentAt(i).GetHideFlags(), 2u) << i;
+    EXPECT_EQ(AddTestComponent(*go, "late")->GetHideFlags(), 2u);
+}
 }

@@ -165,4 +165,41 @@ TEST_F(GameObjectTransformTest, RepairMergesTransformsIntoOneRectTransform)
     DeleteObject(first);
     DeleteObject(last);
 }
+// The Transform itself never goes on its own: the removal check names it in its own words, the
+// destroy rule (when the removal check is skipped) by the type's name; a RectTransform is named
+// by its type either way.
+TEST_F(GameObjectTransformTest, TransformsAreNeverDestroyedAlone)
+{
+    struct Case
+    {
+        const char* className;
+        bool skipRemovalCheck;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Transform", false,
+            "Can't destroy Transform component of 'A'. If you want to destroy the game object, please call 'Destroy' on the game object instead. "
+            "Destroying the transform component is not allowed."},
+        {"Transform", true,
+            "Can't destroy Transform component of 'A'. If you want to destroy the game object, please call 'Destroy' on the game object instead. "
+            "Destroying the Transform component is not allowed."},
+        {"RectTransform", false,
+            "Can't destroy RectTransform component of 'A'. If you want to destroy the game object, please call 'Destroy' on the game object instead. "
+            "Destroying the RectTransform component is not allowed."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + (c.skipRemovalCheck ? " skipping the removal check" : ""));
+        GameObject* go = CreateGameObjectWithComponents("A", c.className, nullptr);
+        roots.push_back(go->GetInstanceID());
+        Orvan::Component* transform = go->GetTransformComponent();
+        ASSERT_NE(transform, nullptr);
+        ASSERT_STREQ(transform->GetTypeDescriptor()->className, c.className);
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(DestroyObjectChecked(transform, c.skipRemovalCheck));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{c.text});
+        EXPECT_EQ(log.Entries()[0].instanceID, transform->GetInstanceID());
+        EXPECT_EQ(go->GetTransformComponent(), transform);
+    }
+}
 }
