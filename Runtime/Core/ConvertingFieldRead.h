@@ -8,6 +8,20 @@
 
 namespace transfer_detail
 {
+// Runs read() on the named field when it is stored with the wanted type, and closes only a field
+// that was found. True when read() ran.
+template<class TTransfer, class TRead>
+bool ReadStoredField(TTransfer& transfer, const char* name, const char* typeName, TRead&& read)
+{
+    typename TTransfer::ConversionFunction conversion = nullptr;
+    const int found = transfer.BeginField(name, typeName, conversion, 0);
+    if (found > 0)
+        read();
+    if (found != 0)
+        transfer.EndField();
+    return found > 0;
+}
+
 // False only when a stored value could not be read; stored (when given) tells whether the field
 // gave the value.
 template<class TTransfer, class T>

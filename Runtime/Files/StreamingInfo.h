@@ -35,16 +35,11 @@ struct StreamingInfo
 template<class TTransfer>
 void TransferStreamingInfoConvertingRead(StreamingInfo& info, TTransfer& transfer)
 {
-    typename TTransfer::ConversionFunction conversion = nullptr;
-    const int found = transfer.BeginField("m_Source", "string", conversion, 0);
-    if (found > 0)
-    {
+    transfer_detail::ReadStoredField(transfer, "m_Source", "string", [&] {
         core::string path(kMemFile);
         if (TransferStringConvertingRead(path, transfer))
             info.path = path;
-    }
-    if (found != 0)
-        transfer.EndField();
+    });
     transfer_detail::ReadStoredValue(transfer, "m_Offset", "UInt64", info.offset);
     transfer_detail::ReadStoredValue(transfer, "m_Size", "UInt64", info.size);
 }

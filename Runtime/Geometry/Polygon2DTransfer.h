@@ -72,11 +72,9 @@ bool TransferPolygon2DBinaryRead(Polygon2D& polygon, TTransfer& transfer)
 template<class TTransfer>
 bool TransferPolygon2DConvertingRead(Polygon2D& polygon, TTransfer& transfer)
 {
-    typename TTransfer::ConversionFunction conversion = nullptr;
-    const int found = transfer.BeginField("m_Paths", "vector", conversion, 0);
-    bool ok = found > 0;
-    if (ok)
-    {
+    bool ok = false;
+    transfer_detail::ReadStoredField(transfer, "m_Paths", "vector", [&] {
+        ok = true;
         dynamic_array<Polygon2D::Path> paths(polygon.GetMemoryLabel());
         const size_t pointSize = transfer.NeedsSwap() ? 0 : sizeof(Vector2f);
         ok = transfer_detail::ConvertingReadArray(
@@ -96,9 +94,7 @@ bool TransferPolygon2DConvertingRead(Polygon2D& polygon, TTransfer& transfer)
              ok;
         if (ok)
             polygon.SwapPaths(paths);
-    }
-    if (found != 0)
-        transfer.EndField();
+    });
     return ok;
 }
 

@@ -78,10 +78,7 @@ bool TransferAnimationCurveConvertingRead(AnimationCurveTpl<T>& curve, TTransfer
     typedef KeyframeTpl<T> KeyframeType;
     typename AnimationCurveTpl<T>::KeyframeArray& keys = curve.GetKeys();
     bool ok = true;
-    typename TTransfer::ConversionFunction conversion = nullptr;
-    const int curveFound = transfer.BeginField("m_Curve", "vector", conversion, 0);
-    if (curveFound > 0)
-    {
+    transfer_detail::ReadStoredField(transfer, "m_Curve", "vector", [&] {
         // The bulk path swaps only single 4-byte values; swapped keys are read one by one.
         const size_t bulkSize = transfer.NeedsSwap() ? 0 : sizeof(KeyframeType);
         ok = transfer_detail::ConvertingReadArray(
@@ -92,9 +89,7 @@ bool TransferAnimationCurveConvertingRead(AnimationCurveTpl<T>& curve, TTransfer
                 if (transfer.ReadAt(transfer.CurrentFieldPosition(), &keys[i], sizeof(KeyframeType)) && transfer.NeedsSwap())
                     curve_transfer_detail::SwapWords(&keys[i], sizeof(KeyframeType));
             });
-    }
-    if (curveFound != 0)
-        transfer.EndField();
+    });
     int32_t pre = curve.GetPreInfinity(), post = curve.GetPostInfinity(), order = curve.GetRotationOrder();
     ok = transfer_detail::ReadStoredValue(transfer, "m_PreInfinity", "int", pre) && ok;
     ok = transfer_detail::ReadStoredValue(transfer, "m_PostInfinity", "int", post) && ok;

@@ -1,6 +1,7 @@
 #pragma once
 // The base of named assets: one field, "m_Name".
 #include "Runtime/Core/ConstantString.h"
+#include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/CoreStringTransfer.h"
 #include "Runtime/Objects/EditorExtension.h"
 
@@ -41,16 +42,11 @@ public:
     template<class TTransfer>
     void TransferNameConvertingRead(TTransfer& transfer)
     {
-        typename TTransfer::ConversionFunction conversion = nullptr;
-        const int found = transfer.BeginField("m_Name", "string", conversion, 0);
-        if (found > 0)
-        {
+        transfer_detail::ReadStoredField(transfer, "m_Name", "string", [&] {
             core::string name(kMemTempAlloc);
             if (TransferStringConvertingRead(name, transfer))
                 m_Name.ConstantStringAssign(name.c_str(), name.size(), kMemString);
-        }
-        if (found != 0)
-            transfer.EndField();
+        });
     }
 
 protected:

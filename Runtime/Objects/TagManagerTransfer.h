@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/ConvertingArrayRead.h"
+#include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/CoreStringTransfer.h"
 #include "Runtime/Core/DynamicArrayTransfer.h"
 #include "Runtime/Core/StlAllocator.h"
@@ -68,26 +69,10 @@ bool TransferTagManagerRead(TagManager& tags, TTransfer& transfer)
     return true;
 }
 
-namespace tag_manager_detail
-{
-// Runs read() on the named field when it is stored with the wanted type; closes what was opened.
-template<class TTransfer, class TRead>
-bool ReadStoredField(TTransfer& transfer, const char* name, const char* typeName, TRead&& read)
-{
-    typename TTransfer::ConversionFunction conversion = nullptr;
-    const int found = transfer.BeginField(name, typeName, conversion, 0);
-    if (found > 0)
-        read();
-    if (found != 0)
-        transfer.EndField();
-    return found > 0;
-}
-}
-
 template<class TTransfer>
 void TransferTagManagerConvertingRead(TagManager& tags, TTransfer& transfer)
 {
-    using tag_manager_detail::ReadStoredField;
+    using transfer_detail::ReadStoredField;
     TagManagerStringVector userTags{stl_allocator<core::string>(kMemTempAlloc)};
     TagManagerStringVector layers{stl_allocator<core::string>(kMemTempAlloc)};
     std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry>> sortingLayers{stl_allocator<SortingLayerEntry>(kMemTempAlloc)};
