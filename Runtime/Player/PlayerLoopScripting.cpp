@@ -1,0 +1,16 @@
+#include "Runtime/Player/PlayerLoopScripting.h"
+
+namespace
+{
+IPlayerLoopScripting* gScripting = nullptr;
+}
+
+IPlayerLoopScripting* GetPlayerLoopScripting()
+{
+    return gScripting;
+}
+
+void SetPlayerLoopScripting(IPlayerLoopScripting* scripting)
+{
+    gScripting = scripting;
+}
