@@ -32,6 +32,37 @@ struct KeyedEntry
     ComponentPairEntry entry;
 };
 
+// Entries grouped by class (each class's in the order added), with the class of each entry beside
+// them so a query is one binary search.
+struct PairTable
+{
+    dynamic_array<const TypeDescriptor*> keys{kMemDynamicArray};
+    dynamic_array<ComponentPairEntry> entries{kMemDynamicArray};
+
+    void Clear()
+    {
+        keys.clear();
+        entries.clear();
+    }
+    void Fill(dynamic_array<KeyedEntry>& added)
+    {
+        std::stable_sort(added.begin(), added.end(), [](const KeyedEntry& a, const KeyedEntry& b) { return a.key < b.key; });
+        for (const KeyedEntry& item : added)
+        {
+            keys.push_back(item.key);
+            entries.push_back(item.entry);
+        }
+    }
+    ComponentPairEntries Find(const TypeDescriptor* type) const
+    {
+        const auto range = std::equal_range(keys.begin(), keys.end(), type);
+        ComponentPairEntries found;
+        found.first = entries.begin() + (range.first - keys.begin());
+        found.last = entries.begin() + (range.second - keys.begin());
+        return found;
+    }
+};
+
 class Tables : public ComponentRequirements
 {
 public:
@@ -52,18 +83,19 @@ public:
         if (m_Built)
             return;
         m_Built = true;
-        m_Required.clear();
-        m_Conflicting.clear();
+        m_Required.Clear();
+        m_Conflicting.Clear();
         m_Multiple.clear();
 
+        dynamic_array<KeyedEntry> added(kMemTempAlloc);
         const EngineModuleDescriptor& core = GetEngineModuleDescriptor(kEngineModule_Core);
-        AddPairs(m_Required, core.pairs, core.pairCount);
+        AddPairs(added, core.pairs, core.pairCount);
         for (const EngineModuleDescriptor* module : GetEngineModuleRegistry().modules)
-            AddPairs(m_Required, module->pairs, module->pairCount);
-        AddPairs(m_Conflicting, kConflictPairs, sizeof(kConflictPairs) / sizeof(kConflictPairs[0]));
-        // Each class's entries stay in the order they were added.
-        SortByKey(m_Required);
-        SortByKey(m_Conflicting);
+            AddPairs(added, module->pairs, module->pairCount);
+        m_Required.Fill(added);
+        added.clear();
+        AddPairs(added, kConflictPairs, sizeof(kConflictPairs) / sizeof(kConflictPairs[0]));
+        m_Conflicting.Fill(added);
 
         for (const char* name : kMultipleInstanceClasses)
         {
@@ -79,15 +111,7 @@ public:
     ComponentPairEntries Find(bool required, const TypeDescriptor* type)
     {
         EnsureBuilt();
-        const dynamic_array<KeyedEntry>& table = required ? m_Required : m_Conflicting;
-        const auto range = std::equal_range(table.begin(), table.end(), KeyedEntry{type, {}}, ByKey);
-        ComponentPairEntries entries;
-        if (range.first != range.second)
-        {
-            entries.first = &range.first->entry;
-            entries.last = entries.first + (range.second - range.first);
-        }
-        return entries;
+        return (required ? m_Required : m_Conflicting).Find(type);
     }
 
     bool AllowsMultiple(const TypeDescriptor* type)
@@ -97,9 +121,6 @@ public:
     }
 
 private:
-    static bool ByKey(const KeyedEntry& a, const KeyedEntry& b) { return a.key < b.key; }
-    static void SortByKey(dynamic_array<KeyedEntry>& table) { std::stable_sort(table.begin(), table.end(), ByKey); }
-
     // For each pair whose classes are both registered: an entry on the class and every class
     // derived from it.
     static void AddPairs(dynamic_array<KeyedEntry>& table, const RequiredComponentPair* pairs, size_t count)
@@ -122,8 +143,8 @@ private:
     }
 
     bool m_Built = false;
-    dynamic_array<KeyedEntry> m_Required{kMemDynamicArray};
-    dynamic_array<KeyedEntry> m_Conflicting{kMemDynamicArray};
+    PairTable m_Required;
+    PairTable m_Conflicting;
     // Sorted by descriptor address.
     dynamic_array<const TypeDescriptor*> m_Multiple{kMemDynamicArray};
 };
