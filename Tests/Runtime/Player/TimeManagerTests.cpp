@@ -2,6 +2,7 @@
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/TimeBindings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/LogCapture.h"
@@ -400,5 +401,34 @@ TEST_F(TimeManagerTest, WrittenFormReadsBackThroughItsOwnTypeTree)
     EXPECT_EQ(copy->GetTimeScale(), 0.5f);
     EXPECT_EQ(copy->GetMaximumParticleTimestep(), 0.03f);
     DeleteObject(copy);
+}
+}
+
+namespace
+{
+TEST_F(TimeManagerTest, TimeCallsReadTheActiveClockOfTheLoadedManager)
+{
+    EXPECT_EQ(Time_Get_DeltaTime(), 0.0f);
+    Time_Set_TimeScale(2.0f);
+    SetGlobalManager(kTimeManagerIndex, time);
+    StartPlaying(2.0f);
+    Frame(0.25);
+    EXPECT_EQ(Time_Get_Time(), static_cast<float>(time->GetCurrentTime()));
+    EXPECT_EQ(Time_Get_DeltaTime(), time->GetDeltaTime());
+    EXPECT_EQ(Time_Get_FrameCount(), 3);
+    EXPECT_EQ(Time_Get_TimeScale(), 2.0f);
+    EXPECT_EQ(Time_Get_FixedDeltaTime(), 0.02f);
+    EXPECT_EQ(Time_Get_RealtimeSinceStartup(), 0.25f);
+    ASSERT_TRUE(time->AdvanceFixedStep());
+    EXPECT_EQ(Time_Get_Time(), static_cast<float>(time->GetFixedTime()));
+    EXPECT_EQ(Time_Get_DeltaTime(), 0.02f);
+    Time_Set_TimeScale(0.5f);
+    EXPECT_EQ(time->GetTimeScale(), 0.5f);
+
+    size_t count = 0;
+    const TimeInternalCall* calls = GetTimeInternalCalls(count);
+    ASSERT_EQ(count, 10u);
+    EXPECT_STREQ(calls[0].fullName, "OrvanEngine.Time::get_time");
+    EXPECT_STREQ(calls[9].fullName, "OrvanEngine.Time::get_realtimeSinceStartup");
 }
 }
