@@ -4,44 +4,37 @@
 
 float Time_Get_Time()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<float>(time->GetCurrentTime()) : 0.0f;
+    return static_cast<float>(ReadLoadedTimeManager(&TimeManager::GetCurrentTime));
 }
 
 float Time_Get_DeltaTime()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetDeltaTime() : 0.0f;
+    return ReadLoadedTimeManager(&TimeManager::GetDeltaTime);
 }
 
 float Time_Get_FixedTime()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<float>(time->GetFixedTime()) : 0.0f;
+    return static_cast<float>(ReadLoadedTimeManager(&TimeManager::GetFixedTime));
 }
 
 float Time_Get_UnscaledTime()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<float>(time->GetUnscaledTime()) : 0.0f;
+    return static_cast<float>(ReadLoadedTimeManager(&TimeManager::GetUnscaledTime));
 }
 
 float Time_Get_UnscaledDeltaTime()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f;
+    return ReadLoadedTimeManager(&TimeManager::GetUnscaledDeltaTime);
 }
 
 float Time_Get_FixedDeltaTime()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
+    return ReadLoadedTimeManager(&TimeManager::GetFixedDeltaTime);
 }
 
 float Time_Get_TimeScale()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetTimeScale() : 0.0f;
+    return ReadLoadedTimeManager(&TimeManager::GetTimeScale);
 }
 
 void Time_Set_TimeScale(float value)
@@ -52,14 +45,12 @@ void Time_Set_TimeScale(float value)
 
 int32_t Time_Get_FrameCount()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetFrameCount() : 0;
+    return ReadLoadedTimeManager(&TimeManager::GetFrameCount);
 }
 
 float Time_Get_RealtimeSinceStartup()
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? static_cast<float>(time->GetRealtimeSinceStartup()) : 0.0f;
+    return static_cast<float>(ReadLoadedTimeManager(&TimeManager::GetRealtimeSinceStartup));
 }
 
 const TimeInternalCall* GetTimeInternalCalls(size_t& count)

@@ -22,26 +22,10 @@ RawClockFunction gRawClock = &GetTimeSinceStartup;
 class LoadedTimeManagerClock : public GameClock
 {
 public:
-    double GetFixedTime() const override
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetFixedTime() : 0.0;
-    }
-    double GetFrameTime() const override
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetFrameTime() : 0.0;
-    }
-    double GetCurrentTime() const override
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetCurrentTime() : 0.0;
-    }
-    int32_t GetFrameCount() const override
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetFrameCount() : 0;
-    }
+    double GetFixedTime() const override { return ReadLoadedTimeManager(&TimeManager::GetFixedTime); }
+    double GetFrameTime() const override { return ReadLoadedTimeManager(&TimeManager::GetFrameTime); }
+    double GetCurrentTime() const override { return ReadLoadedTimeManager(&TimeManager::GetCurrentTime); }
+    int32_t GetFrameCount() const override { return ReadLoadedTimeManager(&TimeManager::GetFrameCount); }
 };
 
 LoadedTimeManagerClock gLoadedClock;

@@ -118,3 +118,11 @@ private:
 // Global manager 7; null before the managers are loaded.
 TimeManager& GetTimeManager();
 TimeManager* GetTimeManagerPtr();
+
+// A value of the loaded time manager, or the type's zero before one is loaded.
+template<typename R>
+R ReadLoadedTimeManager(R (TimeManager::*getter)() const)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? (time->*getter)() : R();
+}
