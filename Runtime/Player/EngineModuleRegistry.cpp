@@ -1,13 +1,5 @@
 #include "Runtime/Player/EngineModuleRegistry.h"
 
-#include "Runtime/Core/RuntimeInitialize.h"
-
-namespace
-{
-// The module that lives with the job system: always present, no pairs.
-const EngineModuleDescriptor kJobsModule = {"Jobs", nullptr, 0};
-}
-
 EngineModuleRegistry& GetEngineModuleRegistry()
 {
     static EngineModuleRegistry registry;
@@ -21,17 +13,6 @@ void RegisterEngineModule(const EngineModuleDescriptor& module, void (*initializ
     registry.modules.push_back(&module);
     registry.initializeCallbacks.Register(nullptr, initialize, userData);
     registry.cleanupCallbacks.Register(nullptr, cleanup, userData);
-}
-
-void EnsureEngineModulesRegistered()
-{
-    EngineModuleRegistry& registry = GetEngineModuleRegistry();
-    if (registry.registered)
-        return;
-    RegisterEngineModule(kJobsModule, [](const void*) {}, [](const void*) {}, nullptr);
-    RegisterEngineModules();
-    RunRuntimeInitCallbacks();
-    registry.registered = true;
 }
 
 void RunEngineModuleInitializers()

@@ -2,8 +2,13 @@
 // classes this build registers are listed; the modules' other pairs name classes it leaves out.
 #include "Runtime/Player/EngineModuleRegistry.h"
 
+#include "Runtime/Core/RuntimeInitialize.h"
+
 namespace
 {
+// The module that lives with the job system: always present, no pairs.
+const EngineModuleDescriptor kJobsModule = {"Jobs", nullptr, 0};
+
 const RequiredComponentPair kCorePairs[] = {
     {"Camera", "Transform"}, {"GUIElement", "Transform"}, {"TrailRenderer", "Transform"}, {"LineRenderer", "Transform"},
     {"Renderer", "Transform"}, {"Light", "Transform"}, {"MeshFilter", "Transform"}, {"MeshRenderer", "Transform"},
@@ -89,6 +94,17 @@ void CleanupModule(const void* userData)
     if (state.hooks.stop != nullptr)
         state.hooks.stop();
 }
+}
+
+void EnsureEngineModulesRegistered()
+{
+    EngineModuleRegistry& registry = GetEngineModuleRegistry();
+    if (registry.registered)
+        return;
+    RegisterEngineModule(kJobsModule, [](const void*) {}, [](const void*) {}, nullptr);
+    RegisterEngineModules();
+    RunRuntimeInitCallbacks();
+    registry.registered = true;
 }
 
 void RegisterEngineModules()
