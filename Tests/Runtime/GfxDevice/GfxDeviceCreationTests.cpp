@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -145,6 +147,22 @@ TEST_F(GfxDeviceCreationTest, OpenGLESStartsADirectDeviceWhateverTheOptions)
     EXPECT_TRUE(IsBackendDeviceOwnerThread());
     EXPECT_EQ(g_Events, (std::vector<std::string>{"factory 11", "render object map", "no active render texture", "sync hook 1",
         "sync hook 2", "shell ready"}));
+}
+
+TEST_F(GfxDeviceCreationTest, StartFinishesCapsAndMakesTheReleaseQueueOnlyWhenEnabled)
+{
+    static int s_CapsReady = 0;
+    s_CapsReady = 0;
+    auto capsReady = [] { ++s_CapsReady; };
+    GetGlobalCallbacks().graphicsCapabilitiesUpdated.Register(capsReady);
+    GetGfxDeviceCreationHooks().createDeferredGpuReleaseQueue = [] { g_Events.push_back("release queue"); };
+    GetGraphicsCaps().hasDeferredGpuRelease = true;
+    ASSERT_NE(StartGraphicsDevice(), nullptr);
+    GetGraphicsCaps().hasDeferredGpuRelease = false;
+    GetGlobalCallbacks().graphicsCapabilitiesUpdated.Unregister(capsReady);
+    EXPECT_EQ(s_CapsReady, 1);
+    EXPECT_EQ(g_Events, (std::vector<std::string>{"factory 11", "render object map", "release queue", "no active render texture",
+        "sync hook 1", "sync hook 2", "shell ready"}));
 }
 
 TEST_F(GfxDeviceCreationTest, DirectJobsModeIsDirectOnThreadableRenderers)

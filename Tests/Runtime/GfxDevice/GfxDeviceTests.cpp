@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -8,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -306,6 +308,26 @@ TEST(GfxDeviceTest, DestroyingADeviceGivesItsTextureIDsBack)
         EXPECT_EQ(device.GetDeviceTextureIDs().size(), 3u);
     }
     EXPECT_EQ(pool.WaitingCount(), waitingBefore + 3);
+}
+
+TEST(GfxDeviceTest, AttachedFrameTimingManagerAnswersNothingAndDiesWithTheDevice)
+{
+    struct TimingDevice : NullGfxDevice
+    {
+        TimingDevice()
+        {
+            void* memory = ORVAN_MALLOC(kMemGfxDevice, sizeof(FrameTimingManager));
+            m_FrameTimingManager = new (memory) FrameTimingManager();
+        }
+    };
+    TimingDevice device;
+    FrameTimingManager* manager = device.QueryFrameTimingManager();
+    ASSERT_NE(manager, nullptr);
+    manager->CollectFrameTimings();
+    manager->RefreshFrameTimings();
+    EXPECT_EQ(manager->QueryDisplayTimingValue(), 0.0f);
+    EXPECT_EQ(manager->QueryTimingCounterA(), 0);
+    EXPECT_EQ(manager->QueryTimingCounterB(), 0);
 }
 
 TEST(GfxDeviceTest, ViewAndProjectionMatricesFeedTheBuiltins)
