@@ -343,23 +343,32 @@ void GfxDevice::RunComputeSkinning(GfxBuffer* const*, GfxBuffer*, GfxBuffer*, in
 void GfxDevice::RunComputeBlendShapes(GfxBuffer*, GfxBuffer*, int, int, uint32_t, float) {}
 void GfxDevice::UploadBonesToComputeBuffer(GfxBuffer*, const BoneMatrixRecord&) {}
 
+namespace
+{
+void FillSurfaceHeader(RenderSurfaceBase& surface, TextureID texture, int width, int height, int samples, int depth,
+    TextureDimension dim, uint32_t flags)
+{
+    surface.textureID = texture;
+    surface.width = surface.scaledWidth = static_cast<uint16_t>(width);
+    surface.height = surface.scaledHeight = static_cast<uint16_t>(height);
+    surface.depth = static_cast<uint16_t>(depth);
+    surface.samples = static_cast<uint8_t>(samples < 1 ? 1 : samples);
+    surface.dim = dim;
+    surface.flags = flags;
+    // Memoryless contents are never loaded or stored.
+    surface.loadAction = kLoadActionDontCare;
+    surface.storeAction = (flags & kSurfaceCreateMemoryless) ? kStoreActionDontCare : kStoreActionStore;
+}
+}
+
 RenderSurfaceBase* GfxDevice::MakeColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, GraphicsFormat format, uint32_t flags)
 {
     RenderSurfaceBase* surface = AllocateSurfaceRecord(true);
     if (surface == nullptr)
         return nullptr;
-    surface->textureID = texture;
-    surface->width = surface->scaledWidth = static_cast<uint16_t>(width);
-    surface->height = surface->scaledHeight = static_cast<uint16_t>(height);
-    surface->depth = static_cast<uint16_t>(depth);
-    surface->samples = static_cast<uint8_t>(samples < 1 ? 1 : samples);
-    surface->dim = dim;
-    surface->flags = flags;
+    FillSurfaceHeader(*surface, texture, width, height, samples, depth, dim, flags);
     if (flags & kSurfaceCreateMipmap)
         surface->mipCount = static_cast<uint8_t>(CalculateMipMapCount(width, height, dim == kTexDim3D ? depth : 1));
-    const bool memoryless = (flags & kSurfaceCreateMemoryless) != 0;
-    surface->loadAction = kLoadActionDontCare;
-    surface->storeAction = memoryless ? kStoreActionDontCare : kStoreActionStore;
     if (!CreateColorSurfaceStorage(surface, format))
         surface->flags |= kSurfaceCreateFailed;
     if (flags & kSurfaceCreateDynamicScale)
@@ -372,16 +381,7 @@ RenderSurfaceBase* GfxDevice::MakeDepthSurface(TextureID texture, int width, int
     RenderSurfaceBase* surface = AllocateSurfaceRecord(false);
     if (surface == nullptr)
         return nullptr;
-    surface->textureID = texture;
-    surface->width = surface->scaledWidth = static_cast<uint16_t>(width);
-    surface->height = surface->scaledHeight = static_cast<uint16_t>(height);
-    surface->depth = static_cast<uint16_t>(depth);
-    surface->samples = static_cast<uint8_t>(samples < 1 ? 1 : samples);
-    surface->dim = dim;
-    surface->flags = flags;
-    const bool memoryless = (flags & kSurfaceCreateMemoryless) != 0;
-    surface->loadAction = kLoadActionDontCare;
-    surface->storeAction = memoryless ? kStoreActionDontCare : kStoreActionStore;
+    FillSurfaceHeader(*surface, texture, width, height, samples, depth, dim, flags);
     if (!CreateDepthSurfaceStorage(surface, depthFormat))
         surface->flags |= kSurfaceCreateFailed;
     if (flags & kSurfaceCreateDynamicScale)

@@ -330,6 +330,33 @@ TEST(GfxDeviceTest, AttachedFrameTimingManagerAnswersNothingAndDiesWithTheDevice
     EXPECT_EQ(manager->QueryTimingCounterB(), 0);
 }
 
+TEST(GfxDeviceTest, SurfacesRecordTheirHeaderAndAFailedStorage)
+{
+    struct FailingDevice : NullGfxDevice
+    {
+        bool CreateDepthSurfaceStorage(RenderSurfaceBase*, GraphicsFormat) override { return false; }
+    };
+    FailingDevice device;
+    RenderSurfaceBase* depth = device.MakeDepthSurface(12, 16, 8, 0, 1, kTexDim2D, kFormatD24_UNorm_S8_UInt, kSurfaceCreateMemoryless);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->flags, kSurfaceCreateMemoryless | kSurfaceCreateFailed);
+    EXPECT_EQ(depth->colorSurface, 0);
+    EXPECT_EQ(depth->samples, 1);
+    EXPECT_EQ(depth->textureID, 12u);
+    EXPECT_EQ(depth->loadAction, kLoadActionDontCare);
+    EXPECT_EQ(depth->storeAction, kStoreActionDontCare);
+    RenderSurfaceBase* volume = device.MakeColorSurface(0, 64, 64, 1, 128, kTexDim3D, kFormatRGBA8_UNorm, kSurfaceCreateMipmap);
+    EXPECT_EQ(volume->mipCount, 8);
+    EXPECT_EQ(volume->storeAction, kStoreActionStore);
+    RenderSurfaceBase* copy = device.AllocateSurfaceRecord(true);
+    device.CopySurfaceRecord(copy, volume);
+    EXPECT_EQ(copy->depth, 128);
+    device.DisposeSurface(&copy);
+    device.DisposeSurface(&volume);
+    device.DisposeSurface(&depth);
+    EXPECT_EQ(depth, nullptr);
+}
+
 TEST(GfxDeviceTest, ViewAndProjectionMatricesFeedTheBuiltins)
 {
     NullGfxDevice device;
