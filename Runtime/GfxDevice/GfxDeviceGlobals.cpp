@@ -112,6 +112,12 @@ void SetBackendDeviceOwnerThread(ThreadID thread)
         device->OnOwnerThreadChanged(thread);
 }
 
+std::recursive_mutex& GetGfxDeviceMutex()
+{
+    static std::recursive_mutex s_Mutex;
+    return s_Mutex;
+}
+
 DeviceThreadingMode GetGfxThreadingMode()
 {
     return static_cast<DeviceThreadingMode>(s_ThreadingMode.load(std::memory_order_acquire));

@@ -2,6 +2,8 @@
 // The process-wide device records: the device instance the engine talks to, the real (back-end)
 // device, the thread that owns the real device and the threading mode. They are read from any
 // thread without a lock, so each is an atomic (acquire loads, release stores).
+#include <mutex>
+
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -26,6 +28,10 @@ bool IsBackendDeviceOwnerThread();
 ThreadID GetBackendDeviceOwnerThread();
 // Records the owner, then tells the real device (when one exists).
 void SetBackendDeviceOwnerThread(ThreadID thread);
+
+// The process-wide recursive graphics-device mutex (taken where a device creates shared
+// objects on first use from any thread).
+std::recursive_mutex& GetGfxDeviceMutex();
 
 DeviceThreadingMode GetGfxThreadingMode();
 void SetGfxThreadingMode(DeviceThreadingMode mode);

@@ -72,6 +72,20 @@ TEST(TextureIDPoolTest, ZeroIsIgnoredAndBadOrRepeatedReleasesAreRefused)
     EXPECT_EQ(log.Count(), 0u);
 }
 
+TEST(TextureIDPoolTest, LongRunsKeepFirstInFirstOutOrder)
+{
+    DelayedReuseIdAllocator allocator(1024);
+    for (uint32_t i = 0; i < 12000; ++i)
+        EXPECT_EQ(allocator.Allocate(), i);
+    for (uint32_t i = 0; i < 12000; ++i)
+        allocator.Release(i);
+    // 12000 waiting: the oldest come back in release order until only 1024 wait.
+    for (uint32_t i = 0; i < 12000 - 1024; ++i)
+        ASSERT_EQ(allocator.Allocate(), i);
+    EXPECT_EQ(allocator.WaitingCount(), 1024u);
+    EXPECT_EQ(allocator.Allocate(), 12000u);
+}
+
 TEST(ComputeBufferIDTest, IdsCountUpAndAreNeverReused)
 {
     NullGfxDevice device;
