@@ -102,10 +102,7 @@ void RunLoop::AddFrameSource(const std::shared_ptr<RunLoopSource>& source, const
 void RunLoop::RemoveSource(const RunLoopSource* source)
 {
     std::lock_guard lock(m_Mutex);
-    auto matches = [source](const SourceEntry& entry) {
-        auto locked = entry.source.lock();
-        return !locked || locked.get() == source;
-    };
+    auto matches = [source](const SourceEntry& entry) { return entry.source.get() == source; };
     std::erase_if(m_InputSources, matches);
     std::erase_if(m_FrameSources, matches);
 }
@@ -161,8 +158,8 @@ double RunLoop::EarliestDueLocked(const std::string& mode) const
     auto consider = [&](const std::vector<SourceEntry>& list) {
         for (const auto& entry : list)
         {
-            auto source = entry.source.lock();
-            if (source && ModeServes(entry.mode, mode))
+            const auto& source = entry.source;
+            if (ModeServes(entry.mode, mode))
                 earliest = std::min(earliest, source->NextDueTime());
         }
     };
@@ -234,9 +231,8 @@ void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& 
         double now = m_Clock.Uptime();
         for (const auto& entry : list)
         {
-            auto source = entry.source.lock();
-            if (source && ModeServes(entry.mode, mode) && source->NextDueTime() <= now)
-                due.push_back(std::move(source));
+            if (ModeServes(entry.mode, mode) && entry.source->NextDueTime() <= now)
+                due.push_back(entry.source);
         }
     }
     for (const auto& source : due)
@@ -325,5 +321,6 @@ void RunLoop::Reset()
     m_FramesSuspended = false;
     m_StopRequested = false;
     m_TurnCount = 0;
+    m_FrameTicks = 0;
 }
 }

@@ -91,6 +91,9 @@ public:
     void Stop();
 
     uint64_t TurnCount() const { return m_TurnCount; }
+    // Frame pumps count their ticks here, so the host can end a run after N frames.
+    void CountFrameTick() { ++m_FrameTicks; }
+    uint64_t FrameTicks() const { return m_FrameTicks; }
     // Forgets every timer, perform, block, source and observer (a fresh run on the same loop).
     void Reset();
 
@@ -106,7 +109,7 @@ private:
     };
     struct SourceEntry
     {
-        std::weak_ptr<RunLoopSource> source;
+        std::shared_ptr<RunLoopSource> source;    // the loop keeps its sources until removed
         std::string mode;
     };
     // Timed items ordered by due time, then by the order they were added.
@@ -131,5 +134,6 @@ private:
     bool m_FramesSuspended = false;
     bool m_StopRequested = false;
     uint64_t m_TurnCount = 0;
+    uint64_t m_FrameTicks = 0;
 };
 }

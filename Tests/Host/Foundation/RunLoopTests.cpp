@@ -150,18 +150,19 @@ TEST_F(RunLoopTest, AcceptInputDeliversDueInputWithoutMovingTheClock)
     EXPECT_EQ(Now(), start);
 }
 
-TEST_F(RunLoopTest, RemovedOrDestroyedSourcesAreForgotten)
+TEST_F(RunLoopTest, TheLoopKeepsItsSourcesUntilTheyAreRemoved)
 {
-    auto kept = std::make_shared<JournalSource>(journal, "kept", Now());
     auto removed = std::make_shared<JournalSource>(journal, "removed", Now());
-    auto dropped = std::make_shared<JournalSource>(journal, "dropped", Now());
-    loop.AddFrameSource(kept);
+    auto released = std::make_shared<JournalSource>(journal, "released by its owner", Now());
     loop.AddFrameSource(removed);
-    loop.AddFrameSource(dropped);
+    loop.AddFrameSource(released);
     loop.RemoveSource(removed.get());
-    dropped.reset();
+    std::weak_ptr<JournalSource> watch = released;
+    released.reset();
     loop.RunOnce();
-    EXPECT_EQ(journal, (std::vector<std::string>{At("kept", Now())}));
+    EXPECT_EQ(journal, (std::vector<std::string>{At("released by its owner", Now())}));
+    loop.RemoveSource(watch.lock().get());
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(RunLoopTest, AnIdleLoopWaitsForWorkFromAnotherThreadOrAStop)
