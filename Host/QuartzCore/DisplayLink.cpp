@@ -53,9 +53,14 @@ void DisplayLink::Regrid(double origin, double now)
 {
     m_Origin = origin;
     m_Index = 1;
+    SkipPast(now);
+}
+
+void DisplayLink::SkipPast(double now)
+{
     double interval = Interval();
     if (m_Origin + interval <= now)
-        m_Index = uint64_t(std::floor((now - m_Origin) / interval)) + 1;
+        m_Index = std::max(m_Index, uint64_t(std::floor((now - m_Origin) / interval)) + 1);
     while (m_Origin + double(m_Index) * interval <= now)
         ++m_Index;
 }
@@ -67,7 +72,7 @@ void DisplayLink::SetPaused(bool paused)
     m_Paused = paused;
     // Refreshes that passed while paused are skipped, not delivered late.
     if (!paused && m_RunLoop)
-        Regrid(m_Origin + double(m_Index - 1) * Interval(), Now());
+        SkipPast(Now());
 }
 
 void DisplayLink::SetPreferredFramesPerSecond(int fps)
@@ -110,7 +115,7 @@ void DisplayLink::Fire(double now)
         Action action = m_Action;
         action(*this);
     }
-    if (m_Valid && m_RunLoop && !m_Paused && NextDueTime() <= Now())
-        Regrid(m_Origin + double(m_Index - 1) * Interval(), Now());
+    if (m_Valid && m_RunLoop && !m_Paused)
+        SkipPast(Now());
 }
 }

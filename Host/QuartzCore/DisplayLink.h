@@ -46,6 +46,8 @@ private:
     double Interval() const { return 1.0 / FramesPerSecond(); }
     // Restarts the grid at `origin` and moves to the first slot after `now`.
     void Regrid(double origin, double now);
+    // Moves to the first slot of the grid after `now`.
+    void SkipPast(double now);
     double Now() const;
 
     Action m_Action;
