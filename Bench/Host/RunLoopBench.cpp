@@ -1,10 +1,12 @@
 // What the host costs per frame: one run-loop turn that fires an idle display link (the frame
 // pauses and resumes the link as the shell does, and does no work), against a bare loop that
-// advances the clock and calls the same frame callback directly. Compare the two times.
+// advances the clock and calls the same frame and layout callbacks directly.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
+#include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Host/QuartzCore/DisplayLink.h"
-#include "Host/UIKit/Application.h"
 
 namespace
 {
@@ -21,38 +23,33 @@ void IdleFrame(DisplayLink& link, int64_t& frames)
     link.SetPaused(false);
 }
 
-void BM_RunLoopTurnWithIdleDisplayLink(benchmark::State& state)
+void BM_RunLoopTurnWithIdleDisplayLinkVsBareLoop(benchmark::State& state)
 {
-    Clock clock(ClockMode::Virtual);
-    RunLoop loop(clock);
-    int64_t frames = 0;
-    auto link = DisplayLink::Create([&](DisplayLink& l) { IdleFrame(l, frames); }, 60);
+    Clock loopClock(ClockMode::Virtual);
+    RunLoop loop(loopClock);
+    int64_t loopFrames = 0;
+    auto link = DisplayLink::Create([&](DisplayLink& l) { IdleFrame(l, loopFrames); }, 60);
     link->AddToRunLoop(loop);
     // The end-of-turn layout pass of a running app with nothing marked.
-    loop.SetEndOfTurnObserver(&frames, [] {});
-    for (auto _ : state)
-        loop.RunOnce();
-    state.SetItemsProcessed(frames);
-}
-BENCHMARK(BM_RunLoopTurnWithIdleDisplayLink);
+    loop.SetEndOfTurnObserver(&loopFrames, [] {});
 
-void BM_BareLoopSameCallbacks(benchmark::State& state)
-{
-    Clock clock(ClockMode::Virtual);
-    RunLoop unused(clock);
-    int64_t frames = 0;
-    auto link = DisplayLink::Create(nullptr, 60);
-    std::function<void(DisplayLink&)> frame = [&](DisplayLink& l) { IdleFrame(l, frames); };
+    Clock bareClock(ClockMode::Virtual);
+    int64_t bareFrames = 0;
+    auto bareLink = DisplayLink::Create(nullptr, 60);
+    std::function<void(DisplayLink&)> frame = [&](DisplayLink& l) { IdleFrame(l, bareFrames); };
     std::function<void()> layout = [] {};
-    double next = clock.Uptime();
-    for (auto _ : state)
-    {
-        next += 1.0 / 60;
-        clock.AdvanceTo(next);
-        frame(*link);
-        layout();
-    }
-    state.SetItemsProcessed(frames);
+    double next = bareClock.Uptime();
+
+    orvan::bench::RunAgainstBaseline(
+        state, 64, [&] { loop.RunOnce(); },
+        [&] {
+            next += 1.0 / 60;
+            bareClock.AdvanceTo(next);
+            frame(*bareLink);
+            layout();
+        });
+    if (loopFrames != bareFrames)
+        state.SkipWithError("the run loop missed or added frames");
 }
-BENCHMARK(BM_BareLoopSameCallbacks);
+BENCHMARK(BM_RunLoopTurnWithIdleDisplayLinkVsBareLoop);
 }

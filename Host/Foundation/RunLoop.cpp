@@ -26,9 +26,18 @@ bool RunLoop::ModeServes(const std::string& itemMode, const std::string& runMode
     return itemMode == kCommonRunLoopModes && (mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode);
 }
 
+namespace
+{
+// Negative and NaN delays mean "as soon as possible"; a NaN due time would break the ordering.
+double SanitizedDelay(double delay)
+{
+    return delay >= 0.0 ? delay : 0.0;
+}
+}
+
 RunLoop::TimerId RunLoop::AddTimer(double interval, bool repeats, Callback callback, const std::string& mode)
 {
-    interval = std::max(interval, 0.0);
+    interval = SanitizedDelay(interval);
     std::lock_guard lock(m_Mutex);
     TimerId id = m_NextTimerId++;
     // A repeating timer needs a positive period, or it would be due forever.
@@ -55,7 +64,7 @@ bool RunLoop::InvalidateTimer(TimerId timer)
 void RunLoop::PerformAfterDelay(const void* target, double delay, Callback callback, const std::string& mode)
 {
     std::lock_guard lock(m_Mutex);
-    m_Timed.emplace(TimedKey{m_Clock.Uptime() + std::max(delay, 0.0), m_NextSequence++},
+    m_Timed.emplace(TimedKey{m_Clock.Uptime() + SanitizedDelay(delay), m_NextSequence++},
                     TimedItem{m_NextTimerId++, target, std::move(callback), 0.0, false, mode});
 }
 

@@ -19,6 +19,12 @@ public:
     // and the app domain starts empty.
     UserDefaults(std::filesystem::path file, PlistValue::Dictionary globalDomain);
 
+    // Where the app domain lives: <home>/Library/Preferences/<bundle id>.plist.
+    static std::filesystem::path FileForBundle(const std::filesystem::path& home, const std::string& bundleIdentifier)
+    {
+        return home / "Library" / "Preferences" / (bundleIdentifier + ".plist");
+    }
+
     const std::filesystem::path& FilePath() const { return m_File; }
 
     void SetObject(const std::string& key, PlistValue value);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +106,21 @@ TEST_F(RunLoopTest, CancelledPerformsAndInvalidatedTimersNeverRun)
     for (int i = 0; i < 5; ++i)
         loop.RunOnce(kDefaultRunLoopMode, Now() + 1.0);
     EXPECT_EQ(journal, (std::vector<std::string>{"other"}));
+}
+
+TEST_F(RunLoopTest, NegativeAndNaNDelaysRunOnTheNextTurnAndInfiniteOnesNever)
+{
+    const double start = Now();
+    loop.PerformAfterDelay(this, std::nan(""), [&] { journal.push_back("nan"); });
+    loop.AddTimer(-3.0, false, [&] { journal.push_back("negative"); });
+    loop.AddTimer(std::numeric_limits<double>::infinity(), true, [&] { journal.push_back("never"); });
+    loop.PerformAfterDelay(this, 0.5, [&] { journal.push_back("later"); });
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{"nan", "negative"}));
+    EXPECT_EQ(Now(), start);
+    loop.RunOnce();
+    loop.RunOnce(kDefaultRunLoopMode, start + 100.0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"nan", "negative", "later"}));
 }
 
 TEST_F(RunLoopTest, ModesServeTheirOwnItemsAndTheCommonOnes)

@@ -29,7 +29,8 @@ int64_t ReadAsInteger(const UserDefaults& defaults, const std::string& key, int6
 TEST(HostUserDefaults, StoredKindsSurviveAWriteAndAFreshLoad)
 {
     orvan::test::TempFolder home;
-    auto file = home / "Library/Preferences/com.orvan.test.plist";
+    auto file = UserDefaults::FileForBundle(home.Path(), "com.orvan.test");
+    EXPECT_EQ(file, home / "Library/Preferences/com.orvan.test.plist");
     struct Case
     {
         const char* key;
