@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -25,6 +26,8 @@ public:
     using ObserverToken = uint64_t;
     using Handler = std::function<void(const Notification&)>;
 
+    NotificationCenter();
+
     // An empty name observes every name; a null object observes every sender.
     ObserverToken AddObserver(const std::string& name, const void* object, Handler handler, RunLoop* queue = nullptr);
     void RemoveObserver(ObserverToken token);
@@ -41,11 +44,16 @@ private:
         Handler handler;
         RunLoop* queue = nullptr;
     };
-    bool IsRegistered(ObserverToken token) const;
+    // Shared with deliveries waiting on a queue, which may run after the centre is gone.
+    struct Registry
+    {
+        mutable std::mutex mutex;
+        std::map<ObserverToken, Observer> observers;
+        ObserverToken nextToken = 1;
+        bool IsRegistered(ObserverToken token) const;
+    };
 
-    mutable std::mutex m_Mutex;
-    std::map<ObserverToken, Observer> m_Observers;
-    ObserverToken m_NextToken = 1;
+    std::shared_ptr<Registry> m_Registry;
 };
 
 // The process's default notification centre.

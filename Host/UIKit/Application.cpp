@@ -65,17 +65,16 @@ void Application::Post(const char* name)
     m_Notifications.Post(name, this);
 }
 
-bool Application::Launch(const LaunchOptions& options)
+void Application::Launch(const LaunchOptions& options)
 {
     m_State = ApplicationState::Inactive;
-    if (!m_Delegate->WillFinishLaunching(*this, options) || !m_Delegate->DidFinishLaunching(*this, options))
-        return false;
+    m_Delegate->WillFinishLaunching(*this, options);
+    m_Delegate->DidFinishLaunching(*this, options);
     Post(kDidFinishLaunchingNotification);
     m_RunLoop.DispatchAsync([this] {
         if (m_State == ApplicationState::Inactive && !m_TerminationRequested)
             BecomeActive();
     });
-    return true;
 }
 
 void Application::BecomeActive()

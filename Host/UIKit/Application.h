@@ -86,9 +86,9 @@ public:
     const std::shared_ptr<Window>& KeyWindow() const { return m_KeyWindow; }
     const std::vector<std::shared_ptr<Window>>& Windows() const { return m_Windows; }
 
-    // Launch: will/did finish launching, then becoming active on the next run-loop turn.
-    // False when the delegate refused to finish launching.
-    bool Launch(const LaunchOptions& options);
+    // Launch: will/did finish launching, then becoming active on the next run-loop turn. The
+    // delegate's answers do not stop the launch (the platform only uses them for opening URLs).
+    void Launch(const LaunchOptions& options);
     // Applies one lifecycle event; events that make no sense in the current state are logged
     // and ignored.
     void Send(LifecycleEvent event);

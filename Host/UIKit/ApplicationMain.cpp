@@ -93,12 +93,7 @@ int ApplicationMain(int /*argc*/, char** /*argv*/, const char* delegateClassName
 
     Application application(delegate, runLoop, notifications, environment.profile);
     TerminateSignals signals(runLoop);
-    if (!application.Launch(environment.launchOptions))
-    {
-        foundation::Log("The application delegate refused to finish launching");
-        application.FinishTermination();
-        return 1;
-    }
+    application.Launch(environment.launchOptions);
     const uint64_t firstTick = runLoop.FrameTicks();
     for (;;)
     {

@@ -22,7 +22,7 @@ struct ApplicationEnvironment
     std::optional<uint64_t> frameLimit;    // terminate after this many display-link ticks
 };
 
-// 0 after a clean termination; 1 when the delegate class is missing or refuses to launch.
+// 0 after a clean termination; 1 when the delegate class is missing or is not a delegate.
 int ApplicationMain(int argc, char** argv, const char* delegateClassName,
                     const ApplicationEnvironment& environment = {});
 }

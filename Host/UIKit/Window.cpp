@@ -36,7 +36,10 @@ void Window::MakeKeyAndVisible()
 {
     SetHidden(false);
     m_Key = true;
-    if (Application* application = Application::Shared())
-        application->WindowBecameKey(std::static_pointer_cast<Window>(shared_from_this()));
+    // Only a shared window can be tracked by the application; a window on the stack just shows.
+    auto self = std::static_pointer_cast<Window>(weak_from_this().lock());
+    Application* application = Application::Shared();
+    if (application && self)
+        application->WindowBecameKey(self);
 }
 }

@@ -92,6 +92,15 @@ TEST(HostNotificationCenter, RemovedObserversAreNotCalledEvenMidPostOrOnTheQueue
     loop.RunOnce();
     EXPECT_EQ(journal, (std::vector<std::string>{"first", "queued", "first"}));
     EXPECT_EQ(center.ObserverCount(), 1u);
+
+    // A delivery still waiting on the queue when its centre goes away is dropped.
+    {
+        NotificationCenter shortLived;
+        shortLived.AddObserver("Event", nullptr, [&](const Notification&) { journal.push_back("late"); }, &loop);
+        shortLived.Post("Event");
+    }
+    loop.RunOnce();
+    EXPECT_EQ(journal.back(), "first");
 }
 
 TEST(HostAssertions, ReportsAreLoggedRecordedAndTheProgramGoesOn)

@@ -28,7 +28,8 @@ public:
     bool DidFinishLaunching(Application& app, const LaunchOptions& options) override
     {
         Note("didFinish");
-        return !options.count("refuse") && app.State() == ApplicationState::Inactive;
+        // A "no" changes nothing: the launch goes on.
+        return options.count("answer no") == 0 && app.State() == ApplicationState::Inactive;
     }
     void DidBecomeActive(Application&) override { Note("didBecomeActive"); }
     void WillResignActive(Application&) override { Note("willResignActive"); }
@@ -128,34 +129,28 @@ TEST_F(LifecycleTest, EventsGiveDelegateCallsAndNotificationsInOrder)
     }
 }
 
-TEST_F(LifecycleTest, BadDelegateClassesAndRefusedLaunchesEndWithOne)
+TEST_F(LifecycleTest, BadDelegateClassesEndWithOneAndALaunchAnsweredNoGoesOn)
 {
     struct Case
     {
         const char* className;
-        bool refuse;
-        std::vector<std::string> logged;
-        std::vector<std::string> calls;
+        const char* logged;
     };
-    const Case cases[] = {
-        {"Missing", false, {"Unable to make the application delegate: no class named 'Missing'"}, {}},
-        {"NotADelegate", false, {"Application delegate class 'NotADelegate' is not an application delegate"}, {}},
-        {"JournalDelegate",
-         true,
-         {"The application delegate refused to finish launching"},
-         {"willFinish", "didFinish", "willTerminate", "WillTerminateNotification"}},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : {Case{"Missing", "Unable to make the application delegate: no class named 'Missing'"},
+                          Case{"NotADelegate", "Application delegate class 'NotADelegate' is not an application delegate"}})
     {
-        journal.clear();
-        environment.launchOptions.clear();
-        if (c.refuse)
-            environment.launchOptions["refuse"] = true;
         host::foundation::LogCaptureScope log;
         EXPECT_EQ(ApplicationMain(0, nullptr, c.className, environment), 1) << c.className;
-        EXPECT_EQ(log.Messages(), c.logged) << c.className;
-        EXPECT_EQ(journal, c.calls) << c.className;
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{c.logged});
+        EXPECT_TRUE(journal.empty());
     }
+
+    environment.launchOptions["answer no"] = true;
+    Script({});
+    EXPECT_EQ(ApplicationMain(0, nullptr, "JournalDelegate", environment), 0);
+    std::vector<std::string> expected = kLaunch;
+    expected.insert(expected.end(), kEnd.begin(), kEnd.end());
+    EXPECT_EQ(journal, expected);
 }
 
 TEST_F(LifecycleTest, ATerminateSignalEndsAnIdleAppCleanly)

@@ -94,6 +94,10 @@ TEST(HostWindow, TheRootControllerViewFillsTheWindowAndLayoutRunsTopDown)
     window->LayoutIfNeeded();
     EXPECT_EQ(gles->layouts, 2);
 
+    Window onStack(Rect{{0, 0}, {10, 10}});
+    onStack.MakeKeyAndVisible();
+    EXPECT_FALSE(onStack.IsHidden()) << "a window not held by a shared pointer still shows";
+
     // Swapping the root controller takes the old content out.
     window->SetRootViewController(std::make_shared<ViewController>());
     EXPECT_EQ(content->Superview(), nullptr);
