@@ -35,6 +35,21 @@ TEST(HostPlist, BadTextGivesNoValue)
         EXPECT_FALSE(ParseXmlPlist(text).has_value()) << text;
 }
 
+TEST(HostPlist, NestingBeyondTheLimitGivesNoValue)
+{
+    auto nested = [](int depth) {
+        std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        for (int i = 0; i < depth; ++i)
+            text += "<array>";
+        text += "<true/>";
+        for (int i = 0; i < depth; ++i)
+            text += "</array>";
+        return text + "</plist>";
+    };
+    EXPECT_TRUE(ParseXmlPlist(nested(200)).has_value());
+    EXPECT_FALSE(ParseXmlPlist(nested(300)).has_value());
+}
+
 TEST(HostPlist, FilesAreWrittenAtomicallyAndReadBack)
 {
     orvan::test::TempFolder folder;

@@ -123,6 +123,18 @@ TEST_F(RunLoopTest, NegativeAndNaNDelaysRunOnTheNextTurnAndInfiniteOnesNever)
     EXPECT_EQ(journal, (std::vector<std::string>{"nan", "negative", "later"}));
 }
 
+TEST_F(RunLoopTest, ARepeatingTimerWithoutIntervalFiresOncePerTurn)
+{
+    const double start = Now();
+    int fired = 0;
+    loop.AddTimer(0.0, true, [&] { ++fired; });
+    for (int i = 0; i < 3; ++i)
+        loop.RunOnce();
+    EXPECT_EQ(fired, 3);
+    EXPECT_GT(Now(), start);
+    EXPECT_LT(Now(), start + 0.01);
+}
+
 TEST_F(RunLoopTest, ModesServeTheirOwnItemsAndTheCommonOnes)
 {
     loop.AddTimer(0.0, false, [&] { journal.push_back("default"); }, kDefaultRunLoopMode);
