@@ -1,0 +1,53 @@
+#pragma once
+// The one host clock. Every host timestamp (uptime, boot and wall time, run-loop timers, display-link
+// ticks, event times) comes from it. In real mode it reads the system's monotonic and wall clocks;
+// in virtual mode time stands still until the run loop moves it to the next due item, so a run
+// gives the same timestamps every time.
+#include <atomic>
+
+namespace host::darwin
+{
+enum class ClockMode
+{
+    Real,
+    Virtual,
+};
+
+// Seconds between 1970-01-01 and 2001-01-01, the reference date of host dates.
+inline constexpr double kSecondsFrom1970To2001 = 978307200.0;
+
+class Clock
+{
+public:
+    // Where a virtual clock starts: uptime since boot and the boot moment since 1970.
+    static constexpr double kVirtualStartUptime = 1000.0;
+    static constexpr double kVirtualBootTime = 1767225600.0;    // 2026-01-01 00:00:00 UTC
+
+    explicit Clock(ClockMode mode = ClockMode::Virtual);
+
+    ClockMode Mode() const { return m_Mode; }
+    // Switches mode and starts the virtual timeline afresh.
+    void Reset(ClockMode mode);
+
+    // Seconds since boot (never goes back).
+    double Uptime() const;
+    // The boot moment, in seconds since 1970.
+    double BootTime() const;
+    // Now, in seconds since 1970.
+    double WallTime() const;
+    // Now, in seconds since the 2001 reference date.
+    double ReferenceDate() const { return WallTime() - kSecondsFrom1970To2001; }
+
+    // Virtual mode: moves uptime forward to `uptime`; earlier times are ignored (time never goes
+    // back). Returns false in real mode, where only the system moves time.
+    bool AdvanceTo(double uptime);
+
+private:
+    ClockMode m_Mode;
+    std::atomic<double> m_VirtualUptime;
+    double m_RealBootTime = 0.0;
+};
+
+// The process's host clock. Virtual until the host options choose otherwise.
+Clock& HostClock();
+}

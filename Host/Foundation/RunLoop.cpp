@@ -1,0 +1,335 @@
+#include "Host/Foundation/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace host::foundation
+{
+RunLoop::RunLoop(darwin::Clock& clock) : m_Clock(clock)
+{
+}
+
+RunLoop::~RunLoop() = default;
+
+RunLoop& RunLoop::Main()
+{
+    static RunLoop loop(darwin::HostClock());
+    return loop;
+}
+
+bool RunLoop::ModeServes(const std::string& itemMode, const std::string& runMode)
+{
+    const std::string& mode = runMode == kCommonRunLoopModes ? kDefaultRunLoopMode : runMode;
+    if (itemMode == mode)
+        return true;
+    return itemMode == kCommonRunLoopModes && (mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode);
+}
+
+namespace
+{
+// Negative and NaN delays mean "as soon as possible"; a NaN due time would break the ordering.
+double SanitizedDelay(double delay)
+{
+    return delay >= 0.0 ? delay : 0.0;
+}
+}
+
+RunLoop::TimerId RunLoop::AddTimer(double interval, bool repeats, Callback callback, const std::string& mode)
+{
+    interval = SanitizedDelay(interval);
+    std::lock_guard lock(m_Mutex);
+    TimerId id = m_NextTimerId++;
+    // A repeating timer needs a positive period, or it would be due forever.
+    double period = repeats ? std::max(interval, 1e-4) : interval;
+    m_Timed.emplace(TimedKey{m_Clock.Uptime() + interval, m_NextSequence++},
+                    TimedItem{id, nullptr, std::move(callback), period, repeats, mode});
+    return id;
+}
+
+bool RunLoop::InvalidateTimer(TimerId timer)
+{
+    std::lock_guard lock(m_Mutex);
+    for (auto it = m_Timed.begin(); it != m_Timed.end(); ++it)
+    {
+        if (it->second.id == timer && !it->second.target)
+        {
+            m_Timed.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RunLoop::PerformAfterDelay(const void* target, double delay, Callback callback, const std::string& mode)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Timed.emplace(TimedKey{m_Clock.Uptime() + SanitizedDelay(delay), m_NextSequence++},
+                    TimedItem{m_NextTimerId++, target, std::move(callback), 0.0, false, mode});
+}
+
+int RunLoop::CancelPerformRequests(const void* target)
+{
+    if (!target)
+        return 0;
+    std::lock_guard lock(m_Mutex);
+    int cancelled = 0;
+    for (auto it = m_Timed.begin(); it != m_Timed.end();)
+    {
+        if (it->second.target == target)
+        {
+            it = m_Timed.erase(it);
+            ++cancelled;
+        }
+        else
+            ++it;
+    }
+    return cancelled;
+}
+
+void RunLoop::DispatchAsync(Callback block)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_MainQueue.push_back(std::move(block));
+    }
+    m_Wake.notify_all();
+}
+
+void RunLoop::AddInputSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode)
+{
+    std::lock_guard lock(m_Mutex);
+    m_InputSources.push_back({source, mode});
+}
+
+void RunLoop::AddFrameSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode)
+{
+    std::lock_guard lock(m_Mutex);
+    m_FrameSources.push_back({source, mode});
+}
+
+void RunLoop::RemoveSource(const RunLoopSource* source)
+{
+    std::lock_guard lock(m_Mutex);
+    auto matches = [source](const SourceEntry& entry) { return entry.source.get() == source; };
+    std::erase_if(m_InputSources, matches);
+    std::erase_if(m_FrameSources, matches);
+}
+
+void RunLoop::SetFramesSuspended(bool suspended)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_FramesSuspended = suspended;
+    }
+    m_Wake.notify_all();
+}
+
+bool RunLoop::FramesSuspended() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_FramesSuspended;
+}
+
+void RunLoop::SetEndOfTurnObserver(const void* owner, Callback callback)
+{
+    std::lock_guard lock(m_Mutex);
+    for (auto& entry : m_EndOfTurn)
+    {
+        if (entry.first == owner)
+        {
+            entry.second = std::move(callback);
+            return;
+        }
+    }
+    m_EndOfTurn.emplace_back(owner, std::move(callback));
+}
+
+void RunLoop::RemoveEndOfTurnObserver(const void* owner)
+{
+    std::lock_guard lock(m_Mutex);
+    std::erase_if(m_EndOfTurn, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+double RunLoop::EarliestDueLocked(const std::string& mode) const
+{
+    if (!m_MainQueue.empty())
+        return m_Clock.Uptime();
+    double earliest = kNeverDue;
+    for (const auto& [key, item] : m_Timed)
+    {
+        if (ModeServes(item.mode, mode))
+        {
+            earliest = key.first;
+            break;
+        }
+    }
+    auto consider = [&](const std::vector<SourceEntry>& list) {
+        for (const auto& entry : list)
+        {
+            const auto& source = entry.source;
+            if (ModeServes(entry.mode, mode))
+                earliest = std::min(earliest, source->NextDueTime());
+        }
+    };
+    consider(m_InputSources);
+    if (!m_FramesSuspended)
+        consider(m_FrameSources);
+    return earliest;
+}
+
+bool RunLoop::WaitUntil(double uptime)
+{
+    std::unique_lock lock(m_Mutex);
+    for (;;)
+    {
+        if (m_StopRequested)
+            return false;
+        if (!m_MainQueue.empty())
+            return true;
+        double now = m_Clock.Uptime();
+        if (now >= uptime)
+            return true;
+        if (uptime == kNeverDue)
+            m_Wake.wait(lock);
+        else
+            m_Wake.wait_for(lock, std::chrono::duration<double>(uptime - now));
+    }
+}
+
+void RunLoop::RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence)
+{
+    for (;;)
+    {
+        TimedItem item;
+        {
+            std::lock_guard lock(m_Mutex);
+            double now = m_Clock.Uptime();
+            auto it = m_Timed.begin();
+            for (; it != m_Timed.end() && it->first.first <= now; ++it)
+            {
+                if (it->first.second < turnStartSequence && ModeServes(it->second.mode, mode))
+                    break;
+            }
+            if (it == m_Timed.end() || it->first.first > now)
+                return;
+            double due = it->first.first;
+            item = std::move(it->second);
+            m_Timed.erase(it);
+            if (item.repeats)
+            {
+                // The next firing keeps the timer's phase; missed periods are skipped, not run twice.
+                double next = due + item.interval;
+                if (next <= now)
+                    next = due + item.interval * (std::floor((now - due) / item.interval) + 1.0);
+                TimedItem copy = item;
+                m_Timed.emplace(TimedKey{next, m_NextSequence++}, std::move(copy));
+            }
+        }
+        item.callback();
+    }
+}
+
+void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& mode)
+{
+    std::vector<std::shared_ptr<RunLoopSource>> due;
+    {
+        std::lock_guard lock(m_Mutex);
+        if (&list == &m_FrameSources && m_FramesSuspended)
+            return;
+        double now = m_Clock.Uptime();
+        for (const auto& entry : list)
+        {
+            if (ModeServes(entry.mode, mode) && entry.source->NextDueTime() <= now)
+                due.push_back(entry.source);
+        }
+    }
+    for (const auto& source : due)
+        source->Fire(m_Clock.Uptime());
+}
+
+bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
+{
+    double earliest;
+    {
+        std::lock_guard lock(m_Mutex);
+        earliest = EarliestDueLocked(mode);
+    }
+    double target = std::min(earliest, limitUptime);
+    if (target > m_Clock.Uptime())
+    {
+        if (m_Clock.Mode() == darwin::ClockMode::Virtual && target != kNeverDue)
+            m_Clock.AdvanceTo(target);
+        else if (!WaitUntil(target))
+            return false;
+    }
+
+    std::vector<Callback> queued;
+    uint64_t turnStartSequence;
+    {
+        std::lock_guard lock(m_Mutex);
+        ++m_TurnCount;
+        queued.swap(m_MainQueue);
+        turnStartSequence = m_NextSequence;
+    }
+    RunDueTimedItems(mode, turnStartSequence);
+    for (auto& block : queued)
+        block();
+    FireDueSources(m_InputSources, mode);
+    FireDueSources(m_FrameSources, mode);
+
+    std::vector<Callback> observers;
+    {
+        std::lock_guard lock(m_Mutex);
+        for (const auto& entry : m_EndOfTurn)
+            observers.push_back(entry.second);
+    }
+    for (auto& observer : observers)
+        observer();
+    return true;
+}
+
+void RunLoop::AcceptInput(const std::string& mode)
+{
+    FireDueSources(m_InputSources, mode);
+}
+
+void RunLoop::Run(const std::string& mode)
+{
+    for (;;)
+    {
+        {
+            std::lock_guard lock(m_Mutex);
+            if (m_StopRequested)
+            {
+                m_StopRequested = false;
+                return;
+            }
+        }
+        RunOnce(mode);
+    }
+}
+
+void RunLoop::Stop()
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_StopRequested = true;
+    }
+    m_Wake.notify_all();
+}
+
+void RunLoop::Reset()
+{
+    std::lock_guard lock(m_Mutex);
+    m_Timed.clear();
+    m_MainQueue.clear();
+    m_InputSources.clear();
+    m_FrameSources.clear();
+    m_EndOfTurn.clear();
+    m_FramesSuspended = false;
+    m_StopRequested = false;
+    m_TurnCount = 0;
+    m_FrameTicks = 0;
+}
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The main thread's run loop. One turn, in this order:
+//   1. advance the clock (virtual: jump to the earliest due item when nothing is due now;
+//      real: wait for it);
+//   2. due timers and delayed performs, in due order (those added during this turn wait);
+//   3. main-queue blocks queued before this turn;
+//   4. due input sources;
+//   5. due frame sources (the display link), unless frames are suspended;
+//   6. end-of-turn observers (the layout pass).
+// Items belong to a mode; a run in a mode serves that mode's items and those of the common modes.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Host/Darwin/Clock.h"
+
+namespace host::foundation
+{
+inline const std::string kDefaultRunLoopMode = "default";
+inline const std::string kTrackingRunLoopMode = "tracking";
+// Not a mode to run in: items added with it serve every common mode (default and tracking).
+inline const std::string kCommonRunLoopModes = "common";
+
+inline constexpr double kNeverDue = std::numeric_limits<double>::infinity();
+
+// Something the run loop asks when it is due and fires then (input events, the frame pump).
+class RunLoopSource
+{
+public:
+    virtual ~RunLoopSource() = default;
+    // Host uptime at which the source next wants to fire; kNeverDue when it has nothing.
+    virtual double NextDueTime() const = 0;
+    virtual void Fire(double now) = 0;
+};
+
+class RunLoop
+{
+public:
+    using Callback = std::function<void()>;
+    using TimerId = uint64_t;
+
+    explicit RunLoop(darwin::Clock& clock);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // The main thread's run loop on the host clock.
+    static RunLoop& Main();
+
+    darwin::Clock& GetClock() const { return m_Clock; }
+
+    // A timer due `interval` seconds from now; repeating timers stay until invalidated.
+    TimerId AddTimer(double interval, bool repeats, Callback callback, const std::string& mode = kDefaultRunLoopMode);
+    // Returns false when the timer is unknown or already gone.
+    bool InvalidateTimer(TimerId timer);
+    // A one-shot call after `delay` seconds (0: a later turn), cancellable by `target`.
+    void PerformAfterDelay(const void* target, double delay, Callback callback,
+                           const std::string& mode = kDefaultRunLoopMode);
+    // Cancels every delayed perform of `target`; returns how many were cancelled.
+    int CancelPerformRequests(const void* target);
+
+    // The main queue: runs `block` on a later turn. Safe from any thread.
+    void DispatchAsync(Callback block);
+
+    void AddInputSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode = kCommonRunLoopModes);
+    void AddFrameSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode = kCommonRunLoopModes);
+    void RemoveSource(const RunLoopSource* source);
+    // While suspended (the app is in the background), frame sources neither fire nor wake the loop.
+    void SetFramesSuspended(bool suspended);
+    bool FramesSuspended() const;
+
+    // Observers run at the end of every turn, in the order added. One per owner.
+    void SetEndOfTurnObserver(const void* owner, Callback callback);
+    void RemoveEndOfTurnObserver(const void* owner);
+
+    // One turn in `mode`. When the earliest due item lies beyond `limitUptime`, the clock moves
+    // (or waits) only up to the limit and the turn serves what is due then. With nothing due and
+    // no limit, waits for a main-queue block or Stop. Returns false when stopped while waiting.
+    bool RunOnce(const std::string& mode = kDefaultRunLoopMode, double limitUptime = kNeverDue);
+    // Delivers due input once, without advancing the clock.
+    void AcceptInput(const std::string& mode = kDefaultRunLoopMode);
+    // Turns until Stop.
+    void Run(const std::string& mode = kDefaultRunLoopMode);
+    // Ends Run after the current turn; safe from any thread.
+    void Stop();
+
+    uint64_t TurnCount() const { return m_TurnCount; }
+    // Frame pumps count their ticks here, so the host can end a run after N frames.
+    void CountFrameTick() { ++m_FrameTicks; }
+    uint64_t FrameTicks() const { return m_FrameTicks; }
+    // Forgets every timer, perform, block, source and observer (a fresh run on the same loop).
+    void Reset();
+
+private:
+    struct TimedItem
+    {
+        TimerId id = 0;
+        const void* target = nullptr;    // set for delayed performs
+        Callback callback;
+        double interval = 0.0;
+        bool repeats = false;
+        std::string mode;
+    };
+    struct SourceEntry
+    {
+        std::shared_ptr<RunLoopSource> source;    // the loop keeps its sources until removed
+        std::string mode;
+    };
+    // Timed items ordered by due time, then by the order they were added.
+    using TimedKey = std::pair<double, uint64_t>;
+
+    static bool ModeServes(const std::string& itemMode, const std::string& runMode);
+    double EarliestDueLocked(const std::string& mode) const;
+    void RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence);
+    void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode);
+    bool WaitUntil(double uptime);
+
+    darwin::Clock& m_Clock;
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::map<TimedKey, TimedItem> m_Timed;
+    uint64_t m_NextSequence = 1;
+    TimerId m_NextTimerId = 1;
+    std::vector<Callback> m_MainQueue;
+    std::vector<SourceEntry> m_InputSources;
+    std::vector<SourceEntry> m_FrameSources;
+    std::vector<std::pair<const void*, Callback>> m_EndOfTurn;
+    bool m_FramesSuspended = false;
+    bool m_StopRequested = false;
+    uint64_t m_TurnCount = 0;
+    uint64_t m_FrameTicks = 0;
+};
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The backing record of a view: its bounds and the scale its contents are made at. Views keep
+// both in step with their own bounds and content scale.
+#include "Host/QuartzCore/Geometry.h"
+
+namespace host::quartzcore
+{
+enum class LayerKind
+{
+    Plain,
+    Gles,
+    Metal,
+};
+
+class Layer
+{
+public:
+    virtual ~Layer() = default;
+    virtual LayerKind Kind() const { return LayerKind::Plain; }
+
+    const Rect& Bounds() const { return m_Bounds; }
+    void SetBounds(const Rect& bounds) { m_Bounds = bounds; }
+    double ContentsScale() const { return m_ContentsScale; }
+    void SetContentsScale(double scale) { m_ContentsScale = scale; }
+    bool IsOpaque() const { return m_Opaque; }
+    void SetOpaque(bool opaque) { m_Opaque = opaque; }
+
+private:
+    Rect m_Bounds;
+    double m_ContentsScale = 1.0;
+    bool m_Opaque = false;
+};
+}

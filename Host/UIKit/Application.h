@@ -1,0 +1,120 @@
+#pragma once
+// The running application: its delegate, its state (not running, inactive, active, background),
+// its screens, device and windows. Lifecycle events move the state and call the delegate, each
+// with its notification posted alongside. The display link keeps firing while inactive and stops
+// in the background.
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/Foundation/NotificationCenter.h"
+#include "Host/Foundation/RunLoop.h"
+#include "Host/UIKit/Device.h"
+#include "Host/UIKit/Screen.h"
+
+namespace host::uikit
+{
+class Application;
+class Window;
+
+using LaunchOptions = std::map<std::string, std::any>;
+
+inline constexpr const char* kDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr const char* kWillTerminateNotification = "UIApplicationWillTerminateNotification";
+
+// The application's delegate; every method is optional (the defaults do nothing).
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool WillFinishLaunching(Application&, const LaunchOptions&) { return true; }
+    virtual bool DidFinishLaunching(Application&, const LaunchOptions&) { return true; }
+    virtual void DidBecomeActive(Application&) {}
+    virtual void WillResignActive(Application&) {}
+    virtual void DidEnterBackground(Application&) {}
+    virtual void WillEnterForeground(Application&) {}
+    virtual void DidReceiveMemoryWarning(Application&) {}
+    virtual void WillTerminate(Application&) {}
+    virtual unsigned SupportedInterfaceOrientationsForWindow(Application&, Window*) { return kOrientationMaskAll; }
+};
+
+// Platform state numbers; NotRunning is the host's own, before launch and after termination.
+enum class ApplicationState
+{
+    Active = 0,
+    Inactive = 1,
+    Background = 2,
+    NotRunning = 3,
+};
+
+enum class LifecycleEvent
+{
+    ResignActive,
+    BecomeActive,
+    EnterBackground,
+    EnterForeground,
+    MemoryWarning,
+    Terminate,
+};
+
+class Application
+{
+public:
+    Application(std::shared_ptr<ApplicationDelegate> delegate, foundation::RunLoop& runLoop,
+                foundation::NotificationCenter& notifications, const DeviceProfile& profile);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The application ApplicationMain is running; null outside it.
+    static Application* Shared();
+
+    ApplicationState State() const { return m_State; }
+    ApplicationDelegate& Delegate() const { return *m_Delegate; }
+    foundation::RunLoop& GetRunLoop() const { return m_RunLoop; }
+    foundation::NotificationCenter& Notifications() const { return m_Notifications; }
+    const std::shared_ptr<Screen>& MainScreen() const { return m_Screens.front(); }
+    const std::vector<std::shared_ptr<Screen>>& Screens() const { return m_Screens; }
+    Device& CurrentDevice() { return m_Device; }
+    const std::shared_ptr<Window>& KeyWindow() const { return m_KeyWindow; }
+    const std::vector<std::shared_ptr<Window>>& Windows() const { return m_Windows; }
+
+    // Launch: will/did finish launching, then becoming active on the next run-loop turn. The
+    // delegate's answers do not stop the launch (the platform only uses them for opening URLs).
+    void Launch(const LaunchOptions& options);
+    // Applies one lifecycle event; events that make no sense in the current state are logged
+    // and ignored.
+    void Send(LifecycleEvent event);
+    bool TerminationRequested() const { return m_TerminationRequested; }
+    // Ends the app: the delegate's WillTerminate and its notification, then NotRunning.
+    void FinishTermination();
+
+    void WindowBecameKey(const std::shared_ptr<Window>& window);
+    // Lays out every visible window's marked views.
+    void LayoutPass();
+
+private:
+    void Post(const char* name);
+    void BecomeActive();
+    void ResignActive();
+
+    std::shared_ptr<ApplicationDelegate> m_Delegate;
+    foundation::RunLoop& m_RunLoop;
+    foundation::NotificationCenter& m_Notifications;
+    std::vector<std::shared_ptr<Screen>> m_Screens;
+    Device m_Device;
+    std::vector<std::shared_ptr<Window>> m_Windows;
+    std::shared_ptr<Window> m_KeyWindow;
+    ApplicationState m_State = ApplicationState::NotRunning;
+    bool m_TerminationRequested = false;
+};
+
+const char* LifecycleEventName(LifecycleEvent event);
+}

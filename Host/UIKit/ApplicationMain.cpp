@@ -1,0 +1,111 @@
+#include "Host/UIKit/ApplicationMain.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "Host/Foundation/Log.h"
+
+namespace host::uikit
+{
+namespace
+{
+// Set from the signal handler; the run loop checks it after every turn.
+std::atomic<bool> gTerminateSignal{false};
+
+void OnTerminateSignal(int)
+{
+    gTerminateSignal.store(true);
+}
+
+// Catches SIGINT and SIGTERM while the app runs, restores the previous handlers afterwards, and
+// wakes an idle run loop when a signal arrives (a handler cannot safely do that itself).
+class TerminateSignals
+{
+public:
+    explicit TerminateSignals(foundation::RunLoop& runLoop) : m_RunLoop(runLoop)
+    {
+        gTerminateSignal.store(false);
+        struct sigaction action = {};
+        action.sa_handler = OnTerminateSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_PreviousInt);
+        sigaction(SIGTERM, &action, &m_PreviousTerm);
+        m_Watcher = std::thread([this] { Watch(); });
+    }
+    ~TerminateSignals()
+    {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Done = true;
+        }
+        m_Wake.notify_all();
+        m_Watcher.join();
+        sigaction(SIGINT, &m_PreviousInt, nullptr);
+        sigaction(SIGTERM, &m_PreviousTerm, nullptr);
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(m_Mutex);
+        while (!m_Done)
+        {
+            if (gTerminateSignal.load())
+            {
+                m_RunLoop.DispatchAsync([] {});
+                return;
+            }
+            m_Wake.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    }
+
+    foundation::RunLoop& m_RunLoop;
+    struct sigaction m_PreviousInt = {};
+    struct sigaction m_PreviousTerm = {};
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Done = false;
+    std::thread m_Watcher;
+};
+}
+
+int ApplicationMain(int /*argc*/, char** /*argv*/, const char* delegateClassName,
+                    const ApplicationEnvironment& environment)
+{
+    foundation::RunLoop& runLoop = environment.runLoop ? *environment.runLoop : foundation::RunLoop::Main();
+    foundation::ClassRegistry& classes = environment.classes ? *environment.classes : foundation::HostClasses();
+    foundation::NotificationCenter& notifications =
+        environment.notifications ? *environment.notifications : foundation::DefaultNotificationCenter();
+
+    const std::string className = delegateClassName ? delegateClassName : "";
+    auto delegate = classes.Create<ApplicationDelegate>(className);
+    if (!delegate)
+    {
+        foundation::Log(classes.Contains(className) ? "Application delegate class '%s' is not an application delegate"
+                                                    : "Unable to make the application delegate: no class named '%s'",
+                        className.c_str());
+        return 1;
+    }
+
+    Application application(delegate, runLoop, notifications, environment.profile);
+    TerminateSignals signals(runLoop);
+    application.Launch(environment.launchOptions);
+    const uint64_t firstTick = runLoop.FrameTicks();
+    for (;;)
+    {
+        if (gTerminateSignal.load())
+            application.Send(LifecycleEvent::Terminate);
+        if (environment.frameLimit && runLoop.FrameTicks() - firstTick >= *environment.frameLimit)
+            application.Send(LifecycleEvent::Terminate);
+        if (application.TerminationRequested())
+            break;
+        runLoop.RunOnce();
+    }
+    application.FinishTermination();
+    return 0;
+}
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A display: its bounds in points, scale and refresh rate. The main screen comes from the device
+// profile.
+#include "Host/QuartzCore/Geometry.h"
+#include "Host/UIKit/DeviceProfile.h"
+
+namespace host::uikit
+{
+using quartzcore::Point;
+using quartzcore::Rect;
+using quartzcore::Size;
+
+class Screen
+{
+public:
+    Screen(Size points, double scale, double nativeScale, int maximumFramesPerSecond);
+    static Screen FromProfile(const DeviceProfile& profile);
+
+    Rect Bounds() const { return {{0, 0}, m_Points}; }
+    double Scale() const { return m_Scale; }
+    double NativeScale() const { return m_NativeScale; }
+    int MaximumFramesPerSecond() const { return m_MaximumFramesPerSecond; }
+    // The screen's size in pixels (the mode size).
+    Size PixelSize() const { return {m_Points.width * m_Scale, m_Points.height * m_Scale}; }
+
+private:
+    Size m_Points;
+    double m_Scale;
+    double m_NativeScale;
+    int m_MaximumFramesPerSecond;
+};
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A node of the view tree: frame, bounds, content scale, subviews and a backing layer of the kind
+// the view class asks for. Size changes mark the view for layout; the layout pass at the end of a
+// run-loop turn calls LayoutSubviews on marked views of the visible windows, parents first.
+#include <memory>
+#include <vector>
+
+#include "Host/QuartzCore/Layer.h"
+#include "Host/UIKit/Orientation.h"
+#include "Host/UIKit/Screen.h"
+
+namespace host::uikit
+{
+class Window;
+
+class View : public std::enable_shared_from_this<View>
+{
+public:
+    explicit View(const Rect& frame = {});
+    virtual ~View() = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    Rect Frame() const { return {{m_Center.x - m_Bounds.Width() / 2, m_Center.y - m_Bounds.Height() / 2}, m_Bounds.size}; }
+    void SetFrame(const Rect& frame);
+    const Rect& Bounds() const { return m_Bounds; }
+    void SetBounds(const Rect& bounds);
+    Point Center() const { return m_Center; }
+    void SetCenter(const Point& center) { m_Center = center; }
+    double ContentScaleFactor() const { return m_ContentScaleFactor; }
+    void SetContentScaleFactor(double scale);
+    bool IsHidden() const { return m_Hidden; }
+    void SetHidden(bool hidden) { m_Hidden = hidden; }
+
+    bool multipleTouchEnabled = false;
+    bool exclusiveTouch = false;
+    unsigned autoresizingMask = 0;
+
+    // Adding a view that has a superview moves it; a view cannot become its own ancestor.
+    bool AddSubview(const std::shared_ptr<View>& view);
+    void RemoveFromSuperview();
+    const std::vector<std::shared_ptr<View>>& Subviews() const { return m_Subviews; }
+    View* Superview() const { return m_Superview; }
+    // The window this view is in (itself for a window); null when detached.
+    virtual Window* GetWindow();
+
+    void SetNeedsLayout() { m_NeedsLayout = true; }
+    bool NeedsLayout() const { return m_NeedsLayout; }
+    // Lays out this view when marked, then its subviews, top-down.
+    void LayoutIfNeeded();
+
+    EdgeInsets SafeAreaInsets() const { return m_SafeAreaInsets; }
+    // Set by the host from the device; a change calls SafeAreaInsetsDidChange.
+    void SetSafeAreaInsets(const EdgeInsets& insets);
+
+    // The backing layer, made on first use with MakeLayer.
+    quartzcore::Layer& Layer();
+
+protected:
+    virtual void LayoutSubviews() {}
+    virtual void SafeAreaInsetsDidChange() {}
+    // The layer this view class is backed by.
+    virtual std::shared_ptr<quartzcore::Layer> MakeLayer() const;
+
+private:
+    void SyncLayer();
+
+    Rect m_Bounds;
+    Point m_Center;
+    double m_ContentScaleFactor = 1.0;
+    bool m_Hidden = false;
+    bool m_NeedsLayout = true;
+    EdgeInsets m_SafeAreaInsets;
+    View* m_Superview = nullptr;
+    std::vector<std::shared_ptr<View>> m_Subviews;
+    std::shared_ptr<quartzcore::Layer> m_Layer;
+};
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The root of a view tree on a screen. Its root view controller's view fills it; making it key
+// and visible shows it, and from then on the application's layout pass covers it.
+#include <memory>
+#include <vector>
+
+#include "Host/UIKit/View.h"
+#include "Host/UIKit/ViewController.h"
+
+namespace host::uikit
+{
+struct GestureRecognizer
+{
+    bool delaysTouchesBegan = true;
+};
+
+class Window : public View
+{
+public:
+    explicit Window(const Rect& frame = {});
+
+    Window* GetWindow() override { return this; }
+    void SetScreen(std::shared_ptr<Screen> screen) { m_Screen = std::move(screen); }
+    const std::shared_ptr<Screen>& GetScreen() const { return m_Screen; }
+
+    // Installs the controller's view as the window's content, sized to the window.
+    void SetRootViewController(std::shared_ptr<ViewController> controller);
+    const std::shared_ptr<ViewController>& RootViewController() const { return m_RootViewController; }
+
+    void MakeKeyAndVisible();
+    bool IsKeyWindow() const { return m_Key; }
+    void ResignKeyWindow() { m_Key = false; }
+
+    std::vector<std::shared_ptr<GestureRecognizer>>& GestureRecognizers() { return m_GestureRecognizers; }
+
+protected:
+    void LayoutSubviews() override;
+
+private:
+    std::shared_ptr<Screen> m_Screen;
+    std::shared_ptr<ViewController> m_RootViewController;
+    std::vector<std::shared_ptr<GestureRecognizer>> m_GestureRecognizers;
+    bool m_Key = false;
+};
+}

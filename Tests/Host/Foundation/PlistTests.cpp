@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Host/Foundation/Log.h"
+#include "Host/Foundation/Plist.h"
+#include "Tests/Support/TempFolder.h"
+
+using namespace host::foundation;
+
+TEST(HostPlist, ValuesRoundTripThroughXmlWithTheirKinds)
+{
+    PlistValue value = PlistValue::MakeDictionary({
+        {"bool", PlistValue::Bool(true)},
+        {"int", PlistValue::Integer(-42)},
+        {"big", PlistValue::Integer(int64_t(1) << 40)},
+        {"double", PlistValue::Double(0.1)},
+        {"string", PlistValue::String("Zoë & <friends>")},
+        {"data", PlistValue::Bytes({0, 1, 255})},
+        {"array", PlistValue::MakeArray({PlistValue::Integer(1), PlistValue::String("two")})},
+        {"nested", PlistValue::MakeDictionary({{"inner", PlistValue::Bool(false)}})},
+    });
+    auto back = ParseXmlPlist(ToXmlPlist(value));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, value);
+
+    // A float is written as a real and reads back as a double.
+    auto single = ParseXmlPlist(ToXmlPlist(PlistValue::MakeDictionary({{"f", PlistValue::Float(1.5f)}})));
+    ASSERT_TRUE(single.has_value());
+    EXPECT_EQ(single->Find("f")->NumberTypeCode(), 'd');
+    EXPECT_EQ(single->Find("f")->AsDouble(), 1.5);
+}
+
+TEST(HostPlist, BadTextGivesNoValue)
+{
+    for (const char* text : {"", "<plist><dict><key>x", "not xml at all", "<plist version=\"1.0\"><integer>1"})
+        EXPECT_FALSE(ParseXmlPlist(text).has_value()) << text;
+}
+
+TEST(HostPlist, NestingBeyondTheLimitGivesNoValue)
+{
+    auto nested = [](int depth) {
+        std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        for (int i = 0; i < depth; ++i)
+            text += "<array>";
+        text += "<true/>";
+        for (int i = 0; i < depth; ++i)
+            text += "</array>";
+        return text + "</plist>";
+    };
+    EXPECT_TRUE(ParseXmlPlist(nested(200)).has_value());
+    EXPECT_FALSE(ParseXmlPlist(nested(300)).has_value());
+}
+
+TEST(HostPlist, FilesAreWrittenAtomicallyAndReadBack)
+{
+    orvan::test::TempFolder folder;
+    auto path = folder / "prefs.plist";
+    EXPECT_EQ(ReadPlistFile(path).error, PlistFileError::NotFound);
+
+    PlistValue first = PlistValue::MakeDictionary({{"a", PlistValue::Integer(1)}});
+    ASSERT_TRUE(WritePlistFileAtomically(path, first));
+    ASSERT_TRUE(WritePlistFileAtomically(path, PlistValue::MakeDictionary({{"a", PlistValue::Integer(2)}})));
+    auto read = ReadPlistFile(path);
+    ASSERT_TRUE(read.value.has_value());
+    EXPECT_EQ(read.value->Find("a")->AsInteger(), 2);
+    // No temporary file is left beside the target.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+
+    folder.WriteFile("broken.plist", "<plist><dict>");
+    EXPECT_EQ(ReadPlistFile(folder / "broken.plist").error, PlistFileError::Malformed);
+}
+
+TEST(HostPlist, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    orvan::test::TempFolder folder;
+    auto missingFolder = folder / "no-such-folder" / "prefs.plist";
+    LogCaptureScope log;
+    EXPECT_FALSE(WritePlistFileAtomically(missingFolder, PlistValue()));
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"Could not write '" + missingFolder.string() + "': No such file or directory"});
+}

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Host/Foundation/RunLoop.h"
+
+using namespace host::foundation;
+using host::darwin::Clock;
+using host::darwin::ClockMode;
+
+namespace
+{
+// A source due at a set time that journals each firing and then has nothing more to do.
+class JournalSource : public RunLoopSource
+{
+public:
+    JournalSource(std::vector<std::string>& journal, std::string name, double due)
+        : m_Journal(journal), m_Name(std::move(name)), m_Due(due)
+    {
+    }
+    double NextDueTime() const override { return m_Due; }
+    void Fire(double now) override
+    {
+        m_Journal.push_back(m_Name + "@" + std::to_string(now));
+        m_Due = kNeverDue;
+    }
+    void SetDue(double due) { m_Due = due; }
+
+private:
+    std::vector<std::string>& m_Journal;
+    std::string m_Name;
+    double m_Due;
+};
+
+struct RunLoopTest : testing::Test
+{
+    Clock clock{ClockMode::Virtual};
+    RunLoop loop{clock};
+    std::vector<std::string> journal;
+    double Now() const { return clock.Uptime(); }
+    std::string At(const std::string& name, double time) { return name + "@" + std::to_string(time); }
+};
+}
+
+TEST_F(RunLoopTest, OneTurnServesTimersThenQueueThenInputThenFramesThenObservers)
+{
+    const double start = Now();
+    auto frame = std::make_shared<JournalSource>(journal, "frame", start);
+    auto input = std::make_shared<JournalSource>(journal, "input", start);
+    loop.AddFrameSource(frame);
+    loop.AddInputSource(input);
+    loop.SetEndOfTurnObserver(this, [&] { journal.push_back("layout"); });
+    loop.DispatchAsync([&] {
+        journal.push_back("block");
+        // Work queued during a turn waits for a later turn.
+        loop.DispatchAsync([&] { journal.push_back("block queued by block"); });
+        loop.PerformAfterDelay(this, 0.0, [&] { journal.push_back("perform queued by block"); });
+    });
+    loop.PerformAfterDelay(this, 0.0, [&] {
+        journal.push_back("perform");
+        loop.PerformAfterDelay(this, 0.0, [&] { journal.push_back("perform queued by perform"); });
+    });
+    loop.AddTimer(0.0, false, [&] { journal.push_back("timer"); });
+
+    ASSERT_TRUE(loop.RunOnce());
+    EXPECT_EQ(journal, (std::vector<std::string>{"perform", "timer", "block", At("input", start), At("frame", start),
+                                                  "layout"}));
+    journal.clear();
+    ASSERT_TRUE(loop.RunOnce());
+    EXPECT_EQ(journal, (std::vector<std::string>{"perform queued by perform", "perform queued by block",
+                                                  "block queued by block", "layout"}));
+    EXPECT_EQ(Now(), start) << "nothing was ever in the future";
+}
+
+TEST_F(RunLoopTest, VirtualClockJumpsToEachDueItemInDueOrder)
+{
+    const double start = Now();
+    loop.PerformAfterDelay(this, 0.5, [&] { journal.push_back(At("perform", Now() - start)); });
+    loop.AddTimer(0.25, true, [&] { journal.push_back(At("tick", Now() - start)); });
+    for (int i = 0; i < 4; ++i)
+        loop.RunOnce();
+    // At 0.5 the perform, added first, goes before the timer's rescheduled firing.
+    EXPECT_EQ(journal, (std::vector<std::string>{At("tick", 0.25), At("perform", 0.5), At("tick", 0.5),
+                                                  At("tick", 0.75), At("tick", 1.0)}));
+}
+
+TEST_F(RunLoopTest, CancelledPerformsAndInvalidatedTimersNeverRun)
+{
+    int other = 0;
+    loop.PerformAfterDelay(this, 0.1, [&] { journal.push_back("mine 1"); });
+    loop.PerformAfterDelay(&other, 0.1, [&] { journal.push_back("other"); });
+    loop.PerformAfterDelay(this, 0.2, [&] { journal.push_back("mine 2"); });
+    auto timer = loop.AddTimer(0.05, true, [&] { journal.push_back("timer"); });
+    RunLoop::TimerId second = 0;
+    // A timer invalidated by an earlier callback of the same turn does not run.
+    loop.AddTimer(0.15, false, [&] { loop.InvalidateTimer(second); });
+    second = loop.AddTimer(0.15, false, [&] { journal.push_back("second"); });
+
+    EXPECT_EQ(loop.CancelPerformRequests(this), 2);
+    EXPECT_EQ(loop.CancelPerformRequests(this), 0);
+    EXPECT_TRUE(loop.InvalidateTimer(timer));
+    EXPECT_FALSE(loop.InvalidateTimer(timer));
+    for (int i = 0; i < 5; ++i)
+        loop.RunOnce(kDefaultRunLoopMode, Now() + 1.0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"other"}));
+}
+
+TEST_F(RunLoopTest, NegativeAndNaNDelaysRunOnTheNextTurnAndInfiniteOnesNever)
+{
+    const double start = Now();
+    loop.PerformAfterDelay(this, std::nan(""), [&] { journal.push_back("nan"); });
+    loop.AddTimer(-3.0, false, [&] { journal.push_back("negative"); });
+    loop.AddTimer(std::numeric_limits<double>::infinity(), true, [&] { journal.push_back("never"); });
+    loop.PerformAfterDelay(this, 0.5, [&] { journal.push_back("later"); });
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{"nan", "negative"}));
+    EXPECT_EQ(Now(), start);
+    loop.RunOnce();
+    loop.RunOnce(kDefaultRunLoopMode, start + 100.0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"nan", "negative", "later"}));
+}
+
+TEST_F(RunLoopTest, ARepeatingTimerWithoutIntervalFiresOncePerTurn)
+{
+    const double start = Now();
+    int fired = 0;
+    loop.AddTimer(0.0, true, [&] { ++fired; });
+    for (int i = 0; i < 3; ++i)
+        loop.RunOnce();
+    EXPECT_EQ(fired, 3);
+    EXPECT_GT(Now(), start);
+    EXPECT_LT(Now(), start + 0.01);
+}
+
+TEST_F(RunLoopTest, ModesServeTheirOwnItemsAndTheCommonOnes)
+{
+    loop.AddTimer(0.0, false, [&] { journal.push_back("default"); }, kDefaultRunLoopMode);
+    loop.AddTimer(0.0, false, [&] { journal.push_back("tracking"); }, kTrackingRunLoopMode);
+    loop.AddTimer(0.0, false, [&] { journal.push_back("common"); }, kCommonRunLoopModes);
+    loop.RunOnce(kTrackingRunLoopMode);
+    EXPECT_EQ(journal, (std::vector<std::string>{"tracking", "common"}));
+    loop.RunOnce(kDefaultRunLoopMode);
+    EXPECT_EQ(journal, (std::vector<std::string>{"tracking", "common", "default"}));
+}
+
+TEST_F(RunLoopTest, SuspendedFramesNeitherFireNorMoveTheClock)
+{
+    const double start = Now();
+    auto frame = std::make_shared<JournalSource>(journal, "frame", start + 1.0);
+    loop.AddFrameSource(frame);
+    loop.SetFramesSuspended(true);
+    loop.RunOnce(kDefaultRunLoopMode, start + 0.5);
+    EXPECT_EQ(Now(), start + 0.5);
+    loop.RunOnce(kDefaultRunLoopMode, start + 2.0);
+    EXPECT_EQ(Now(), start + 2.0);
+    EXPECT_TRUE(journal.empty());
+
+    loop.SetFramesSuspended(false);
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("frame", start + 2.0)}));
+}
+
+TEST_F(RunLoopTest, AcceptInputDeliversDueInputWithoutMovingTheClock)
+{
+    const double start = Now();
+    auto input = std::make_shared<JournalSource>(journal, "input", start);
+    auto later = std::make_shared<JournalSource>(journal, "later", start + 1.0);
+    auto frame = std::make_shared<JournalSource>(journal, "frame", start);
+    loop.AddInputSource(input);
+    loop.AddInputSource(later);
+    loop.AddFrameSource(frame);
+    loop.DispatchAsync([&] { journal.push_back("block"); });
+    loop.AcceptInput();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("input", start)}));
+    EXPECT_EQ(Now(), start);
+}
+
+TEST_F(RunLoopTest, TheLoopKeepsItsSourcesUntilTheyAreRemoved)
+{
+    auto removed = std::make_shared<JournalSource>(journal, "removed", Now());
+    auto released = std::make_shared<JournalSource>(journal, "released by its owner", Now());
+    loop.AddFrameSource(removed);
+    loop.AddFrameSource(released);
+    loop.RemoveSource(removed.get());
+    std::weak_ptr<JournalSource> watch = released;
+    released.reset();
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("released by its owner", Now())}));
+    loop.RemoveSource(watch.lock().get());
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(RunLoopTest, AnIdleLoopWaitsForWorkFromAnotherThreadOrAStop)
+{
+    std::thread poster([&] { loop.DispatchAsync([&] { journal.push_back("from worker"); }); });
+    EXPECT_TRUE(loop.RunOnce());
+    poster.join();
+    EXPECT_EQ(journal, (std::vector<std::string>{"from worker"}));
+
+    std::thread stopper([&] { loop.Stop(); });
+    loop.Run();    // returns once the stop arrives
+    stopper.join();
+    EXPECT_EQ(Now(), Clock::kVirtualStartUptime);
+}
+
+TEST(HostRunLoopRealClock, RealModeWaitsForTheDueItem)
+{
+    Clock clock(ClockMode::Real);
+    RunLoop loop(clock);
+    bool ran = false;
+    loop.AddTimer(0.01, false, [&] { ran = true; });
+    while (!ran)
+        loop.RunOnce();
+    EXPECT_TRUE(ran);
+}
