@@ -80,11 +80,13 @@ std::string StackTraceText(Object* exception) {
     return text;
 }
 
-std::string CurrentStackTraceText() {
+std::string CurrentStackTraceText(size_t skipMethods) {
     void* frames[64];
     int n = backtrace(frames, 64);
     std::string text;
-    for (const Method* m : SymbolizeTrace(const_cast<const void* const*>(frames), static_cast<size_t>(n))) {
+    std::vector<const Method*> methods = SymbolizeTrace(const_cast<const void* const*>(frames), static_cast<size_t>(n));
+    for (size_t i = skipMethods; i < methods.size(); ++i) {
+        const Method* m = methods[i];
         if (!text.empty()) text += "\n";
         text += "  at " + MethodDisplayName(m);
     }

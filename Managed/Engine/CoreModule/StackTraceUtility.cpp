@@ -29,7 +29,7 @@ std::string Description(System::Exception* e) {
 void StackTraceUtility::SetProjectFolder(Ref<System::String> folder) { projectFolder = folder; }
 
 Ref<System::String> StackTraceUtility::ExtractStackTrace() {
-    std::string text = zorbel::CurrentStackTraceText();
+    std::string text = zorbel::CurrentStackTraceText(1);   // without this method's own frame
     if (!text.empty()) text += "\n";
     return System::String::FromUtf8(text);
 }
