@@ -23,6 +23,9 @@ class Probe : public Managed::OrvanEngine::MonoBehaviour {
     static void WriteOut(Ref<String>& text) { text = String::FromUtf8("written"); }
     static int64_t Widen(bool flag, int64_t value, uint64_t id) { return flag ? value + static_cast<int64_t>(id) : 0; }
     int32_t Bump(int32_t by) { return total += by; }
+    // Calls back into native test code with managed frames on the stack.
+    static inline void (*s_nativeCallback)(int32_t) = nullptr;
+    static void CallNative(int32_t value) { s_nativeCallback(value); }
     // Overloads for the search flags: static with a parameter, instance without.
     static int32_t Pick(int32_t value) { return value; }
     int32_t Pick() { return -1; }
