@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/ScriptingClassProxy.h"
 #include "Runtime/Mono/ScriptingClassRegistry.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Managed/Engine/CoreModule/Object.h"
@@ -152,5 +153,27 @@ TEST(MonoManagerTransfer, ATruncatedStreamFailsAndKeepsTheOldContent)
     source.Get().TransferRead(reader);
     EXPECT_TRUE(reader.HadError());
     EXPECT_EQ(source.Get().GetAssemblyNames().size(), 1u);
+}
+}
+
+namespace
+{
+TEST(ScriptingClassProxies, ResolveTheirClassPinAnArrayAndCacheFieldOffsets)
+{
+    {
+        ScopedMonoManager manager;
+        EXPECT_EQ(gObjectProxy.GetClass(), &Managed::OrvanEngine::Object::StaticClass());
+        EXPECT_EQ(gObjectProxy.GetArrayHandle().mode, kGCHandleStrong);
+        EXPECT_NE(gObjectProxy.GetArrayHandle().cachedTarget, nullptr);
+        EXPECT_EQ(gObjectProxyFields.cachedPtr.offset, 16);
+        // The immediate-mode GUI module is not part of this build: its proxy stays unresolved.
+        EXPECT_EQ(gGUIContentProxy.GetClass(), nullptr);
+        EXPECT_EQ(gGUIContentProxy.GetArrayHandle().handle, -1);
+        EXPECT_EQ(gGUIContentProxyFields.tooltip.offset, -1);
+    }
+    EXPECT_EQ(gObjectProxy.GetClass(), nullptr);
+    EXPECT_EQ(gObjectProxy.GetArrayHandle().handle, -1);
+    EXPECT_EQ(gObjectProxyFields.cachedPtr.offset, -1);
+    EXPECT_EQ(gObjectProxyFields.cachedPtr.field, nullptr);
 }
 }
