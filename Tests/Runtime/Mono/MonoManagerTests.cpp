@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/ManagedInvokers.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ScriptingClassProxy.h"
 #include "Runtime/Mono/ScriptingClassRegistry.h"
@@ -175,5 +176,18 @@ TEST(ScriptingClassProxies, ResolveTheirClassPinAnArrayAndCacheFieldOffsets)
     EXPECT_EQ(gObjectProxy.GetArrayHandle().handle, -1);
     EXPECT_EQ(gObjectProxyFields.cachedPtr.offset, -1);
     EXPECT_EQ(gObjectProxyFields.cachedPtr.field, nullptr);
+}
+}
+
+namespace
+{
+TEST(ManagedInvokers, ANullMethodIsRefusedWithItsMessageAndLeavesTheSlotEmpty)
+{
+    ScopedMonoManager manager;
+    ScriptingExceptionPtr slot = reinterpret_cast<ScriptingExceptionPtr>(&manager);
+    orvan::test::LogCapture log;
+    Invoke_OrvanSynchronizationContext_ExecuteTasks(&slot);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Failed to call function because it was null"});
 }
 }
