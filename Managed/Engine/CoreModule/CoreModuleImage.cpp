@@ -1,5 +1,6 @@
 // "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
 #include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
 #include "Managed/Engine/EngineImages.h"
@@ -17,6 +18,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<OrvanException>();
     b.Add<StackTraceUtility>();
     b.Add<UnhandledExceptionHandler>();
+    b.Add<WorkRequest>();
+    b.Add<OrvanSynchronizationContext>();
 }
 
 }  // namespace Managed::OrvanEngine

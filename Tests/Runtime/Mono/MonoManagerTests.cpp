@@ -183,7 +183,7 @@ namespace
 {
 TEST(ManagedInvokers, ANullMethodIsRefusedWithItsMessageAndLeavesTheSlotEmpty)
 {
-    ScopedMonoManager manager;
+    ScopedMonoManager manager(std::vector<AssemblyEntry>{});
     ScriptingExceptionPtr slot = reinterpret_cast<ScriptingExceptionPtr>(&manager);
     orvan::test::LogCapture log;
     Invoke_OrvanSynchronizationContext_ExecuteTasks(&slot);

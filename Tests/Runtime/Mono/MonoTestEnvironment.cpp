@@ -51,12 +51,3 @@ ScopedMonoManager::~ScopedMonoManager()
 {
     DeleteObject(m_Manager);
 }
-
-std::vector<std::string> MissingSynchronizationContextMessages()
-{
-    const char* executeTasks =
-        "Unable to find method ExecuteTasks in [OrvanEngine.CoreModule.dll]OrvanEngine.OrvanSynchronizationContext";
-    const char* initialize = "Unable to find method InitializeSynchronizationContext in "
-                             "[OrvanEngine.CoreModule.dll]OrvanEngine.OrvanSynchronizationContext";
-    return {executeTasks, initialize, "Failed to call function because it was null", executeTasks, initialize};
-}

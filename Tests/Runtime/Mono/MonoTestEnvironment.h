@@ -33,6 +33,3 @@ private:
     MonoManager* m_Manager;
     std::vector<std::string> m_AwakeMessages;
 };
-
-// The errors every domain load posts while the synchronization context is not part of the managed API.
-std::vector<std::string> MissingSynchronizationContextMessages();

@@ -138,7 +138,9 @@ TEST_F(ScriptingExceptions, LogStackTracesNameTheManagedFramesAndTheLocation)
         InvokeManagedCall(call, &exception);
         EXPECT_EQ(gRaw, c.expectedRaw) << c.mode;
         if (c.mode == kMayIgnoreLineNumber)
+        {
             EXPECT_EQ(gProcessed, "at Tests.Probe.CallNative (System.Int32)\n");
+        }
     }
 }
 

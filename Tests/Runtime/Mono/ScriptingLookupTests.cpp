@@ -139,7 +139,7 @@ TEST_F(ScriptingLookup, HierarchyAndBetweenSearches)
 
 TEST_F(ScriptingLookup, CommonClassesAreFilledAtDomainLoad)
 {
-    EXPECT_EQ(manager.AwakeMessages(), MissingSynchronizationContextMessages());
+    EXPECT_TRUE(manager.AwakeMessages().empty());
     const CommonScriptingClasses& common = manager.Get().GetCommonClasses();
     EXPECT_EQ(common.engineImage, zorbel::ClassImage(&Managed::OrvanEngine::Object::StaticClass()));
     EXPECT_EQ(common.string, &Managed::System::String::StaticClass());
