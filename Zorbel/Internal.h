@@ -23,4 +23,10 @@ std::string FullName(const Class* c);
 
 Object* OutOfMemoryObject();
 
+// The calling thread's synchronization context (null when none was set) and its managed thread identifier
+// (numbered from 1 in order of first request).
+Object* CurrentSynchronizationContext();
+void SetCurrentSynchronizationContext(Object* context);
+int32_t CurrentManagedThreadId();
+
 }  // namespace zorbel

@@ -2,6 +2,8 @@
 // (the collector would otherwise try to stop a dead thread).
 #include <gc/gc.h>
 
+#include <atomic>
+
 #include "Zorbel/Internal.h"
 
 namespace zorbel {
@@ -16,14 +18,33 @@ namespace {
 struct ThreadGuard {
     Thread record;
     bool attached = false;
+    uint32_t synchronizationContext = 0;   // strong handle: thread-local storage is not scanned
+    int32_t managedId = 0;
     ~ThreadGuard() {
+        if (synchronizationContext) FreeHandle(synchronizationContext);
         if (attached && record.unregisterAtExit) GC_unregister_my_thread();
     }
 };
 
 thread_local ThreadGuard t_thread;
 
+std::atomic<int32_t> g_nextManagedId{1};
+
 }  // namespace
+
+Object* CurrentSynchronizationContext() {
+    return t_thread.synchronizationContext ? HandleTarget(t_thread.synchronizationContext) : nullptr;
+}
+
+void SetCurrentSynchronizationContext(Object* context) {
+    if (t_thread.synchronizationContext) FreeHandle(t_thread.synchronizationContext);
+    t_thread.synchronizationContext = context ? NewStrongHandle(context) : 0;
+}
+
+int32_t CurrentManagedThreadId() {
+    if (t_thread.managedId == 0) t_thread.managedId = g_nextManagedId.fetch_add(1, std::memory_order_relaxed);
+    return t_thread.managedId;
+}
 
 Thread* CurrentThread() { return t_thread.attached ? &t_thread.record : nullptr; }
 

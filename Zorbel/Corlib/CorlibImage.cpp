@@ -6,6 +6,7 @@
 #include "Zorbel/Corlib/Enumerator.h"
 #include "Zorbel/Corlib/List.h"
 #include "Zorbel/Corlib/Monitor.h"
+#include "Zorbel/Corlib/Threading.h"
 #include "Zorbel/Corlib/Exceptions.h"
 #include "Zorbel/Corlib/Type.h"
 #include "Zorbel/Runtime.h"
@@ -72,6 +73,9 @@ void RegisterCorlib(ImageBuilder& b) {
     b.image.classes.push_back(&Collections::Generic::DictionaryDefinition());
     b.Add<Threading::Monitor>();
     b.Add<Threading::SynchronizationLockException>();
+    b.Add<Threading::Thread>();
+    b.Add<Threading::ManualResetEvent>();
+    b.Add<Threading::SynchronizationContext>();
     b.Add<GC>();
     b.Add<UnhandledExceptionEventArgs>();
     b.Add<AppDomain>();

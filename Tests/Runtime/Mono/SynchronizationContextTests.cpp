@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Mono/ScriptingThreadScope.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+namespace
+{
+using Managed::OrvanEngine::OrvanSynchronizationContext;
+using Managed::System::Threading::SendOrPostCallback;
+using Managed::System::Threading::SynchronizationContext;
+using zorbel::Ref;
+
+class SynchronizationContextTest : public testing::Test
+{
+protected:
+    static void ExecuteTasks()
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        Invoke_OrvanSynchronizationContext_ExecuteTasks(&exception);
+        EXPECT_EQ(exception, nullptr);
+    }
+    static Ref<SendOrPostCallback> Record(std::vector<int>* log, int value)
+    {
+        return SendOrPostCallback::FromLambda([log, value](Ref<Managed::System::Object>) { log->push_back(value); });
+    }
+    Ref<SynchronizationContext> Current() { return SynchronizationContext::get_Current(); }
+
+    ScopedMonoManager manager;
+};
+
+TEST_F(SynchronizationContextTest, OneContextIsInstalledOnTheMainThread)
+{
+    Ref<SynchronizationContext> context = Current();
+    ASSERT_NE(context.Object(), nullptr);
+    EXPECT_EQ(zorbel::ObjectClass(context.Object()), &OrvanSynchronizationContext::StaticClass());
+    ScriptingExceptionPtr exception = nullptr;
+    Invoke_OrvanSynchronizationContext_InitializeSynchronizationContext(&exception);
+    EXPECT_EQ(Current().Object(), context.Object());
+}
+
+TEST_F(SynchronizationContextTest, PostsRunInOrderAtTheNextFrameAndPostsFromCallbacksWaitAFrame)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    context->Post(Record(&log, 1), nullptr);
+    context->CreateCopy()->Post(Record(&log, 2), nullptr);
+    context->Post(SendOrPostCallback::FromLambda([&log, context](Ref<Managed::System::Object>) {
+        log.push_back(3);
+        context->Post(Record(&log, 4), nullptr);
+    }), nullptr);
+    EXPECT_TRUE(log.empty());
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+    ExecuteTasks();
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(SynchronizationContextTest, SendRunsAtOnceOnTheMainThreadAndWaitsForTheFrameElsewhere)
+{
+    std::vector<int> log;
+    Ref<SynchronizationContext> context = Current();
+    context->Send(Record(&log, 1), nullptr);
+    EXPECT_EQ(log, std::vector<int>{1});
+
+    std::atomic<bool> returned{false};
+    uint32_t handle = zorbel::NewStrongHandle(context.Object());
+    std::thread worker([&] {
+        ScriptingThreadScope scope(zorbel::CurrentDomain());
+        auto* shared = static_cast<SynchronizationContext*>(zorbel::HandleTarget(handle));
+        shared->Send(Record(&log, 2), nullptr);
+        returned = true;
+    });
+    while (true)
+    {
+        ExecuteTasks();
+        if (returned)
+            break;
+        std::this_thread::yield();
+    }
+    worker.join();
+    zorbel::FreeHandle(handle);
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+}
+
+TEST_F(SynchronizationContextTest, ExecuteTasksIgnoresContextsOfOtherClasses)
+{
+    Ref<SynchronizationContext> ours = Current();
+    std::vector<int> log;
+    ours->Post(Record(&log, 1), nullptr);
+    SynchronizationContext::SetSynchronizationContext(zorbel::New<SynchronizationContext>());
+    ExecuteTasks();
+    EXPECT_TRUE(log.empty());
+    SynchronizationContext::SetSynchronizationContext(ours);
+    ExecuteTasks();
+    EXPECT_EQ(log, std::vector<int>{1});
+}
+}
