@@ -76,6 +76,7 @@ GlesApi::~GlesApi()
 bool GlesApi::Init(GraphicsCaps& caps, GlesContextLevel& level, GlesPlatformContext platformContext)
 {
     m_CurrentContext = platformContext;
+    m_Caps = &caps;
     SetCurrentGlesApi(this);
     caps.gles.level = level;
 
@@ -330,7 +331,7 @@ const char* GlesApi::GetDriverString(GlesDriverString which) const
 
 void GlesApi::InsertDebugMarker(const char* text) const
 {
-    if (gGraphicsCapsGLES == nullptr || !gGraphicsCapsGLES->hasDebugOutput || m_DebugMarkerWriter->glDebugMessageInsert == nullptr)
+    if (!Caps().gles.hasDebugOutput || m_DebugMarkerWriter->glDebugMessageInsert == nullptr)
         return;
     m_DebugMarkerWriter->glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
         GL_DEBUG_SEVERITY_NOTIFICATION, -1, text);
@@ -338,7 +339,7 @@ void GlesApi::InsertDebugMarker(const char* text) const
 
 void GlesApi::SetObjectLabel(GlesObjectLabelKind kind, GLuint name, const char* label) const
 {
-    if (gGraphicsCapsGLES == nullptr || !gGraphicsCapsGLES->hasDebugLabel || glLabelObjectEXT == nullptr)
+    if (!Caps().gles.hasDebugLabel || glLabelObjectEXT == nullptr)
         return;
     if (kind < 0 || kind >= kGlesLabelKindCount)
         return;
@@ -347,7 +348,7 @@ void GlesApi::SetObjectLabel(GlesObjectLabelKind kind, GLuint name, const char* 
 
 void GlesApi::GetObjectLabel(GlesObjectLabelKind kind, GLuint name, GLsizei bufferSize, GLsizei* outLength, char* outLabel) const
 {
-    if (gGraphicsCapsGLES == nullptr || !gGraphicsCapsGLES->hasDebugLabel || glGetObjectLabelEXT == nullptr)
+    if (!Caps().gles.hasDebugLabel || glGetObjectLabelEXT == nullptr)
         return;
     if (kind < 0 || kind >= kGlesLabelKindCount)
         return;
@@ -384,6 +385,11 @@ GLint GlesApi::GetInteger(GLenum name) const
     if (glGetIntegerv != nullptr)
         glGetIntegerv(name, &value);
     return value;
+}
+
+const GraphicsCaps& GlesApi::Caps() const
+{
+    return m_Caps != nullptr ? *m_Caps : GetGraphicsCaps();
 }
 
 bool GlesApi::SetCurrentContext(GlesPlatformContext context)

@@ -182,6 +182,10 @@ public:
     void BuildTranslation(const GraphicsCaps& caps, GlesContextLevel level);
     GlesTranslation& GetTranslation() const { return *m_Translation; }
 
+    // The capability record the wrappers consult: the one Init filled, else the process-wide one.
+    const GraphicsCaps& Caps() const;
+    void SetCaps(const GraphicsCaps* caps) { m_Caps = caps; }
+
     // Read access to the shadow, for the layers above and for tests.
     GLuint GetCurrentProgram() const { return m_CurrentProgram; }
     uint32_t GetCullMode() const { return m_CullMode; }
@@ -201,6 +205,7 @@ private:
     GLenum PrimitiveMode(int primitive) const;
 
     std::unique_ptr<GlesTranslation> m_Translation;
+    const GraphicsCaps* m_Caps = nullptr;
     GlesApi* m_DebugMarkerWriter = this;
     GLuint m_CurrentProgram = 0;
     bool m_ProgramHasTessellation = false;

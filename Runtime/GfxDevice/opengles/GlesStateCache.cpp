@@ -28,13 +28,8 @@ constexpr int kIndexFormat32 = 4;
 constexpr int kClipDistanceCount = 8;
 constexpr GLuint kUnknown = ~0u;
 
-const GraphicsCapsGLES& GlesCaps()
-{
-    static const GraphicsCapsGLES kNone{};
-    return gGraphicsCapsGLES != nullptr ? *gGraphicsCapsGLES : kNone;
-}
 
-bool HasFeature(uint32_t bit) { return (GetGraphicsCaps().shaderCaps & bit) != 0; }
+bool HasFeature(const GraphicsCaps& caps, uint32_t bit) { return (caps.shaderCaps & bit) != 0; }
 
 const void* OffsetPointer(uint64_t offset) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)); }
 }
@@ -78,7 +73,7 @@ void GlesApi::SetCullMode(uint32_t mode)
 
 void GlesApi::SetWireframe(bool on)
 {
-    if (!GlesCaps().isDesktopContext)
+    if (!Caps().gles.isDesktopContext)
         return;
     if (m_CacheValid && m_Wireframe == on)
         return;
@@ -93,7 +88,7 @@ void GlesApi::SetWireframe(bool on)
 
 void GlesApi::SetClipDistances(uint32_t mask)
 {
-    if (!GlesCaps().hasClipDistance)
+    if (!Caps().gles.hasClipDistance)
         return;
     // An unknown shadow differs in every bit.
     const uint32_t changed = m_CacheValid ? (mask ^ m_ClipDistances) : ~0u;
@@ -314,7 +309,7 @@ GLenum GlesApi::PrimitiveMode(int primitive) const
 void GlesApi::DrawArrays(int primitive, GLint first, GLsizei count, GLsizei instances)
 {
     const GLenum mode = PrimitiveMode(primitive);
-    if (instances > 1 && HasFeature(kFeatureInstancing) && glDrawArraysInstanced != nullptr)
+    if (instances > 1 && HasFeature(Caps(), kFeatureInstancing) && glDrawArraysInstanced != nullptr)
         glDrawArraysInstanced(mode, first, count, instances);
     else
         glDrawArrays(mode, first, count);
@@ -323,7 +318,7 @@ void GlesApi::DrawArrays(int primitive, GLint first, GLsizei count, GLsizei inst
 void GlesApi::DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCount, GLint baseVertex, GLsizei instances, int indexFormat)
 {
     const bool wide = indexFormat == kIndexFormat32;
-    if (wide && !GetGraphicsCaps().has32BitIndexBuffer)
+    if (wide && !Caps().has32BitIndexBuffer)
     {
         DebugStringToFile("OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call", __FILE__, __LINE__, kScriptingWarning);
         return;
@@ -331,8 +326,8 @@ void GlesApi::DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCou
     const GLenum mode = PrimitiveMode(primitive);
     const GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const void* indices = OffsetPointer(indexOffset);
-    const bool instanced = instances > 1 && HasFeature(kFeatureInstancing);
-    if (baseVertex != 0 && GlesCaps().hasDrawBaseVertex)
+    const bool instanced = instances > 1 && HasFeature(Caps(), kFeatureInstancing);
+    if (baseVertex != 0 && Caps().gles.hasDrawBaseVertex)
     {
         if (instanced && glDrawElementsInstancedBaseVertex != nullptr)
             glDrawElementsInstancedBaseVertex(mode, indexCount, type, indices, instances, baseVertex);
@@ -393,7 +388,7 @@ void GlesApi::Clear(GLbitfield flags, const float colour[4], bool alphaOnly, int
         glClearColor(colour[0], colour[1], colour[2], colour[3]);
     if ((flags & GL_DEPTH_BUFFER_BIT) != 0)
     {
-        if (GlesCaps().hasClearDepthf || glClearDepth == nullptr)
+        if (Caps().gles.hasClearDepthf || glClearDepth == nullptr)
             glClearDepthf(depth);
         else
             glClearDepth(depth);
@@ -415,8 +410,8 @@ void GlesApi::Submit(int kind)
 
 void GlesApi::InitDefaultState(const GlesContextObject& defaultFramebuffer, const GlesContextObject& defaultVertexArray)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const GraphicsCapsGLES& gles = GlesCaps();
+    const GraphicsCaps& caps = Caps();
+    const GraphicsCapsGLES& gles = caps.gles;
     const GlesContextLevel level = gles.level;
 
     // 1.
@@ -496,7 +491,7 @@ void GlesApi::InitDefaultState(const GlesContextObject& defaultFramebuffer, cons
         unbindPoints(kGlesBufferUniformFirst, GL_UNIFORM_BUFFER, gles.maxUniformBufferBindings, kGlesMaxUniformBufferPoints);
     if ((caps.gpuSkinningCaps & 1u) != 0)
         unbindPoints(kGlesBufferTransformFeedbackFirst, GL_TRANSFORM_FEEDBACK_BUFFER, gles.maxTransformFeedbackBuffers, kGlesMaxTransformFeedbackPoints);
-    if (HasFeature(kFeatureCompute))
+    if (HasFeature(Caps(), kFeatureCompute))
     {
         unbindPoints(kGlesBufferShaderStorageFirst, GL_SHADER_STORAGE_BUFFER, gles.maxShaderStorageBufferBindings, kGlesMaxShaderStoragePoints);
         unbindPoints(kGlesBufferAtomicCounterFirst, GL_ATOMIC_COUNTER_BUFFER, gles.maxAtomicCounterBufferBindings, kGlesMaxAtomicCounterPoints);
