@@ -184,25 +184,17 @@ void GlesApi::LoadEntryPoints(GlesContextLevel level)
     LoadIfEmpty(glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE");
     LoadIfEmpty(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV");
 
-    if (IsGlesESLevel(level))
+    // ES contexts offer the debug entry points under their KHR names, desktop ones without suffix.
+    if (IsGlesESLevel(level) || IsGlesDesktopLevel(level))
     {
-        LoadIfEmpty(glDebugMessageControl, "glDebugMessageControlKHR");
-        LoadIfEmpty(glDebugMessageCallback, "glDebugMessageCallbackKHR");
-        LoadIfEmpty(glDebugMessageInsert, "glDebugMessageInsertKHR");
-        LoadIfEmpty(glObjectLabel, "glObjectLabelKHR");
-        LoadIfEmpty(glGetObjectLabel, "glGetObjectLabelKHR");
-        LoadIfEmpty(glPushDebugGroup, "glPushDebugGroupKHR");
-        LoadIfEmpty(glPopDebugGroup, "glPopDebugGroupKHR");
-    }
-    if (IsGlesDesktopLevel(level))
-    {
-        LoadIfEmpty(glDebugMessageControl, "glDebugMessageControl");
-        LoadIfEmpty(glDebugMessageCallback, "glDebugMessageCallback");
-        LoadIfEmpty(glDebugMessageInsert, "glDebugMessageInsert");
-        LoadIfEmpty(glObjectLabel, "glObjectLabel");
-        LoadIfEmpty(glGetObjectLabel, "glGetObjectLabel");
-        LoadIfEmpty(glPushDebugGroup, "glPushDebugGroup");
-        LoadIfEmpty(glPopDebugGroup, "glPopDebugGroup");
+        const std::string suffix = IsGlesESLevel(level) ? "KHR" : "";
+        LoadIfEmpty(glDebugMessageControl, ("glDebugMessageControl" + suffix).c_str());
+        LoadIfEmpty(glDebugMessageCallback, ("glDebugMessageCallback" + suffix).c_str());
+        LoadIfEmpty(glDebugMessageInsert, ("glDebugMessageInsert" + suffix).c_str());
+        LoadIfEmpty(glObjectLabel, ("glObjectLabel" + suffix).c_str());
+        LoadIfEmpty(glGetObjectLabel, ("glGetObjectLabel" + suffix).c_str());
+        LoadIfEmpty(glPushDebugGroup, ("glPushDebugGroup" + suffix).c_str());
+        LoadIfEmpty(glPopDebugGroup, ("glPopDebugGroup" + suffix).c_str());
     }
 
     LoadIfEmpty(glPushGroupMarkerEXT, "glPushGroupMarkerEXT");
