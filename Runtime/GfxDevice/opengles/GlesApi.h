@@ -203,6 +203,13 @@ public:
 
 private:
     GLenum PrimitiveMode(int primitive) const;
+    // Calls an entry point the context may lack; a missing one does nothing.
+    template <typename Entry, typename... Args>
+    static void Call(Entry entry, Args... args)
+    {
+        if (entry != nullptr)
+            entry(args...);
+    }
 
     std::unique_ptr<GlesTranslation> m_Translation;
     const GraphicsCaps* m_Caps = nullptr;

@@ -44,7 +44,7 @@ void GlesApi::Enable(int capabilityIndex)
     const uint32_t bit = 1u << capabilityIndex;
     if (m_CacheValid && (m_EnabledCapabilities & bit) != 0)
         return;
-    glEnable(kCapabilities[capabilityIndex]);
+    Call(glEnable, kCapabilities[capabilityIndex]);
     m_EnabledCapabilities |= bit;
 }
 
@@ -53,7 +53,7 @@ void GlesApi::Disable(int capabilityIndex)
     const uint32_t bit = 1u << capabilityIndex;
     if (m_CacheValid && (m_EnabledCapabilities & bit) == 0)
         return;
-    glDisable(kCapabilities[capabilityIndex]);
+    Call(glDisable, kCapabilities[capabilityIndex]);
     m_EnabledCapabilities &= ~bit;
 }
 
@@ -66,7 +66,7 @@ void GlesApi::SetCullMode(uint32_t mode)
         Disable(kGlesCapCullFace);
     else if (mode == 1 || mode == 2)
     {
-        glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+        Call(glCullFace, mode == 1 ? GL_FRONT : GL_BACK);
         Enable(kGlesCapCullFace);
     }
 }
@@ -83,7 +83,7 @@ void GlesApi::SetWireframe(bool on)
     else
         Disable(kGlesCapPolygonOffsetLine);
     if (glPolygonMode != nullptr)
-        glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
+        Call(glPolygonMode, GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
 }
 
 void GlesApi::SetClipDistances(uint32_t mask)
@@ -97,9 +97,9 @@ void GlesApi::SetClipDistances(uint32_t mask)
         if ((changed >> bit) & 1u)
         {
             if ((mask >> bit) & 1u)
-                glEnable(GL_CLIP_DISTANCE0 + bit);
+                Call(glEnable, GL_CLIP_DISTANCE0 + bit);
             else
-                glDisable(GL_CLIP_DISTANCE0 + bit);
+                Call(glDisable, GL_CLIP_DISTANCE0 + bit);
         }
     }
     m_ClipDistances = mask;
@@ -117,11 +117,11 @@ void GlesApi::ApplyStencilState(const GlesTranslatedStencilState* state, uint32_
     else
         Disable(kGlesCapStencilTest);
     const GLint ref = static_cast<GLint>(reference);
-    glStencilFuncSeparate(GL_FRONT, state->frontCompare, ref, state->source.readMask);
-    glStencilOpSeparate(GL_FRONT, state->frontFail, state->frontDepthFail, state->frontPass);
-    glStencilFuncSeparate(GL_BACK, state->backCompare, ref, state->source.readMask);
-    glStencilOpSeparate(GL_BACK, state->backFail, state->backDepthFail, state->backPass);
-    glStencilMask(state->source.writeMask);
+    Call(glStencilFuncSeparate, GL_FRONT, state->frontCompare, ref, state->source.readMask);
+    Call(glStencilOpSeparate, GL_FRONT, state->frontFail, state->frontDepthFail, state->frontPass);
+    Call(glStencilFuncSeparate, GL_BACK, state->backCompare, ref, state->source.readMask);
+    Call(glStencilOpSeparate, GL_BACK, state->backFail, state->backDepthFail, state->backPass);
+    Call(glStencilMask, state->source.writeMask);
 }
 
 void GlesApi::SetPatchVertices(int count)
@@ -130,7 +130,7 @@ void GlesApi::SetPatchVertices(int count)
         return;
     m_PatchVertices = count;
     if (glPatchParameteri != nullptr)
-        glPatchParameteri(GL_PATCH_VERTICES, count);
+        Call(glPatchParameteri, GL_PATCH_VERTICES, count);
 }
 
 void GlesApi::UseProgram(GLuint program, bool hasTessellation)
@@ -139,7 +139,7 @@ void GlesApi::UseProgram(GLuint program, bool hasTessellation)
     if (m_CacheValid && m_CurrentProgram == program)
         return;
     m_CurrentProgram = program;
-    glUseProgram(program);
+    Call(glUseProgram, program);
 }
 
 void GlesApi::BindVertexArray(GLuint name, GlesPlatformContext context)
@@ -150,7 +150,7 @@ void GlesApi::BindVertexArray(GLuint name, GlesPlatformContext context)
     m_VertexArray = request;
     if (glBindVertexArray == nullptr)
         return;
-    glBindVertexArray(name != 0 && context != m_CurrentContext ? kUnknown : name);
+    Call(glBindVertexArray, name != 0 && context != m_CurrentContext ? kUnknown : name);
 }
 
 bool GlesApi::IsVertexArray(GLuint name, GlesPlatformContext context) const
@@ -164,7 +164,7 @@ GlesContextObject GlesApi::GenVertexArray()
 {
     GLuint name = 0;
     if (glGenVertexArrays != nullptr)
-        glGenVertexArrays(1, &name);
+        Call(glGenVertexArrays, 1, &name);
     return {name, m_CurrentContext};
 }
 
@@ -173,7 +173,7 @@ void GlesApi::EnableVertexAttribArray(int index)
     const uint32_t bit = 1u << index;
     if (m_CacheValid && (m_EnabledAttributes & bit) != 0)
         return;
-    glEnableVertexAttribArray(static_cast<GLuint>(index));
+    Call(glEnableVertexAttribArray, static_cast<GLuint>(index));
     m_EnabledAttributes |= bit;
 }
 
@@ -183,7 +183,7 @@ void GlesApi::DisableVertexAttrib(int index)
         return;
     const uint32_t bit = 1u << index;
     if (!m_CacheValid || (m_EnabledAttributes & bit) != 0)
-        glDisableVertexAttribArray(static_cast<GLuint>(index));
+        Call(glDisableVertexAttribArray, static_cast<GLuint>(index));
     m_EnabledAttributes &= ~bit;
     m_VertexAttributes[index] = GlesVertexAttribRecord{};
 }
@@ -207,9 +207,9 @@ void GlesApi::SetVertexAttrib(int index, GLuint buffer, int format, int dimensio
     if (stride != 0)
     {
         if (desc.integer && glVertexAttribIPointer != nullptr)
-            glVertexAttribIPointer(static_cast<GLuint>(index), dimension, desc.type, static_cast<GLsizei>(stride), OffsetPointer(offset));
+            Call(glVertexAttribIPointer, static_cast<GLuint>(index), dimension, desc.type, static_cast<GLsizei>(stride), OffsetPointer(offset));
         else
-            glVertexAttribPointer(static_cast<GLuint>(index), dimension, desc.type, desc.normalized ? GL_TRUE : GL_FALSE,
+            Call(glVertexAttribPointer, static_cast<GLuint>(index), dimension, desc.type, desc.normalized ? GL_TRUE : GL_FALSE,
                 static_cast<GLsizei>(stride), OffsetPointer(offset));
         return;
     }
@@ -232,7 +232,7 @@ void GlesApi::SetVertexAttrib(int index, GLuint buffer, int format, int dimensio
         value[0] = 1.0f;
         value[3] = -1.0f;
     }
-    glVertexAttrib4fv(static_cast<GLuint>(index), value);
+    Call(glVertexAttrib4fv, static_cast<GLuint>(index), value);
 }
 
 void GlesApi::BindBufferSlot(int slot, GLuint buffer)
@@ -242,7 +242,7 @@ void GlesApi::BindBufferSlot(int slot, GLuint buffer)
     if (m_CacheValid && m_BoundBuffers[slot] == buffer)
         return;
     m_BoundBuffers[slot] = buffer;
-    glBindBuffer(kPlainBufferTargets[slot], buffer);
+    Call(glBindBuffer, kPlainBufferTargets[slot], buffer);
 }
 
 void GlesApi::BindBufferBase(int firstSlot, GLenum target, int point, GLuint buffer)
@@ -253,7 +253,7 @@ void GlesApi::BindBufferBase(int firstSlot, GLenum target, int point, GLuint buf
     if (m_CacheValid && m_BoundBuffers[slot] == buffer)
         return;
     m_BoundBuffers[slot] = buffer;
-    glBindBufferBase(target, static_cast<GLuint>(point), buffer);
+    Call(glBindBufferBase, target, static_cast<GLuint>(point), buffer);
 }
 
 void GlesApi::SetActiveTextureUnit(int unit)
@@ -261,7 +261,7 @@ void GlesApi::SetActiveTextureUnit(int unit)
     if (m_CacheValid && m_ActiveTextureUnit == static_cast<uint32_t>(unit))
         return;
     m_ActiveTextureUnit = static_cast<uint32_t>(unit);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    Call(glActiveTexture, GL_TEXTURE0 + static_cast<GLenum>(unit));
 }
 
 void GlesApi::BindTextureOnUnit(int unit, GLenum target, GLuint texture)
@@ -271,7 +271,7 @@ void GlesApi::BindTextureOnUnit(int unit, GLenum target, GLuint texture)
     if (m_CacheValid && m_BoundTextures[unit] == texture && m_BoundTargets[unit] == target)
         return;
     SetActiveTextureUnit(unit);
-    glBindTexture(target, texture);
+    Call(glBindTexture, target, texture);
     m_BoundTextures[unit] = texture;
     m_BoundTargets[unit] = target;
 }
@@ -283,7 +283,7 @@ void GlesApi::BindSampler(int unit, GLuint sampler)
     if (m_CacheValid && m_BoundSamplers[unit] == sampler)
         return;
     m_BoundSamplers[unit] = sampler;
-    glBindSampler(static_cast<GLuint>(unit), sampler);
+    Call(glBindSampler, static_cast<GLuint>(unit), sampler);
 }
 
 void GlesApi::BindFramebuffer(int index, GLuint name, GlesPlatformContext context)
@@ -298,7 +298,7 @@ void GlesApi::BindFramebuffer(int index, GLuint name, GlesPlatformContext contex
     m_FramebufferBindings[index] = {name, context};
     if (target == GL_FRAMEBUFFER)
         m_FramebufferBindings[1 - index] = {name, context};
-    glBindFramebuffer(target, name != 0 && context != m_CurrentContext ? kUnknown : name);
+    Call(glBindFramebuffer, target, name != 0 && context != m_CurrentContext ? kUnknown : name);
 }
 
 GLenum GlesApi::PrimitiveMode(int primitive) const
@@ -310,9 +310,9 @@ void GlesApi::DrawArrays(int primitive, GLint first, GLsizei count, GLsizei inst
 {
     const GLenum mode = PrimitiveMode(primitive);
     if (instances > 1 && HasFeature(Caps(), kFeatureInstancing) && glDrawArraysInstanced != nullptr)
-        glDrawArraysInstanced(mode, first, count, instances);
+        Call(glDrawArraysInstanced, mode, first, count, instances);
     else
-        glDrawArrays(mode, first, count);
+        Call(glDrawArrays, mode, first, count);
 }
 
 void GlesApi::DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCount, GLint baseVertex, GLsizei instances, int indexFormat)
@@ -330,22 +330,22 @@ void GlesApi::DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCou
     if (baseVertex != 0 && Caps().gles.hasDrawBaseVertex)
     {
         if (instanced && glDrawElementsInstancedBaseVertex != nullptr)
-            glDrawElementsInstancedBaseVertex(mode, indexCount, type, indices, instances, baseVertex);
+            Call(glDrawElementsInstancedBaseVertex, mode, indexCount, type, indices, instances, baseVertex);
         else if (glDrawElementsBaseVertex != nullptr)
-            glDrawElementsBaseVertex(mode, indexCount, type, indices, baseVertex);
+            Call(glDrawElementsBaseVertex, mode, indexCount, type, indices, baseVertex);
         return;
     }
     if (instanced && glDrawElementsInstanced != nullptr)
-        glDrawElementsInstanced(mode, indexCount, type, indices, instances);
+        Call(glDrawElementsInstanced, mode, indexCount, type, indices, instances);
     else
-        glDrawElements(mode, indexCount, type, indices);
+        Call(glDrawElements, mode, indexCount, type, indices);
 }
 
 void GlesApi::DrawArraysIndirect(int primitive, GLuint buffer, uint64_t offset)
 {
     BindBufferSlot(kGlesBufferDrawIndirect, buffer);
     if (glDrawArraysIndirect != nullptr)
-        glDrawArraysIndirect(PrimitiveMode(primitive), OffsetPointer(offset));
+        Call(glDrawArraysIndirect, PrimitiveMode(primitive), OffsetPointer(offset));
 }
 
 void GlesApi::DrawElementsIndirect(int primitive, GLuint buffer, uint64_t offset, int indexFormat)
@@ -359,23 +359,23 @@ void GlesApi::DrawElementsIndirect(int primitive, GLuint buffer, uint64_t offset
 void GlesApi::DispatchCompute(GLuint x, GLuint y, GLuint z)
 {
     if (glDispatchCompute != nullptr)
-        glDispatchCompute(x, y, z);
+        Call(glDispatchCompute, x, y, z);
 }
 
 void GlesApi::DispatchComputeIndirect(GLuint buffer, uint64_t offset)
 {
     BindBufferSlot(kGlesBufferDispatchIndirect, buffer);
     if (glDispatchComputeIndirect != nullptr)
-        glDispatchComputeIndirect(static_cast<GLintptr>(offset));
+        Call(glDispatchComputeIndirect, static_cast<GLintptr>(offset));
 }
 
 void GlesApi::DrawTransformFeedback(int primitive, GLsizei vertexCount)
 {
     if (glBeginTransformFeedback == nullptr || glEndTransformFeedback == nullptr)
         return;
-    glBeginTransformFeedback(TranslatePrimitiveType(primitive));
-    glDrawArrays(PrimitiveMode(primitive), 0, vertexCount);
-    glEndTransformFeedback();
+    Call(glBeginTransformFeedback, TranslatePrimitiveType(primitive));
+    Call(glDrawArrays, PrimitiveMode(primitive), 0, vertexCount);
+    Call(glEndTransformFeedback);
 }
 
 void GlesApi::Clear(GLbitfield flags, const float colour[4], bool alphaOnly, int stencil, float depth)
@@ -383,29 +383,29 @@ void GlesApi::Clear(GLbitfield flags, const float colour[4], bool alphaOnly, int
     if (flags == 0)
         return;
     if (alphaOnly)
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        Call(glColorMask, GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     if ((flags & GL_COLOR_BUFFER_BIT) != 0)
-        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        Call(glClearColor, colour[0], colour[1], colour[2], colour[3]);
     if ((flags & GL_DEPTH_BUFFER_BIT) != 0)
     {
         if (Caps().gles.hasClearDepthf || glClearDepth == nullptr)
-            glClearDepthf(depth);
+            Call(glClearDepthf, depth);
         else
-            glClearDepth(depth);
+            Call(glClearDepth, depth);
     }
     if ((flags & GL_STENCIL_BUFFER_BIT) != 0)
-        glClearStencil(stencil);
-    glClear(flags);
+        Call(glClearStencil, stencil);
+    Call(glClear, flags);
     if (alphaOnly)
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Call(glColorMask, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlesApi::Submit(int kind)
 {
     if (kind == 0)
-        glFlush();
+        Call(glFlush);
     else if (kind == 1)
-        glFinish();
+        Call(glFinish);
 }
 
 void GlesApi::InitDefaultState(const GlesContextObject& defaultFramebuffer, const GlesContextObject& defaultVertexArray)
@@ -420,7 +420,7 @@ void GlesApi::InitDefaultState(const GlesContextObject& defaultFramebuffer, cons
     m_EnabledCapabilities = 0;
 
     // 2. Capabilities.
-    glDisable(GL_DEPTH_TEST);
+    Call(glDisable, GL_DEPTH_TEST);
     Disable(kGlesCapBlend);
     Disable(kGlesCapSampleAlphaToCoverage);
     Disable(kGlesCapStencilTest);
@@ -437,22 +437,22 @@ void GlesApi::InitDefaultState(const GlesContextObject& defaultFramebuffer, cons
         Enable(kGlesCapProgramPointSize);
 
     // 3. Depth, colour, blend and stencil defaults.
-    glDepthMask(GL_FALSE);
+    Call(glDepthMask, GL_FALSE);
     Enable(kGlesCapDepthTest);
-    glDepthFunc(GL_ALWAYS);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 0, 255);
-    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
-    glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 0, 255);
-    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
-    glStencilMask(255);
+    Call(glDepthFunc, GL_ALWAYS);
+    Call(glColorMask, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Call(glBlendFuncSeparate, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    Call(glBlendEquationSeparate, GL_FUNC_ADD, GL_FUNC_ADD);
+    Call(glStencilFuncSeparate, GL_FRONT, GL_ALWAYS, 0, 255);
+    Call(glStencilOpSeparate, GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
+    Call(glStencilFuncSeparate, GL_BACK, GL_ALWAYS, 0, 255);
+    Call(glStencilOpSeparate, GL_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
+    Call(glStencilMask, 255);
     m_StencilState = nullptr;
 
     // 4. Rasterizer.
     SetCullMode(2);
-    glFrontFace(GL_CW);
+    Call(glFrontFace, GL_CW);
     if (gles.isDesktopContext)
         SetWireframe(false);
     SetClipDistances(0);
@@ -501,7 +501,7 @@ void GlesApi::InitDefaultState(const GlesContextObject& defaultFramebuffer, cons
     // 7. Program.
     m_CurrentProgram = 0;
     m_ProgramHasTessellation = false;
-    glUseProgram(0);
+    Call(glUseProgram, 0);
     m_PatchVertices = -1;
 
     // 8. Texture units, last to first so unit 0 ends active.
@@ -511,9 +511,9 @@ void GlesApi::InitDefaultState(const GlesContextObject& defaultFramebuffer, cons
 
     // 9. Pixel transfer.
     if (level >= kGlesLevelES3 && level <= kGlesLevelGL45)
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        Call(glPixelStorei, GL_UNPACK_ROW_LENGTH, 0);
+    Call(glPixelStorei, GL_PACK_ALIGNMENT, 1);
+    Call(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
 
     // 10. Framebuffers.
     m_FramebufferBindings[0] = GlesContextObject{};

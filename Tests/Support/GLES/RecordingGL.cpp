@@ -247,6 +247,15 @@ void RecordingGL::Export(const std::string& name)
 
 void RecordingGL::Hide(const std::string& name) { m_Hidden.insert(name); }
 
+void RecordingGL::HideAllExcept(const std::set<std::string>& kept)
+{
+    for (const auto& [name, address] : m_Exports)
+    {
+        if (kept.count(name) == 0)
+            m_Hidden.insert(name);
+    }
+}
+
 GlesProcAddress RecordingGL::Address(const std::string& name) const
 {
     if (m_Hidden.count(name) != 0)

@@ -49,6 +49,8 @@ public:
     // ---- Names the resolver knows ----
     void Export(const std::string& name);
     void Hide(const std::string& name);
+    // Makes every name unknown except the listed ones (a driver missing entry points).
+    void HideAllExcept(const std::set<std::string>& kept);
     // Serves the name with the given function instead (benchmarks install cheap counters).
     void SetEntry(const std::string& name, GlesProcAddress address) { m_Hidden.erase(name); m_Exports[name] = address; }
     // The address the resolver hands out for a name (null when unknown).

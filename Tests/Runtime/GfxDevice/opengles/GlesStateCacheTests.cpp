@@ -284,3 +284,33 @@ TEST_F(StateFixture, TheNoContextSentinelIsNeverCurrent)
     EXPECT_TRUE(api.SetCurrentContext(kOther));
     EXPECT_EQ(api.GetCurrentContext(), kOther);
 }
+
+TEST(GlesStateCacheMissingEntries, WrappersSkipWhatTheDriverDoesNotOffer)
+{
+    RecordingGL gl;
+    gl.ScriptES3Driver();
+    gl.HideAllExcept({"glGetString", "glGetIntegerv", "glGetStringi", "glGetError"});
+    GraphicsCaps caps;
+    GlesApi api;
+    GlesContextLevel level = kGlesLevelES3;
+    LogCapture startUp;
+    ASSERT_TRUE(api.Init(caps, level, kThis));
+    caps.gles.hasClipDistance = true;
+    caps.gles.hasDrawBaseVertex = true;
+    api.InitDefaultState({0, kThis}, {0, kThis});
+    const float colour[4] = {0, 0, 0, 1};
+    api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, colour, true, 0, 1.0f);
+    api.SetVertexAttrib(0, 1, 0, 3, 12, 0);
+    api.SetVertexAttrib(1, 1, 12, 3, 12, 0);
+    api.SetVertexAttrib(2, 1, 0, 3, 0, 4);
+    api.DrawElements(kPrimitiveTriangles, 0, 3, 2, 2, 2);
+    api.DrawArrays(kPrimitiveTriangles, 0, 3, 1);
+    api.DrawTransformFeedback(kPrimitivePoints, 3);
+    api.DispatchComputeIndirect(1, 0);
+    api.SetClipDistances(3);
+    api.SetPatchVertices(3);
+    api.Submit(1);
+    EXPECT_EQ(api.GenVertexArray().name, 0u);
+    EXPECT_FALSE(api.IsVertexArray(1, kThis));
+    EXPECT_EQ(gl.Calls(), Calls{});
+}
