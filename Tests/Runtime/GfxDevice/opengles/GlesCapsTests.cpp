@@ -305,9 +305,10 @@ TEST_F(CapsFixture, ConsoleShowsTheDriverAndItsExtensions)
         many.push_back("GL_EXT_some_long_extension_name_" + std::to_string(i));
     Run(kGlesLevelES3, many);
     size_t printed = 0;
-    for (size_t i = 4; i < log->ConsolePrints().size(); ++i)
+    const auto pieces = log->ConsolePrints();
+    for (size_t i = 4; i < pieces.size(); ++i)
     {
-        const std::string& line = log->ConsolePrints()[i].second;
+        const std::string& line = pieces[i].second;
         EXPECT_LE(line.size(), 1024u);
         printed += line.size() - 1;
     }
