@@ -135,7 +135,10 @@ public:
     // ---- State cache ----
     void Enable(int capabilityIndex);
     void Disable(int capabilityIndex);
-    bool IsEnabled(int capabilityIndex) const { return (m_EnabledCapabilities >> capabilityIndex) & 1u; }
+    bool IsEnabled(int capabilityIndex) const
+    {
+        return capabilityIndex >= 0 && capabilityIndex < kGlesCapabilityCount && ((m_EnabledCapabilities >> capabilityIndex) & 1u) != 0;
+    }
     void SetCullMode(uint32_t mode);
     void SetWireframe(bool on);
     void SetClipDistances(uint32_t mask);

@@ -41,6 +41,8 @@ GLenum GetGlesCapabilityEnum(int capabilityIndex)
 
 void GlesApi::Enable(int capabilityIndex)
 {
+    if (capabilityIndex < 0 || capabilityIndex >= kGlesCapabilityCount)
+        return;
     const uint32_t bit = 1u << capabilityIndex;
     if (m_CacheValid && (m_EnabledCapabilities & bit) != 0)
         return;
@@ -50,6 +52,8 @@ void GlesApi::Enable(int capabilityIndex)
 
 void GlesApi::Disable(int capabilityIndex)
 {
+    if (capabilityIndex < 0 || capabilityIndex >= kGlesCapabilityCount)
+        return;
     const uint32_t bit = 1u << capabilityIndex;
     if (m_CacheValid && (m_EnabledCapabilities & bit) == 0)
         return;
@@ -170,6 +174,8 @@ GlesContextObject GlesApi::GenVertexArray()
 
 void GlesApi::EnableVertexAttribArray(int index)
 {
+    if (index < 0 || index >= kGlesMaxVertexAttributes)
+        return;
     const uint32_t bit = 1u << index;
     if (m_CacheValid && (m_EnabledAttributes & bit) != 0)
         return;

@@ -314,3 +314,22 @@ TEST(GlesStateCacheMissingEntries, WrappersSkipWhatTheDriverDoesNotOffer)
     EXPECT_FALSE(api.IsVertexArray(1, kThis));
     EXPECT_EQ(gl.Calls(), Calls{});
 }
+
+TEST_F(StateFixture, IndicesOutsideTheShadowTablesAreIgnored)
+{
+    Reset();
+    api.Enable(kGlesCapabilityCount);
+    api.Disable(-1);
+    api.Enable(40);
+    EXPECT_FALSE(api.IsEnabled(40));
+    api.SetVertexAttrib(kGlesMaxVertexAttributes, 1, 0, 3, 12, 0);
+    api.SetVertexAttrib(0, 1, kGlesVertexFormatCount, 3, 12, 0);
+    api.EnableVertexAttribArray(-1);
+    api.DisableVertexAttrib(32);
+    api.BindTextureOnUnit(kGlesMaxTextureUnits, GL_TEXTURE_2D, 3);
+    api.BindSampler(-1, 3);
+    api.BindBufferSlot(kGlesBufferUniformFirst, 3);
+    api.BindBufferBase(kGlesBufferAtomicCounterFirst, GL_ATOMIC_COUNTER_BUFFER, kGlesMaxAtomicCounterPoints, 3);
+    api.BindFramebuffer(2, 3, kThis);
+    EXPECT_EQ(gl.Calls(), Calls{});
+}
