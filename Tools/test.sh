@@ -3,6 +3,7 @@
 # (default: dev). Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source Tools/build-env.sh
 
 bash Tools/install-deps.sh
 
@@ -12,5 +13,9 @@ for preset in "${presets[@]}"; do
   echo "== preset $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  if [ "$preset" = fuzz ]; then
+    bash Tools/fuzz.sh all 10
+  else
+    ctest --preset "$preset"
+  fi
 done

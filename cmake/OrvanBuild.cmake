@@ -1,10 +1,13 @@
 # Build rules shared by every area: compiler flags, the launcher and linker,
 # and small helpers that create engine libraries, tests and benchmarks.
 
+# ccache keys every object on paths relative to the checkout and ignores the build folder (-g
+# records it), so a fresh clone anywhere, CI's included, hits what the developer's builds cached.
 find_program(ORVAN_CCACHE ccache)
 if(ORVAN_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${ORVAN_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${ORVAN_CCACHE})
+  set(_orvan_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ORVAN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_orvan_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_orvan_launcher})
 endif()
 
 find_program(ORVAN_MOLD mold)
@@ -20,6 +23,16 @@ if(ORVAN_SANITIZE)
   set(_orvan_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_orvan_san})
   add_link_options(${_orvan_san})
+endif()
+if(ORVAN_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+if(ORVAN_FUZZ)
+  # Engine code gets the fuzzer's coverage hooks; only the fuzz targets link libFuzzer's main.
+  set(_orvan_fuzz_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link ${_orvan_fuzz_san})
+  add_link_options(${_orvan_fuzz_san})
 endif()
 if(ORVAN_ALLOCATOR_PASSTHROUGH)
   add_compile_definitions(ORVAN_ALLOCATOR_PASSTHROUGH=1)
@@ -83,16 +96,32 @@ function(orvan_library name)
 endfunction()
 
 # orvan_test(NAME LABEL area SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])
+# With ORVAN_TEST_EACH_CASE every GoogleTest case is a CTest test of its own (one process each,
+# easy to pick with -R); without it each executable is one CTest test, which spares the sanitizer
+# builds a process start-up per case.
+# The thread-sanitizer build makes only the tests whose label is in ORVAN_TSAN_LABELS (the threaded
+# areas); the target OrvanThreadedTests builds them all.
 function(orvan_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPENDS;LIBS" ${ARGN})
   if(NOT A_SOURCES)
     return()
   endif()
+  if(ORVAN_TSAN)
+    if(NOT A_LABEL IN_LIST ORVAN_TSAN_LABELS)
+      return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ORVAN_THREADED_TESTS ${name})
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   orvan_link(${name} PRIVATE ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gmock ${A_LIBS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${A_LABEL}" TIMEOUT 600)
+  if(ORVAN_TEST_EACH_CASE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${A_LABEL}" TIMEOUT 600)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" TIMEOUT 900)
+  endif()
 endfunction()
 
 # orvan_bench(NAME SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])
@@ -106,6 +135,51 @@ function(orvan_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   orvan_link(${name} PRIVATE ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${A_LIBS})
+  if(ORVAN_SANITIZE)
+    # GCC 12 miscompiles the benchmark library's DoNotOptimize when ASan and UBSan instrument the
+    # same file (a pointer about to be freed turns into the loop count). The benchmark files
+    # themselves keep ASan; the engine code they call keeps both.
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.001)
   set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 600)
+endfunction()
+
+# orvan_fuzz(NAME SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])
+# A libFuzzer program, made only by the fuzz build into ORVAN_FUZZ_OUTPUT_DIR; the target
+# OrvanFuzzTargets builds them all and lists them in targets.txt there for Tools/fuzz.sh.
+set(ORVAN_FUZZ_OUTPUT_DIR ${CMAKE_BINARY_DIR}/fuzz)
+function(orvan_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  if(NOT ORVAN_FUZZ OR NOT A_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  orvan_link(${name} PRIVATE ${A_DEPENDS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVAN_FUZZ_OUTPUT_DIR})
+  set_property(GLOBAL APPEND PROPERTY ORVAN_FUZZ_TARGETS ${name})
+endfunction()
+
+# The umbrella targets of the thread-sanitizer and fuzz builds; call once, after every folder.
+function(orvan_add_umbrella_targets)
+  if(ORVAN_TSAN)
+    get_property(_tests GLOBAL PROPERTY ORVAN_THREADED_TESTS)
+    add_custom_target(OrvanThreadedTests)
+    if(_tests)
+      add_dependencies(OrvanThreadedTests ${_tests})
+    endif()
+  endif()
+  if(ORVAN_FUZZ)
+    get_property(_fuzz GLOBAL PROPERTY ORVAN_FUZZ_TARGETS)
+    get_property(_helpers GLOBAL PROPERTY ORVAN_FUZZ_HELPERS)
+    add_custom_target(OrvanFuzzTargets)
+    if(_fuzz OR _helpers)
+      add_dependencies(OrvanFuzzTargets ${_fuzz} ${_helpers})
+    endif()
+    list(JOIN _fuzz "\n" _lines)
+    file(WRITE ${ORVAN_FUZZ_OUTPUT_DIR}/targets.txt "${_lines}\n")
+  endif()
 endfunction()

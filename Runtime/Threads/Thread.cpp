@@ -140,13 +140,18 @@ void Thread::WaitForExit(bool signalQuit)
     if (IsRunning() && signalQuit)
         SignalQuit();
 
-    if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
+    const bool joinsItself = m_HasThread && pthread_equal(m_Thread, pthread_self());
+    if (joinsItself)
         ErrorString(FormatString("***Thread '%s' tried to join itself!***", m_Name.c_str()).c_str());
     if (m_HasThread)
     {
-        int joined = pthread_join(m_Thread, nullptr);
+        // A join of itself fails as pthread_join would (EDEADLK); the thread is then detached so it
+        // frees its resources when it ends instead of leaking them.
+        int joined = joinsItself ? EDEADLK : pthread_join(m_Thread, nullptr);
         if (joined != 0)
             ErrorString(FormatString("Error joining threads: %d", joined).c_str());
+        if (joinsItself)
+            pthread_detach(m_Thread);
         m_HasThread = false;
         m_Thread = pthread_t{};
     }

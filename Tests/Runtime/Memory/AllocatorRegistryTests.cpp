@@ -21,6 +21,7 @@ namespace
 using orvan::test::BootstrapRegistryScope;
 using orvan::test::ExhaustedAllocator;
 using orvan::test::LogCapture;
+using orvan::test::RunInChildProcess;
 
 std::vector<std::string> RegisteredNames()
 {
@@ -246,62 +247,68 @@ TEST(AllocatorRegistry, PointersNoAllocatorOwnsAreLeftAlone)
 
 TEST(AllocatorRegistry, BootstrapBlocksSurviveSetUpAndShutdown)
 {
-    void* early = nullptr;
-    {
-        BootstrapRegistryScope scope;
-        EXPECT_FALSE(GetAllocatorRegistry().AreAllocatorsSetUp());
-        EXPECT_EQ(GetAllocatorRegistry().GetRegisteredAllocatorCount(), 0);
-        for (MemLabelId label : {kMemTempAlloc, kMemDefault, kMemNewDelete, MemLabelId{300}})
-            EXPECT_EQ(GetAllocatorForLabel(label == MemLabelId{300} ? kMemDefault : label), GetAllocatorRegistry().GetBootstrapAllocator());
-        early = ORVAN_MALLOC(kMemString, 48);
-        ASSERT_NE(early, nullptr);
+    RunInChildProcess([] {
+        void* early = nullptr;
+        {
+            BootstrapRegistryScope scope;
+            EXPECT_FALSE(GetAllocatorRegistry().AreAllocatorsSetUp());
+            EXPECT_EQ(GetAllocatorRegistry().GetRegisteredAllocatorCount(), 0);
+            for (MemLabelId label : {kMemTempAlloc, kMemDefault, kMemNewDelete, MemLabelId{300}})
+                EXPECT_EQ(GetAllocatorForLabel(label == MemLabelId{300} ? kMemDefault : label), GetAllocatorRegistry().GetBootstrapAllocator());
+            early = ORVAN_MALLOC(kMemString, 48);
+            ASSERT_NE(early, nullptr);
+            EXPECT_EQ(FindAllocatorForPointer(early), GetAllocatorRegistry().GetBootstrapAllocator());
+            early = ORVAN_REALLOC(kMemString, early, 96);
+            ASSERT_NE(early, nullptr);
+        }
+        ASSERT_TRUE(GetAllocatorRegistry().AreAllocatorsSetUp());
         EXPECT_EQ(FindAllocatorForPointer(early), GetAllocatorRegistry().GetBootstrapAllocator());
-        early = ORVAN_REALLOC(kMemString, early, 96);
-        ASSERT_NE(early, nullptr);
-    }
-    ASSERT_TRUE(GetAllocatorRegistry().AreAllocatorsSetUp());
-    EXPECT_EQ(FindAllocatorForPointer(early), GetAllocatorRegistry().GetBootstrapAllocator());
-    ORVAN_FREE(kMemString, early);
-    EXPECT_FALSE(GetAllocatorRegistry().GetBootstrapAllocator()->Contains(early));
+        ORVAN_FREE(kMemString, early);
+        EXPECT_FALSE(GetAllocatorRegistry().GetBootstrapAllocator()->Contains(early));
+    });
 }
 
 TEST(AllocatorRegistry, DebugAllocatorOptionServesEveryLabel)
 {
-    struct GuardCase
-    {
-        const char* value;
-        int mode;
-    };
-    for (GuardCase c : {GuardCase{"0", 0}, GuardCase{"1", 1}, GuardCase{"2", 2}, GuardCase{"x", 2}, GuardCase{nullptr, 2}})
-    {
-        BootstrapRegistryScope scope;
-        AllocatorRegistry::SetDebugAllocatorOption(true, c.value);
-        InitializeMainThreadAllocators();
-        AllocatorRegistry& registry = GetAllocatorRegistry();
-        ASSERT_TRUE(registry.IsDebugAllocatorMode());
-        EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"ALLOC_DEBUG", "ALLOC_TEMP_THREAD"}));
-        auto* debug = static_cast<DebugAllocator*>(registry.GetRegisteredAllocator(0));
-        EXPECT_EQ(debug->GetGuardMode(), c.mode);
-        EXPECT_EQ(GetAllocatorForLabel(kMemNewDelete), debug);
-        // Threads get no stack, so TempAlloc lands on the debug allocator through TempOverflow.
-        EXPECT_FALSE(registry.GetThreadTempAllocator()->IsAssigned());
-        void* temp = ORVAN_MALLOC(kMemTempAlloc, 20);
-        EXPECT_EQ(FindAllocatorForPointer(temp), debug);
-        ORVAN_FREE(kMemTempAlloc, temp);
-    }
+    RunInChildProcess([] {
+        struct GuardCase
+        {
+            const char* value;
+            int mode;
+        };
+        for (GuardCase c : {GuardCase{"0", 0}, GuardCase{"1", 1}, GuardCase{"2", 2}, GuardCase{"x", 2}, GuardCase{nullptr, 2}})
+        {
+            BootstrapRegistryScope scope;
+            AllocatorRegistry::SetDebugAllocatorOption(true, c.value);
+            InitializeMainThreadAllocators();
+            AllocatorRegistry& registry = GetAllocatorRegistry();
+            ASSERT_TRUE(registry.IsDebugAllocatorMode());
+            EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"ALLOC_DEBUG", "ALLOC_TEMP_THREAD"}));
+            auto* debug = static_cast<DebugAllocator*>(registry.GetRegisteredAllocator(0));
+            EXPECT_EQ(debug->GetGuardMode(), c.mode);
+            EXPECT_EQ(GetAllocatorForLabel(kMemNewDelete), debug);
+            // Threads get no stack, so TempAlloc lands on the debug allocator through TempOverflow.
+            EXPECT_FALSE(registry.GetThreadTempAllocator()->IsAssigned());
+            void* temp = ORVAN_MALLOC(kMemTempAlloc, 20);
+            EXPECT_EQ(FindAllocatorForPointer(temp), debug);
+            ORVAN_FREE(kMemTempAlloc, temp);
+        }
+    });
 }
 
 TEST(AllocatorRegistry, JobTempBlockSizeFollowsPhysicalMemory)
 {
-    for (int megabytes : {1024, 2047, 2048, 8192})
-    {
-        BootstrapRegistryScope scope;
-        SetPhysicalMemoryMBOverride(megabytes);
-        InitializeMainThreadAllocators();
-        size_t expected = kAllocatorPassthrough ? 0 : (megabytes < 2048 ? 262144 : 1048576);
-        EXPECT_EQ(GetAllocatorForLabel(kMemTempJobAlloc)->GetReservedSize(), expected) << megabytes;
-        EXPECT_EQ(GetAllocatorForLabel(kMemTempBackgroundJobAlloc)->GetReservedSize(), expected) << megabytes;
-    }
+    RunInChildProcess([] {
+        for (int megabytes : {1024, 2047, 2048, 8192})
+        {
+            BootstrapRegistryScope scope;
+            SetPhysicalMemoryMBOverride(megabytes);
+            InitializeMainThreadAllocators();
+            size_t expected = kAllocatorPassthrough ? 0 : (megabytes < 2048 ? 262144 : 1048576);
+            EXPECT_EQ(GetAllocatorForLabel(kMemTempJobAlloc)->GetReservedSize(), expected) << megabytes;
+            EXPECT_EQ(GetAllocatorForLabel(kMemTempBackgroundJobAlloc)->GetReservedSize(), expected) << megabytes;
+        }
+    });
 }
 
 TEST(AllocatorRegistry, FrameMaintenanceReachesEveryRegisteredAllocator)

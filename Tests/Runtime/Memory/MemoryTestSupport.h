@@ -1,12 +1,44 @@
 #pragma once
 // Small fixtures of the memory tests: a scope that takes the registry back to its bootstrap
-// state and sets it up again afterwards, and an allocator that never has memory.
+// state and sets it up again afterwards, a way to run such restarts in a child process, and an
+// allocator that never has memory.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PhysicalMemory.h"
 
 namespace orvan::test
 {
+// Restarting the registry orphans every block the old one handed out, GoogleTest's own among them
+// (the running test's object, its flag saver, the stack-trace getter): freed later, the new
+// registry leaves them alone and the leak checker reports them at exit. So a test that restarts
+// the registry does it in a child process, which ends without the exit-time checks; its assertion
+// failures print as usual and fail the test through the child's exit status.
+template<class Body>
+void RunInChildProcess(Body body)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        body();
+        std::fflush(stdout);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "child process status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process failed";
+}
+
 // Runs on the main thread: tears every allocator down on entry; on exit forgets the start-up
 // settings a test made and sets the standard allocators up again.
 class BootstrapRegistryScope

@@ -34,13 +34,19 @@ class PlacedBlocks : public testing::Test
 {
 protected:
     static constexpr size_t kRegion = 65536;
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer keeps the usual range for its shadow; this one is application memory.
+    static constexpr uintptr_t kRegionBase = 0x7e9000000000ull;
+#else
+    static constexpr uintptr_t kRegionBase = 0x300000000000ull;
+#endif
 
     // One region in each of `count` distinct 4 GB banks, far above the usual heap.
     bool MapRegions(int count)
     {
         for (int i = 0; i < count; ++i)
         {
-            uintptr_t wanted = 0x300000000000ull + (static_cast<uintptr_t>(i + 1) << 32);
+            uintptr_t wanted = kRegionBase + (static_cast<uintptr_t>(i + 1) << 32);
             void* region = mmap(reinterpret_cast<void*>(wanted), kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
             if (region == MAP_FAILED)
                 return false;
