@@ -41,6 +41,9 @@ private:
 
 // The managed stack trace of an exception: one "  at Ns.Class.Method (Params)" line per registered method.
 std::string StackTraceText(Object* exception);
+// The same form for the calling thread's current managed stack, innermost first, leaving out the innermost
+// skipMethods managed methods (empty when no managed method is on it).
+std::string CurrentStackTraceText(size_t skipMethods = 0);
 
 // Runs a callable when the scope ends (the managed "finally").
 template <class F>

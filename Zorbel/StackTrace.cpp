@@ -1,6 +1,7 @@
 // Names the frames of a recorded stack after the registered methods: dladdr gives each frame's function start,
 // which is matched against the methods' entry points and invokers. Other frames are left out.
 #include <dlfcn.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <mutex>
@@ -73,6 +74,19 @@ std::string StackTraceText(Object* exception) {
     for (const Managed::System::IntPtr& p : *e->_trace.Get()) frames.push_back(reinterpret_cast<const void*>(p.value));
     std::string text;
     for (const Method* m : SymbolizeTrace(frames.data(), frames.size())) {
+        if (!text.empty()) text += "\n";
+        text += "  at " + MethodDisplayName(m);
+    }
+    return text;
+}
+
+std::string CurrentStackTraceText(size_t skipMethods) {
+    void* frames[64];
+    int n = backtrace(frames, 64);
+    std::string text;
+    std::vector<const Method*> methods = SymbolizeTrace(const_cast<const void* const*>(frames), static_cast<size_t>(n));
+    for (size_t i = skipMethods; i < methods.size(); ++i) {
+        const Method* m = methods[i];
         if (!text.empty()) text += "\n";
         text += "  at " + MethodDisplayName(m);
     }

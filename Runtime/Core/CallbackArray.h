@@ -104,6 +104,16 @@ public:
         UnregisterErased(reinterpret_cast<ErasedFunction>(function), userData);
     }
 
+    // Whether the function is registered without user data.
+    bool Contains(FunctionType function) const
+    {
+        for (uint32_t i = 0; i < m_Count.load(std::memory_order_acquire); ++i)
+            if (m_Entries[i].function.load(std::memory_order_acquire) == reinterpret_cast<ErasedFunction>(function)
+                && !m_Entries[i].hasUserData.load(std::memory_order_relaxed))
+                return true;
+        return false;
+    }
+
     // Calls every live entry in order. The count is read again after every call, so an entry
     // registered by a callback runs later in the same pass.
     void Invoke(Args... args)

@@ -44,7 +44,7 @@ void BaseBehaviourManager::IntegrateLateAddedBehaviours()
 template<typename Call>
 void BaseBehaviourManager::CommonUpdate(Call call)
 {
-    ManagedTempMemScope managedTempMemory;
+    ScriptingTempMemScope managedTempMemory;
     IntegrateLateAddedBehaviours();
     // Map entries are never removed and std::map keeps iterators valid while keys are added, so
     // behaviours may join new keys during the pass.

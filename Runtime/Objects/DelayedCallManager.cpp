@@ -82,7 +82,7 @@ void DelayedCallManager::Remove(Queue::iterator it)
 
 void DelayedCallManager::Update(uint32_t mask)
 {
-    ManagedTempMemScope managedTempMemory;
+    ScriptingTempMemScope managedTempMemory;
     const double now = CurrentTime();
     const int32_t frame = FrameCount();
     ++m_TimeStamp;

@@ -37,14 +37,14 @@ core::string GetScriptFullClassName(ScriptingClass* klass)
     return name;
 }
 
-ManagedTempMemScope::ManagedTempMemScope()
+ScriptingTempMemScope::ScriptingTempMemScope()
     : m_Host(gScriptingHost)
 {
     if (m_Host != nullptr)
         m_Host->OpenManagedTempMemScope();
 }
 
-ManagedTempMemScope::~ManagedTempMemScope()
+ScriptingTempMemScope::~ScriptingTempMemScope()
 {
     if (m_Host != nullptr)
         m_Host->CloseManagedTempMemScope();

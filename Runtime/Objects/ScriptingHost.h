@@ -58,14 +58,14 @@ bool IsScriptClassOrSubclassOf(ScriptingClass* klass, ScriptingClass* base);
 // The namespace, a dot and the class name; the class name alone without a namespace.
 core::string GetScriptFullClassName(ScriptingClass* klass);
 
-// Opens the managed temporary-memory scope for its lifetime (nothing without a host).
-class ManagedTempMemScope
+// Asks the host to open its managed temporary-memory scope around an update pass (nothing without a host).
+class ScriptingTempMemScope
 {
 public:
-    ManagedTempMemScope();
-    ~ManagedTempMemScope();
-    ManagedTempMemScope(const ManagedTempMemScope&) = delete;
-    ManagedTempMemScope& operator=(const ManagedTempMemScope&) = delete;
+    ScriptingTempMemScope();
+    ~ScriptingTempMemScope();
+    ScriptingTempMemScope(const ScriptingTempMemScope&) = delete;
+    ScriptingTempMemScope& operator=(const ScriptingTempMemScope&) = delete;
 
 private:
     IScriptingHost* m_Host;

@@ -1,11 +1,12 @@
 #pragma once
-// Component classes that carry a managed script (MonoBehaviour) declare the scripting-interface
-// attribute; its data is the class's script-component interface. Testing whether a type carries
-// a script is one bit per type index.
+// Classes whose objects carry a managed script (MonoBehaviour and its kind) declare the
+// scripting-interface attribute; its data is the class's script interface. Testing whether a
+// type carries a script is one bit per type index.
 #include "Runtime/Objects/TypeDescriptor.h"
 
 class Object;
 class MonoScript;
+class SerializableManagedRef;
 struct ScriptingClass;
 
 struct ScriptComponentInterface
@@ -17,6 +18,8 @@ struct ScriptComponentInterface
     void (*bindScript)(Object& component, ScriptingClass* klass, MonoScript* script);
     // The component's own flag, set once its destruction began.
     bool (*isBeingDestroyed)(const Object& component);
+    // The record that points the object at its script and managed instance (null: none).
+    SerializableManagedRef* (*getManagedRef)(Object& host);
 };
 
 extern const TypeAttributeType kScriptingInterfaceAttribute;

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/ScriptingHost.h"
 #include "Runtime/Serialize/SerializableManagedRef.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
@@ -395,7 +396,12 @@ void PersistentManager::SetupManagedReference(Object& object, const SerializedFi
         }
     }
     reference->SetScriptInstanceID(scriptID);
-    reference->SetClass(object, scriptObject != nullptr ? GetScriptClass(*scriptObject) : nullptr, nullptr, scriptObject);
+    ScriptingClass* scriptClass = nullptr;
+    IScriptingHost* host = GetScriptingHost();
+    // Script assets are MonoScript objects (checked above); the class itself is defined with them.
+    if (scriptObject != nullptr && host != nullptr)
+        scriptClass = host->GetScriptClass(*reinterpret_cast<MonoScript*>(scriptObject));
+    reference->SetClass(object, scriptClass, nullptr, scriptObject);
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)

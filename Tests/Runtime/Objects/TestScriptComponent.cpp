@@ -23,6 +23,7 @@ const ScriptComponentInterface kInterface = {
             TestScriptComponent::OnBind()(self);
     },
     [](const Object& component) { return static_cast<const TestScriptComponent&>(component).beingDestroyed; },
+    nullptr,
 };
 
 const TypeAttribute kAttributes[] = {{&kScriptingInterfaceAttribute, &kInterface}};

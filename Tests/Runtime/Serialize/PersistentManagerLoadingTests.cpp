@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Serialize/SerializableManagedRef.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Tests/Runtime/Serialize/PersistentManagerFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/FakeScriptingHost.h"
 
 // A script asset for the tests: its class descends from the engine's script-asset class.
 class TestScriptAsset : public EditorExtension
@@ -28,7 +30,7 @@ ORVAN_IMPLEMENT_EXTRA_CLASS(TestScriptAsset, "TestScriptAsset", 900502, GetClass
 class RecordingManagedRef : public SerializableManagedRef
 {
 public:
-    void SetClass(Object& host, ScriptingClassPtr scriptClass, ScriptingObjectPtr wrapper, Object* script) override
+    void SetClass(Object& host, ScriptingClass* scriptClass, ScriptingObjectPtr wrapper, Object* script) override
     {
         ++setClassCalls;
         this->host = &host;
@@ -38,7 +40,7 @@ public:
     }
     int setClassCalls = 0;
     Object* host = nullptr;
-    ScriptingClassPtr scriptClass = nullptr;
+    ScriptingClass* scriptClass = nullptr;
     ScriptingObjectPtr wrapper = reinterpret_cast<ScriptingObjectPtr>(1);
     Object* script = nullptr;
 };
@@ -58,8 +60,8 @@ SerializableManagedRef* GetTestManagedRef(Object& host)
 {
     return &static_cast<TestScriptedObject&>(host).managedRef;
 }
-const ManagedScriptInstanceAttribute kTestScriptedAttribute{&GetTestManagedRef};
-const TypeAttribute kTestScriptedAttributes[] = {{&kManagedScriptInstanceAttribute, &kTestScriptedAttribute}};
+const ScriptComponentInterface kTestScriptedInterface{nullptr, nullptr, nullptr, &GetTestManagedRef};
+const TypeAttribute kTestScriptedAttributes[] = {{&kScriptingInterfaceAttribute, &kTestScriptedInterface}};
 
 TypeDescriptor s_TypeStorage_TestScriptedObject;
 ClassCode s_TestScriptedObjectCode = {kClassRowCount, &ProduceObject<TestScriptedObject>, static_cast<int32_t>(sizeof(TestScriptedObject)),
@@ -258,11 +260,13 @@ TEST_F(PersistentManagerLoadingTest, ReloadReadsTheStoredDataAgain)
     DeleteObject(orphan);
 }
 
-ScriptingClassPtr TestScriptClass(Object&)
+// Every script asset stands for one class.
+class OneClassScriptingHost : public FakeScriptingHost
 {
-    static int marker;
-    return &marker;
-}
+public:
+    ScriptingClass* GetScriptClass(MonoScript&) override { return Handle(scriptClass); }
+    Class& scriptClass = AddClass("Scripted");
+};
 
 TEST_F(PersistentManagerLoadingTest, ProducedScriptedObjectsArePointedAtTheirScript)
 {
@@ -270,7 +274,7 @@ TEST_F(PersistentManagerLoadingTest, ProducedScriptedObjectsArePointedAtTheirScr
     contents.types[0].scriptTypeIndex = 0;
     contents.scriptTypes.push_back({0, 5});
     const std::string path = WriteFile("scripted.assets", contents);
-    SetScriptClassQuery(&TestScriptClass);
+    OneClassScriptingHost host;
     const int32_t scriptID = InstanceIDOf(path, 5);
 
     // The script is not loaded: the record gets its ID and no class.
@@ -290,8 +294,7 @@ TEST_F(PersistentManagerLoadingTest, ProducedScriptedObjectsArePointedAtTheirScr
     auto* second = static_cast<TestScriptedObject*>(manager->LoadObject(InstanceIDOf(path, 2)));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->managedRef.script, script);
-    EXPECT_EQ(second->managedRef.scriptClass, TestScriptClass(*script));
-    SetScriptClassQuery(nullptr);
+    EXPECT_EQ(second->managedRef.scriptClass, FakeScriptingHost::Handle(host.scriptClass));
     DeleteObject(script);
 }
 }

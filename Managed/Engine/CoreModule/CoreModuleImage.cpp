@@ -1,0 +1,22 @@
+// "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
+#include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/StackTraceUtility.h"
+#include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+ZORBEL_IMAGE(CoreModuleImage, "OrvanEngine.CoreModule.dll", "OrvanEngine.CoreModule")
+
+void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
+    b.Add<Object>();
+    b.Add<Component>();
+    b.Add<Behaviour>();
+    b.Add<MonoBehaviour>();
+    b.Add<ScriptableObject>();
+    b.Add<OrvanException>();
+    b.Add<StackTraceUtility>();
+    b.Add<UnhandledExceptionHandler>();
+}
+
+}  // namespace Managed::OrvanEngine

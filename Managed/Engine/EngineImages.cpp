@@ -1,0 +1,16 @@
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
+
+namespace {
+void RegisterFacadeImage(zorbel::ImageBuilder&) {}
+}  // namespace
+
+void RegisterManagedEngineImages() {
+    zorbel::RegisterImage(&OrvanEngineImage, &RegisterFacadeImage);
+    zorbel::RegisterImage(&CoreModuleImage, &RegisterCoreModuleImage);
+}
+
+}  // namespace Managed::OrvanEngine

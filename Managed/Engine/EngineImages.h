@@ -1,0 +1,13 @@
+// The images of the engine's managed API. Registered with the runtime before it starts.
+#pragma once
+#include "Zorbel/Runtime.h"
+
+namespace Managed::OrvanEngine {
+
+ZORBEL_IMAGE_DECL(OrvanEngineImage)   // "OrvanEngine.dll": a facade without classes
+ZORBEL_IMAGE_DECL(CoreModuleImage)    // "OrvanEngine.CoreModule.dll"
+
+// Registers every image of the engine's managed API (call once, before the runtime starts).
+void RegisterManagedEngineImages();
+
+}  // namespace Managed::OrvanEngine

@@ -1,0 +1,83 @@
+#pragma once
+// How native code calls one managed method: a stack record with the method, the target and up to 12 typed
+// arguments, run by InvokeManagedCall, which captures a managed exception, logs it against the object the call
+// was made for and, with the fatal-exception flag set, ends the process through the runtime's report.
+#include <cstdint>
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+inline constexpr int kManagedCallMaxArguments = 12;
+
+enum ManagedCallArgumentKind : int32_t
+{
+    kManagedArgBool = 0,
+    kManagedArgInt = 1,
+    kManagedArgFloat = 2,
+    kManagedArgValue64 = 3,
+    kManagedArgString = 4,
+    kManagedArgObject = 5,
+    kManagedArgValueRef = 6,
+    kManagedArgArray = 7,
+    kManagedArgEnum = 8,
+    kManagedArgInt64 = 9,
+    kManagedArgIntPtr = 10,
+    kManagedArgId64 = 11,
+    kManagedArgOutRef = 12,
+};
+
+struct ManagedCall
+{
+    uint64_t values[kManagedCallMaxArguments];
+    // Handed to the runtime: the address of a value slot for value kinds, the reference itself otherwise.
+    void* arguments[kManagedCallMaxArguments];
+    int32_t kinds[kManagedCallMaxArguments];
+    int32_t argumentCount;
+    ScriptingMethodPtr method;
+    ScriptingObjectRef target;      // this of a reference-type instance method; null for static methods
+    void* targetValue;              // this of a value-type instance method, used when target is null
+    int32_t contextInstanceID;      // the engine object the call is made for, for the log
+    uint8_t logExceptions;
+
+    ManagedCall() = default;
+    // Copies the arguments (value pointers re-aimed at the copy's own slots) and the call's other fields.
+    ManagedCall(const ManagedCall& other);
+    ManagedCall& operator=(const ManagedCall& other);
+};
+
+void InitManagedCall(ManagedCall& call, ScriptingMethodPtr method);
+void InitManagedCallOnObject(ManagedCall& call, ScriptingObjectRef target, ScriptingMethodPtr method);
+// The method of that name in the target's class (any parameter count); it may be null.
+void InitManagedCallByName(ManagedCall& call, ScriptingObjectRef target, const char* methodName);
+void InitStaticManagedCallByName(ManagedCall& call, ScriptingClassPtr klass, const char* methodName);
+void ClearManagedCallArgs(ManagedCall& call);
+void CopyManagedCallArgs(ManagedCall& destination, const ManagedCall& source);
+
+// A thirteenth argument is refused with an error and not stored.
+void ManagedCallAddBool(ManagedCall& call, bool value);
+void ManagedCallAddInt(ManagedCall& call, int32_t value);
+void ManagedCallAddFloat(ManagedCall& call, float value);
+void ManagedCallAddString(ManagedCall& call, const char* utf8);
+void ManagedCallAddManagedString(ManagedCall& call, ScriptingStringPtr string);
+void ManagedCallAddObject(ManagedCall& call, ScriptingObjectRef object);
+void ManagedCallAddValueRef(ManagedCall& call, void* address);
+void ManagedCallAddArray(ManagedCall& call, ScriptingArrayPtr array);
+void ManagedCallAddEnum(ManagedCall& call, int32_t value);
+void ManagedCallAddInt64(ManagedCall& call, int64_t value);
+void ManagedCallAddIntPtr(ManagedCall& call, intptr_t value);
+void ManagedCallAddId64(ManagedCall& call, uint64_t value);
+// The address of a reference variable the method writes to.
+void ManagedCallAddOutRef(ManagedCall& call, ScriptingObjectRef* variable);
+
+// The result (boxed for value results) or null; *exception is always written.
+ScriptingObjectRef InvokeManagedCall(ManagedCall& call, ScriptingExceptionPtr* exception);
+// False, after "Failed to call function because it was null", for a null method; else whether the argument count
+// equals the method's parameter count.
+bool IsManagedCallValid(const ManagedCall& call);
+void TrimManagedCallArgs(ManagedCall& call);
+ScriptingObjectRef InvokeIfValid(ManagedCall& call, ScriptingExceptionPtr* exception = nullptr);
+bool InvokeManagedCallBool(ManagedCall& call, ScriptingExceptionPtr* exception);
+int32_t InvokeManagedCallInt(ManagedCall& call, ScriptingExceptionPtr* exception);
+
+// Posts the exception with its texts as an exception log entry for the instance ID; a prefix goes right before
+// the message.
+void LogManagedException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix, bool forwardToCallbacks);

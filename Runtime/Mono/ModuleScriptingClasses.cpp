@@ -1,0 +1,92 @@
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/ScriptingClassRegistry.h"
+#include "Runtime/Mono/ScriptingLookup.h"
+
+void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
+    size_t count)
+{
+    ReleaseScriptingClassRecord(slot);
+    void* record = AllocateWithLabel(size, kMemScriptManager, 8, __FILE__, __LINE__);
+    std::memset(record, 0, size);
+    slot = record;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ScriptingClassRecordEntry& e = entries[i];
+        const void* value = nullptr;
+        switch (e.kind)
+        {
+            case kRequiredClassEntry: value = RequireScriptingClass(assembly, e.ns, e.classPath); break;
+            case kOptionalClassEntry: value = FindScriptingClass(assembly, e.ns, e.classPath); break;
+            case kRequiredMethodEntry: value = RequireScriptingMethod(assembly, e.ns, e.classPath, e.method); break;
+            case kOptionalMethodEntry: value = FindScriptingClassMethod(assembly, e.ns, e.classPath, e.method); break;
+        }
+        std::memcpy(static_cast<char*>(record) + e.offset, &value, sizeof(value));
+    }
+}
+
+void ReleaseScriptingClassRecord(void*& slot)
+{
+    if (slot == nullptr)
+        return;
+    FreeWithLabel(slot, kMemScriptManager);
+    slot = nullptr;
+}
+
+namespace
+{
+#define CORE_ENTRY(kind, ns, klass, method, field) {kind, ns, klass, method, offsetof(CoreScriptingClasses, field)}
+const ScriptingClassRecordEntry kCoreEntries[] = {
+    CORE_ENTRY(kOptionalClassEntry, "OrvanEngine", "Behaviour", nullptr, behaviour),
+    CORE_ENTRY(kOptionalClassEntry, "OrvanEngine", "Component", nullptr, component),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "MonoBehaviour", nullptr, monoBehaviour),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "Object", nullptr, object),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "ScriptableObject", nullptr, scriptableObject),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "ExtractStackTrace", stackTraceUtility_ExtractStackTrace),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "PostprocessStacktrace", stackTraceUtility_PostprocessStacktrace),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal",
+        stackTraceUtility_ExtractStringFromExceptionInternal),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "SetProjectFolder", stackTraceUtility_SetProjectFolder),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "UnhandledExceptionHandler", "RegisterUECatcher",
+        unhandledExceptionHandler_RegisterUECatcher),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "OrvanException", nullptr, orvanException),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "OrvanSynchronizationContext", "ExecuteTasks",
+        orvanSynchronizationContext_ExecuteTasks),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "OrvanSynchronizationContext", "InitializeSynchronizationContext",
+        orvanSynchronizationContext_InitializeSynchronizationContext),
+};
+#undef CORE_ENTRY
+
+void* gCoreRecord = nullptr;
+
+void BuildCoreRecord()
+{
+    BuildScriptingClassRecord(gCoreRecord, sizeof(CoreScriptingClasses), "OrvanEngine.CoreModule.dll", kCoreEntries,
+        std::size(kCoreEntries));
+}
+
+void ReleaseCoreRecord()
+{
+    ReleaseScriptingClassRecord(gCoreRecord);
+}
+}
+
+const CoreScriptingClasses& GetCoreScriptingClasses()
+{
+    if (gCoreRecord == nullptr)
+    {
+        BuildCoreRecord();
+        RegisterScriptingClassRecord(&BuildCoreRecord, &ReleaseCoreRecord);
+    }
+    return *static_cast<const CoreScriptingClasses*>(gCoreRecord);
+}
+
+const CoreScriptingClasses* GetCoreScriptingClassesIfBuilt()
+{
+    return static_cast<const CoreScriptingClasses*>(gCoreRecord);
+}

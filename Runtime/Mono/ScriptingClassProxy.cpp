@@ -1,0 +1,68 @@
+#include "Runtime/Mono/ScriptingClassProxy.h"
+
+#include "Runtime/Mono/ScriptingClassRegistry.h"
+#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+ScriptingClassProxy::ScriptingClassProxy(const char* assembly, const char* ns, const char* className,
+    ProxyFieldAccessor* accessors, size_t accessorCount)
+    : m_Accessors(accessors)
+    , m_AccessorCount(accessorCount)
+    , m_Assembly(assembly)
+    , m_Namespace(ns)
+    , m_ClassName(className)
+{
+}
+
+void ScriptingClassProxy::Init()
+{
+    m_Class = FindScriptingClass(m_Assembly, m_Namespace, m_ClassName);
+    if (m_Class == nullptr)
+        return;
+    AcquireStrongGCHandle(m_ArrayHandle, NewScriptingArray(m_Class, 0));
+    for (size_t i = 0; i < m_AccessorCount; ++i)
+    {
+        ProxyFieldAccessor& accessor = m_Accessors[i];
+        accessor.field = FindFieldByName(m_Class, accessor.managedName);
+        if (accessor.field != nullptr)
+            accessor.offset = zorbel::FieldOffset(accessor.field);
+    }
+}
+
+void ScriptingClassProxy::Cleanup()
+{
+    m_Class = nullptr;
+    ReleaseGCHandle(m_ArrayHandle);
+    for (size_t i = 0; i < m_AccessorCount; ++i)
+    {
+        m_Accessors[i].field = nullptr;
+        m_Accessors[i].offset = -1;
+    }
+}
+
+namespace
+{
+template<ScriptingClassProxy& Proxy>
+struct ProxyRegistration
+{
+    static void Init() { Proxy.Init(); }
+    static void Cleanup() { Proxy.Cleanup(); }
+    explicit ProxyRegistration(const char* registrationName)
+    {
+        RegisterScriptingClassProxy(registrationName, &Init, &Cleanup);
+    }
+};
+}
+
+ObjectProxyFields gObjectProxyFields;
+ScriptingClassProxy gObjectProxy("OrvanEngine.CoreModule.dll", "OrvanEngine", "Object", &gObjectProxyFields.cachedPtr, 1);
+GUIContentProxyFields gGUIContentProxyFields;
+ScriptingClassProxy gGUIContentProxy("OrvanEngine.IMGUIModule.dll", "OrvanEngine", "GUIContent", &gGUIContentProxyFields.text, 3);
+
+namespace
+{
+// In the order of their modules' registration.
+ProxyRegistration<gGUIContentProxy> gGUIContentProxyRegistration("::Scripting::OrvanEngine::GUIContentProxy");
+ProxyRegistration<gObjectProxy> gObjectProxyRegistration("::Scripting::OrvanEngine::ObjectProxy");
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/ScriptingClassProxy.h"
+#include "Runtime/Mono/ScriptingClassRegistry.h"
+#include "Runtime/Mono/ScriptingLookup.h"
+#include "Managed/Engine/CoreModule/Object.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/StoredObject.h"
+#include "Zorbel/Corlib/AppDomain.h"
+
+namespace
+{
+TEST(MonoManager, IsGlobalManagerFiveWhileItLives)
+{
+    EXPECT_EQ(GetMonoManagerPtr(), nullptr);
+    {
+        ScopedMonoManager manager;
+        EXPECT_EQ(GetMonoManagerPtr(), &manager.Get());
+        EXPECT_EQ(&GetScriptingManager(), &manager.Get());
+        EXPECT_EQ(GetGlobalManager(kMonoManagerIndex), &manager.Get());
+    }
+    EXPECT_EQ(GetMonoManagerPtr(), nullptr);
+}
+
+TEST(MonoManager, IndexesEachOpenAssemblyByFileNameAndStem)
+{
+    ScopedMonoManager manager({{"OrvanEngine.dll", 0}, {"Managed/TestScripts.dll", 0}, {"Missing.dll", 2}, {"", 0},
+        {"TestScripts.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}});
+    MonoManager& m = manager.Get();
+    EXPECT_EQ(m.FindAssemblyIndex("OrvanEngine.dll"), 0);
+    EXPECT_EQ(m.FindAssemblyIndex("OrvanEngine"), 0);
+    EXPECT_EQ(m.FindAssemblyIndex("Managed/TestScripts.dll"), 1);
+    EXPECT_EQ(m.FindAssemblyIndex("TestScripts"), 1);          // the first of two entries keeps the stem
+    EXPECT_EQ(m.FindAssemblyIndex("TestScripts.dll"), 4);
+    EXPECT_EQ(m.FindAssemblyIndex("Missing.dll"), -1);
+    EXPECT_EQ(m.GetAssemblyImage(2), nullptr);
+    EXPECT_EQ(m.GetAssemblyName(2), "");
+    EXPECT_EQ(m.GetAssemblyName(4), "TestScripts.dll");
+    EXPECT_EQ(m.GetAssemblyName(6), "");
+    EXPECT_EQ(m.GetAssemblyIndex(m.GetAssemblyImage(5)), 5);
+    EXPECT_EQ(m.GetAssemblyIndex(nullptr), 2);
+}
+
+TEST(MonoManager, WithoutAssembliesNothingIsFoundAndTheCatcherIsNotRegistered)
+{
+    Managed::System::AppDomain::s_unhandledException = nullptr;
+    std::vector<std::string> expected = {
+        "Unable to find type [OrvanEngine.CoreModule.dll]OrvanEngine.MonoBehaviour",
+    };
+    ScopedMonoManager manager(std::vector<AssemblyEntry>{});
+    EXPECT_EQ(FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "Object"), nullptr);
+    EXPECT_EQ(manager.Get().GetCommonClasses().engineImage, nullptr);
+    EXPECT_EQ(Managed::System::AppDomain::s_unhandledException.Object(), nullptr);
+    // Every required entry of the core record is missing, at each of its two builds.
+    EXPECT_EQ(manager.AwakeMessages().size(), 2 * 11 + 1u);
+    EXPECT_EQ(manager.AwakeMessages().front(), expected[0]);
+}
+
+TEST(MonoManager, RegistersTheUnhandledExceptionCatcher)
+{
+    Managed::System::AppDomain::s_unhandledException = nullptr;
+    ScopedMonoManager manager;
+    EXPECT_NE(Managed::System::AppDomain::s_unhandledException.Object(), nullptr);
+}
+
+int gBuilds = 0;
+void CountingBuilder() { ++gBuilds; }
+
+TEST(ScriptingClassRecords, ABuilderRegisteredTwiceRunsOncePerDomainLoad)
+{
+    RegisterScriptingClassRecord(&CountingBuilder, nullptr);
+    RegisterScriptingClassRecord(&CountingBuilder, nullptr);
+    gBuilds = 0;
+    ScopedMonoManager manager;
+    EXPECT_EQ(gBuilds, 1);
+}
+
+TEST(ScriptingClassRecords, TheCoreRecordIsRebuiltPerDomainAndReleasedWithTheManager)
+{
+    {
+        ScopedMonoManager manager;
+        const CoreScriptingClasses* record = GetCoreScriptingClassesIfBuilt();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->object, &Managed::OrvanEngine::Object::StaticClass());
+        EXPECT_NE(record->stackTraceUtility_ExtractStringFromExceptionInternal, nullptr);
+        EXPECT_EQ(record->component, &Managed::OrvanEngine::Component::StaticClass());
+    }
+    EXPECT_EQ(GetCoreScriptingClassesIfBuilt(), nullptr);
+}
+
+std::vector<std::string> gProxyCalls;
+TEST(ScriptingClassProxies, InitAndCleanupRunInRegistrationOrderSkippingNulls)
+{
+    size_t before = GetScriptingClassProxyCount();
+    RegisterScriptingClassProxy("::Scripting::Tests::FirstProxy", [] { gProxyCalls.push_back("init 1"); },
+        [] { gProxyCalls.push_back("cleanup 1"); });
+    RegisterScriptingClassProxy("::Scripting::Tests::SecondProxy", nullptr, [] { gProxyCalls.push_back("cleanup 2"); });
+    EXPECT_EQ(GetScriptingClassProxyCount(), before + 2);
+    EXPECT_STREQ(GetScriptingClassProxyName(before + 1), "::Scripting::Tests::SecondProxy");
+    gProxyCalls.clear();
+    {
+        ScopedMonoManager manager;
+        EXPECT_EQ(gProxyCalls, std::vector<std::string>{"init 1"});
+    }
+    EXPECT_EQ(gProxyCalls, (std::vector<std::string>{"init 1", "cleanup 1", "cleanup 2"}));
+}
+
+TEST(MonoManagerTransfer, BinaryFormRoundTripsAndTypeTreeNamesTheFields)
+{
+    ScopedMonoManager source({{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}});
+    orvan::test::MemoryWriteTransfer writer;
+    source.Get().TransferWrite(writer);
+    std::vector<uint8_t> bytes = writer.Bytes();
+    // 4 (no scripts) + 4 + (4 + 15 + 1 pad) + (4 + 26 + 2 pad) + 4 + 2 * 4
+    EXPECT_EQ(bytes.size(), 4u + 4u + 20u + 32u + 4u + 8u);
+
+    MonoManager* copy = CreateObject<MonoManager>(kMemScriptManager);
+    orvan::test::MemoryReadTransfer reader(bytes);
+    copy->TransferRead(reader);
+    EXPECT_FALSE(reader.HadError());
+    ASSERT_EQ(copy->GetAssemblyNames().size(), 2u);
+    EXPECT_EQ(copy->GetAssemblyNames()[1], "OrvanEngine.CoreModule.dll");
+    EXPECT_EQ(copy->GetAssemblyTypes()[1], 2);
+
+    TypeTree tree = orvan::test::DescribedTypeTree("MonoManager", [copy](TypeTreeBuilderTransfer& builder) { copy->TransferTypeTree(builder); });
+    std::vector<std::string> names;
+    for (const TypeTreeNode& node : tree.m_Nodes)
+        if (node.m_Level == 1)
+            names.push_back(tree.GetFieldName(node));
+    EXPECT_EQ(names, (std::vector<std::string>{"m_Scripts", "m_AssemblyNames", "m_AssemblyTypes"}));
+    EXPECT_EQ(tree.m_Nodes[0].m_Version, 3);
+    // The copy replaced global manager 5; the source's destruction must not clear the copy's slot.
+    DeleteObject(copy);
+}
+
+TEST(MonoManagerTransfer, ATruncatedStreamFailsAndKeepsTheOldContent)
+{
+    ScopedMonoManager source({{"OrvanEngine.dll", 0}});
+    orvan::test::MemoryWriteTransfer writer;
+    source.Get().TransferWrite(writer);
+    std::vector<uint8_t> bytes = writer.Bytes();
+    bytes.resize(bytes.size() - 6);
+    orvan::test::LogCapture log;
+    orvan::test::MemoryReadTransfer reader(bytes);
+    source.Get().TransferRead(reader);
+    EXPECT_TRUE(reader.HadError());
+    EXPECT_EQ(source.Get().GetAssemblyNames().size(), 1u);
+}
+}
+
+namespace
+{
+TEST(ScriptingClassProxies, ResolveTheirClassPinAnArrayAndCacheFieldOffsets)
+{
+    {
+        ScopedMonoManager manager;
+        EXPECT_EQ(gObjectProxy.GetClass(), &Managed::OrvanEngine::Object::StaticClass());
+        EXPECT_EQ(gObjectProxy.GetArrayHandle().mode, kGCHandleStrong);
+        EXPECT_NE(gObjectProxy.GetArrayHandle().cachedTarget, nullptr);
+        EXPECT_EQ(gObjectProxyFields.cachedPtr.offset, 16);
+        // The immediate-mode GUI module is not part of this build: its proxy stays unresolved.
+        EXPECT_EQ(gGUIContentProxy.GetClass(), nullptr);
+        EXPECT_EQ(gGUIContentProxy.GetArrayHandle().handle, -1);
+        EXPECT_EQ(gGUIContentProxyFields.tooltip.offset, -1);
+    }
+    EXPECT_EQ(gObjectProxy.GetClass(), nullptr);
+    EXPECT_EQ(gObjectProxy.GetArrayHandle().handle, -1);
+    EXPECT_EQ(gObjectProxyFields.cachedPtr.offset, -1);
+    EXPECT_EQ(gObjectProxyFields.cachedPtr.field, nullptr);
+}
+}
+
+namespace
+{
+TEST(ManagedInvokers, ANullMethodIsRefusedWithItsMessageAndLeavesTheSlotEmpty)
+{
+    ScopedMonoManager manager;
+    ScriptingExceptionPtr slot = reinterpret_cast<ScriptingExceptionPtr>(&manager);
+    orvan::test::LogCapture log;
+    Invoke_OrvanSynchronizationContext_ExecuteTasks(&slot);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Failed to call function because it was null"});
+}
+}

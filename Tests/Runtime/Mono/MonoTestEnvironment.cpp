@@ -1,0 +1,62 @@
+#include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include "Managed/Engine/EngineImages.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Runtime/Mono/TestScripts.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+class MonoEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        Managed::OrvanEngine::RegisterManagedEngineImages();
+        TestScripts::RegisterTestImages();
+        const char* argv[] = {"TestsMono"};
+        ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
+    }
+};
+
+[[maybe_unused]] testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new MonoEnvironment);
+}
+
+std::vector<AssemblyEntry> StandardAssemblies()
+{
+    return {{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}, {"OrvanEngine.TestModule.dll", 4}, {"TestScripts.dll", 0}};
+}
+
+ScopedMonoManager::ScopedMonoManager(const std::vector<AssemblyEntry>& assemblies)
+{
+    m_Manager = CreateObject<MonoManager>(kMemScriptManager);
+    ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
+    dynamic_array<int32_t> types(kMemScriptManager);
+    for (const AssemblyEntry& entry : assemblies)
+    {
+        names.emplace_back(entry.name, kMemScriptManager);
+        types.push_back(entry.type);
+    }
+    m_Manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
+    orvan::test::LogCapture log;
+    m_Manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    m_AwakeMessages = log.Messages();
+}
+
+ScopedMonoManager::~ScopedMonoManager()
+{
+    DeleteObject(m_Manager);
+}
+
+std::vector<std::string> MissingSynchronizationContextMessages()
+{
+    const char* executeTasks =
+        "Unable to find method ExecuteTasks in [OrvanEngine.CoreModule.dll]OrvanEngine.OrvanSynchronizationContext";
+    const char* initialize = "Unable to find method InitializeSynchronizationContext in "
+                             "[OrvanEngine.CoreModule.dll]OrvanEngine.OrvanSynchronizationContext";
+    return {executeTasks, initialize, "Failed to call function because it was null", executeTasks, initialize};
+}
