@@ -4,6 +4,7 @@
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/StoredObjectReference.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -18,21 +19,6 @@ constexpr const char* kObjectReferenceType = "PPtr<Object>";
 constexpr size_t kStoredPPtrSize = 12;
 constexpr size_t kStoredContainerEntrySize = 4 + kStoredPPtrSize;
 constexpr size_t kStoredDependencySize = kStoredPPtrSize + 4;
-
-// A reference whose "data" field the array read has already opened.
-void ReadOpenReference(ConvertingReadTransfer& transfer, int32_t& instanceID)
-{
-    LocalSerializedObjectIdentifier stored;
-    transfer.TransferValue(stored.localSerializedFileIndex, "m_FileID", "int");
-    transfer.TransferValue(stored.localIdentifierInFile, "m_PathID", "SInt64");
-    instanceID = stored.localSerializedFileIndex;
-    if ((transfer.GetOptions() & kReadWriteFromSerializedFile) != 0)
-    {
-        instanceID = 0;
-        if (IPersistentManager* manager = GetPersistentManagerInterface())
-            manager->LocalFileIDToInstanceID(stored.localSerializedFileIndex, stored.localIdentifierInFile, instanceID, kLockFlagNone);
-    }
-}
 
 bool ReadReferences(StreamReadTransfer& transfer, dynamic_array<int32_t>& references)
 {
@@ -192,7 +178,7 @@ void ResourceManager::TransferConvertingRead(ConvertingReadTransfer& transfer)
                     transfer_detail::ConvertingReadArray(
                         transfer, 0, kObjectReferenceType, 0, [&](size_t n) { return entry.dependencies.resize_initialized(n, true); },
                         [&](int32_t j) -> void* { return &entry.dependencies[static_cast<size_t>(j)]; },
-                        [&](int32_t j) { ReadOpenReference(transfer, entry.dependencies[static_cast<size_t>(j)]); });
+                        [&](int32_t j) { ReadOpenObjectReference(transfer, entry.dependencies[static_cast<size_t>(j)]); });
                 });
             });
         m_DependentAssets.swap(read);
