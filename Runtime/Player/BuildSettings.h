@@ -7,6 +7,7 @@
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/SerializedGUID.h"
 #include "Runtime/Serialize/Hash128.h"
 
 struct TypeDescriptor;
@@ -15,22 +16,6 @@ inline constexpr const char* kDefaultBuildSettingsVersion = "1.6.0";
 // Data written by an engine older than this is refused.
 inline constexpr const char* kOldestCompatibleBuildVersion = "5.0.0a1";
 inline constexpr const char* kIncompatibleBuildSettingsMessage = "Incompatible build settings.";
-
-// Four 32-bit words identifying one build.
-struct BuildGUID
-{
-    uint32_t data[4] = {0, 0, 0, 0};
-
-    static const char* GetTypeString() { return "GUID"; }
-    template<class TTransfer>
-    void Transfer(TTransfer& transfer)
-    {
-        transfer.Transfer(data[0], "data[0]");
-        transfer.Transfer(data[1], "data[1]");
-        transfer.Transfer(data[2], "data[2]");
-        transfer.Transfer(data[3], "data[3]");
-    }
-};
 
 struct RuntimeClassHash
 {
@@ -84,7 +69,7 @@ public:
     const SceneList& GetPreloadedPlugins() const { return m_PreloadedPlugins; }
     const SceneList& GetEnabledVRDevices() const { return m_EnabledVRDevices; }
     const SceneList& GetBuildTags() const { return m_BuildTags; }
-    const BuildGUID& GetBuildGUID() const { return m_BuildGUID; }
+    const SerializedGUID& GetBuildGUID() const { return m_BuildGUID; }
     const dynamic_array<RuntimeClassHash>& GetRuntimeClassHashes() const { return m_RuntimeClassHashes; }
     const dynamic_array<ScriptHash>& GetScriptHashes() const { return m_ScriptHashes; }
     bool GetEnableDynamicBatching() const { return m_EnableDynamicBatching; }
@@ -101,7 +86,7 @@ public:
     // For the data builder: the stored content before a write.
     void SetScenes(const SceneList& scenes) { m_Scenes = scenes; }
     void SetBuildTags(const SceneList& tags) { m_BuildTags = tags; }
-    void SetBuildGUID(const BuildGUID& guid) { m_BuildGUID = guid; }
+    void SetBuildGUID(const SerializedGUID& guid) { m_BuildGUID = guid; }
     void SetVersion(const char* version) { m_Version = version; }
     void SetIsDebugBuild(bool debug) { m_IsDebugBuild = debug; }
     void SetRuntimeClassHashes(const dynamic_array<RuntimeClassHash>& hashes) { m_RuntimeClassHashes = hashes; }
@@ -119,7 +104,7 @@ private:
     SceneList m_PreloadedPlugins;
     SceneList m_EnabledVRDevices;
     SceneList m_BuildTags;
-    BuildGUID m_BuildGUID;
+    SerializedGUID m_BuildGUID;
     dynamic_array<RuntimeClassHash> m_RuntimeClassHashes;
     dynamic_array<ScriptHash> m_ScriptHashes;
     bool m_EnableDynamicBatching = true;

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerSettingsTypes.h"
+#include "Runtime/Player/SerializedGUID.h"
 #include "Runtime/Player/StoredObjectReference.h"
 
 inline constexpr int kPlayerSettingsVersion = 15;
@@ -76,7 +77,7 @@ public:
     // posts "orientation out of range" and gives false.
     bool IsOrientationAllowed(int orientation) const;
 
-    const PlayerSettingsGUID& GetProductGUID() const { return productGUID; }
+    const SerializedGUID& GetProductGUID() const { return productGUID; }
     int32_t GetDefaultScreenOrientation() const { return defaultScreenOrientation; }
     int32_t GetAccelerometerFrequency() const { return accelerometerFrequency; }
     const core::string& GetCompanyName() const { return companyName; }
@@ -132,7 +133,7 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
 
-    PlayerSettingsGUID productGUID;
+    SerializedGUID productGUID;
     bool androidProfiler = false;
     bool androidFilterTouchesWhenObscured = false;
     bool androidEnableSustainedPerformanceMode = false;

@@ -4,21 +4,6 @@
 
 #include "Runtime/Math/Rect.h"
 
-struct PlayerSettingsGUID
-{
-    uint32_t data[4] = {0, 0, 0, 0};
-
-    static const char* GetTypeString() { return "GUID"; }
-    template<class TTransfer>
-    void Transfer(TTransfer& transfer)
-    {
-        transfer.Transfer(data[0], "data[0]");
-        transfer.Transfer(data[1], "data[1]");
-        transfer.Transfer(data[2], "data[2]");
-        transfer.Transfer(data[3], "data[3]");
-    }
-};
-
 // A rectangle stored as "Rectf": "x", "y", "width", "height".
 struct StoredRect
 {

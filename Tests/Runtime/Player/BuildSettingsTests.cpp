@@ -70,7 +70,7 @@ protected:
     {
         target.SetScenes(Scenes({"Assets/Levels/Start.scene", "Assets/Game.scene"}));
         target.SetBuildTags(Scenes({"beta"}));
-        target.SetBuildGUID(BuildGUID{{1, 2, 3, 4}});
+        target.SetBuildGUID(SerializedGUID{{1, 2, 3, 4}});
         target.SetVersion("6.1.2f3");
         target.SetIsDebugBuild(false);
         dynamic_array<RuntimeClassHash> classes(kMemDynamicArray);
