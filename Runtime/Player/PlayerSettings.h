@@ -11,7 +11,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerSettingsTypes.h"
 #include "Runtime/Player/SerializedGUID.h"
-#include "Runtime/Player/StoredObjectReference.h"
+#include "Runtime/Serialize/StoredObjectReference.h"
 
 inline constexpr int kPlayerSettingsVersion = 15;
 inline constexpr const char* kOrientationOutOfRangeMessage = "orientation out of range";

@@ -4,7 +4,7 @@
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Player/ResourceManager.h"
-#include "Runtime/Player/StoredObjectReference.h"
+#include "Runtime/Serialize/StoredObjectReference.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
