@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,8 @@ protected:
         EnsureObjectSystemStarted();
         settings = Create();
     }
-    void TearDown() override
-    {
-        for (GraphicsSettings* object : created)
-            DeleteObject(object);
-    }
-    GraphicsSettings* Create()
-    {
-        GraphicsSettings* object = CreateObject<GraphicsSettings>(kMemResource);
-        created.push_back(object);
-        return object;
-    }
-    static std::vector<uint8_t> Written(GraphicsSettings& source)
-    {
-        MemoryWriteTransfer writer;
-        source.TransferWrite(writer);
-        return writer.Bytes();
-    }
+    GraphicsSettings* Create() { return objects.Create(); }
+    static std::vector<uint8_t> Written(GraphicsSettings& source) { return orvan::test::WrittenBytes(source); }
     void Fill()
     {
         settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader = 41;
@@ -61,8 +47,8 @@ protected:
         return orvan::test::DescribedTypeTree("GraphicsSettings", [&](TypeTreeBuilderTransfer& b) { settings->TransferTypeTree(b); });
     }
 
+    orvan::test::CreatedObjects<GraphicsSettings> objects;
     GraphicsSettings* settings = nullptr;
-    std::vector<GraphicsSettings*> created;
 };
 
 TEST_F(GraphicsSettingsTest, ConstructionAndResetWithContext)
@@ -95,10 +81,7 @@ TEST_F(GraphicsSettingsTest, BinaryAndConvertingReadsRoundTrip)
     EXPECT_EQ(binary->GetShaderDefinesPerShaderCompiler()[0].definesTier[2], 0x80000001u);
 
     TypeTree tree = OwnTree();
-    std::vector<std::string> fields;
-    for (size_t i = 1; i < tree.NodeCount(); ++i)
-        if (tree.m_Nodes[i].m_Level == 1)
-            fields.emplace_back(tree.GetFieldName(tree.m_Nodes[i]));
+    const std::vector<std::string> fields = orvan::test::TopLevelFieldNames(tree);
     ASSERT_EQ(fields.size(), 20u);
     EXPECT_EQ(fields[2], "m_ScreenSpaceShadows");
     EXPECT_EQ(fields[13], "m_TransparencySortAxis");

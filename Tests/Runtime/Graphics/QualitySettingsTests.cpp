@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
@@ -24,26 +25,11 @@ protected:
         settings = Create();
         settings->Reset();
     }
-    void TearDown() override
-    {
-        for (QualitySettings* object : created)
-            DeleteObject(object);
-    }
-    QualitySettings* Create()
-    {
-        QualitySettings* object = CreateObject<QualitySettings>(kMemResource);
-        created.push_back(object);
-        return object;
-    }
-    static std::vector<uint8_t> Written(QualitySettings& source)
-    {
-        MemoryWriteTransfer writer;
-        source.TransferWrite(writer);
-        return writer.Bytes();
-    }
+    QualitySettings* Create() { return objects.Create(); }
+    static std::vector<uint8_t> Written(QualitySettings& source) { return orvan::test::WrittenBytes(source); }
 
+    orvan::test::CreatedObjects<QualitySettings> objects;
     QualitySettings* settings = nullptr;
-    std::vector<QualitySettings*> created;
 };
 
 TEST_F(QualitySettingsTest, ResetGivesSixLevelsWithUltraCurrent)
@@ -77,10 +63,7 @@ TEST_F(QualitySettingsTest, BinaryAndConvertingReadsRoundTrip)
     EXPECT_EQ(Written(*binary), bytes);
 
     TypeTree tree = orvan::test::DescribedTypeTree("QualitySettings", [&](TypeTreeBuilderTransfer& b) { settings->TransferTypeTree(b); });
-    std::vector<std::string> fields;
-    for (size_t i = 1; i < tree.NodeCount(); ++i)
-        if (tree.m_Nodes[i].m_Level == 1)
-            fields.emplace_back(tree.GetFieldName(tree.m_Nodes[i]));
+    const std::vector<std::string> fields = orvan::test::TopLevelFieldNames(tree);
     EXPECT_EQ(fields, (std::vector<std::string>{"m_CurrentQuality", "m_QualitySettings", "m_StrippedMaximumLODLevel"}));
     EXPECT_EQ(tree.m_Nodes[0].m_Version, 5);
 

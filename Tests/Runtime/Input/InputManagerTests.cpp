@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
@@ -26,30 +27,15 @@ protected:
         manager = Create();
         manager->Reset();
     }
-    void TearDown() override
-    {
-        for (InputManager* object : created)
-            DeleteObject(object);
-    }
-    InputManager* Create()
-    {
-        InputManager* object = CreateObject<InputManager>(kMemResource);
-        created.push_back(object);
-        return object;
-    }
-    static std::vector<uint8_t> Written(InputManager& source)
-    {
-        MemoryWriteTransfer writer;
-        source.TransferWrite(writer);
-        return writer.Bytes();
-    }
+    InputManager* Create() { return objects.Create(); }
+    static std::vector<uint8_t> Written(InputManager& source) { return orvan::test::WrittenBytes(source); }
     TypeTree OwnTree()
     {
         return orvan::test::DescribedTypeTree("InputManager", [&](TypeTreeBuilderTransfer& b) { manager->TransferTypeTree(b); });
     }
 
+    orvan::test::CreatedObjects<InputManager> objects;
     InputManager* manager = nullptr;
-    std::vector<InputManager*> created;
 };
 
 TEST_F(InputManagerTest, KeyNamesFollowTheTable)

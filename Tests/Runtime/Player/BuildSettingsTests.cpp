@@ -7,6 +7,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +55,7 @@ protected:
         EnsureObjectSystemStarted();
         settings = Create();
     }
-    void TearDown() override
-    {
-        for (BuildSettings* object : created)
-            DeleteObject(object);
-    }
-    BuildSettings* Create()
-    {
-        BuildSettings* object = CreateObject<BuildSettings>(kMemResource);
-        created.push_back(object);
-        return object;
-    }
+    BuildSettings* Create() { return objects.Create(); }
     // A fully filled manager whose data is current.
     void Fill(BuildSettings& target)
     {
@@ -109,8 +100,8 @@ protected:
         return DescribedTypeTree("BuildSettings", [&](TypeTreeBuilderTransfer& b) { settings->TransferTypeTree(b); });
     }
 
+    orvan::test::CreatedObjects<BuildSettings> objects;
     BuildSettings* settings = nullptr;
-    std::vector<BuildSettings*> created;
 };
 
 TEST_F(BuildSettingsTest, DefaultsAndLevelNames)
@@ -170,10 +161,7 @@ TEST_F(BuildSettingsTest, BinaryRoundTrip)
 TEST_F(BuildSettingsTest, TypeTreeListsTheSeventeenFieldsAtVersionTwo)
 {
     TypeTree tree = OwnTypeTree();
-    std::vector<std::string> fields;
-    for (size_t i = 1; i < tree.NodeCount(); ++i)
-        if (tree.m_Nodes[i].m_Level == 1)
-            fields.emplace_back(tree.GetFieldName(tree.m_Nodes[i]));
+    const std::vector<std::string> fields = orvan::test::TopLevelFieldNames(tree);
     EXPECT_EQ(fields, (std::vector<std::string>{"scenes", "preloadedPlugins", "enabledVRDevices", "buildTags", "buildGUID",
                           "hasShadows", "hasSoftShadows", "hasLocalLightShadows", "enableDynamicBatching", "isDebugBuild",
                           "usesOnMouseEvents", "hasClusterRendering", "m_Version", "m_AuthToken", "runtimeClassHashes",

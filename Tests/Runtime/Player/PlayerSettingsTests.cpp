@@ -5,6 +5,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
@@ -38,23 +39,8 @@ protected:
         EnsureObjectSystemStarted();
         settings = Create();
     }
-    void TearDown() override
-    {
-        for (PlayerSettings* object : created)
-            DeleteObject(object);
-    }
-    PlayerSettings* Create()
-    {
-        PlayerSettings* object = CreateObject<PlayerSettings>(kMemResource);
-        created.push_back(object);
-        return object;
-    }
-    static std::vector<uint8_t> Written(PlayerSettings& source)
-    {
-        MemoryWriteTransfer writer;
-        source.TransferWrite(writer);
-        return writer.Bytes();
-    }
+    PlayerSettings* Create() { return objects.Create(); }
+    static std::vector<uint8_t> Written(PlayerSettings& source) { return orvan::test::WrittenBytes(source); }
     TypeTree OwnTree()
     {
         return orvan::test::DescribedTypeTree("PlayerSettings", [&](TypeTreeBuilderTransfer& b) { settings->TransferTypeTree(b); });
@@ -74,8 +60,8 @@ protected:
         target.AddPreloadedAsset(13);
     }
 
+    orvan::test::CreatedObjects<PlayerSettings> objects;
     PlayerSettings* settings = nullptr;
-    std::vector<PlayerSettings*> created;
 };
 
 TEST_F(PlayerSettingsTest, ResetGivesTheDefaults)
@@ -173,10 +159,7 @@ TEST_F(PlayerSettingsTest, BinaryRoundTripDropsOnlyTheBakedFlag)
 TEST_F(PlayerSettingsTest, TypeTreeDescribesEveryWrittenField)
 {
     TypeTree tree = OwnTree();
-    std::vector<std::string> fields;
-    for (size_t i = 1; i < tree.NodeCount(); ++i)
-        if (tree.m_Nodes[i].m_Level == 1)
-            fields.emplace_back(tree.GetFieldName(tree.m_Nodes[i]));
+    const std::vector<std::string> fields = orvan::test::TopLevelFieldNames(tree);
     ASSERT_EQ(fields.size(), 121u);
     EXPECT_EQ(fields.front(), "productGUID");
     EXPECT_EQ(fields[37], "m_StackTraceTypes");

@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
@@ -52,17 +53,7 @@ protected:
         manager->SetDependencies(30, Ids({12, 14}));
         manager->SetDependencies(12, Ids({}));
     }
-    void TearDown() override
-    {
-        for (ResourceManager* object : created)
-            DeleteObject(object);
-    }
-    ResourceManager* Create()
-    {
-        ResourceManager* object = CreateObject<ResourceManager>(kMemResource);
-        created.push_back(object);
-        return object;
-    }
+    ResourceManager* Create() { return objects.Create(); }
     void ExpectSameContent(const ResourceManager& copy)
     {
         EXPECT_EQ(ContainerOf(copy), (Entries{{"levels/one", 30}, {"prefabs/hero", 12}, {"prefabs/hero", 14}}));
@@ -73,8 +64,8 @@ protected:
         EXPECT_EQ(copy.FindDependencies(31), nullptr);
     }
 
+    orvan::test::CreatedObjects<ResourceManager> objects;
     ResourceManager* manager = nullptr;
-    std::vector<ResourceManager*> created;
 };
 
 TEST_F(ResourceManagerTest, LookupLowerCasesThePathAndKeepsEqualKeysInOrder)

@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,7 @@ protected:
         manager = Create();
         Fill(*manager);
     }
-    void TearDown() override
-    {
-        for (RuntimeInitializeOnLoadManager* object : created)
-            DeleteObject(object);
-    }
-    RuntimeInitializeOnLoadManager* Create()
-    {
-        RuntimeInitializeOnLoadManager* object = CreateObject<RuntimeInitializeOnLoadManager>(kMemResource);
-        created.push_back(object);
-        return object;
-    }
+    RuntimeInitializeOnLoadManager* Create() { return objects.Create(); }
     // Engine class Boot (two methods) and game class Game.Setup (two methods, one of a missing class).
     static void Fill(RuntimeInitializeOnLoadManager& target)
     {
@@ -94,8 +85,8 @@ protected:
         Push(target.GetBeforeMethodExecutionOrders(), {3, 2, 9, -1});
     }
 
+    orvan::test::CreatedObjects<RuntimeInitializeOnLoadManager> objects;
     RuntimeInitializeOnLoadManager* manager = nullptr;
-    std::vector<RuntimeInitializeOnLoadManager*> created;
 };
 
 std::vector<std::string> RunBoth(const RuntimeInitializeOnLoadManager& manager)
@@ -143,10 +134,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, BinaryAndConvertingReadsRoundTrip)
     EXPECT_EQ(binary->GetClassMethodInfos()[2].orderNumber, 99);
 
     TypeTree tree = orvan::test::DescribedTypeTree("RuntimeInitializeOnLoadManager", [&](TypeTreeBuilderTransfer& b) { manager->TransferTypeTree(b); });
-    std::vector<std::string> fields;
-    for (size_t i = 1; i < tree.NodeCount(); ++i)
-        if (tree.m_Nodes[i].m_Level == 1)
-            fields.emplace_back(tree.GetFieldName(tree.m_Nodes[i]));
+    const std::vector<std::string> fields = orvan::test::TopLevelFieldNames(tree);
     EXPECT_EQ(fields, (std::vector<std::string>{"m_AssemblyNames", "m_NamespaceNames", "m_ClassInfos", "m_ClassMethodInfos",
                           "m_BeforeOrvanMethodExecutionOrders", "m_AfterOrvanMethodExecutionOrders", "m_BeforeMethodExecutionOrders",
                           "m_AfterMethodExecutionOrders"}));
