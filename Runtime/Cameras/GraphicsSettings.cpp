@@ -1,0 +1,203 @@
+#include "Runtime/Cameras/GraphicsSettings.h"
+
+#include <functional>
+#include <type_traits>
+
+#include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+
+ORVAN_IMPLEMENT_CLASS(GraphicsSettings, nullptr, nullptr, nullptr)
+
+namespace
+{
+constexpr int kGraphicsSettingsVersion = 12;
+// Data from version 10 or before predates the light-intensity flags.
+constexpr int kLastVersionWithoutLightFlags = 10;
+constexpr uint32_t kVectorNodeFlags = 0x200000;
+
+// A 32-bit set stored as "fixed_bitset": an array holding one unsigned word.
+template<class TTransfer>
+void TransferBitset(TTransfer& transfer, uint32_t& word, const char* name)
+{
+    if constexpr (std::is_same_v<TTransfer, TypeTreeBuilderTransfer>)
+    {
+        transfer.TransferContainer(name, "fixed_bitset", &word, 0, [&transfer]() { transfer.TransferValue("data", "unsigned int", nullptr, 4, 0); });
+    }
+    else
+    {
+        dynamic_array<uint32_t> words(kMemTempAlloc);
+        words.push_back(word);
+        transfer.Transfer(words, name);
+        if constexpr (TTransfer::IsReading())
+            word = words.empty() ? 0u : words[0];
+    }
+}
+
+template<class TTransfer>
+void TransferVector3(TTransfer& transfer, Vector3f& value, const char* name)
+{
+    if constexpr (std::is_same_v<TTransfer, TypeTreeBuilderTransfer>)
+    {
+        transfer.BeginField(name, "Vector3f", &value, kVectorNodeFlags);
+        transfer.TransferValue("x", "float", &value.x, 4, 0);
+        transfer.TransferValue("y", "float", &value.y, 4, 0);
+        transfer.TransferValue("z", "float", &value.z, 4, 0);
+        transfer.EndField();
+    }
+    else if constexpr (std::is_same_v<TTransfer, ConvertingReadTransfer>)
+    {
+        transfer_detail::ReadStoredField(transfer, name, "Vector3f", [&] {
+            transfer.Transfer(value.x, "x");
+            transfer.Transfer(value.y, "y");
+            transfer.Transfer(value.z, "z");
+        });
+    }
+    else
+    {
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+        transfer.Transfer(value.z, "z");
+    }
+}
+}
+
+template<class TTransfer>
+void BuiltinShaderSettings::Transfer(TTransfer& transfer)
+{
+    transfer.Transfer(m_Mode, "m_Mode");
+    TransferPPtr(transfer, m_Shader, "m_Shader", kPPtrShaderTypeName);
+}
+
+template<class TTransfer>
+void TierGraphicsSettings::Transfer(TTransfer& transfer)
+{
+    transfer.Transfer(renderingPath, "renderingPath");
+    transfer.Transfer(hdrMode, "hdrMode");
+    transfer.Transfer(realtimeGICPUUsage, "realtimeGICPUUsage");
+    transfer.Transfer(useCascadedShadowMaps, "useCascadedShadowMaps");
+    transfer.Transfer(prefer32BitShadowMaps, "prefer32BitShadowMaps");
+    transfer.Transfer(enableLPPV, "enableLPPV");
+    transfer.Transfer(useHDR, "useHDR");
+    transfer.Align();
+}
+
+template<class TTransfer>
+void PlatformShaderDefines::Transfer(TTransfer& transfer)
+{
+    transfer.Transfer(shaderPlatform, "shaderPlatform");
+    TransferBitset(transfer, definesTier[0], "defines_Tier1");
+    TransferBitset(transfer, definesTier[1], "defines_Tier2");
+    TransferBitset(transfer, definesTier[2], "defines_Tier3");
+    transfer.Align();
+}
+
+GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+    , m_AlwaysIncludedShaders(kMemRenderer)
+    , m_PreloadedShaders(kMemRenderer)
+    , m_ShaderDefinesPerShaderCompiler(kMemDynamicArray)
+{
+}
+
+void GraphicsSettings::ResetWithContext()
+{
+    GlobalGameManager::ResetWithContext();
+    for (BuiltinShaderSettings& settings : m_BuiltinShaders)
+        settings.m_Mode = 1;
+    m_PreloadedShaders.clear();
+    for (TierGraphicsSettings& tier : m_TierSettings)
+        tier = TierGraphicsSettings();
+    m_TransparencySortMode = 0;
+    m_TransparencySortAxis = Vector3f(0, 0, 1);
+    m_LightsUseLinearIntensity = false;
+    m_LightsUseColorTemperature = false;
+}
+
+const BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int kind) const
+{
+    return m_BuiltinShaders[kind < 0 || kind >= kBuiltinShaderKindCount ? 0 : kind];
+}
+
+BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int kind)
+{
+    return m_BuiltinShaders[kind < 0 || kind >= kBuiltinShaderKindCount ? 0 : kind];
+}
+
+template<class TTransfer>
+void GraphicsSettings::TransferFields(TTransfer& transfer)
+{
+    transfer.SetVersion(kGraphicsSettingsVersion);
+    transfer.Transfer(m_BuiltinShaders[kDeferred], "m_Deferred");
+    transfer.Transfer(m_BuiltinShaders[kDeferredReflections], "m_DeferredReflections");
+    transfer.Transfer(m_BuiltinShaders[kScreenSpaceShadows], "m_ScreenSpaceShadows");
+    transfer.Transfer(m_BuiltinShaders[kLegacyDeferred], "m_LegacyDeferred");
+    transfer.Transfer(m_BuiltinShaders[kDepthNormals], "m_DepthNormals");
+    transfer.Transfer(m_BuiltinShaders[kMotionVectors], "m_MotionVectors");
+    transfer.Transfer(m_BuiltinShaders[kLightHalo], "m_LightHalo");
+    transfer.Transfer(m_BuiltinShaders[kLensFlare], "m_LensFlare");
+    transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
+    transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders");
+    TransferPPtr(transfer, m_SpritesDefaultMaterial, "m_SpritesDefaultMaterial", "PPtr<Material>");
+    TransferPPtr(transfer, m_CustomRenderPipeline, "m_CustomRenderPipeline", "PPtr<MonoBehaviour>");
+    transfer.Transfer(m_TransparencySortMode, "m_TransparencySortMode");
+    TransferVector3(transfer, m_TransparencySortAxis, "m_TransparencySortAxis");
+    transfer.Transfer(m_TierSettings[0], "m_TierSettings_Tier1");
+    transfer.Transfer(m_TierSettings[1], "m_TierSettings_Tier2");
+    transfer.Transfer(m_TierSettings[2], "m_TierSettings_Tier3");
+    transfer.Transfer(m_ShaderDefinesPerShaderCompiler, "m_ShaderDefinesPerShaderCompiler");
+    transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
+    transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
+}
+
+void GraphicsSettings::TransferWrite(StreamWriteTransfer& transfer)
+{
+    GlobalGameManager::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+
+void GraphicsSettings::TransferRead(StreamReadTransfer& transfer)
+{
+    GlobalGameManager::TransferRead(transfer);
+    TransferFields(transfer);
+}
+
+void GraphicsSettings::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
+{
+    GlobalGameManager::TransferTypeTree(transfer);
+    TransferFields(transfer);
+}
+
+void GraphicsSettings::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    GlobalGameManager::TransferConvertingRead(transfer);
+    TransferFields(transfer);
+    if (transfer.StoredVersionAtMost(kLastVersionWithoutLightFlags))
+    {
+        m_LightsUseLinearIntensity = false;
+        m_LightsUseColorTemperature = false;
+    }
+}
+
+void GraphicsSettings::TransferRemap(ReferenceRemapTransfer& transfer)
+{
+    GlobalGameManager::TransferRemap(transfer);
+    for (BuiltinShaderSettings& settings : {std::ref(m_BuiltinShaders[kDeferred]), std::ref(m_BuiltinShaders[kDeferredReflections]),
+             std::ref(m_BuiltinShaders[kScreenSpaceShadows]), std::ref(m_BuiltinShaders[kLegacyDeferred]),
+             std::ref(m_BuiltinShaders[kDepthNormals]), std::ref(m_BuiltinShaders[kMotionVectors]),
+             std::ref(m_BuiltinShaders[kLightHalo]), std::ref(m_BuiltinShaders[kLensFlare])})
+        transfer.TransferReference(settings.m_Shader, 0, nullptr);
+    for (auto& shader : m_AlwaysIncludedShaders)
+        transfer.TransferReference(shader.instanceID, 0, nullptr);
+    for (auto& collection : m_PreloadedShaders)
+        transfer.TransferReference(collection.instanceID, 0, nullptr);
+    transfer.TransferReference(m_SpritesDefaultMaterial, 0, nullptr);
+    transfer.TransferReference(m_CustomRenderPipeline, 0, nullptr);
+}
+
+GraphicsSettings* GetGraphicsSettingsPtr()
+{
+    return dynamic_object_cast<GraphicsSettings>(GetGlobalManager(kGraphicsSettingsIndex));
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The project-wide graphics configuration: the shader and mode of each kind of built-in
+// rendering work, the always-included and preloaded shaders, the sprites' default material, the
+// render pipeline asset, transparency sorting, per-tier options, per-platform shader defines and
+// the two light-intensity flags.
+#include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Serialize/StoredObjectReference.h"
+
+struct BuiltinShaderSettings
+{
+    int32_t m_Mode = 1;
+    int32_t m_Shader = 0;
+
+    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+};
+
+struct TierGraphicsSettings
+{
+    int32_t renderingPath = 0;
+    int32_t hdrMode = 0;
+    int32_t realtimeGICPUUsage = 0;
+    bool useCascadedShadowMaps = false;
+    bool prefer32BitShadowMaps = false;
+    bool enableLPPV = false;
+    bool useHDR = false;
+
+    static const char* GetTypeString() { return "TierGraphicsSettings"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+};
+
+struct PlatformShaderDefines
+{
+    int32_t shaderPlatform = 0;
+    uint32_t definesTier[3] = {0, 0, 0};
+
+    static const char* GetTypeString() { return "PlatformShaderDefines"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+};
+
+inline constexpr const char* kPPtrShaderTypeName = "PPtr<Shader>";
+inline constexpr const char* kPPtrShaderVariantCollectionTypeName = "PPtr<ShaderVariantCollection>";
+
+class GraphicsSettings : public GlobalGameManager
+{
+    ORVAN_DECLARE_OBJECT_CLASS(GraphicsSettings)
+public:
+    enum BuiltinShaderKind
+    {
+        kDeferred = 0,
+        kDeferredReflections,
+        kLegacyDeferred,
+        kScreenSpaceShadows,
+        kDepthNormals,
+        kMotionVectors,
+        kLightHalo,
+        kLensFlare,
+        kBuiltinShaderKindCount
+    };
+
+    GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
+
+    // Modes back to 1, no preloaded shaders, tier settings zero, default sorting, light flags off;
+    // the shaders, always-included shaders, sprites material and pipeline are kept.
+    void ResetWithContext() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemap(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
+    // Kinds outside 0..7 give kind 0's entry.
+    const BuiltinShaderSettings& GetBuiltinShaderSettings(int kind) const;
+    BuiltinShaderSettings& GetBuiltinShaderSettings(int kind);
+    dynamic_array<StoredObjectReference<kPPtrShaderTypeName>>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
+    dynamic_array<StoredObjectReference<kPPtrShaderVariantCollectionTypeName>>& GetPreloadedShaders() { return m_PreloadedShaders; }
+    int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline; }
+    int32_t GetSpritesDefaultMaterialReference() const { return m_SpritesDefaultMaterial; }
+    TierGraphicsSettings& GetTierSettings(int tier) { return m_TierSettings[tier < 0 || tier > 2 ? 0 : tier]; }
+    dynamic_array<PlatformShaderDefines>& GetShaderDefinesPerShaderCompiler() { return m_ShaderDefinesPerShaderCompiler; }
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }
+    bool GetLightsUseColorTemperature() const { return m_LightsUseColorTemperature; }
+
+    void SetTransparencySortMode(int32_t mode) { m_TransparencySortMode = mode; }
+    void SetLightsUseLinearIntensity(bool linear) { m_LightsUseLinearIntensity = linear; }
+    void SetSpritesDefaultMaterial(int32_t material) { m_SpritesDefaultMaterial = material; }
+
+private:
+    template<class TTransfer>
+    void TransferFields(TTransfer& transfer);
+
+    BuiltinShaderSettings m_BuiltinShaders[kBuiltinShaderKindCount];
+    dynamic_array<StoredObjectReference<kPPtrShaderTypeName>> m_AlwaysIncludedShaders;
+    dynamic_array<StoredObjectReference<kPPtrShaderVariantCollectionTypeName>> m_PreloadedShaders;
+    int32_t m_SpritesDefaultMaterial = 0;
+    int32_t m_CustomRenderPipeline = 0;
+    TierGraphicsSettings m_TierSettings[3];
+    dynamic_array<PlatformShaderDefines> m_ShaderDefinesPerShaderCompiler;
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis{0, 0, 1};
+    bool m_LightsUseLinearIntensity = false;
+    bool m_LightsUseColorTemperature = false;
+};
+
+GraphicsSettings* GetGraphicsSettingsPtr();

@@ -1,0 +1,94 @@
+#pragma once
+// The quality levels of the build (index 0 the lowest) and the one in force. Loaded with the
+// global managers; the renderers, cameras, lights and particles read the current level.
+#include <cstdint>
+
+#include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/GameManager.h"
+
+// A Vector3f stored as "Vector3f" with "x", "y", "z".
+struct StoredVector3
+{
+    Vector3f value{0, 0, 0};
+
+    static const char* GetTypeString() { return "Vector3f"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer)
+    {
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+        transfer.Transfer(value.z, "z");
+    }
+};
+
+// One quality level; a new one holds the "Very Low" values.
+struct QualitySetting
+{
+    core::string name;
+    int32_t pixelLightCount = 0;
+    int32_t shadows = 0;
+    int32_t shadowResolution = 0;
+    int32_t shadowProjection = 1;
+    int32_t shadowCascades = 1;
+    float shadowDistance = 15.0f;
+    float shadowNearPlaneOffset = 3.0f;
+    float shadowCascade2Split = 1.0f / 3.0f;
+    StoredVector3 shadowCascade4Split{Vector3f(1.0f / 15.0f, 0.2f, 7.0f / 15.0f)};
+    int32_t shadowmaskMode = 0;
+    int32_t blendWeights = 1;
+    int32_t textureQuality = 1;
+    int32_t anisotropicTextures = 0;
+    int32_t antiAliasing = 0;
+    int32_t vSyncCount = 0;
+    bool softParticles = false;
+    bool softVegetation = false;
+    bool realtimeReflectionProbes = false;
+    bool billboardsFaceCameraPosition = false;
+    float lodBias = 0.3f;
+    int32_t maximumLODLevel = 0;
+    int32_t particleRaycastBudget = 4;
+    bool streamingMipmapsActive = false;
+    bool streamingMipmapsAddAllCameras = true;
+    float streamingMipmapsMemoryBudget = 512.0f;
+    int32_t streamingMipmapsRenderersPerFrame = 512;
+    int32_t streamingMipmapsMaxLevelReduction = 2;
+    int32_t streamingMipmapsMaxFileIORequests = 1024;
+    int32_t asyncUploadTimeSlice = 2;
+    int32_t asyncUploadBufferSize = 16;
+    bool asyncUploadPersistentBuffer = true;
+    float resolutionScalingFixedDPIFactor = 1.0f;
+
+    static const char* GetTypeString() { return "QualitySetting"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+};
+
+class QualitySettings : public GlobalGameManager
+{
+    ORVAN_DECLARE_OBJECT_CLASS(QualitySettings)
+public:
+    QualitySettings(MemLabelId label, ObjectCreationMode mode);
+
+    // The six default levels, "Very Low" to "Ultra"; the current one is "Ultra".
+    void Reset() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
+    const dynamic_array<QualitySetting>& GetQualitySettings() const { return m_QualitySettings; }
+    int32_t GetCurrentIndex() const { return m_CurrentQuality; }
+    int32_t GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+
+private:
+    template<class TTransfer>
+    void TransferFields(TTransfer& transfer);
+
+    dynamic_array<QualitySetting> m_QualitySettings;
+    int32_t m_StrippedMaximumLODLevel = 0;
+    int32_t m_CurrentQuality = 0;
+};
+
+QualitySettings* GetQualitySettingsPtr();

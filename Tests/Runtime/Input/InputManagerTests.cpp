@@ -1,0 +1,112 @@
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
+#include "Tests/Support/StoredObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
+
+class InputManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        InputManager::InitializeClass();
+        manager = Create();
+        manager->Reset();
+    }
+    InputManager* Create() { return objects.Create(); }
+    static std::vector<uint8_t> Written(InputManager& source) { return orvan::test::WrittenBytes(source); }
+    TypeTree OwnTree()
+    {
+        return orvan::test::DescribedTypeTree("InputManager", [&](TypeTreeBuilderTransfer& b) { manager->TransferTypeTree(b); });
+    }
+
+    orvan::test::CreatedObjects<InputManager> objects;
+    InputManager* manager = nullptr;
+};
+
+TEST_F(InputManagerTest, KeyNamesFollowTheTable)
+{
+    const std::pair<int, const char*> cases[] = {
+        {8, "backspace"}, {32, "space"}, {33, "!"}, {64, "@"}, {65, ""}, {96, "`"}, {97, "a"}, {126, "~"}, {127, "delete"},
+        {160, "world 0"}, {255, "world 95"}, {256, "[0]"}, {271, "enter"}, {273, "up"}, {281, "page down"}, {296, "f15"},
+        {297, ""}, {306, "left ctrl"}, {322, "undo"}, {323, "mouse 0"}, {330, "joystick button 0"}, {350, "joystick 1 button 0"},
+        {669, "joystick 16 button 19"}, {670, ""}, {-1, ""},
+    };
+    for (const auto& [code, name] : cases)
+    {
+        EXPECT_EQ(KeyCodeToName(code), name) << code;
+        if (name[0] != '\0')
+        {
+            EXPECT_EQ(KeyNameToCode(name), code) << name;
+        }
+    }
+    EXPECT_EQ(KeyNameToCode("no such key"), 0);
+    EXPECT_EQ(KeyNameToCode(""), 0);
+}
+
+TEST_F(InputManagerTest, DefaultAxes)
+{
+    const dynamic_array<InputAxis>& axes = manager->GetAxes();
+    ASSERT_EQ(axes.size(), 18u);
+    EXPECT_STREQ(axes[0].GetName().c_str(), "Horizontal");
+    EXPECT_EQ(axes[0].positiveButton, KeyNameToCode("right"));
+    EXPECT_EQ(axes[0].altNegativeButton, 'a');
+    EXPECT_TRUE(axes[0].snap);
+    EXPECT_EQ(axes[8].type, 1);
+    EXPECT_EQ(axes[8].axis, 2);
+    EXPECT_TRUE(axes[10].invert);
+    EXPECT_FLOAT_EQ(axes[10].dead, 0.19f);
+    EXPECT_STREQ(axes[17].GetName().c_str(), "Cancel");
+    EXPECT_EQ(axes[17].altPositiveButton, 331);
+    // FNV-1a of "a" is 0xe40c292c.
+    EXPECT_EQ(InputAxisNameHash(core::string("a")), 0xe40c292cu);
+    EXPECT_EQ(axes[0].GetNameHash(), InputAxisNameHash(core::string("Horizontal")));
+}
+
+TEST_F(InputManagerTest, BinaryAndConvertingReadsRoundTrip)
+{
+    manager->GetAxes()[5].SetName("Leap");
+    manager->GetAxes()[5].joyNum = 3;
+    const std::vector<uint8_t> bytes = Written(*manager);
+    InputManager* binary = Create();
+    binary->GetAxes().clear();
+    MemoryReadTransfer reader(bytes);
+    binary->TransferRead(reader);
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_EQ(reader.Position(), bytes.size());
+    EXPECT_EQ(Written(*binary), bytes);
+    EXPECT_EQ(binary->GetAxes()[5].GetNameHash(), InputAxisNameHash(core::string("Leap")));
+
+    orvan::test::StoredObject stored(OwnTree(), bytes);
+    InputManager* converted = Create();
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { converted->TransferConvertingRead(t); }, "InputManager");
+    EXPECT_EQ(Written(*converted), bytes);
+}
+
+TEST_F(InputManagerTest, VersionOneDataGainsSubmitAndCancel)
+{
+    manager->GetAxes().resize_uninitialized(2);
+    TypeTree tree = OwnTree();
+    tree.m_Nodes[0].m_Version = 1;
+    orvan::test::StoredObject stored(tree, Written(*manager));
+    InputManager* converted = Create();
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { converted->TransferConvertingRead(t); }, "InputManager");
+    ASSERT_EQ(converted->GetAxes().size(), 5u);
+    EXPECT_STREQ(converted->GetAxes()[2].GetName().c_str(), "Submit");
+    EXPECT_EQ(converted->GetAxes()[3].positiveButton, KeyNameToCode("enter"));
+}
+}
