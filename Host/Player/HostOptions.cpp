@@ -70,6 +70,13 @@ const std::map<std::string, Setter>& Setters()
              o.clock = v == "real" ? darwin::ClockMode::Real : darwin::ClockMode::Virtual;
              return {};
          }},
+        {"--host-input",
+         [](HostOptions& o, const std::string& v) -> std::string {
+             if (v.empty())
+                 return BadValue("--host-input", v, "a file");
+             o.input = v;
+             return {};
+         }},
     };
     return setters;
 }

@@ -21,6 +21,7 @@ struct HostOptions
     std::string device = "iphone8";
     gles::HostGpu gpu = gles::HostGpu::Auto;
     darwin::ClockMode clock = darwin::ClockMode::Virtual;
+    std::optional<std::filesystem::path> input;    // a scripted-input file
 };
 
 struct ParsedCommandLine

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
+#include "Host/Input/InputScript.h"
+#include "Host/Input/ScriptedInput.h"
 
 namespace host::player
 {
@@ -32,6 +35,33 @@ std::string PrepareCaptureFolder(const std::filesystem::path& folder)
         return "can't use capture folder " + folder.string() + ": not writable";
     return {};
 }
+
+std::optional<uikit::LifecycleEvent> LifecycleEventNamed(const std::string& name)
+{
+    static const std::map<std::string, uikit::LifecycleEvent> events = {
+        {"resign-active", uikit::LifecycleEvent::ResignActive},
+        {"become-active", uikit::LifecycleEvent::BecomeActive},
+        {"enter-background", uikit::LifecycleEvent::EnterBackground},
+        {"enter-foreground", uikit::LifecycleEvent::EnterForeground},
+        {"memory-warning", uikit::LifecycleEvent::MemoryWarning},
+        {"terminate", uikit::LifecycleEvent::Terminate},
+    };
+    auto it = events.find(name);
+    return it == events.end() ? std::nullopt : std::optional(it->second);
+}
+
+// Queues the script's events on the main run loop; lifecycle events go to the application.
+void StartScriptedInput(std::vector<input::InputEvent> events)
+{
+    input::ScriptedInput& feed = input::HostInput();
+    feed.SetHandler(input::EventType::App, [](const input::InputEvent& event) {
+        auto lifecycle = LifecycleEventNamed(event.text);
+        if (uikit::Application* app = uikit::Application::Shared(); app && lifecycle)
+            app->Send(*lifecycle);
+    });
+    feed.Add(std::move(events));
+    feed.Attach(foundation::RunLoop::Main());
+}
 }
 
 int RunLauncher(int argc, char** argv, EntryFunction entry)
@@ -43,6 +73,13 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     if (options.captureFolder)
         if (std::string error = PrepareCaptureFolder(*options.captureFolder); !error.empty())
             return Refuse(error);
+    input::InputScript script;
+    if (options.input)
+    {
+        script = input::LoadInputScript(*options.input);
+        if (!script.error.empty())
+            return Refuse(script.error);
+    }
 
     gOptions = options;
     gles::ConfigureHostGpu(options.gpu);
@@ -53,6 +90,9 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         capture = std::make_shared<framesink::PngWriter>(*options.captureFolder, options.captureFrames, options.frames);
         framesink::HostFrameSink().AddConsumer(capture);
     }
+
+    if (options.input)
+        StartScriptedInput(std::move(script.events));
 
     std::vector<char*> arguments;
     for (std::string& argument : parsed.remaining)

@@ -150,6 +150,7 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
 {
     orvan::test::TempFolder folder;
     std::ofstream(folder / "file") << "x";
+    std::ofstream(folder / "script.jsonl") << "# taps\n{\"frame\":1,\"type\":\"poke\"}\n";
     struct Case
     {
         std::vector<std::string> arguments;
@@ -161,6 +162,10 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
          "orvan-player: bad value \"three\" for --host-frames: expected a positive number of frames\n"},
         {{"--host-frames", "1", "--host-capture", (folder / "file").string()},
          "orvan-player: can't use capture folder " + (folder / "file").string() + ": Not a directory\n"},
+        {{"--host-frames", "1", "--host-input", (folder / "script.jsonl").string()},
+         "orvan-player: " + (folder / "script.jsonl").string() + ":2: unknown event type \"poke\"\n"},
+        {{"--host-frames", "1", "--host-input", (folder / "none.jsonl").string()},
+         "orvan-player: can't read input script " + (folder / "none.jsonl").string() + "\n"},
     };
     for (const Case& c : cases)
     {
@@ -168,4 +173,20 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
         EXPECT_EQ(run.status, 2) << c.arguments.back();
         EXPECT_EQ(run.errors, c.error);
     }
+}
+
+TEST(HostPlayerRun, AScriptedTerminateEndsTheRunEarlyAndCleanly)
+{
+    orvan::test::TempFolder folder;
+    std::ofstream(folder / "quit.jsonl") << "{\"frame\":3,\"type\":\"app\",\"event\":\"terminate\"}\n";
+    const auto frames = folder / "frames";
+    PlayerRun run = RunPlayer({"--host-frames", "20", "--host-capture", frames.string(), "--host-capture-frames", "all",
+                               "--host-device", "ci-small", "--host-input", (folder / "quit.jsonl").string()},
+                              folder / "errors.txt");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(frames))
+        ++files;
+    EXPECT_GE(files, 2u) << "frames before the event still render";
+    EXPECT_LE(files, 3u) << "the app ends at frame 3, long before the limit of 20";
 }
