@@ -187,6 +187,5 @@ TEST(HostPlayerRun, AScriptedTerminateEndsTheRunEarlyAndCleanly)
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(frames))
         ++files;
-    EXPECT_GE(files, 2u) << "frames before the event still render";
-    EXPECT_LE(files, 3u) << "the app ends at frame 3, long before the limit of 20";
+    EXPECT_EQ(files, 2u) << "the app ends before frame 3, long before the limit of 20";
 }
