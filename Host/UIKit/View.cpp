@@ -94,6 +94,12 @@ void View::SetSafeAreaInsets(const EdgeInsets& insets)
     SafeAreaInsetsDidChange();
 }
 
+std::shared_ptr<quartzcore::Layer> View::SharedLayer()
+{
+    Layer();
+    return m_Layer;
+}
+
 quartzcore::Layer& View::Layer()
 {
     if (!m_Layer)

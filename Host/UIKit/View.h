@@ -55,6 +55,8 @@ public:
 
     // The backing layer, made on first use with MakeLayer.
     quartzcore::Layer& Layer();
+    // The same layer, shared (for holders that must notice when it is gone).
+    std::shared_ptr<quartzcore::Layer> SharedLayer();
 
 protected:
     virtual void LayoutSubviews() {}

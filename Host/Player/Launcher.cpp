@@ -1,0 +1,127 @@
+#include "Host/Player/Launcher.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
+#include "Host/FrameSink/FrameSink.h"
+#include "Host/FrameSink/PngWriter.h"
+#include "Host/Input/InputScript.h"
+#include "Host/Input/ScriptedInput.h"
+
+namespace host::player
+{
+namespace
+{
+HostOptions gOptions;
+
+int Refuse(const std::string& message)
+{
+    std::fprintf(stderr, "orvan-player: %s\n", message.c_str());
+    return 2;
+}
+
+// Makes the folder when missing; the reason when it can't be written to.
+std::string PrepareCaptureFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return "can't use capture folder " + folder.string() + ": " + error.message();
+    if (!std::filesystem::is_directory(folder, error))
+        return "can't use capture folder " + folder.string() + ": not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "can't use capture folder " + folder.string() + ": not writable";
+    return {};
+}
+
+std::optional<uikit::LifecycleEvent> LifecycleEventNamed(const std::string& name)
+{
+    static const std::map<std::string, uikit::LifecycleEvent> events = {
+        {"resign-active", uikit::LifecycleEvent::ResignActive},
+        {"become-active", uikit::LifecycleEvent::BecomeActive},
+        {"enter-background", uikit::LifecycleEvent::EnterBackground},
+        {"enter-foreground", uikit::LifecycleEvent::EnterForeground},
+        {"memory-warning", uikit::LifecycleEvent::MemoryWarning},
+        {"terminate", uikit::LifecycleEvent::Terminate},
+    };
+    auto it = events.find(name);
+    return it == events.end() ? std::nullopt : std::optional(it->second);
+}
+
+// Queues the script's events on the main run loop; lifecycle events go to the application.
+void StartScriptedInput(std::vector<input::InputEvent> events)
+{
+    input::ScriptedInput& feed = input::HostInput();
+    feed.SetHandler(input::EventType::App, [](const input::InputEvent& event) {
+        auto lifecycle = LifecycleEventNamed(event.text);
+        if (uikit::Application* app = uikit::Application::Shared(); app && lifecycle)
+            app->Send(*lifecycle);
+    });
+    feed.Add(std::move(events));
+    feed.Attach(foundation::RunLoop::Main());
+}
+}
+
+int RunLauncher(int argc, char** argv, EntryFunction entry)
+{
+    ParsedCommandLine parsed = ParseHostOptions(std::vector<std::string>(argv, argv + argc));
+    if (!parsed.error.empty())
+        return Refuse(parsed.error);
+    const HostOptions& options = parsed.options;
+    if (options.captureFolder)
+        if (std::string error = PrepareCaptureFolder(*options.captureFolder); !error.empty())
+            return Refuse(error);
+    input::InputScript script;
+    if (options.input)
+    {
+        script = input::LoadInputScript(*options.input);
+        if (!script.error.empty())
+            return Refuse(script.error);
+    }
+
+    gOptions = options;
+    gles::ConfigureHostGpu(options.gpu);
+    darwin::HostClock().Reset(options.clock);
+    std::shared_ptr<framesink::PngWriter> capture;
+    if (options.captureFolder)
+    {
+        capture = std::make_shared<framesink::PngWriter>(*options.captureFolder, options.captureFrames, options.frames);
+        framesink::HostFrameSink().AddConsumer(capture);
+    }
+
+    if (options.input)
+        StartScriptedInput(std::move(script.events));
+
+    std::vector<char*> arguments;
+    for (std::string& argument : parsed.remaining)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    int status = entry(int(arguments.size() - 1), arguments.data());
+
+    framesink::HostFrameSink().Finish();
+    if (capture)
+    {
+        framesink::HostFrameSink().RemoveConsumer(capture.get());
+        // Lost frames must not look like a good run.
+        if (capture->FailedWrites() > 0 && status == 0)
+            status = 1;
+    }
+    return status;
+}
+
+const HostOptions& LaunchedHostOptions()
+{
+    return gOptions;
+}
+
+uikit::ApplicationEnvironment LaunchedApplicationEnvironment()
+{
+    uikit::ApplicationEnvironment environment;
+    if (const uikit::DeviceProfile* profile = uikit::FindDeviceProfile(gOptions.device))
+        environment.profile = *profile;
+    environment.frameLimit = gOptions.frames;
+    return environment;
+}
+}
