@@ -127,6 +127,12 @@ void GfxDevice::SetFlipProjectionY(bool flip)
     m_FlipProjection = flip;
     m_StateChanged = true;
     m_BuiltinParams.vectors[BuiltinShaderParams::kVectorProjectionSign].x = flip ? -1.0f : 1.0f;
+    // Only row 1 of columns 1 and 3 changes sign; the other two row-1 elements stay.
+    Matrix4x4f& deviceProjection = m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixDeviceProjection];
+    deviceProjection[5] = -deviceProjection[5];
+    deviceProjection[13] = -deviceProjection[13];
+    m_BuiltinMatrixChangeMask |= 2u;
+    RefreshViewProjection();
 }
 
 void GfxDevice::InvokeBackendHook() {}
@@ -660,9 +666,6 @@ intptr_t GfxDevice::GetBackendValueA() { return 0; }
 bool GfxDevice::SetActiveDisplay(int) { return false; }
 void GfxDevice::PumpAsyncUploads(int) {}
 void GfxDevice::WaitAsyncUpload(AsyncUploadRequest*) {}
-void GfxDevice::CaptureSharedState(GfxDeviceStateRecord&) {}
-void GfxDevice::ApplySharedState(const GfxDeviceStateRecord&) {}
-void GfxDevice::TakeStateFrom(GfxDevice&) {}
 void GfxDevice::OnOwnerThreadChanged(ThreadID) {}
 void GfxDevice::RunAsyncCommands(int, GfxAsyncCommandFunc, GfxDeviceAsyncCommandArg**, void*, const JobGroupHandle*) {}
 intptr_t GfxDevice::GetBackendValueB() { return 0; }
@@ -685,9 +688,6 @@ void GfxDevice::SetRenderSurfaceProxyStateB(RenderSurfaceBase*, int) {}
 void GfxDevice::RegisterFrameEndCallback(FrameEndCallback) {}
 bool GfxDevice::HasGpuFencePassed(uint64_t) { return true; }
 void GfxDevice::WaitForGpuFence(uint64_t) {}
-void GfxDevice::BeginRenderPass(const RenderPassSetup&) {}
-void GfxDevice::NextSubPass() {}
-void GfxDevice::EndRenderPass() {}
 
 TextureID GfxDevice::AllocateTextureIDForDevice()
 {
