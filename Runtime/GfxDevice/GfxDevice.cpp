@@ -319,11 +319,8 @@ void GfxDevice::DrawGeometry(GfxBuffer*, int, GfxBuffer* const*, const int*, int
 void GfxDevice::DrawGeometryIndirect(GfxPrimitiveType, GfxBuffer* const*, const int*, int, VertexDeclaration*, ComputeBufferID, uint32_t) {}
 GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int, int, int) { return nullptr; }
 void GfxDevice::DrawGeometryAfterJob(GfxBuffer**, int, GfxBuffer**, int, const JobGroupHandle*, const DrawRangeRecord*, int, VertexDeclaration*) {}
-void GfxDevice::RunBufferWriteJobs(const BufferWriteJob*, int) {}
 void GfxDevice::ScheduleGeometryJob(int*, const GeometryJobData*, int, DynamicBufferScratch*, DynamicBufferScratch*) {}
-void GfxDevice::WaitGeometryJob(int*) {}
 void GfxDevice::WaitAllJobFences() {}
-void GfxDevice::CompleteJobFences(int) {}
 void GfxDevice::OpenDynamicBatch(GfxPrimitiveType, uint32_t, int, VertexDeclaration*, int, int) {}
 void GfxDevice::AppendBatchMesh(const DynamicBatchMesh&) {}
 void GfxDevice::CloseDynamicBatch(int) {}
