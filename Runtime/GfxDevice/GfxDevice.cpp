@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -313,7 +314,10 @@ void GfxDevice::WriteGpuBufferRanges(GfxBuffer* buffer, const GfxBufferRange* ra
 }
 
 void GfxDevice::DrawInstancedWithConstantData(const DrawInstancedRecord&) {}
-VertexDeclaration* GfxDevice::LookupVertexLayout(const VertexChannelsInfo&) { return nullptr; }
+VertexDeclaration* GfxDevice::LookupVertexLayout(const VertexChannelsInfo& channels)
+{
+    return m_VertexDeclarationCache != nullptr ? m_VertexDeclarationCache->GetVertexDeclaration(channels) : nullptr;
+}
 std::pair<GfxBuffer*, int> GfxDevice::GetFallbackVertexStream(int, int) { return {nullptr, 0}; }
 void GfxDevice::DrawGeometry(GfxBuffer*, int, GfxBuffer* const*, const int*, int, const DrawRangeRecord*, int, VertexDeclaration*) {}
 void GfxDevice::DrawGeometryIndirect(GfxPrimitiveType, GfxBuffer* const*, const int*, int, VertexDeclaration*, ComputeBufferID, uint32_t) {}

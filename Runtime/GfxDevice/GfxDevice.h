@@ -53,6 +53,7 @@ using PluginRenderEventFunc = void (*)(int eventID);
 using PluginEventWithDataFunc = void (*)(int eventID, void* data);
 using PluginCallbackFunc = void (*)(void* data);
 class GfxDevice;
+class VertexDeclarationCache;
 using GfxDeviceFunction = void (*)(GfxDevice* device, int value);
 using GfxAsyncCommandFunc = void (*)(GfxDevice* device, GfxDeviceAsyncCommandArg** args, int count, void* userData);
 using FrameEndCallback = void (*)();
@@ -439,6 +440,8 @@ protected:
     std::map<intptr_t, intptr_t> m_BackendMap;
     int32_t m_FramebufferFetchNames[8];
     RenderPassSetup m_RenderPass;
+    // Set by back ends that make vertex declarations; LookupVertexLayout answers null without one.
+    VertexDeclarationCache* m_VertexDeclarationCache = nullptr;
     std::vector<SubPassActions> m_SubPassActions;
     uint64_t m_ReservedValue = 0;
 };
