@@ -104,6 +104,9 @@ void CompleteJobFence(GfxDevice& device, int32_t fence)
 
     ReadWriteSpinLock::AutoReadLock read(table.lock);
     std::lock_guard<std::mutex> commit(table.completion);
+    // The table may have been released while the job was waited for.
+    if (static_cast<size_t>(fence) >= table.entries.size())
+        return;
     JobFenceEntry& entry = table.entries[fence];
     entry.job = job;
     if (!entry.pending)
