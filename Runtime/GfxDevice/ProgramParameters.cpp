@@ -130,6 +130,12 @@ uint32_t SourceStride(bool fromBuiltins, ProgramValueKind kind)
     return kElementSize[kind];
 }
 
+void RecordPatch(ProgramPatchLists& patches, ProgramPatchKind kind, const ProgramPatchRecord& record, uint64_t weight)
+{
+    patches.records[kind].push_back(record);
+    patches.counters[kind] += weight;
+}
+
 void PackValueGroup(const std::vector<ProgramValueParam>& list, uint32_t floats, uint32_t vectors, const ProgramPackInputs& inputs,
     dynamic_array<uint8_t>& output)
 {
@@ -141,13 +147,17 @@ void PackValueGroup(const std::vector<ProgramValueParam>& list, uint32_t floats,
         const int32_t count = std::max(1, param.arraySize);
         int32_t available = 0;
         const void* values = nullptr;
+        const ProgramPropertySource* owner = nullptr;
         bool fromBuiltins = false;
         if (param.name != -1)
         {
             for (const ProgramPropertySource* source : {inputs.sheet, inputs.globals})
             {
                 if (values == nullptr && source != nullptr)
+                {
                     values = source->FindValues(param.name, kind, &available);
+                    owner = values != nullptr ? source : nullptr;
+                }
             }
             if (values == nullptr)
             {
@@ -159,6 +169,17 @@ void PackValueGroup(const std::vector<ProgramValueParam>& list, uint32_t floats,
             available = 0;
         available = std::min(available, count);
         AppendU32(output, (static_cast<uint32_t>(count) << 16) | (i & 0xFFFFu));
+        if (inputs.patches != nullptr && (owner == nullptr || owner != inputs.sheet))
+        {
+            int32_t location = -1;
+            if (fromBuiltins)
+                location = static_cast<int32_t>(static_cast<uint32_t>(param.name) & ~kBuiltinTagMask);
+            else if (owner != nullptr)
+                location = owner->ValueLocation(values);
+            RecordPatch(*inputs.patches, static_cast<ProgramPatchKind>(kind),
+                {output.size() + inputs.positionBias, param.name, location, 0, 0, static_cast<uint16_t>(available), static_cast<uint16_t>(count)},
+                static_cast<uint64_t>(count));
+        }
         const uint32_t stride = SourceStride(fromBuiltins, kind);
         for (int32_t e = 0; e < available; ++e)
             AppendBytes(output, static_cast<const uint8_t*>(values) + static_cast<size_t>(e) * stride, elementSize);
@@ -293,10 +314,21 @@ void PackProgramParameterValues(const ProgramParameterSet& params, const Program
         int32_t dimension = 0;
         bool multisampled = false;
         bool found = false;
+        const ProgramPropertySource* owner = nullptr;
         for (const ProgramPropertySource* source : {inputs.sheet, inputs.globals})
         {
             if (!found && source != nullptr && source->FindTexture(parameter.name, &texture, &dimension, &multisampled))
+            {
                 found = texture != 0 && DimensionMatches(parameter.dimension, dimension);
+                owner = found ? source : nullptr;
+            }
+        }
+        if (found && owner != inputs.sheet && inputs.patches != nullptr)
+        {
+            RecordPatch(*inputs.patches, kPatchTexture,
+                {output.size() + inputs.positionBias, parameter.name, -1, static_cast<uint32_t>(parameter.index),
+                    static_cast<uint32_t>(parameter.samplerIndex), 1, 1},
+                1);
         }
         GfxTextureBinding binding = {parameter.index, parameter.samplerIndex, parameter.multisampled, texture};
         if (!found)
@@ -319,13 +351,19 @@ void PackProgramParameterValues(const ProgramParameterSet& params, const Program
     for (uint32_t j = 0; j < params.buffers.size(); ++j)
     {
         uint64_t handle = 0;
+        bool fromSheet = false;
         for (const ProgramPropertySource* source : {inputs.sheet, inputs.globals})
         {
             uint64_t candidate = 0;
             if (handle == 0 && source != nullptr && source->FindBuffer(params.buffers[j].name, &candidate))
+            {
                 handle = candidate;
+                fromSheet = handle != 0 && source == inputs.sheet;
+            }
         }
         AppendU32(output, j);
+        if (!fromSheet && inputs.patches != nullptr)
+            RecordPatch(*inputs.patches, kPatchBuffer, {output.size() + inputs.positionBias, params.buffers[j].name, -1, 0, 0, 1, 1}, 1);
         AppendBytes(output, &handle, sizeof(handle));
     }
     AppendU32(output, kPackedBuffersEnd);

@@ -157,6 +157,43 @@ public:
     virtual bool FindTexture(int32_t name, TextureID* outTexture, int32_t* outDimension, bool* outMultisampled) const = 0;
     // False when the sheet has no buffer of that name.
     virtual bool FindBuffer(int32_t name, uint64_t* outHandle) const = 0;
+    // Byte offset in the sheet's value storage of values FindValues answered; -1 when unknown.
+    virtual int32_t ValueLocation(const void* values) const
+    {
+        (void)values;
+        return -1;
+    }
+};
+
+// A packed value that did not come from the property sheet, so that a recorded command stream can
+// refresh it later.
+struct ProgramPatchRecord
+{
+    uint64_t position;      // output offset of the value (binding, handle) plus the position bias
+    int32_t name;           // the property name; built-in textures: index | 0xC0000000
+    int32_t valueLocation;  // offset in the sheet, built-in index, or -1 to look up again
+    uint32_t fieldA;        // textures: bind index
+    uint32_t fieldB;        // textures: sampler index
+    uint16_t availableCount;
+    uint16_t declaredCount;
+};
+static_assert(sizeof(ProgramPatchRecord) == 32);
+
+enum ProgramPatchKind : int32_t
+{
+    kPatchFloat = 0,
+    kPatchVector = 1,
+    kPatchMatrix = 2,
+    kPatchTexture = 3,
+    kPatchBuffer = 4,
+    kPatchKindCount = 5,
+};
+
+struct ProgramPatchLists
+{
+    dynamic_array<ProgramPatchRecord> records[kPatchKindCount];
+    // Value kinds count declared elements; textures and buffers count records.
+    uint64_t counters[kPatchKindCount] = {};
 };
 
 struct ProgramPackInputs
@@ -166,6 +203,9 @@ struct ProgramPackInputs
     const BuiltinShaderParams* builtins = nullptr;
     // The texture bound where a program's texture is missing; 0 without one.
     TextureID (*defaultTexture)(int32_t dimension) = nullptr;
+    // When set, values not taken from the sheet are recorded, at output offset + positionBias.
+    ProgramPatchLists* patches = nullptr;
+    uint64_t positionBias = 0;
 };
 
 // Appends the packed values of every parameter: sheet, then globals, then built-ins, else zeros.

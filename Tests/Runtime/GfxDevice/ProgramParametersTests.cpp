@@ -295,4 +295,61 @@ TEST_F(ProgramParametersTest, PackedSectionsBindOnTheDevice)
     EXPECT_EQ(device.CountOf("BindStageTextures"), 1u);
     EXPECT_EQ(ApplyPackedSamplers(next, device, 1), next + 4 + 8);
 }
+
+TEST_F(ProgramParametersTest, PatchListsRecordEveryValueNotTakenFromTheSheet)
+{
+    ProgramParameterSet params;
+    AppendVectorValue(params, "_Own", 0, 0, 0, 4, -1, -1, nullptr);
+    AppendVectorValue(params, "_Shared", 1, 0, 0, 4, -1, -1, nullptr);
+    AppendVectorValue(params, "orvan_LightColor", 2, 8, 0, 4, -1, -1, nullptr);
+    AppendVectorValue(params, "_Nowhere", 3, 2, 0, 1, -1, -1, nullptr);
+    AppendTextureBinding(params, "_SheetTex", 0, 0, false, 2, nullptr);
+    AppendTextureBinding(params, "_GlobalTex", 1, 5, false, 2, nullptr);
+    AppendTextureBinding(params, "_MissingTex", 2, 2, false, 2, nullptr);
+    AppendBufferBinding(params, "_SheetBuf", 0, nullptr);
+    AppendBufferBinding(params, "_GlobalBuf", 1, nullptr);
+    FinalizeGpuProgramParameters(params);
+
+    FakeProgramPropertySource sheet;
+    FakeProgramPropertySource globals;
+    sheet.SetValues(Name("_Own"), kProgramValueVector, {1, 1, 1, 1});
+    globals.SetValues(Name("_Shared"), kProgramValueVector, {2, 2, 2, 2});
+    sheet.SetTexture(Name("_SheetTex"), 10, 2);
+    globals.SetTexture(Name("_GlobalTex"), 11, 2);
+    sheet.SetBuffer(Name("_SheetBuf"), 0x10);
+    globals.SetBuffer(Name("_GlobalBuf"), 0x20);
+    BuiltinShaderParams builtins;
+    ProgramPatchLists patches;
+    ProgramPackInputs inputs{&sheet, &globals, &builtins, &DefaultFor, &patches, 1000};
+    dynamic_array<uint8_t> output;
+    PackProgramParameterValues(params, inputs, output, nullptr);
+
+    EXPECT_EQ(patches.records[kPatchFloat].size(), 1u); // _Nowhere
+    EXPECT_EQ(patches.counters[kPatchFloat], 2u);
+    const ProgramPatchRecord& nowhere = patches.records[kPatchFloat][0];
+    EXPECT_EQ(nowhere.name, Name("_Nowhere"));
+    EXPECT_EQ(nowhere.valueLocation, -1);
+    EXPECT_EQ(nowhere.availableCount, 0);
+    EXPECT_EQ(nowhere.declaredCount, 2);
+    EXPECT_EQ(std::memcmp(output.data() + (nowhere.position - 1000) - 4, "\x00\x00\x02\x00", 4), 0); // header precedes the value
+
+    ASSERT_EQ(patches.records[kPatchVector].size(), 2u); // _Shared and the built-in, not _Own
+    EXPECT_EQ(patches.counters[kPatchVector], 1u + 8u);
+    EXPECT_EQ(patches.records[kPatchVector][0].name, Name("_Shared"));
+    EXPECT_EQ(patches.records[kPatchVector][1].valueLocation, 0);
+    EXPECT_EQ(patches.records[kPatchVector][1].availableCount, 8);
+
+    ASSERT_EQ(patches.records[kPatchTexture].size(), 1u); // the sheet's and the fallback are not recorded
+    EXPECT_EQ(patches.records[kPatchTexture][0].fieldA, 1u);
+    EXPECT_EQ(patches.records[kPatchTexture][0].fieldB, 5u);
+    uint32_t boundId = 0;
+    std::memcpy(&boundId, output.data() + (patches.records[kPatchTexture][0].position - 1000) + 12, 4);
+    EXPECT_EQ(boundId, 11u);
+
+    ASSERT_EQ(patches.records[kPatchBuffer].size(), 1u);
+    uint64_t handle = 0;
+    std::memcpy(&handle, output.data() + (patches.records[kPatchBuffer][0].position - 1000), 8);
+    EXPECT_EQ(handle, 0x20u);
+    EXPECT_EQ(patches.counters[kPatchBuffer], 1u);
+}
 }
