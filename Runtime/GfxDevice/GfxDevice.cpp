@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -127,6 +128,12 @@ void GfxDevice::SetFlipProjectionY(bool flip)
     m_FlipProjection = flip;
     m_StateChanged = true;
     m_BuiltinParams.vectors[BuiltinShaderParams::kVectorProjectionSign].x = flip ? -1.0f : 1.0f;
+    // Only row 1 of columns 1 and 3 changes sign; the other two row-1 elements stay.
+    Matrix4x4f& deviceProjection = m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixDeviceProjection];
+    deviceProjection[5] = -deviceProjection[5];
+    deviceProjection[13] = -deviceProjection[13];
+    m_BuiltinMatrixChangeMask |= 2u;
+    RefreshViewProjection();
 }
 
 void GfxDevice::InvokeBackendHook() {}
@@ -307,17 +314,17 @@ void GfxDevice::WriteGpuBufferRanges(GfxBuffer* buffer, const GfxBufferRange* ra
 }
 
 void GfxDevice::DrawInstancedWithConstantData(const DrawInstancedRecord&) {}
-VertexDeclaration* GfxDevice::LookupVertexLayout(const VertexChannelsInfo&) { return nullptr; }
+VertexDeclaration* GfxDevice::LookupVertexLayout(const VertexChannelsInfo& channels)
+{
+    return m_VertexDeclarationCache != nullptr ? m_VertexDeclarationCache->GetVertexDeclaration(channels) : nullptr;
+}
 std::pair<GfxBuffer*, int> GfxDevice::GetFallbackVertexStream(int, int) { return {nullptr, 0}; }
 void GfxDevice::DrawGeometry(GfxBuffer*, int, GfxBuffer* const*, const int*, int, const DrawRangeRecord*, int, VertexDeclaration*) {}
 void GfxDevice::DrawGeometryIndirect(GfxPrimitiveType, GfxBuffer* const*, const int*, int, VertexDeclaration*, ComputeBufferID, uint32_t) {}
 GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int, int, int) { return nullptr; }
 void GfxDevice::DrawGeometryAfterJob(GfxBuffer**, int, GfxBuffer**, int, const JobGroupHandle*, const DrawRangeRecord*, int, VertexDeclaration*) {}
-void GfxDevice::RunBufferWriteJobs(const BufferWriteJob*, int) {}
 void GfxDevice::ScheduleGeometryJob(int*, const GeometryJobData*, int, DynamicBufferScratch*, DynamicBufferScratch*) {}
-void GfxDevice::WaitGeometryJob(int*) {}
 void GfxDevice::WaitAllJobFences() {}
-void GfxDevice::CompleteJobFences(int) {}
 void GfxDevice::OpenDynamicBatch(GfxPrimitiveType, uint32_t, int, VertexDeclaration*, int, int) {}
 void GfxDevice::AppendBatchMesh(const DynamicBatchMesh&) {}
 void GfxDevice::CloseDynamicBatch(int) {}
@@ -660,9 +667,6 @@ intptr_t GfxDevice::GetBackendValueA() { return 0; }
 bool GfxDevice::SetActiveDisplay(int) { return false; }
 void GfxDevice::PumpAsyncUploads(int) {}
 void GfxDevice::WaitAsyncUpload(AsyncUploadRequest*) {}
-void GfxDevice::CaptureSharedState(GfxDeviceStateRecord&) {}
-void GfxDevice::ApplySharedState(const GfxDeviceStateRecord&) {}
-void GfxDevice::TakeStateFrom(GfxDevice&) {}
 void GfxDevice::OnOwnerThreadChanged(ThreadID) {}
 void GfxDevice::RunAsyncCommands(int, GfxAsyncCommandFunc, GfxDeviceAsyncCommandArg**, void*, const JobGroupHandle*) {}
 intptr_t GfxDevice::GetBackendValueB() { return 0; }
@@ -685,9 +689,6 @@ void GfxDevice::SetRenderSurfaceProxyStateB(RenderSurfaceBase*, int) {}
 void GfxDevice::RegisterFrameEndCallback(FrameEndCallback) {}
 bool GfxDevice::HasGpuFencePassed(uint64_t) { return true; }
 void GfxDevice::WaitForGpuFence(uint64_t) {}
-void GfxDevice::BeginRenderPass(const RenderPassSetup&) {}
-void GfxDevice::NextSubPass() {}
-void GfxDevice::EndRenderPass() {}
 
 TextureID GfxDevice::AllocateTextureIDForDevice()
 {

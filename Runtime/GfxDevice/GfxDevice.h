@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/StereoSupport.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -52,6 +53,7 @@ using PluginRenderEventFunc = void (*)(int eventID);
 using PluginEventWithDataFunc = void (*)(int eventID, void* data);
 using PluginCallbackFunc = void (*)(void* data);
 class GfxDevice;
+class VertexDeclarationCache;
 using GfxDeviceFunction = void (*)(GfxDevice* device, int value);
 using GfxAsyncCommandFunc = void (*)(GfxDevice* device, GfxDeviceAsyncCommandArg** args, int count, void* userData);
 using FrameEndCallback = void (*)();
@@ -352,6 +354,24 @@ public:
 
     Vector4f QueryStereoEyeRect(int eye) const { return m_Stereo.GetEyeRect(eye); }
     void SetStereoBothEyesFlag(uint8_t flag) { m_Stereo.SetBothEyesFlag(flag); }
+    int QuerySelectedStereoEye() const { return m_StereoActiveEye; }
+    bool IsStereoEyeSelected(int eye, uint32_t eyeMask, bool swap) const;
+    // Converts a rectangle between bottom-up and top-down rows of a back-buffer or top-down surface.
+    void FlipRectForSurface(const RenderSurfaceBase* surface, RectInt& rect) const;
+
+    // Validating entries in front of the render-target and render-pass slots: on a failed check
+    // they log and leave the device unchanged.
+    void ValidateAndSetRenderTargets(const RenderTargetSetup& setup);
+    void ValidateAndBeginRenderPass(const RenderPassSetup& setup);
+    void ValidateAndNextSubPass();
+    void ValidateAndEndRenderPass();
+    const RenderPassSetup& GetCurrentRenderPass() const { return m_RenderPass; }
+    const std::vector<SubPassActions>& GetSubPassActions() const { return m_SubPassActions; }
+
+    // A new surface record sharing the source's storage under another texture id.
+    RenderSurfaceBase* CloneRenderSurface(TextureID texture, const RenderSurfaceBase* source);
+    // The first depth format of a depth class the capabilities can render to.
+    static GraphicsFormat ChooseDepthFormat(int depthClass);
 
     // Shared state the back ends read and write.
     MemLabelId GetMemoryLabel() const { return m_MemoryLabel; }
@@ -419,6 +439,10 @@ protected:
     dynamic_array<TextureID> m_DeviceTextureIDs;
     std::map<intptr_t, intptr_t> m_BackendMap;
     int32_t m_FramebufferFetchNames[8];
+    RenderPassSetup m_RenderPass;
+    // Set by back ends that make vertex declarations; LookupVertexLayout answers null without one.
+    VertexDeclarationCache* m_VertexDeclarationCache = nullptr;
+    std::vector<SubPassActions> m_SubPassActions;
     uint64_t m_ReservedValue = 0;
 };
 

@@ -24,6 +24,8 @@ struct GfxDeviceServices
     void (*releaseAllRenderTextures)() = nullptr;
     // The current quality level's "vSyncCount"; false while no quality settings exist.
     bool (*currentVSyncCount)(int32_t* outCount) = nullptr;
+    // Sets the texture behind a texture id as a global shader texture property.
+    void (*setGlobalShaderTexture)(int32_t propertyName, TextureID texture) = nullptr;
 };
 
 GfxDeviceServices& GetGfxDeviceServices();

@@ -1,0 +1,229 @@
+#include "Runtime/GfxDevice/GfxJobFences.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Threads/ReadWriteSpinLock.h"
+
+namespace
+{
+constexpr int32_t kFenceTableGranularity = 128;
+// The only sync point a device is configured with.
+constexpr int kDeviceSyncPoint = 0;
+constexpr int kAlwaysSyncPoint = 4;
+
+struct JobFenceTable
+{
+    dynamic_array<JobFenceEntry> entries{kMemGfxDevice};
+    ReadWriteSpinLock lock;
+    // Makes each commit atomic with respect to other completions.
+    std::mutex completion;
+};
+
+JobFenceTable& FenceTable()
+{
+    static JobFenceTable table;
+    return table;
+}
+
+uint32_t AlignUp(uint32_t value, uint32_t alignment)
+{
+    if (alignment == 0)
+        return value;
+    return (value + alignment - 1) / alignment * alignment;
+}
+}
+
+std::atomic<int32_t>& GraphicsJobCounter()
+{
+    static std::atomic<int32_t> counter{0};
+    return counter;
+}
+
+void EnsureJobFenceCapacity(int32_t count)
+{
+    if (count <= 0)
+        return;
+    const size_t wanted = static_cast<size_t>(AlignUp(static_cast<uint32_t>(count), kFenceTableGranularity));
+    JobFenceTable& table = FenceTable();
+    {
+        ReadWriteSpinLock::AutoReadLock read(table.lock);
+        if (table.entries.size() >= wanted)
+            return;
+    }
+    ReadWriteSpinLock::AutoWriteLock write(table.lock);
+    if (table.entries.size() < wanted)
+        table.entries.resize(wanted);
+}
+
+size_t GetJobFenceCapacity()
+{
+    JobFenceTable& table = FenceTable();
+    ReadWriteSpinLock::AutoReadLock read(table.lock);
+    return table.entries.size();
+}
+
+void OpenJobFence(int32_t fence, const JobFenceEntry& entry)
+{
+    JobFenceTable& table = FenceTable();
+    ReadWriteSpinLock::AutoReadLock read(table.lock);
+    if (fence < 0 || static_cast<size_t>(fence) >= table.entries.size())
+        return;
+    table.entries[fence] = entry;
+    table.entries[fence].pending = 1;
+}
+
+JobFenceEntry QueryJobFence(int32_t fence)
+{
+    JobFenceTable& table = FenceTable();
+    ReadWriteSpinLock::AutoReadLock read(table.lock);
+    if (fence < 0 || static_cast<size_t>(fence) >= table.entries.size())
+        return JobFenceEntry();
+    return table.entries[fence];
+}
+
+void CompleteJobFence(GfxDevice& device, int32_t fence)
+{
+    JobFenceTable& table = FenceTable();
+    JobGroupHandle job;
+    {
+        ReadWriteSpinLock::AutoReadLock read(table.lock);
+        // A number taken but never scheduled may lie past the table.
+        if (fence < 0 || static_cast<size_t>(fence) >= table.entries.size())
+            return;
+        if (!table.entries[fence].pending)
+            return;
+        job = table.entries[fence].job;
+    }
+    if (!job.IsNull())
+        SyncJobGroup(job);
+
+    ReadWriteSpinLock::AutoReadLock read(table.lock);
+    std::lock_guard<std::mutex> commit(table.completion);
+    // The table may have been released while the job was waited for.
+    if (static_cast<size_t>(fence) >= table.entries.size())
+        return;
+    JobFenceEntry& entry = table.entries[fence];
+    entry.job = job;
+    if (!entry.pending)
+        return;
+    if (entry.kind == kJobFenceMappedBuffers)
+    {
+        if (entry.first != nullptr)
+            device.FinishBufferWrite(static_cast<GfxBuffer*>(entry.first), entry.firstSize);
+        if (entry.second != nullptr)
+            device.FinishBufferWrite(static_cast<GfxBuffer*>(entry.second), entry.secondSize);
+    }
+    entry.first = nullptr;
+    entry.second = nullptr;
+    entry.pending = 0;
+}
+
+void GfxDevice::RunBufferWriteJobs(const BufferWriteJob* jobs, int count)
+{
+    if (jobs == nullptr || count <= 0)
+        return;
+    int32_t largest = -1;
+    for (int i = 0; i < count; ++i)
+        largest = std::max(largest, jobs[i].fence);
+    EnsureJobFenceCapacity(largest + 1);
+
+    JobFenceTable& table = FenceTable();
+    ReadWriteSpinLock::AutoReadLock read(table.lock);
+    for (int i = 0; i < count; ++i)
+    {
+        const BufferWriteJob& job = jobs[i];
+        if (job.fence < 0)
+            continue;
+        JobFenceEntry& entry = table.entries[job.fence];
+        entry.kind = kJobFenceMappedBuffers;
+        entry.pending = 1;
+        void** objects[2] = {&entry.first, &entry.second};
+        uint32_t* sizes[2] = {&entry.firstSize, &entry.secondSize};
+        for (int b = 0; b < 2; ++b)
+        {
+            void* address = nullptr;
+            if (job.buffers[b] != nullptr)
+            {
+                address = BeginBufferWrite(job.buffers[b], job.offsets[b], job.sizes[b]);
+                if (address != nullptr)
+                {
+                    *objects[b] = job.buffers[b];
+                    *sizes[b] = job.sizes[b];
+                }
+            }
+            if (job.jobData != nullptr)
+            {
+                job.jobData->mapped[b] = address;
+                job.jobData->mappedSize[b] = job.sizes[b];
+            }
+        }
+        if (job.function != nullptr)
+            ScheduleJob(entry.job, job.function, job.jobData);
+    }
+}
+
+void GfxDevice::WaitGeometryJob(int* fenceSlot)
+{
+    if (fenceSlot == nullptr || *fenceSlot == -1)
+        return;
+    CompleteJobFence(*this, *fenceSlot);
+    *fenceSlot = -1;
+}
+
+void GfxDevice::CompleteJobFences(int count)
+{
+    for (int f = 0; f < count; ++f)
+        CompleteJobFence(*this, f);
+}
+
+void WaitOnAllGraphicsJobs()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().WaitAllJobFences();
+}
+
+void CompleteAllGraphicsJobs(GfxDevice& device)
+{
+    const int32_t taken = GraphicsJobCounter().exchange(0, std::memory_order_acq_rel);
+    device.CompleteJobFences(taken);
+}
+
+void SyncGraphicsJobsAtPoint(int point)
+{
+    if (point != kAlwaysSyncPoint && point != kDeviceSyncPoint)
+        return;
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDeviceInstance();
+    device.WaitAllJobFences();
+    CompleteAllGraphicsJobs(device);
+}
+
+void ReleaseJobFenceTable()
+{
+    JobFenceTable& table = FenceTable();
+    ReadWriteSpinLock::AutoWriteLock write(table.lock);
+    table.entries.clear_dealloc();
+}
+
+void LayoutGeometryJobItems(const GeometryJobItem* items, int count, GeometryItemLayout* outLayouts, uint32_t& outVertexTotal,
+    uint32_t& outIndexTotal)
+{
+    uint32_t vertexTotal = 0;
+    uint32_t indexTotal = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        vertexTotal = AlignUp(vertexTotal, static_cast<uint32_t>(items[i].vertexStride));
+        indexTotal = AlignUp(indexTotal, static_cast<uint32_t>(items[i].indexStride));
+        outLayouts[i] = {vertexTotal, indexTotal};
+        vertexTotal += static_cast<uint32_t>(items[i].vertexCount) * static_cast<uint32_t>(items[i].vertexStride);
+        indexTotal += static_cast<uint32_t>(items[i].indexCount) * static_cast<uint32_t>(items[i].indexStride);
+    }
+    outVertexTotal = vertexTotal;
+    outIndexTotal = indexTotal;
+}
