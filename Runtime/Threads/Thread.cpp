@@ -150,10 +150,12 @@ void Thread::WaitForExit(bool signalQuit)
         int joined = joinsItself ? EDEADLK : pthread_join(m_Thread, nullptr);
         if (joined != 0)
             ErrorString(FormatString("Error joining threads: %d", joined).c_str());
+        m_HasThread = false;
+        // A thread that joined itself keeps its handle: the owner may still be reading it in Run.
         if (joinsItself)
             pthread_detach(m_Thread);
-        m_HasThread = false;
-        m_Thread = pthread_t{};
+        else
+            m_Thread = pthread_t{};
     }
     m_Running.store(false, std::memory_order_seq_cst);
 }
