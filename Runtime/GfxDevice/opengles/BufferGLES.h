@@ -28,6 +28,13 @@ public:
     std::vector<uint8_t> staging;
     bool stagingMapped = false;
     uint64_t stagingOffset = 0;
+    uint64_t stagingLength = 0;
+
+    // The device's buffer-write slots. Begin returns null, with an error, for a range outside the
+    // buffer, and null for a mode that cannot be mapped; size 0 means up to the end.
+    void* BeginWrite(uint64_t offset, uint64_t size);
+    // Returns the bytes uploaded, clamped to the range Begin handed out.
+    uint64_t EndWrite(uint64_t bytesWritten);
 
     // The pool usage a description asks for.
     static uint32_t ChooseUsage(const GfxBufferDesc& desc);

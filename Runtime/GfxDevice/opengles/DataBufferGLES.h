@@ -38,6 +38,8 @@ public:
     DataBufferGLES& operator=(const DataBufferGLES&) = delete;
 
     void EnsureStorage(uint64_t size);
+    // Specifies fresh storage of the current capacity, dropping the old contents.
+    void Reallocate() { StoreData(m_Capacity, nullptr); }
     // False, with an error, when the range does not fit the buffer.
     bool Upload(uint64_t offset, uint64_t size, const void* data);
     void* Map(uint64_t offset, uint64_t length, GLbitfield access);

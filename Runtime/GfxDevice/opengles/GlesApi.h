@@ -182,6 +182,15 @@ public:
     void BindSampler(int unit, GLuint sampler);
     // index 0 draw, 1 read; an object of another context is bound as name -1.
     void BindFramebuffer(int index, GLuint name, GlesPlatformContext context);
+    // A new framebuffer owned by the current context.
+    GlesContextObject GenFramebuffer();
+    // Rebinds the fallback where the handle is bound, deletes the handle's name (never another
+    // context's object) and leaves the handle as "no framebuffer".
+    void DeleteFramebuffer(GlesContextObject& handle, GLuint fallbackName, GlesPlatformContext fallbackContext);
+    // A renderbuffer with storage for the graphics format; multisampled when samples > 1 and supported.
+    GLuint CreateRenderbuffer(int samples, int graphicsFormat, GLsizei width, GLsizei height);
+    // Names 0 and -1 are ignored; the caller's name becomes -1.
+    void DeleteRenderbuffer(GLuint& name);
 
     void DrawArrays(int primitive, GLint first, GLsizei count, GLsizei instances);
     void DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCount, GLint baseVertex, GLsizei instances, int indexFormat);

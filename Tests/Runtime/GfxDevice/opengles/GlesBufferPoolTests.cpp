@@ -8,29 +8,16 @@
 #include "Runtime/GfxDevice/opengles/GlesApi.h"
 #include "Runtime/GfxDevice/opengles/GlesBufferPool.h"
 #include "Runtime/GfxDevice/opengles/GlesConstantBufferList.h"
+#include "Tests/Runtime/GfxDevice/opengles/GlesApiFixture.h"
 #include "Tests/Support/GLES/RecordingGL.h"
 #include "Tests/Support/LogCapture.h"
 
 using orvan::test::LogCapture;
-using orvan::test::RecordingGL;
 
 namespace
 {
-const GlesPlatformContext kThis = reinterpret_cast<GlesPlatformContext>(0x1);
-
-struct PoolFixture : testing::Test
+struct PoolFixture : GlesApiFixture
 {
-    PoolFixture()
-    {
-        gl.ScriptES3Driver();
-        LogCapture startUp;
-        GlesContextLevel level = kGlesLevelES3;
-        EXPECT_TRUE(api.Init(caps, level, kThis));
-        api.InitDefaultState({0, kThis}, {0, kThis});
-        gl.ClearCalls();
-    }
-    ~PoolFixture() override { GlesBufferPool::Destroy(); }
-
     GlesBufferPool& Pool() { return GlesBufferPool::Get(); }
     // A free buffer of the given capacity and usage, idle and with storage.
     DataBufferGLES* FreeBuffer(uint64_t capacity, uint32_t usage)
@@ -46,9 +33,6 @@ struct PoolFixture : testing::Test
             Pool().EndFrame();
     }
 
-    RecordingGL gl;
-    GraphicsCaps caps;
-    GlesApi api;
 };
 }
 
@@ -279,4 +263,55 @@ TEST_F(PoolFixture, ConstantBuffersUploadOnlyChangedBytes)
     gl.ClearCalls();
     constants.UploadAndBind(0, false);
     EXPECT_EQ(gl.CountCalls("glBindBufferBase(0x8A11, 1, "), 1u);
+}
+
+TEST_F(PoolFixture, BufferWritesStayInsideTheBuffer)
+{
+    struct Row { int32_t mode; uint64_t offset; uint64_t size; bool mapped; };
+    const Row rows[] = {
+        {kGfxBufferModeDynamic, 16, 0, true}, {kGfxBufferModeSubUpdates, 0, 8, true},
+        {kGfxBufferModeCircular, 0, 64, true}, {kGfxBufferModeImmutable, 16, 0, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mode);
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = kGfxBufferTargetVertex;
+        desc.usage = row.mode;
+        BufferGLES buffer(desc);
+        buffer.Initialize(nullptr);
+        caps.gles.hasMapBufferRange = row.mapped;
+        gl.ClearCalls();
+        EXPECT_NE(buffer.BeginWrite(row.offset, row.size), nullptr);
+        const uint64_t expected = row.size != 0 ? row.size : 64 - row.offset;
+        // Claims of more bytes than were handed out are clamped.
+        EXPECT_EQ(buffer.EndWrite(1000), expected);
+        if (row.mapped)
+        {
+            EXPECT_EQ(gl.CountCalls("glFlushMappedBufferRange(0x8F37, 0, " + std::to_string(expected) + ")"), 1u);
+        }
+        else
+        {
+            EXPECT_EQ(gl.CountCalls("glBufferSubData(0x8F37, 16, 48)"), 1u);
+        }
+    }
+    caps.gles.hasMapBufferRange = true;
+
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetIndex;
+    desc.usage = kGfxBufferModeDynamic;
+    BufferGLES buffer(desc);
+    buffer.Initialize(nullptr);
+    LogCapture log;
+    EXPECT_EQ(buffer.BeginWrite(60, 8), nullptr);
+    EXPECT_EQ(buffer.BeginWrite(65, 0), nullptr);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+        "BufferGLES: write of 8 bytes at offset 60 is outside the 64-byte buffer",
+        "BufferGLES: write of 0 bytes at offset 65 is outside the 64-byte buffer"}));
+    desc.usage = kGfxBufferModeStreamOut;
+    BufferGLES streamOut(desc);
+    streamOut.Initialize(nullptr);
+    EXPECT_EQ(streamOut.BeginWrite(0, 8), nullptr); // this mode cannot be mapped
 }
