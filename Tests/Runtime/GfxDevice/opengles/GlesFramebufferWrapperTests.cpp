@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 
+#include "Runtime/GfxDevice/opengles/GlesDeviceLevel.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesApiFixture.h"
 
@@ -77,4 +78,29 @@ TEST_F(GlesApiFixture, DeleteBufferUnbindsItEverywhere)
     gl.ClearCalls();
     api.DeleteBuffer(name);
     EXPECT_TRUE(gl.Calls().empty());
+}
+
+TEST(GlesDeviceLevel, RendererTypesMapToLevelsAndBack)
+{
+    struct Row { int rendererType; int platformApi; GlesContextLevel level; int reported; };
+    const Row rows[] = {
+        {11, 3, kGlesLevelES3, 11}, {11, 2, kGlesLevelES2, 8}, {11, 0, kGlesLevelES31AEP, 11}, {11, 6, kGlesLevelES31AEP, 11},
+        {11, 5, kGlesLevelES31AEP, 11}, {8, 3, kGlesLevelES2, 8}, {17, 3, kGlesLevelGL45, 17}, {4, 3, kGlesLevelNone, 4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.rendererType * 10 + row.platformApi);
+        const GlesContextLevel level = GlesLevelForRendererType(row.rendererType, row.platformApi);
+        EXPECT_EQ(level, row.level);
+        EXPECT_EQ(RendererTypeForGlesLevel(level, row.rendererType), row.reported);
+    }
+}
+
+TEST_F(GlesApiFixture, ClearingWithoutMappingStillWritesZeros)
+{
+    api.glMapBufferRange = nullptr;
+    GLuint name = api.CreateBuffer(kGlesBufferArray, 16, nullptr, GL_DYNAMIC_DRAW);
+    gl.ClearCalls();
+    api.ClearBufferRange(name, kGlesBufferArray, 4, 8);
+    EXPECT_EQ(gl.Calls(), Calls{"glBufferSubData(0x8F37, 4, 8)"});
 }
