@@ -28,6 +28,13 @@ void Rec(const char* format, ...)
     gl->Record(text);
 }
 
+// Hands out fresh object names from the current fake.
+void FillNames(GLsizei count, GLuint* names)
+{
+    for (GLsizei i = 0; i < count; ++i)
+        names[i] = gCurrent != nullptr ? gCurrent->NextName() : 0;
+}
+
 // Names print signed so the "no object" name reads as -1.
 int N(GLuint name) { return static_cast<int>(name); }
 unsigned long long P(const void* pointer) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)); }
@@ -78,8 +85,7 @@ GLboolean GL_APIENTRY FakeIsVertexArray(GLuint name)
 void GL_APIENTRY FakeGenVertexArrays(GLsizei count, GLuint* names)
 {
     Rec("glGenVertexArrays(%d)", count);
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gCurrent != nullptr ? gCurrent->NextName() : 0;
+    FillNames(count, names);
 }
 void GL_APIENTRY FakeEnableVertexAttribArray(GLuint index) { Rec("glEnableVertexAttribArray(%u)", index); }
 void GL_APIENTRY FakeDisableVertexAttribArray(GLuint index) { Rec("glDisableVertexAttribArray(%u)", index); }
@@ -142,8 +148,7 @@ void GL_APIENTRY FakeGetObjectLabelEXT(GLenum type, GLuint object, GLsizei buffe
 void GL_APIENTRY FakeGenBuffers(GLsizei count, GLuint* names)
 {
     Rec("glGenBuffers(%d)", count);
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gCurrent != nullptr ? gCurrent->NextName() : 0;
+    FillNames(count, names);
 }
 void GL_APIENTRY FakeDeleteBuffers(GLsizei count, const GLuint* names) { Rec("glDeleteBuffers(%d, %d)", count, N(names[0])); }
 void GL_APIENTRY FakeBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
@@ -189,15 +194,13 @@ void GL_APIENTRY FakeDeleteSync(GLsync sync) { Rec("glDeleteSync(%llu)", static_
 void GL_APIENTRY FakeGenFramebuffers(GLsizei count, GLuint* names)
 {
     Rec("glGenFramebuffers(%d)", count);
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gCurrent != nullptr ? gCurrent->NextName() : 0;
+    FillNames(count, names);
 }
 void GL_APIENTRY FakeDeleteFramebuffers(GLsizei count, const GLuint* names) { Rec("glDeleteFramebuffers(%d, %d)", count, N(names[0])); }
 void GL_APIENTRY FakeGenRenderbuffers(GLsizei count, GLuint* names)
 {
     Rec("glGenRenderbuffers(%d)", count);
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gCurrent != nullptr ? gCurrent->NextName() : 0;
+    FillNames(count, names);
 }
 void GL_APIENTRY FakeDeleteRenderbuffers(GLsizei count, const GLuint* names) { Rec("glDeleteRenderbuffers(%d, %d)", count, N(names[0])); }
 void GL_APIENTRY FakeBindRenderbuffer(GLenum target, GLuint name) { Rec("glBindRenderbuffer(0x%04X, %d)", target, N(name)); }
