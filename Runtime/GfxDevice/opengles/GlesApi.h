@@ -156,11 +156,41 @@ public:
     void BindBufferSlot(int slot, GLuint buffer);
     // glBindBufferBase through the indexed shadows.
     void BindBufferBase(int firstSlot, GLenum target, int point, GLuint buffer);
+
+    // ---- Buffer wrappers: writes go through one target chosen by the capabilities ----
+    // Binds through the write target the capabilities pick for `targetIndex`; returns the GL target.
+    GLenum BindBuffer(GLuint name, int targetIndex);
+    void UnbindBuffer(int targetIndex);
+    // Also marks the device's built-in uniforms dirty when it binds.
+    void BindElementArrayBuffer(GLuint name);
+    void BindUniformBufferBase(int point, GLuint name);
+    void BindTransformFeedbackBufferBase(int point, GLuint name);
+    void BindShaderStorageBufferBase(int point, GLuint name);
+    void BindAtomicCounterBufferBase(int point, GLuint name);
+    GLuint CreateBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum glUsage);
+    void BufferData(GLuint name, int targetIndex, GLsizeiptr size, const void* data, GLenum glUsage);
+    void BufferSubData(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr length, GLbitfield access);
+    void UnmapBuffer(GLuint name, int targetIndex);
+    void FlushMappedBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr length);
+    void CopyBufferData(GLuint source, GLuint destination, GLintptr sourceOffset, GLintptr destinationOffset, GLsizeiptr size);
+    void ClearBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr length);
+    // Unbinds the name everywhere the shadow has it, deletes it and sets it to -1; 0 and -1 are ignored.
+    void DeleteBuffer(GLuint& name);
     void SetActiveTextureUnit(int unit);
     void BindTextureOnUnit(int unit, GLenum target, GLuint texture);
     void BindSampler(int unit, GLuint sampler);
     // index 0 draw, 1 read; an object of another context is bound as name -1.
     void BindFramebuffer(int index, GLuint name, GlesPlatformContext context);
+    // A new framebuffer owned by the current context.
+    GlesContextObject GenFramebuffer();
+    // Rebinds the fallback where the handle is bound, deletes the handle's name (never another
+    // context's object) and leaves the handle as "no framebuffer".
+    void DeleteFramebuffer(GlesContextObject& handle, GLuint fallbackName, GlesPlatformContext fallbackContext);
+    // A renderbuffer with storage for the graphics format; multisampled when samples > 1 and supported.
+    GLuint CreateRenderbuffer(int samples, int graphicsFormat, GLsizei width, GLsizei height);
+    // Names 0 and -1 are ignored; the caller's name becomes -1.
+    void DeleteRenderbuffer(GLuint& name);
 
     void DrawArrays(int primitive, GLint first, GLsizei count, GLsizei instances);
     void DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCount, GLint baseVertex, GLsizei instances, int indexFormat);

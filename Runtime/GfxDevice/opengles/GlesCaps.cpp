@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GlesCaps.h"
+#include "Runtime/GfxDevice/opengles/GlesFormatSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -532,6 +533,8 @@ void InitGLESCaps(const GlesApi& api, GraphicsCaps& caps, GlesContextLevel& leve
     if (InRange(level, 3, 12))
         caps.shaderCaps |= kShaderLevel31;
     gles.hasMultisampleTexture = InRange(level, 3, 4) || InRange(level, 10, 12);
+
+    InitGLESFormatCaps(api, caps, level);
 
     caps.hasMipStreaming = true;
     if (desktop)

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace orvan::test
 {
@@ -25,6 +26,13 @@ void Rec(const char* format, ...)
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     gl->Record(text);
+}
+
+// Hands out fresh object names from the current fake.
+void FillNames(GLsizei count, GLuint* names)
+{
+    for (GLsizei i = 0; i < count; ++i)
+        names[i] = gCurrent != nullptr ? gCurrent->NextName() : 0;
 }
 
 // Names print signed so the "no object" name reads as -1.
@@ -77,8 +85,7 @@ GLboolean GL_APIENTRY FakeIsVertexArray(GLuint name)
 void GL_APIENTRY FakeGenVertexArrays(GLsizei count, GLuint* names)
 {
     Rec("glGenVertexArrays(%d)", count);
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gCurrent != nullptr ? gCurrent->NextName() : 0;
+    FillNames(count, names);
 }
 void GL_APIENTRY FakeEnableVertexAttribArray(GLuint index) { Rec("glEnableVertexAttribArray(%u)", index); }
 void GL_APIENTRY FakeDisableVertexAttribArray(GLuint index) { Rec("glDisableVertexAttribArray(%u)", index); }
@@ -137,6 +144,97 @@ void GL_APIENTRY FakeGetObjectLabelEXT(GLenum type, GLuint object, GLsizei buffe
         label[0] = '\0';
 }
 
+// ---- Buffers, fences, framebuffers and renderbuffers ----
+void GL_APIENTRY FakeGenBuffers(GLsizei count, GLuint* names)
+{
+    Rec("glGenBuffers(%d)", count);
+    FillNames(count, names);
+}
+void GL_APIENTRY FakeDeleteBuffers(GLsizei count, const GLuint* names) { Rec("glDeleteBuffers(%d, %d)", count, N(names[0])); }
+void GL_APIENTRY FakeBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    Rec("glBufferData(0x%04X, %lld, %s, 0x%04X)", target, static_cast<long long>(size), data != nullptr ? "data" : "null", usage);
+}
+void GL_APIENTRY FakeBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void*)
+{
+    Rec("glBufferSubData(0x%04X, %lld, %lld)", target, static_cast<long long>(offset), static_cast<long long>(size));
+}
+void* GL_APIENTRY FakeMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+{
+    Rec("glMapBufferRange(0x%04X, %lld, %lld, 0x%X)", target, static_cast<long long>(offset), static_cast<long long>(length), access);
+    return gCurrent != nullptr ? gCurrent->MapScratch(static_cast<size_t>(length)) : nullptr;
+}
+GLboolean GL_APIENTRY FakeUnmapBuffer(GLenum target)
+{
+    Rec("glUnmapBuffer(0x%04X)", target);
+    return GL_TRUE;
+}
+void GL_APIENTRY FakeFlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length)
+{
+    Rec("glFlushMappedBufferRange(0x%04X, %lld, %lld)", target, static_cast<long long>(offset), static_cast<long long>(length));
+}
+void GL_APIENTRY FakeCopyBufferSubData(GLenum read, GLenum write, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size)
+{
+    Rec("glCopyBufferSubData(0x%04X, 0x%04X, %lld, %lld, %lld)", read, write, static_cast<long long>(readOffset),
+        static_cast<long long>(writeOffset), static_cast<long long>(size));
+}
+GLsync GL_APIENTRY FakeFenceSync(GLenum condition, GLbitfield flags)
+{
+    const uintptr_t fence = gCurrent != nullptr ? gCurrent->NextFence() : 1;
+    Rec("glFenceSync(0x%04X, %u) = %llu", condition, flags, static_cast<unsigned long long>(fence));
+    return reinterpret_cast<GLsync>(fence);
+}
+GLenum GL_APIENTRY FakeClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
+{
+    const uintptr_t fence = reinterpret_cast<uintptr_t>(sync);
+    Rec("glClientWaitSync(%llu, %u, %llu)", static_cast<unsigned long long>(fence), flags, static_cast<unsigned long long>(timeout));
+    return gCurrent != nullptr && gCurrent->IsFenceSignalled(fence) ? GLenum(GL_ALREADY_SIGNALED) : GLenum(GL_TIMEOUT_EXPIRED);
+}
+void GL_APIENTRY FakeDeleteSync(GLsync sync) { Rec("glDeleteSync(%llu)", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(sync))); }
+void GL_APIENTRY FakeGenFramebuffers(GLsizei count, GLuint* names)
+{
+    Rec("glGenFramebuffers(%d)", count);
+    FillNames(count, names);
+}
+void GL_APIENTRY FakeDeleteFramebuffers(GLsizei count, const GLuint* names) { Rec("glDeleteFramebuffers(%d, %d)", count, N(names[0])); }
+void GL_APIENTRY FakeGenRenderbuffers(GLsizei count, GLuint* names)
+{
+    Rec("glGenRenderbuffers(%d)", count);
+    FillNames(count, names);
+}
+void GL_APIENTRY FakeDeleteRenderbuffers(GLsizei count, const GLuint* names) { Rec("glDeleteRenderbuffers(%d, %d)", count, N(names[0])); }
+void GL_APIENTRY FakeBindRenderbuffer(GLenum target, GLuint name) { Rec("glBindRenderbuffer(0x%04X, %d)", target, N(name)); }
+void GL_APIENTRY FakeRenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height)
+{
+    Rec("glRenderbufferStorage(0x%04X, 0x%04X, %d, %d)", target, format, width, height);
+}
+void GL_APIENTRY FakeRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei width, GLsizei height)
+{
+    Rec("glRenderbufferStorageMultisample(0x%04X, %d, 0x%04X, %d, %d)", target, samples, format, width, height);
+}
+void GL_APIENTRY FakeFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint name)
+{
+    Rec("glFramebufferRenderbuffer(0x%04X, 0x%04X, 0x%04X, %d)", target, attachment, renderbufferTarget, N(name));
+}
+GLenum GL_APIENTRY FakeCheckFramebufferStatus(GLenum target)
+{
+    Rec("glCheckFramebufferStatus(0x%04X)", target);
+    return GL_FRAMEBUFFER_COMPLETE;
+}
+void GL_APIENTRY FakeInvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    std::string list;
+    for (GLsizei i = 0; i < count; ++i)
+    {
+        char item[16];
+        std::snprintf(item, sizeof(item), "%s0x%04X", i == 0 ? "" : ", ", attachments[i]);
+        list += item;
+    }
+    Rec("glInvalidateFramebuffer(0x%04X, %d, [%s])", target, count, list.c_str());
+}
+void GL_APIENTRY FakeViewport(GLint x, GLint y, GLsizei w, GLsizei h) { Rec("glViewport(%d, %d, %d, %d)", x, y, w, h); }
+void GL_APIENTRY FakeScissor(GLint x, GLint y, GLsizei w, GLsizei h) { Rec("glScissor(%d, %d, %d, %d)", x, y, w, h); }
+
 struct Entry
 {
     const char* name;
@@ -173,6 +271,19 @@ const Entry kEntries[] = {
     FAKE("glFinish", FakeFinish), FAKE("glPatchParameteri", FakePatchParameteri),
     FAKE("glDebugMessageInsert", FakeDebugMessageInsert), FAKE("glLabelObjectEXT", FakeLabelObjectEXT),
     FAKE("glGetObjectLabelEXT", FakeGetObjectLabelEXT),
+    FAKE("glGenBuffers", FakeGenBuffers), FAKE("glDeleteBuffers", FakeDeleteBuffers), FAKE("glBufferData", FakeBufferData),
+    FAKE("glBufferSubData", FakeBufferSubData), FAKE("glMapBufferRange", FakeMapBufferRange),
+    FAKE("glUnmapBuffer", FakeUnmapBuffer), FAKE("glFlushMappedBufferRange", FakeFlushMappedBufferRange),
+    FAKE("glCopyBufferSubData", FakeCopyBufferSubData), FAKE("glFenceSync", FakeFenceSync),
+    FAKE("glClientWaitSync", FakeClientWaitSync), FAKE("glDeleteSync", FakeDeleteSync),
+    FAKE("glGenFramebuffers", FakeGenFramebuffers), FAKE("glDeleteFramebuffers", FakeDeleteFramebuffers),
+    FAKE("glGenRenderbuffers", FakeGenRenderbuffers), FAKE("glDeleteRenderbuffers", FakeDeleteRenderbuffers),
+    FAKE("glBindRenderbuffer", FakeBindRenderbuffer), FAKE("glRenderbufferStorage", FakeRenderbufferStorage),
+    FAKE("glRenderbufferStorageMultisample", FakeRenderbufferStorageMultisample),
+    FAKE("glFramebufferRenderbuffer", FakeFramebufferRenderbuffer),
+    FAKE("glCheckFramebufferStatus", FakeCheckFramebufferStatus),
+    FAKE("glInvalidateFramebuffer", FakeInvalidateFramebuffer), FAKE("glViewport", FakeViewport),
+    FAKE("glScissor", FakeScissor),
 };
 #undef FAKE
 }

@@ -75,6 +75,19 @@ public:
     void GetHighFloatPrecision(GLint* range, GLint* precision) const;
     GLuint NextName() { return ++m_LastName; }
 
+    // ---- Fences and mapped memory ----
+    // Fences with an id up to this count report signalled; all do unless a test holds them back.
+    void SetSignalledFenceCount(uintptr_t count) { m_SignalledFences = count; }
+    uintptr_t NextFence() { return ++m_LastFence; }
+    bool IsFenceSignalled(uintptr_t fence) const { return fence <= m_SignalledFences; }
+    // Backing store handed out by glMapBufferRange.
+    unsigned char* MapScratch(size_t size)
+    {
+        m_MapScratch.assign(size, 0xCD);
+        return m_MapScratch.data();
+    }
+    const std::vector<unsigned char>& MappedBytes() const { return m_MapScratch; }
+
 private:
     static GlesProcAddress Resolve(const char* name);
 
@@ -96,6 +109,9 @@ private:
     std::vector<std::string> m_Lookups;
     std::vector<std::string> m_Calls;
     GLuint m_LastName = 0;
+    uintptr_t m_LastFence = 0;
+    uintptr_t m_SignalledFences = ~uintptr_t(0);
+    std::vector<unsigned char> m_MapScratch;
     size_t m_NextDummy = 0;
     GlesProcResolver m_PreviousResolver = nullptr;
     RecordingGL* m_Previous = nullptr;

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/opengles/GlesApi.h"
 #include "Runtime/GfxDevice/opengles/GlesCaps.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Memory/PhysicalMemory.h"
 #include "Tests/Runtime/GfxDevice/opengles/CommandLineScope.h"
 #include "Tests/Support/GLES/RecordingGL.h"
@@ -327,4 +328,115 @@ TEST(GlesCapsStartUp, NoVersionStringMeansNoContextAndFailsCleanly)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"OpenGL ES: no current GL context (GL_VERSION is unavailable); the GL layer cannot start"});
     EXPECT_EQ(level, kGlesLevelES3);
     EXPECT_EQ(caps.apiVersionString, "");
+}
+
+namespace
+{
+ColorSpace LinearColorSpace() { return kLinearColorSpace; }
+
+struct ColorSpaceScope
+{
+    explicit ColorSpaceScope(ActiveColorSpaceQuery query) { SetActiveColorSpaceQuery(query); }
+    ~ColorSpaceScope() { SetActiveColorSpaceQuery(nullptr); }
+};
+}
+
+TEST_F(CapsFixture, HalfFloatTargetsRenderOnlyWithTheColourBufferExtension)
+{
+    // Without the extension, RGBA half samples and filters but cannot be a target, so HDR falls back.
+    const GraphicsCaps& plain = Run(kGlesLevelES3);
+    EXPECT_EQ(plain.formatUsage[48], 0x3u);
+    EXPECT_EQ(plain.defaultFormats[kDefaultFormatHDRRenderTexture], plain.defaultFormats[kDefaultFormatBackBuffer]);
+    EXPECT_EQ(plain.defaultFormats[kDefaultFormatBackBuffer], static_cast<GraphicsFormat>(8));
+
+    const GraphicsCaps& half = Run(kGlesLevelES3, {"GL_EXT_color_buffer_half_float"});
+    EXPECT_EQ(half.formatUsage[48], 0x1E1Bu);
+    EXPECT_EQ(half.defaultFormats[kDefaultFormatHDRRenderTexture], static_cast<GraphicsFormat>(48));
+}
+
+TEST_F(CapsFixture, EveryRenderableFormatCarriesTheTargetBits)
+{
+    struct Row { GlesContextLevel requested; int major; int minor; };
+    const Row rows[] = {{2, 2, 0}, {4, 3, 0}, {4, 3, 2}, {12, 4, 5}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.requested);
+        gl.SetInteger(GL_MAJOR_VERSION, row.major);
+        gl.SetInteger(GL_MINOR_VERSION, row.minor);
+        const GraphicsCaps& result = Run(row.requested, {"GL_EXT_color_buffer_float", "GL_EXT_texture_norm16"});
+        for (int format = 0; format < kGraphicsFormatCount; ++format)
+            EXPECT_EQ((result.formatUsage[format] & 0x1E00) != 0, (result.formatUsage[format] & 0x8) != 0) << format;
+        EXPECT_EQ(result.formatUsage[7], 0x1E1Bu); // 8-bit RGBA renders everywhere
+    }
+}
+
+TEST_F(CapsFixture, ClampedContextsOfferNoCompressedFormatsOutsideTheCore)
+{
+    CommandLineScope arguments({"-force-clamped"});
+    const GraphicsCaps& result = Run(kGlesLevelES3,
+        {"GL_EXT_texture_compression_s3tc", "GL_IMG_texture_compression_pvrtc", "GL_KHR_texture_compression_astc_ldr"});
+    for (int format = 96; format <= 140; ++format)
+    {
+        if (format >= 118 && format <= 128)
+            EXPECT_EQ(result.formatUsage[format], 0x3u) << format; // ETC is core in ES 3
+        else
+            EXPECT_EQ(result.formatUsage[format], 0x2u) << format;
+    }
+}
+
+TEST_F(CapsFixture, CompressedFormatsFollowTheirExtensions)
+{
+    const GraphicsCaps& result = Run(kGlesLevelES3, {"GL_EXT_texture_compression_s3tc", "GL_KHR_texture_compression_astc_ldr"});
+    EXPECT_EQ(result.formatUsage[97], 0x3u);
+    EXPECT_EQ(result.formatUsage[96], 0x2u); // the sRGB variants need an sRGB extension
+    EXPECT_EQ(result.formatUsage[129], 0x3u);
+    EXPECT_EQ(result.formatUsage[111], 0x2u);
+}
+
+TEST_F(CapsFixture, DefaultFormatsFollowTheFramebufferAndColourSpace)
+{
+    gl.SetInteger(GL_RED_BITS, 5);
+    gl.SetInteger(GL_GREEN_BITS, 6);
+    gl.SetInteger(GL_BLUE_BITS, 5);
+    const GraphicsCaps& es = Run(kGlesLevelES3);
+    EXPECT_EQ(es.defaultFormats[kDefaultFormatBackBuffer], static_cast<GraphicsFormat>(71));
+    EXPECT_EQ(es.defaultFormats[kDefaultFormatRenderTexture], static_cast<GraphicsFormat>(71));
+
+    // Desktop levels ignore the framebuffer layout.
+    ColorSpaceScope linear(&LinearColorSpace);
+    gl.SetInteger(GL_MAJOR_VERSION, 4);
+    gl.SetInteger(GL_MINOR_VERSION, 5);
+    const GraphicsCaps& desktop = Run(12);
+    EXPECT_EQ(desktop.defaultFormats[kDefaultFormatBackBuffer], static_cast<GraphicsFormat>(4));
+    EXPECT_EQ(desktop.defaultFormats[kDefaultFormatRenderTexture], static_cast<GraphicsFormat>(8));
+    EXPECT_EQ(desktop.defaultFormats[kDefaultFormatHDRRenderTexture], static_cast<GraphicsFormat>(48));
+}
+
+TEST_F(CapsFixture, LookupTextureFormatPrefersSixteenBitNormalised)
+{
+    struct Row { int major; GlesContextLevel requested; std::vector<std::string> extensions; int lookup; };
+    const Row rows[] = {
+        {3, kGlesLevelES3, {"GL_EXT_texture_norm16"}, 9},
+        {3, kGlesLevelES3, {}, 15},
+        {2, kGlesLevelES3, {}, 63},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.lookup);
+        gl.SetInteger(GL_MAJOR_VERSION, row.major);
+        EXPECT_EQ(Run(row.requested, row.extensions).lookupTextureFormat, static_cast<TextureFormat>(row.lookup));
+    }
+}
+
+TEST_F(CapsFixture, VertexFormatMasksDependOnHalfFloatSupport)
+{
+    gl.SetInteger(GL_MAJOR_VERSION, 2);
+    const uint32_t expected[kVertexFormatCount] = {15, 0, 15, 8, 8, 10, 10, 8, 8, 10, 10, 15, 15};
+    const GraphicsCaps& es2 = Run(kGlesLevelES3);
+    for (int format = 0; format < kVertexFormatCount; ++format)
+        EXPECT_EQ(es2.vertexFormatDimensionMask[format], expected[format]) << format;
+    EXPECT_EQ(es2.vertexFormatFlags, 5u);
+    EXPECT_EQ(Run(kGlesLevelES3, {"GL_OES_vertex_half_float"}).vertexFormatDimensionMask[1], 10u);
+    gl.SetInteger(GL_MAJOR_VERSION, 3);
+    EXPECT_EQ(Run(kGlesLevelES3).vertexFormatDimensionMask[1], 10u);
 }

@@ -1,6 +1,9 @@
 // The GL layer on Mesa with an OpenGL ES 3.0 context (the player's default device).
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesMesaFixture.h"
 
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/GlesBufferPool.h"
 #include "Runtime/GfxDevice/opengles/GlesCaps.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -125,4 +128,36 @@ TEST_F(MesaES30, DriverErrorsAreDrainedIntoTheLog)
     EXPECT_FALSE(gl.CheckErrors("Bad enable", "here.cpp", 5));
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Bad enable: GL_INVALID_ENUM: enum argument out of range"});
     EXPECT_TRUE(gl.CheckErrors("Bad enable", "here.cpp", 5));
+}
+
+TEST_F(MesaES30, FormatSupportIsConsistentWithTheDriver)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(caps.formatUsage[7], 0x1E1Bu); // 8-bit RGBA: sample, filter, render, blend
+    EXPECT_EQ(caps.formatUsage[119], 0x3u);  // ETC2 is core in ES 3
+    const GraphicsFormat hdr = (caps.formatUsage[48] & 0x8) != 0 ? static_cast<GraphicsFormat>(48)
+                                                                 : caps.defaultFormats[kDefaultFormatBackBuffer];
+    EXPECT_EQ(caps.defaultFormats[kDefaultFormatHDRRenderTexture], hdr);
+    EXPECT_EQ(caps.vertexFormatDimensionMask[1], 10u);
+    EXPECT_EQ(caps.vertexFormatFlags, 5u);
+}
+
+TEST_F(MesaES30, PooledBuffersComeBackOnceTheirFenceSignals)
+{
+    GlesBufferPool& pool = GlesBufferPool::Get();
+    DataBufferGLES* buffer = pool.Acquire(256, kDataBufferVertexDynamic, false);
+    const std::vector<uint8_t> bytes(256, 3);
+    EXPECT_TRUE(buffer->Upload(0, 256, bytes.data()));
+    EXPECT_NE(buffer->GetName(), 0u);
+    buffer->MarkUsed();
+    buffer->Release();
+    EXPECT_EQ(pool.GetPendingCount(), 1u);
+    pool.EndFrame(); // fence for the frame of use
+    m_Api->glFinish();
+    pool.EndFrame(); // the fence has signalled
+    EXPECT_EQ(pool.GetPendingCount(), 0u);
+    EXPECT_EQ(pool.Acquire(256, kDataBufferVertexDynamic, false), buffer);
+    buffer->Release();
+    GlesBufferPool::Destroy();
+    EXPECT_TRUE(m_Api->CheckErrors("pool", __FILE__, __LINE__));
 }
