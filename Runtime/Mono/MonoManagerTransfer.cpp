@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/StoredObjectReference.h"
 
 namespace
 {
@@ -92,7 +93,8 @@ void MonoManager::TransferConvertingRead(ConvertingReadTransfer& transfer)
         transfer_detail::ConvertingReadArray(
             transfer, 0, "PPtr<MonoScript>", 0, [&](size_t n) { return scripts.resize_initialized(n, true); },
             [&](int32_t i) -> void* { return &scripts[static_cast<size_t>(i)]; },
-            [&](int32_t i) { TransferPPtr(transfer, scripts[static_cast<size_t>(i)], "data", "PPtr<MonoScript>"); });
+            // The array has opened the element's "data" field already.
+            [&](int32_t i) { ReadOpenObjectReference(transfer, scripts[static_cast<size_t>(i)]); });
     });
     ReadStoredField(transfer, "m_AssemblyNames", "vector", [&] { TransferStringVectorConvertingRead(names, transfer); });
     ReadStoredField(transfer, "m_AssemblyTypes", "vector", [&] { TransferInt32ArrayConvertingRead(types, transfer); });

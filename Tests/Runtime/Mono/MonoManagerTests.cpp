@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
 #include "Zorbel/Corlib/AppDomain.h"
 
@@ -140,6 +141,41 @@ TEST(MonoManagerTransfer, BinaryFormRoundTripsAndTypeTreeNamesTheFields)
     EXPECT_EQ(tree.m_Nodes[0].m_Version, 3);
     // The copy replaced global manager 5; the source's destruction must not clear the copy's slot.
     DeleteObject(copy);
+}
+
+std::vector<int32_t> ScriptsOf(const MonoManager& manager)
+{
+    return std::vector<int32_t>(manager.GetScripts().begin(), manager.GetScripts().end());
+}
+
+TEST(MonoManagerTransfer, ConvertingReadGivesTheStoredScriptsSortedLikeTheBinaryRead)
+{
+    ScopedMonoManager source({{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2}});
+    MonoManager& manager = source.Get();
+    // Unsorted with a repeat, as a stored set may come from an older writer.
+    dynamic_array<int32_t> scripts(kMemScriptManager);
+    for (int32_t id : {40, 17, 40, 23})
+        scripts.push_back(id);
+    manager.SetStoredContent(std::move(scripts), manager.GetAssemblyNames(), manager.GetAssemblyTypes());
+    const std::vector<uint8_t> bytes = orvan::test::WrittenBytes(manager);
+    const TypeTree tree = orvan::test::OwnTypeTree(manager, "MonoManager");
+
+    MonoManager* binary = CreateObject<MonoManager>(kMemScriptManager);
+    orvan::test::MemoryReadTransfer reader(bytes);
+    binary->TransferRead(reader);
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_EQ(ScriptsOf(*binary), (std::vector<int32_t>{17, 23, 40}));
+    DeleteObject(binary);
+
+    MonoManager* converted = CreateObject<MonoManager>(kMemScriptManager);
+    orvan::test::ReadThroughTypeTree(*converted, tree, bytes, "MonoManager");
+    EXPECT_EQ(ScriptsOf(*converted), (std::vector<int32_t>{17, 23, 40}));
+    ASSERT_EQ(converted->GetAssemblyNames().size(), 2u);
+    EXPECT_EQ(converted->GetAssemblyNames()[0], "OrvanEngine.dll");
+    EXPECT_EQ(converted->GetAssemblyNames()[1], "OrvanEngine.CoreModule.dll");
+    EXPECT_EQ(std::vector<int32_t>(converted->GetAssemblyTypes().begin(), converted->GetAssemblyTypes().end()),
+        (std::vector<int32_t>{0, 2}));
+    DeleteObject(converted);
 }
 
 TEST(MonoManagerTransfer, ATruncatedStreamFailsAndKeepsTheOldContent)
