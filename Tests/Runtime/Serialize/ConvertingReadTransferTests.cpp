@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -272,6 +273,8 @@ TEST_F(ConvertingReadTransferTest, SkippingHostileCountsEndsPromptly)
             // Counted as empty: "after" is read right behind the count.
             EXPECT_EQ(after, static_cast<int32_t>(1));
         }
+        // The huge count's skip runs into the end of the object and reports it.
+        EXPECT_THAT(log.Messages(), testing::Each(orvan::test::CorruptedFileMessage("MemoryStream")));
     }
 
     // Elements that take no bytes at all: an element structure without fields.
