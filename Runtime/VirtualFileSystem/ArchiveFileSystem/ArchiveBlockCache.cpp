@@ -187,6 +187,8 @@ void ArchiveStorageReader::AttachCachedBlock(ArchiveBlockCacheEntry* entry, uint
         IDecompressor* decompressor = GetDecompressor(next->Kind());
         if (decompressor != nullptr && !decompressor->OpenStreamState(entry->streamState))
             entry->streamState = nullptr;
+        else if (decompressor != nullptr)
+            decompressor->LimitStreamOutput(entry->streamState, next->uncompressedSize);
     }
     entry->input.resize_uninitialized(0);
     entry->inputPosition = 0;
