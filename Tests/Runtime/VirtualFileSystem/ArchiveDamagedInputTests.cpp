@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Tests/Runtime/VirtualFileSystem/ArchiveFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace orvan::test
@@ -200,6 +201,28 @@ TEST_F(ArchiveDamagedInputTest, DamagedBlockBytesFailTheReadCleanly)
         uint64_t read = 0;
         EXPECT_FALSE(reader->Read(0, out.size(), out.data(), &read));
         EXPECT_FALSE(reader->Read(block * 4000 + 10, 100, out.data(), &read));
+        reader->CloseFileIfIdle();
+    }
+}
+TEST_F(ArchiveDamagedInputTest, LzmaPropertiesClaimingAHugeDictionaryCostOnlyTheBlocksSize)
+{
+    // The stream's properties ask for a 4 GiB dictionary; the decoder never looks back further
+    // than the block it produces, so the block's size is all it gets.
+    ArchiveWriter writer;
+    writer.AddFile("level0", MakeCompressibleBytes(6000, 3));
+    writer.AddBlock(1, true, 6000);
+    const ArchiveImage image = writer.Build();
+    for (uint32_t dictionary : {0xffffffffu, 0x10000000u})
+    {
+        SCOPED_TRACE(dictionary);
+        Bytes bytes = image.bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.at(image.blockOffsets[0] + 1 + i) = static_cast<uint8_t>(dictionary >> (8 * i));
+        ReaderRef reader;
+        ASSERT_EQ(ReadHeader(*reader, WriteArchive("data.orvan3d", bytes)), 0);
+        AllocationCounter counter;
+        EXPECT_EQ(ReadStream(*reader, 100, 5000), Slice(writer.stream, 100, 5000));
+        EXPECT_LT(counter.RequestedBytes(kMemFile), 200000u);
         reader->CloseFileIfIdle();
     }
 }
