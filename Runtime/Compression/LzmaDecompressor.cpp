@@ -55,7 +55,9 @@ bool LzmaDecompressor::DecodeAll(const void* source, uint64_t& sourceLength, voi
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
     const SRes result = LzmaDecode(static_cast<Byte*>(destination), &produced, bytes + kLzmaPropertiesSize, &consumed, bytes,
         static_cast<unsigned>(kLzmaPropertiesSize), LZMA_FINISH_ANY, &status, &s_SdkAllocator);
-    if (result != SZ_OK)
+    // Output full before the stream ended: the whole buffer does not fit the destination.
+    const bool outOfRoom = status == LZMA_STATUS_NOT_FINISHED && produced == static_cast<SizeT>(destinationLength);
+    if (result != SZ_OK || outOfRoom)
     {
         sourceLength = 0;
         destinationLength = 0;
