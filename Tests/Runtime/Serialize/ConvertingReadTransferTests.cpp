@@ -272,9 +272,15 @@ TEST_F(ConvertingReadTransferTest, SkippingHostileCountsEndsPromptly)
         {
             // Counted as empty: "after" is read right behind the count.
             EXPECT_EQ(after, static_cast<int32_t>(1));
+            EXPECT_EQ(log.Count(), 0u);
         }
-        // The huge count's skip runs into the end of the object and reports it.
-        EXPECT_THAT(log.Messages(), testing::Each(orvan::test::CorruptedFileMessage("MemoryStream")));
+        else
+        {
+            // The skip stops at the end of the object: "after" cannot be placed and reads as zero,
+            // and the read past the object is reported (past the data and past the window).
+            EXPECT_EQ(after, 0);
+            EXPECT_EQ(log.Messages(), std::vector<std::string>(2, orvan::test::CorruptedFileMessage("MemoryStream")));
+        }
     }
 
     // Elements that take no bytes at all: an element structure without fields.
