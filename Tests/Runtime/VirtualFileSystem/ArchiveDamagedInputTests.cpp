@@ -120,7 +120,7 @@ struct DamageCase
     const char* logged = nullptr;
 };
 
-TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedBeforeAnythingIsAllocatedOrRead)
+TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedWithTheirReasons)
 {
     const DamageCase cases[] = {
         {"format version 7", [](Bytes& b, const ArchiveImage&) { SetU32(b, kVersionField, 7); }, -1, "its format version 7 is not supported"},
