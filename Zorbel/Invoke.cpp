@@ -1,5 +1,6 @@
 // Invoke: the one place where managed exceptions become the exception out-slot.
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "Zorbel/Corlib/Exceptions.h"
@@ -20,21 +21,24 @@ bool PassedByAddress(const Type& t) { return t.byRef || (t.klass && (t.klass->tr
 Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count) {
     if (exc) *exc = nullptr;
     if (!m) return nullptr;
-    size_t n = m->params.size();
+    const size_t n = m->params.size();
     void* padded[16];
     void** use = args;
-    if (count >= 0 && static_cast<size_t>(count) < n) {
-        if (n > 16) return nullptr;
-        for (size_t i = 0; i < n; ++i) {
-            if (static_cast<int32_t>(i) < count)
-                padded[i] = args[i];
-            else
-                padded[i] = PassedByAddress(m->params[i]) ? const_cast<uint8_t*>(kZeroValue) : nullptr;
-        }
-        use = padded;
-    }
     Object* caught = nullptr;
     try {
+        // A bad argument count is the caller's error: it raises rather than calling with garbage.
+        if (count < -1) RaiseArgument("The argument count of an invocation cannot be negative.");
+        if (count >= 0 && static_cast<size_t>(count) < n) {
+            if (n > std::size(padded))
+                RaiseArgument("Missing arguments can be filled in only for methods of at most 16 parameters.");
+            for (size_t i = 0; i < n; ++i) {
+                if (static_cast<int32_t>(i) < count)
+                    padded[i] = args[i];
+                else
+                    padded[i] = PassedByAddress(m->params[i]) ? const_cast<uint8_t*>(kZeroValue) : nullptr;
+            }
+            use = padded;
+        }
         return m->invoke(m, self, use);
     } catch (const ManagedException& e) {
         caught = e.Get();

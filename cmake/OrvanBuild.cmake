@@ -12,7 +12,10 @@ endif()
 
 find_program(ORVAN_MOLD mold)
 if(ORVAN_MOLD)
-  add_link_options(-fuse-ld=mold)
+  # Page-aligned segments: mold 1.10 can otherwise start the read-only-after-relocation range
+  # on an unmapped page when a small TLS block sits just before it, and the loader then refuses
+  # the executable ("cannot apply additional memory protection after relocation").
+  add_link_options(-fuse-ld=mold -Wl,-z,separate-loadable-segments)
 endif()
 
 # -ffp-contract=off keeps float results identical on every x86-64 machine (tests pin bits);

@@ -38,6 +38,9 @@ public:
     virtual bool OpenStreamState(DecompressorStreamState*& state) = 0;
     // Null is allowed.
     virtual void FreeStreamState(DecompressorStreamState* state) = 0;
+    // The stream opened in state produces at most this many bytes. A codec that keeps a history
+    // of its output sizes it from this rather than from what the stream's own header claims.
+    virtual void LimitStreamOutput(DecompressorStreamState*, uint64_t) {}
     // Decodes as much as fits; both lengths return what was consumed and produced. finish says
     // the source holds the stream's last bytes and the destination reaches its end.
     virtual bool DecodeStreamChunk(DecompressorStreamState* state, const void* source, uint64_t& sourceLength, void* destination,

@@ -1,5 +1,7 @@
 #include "Runtime/Compression/LzmaDecompressor.h"
 
+#include <cstring>
+
 #include "Runtime/Memory/MemoryManager.h"
 
 extern "C"
@@ -11,6 +13,7 @@ struct DecompressorStreamState
 {
     CLzmaDec decoder;
     bool initialized;
+    uint64_t outputLimit;
 };
 
 namespace
@@ -52,7 +55,9 @@ bool LzmaDecompressor::DecodeAll(const void* source, uint64_t& sourceLength, voi
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
     const SRes result = LzmaDecode(static_cast<Byte*>(destination), &produced, bytes + kLzmaPropertiesSize, &consumed, bytes,
         static_cast<unsigned>(kLzmaPropertiesSize), LZMA_FINISH_ANY, &status, &s_SdkAllocator);
-    if (result != SZ_OK)
+    // Output full before the stream ended: the whole buffer does not fit the destination.
+    const bool outOfRoom = status == LZMA_STATUS_NOT_FINISHED && produced == static_cast<SizeT>(destinationLength);
+    if (result != SZ_OK || outOfRoom)
     {
         sourceLength = 0;
         destinationLength = 0;
@@ -73,10 +78,18 @@ bool LzmaDecompressor::OpenStreamState(DecompressorStreamState*& state)
             return false;
         LzmaDec_Construct(&state->decoder);
         state->initialized = false;
+        state->outputLimit = UINT64_MAX;
         return true;
     }
     FreeDecoderTables(*state);
+    state->outputLimit = UINT64_MAX;
     return true;
+}
+
+void LzmaDecompressor::LimitStreamOutput(DecompressorStreamState* state, uint64_t bytes)
+{
+    if (state != nullptr)
+        state->outputLimit = bytes;
 }
 
 void LzmaDecompressor::FreeStreamState(DecompressorStreamState* state)
@@ -103,7 +116,19 @@ bool LzmaDecompressor::DecodeStreamChunk(DecompressorStreamState* state, const v
     {
         if (sourceRoom < kLzmaPropertiesSize)
             return false;
-        if (LzmaDec_Allocate(&state->decoder, input, static_cast<unsigned>(kLzmaPropertiesSize), &s_SdkAllocator) != SZ_OK)
+        // Properties: one byte of literal and position bits, then the little-endian dictionary size.
+        Byte properties[kLzmaPropertiesSize];
+        std::memcpy(properties, input, kLzmaPropertiesSize);
+        uint32_t dictionary = 0;
+        for (int i = 4; i >= 1; --i)
+            dictionary = (dictionary << 8) | properties[i];
+        if (dictionary > state->outputLimit)
+        {
+            const uint32_t capped = static_cast<uint32_t>(state->outputLimit);
+            for (int i = 1; i <= 4; ++i)
+                properties[i] = static_cast<Byte>(capped >> (8 * (i - 1)));
+        }
+        if (LzmaDec_Allocate(&state->decoder, properties, static_cast<unsigned>(kLzmaPropertiesSize), &s_SdkAllocator) != SZ_OK)
             return false;
         LzmaDec_Init(&state->decoder);
         state->initialized = true;

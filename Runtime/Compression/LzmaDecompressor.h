@@ -11,6 +11,9 @@ public:
     bool DecodeAll(const void* source, uint64_t& sourceLength, void* destination, uint64_t& destinationLength) override;
     bool OpenStreamState(DecompressorStreamState*& state) override;
     void FreeStreamState(DecompressorStreamState* state) override;
+    // The dictionary is capped at the limit: the decoder never looks further back than the
+    // output it has produced, so a larger one (up to 4 GiB, from the properties) is never used.
+    void LimitStreamOutput(DecompressorStreamState* state, uint64_t bytes) override;
     // The first call of a stream must bring at least the 5 property bytes.
     bool DecodeStreamChunk(DecompressorStreamState* state, const void* source, uint64_t& sourceLength, void* destination,
         uint64_t& destinationLength, bool finish) override;

@@ -72,7 +72,7 @@ bool ConvertingReadArray(TTransfer& transfer, size_t currentSize, const char* el
     int32_t count = static_cast<int32_t>(currentSize);
     if (!transfer.BeginArray("Array", "Array", count))
         return false;
-    if (!CheckStoredCount(count, 1, transfer.BytesLeft(), "array size") || !resize(static_cast<size_t>(count)))
+    if (!CheckStoredCount(transfer, count, 1) || !resize(static_cast<size_t>(count)))
     {
         transfer.EndArray();
         return false;

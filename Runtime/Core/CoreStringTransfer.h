@@ -26,7 +26,7 @@ bool TransferStringBinaryRead(core::string& s, TTransfer& transfer)
     int32_t length = 0;
     if (!transfer.ReadInt32(length))
         return false;
-    if (!CheckStoredCount(length, 1, transfer.BytesLeft(), "string length"))
+    if (!CheckStoredCount(transfer, length, 1))
         return false;
     if (!CoreStringResize(s, static_cast<size_t>(length), false))
         return false;

@@ -21,7 +21,7 @@ bool ReadArrayBinary(dynamic_array<T>& array, TTransfer& transfer)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     int32_t count = 0;
-    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, sizeof(T), transfer.BytesLeft(), "array size"))
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, sizeof(T)))
         return false;
     if (!array.resize_initialized(static_cast<size_t>(count), true))
         return false;
@@ -98,7 +98,7 @@ template<class TVector, class TTransfer>
 bool TransferStringVectorBinaryRead(TVector& strings, TTransfer& transfer)
 {
     int32_t count = 0;
-    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, sizeof(int32_t), transfer.BytesLeft(), "string count"))
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, sizeof(int32_t)))
         return false;
     transfer_detail::ResizeStringVectorExactly(strings, static_cast<size_t>(count));
     for (core::string& s : strings)

@@ -4,6 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// True when count is not negative and count × minimumElementBytes fits in bytesLeft; otherwise
-// logs an error naming what was read and returns false.
-bool CheckStoredCount(int64_t count, size_t minimumElementBytes, size_t bytesLeft, const char* what);
+// True when count is not negative and count × minimumElementBytes fits in bytesLeft.
+bool StoredCountFits(int64_t count, size_t minimumElementBytes, size_t bytesLeft);
+
+// Checks a count just read from transfer's stream against the bytes left in it. A count that
+// cannot fit means the data is damaged: the transfer's reader is marked failed (it logs the
+// corruption message naming the file and gives zeros from then on) and false is returned.
+template<class TTransfer>
+bool CheckStoredCount(TTransfer& transfer, int64_t count, size_t minimumElementBytes)
+{
+    if (StoredCountFits(count, minimumElementBytes, transfer.BytesLeft()))
+        return true;
+    transfer.MarkFailed();
+    return false;
+}

@@ -46,7 +46,7 @@ template<class TTransfer>
 bool TransferPolygon2DBinaryRead(Polygon2D& polygon, TTransfer& transfer)
 {
     int32_t count = 0;
-    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, sizeof(int32_t), transfer.BytesLeft(), "path count"))
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, sizeof(int32_t)))
         return false;
     dynamic_array<Polygon2D::Path> paths(polygon.GetMemoryLabel());
     if (!polygon_transfer_detail::ResizeToLabelledPaths(paths, static_cast<size_t>(count)))
@@ -54,7 +54,7 @@ bool TransferPolygon2DBinaryRead(Polygon2D& polygon, TTransfer& transfer)
     for (Polygon2D::Path& path : paths)
     {
         int32_t points = 0;
-        if (!transfer.ReadInt32(points) || !CheckStoredCount(points, sizeof(Vector2f), transfer.BytesLeft(), "path point count") ||
+        if (!transfer.ReadInt32(points) || !CheckStoredCount(transfer, points, sizeof(Vector2f)) ||
             !path.resize_uninitialized(static_cast<size_t>(points), true))
             return false;
         if (points != 0 && !transfer.ReadBytes(path.data(), path.size() * sizeof(Vector2f)))

@@ -49,7 +49,7 @@ bool TransferAnimationCurveBinaryRead(AnimationCurveTpl<T>& curve, TTransfer& tr
 {
     typedef KeyframeTpl<T> KeyframeType;
     int32_t count = 0;
-    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, sizeof(KeyframeType), transfer.BytesLeft(), "curve key count"))
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, sizeof(KeyframeType)))
         return false;
     typename AnimationCurveTpl<T>::KeyframeArray keys(kMemDynamicArray);
     if (!keys.resize_uninitialized((size_t)count, true))

@@ -54,7 +54,7 @@ void GameObject::TransferRead(StreamReadTransfer& transfer)
     if (!SkipsHierarchyLinks(options))
     {
         int32_t count = 0;
-        if (!transfer.ReadInt32(count) || !CheckStoredCount(count, kStoredPPtrSize, transfer.BytesLeft(), "component count"))
+        if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, kStoredPPtrSize))
         {
             transfer.MarkFailed();
             return;

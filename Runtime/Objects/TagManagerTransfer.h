@@ -45,7 +45,7 @@ bool TransferTagManagerRead(TagManager& tags, TTransfer& transfer)
     std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry>> sortingLayers{stl_allocator<SortingLayerEntry>(kMemTempAlloc)};
     bool read = TransferStringVectorBinaryRead(userTags, transfer) && TransferStringVectorBinaryRead(layers, transfer);
     int32_t count = 0;
-    read = read && transfer.ReadInt32(count) && CheckStoredCount(count, 8, transfer.BytesLeft(), "sorting layer count");
+    read = read && transfer.ReadInt32(count) && CheckStoredCount(transfer, count, 8);
     if (read)
     {
         sortingLayers.resize(static_cast<size_t>(count));

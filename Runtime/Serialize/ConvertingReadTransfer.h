@@ -69,6 +69,8 @@ public:
     // Position of the current array's first element, and the object bytes from there on.
     size_t ArrayDataStart() const;
     size_t BytesLeft() const;
+    // A stored count or length did not fit: the object's data is treated as damaged from here on.
+    void MarkFailed() { m_Reader.MarkFailed(); }
 
     // Bytes at an absolute position of the object's data; false once the reader hit an error.
     bool ReadAt(size_t position, void* destination, size_t byteCount);

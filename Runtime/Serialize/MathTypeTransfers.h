@@ -1,7 +1,8 @@
 #pragma once
 // The shared basic types every class may hold: Vector2f ("x", "y"), ColorRGBA (float "r", "g",
 // "b", "a"; its node carries meta flag 0x200000 and each channel 0x1), ColorRGBA32 ("rgba", one
-// "unsigned int" with the bytes r, g, b, a in memory order) and Gradient. One overload per kind.
+// "unsigned int" with the bytes r, g, b, a in memory order), Matrix4x4f (sixteen floats in memory
+// order, column by column, each named "e" + row + column) and Gradient. One overload per kind.
 // The converting reads find each field by name, convert a field stored with another type, keep
 // the value of an absent one, and byte-reverse each value of big-endian data.
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/GradientTransfer.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -40,6 +42,17 @@ template<BinaryTransfer TTransfer>
 void TransferColorRGBA32(TTransfer& transfer, ColorRGBA32& value, const char*, uint32_t = 0)
 {
     transfer.Transfer(value.rgba, "rgba");
+}
+
+// The stored name of each matrix element, in memory order (element index 4 × column + row).
+inline constexpr const char* kMatrix4x4ElementNames[16] = {"e00", "e10", "e20", "e30", "e01", "e11", "e21", "e31",
+    "e02", "e12", "e22", "e32", "e03", "e13", "e23", "e33"};
+
+template<BinaryTransfer TTransfer>
+void TransferMatrix4x4f(TTransfer& transfer, Matrix4x4f& value, const char*, uint32_t = 0)
+{
+    for (int i = 0; i < 16; ++i)
+        transfer.Transfer(value[i], kMatrix4x4ElementNames[i]);
 }
 
 inline void TransferGradient(StreamWriteTransfer& transfer, Gradient& gradient, const char*, uint32_t = 0)
@@ -82,6 +95,14 @@ inline void TransferColorRGBA32(TypeTreeBuilderTransfer& transfer, ColorRGBA32& 
     transfer.EndField();
 }
 
+inline void TransferMatrix4x4f(TypeTreeBuilderTransfer& transfer, Matrix4x4f& value, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "Matrix4x4f", &value, metaFlags);
+    for (int i = 0; i < 16; ++i)
+        transfer.TransferValue(kMatrix4x4ElementNames[i], "float", &value[i], 4, 0);
+    transfer.EndField();
+}
+
 inline void TransferGradient(TypeTreeBuilderTransfer& transfer, Gradient& gradient, const char* name, uint32_t metaFlags = 0)
 {
     transfer.BeginField(name, "Gradient", &gradient, metaFlags);
@@ -104,6 +125,15 @@ inline void TransferVector2f(ConvertingReadTransfer& transfer, Vector2f& value, 
         return;
     transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
     transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);
+    transfer.EndField();
+}
+
+inline void TransferMatrix4x4f(ConvertingReadTransfer& transfer, Matrix4x4f& value, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "Matrix4x4f", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    for (int i = 0; i < 16; ++i)
+        transfer_detail::ReadStoredValue(transfer, kMatrix4x4ElementNames[i], "float", value[i]);
     transfer.EndField();
 }
 

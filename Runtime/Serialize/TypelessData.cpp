@@ -24,7 +24,7 @@ void TransferTypeless(StreamReadTransfer& transfer, const char*, int32_t& count,
     int32_t stored = 0;
     if (!transfer.ReadInt32(stored))
         return;
-    if (!CheckStoredCount(stored, 1, transfer.BytesLeft(), "typeless data size"))
+    if (!CheckStoredCount(transfer, stored, 1))
     {
         transfer.MarkFailed();
         return;
@@ -63,7 +63,7 @@ void TransferTypeless(ConvertingReadTransfer& transfer, const char* name, int32_
     if (!transfer.BeginArray(name, "TypelessData", stored))
         return;
     const size_t dataStart = transfer.ArrayDataStart();
-    if (CheckStoredCount(stored, 1, transfer.BytesLeft(), "typeless data size"))
+    if (CheckStoredCount(transfer, stored, 1))
         count = stored;
     transfer.EndArray();
     transfer.GetReader().SetPosition(dataStart);

@@ -84,6 +84,9 @@ public:
     // Stores the anchored position as loaded data would, with no update or message: the loading
     // repair sets it before the transform is woken, which then places the local position by it.
     void SetAnchoredPositionForLoad(const Vector2f& value) { m_AnchoredPosition = value; }
+    // Derives the anchored position from the local position, so the next rect update leaves the
+    // object where it is (a rect transform replacing a plain one starts from its position).
+    void TakeAnchoredPositionFromLocal() { UpdateAnchoredPositionFromLocal(false); }
 
     // Asks the managed layer to let drivers reapply what they drive on this transform.
     void SendReapplyDrivenProperties();

@@ -67,6 +67,10 @@ void ReplaceTransformComponent(GameObject& gameObject, Orvan::Component& newComp
     TransformInternal::SetNode(replacement, node.hierarchy, node.index);
     if (node.hierarchy != nullptr)
         node.hierarchy->transforms[node.index] = &replacement;
+    // Waking and the rect reset move the local position to where the anchored position puts it;
+    // taking the anchored position from the inherited position first keeps the object still.
+    if (auto* rect = dynamic_object_cast<UI::RectTransform>(&replacement))
+        rect->TakeAnchoredPositionFromLocal();
 
     gameObject.GetComponentContainerInternal()[0] = ComponentPair::FromComponent(&replacement);
     ComponentAccess::SetGameObjectInternal(old, nullptr);

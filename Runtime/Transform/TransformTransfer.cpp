@@ -114,7 +114,7 @@ void Transform::TransferRead(StreamReadTransfer& transfer)
     if (TransfersLinks(transfer.GetFlags()))
     {
         int32_t count = 0;
-        if (!transfer.ReadInt32(count) || !CheckStoredCount(count, kStoredReferenceBytes, transfer.BytesLeft(), "array size"))
+        if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, kStoredReferenceBytes))
         {
             transfer.MarkFailed();
             return;
@@ -166,7 +166,7 @@ void Transform::TransferConvertingRead(ConvertingReadTransfer& transfer)
             int32_t count = 0;
             if (transfer.BeginArray("Array", "Array", count))
             {
-                if (CheckStoredCount(count, kStoredReferenceBytes, transfer.BytesLeft(), "array size"))
+                if (CheckStoredCount(transfer, count, kStoredReferenceBytes))
                 {
                     childrenStored = true;
                     childIDs.resize_initialized(static_cast<size_t>(count), 0);

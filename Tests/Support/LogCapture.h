@@ -7,6 +7,18 @@
 //   RunSomething();
 //   EXPECT_EQ(log.Messages(), std::vector<std::string>{"Callback registration failed. Increase kMaxCallback."});
 //   EXPECT_EQ(log.Entries()[0].type, LogType_Error);
+//
+// Unexpected errors fail the test. The shared test main installs a guard
+// (FailTestOnUncapturedErrors) that adds a test failure for every error, assert or exception
+// entry posted while no capture is alive, on any thread. A test that provokes such an entry
+// therefore holds a capture around it, and checks what it caught: a capture that ends holding
+// error, assert or exception entries that nothing read (no call of Entries, Messages, FirstLines, Count,
+// CountOfType, HasMessage, ConsoleText or ConsolePrints) fails the test too. So a capture never
+// just silences errors.
+//
+// An error that can only come after the test body, when gtest destroys the test object (a test
+// that rebuilt the allocators orphans the blocks gtest made before), cannot be held by a
+// capture: ExpectUntilTestEnd lets entries with exactly that text through until the test ends.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -40,6 +52,9 @@ enum class ConsoleCapture
     Ignore,             // the console is left alone
 };
 
+// What a stream reader logs when the data it reads from path is damaged or too short.
+std::string CorruptedFileMessage(const std::string& path);
+
 class LogCapture
 {
 public:
@@ -50,6 +65,8 @@ public:
 
     std::vector<CapturedLogEntry> Entries() const;
     std::vector<std::string> Messages() const;
+    // The first line of each message (allocation failures append a memory overview).
+    std::vector<std::string> FirstLines() const;
     size_t Count() const;
     size_t CountOfType(LogType type) const;
     bool HasMessage(const std::string& message) const;
@@ -59,6 +76,14 @@ public:
     std::vector<std::pair<int, std::string>> ConsolePrints() const;
     void Clear();
 
+    // True while any capture is alive.
+    static bool AnyAlive();
+    // Registers the guard described above; the test main calls it once.
+    static void FailTestOnUncapturedErrors();
+    // Lets uncaptured entries with exactly this text pass until the running test ends. The text
+    // is kept by pointer (a literal): nothing is allocated, as allocators may be rebuilt meanwhile.
+    static void ExpectUntilTestEnd(const char* message);
+
 private:
     static void OnLogEntry(const void* userData, const LogEntry& entry, LogType type, bool mainThread);
     static bool OnConsolePrint(int level, const char* format, va_list args);
@@ -67,6 +92,7 @@ private:
     std::vector<CapturedLogEntry> m_Entries;
     std::vector<std::pair<int, std::string>> m_ConsolePrints;
     ConsoleCapture m_Console;
+    mutable bool m_Read = false;
     LogCapture* m_PreviousConsoleOwner = nullptr;
     ConsolePrintHook m_PreviousHook = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Tests/Support/LogCapture.h"
 
 int main(int argc, char** argv)
 {
@@ -10,5 +11,7 @@ int main(int argc, char** argv)
     // Tests run on the real allocators, as the player does after early initialisation.
     InitializeMainThreadAllocators();
     testing::InitGoogleTest(&argc, argv);
+    // An error nobody expected fails the test that posted it (see LogCapture.h).
+    orvan::test::LogCapture::FailTestOnUncapturedErrors();
     return RUN_ALL_TESTS();
 }

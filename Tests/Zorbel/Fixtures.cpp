@@ -89,6 +89,7 @@ ZORBEL_CLASS_BEGIN(Calls, "Tests", "Calls", TestImage)
     ZORBEL_METHOD(Out, zorbel::kPublic)
     ZORBEL_METHOD(Pick, zorbel::kPublic)
     ZORBEL_METHOD(IsNullArg, zorbel::kPublic)
+    ZORBEL_METHOD(Seventeen, zorbel::kPublic)
     ZORBEL_METHOD(AllocateHuge, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

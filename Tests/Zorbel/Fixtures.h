@@ -110,6 +110,10 @@ class Calls : public Object {
     }
     static Color Pick(Color c) { return c; }
     static bool IsNullArg(Ref<Object> o) { return zorbel::IsNull(o); }
+    static int32_t Seventeen(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i, int32_t j, int32_t k,
+        int32_t l, int32_t m, int32_t n, int32_t o, int32_t p, int32_t q) {
+        return a + b + c + d + e + f + g + h + i + j + k + l + m + n + o + p + q;
+    }
     static void AllocateHuge();
 };
 

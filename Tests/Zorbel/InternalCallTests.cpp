@@ -96,7 +96,7 @@ TEST(ZorbelInternalCalls, RegistrationsAfterStartAreRefused)
     EXPECT_EQ(z::LookupInternalCall("Tests.Component::Late()", nullptr), nullptr);
 }
 
-TEST(ZorbelInternalCalls, EveryDeclaredWrapperIsKnown)
+TEST(ZorbelInternalCalls, DeclaredWrappersIncludeTheBoundAndTheMissingNames)
 {
     std::vector<std::string> names;
     for (const z::DeclaredWrapper& w : z::DeclaredWrappers()) names.emplace_back(w.fullName);

@@ -94,6 +94,38 @@ TEST(ZorbelInvoke, ExceptionsLandInTheSlot)
     }
 }
 
+TEST(ZorbelInvoke, ArgumentCountsThatCannotBeServedRaise)
+{
+    int32_t values[17];
+    void* args[17];
+    for (int i = 0; i < 17; ++i) {
+        values[i] = i + 1;
+        args[i] = &values[i];
+    }
+    const z::Method* seventeen = z::MethodOf<&Calls::Seventeen>();
+    z::Object* exc = nullptr;
+    z::Object* r = z::Invoke(seventeen, nullptr, args, &exc);
+    ASSERT_EQ(exc, nullptr);
+    EXPECT_EQ(z::UnboxAs<int32_t>(r), 17 * 18 / 2);
+
+    struct Case {
+        const z::Method* method;
+        int32_t count;
+        const char* message;
+    } cases[] = {
+        {seventeen, 16, "Missing arguments can be filled in only for methods of at most 16 parameters."},
+        {seventeen, 0, "Missing arguments can be filled in only for methods of at most 16 parameters."},
+        {z::MethodOf<&Calls::Three>(), -2, "The argument count of an invocation cannot be negative."},
+    };
+    for (const Case& c : cases) {
+        exc = nullptr;
+        EXPECT_EQ(z::Invoke(c.method, nullptr, args, &exc, c.count), nullptr) << c.count;
+        ASSERT_NE(exc, nullptr) << c.count;
+        EXPECT_STREQ(z::ClassName(z::ObjectClass(exc)), "ArgumentException");
+        EXPECT_EQ(static_cast<Exception*>(exc)->get_Message()->ToUtf8(), c.message);
+    }
+}
+
 TEST(ZorbelInvoke, DefaultConstructorExceptionsGoToTheSlot)
 {
     z::Object* exc = reinterpret_cast<z::Object*>(1);

@@ -88,17 +88,27 @@ void CachedStreamReader::SetPosition(size_t absolute)
     m_ActivePosition = m_ActiveBlockStart + (absolute - static_cast<size_t>(m_Block) * m_CacheSize);
 }
 
+void CachedStreamReader::ReportCorruption()
+{
+    core::string message("The file '", kMemTempAlloc);
+    if (m_Cacher != nullptr)
+        message += m_Cacher->GetPathName();
+    message += "' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
+    ErrorString(message.c_str());
+    m_HadError = true;
+}
+
+void CachedStreamReader::MarkFailed()
+{
+    if (!m_HadError)
+        ReportCorruption();
+}
+
 void CachedStreamReader::OutOfBoundsCheck(size_t position, size_t size)
 {
     if (m_HadError)
         return;
-    const auto report = [this]() {
-        core::string message("The file '", kMemTempAlloc);
-        message += m_Cacher->GetPathName();
-        message += "' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
-        ErrorString(message.c_str());
-        m_HadError = true;
-    };
+    const auto report = [this]() { ReportCorruption(); };
     // Each test reports on its own; sizes are far below 2^63, so the sums cannot wrap.
     if (position + size > m_Cacher->GetFileLength())
         report();

@@ -41,9 +41,10 @@ public:
         return position < m_StreamEnd ? m_StreamEnd - position : 0;
     }
     bool HadError() const { return m_HadError; }
-    // A transfer found the content damaged (a stored count that cannot fit): later slow-path reads
-    // give zeros, as after an out-of-bounds access.
-    void MarkFailed() { m_HadError = true; }
+    // A transfer found the content damaged (a stored count that cannot fit): logs the corruption
+    // message, as a read past the window would, unless the flag is already set; later slow-path
+    // reads give zeros.
+    void MarkFailed();
     CacheReaderBase* GetCacher() const { return m_Cacher; }
 
     void Skip(size_t count)
@@ -115,6 +116,7 @@ private:
     bool LockBlock(int block);
     void UnlockBlock();
     void SetError();
+    void ReportCorruption();
 
     uint8_t* m_ActivePosition = GetEmptyCacheBlock();
     uint8_t* m_ActiveBlockStart = GetEmptyCacheBlock();

@@ -1,8 +1,9 @@
 #pragma once
 // The binary read kind: reads back exactly the bytes StreamWriteTransfer wrote, from a
 // CachedStreamReader. Stored counts and lengths are checked against the bytes left in the window
-// before anything is allocated; a count that cannot fit fails the read (the reader's error flag is
-// set, so the caller sees the stream as damaged) and leaves the field as it was.
+// before anything is allocated; a count that cannot fit fails the read (the reader logs the
+// corruption message and sets its error flag, so the caller sees the stream as damaged) and leaves
+// the field as it was.
 #include <cstdint>
 #include <type_traits>
 
@@ -69,7 +70,7 @@ public:
         {
             // Every element takes at least one byte.
             int32_t count = 0;
-            if (!ReadInt32(count) || !CheckStoredCount(count, 1, BytesLeft(), "array size") || !array.resize_initialized(static_cast<size_t>(count), true))
+            if (!ReadInt32(count) || !CheckStoredCount(*this, count, 1) || !array.resize_initialized(static_cast<size_t>(count), true))
             {
                 MarkFailed();
                 return;

@@ -30,8 +30,12 @@ void GiveBackBusy(ArchiveBlockCacheEntry& entry)
 
 IDecompressor* ArchiveStorageReader::GetDecompressor(int kind)
 {
-    if (kind < 0 || kind > kCompressionKindCount)
+    if (kind < 0 || kind >= kCompressionKindCount)
+    {
+        // No decompressor serves the kind: the factory logs the refusal, the read fails.
+        DecompressorForKind(kind, m_Label);
         return nullptr;
+    }
     std::atomic<IDecompressor*>& slot = m_Decompressors[kind];
     IDecompressor* decompressor = slot.load(std::memory_order_acquire);
     if (decompressor != nullptr || kind == kCompressionNone)
@@ -187,6 +191,8 @@ void ArchiveStorageReader::AttachCachedBlock(ArchiveBlockCacheEntry* entry, uint
         IDecompressor* decompressor = GetDecompressor(next->Kind());
         if (decompressor != nullptr && !decompressor->OpenStreamState(entry->streamState))
             entry->streamState = nullptr;
+        else if (decompressor != nullptr)
+            decompressor->LimitStreamOutput(entry->streamState, next->uncompressedSize);
     }
     entry->input.resize_uninitialized(0);
     entry->inputPosition = 0;

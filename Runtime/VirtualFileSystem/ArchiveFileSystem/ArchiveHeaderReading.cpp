@@ -61,14 +61,15 @@ int StringFailure(ArchiveByteReader::StringResult result)
 
 int ArchiveStorageReader::Reject(int result, const char* reason)
 {
-    if (m_LogErrors)
-        ErrorString(FormatString("Archive file %s is damaged: %s", m_FileEntry.Path(), reason).c_str());
+    // Kept for whoever asks why; the refusal itself logs at most the one unreadable-header line.
+    m_RejectionReason.assign(reason, std::strlen(reason));
     return result;
 }
 
 int ArchiveStorageReader::ReadHeader(const FileSystemEntry& entry, bool closeWhenIdle, bool logErrors)
 {
     m_FileEntry = entry;
+    m_RejectionReason.clear();
     m_CloseWhenIdle = closeWhenIdle;
     m_LogErrors = logErrors;
     if (!OpenFile(logErrors))
@@ -441,14 +442,12 @@ int ArchiveStorageReader::ValidateTables(uint64_t fileLength)
         const ArchiveBlockRecord& block = m_Blocks[i];
         const int kind = block.Kind();
         const unsigned index = static_cast<unsigned>(i);
-        if (kind >= kCompressionKindCount)
-            return Reject(kArchiveReadInvalid, FormatString("block %u uses compression kind %d", index, kind).c_str());
+        // A kind no decompressor serves, or a streamed LZ4 block, fails only the reads that touch
+        // the block: the rest of the archive stays readable.
         if (kind == kCompressionNone && block.compressedSize != block.uncompressedSize)
             return Reject(kArchiveReadInvalid, FormatString("stored block %u has two different sizes", index).c_str());
         if (kind == kCompressionLzma && block.compressedSize < kLzmaPropertiesSize)
             return Reject(kArchiveReadInvalid, FormatString("LZMA block %u is shorter than its properties", index).c_str());
-        if ((kind == kCompressionLz4 || kind == kCompressionLz4HC) && block.IsStreamed())
-            return Reject(kArchiveReadInvalid, FormatString("LZ4 block %u is marked streamed", index).c_str());
         if (kind != kCompressionNone && !block.IsStreamed() && block.uncompressedSize > kArchiveMaxWholeBlockSize)
             return Reject(kArchiveReadInvalid, FormatString("block %u decompresses to %u bytes, more than a whole block may hold", index, block.uncompressedSize).c_str());
         m_UncompressedEnds[i + 1] = m_UncompressedEnds[i] + block.uncompressedSize;

@@ -39,6 +39,7 @@ ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
     , m_Decompressors{}
     , m_Label(label)
     , m_LogErrors(false)
+    , m_RejectionReason(label)
     , m_WholeBlockDecodes(0)
 {
 }

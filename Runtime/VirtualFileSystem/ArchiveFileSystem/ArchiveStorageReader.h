@@ -27,9 +27,13 @@ public:
 
     // Opens the archive of the entry and reads its layout: kArchiveReadOk, kArchiveReadShortFile
     // or kArchiveReadInvalid. Every size, count, offset and node range is checked against the
-    // file here; what fails is logged with its reason when logErrors is set. The file stays open
-    // on success (pair with CloseFileIfIdle).
+    // file here. With logErrors, an invalid archive logs "Unable to read header from archive
+    // file: %s" (a file too short for a header logs nothing); GetRejectionReason says what was
+    // wrong. Blocks whose kind cannot be decoded fail only the reads that touch them. The file
+    // stays open on success (pair with CloseFileIfIdle).
     int ReadHeader(const FileSystemEntry& entry, bool closeWhenIdle, bool logErrors);
+    // Why the last ReadHeader refused the archive; empty after a success.
+    const char* GetRejectionReason() const { return m_RejectionReason.c_str(); }
     // Counted opens; every OpenFile, successful or not, is paired with one CloseFileIfIdle.
     bool OpenFile(bool logErrors);
     void CloseFileIfIdle();
@@ -72,6 +76,7 @@ private:
     bool ParseLegacyDirectory(ArchiveByteReader& section, bool logErrors);
     int ValidateTables(uint64_t fileLength);
     bool ValidateNodes(bool logErrors);
+    // Records why the archive is refused and returns result.
     int Reject(int result, const char* reason);
 
     int FindBlock(uint64_t position) const;
@@ -116,5 +121,6 @@ private:
     std::atomic<IDecompressor*> m_Decompressors[kCompressionKindCount + 1];
     MemLabelId m_Label;
     bool m_LogErrors;
+    core::string m_RejectionReason;
     std::atomic<uint64_t> m_WholeBlockDecodes;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Runtime/Compression/Decompressor.h"
@@ -88,6 +89,23 @@ TEST_P(CodecRoundTripTest, DamagedOrShortInputFailsWithoutOverrunningTheDestinat
     uint64_t destinationLength = decoded.size();
     const bool ok = decompressor->DecodeAll(stored.data(), sourceLength, decoded.data(), destinationLength);
     EXPECT_TRUE(!ok || destinationLength < original.size());
+}
+
+TEST_P(CodecRoundTripTest, DestinationSmallerThanTheOutputIsRefusedAndNotWrittenPast)
+{
+    const Bytes original = MakeCompressibleBytes(20000, 5);
+    const Bytes stored = CompressBlock(GetParam(), original);
+    DecompressorPtr decompressor = Make(GetParam());
+    for (size_t room : {size_t(0), size_t(1), original.size() / 2, original.size() - 1})
+    {
+        SCOPED_TRACE(room);
+        // The bytes behind the room given must stay as they were.
+        Bytes decoded(original.size(), 0xAB);
+        uint64_t sourceLength = stored.size();
+        uint64_t destinationLength = room;
+        EXPECT_FALSE(decompressor->DecodeAll(stored.data(), sourceLength, decoded.data(), destinationLength));
+        EXPECT_TRUE(std::all_of(decoded.begin() + static_cast<std::ptrdiff_t>(room), decoded.end(), [](uint8_t b) { return b == 0xAB; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CodecRoundTripTest, ::testing::Values(1, 2, 3));

@@ -228,8 +228,8 @@ TEST(CallbackArray, ConcurrentInvocationsAndChangesKeepEveryLiveEntry)
     static auto churn = [](const void*, std::atomic<int>& calls) { calls.fetch_add(1000); };
     static void (*const kChurn)(const void*, std::atomic<int>&) = churn;
     // Removed entries wait for a moment without invocations to be compacted away, so the array
-    // may fill up meanwhile; the refusals it then posts are not this test's business.
-    LogCapture silence;
+    // may fill up meanwhile; whatever it posts then is the refusal and nothing else.
+    LogCapture log;
     int token = 0;
     for (int i = 0; i < 20000; ++i)
     {
@@ -242,6 +242,8 @@ TEST(CallbackArray, ConcurrentInvocationsAndChangesKeepEveryLiveEntry)
     array.Compact();
     EXPECT_EQ(badPasses.load(), 0);
     EXPECT_EQ(array.GetCount(), 8u);
+    for (const std::string& message : log.Messages())
+        ASSERT_EQ(message, "Callback registration failed. Increase kMaxCallback.");
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Core/GrowableBuffer.h"
 #include "Runtime/Core/SortedVector.h"
 #include "Runtime/Core/StlAllocator.h"
+#include "Tests/Support/LogCapture.h"
 
 TEST(GrowableBuffer, GrowsByTheLargerOfTheWriteAndTheStep)
 {
@@ -54,7 +55,9 @@ TEST(GrowableBuffer, FailedGrowthKeepsTheRecordedBytes)
     GrowableBuffer buffer(kMemFile, 64, 64);
     buffer.WriteValue<uint32_t>(42);
     const uint8_t* block = buffer.data();
+    orvan::test::LogCapture log;
     EXPECT_FALSE(GrowableBufferGrow(buffer, 0, static_cast<size_t>(-1) / 4));
+    EXPECT_EQ(log.FirstLines(), std::vector<std::string>{"Could not allocate memory: System out of memory!"});
     EXPECT_EQ(buffer.data(), block);
     EXPECT_EQ(buffer.capacity(), 64u);
     uint32_t stored = 0;

@@ -97,6 +97,8 @@ TEST(CoreStringAllocations, FailedLengthCheckAllocatesNothing)
     EXPECT_FALSE(TransferInt32ArrayBinaryRead(ints, arrayReader));
     EXPECT_EQ(counter.Allocations(kMemString), 0);
     EXPECT_EQ(counter.Allocations(kMemDynamicArray), 0);
+    const std::string corrupted = "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{corrupted, corrupted}));
 }
 
 TEST(DynamicArrayAllocations, BorrowedBufferCostsNothingUntilItOverflows)

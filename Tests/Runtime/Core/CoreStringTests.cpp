@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/CoreString.h"
+#include "Tests/Support/LogCapture.h"
 
 using core::StringStorageState;
 
@@ -274,6 +275,7 @@ TEST(CoreString, FailedGrowthKeepsTheText)
 {
     core::string owned(Letters(20).c_str());
     const char* block = owned.data();
+    orvan::test::LogCapture log;
     EXPECT_FALSE(CoreStringReserve(owned, kImpossibleSize));
     EXPECT_FALSE(CoreStringResize(owned, kImpossibleSize, false));
     EXPECT_EQ(owned.data(), block);
@@ -284,6 +286,7 @@ TEST(CoreString, FailedGrowthKeepsTheText)
     EXPECT_FALSE(CoreStringResize(inlineText, kImpossibleSize, true));
     EXPECT_EQ(Text(inlineText), "inline");
     EXPECT_EQ(inlineText.storage_state(), StringStorageState::kInline);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>(3, "Overflow in memory allocator."));
 }
 
 TEST(CoreString, FindSearchesFromThePosition)

@@ -70,6 +70,8 @@ TEST(CoreStringTransfer, ReadIntoAnExternalStringLeavesTheReferredCharacters)
 
 TEST(CoreStringTransfer, LengthBeyondTheStreamFailsBeforeAllocating)
 {
+    // A length that cannot fit means a damaged file: the reader reports it and stays failed.
+    const std::string kCorrupted = "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
     struct Case
     {
         const char* name;
@@ -79,11 +81,11 @@ TEST(CoreStringTransfer, LengthBeyondTheStreamFailsBeforeAllocating)
     };
     const Case cases[] = {
         {"negative", Bytes({0xff, 0xff, 0xff, 0xff, 'a', 'b'}),
-         {"Stored string length of -1 does not fit in the 2 bytes left in the stream; the read is abandoned"}, 4},
+         {kCorrupted}, 4},
         {"longer than the rest", Bytes({7, 0, 0, 0, 'a', 'b', 'c'}),
-         {"Stored string length of 7 does not fit in the 3 bytes left in the stream; the read is abandoned"}, 4},
+         {kCorrupted}, 4},
         {"huge", Bytes({0xff, 0xff, 0xff, 0x7f, 'a'}),
-         {"Stored string length of 2147483647 does not fit in the 1 bytes left in the stream; the read is abandoned"}, 4},
+         {kCorrupted}, 4},
         // Past the data and past the window: each bounds test reports.
         {"no room for the length", Bytes({1, 0}),
          {"The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]",
@@ -101,6 +103,7 @@ TEST(CoreStringTransfer, LengthBeyondTheStreamFailsBeforeAllocating)
         EXPECT_EQ(reader.Position(), c.position) << c.name;
         EXPECT_EQ(log.Messages(), c.messages) << c.name;
         EXPECT_EQ(log.CountOfType(LogType_Error), c.messages.size()) << c.name;
+        EXPECT_TRUE(reader.HadError()) << c.name;
     }
 }
 

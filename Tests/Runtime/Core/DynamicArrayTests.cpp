@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -125,10 +126,12 @@ TEST(DynamicArray, FailedReallocationKeepsTheData)
     const int64_t* block = array.data();
     const size_t capacity = array.capacity();
 
+    orvan::test::LogCapture log;
     EXPECT_FALSE(array.reserve(kImpossibleCount<int64_t>));
     EXPECT_FALSE(array.resize(kImpossibleCount<int64_t>));
-    // Beyond what a capacity can even express.
+    // Beyond what a capacity can even express: refused before any allocator is asked.
     EXPECT_FALSE(array.reserve(static_cast<size_t>(-1)));
+    EXPECT_EQ(log.FirstLines(), std::vector<std::string>(2, "Could not allocate memory: System out of memory!"));
     EXPECT_EQ(array.data(), block);
     EXPECT_EQ(array.capacity(), capacity);
     EXPECT_EQ(Contents(array), (std::vector<int64_t>{1, 2, 3}));
@@ -144,7 +147,9 @@ TEST(DynamicArray, FailedGrowthOfBorrowedStorageKeepsTheBuffer)
     int buffer[2] = {5, 6};
     dynamic_array<int> array;
     array.set_external(buffer, 2, 2);
+    orvan::test::LogCapture log;
     EXPECT_FALSE(array.reserve(kImpossibleCount<int>));
+    EXPECT_EQ(log.FirstLines(), std::vector<std::string>{"Could not allocate memory: System out of memory!"});
     EXPECT_EQ(array.data(), buffer);
     EXPECT_FALSE(array.owns_data());
     EXPECT_EQ(Contents(array), (std::vector<int>{5, 6}));

@@ -27,6 +27,9 @@ namespace
 {
 using StringVector = std::vector<core::string, stl_allocator<core::string>>;
 
+// What a reader logs for a stored count that cannot fit in a memory stream.
+const std::string kCorrupted = "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
+
 template<typename T>
 std::vector<T> Contents(const dynamic_array<T>& array)
 {
@@ -169,13 +172,14 @@ TEST(DynamicArrayTransfer, CountBeyondTheStreamFailsBeforeAllocating)
     }
 }
 
-TEST(DynamicArrayTransfer, CountCheckNamesWhatWasRead)
+TEST(DynamicArrayTransfer, CountThatCannotFitReportsTheFileAsCorrupted)
 {
     orvan::test::LogCapture log;
     MemoryReadTransfer reader(Bytes({2, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7}));
     dynamic_array<int32_t> ints;
     EXPECT_FALSE(TransferInt32ArrayBinaryRead(ints, reader));
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Stored array size of 2 does not fit in the 7 bytes left in the stream; the read is abandoned"});
+    EXPECT_TRUE(reader.HadError());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{kCorrupted});
 }
 
 TEST(DynamicArrayTransfer, StringVectorBinaryLayoutAndRoundTrip)
@@ -207,7 +211,7 @@ TEST(DynamicArrayTransfer, StringVectorCountBeyondTheStreamFails)
     strings.emplace_back("kept");
     EXPECT_FALSE(TransferStringVectorBinaryRead(strings, reader));
     EXPECT_EQ(Texts(strings), std::vector<std::string>{"kept"});
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Stored string count of 3 does not fit in the 8 bytes left in the stream; the read is abandoned"});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{kCorrupted});
 }
 
 TEST(DynamicArrayTransfer, ConvertingReadOfTheSameTypeReadsInBulk)
@@ -293,7 +297,7 @@ TEST(DynamicArrayTransfer, ConvertingReadCountBeyondTheObjectFailsBeforeAllocati
     dynamic_array<int32_t> ints = ArrayOf<int32_t>({5});
     EXPECT_FALSE(ReadStoredArray(object, "m_Values", [&](CountingConvertingRead& t) { return TransferInt32ArrayConvertingRead(ints, t); }));
     EXPECT_EQ(Contents(ints), std::vector<int32_t>{5});
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Stored array size of 268435456 does not fit in the 8 bytes left in the stream; the read is abandoned"});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{kCorrupted});
 }
 
 TEST(DynamicArrayTransfer, ConvertingReadOfAStringVector)

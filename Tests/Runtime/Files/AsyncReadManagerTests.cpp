@@ -154,6 +154,7 @@ TEST_F(AsyncReadManagerTest, CallbackReceivesTheStatusAndTheFieldStaysQueued)
             std::lock_guard<std::mutex> lock(log.mutex);
             return log.order.size() == 2;
         });
+        EXPECT_EQ(capture.Messages(), std::vector<std::string>{"Could not open file " + PathOf("absent.bin") + " for read"});
     }
     EXPECT_EQ(log.statuses, (std::vector<AsyncReadStatus>{kAsyncReadDone, kAsyncReadFailed}));
     EXPECT_EQ(good.GetStatus(), kAsyncReadInProgress);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Jobs/InternalCallRegistrationHooks.h"
@@ -46,6 +47,8 @@ TEST(JobCompilerExceptionHookTest, NestedJobsReturnToTheInnermostEntry)
     g_Steps = 0;
     EXPECT_TRUE(RunJobCompilerJob(&NestedRaise, nullptr));
     EXPECT_EQ(g_Steps, 3);
+    // The inner job's exception is logged once, and only there.
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{std::string("System.InvalidOperationException: Broken input\n") + kJobCompilerExceptionNote});
 }
 
 TEST(JobCompilerExceptionHookTest, OutsideACompiledJobTheHookOnlyLogs)

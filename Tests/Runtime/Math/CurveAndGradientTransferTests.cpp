@@ -252,6 +252,9 @@ TEST(GradientTransfer, ReadRepairsKeyCountsAndRefusesShortStreams)
     untouched.SetMode(Gradient::kModeFixed);
     EXPECT_FALSE(TransferGradientBinaryRead(untouched, shortReader));
     EXPECT_EQ(untouched.GetMode(), Gradient::kModeFixed);
+    // Past the data and past the window: both bounds tests report.
+    const std::string corrupted = "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{corrupted, corrupted}));
 }
 
 namespace

@@ -209,6 +209,9 @@ TEST(AllocatorRegistry, FailedReallocationKeepsTheBlockAndItsBytes)
             ASSERT_EQ(ptr[i], 0x5A) << label.identifier;
         EXPECT_NE(FindAllocatorForPointer(ptr), nullptr) << label.identifier;
         ORVAN_FREE(label, ptr);
+        // Each allocator asked reports that it is out of memory (the temporary labels try two).
+        for (const std::string& line : log.FirstLines())
+            EXPECT_EQ(line, "Could not allocate memory: System out of memory!") << label.identifier;
     }
 }
 

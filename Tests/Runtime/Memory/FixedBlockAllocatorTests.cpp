@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -54,7 +58,9 @@ TEST(FixedBlockAllocator, FreedBlocksComeBackLastFreedFirst)
 TEST(FixedBlockAllocator, OversizeRequestIsRefused)
 {
     FixedBlockAllocator pool(kMemPoolAlloc, "test", 16, 4096, 16);
+    orvan::test::LogCapture log;
     EXPECT_EQ(pool.Allocate(17), nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"requested larger amount than block size! requested: 17, blocksize: 16"});
     EXPECT_EQ(pool.GetChunkCount(), 0u);
     EXPECT_NE(pool.Allocate(16), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PhysicalMemory.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace orvan::test
 {
@@ -47,6 +48,9 @@ public:
     BootstrapRegistryScope() { AllocatorRegistry::ThreadCleanup(); }
     ~BootstrapRegistryScope()
     {
+        // Blocks gtest made for the test object before the scope belong to torn-down allocators;
+        // freeing them when the test object goes is refused (and they leak, harmlessly).
+        orvan::test::LogCapture::ExpectUntilTestEnd("Freeing a pointer that no allocator owns; it is left alone.");
         AllocatorRegistry::ThreadCleanup();
         AllocatorRegistry::SetDebugAllocatorOption(false, nullptr);
         SetPhysicalMemoryMBOverride(0);

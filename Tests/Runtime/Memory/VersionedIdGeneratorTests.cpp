@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Tests/Support/LogCapture.h"
+
 namespace
 {
 TEST(VersionedIdGenerator, FirstIdIsIndexOneVersionOne)
@@ -57,8 +62,10 @@ TEST(VersionedIdGenerator, RefusesIndicesBeyondTwentyFourBits)
         last = generator.CreateIndex();
     EXPECT_EQ(last, VersionedIdGenerator::kMaxIndex);
     // The free list is exhausted: every further request is refused, and nothing wraps to a used index.
+    orvan::test::LogCapture log;
     EXPECT_EQ(generator.CreateId(), 0u);
     EXPECT_EQ(generator.CreateId(), 0u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>(2, "VersionedIdGenerator: all 24-bit indices are in use"));
     generator.DestroyId(7);
     EXPECT_EQ(generator.CreateIndex(), 7u);
 }

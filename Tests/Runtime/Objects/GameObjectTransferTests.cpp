@@ -183,6 +183,7 @@ TEST_F(GameObjectTransferTest, DamagedComponentCountFailsAndKeepsTheList)
     EXPECT_FALSE(Read(*target, bytes, 0));
     EXPECT_EQ(target->GetComponentCount(), 1);
     EXPECT_STREQ(target->GetName(), "Target");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
 }
 
 TEST_F(GameObjectTransferTest, TypeTreesHaveTheStoredLayout)

@@ -75,6 +75,7 @@ TEST_F(SerializedFieldsTest, DamagedNameLengthLeavesTheName)
     orvan::test::LogCapture log;
     EXPECT_FALSE(asset->TransferNameRead(reader));
     EXPECT_STREQ(asset->GetName(), "Kept");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
     DeleteObject(asset);
 }
 
@@ -172,6 +173,7 @@ TEST_F(TagManagerTransferTest, TruncatedDataLeavesTheBuiltInContent)
     EXPECT_FALSE(TransferTagManagerRead(*other, reader));
     EXPECT_EQ(other->TagFromName("Enemy"), -1);
     EXPECT_EQ(other->TagFromName("Player"), 6);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
 }
 
 TEST_F(TagManagerTransferTest, ConvertingReadOfTheWrittenLayoutReadsBack)

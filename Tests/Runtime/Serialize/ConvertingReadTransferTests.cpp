@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -271,6 +272,14 @@ TEST_F(ConvertingReadTransferTest, SkippingHostileCountsEndsPromptly)
         {
             // Counted as empty: "after" is read right behind the count.
             EXPECT_EQ(after, static_cast<int32_t>(1));
+            EXPECT_EQ(log.Count(), 0u);
+        }
+        else
+        {
+            // The skip stops at the end of the object: "after" cannot be placed and reads as zero,
+            // and the read past the object is reported (past the data and past the window).
+            EXPECT_EQ(after, 0);
+            EXPECT_EQ(log.Messages(), std::vector<std::string>(2, orvan::test::CorruptedFileMessage("MemoryStream")));
         }
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,44 @@ TEST(MathTypeTransfers, ColourNodesCarryTheirMetaFlags)
     EXPECT_STREQ(root.FindChildByPath("m_Packed.rgba").Type(), "unsigned int");
     EXPECT_STREQ(root.FindChildByPath("m_Offset").Type(), "Vector2f");
     EXPECT_EQ(root.GetNode().m_ByteSize, 16 + 4 + 8);
+}
+
+TEST(MathTypeTransfers, MatrixElementsAreNamedByRowThenColumnInMemoryOrder)
+{
+    TypeTree tree;
+    TypeTreeBuilderTransfer builder(tree, 0);
+    builder.BeginField("Base", "Holder", nullptr, 0);
+    Matrix4x4f matrix;
+    TransferMatrix4x4f(builder, matrix, "m_Matrix");
+    builder.EndField();
+    TypeTreeIterator node = tree.Root().FindChildByPath("m_Matrix");
+    EXPECT_STREQ(node.Type(), "Matrix4x4f");
+    EXPECT_EQ(node.GetNode().m_ByteSize, 64);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        EXPECT_STREQ(child.Type(), "float");
+        names.push_back(child.Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"e00", "e10", "e20", "e30", "e01", "e11", "e21", "e31", "e02", "e12", "e22", "e32", "e03",
+                         "e13", "e23", "e33"}));
+
+    // The binary form is the sixteen floats in memory order: the translation is the fourth column.
+    Matrix4x4f written;
+    for (int i = 0; i < 16; ++i)
+        written[i] = static_cast<float>(i);
+    MemoryWriteTransfer writer;
+    TransferMatrix4x4f(writer, written, "m_Matrix");
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    ASSERT_EQ(bytes.size(), 64u);
+    float e03 = 0;
+    std::memcpy(&e03, bytes.data() + 4 * 12, 4);
+    EXPECT_EQ(e03, written.Get(0, 3));
+    Matrix4x4f read;
+    MemoryReadTransfer reader(bytes);
+    TransferMatrix4x4f(reader, read, "m_Matrix");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(read[i], written[i]) << i;
 }
 
 namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -169,6 +170,11 @@ TEST_F(ObjectMemoryTransferTest, DamagedTagManagerStreamsFailCleanly)
             std::memcpy(cut.data(), good.data(), length);
         orvan::test::LogCapture log;
         EXPECT_FALSE(ReadObjectFromVector(*target, cut, kCopyThroughMemory)) << length;
+        // The reader reports the damage, then the read as a whole fails.
+        const std::vector<std::string> messages = log.Messages();
+        ASSERT_GE(messages.size(), 2u) << length;
+        EXPECT_EQ(messages.back(), "Error while reading serialized data.") << length;
+        EXPECT_THAT(std::vector<std::string>(messages.begin(), messages.end() - 1), testing::Each(orvan::test::CorruptedFileMessage("MemoryStream"))) << length;
     }
     // Tag count, first tag length, layer count, first layer length.
     const struct
@@ -183,6 +189,7 @@ TEST_F(ObjectMemoryTransferTest, DamagedTagManagerStreamsFailCleanly)
         orvan::test::LogCapture log;
         EXPECT_FALSE(ReadObjectFromVector(*target, bytes, kCopyThroughMemory)) << c.offset;
         EXPECT_EQ(target->TagFromName("Enemy"), -1) << c.offset;
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream"), "Error while reading serialized data."})) << c.offset;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -249,5 +250,6 @@ TEST(ReadTypeTree, CorruptedRecursiveFieldsFail)
         orvan::test::LogCapture log;
         TypeTree read;
         EXPECT_FALSE(Read(read, bytes, 9, false)) << c.what;
+        EXPECT_THAT(log.Messages(), testing::Each(std::string("Fatal error while reading file. Header is invalid!"))) << c.what;
     }
 }

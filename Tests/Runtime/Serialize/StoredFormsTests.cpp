@@ -253,6 +253,7 @@ TEST_F(StoredHelpersTest, TypelessBinaryFormAndLayout)
         EXPECT_TRUE(t.HadError());
     });
     EXPECT_EQ(count, 0);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
 
     EXPECT_EQ(DescribeTree([&](TypeTreeBuilderTransfer& t) {
                   int32_t described = 0;

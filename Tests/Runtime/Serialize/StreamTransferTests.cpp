@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -188,7 +189,7 @@ TEST(StreamTransfer, DamagedCountsFailTheStreamWithoutAllocating)
         MemoryReadTransfer reader(bytes);
         reader.Transfer(read, "Base");
         EXPECT_TRUE(reader.HadError()) << c.what;
-        EXPECT_GE(log.CountOfType(LogType_Error), 1u) << c.what;
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")}) << c.what;
         EXPECT_LE(read.weights.size(), 1u) << c.what;
         EXPECT_LE(read.tags.size(), 1u) << c.what;
     }
@@ -200,5 +201,6 @@ TEST(StreamTransfer, DamagedCountsFailTheStreamWithoutAllocating)
         MemoryReadTransfer reader(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
         reader.Transfer(read, "Base");
         EXPECT_TRUE(reader.HadError()) << length;
+        EXPECT_THAT(log.Messages(), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(orvan::test::CorruptedFileMessage("MemoryStream")))) << length;
     }
 }

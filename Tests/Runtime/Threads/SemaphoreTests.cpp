@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "Runtime/Threads/LightweightSemaphore.h"
@@ -9,13 +10,37 @@
 
 using orvan::test::WaitUntil;
 
+namespace
+{
+// True when one WaitForSignal on semaphore returns within limit. Otherwise the waiting thread is
+// let go with a signal of its own, so a lost signal fails the test instead of hanging it.
+bool WaitReturnsWithin(PlatformSemaphore& semaphore, std::chrono::milliseconds limit)
+{
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] {
+        semaphore.WaitForSignal();
+        woke = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!woke.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool result = woke.load();
+    if (!result)
+        semaphore.Signal();
+    waiter.join();
+    return result;
+}
+}
+
 TEST(PlatformSemaphore, SignalsBeforeTheWaitAreKept)
 {
     PlatformSemaphore semaphore;
     semaphore.Signal();
     semaphore.Signal();
-    semaphore.WaitForSignal();
-    semaphore.WaitForSignal();
+    EXPECT_TRUE(WaitReturnsWithin(semaphore, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitReturnsWithin(semaphore, std::chrono::seconds(10)));
+    // Both signals are used up.
+    EXPECT_FALSE(WaitReturnsWithin(semaphore, std::chrono::milliseconds(50)));
 }
 
 TEST(PlatformSemaphore, WakesAWaitingThread)
@@ -45,16 +70,10 @@ TEST(PlatformSemaphore, ResetDropsPendingSignals)
     PlatformSemaphore semaphore;
     semaphore.Signal();
     semaphore.Reset();
-    std::atomic<bool> woke{false};
-    std::thread waiter([&] {
-        semaphore.WaitForSignal();
-        woke = true;
-    });
-    // The waiter can only get through with this signal: the one before the reset is gone.
-    EXPECT_FALSE(woke.load());
+    // A waiter can only get through with a new signal: the one before the reset is gone.
+    EXPECT_FALSE(WaitReturnsWithin(semaphore, std::chrono::milliseconds(100)));
     semaphore.Signal();
-    waiter.join();
-    EXPECT_TRUE(woke.load());
+    EXPECT_TRUE(WaitReturnsWithin(semaphore, std::chrono::seconds(10)));
 }
 
 struct CeilingCase

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Tests/Runtime/VirtualFileSystem/ArchiveFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace orvan::test
@@ -50,7 +51,8 @@ protected:
         return writer.Build();
     }
 
-    int Mount(const Bytes& bytes, std::vector<std::string>& messages)
+    // The mount's result, what it logged and (in reason) why it refused the archive.
+    int Mount(const Bytes& bytes, std::vector<std::string>& messages, std::string* reason = nullptr)
     {
         const std::string path = WriteArchive("data.orvan3d", bytes);
         LogCapture log;
@@ -58,6 +60,8 @@ protected:
         const int result = ReadHeader(*reader, path);
         if (result == 0)
             reader->CloseFileIfIdle();
+        if (reason != nullptr)
+            *reason = reader->GetRejectionReason();
         messages = log.Messages();
         for (std::string& message : messages)
         {
@@ -94,9 +98,15 @@ TEST_F(ArchiveDamagedInputTest, EveryCutFailsTheMountWithAReason)
     {
         SCOPED_TRACE(length);
         std::vector<std::string> messages;
-        EXPECT_NE(Mount(Bytes(image.bytes.begin(), image.bytes.begin() + static_cast<ptrdiff_t>(length)), messages), 0);
-        ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages[0].rfind("Archive file ARCHIVE is damaged: ", 0), 0u) << messages[0];
+        std::string reason;
+        const int result = Mount(Bytes(image.bytes.begin(), image.bytes.begin() + static_cast<ptrdiff_t>(length)), messages, &reason);
+        EXPECT_NE(result, 0);
+        EXPECT_FALSE(reason.empty());
+        // A cut file is short, not invalid: nothing is logged.
+        if (result == 1)
+            EXPECT_TRUE(messages.empty());
+        else
+            EXPECT_EQ(messages, std::vector<std::string>{"Unable to read header from archive file: ARCHIVE"}) << reason;
     }
 }
 
@@ -106,9 +116,11 @@ struct DamageCase
     std::function<void(Bytes&, const ArchiveImage&)> damage;
     int result;
     const char* reason;
+    // Logged before the unreadable-header line, when anything is.
+    const char* logged = nullptr;
 };
 
-TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedBeforeAnythingIsAllocatedOrRead)
+TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedWithTheirReasons)
 {
     const DamageCase cases[] = {
         {"format version 7", [](Bytes& b, const ArchiveImage&) { SetU32(b, kVersionField, 7); }, -1, "its format version 7 is not supported"},
@@ -121,7 +133,8 @@ TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedBeforeAnythingIsAllocate
         {"block info past the file",
             [](Bytes& b, const ArchiveImage&) { SetU32(b, kStoredInfoSizeField, static_cast<uint32_t>(b.size())); SetU32(b, kInfoSizeField, static_cast<uint32_t>(b.size())); },
             1, "the file ends inside its block-info section"},
-        {"block info of kind 5", [](Bytes& b, const ArchiveImage&) { SetU32(b, kFlagsField, 0x45); }, -1, "its block-info section uses compression kind 5"},
+        {"block info of kind 5", [](Bytes& b, const ArchiveImage&) { SetU32(b, kFlagsField, 0x45); }, -1, "its block-info section uses compression kind 5",
+            "Decompressing this format (5) is not supported on this platform."},
         {"block info at the end, size 0", [](Bytes& b, const ArchiveImage&) { SetU32(b, kFlagsField, 0xc0); SetU64(b, kSizeField, 0); }, 1,
             "its block-info section cannot be located"},
         {"block info at the end, size past the file",
@@ -141,9 +154,7 @@ TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedBeforeAnythingIsAllocate
             "block 0 decompresses to 536870912 bytes, more than a whole block may hold"},
         {"LZMA block shorter than its properties", [](Bytes& b, const ArchiveImage&) { SetU32(b, kBlock1 + 4, 4); }, -1,
             "LZMA block 1 is shorter than its properties"},
-        {"unsupported block kind", [](Bytes& b, const ArchiveImage&) { SetU16(b, kBlock0 + 8, 9); }, -1, "block 0 uses compression kind 9"},
         {"stored block of two sizes", [](Bytes& b, const ArchiveImage&) { SetU16(b, kBlock0 + 8, 0); }, -1, "stored block 0 has two different sizes"},
-        {"streamed LZ4 block", [](Bytes& b, const ArchiveImage&) { SetU16(b, kBlock0 + 8, 0x42); }, -1, "LZ4 block 0 is marked streamed"},
     };
     for (const DamageCase& c : cases)
     {
@@ -152,12 +163,18 @@ TEST_F(ArchiveDamagedInputTest, BadTableValuesAreRefusedBeforeAnythingIsAllocate
         Bytes bytes = image.bytes;
         c.damage(bytes, image);
         std::vector<std::string> messages;
-        EXPECT_EQ(Mount(bytes, messages), c.result);
-        ASSERT_FALSE(messages.empty());
-        EXPECT_NE(std::find(messages.begin(), messages.end(), std::string("Archive file ARCHIVE is damaged: ") + c.reason), messages.end())
-            << messages[0];
-        const bool unreadable = std::find(messages.begin(), messages.end(), "Unable to read header from archive file: ARCHIVE") != messages.end();
-        EXPECT_EQ(unreadable, c.result == -1);
+        std::string reason;
+        EXPECT_EQ(Mount(bytes, messages, &reason), c.result);
+        EXPECT_EQ(reason, c.reason);
+        // Only an invalid archive logs, once; a short one logs nothing.
+        std::vector<std::string> expected;
+        if (c.logged != nullptr)
+            expected.push_back(c.logged);
+        expected.push_back("Unable to read header from archive file: ARCHIVE");
+        if (c.result == -1)
+            EXPECT_EQ(messages, expected);
+        else
+            EXPECT_TRUE(messages.empty());
     }
 }
 
@@ -167,9 +184,10 @@ TEST_F(ArchiveDamagedInputTest, BlocksReachingPastTheFileAreReportedAsACutFile)
     Bytes bytes = image.bytes;
     SetU32(bytes, kBlock1 + 4, GetU32(bytes, kBlock1 + 4) + 1);
     std::vector<std::string> messages;
-    EXPECT_EQ(Mount(bytes, messages), 1);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Archive file ARCHIVE is damaged: its blocks need ", 0), 0u) << messages[0];
+    std::string reason;
+    EXPECT_EQ(Mount(bytes, messages, &reason), 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(reason.rfind("its blocks need ", 0), 0u) << reason;
 }
 
 TEST_F(ArchiveDamagedInputTest, OverlongHeaderTextIsRefused)
@@ -179,9 +197,10 @@ TEST_F(ArchiveDamagedInputTest, OverlongHeaderTextIsRefused)
     PutU32(bytes, 6);
     bytes.insert(bytes.end(), 5000, 'v');
     std::vector<std::string> messages;
-    EXPECT_EQ(Mount(bytes, messages), -1);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages[0], "Archive file ARCHIVE is damaged: its header's version texts are cut or too long");
+    std::string reason;
+    EXPECT_EQ(Mount(bytes, messages, &reason), -1);
+    EXPECT_EQ(messages, std::vector<std::string>{"Unable to read header from archive file: ARCHIVE"});
+    EXPECT_EQ(reason, "its header's version texts are cut or too long");
 }
 
 TEST_F(ArchiveDamagedInputTest, DamagedBlockBytesFailTheReadCleanly)
@@ -200,6 +219,72 @@ TEST_F(ArchiveDamagedInputTest, DamagedBlockBytesFailTheReadCleanly)
         uint64_t read = 0;
         EXPECT_FALSE(reader->Read(0, out.size(), out.data(), &read));
         EXPECT_FALSE(reader->Read(block * 4000 + 10, 100, out.data(), &read));
+        reader->CloseFileIfIdle();
+    }
+}
+// A block of a kind no decompressor serves, or an LZ4 block marked streamed, fails only the reads
+// that touch it; the archive mounts and the other block stays readable.
+TEST_F(ArchiveDamagedInputTest, UndecodableBlocksFailOnlyTheReadsThatTouchThem)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t flags;
+        std::vector<std::string> readMessages;
+    } cases[] = {
+        {"kind 4", 4, {"Decompressing this format (4) is not supported on this platform."}},
+        {"kind 63", 63, {"Decompressing this format (63) is not supported on this platform."}},
+        {"streamed LZ4", 0x42, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ArchiveWriter writer;
+        writer.AddFile("level0", MakeCompressibleBytes(3000, 1));
+        writer.AddFile("sharedassets0.assets", MakeCompressibleBytes(5000, 2));
+        writer.AddBlock(2, false, 4000);
+        writer.AddBlock(1, false, 4000);
+        Bytes bytes = writer.Build().bytes;
+        SetU16(bytes, kBlock0 + 8, c.flags);
+        std::vector<std::string> messages;
+        ReaderRef reader;
+        {
+            LogCapture log;
+            ASSERT_EQ(ReadHeader(*reader, WriteArchive("data.orvan3d", bytes)), 0);
+            EXPECT_EQ(log.Count(), 0u);
+        }
+        EXPECT_EQ(ReadStream(*reader, 4100, 3000), Slice(writer.stream, 4100, 3000));
+        LogCapture log;
+        Bytes out(100);
+        uint64_t read = 0;
+        EXPECT_FALSE(reader->Read(10, out.size(), out.data(), &read));
+        EXPECT_FALSE(reader->Read(3990, 20, out.data(), &read));
+        // Whatever the failed reads log is the decompressor's refusal of the kind.
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(std::vector<std::string>{message}, c.readMessages);
+        reader->CloseFileIfIdle();
+    }
+}
+
+TEST_F(ArchiveDamagedInputTest, LzmaPropertiesClaimingAHugeDictionaryCostOnlyTheBlocksSize)
+{
+    // The stream's properties ask for a 4 GiB dictionary; the decoder never looks back further
+    // than the block it produces, so the block's size is all it gets.
+    ArchiveWriter writer;
+    writer.AddFile("level0", MakeCompressibleBytes(6000, 3));
+    writer.AddBlock(1, true, 6000);
+    const ArchiveImage image = writer.Build();
+    for (uint32_t dictionary : {0xffffffffu, 0x10000000u})
+    {
+        SCOPED_TRACE(dictionary);
+        Bytes bytes = image.bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes.at(image.blockOffsets[0] + 1 + i) = static_cast<uint8_t>(dictionary >> (8 * i));
+        ReaderRef reader;
+        ASSERT_EQ(ReadHeader(*reader, WriteArchive("data.orvan3d", bytes)), 0);
+        AllocationCounter counter;
+        EXPECT_EQ(ReadStream(*reader, 100, 5000), Slice(writer.stream, 100, 5000));
+        EXPECT_LT(counter.RequestedBytes(kMemFile), 200000u);
         reader->CloseFileIfIdle();
     }
 }

@@ -326,8 +326,8 @@ TEST_F(ArchiveStorageReaderTest, WrongSignatureIsLoggedAsUnreadableAndACutHeader
         LogCapture log;
         ReaderRef reader;
         EXPECT_EQ(ReadHeader(*reader, bad), -1);
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Archive file " + bad + " is damaged: it does not begin with an archive signature",
-                                      "Unable to read header from archive file: " + bad}));
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Unable to read header from archive file: " + bad}));
+        EXPECT_STREQ(reader->GetRejectionReason(), "it does not begin with an archive signature");
     }
     const Bytes whole = MixedWriter().Build().bytes;
     const std::string cut = WriteArchive("cut.orvan3d", Slice(whole, 0, 30));
@@ -335,7 +335,8 @@ TEST_F(ArchiveStorageReaderTest, WrongSignatureIsLoggedAsUnreadableAndACutHeader
         LogCapture log;
         ReaderRef reader;
         EXPECT_EQ(ReadHeader(*reader, cut), 1);
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Archive file " + cut + " is damaged: the file ends inside its header"}));
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_STREQ(reader->GetRejectionReason(), "the file ends inside its header");
     }
     {
         LogCapture log;

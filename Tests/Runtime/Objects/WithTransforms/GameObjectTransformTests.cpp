@@ -59,6 +59,28 @@ TEST_F(GameObjectTransformTest, CreatedGameObjectsHoldARealTransformFirst)
     EXPECT_STREQ(error.c_str(), "Can't add a Transform component because one is already added.");
 }
 
+// Adding a RectTransform replaces the Transform in place and keeps the object where it was: the
+// anchored position takes the old local x and y, so rect updates do not move it.
+TEST_F(GameObjectTransformTest, RectTransformReplacingATransformKeepsThePosition)
+{
+    GameObject* parent = Make("P");
+    GameObject* go = Make("G", parent);
+    GameObject* child = Make("C", go);
+    parent->GetTransformPtr()->SetLocalPosition(Vector3f(100, 0, 0));
+    go->GetTransformPtr()->SetLocalPosition(Vector3f(3, -4, 5));
+    core::string error(kMemTempAlloc);
+    auto* rect = dynamic_object_cast<UI::RectTransform>(AddComponentByClassName(*go, "RectTransform", &error));
+    ASSERT_NE(rect, nullptr) << error.c_str();
+    EXPECT_EQ(go->GetTransformPtr(), rect);
+    EXPECT_EQ(rect->GetParent(), parent->GetTransformPtr());
+    EXPECT_EQ(child->GetTransformPtr()->GetParent(), rect);
+    EXPECT_EQ(rect->GetLocalPosition(), Vector3f(3, -4, 5));
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(3, -4));
+    rect->SetSizeDelta(Vector2f(20, 30));
+    EXPECT_EQ(rect->GetLocalPosition(), Vector3f(3, -4, 5));
+    EXPECT_EQ(rect->GetPosition(), Vector3f(103, -4, 5));
+}
+
 TEST_F(GameObjectTransformTest, ActivationAndPathsFollowTheTransformHierarchy)
 {
     GameObject* a = Make("A", nullptr, "a");
