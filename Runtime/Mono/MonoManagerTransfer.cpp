@@ -42,7 +42,7 @@ void MonoManager::TransferRead(StreamReadTransfer& transfer)
     ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
     dynamic_array<int32_t> types(kMemScriptManager);
     int32_t count = 0;
-    bool read = transfer.ReadInt32(count) && CheckStoredCount(count, kStoredPPtrSize, transfer.BytesLeft(), "script count");
+    bool read = transfer.ReadInt32(count) && CheckStoredCount(transfer, count, kStoredPPtrSize);
     if (read)
     {
         scripts.resize(static_cast<size_t>(count), 0);

@@ -74,7 +74,7 @@ void BuildSettings::TransferRead(StreamReadTransfer& transfer)
     CheckVersion();
 
     int32_t count = 0;
-    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, kStoredRuntimeClassHashSize, transfer.BytesLeft(), "runtime class hash count"))
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, kStoredRuntimeClassHashSize))
     {
         transfer.MarkFailed();
         return;

@@ -23,7 +23,7 @@ constexpr size_t kStoredDependencySize = kStoredPPtrSize + 4;
 bool ReadReferences(StreamReadTransfer& transfer, dynamic_array<int32_t>& references)
 {
     int32_t count = 0;
-    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, kStoredPPtrSize, transfer.BytesLeft(), "dependency count"))
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, kStoredPPtrSize))
         return false;
     references.resize_initialized(static_cast<size_t>(count), true);
     for (int32_t& id : references)
@@ -60,7 +60,7 @@ void ResourceManager::TransferRead(StreamReadTransfer& transfer)
     Container container(m_Container.get_allocator());
     DependentAssets dependentAssets(m_DependentAssets.get_allocator());
     int32_t count = 0;
-    if (!transfer.ReadInt32(count) || !CheckStoredCount(count, kStoredContainerEntrySize, transfer.BytesLeft(), "resource count"))
+    if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, kStoredContainerEntrySize))
     {
         transfer.MarkFailed();
         return;
@@ -73,7 +73,7 @@ void ResourceManager::TransferRead(StreamReadTransfer& transfer)
         TransferPPtr(transfer, object, "second", kObjectReferenceType);
         container.emplace_hint(container.end(), std::move(path), object);
     }
-    if (transfer.HadError() || !transfer.ReadInt32(count) || !CheckStoredCount(count, kStoredDependencySize, transfer.BytesLeft(), "dependent asset count"))
+    if (transfer.HadError() || !transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, kStoredDependencySize))
     {
         transfer.MarkFailed();
         return;

@@ -189,7 +189,9 @@ TEST_F(GfxDeviceCreationTest, FailedFactoryReturnsNullAndRestoresTheMode)
 TEST_F(GfxDeviceCreationTest, UnknownApiMakesNoDevice)
 {
     g_Api = 7;
+    LogCapture log;
     EXPECT_EQ(StartGraphicsDevice(), nullptr);
+    EXPECT_TRUE(log.HasMessage("GfxDevice: no device client is available for this threading mode"));
     EXPECT_FALSE(IsGfxDeviceCreated());
     EXPECT_EQ(GetGfxThreadingMode(), ThreadingClientWorker);
     EXPECT_TRUE(g_Events.empty());

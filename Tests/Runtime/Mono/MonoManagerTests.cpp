@@ -190,6 +190,9 @@ TEST(MonoManagerTransfer, ATruncatedStreamFailsAndKeepsTheOldContent)
     source.Get().TransferRead(reader);
     EXPECT_TRUE(reader.HadError());
     EXPECT_EQ(source.Get().GetAssemblyNames().size(), 1u);
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], orvan::test::CorruptedFileMessage("MemoryStream"));
 }
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -108,9 +109,11 @@ TEST_F(ResourceManagerTest, ConvertingReadThroughItsOwnTypeTree)
 TEST_F(ResourceManagerTest, AHostileCountFailsTheReadAndKeepsTheContent)
 {
     const std::vector<uint8_t> bytes = {0xff, 0xff, 0xff, 0x7f};
+    orvan::test::LogCapture log;
     MemoryReadTransfer reader(bytes);
     manager->TransferRead(reader);
     EXPECT_TRUE(reader.HadError());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
     EXPECT_EQ(manager->GetContainer().size(), 3u);
 }
 }
