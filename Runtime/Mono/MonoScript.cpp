@@ -25,6 +25,14 @@ void AppendNestedClassPath(const zorbel::Class* klass, core::string& path)
     path += GetClassName(klass);
 }
 
+// The runtime records nested classes without a namespace: theirs is that of their top-level class.
+const char* ClassNamespaceOf(const zorbel::Class* klass)
+{
+    while (ScriptingClassPtr declaring = GetDeclaringClass(klass))
+        klass = declaring;
+    return GetClassNamespace(klass);
+}
+
 template<class TMatch>
 MonoScript* FindFirstScript(const dynamic_array<int32_t>& scriptIDs, TMatch&& match)
 {
@@ -97,7 +105,7 @@ void MonoScript::InitFromClass(const zorbel::Class* klass)
     if (klass != nullptr)
         AppendNestedClassPath(klass, path);
     const ScriptingImagePtr image = klass != nullptr ? GetClassImage(klass) : nullptr;
-    const core::string ns(klass != nullptr ? GetClassNamespace(klass) : "", kMemTempAlloc);
+    const core::string ns(klass != nullptr ? ClassNamespaceOf(klass) : "", kMemTempAlloc);
     const core::string assembly(image != nullptr ? zorbel::ImageName(image) : "", kMemTempAlloc);
     Init(core::string(kMemTempAlloc), path, ns, assembly);
 }
