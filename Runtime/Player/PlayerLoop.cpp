@@ -33,7 +33,7 @@ bool HoldsNode(const PlayerLoopTree& tree, const PlayerLoopNode* node)
 
 void RunDelegateNode(const PlayerLoopNode& node)
 {
-    ManagedTempMemScope scope;
+    ScriptingTempMemScope scope;
     IPlayerLoopScripting* scripting = GetPlayerLoopScripting();
     if (scripting == nullptr)
         return;
