@@ -104,9 +104,13 @@ TEST_F(MonoScriptCacheTest, FixedSlotsHaveTheirNamesInOrder)
     for (int slot = 0; slot < kScriptMethodSlotCount; ++slot)
     {
         if (expected[slot] == nullptr)
+        {
             EXPECT_EQ(GetScriptMethodSlotName(slot), nullptr) << slot;
+        }
         else
+        {
             EXPECT_STREQ(GetScriptMethodSlotName(slot), expected[slot]) << slot;
+        }
     }
 }
 

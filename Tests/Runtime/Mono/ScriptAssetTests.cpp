@@ -128,7 +128,9 @@ TEST_F(MonoScriptTest, BinaryFormRoundTripsWithTheAssemblyNameAndTheTypeTreeDesc
         {
             fields.push_back(node.name);
             if (node.name != "m_Name")
+            {
                 EXPECT_EQ(node.flags, MonoScript::kFieldFlags) << node.name;
+            }
         }
     }
     EXPECT_EQ(fields, (std::vector<std::string>{"m_Name", "m_ExecutionOrder", "m_PropertiesHash", "m_ClassName",
