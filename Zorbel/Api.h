@@ -73,6 +73,10 @@ bool ClassIsInflated(const Class* c);
 const Class* ArrayClassOf(const Class* element, uint32_t rank);
 bool IsSubclassOf(const Class* c, const Class* base, bool withInterfaces);
 bool ClassHasAttribute(const Class* c, const Class* attribute);
+// The class's own attributes (not its bases'), in declaration order; a new instance of each on request.
+size_t ClassAttributeCount(const Class* c);
+const Class* ClassAttributeClass(const Class* c, size_t index);   // null past the end
+Object* NewClassAttribute(const Class* c, size_t index);          // null past the end or without a factory
 
 // ---- types -----------------------------------------------------------------------------------------------------
 const Class* TypeClass(const Type* t);

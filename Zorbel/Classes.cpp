@@ -250,6 +250,21 @@ bool ClassHasAttribute(const Class* c, const Class* attribute) {
     return false;
 }
 
+size_t ClassAttributeCount(const Class* c) {
+    if (!c) return 0;
+    EnsureMembers(c);
+    return c->attrs.size();
+}
+
+const Class* ClassAttributeClass(const Class* c, size_t index) {
+    return index < ClassAttributeCount(c) ? c->attrs[index].klass : nullptr;
+}
+
+Object* NewClassAttribute(const Class* c, size_t index) {
+    if (index >= ClassAttributeCount(c) || !c->attrs[index].factory) return nullptr;
+    return c->attrs[index].factory();
+}
+
 // ---- types -----------------------------------------------------------------------------------------------------
 
 const Class* TypeClass(const Type* t) { return t ? t->klass : nullptr; }

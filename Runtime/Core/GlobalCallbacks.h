@@ -16,7 +16,7 @@ struct CullingOutput;
 struct RenderNodeQueuePrepareContext;
 struct SceneCullingParameters;
 struct SceneCullingResults;
-struct ScriptingMethodCache;
+struct MonoScriptCache;
 
 constexpr int kRendererTypeCount = 14;
 
@@ -34,7 +34,7 @@ struct GlobalCallbacks
     CallbackArray<GameObject&> gameObjectMovedToScene;                                     // 9
     CallbackArray<int> splashScreenStateChanged;                                           // 10: 1 showing, 2 fading, 3 finished
     CallbackArray<> unusedAssetsUnloaded;                                                  // 11
-    CallbackArray<ScriptingMethodCache&> scriptCacheBuilt;                                 // 12
+    CallbackArray<MonoScriptCache&> scriptCacheBuilt;                                      // 12
     CallbackArray<> levelLoaded;                                                           // 13
     CallbackArray<> registeredOnly14;                                                      // 14
     CallbackArray<> unused15;                                                              // 15

@@ -59,6 +59,12 @@ const ScriptingClassRecordEntry kCoreEntries[] = {
         orvanSynchronizationContext_ExecuteTasks),
     CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "OrvanSynchronizationContext", "InitializeSynchronizationContext",
         orvanSynchronizationContext_InitializeSynchronizationContext),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion",
+        attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "AttributeHelperEngine", "GetRequiredComponents",
+        attributeHelperEngine_GetRequiredComponents),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "AttributeHelperEngine", "GetDefaultExecutionOrderFor",
+        attributeHelperEngine_GetDefaultExecutionOrderFor),
 };
 #undef CORE_ENTRY
 

@@ -40,6 +40,9 @@ struct CoreScriptingClasses
     ScriptingClassPtr orvanException;
     ScriptingMethodPtr orvanSynchronizationContext_ExecuteTasks;
     ScriptingMethodPtr orvanSynchronizationContext_InitializeSynchronizationContext;
+    ScriptingMethodPtr attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion;
+    ScriptingMethodPtr attributeHelperEngine_GetRequiredComponents;
+    ScriptingMethodPtr attributeHelperEngine_GetDefaultExecutionOrderFor;
 };
 
 const CoreScriptingClasses& GetCoreScriptingClasses();

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -48,6 +50,16 @@ ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
 }
 
 ScriptingManager::~ScriptingManager() = default;
+
+void ScriptingManager::AddScript(int32_t instanceID)
+{
+    const size_t index = static_cast<size_t>(std::lower_bound(m_Scripts.begin(), m_Scripts.end(), instanceID) - m_Scripts.begin());
+    if (index < m_Scripts.size() && m_Scripts[index] == instanceID)
+        return;
+    if (!m_Scripts.push_back(instanceID))
+        return;
+    std::rotate(m_Scripts.begin() + index, m_Scripts.end() - 1, m_Scripts.end());
+}
 
 core::string ScriptingManager::GetAssemblyName(size_t index) const
 {

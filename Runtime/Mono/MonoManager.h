@@ -10,6 +10,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ScriptCacheRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 
 using ScriptingAssemblyNames = std::vector<core::string, stl_allocator<core::string>>;
@@ -24,6 +25,9 @@ public:
     static constexpr int32_t kModuleAssemblyTypeMask = 6;
 
     const dynamic_array<int32_t>& GetScripts() const { return m_Scripts; }
+    // Inserts a script asset's ID in the sorted list unless it is there already.
+    void AddScript(int32_t instanceID);
+    ScriptCacheRegistry& GetScriptCaches() { return m_ScriptCaches; }
     CommonScriptingClasses& GetCommonClasses() { return m_CommonClasses; }
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
 
@@ -53,6 +57,7 @@ protected:
     ScriptingAssemblyNames m_AssemblyNames;
     dynamic_array<int32_t> m_AssemblyTypes;
     dynamic_array<ScriptingImagePtr> m_AssemblyImages;
+    ScriptCacheRegistry m_ScriptCaches;
 };
 
 class MonoManager : public ScriptingManager

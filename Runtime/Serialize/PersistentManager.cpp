@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -398,9 +399,9 @@ void PersistentManager::SetupManagedReference(Object& object, const SerializedFi
     reference->SetScriptInstanceID(scriptID);
     ScriptingClass* scriptClass = nullptr;
     IScriptingHost* host = GetScriptingHost();
-    // Script assets are MonoScript objects (checked above); the class itself is defined with them.
+    // Script assets are MonoScript objects (checked above).
     if (scriptObject != nullptr && host != nullptr)
-        scriptClass = host->GetScriptClass(*reinterpret_cast<MonoScript*>(scriptObject));
+        scriptClass = host->GetScriptClass(*static_cast<MonoScript*>(scriptObject));
     reference->SetClass(object, scriptClass, nullptr, scriptObject);
 }
 

@@ -1,6 +1,8 @@
 // "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
+#include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
 #include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
 #include "Managed/Engine/EngineImages.h"
@@ -20,6 +22,10 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<UnhandledExceptionHandler>();
     b.Add<WorkRequest>();
     b.Add<OrvanSynchronizationContext>();
+    b.Add<RequireComponent>();
+    b.Add<DisallowMultipleComponent>();
+    b.Add<DefaultExecutionOrder>();
+    b.Add<AttributeHelperEngine>();
 }
 
 }  // namespace Managed::OrvanEngine

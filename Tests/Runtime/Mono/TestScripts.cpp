@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
+#include "Tests/Runtime/Mono/ScriptFixtures.h"
+
 namespace TestScripts {
 
 ZORBEL_IMAGE(ScriptsImage, "TestScripts.dll", "TestScripts")
@@ -46,6 +48,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     b.Add<Probe>();
     b.Add<ProbeChild>();
     b.Add<Counter>();
+    ScriptFixtures::FillScriptFixtures(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Serialize/SerializableManagedRef.h"
@@ -8,12 +9,12 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/FakeScriptingHost.h"
 
-// A script asset for the tests: its class descends from the engine's script-asset class.
-class TestScriptAsset : public EditorExtension
+// A script asset for the tests: a script-asset class that reads a plain 16-byte record.
+class TestScriptAsset : public MonoScript
 {
     ORVAN_DECLARE_OBJECT_CLASS(TestScriptAsset)
 public:
-    TestScriptAsset(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    TestScriptAsset(MemLabelId label, ObjectCreationMode mode) : MonoScript(label, mode) {}
     // The stored record's 16 bytes.
     void TransferRead(StreamReadTransfer& transfer) override
     {

@@ -1,0 +1,105 @@
+#include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
+
+#include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/ScriptAttributes.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+ZORBEL_CLASS_BEGIN(RequireComponent, "OrvanEngine", "RequireComponent", CoreModuleImage)
+    ZORBEL_FIELD(m_Type0, zorbel::kPublic)
+    ZORBEL_FIELD(m_Type1, zorbel::kPublic)
+    ZORBEL_FIELD(m_Type2, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(DisallowMultipleComponent, "OrvanEngine", "DisallowMultipleComponent", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(DefaultExecutionOrder, "OrvanEngine", "DefaultExecutionOrder", CoreModuleImage)
+    ZORBEL_FIELD(m_Order, zorbel::kPrivate)
+    ZORBEL_METHOD(get_order, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AttributeHelperEngine, "OrvanEngine", "AttributeHelperEngine", CoreModuleImage)
+    ZORBEL_METHOD(GetParentTypeDisallowingMultipleInclusion, zorbel::kPublic)
+    ZORBEL_METHOD(GetRequiredComponents, zorbel::kPublic)
+    ZORBEL_METHOD(GetDefaultExecutionOrderFor, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+namespace {
+
+const zorbel::Class* ClassOfType(Ref<System::Type> type) { return type ? type->class_ : nullptr; }
+
+Ref<System::Type> TypeOf(const zorbel::Class* klass) {
+    return Ref<System::Type>::FromObject(zorbel::TypeObjectOf(klass));
+}
+
+// Visits the type and its bases, stopping before the engine's script base classes.
+template <class TVisit>
+void ForEachScriptClass(const zorbel::Class* klass, TVisit&& visit) {
+    const zorbel::Class* stopA = &MonoBehaviour::StaticClass();
+    const zorbel::Class* stopB = &ScriptableObject::StaticClass();
+    for (const zorbel::Class* c = klass; c != nullptr && c != stopA && c != stopB; c = zorbel::ClassParent(c)) {
+        if (!visit(c)) return;
+    }
+}
+
+// Builds the class's own attributes deriving from A, in declaration order.
+template <class A, class TUse>
+void ForEachAttribute(const zorbel::Class* klass, TUse&& use) {
+    const zorbel::Class* wanted = &A::StaticClass();
+    const size_t count = zorbel::ClassAttributeCount(klass);
+    for (size_t i = 0; i < count; ++i) {
+        if (!zorbel::IsSubclassOf(zorbel::ClassAttributeClass(klass, i), wanted, false)) continue;
+        Ref<A> attribute = Ref<A>::FromObject(zorbel::NewClassAttribute(klass, i));
+        if (attribute) use(attribute);
+    }
+}
+
+}  // namespace
+
+Ref<System::Type> AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(Ref<System::Type> type) {
+    const zorbel::Class* found = nullptr;
+    ForEachScriptClass(ClassOfType(type), [&](const zorbel::Class* c) {
+        if (zorbel::ClassHasAttribute(c, &DisallowMultipleComponent::StaticClass())) found = c;
+        return true;
+    });
+    return found ? TypeOf(found) : Ref<System::Type>();
+}
+
+Ref<System::Array<Ref<System::Type>>> AttributeHelperEngine::GetRequiredComponents(Ref<System::Type> type) {
+    // Two passes (count, then fill) keep every reference in managed memory, where the collector sees it.
+    Ref<System::Array<Ref<System::Type>>> result;
+    int32_t count = 0;
+    const auto visit = [&](const zorbel::Class* c) {
+        ForEachAttribute<RequireComponent>(c, [&](Ref<RequireComponent> attribute) {
+            for (Ref<System::Type> required : {attribute->m_Type0, attribute->m_Type1, attribute->m_Type2}) {
+                if (!required) continue;
+                if (result) (*result)[count] = required;
+                ++count;
+            }
+        });
+        return true;
+    };
+    ForEachScriptClass(ClassOfType(type), visit);
+    if (count == 0) return result;
+    result = System::Array<Ref<System::Type>>::New(count);
+    count = 0;
+    ForEachScriptClass(ClassOfType(type), visit);
+    return result;
+}
+
+int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(Ref<System::Type> type) {
+    int32_t order = 0;
+    ForEachScriptClass(ClassOfType(type), [&](const zorbel::Class* c) {
+        bool seen = false;
+        ForEachAttribute<DefaultExecutionOrder>(c, [&](Ref<DefaultExecutionOrder> attribute) {
+            if (!seen) order = attribute->get_order();
+            seen = true;
+        });
+        return !seen;
+    });
+    return order;
+}
+
+}  // namespace Managed::OrvanEngine
