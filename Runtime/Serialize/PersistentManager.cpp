@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -399,9 +398,11 @@ void PersistentManager::SetupManagedReference(Object& object, const SerializedFi
     reference->SetScriptInstanceID(scriptID);
     ScriptingClass* scriptClass = nullptr;
     IScriptingHost* host = GetScriptingHost();
-    // Script assets are MonoScript objects (checked above).
+    // Script assets are MonoScript objects (checked above by class). Serialization sits below the
+    // scripting host and sees the script asset's class only as declared, so the pointer is reused
+    // as is: its Object base is the whole object's start (single inheritance throughout).
     if (scriptObject != nullptr && host != nullptr)
-        scriptClass = host->GetScriptClass(*static_cast<MonoScript*>(scriptObject));
+        scriptClass = host->GetScriptClass(*reinterpret_cast<MonoScript*>(scriptObject));
     reference->SetClass(object, scriptClass, nullptr, scriptObject);
 }
 

@@ -88,6 +88,7 @@ TEST(TextAsset, TypeTreeMarksTheScriptFieldAndATruncatedReadKeepsTheText)
     asset->TransferRead(reader);
     EXPECT_TRUE(reader.HadError());
     EXPECT_EQ(asset->GetScriptText(), "kept");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
     DeleteObject(asset);
 }
 
