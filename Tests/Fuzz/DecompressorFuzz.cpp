@@ -19,6 +19,8 @@ void DecodeInChunks(IDecompressor& decompressor, const uint8_t* source, size_t s
     DecompressorStreamState* state = nullptr;
     if (!decompressor.OpenStreamState(state))
         return;
+    // As the archive's block cache does: a stream never needs more history than its output.
+    decompressor.LimitStreamOutput(state, destination.size());
     size_t in = 0, out = 0;
     while (true)
     {
