@@ -58,13 +58,22 @@ inline uint64_t LoadVersion(const JobGroupState* state)
     return __atomic_load_n(&state->version, __ATOMIC_ACQUIRE);
 }
 
-// The halves are read separately; every change is a full 16-byte swap that compares both.
+// Every change is a full 16-byte swap, but the halves are read separately: a read racing a claim
+// could pair the old version with the new head, so a group just claimed would look built without
+// jobs, which readers take for complete. The version never goes back, so when it reads the same
+// before and after the head, the pair was the state at the moment the head was read.
 inline JobGroupState Load(const JobGroupState* state)
 {
     JobGroupState value;
     value.version = __atomic_load_n(&state->version, __ATOMIC_ACQUIRE);
-    value.head = __atomic_load_n(&state->head, __ATOMIC_ACQUIRE);
-    return value;
+    for (;;)
+    {
+        value.head = __atomic_load_n(&state->head, __ATOMIC_ACQUIRE);
+        uint64_t again = __atomic_load_n(&state->version, __ATOMIC_ACQUIRE);
+        if (again == value.version)
+            return value;
+        value.version = again;
+    }
 }
 
 inline bool CompareAndSwap(JobGroupState* state, JobGroupState expected, JobGroupState desired)

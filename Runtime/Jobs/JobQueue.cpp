@@ -329,10 +329,11 @@ void JobQueue::AttachChain(JobNode* first, JobNode* last, JobGroupHandle depende
         }
         JobGroup* group = dependency.group;
         JobGroupState state = jobstate::Load(&group->state);
-        if (VersionIs(state.version, dependency.version - 2) && state.head != nullptr)
+        if (VersionIs(state.version, dependency.version - 2))
         {
-            // Never started: whoever depends on it starts it.
-            if (jobstate::CompareAndSwap(&group->state, state, JobGroupState{nullptr, state.version + 1}))
+            // Never started: whoever depends on it starts it. A handed-out handle's group always
+            // holds jobs while built, so without a head it cannot be complete: it has been claimed.
+            if (state.head != nullptr && jobstate::CompareAndSwap(&group->state, state, JobGroupState{nullptr, state.version + 1}))
             {
                 // Read only once claimed: until then the group may be rebuilt by its next owner.
                 JobNode* ownLast = group->last;

@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobScheduleBatch.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/ProcessorCount.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Support/JobSystemScope.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -131,6 +135,66 @@ void OpenGate(void* userData)
 void CountDone(void* userData)
 {
     static_cast<Gate*>(userData)->done.fetch_add(1);
+}
+
+struct GatedChain
+{
+    Gate gate;
+    std::atomic<int> middleRuns{0};
+    std::atomic<int> middleBeforeGate{0};
+    std::atomic<int> lastRuns{0};
+    std::atomic<int> lastBeforeMiddle{0};
+};
+
+constexpr int kGatedMiddleJobs = 16;
+
+void RunMiddle(void* userData, uint32_t)
+{
+    GatedChain* chain = static_cast<GatedChain*>(userData);
+    if (chain->gate.done.load() == 0)
+        chain->middleBeforeGate.fetch_add(1);
+    chain->middleRuns.fetch_add(1);
+}
+
+void RunLast(void* userData, uint32_t)
+{
+    GatedChain* chain = static_cast<GatedChain*>(userData);
+    if (chain->middleRuns.load() != kGatedMiddleJobs)
+        chain->lastBeforeMiddle.fetch_add(1);
+    chain->lastRuns.fetch_add(1);
+}
+
+TEST_F(JobSchedulingTest, LazilyStartedGroupsSyncedWhileTheirDependencyRunsWaitForIt)
+{
+    GatedChain chain;
+    JobGroupHandle gated = ScheduleJob(&WaitAtGate, &chain.gate, kJobScheduleStartNow);
+    JobGroupHandle middle;
+    ScheduleJobForEachDepends(middle, &RunMiddle, &chain, kGatedMiddleJobs, gated);
+    JobGroupHandle last;
+    {
+        JobScheduleBatch batch;
+        batch.ScheduleJobForEach(last, &RunLast, &chain, 8, nullptr, middle);
+    }
+    std::thread opener([&] {
+        // Long enough for the sync below to claim both lazily started groups while the gate holds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        chain.gate.open.store(true);
+    });
+    orvan::test::LogCapture log;
+
+    SyncJobGroup(last);
+
+    opener.join();
+    EXPECT_TRUE(IsJobGroupCompleted(middle));
+    EXPECT_TRUE(IsJobGroupCompleted(gated));
+    EXPECT_EQ(chain.middleRuns.load(), kGatedMiddleJobs);
+    EXPECT_EQ(chain.middleBeforeGate.load(), 0);
+    EXPECT_EQ(chain.lastRuns.load(), 8);
+    EXPECT_EQ(chain.lastBeforeMiddle.load(), 0);
+    // The dependencies were honoured by scheduling, not by the fallback that reports late ones.
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    SyncJobGroup(middle);
+    SyncJobGroup(gated);
 }
 
 TEST_F(JobSchedulingTest, SchedulingIntoAHandleThatStillHoldsAGroupWaitsForItFirst)
