@@ -100,6 +100,20 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(Finalizable, "Tests", "Finalizable", TestImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(Counter, "Tests", "Counter", TestImage)
+    ZORBEL_FIELD(total, zorbel::kPublic)
+    ZORBEL_METHOD(Bump, zorbel::kPrivate)
+    ZORBEL_METHOD(Add, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(NamedCounter, "Tests", "NamedCounter", TestImage)
+    ZORBEL_FIELD(label, zorbel::kPublic)
+    ZORBEL_METHOD(Add, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Label, zorbel::kAssembly)
+    ZORBEL_METHOD(Describe, zorbel::kPublic)
+    ZORBEL_METHOD(Twice, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 }  // namespace TestManaged
 
 ZORBEL_ENUM_BEGIN(TestManaged::Color, "Tests", "Color", TestManaged::TestImage)
@@ -123,6 +137,8 @@ void RegisterTestImage(zorbel::ImageBuilder& b) {
     b.Add<Calls>();
     b.Add<FaultyConstructor>();
     b.Add<Finalizable>();
+    b.Add<Counter>();
+    b.Add<NamedCounter>();
 }
 
 }  // namespace TestManaged
