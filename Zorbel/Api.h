@@ -92,6 +92,9 @@ const char* MethodName(const Method* m);
 int32_t MethodParamCount(const Method* m);
 const Type* MethodParamType(const Method* m, int32_t i);
 const Type* MethodReturnType(const Method* m);
+// How parameter i is passed; Value also for a missing method or an index past the end.
+enum class ParamKind { Value, Ref, Out };
+ParamKind MethodParamKind(const Method* m, int32_t i);
 uint32_t MethodFlags(const Method* m);
 const Class* MethodClass(const Method* m);
 bool MethodIsGeneric(const Method* m);

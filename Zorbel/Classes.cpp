@@ -290,6 +290,11 @@ int32_t MethodParamCount(const Method* m) { return m ? static_cast<int32_t>(m->p
 const Type* MethodParamType(const Method* m, int32_t i) {
     return (m && i >= 0 && static_cast<size_t>(i) < m->params.size()) ? &m->params[i] : nullptr;
 }
+ParamKind MethodParamKind(const Method* m, int32_t i) {
+    const Type* t = MethodParamType(m, i);
+    if (!t || !t->byRef) return ParamKind::Value;
+    return (i < 64 && (m->outParams >> i) & 1) ? ParamKind::Out : ParamKind::Ref;
+}
 const Type* MethodReturnType(const Method* m) { return m ? &m->ret : nullptr; }
 uint32_t MethodFlags(const Method* m) { return m ? m->flags : 0; }
 const Class* MethodClass(const Method* m) { return m ? m->owner : nullptr; }

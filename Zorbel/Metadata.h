@@ -72,6 +72,7 @@ struct Method {
     const Class* owner;
     Type ret;
     std::vector<Type> params;
+    uint64_t outParams = 0;   // bit i: by-reference parameter i is "out" (C++ references cannot say so)
     uint16_t flags;
     Invoker invoke;
     AttrList attrs;

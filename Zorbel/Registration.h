@@ -7,6 +7,8 @@
 //   ZORBEL_CLASS_END()
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -355,6 +357,12 @@ struct ClassBuilder {
         if constexpr (!Tr::kStatic) own = &ClassOf<typename Tr::Owner>() == c;
         if (own) methodSlots.emplace_back(&g_methodOf<Fn>, c->methods.size() - 1);
     }
+    // Marks a by-reference parameter of the method registered last as "out"; anything else is a registration bug.
+    void OutParam(size_t index) {
+        Method& m = c->methods.back();
+        if (index >= m.params.size() || index >= 64 || !m.params[index].byRef) std::abort();
+        m.outParams |= uint64_t{1} << index;
+    }
     template <class... A>
     static std::vector<Type> ParamTypes(std::tuple<A...>*) { return {TypeOf<A>()...}; }
 
@@ -447,6 +455,7 @@ struct ClassBuilder {
 // One overload of several: SIG is the member pointer type, e.g. void (Self::*)(int32_t).
 #define ZORBEL_METHOD_SIG(M, SIG, FLAGS) b.template AddMethod<static_cast<SIG>(&Self::M)>(#M, FLAGS);
 #define ZORBEL_METHOD_SIG_NAMED(M, NAME, SIG, FLAGS) b.template AddMethod<static_cast<SIG>(&Self::M)>(NAME, FLAGS);
+#define ZORBEL_OUT_PARAM(INDEX) b.OutParam(INDEX);
 #define ZORBEL_IMPLEMENTS(I) b.template Implements<I>();
 #define ZORBEL_NESTED(N) b.template Nested<N>();
 #define ZORBEL_CLASS_ATTRIBUTE(A) b.template ClassAttribute<A>();

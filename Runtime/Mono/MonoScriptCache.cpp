@@ -182,9 +182,10 @@ std::string MessageProblem(const MessageIdentifier& message, ScriptingMethodPtr 
         return "";
     if (parameterClass != nullptr && parameterClass == manager.GetCommonClasses().systemObject)
         return "";
-    // The runtime does not tell out from ref parameters; both are reported as ref.
-    if (parameterType != nullptr && zorbel::IsByRef(parameterType))
-        return std::string("ref keyword is not allowed in ") + wanted->className + " parameter.\n";
+    const zorbel::ParamKind kind = zorbel::MethodParamKind(method, 0);
+    if (kind != zorbel::ParamKind::Value)
+        return std::string(kind == zorbel::ParamKind::Out ? "out" : "ref") + " keyword is not allowed in " +
+            wanted->className + " parameter.\n";
     const bool engineClass = wanted->persistentTypeID < kFirstParameterTypeID;
     if (engineClass && parameterClass != nullptr)
     {

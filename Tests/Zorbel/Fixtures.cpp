@@ -87,6 +87,7 @@ ZORBEL_CLASS_BEGIN(Calls, "Tests", "Calls", TestImage)
     ZORBEL_METHOD(Three, zorbel::kPublic)
     ZORBEL_METHOD(Throw, zorbel::kPublic)
     ZORBEL_METHOD(Out, zorbel::kPublic)
+    ZORBEL_OUT_PARAM(0)
     ZORBEL_METHOD(Pick, zorbel::kPublic)
     ZORBEL_METHOD(IsNullArg, zorbel::kPublic)
     ZORBEL_METHOD(Seventeen, zorbel::kPublic)
@@ -97,6 +98,20 @@ ZORBEL_CLASS_BEGIN(FaultyConstructor, "Tests", "FaultyConstructor", TestImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Finalizable, "Tests", "Finalizable", TestImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Counter, "Tests", "Counter", TestImage)
+    ZORBEL_FIELD(total, zorbel::kPublic)
+    ZORBEL_METHOD(Bump, zorbel::kPrivate)
+    ZORBEL_METHOD(Add, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(NamedCounter, "Tests", "NamedCounter", TestImage)
+    ZORBEL_FIELD(label, zorbel::kPublic)
+    ZORBEL_METHOD(Add, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Label, zorbel::kAssembly)
+    ZORBEL_METHOD(Describe, zorbel::kPublic)
+    ZORBEL_METHOD(Twice, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace TestManaged
@@ -122,6 +137,8 @@ void RegisterTestImage(zorbel::ImageBuilder& b) {
     b.Add<Calls>();
     b.Add<FaultyConstructor>();
     b.Add<Finalizable>();
+    b.Add<Counter>();
+    b.Add<NamedCounter>();
 }
 
 }  // namespace TestManaged

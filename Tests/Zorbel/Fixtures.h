@@ -128,6 +128,23 @@ class Finalizable : public Object {
     void Finalize() override { ++s_finalized; }
 };
 
+// Methods found and called by name: a private one on the base, an override, an object parameter, a static one.
+class Counter : public Object {
+    ZORBEL_CLASS(Counter, Object)
+    int32_t total;
+    void Bump() { total += 1; }
+    virtual void Add(int32_t n) { total += n; }
+};
+
+class NamedCounter final : public Counter {
+    ZORBEL_CLASS(NamedCounter, Counter)
+    void Add(int32_t n) override { total += 10 * n; }
+    void Label(Ref<Object> o) { label = o; }
+    Ref<String> Describe(Ref<String> prefix) { return String::FromUtf8(prefix->ToUtf8() + std::to_string(total)); }
+    static int32_t Twice(int32_t n) { return 2 * n; }
+    Ref<Object> label;
+};
+
 }  // namespace TestManaged
 
 ZORBEL_ENUM_DECL(TestManaged::Color)

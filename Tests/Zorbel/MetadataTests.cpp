@@ -203,6 +203,17 @@ TEST(ZorbelMetadata, MethodsKnowTheirSignatures)
     EXPECT_TRUE(z::IsByRef(z::MethodParamType(out, 1)));
     EXPECT_EQ(z::ElementType(z::MethodReturnType(out)), z::kElemVoid);
 
+    struct KindCase {
+        const z::Method* method;
+        int32_t index;
+        z::ParamKind kind;
+    };
+    const KindCase kinds[] = {{three, 0, z::ParamKind::Value}, {three, 1, z::ParamKind::Value},
+                              {out, 0, z::ParamKind::Out},     {out, 1, z::ParamKind::Ref},
+                              {out, 2, z::ParamKind::Value},   {nullptr, 0, z::ParamKind::Value}};
+    for (const KindCase& c : kinds)
+        EXPECT_EQ(c.kind, z::MethodParamKind(c.method, c.index)) << (c.method ? z::MethodName(c.method) : "null") << c.index;
+
     const z::Method* damage = z::MethodOf<&Component::Damage>();
     EXPECT_EQ(z::MethodFlags(damage) & z::kStatic, 0u);
     EXPECT_FALSE(z::MethodIsGeneric(damage));

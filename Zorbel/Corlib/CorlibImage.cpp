@@ -8,6 +8,7 @@
 #include "Zorbel/Corlib/Monitor.h"
 #include "Zorbel/Corlib/Threading.h"
 #include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/Corlib/Reflection.h"
 #include "Zorbel/Corlib/Type.h"
 #include "Zorbel/Runtime.h"
 
@@ -37,6 +38,7 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<ArrayBase>();
     b.Add<Managed::System::Type>();
     b.Add<RuntimeType>();
+    b.Add<Reflection::MethodInfo>();
     b.Add<Attribute>();
     b.Add<AttributeUsageAttribute>();
     b.Add<Runtime::CompilerServices::FixedBufferAttribute>();

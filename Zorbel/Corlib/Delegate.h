@@ -137,9 +137,15 @@ public:
         });
         return d;
     }
+    static bool SignatureFits(const zorbel::Method* m);
     // CreateDelegate: a registered method on a target (null for static methods), called through its invoker.
     static Ref<D> Create(Ref<Object> target, const zorbel::Method* m) {
         if (!m) zorbel::RaiseArgumentNull("method");
+        // The thunk passes arguments as the delegate's types: a method of another signature would misread them.
+        if (!SignatureFits(m))
+            zorbel::RaiseNew("System", "ArgumentException",
+                             "Cannot bind to the target method because its signature is not compatible with that of "
+                             "the delegate type.");
         Ref<D> d = zorbel::Allocate<D>();
         d->m_target = target;
         d->m_method = m;
@@ -151,6 +157,15 @@ public:
         return d;
     }
 };
+
+template <class D, class R, class... A>
+bool TypedDelegate<D, R, A...>::SignatureFits(const zorbel::Method* m) {
+    const zorbel::Type wanted[] = {zorbel::TypeOf<A>()..., zorbel::TypeOf<R>()};
+    if (m->params.size() != sizeof...(A) || m->ret.klass != wanted[sizeof...(A)].klass) return false;
+    for (size_t i = 0; i < sizeof...(A); ++i)
+        if (m->params[i].klass != wanted[i].klass || m->params[i].byRef != wanted[i].byRef) return false;
+    return true;
+}
 
 template <class... A>
 class Action final : public TypedDelegate<Action<A...>, void, A...> {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Zorbel/Corlib/Reflection.h"
 #include "Zorbel/Corlib/Type.h"
 #include "Zorbel/Internal.h"
 #include "Zorbel/Runtime.h"
@@ -71,6 +72,9 @@ ZORBEL_CLASS_BEGIN(Type, "System", "Type", zorbel::CorlibImageDef)
     ZORBEL_METHOD_SIG(GetType, Ref<Type> (*)(Ref<String>, bool), zorbel::kPublic)
     ZORBEL_METHOD_SIG(GetType, Ref<Type> (*)(Ref<String>), zorbel::kPublic)
     ZORBEL_METHOD(MakeGenericType, zorbel::kPublic)
+    ZORBEL_METHOD(get_IsPrimitive, zorbel::kPublic)
+    ZORBEL_METHOD(GetMethod, zorbel::kPublic)
+    ZORBEL_METHOD(InvokeMember, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(RuntimeType, "System", "RuntimeType", zorbel::CorlibImageDef)

@@ -190,6 +190,32 @@ TEST_F(MonoScriptCacheTest, MessageHandlersAreCheckedAgainstTheMessageParameter)
     }
 }
 
+TEST_F(MonoScriptCacheTest, ByReferenceMessageParametersAreRefusedNamingOutOrRef)
+{
+    BuiltCache listener(&ByRefListener::StaticClass());
+    struct Case
+    {
+        const char* message;
+        const char* keyword;
+    };
+    const Case cases[] = {{"OnApplicationFocus", "out"}, {"OnApplicationPause", "ref"}};
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        expected.push_back(std::string("Script error: ") + c.message + "\n" + c.keyword +
+            " keyword is not allowed in bool parameter.\nThe message will be ignored.");
+    std::vector<std::string> messages = listener.Messages();
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, expected);
+    for (const auto& entry : listener.entries)
+        EXPECT_EQ(entry.type, LogType_Error) << entry.message;
+    for (const Case& c : cases)
+    {
+        const int slot = MessageSlot(c.message);
+        ASSERT_GE(slot, 0) << c.message;
+        EXPECT_EQ(listener.cache->GetMethod(slot), nullptr) << c.message;
+    }
+}
+
 TEST_F(MonoScriptCacheTest, OneSharedCachePerClassIsFreedWithItsLastHolderAndRebuiltAfter)
 {
     int builds = 0;

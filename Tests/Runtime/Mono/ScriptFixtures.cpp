@@ -54,6 +54,12 @@ ZORBEL_CLASS_BEGIN(Listener, "Tests", "Listener", ScriptsImage)
     ZORBEL_METHOD(OnTransformParentChanged, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(ByRefListener, "Tests", "ByRefListener", ScriptsImage)
+    ZORBEL_METHOD(OnApplicationFocus, zorbel::kPublic)
+    ZORBEL_OUT_PARAM(0)
+    ZORBEL_METHOD(OnApplicationPause, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(AbstractScript, "Tests", "AbstractScript", ScriptsImage)
 ZORBEL_CLASS_END()
 

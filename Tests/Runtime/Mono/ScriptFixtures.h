@@ -61,6 +61,13 @@ class Listener final : public MonoBehaviour {
     void OnTransformParentChanged() {}
 };
 
+// Message handlers whose by-reference parameter is marked out, and one left ref.
+class ByRefListener final : public MonoBehaviour {
+    ZORBEL_CLASS(ByRefListener, MonoBehaviour)
+    void OnApplicationFocus(bool& focused) { focused = true; }
+    void OnApplicationPause(bool&) {}
+};
+
 class AbstractScript : public MonoBehaviour {
     ZORBEL_CLASS(AbstractScript, MonoBehaviour)
     virtual void Act() = 0;
