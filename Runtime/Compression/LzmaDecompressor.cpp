@@ -1,5 +1,6 @@
 #include "Runtime/Compression/LzmaDecompressor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Memory/MemoryManager.h"
@@ -14,6 +15,8 @@ struct DecompressorStreamState
     CLzmaDec decoder;
     bool initialized;
     uint64_t outputLimit;
+    // The dictionary the stream may grow to (decoder.dic holds decoder.dicBufSize bytes so far).
+    SizeT dictionaryCap;
 };
 
 namespace
@@ -32,12 +35,36 @@ void SdkFree(void*, void* address)
 
 ISzAlloc s_SdkAllocator = {&SdkAlloc, &SdkFree};
 
+// The dictionary starts at this size and doubles as output arrives, so a stream claiming a large
+// dictionary costs only what it actually produces.
+constexpr SizeT kInitialDictionarySize = 64 * 1024;
+
 void FreeDecoderTables(DecompressorStreamState& state)
 {
     // Also frees what a failed allocation left half made.
-    LzmaDec_Free(&state.decoder, &s_SdkAllocator);
+    LzmaDec_FreeProbs(&state.decoder, &s_SdkAllocator);
+    SdkFree(nullptr, state.decoder.dic);
     LzmaDec_Construct(&state.decoder);
+    state.decoder.dicBufSize = 0;
     state.initialized = false;
+    state.dictionaryCap = 0;
+}
+
+// Called when the decoder has filled the dictionary: grows it towards the cap, keeping the
+// bytes produced so far (nothing has wrapped yet, so they lie at its start). False when the
+// allocation is refused.
+bool GrowDictionary(DecompressorStreamState& state)
+{
+    CLzmaDec& decoder = state.decoder;
+    const SizeT grown = std::min<SizeT>(decoder.dicBufSize * 2, state.dictionaryCap);
+    Byte* bigger = static_cast<Byte*>(SdkAlloc(nullptr, grown));
+    if (bigger == nullptr)
+        return false;
+    std::memcpy(bigger, decoder.dic, decoder.dicPos);
+    SdkFree(nullptr, decoder.dic);
+    decoder.dic = bigger;
+    decoder.dicBufSize = grown;
+    return true;
 }
 }
 
@@ -77,8 +104,10 @@ bool LzmaDecompressor::OpenStreamState(DecompressorStreamState*& state)
         if (state == nullptr)
             return false;
         LzmaDec_Construct(&state->decoder);
+        state->decoder.dicBufSize = 0;
         state->initialized = false;
         state->outputLimit = UINT64_MAX;
+        state->dictionaryCap = 0;
         return true;
     }
     FreeDecoderTables(*state);
@@ -128,26 +157,53 @@ bool LzmaDecompressor::DecodeStreamChunk(DecompressorStreamState* state, const v
             for (int i = 1; i <= 4; ++i)
                 properties[i] = static_cast<Byte>(capped >> (8 * (i - 1)));
         }
-        if (LzmaDec_Allocate(&state->decoder, properties, static_cast<unsigned>(kLzmaPropertiesSize), &s_SdkAllocator) != SZ_OK)
+        if (LzmaDec_AllocateProbs(&state->decoder, properties, static_cast<unsigned>(kLzmaPropertiesSize), &s_SdkAllocator) != SZ_OK)
             return false;
+        state->dictionaryCap = state->decoder.prop.dicSize;
+        const SizeT initial = std::min(kInitialDictionarySize, state->dictionaryCap);
+        state->decoder.dic = static_cast<Byte*>(SdkAlloc(nullptr, initial));
+        if (state->decoder.dic == nullptr)
+            return false;
+        state->decoder.dicBufSize = initial;
         LzmaDec_Init(&state->decoder);
         state->initialized = true;
         consumed = kLzmaPropertiesSize;
     }
 
+    CLzmaDec& decoder = state->decoder;
     Byte* output = static_cast<Byte*>(destination);
     uint64_t produced = 0;
     while (produced < destinationRoom)
     {
-        SizeT outLength = static_cast<SizeT>(destinationRoom - produced);
+        // A full dictionary grows until it reaches the cap, then wraps as a ring.
+        if (decoder.dicPos == decoder.dicBufSize)
+        {
+            if (decoder.dicBufSize < state->dictionaryCap)
+            {
+                if (!GrowDictionary(*state))
+                    return false;
+            }
+            else
+                decoder.dicPos = 0;
+        }
+        const SizeT start = decoder.dicPos;
+        const uint64_t wanted = destinationRoom - produced;
+        SizeT limit = decoder.dicBufSize;
+        ELzmaFinishMode mode = LZMA_FINISH_ANY;
+        if (wanted <= decoder.dicBufSize - start)
+        {
+            limit = start + static_cast<SizeT>(wanted);
+            mode = finish ? LZMA_FINISH_END : LZMA_FINISH_ANY;
+        }
         SizeT inLength = static_cast<SizeT>(sourceRoom - consumed);
         ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-        const SRes result = LzmaDec_DecodeToBuf(&state->decoder, output + produced, &outLength, input + consumed, &inLength,
-            finish ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
-        if (result != SZ_OK)
-            return false;
+        const SRes result = LzmaDec_DecodeToDic(&decoder, limit, input + consumed, &inLength, mode, &status);
+        const SizeT outLength = decoder.dicPos - start;
+        std::memcpy(output + produced, decoder.dic + start, outLength);
         consumed += inLength;
         produced += outLength;
+        if (result != SZ_OK)
+            return false;
         if (status == LZMA_STATUS_FINISHED_WITH_MARK || status == LZMA_STATUS_NEEDS_MORE_INPUT)
             break;
         // No progress with room left on both sides cannot change on another try.

@@ -13,6 +13,8 @@ public:
     void FreeStreamState(DecompressorStreamState* state) override;
     // The dictionary is capped at the limit: the decoder never looks further back than the
     // output it has produced, so a larger one (up to 4 GiB, from the properties) is never used.
+    // Below the cap it starts small and grows with the output, so a stream that claims much and
+    // produces little costs little; a growth the allocator refuses fails the decode.
     void LimitStreamOutput(DecompressorStreamState* state, uint64_t bytes) override;
     // The first call of a stream must bring at least the 5 property bytes.
     bool DecodeStreamChunk(DecompressorStreamState* state, const void* source, uint64_t& sourceLength, void* destination,

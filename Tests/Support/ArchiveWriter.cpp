@@ -18,13 +18,13 @@ void* EncoderAlloc(void*, size_t size) { return ::operator new(size); }
 void EncoderFree(void*, void* address) { ::operator delete(address); }
 ISzAlloc s_EncoderAllocator = {&EncoderAlloc, &EncoderFree};
 
-Bytes CompressLzma(const Bytes& data)
+Bytes CompressLzma(const Bytes& data, uint32_t dictionarySize = 1u << 20)
 {
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
     // The fast coder: test data is repetitive, which makes the thorough match finder crawl.
     props.level = 1;
-    props.dictSize = 1u << 20;
+    props.dictSize = dictionarySize;
     Bytes out(5 + data.size() + data.size() / 2 + 1024);
     SizeT propsSize = 5;
     SizeT destLength = out.size() - 5;
@@ -125,6 +125,11 @@ void SetU64(Bytes& out, size_t offset, uint64_t value)
 {
     for (int i = 0; i < 8; ++i)
         out.at(offset + static_cast<size_t>(i)) = static_cast<uint8_t>(value >> (56 - 8 * i));
+}
+
+Bytes CompressLzmaWithDictionary(const Bytes& data, uint32_t dictionarySize)
+{
+    return CompressLzma(data, dictionarySize);
 }
 
 Bytes MakeCompressibleBytes(size_t count, uint32_t seed)

@@ -17,6 +17,8 @@ Bytes MakeCompressibleBytes(size_t count, uint32_t seed);
 // The block's stored bytes: kind 0 as is, 2 and 3 an LZ4 block, 1 the 5 LZMA property bytes and
 // the raw LZMA data (no end mark).
 Bytes CompressBlock(int kind, const Bytes& data);
+// Kind 1's stored bytes from an encoder with the given dictionary size (CompressBlock uses 1 MiB).
+Bytes CompressLzmaWithDictionary(const Bytes& data, uint32_t dictionarySize);
 
 struct ArchiveWriterBlock
 {

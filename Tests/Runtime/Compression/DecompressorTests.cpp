@@ -6,6 +6,7 @@
 #include "Runtime/Compression/Decompressor.h"
 #include "Runtime/Compression/Lz4Decompressor.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/ArchiveWriter.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -202,5 +203,130 @@ TEST(LzmaDecompressorTest, FirstStreamChunkShorterThanThePropertiesFailsWithoutC
     EXPECT_EQ(destinationLength, 0u);
     EXPECT_FALSE(decompressor->DecodeStreamChunk(nullptr, stored.data(), sourceLength, decoded.data(), destinationLength, false));
     decompressor->FreeStreamState(state);
+}
+
+// Pseudo-random bytes the encoder cannot shorten except by repeating earlier runs.
+Bytes MakeNoise(size_t count, uint32_t seed)
+{
+    Bytes out(count);
+    uint32_t x = seed * 2654435761u + 1;
+    for (uint8_t& b : out)
+    {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    return out;
+}
+
+// Feeds the stream in small pieces until it ends, fails or stops making progress; returns
+// whether every call succeeded and, in decoded, what came out.
+bool DecodeInPieces(IDecompressor& decompressor, DecompressorStreamState* state, const Bytes& stored, size_t room, size_t inputChunk,
+    size_t outputChunk, Bytes& decoded)
+{
+    decoded.assign(room, 0);
+    size_t in = 0;
+    size_t out = 0;
+    while (out < room)
+    {
+        const size_t available = std::min(inputChunk, stored.size() - in);
+        uint64_t sourceLength = available;
+        uint64_t destinationLength = std::min(outputChunk, room - out);
+        const bool finish = in + available == stored.size() && out + destinationLength == room;
+        if (!decompressor.DecodeStreamChunk(state, stored.data() + in, sourceLength, decoded.data() + out, destinationLength, finish))
+        {
+            decoded.resize(out);
+            return false;
+        }
+        in += sourceLength;
+        out += destinationLength;
+        if (sourceLength == 0 && destinationLength == 0)
+            break;
+    }
+    decoded.resize(out);
+    return true;
+}
+
+struct HostileStreamCase
+{
+    const char* name;
+    // Written over the properties' dictionary size.
+    uint32_t dictionary;
+    // What the stream's owner declares it will produce (the dictionary's cap).
+    uint64_t declared;
+    // Bytes after the properties replaced by noise.
+    bool damaged;
+};
+
+TEST(LzmaDecompressorTest, StreamsClaimingHugeSizesCostOnlyWhatTheyProduce)
+{
+    const HostileStreamCase cases[] = {
+        {"4 GiB dictionary, 2.4 GB declared", 0xffffffffu, 2408550303u, false},
+        {"4 GiB dictionary, no limit", 0xffffffffu, UINT64_MAX, false},
+        {"2 GiB dictionary, 2.4 GB declared, damaged data", 0x80000000u, 2408550303u, true},
+        {"4 GiB dictionary, no limit, damaged data", 0xffffffffu, UINT64_MAX, true},
+    };
+    const Bytes original = MakeCompressibleBytes(3000, 6);
+    for (const HostileStreamCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes stored = CompressBlock(1, original);
+        for (int i = 0; i < 4; ++i)
+            stored[1 + i] = static_cast<uint8_t>(c.dictionary >> (8 * i));
+        if (c.damaged)
+        {
+            const Bytes noise = MakeNoise(stored.size() - kLzmaPropertiesSize, 11);
+            std::copy(noise.begin(), noise.end(), stored.begin() + kLzmaPropertiesSize);
+        }
+        DecompressorPtr decompressor = Make(1);
+        AllocationCounter counter;
+        DecompressorStreamState* state = nullptr;
+        ASSERT_TRUE(decompressor->OpenStreamState(state));
+        decompressor->LimitStreamOutput(state, c.declared);
+        Bytes decoded;
+        const bool ok = DecodeInPieces(*decompressor, state, stored, 1u << 20, 100, 4096, decoded);
+        decompressor->FreeStreamState(state);
+        // The output ends with the data (or fails on it); memory follows the output, not the claim.
+        EXPECT_LT(counter.RequestedBytes(kMemFile), 256u * 1024u);
+        EXPECT_EQ(counter.LiveBlocks(kMemFile), 0);
+        if (!c.damaged)
+        {
+            EXPECT_TRUE(ok);
+            ASSERT_GE(decoded.size(), original.size());
+            EXPECT_TRUE(std::equal(original.begin(), original.end(), decoded.begin()));
+        }
+    }
+}
+
+TEST(LzmaDecompressorTest, StreamReachingBackFurtherThanItsFirstDictionaryDecodesExactlyInSmallPieces)
+{
+    // Three copies of 100 KB of noise: all the encoder can do is refer 100 KB back.
+    const Bytes noise = MakeNoise(100000, 5);
+    Bytes original;
+    for (int i = 0; i < 3; ++i)
+        original.insert(original.end(), noise.begin(), noise.end());
+    struct Case
+    {
+        const char* name;
+        uint32_t encoderDictionary;
+        uint64_t declared;
+    } cases[] = {
+        {"grows to the declared size", 1u << 20, 300000},
+        {"grows to the properties' size", 1u << 20, UINT64_MAX},
+        {"grows to 128 KiB, then wraps", 1u << 17, UINT64_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes stored = CompressLzmaWithDictionary(original, c.encoderDictionary);
+        ASSERT_LT(stored.size(), 150000u);
+        DecompressorPtr decompressor = Make(1);
+        DecompressorStreamState* state = nullptr;
+        ASSERT_TRUE(decompressor->OpenStreamState(state));
+        decompressor->LimitStreamOutput(state, c.declared);
+        Bytes decoded;
+        EXPECT_TRUE(DecodeInPieces(*decompressor, state, stored, original.size(), 333, 1000, decoded));
+        EXPECT_TRUE(decoded == original);
+        decompressor->FreeStreamState(state);
+    }
 }
 }

@@ -2,6 +2,7 @@
 // reason, and nothing reads outside the file's bytes (the asan preset watches).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -268,25 +269,85 @@ TEST_F(ArchiveDamagedInputTest, UndecodableBlocksFailOnlyTheReadsThatTouchThem)
 
 TEST_F(ArchiveDamagedInputTest, LzmaPropertiesClaimingAHugeDictionaryCostOnlyTheBlocksSize)
 {
-    // The stream's properties ask for a 4 GiB dictionary; the decoder never looks back further
-    // than the block it produces, so the block's size is all it gets.
+    // The stream's properties ask for a large dictionary; the decoder never looks back further
+    // than the block it produces, so the block's size is all it gets, and below that the
+    // dictionary grows only with the output actually produced.
+    struct Case
+    {
+        const char* name;
+        uint32_t dictionary;
+        // Written over the block's uncompressed size (0: left as is).
+        uint32_t declared;
+    } cases[] = {
+        {"4 GiB dictionary", 0xffffffffu, 0},
+        {"256 MiB dictionary", 0x10000000u, 0},
+        {"4 GiB dictionary, 2.4 GB block", 0xffffffffu, 2408550303u},
+        {"2 GiB dictionary, 4 GiB block", 0x80000000u, 0xffffffffu},
+    };
     ArchiveWriter writer;
     writer.AddFile("level0", MakeCompressibleBytes(6000, 3));
     writer.AddBlock(1, true, 6000);
     const ArchiveImage image = writer.Build();
-    for (uint32_t dictionary : {0xffffffffu, 0x10000000u})
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(dictionary);
+        SCOPED_TRACE(c.name);
         Bytes bytes = image.bytes;
         for (int i = 0; i < 4; ++i)
-            bytes.at(image.blockOffsets[0] + 1 + i) = static_cast<uint8_t>(dictionary >> (8 * i));
+            bytes.at(image.blockOffsets[0] + 1 + i) = static_cast<uint8_t>(c.dictionary >> (8 * i));
+        if (c.declared != 0)
+            SetU32(bytes, kBlock0, c.declared);
         ReaderRef reader;
         ASSERT_EQ(ReadHeader(*reader, WriteArchive("data.orvan3d", bytes)), 0);
         AllocationCounter counter;
-        EXPECT_EQ(ReadStream(*reader, 100, 5000), Slice(writer.stream, 100, 5000));
+        if (c.declared == 0)
+        {
+            EXPECT_EQ(ReadStream(*reader, 100, 5000), Slice(writer.stream, 100, 5000));
+        }
+        else
+        {
+            // The data ends long before the block claims: the read may fail, but what it
+            // delivers is the real bytes.
+            Bytes out(5000);
+            uint64_t read = 0;
+            if (reader->Read(100, out.size(), out.data(), &read))
+                EXPECT_EQ(out, Slice(writer.stream, 100, 5000));
+        }
         EXPECT_LT(counter.RequestedBytes(kMemFile), 200000u);
         reader->CloseFileIfIdle();
     }
+}
+
+TEST_F(ArchiveDamagedInputTest, StreamedLzmaBlockReachingBackFurtherThanTheFirstDictionaryReadsExactlyInSmallPieces)
+{
+    // 100 KB of noise three times: the encoder can only refer 100 KB back, past the size the
+    // decoder's dictionary starts at.
+    Bytes noise(100000);
+    uint32_t x = 12345;
+    for (uint8_t& b : noise)
+    {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    Bytes data;
+    for (int i = 0; i < 3; ++i)
+        data.insert(data.end(), noise.begin(), noise.end());
+    ArchiveWriter writer;
+    writer.AddFile("level0", data);
+    writer.AddBlock(1, true, static_cast<uint32_t>(data.size()));
+    const ArchiveImage image = writer.Build();
+    ASSERT_LT(image.blockStoredSizes[0], 150000u);
+    ReaderRef reader;
+    ASSERT_EQ(ReadHeader(*reader, WriteArchive("data.orvan3d", image.bytes)), 0);
+    Bytes out(data.size());
+    for (size_t at = 0; at < data.size(); at += 1000)
+    {
+        uint64_t read = 0;
+        const size_t length = std::min<size_t>(1000, data.size() - at);
+        ASSERT_TRUE(reader->Read(at, length, out.data() + at, &read)) << at;
+        ASSERT_EQ(read, length);
+    }
+    EXPECT_TRUE(out == data);
+    reader->CloseFileIfIdle();
 }
 }
 }
