@@ -9,7 +9,6 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Tests/Fuzz/FuzzEnvironment.h"
-#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -22,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     orvan::fuzz::StartEngineOnce();
     const std::string& path = orvan::fuzz::WriteScratchFile(data, size);
 
-    orvan::test::LogCapture log;
+    orvan::fuzz::QuietLog quiet;
     ArchiveStorageReader* reader = ORVAN_NEW(ArchiveStorageReader, kMemFile, kMemFile);
     if (reader->ReadHeader(FileSystemEntry(path.c_str()), true, true) == 0)
     {

@@ -6,7 +6,6 @@
 
 #include "Runtime/Core/BootConfig.h"
 #include "Tests/Fuzz/FuzzEnvironment.h"
-#include "Tests/Support/LogCapture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
 
-    orvan::test::LogCapture log;
+    orvan::fuzz::QuietLog quiet;
     BootConfigInitFromText(argv.data(), static_cast<int>(argv.size()), text.c_str());
     for (const char* key : {"gfx-enable-gfx-jobs", "wait-for-native-debugger", "job-worker-count", "player-connection-debug"})
     {

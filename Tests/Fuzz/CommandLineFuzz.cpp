@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/CommandLine.h"
 #include "Tests/Fuzz/FuzzEnvironment.h"
-#include "Tests/Support/LogCapture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
 
-    orvan::test::LogCapture log;
+    orvan::fuzz::QuietLog quiet;
     ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     for (const char* name : {"batchmode", "logFile", "stackTraceLogType", "screen-width", ""})
     {

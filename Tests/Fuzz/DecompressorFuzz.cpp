@@ -8,7 +8,6 @@
 #include "Runtime/Compression/Decompressor.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Fuzz/FuzzEnvironment.h"
-#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -51,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* source = data + 5;
     const size_t sourceSize = size - 5;
 
-    orvan::test::LogCapture log;
+    orvan::fuzz::QuietLog quiet;
     IDecompressor* decompressor = DecompressorForKind(kind, kMemTempAlloc);
     if (decompressor == nullptr)
         return 0;

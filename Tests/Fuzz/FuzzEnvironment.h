@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Tests/Support/LogCapture.h"
+
 namespace orvan::fuzz
 {
 // The main thread's allocators and the process file system over a fresh temporary folder.
@@ -13,4 +15,15 @@ void StartEngineOnce();
 void StartObjectModelOnce();
 // Replaces the scratch file's contents with the input; returns its absolute path.
 const std::string& WriteScratchFile(const uint8_t* data, size_t size);
+
+// Hostile input is expected to log errors: this capture keeps them off the console and counts
+// them as seen, so the capture's unchecked-entry report stays for tests.
+class QuietLog
+{
+public:
+    ~QuietLog() { static_cast<void>(m_Capture.Count()); }
+
+private:
+    orvan::test::LogCapture m_Capture;
+};
 }

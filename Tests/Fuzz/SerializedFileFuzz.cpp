@@ -10,14 +10,13 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/FileCacherRead.h"
 #include "Tests/Fuzz/FuzzEnvironment.h"
-#include "Tests/Support/LogCapture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     orvan::fuzz::StartObjectModelOnce();
     const std::string& path = orvan::fuzz::WriteScratchFile(data, size);
 
-    orvan::test::LogCapture log;
+    orvan::fuzz::QuietLog quiet;
     SerializedFile* file = ORVAN_NEW(SerializedFile, kMemSerialization, kMemSerialization);
     if (file->Open(path.c_str(), nullptr, FileCacherRead::kSerializedFileCacheSize, false, 0) == 0)
     {

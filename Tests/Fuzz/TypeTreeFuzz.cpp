@@ -6,7 +6,6 @@
 #include "Runtime/Serialize/Transfer/ReadTypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Tests/Fuzz/FuzzEnvironment.h"
-#include "Tests/Support/LogCapture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int version = kVersions[(data[0] & 0x7F) % (sizeof(kVersions) / sizeof(kVersions[0]))];
     const bool swap = (data[0] & 0x80) != 0;
 
-    orvan::test::LogCapture log;
+    orvan::fuzz::QuietLog quiet;
     TypeTree tree;
     const uint8_t* cursor = data + 1;
     if (ReadTypeTree(tree, cursor, data + size, version, swap))
