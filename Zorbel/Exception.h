@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 #include "Zorbel/Api.h"
 #include "Zorbel/Ref.h"
 
@@ -44,6 +45,8 @@ std::string StackTraceText(Object* exception);
 // The same form for the calling thread's current managed stack, innermost first, leaving out the innermost
 // skipMethods managed methods (empty when no managed method is on it).
 std::string CurrentStackTraceText(size_t skipMethods = 0);
+// The registered methods on the calling thread's stack, innermost first, without the innermost skipMethods.
+std::vector<const Method*> CurrentStackMethods(size_t skipMethods = 0);
 
 // Runs a callable when the scope ends (the managed "finally").
 template <class F>

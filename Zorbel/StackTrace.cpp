@@ -80,13 +80,17 @@ std::string StackTraceText(Object* exception) {
     return text;
 }
 
-std::string CurrentStackTraceText(size_t skipMethods) {
+std::vector<const Method*> CurrentStackMethods(size_t skipMethods) {
     void* frames[64];
     int n = backtrace(frames, 64);
-    std::string text;
     std::vector<const Method*> methods = SymbolizeTrace(const_cast<const void* const*>(frames), static_cast<size_t>(n));
-    for (size_t i = skipMethods; i < methods.size(); ++i) {
-        const Method* m = methods[i];
+    methods.erase(methods.begin(), methods.begin() + static_cast<std::ptrdiff_t>(std::min(skipMethods, methods.size())));
+    return methods;
+}
+
+std::string CurrentStackTraceText(size_t skipMethods) {
+    std::string text;
+    for (const Method* m : CurrentStackMethods(skipMethods)) {
         if (!text.empty()) text += "\n";
         text += "  at " + MethodDisplayName(m);
     }

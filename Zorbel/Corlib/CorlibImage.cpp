@@ -2,6 +2,7 @@
 #include "Zorbel/Corlib/AppDomain.h"
 #include "Zorbel/Corlib/Attribute.h"
 #include "Zorbel/Corlib/CommonTypes.h"
+#include "Zorbel/Corlib/Diagnostics.h"
 #include "Zorbel/Corlib/Dictionary.h"
 #include "Zorbel/Corlib/Enumerator.h"
 #include "Zorbel/Corlib/List.h"
@@ -86,6 +87,8 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<Collections::IDictionary>();
     b.Add<Collections::ArrayList>();
     b.Add<Collections::Hashtable>();
+    b.Add<Diagnostics::StackFrame>();
+    b.Add<Diagnostics::StackTrace>();
 }
 
 }  // namespace zorbel

@@ -24,6 +24,10 @@ Ref<Type> Object::GetType() { return Ref<Type>::FromObject(zorbel::TypeObjectOf(
 
 Ref<String> Type::get_Name() { return String::FromUtf8(class_ ? class_->name : ""); }
 Ref<String> Type::get_FullName() { return String::FromUtf8(zorbel::FullName(class_)); }
+// Null for a type in no namespace, as the system answers.
+Ref<String> Type::get_Namespace() {
+    return class_ && class_->ns && *class_->ns ? String::FromUtf8(class_->ns) : Ref<String>();
+}
 Ref<String> Type::ToString() { return get_FullName(); }
 bool Type::IsAssignableFrom(Ref<Type> other) {
     return other.Object() && zorbel::IsSubclassOf(other->class_, class_, true);
@@ -68,6 +72,7 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(Type, "System", "Type", zorbel::CorlibImageDef)
     ZORBEL_METHOD(get_Name, zorbel::kPublic)
     ZORBEL_METHOD(get_FullName, zorbel::kPublic)
+    ZORBEL_METHOD(get_Namespace, zorbel::kPublic)
     ZORBEL_METHOD(IsAssignableFrom, zorbel::kPublic)
     ZORBEL_METHOD_SIG(GetType, Ref<Type> (*)(Ref<String>, bool), zorbel::kPublic)
     ZORBEL_METHOD_SIG(GetType, Ref<Type> (*)(Ref<String>), zorbel::kPublic)

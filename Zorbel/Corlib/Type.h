@@ -11,6 +11,7 @@ class Type : public Object {
     ZORBEL_CLASS(Type, Object)
     Ref<String> get_Name();
     Ref<String> get_FullName();
+    Ref<String> get_Namespace();
     Ref<String> ToString() override;
     bool IsAssignableFrom(Ref<Type> other);
     // Type.GetType(name, throwOnError): TypeLoadException when asked to throw, else null for an unknown name.

@@ -1,5 +1,6 @@
 // "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
@@ -26,6 +27,11 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<DisallowMultipleComponent>();
     b.Add<DefaultExecutionOrder>();
     b.Add<AttributeHelperEngine>();
+    b.Add<LogType>();
+    b.Add<ILogHandler>();
+    b.Add<DebugLogHandler>();
+    b.Add<Logger>();
+    b.Add<Debug>();
 }
 
 }  // namespace Managed::OrvanEngine

@@ -1,5 +1,6 @@
 #include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
 
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Zorbel/InternalCall.h"
 
@@ -24,14 +25,20 @@ void UnhandledExceptionHandler::HandleUnhandledException(Ref<System::Object>, Re
         native(nullptr, nullptr, nullptr);
         return;
     }
+    PrintException(e);
     native(String::FromUtf8(zorbel::ClassName(zorbel::ObjectClass(e))).Get(), e->get_Message().Get(),
-           String::FromUtf8(zorbel::StackTraceText(e)).Get());
+           e->get_StackTrace().Get());
+}
+
+void UnhandledExceptionHandler::PrintException(Ref<System::Exception> exception) {
+    for (Ref<System::Exception> e = exception; e.Object(); e = e->get_InnerException()) Debug::LogException(e);
 }
 
 ZORBEL_CLASS_BEGIN(UnhandledExceptionHandler, "OrvanEngine", "UnhandledExceptionHandler", CoreModuleImage)
     ZORBEL_STATIC_FIELD(s_handler, zorbel::kPrivate)
     ZORBEL_METHOD(RegisterUECatcher, zorbel::kPublic)
     ZORBEL_METHOD(HandleUnhandledException, zorbel::kPrivate)
+    ZORBEL_METHOD(PrintException, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine

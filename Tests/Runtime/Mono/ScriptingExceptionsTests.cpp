@@ -71,7 +71,8 @@ TEST_F(ScriptingExceptions, ExceptionTextComesFromTheManagedStackTraceUtility)
     EXPECT_TRUE(ExtractExceptionText(exception, text));
     EXPECT_EQ(text.message, "InvalidOperationException");   // a blank message leaves the bare class name
     EXPECT_NE(text.rawStackTrace.find("  at Tests.Probe.Fail (System.String)"), std::string::npos) << text.rawStackTrace.c_str();
-    EXPECT_NE(text.stackTrace.find("at Tests.Probe.Fail (System.String)\n"), std::string::npos) << text.stackTrace.c_str();
+    // The runtime's "at " before each frame is dropped by the clean-up.
+    EXPECT_EQ(text.stackTrace.find("Tests.Probe.Fail (System.String)\n"), 0u) << text.stackTrace.c_str();
     EXPECT_EQ(text.file, "currently not available on zorbel");
     EXPECT_EQ(text.line, -1);
 }
@@ -121,11 +122,13 @@ TEST_F(ScriptingExceptions, LogStackTracesNameTheManagedFramesAndTheLocation)
     {
         int32_t mode;
         const char* expectedRaw;
+        const char* expectedProcessed;
     };
+    // The added "[file line n]" line is engine-internal: the clean-up drops it.
     const Case cases[] = {
-        {0, "  at Tests.Probe.CallNative (System.Int32)\n\n[Game.cs line 12]"},
-        {kMayIgnoreLineNumber, "  at Tests.Probe.CallNative (System.Int32)\n"},
-        {kDontExtractStacktrace, ""},
+        {0, "Tests.Probe:CallNative(Int32)\n\n[Game.cs line 12]", "Tests.Probe:CallNative(Int32)\n"},
+        {kMayIgnoreLineNumber, "Tests.Probe:CallNative(Int32)\n", "Tests.Probe:CallNative(Int32)\n"},
+        {kDontExtractStacktrace, "", ""},
     };
     for (const Case& c : cases)
     {
@@ -137,10 +140,7 @@ TEST_F(ScriptingExceptions, LogStackTracesNameTheManagedFramesAndTheLocation)
         ScriptingExceptionPtr exception = nullptr;
         InvokeManagedCall(call, &exception);
         EXPECT_EQ(gRaw, c.expectedRaw) << c.mode;
-        if (c.mode == kMayIgnoreLineNumber)
-        {
-            EXPECT_EQ(gProcessed, "at Tests.Probe.CallNative (System.Int32)\n");
-        }
+        EXPECT_EQ(gProcessed, c.expectedProcessed) << c.mode;
     }
 }
 
@@ -148,6 +148,6 @@ TEST_F(ScriptingExceptions, PostprocessingTrimsLinesAndDropsEmptyOnes)
 {
     core::string out("unchanged", kMemString);
     PostprocessStackTrace("  at A.B ()  \n\n   \nat C.D ()", out);
-    EXPECT_EQ(out, "at A.B ()\nat C.D ()\n");
+    EXPECT_EQ(out, "A.B ()\nC.D ()\n");
 }
 }
