@@ -28,6 +28,12 @@ public:
     // Inserts a script asset's ID in the sorted list unless it is there already.
     void AddScript(int32_t instanceID);
     ScriptCacheRegistry& GetScriptCaches() { return m_ScriptCaches; }
+    // The shared script caches by key (the complement of the class pointer).
+    MonoScriptCache* FindScriptCache(uint64_t key) const { return m_ScriptCaches.Find(key); }
+    // Keeps a non-null record already registered under the cache's key; returns the registered record.
+    MonoScriptCache* RegisterScriptCache(MonoScriptCache* cache) { return m_ScriptCaches.Register(cache); }
+    // Removes and releases the record unless a holder other than the registry still uses it.
+    void ReleaseScriptCache(uint64_t key) { m_ScriptCaches.Release(key); }
     CommonScriptingClasses& GetCommonClasses() { return m_CommonClasses; }
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
 

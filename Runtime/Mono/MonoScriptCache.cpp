@@ -235,10 +235,9 @@ void FreeScriptCache(MonoScriptCache* cache)
     ORVAN_DELETE(cache, kMemScriptManager);
 }
 
-ScriptCacheRegistry* Registry()
+ScriptingManager* Registry()
 {
-    MonoManager* manager = GetMonoManagerPtr();
-    return manager != nullptr ? &manager->GetScriptCaches() : nullptr;
+    return GetMonoManagerPtr();
 }
 }
 
@@ -279,9 +278,9 @@ MonoScriptCache* BuildScriptCache(ScriptingClassPtr klass, MonoScript* script, i
 
 MonoScriptCache* AcquireScriptCache(ScriptingClassPtr klass, MonoScript* script, int32_t executionOrder)
 {
-    if (ScriptCacheRegistry* registry = Registry())
+    if (ScriptingManager* registry = Registry())
     {
-        if (MonoScriptCache* cache = registry->Find(ScriptCacheKey(klass)))
+        if (MonoScriptCache* cache = registry->FindScriptCache(ScriptCacheKey(klass)))
         {
             if (executionOrder != 0)
                 cache->executionOrder = executionOrder;
@@ -293,8 +292,8 @@ MonoScriptCache* AcquireScriptCache(ScriptingClassPtr klass, MonoScript* script,
 
 void RegisterScriptCache(MonoScriptCache* cache)
 {
-    if (ScriptCacheRegistry* registry = Registry())
-        registry->Register(cache);
+    if (ScriptingManager* registry = Registry())
+        registry->RegisterScriptCache(cache);
 }
 
 void RetainScriptCache(MonoScriptCache* cache)
@@ -315,8 +314,8 @@ void ReleaseScriptCacheReference(MonoScriptCache* cache)
         FreeScriptCache(cache);
         return;
     }
-    if (ScriptCacheRegistry* registry = Registry())
-        registry->Release(cache->registryKey);
+    if (ScriptingManager* registry = Registry())
+        registry->ReleaseScriptCache(cache->registryKey);
 }
 
 void SetScriptMethodSlot(int slot, ScriptMethodChecker checker, const char* name)

@@ -15,13 +15,14 @@ MonoScriptCache* ScriptCacheRegistry::Find(uint64_t key) const
     return found != m_Caches.end() ? found->second : nullptr;
 }
 
-void ScriptCacheRegistry::Register(MonoScriptCache* cache)
+MonoScriptCache* ScriptCacheRegistry::Register(MonoScriptCache* cache)
 {
     if (cache == nullptr)
-        return;
+        return nullptr;
     MonoScriptCache*& entry = m_Caches[cache->registryKey];
     if (entry == nullptr)
         entry = cache;
+    return entry;
 }
 
 void ScriptCacheRegistry::Release(uint64_t key)

@@ -16,8 +16,8 @@ public:
     ScriptCacheRegistry& operator=(const ScriptCacheRegistry&) = delete;
 
     MonoScriptCache* Find(uint64_t key) const;
-    // Keeps an existing non-null entry.
-    void Register(MonoScriptCache* cache);
+    // Keeps an existing non-null entry; returns the entry now registered under the cache's key (null for null).
+    MonoScriptCache* Register(MonoScriptCache* cache);
     // Removes the entry and drops its reference unless another holder than the registry remains.
     void Release(uint64_t key);
     // Drops every entry's reference (records with other holders live on).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ScriptingClassProxy.h"
 #include "Runtime/Mono/ScriptingClassRegistry.h"
@@ -75,6 +76,39 @@ TEST(MonoManager, RegistersTheUnhandledExceptionCatcher)
 
 int gBuilds = 0;
 void CountingBuilder() { ++gBuilds; }
+
+MonoScriptCache* NewCache(uint64_t key, int32_t uses)
+{
+    MonoScriptCache* cache = ORVAN_NEW(MonoScriptCache, kMemScriptManager);
+    cache->registryKey = key;
+    cache->refCount.store(uses);
+    return cache;
+}
+
+TEST(MonoManager, ScriptCachesAreRegisteredOncePerKeyAndReleasedWithTheirLastOtherUser)
+{
+    ScopedMonoManager manager;
+    MonoManager& m = manager.Get();
+    EXPECT_EQ(m.FindScriptCache(7), nullptr);
+    EXPECT_EQ(m.RegisterScriptCache(nullptr), nullptr);
+
+    MonoScriptCache* shared = NewCache(7, 2);
+    MonoScriptCache* late = NewCache(7, 1);
+    EXPECT_EQ(m.RegisterScriptCache(shared), shared);
+    EXPECT_EQ(m.RegisterScriptCache(late), shared);   // the first record keeps the key
+    EXPECT_EQ(m.FindScriptCache(7), shared);
+    ReleaseScriptCacheReference(late);
+
+    // Used by another holder besides the registry: both stay.
+    m.ReleaseScriptCache(7);
+    EXPECT_EQ(m.FindScriptCache(7), shared);
+    EXPECT_EQ(shared->refCount.load(), 2);
+    // The holder lets go; the registry's own reference no longer keeps the record.
+    ReleaseScriptCacheReference(shared);
+    EXPECT_EQ(m.FindScriptCache(7), nullptr);
+    EXPECT_EQ(m.GetScriptCaches().Size(), 0u);
+    m.ReleaseScriptCache(7);   // an unknown key is ignored
+}
 
 TEST(ScriptingClassRecords, ABuilderRegisteredTwiceRunsOncePerDomainLoad)
 {
