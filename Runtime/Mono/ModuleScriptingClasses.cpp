@@ -43,7 +43,7 @@ namespace
 #define CORE_ENTRY(kind, ns, klass, method, field) {kind, ns, klass, method, offsetof(CoreScriptingClasses, field)}
 const ScriptingClassRecordEntry kCoreEntries[] = {
     CORE_ENTRY(kOptionalClassEntry, "OrvanEngine", "Behaviour", nullptr, behaviour),
-    CORE_ENTRY(kOptionalClassEntry, "OrvanEngine", "Component", nullptr, component),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "Component", nullptr, component),
     CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "MonoBehaviour", nullptr, monoBehaviour),
     CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "Object", nullptr, object),
     CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "ScriptableObject", nullptr, scriptableObject),

@@ -53,3 +53,15 @@ extern ObjectProxyFields gObjectProxyFields;
 extern ScriptingClassProxy gObjectProxy;
 extern GUIContentProxyFields gGUIContentProxyFields;
 extern ScriptingClassProxy gGUIContentProxy;
+
+// The core module's other proxies whose classes exist; nothing reads them besides keeping their classes pinned.
+extern ScriptingClassProxy gAttributeHelperEngineProxy;
+extern ScriptingClassProxy gComponentProxy;
+extern ScriptingClassProxy gBehaviourProxy;
+extern ScriptingClassProxy gDefaultExecutionOrderProxy;
+extern ScriptingClassProxy gMonoBehaviourProxy;
+extern ScriptingClassProxy gScriptableObjectProxy;
+extern ScriptingClassProxy gStackTraceUtilityProxy;
+extern ScriptingClassProxy gUnhandledExceptionHandlerProxy;
+extern ScriptingClassProxy gOrvanExceptionProxy;
+extern ScriptingClassProxy gOrvanSynchronizationContextProxy;

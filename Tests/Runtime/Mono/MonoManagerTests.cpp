@@ -56,14 +56,14 @@ TEST(MonoManager, WithoutAssembliesNothingIsFoundAndTheCatcherIsNotRegistered)
 {
     Managed::System::AppDomain::s_unhandledException = nullptr;
     std::vector<std::string> expected = {
-        "Unable to find type [OrvanEngine.CoreModule.dll]OrvanEngine.MonoBehaviour",
+        "Unable to find type [OrvanEngine.CoreModule.dll]OrvanEngine.Component",
     };
     ScopedMonoManager manager(std::vector<AssemblyEntry>{});
     EXPECT_EQ(FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "Object"), nullptr);
     EXPECT_EQ(manager.Get().GetCommonClasses().engineImage, nullptr);
     EXPECT_EQ(Managed::System::AppDomain::s_unhandledException.Object(), nullptr);
     // Every required entry of the core record is missing, at each of its two builds.
-    EXPECT_EQ(manager.AwakeMessages().size(), 2 * 14 + 1u);
+    EXPECT_EQ(manager.AwakeMessages().size(), 2 * 15 + 1u);
     EXPECT_EQ(manager.AwakeMessages().front(), expected[0]);
 }
 
@@ -249,6 +249,32 @@ TEST(ScriptingClassProxies, ResolveTheirClassPinAnArrayAndCacheFieldOffsets)
     EXPECT_EQ(gObjectProxy.GetArrayHandle().handle, -1);
     EXPECT_EQ(gObjectProxyFields.cachedPtr.offset, -1);
     EXPECT_EQ(gObjectProxyFields.cachedPtr.field, nullptr);
+}
+
+TEST(ScriptingClassProxies, TheCoreModulesClassesRegisterInModuleOrderAndResolve)
+{
+    const std::vector<std::string> expected = {"GUIContent", "AttributeHelperEngine", "Object", "Component", "Behaviour",
+        "DefaultExecutionOrder", "MonoBehaviour", "ScriptableObject", "StackTraceUtility", "UnhandledExceptionHandler",
+        "OrvanException", "OrvanSynchronizationContext"};
+    ASSERT_GE(GetScriptingClassProxyCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(GetScriptingClassProxyName(i), "::Scripting::OrvanEngine::" + expected[i] + "Proxy");
+
+    // The Object proxy sits between the first two of these.
+    const ScriptingClassProxy* proxies[] = {&gAttributeHelperEngineProxy, &gComponentProxy, &gBehaviourProxy,
+        &gDefaultExecutionOrderProxy, &gMonoBehaviourProxy, &gScriptableObjectProxy, &gStackTraceUtilityProxy,
+        &gUnhandledExceptionHandlerProxy, &gOrvanExceptionProxy, &gOrvanSynchronizationContextProxy};
+    {
+        ScopedMonoManager manager;
+        for (size_t i = 0; i < std::size(proxies); ++i)
+        {
+            ASSERT_NE(proxies[i]->GetClass(), nullptr) << expected[i + 1 + (i > 0)];
+            EXPECT_EQ(zorbel::ClassName(proxies[i]->GetClass()), expected[i + 1 + (i > 0)]);
+            EXPECT_EQ(proxies[i]->GetArrayHandle().mode, kGCHandleStrong);
+        }
+    }
+    for (const ScriptingClassProxy* proxy : proxies)
+        EXPECT_EQ(proxy->GetClass(), nullptr);
 }
 }
 
