@@ -129,6 +129,7 @@ TEST_F(StackTraceText, SystemFramesAreThoseOfTheEngineAndSystemNamespaces)
     EXPECT_TRUE(StackTraceUtility::IsSystemStacktraceType(String::FromUtf8("OrvanEngine.Debug:Log(Object)")));
     EXPECT_TRUE(StackTraceUtility::IsSystemStacktraceType(String::FromUtf8("System.String:Concat()")));
     EXPECT_FALSE(StackTraceUtility::IsSystemStacktraceType(String::FromUtf8("Game.Mover:Step()")));
+    EXPECT_FALSE(StackTraceUtility::IsSystemStacktraceType(Ref<Managed::System::Object>()));   // no line, no frame
     try
     {
         StackTraceUtility::IsSystemStacktraceType(Ref<Managed::System::Object>(zorbel::Box(int32_t{3})));
