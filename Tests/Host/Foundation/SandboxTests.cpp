@@ -1,0 +1,89 @@
+// The process's bundle and home folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "Host/Foundation/Log.h"
+#include "Host/Foundation/Sandbox.h"
+#include "Tests/Support/TempFolder.h"
+
+using namespace host::foundation;
+
+namespace
+{
+// Sets or clears an environment variable for one scope.
+class EnvironmentScope
+{
+public:
+    EnvironmentScope(const char* name, const char* value) : m_Name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_Old = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvironmentScope() { m_Old ? setenv(m_Name, m_Old->c_str(), 1) : unsetenv(m_Name); }
+
+private:
+    const char* m_Name;
+    std::optional<std::string> m_Old;
+};
+}
+
+TEST(HostSandbox, TheDefaultHomeFollowsTheDataFolderAndTheBundleIdentifier)
+{
+    struct Case
+    {
+        const char* xdg;
+        const char* home;
+        const char* identifier;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/a", "com.example.game", "/data/orvan-host/com.example.game"},
+        {nullptr, "/home/a", "com.example.game", "/home/a/.local/share/orvan-host/com.example.game"},
+        {"relative", "/home/a", "com.example.game", "/home/a/.local/share/orvan-host/com.example.game"},
+        {"", "/home/a", "id", "/home/a/.local/share/orvan-host/id"},
+        {nullptr, nullptr, "id", ""},
+        {nullptr, "relative", "id", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EnvironmentScope xdg("XDG_DATA_HOME", c.xdg);
+        EnvironmentScope home("HOME", c.home);
+        EXPECT_EQ(DefaultHomeFolder(c.identifier), std::filesystem::path(c.expected))
+            << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+    }
+}
+
+TEST(HostSandbox, AnIdentifierThatIsNotAFileNameCannotMoveTheHome)
+{
+    EnvironmentScope xdg("XDG_DATA_HOME", "/data");
+    for (const char* identifier : {"../../etc", "a/b", "..", "."})
+    {
+        LogCaptureScope capture;
+        EXPECT_EQ(DefaultHomeFolder(identifier), std::filesystem::path("/data/orvan-host/com.orvan.player"))
+            << identifier;
+        EXPECT_EQ(capture.Messages(),
+                  (std::vector<std::string>{"Bundle identifier '" + std::string(identifier) +
+                                            "' can't name a home folder; using 'com.orvan.player'"}));
+    }
+}
+
+TEST(HostSandbox, TheMainBundleAndHomeAreTheOnesSetForTheProcess)
+{
+    orvan::test::TempFolder folder;
+    folder.WriteFile("Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.puzzle</string></dict></plist>
+)");
+    EnvironmentScope xdg("XDG_DATA_HOME", "/data");
+    SetMainBundleFolder(folder.Path());
+    auto bundle = MainBundle();
+    EXPECT_EQ(bundle->BundlePath(), folder.Path());
+    EXPECT_EQ(HomeFolder(), std::filesystem::path("/data/orvan-host/com.example.puzzle"));
+
+    SetMainBundleFolder(folder / "elsewhere");
+    EXPECT_EQ(bundle->Identifier(), "com.example.puzzle") << "a bundle handed out stays as it was";
+    SetHomeFolder(folder / "home");
+    EXPECT_EQ(HomeFolder(), folder / "home");
+}
