@@ -39,7 +39,7 @@ std::shared_ptr<const Bundle> MainBundleLocked()
 }
 }
 
-void SetMainBundleFolder(std::filesystem::path folder)
+void SetMainBundleFolder(std::optional<std::filesystem::path> folder)
 {
     std::lock_guard lock(gMutex);
     gBundleFolder = std::move(folder);
@@ -52,7 +52,7 @@ std::shared_ptr<const Bundle> MainBundle()
     return MainBundleLocked();
 }
 
-void SetHomeFolder(std::filesystem::path folder)
+void SetHomeFolder(std::optional<std::filesystem::path> folder)
 {
     std::lock_guard lock(gMutex);
     gHome = std::move(folder);

@@ -5,16 +5,19 @@
 // "$HOME/.local/share". The bundle is opened, and the default home worked out, on first use.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "Host/Foundation/Bundle.h"
 
 namespace host::foundation
 {
-void SetMainBundleFolder(std::filesystem::path folder);
-// Setting another folder later leaves bundles already handed out as they were.
+// No folder: back to the default. Setting another folder later leaves bundles already handed out
+// as they were.
+void SetMainBundleFolder(std::optional<std::filesystem::path> folder);
 std::shared_ptr<const Bundle> MainBundle();
 
-void SetHomeFolder(std::filesystem::path folder);
+// No folder: back to the default.
+void SetHomeFolder(std::optional<std::filesystem::path> folder);
 // Empty when no home was set and neither XDG_DATA_HOME nor HOME names a folder.
 std::filesystem::path HomeFolder();
 // The home the host picks for a bundle identifier when none is set (empty: none can be picked).

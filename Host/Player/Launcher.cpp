@@ -150,10 +150,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         darwin::SeedEntropy(*options.seed);
     else
         darwin::UnseedEntropy();
-    if (options.bundle)
-        foundation::SetMainBundleFolder(*options.bundle);
-    if (options.home)
-        foundation::SetHomeFolder(*options.home);
+    foundation::SetMainBundleFolder(options.bundle);
+    foundation::SetHomeFolder(options.home);
     foundation::SetAssertionMode(options.assertions);
     uikit::SetDefaultApplicationEnvironment(LaunchedApplicationEnvironment());
     std::shared_ptr<framesink::PngWriter> capture;

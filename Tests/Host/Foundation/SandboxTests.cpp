@@ -86,4 +86,12 @@ TEST(HostSandbox, TheMainBundleAndHomeAreTheOnesSetForTheProcess)
     EXPECT_EQ(bundle->Identifier(), "com.example.puzzle") << "a bundle handed out stays as it was";
     SetHomeFolder(folder / "home");
     EXPECT_EQ(HomeFolder(), folder / "home");
+    SetHomeFolder(std::nullopt);
+    SetMainBundleFolder(std::nullopt);
+    LogCaptureScope capture;
+    EXPECT_EQ(HomeFolder(), std::filesystem::path("/data/orvan-host/com.orvan.player")) << "back to the defaults";
+    const std::string executableFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"No Info.plist in bundle '" + executableFolder +
+                                                           "'; using host defaults"})
+        << "the default bundle is the executable's folder";
 }
