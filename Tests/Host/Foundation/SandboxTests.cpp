@@ -1,34 +1,13 @@
 // The process's bundle and home folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
+#include "Tests/Support/EnvironmentScope.h"
 #include "Tests/Support/TempFolder.h"
 
 using namespace host::foundation;
-
-namespace
-{
-// Sets or clears an environment variable for one scope.
-class EnvironmentScope
-{
-public:
-    EnvironmentScope(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~EnvironmentScope() { m_Old ? setenv(m_Name, m_Old->c_str(), 1) : unsetenv(m_Name); }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Old;
-};
-}
+using orvan::test::EnvironmentScope;
 
 TEST(HostSandbox, TheDefaultHomeFollowsTheDataFolderAndTheBundleIdentifier)
 {
@@ -49,8 +28,7 @@ TEST(HostSandbox, TheDefaultHomeFollowsTheDataFolderAndTheBundleIdentifier)
     };
     for (const Case& c : cases)
     {
-        EnvironmentScope xdg("XDG_DATA_HOME", c.xdg);
-        EnvironmentScope home("HOME", c.home);
+        EnvironmentScope environment({{"XDG_DATA_HOME", c.xdg}, {"HOME", c.home}});
         EXPECT_EQ(DefaultHomeFolder(c.identifier), std::filesystem::path(c.expected))
             << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
     }
@@ -58,7 +36,7 @@ TEST(HostSandbox, TheDefaultHomeFollowsTheDataFolderAndTheBundleIdentifier)
 
 TEST(HostSandbox, AnIdentifierThatIsNotAFileNameCannotMoveTheHome)
 {
-    EnvironmentScope xdg("XDG_DATA_HOME", "/data");
+    EnvironmentScope environment({{"XDG_DATA_HOME", "/data"}});
     for (const char* identifier : {"../../etc", "a/b", "..", "."})
     {
         LogCaptureScope capture;
@@ -76,7 +54,7 @@ TEST(HostSandbox, TheMainBundleAndHomeAreTheOnesSetForTheProcess)
     folder.WriteFile("Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.puzzle</string></dict></plist>
 )");
-    EnvironmentScope xdg("XDG_DATA_HOME", "/data");
+    EnvironmentScope environment({{"XDG_DATA_HOME", "/data"}});
     SetMainBundleFolder(folder.Path());
     auto bundle = MainBundle();
     EXPECT_EQ(bundle->BundlePath(), folder.Path());
