@@ -1,5 +1,6 @@
 #include "Host/Input/InputRecorder.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -67,6 +68,24 @@ void WriteTouches(Writer& writer, const InputEvent& event)
     writer.EndArray();
 }
 
+// The payload is written as it came only when it is one JSON object; anything else (an injected
+// event may carry any text) would break the line, so it is written as an empty object.
+void WritePayload(Writer& writer, const std::string& payload)
+{
+    Key(writer, "payload");
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(payload.data(),
+                                                                                          payload.size());
+    if (document.HasParseError() || !document.IsObject())
+    {
+        foundation::Log("A remote-notification payload that is not a JSON object is recorded as {}");
+        writer.StartObject();
+        writer.EndObject();
+        return;
+    }
+    writer.RawValue(payload.data(), payload.size(), rapidjson::kObjectType);
+}
+
 void WriteBody(Writer& writer, const InputEvent& event)
 {
     switch (event.type)
@@ -120,9 +139,7 @@ void WriteBody(Writer& writer, const InputEvent& event)
     case EventType::LocalNotification:
         return Text(writer, "alertBody", event.text);
     case EventType::RemoteNotification:
-        Key(writer, "payload");
-        writer.RawValue(event.payload.data(), event.payload.size(), rapidjson::kObjectType);
-        return;
+        return WritePayload(writer, event.payload);
     case EventType::DismissPresented:
         return;
     case EventType::GcSignin:

@@ -125,6 +125,23 @@ TEST(HostInputRecorder, ARecordedRunReplaysAsAScript)
     EXPECT_EQ(RunSixFrames(script.events, {}, nullptr), original);
 }
 
+TEST(HostInputRecorder, AnInjectedPayloadThatIsNotAnObjectStillGivesAReadableLine)
+{
+    for (const char* payload : {"", "[1,2]", "{\"a\":", "{} {}"})
+    {
+        InputEvent event;
+        event.type = EventType::RemoteNotification;
+        event.frame = 1;
+        event.payload = payload;
+        host::foundation::LogCaptureScope capture;
+        const std::string line = FormatInputEvent(event);
+        EXPECT_EQ(line, R"({"frame":1,"type":"remote-notification","payload":{}})") << payload;
+        EXPECT_EQ(ParseInputScript(line, "line").error, "");
+        EXPECT_EQ(capture.Messages(),
+                  std::vector<std::string>{"A remote-notification payload that is not a JSON object is recorded as {}"});
+    }
+}
+
 TEST(HostInputRecorder, AFileThatCantBeMadeOrWrittenIsReported)
 {
     std::string error;
