@@ -18,6 +18,18 @@ RunLoop& RunLoop::Main()
     return loop;
 }
 
+void RunLoop::SetPacing(Pacing pacing)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Pacing = pacing;
+}
+
+Pacing RunLoop::GetPacing() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Pacing;
+}
+
 bool RunLoop::ModeServes(const std::string& itemMode, const std::string& runMode)
 {
     const std::string& mode = runMode == kCommonRunLoopModes ? kDefaultRunLoopMode : runMode;
@@ -197,6 +209,21 @@ bool RunLoop::WaitUntil(double uptime)
     }
 }
 
+double RunLoop::WaitRealSeconds(double seconds)
+{
+    using Seconds = std::chrono::duration<double>;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(seconds));
+    std::unique_lock lock(m_Mutex);
+    while (!m_StopRequested && m_MainQueue.empty() && std::chrono::steady_clock::now() < deadline)
+        m_Wake.wait_until(lock, deadline);
+    if (m_StopRequested)
+        return -1.0;
+    if (m_MainQueue.empty())
+        return seconds;
+    return std::min(seconds, Seconds(std::chrono::steady_clock::now() - start).count());
+}
+
 void RunLoop::RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence)
 {
     for (;;)
@@ -259,7 +286,18 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     if (target > m_Clock.Uptime())
     {
         if (m_Clock.Mode() == darwin::ClockMode::Virtual && target != kNeverDue)
+        {
+            if (GetPacing() == Pacing::Realtime)
+            {
+                // A block arriving early ends the wait; the clock moves only as far as real time did.
+                const double now = m_Clock.Uptime();
+                const double waited = WaitRealSeconds(target - now);
+                if (waited < 0.0)
+                    return false;
+                target = std::min(target, now + waited);
+            }
             m_Clock.AdvanceTo(target);
+        }
         else if (!WaitUntil(target))
             return false;
     }

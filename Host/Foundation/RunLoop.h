@@ -39,6 +39,15 @@ public:
     virtual void Fire(double now) = 0;
 };
 
+// How a virtual clock's jumps pass: back to back (fixed), or waited out in real time (realtime),
+// so a person watching sees frames at the screen's pace while game time stays exact. A real clock
+// always waits.
+enum class Pacing
+{
+    Fixed,
+    Realtime,
+};
+
 class RunLoop
 {
 public:
@@ -54,6 +63,8 @@ public:
     static RunLoop& Main();
 
     darwin::Clock& GetClock() const { return m_Clock; }
+    void SetPacing(Pacing pacing);
+    Pacing GetPacing() const;
 
     // A timer due `interval` seconds from now; repeating timers stay until invalidated.
     TimerId AddTimer(double interval, bool repeats, Callback callback, const std::string& mode = kDefaultRunLoopMode);
@@ -120,6 +131,9 @@ private:
     void RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence);
     void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode);
     bool WaitUntil(double uptime);
+    // Waits up to `seconds` of real time, less when a main-queue block arrives; the seconds waited,
+    // or a negative value when stopped.
+    double WaitRealSeconds(double seconds);
 
     darwin::Clock& m_Clock;
     mutable std::mutex m_Mutex;
@@ -132,6 +146,7 @@ private:
     std::vector<SourceEntry> m_FrameSources;
     std::vector<std::pair<const void*, Callback>> m_EndOfTurn;
     bool m_FramesSuspended = false;
+    Pacing m_Pacing = Pacing::Fixed;
     bool m_StopRequested = false;
     uint64_t m_TurnCount = 0;
     uint64_t m_FrameTicks = 0;

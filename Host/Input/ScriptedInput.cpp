@@ -28,6 +28,11 @@ void ScriptedInput::SetHandler(EventType type, Handler handler)
     m_Handlers[type] = std::move(handler);
 }
 
+void ScriptedInput::SetObserver(Handler observer)
+{
+    m_Observer = std::move(observer);
+}
+
 void ScriptedInput::Add(InputEvent event)
 {
     Pending pending{m_NextOrder++, std::move(event)};
@@ -79,8 +84,16 @@ void ScriptedInput::Fire(double now)
         m_ByTime.erase(m_ByTime.begin());
     }
     std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
-    for (const Pending& pending : due)
+    for (Pending& pending : due)
     {
+        if (m_Observer)
+        {
+            // Time-due events arrive at their time; the rest before the coming tick.
+            InputEvent arrived = pending.event;
+            if (!arrived.time)
+                arrived.frame = frames + 1;
+            m_Observer(arrived);
+        }
         auto handler = m_Handlers.find(pending.event.type);
         if (handler != m_Handlers.end() && handler->second)
         {

@@ -24,6 +24,9 @@ public:
 
     // Who receives events of a type; events without a receiver are dropped with a log line.
     void SetHandler(EventType type, Handler handler);
+    // Sees every event as it arrives, received or not (the recorder). Frame-due and immediate
+    // events come stamped with the tick they arrived before; time-due ones keep their time.
+    void SetObserver(Handler observer);
 
     // Adds an event; one with neither frame nor time is due at once.
     void Add(InputEvent event);
@@ -49,6 +52,7 @@ private:
     std::multimap<uint64_t, Pending> m_ByFrame;
     std::multimap<double, Pending> m_ByTime;
     std::map<EventType, Handler> m_Handlers;
+    Handler m_Observer;
     std::set<EventType> m_ReportedUnhandled;
 };
 

@@ -9,6 +9,7 @@
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/Foundation/Log.h"
 #include "Host/OpenGLES/Egl.h"
+#include "Host/OpenGLES/ExtensionFilter.h"
 
 namespace host::gles
 {
@@ -101,7 +102,12 @@ void Context::ReadDriverFacts()
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     std::istringstream words(extensions ? extensions : "");
     for (std::string word; words >> word;)
-        m_Extensions.insert(word);
+    {
+        if (!ExtensionAllowed(word) || !m_Extensions.insert(word).second)
+            continue;
+        m_ExtensionString += (m_ExtensionList.empty() ? "" : " ") + word;
+        m_ExtensionList.push_back(word);
+    }
 }
 
 bool Context::RenderbufferStorageFromLayer(const std::shared_ptr<quartzcore::GlesLayer>& layer)
@@ -140,19 +146,19 @@ bool Context::PresentRenderbuffer()
         return false;
     }
     const auto renderbuffer = uint32_t(GetInteger(GL_RENDERBUFFER_BINDING));
-    bool linked = false;
+    std::shared_ptr<quartzcore::GlesLayer> layer;
     {
         std::lock_guard lock(m_Sharegroup->m_Mutex);
-        auto it = m_Sharegroup->m_Layers.find(renderbuffer);
-        linked = it != m_Sharegroup->m_Layers.end() && !it->second.expired();
+        if (auto it = m_Sharegroup->m_Layers.find(renderbuffer); it != m_Sharegroup->m_Layers.end())
+            layer = it->second.lock();
     }
-    if (!linked)
+    if (!layer)
     {
         foundation::Log("Presenting renderbuffer %u, which has no storage from a layer", renderbuffer);
         return false;
     }
     framesink::FrameSink& sink = framesink::HostFrameSink();
-    const int screen = 0;
+    const int screen = layer->DisplayIndex();
     const uint64_t tick = sink.CountPresent(screen);
     if (!sink.WantsFrame(screen, tick))
         return true;

@@ -56,6 +56,9 @@ public:
     // context has been current.
     int GlVersion() const { return m_GlVersion; }
     bool HasExtension(const std::string& name) const { return m_Extensions.contains(name); }
+    // The reported extensions in the driver's order, and as the one space-separated string.
+    const std::vector<std::string>& ExtensionList() const { return m_ExtensionList; }
+    const std::string& ExtensionString() const { return m_ExtensionString; }
 
     // Gives the bound renderbuffer RGBA8 storage of the layer's drawable size and links the two;
     // a null layer unlinks it. Needs this context current and a renderbuffer bound.
@@ -74,6 +77,8 @@ private:
     bool m_OwnsContext;
     int m_GlVersion = 0;
     std::unordered_set<std::string> m_Extensions;
+    std::vector<std::string> m_ExtensionList;
+    std::string m_ExtensionString;
     uint32_t m_ReadFramebuffer = 0;    // host-owned, for read-back only
 };
 }

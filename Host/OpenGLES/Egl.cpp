@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "Host/Foundation/Log.h"
 
@@ -19,9 +20,12 @@ bool gEnvironmentSet = false;
 std::atomic<bool> gStarted{false};
 EGLDisplay gDisplay = EGL_NO_DISPLAY;
 
+std::string gTestingVersion;    // empty: the version of the GPU offer
+
 void SetMesaEnvironment(HostGpu gpu)
 {
-    setenv("MESA_GLES_VERSION_OVERRIDE", gpu == HostGpu::Gles2 ? "2.0" : "3.0", 1);
+    const char* version = gpu == HostGpu::Gles2 ? "2.0" : "3.0";
+    setenv("MESA_GLES_VERSION_OVERRIDE", gTestingVersion.empty() ? version : gTestingVersion.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 }
 
@@ -74,6 +78,18 @@ bool ConfigureHostGpu(HostGpu gpu)
         SetMesaEnvironment(gpu);
         gEnvironmentSet = true;
     }
+    return true;
+}
+
+bool OverrideDriverVersionForTesting(const char* version)
+{
+    std::lock_guard lock(gMutex);
+    const std::string wanted = version ? version : "";
+    if (gStarted)
+        return wanted == gTestingVersion;
+    gTestingVersion = wanted;
+    SetMesaEnvironment(gGpu);
+    gEnvironmentSet = true;
     return true;
 }
 

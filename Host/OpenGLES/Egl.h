@@ -19,6 +19,10 @@ enum class HostGpu
 // started with another offer.
 bool ConfigureHostGpu(HostGpu gpu);
 HostGpu ConfiguredHostGpu();
+// Tells Mesa to offer this GL ES version ("3.1") instead of the one the GPU offer implies, for
+// tests of paths beyond a device's ES 3.0. Before EGL starts only: false once it has started with
+// another version. Not a player option.
+bool OverrideDriverVersionForTesting(const char* version);
 // Whether the host offers the ES API with this major version (2 or 3).
 bool HostOffersApi(int api);
 

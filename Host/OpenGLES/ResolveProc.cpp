@@ -8,6 +8,7 @@
 
 #include "Host/Foundation/Log.h"
 #include "Host/OpenGLES/Context.h"
+#include "Host/OpenGLES/ProcWrappers.h"
 
 namespace host::gles
 {
@@ -71,6 +72,8 @@ ProcAddress ResolveProc(const char* name)
     {
         if (version > context->GlVersion())
             return nullptr;
+        if (ProcAddress wrapper = WrappedProc(name))
+            return wrapper;
         if (void* library = GlesLibrary())
             if (void* symbol = dlsym(library, name))
                 return reinterpret_cast<ProcAddress>(symbol);

@@ -7,7 +7,8 @@ namespace host::gles
 {
 using ProcAddress = void (*)();
 
-// Null without a current context, or for a name the current context does not offer.
+// Null without a current context, or for a name the current context does not offer. Some names
+// resolve to host wrappers (see ProcWrappers.h).
 ProcAddress ResolveProc(const char* name);
 
 // The ES version that made `name` core (major * 10 + minor), or 0 when it is not a core name.

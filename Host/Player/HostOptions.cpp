@@ -1,6 +1,8 @@
 #include "Host/Player/HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -12,48 +14,92 @@ namespace
 {
 using Setter = std::function<std::string(HostOptions&, const std::string&)>;
 
+struct Option
+{
+    bool takesValue = true;
+    Setter set;
+};
+
 std::string BadValue(const std::string& option, const std::string& value, const std::string& expected)
 {
     return "bad value \"" + value + "\" for " + option + ": expected " + expected;
 }
 
-const std::map<std::string, Setter>& Setters()
+std::optional<uint64_t> WholeNumber(const std::string& text)
 {
-    static const std::map<std::string, Setter> setters = {
+    uint64_t number = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return number;
+}
+
+// A setter that takes one of a few words.
+template <typename T>
+Setter Choice(const char* option, std::vector<std::pair<std::string, T>> words, T HostOptions::*field)
+{
+    return [=](HostOptions& o, const std::string& v) -> std::string {
+        std::string expected;
+        for (size_t i = 0; i < words.size(); ++i)
+        {
+            if (words[i].first == v)
+            {
+                o.*field = words[i].second;
+                return {};
+            }
+            expected += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i].first;
+        }
+        return BadValue(option, v, expected);
+    };
+}
+
+Setter PathSetter(const char* option, const char* what, std::optional<std::filesystem::path> HostOptions::*field)
+{
+    return [=](HostOptions& o, const std::string& v) -> std::string {
+        if (v.empty())
+            return BadValue(option, v, what);
+        o.*field = v;
+        return {};
+    };
+}
+
+const std::map<std::string, Option>& Options()
+{
+    static const std::map<std::string, Option> options = {
         {"--host-frames",
-         [](HostOptions& o, const std::string& v) -> std::string {
+         {true, [](HostOptions& o, const std::string& v) -> std::string {
              uint64_t frames = 0;
              auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), frames);
              if (ec != std::errc() || end != v.data() + v.size() || frames == 0)
                  return BadValue("--host-frames", v, "a positive number of frames");
              o.frames = frames;
              return {};
-         }},
+         }}},
         {"--host-capture",
-         [](HostOptions& o, const std::string& v) -> std::string {
+         {true, [](HostOptions& o, const std::string& v) -> std::string {
              if (v.empty())
                  return BadValue("--host-capture", v, "a folder");
              o.captureFolder = v;
              return {};
-         }},
+         }}},
         {"--host-capture-frames",
-         [](HostOptions& o, const std::string& v) -> std::string {
+         {true, [](HostOptions& o, const std::string& v) -> std::string {
              std::string error;
              auto selection = framesink::CaptureSelection::Parse(v, &error);
              if (!selection)
                  return "bad value for --host-capture-frames: " + error;
              o.captureFrames = *selection;
              return {};
-         }},
+         }}},
         {"--host-device",
-         [](HostOptions& o, const std::string& v) -> std::string {
+         {true, [](HostOptions& o, const std::string& v) -> std::string {
              if (!uikit::FindDeviceProfile(v))
                  return BadValue("--host-device", v, "iphone8 or ci-small");
              o.device = v;
              return {};
-         }},
+         }}},
         {"--host-gpu",
-         [](HostOptions& o, const std::string& v) -> std::string {
+         {true, [](HostOptions& o, const std::string& v) -> std::string {
              static const std::map<std::string, gles::HostGpu> values = {
                  {"auto", gles::HostGpu::Auto},   {"gles3", gles::HostGpu::Gles3}, {"gles2", gles::HostGpu::Gles2},
                  {"metal", gles::HostGpu::Metal}, {"none", gles::HostGpu::None}};
@@ -62,23 +108,85 @@ const std::map<std::string, Setter>& Setters()
                  return BadValue("--host-gpu", v, "auto, gles3, gles2, metal or none");
              o.gpu = it->second;
              return {};
-         }},
+         }}},
         {"--host-clock",
-         [](HostOptions& o, const std::string& v) -> std::string {
+         {true, [](HostOptions& o, const std::string& v) -> std::string {
              if (v != "virtual" && v != "real")
                  return BadValue("--host-clock", v, "virtual or real");
              o.clock = v == "real" ? darwin::ClockMode::Real : darwin::ClockMode::Virtual;
              return {};
-         }},
+         }}},
         {"--host-input",
-         [](HostOptions& o, const std::string& v) -> std::string {
+         {true, [](HostOptions& o, const std::string& v) -> std::string {
              if (v.empty())
                  return BadValue("--host-input", v, "a file");
              o.input = v;
              return {};
-         }},
+         }}},
+        {"--host-record-input", {true, PathSetter("--host-record-input", "a file", &HostOptions::recordInput)}},
+        {"--host-seed",
+         {true,
+          [](HostOptions& o, const std::string& v) -> std::string {
+              auto seed = WholeNumber(v);
+              if (!seed)
+                  return BadValue("--host-seed", v, "a whole number from 0 to 18446744073709551615");
+              o.seed = *seed;
+              return {};
+          }}},
+        {"--host-bundle", {true, PathSetter("--host-bundle", "a folder", &HostOptions::bundle)}},
+        {"--host-home", {true, PathSetter("--host-home", "a folder", &HostOptions::home)}},
+        {"--host-pace",
+         {true, Choice<foundation::Pacing>("--host-pace",
+                                           {{"fixed", foundation::Pacing::Fixed}, {"realtime", foundation::Pacing::Realtime}},
+                                           &HostOptions::pace)}},
+        {"--host-net",
+         {true,
+          [](HostOptions& o, const std::string& v) -> std::string {
+              if (v == "offline" || v == "live")
+                  o.network = {v == "live" ? NetworkOption::Mode::Live : NetworkOption::Mode::Offline, {}};
+              else if (v.starts_with("canned:") && v.size() > 7)
+                  o.network = {NetworkOption::Mode::Canned, v.substr(7)};
+              else
+                  return BadValue("--host-net", v, "offline, canned:FILE or live");
+              return {};
+          }}},
+        {"--host-gamekit", {true, PathSetter("--host-gamekit", "a file", &HostOptions::gamekit)}},
+        {"--host-alert",
+         {true,
+          [](HostOptions& o, const std::string& v) -> std::string {
+              if (v == "auto")
+              {
+                  o.alertWait.reset();
+                  return {};
+              }
+              double seconds = -1.0;
+              const char* start = v.data() + std::min<size_t>(5, v.size());
+              auto [end, ec] = std::from_chars(start, v.data() + v.size(), seconds);
+              if (!v.starts_with("wait:") || ec != std::errc() || end != v.data() + v.size() ||
+                  !std::isfinite(seconds) || seconds < 0.0)
+                  return BadValue("--host-alert", v, "auto or wait:SECONDS");
+              o.alertWait = seconds;
+              return {};
+          }}},
+        {"--host-assert",
+         {true, Choice<foundation::AssertionMode>(
+                    "--host-assert",
+                    {{"report", foundation::AssertionMode::Report}, {"fatal", foundation::AssertionMode::Fatal}},
+                    &HostOptions::assertions)}},
+        {"--host-gl-extensions",
+         {true, Choice<gles::ExtensionSet>("--host-gl-extensions",
+                                           {{"mesa", gles::ExtensionSet::Mesa}, {"ios-like", gles::ExtensionSet::IosLike}},
+                                           &HostOptions::glExtensions)}},
+        {"--host-gl-check-thread", {false, [](HostOptions& o, const std::string&) -> std::string {
+                                        o.glCheckThread = true;
+                                        return {};
+                                    }}},
+        {"--host-window", {false, [](HostOptions&, const std::string&) -> std::string {
+                               return "--host-window is not available: this player has no window viewer (SDL is "
+                                      "not among its dependencies); use --host-capture to see the frames";
+                           }}},
     };
-    return setters;
+    return options;
 }
 }
 
@@ -95,14 +203,22 @@ ParsedCommandLine ParseHostOptions(const std::vector<std::string>& arguments)
         }
         const size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        auto setter = Setters().find(name);
-        if (setter == Setters().end())
+        auto option = Options().find(name);
+        if (option == Options().end())
         {
             result.error = "unknown option " + name;
             return result;
         }
         std::string value;
-        if (equals != std::string::npos)
+        if (!option->second.takesValue)
+        {
+            if (equals != std::string::npos)
+            {
+                result.error = "option " + name + " takes no value";
+                return result;
+            }
+        }
+        else if (equals != std::string::npos)
             value = argument.substr(equals + 1);
         else if (i + 1 < arguments.size())
             value = arguments[++i];
@@ -111,7 +227,7 @@ ParsedCommandLine ParseHostOptions(const std::vector<std::string>& arguments)
             result.error = "option " + name + " needs a value";
             return result;
         }
-        result.error = setter->second(result.options, value);
+        result.error = option->second.set(result.options, value);
         if (!result.error.empty())
             return result;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The launcher's own "--host-" options, taken out of the command line before the app sees it.
-// Both "--host-frames 3" and "--host-frames=3" are accepted.
+// Both "--host-frames 3" and "--host-frames=3" are accepted; switches ("--host-gl-check-thread")
+// take no value.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,11 +9,29 @@
 #include <vector>
 
 #include "Host/Darwin/Clock.h"
+#include "Host/Foundation/Assertions.h"
+#include "Host/Foundation/RunLoop.h"
 #include "Host/FrameSink/CaptureSelection.h"
 #include "Host/OpenGLES/Egl.h"
+#include "Host/OpenGLES/ExtensionFilter.h"
 
 namespace host::player
 {
+// What the platform's network does: fail every request as when offline, answer from a file of
+// canned responses, or reach the network.
+struct NetworkOption
+{
+    enum class Mode
+    {
+        Offline,
+        Canned,
+        Live,
+    };
+    Mode mode = Mode::Offline;
+    std::filesystem::path cannedFile;
+    bool operator==(const NetworkOption&) const = default;
+};
+
 struct HostOptions
 {
     std::optional<uint64_t> frames;
@@ -22,6 +41,17 @@ struct HostOptions
     gles::HostGpu gpu = gles::HostGpu::Auto;
     darwin::ClockMode clock = darwin::ClockMode::Virtual;
     std::optional<std::filesystem::path> input;    // a scripted-input file
+    std::optional<std::filesystem::path> recordInput;
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> bundle;
+    std::optional<std::filesystem::path> home;
+    foundation::Pacing pace = foundation::Pacing::Fixed;
+    NetworkOption network;
+    std::optional<std::filesystem::path> gamekit;    // absent: no Game Center
+    std::optional<double> alertWait;                 // seconds before an alert's "Ok"; absent: the next turn
+    foundation::AssertionMode assertions = foundation::AssertionMode::Report;
+    gles::ExtensionSet glExtensions = gles::ExtensionSet::Mesa;
+    bool glCheckThread = false;
 };
 
 struct ParsedCommandLine

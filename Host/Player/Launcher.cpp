@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <map>
 
+#include "Host/Darwin/Entropy.h"
+#include "Host/Foundation/Sandbox.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
+#include "Host/OpenGLES/ProcWrappers.h"
+#include "Host/Input/InputRecorder.h"
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
 
@@ -36,6 +40,50 @@ std::string PrepareCaptureFolder(const std::filesystem::path& folder)
     return {};
 }
 
+// Makes the home folder when missing; the reason when it can't be used.
+std::string PrepareHomeFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error))
+        return "can't use home folder " + folder.string() + ": not a folder";
+    if (error)
+        return "can't use home folder " + folder.string() + ": " + error.message();
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "can't use home folder " + folder.string() + ": not writable";
+    return {};
+}
+
+std::string CheckReadableFile(const std::filesystem::path& file, const char* what)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || access(file.c_str(), R_OK) != 0)
+        return std::string("can't read ") + what + " " + file.string();
+    return {};
+}
+
+// Every check that needs the file system, before anything starts; the first problem found.
+std::string CheckFiles(const HostOptions& options)
+{
+    if (options.captureFolder)
+        if (std::string error = PrepareCaptureFolder(*options.captureFolder); !error.empty())
+            return error;
+    std::error_code ignored;
+    if (options.bundle && !std::filesystem::is_directory(*options.bundle, ignored))
+        return "can't use bundle folder " + options.bundle->string() + ": not a folder";
+    if (options.network.mode == NetworkOption::Mode::Canned)
+        if (std::string error = CheckReadableFile(options.network.cannedFile, "canned network responses");
+            !error.empty())
+            return error;
+    if (options.gamekit)
+        if (std::string error = CheckReadableFile(*options.gamekit, "Game Center file"); !error.empty())
+            return error;
+    if (options.home)
+        if (std::string error = PrepareHomeFolder(*options.home); !error.empty())
+            return error;
+    return {};
+}
+
 std::optional<uikit::LifecycleEvent> LifecycleEventNamed(const std::string& name)
 {
     static const std::map<std::string, uikit::LifecycleEvent> events = {
@@ -50,10 +98,13 @@ std::optional<uikit::LifecycleEvent> LifecycleEventNamed(const std::string& name
     return it == events.end() ? std::nullopt : std::optional(it->second);
 }
 
-// Queues the script's events on the main run loop; lifecycle events go to the application.
-void StartScriptedInput(std::vector<input::InputEvent> events)
+// Queues the script's events on the main run loop; lifecycle events go to the application, and
+// every arriving event to the recorder when there is one.
+void StartInput(std::vector<input::InputEvent> events, input::InputRecorder* recorder)
 {
     input::ScriptedInput& feed = input::HostInput();
+    if (recorder)
+        feed.SetObserver([recorder](const input::InputEvent& event) { recorder->Record(event); });
     feed.SetHandler(input::EventType::App, [](const input::InputEvent& event) {
         auto lifecycle = LifecycleEventNamed(event.text);
         if (uikit::Application* app = uikit::Application::Shared(); app && lifecycle)
@@ -70,9 +121,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     if (!parsed.error.empty())
         return Refuse(parsed.error);
     const HostOptions& options = parsed.options;
-    if (options.captureFolder)
-        if (std::string error = PrepareCaptureFolder(*options.captureFolder); !error.empty())
-            return Refuse(error);
+    if (std::string error = CheckFiles(options); !error.empty())
+        return Refuse(error);
     input::InputScript script;
     if (options.input)
     {
@@ -80,10 +130,30 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         if (!script.error.empty())
             return Refuse(script.error);
     }
+    // Opened last: it makes the file, which a refused run should not leave behind.
+    std::unique_ptr<input::InputRecorder> recorder;
+    if (options.recordInput)
+    {
+        std::string error;
+        recorder = input::InputRecorder::Open(*options.recordInput, &error);
+        if (!recorder)
+            return Refuse(error);
+    }
 
     gOptions = options;
     gles::ConfigureHostGpu(options.gpu);
+    gles::ConfigureExtensionSet(options.glExtensions);
+    gles::ConfigureThreadCheck(options.glCheckThread);
     darwin::HostClock().Reset(options.clock);
+    foundation::RunLoop::Main().SetPacing(options.pace);
+    if (options.seed)
+        darwin::SeedEntropy(*options.seed);
+    else
+        darwin::UnseedEntropy();
+    foundation::SetMainBundleFolder(options.bundle);
+    foundation::SetHomeFolder(options.home);
+    foundation::SetAssertionMode(options.assertions);
+    uikit::SetDefaultApplicationEnvironment(LaunchedApplicationEnvironment());
     std::shared_ptr<framesink::PngWriter> capture;
     if (options.captureFolder)
     {
@@ -91,8 +161,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         framesink::HostFrameSink().AddConsumer(capture);
     }
 
-    if (options.input)
-        StartScriptedInput(std::move(script.events));
+    if (options.input || recorder)
+        StartInput(std::move(script.events), recorder.get());
 
     std::vector<char*> arguments;
     for (std::string& argument : parsed.remaining)
@@ -100,6 +170,13 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     arguments.push_back(nullptr);
     int status = entry(int(arguments.size() - 1), arguments.data());
 
+    if (recorder)
+    {
+        input::HostInput().SetObserver(nullptr);
+        if (recorder->Failed() && status == 0)
+            status = 1;
+        recorder.reset();
+    }
     framesink::HostFrameSink().Finish();
     if (capture)
     {

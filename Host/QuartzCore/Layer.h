@@ -24,10 +24,14 @@ public:
     void SetContentsScale(double scale) { m_ContentsScale = scale; }
     bool IsOpaque() const { return m_Opaque; }
     void SetOpaque(bool opaque) { m_Opaque = opaque; }
+    // The display the layer is shown on (0: the main screen); its presented frames go there.
+    int DisplayIndex() const { return m_DisplayIndex; }
+    void SetDisplayIndex(int index) { m_DisplayIndex = index; }
 
 private:
     Rect m_Bounds;
     double m_ContentsScale = 1.0;
     bool m_Opaque = false;
+    int m_DisplayIndex = 0;
 };
 }

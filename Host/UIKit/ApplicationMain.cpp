@@ -13,6 +13,13 @@ namespace host::uikit
 {
 namespace
 {
+std::mutex gDefaultEnvironmentMutex;
+ApplicationEnvironment& DefaultEnvironmentLocked()
+{
+    static ApplicationEnvironment environment;
+    return environment;
+}
+
 // Set from the signal handler; the run loop checks it after every turn.
 std::atomic<bool> gTerminateSignal{false};
 
@@ -107,5 +114,22 @@ int ApplicationMain(int /*argc*/, char** /*argv*/, const char* delegateClassName
     }
     application.FinishTermination();
     return 0;
+}
+
+int ApplicationMain(int argc, char** argv, const char* delegateClassName)
+{
+    return ApplicationMain(argc, argv, delegateClassName, DefaultApplicationEnvironment());
+}
+
+void SetDefaultApplicationEnvironment(ApplicationEnvironment environment)
+{
+    std::lock_guard lock(gDefaultEnvironmentMutex);
+    DefaultEnvironmentLocked() = std::move(environment);
+}
+
+ApplicationEnvironment DefaultApplicationEnvironment()
+{
+    std::lock_guard lock(gDefaultEnvironmentMutex);
+    return DefaultEnvironmentLocked();
 }
 }

@@ -23,6 +23,12 @@ struct ApplicationEnvironment
 };
 
 // 0 after a clean termination; 1 when the delegate class is missing or is not a delegate.
-int ApplicationMain(int argc, char** argv, const char* delegateClassName,
-                    const ApplicationEnvironment& environment = {});
+int ApplicationMain(int argc, char** argv, const char* delegateClassName, const ApplicationEnvironment& environment);
+// The same in the process's default environment.
+int ApplicationMain(int argc, char** argv, const char* delegateClassName);
+
+// The environment ApplicationMain runs in when the caller gives none (the launcher sets it from
+// its options; until then a default-made one).
+void SetDefaultApplicationEnvironment(ApplicationEnvironment environment);
+ApplicationEnvironment DefaultApplicationEnvironment();
 }

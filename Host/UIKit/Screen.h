@@ -22,11 +22,15 @@ public:
     int MaximumFramesPerSecond() const { return m_MaximumFramesPerSecond; }
     // The screen's size in pixels (the mode size).
     Size PixelSize() const { return {m_Points.width * m_Scale, m_Points.height * m_Scale}; }
+    // Which display this is: 0 for the main screen, then external screens.
+    int DisplayIndex() const { return m_DisplayIndex; }
+    void SetDisplayIndex(int index) { m_DisplayIndex = index; }
 
 private:
     Size m_Points;
     double m_Scale;
     double m_NativeScale;
     int m_MaximumFramesPerSecond;
+    int m_DisplayIndex = 0;
 };
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Host/UIKit/Window.h"
+
 namespace host::uikit
 {
 View::View(const Rect& frame) : m_Bounds({{0, 0}, frame.size}), m_Center(frame.Center())
@@ -36,6 +38,15 @@ void View::SyncLayer()
         return;
     m_Layer->SetBounds(m_Bounds);
     m_Layer->SetContentsScale(m_ContentScaleFactor);
+    Window* window = GetWindow();
+    m_Layer->SetDisplayIndex(window && window->GetScreen() ? window->GetScreen()->DisplayIndex() : 0);
+}
+
+void View::SyncDisplayOfTree()
+{
+    SyncLayer();
+    for (const auto& subview : m_Subviews)
+        subview->SyncDisplayOfTree();
 }
 
 bool View::AddSubview(const std::shared_ptr<View>& view)
@@ -52,6 +63,7 @@ bool View::AddSubview(const std::shared_ptr<View>& view)
     m_Subviews.push_back(keep);
     keep->m_Superview = this;
     keep->SetNeedsLayout();
+    keep->SyncDisplayOfTree();
     return true;
 }
 

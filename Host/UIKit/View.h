@@ -63,6 +63,8 @@ protected:
     virtual void SafeAreaInsetsDidChange() {}
     // The layer this view class is backed by.
     virtual std::shared_ptr<quartzcore::Layer> MakeLayer() const;
+    // Points the layers of this view and its subviews at the display of their window's screen.
+    void SyncDisplayOfTree();
 
 private:
     void SyncLayer();

@@ -9,6 +9,12 @@ Window::Window(const Rect& frame) : View(frame)
     SetHidden(true);
 }
 
+void Window::SetScreen(std::shared_ptr<Screen> screen)
+{
+    m_Screen = std::move(screen);
+    SyncDisplayOfTree();
+}
+
 void Window::SetRootViewController(std::shared_ptr<ViewController> controller)
 {
     if (m_RootViewController && m_RootViewController->IsViewLoaded())

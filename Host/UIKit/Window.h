@@ -20,7 +20,8 @@ public:
     explicit Window(const Rect& frame = {});
 
     Window* GetWindow() override { return this; }
-    void SetScreen(std::shared_ptr<Screen> screen) { m_Screen = std::move(screen); }
+    // Views in the window show on this screen's display from now on.
+    void SetScreen(std::shared_ptr<Screen> screen);
     const std::shared_ptr<Screen>& GetScreen() const { return m_Screen; }
 
     // Installs the controller's view as the window's content, sized to the window.

@@ -5,8 +5,8 @@
 #include "Host/Foundation/Log.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/Player/App/ShellEntry.h"
-#include "Host/Player/Launcher.h"
 #include "Host/QuartzCore/DisplayLink.h"
+#include "Host/UIKit/ApplicationMain.h"
 #include "Host/UIKit/Window.h"
 
 namespace
@@ -98,5 +98,5 @@ private:
 int OrvanMain(int argc, char** argv)
 {
     host::foundation::HostClasses().Register<SmokeDelegate, ApplicationDelegate>("SmokeDelegate");
-    return ApplicationMain(argc, argv, "SmokeDelegate", host::player::LaunchedApplicationEnvironment());
+    return ApplicationMain(argc, argv, "SmokeDelegate");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -215,4 +216,39 @@ TEST(HostRunLoopRealClock, RealModeWaitsForTheDueItem)
     while (!ran)
         loop.RunOnce();
     EXPECT_TRUE(ran);
+}
+
+TEST(HostRunLoopPacing, RealtimePacingWaitsOutTheVirtualClocksJumps)
+{
+    Clock clock(ClockMode::Virtual);
+    RunLoop loop(clock);
+    EXPECT_EQ(loop.GetPacing(), Pacing::Fixed);
+    loop.SetPacing(Pacing::Realtime);
+    const double start = clock.Uptime();
+    double firedAt = 0.0;
+    loop.AddTimer(0.03, false, [&] { firedAt = clock.Uptime(); });
+    const auto realStart = std::chrono::steady_clock::now();
+    while (firedAt == 0.0)
+        loop.RunOnce();
+    const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+    EXPECT_EQ(firedAt, start + 0.03) << "game time stays exact";
+    EXPECT_GE(realSeconds, 0.03) << "and passes no faster than real time";
+}
+
+TEST(HostRunLoopPacing, ABlockArrivingDuringAPacedWaitRunsBeforeTheDueTimer)
+{
+    Clock clock(ClockMode::Virtual);
+    RunLoop loop(clock);
+    loop.SetPacing(Pacing::Realtime);
+    const double start = clock.Uptime();
+    std::vector<std::string> journal;
+    loop.AddTimer(30.0, false, [&] { journal.push_back("timer"); });
+    std::thread poster([&] { loop.DispatchAsync([&] { journal.push_back("block"); }); });
+    EXPECT_TRUE(loop.RunOnce());
+    poster.join();
+    EXPECT_EQ(journal, (std::vector<std::string>{"block"}));
+    EXPECT_LT(clock.Uptime(), start + 30.0) << "the clock moved only as far as real time did";
+    std::thread stopper([&] { loop.Stop(); });
+    EXPECT_FALSE(loop.RunOnce()) << "a stop ends a paced wait";
+    stopper.join();
 }

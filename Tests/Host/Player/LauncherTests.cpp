@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "Host/Darwin/Entropy.h"
+#include "Host/Foundation/Log.h"
+#include "Host/Foundation/Sandbox.h"
+#include "Host/OpenGLES/ProcWrappers.h"
 #include "Host/Player/Launcher.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -71,6 +75,37 @@ TEST(HostPlayerOptions, HostOptionsAreTakenOutAndTheRestPassesThrough)
     EXPECT_EQ(parsed.options.clock, host::darwin::ClockMode::Real);
 }
 
+TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
+{
+    auto parsed = ParseHostOptions({"p", "--host-seed", "18446744073709551615", "--host-bundle=b", "--host-home", "h",
+                                    "--host-pace", "realtime", "--host-net", "canned:responses.json",
+                                    "--host-gamekit", "gc.json", "--host-alert", "wait:2.5", "--host-assert=fatal",
+                                    "--host-gl-extensions", "ios-like", "--host-gl-check-thread", "-x",
+                                    "--host-record-input", "rec.jsonl"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.remaining, (std::vector<std::string>{"p", "-x"})) << "a switch takes no value";
+    const HostOptions& o = parsed.options;
+    EXPECT_EQ(o.seed, 18446744073709551615u);
+    EXPECT_EQ(o.bundle, std::filesystem::path("b"));
+    EXPECT_EQ(o.home, std::filesystem::path("h"));
+    EXPECT_EQ(o.pace, host::foundation::Pacing::Realtime);
+    EXPECT_EQ(o.network, (NetworkOption{NetworkOption::Mode::Canned, "responses.json"}));
+    EXPECT_EQ(o.gamekit, std::filesystem::path("gc.json"));
+    EXPECT_EQ(o.alertWait, 2.5);
+    EXPECT_EQ(o.assertions, host::foundation::AssertionMode::Fatal);
+    EXPECT_EQ(o.glExtensions, host::gles::ExtensionSet::IosLike);
+    EXPECT_TRUE(o.glCheckThread);
+    EXPECT_EQ(o.recordInput, std::filesystem::path("rec.jsonl"));
+
+    const HostOptions defaults = ParseHostOptions({"p", "--host-net=live", "--host-alert", "auto"}).options;
+    EXPECT_EQ(defaults.network.mode, NetworkOption::Mode::Live);
+    EXPECT_EQ(defaults.alertWait, std::nullopt);
+    EXPECT_EQ(defaults.seed, std::nullopt);
+    EXPECT_EQ(defaults.pace, host::foundation::Pacing::Fixed);
+    EXPECT_EQ(defaults.glExtensions, host::gles::ExtensionSet::Mesa);
+    EXPECT_FALSE(defaults.glCheckThread);
+}
+
 TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
 {
     struct Case
@@ -88,6 +123,29 @@ TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
         {{"p", "--host-gpu=vulkan"}, "bad value \"vulkan\" for --host-gpu: expected auto, gles3, gles2, metal or none"},
         {{"p", "--host-clock", "fast"}, "bad value \"fast\" for --host-clock: expected virtual or real"},
         {{"p", "--host-capture="}, "bad value \"\" for --host-capture: expected a folder"},
+        {{"p", "--host-seed", "-1"},
+         "bad value \"-1\" for --host-seed: expected a whole number from 0 to 18446744073709551615"},
+        {{"p", "--host-seed", "18446744073709551616"},
+         "bad value \"18446744073709551616\" for --host-seed: expected a whole number from 0 to 18446744073709551615"},
+        {{"p", "--host-seed="}, "bad value \"\" for --host-seed: expected a whole number from 0 to 18446744073709551615"},
+        {{"p", "--host-bundle="}, "bad value \"\" for --host-bundle: expected a folder"},
+        {{"p", "--host-home="}, "bad value \"\" for --host-home: expected a folder"},
+        {{"p", "--host-pace", "slow"}, "bad value \"slow\" for --host-pace: expected fixed or realtime"},
+        {{"p", "--host-net", "canned:"}, "bad value \"canned:\" for --host-net: expected offline, canned:FILE or live"},
+        {{"p", "--host-net", "online"}, "bad value \"online\" for --host-net: expected offline, canned:FILE or live"},
+        {{"p", "--host-gamekit="}, "bad value \"\" for --host-gamekit: expected a file"},
+        {{"p", "--host-alert", "wait:"}, "bad value \"wait:\" for --host-alert: expected auto or wait:SECONDS"},
+        {{"p", "--host-alert", "wait:-1"}, "bad value \"wait:-1\" for --host-alert: expected auto or wait:SECONDS"},
+        {{"p", "--host-alert", "wait:inf"}, "bad value \"wait:inf\" for --host-alert: expected auto or wait:SECONDS"},
+        {{"p", "--host-alert", "wait:1s"}, "bad value \"wait:1s\" for --host-alert: expected auto or wait:SECONDS"},
+        {{"p", "--host-alert", "2"}, "bad value \"2\" for --host-alert: expected auto or wait:SECONDS"},
+        {{"p", "--host-assert", "ignore"}, "bad value \"ignore\" for --host-assert: expected report or fatal"},
+        {{"p", "--host-gl-extensions", "ios"}, "bad value \"ios\" for --host-gl-extensions: expected mesa or ios-like"},
+        {{"p", "--host-gl-check-thread=on"}, "option --host-gl-check-thread takes no value"},
+        {{"p", "--host-record-input="}, "bad value \"\" for --host-record-input: expected a file"},
+        {{"p", "--host-window"},
+         "--host-window is not available: this player has no window viewer (SDL is not among its dependencies); use "
+         "--host-capture to see the frames"},
         {{"p", "--host-capture-frames", "some"},
          "bad value for --host-capture-frames: expected last, all, every:K or a list of frame numbers such as "
          "1,10,100, got \"some\""},
@@ -114,6 +172,44 @@ TEST(HostPlayerLauncher, CallsTheEntryWithTheRemainingArgumentsOrRefusesWithStat
     EXPECT_EQ(errors, "orvan-player: can't use capture folder " + (folder / "file" / "frames").string() +
                           ": Not a directory\n"
                           "orvan-player: bad value \"many\" for --host-frames: expected a positive number of frames\n");
+}
+
+TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
+{
+    orvan::test::TempFolder folder;
+    ASSERT_EQ(Launch({"orvan-player", "--host-frames", "4", "--host-device", "ci-small", "--host-seed", "9",
+                      "--host-bundle", folder.Path().string(), "--host-home", (folder / "home").string(),
+                      "--host-pace", "realtime", "--host-assert", "fatal", "--host-gl-extensions", "ios-like",
+                      "--host-gl-check-thread"}),
+              7);
+    const auto environment = host::uikit::DefaultApplicationEnvironment();
+    EXPECT_EQ(environment.frameLimit, 4u);
+    EXPECT_EQ(environment.profile.name, "ci-small");
+    EXPECT_TRUE(host::darwin::EntropySeeded());
+    {
+        host::foundation::LogCaptureScope capture;
+        EXPECT_EQ(host::foundation::MainBundle()->BundlePath(), folder.Path());
+        EXPECT_EQ(capture.Messages(), std::vector<std::string>{"No Info.plist in bundle '" + folder.Path().string() +
+                                                               "'; using host defaults"});
+    }
+    EXPECT_EQ(host::foundation::HomeFolder(), folder / "home");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "home")) << "made before the app starts";
+    EXPECT_EQ(host::foundation::RunLoop::Main().GetPacing(), host::foundation::Pacing::Realtime);
+    EXPECT_EQ(host::foundation::GetAssertionMode(), host::foundation::AssertionMode::Fatal);
+    EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::IosLike);
+    EXPECT_TRUE(host::gles::ThreadCheckEnabled());
+
+    // A plain launch puts the defaults back.
+    ASSERT_EQ(Launch({"orvan-player"}), 7);
+    EXPECT_EQ(host::uikit::DefaultApplicationEnvironment().frameLimit, std::nullopt);
+    EXPECT_FALSE(host::darwin::EntropySeeded());
+    EXPECT_EQ(host::foundation::RunLoop::Main().GetPacing(), host::foundation::Pacing::Fixed);
+    EXPECT_EQ(host::foundation::GetAssertionMode(), host::foundation::AssertionMode::Report);
+    EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::Mesa);
+    EXPECT_FALSE(host::gles::ThreadCheckEnabled());
+    host::foundation::LogCaptureScope capture;
+    EXPECT_NE(host::foundation::MainBundle()->BundlePath(), folder.Path());
+    EXPECT_NE(host::foundation::HomeFolder(), folder / "home");
 }
 
 TEST(HostPlayerRun, TheSmokeAppWritesEveryCapturedFrameInItsColour)
@@ -166,6 +262,22 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
          "orvan-player: " + (folder / "script.jsonl").string() + ":2: unknown event type \"poke\"\n"},
         {{"--host-frames", "1", "--host-input", (folder / "none.jsonl").string()},
          "orvan-player: can't read input script " + (folder / "none.jsonl").string() + "\n"},
+        {{"--host-frames", "1", "--host-bundle", (folder / "file").string()},
+         "orvan-player: can't use bundle folder " + (folder / "file").string() + ": not a folder\n"},
+        {{"--host-frames", "1", "--host-home", (folder / "file" / "home").string()},
+         "orvan-player: can't use home folder " + (folder / "file" / "home").string() + ": Not a directory\n"},
+        {{"--host-frames", "1", "--host-net", "canned:" + folder.Path().string()},
+         "orvan-player: can't read canned network responses " + folder.Path().string() + "\n"},
+        {{"--host-frames", "1", "--host-gamekit", (folder / "none.json").string()},
+         "orvan-player: can't read Game Center file " + (folder / "none.json").string() + "\n"},
+        {{"--host-frames", "1", "--host-record-input", (folder / "file" / "rec.jsonl").string()},
+         "orvan-player: can't record input to " + (folder / "file" / "rec.jsonl").string() + ": Not a directory\n"},
+        {{"--host-frames", "1", "--host-record-input", (folder / "rec.jsonl").string(), "--host-input",
+          (folder / "script.jsonl").string()},
+         "orvan-player: " + (folder / "script.jsonl").string() + ":2: unknown event type \"poke\"\n"},
+        {{"--host-frames", "1", "--host-window"},
+         "orvan-player: --host-window is not available: this player has no window viewer (SDL is not among its "
+         "dependencies); use --host-capture to see the frames\n"},
     };
     for (const Case& c : cases)
     {
@@ -173,6 +285,51 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
         EXPECT_EQ(run.status, 2) << c.arguments.back();
         EXPECT_EQ(run.errors, c.error);
     }
+    EXPECT_FALSE(std::filesystem::exists(folder / "rec.jsonl")) << "a refused run records nothing";
+}
+
+TEST(HostPlayerRun, ARecordedRunWritesTheScriptThatReplaysIt)
+{
+    orvan::test::TempFolder folder;
+    std::ofstream(folder / "in.jsonl") << "# a tilt, a tap and a pause\n"
+                                          "{\"frame\":2,\"type\":\"accel\",\"x\":0.5,\"y\":-1,\"z\":0}\n"
+                                          "{\"t\":0.05,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"nx\":0.5,\"ny\":0.5}]}\n"
+                                          "{\"frame\":4,\"type\":\"app\",\"event\":\"resign-active\"}\n";
+    const std::vector<std::string> common = {"--host-frames", "6", "--host-device", "ci-small"};
+    auto run = [&](const std::string& input, const std::string& record) {
+        std::vector<std::string> arguments = common;
+        arguments.insert(arguments.end(), {"--host-input", (folder / input).string(), "--host-record-input",
+                                           (folder / record).string()});
+        return RunPlayer(arguments, folder / "errors.txt");
+    };
+    PlayerRun first = run("in.jsonl", "first.jsonl");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    PlayerRun replay = run("first.jsonl", "second.jsonl");
+    ASSERT_EQ(replay.status, 0) << replay.errors;
+
+    auto read = [&](const char* name) {
+        std::ifstream file(folder / name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read("first.jsonl"),
+              "{\"frame\":2,\"type\":\"accel\",\"x\":0.5,\"y\":-1.0,\"z\":0.0}\n"
+              "{\"t\":0.05,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"nx\":0.5,\"ny\":0.5}]}\n"
+              "{\"frame\":4,\"type\":\"app\",\"event\":\"resign-active\"}\n");
+    EXPECT_EQ(read("second.jsonl"), read("first.jsonl"));
+}
+
+TEST(HostPlayerRun, LostRecordedInputMakesTheRunFail)
+{
+    orvan::test::TempFolder folder;
+    std::ofstream(folder / "in.jsonl") << "{\"frame\":1,\"type\":\"app\",\"event\":\"memory-warning\"}\n";
+    PlayerRun run = RunPlayer({"--host-frames", "2", "--host-device", "ci-small", "--host-input",
+                               (folder / "in.jsonl").string(), "--host-record-input", "/dev/full"},
+                              folder / "errors.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("Recording input to '/dev/full' failed: No space left on device"), std::string::npos)
+        << run.errors;
 }
 
 TEST(HostPlayerRun, AScriptedTerminateEndsTheRunEarlyAndCleanly)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Host/Foundation/Log.h"
+#include "Host/QuartzCore/DisplayLink.h"
 #include "Host/UIKit/ApplicationMain.h"
 #include "Host/UIKit/Window.h"
 
@@ -164,4 +165,21 @@ TEST_F(LifecycleTest, ATerminateSignalEndsAnIdleAppCleanly)
     struct sigaction current = {};
     sigaction(SIGTERM, nullptr, &current);
     EXPECT_EQ(current.sa_handler, SIG_DFL);
+}
+
+TEST_F(LifecycleTest, WithoutAnEnvironmentTheAppRunsInTheProcessDefaultOne)
+{
+    environment.frameLimit = 2;
+    SetDefaultApplicationEnvironment(environment);
+    int ticks = 0;
+    auto link = host::quartzcore::DisplayLink::Create([&](host::quartzcore::DisplayLink&) { ++ticks; }, 60);
+    link->AddToRunLoop(loop);
+    EXPECT_EQ(ApplicationMain(0, nullptr, "JournalDelegate"), 0);
+    SetDefaultApplicationEnvironment({});
+    link->Invalidate();
+    EXPECT_EQ(ticks, 2) << "the default's frame limit ended the run";
+    std::vector<std::string> expected = kLaunch;
+    expected.insert(expected.end(), kEnd.begin(), kEnd.end());
+    EXPECT_EQ(journal, expected) << "the default's classes, run loop and notification centre were used";
+    EXPECT_EQ(DefaultApplicationEnvironment().frameLimit, std::nullopt);
 }

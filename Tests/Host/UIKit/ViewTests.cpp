@@ -103,3 +103,27 @@ TEST(HostWindow, TheRootControllerViewFillsTheWindowAndLayoutRunsTopDown)
     EXPECT_EQ(content->Superview(), nullptr);
     EXPECT_EQ(window->Subviews().size(), 1u);
 }
+
+TEST(HostWindow, LayersPresentOnTheDisplayOfTheirWindowsScreen)
+{
+    auto external = std::make_shared<Screen>(Size{1920, 1080}, 1.0, 1.0, 60);
+    external->SetDisplayIndex(2);
+    auto window = std::make_shared<Window>(Rect{{0, 0}, {1920, 1080}});
+    auto before = std::make_shared<GlesView>(Rect{{0, 0}, {10, 10}});
+    auto child = std::make_shared<GlesView>(Rect{{0, 0}, {5, 5}});
+    before->AddSubview(child);
+    child->Layer();    // made before the view is in any window
+    window->AddSubview(before);
+    EXPECT_EQ(child->Layer().DisplayIndex(), 0) << "a window without a screen shows nothing elsewhere";
+
+    window->SetScreen(external);
+    EXPECT_EQ(before->Layer().DisplayIndex(), 2);
+    EXPECT_EQ(child->Layer().DisplayIndex(), 2);
+    auto after = std::make_shared<GlesView>(Rect{{0, 0}, {10, 10}});
+    after->Layer();
+    child->AddSubview(after);
+    EXPECT_EQ(after->Layer().DisplayIndex(), 2) << "added to a window already on the screen";
+
+    window->SetScreen(std::make_shared<Screen>(Size{320, 568}, 1.0, 1.0, 60));
+    EXPECT_EQ(after->Layer().DisplayIndex(), 0);
+}

@@ -4,9 +4,9 @@
 // before EGL starts. So each test executable opens one version, once, and keeps it current on the
 // main thread for the rest of the process.
 //
-// While it is open, GL entry points resolve the way the platform layer resolves them: core names
-// only up to the context's ES version, extension names only when the context reports the
-// extension.
+// The context is the host's own (its EGL start-up and context), and while it is open GL entry
+// points resolve through the host's resolver: core names only up to the context's ES version,
+// extension names only when the context reports the extension.
 #include <string>
 
 namespace orvan::test
