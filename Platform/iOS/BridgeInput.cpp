@@ -1,11 +1,13 @@
-// Input the shell forwards: joystick axes, keys, joystick names and motion readings.
+#include "Platform/iOS/BridgeInput.h"
+
+#include "Platform/iOS/BridgeEngine.h"
 #include "Platform/iOS/BridgeShellHooks.h"
-#include "Platform/iOS/LifecycleBridge.h"
-#include "Platform/iOS/LifecycleBridgeState.h"
 #include "Runtime/Misc/GUIEventManager.h"
 
 namespace
 {
+BridgeMotionValues gMotion;
+
 void Store3(float (&target)[3], float x, float y, float z)
 {
     target[0] = x;
@@ -57,27 +59,27 @@ void BridgeJoystickNames(std::vector<core::string>& names)
 
 void BridgeSetGyroRotationRate(float x, float y, float z)
 {
-    Store3(BridgeState().motion.rotationRate, x, y, z);
+    Store3(gMotion.rotationRate, x, y, z);
 }
 
 void BridgeSetGyroRotationRateUnbiased(float x, float y, float z)
 {
-    Store3(BridgeState().motion.rotationRateUnbiased, x, y, z);
+    Store3(gMotion.rotationRateUnbiased, x, y, z);
 }
 
 void BridgeSetGravity(float x, float y, float z)
 {
-    Store3(BridgeState().motion.gravity, x, y, z);
+    Store3(gMotion.gravity, x, y, z);
 }
 
 void BridgeSetUserAcceleration(float x, float y, float z)
 {
-    Store3(BridgeState().motion.userAcceleration, x, y, z);
+    Store3(gMotion.userAcceleration, x, y, z);
 }
 
 void BridgeSetAttitude(float x, float y, float z, float w)
 {
-    float (&attitude)[4] = BridgeState().motion.attitude;
+    float (&attitude)[4] = gMotion.attitude;
     attitude[0] = x;
     attitude[1] = y;
     attitude[2] = z;
@@ -98,5 +100,10 @@ bool BridgeGyroAvailable()
 
 const BridgeMotionValues& GetBridgeMotionValues()
 {
-    return BridgeState().motion;
+    return gMotion;
+}
+
+void ResetBridgeMotionValues()
+{
+    gMotion = BridgeMotionValues();
 }

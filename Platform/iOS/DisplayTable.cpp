@@ -1,10 +1,11 @@
-// The table of connected displays as the engine sees them.
+#include "Platform/iOS/DisplayTable.h"
+
 #include <algorithm>
 #include <array>
+#include <vector>
 
+#include "Platform/iOS/BridgeEngine.h"
 #include "Platform/iOS/BridgeShellHooks.h"
-#include "Platform/iOS/LifecycleBridge.h"
-#include "Platform/iOS/LifecycleBridgeState.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "Host/Foundation/Log.h"
+#include "Platform/iOS/BridgeEngine.h"
 #include "Platform/iOS/BridgeShellHooks.h"
-#include "Platform/iOS/LifecycleBridgeState.h"
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -14,6 +14,17 @@
 
 namespace
 {
+struct LifecycleBridgeState
+{
+    void* assetCatalogHandler = nullptr;
+    bool firstSceneLoaded = false;
+    FirstSceneOperation* firstSceneOperation = nullptr;
+    bool pauseMessageSent = false;
+    bool inputPumpStarted = false;
+    BridgeLogPrinter logPrinter = nullptr;
+    void* logPrinterUserData = nullptr;
+};
+
 LifecycleBridgeState gState;
 
 [[noreturn]] void FailStartup(const char* message)
@@ -53,17 +64,13 @@ bool ForwardToBridgePrinter(int /*level*/, const char* format, va_list args)
 }
 }
 
-LifecycleBridgeState& BridgeState()
-{
-    return gState;
-}
-
 void ResetLifecycleBridgeState()
 {
     if (gState.logPrinter)
         SetConsolePrintHook(nullptr);
     gState = LifecycleBridgeState();
     ResetDisplayTable();
+    ResetBridgeMotionValues();
 }
 
 void BridgeMarkStartupTime()

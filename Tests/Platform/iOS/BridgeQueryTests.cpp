@@ -22,6 +22,8 @@ TEST_F(BridgeTest, RenderingApiListMapsTheBuildsApisAndFallsBackToES2)
         {{11, 17, 16}, 3, {3, 4}},
         {{17, 4}, 3, {2}},
         {{}, 3, {2}},
+        // No room: nothing is written, not even the fallback.
+        {{}, 0, {}},
     };
     for (const Case& c : cases)
     {

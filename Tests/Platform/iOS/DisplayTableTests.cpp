@@ -54,6 +54,10 @@ TEST_F(BridgeTest, DisconnectedDisplaysFreeTheirRecordWhichTheNextScreenReuses)
     BridgeSendDisplayHandles();
     EXPECT_EQ(engine.lastDisplayList, (std::vector<void*>{Screen(1), nullptr, Screen(3)}));
 
+    // A null screen is no display; it must not take the free record.
+    void* withNull[] = {Screen(1), nullptr, Screen(3)};
+    BridgeUpdateDisplayList(withNull, 3);
+    EXPECT_EQ(GetDisplayInfo(1), nullptr);
     void* withFour[] = {Screen(1), Screen(3), Screen(4)};
     BridgeUpdateDisplayList(withFour, 3);
     EXPECT_EQ(GetDisplayCount(), 3u);
