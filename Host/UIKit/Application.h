@@ -4,6 +4,8 @@
 // with its notification posted alongside. The display link keeps firing while inactive and stops
 // in the background.
 #include <any>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +22,20 @@ class Application;
 class Window;
 
 using LaunchOptions = std::map<std::string, std::any>;
+using Dictionary = std::map<std::string, std::any>;
+
+// The launch-option key of the local notification that launched the app.
+inline constexpr const char* kLaunchOptionsLocalNotificationKey = "UIApplicationLaunchOptionsLocalNotificationKey";
+// Open-URL option keys.
+inline constexpr const char* kOpenURLOptionsSourceApplicationKey = "UIApplicationOpenURLOptionsSourceApplicationKey";
+inline constexpr const char* kOpenURLOptionsAnnotationKey = "UIApplicationOpenURLOptionsAnnotationKey";
+
+// Why registering for remote notifications failed.
+struct RemoteNotificationError
+{
+    int64_t code = 0;
+    std::string localizedDescription;
+};
 
 inline constexpr const char* kDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
 inline constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
@@ -43,6 +59,15 @@ public:
     virtual void DidReceiveMemoryWarning(Application&) {}
     virtual void WillTerminate(Application&) {}
     virtual unsigned SupportedInterfaceOrientationsForWindow(Application&, Window*) { return kOrientationMaskAll; }
+    virtual bool OpenURL(Application&, const std::string& /*url*/, const Dictionary& /*options*/) { return false; }
+    virtual void DidReceiveLocalNotification(Application&, const std::any& /*notification*/) {}
+    virtual void DidReceiveRemoteNotification(Application&, const Dictionary& /*payload*/) {}
+    // The background-fetch variant; the completion takes the fetch result.
+    virtual void DidReceiveRemoteNotification(Application&, const Dictionary& /*payload*/,
+                                              const std::function<void(int)>& /*completion*/) {}
+    virtual void DidRegisterForRemoteNotifications(Application&, const std::vector<uint8_t>& /*deviceToken*/) {}
+    virtual void DidFailToRegisterForRemoteNotifications(Application&, const RemoteNotificationError&) {}
+    virtual void WillChangeStatusBarOrientation(Application&, InterfaceOrientation, double /*duration*/) {}
 };
 
 // Platform state numbers; NotRunning is the host's own, before launch and after termination.

@@ -1,0 +1,30 @@
+#pragma once
+// Input the shell forwards to the engine: joystick axes, keys, joystick names and motion readings.
+#include <vector>
+
+#include "Runtime/Core/CoreString.h"
+
+void BridgeSetJoystickAxis(int joystick, int axis, float value);
+void BridgeSetKeyState(int keyCode, bool down);
+int BridgeKeyCodeForName(const char* name);
+void BridgeJoystickNames(std::vector<core::string>& names);
+void BridgeSetGyroRotationRate(float x, float y, float z);
+void BridgeSetGyroRotationRateUnbiased(float x, float y, float z);
+void BridgeSetGravity(float x, float y, float z);
+void BridgeSetUserAcceleration(float x, float y, float z);
+void BridgeSetAttitude(float x, float y, float z, float w);
+void BridgeQueueAcceleration(float x, float y, float z, double timestamp);
+bool BridgeGyroAvailable();
+
+// The motion values scripts read.
+struct BridgeMotionValues
+{
+    float rotationRate[3] = {};
+    float rotationRateUnbiased[3] = {};
+    float gravity[3] = {};
+    float userAcceleration[3] = {};
+    float attitude[4] = {};
+};
+const BridgeMotionValues& GetBridgeMotionValues();
+// Forgets the motion readings.
+void ResetBridgeMotionValues();

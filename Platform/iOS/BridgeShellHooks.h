@@ -1,0 +1,30 @@
+#pragma once
+// What the lifecycle bridge asks of the application shell: the selected rendering API, motion
+// sensors, joysticks, the touch table and the display connections. The shell installs them at
+// start-up; a hook it has not installed does nothing and answers zero or false.
+#include <cstddef>
+
+struct BridgeShellHooks
+{
+    // The application bundle's folder; "." when not installed.
+    const char* (*bundlePath)() = nullptr;
+    int (*selectedRenderingAPI)() = nullptr;
+    void (*sensorsStart)() = nullptr;
+    void (*sensorsUpdateGyro)() = nullptr;
+    void (*sensorsUpdateAcceleration)() = nullptr;
+    bool (*gyroAvailable)() = nullptr;
+    int (*joystickCount)() = nullptr;
+    void (*joystickName)(int index, char* buffer, size_t size) = nullptr;
+    // Frame counter to 1, touches cleared, acceleration queue emptied.
+    void (*touchStateReset)() = nullptr;
+    // The per-frame touch step, which ends with the joystick pass.
+    void (*touchFrameStep)() = nullptr;
+    void (*accelerationStore)(float x, float y, float z, double timestamp) = nullptr;
+    // The rendering size of a screen's display connection.
+    void (*displayRenderingSize)(void* screen, int* width, int* height) = nullptr;
+    // Destroys every display's rendering surface.
+    void (*destroyDisplaySurfaces)() = nullptr;
+};
+
+const BridgeShellHooks& GetBridgeShellHooks();
+void SetBridgeShellHooks(const BridgeShellHooks& hooks);

@@ -1,0 +1,72 @@
+// The shell's entry on the engine's bridge: the start-up runs through to the engine, and without
+// an engine the launch ends with the start-up failure.
+#include "Classes/main.h"
+#include "Host/Foundation/Log.h"
+#include "Host/UIKit/ApplicationMain.h"
+#include "Runtime/Core/BootConfig.h"
+#include "Tests/Platform/iOS/BridgeTestFixture.h"
+
+namespace orvan::test
+{
+namespace
+{
+using Calls = std::vector<std::string>;
+
+class ShellOnBridge : public BridgeTest
+{
+protected:
+    host::uikit::ApplicationEnvironment Environment()
+    {
+        host::uikit::ApplicationEnvironment environment;
+        environment.runLoop = &loop;
+        environment.classes = &classes;
+        environment.notifications = &notifications;
+        loop.AddTimer(1.0, false, [] { host::uikit::Application::Shared()->Send(host::uikit::LifecycleEvent::Terminate); });
+        return environment;
+    }
+
+    int RunShell()
+    {
+        host::foundation::LogCaptureScope log;
+        testing::internal::CaptureStdout();
+        const int status = OrvanMainWithEnvironment(1, argv, Environment());
+        testing::internal::GetCapturedStdout();
+        GetBootConfig().Clear();
+        return status;
+    }
+
+    char program[13] = "orvan-player";
+    char* argv[2] = {program, nullptr};
+    host::darwin::Clock clock{host::darwin::ClockMode::Virtual};
+    host::foundation::RunLoop loop{clock};
+    host::foundation::NotificationCenter notifications;
+    host::foundation::ClassRegistry classes;
+};
+
+TEST_F(ShellOnBridge, TheEntryStartsTheEngineOnTheFirstActivationAndCleansUpAtTermination)
+{
+    EXPECT_EQ(RunShell(), 0);
+    EXPECT_EQ(engine.calls,
+              (Calls{"GetTimeSinceStartup", "InitRuntimeStatics",
+                     "StartScriptingRuntime(./Data/Managed,./Data/Managed)", "CreateAssetCatalogHandler(res:)",
+                     "AddFileSystemHandler(catalog)", "PlayerInitEngineNoGraphics(./Data,.)",
+                     "SetAllowedOrientations(1111)", "RequestOrientation(1)", "CreateGfxDevice", "MakeScreenDisplay",
+                     "PlayerInitEngineGraphics", "hook.sensorsStart", "InputInitialize", "RecreateDisplayList(0)",
+                     "LoadFirstScene", "StartFrameStats", "SetPlayerFocus(1,0)", "RemoveFileSystemHandler(catalog)",
+                     "DestroyAssetCatalogHandler(catalog)", "PlayerCleanup(1)", "hook.destroyDisplaySurfaces",
+                     "DestroyGfxDevice", "PlayerFinalCleanup"}));
+}
+
+TEST_F(ShellOnBridge, WithoutAnEngineTheLaunchEndsWithTheScriptingFailure)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            SetBridgeEngine(nullptr);
+            OrvanMainWithEnvironment(1, argv, Environment());
+        },
+        // Outside a debugger the engine's console output goes to the system log.
+        testing::ExitedWithCode(1), "   ZORBEL intialization failed\n");
+}
+}
+}
