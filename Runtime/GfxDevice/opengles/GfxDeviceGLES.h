@@ -28,7 +28,9 @@ public:
     void SetActiveContext(uintptr_t handle);
     bool HandleInvalidState();
 
-    // The platform registers its display framebuffer for the current context through this.
+    // The platform hands over its display: the surfaces are copied into the current context's
+    // manager, entered under the platform's framebuffer and become the device's back buffer.
+    void SetBackBufferFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GlesContextObject framebuffer);
     GlesFramebufferManager& GetFramebufferManager();
     GlesApi& GetApi() { return m_Api; }
     GlesDeviceState& GetDeviceState() { return m_State; }

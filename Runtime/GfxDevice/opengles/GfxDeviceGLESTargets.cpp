@@ -53,6 +53,13 @@ void GfxDeviceGLES::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurf
     GfxThreadableDevice::AdoptBackBufferSurfaces(color, depth);
 }
 
+void GfxDeviceGLES::SetBackBufferFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GlesContextObject framebuffer)
+{
+    GlesFramebufferManager& framebuffers = GetFramebufferManager();
+    framebuffers.SetBackBufferFramebuffer(color, depth, framebuffer);
+    framebuffers.ResetBackBuffer(framebuffer, m_BackBufferColor, m_BackBufferDepth);
+}
+
 size_t GfxDeviceGLES::QuerySurfaceRecordSize(bool)
 {
     return sizeof(RenderSurfaceGLES);

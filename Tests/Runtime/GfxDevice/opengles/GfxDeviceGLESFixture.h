@@ -3,6 +3,9 @@
 // fake platform context layer.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBufferPool.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -39,3 +42,21 @@ struct GfxDeviceGLESFixture : testing::Test
     GfxDeviceGLES* device = nullptr;
     std::string startUp;
 };
+
+// The calls that start with one of the prefixes, in order.
+inline std::vector<std::string> Matching(const std::vector<std::string>& calls, const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> kept;
+    for (const std::string& call : calls)
+    {
+        for (const std::string& prefix : prefixes)
+        {
+            if (call.rfind(prefix, 0) == 0)
+            {
+                kept.push_back(call);
+                break;
+            }
+        }
+    }
+    return kept;
+}

@@ -23,23 +23,6 @@ struct DeviceEventRecorder
     DeviceEventRecorder() { GetGlobalCallbacks().graphicsDeviceEvent.Register(&OnEvent); }
     ~DeviceEventRecorder() { GetGlobalCallbacks().graphicsDeviceEvent.Unregister(&OnEvent); }
 };
-
-std::vector<std::string> Matching(const std::vector<std::string>& calls, const std::vector<std::string>& prefixes)
-{
-    std::vector<std::string> kept;
-    for (const std::string& call : calls)
-    {
-        for (const std::string& prefix : prefixes)
-        {
-            if (call.rfind(prefix, 0) == 0)
-            {
-                kept.push_back(call);
-                break;
-            }
-        }
-    }
-    return kept;
-}
 }
 
 TEST_F(GfxDeviceGLESFixture, FactoryPicksTheLevelAndRendererTypeFromTheRequestAndThePlatformApi)

@@ -1,0 +1,130 @@
+// Frames on the GLES device: the back buffer the platform hands over, clears, load and store
+// actions, and the end-of-frame work, on the recording fake GL.
+#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+
+namespace
+{
+struct FrameFixture : GfxDeviceGLESFixture
+{
+    static constexpr GLuint kDisplayFramebuffer = 7;
+
+    // A 16x8 display with a colour renderbuffer and, optionally, a packed depth-stencil one.
+    void StartWithDisplay(bool withDepth)
+    {
+        ASSERT_NE(Create(11), nullptr);
+        color.width = color.scaledWidth = 16;
+        color.height = color.scaledHeight = 8;
+        color.colorSurface = 1;
+        color.backBuffer = 1;
+        color.renderbuffer = 5;
+        depth = color;
+        depth.colorSurface = 0;
+        depth.renderbuffer = 6;
+        depth.graphicsFormat = kFormatD24_UNorm_S8_UInt;
+        device->SetBackBufferFramebuffer(&color, withDepth ? &depth : nullptr, {kDisplayFramebuffer, platform.currentContext});
+        gl.ClearCalls();
+    }
+
+    RenderSurfaceGLES color{};
+    RenderSurfaceGLES depth{};
+};
+
+const ColorRGBAf kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+TEST_F(FrameFixture, TheBackBufferIsTheDevicesCopyOfTheDisplaySurfaces)
+{
+    StartWithDisplay(true);
+    RenderSurfaceBase* backColor = device->QueryBackBufferColor();
+    ASSERT_NE(backColor, nullptr);
+    EXPECT_NE(backColor, &color);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES*>(backColor)->renderbuffer, 5u);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES*>(device->QueryBackBufferDepth())->renderbuffer, 6u);
+    EXPECT_EQ(device->QuerySurfaceRecordSize(true), 64u);
+
+    device->StartFrame();
+    EXPECT_EQ(device->QueryActiveColorSurface(0), backColor);
+    EXPECT_EQ(device->QueryActiveColorCount(), 1);
+    EXPECT_TRUE(device->IsInsideFrame());
+}
+
+TEST_F(FrameFixture, AClearRightAfterBeginFrameClearsOnceOnlyWhenItCoversTheWholeBackBuffer)
+{
+    struct Row
+    {
+        const char* name;
+        bool withDepth;
+        uint32_t flags;
+        RectInt viewport;
+        std::vector<std::string> clears;
+    };
+    const RectInt whole{0, 0, 16, 8};
+    const Row rows[] = {
+        {"everything", true, kGfxClearAll, whole, {"glClear(0x4500)"}},
+        {"colour of a display without depth", false, kGfxClearColor, whole, {"glClear(0x4000)"}},
+        {"colour only, depth left", true, kGfxClearColor, whole, {"glClear(0x4500)", "glClear(0x4000)"}},
+        {"part of the display", true, kGfxClearAll, {0, 0, 8, 8}, {"glClear(0x4500)", "glClear(0x4500)"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        StartWithDisplay(row.withDepth);
+        device->StartFrame();
+        device->SetViewportRect(row.viewport);
+        device->ClearTargets(row.flags, kBlue, 1.0f, 0);
+        EXPECT_EQ(Matching(gl.Calls(), {"glClear("}), row.clears);
+        device->FinishFrame();
+        DestroyGlesDevice(device);
+    }
+}
+
+TEST_F(FrameFixture, AFrameThatDrawsWithoutClearingStartsFromOpaqueBlack)
+{
+    StartWithDisplay(true);
+    device->StartFrame();
+    device->PrepareDraw();
+    EXPECT_EQ(Matching(gl.Calls(), {"glClear"}), (std::vector<std::string>{
+        "glClearColor(0, 0, 0, 1)", "glClearDepthf(1)", "glClearStencil(0)", "glClear(0x4500)"}));
+    // Bound once: a second draw changes nothing.
+    gl.ClearCalls();
+    device->PrepareDraw();
+    EXPECT_TRUE(gl.Calls().empty());
+}
+
+TEST_F(FrameFixture, EndFrameDropsTheDisplayDepthAndFencesThePoolsFrame)
+{
+    StartWithDisplay(true);
+    device->StartFrame();
+    device->ClearTargets(kGfxClearAll, kBlue, 1.0f, 0);
+    gl.ClearCalls();
+    device->FinishFrame();
+    EXPECT_EQ(gl.CountCalls("glInvalidateFramebuffer(0x8D40, 2, [0x8D00, 0x8D20])"), 1u);
+    EXPECT_EQ(gl.CountCalls("glFenceSync("), 1u);
+    EXPECT_FALSE(device->IsInsideFrame());
+
+    device->PresentBackBuffer();
+    EXPECT_EQ(platform.presents, 1);
+}
+
+TEST_F(FrameFixture, SettingTheSameTargetsAgainChangesNothingUnlessAskedToApplyNow)
+{
+    StartWithDisplay(false);
+    device->StartFrame();
+    device->ClearTargets(kGfxClearColor, kBlue, 1.0f, 0);
+    const int changes = device->GetFrameStats().renderTargetChanges;
+    RenderTargetSetup same = device->GetFramebufferManager().GetBackBufferSet();
+    gl.ClearCalls();
+    device->SetRenderTargets(same);
+    EXPECT_EQ(device->GetFrameStats().renderTargetChanges, changes);
+    EXPECT_FALSE(device->GetFramebufferManager().IsPending());
+
+    same.flags = kRenderTargetApplyNow;
+    device->SetRenderTargets(same);
+    EXPECT_EQ(device->GetFrameStats().renderTargetChanges, changes + 1);
+    EXPECT_FALSE(device->GetFramebufferManager().IsPending());
+}
