@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -38,6 +39,13 @@ GfxDeviceGLES* CreateGfxDeviceGLES(int rendererType)
         return nullptr;
     }
     return device;
+}
+
+void InstallGfxDeviceGLESFactory()
+{
+    GetGfxDeviceCreationHooks().createGfxDeviceGLES = [](GraphicsApiKind renderer) -> GfxDevice* {
+        return CreateGfxDeviceGLES(renderer);
+    };
 }
 
 GfxDeviceGLES::GfxDeviceGLES()

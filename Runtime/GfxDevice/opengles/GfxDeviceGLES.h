@@ -140,5 +140,7 @@ private:
 // The factory device creation calls for renderer types 8, 11 and 17; null when the device
 // cannot start.
 GfxDeviceGLES* CreateGfxDeviceGLES(int rendererType);
+// Makes device creation use CreateGfxDeviceGLES for the OpenGL renderer types.
+void InstallGfxDeviceGLESFactory();
 // The level the last Init asked for (before the driver lowered it).
 GlesContextLevel GetRequestedGlesContextLevel();

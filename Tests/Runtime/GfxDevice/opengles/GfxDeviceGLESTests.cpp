@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceState.h"
@@ -40,6 +41,7 @@ TEST_F(GfxDeviceGLESFixture, FactoryPicksTheLevelAndRendererTypeFromTheRequestAn
         {11, 7, kGlesLevelES31AEP, static_cast<GraphicsApiKind>(11)},
         {8, 3, kGlesLevelES2, static_cast<GraphicsApiKind>(8)},
         {17, 3, 12, static_cast<GraphicsApiKind>(17)},
+        {16, 3, 0, ApiKindNone},
     };
     for (const Row& row : rows)
     {
@@ -51,6 +53,27 @@ TEST_F(GfxDeviceGLESFixture, FactoryPicksTheLevelAndRendererTypeFromTheRequestAn
         EXPECT_EQ(platform.adoptedApi, row.requested == kGlesLevelES2 ? 2 : 3);
         DestroyGlesDevice(device);
     }
+}
+
+TEST_F(GfxDeviceGLESFixture, DeviceCreationReachesTheFactoryForTheOpenGLRendererTypes)
+{
+    const GfxDeviceCreationHooks saved = GetGfxDeviceCreationHooks();
+    InstallGfxDeviceGLESFactory();
+    {
+        orvan::test::LogCapture startUp;
+        device = static_cast<GfxDeviceGLES*>(MakeBackendDevice(ApiKindGLES3));
+    }
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetRenderer(), ApiKindGLES3);
+    DestroyGlesDevice(device);
+
+    platform.hasContext = false;
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(MakeBackendDevice(ApiKindGLES3), nullptr);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    GetGfxDeviceCreationHooks() = saved;
 }
 
 TEST_F(GfxDeviceGLESFixture, InitPublishesTheDeviceRegistersTheMasterContextAndAnnouncesIt)
