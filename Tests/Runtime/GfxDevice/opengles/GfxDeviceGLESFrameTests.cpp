@@ -128,3 +128,93 @@ TEST_F(FrameFixture, SettingTheSameTargetsAgainChangesNothingUnlessAskedToApplyN
     EXPECT_EQ(device->GetFrameStats().renderTargetChanges, changes + 1);
     EXPECT_FALSE(device->GetFramebufferManager().IsPending());
 }
+
+namespace
+{
+struct TargetFixture : FrameFixture
+{
+    // A 32x32 render target on renderbuffers: colour 11, packed depth-stencil 12.
+    RenderTargetSetup Target(bool colorHasStorage)
+    {
+        target = color;
+        target.backBuffer = 0;
+        target.width = target.height = 32;
+        target.renderbuffer = 11;
+        target.flags = colorHasStorage ? 0u : kSurfaceNoGpuStorage;
+        targetDepth = depth;
+        targetDepth.backBuffer = 0;
+        targetDepth.width = targetDepth.height = 32;
+        targetDepth.renderbuffer = 12;
+        RenderTargetSetup setup;
+        setup.color[0] = &target;
+        setup.colorCount = 1;
+        setup.depth = &targetDepth;
+        return setup;
+    }
+
+    RenderSurfaceGLES target{};
+    RenderSurfaceGLES targetDepth{};
+};
+}
+
+TEST_F(TargetFixture, AFramebufferIsMadeOncePerAttachmentSet)
+{
+    StartWithDisplay(false);
+    GlesFramebufferManager& manager = device->GetFramebufferManager();
+    const RenderTargetSetup setup = Target(true);
+    const GlesContextObject made = manager.GetOrCreateFramebuffer(setup);
+    EXPECT_EQ(Matching(gl.Calls(), {"glGenFramebuffers", "glFramebufferRenderbuffer", "glBindFramebuffer"}),
+        (std::vector<std::string>{
+            "glGenFramebuffers(1)",
+            "glBindFramebuffer(0x8CA9, " + std::to_string(made.name) + ")",
+            "glFramebufferRenderbuffer(0x8D40, 0x8CE0, 0x8D41, 11)",
+            "glFramebufferRenderbuffer(0x8D40, 0x8D00, 0x8D41, 12)",
+            "glFramebufferRenderbuffer(0x8D40, 0x8D20, 0x8D41, 12)",
+            "glBindFramebuffer(0x8CA9, 0)",    // back to what was bound
+        }));
+    EXPECT_EQ(made.context, platform.currentContext);
+
+    gl.ClearCalls();
+    EXPECT_EQ(manager.GetOrCreateFramebuffer(setup), made);
+    EXPECT_TRUE(gl.Calls().empty());
+}
+
+TEST_F(TargetFixture, ALoneColourWithoutStorageLeavesADepthOnlyFramebuffer)
+{
+    StartWithDisplay(false);
+    const RenderTargetSetup setup = Target(false);
+    EXPECT_EQ(GlesAttachmentSet::FromSetup(setup).colorCount, 0u);
+    device->GetFramebufferManager().GetOrCreateFramebuffer(setup);
+    EXPECT_EQ(Matching(gl.Calls(), {"glFramebufferRenderbuffer"}), (std::vector<std::string>{
+        "glFramebufferRenderbuffer(0x8D40, 0x8D00, 0x8D41, 12)",
+        "glFramebufferRenderbuffer(0x8D40, 0x8D20, 0x8D41, 12)"}));
+}
+
+TEST_F(TargetFixture, LeavingATargetDropsWhatItNeedNotStore)
+{
+    StartWithDisplay(false);
+    RenderTargetSetup setup = Target(true);
+    setup.colorStoreAction[0] = kStoreActionDontCare;
+    setup.depthStoreAction = kStoreActionStore;
+    device->StartFrame();
+    device->SetRenderTargets(setup);
+    device->PrepareDraw();
+    gl.ClearCalls();
+    device->SetRenderTargets(device->GetFramebufferManager().GetBackBufferSet());
+    EXPECT_EQ(Matching(gl.Calls(), {"glInvalidateFramebuffer"}), (std::vector<std::string>{
+        "glInvalidateFramebuffer(0x8D40, 1, [0x8CE0])"}));
+}
+
+TEST_F(TargetFixture, SurfacesDestroyedInAnotherContextLoseTheirFramebuffersWhenThatContextReturns)
+{
+    StartWithDisplay(false);
+    const GlesContextObject made = device->GetFramebufferManager().GetOrCreateFramebuffer(Target(true));
+    const size_t cached = device->GetFramebufferManager().GetCachedFramebufferCount();
+    device->SetActiveContext(0x20);
+    // The master's manager only notes the renderbuffer while another context is current.
+    device->GetContextRegistry()->GetMaster()->framebuffers->DeferSurfaceObjects(0, 11, 0);
+    gl.ClearCalls();
+    device->SetActiveContext(kGlesMasterContextKey);
+    EXPECT_EQ(gl.CountCalls("glDeleteFramebuffers(1, " + std::to_string(made.name) + ")"), 1u);
+    EXPECT_EQ(device->GetFramebufferManager().GetCachedFramebufferCount(), cached - 1);
+}
