@@ -218,3 +218,15 @@ TEST_F(TargetFixture, SurfacesDestroyedInAnotherContextLoseTheirFramebuffersWhen
     EXPECT_EQ(gl.CountCalls("glDeleteFramebuffers(1, " + std::to_string(made.name) + ")"), 1u);
     EXPECT_EQ(device->GetFramebufferManager().GetCachedFramebufferCount(), cached - 1);
 }
+
+TEST_F(TargetFixture, EachContextMakesItsOwnFramebufferForTheSameTargets)
+{
+    StartWithDisplay(false);
+    const RenderTargetSetup setup = Target(true);
+    const GlesContextObject inMaster = device->GetFramebufferManager().GetOrCreateFramebuffer(setup);
+    device->SetActiveContext(0x20);
+    const GlesContextObject inOther = device->GetFramebufferManager().GetOrCreateFramebuffer(setup);
+    EXPECT_NE(inOther.name, inMaster.name);
+    EXPECT_EQ(inOther.context, reinterpret_cast<GlesPlatformContext>(0x20));
+    EXPECT_EQ(inMaster.context, platform.currentContext);
+}
