@@ -227,7 +227,7 @@ void GfxDeviceGLES::SetActiveContext(uintptr_t handle)
 
     GlesContextRecord& current = *m_Registry->GetCurrent();
     GlesFramebufferManager& framebuffers = *current.framebuffers;
-    // Every piece of GL state is issued again on first use in this context.
+    // All GL state is issued again on first use in this context.
     m_Api.InitDefaultState(framebuffers.GetBackBufferFramebuffer(), current.defaultVertexArray);
     ResetDeviceState();
 
