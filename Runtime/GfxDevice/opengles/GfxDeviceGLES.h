@@ -1,0 +1,146 @@
+#pragma once
+// The graphics device on OpenGL ES (and desktop GL core profiles by the same code). It runs every
+// device operation on the thread that owns the GL context and reaches GL only through its GlesApi.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GlesApi.h"
+#include "Runtime/GfxDevice/opengles/GlesContextRegistry.h"
+#include "Runtime/GfxDevice/opengles/GlesDeviceState.h"
+
+class BufferGLES;
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Adopts the platform's master context and starts the GL layer at `level` (which the driver
+    // may lower). False, with an error, when there is no context or it answers no GL version.
+    bool Init(GlesContextLevel level);
+    GlesContextLevel GetContextLevel() const;
+
+    // Selects the GL context subsequent work runs on; 1 stands for the master context.
+    void SetActiveContext(uintptr_t handle);
+    bool HandleInvalidState();
+
+    // The platform hands over its display: the surfaces are copied into the current context's
+    // manager, entered under the platform's framebuffer and become the device's back buffer.
+    void SetBackBufferFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GlesContextObject framebuffer);
+    GlesFramebufferManager& GetFramebufferManager();
+    GlesApi& GetApi() { return m_Api; }
+    GlesDeviceState& GetDeviceState() { return m_State; }
+    const GlesContextRegistry* GetContextRegistry() const { return m_Registry.get(); }
+
+    // --- Lifecycle and frame ---
+    void ForgetCachedState() override;
+    void PrepareForNativePlugin() override;
+    void RecoverFromNativePlugin() override;
+    bool IsReadyToBeginFrame() override;
+    void StartFrame() override;
+    void FinishFrame() override;
+    void PresentBackBuffer() override;
+    bool IsDeviceUsable() override;
+    bool RecoverDevice() override;
+    void SubmitPendingWork() override;
+    void DrainGpuWork() override;
+    void TakeDeviceOwnership() override;
+    void HandBackDeviceOwnership() override;
+    void SwitchApiContext(void* context) override;
+
+    // --- Render targets and the back buffer ---
+    void ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    RenderSurfaceBase* QueryActiveColorSurface(int index) override;
+    RenderSurfaceBase* QueryActiveDepthSurface() override;
+    int QueryActiveColorCount() override;
+    void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    size_t QuerySurfaceRecordSize(bool color) override;
+    void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
+    void PrepareDraw() override;
+
+    // --- Buffers ---
+    GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) override;
+    void FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten) override;
+    void ReleaseGpuBuffer(GfxBuffer* buffer) override;
+
+    // --- State objects, viewport and scissor ---
+    DeviceBlendState* MakeBlendStateObject(const GfxBlendState& state) override;
+    DeviceDepthState* MakeDepthStateObject(const GfxDepthState& state) override;
+    DeviceStencilState* MakeStencilStateObject(const GfxStencilState& state) override;
+    DeviceRasterState* MakeRasterStateObject(const GfxRasterState& state) override;
+    void ApplyBlendState(const DeviceBlendState* state) override;
+    void ApplyRasterState(const DeviceRasterState* state) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
+    void ApplyStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void EnableSRGBOutput(bool enable) override;
+    bool IsSRGBOutputEnabled() override;
+    void SetInvertCulling(bool invert) override;
+    void OverrideCullMode(int cullMode) override;
+    void EnableWireframe(bool enable) override;
+    bool IsWireframeEnabled() override;
+    void SetMirroredTransform(bool mirrored) override;
+    void SetViewportRect(const RectInt& rect) override;
+    RectInt QueryViewportRect() override;
+    void EnableScissorRect(const RectInt& rect) override;
+    void DisableScissorTest() override;
+    bool IsScissorTestOn() override;
+    RectInt QueryScissorRect() override;
+
+    // --- Textures, programs, surfaces storage and read-back: not offered by this device yet ---
+    void BindStageTextures(int stage, int count, const GfxTextureBinding* bindings) override;
+    void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
+    void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
+    bool IsProgramStageBound(int stage) override;
+    void DisposeProgramParameters(ProgramParameterSet* params) override;
+    void DisposeGpuProgram(GpuProgram* program) override;
+    void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
+    bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
+    void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
+    void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) override;
+    void ReleaseTexture(TextureID texture) override;
+    bool CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination) override;
+    bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
+
+private:
+    void InitDeviceState();
+    void ResetDeviceState();
+    void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+
+    std::unique_ptr<GlesContextRegistry> m_Registry;
+    GlesApi m_Api;
+    GlesDeviceState m_State;
+    // The shared counter buffer and the compute buffer in each of its 4-byte slots.
+    GfxBuffer* m_AtomicCounterBuffer = nullptr;
+    void* m_AtomicCounterSlots[256] = {};
+    std::map<uint32_t, BufferGLES*> m_ComputeBuffers;
+    std::map<uint32_t, GfxBuffer*> m_ComputeConstantBuffers;
+    // Colour targets whose mipmaps are made when rendering to them ends.
+    dynamic_array<RenderSurfaceBase*> m_PendingMipGeneration;
+    uint32_t m_ProgramApplyCount = 0;
+    uint32_t m_ComputeConstantBufferBinding = 0;
+    bool m_SRGBOutput = false;
+    bool m_Wireframe = false;
+    // The plug-in initialise event went out, so shutdown is announced too.
+    bool m_Announced = false;
+};
+
+// The factory device creation calls for renderer types 8, 11 and 17; null when the device
+// cannot start.
+GfxDeviceGLES* CreateGfxDeviceGLES(int rendererType);
+// Makes device creation use CreateGfxDeviceGLES for the OpenGL renderer types.
+void InstallGfxDeviceGLESFactory();
+// The level the last Init asked for (before the driver lowered it).
+GlesContextLevel GetRequestedGlesContextLevel();

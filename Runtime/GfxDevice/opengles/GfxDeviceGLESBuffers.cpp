@@ -1,0 +1,71 @@
+// The GLES device's buffer slots: thin over BufferGLES, plus the upload statistics.
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+BufferGLES* AsGles(GfxBuffer* buffer)
+{
+    return static_cast<BufferGLES*>(buffer);
+}
+}
+
+void GfxDeviceGLES::CountUpload(const GfxBuffer& buffer, uint64_t bytes)
+{
+    const uint32_t target = buffer.GetDesc().target;
+    if ((target & kGfxBufferTargetVertex) != 0)
+    {
+        ++m_Stats.vertexUploads;
+        m_Stats.vertexUploadBytes += static_cast<int64_t>(bytes);
+    }
+    if ((target & kGfxBufferTargetIndex) != 0)
+    {
+        ++m_Stats.indexUploads;
+        m_Stats.indexUploadBytes += static_cast<int64_t>(bytes);
+    }
+}
+
+GfxBuffer* GfxDeviceGLES::AllocateGpuBuffer(const GfxBufferDesc& desc)
+{
+    return ORVAN_NEW(BufferGLES, kMemGfxDevice, desc);
+}
+
+void GfxDeviceGLES::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t)
+{
+    if (buffer == nullptr)
+        return;
+    AddBufferToDeviceList(buffer);
+    AsGles(buffer)->Initialize(data);
+    if (data != nullptr)
+        CountUpload(*buffer, buffer->GetDesc().size);
+}
+
+void GfxDeviceGLES::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t)
+{
+    if (buffer == nullptr || data == nullptr)
+        return;
+    const uint64_t size = buffer->GetDesc().size;
+    AsGles(buffer)->GetDataBuffer(size)->Upload(0, size, data);
+    CountUpload(*buffer, size);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size)
+{
+    return buffer != nullptr ? AsGles(buffer)->BeginWrite(offset, size) : nullptr;
+}
+
+void GfxDeviceGLES::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    CountUpload(*buffer, AsGles(buffer)->EndWrite(bytesWritten));
+}
+
+void GfxDeviceGLES::ReleaseGpuBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    RemoveBufferFromDeviceList(buffer);
+    ORVAN_DELETE(AsGles(buffer), kMemGfxDevice);
+}

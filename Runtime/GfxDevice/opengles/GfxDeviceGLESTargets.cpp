@@ -1,0 +1,203 @@
+// The GLES device's render-target, back-buffer, viewport and state-object slots.
+#include <algorithm>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+
+namespace
+{
+// State objects are made once per distinct description and live as long as the device.
+template<typename Object, typename Description>
+Object* Intern(std::vector<std::unique_ptr<Object>>& objects, const Description& description)
+{
+    for (const std::unique_ptr<Object>& object : objects)
+    {
+        if (GfxStateEqual(object->sourceState, description))
+            return object.get();
+    }
+    objects.push_back(std::make_unique<Object>(Object{description}));
+    return objects.back().get();
+}
+}
+
+void GfxDeviceGLES::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    GetFramebufferManager().Clear(clearFlags & kGfxClearAll, color, depth, stencil);
+}
+
+void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    GetFramebufferManager().SetRenderTargets(setup);
+}
+
+RenderSurfaceBase* GfxDeviceGLES::QueryActiveColorSurface(int index)
+{
+    const RenderTargetSetup& active = GetFramebufferManager().GetActiveSet();
+    return index >= 0 && index < kMaxSupportedRenderTargets ? active.color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::QueryActiveDepthSurface()
+{
+    return GetFramebufferManager().GetActiveSet().depth;
+}
+
+int GfxDeviceGLES::QueryActiveColorCount()
+{
+    return GetFramebufferManager().GetActiveSet().colorCount;
+}
+
+void GfxDeviceGLES::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GetFramebufferManager().SetBackBufferSurfaces(color, depth);
+    GfxThreadableDevice::AdoptBackBufferSurfaces(color, depth);
+}
+
+void GfxDeviceGLES::SetBackBufferFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth, GlesContextObject framebuffer)
+{
+    GlesFramebufferManager& framebuffers = GetFramebufferManager();
+    framebuffers.SetBackBufferFramebuffer(color, depth, framebuffer);
+    framebuffers.ResetBackBuffer(framebuffer, m_BackBufferColor, m_BackBufferDepth);
+}
+
+size_t GfxDeviceGLES::QuerySurfaceRecordSize(bool)
+{
+    return sizeof(RenderSurfaceGLES);
+}
+
+void GfxDeviceGLES::DiscardSurfaceContents(RenderSurfaceBase** surface)
+{
+    if (surface != nullptr && *surface != nullptr)
+        GetFramebufferManager().DiscardSurface(*surface);
+}
+
+void GfxDeviceGLES::PrepareDraw()
+{
+    GetFramebufferManager().ApplyPending(false);
+}
+
+DeviceBlendState* GfxDeviceGLES::MakeBlendStateObject(const GfxBlendState& state)
+{
+    return Intern(m_State.blendStates, state);
+}
+
+DeviceDepthState* GfxDeviceGLES::MakeDepthStateObject(const GfxDepthState& state)
+{
+    return Intern(m_State.depthStates, state);
+}
+
+DeviceStencilState* GfxDeviceGLES::MakeStencilStateObject(const GfxStencilState& state)
+{
+    return Intern(m_State.stencilStates, state);
+}
+
+DeviceRasterState* GfxDeviceGLES::MakeRasterStateObject(const GfxRasterState& state)
+{
+    return Intern(m_State.rasterStates, state);
+}
+
+// The GL side of these states comes with the drawing code; until then the device only records
+// which state is current, which the clear path reads for its write masks.
+void GfxDeviceGLES::ApplyBlendState(const DeviceBlendState* state)
+{
+    if (state != nullptr)
+        m_State.blendState = state;
+}
+
+void GfxDeviceGLES::ApplyRasterState(const DeviceRasterState* state)
+{
+    if (state != nullptr)
+        m_State.rasterState = state;
+}
+
+void GfxDeviceGLES::ApplyDepthState(const DeviceDepthState* state)
+{
+    if (state != nullptr)
+        m_State.depthState = state;
+}
+
+void GfxDeviceGLES::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == nullptr)
+        return;
+    m_State.stencilState = state;
+    m_State.stencilReference = stencilRef;
+}
+
+void GfxDeviceGLES::EnableSRGBOutput(bool enable)
+{
+    m_SRGBOutput = enable;
+}
+
+bool GfxDeviceGLES::IsSRGBOutputEnabled()
+{
+    return m_SRGBOutput;
+}
+
+void GfxDeviceGLES::SetInvertCulling(bool invert)
+{
+    m_InvertCulling = invert;
+}
+
+void GfxDeviceGLES::OverrideCullMode(int cullMode)
+{
+    m_ForcedCullMode = cullMode;
+}
+
+void GfxDeviceGLES::EnableWireframe(bool enable)
+{
+    m_Wireframe = enable;
+    if (m_Api.Caps().gles.isDesktopContext)
+        m_Api.SetWireframe(enable);
+}
+
+bool GfxDeviceGLES::IsWireframeEnabled()
+{
+    return m_Wireframe;
+}
+
+void GfxDeviceGLES::SetMirroredTransform(bool mirrored)
+{
+    m_State.mirrored = mirrored;
+}
+
+void GfxDeviceGLES::SetViewportRect(const RectInt& rect)
+{
+    m_State.viewport[0] = rect.x;
+    m_State.viewport[1] = rect.y;
+    m_State.viewport[2] = rect.width;
+    m_State.viewport[3] = rect.height;
+    GetFramebufferManager().SetViewport(rect);
+}
+
+RectInt GfxDeviceGLES::QueryViewportRect()
+{
+    return {m_State.viewport[0], m_State.viewport[1], m_State.viewport[2], m_State.viewport[3]};
+}
+
+void GfxDeviceGLES::EnableScissorRect(const RectInt& rect)
+{
+    m_State.scissor[0] = rect.x;
+    m_State.scissor[1] = rect.y;
+    m_State.scissor[2] = rect.width;
+    m_State.scissor[3] = rect.height;
+    m_Api.Enable(kGlesCapScissorTest);
+    m_State.scissorEnabled = true;
+    GetFramebufferManager().SetScissor(rect);
+}
+
+void GfxDeviceGLES::DisableScissorTest()
+{
+    m_Api.Disable(kGlesCapScissorTest);
+    m_State.scissorEnabled = false;
+}
+
+bool GfxDeviceGLES::IsScissorTestOn()
+{
+    return m_State.scissorEnabled;
+}
+
+RectInt GfxDeviceGLES::QueryScissorRect()
+{
+    return {m_State.scissor[0], m_State.scissor[1], m_State.scissor[2], m_State.scissor[3]};
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A render surface as the GLES device keeps it: the engine's header, then the GL objects.
+// Aliased surfaces share their GL objects through the shared reference count.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/RenderSurfaceBase.h"
+
+// The surface has no GL storage of its own (a display surface the platform owns, or one whose
+// storage failed).
+constexpr uint32_t kSurfaceNoGpuStorage = 1u << 6;
+
+struct RenderSurfaceGLES : RenderSurfaceBase
+{
+    uint32_t* sharedRefCount;
+    uint32_t renderbuffer;      // colour, or depth when the surface is not a texture
+    uint32_t graphicsFormat;
+    uint32_t stencilRenderbuffer;
+};
+static_assert(sizeof(RenderSurfaceGLES) == 64);
+
+inline bool HasGpuStorage(const RenderSurfaceBase* surface)
+{
+    return surface != nullptr && (surface->flags & kSurfaceNoGpuStorage) == 0;
+}
