@@ -3,6 +3,7 @@
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
 #include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
 #include "Managed/Engine/EngineImages.h"
@@ -26,6 +27,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<DisallowMultipleComponent>();
     b.Add<DefaultExecutionOrder>();
     b.Add<AttributeHelperEngine>();
+    RegisterSerializationTypes(b);
 }
 
 }  // namespace Managed::OrvanEngine
