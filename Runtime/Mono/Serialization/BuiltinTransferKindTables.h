@@ -8,6 +8,8 @@
 void InitStreamReadKindTable(TransferKindTable& table);
 void InitStreamWriteKindTable(TransferKindTable& table);
 void InitTypeTreeKindTable(TransferKindTable& table);
+void InitReferenceRemapKindTable(TransferKindTable& table);
+void InitConvertingReadKindTable(TransferKindTable& table);
 
 // The managed class of a row, or null when this build does not have it.
 ScriptingClassPtr GetBuiltinRowClass(int row);

@@ -33,9 +33,14 @@ struct TransferKindRegistry
 
 RuntimeStatic<TransferKindRegistry> s_Registry(kMemSerialization, "Serialization", "TransferKindRegistry");
 
-template<class TTransfer>
-void TransferWithKind(TTransfer& transfer, TransferKindKey key, ScriptingObjectRef instance, ScriptingClassPtr klass,
-    MonoScriptCache* scriptCache)
+char* FieldPointer(const TransferCommandContext& context, const TransferCommandBody& body)
+{
+    return static_cast<char*>(GetFieldAddress(body, context));
+}
+}
+
+void TransferManagedObjectWithKind(void* transfer, TransferKindKey key, ScriptingObjectRef instance,
+    ScriptingClassPtr klass, MonoScriptCache* scriptCache)
 {
     if (instance == nullptr || klass == nullptr)
         return;
@@ -47,7 +52,7 @@ void TransferWithKind(TTransfer& transfer, TransferKindKey key, ScriptingObjectR
     initial.BaseOffset = -1;
     if (const TransferCommandList* list = GetTransferCommandList(scriptCache, key, depthLimitReported))
     {
-        ExecuteTransferCommands(*list, &transfer, initial);
+        ExecuteTransferCommands(*list, transfer, initial);
         return;
     }
     const TransferKindTable* table = GetTransferKindTable(key);
@@ -61,13 +66,7 @@ void TransferWithKind(TTransfer& transfer, TransferKindKey key, ScriptingObjectR
     context.key = key;
     context.table = table;
     BuildTransferCommandList(context, temporary, nullptr, false);
-    ExecuteTransferCommands(temporary, &transfer, initial);
-}
-
-char* FieldPointer(const TransferCommandContext& context, const TransferCommandBody& body)
-{
-    return static_cast<char*>(GetFieldAddress(body, context));
-}
+    ExecuteTransferCommands(temporary, transfer, initial);
 }
 
 void LookUpSerializationClasses(SerializationClasses& classes)
@@ -133,6 +132,8 @@ void CreateBuiltinTransferKindTables()
         {kTransferKindStreamRead, &InitStreamReadKindTable},
         {kTransferKindStreamWrite, &InitStreamWriteKindTable},
         {kTransferKindTypeTree, &InitTypeTreeKindTable},
+        {kTransferKindReferenceRemap, &InitReferenceRemapKindTable},
+        {kTransferKindConvertingRead, &InitConvertingReadKindTable},
     };
     for (const auto& builder : kBuilders)
     {
@@ -183,19 +184,19 @@ void RunNestedCommands(const TransferCommand* first, int32_t count, TransferComm
 void TransferManagedObject(StreamReadTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache)
 {
-    TransferWithKind(transfer, {kTransferKindStreamRead, 0}, instance, klass, scriptCache);
+    TransferManagedObjectWithKind(&transfer, {kTransferKindStreamRead, 0}, instance, klass, scriptCache);
 }
 
 void TransferManagedObject(StreamWriteTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache)
 {
-    TransferWithKind(transfer, {kTransferKindStreamWrite, 0}, instance, klass, scriptCache);
+    TransferManagedObjectWithKind(&transfer, {kTransferKindStreamWrite, 0}, instance, klass, scriptCache);
 }
 
 void TransferManagedObject(TypeTreeBuilderTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache)
 {
-    TransferWithKind(transfer, {kTransferKindTypeTree, 0}, instance, klass, scriptCache);
+    TransferManagedObjectWithKind(&transfer, {kTransferKindTypeTree, 0}, instance, klass, scriptCache);
 }
 
 ScriptingObjectRef GetObjectFieldValue(const TransferCommandContext& context, const TransferCommandBody& body)

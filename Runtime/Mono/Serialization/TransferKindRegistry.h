@@ -7,6 +7,8 @@ struct MonoScriptCache;
 class StreamReadTransfer;
 class StreamWriteTransfer;
 class TypeTreeBuilderTransfer;
+class ConvertingReadTransfer;
+class ReferenceRemapTransfer;
 
 void RegisterTransferKindTable(int kind, TransferKindTable* table);
 // Null for a kind without a table.
@@ -30,6 +32,14 @@ void TransferManagedObject(StreamWriteTransfer& transfer, ScriptingObjectRef ins
     MonoScriptCache* scriptCache);
 void TransferManagedObject(TypeTreeBuilderTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
     MonoScriptCache* scriptCache);
+void TransferManagedObject(ConvertingReadTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
+    MonoScriptCache* scriptCache);
+// Runs the references-only list.
+void TransferManagedObject(ReferenceRemapTransfer& transfer, ScriptingObjectRef instance, ScriptingClassPtr klass,
+    MonoScriptCache* scriptCache);
+// The shared entry: the cached list of the key, else a temporary one built with the key's table.
+void TransferManagedObjectWithKind(void* transfer, TransferKindKey key, ScriptingObjectRef instance,
+    ScriptingClassPtr klass, MonoScriptCache* scriptCache);
 
 // The context of a nested single value; a null class-typed field gets a new constructed instance stored into it.
 TransferCommandContext GetNestedCommandContext(const TransferCommandBody& body, const TransferCommandContext& context);

@@ -45,10 +45,13 @@ void AddForm(TypeTreeBuilderTransfer& builder, const char* name, const ValueForm
 template<int Row>
 void AddElementNode(TypeTreeBuilderTransfer& builder)
 {
+    const ValueForm& form = *GetBuiltinTypeRow(Row).form;
     if constexpr (BuiltinRowStorage(Row) == RowStorage::kString)
         builder.TransferStringField("data", nullptr, 0);
+    else if (form.childCount == 0)
+        builder.TransferValue("data", form.typeName, nullptr, form.size, 0);   // elements lie back to back
     else
-        AddForm(builder, "data", *GetBuiltinTypeRow(Row).form, nullptr, 0);
+        AddForm(builder, "data", form, nullptr, 0);
 }
 
 template<int Row>

@@ -329,6 +329,7 @@ TEST_F(ManagedBinaryTransferTests, TypeTreeDescribesEachFieldInItsForm)
     }
     // Arrays of nested objects and references never align.
     EXPECT_EQ(root.FindChildByPath("entries.Array").GetNode().m_MetaFlag & 0x4000, 0u);
+    EXPECT_EQ(root.FindChildByPath("shorts.Array.data").GetNode().m_MetaFlag & 0x4000, 0u);
     EXPECT_EQ(root.FindChildByPath("target").GetNode().m_MetaFlag & 0x4000, 0u);
     // Describing fills a null nested class field.
     EXPECT_TRUE(e->entry);

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(TransferCommandListTests, AwakeAfterLoadRegistersTheBuiltinKindsWithTheirRowsInOrder)
 {
-    for (int kind : {1, 3, 6})
+    for (int kind : {1, 3, 5, 6, 7})
     {
         const TransferKindTable* table = GetTransferKindTable({static_cast<int8_t>(kind), 0});
         ASSERT_NE(table, nullptr) << kind;
@@ -171,7 +171,7 @@ TEST_F(TransferCommandListTests, CacheIsBuiltOnceAndSharedAcrossThreads)
     ASSERT_NE(seen[0], nullptr);
 
     TransferCommandListCache* cache = scriptCache.transferCommandLists.load();
-    EXPECT_EQ(cache->count, 3);   // the kinds registered so far: 1, 3 and 6
+    EXPECT_EQ(cache->count, 5);
     uint8_t reported = 0;
     EXPECT_EQ(GetTransferCommandList(&scriptCache, {6, 0}, reported), &cache->slots[2].list);
     EXPECT_EQ(GetTransferCommandList(&scriptCache, {6, 1}, reported), nullptr);
