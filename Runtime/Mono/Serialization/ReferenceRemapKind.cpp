@@ -45,7 +45,10 @@ private:
 
 int32_t Remap(ReferenceRemapTransfer& transfer, int32_t instanceID)
 {
-    const int32_t generated = transfer.GetFunctor()->GenerateInstanceID(instanceID, transfer.GetMetaFlags());
+    GenerateIDFunctor* functor = transfer.GetFunctor();
+    if (functor == nullptr)
+        return instanceID;
+    const int32_t generated = functor->GenerateInstanceID(instanceID, transfer.GetMetaFlags());
     return transfer.IsWriteBack() ? generated : instanceID;
 }
 
