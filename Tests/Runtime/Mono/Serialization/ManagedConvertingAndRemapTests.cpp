@@ -119,23 +119,31 @@ TEST_F(ManagedConvertingAndRemapTests, ConvertingReadFollowsAnOlderLayout)
         {"Vector3f", "position", 8, 1},
         {"float", "x", 4, 2},
         {"float", "y", 4, 2},
+        {"string", "big", -1, 1, false, 1, -1, 0x8000},
+        {"Array", "Array", -1, 2, true, 1, -1, 0x4001},
+        {"int", "size", 4, 3},
+        {"char", "data", 1, 3},
     };
     std::vector<uint8_t> bytes = {0xfb, 0xff, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
     const float xy[2] = {10, 20};
     bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(xy), reinterpret_cast<const uint8_t*>(xy) + 8);
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
     StoredObject stored(nodes, bytes);
 
     Everything* read = New<Everything>();
     read->flag = true;
     read->name = String::FromUtf8("before");
     read->position = {1, 2, 3};
+    read->big = 99;
     orvan::test::LogCapture log;
     ReadStored(stored, read);
     EXPECT_EQ(read->count, -5);
     EXPECT_TRUE(read->flag);                    // absent: kept
     EXPECT_EQ(read->name->ToUtf8(), "");       // stored as another type: empty, and said so
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{
-        "The field 'name' is stored as 'int', which cannot be read as 'string'; it keeps its value."});
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+        "The field 'name' is stored as 'int', which cannot be read as 'string'; it keeps its value.",
+        "The field 'big' is stored as 'string', which cannot be read as 'SInt64'; it keeps its value."}));
+    EXPECT_EQ(read->big, 99);   // no conversion: the value stays
     EXPECT_EQ(read->position.x, 10.0f);
     EXPECT_EQ(read->position.z, 3.0f);
 }

@@ -172,6 +172,8 @@ TEST_F(TransferCommandListTests, CacheIsBuiltOnceAndSharedAcrossThreads)
 
     TransferCommandListCache* cache = scriptCache.transferCommandLists.load();
     EXPECT_EQ(cache->count, 5);
+    // A class transferred without its record gets a temporary list with the same commands.
+    EXPECT_EQ(Names(*seen[0]), Names(Build(Everything::StaticClass(), {1, 0})));
     uint8_t reported = 0;
     EXPECT_EQ(GetTransferCommandList(&scriptCache, {6, 0}, reported), &cache->slots[2].list);
     EXPECT_EQ(GetTransferCommandList(&scriptCache, {6, 1}, reported), nullptr);
