@@ -71,6 +71,7 @@ bool ClassIsInterface(const Class* c);       // interfaces; there are no generic
 bool ClassIsGenericDefinition(const Class* c);
 bool ClassIsInflated(const Class* c);
 const Class* ArrayClassOf(const Class* element, uint32_t rank);
+const Class* ArrayElementClass(const Class* arrayClass);   // null for classes that are not arrays
 bool IsSubclassOf(const Class* c, const Class* base, bool withInterfaces);
 bool ClassHasAttribute(const Class* c, const Class* attribute);
 // The class's own attributes (not its bases'), in declaration order; a new instance of each on request.

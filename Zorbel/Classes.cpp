@@ -207,7 +207,11 @@ const Class* ClassParent(const Class* c) { return c ? c->parent : nullptr; }
 const Class* ClassDeclaring(const Class* c) { return c ? c->declaring : nullptr; }
 const Type* ClassType(const Class* c) { return c ? &c->byval : nullptr; }
 int32_t ClassInstanceSize(const Class* c) { return c ? static_cast<int32_t>(c->instanceSize) : 0; }
-uint32_t ClassFlags(const Class* c) { return c ? c->typeFlags : 0; }
+uint32_t ClassFlags(const Class* c) {
+    if (!c) return 0;
+    EnsureMembers(c);   // the member table may add flags (serializable)
+    return c->typeFlags;
+}
 bool ClassIsValueType(const Class* c) { return c && (c->traits & kTraitValueType); }
 bool ClassIsEnum(const Class* c) { return c && (c->traits & kTraitEnum); }
 bool ClassIsBlittable(const Class* c) {
@@ -219,6 +223,7 @@ bool ClassIsAbstract(const Class* c) { return c && (c->typeFlags & kTypeAbstract
 bool ClassIsInterface(const Class* c) { return c && (c->traits & kTraitInterface); }
 bool ClassIsGenericDefinition(const Class* c) { return c && (c->traits & kTraitGenericDefinition); }
 bool ClassIsInflated(const Class* c) { return c && (c->traits & kTraitInflated); }
+const Class* ArrayElementClass(const Class* c) { return c && (c->traits & kTraitArray) ? c->element : nullptr; }
 
 static bool ImplementsInterface(const Class* c, const Class* iface) {
     for (; c; c = c->parent) {

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 
 #include <algorithm>
 
@@ -106,6 +107,7 @@ void MonoManager::AwakeAfterLoad(AwakeFromLoadMode)
     OpenScriptAssemblies();
     SetupScriptingClasses();
     RebuildClassTypeMaps();
+    CreateBuiltinTransferKindTables();
     SetStackTraceExtractionHook(&ExtractLogStackTrace);
     GetGlobalCallbacks().scriptingManagerLoaded.Invoke();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptAttributeCaches.h"
+#include "Runtime/Mono/Serialization/TransferCommandListBuilder.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -232,6 +233,7 @@ void FillMessageSlots(MonoScriptCache& cache, const std::map<std::string, Script
 
 void FreeScriptCache(MonoScriptCache* cache)
 {
+    DestroyTransferCommandListCache(cache->transferCommandLists.load());
     ORVAN_DELETE(cache, kMemScriptManager);
 }
 

@@ -12,6 +12,7 @@
 
 class MonoScript;
 class ScriptingManager;
+struct TransferCommandListCache;
 
 enum MonoScriptType : int32_t
 {
@@ -51,6 +52,8 @@ struct MonoScriptCache
     uint8_t isStateMachineBehaviour = 0;
     uint8_t isSharedBetweenAnimators = 0;
     int32_t executionOrder = 0;
+    // The class's serialization command lists, built on first use and published once.
+    std::atomic<TransferCommandListCache*> transferCommandLists{nullptr};
 
     // Null for an empty table or a slot past its end.
     ScriptingMethodPtr GetMethod(int slot) const;

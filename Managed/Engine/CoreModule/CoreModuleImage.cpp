@@ -4,6 +4,7 @@
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
 #include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
 #include "Managed/Engine/EngineImages.h"
@@ -32,6 +33,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<DebugLogHandler>();
     b.Add<Logger>();
     b.Add<Debug>();
+    RegisterSerializationTypes(b);
 }
 
 }  // namespace Managed::OrvanEngine

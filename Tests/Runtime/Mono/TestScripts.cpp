@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
+#include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
 
 namespace TestScripts {
 
@@ -49,6 +50,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     b.Add<ProbeChild>();
     b.Add<Counter>();
     ScriptFixtures::FillScriptFixtures(b);
+    SerializationFixtures::FillSerializationFixtures(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace
