@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialize/StoredVectors.h"
+#include "Runtime/Serialize/StoredVector3.h"
 
 // The world bounds of the multi-box broadphase, stored as "AABB".
 struct StoredWorldBounds

@@ -6,7 +6,7 @@
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialize/StoredVectors.h"
+#include "Runtime/Serialize/StoredVector3.h"
 
 // One quality level; a new one holds the "Very Low" values.
 struct QualitySetting

@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
@@ -58,7 +59,7 @@ void Physics2DSettings::InitializeClass()
 void Physics2DSettings::Reset()
 {
     GlobalGameManager::Reset();
-    m_Gravity.value = Vector2f(0.0f, -9.81f);
+    m_Gravity = Vector2f(0.0f, -9.81f);
     m_DefaultMaterial = 0;
     m_VelocityIterations = 8;
     m_PositionIterations = 3;
@@ -88,7 +89,7 @@ template<class TTransfer>
 void Physics2DSettings::TransferFields(TTransfer& transfer)
 {
     transfer.SetVersion(kPhysics2DSettingsVersion);
-    transfer.Transfer(m_Gravity, "m_Gravity");
+    TransferVector2f(transfer, m_Gravity, "m_Gravity");
     TransferPPtr(transfer, m_DefaultMaterial, "m_DefaultMaterial", "PPtr<PhysicsMaterial2D>");
     transfer.Transfer(m_VelocityIterations, "m_VelocityIterations");
     transfer.Transfer(m_PositionIterations, "m_PositionIterations");

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialize/StoredVectors.h"
+#include "Runtime/Math/Vector2.h"
 
 // How the world step is split into jobs: items per job for each phase.
 struct PhysicsJobOptions2D
@@ -52,7 +52,7 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
-    Vector2f GetGravity() const { return m_Gravity.value; }
+    Vector2f GetGravity() const { return m_Gravity; }
     int32_t GetDefaultMaterial() const { return m_DefaultMaterial; }
     int32_t GetVelocityIterations() const { return m_VelocityIterations; }
     int32_t GetPositionIterations() const { return m_PositionIterations; }
@@ -70,7 +70,7 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
 
-    StoredVector2 m_Gravity{Vector2f(0.0f, -9.81f)};
+    Vector2f m_Gravity{0.0f, -9.81f};
     int32_t m_DefaultMaterial = 0;
     int32_t m_VelocityIterations = 8;
     int32_t m_PositionIterations = 3;

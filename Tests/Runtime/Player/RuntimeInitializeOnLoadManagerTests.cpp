@@ -117,6 +117,8 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, EngineMethodsRunFirstInRecordedOrderA
 // first scene's load runs the before-load phase.
 TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforeLoadMethods)
 {
+    // The class callbacks (run here) hook the manager into scene loading.
+    EnsureGameObjectSystemStarted();
     ASSERT_TRUE(GetGlobalCallbacks().sceneLoadedBeforeAwake.Contains(&RunBeforeSceneLoadMethodsCallback));
     SetGlobalManager(kRuntimeInitializeOnLoadManagerIndex, manager);
     RecordingInvoker invoker;
