@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -39,4 +40,12 @@ void NotifyGraphicsDeviceEvent(void*, int32_t rendererType, int eventType)
 int32_t GetCurrentGraphicsRenderer()
 {
     return gCurrentGraphicsRenderer.load(std::memory_order_relaxed);
+}
+
+int32_t PropertyNameToID(const char* name)
+{
+    IShaderPropertyNames* names = GetShaderPropertyNames();
+    if (name == nullptr || names == nullptr)
+        return -1;
+    return names->PropertyNameToIndex(name);
 }

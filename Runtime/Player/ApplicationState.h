@@ -22,3 +22,6 @@ enum GraphicsDeviceEventType : int
 // type; every event is passed on to the device-event callbacks.
 void NotifyGraphicsDeviceEvent(void* device, int32_t rendererType, int eventType);
 int32_t GetCurrentGraphicsRenderer();
+
+// The shader property ID of a name: -1 for a null name, and while no shader module is running.
+int32_t PropertyNameToID(const char* name);

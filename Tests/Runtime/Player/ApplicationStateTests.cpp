@@ -9,6 +9,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerBindings.h"
+#include "Tests/Support/FakeShaderPropertyNames.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
@@ -69,5 +70,15 @@ TEST(ApplicationStateTest, DebugBuildIsAnsweredFromTheLoadedBuildSettings)
     EXPECT_STREQ(calls[0].fullName, "OrvanEngine.Application::set_targetFrameRate");
     EXPECT_EQ(calls[0].function, reinterpret_cast<const void*>(&SetTargetFrameRate));
     EXPECT_STREQ(calls[1].fullName, "OrvanEngine.Debug::get_isDebugBuild");
+}
+
+TEST(ApplicationStateTest, PropertyNamesGetTheShaderModulesIDs)
+{
+    EXPECT_EQ(PropertyNameToID("_MainTex"), -1);
+    FakeShaderPropertyNames names;
+    EXPECT_EQ(PropertyNameToID(nullptr), -1);
+    EXPECT_EQ(PropertyNameToID("_MainTex"), 100);
+    EXPECT_EQ(PropertyNameToID("_Color"), 101);
+    EXPECT_EQ(PropertyNameToID("_MainTex"), 100);
 }
 }
