@@ -11,6 +11,7 @@
 class AwakeFromLoadQueue;
 class Camera;
 class GameObject;
+class GenerateIDFunctor;
 class Renderer;
 struct CullingOutput;
 struct RenderNodeQueuePrepareContext;
@@ -79,8 +80,9 @@ struct GlobalCallbacks
     CallbackArray<bool> sceneLoadingStep;                                                  // 66: still loading
     CallbackArray<> unused67;                                                              // 67
     CallbackArray<int> graphicsDeviceEvent;                                                // 68: event kind
+    CallbackArray<GenerateIDFunctor&> unloadUnusedAssetsRoots;                             // 69: the collector marking extra roots
 };
 
-constexpr int kGlobalCallbacksMemberCount = 69;
+constexpr int kGlobalCallbacksMemberCount = 70;
 
 GlobalCallbacks& GetGlobalCallbacks();

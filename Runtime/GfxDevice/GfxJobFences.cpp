@@ -181,7 +181,7 @@ void GfxDevice::CompleteJobFences(int count)
         CompleteJobFence(*this, f);
 }
 
-void WaitOnAllGraphicsJobs()
+void WaitOnAllDeviceGraphicsJobs()
 {
     if (IsGfxDeviceCreated())
         GetGfxDeviceInstance().WaitAllJobFences();

@@ -64,7 +64,9 @@ JobFenceEntry QueryJobFence(int32_t fence);
 
 // Frame sync point: acts at point 4 or at the device's configured point (0).
 void SyncGraphicsJobsAtPoint(int point);
-void WaitOnAllGraphicsJobs();
+// Waits for every fence of the device instance. The object model's WaitOnAllGraphicsJobs reaches
+// it through the wait the start-up installs there (the object model sits below the device).
+void WaitOnAllDeviceGraphicsJobs();
 // Completes every fence taken so far on the device.
 void CompleteAllGraphicsJobs(GfxDevice& device);
 // Frees the table (at exit).

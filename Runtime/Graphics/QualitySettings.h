@@ -5,23 +5,8 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
-
-// A Vector3f stored as "Vector3f" with "x", "y", "z".
-struct StoredVector3
-{
-    Vector3f value{0, 0, 0};
-
-    static const char* GetTypeString() { return "Vector3f"; }
-    template<class TTransfer>
-    void Transfer(TTransfer& transfer)
-    {
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-        transfer.Transfer(value.z, "z");
-    }
-};
+#include "Runtime/Serialize/StoredVector3.h"
 
 // One quality level; a new one holds the "Very Low" values.
 struct QualitySetting

@@ -207,6 +207,55 @@ void InputManager::TransferConvertingRead(ConvertingReadTransfer& transfer)
         AddSubmitAndCancelAxes();
 }
 
+void InputManager::SetKeyState(int key, bool down)
+{
+    if (!IsKeyCode(key))
+        return;
+    const size_t bit = static_cast<size_t>(key);
+    if (down)
+    {
+        if (!m_KeysHeld.test(bit))
+            m_KeysDown.set(bit);
+        m_KeysHeld.set(bit);
+    }
+    else
+    {
+        if (m_KeysHeld.test(bit))
+            m_KeysUp.set(bit);
+        m_KeysHeld.reset(bit);
+    }
+}
+
+void InputManager::SetJoystickAxis(int row, int column, float value)
+{
+    if (row < 0 || row >= kJoystickRowCount || column < 0 || column >= kJoystickAxisCount)
+        return;
+    m_JoystickValues[static_cast<size_t>(row)][static_cast<size_t>(column)] = value;
+}
+
+float InputManager::GetJoystickAxis(int row, int column) const
+{
+    if (row < 0 || row >= kJoystickRowCount || column < 0 || column >= kJoystickAxisCount)
+        return 0.0f;
+    return m_JoystickValues[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+void InputManager::ResetInputAxes()
+{
+    for (InputAxis& axis : m_Axes)
+    {
+        axis.value = 0.0f;
+        axis.rawValue = 0.0f;
+    }
+    m_KeysHeld.reset();
+    m_KeysDown.reset();
+    m_KeysUp.reset();
+    for (auto& row : m_JoystickValues)
+        row.fill(0.0f);
+    m_MouseDelta = Vector2f(0, 0);
+    m_ScrollDelta = Vector2f(0, 0);
+}
+
 InputManager* GetInputManagerPtr()
 {
     return dynamic_object_cast<InputManager>(GetGlobalManager(kInputManagerIndex));

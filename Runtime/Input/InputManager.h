@@ -1,11 +1,15 @@
 #pragma once
 // The project's named input axes, which turn keys, mouse movement and joystick values into
-// smoothed values. Loaded with the global managers. The per-frame key, mouse and joystick state
-// belongs to the input update.
+// smoothed values, and the key, mouse and joystick state the platform layer feeds in. Loaded with
+// the global managers.
+#include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/GameManager.h"
 
 struct InputAxis
@@ -53,8 +57,13 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    static constexpr int kJoystickRowCount = 17;
+    static constexpr int kJoystickAxisCount = 28;
+
     // The default axes.
     void Reset() override;
+    // Loaded data starts from rest.
+    void CheckConsistency() override { ResetInputAxes(); }
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
@@ -63,12 +72,37 @@ public:
     const dynamic_array<InputAxis>& GetAxes() const { return m_Axes; }
     dynamic_array<InputAxis>& GetAxes() { return m_Axes; }
 
+    // Codes outside 0..669 are ignored.
+    void SetKeyState(int key, bool down);
+    bool GetKey(int key) const { return IsKeyCode(key) && m_KeysHeld.test(static_cast<size_t>(key)); }
+    bool GetKeyDown(int key) const { return IsKeyCode(key) && m_KeysDown.test(static_cast<size_t>(key)); }
+    bool GetKeyUp(int key) const { return IsKeyCode(key) && m_KeysUp.test(static_cast<size_t>(key)); }
+    // Rows 0..16 (0 combines all joysticks), columns 0..27; anything else is ignored or reads 0.
+    void SetJoystickAxis(int row, int column, float value);
+    float GetJoystickAxis(int row, int column) const;
+    Vector2f GetMouseDelta() const { return m_MouseDelta; }
+    void SetMouseDelta(Vector2f delta) { m_MouseDelta = delta; }
+    Vector2f GetScrollDelta() const { return m_ScrollDelta; }
+    void SetScrollDelta(Vector2f delta) { m_ScrollDelta = delta; }
+
+    // Every axis, key, joystick value and this frame's pointer movement back to rest.
+    void ResetInputAxes();
+
 private:
+    using KeySet = std::bitset<kKeyCodeCount>;
+    static bool IsKeyCode(int key) { return key >= 0 && key < kKeyCodeCount; }
+
     void MakeDefaultAxes();
     // The two "Submit" axes and "Cancel"; also the upgrade of data from before they existed.
     void AddSubmitAndCancelAxes();
 
     dynamic_array<InputAxis> m_Axes;
+    KeySet m_KeysHeld;
+    KeySet m_KeysDown;
+    KeySet m_KeysUp;
+    Vector2f m_MouseDelta{0, 0};
+    Vector2f m_ScrollDelta{0, 0};
+    std::array<std::array<float, kJoystickAxisCount>, kJoystickRowCount> m_JoystickValues{};
 };
 
 InputManager* GetInputManagerPtr();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Object;
+struct TypeDescriptor;
 
 // A reference as a file stores it: file ID 0 names the file itself, n its external reference n;
 // then the object's local ID in that file.
@@ -47,6 +48,8 @@ public:
     // usable from a loading thread while objects are read.
     virtual Object* InstanceIDToObjectThreadSafe(int32_t instanceID, int locksHeld) = 0;
     virtual bool IsInstanceIDLoadable(int32_t instanceID) = 0;
+    // The class an ID's stored object has in its file, read without loading it; null when unknown.
+    virtual const TypeDescriptor* GetStoredTypeOfInstanceID(int32_t) { return nullptr; }
 
     // Reference conversion of transfers over serialized files: a stored (file ID, local ID) of the
     // file being read to an instance ID (0 when unknown), and back for the file being written.

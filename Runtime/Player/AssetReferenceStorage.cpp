@@ -1,15 +1,29 @@
 #include "Runtime/Player/AssetReferenceStorage.h"
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeStatic.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
 namespace
 {
 RuntimeStatic<AssetReferenceStorage> gAssetReferenceStorage(kMemAssetReference, "Managers", "AssetReferenceStorage");
+
+void MarkReferencedAssetsAsRoots(const void* storage, GenerateIDFunctor& collector)
+{
+    static_cast<const AssetReferenceStorage*>(storage)->MarkReferencedAssets(
+        [&collector](int32_t instanceID) { collector.GenerateInstanceID(instanceID, 0); });
+}
 }
 
 AssetReferenceStorage::AssetReferenceStorage(MemLabelId label)
     : m_Counts(Counts::allocator_type(label))
 {
+    GetGlobalCallbacks().unloadUnusedAssetsRoots.Register(nullptr, &MarkReferencedAssetsAsRoots, this);
+}
+
+AssetReferenceStorage::~AssetReferenceStorage()
+{
+    GetGlobalCallbacks().unloadUnusedAssetsRoots.Unregister(&MarkReferencedAssetsAsRoots, this);
 }
 
 void AssetReferenceStorage::AddReference(int32_t instanceID)

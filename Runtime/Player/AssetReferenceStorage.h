@@ -10,7 +10,12 @@
 class AssetReferenceStorage
 {
 public:
+    // Registers the storage's marking of its assets with the unused-asset unload; the
+    // destructor takes it out again.
     explicit AssetReferenceStorage(MemLabelId label);
+    ~AssetReferenceStorage();
+    AssetReferenceStorage(const AssetReferenceStorage&) = delete;
+    AssetReferenceStorage& operator=(const AssetReferenceStorage&) = delete;
 
     void AddReference(int32_t instanceID);
     // No effect for 0 or an ID without references; the entry goes when its count reaches 0.

@@ -2,16 +2,28 @@
 
 #include <algorithm>
 
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Logging/StackTraceLogSettings.h"
+#include "Runtime/Misc/GUIEventManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
-ORVAN_IMPLEMENT_CLASS(PlayerSettings, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass)
+ORVAN_IMPLEMENT_CLASS(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::ApplyDefaultCursor, &PlayerSettings::CleanupClass)
 
 namespace
 {
+// The awake modes that apply the cursor when a device already exists.
+constexpr int kCursorAwakeModes[] = {1, 2};
+
+void ApplyCursorOf(const PlayerSettings& settings)
+{
+    const Object* texture = InstanceIdToObject(settings.GetDefaultCursor());
+    SetDefaultCursor(texture != nullptr ? texture->GetInstanceID() : 0, settings.GetCursorHotspot());
+}
+
 ColorSpace LoadedPlayerSettingsColorSpace()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -199,9 +211,18 @@ void PlayerSettings::CheckConsistency()
         xboxOnePresentImmediateThreshold = 100;
 }
 
+void PlayerSettings::ApplyDefaultCursor()
+{
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+        ApplyCursorOf(*settings);
+}
+
 void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     GlobalGameManager::AwakeAfterLoad(mode);
+    if (std::find(std::begin(kCursorAwakeModes), std::end(kCursorAwakeModes), static_cast<int>(mode)) != std::end(kCursorAwakeModes)
+        && IsGfxDeviceCreated())
+        ApplyCursorOf(*this);
     // Command-line stack-trace overrides win inside SetStackTraceLogTypeForType.
     for (int i = 0; i < kStackTraceTypeCount && static_cast<size_t>(i) < stackTraceTypes.size(); ++i)
         SetStackTraceLogTypeForType(static_cast<LogType>(i), static_cast<StackTraceLogType>(stackTraceTypes[static_cast<size_t>(i)]));

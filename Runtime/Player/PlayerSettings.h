@@ -63,6 +63,9 @@ public:
     // Registers the former names of renamed fields and answers the active colour space query.
     static void InitializeClass();
     static void CleanupClass();
+    // Hands the loaded settings' default cursor and hotspot to the GUI events; run once the
+    // graphics part of the engine has started.
+    static void ApplyDefaultCursor();
 
     void Reset() override;
     void CheckConsistency() override;

@@ -42,6 +42,12 @@ public:
     const ResourceDependency* FindDependencies(int32_t object) const;
     using DependentAssets = std::vector<ResourceDependency, stl_allocator<ResourceDependency>>;
     const DependentAssets& GetDependentAssets() const { return m_DependentAssets; }
+    // Loads what the object depends on: the scripts among everything reachable first, then the
+    // rest, each object visited once per pass. A dependency that cannot load is skipped.
+    void PreloadResourceDependencies(int32_t instanceID) const;
+
+    // Resource containers answer yes where other objects answer no.
+    bool QueryClassFlag() const override { return true; }
 
     // For the data builder: the stored content before a write.
     void AddResource(const core::string& path, int32_t object) { m_Container.emplace(path, object); }

@@ -1,15 +1,23 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
-ORVAN_IMPLEMENT_CLASS(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(RuntimeInitializeOnLoadManager, &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
+                      &RuntimeInitializeOnLoadManager::CleanupClass)
 
 namespace
 {
+// The scene manager's loading mode of the first scene the player loads.
+constexpr int kFirstSceneLoadingMode = 2;
+
+IRuntimeInitializeMethodInvoker* s_MethodInvoker = nullptr;
+
 template<class T>
 const T* At(const dynamic_array<T>& array, int32_t index)
 {
@@ -99,6 +107,39 @@ void RuntimeInitializeOnLoadManager::RunList(const OrderList& order, IRuntimeIni
             continue;
         invoker.InvokeStaticMethod(assembly->c_str(), nameSpace->c_str(), klass->className.c_str(), method->methodName.c_str());
     }
+}
+
+void RuntimeInitializeOnLoadManager::InitializeClass()
+{
+    GetGlobalCallbacks().sceneLoadedBeforeAwake.Register(&RunBeforeSceneLoadMethodsCallback);
+}
+
+void RuntimeInitializeOnLoadManager::CleanupClass()
+{
+    GetGlobalCallbacks().sceneLoadedBeforeAwake.Unregister(&RunBeforeSceneLoadMethodsCallback);
+}
+
+void SetRuntimeInitializeMethodInvoker(IRuntimeInitializeMethodInvoker* invoker)
+{
+    s_MethodInvoker = invoker;
+}
+
+IRuntimeInitializeMethodInvoker* GetRuntimeInitializeMethodInvoker()
+{
+    return s_MethodInvoker;
+}
+
+void RunBeforeSceneLoadMethodsCallback(int, AwakeFromLoadQueue& loadedObjects, int loadingMode)
+{
+    if (loadingMode != kFirstSceneLoadingMode)
+        return;
+    RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManagerPtr();
+    if (manager == nullptr)
+        return;
+    if (!manager->GetBeforeMethodExecutionOrders().empty())
+        loadedObjects.EnsureTransformHierarchies();
+    if (IRuntimeInitializeMethodInvoker* invoker = GetRuntimeInitializeMethodInvoker())
+        manager->RunInitializeOnLoadMethods(true, *invoker);
 }
 
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManagerPtr()

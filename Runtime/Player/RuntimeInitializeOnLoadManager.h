@@ -8,6 +8,8 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
 
+class AwakeFromLoadQueue;
+
 struct RuntimeInitializeClassInfo
 {
     int32_t assemblyNameIndex = 0;
@@ -66,6 +68,10 @@ public:
 
     RuntimeInitializeOnLoadManager(MemLabelId label, ObjectCreationMode mode);
 
+    // Hook the before-awake phase into scene loading, and take it out again.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
@@ -100,3 +106,13 @@ private:
 };
 
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManagerPtr();
+
+// The scripting host installs its invoker when it starts and removes it (null) when it stops;
+// without one, no recorded method runs.
+void SetRuntimeInitializeMethodInvoker(IRuntimeInitializeMethodInvoker* invoker);
+IRuntimeInitializeMethodInvoker* GetRuntimeInitializeMethodInvoker();
+
+// Called by scene loading after a scene's objects are read and before they wake. Only the first
+// scene's load runs the before-load methods; the transforms are given their hierarchies first
+// when game methods will run, so those methods can use them.
+void RunBeforeSceneLoadMethodsCallback(int scene, AwakeFromLoadQueue& loadedObjects, int loadingMode);

@@ -61,8 +61,9 @@ TEST(GlobalCallbacks, MembersHoldTheirFixedPositions)
         {&callbacks.lightProbesChanged, 65},
         {&callbacks.sceneLoadingStep, 66},
         {&callbacks.graphicsDeviceEvent, 68},
+        {&callbacks.unloadUnusedAssetsRoots, 69},
     };
     for (const Expected& expected : table)
         EXPECT_EQ(PositionOf(expected.member), expected.position);
-    EXPECT_EQ(sizeof(GlobalCallbacks) / sizeof(CallbackArray<>), 69u);
+    EXPECT_EQ(sizeof(GlobalCallbacks) / sizeof(CallbackArray<>), 70u);
 }

@@ -109,4 +109,45 @@ TEST_F(InputManagerTest, VersionOneDataGainsSubmitAndCancel)
     EXPECT_STREQ(converted->GetAxes()[2].GetName().c_str(), "Submit");
     EXPECT_EQ(converted->GetAxes()[3].positiveButton, KeyNameToCode("enter"));
 }
+
+TEST_F(InputManagerTest, KeyEdgesAreSeenOnceAndCheckConsistencyBringsEverythingToRest)
+{
+    const int space = KeyNameToCode("space");
+    manager->SetKeyState(space, true);
+    manager->SetKeyState(space, true);
+    EXPECT_TRUE(manager->GetKey(space));
+    EXPECT_TRUE(manager->GetKeyDown(space));
+    EXPECT_FALSE(manager->GetKeyUp(space));
+    manager->SetKeyState(kKeyCodeCount, true);
+    manager->SetKeyState(-1, true);
+    EXPECT_FALSE(manager->GetKey(kKeyCodeCount));
+
+    const int a = KeyNameToCode("a");
+    manager->SetKeyState(a, false);
+    EXPECT_FALSE(manager->GetKeyUp(a));
+    manager->SetKeyState(a, true);
+    manager->SetKeyState(a, false);
+    EXPECT_TRUE(manager->GetKeyUp(a));
+
+    manager->SetJoystickAxis(16, 27, 0.5f);
+    manager->SetJoystickAxis(17, 0, 0.5f);
+    manager->SetJoystickAxis(0, 28, 0.5f);
+    EXPECT_EQ(manager->GetJoystickAxis(16, 27), 0.5f);
+    EXPECT_EQ(manager->GetJoystickAxis(17, 0), 0.0f);
+    manager->SetMouseDelta(Vector2f(3, 4));
+    manager->SetScrollDelta(Vector2f(0, 1));
+    manager->GetAxes()[0].value = 1.0f;
+    manager->GetAxes()[0].rawValue = -1.0f;
+
+    manager->CheckConsistency();
+    EXPECT_FALSE(manager->GetKey(space));
+    EXPECT_FALSE(manager->GetKeyDown(space));
+    EXPECT_FALSE(manager->GetKeyUp(a));
+    EXPECT_EQ(manager->GetJoystickAxis(16, 27), 0.0f);
+    EXPECT_EQ(manager->GetMouseDelta().x, 0.0f);
+    EXPECT_EQ(manager->GetScrollDelta().y, 0.0f);
+    EXPECT_EQ(manager->GetAxes()[0].value, 0.0f);
+    EXPECT_EQ(manager->GetAxes()[0].rawValue, 0.0f);
+    EXPECT_EQ(manager->GetAxes().size(), 18u);
+}
 }

@@ -1,5 +1,10 @@
 #include "Runtime/Player/AssetReferenceStorage.h"
 
+#include <set>
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,4 +44,38 @@ TEST(AssetReferenceStorageTest, TheProcessStorageReleasesThroughTheFreeFunction)
     ReleaseAssetReference(77);
     EXPECT_EQ(storage.GetReferenceCount(77), 0);
 }
+}
+
+namespace
+{
+class RecordingCollector : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        marked.insert(instanceID);
+        return instanceID;
+    }
+    std::set<int32_t> marked;
+};
+}
+
+TEST(AssetReferenceStorageTest, ReferencedAssetsAreRootsOfTheUnusedAssetUnloadWhileTheStorageLives)
+{
+    RecordingCollector collector;
+    {
+        AssetReferenceStorage storage(kMemAssetReference);
+        storage.AddReference(-701);
+        storage.AddReference(-702);
+        storage.AddReference(-703);
+        storage.ReleaseReference(-703);
+        GetGlobalCallbacks().unloadUnusedAssetsRoots.Invoke(collector);
+    }
+    EXPECT_EQ(collector.marked.count(-701), 1u);
+    EXPECT_EQ(collector.marked.count(-702), 1u);
+    EXPECT_EQ(collector.marked.count(-703), 0u);
+
+    collector.marked.clear();
+    GetGlobalCallbacks().unloadUnusedAssetsRoots.Invoke(collector);
+    EXPECT_EQ(collector.marked.count(-701), 0u);
 }

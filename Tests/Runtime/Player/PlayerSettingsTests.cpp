@@ -1,4 +1,6 @@
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Misc/GUIEventManager.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
@@ -218,5 +220,31 @@ TEST_F(PlayerSettingsTest, FormerFieldNamesAreRead)
     orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { settings->TransferConvertingRead(t); }, "PlayerSettings");
     EXPECT_STREQ(settings->GetBundleVersion().c_str(), "3.1");
     ASSERT_NE(FindRenamedFields("PlayerSettings", "defaultScreenWidthWeb"), nullptr);
+}
+
+TEST_F(PlayerSettingsTest, TheDefaultCursorReachesTheGUIEventsOnlyWithALiveTextureAndADevice)
+{
+    CursorRecord& cursor = GetCursorRecord();
+    cursor.settings[0] = CursorSetting{3, 0, Vector2f(0, 0)};
+    cursor.changed = false;
+    PlayerSettings* texture = Create();
+    settings->SetDefaultCursor(texture->GetInstanceID());
+    SetGlobalManager(kPlayerSettingsIndex, settings);
+
+    // Without a graphics device, loading leaves the cursor alone.
+    settings->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(2));
+    EXPECT_FALSE(cursor.changed);
+
+    // A reference to no object applies nothing.
+    settings->SetDefaultCursor(-12345);
+    PlayerSettings::ApplyDefaultCursor();
+    EXPECT_FALSE(cursor.changed);
+
+    settings->SetDefaultCursor(texture->GetInstanceID());
+    PlayerSettings::ApplyDefaultCursor();
+    EXPECT_TRUE(cursor.changed);
+    EXPECT_EQ(cursor.settings[0].textureInstanceID, texture->GetInstanceID());
+    EXPECT_EQ(cursor.settings[1].mode, 0);
+    SetGlobalManager(kPlayerSettingsIndex, nullptr);
 }
 }

@@ -1,5 +1,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Tests/Support/Objects/FakePersistentManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -116,4 +119,26 @@ TEST_F(ResourceManagerTest, AHostileCountFailsTheReadAndKeepsTheContent)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
     EXPECT_EQ(manager->GetContainer().size(), 3u);
 }
+
+// Resource r depends on a (another class) and script s1; a depends on script s2 and back on r.
+TEST_F(ResourceManagerTest, DependenciesLoadScriptsFirstAndACycleEndsEachPass)
+{
+    FakePersistentManager files;
+    const TypeDescriptor* scriptClass = GetTypeRegistry()->FindTypeByName("MonoScript");
+    ASSERT_NE(scriptClass, nullptr);
+    const int32_t r = files.AddStoredObject("resources.assets", 1, BuildSettings::GetClassTypeStatic());
+    const int32_t a = files.AddStoredObject("resources.assets", 2, BuildSettings::GetClassTypeStatic());
+    const int32_t s1 = files.AddStoredObject("resources.assets", 3, scriptClass);
+    const int32_t s2 = files.AddStoredObject("resources.assets", 4, scriptClass);
+    manager->SetDependencies(r, Ids({a, s1}));
+    manager->SetDependencies(a, Ids({s2, r}));
+
+    manager->PreloadResourceDependencies(r);
+    EXPECT_EQ(files.loadRequests, (std::vector<int32_t>{s2, s1, a, s2, r, s1}));
+
+    files.loadRequests.clear();
+    manager->PreloadResourceDependencies(s1);
+    EXPECT_TRUE(files.loadRequests.empty());
+}
+
 }

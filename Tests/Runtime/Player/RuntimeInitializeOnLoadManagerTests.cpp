@@ -1,6 +1,11 @@
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -106,6 +111,51 @@ const std::vector<std::string> kExpectedCalls = {
 TEST_F(RuntimeInitializeOnLoadManagerTest, EngineMethodsRunFirstInRecordedOrderAndBadIndicesAreSkipped)
 {
     EXPECT_EQ(RunBoth(*manager), kExpectedCalls);
+}
+
+// Scene loading reaches the manager only through the before-awake callbacks, and only the
+// first scene's load runs the before-load phase.
+TEST_F(RuntimeInitializeOnLoadManagerTest, OnlyTheFirstSceneLoadRunsTheBeforeLoadMethods)
+{
+    // The class callbacks (run here) hook the manager into scene loading.
+    EnsureGameObjectSystemStarted();
+    ASSERT_TRUE(GetGlobalCallbacks().sceneLoadedBeforeAwake.Contains(&RunBeforeSceneLoadMethodsCallback));
+    SetGlobalManager(kRuntimeInitializeOnLoadManagerIndex, manager);
+    RecordingInvoker invoker;
+    SetRuntimeInitializeMethodInvoker(&invoker);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (int mode : {0, 1, 2})
+    {
+        invoker.calls.clear();
+        GetGlobalCallbacks().sceneLoadedBeforeAwake.Invoke(1, queue, mode);
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(invoker.calls, mode == 2 ? std::vector<std::string>(kExpectedCalls.begin(), kExpectedCalls.begin() + 3)
+                                           : std::vector<std::string>{});
+    }
+    SetRuntimeInitializeMethodInvoker(nullptr);
+    SetGlobalManager(kRuntimeInitializeOnLoadManagerIndex, nullptr);
+}
+
+TEST_F(RuntimeInitializeOnLoadManagerTest, TransformsGetHierarchiesOnlyWhenGameMethodsWillRun)
+{
+    EnsureGameObjectSystemStarted();
+    InstallTransformHierarchyWalk();
+    SetGlobalManager(kRuntimeInitializeOnLoadManagerIndex, manager);
+    for (bool gameMethods : {false, true})
+    {
+        SCOPED_TRACE(gameMethods);
+        if (!gameMethods)
+            manager->GetBeforeMethodExecutionOrders().clear();
+        else
+            Push(manager->GetBeforeMethodExecutionOrders(), {2});
+        Transform* transform = CreateObject<Transform>();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(*transform);
+        RunBeforeSceneLoadMethodsCallback(1, queue, 2);
+        EXPECT_EQ(transform->GetHierarchyUnsynced() != nullptr, gameMethods);
+        DeleteObject(transform);
+    }
+    SetGlobalManager(kRuntimeInitializeOnLoadManagerIndex, nullptr);
 }
 
 TEST_F(RuntimeInitializeOnLoadManagerTest, AnEmptyManagerInvokesNothing)

@@ -54,6 +54,7 @@ int32_t FakePersistentManager::AddStoredObject(const std::string& path, int64_t 
 Object* FakePersistentManager::LoadObject(int32_t instanceID)
 {
     ++loadCalls;
+    loadRequests.push_back(instanceID);
     if (Object* loaded = InstanceIdToObjectThreadSafe(instanceID, kThreadSafeLookupFromLoadingThread))
         return loaded;
     auto it = m_Stored.find(instanceID);
@@ -63,6 +64,12 @@ Object* FakePersistentManager::LoadObject(int32_t instanceID)
     if (object != nullptr)
         SetPersistentFlag(*object, true);
     return object;
+}
+
+const TypeDescriptor* FakePersistentManager::GetStoredTypeOfInstanceID(int32_t instanceID)
+{
+    auto it = m_Stored.find(instanceID);
+    return it != m_Stored.end() ? it->second.type : nullptr;
 }
 
 void FakePersistentManager::MakeObjectUnpersistent(int32_t instanceID, UnpersistMode)

@@ -30,6 +30,7 @@ public:
     Object* GetObjectIfReadComplete(int32_t instanceID) override;
     Object* InstanceIDToObjectThreadSafe(int32_t instanceID, int locksHeld) override;
     bool IsInstanceIDLoadable(int32_t instanceID) override;
+    const TypeDescriptor* GetStoredTypeOfInstanceID(int32_t instanceID) override;
     void LocalFileIDToInstanceID(int32_t fileID, int64_t localID, int32_t& instanceID, int locksHeld) override;
     void InstanceIDToLocalFileID(int32_t instanceID, LocalSerializedObjectIdentifier& identifier) override;
     int32_t GetInstanceIDFromPathAndFileID(const char* path, int64_t localID) override;
@@ -37,6 +38,8 @@ public:
     bool LoadFileCompletely(const char* path) override;
 
     int loadCalls = 0;
+    // Every ID LoadObject was asked for, in order.
+    std::vector<int32_t> loadRequests;
     std::vector<int32_t> forgotten;
     std::vector<int32_t> loadedByList;
     std::vector<std::string> filesLoaded;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -66,5 +67,30 @@ void ReadThroughTypeTree(T& target, TypeTree tree, std::vector<uint8_t> bytes, c
 {
     StoredObject stored(std::move(tree), std::move(bytes));
     ReadAs(stored, [&](ConvertingReadTransfer& transfer) { target.TransferConvertingRead(transfer); }, className);
+}
+
+// The bytes of source read back through the binary read and through the converting read under
+// source's own type tree, each copy checked by writing it again. Returns the written bytes.
+template<class T>
+std::vector<uint8_t> ExpectRoundTrips(T& source, CreatedObjects<T>& objects, const char* className)
+{
+    const std::vector<uint8_t> bytes = WrittenBytes(source);
+    T* binary = objects.Create();
+    MemoryReadTransfer reader(bytes);
+    binary->TransferRead(reader);
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_EQ(reader.Position(), bytes.size());
+    EXPECT_EQ(WrittenBytes(*binary), bytes);
+    T* converted = objects.Create();
+    ReadThroughTypeTree(*converted, OwnTypeTree(source, className), bytes, className);
+    EXPECT_EQ(WrittenBytes(*converted), bytes);
+    return bytes;
+}
+
+// The manager slot holds T's class once the object system has started.
+template<class T>
+void ExpectGlobalManagerSlot(int index)
+{
+    EXPECT_EQ(GetGlobalManagerTable().types[index], T::GetClassTypeStatic());
 }
 }

@@ -1,0 +1,21 @@
+#include "Runtime/Mono/BuiltinResourceBindings.h"
+
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Player/BuiltinResources.h"
+
+ScriptingObjectRef Resources_GetBuiltinResource(ScriptingObjectRef systemType, ScriptingStringPtr path)
+{
+    const core::string name = ManagedStringToUtf8(path);
+    if (name.empty())
+        RaiseArgumentException("Invalid path");
+    ScriptingClassPtr klass = GetClassFromSystemType(systemType);
+    Object* object = GetBuiltinResource(klass != nullptr ? NativeTypeForScriptingClass(klass) : nullptr, name.c_str());
+    if (object == nullptr)
+        return nullptr;
+    ScriptingObjectRef wrapper = WrapperForObject(object);
+    if (wrapper == nullptr || !IsSubclassOfNoInterfaces(GetObjectClass(wrapper), klass))
+        return nullptr;
+    return wrapper;
+}

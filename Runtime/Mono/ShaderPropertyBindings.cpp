@@ -1,0 +1,11 @@
+#include "Runtime/Mono/ShaderPropertyBindings.h"
+
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Player/ApplicationState.h"
+
+int32_t Shader_PropertyToID(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        return -1;
+    return PropertyNameToID(ManagedStringToUtf8(name).c_str());
+}

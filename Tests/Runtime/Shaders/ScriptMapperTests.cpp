@@ -1,0 +1,99 @@
+#include "Runtime/Shaders/ScriptMapper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
+
+namespace
+{
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
+
+class ScriptMapperTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        mapper = objects.Create();
+        mapper->AddShader(9, "Sprites/Default");
+        mapper->AddShader(3, "UI/Default");
+        mapper->AddShader(5, "Sprites/Default");
+    }
+
+    static std::vector<int32_t> IDsNamed(const ScriptMapper& source, const char* name)
+    {
+        std::vector<int32_t> ids;
+        auto [begin, end] = source.GetNameIndex().equal_range(core::string(name));
+        for (auto it = begin; it != end; ++it)
+            ids.push_back(it->second);
+        return ids;
+    }
+
+    orvan::test::CreatedObjects<ScriptMapper> objects;
+    ScriptMapper* mapper = nullptr;
+};
+
+TEST_F(ScriptMapperTest, ReadsRebuildTheNameIndexInInstanceIDOrder)
+{
+    orvan::test::ExpectGlobalManagerSlot<ScriptMapper>(kScriptMapperIndex);
+    const std::vector<uint8_t> bytes = orvan::test::ExpectRoundTrips(*mapper, objects, "ScriptMapper");
+    ScriptMapper* copy = objects.Create();
+    MemoryReadTransfer reader(bytes);
+    copy->TransferRead(reader);
+    EXPECT_EQ(IDsNamed(*copy, "Sprites/Default"), (std::vector<int32_t>{5, 9}));
+    EXPECT_EQ(IDsNamed(*copy, "UI/Default"), (std::vector<int32_t>{3}));
+    const std::vector<std::string> fields = orvan::test::TopLevelFieldNames(orvan::test::OwnTypeTree(*mapper, "ScriptMapper"));
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_Shaders", "m_PreloadShaders"}));
+}
+
+TEST_F(ScriptMapperTest, TheTableIsLeftOutOnlyWhenSkippedAndNotPreloaded)
+{
+    struct Case
+    {
+        uint32_t options;
+        bool preload;
+        bool tablePresent;
+    };
+    const Case cases[] = {
+        {kNoTransferInstructionFlags, false, true},
+        {kSkipShaderTable, false, false},
+        {kSkipShaderTable, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.options) + (c.preload ? " preloaded" : ""));
+        mapper->SetPreloadShaders(c.preload);
+        MemoryWriteTransfer writer(c.options);
+        mapper->TransferWrite(writer);
+        const std::vector<uint8_t> bytes = writer.Bytes();
+        EXPECT_EQ(bytes.size(), c.tablePresent ? 4u + 3 * 12 + 3 * 4 + 16 + 12 + 16 + 1 : 1u);
+
+        ScriptMapper* copy = objects.Create();
+        copy->SetPreloadShaders(c.preload);
+        MemoryReadTransfer reader(bytes, c.options);
+        copy->TransferRead(reader);
+        EXPECT_FALSE(reader.HadError());
+        EXPECT_EQ(reader.Position(), bytes.size());
+        EXPECT_EQ(copy->GetObjectToName().size(), c.tablePresent ? 3u : 0u);
+    }
+}
+
+TEST_F(ScriptMapperTest, AHostileCountFailsTheReadAndKeepsTheTable)
+{
+    const std::vector<uint8_t> bytes = {0xff, 0xff, 0xff, 0x7f};
+    orvan::test::LogCapture log;
+    MemoryReadTransfer reader(bytes);
+    mapper->TransferRead(reader);
+    EXPECT_TRUE(reader.HadError());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
+    EXPECT_EQ(mapper->GetObjectToName().size(), 3u);
+}
+}
