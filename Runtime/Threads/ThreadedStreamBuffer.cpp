@@ -196,9 +196,16 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(int32_t& position, int32_t& end, 
         position = 0;
     }
     m_Writer.limit = WriteLimit();
+    // A writer that waits resumes only once a quarter of the buffer is free (or the spin runs out):
+    // resuming for every record the reader frees keeps both sides bouncing the same cache lines.
+    // The reader can always free up to the buffer size, since everything written is published.
+    const int32_t resumeAt = static_cast<int32_t>(std::min<int64_t>(m_Writer.bufferSize, int64_t(end) + m_Writer.bufferSize / 4));
+    bool waited = false;
     while (m_Writer.limit < end)
     {
-        for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.limit < end; ++spin)
+        const int32_t spinTarget = waited ? end : resumeAt;
+        waited = true;
+        for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.limit < spinTarget; ++spin)
         {
             CpuYieldInline();
             m_Writer.limit = WriteLimit();
