@@ -12,6 +12,7 @@
 namespace
 {
 constexpr int32_t kGrowableMinimumSize = 4096;
+constexpr int kPausesPerPoll = 8;
 }
 
 ThreadedStreamBuffer::ThreadedStreamBuffer(Mode mode, int32_t size, MemLabelId label)
@@ -205,9 +206,12 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(int32_t& position, int32_t& end, 
     {
         const int32_t spinTarget = waited ? end : resumeAt;
         waited = true;
-        for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.limit < spinTarget; ++spin)
+        // The reader's position is polled every few pauses only: each poll pulls the line the
+        // reader must own again to publish its next release.
+        for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.limit < spinTarget; spin += kPausesPerPoll)
         {
-            CpuYieldInline();
+            for (int pause = 0; pause < kPausesPerPoll; ++pause)
+                CpuYieldInline();
             m_Writer.limit = WriteLimit();
         }
         if (m_Writer.limit >= end)
