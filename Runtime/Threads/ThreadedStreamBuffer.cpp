@@ -12,7 +12,6 @@
 namespace
 {
 constexpr int32_t kGrowableMinimumSize = 4096;
-constexpr int kPausesPerPoll = 8;
 }
 
 ThreadedStreamBuffer::ThreadedStreamBuffer(Mode mode, int32_t size, MemLabelId label)
@@ -197,21 +196,11 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(int32_t& position, int32_t& end, 
         position = 0;
     }
     m_Writer.limit = WriteLimit();
-    // A writer that waits resumes only once a quarter of the buffer is free (or the spin runs out):
-    // resuming for every record the reader frees keeps both sides bouncing the same cache lines.
-    // The reader can always free up to the buffer size, since everything written is published.
-    const int32_t resumeAt = static_cast<int32_t>(std::min<int64_t>(m_Writer.bufferSize, int64_t(end) + m_Writer.bufferSize / 4));
-    bool waited = false;
     while (m_Writer.limit < end)
     {
-        const int32_t spinTarget = waited ? end : resumeAt;
-        waited = true;
-        // The reader's position is polled every few pauses only: each poll pulls the line the
-        // reader must own again to publish its next release.
-        for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.limit < spinTarget; spin += kPausesPerPoll)
+        for (int spin = 0; spin < kSpinsBeforeSleep && m_Writer.limit < end; ++spin)
         {
-            for (int pause = 0; pause < kPausesPerPoll; ++pause)
-                CpuYieldInline();
+            CpuYieldInline();
             m_Writer.limit = WriteLimit();
         }
         if (m_Writer.limit >= end)
