@@ -44,7 +44,8 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     if (m_Block != nullptr && size <= 0x7FFFFFFFu)
     {
         uintptr_t aligned = AlignUp(reinterpret_cast<uintptr_t>(FreePoint()), alignment);
-        size_t headerSpace = ((alignment - 1 + kHeaderSize) / alignment) * alignment;
+        // The header rounded up to the (power-of-two) alignment, without a division.
+        size_t headerSpace = AlignUp(kHeaderSize, alignment);
         size_t need = AlignUp(headerSpace + size, alignment);
         uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
         if (aligned < end && end - aligned >= need)
@@ -54,16 +55,51 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
             header->previousTop = m_Top;
             header->sizeAndFreed = static_cast<uint32_t>(size * 2);
             m_Top = user;
-            RegisterAllocation(size, kHeaderSize, false);
+            CountAllocation(size);
             return user;
         }
     }
     return GetAllocatorRegistry().Allocate(size, FallbackAlignment(alignment), m_FallbackLabel, kAllocateOptionNone, "", __LINE__);
 }
 
+void StackAllocator::CountAllocation(size_t size)
+{
+    m_LiveCount.store(m_LiveCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    size_t live = m_LiveBytes.load(std::memory_order_relaxed) + size;
+    m_LiveBytes.store(live, std::memory_order_relaxed);
+    if (live > m_PeakBytes.load(std::memory_order_relaxed))
+        m_PeakBytes.store(live, std::memory_order_relaxed);
+}
+
+void StackAllocator::CountDeallocation(size_t size)
+{
+    m_LiveCount.store(m_LiveCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    m_LiveBytes.store(m_LiveBytes.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+}
+
+size_t StackAllocator::GetAllocatedMemorySize() const
+{
+    return m_LiveBytes.load(std::memory_order_relaxed);
+}
+
+size_t StackAllocator::GetPeakAllocatedSize() const
+{
+    return m_PeakBytes.load(std::memory_order_relaxed);
+}
+
+size_t StackAllocator::GetOverheadSize() const
+{
+    return static_cast<size_t>(m_LiveCount.load(std::memory_order_relaxed)) * kHeaderSize;
+}
+
+int StackAllocator::GetNumberOfAllocations() const
+{
+    return m_LiveCount.load(std::memory_order_relaxed);
+}
+
 void StackAllocator::MarkFreed(void* ptr)
 {
-    RegisterDeallocation(SizeOf(ptr), kHeaderSize, false);
+    CountDeallocation(SizeOf(ptr));
     HeaderOf(ptr)->sizeAndFreed |= 1;
 }
 
@@ -102,8 +138,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     if ((oldSize >= size || ptr == m_Top) && aligned && oldSize + freeAtTop > size)
     {
         HeaderOf(ptr)->sizeAndFreed = static_cast<uint32_t>(size * 2);
-        RegisterDeallocation(oldSize, kHeaderSize, false);
-        RegisterAllocation(size, kHeaderSize, false);
+        CountDeallocation(oldSize);
+        CountAllocation(size);
         return ptr;
     }
     return MoveToNewBlock(ptr, size, alignment);

@@ -1,12 +1,13 @@
 #pragma once
 // The per-thread allocator of TempAlloc: one block used as a stack. Space comes back only from
 // the top; what does not fit goes to the fallback label.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/MemLabel.h"
 
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     static constexpr size_t kHeaderSize = 16;
@@ -22,6 +23,11 @@ public:
     size_t GetPtrSize(const void* ptr) const override;
     // Restores the block to its configured size once the stack is empty.
     void FrameMaintenance(bool cleanup) override;
+
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetPeakAllocatedSize() const override;
+    size_t GetOverheadSize() const override;
+    int GetNumberOfAllocations() const override;
 
     // Marks every live allocation freed and empties the stack (scoped temporary contexts).
     void ReleaseAll();
@@ -45,10 +51,18 @@ private:
     static bool IsFreed(const void* ptr) { return (HeaderOf(ptr)->sizeAndFreed & 1) != 0; }
     char* FreePoint() const { return m_Top ? m_Top + SizeOf(m_Top) : m_Block; }
     void MarkFreed(void* ptr);
+    void CountAllocation(size_t size);
+    void CountDeallocation(size_t size);
 
     char* m_Block;
     size_t m_BlockSize;
     size_t m_ConfiguredSize;
     MemLabelId m_FallbackLabel;
     char* m_Top = nullptr;
+
+    // Only the owning thread writes these, so a plain load and store replace the statistics lock;
+    // other threads (the memory overview) may still read them.
+    std::atomic<int32_t> m_LiveCount{0};
+    std::atomic<size_t> m_LiveBytes{0};
+    std::atomic<size_t> m_PeakBytes{0};
 };

@@ -1,7 +1,7 @@
 #include "Runtime/Memory/TLSAllocator.h"
 
 #include <atomic>
-#include <pthread.h>
+#include <cstdint>
 
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -11,16 +11,28 @@
 
 namespace
 {
-pthread_key_t CreateKey()
+// Each thread's binding lives in a plain thread-local slot tagged with the key generation it was
+// made under; a new generation (a recreated key) drops every thread's binding at once, without
+// a library call on the allocation path.
+struct ThreadBinding
 {
-    pthread_key_t key;
-    pthread_key_create(&key, nullptr);
-    return key;
+    void* allocator;
+    uint32_t generation;
+};
+constinit thread_local ThreadBinding t_Binding{nullptr, 0};
+std::atomic<uint32_t> s_KeyGeneration{1};
+std::atomic<int> s_InstanceCount{0};
+
+void* BoundAllocator()
+{
+    ThreadBinding binding = t_Binding;
+    return binding.generation == s_KeyGeneration.load(std::memory_order_relaxed) ? binding.allocator : nullptr;
 }
 
-// Created by a static initialiser: the thread-temp allocator exists only after start-up.
-pthread_key_t s_ThreadAllocatorKey = CreateKey();
-std::atomic<int> s_InstanceCount{0};
+void Bind(void* allocator)
+{
+    t_Binding = ThreadBinding{allocator, s_KeyGeneration.load(std::memory_order_relaxed)};
+}
 
 Mutex& TableMutex()
 {
@@ -31,8 +43,7 @@ Mutex& TableMutex()
 
 void RecreateThreadTempAllocatorKey()
 {
-    pthread_key_delete(s_ThreadAllocatorKey);
-    s_ThreadAllocatorKey = CreateKey();
+    s_KeyGeneration.fetch_add(1);
 }
 
 namespace
@@ -70,13 +81,13 @@ TLSAllocator<Allocator>::~TLSAllocator()
 template<class Allocator>
 Allocator* TLSAllocator<Allocator>::GetThreadAllocator() const
 {
-    return static_cast<Allocator*>(pthread_getspecific(s_ThreadAllocatorKey));
+    return static_cast<Allocator*>(BoundAllocator());
 }
 
 template<class Allocator>
 void TLSAllocator<Allocator>::ThreadInitialize(BaseAllocator* allocator)
 {
-    pthread_setspecific(s_ThreadAllocatorKey, allocator);
+    Bind(allocator);
     Mutex::AutoLock lock(TableMutex());
     // A full table leaves the thread's allocator out of the statistics; the thread still uses it.
     for (Allocator*& slot : m_Slots)
@@ -95,7 +106,7 @@ void TLSAllocator<Allocator>::ThreadCleanup()
     Allocator* allocator = GetThreadAllocator();
     if (allocator == nullptr)
         return;
-    pthread_setspecific(s_ThreadAllocatorKey, nullptr);
+    Bind(nullptr);
     {
         Mutex::AutoLock lock(TableMutex());
         for (Allocator*& slot : m_Slots)

@@ -46,14 +46,15 @@ const char* const kLeakDebugHint = "Define TLA_DEBUG_STACK_LEAK to print the cal
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxBlocks, bool warnOldAllocations, const char* name)
     : BaseAllocator(name)
-    , m_Blocks(maxBlocks > 0 ? static_cast<Block*>(std::malloc(sizeof(Block) * maxBlocks)) : nullptr)
+    , m_Blocks(maxBlocks > 0 ? static_cast<Block*>(std::aligned_alloc(alignof(Block), sizeof(Block) * maxBlocks)) : nullptr)
+    , m_BlockMemory(maxBlocks > 0 ? static_cast<char**>(std::calloc(static_cast<size_t>(maxBlocks), sizeof(char*))) : nullptr)
     , m_BlockSize(blockSize)
-    , m_MaxBlocks(m_Blocks ? maxBlocks : 0)
-    , m_OverflowBlocks(AddressBitmap::kMaxBanks, &AllocateZeroedChecked, &FreeNode)
+    , m_MaxBlocks(m_Blocks && m_BlockMemory ? maxBlocks : 0)
     , m_WarnOldAllocations(warnOldAllocations)
+    , m_OverflowBlocks(AddressBitmap::kMaxBanks, &AllocateZeroedChecked, &FreeNode)
 {
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+        new (&m_Blocks[i]) Block{{0}, {0}};
     Mutex::AutoLock lock(m_Mutex);
     MakeBlockCurrent();
 }
@@ -62,7 +63,8 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
     Mutex::AutoLock lock(m_Mutex);
     for (int i = 0; i < m_BlockCount.load(); ++i)
-        std::free(m_Blocks[i].memory);
+        std::free(m_BlockMemory[i]);
+    std::free(m_BlockMemory);
     std::free(m_Blocks);
 }
 
@@ -87,13 +89,20 @@ bool ThreadsafeLinearAllocator::MakeBlockCurrent()
     char* memory = static_cast<char*>(std::malloc(m_BlockSize));
     if (memory == nullptr)
         return false;
-    m_Blocks[count].memory = memory;
+    m_BlockMemory[count] = memory;
     m_Blocks[count].used.store(0);
     m_Blocks[count].live.store(0);
     m_BlockCount.store(count + 1);
     SetReserved(static_cast<size_t>(count + 1) * m_BlockSize);
     m_CurrentBlock.store(count);
     return true;
+}
+
+int ThreadsafeLinearAllocator::ThreadShard()
+{
+    static std::atomic<int> nextShard{0};
+    thread_local int shard = nextShard.fetch_add(1, std::memory_order_relaxed) % kFrameShards;
+    return shard;
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
@@ -118,7 +127,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
             int32_t used = block.used.fetch_add(static_cast<int32_t>(need)) + static_cast<int32_t>(need);
             if (static_cast<size_t>(used) <= m_BlockSize)
             {
-                raw = block.memory + used - need;
+                raw = m_BlockMemory[current] + used - need;
                 blockIndex = current;
                 break;
             }
@@ -159,7 +168,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     AllocationHeader* header = HeaderOf(reinterpret_cast<void*>(user));
     header->size = size;
     header->word = MakeWord(overflow ? 0 : static_cast<uint32_t>(blockIndex), overflow, static_cast<uint32_t>(user - start), kLiveMagic, frame);
-    m_FrameCounts[frame].fetch_add(1);
+    m_FrameShards[ThreadShard()].counts[frame].fetch_add(1);
     return reinterpret_cast<void*>(user);
 }
 
@@ -175,7 +184,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     header->word = MakeWord(BlockIndexOf(word), IsOverflow(word), DistanceOf(word), kFreedMagic, FrameOf(word));
-    m_FrameCounts[FrameOf(word)].fetch_sub(1);
+    m_FrameShards[ThreadShard()].counts[FrameOf(word)].fetch_sub(1);
     if (IsOverflow(word))
     {
         {
@@ -224,7 +233,7 @@ bool ThreadsafeLinearAllocator::Contains(const void* ptr) const
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (at >= m_Blocks[i].memory && at < m_Blocks[i].memory + m_BlockSize)
+        if (at >= m_BlockMemory[i] && at < m_BlockMemory[i] + m_BlockSize)
             return true;
     }
     return m_OverflowCount.load() > 0 && ContainsOverflow(ptr);
@@ -261,7 +270,9 @@ void ThreadsafeLinearAllocator::ReportLeak(const char* message)
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     int next = (m_FrameIndex.load() + 1) % kFrameCount;
-    int32_t expired = m_FrameCounts[next].exchange(0);
+    int32_t expired = 0;
+    for (FrameShard& shard : m_FrameShards)
+        expired += shard.counts[next].exchange(0);
     if (expired > 0 && m_WarnOldAllocations)
         ReportLeak("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak");
     m_FrameIndex.store(next);

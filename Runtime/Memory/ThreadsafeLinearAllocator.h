@@ -41,25 +41,37 @@ public:
     int GetOverflowCount() const { return m_OverflowCount.load(); }
 
 private:
-    struct Block
+    static constexpr size_t kCacheLine = 64;
+    static constexpr int kFrameShards = 8;
+
+    // The counters threads hammer get a cache line each, apart from the block addresses that
+    // lookups read, so a carve on one block does not stall readers or another block.
+    struct alignas(kCacheLine) Block
     {
-        char* memory;
         std::atomic<int32_t> used;
         std::atomic<int32_t> live;
+    };
+    // The frame counters are split over shards (each thread counts into its own) so allocations
+    // on different threads do not contend on one line; a frame's count is the sum of its shards.
+    struct alignas(kCacheLine) FrameShard
+    {
+        std::atomic<int32_t> counts[kFrameCount];
     };
 
     bool MakeBlockCurrent();
     void ReportLeak(const char* message);
+    static int ThreadShard();
 
     Block* m_Blocks;
-    std::atomic<int32_t> m_CurrentBlock{-1};
-    std::atomic<int32_t> m_BlockCount{0};
-    std::atomic<int32_t> m_OverflowCount{0};
+    char** m_BlockMemory;
     size_t m_BlockSize;
     int m_MaxBlocks;
+    bool m_WarnOldAllocations;
+    alignas(kCacheLine) std::atomic<int32_t> m_CurrentBlock{-1};
+    std::atomic<int32_t> m_BlockCount{0};
+    std::atomic<int> m_FrameIndex{0};
+    alignas(kCacheLine) std::atomic<int32_t> m_OverflowCount{0};
     mutable Mutex m_Mutex;
     AddressBitmap m_OverflowBlocks;
-    std::atomic<int> m_FrameIndex{0};
-    std::atomic<int32_t> m_FrameCounts[kFrameCount] = {};
-    bool m_WarnOldAllocations;
+    FrameShard m_FrameShards[kFrameShards] = {};
 };

@@ -232,3 +232,38 @@ TEST(ThreadedStreamBuffer, WriterAndReaderThreadsPassEverythingIntact)
     writer.join();
     EXPECT_EQ(bad, 0);
 }
+
+// A writer that waits for room may hold out for more than it needs, but never for more than the
+// reader frees: when the reader releases exactly one record and stops, the write still completes.
+TEST(ThreadedStreamBuffer, WaitingWriterResumesWithJustTheRoomItNeeds)
+{
+    ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 256, kMemThread);
+    const std::vector<uint8_t> last = Pattern(64, 3);
+    std::atomic<bool> lastWritten{false};
+
+    std::thread writer([&] {
+        for (uint8_t seed = 10; seed < 14; ++seed)
+        {
+            std::memcpy(stream.GetWriteDataPointer(64, 16), Pattern(64, seed).data(), 64);
+            stream.WriteSubmitData();
+        }
+        std::memcpy(stream.GetWriteDataPointer(64, 16), last.data(), last.size());
+        stream.WriteSubmitData();
+        lastWritten = true;
+    });
+
+    const uint8_t* first = static_cast<const uint8_t*>(stream.GetReadDataPointer(64, 16));
+    EXPECT_EQ(std::vector<uint8_t>(first, first + 64), Pattern(64, 10));
+    stream.ReadReleaseData();
+    WaitUntil([&] { return lastWritten.load(); });
+    writer.join();
+
+    for (uint8_t seed = 11; seed < 14; ++seed)
+    {
+        const uint8_t* record = static_cast<const uint8_t*>(stream.GetReadDataPointer(64, 16));
+        EXPECT_EQ(std::vector<uint8_t>(record, record + 64), Pattern(64, seed));
+    }
+    const uint8_t* wrapped = static_cast<const uint8_t*>(stream.GetReadDataPointer(64, 16));
+    EXPECT_EQ(wrapped, first) << "the fifth record wrapped to offset 0";
+    EXPECT_EQ(std::vector<uint8_t>(wrapped, wrapped + 64), last);
+}
