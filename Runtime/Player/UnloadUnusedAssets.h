@@ -1,0 +1,61 @@
+#pragma once
+// Finds the objects nothing references any more and deletes them: a mark pass over every live
+// object, seeded with the objects that must stay (hide flag 32, the global managers, what the
+// registered root callbacks mark, run-time objects when asked), following every reference between
+// engine objects and, when asked, from managed objects. Main thread only.
+#include <cstdint>
+#include <unordered_map>
+
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+
+class Object;
+
+class GenericSlowGarbageCollector : public GenerateIDFunctor
+{
+public:
+    static constexpr uint32_t kTypeIndexMask = (1u << 29) - 1;
+    static constexpr uint32_t kMarkedBit = 1u << 29;
+    static constexpr uint32_t kPersistentBit = 1u << 30;
+    static constexpr uint32_t kRootBit = 1u << 31;
+
+    struct Entry
+    {
+        Object* object;
+        uint32_t flags;
+    };
+
+    // Marks the entry of the ID when it is in the mapping and not marked yet; nothing otherwise.
+    void MarkInstanceID(int32_t instanceID);
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override;
+
+private:
+    friend void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots);
+    void MarkEntry(size_t index);
+    void ScanEntry(size_t index, bool scanManaged);
+
+    dynamic_array<Entry> m_Entries{kMemDynamicArray};
+    std::unordered_map<int32_t, size_t> m_Mapping;
+    dynamic_array<size_t> m_Stack{kMemTempAlloc};
+};
+
+// What the managed runtime offers the collection: a walk over the managed objects reachable from
+// the given roots and from static fields, reporting the engine object behind each.
+class IManagedLivenessScan
+{
+public:
+    virtual ~IManagedLivenessScan() = default;
+    // Reports the instance ID of every engine object a reachable managed wrapper stands for.
+    virtual void Begin(void (*report)(int32_t instanceID, void* user), void* user) = 0;
+    // The managed instance of a script component and its event targets.
+    virtual void AddObjectRoots(Object& object) = 0;
+    virtual void AddStatics() = 0;
+    virtual void End() = 0;
+};
+void SetManagedLivenessScan(IManagedLivenessScan* scan);
+
+// Subsystems mark the objects they hold here.
+CallbackArray<GenericSlowGarbageCollector&>& GetUnloadUnusedAssetsRootsCallbacks();
+
+void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots);

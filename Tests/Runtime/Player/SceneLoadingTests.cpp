@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/BatchDeletion.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Tests/Support/FakePlatformFileServices.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/SerializedFileWriter.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace
+{
+using orvan::test::LogCapture;
+using orvan::test::SerializedByteWriter;
+using orvan::test::SerializedFileContents;
+using orvan::test::WrittenObject;
+using orvan::test::WrittenType;
+
+constexpr int32_t kPreloadDataClassID = 150;
+
+// A file of PreloadData objects (no type trees), local IDs 1..count, each listing no assets.
+std::vector<uint8_t> PreloadDataFile(int count)
+{
+    SerializedFileContents contents;
+    contents.typeTreesPresent = false;
+    contents.engineVersion = kEngineVersionText;
+    WrittenType type;
+    type.classID = kPreloadDataClassID;
+    contents.types.push_back(type);
+    for (int i = 1; i <= count; ++i)
+    {
+        SerializedByteWriter data;
+        data.WriteLengthString("");
+        data.WriteInt32(0);   // m_Assets
+        data.WriteInt32(0);   // m_Dependencies
+        data.WriteUInt8(0);   // m_ExplicitDataLayout
+        WrittenObject object;
+        object.localID = i;
+        object.data = data.Bytes();
+        contents.objects.push_back(object);
+    }
+    return orvan::test::WriteSerializedFile(contents);
+}
+
+class SceneLoadingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        CreateFileSystem(&m_Platform);
+        m_OwnsPersistentManager = GetPersistentManager() == nullptr;
+        if (m_OwnsPersistentManager)
+            CreatePersistentManager();
+        CreateRuntimeSceneManager();
+        m_BuildSettings = CreateObject<BuildSettings>();
+        SceneList scenes(kMemDynamicArray);
+        scenes.push_back(core::string("Assets/Scenes/Boot.scene"));
+        scenes.push_back(core::string("Assets/Scenes/Level.scene"));
+        m_BuildSettings->SetScenes(scenes);
+        SetGlobalManager(kBuildSettingsIndex, m_BuildSettings);
+        for (int index = 0; index < 2; ++index)
+        {
+            const std::string level = "level" + std::to_string(index);
+            const std::string shared = "sharedassets" + std::to_string(index) + ".assets";
+            GetPersistentManager()->SetPathRemap(level.c_str(), WriteFile(level, PreloadDataFile(3)).c_str());
+            GetPersistentManager()->SetPathRemap(shared.c_str(), WriteFile(shared, PreloadDataFile(1)).c_str());
+        }
+    }
+
+    void TearDown() override
+    {
+        DeletePreloadManager();
+        DestroyRuntimeSceneManager();
+        // What the scenes loaded goes with the test.
+        dynamic_array<Object*> loaded(kMemTempAlloc);
+        CollectLiveObjectsOfType(PreloadData::GetClassTypeStatic(), loaded, false);
+        for (Object* object : loaded)
+            DestroyObjectChecked(object, false);
+        SetGlobalManager(kBuildSettingsIndex, nullptr);
+        DestroyObjectChecked(m_BuildSettings, false);
+        if (m_OwnsPersistentManager)
+            DestroyPersistentManager();
+        DestroyFileSystem();
+    }
+
+    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        return m_Folder.WriteFile(name, std::string(bytes.begin(), bytes.end())).string();
+    }
+
+    static RuntimeSceneManager& Scenes() { return GetRuntimeSceneManager(); }
+
+    orvan::test::FakePlatformFileServices m_Platform;
+    orvan::test::TempFolder m_Folder;
+    BuildSettings* m_BuildSettings = nullptr;
+    bool m_OwnsPersistentManager = false;
+};
+
+TEST_F(SceneLoadingTest, SynchronousLoadMakesTheSceneLoadedAndActive)
+{
+    SceneLoadRequest request;
+    request.loadingMode = kLoadSceneFirstScene;
+    LogCapture log;
+    RuntimeScene* scene = Scenes().LoadScene("Assets/Scenes/Boot.scene", "level0", "sharedassets0.assets", 0, request);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetLoadState(), kSceneLoaded);
+    EXPECT_EQ(Scenes().GetActiveScene(), scene);
+    EXPECT_EQ(std::string(scene->GetName().c_str()), "Boot");
+    EXPECT_EQ(scene->GetBuildIndex(), 0);
+    EXPECT_EQ(Scenes().GetLoadingSceneCount(), 0u);
+    EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+    // Handles are negative even numbers and never 0.
+    EXPECT_LT(scene->GetHandle(), 0);
+    EXPECT_EQ(scene->GetHandle() % 2, 0);
+    // The loaded scene objects are alive, woken and not persistent.
+    dynamic_array<Object*> preloads(kMemTempAlloc);
+    CollectLiveObjectsOfType(PreloadData::GetClassTypeStatic(), preloads, true);
+    size_t runTime = 0;
+    for (Object* object : preloads)
+        runTime += object->IsPersistent() ? 0 : 1;
+    EXPECT_EQ(runTime, 3u);
+    EXPECT_EQ(log.CountOfType(LogType_Error), 0u);
+}
+
+TEST_F(SceneLoadingTest, LoadFailuresNameTheSceneOrTheIndex)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t buildIndex;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", 2, "Scene with build index: 2 couldn't be loaded because it has not been added to the build settings.\n"
+                "To add a scene to the build settings use the menu File->Build Settings..."},
+        {"Missing", -1, "Scene 'Missing' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not "
+                        "been loaded.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+        {"", -2, "Cannot load scene: Invalid scene name (empty string) and invalid build index -2"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(Scenes().LoadSceneByNameOrIndex(c.name, c.buildIndex, 0, 0, false), nullptr) << c.message;
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(Scenes().GetSceneCount(), 0u);
+}
+
+TEST_F(SceneLoadingTest, SingleQueuesTheLoadAndAnUnloadAdditiveOnlyTheLoad)
+{
+    LogCapture log;
+    // The preload thread is not started before the first main-thread step, so the queue is intact.
+    LoadSceneOperation* single = Scenes().LoadSceneByNameOrIndex("Boot", -1, 0, 0, false);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(GetPreloadManager().GetQueuedCount(), 2u);
+    LoadSceneOperation* additive = Scenes().LoadSceneByNameOrIndex("Assets/Scenes/Level.scene", -1, 1, 0, false);
+    ASSERT_NE(additive, nullptr);
+    EXPECT_EQ(GetPreloadManager().GetQueuedCount(), 3u);
+    EXPECT_EQ(single->GetScene().GetLoadState(), kSceneLoading);
+    EXPECT_NE(single->GetScene().GetHandle(), additive->GetScene().GetHandle());
+
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(single->IsDone());
+    EXPECT_TRUE(additive->IsDone());
+    EXPECT_EQ(single->GetProgress(), 1.0f);
+    EXPECT_TRUE(single->GetScene().IsLoaded());
+    EXPECT_TRUE(additive->GetScene().IsLoaded());
+    // The first scene to finish became active; the additive one did not take over.
+    EXPECT_EQ(Scenes().GetActiveScene(), &single->GetScene());
+    single->Release();
+    additive->Release();
+    log.Messages();
+}
+
+TEST_F(SceneLoadingTest, WithoutSceneActivationTheLoadHoldsAtNineTenthsUntilForced)
+{
+    LogCapture log;
+    LoadSceneOperation* operation = Scenes().LoadSceneByNameOrIndex("", 1, 1, 0, false);
+    ASSERT_NE(operation, nullptr);
+    operation->SetAllowSceneActivation(false);
+    PreloadManager& preload = GetPreloadManager();
+    for (int frame = 0; frame < 200 && operation->GetStatus() != AsyncOperation::kPerformed; ++frame)
+    {
+        preload.UpdatePreloading();
+        Thread::Sleep(0.002);
+    }
+    for (int frame = 0; frame < 5; ++frame)
+        preload.UpdatePreloading();
+    EXPECT_EQ(operation->GetStatus(), AsyncOperation::kPerformed);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
+    EXPECT_EQ(operation->GetScene().GetLoadState(), kSceneLoading);
+    EXPECT_EQ(Scenes().GetActiveScene(), nullptr);
+
+    preload.WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetScene().GetLoadState(), kSceneLoaded);
+    EXPECT_EQ(Scenes().GetActiveScene(), &operation->GetScene());
+    operation->Release();
+    log.Messages();
+}
+
+TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
+{
+    RuntimeScene* scene = Scenes().CreateAndActivateEmptyScene();
+    LogCapture log;
+    EXPECT_FALSE(Scenes().UnloadScene(*scene));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unloading the last loaded scene (build index: -1), is not supported. Please use "
+                                                       "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."});
+    EXPECT_TRUE(scene->IsLoaded());
+    EXPECT_EQ(Scenes().GetActiveScene(), scene);
+}
+
+TEST(PreloadBudgetTest, BudgetFollowsTheLoadingThreadPriority)
+{
+    const int expected[][2] = {{0, 2}, {1, 4}, {2, 10}, {3, 4}, {4, 50}, {5, 4}, {-1, 4}};
+    for (const auto& row : expected)
+        EXPECT_EQ(PreloadManager::GetBudgetForPriority(row[0]), row[1]) << row[0];
+}
+
+TEST(BatchDeletionTest, StreamSizeFollowsPhysicalMemory)
+{
+    EXPECT_EQ(GetBatchDeleteStreamSize(2047), 256 * 1024);
+    EXPECT_EQ(GetBatchDeleteStreamSize(2048), 1024 * 1024);
+}
+
+class UnloadUnusedAssetsTest : public testing::Test
+{
+protected:
+    void SetUp() override { EnsureObjectSystemStarted(); }
+
+    static std::vector<int32_t> MakeAssets(int count)
+    {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(CreateObject<PreloadData>()->GetInstanceID());
+        return ids;
+    }
+    static size_t CountLive(const std::vector<int32_t>& ids)
+    {
+        size_t live = 0;
+        for (int32_t id : ids)
+            live += FindLiveObject(id) != nullptr ? 1 : 0;
+        return live;
+    }
+    static void DestroyAll(const std::vector<int32_t>& ids)
+    {
+        for (int32_t id : ids)
+            if (Object* object = FindLiveObject(id))
+                DestroyObjectChecked(object, false);
+    }
+};
+
+TEST_F(UnloadUnusedAssetsTest, UnreferencedAssetsGoAndRootsStay)
+{
+    const std::vector<int32_t> ids = MakeAssets(3);
+    auto* root = static_cast<PreloadData*>(FindLiveObject(ids[0]));
+    root->SetHideFlags(32);
+    root->GetAssets().push_back(ids[1]);   // kept through the root's reference
+
+    // Run-time objects count as roots when asked.
+    LogCapture log;
+    UnloadUnusedAssets(false, true);
+    EXPECT_EQ(CountLive(ids), 3u);
+
+    StartBatchDeletion();
+    UnloadUnusedAssets(false, false);
+    // Unregistered at once, freed on the deletion thread.
+    EXPECT_EQ(FindLiveObject(ids[2]), nullptr);
+    StopBatchDeletion();
+    EXPECT_EQ(CountLive(ids), 2u);
+    EXPECT_TRUE(log.ConsoleText().find("Unloading 1 unused Assets to reduce memory usage.") != std::string::npos);
+    DestroyAll(ids);
+}
+
+TEST_F(UnloadUnusedAssetsTest, ManyObjectsAreDeletedInBatchesOnTheDeletionThread)
+{
+    const std::vector<int32_t> ids = MakeAssets(600);
+    StartBatchDeletion();
+    ASSERT_TRUE(IsBatchDeletionRunning());
+    BatchDeleteObjects(ids.data(), ids.size());
+    // Queued batches are finished before the thread ends.
+    StopBatchDeletion();
+    EXPECT_EQ(CountLive(ids), 0u);
+    EXPECT_FALSE(IsBatchDeletionRunning());
+}
+}
