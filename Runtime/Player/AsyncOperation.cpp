@@ -1,10 +1,14 @@
 #include "Runtime/Player/AsyncOperation.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
+namespace
+{
 const char* const kAsyncOperationYieldedTwiceMessage =
     "This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.";
+}
 
 AsyncOperation::~AsyncOperation()
 {
@@ -23,7 +27,10 @@ void AsyncOperation::Release()
 bool AsyncOperation::SetCompletionCallback(CompletionCallback callback, int32_t behaviourInstanceID, void* userData, CleanupCallback cleanup)
 {
     if (m_CompletionCallback != nullptr)
+    {
+        ErrorString(kAsyncOperationYieldedTwiceMessage);
         return false;
+    }
     m_CompletionCallback = callback;
     m_Behaviour = behaviourInstanceID;
     m_UserData = userData;

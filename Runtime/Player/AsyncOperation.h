@@ -43,7 +43,7 @@ public:
     virtual void InvokeCompletion();
     virtual void ReportTimes(float threadMs, float mainThreadMs, float timeSlicedMs, float totalMs);
 
-    // False when a callback is already set: an operation can be waited for by one caller only.
+    // Refused with an error when a callback is already set: one waiter per operation.
     bool SetCompletionCallback(CompletionCallback callback, int32_t behaviourInstanceID, void* userData, CleanupCallback cleanup);
     bool HasCompletionCallback() const { return m_CompletionCallback != nullptr; }
     // Runs the cleanup without the callback (the operation will never complete).
@@ -104,5 +104,3 @@ private:
     float m_ProgressValue = 0.0f;
 };
 
-// The message that refuses a second waiter on one operation.
-extern const char* const kAsyncOperationYieldedTwiceMessage;
