@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BatchDeletion.h"
@@ -89,6 +90,7 @@ protected:
         // What the scenes loaded goes with the test.
         dynamic_array<Object*> loaded(kMemTempAlloc);
         CollectLiveObjectsOfType(PreloadData::GetClassTypeStatic(), loaded, false);
+        CollectLiveObjectsOfType(LevelGameManager::GetClassTypeStatic(), loaded, false);
         for (Object* object : loaded)
             DestroyObjectChecked(object, false);
         SetGlobalManager(kBuildSettingsIndex, nullptr);
