@@ -63,7 +63,7 @@ int32_t GenericSlowGarbageCollector::GenerateInstanceID(int32_t instanceID, uint
     return instanceID;
 }
 
-void GenericSlowGarbageCollector::ScanEntry(size_t index, bool scanManaged)
+void GenericSlowGarbageCollector::ScanEntry(size_t index, bool scanManaged, ReferenceRemapTransfer& transfer)
 {
     Object& object = *m_Entries[index].object;
     const bool persistent = (m_Entries[index].flags & kPersistentBit) != 0;
@@ -92,7 +92,6 @@ void GenericSlowGarbageCollector::ScanEntry(size_t index, bool scanManaged)
                 MarkInstanceID(component->GetGameObjectPtr()->GetInstanceID());
         return;
     }
-    ReferenceRemapTransfer transfer(kRemapOptions, this, false);
     object.TransferRemap(transfer);
 }
 
@@ -105,6 +104,7 @@ void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots)
     // 1. One entry per live object.
     const size_t liveAtStart = GetLiveObjectCount();
     entries.reserve(liveAtStart);
+    collector.m_Stack.reserve(liveAtStart);
     struct Gather
     {
         dynamic_array<GenericSlowGarbageCollector::Entry>* entries;
@@ -144,7 +144,10 @@ void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots)
     const uint64_t foundLive = GetMonotonicTicks();
 
     // 3. The mapping of what can still be marked.
-    collector.m_Mapping.reserve(entries.size() * 2);
+    size_t unmarked = 0;
+    for (const GenericSlowGarbageCollector::Entry& entry : entries)
+        unmarked += (entry.flags & GenericSlowGarbageCollector::kMarkedBit) == 0 ? 1 : 0;
+    collector.m_Mapping.reserve(unmarked * 2);
     for (size_t i = 0; i < entries.size(); ++i)
         if ((entries[i].flags & GenericSlowGarbageCollector::kMarkedBit) == 0)
             collector.m_Mapping.emplace(entries[i].object->GetInstanceID(), i);
@@ -163,13 +166,15 @@ void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots)
 
     // 7. Mark everything reachable; the managed walk's last reports may mark more.
     const bool scanScripts = managed;
+    // One transfer for the whole walk: it owns a stack that every visit would otherwise allocate.
+    ReferenceRemapTransfer transfer(kRemapOptions, &collector, false);
     do
     {
         while (!collector.m_Stack.empty())
         {
             const size_t index = collector.m_Stack.back();
             collector.m_Stack.pop_back();
-            collector.ScanEntry(index, scanScripts);
+            collector.ScanEntry(index, scanScripts, transfer);
         }
         if (managed)
         {

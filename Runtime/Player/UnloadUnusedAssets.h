@@ -33,7 +33,7 @@ public:
 private:
     friend void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots);
     void MarkEntry(size_t index);
-    void ScanEntry(size_t index, bool scanManaged);
+    void ScanEntry(size_t index, bool scanManaged, ReferenceRemapTransfer& transfer);
 
     dynamic_array<Entry> m_Entries{kMemDynamicArray};
     std::unordered_map<int32_t, size_t> m_Mapping;

@@ -98,6 +98,7 @@ protected:
         SceneList scenes(kMemDynamicArray);
         scenes.push_back(core::string("Assets/Scenes/Boot.scene"));
         m_BuildSettings->SetScenes(scenes);
+        m_BuildSettings->AwakeAfterLoad(kDefaultAwakeFromLoad);
         SetGlobalManager(kBuildSettingsIndex, m_BuildSettings);
         const std::vector<uint8_t> level = RenderSettingsLevel(2);
         const std::string path = m_Folder.WriteFile("level0", std::string(level.begin(), level.end())).string();

@@ -73,6 +73,7 @@ protected:
         scenes.push_back(core::string("Assets/Scenes/Boot.scene"));
         scenes.push_back(core::string("Assets/Scenes/Level.scene"));
         m_BuildSettings->SetScenes(scenes);
+        m_BuildSettings->AwakeAfterLoad(kDefaultAwakeFromLoad);
         SetGlobalManager(kBuildSettingsIndex, m_BuildSettings);
         for (int index = 0; index < 2; ++index)
         {
