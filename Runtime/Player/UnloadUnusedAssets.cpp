@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ManagedLivenessScan.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BatchDeletion.h"
 #include "Runtime/Transform/Transform.h"
@@ -16,7 +17,6 @@ constexpr uint32_t kDontUnloadUnusedAssetHideFlag = 32;
 constexpr uint32_t kRemapOptions = 0x2002000;
 
 CallbackArray<GenericSlowGarbageCollector&> gRootsCallbacks;
-IManagedLivenessScan* gManagedScan = nullptr;
 
 double MillisecondsBetween(uint64_t start, uint64_t end)
 {
@@ -32,11 +32,6 @@ void MarkReported(int32_t instanceID, void* collector)
 CallbackArray<GenericSlowGarbageCollector&>& GetUnloadUnusedAssetsRootsCallbacks()
 {
     return gRootsCallbacks;
-}
-
-void SetManagedLivenessScan(IManagedLivenessScan* scan)
-{
-    gManagedScan = scan;
 }
 
 void GenericSlowGarbageCollector::MarkEntry(size_t index)
@@ -83,10 +78,11 @@ void GenericSlowGarbageCollector::ScanEntry(size_t index, bool scanManaged, Refe
             MarkInstanceID(transform->GetGameObjectPtr()->GetInstanceID());
         return;
     }
-    if (scanManaged && gManagedScan != nullptr && object.IsDerivedFrom(GetClassType(kClassRow_MonoBehaviour)))
+    IManagedLivenessScan* managedScan = GetManagedLivenessScan();
+    if (scanManaged && managedScan != nullptr && object.IsDerivedFrom(GetClassType(kClassRow_MonoBehaviour)))
     {
         // The managed walk covers the script's fields.
-        gManagedScan->AddObjectRoots(object);
+        managedScan->AddObjectRoots(object);
         if (persistent)
             if (auto* component = dynamic_object_cast<Orvan::Component>(&object); component != nullptr && component->GetGameObjectPtr() != nullptr)
                 MarkInstanceID(component->GetGameObjectPtr()->GetInstanceID());
@@ -157,12 +153,13 @@ void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots)
     for (int index = 0; index < kFirstLevelManagerIndex; ++index)
         if (GameManager* manager = GetGlobalManager(index))
             collector.MarkInstanceID(manager->GetInstanceID());
-    bool managed = scanManaged && gManagedScan != nullptr;
+    IManagedLivenessScan* managedScan = GetManagedLivenessScan();
+    bool managed = scanManaged && managedScan != nullptr;
     if (managed)
-        gManagedScan->Begin(&MarkReported, &collector);
+        managedScan->Begin(&MarkReported, &collector);
     gRootsCallbacks.Invoke(collector);
     if (managed)
-        gManagedScan->AddStatics();
+        managedScan->AddStatics();
 
     // 7. Mark everything reachable; the managed walk's last reports may mark more.
     const bool scanScripts = managed;
@@ -178,7 +175,7 @@ void UnloadUnusedAssets(bool scanManaged, bool nonPersistentAreRoots)
         }
         if (managed)
         {
-            gManagedScan->End();
+            managedScan->End();
             managed = false;
         }
     } while (!collector.m_Stack.empty());

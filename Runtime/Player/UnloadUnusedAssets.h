@@ -40,21 +40,6 @@ private:
     dynamic_array<size_t> m_Stack{kMemTempAlloc};
 };
 
-// What the managed runtime offers the collection: a walk over the managed objects reachable from
-// the given roots and from static fields, reporting the engine object behind each.
-class IManagedLivenessScan
-{
-public:
-    virtual ~IManagedLivenessScan() = default;
-    // Reports the instance ID of every engine object a reachable managed wrapper stands for.
-    virtual void Begin(void (*report)(int32_t instanceID, void* user), void* user) = 0;
-    // The managed instance of a script component and its event targets.
-    virtual void AddObjectRoots(Object& object) = 0;
-    virtual void AddStatics() = 0;
-    virtual void End() = 0;
-};
-void SetManagedLivenessScan(IManagedLivenessScan* scan);
-
 // Subsystems mark the objects they hold here.
 CallbackArray<GenericSlowGarbageCollector&>& GetUnloadUnusedAssetsRootsCallbacks();
 

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ManagedLivenessScan.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BatchDeletion.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -288,6 +289,50 @@ TEST_F(UnloadUnusedAssetsTest, UnreferencedAssetsGoAndRootsStay)
     EXPECT_EQ(CountLive(ids), 2u);
     EXPECT_TRUE(log.ConsoleText().find("Unloading 1 unused Assets to reduce memory usage.") != std::string::npos);
     DestroyAll(ids);
+}
+
+// A managed world whose static fields reach the listed engine objects.
+class FakeManagedWorld : public IManagedLivenessScan
+{
+public:
+    void Begin(Report report, void* user) override
+    {
+        m_Report = report;
+        m_User = user;
+        ++walks;
+    }
+    void AddObjectRoots(Object&) override {}
+    void AddStatics() override
+    {
+        for (int32_t id : heldByStatics)
+            m_Report(id, m_User);
+    }
+    void End() override { m_Report = nullptr; }
+
+    std::vector<int32_t> heldByStatics;
+    int walks = 0;
+
+private:
+    Report m_Report = nullptr;
+    void* m_User = nullptr;
+};
+
+TEST_F(UnloadUnusedAssetsTest, AssetsHeldOnlyByManagedCodeStayWhileManagedReferencesAreFollowed)
+{
+    const std::vector<int32_t> ids = MakeAssets(1);
+    FakeManagedWorld world;
+    world.heldByStatics = ids;
+    SetManagedLivenessScan(&world);
+    LogCapture log;
+    UnloadUnusedAssets(true, false);
+    EXPECT_EQ(CountLive(ids), 1u);
+    EXPECT_EQ(world.walks, 1);
+    // Not following managed references, nothing keeps it.
+    UnloadUnusedAssets(false, false);
+    EXPECT_EQ(CountLive(ids), 0u);
+    EXPECT_EQ(world.walks, 1);
+    SetManagedLivenessScan(nullptr);
+    log.Messages();
 }
 
 TEST_F(UnloadUnusedAssetsTest, ManyObjectsAreDeletedInBatchesOnTheDeletionThread)
