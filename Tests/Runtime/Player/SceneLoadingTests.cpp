@@ -162,6 +162,12 @@ TEST_F(SceneLoadingTest, LoadFailuresNameTheSceneOrTheIndex)
         EXPECT_EQ(Scenes().LoadSceneByNameOrIndex(c.name, c.buildIndex, 0, 0, false), nullptr) << c.message;
         EXPECT_EQ(log.Messages(), std::vector<std::string>{c.message});
     }
+    // An empty scene list has no scene 0.
+    m_BuildSettings->SetScenes(SceneList(kMemDynamicArray));
+    m_BuildSettings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    LogCapture log;
+    EXPECT_EQ(Scenes().LoadSceneByNameOrIndex("", 0, 0, 0, false), nullptr);
+    EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(Scenes().GetSceneCount(), 0u);
 }
 
