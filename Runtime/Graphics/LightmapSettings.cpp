@@ -5,6 +5,7 @@
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
@@ -18,36 +19,6 @@ constexpr int kLastVersionWithCapitalShadowMaskName = 10;
 constexpr int kDirectionalLightmapsMode = 1;
 constexpr uint32_t kVectorNodeFlags = 0x200000;
 constexpr const char* kTexturePPtrType = "PPtr<Texture2D>";
-
-template<class TTransfer>
-void TransferVector4(TTransfer& transfer, Vector4f& value, const char* name)
-{
-    if constexpr (std::is_same_v<TTransfer, TypeTreeBuilderTransfer>)
-    {
-        transfer.BeginField(name, "Vector4f", &value, kVectorNodeFlags);
-        transfer.TransferValue("x", "float", &value.x, 4, 0);
-        transfer.TransferValue("y", "float", &value.y, 4, 0);
-        transfer.TransferValue("z", "float", &value.z, 4, 0);
-        transfer.TransferValue("w", "float", &value.w, 4, 0);
-        transfer.EndField();
-    }
-    else if constexpr (std::is_same_v<TTransfer, ConvertingReadTransfer>)
-    {
-        transfer_detail::ReadStoredField(transfer, name, "Vector4f", [&] {
-            transfer.Transfer(value.x, "x");
-            transfer.Transfer(value.y, "y");
-            transfer.Transfer(value.z, "z");
-            transfer.Transfer(value.w, "w");
-        });
-    }
-    else
-    {
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-        transfer.Transfer(value.z, "z");
-        transfer.Transfer(value.w, "w");
-    }
-}
 
 template<class TTransfer>
 constexpr bool IsConvertingRead()
@@ -108,7 +79,7 @@ template<class TTransfer>
 void EnlightenRendererInformation::Transfer(TTransfer& transfer)
 {
     TransferPPtr(transfer, renderer, "renderer", "PPtr<Object>");
-    TransferVector4(transfer, dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem");
+    TransferVector4f(transfer, dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem", kVectorNodeFlags);
     transfer.Transfer(systemId, "systemId");
     transfer.Transfer(instanceHash, "instanceHash");
 }

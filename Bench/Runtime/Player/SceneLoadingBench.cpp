@@ -10,24 +10,17 @@
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
-#include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/VirtualFileSystem/FileSystem.h"
-#include "Tests/Support/FakePlatformFileServices.h"
+#include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
-#include "Tests/Support/SerializedFileWriter.h"
-#include "Tests/Support/TempFolder.h"
 
 namespace
 {
@@ -41,75 +34,8 @@ std::vector<uint8_t> GameObjectLevel(int count)
     source->TransferWrite(writer);
     const std::vector<uint8_t> bytes = writer.Bytes();
     DeleteObject(source);
-    orvan::test::SerializedFileContents contents;
-    contents.typeTreesPresent = false;
-    contents.engineVersion = kEngineVersionText;
-    orvan::test::WrittenType type;
-    type.classID = kGameObjectClassID;
-    contents.types.push_back(type);
-    for (int i = 1; i <= count; ++i)
-    {
-        orvan::test::WrittenObject object;
-        object.localID = i;
-        object.data = bytes;
-        contents.objects.push_back(object);
-    }
-    return orvan::test::WriteSerializedFile(contents);
+    return orvan::test::UniformObjectsFile(kGameObjectClassID, bytes, count);
 }
-
-// The player's loading services over a temporary data folder holding "level0".
-struct LoadingServices
-{
-    orvan::test::FakePlatformFileServices platform;
-    orvan::test::TempFolder folder;
-    BuildSettings* buildSettings = nullptr;
-
-    std::string levelPath;
-
-    explicit LoadingServices(int objectCount)
-    {
-        EnsureObjectSystemStarted();
-        CreateFileSystem(&platform);
-        buildSettings = CreateObject<BuildSettings>();
-        SceneList scenes(kMemDynamicArray);
-        scenes.push_back(core::string("Assets/Scenes/Level.scene"));
-        buildSettings->SetScenes(scenes);
-        buildSettings->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        SetGlobalManager(kBuildSettingsIndex, buildSettings);
-        const std::vector<uint8_t> level = GameObjectLevel(objectCount);
-        levelPath = folder.WriteFile("level0", std::string(level.begin(), level.end())).string();
-        Start();
-    }
-    ~LoadingServices()
-    {
-        Stop();
-        SetGlobalManager(kBuildSettingsIndex, nullptr);
-        DeleteObject(buildSettings);
-        DestroyFileSystem();
-    }
-    // A fresh persistent manager: the objects of the last load were destroyed, and a manager does
-    // not read destroyed objects again.
-    void Restart()
-    {
-        DestroyAllSceneObjects();
-        Stop();
-        Start();
-    }
-
-private:
-    void Start()
-    {
-        CreatePersistentManager();
-        CreateRuntimeSceneManager();
-        GetPersistentManager()->SetPathRemap("level0", levelPath.c_str());
-    }
-    void Stop()
-    {
-        DeletePreloadManager();
-        DestroyRuntimeSceneManager();
-        DestroyPersistentManager();
-    }
-};
 
 // The calling thread's processor time: what a frame costs the main thread, whatever else the
 // machine runs.
@@ -122,8 +48,9 @@ double ThreadMilliseconds()
 
 void BM_AsyncSceneLoadMainThreadFrameAgainstBudget(benchmark::State& state)
 {
-    const int objectCount = static_cast<int>(state.range(0));
-    LoadingServices services(objectCount);
+    EnsureObjectSystemStarted();
+    orvan::test::SceneLoadingEnvironment environment({"Assets/Scenes/Level.scene"});
+    environment.WriteDataFile("level0", GameObjectLevel(static_cast<int>(state.range(0))));
     const double budgetMs = PreloadManager::GetBudgetForPriority(PreloadManager::kThreadPriority);
     double longestLoadingFrameMs = 0.0;
     double activationFrameMs = 0.0;
@@ -152,7 +79,8 @@ void BM_AsyncSceneLoadMainThreadFrameAgainstBudget(benchmark::State& state)
         state.PauseTiming();
         liveGameObjects = 0;
         ForEachLiveObjectOfType(GameObject::GetClassTypeStatic(), [](Object*, void* n) { ++*static_cast<double*>(n); }, &liveGameObjects);
-        services.Restart();
+        DestroyAllSceneObjects();
+        environment.RestartLoading();
         state.ResumeTiming();
     }
     state.counters["budget_ms"] = budgetMs;

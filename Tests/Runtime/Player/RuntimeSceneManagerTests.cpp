@@ -1,57 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Cameras/RenderSettings.h"
-#include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
-#include "Tests/Support/FakePlatformFileServices.h"
+#include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
-#include "Tests/Support/SerializedFileWriter.h"
-#include "Tests/Support/TempFolder.h"
 
 namespace
 {
 using orvan::test::LogCapture;
-using orvan::test::SerializedFileContents;
-using orvan::test::WrittenObject;
-using orvan::test::WrittenType;
 
 constexpr int32_t kRenderSettingsClassID = 104;
 
-// A level file holding the given number of RenderSettings objects (binary data, no type trees).
+// A level file holding the given number of RenderSettings objects.
 std::vector<uint8_t> RenderSettingsLevel(int count)
 {
     RenderSettings* source = CreateObject<RenderSettings>();
     const std::vector<uint8_t> bytes = orvan::test::WrittenBytes(*source);
     DeleteObject(source);
-    SerializedFileContents contents;
-    contents.typeTreesPresent = false;
-    contents.engineVersion = kEngineVersionText;
-    WrittenType type;
-    type.classID = kRenderSettingsClassID;
-    contents.types.push_back(type);
-    for (int i = 1; i <= count; ++i)
-    {
-        WrittenObject object;
-        object.localID = i;
-        object.data = bytes;
-        contents.objects.push_back(object);
-    }
-    return orvan::test::WriteSerializedFile(contents);
+    return orvan::test::UniformObjectsFile(kRenderSettingsClassID, bytes, count);
 }
 
 // Counts the scene listeners' calls.
@@ -89,20 +68,9 @@ protected:
     void SetUp() override
     {
         orvan::test::EnsureTransformSystemStarted();
-        CreateFileSystem(&m_Platform);
-        m_OwnsPersistentManager = GetPersistentManager() == nullptr;
-        if (m_OwnsPersistentManager)
-            CreatePersistentManager();
-        CreateRuntimeSceneManager();
-        m_BuildSettings = CreateObject<BuildSettings>();
-        SceneList scenes(kMemDynamicArray);
-        scenes.push_back(core::string("Assets/Scenes/Boot.scene"));
-        m_BuildSettings->SetScenes(scenes);
-        m_BuildSettings->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        SetGlobalManager(kBuildSettingsIndex, m_BuildSettings);
-        const std::vector<uint8_t> level = RenderSettingsLevel(2);
-        const std::string path = m_Folder.WriteFile("level0", std::string(level.begin(), level.end())).string();
-        GetPersistentManager()->SetPathRemap("level0", path.c_str());
+        m_Environment = std::make_unique<orvan::test::SceneLoadingEnvironment>(std::vector<std::string>{"Assets/Scenes/Boot.scene"});
+        m_Environment->WriteDataFile("level0", RenderSettingsLevel(2));
+        m_BuildSettings = &m_Environment->GetBuildSettings();
     }
 
     void TearDown() override
@@ -119,11 +87,7 @@ protected:
         CollectLiveObjectsOfType(LevelGameManager::GetClassTypeStatic(), managers, false);
         for (Object* manager : managers)
             DeleteObject(manager);
-        SetGlobalManager(kBuildSettingsIndex, nullptr);
-        DeleteObject(m_BuildSettings);
-        if (m_OwnsPersistentManager)
-            DestroyPersistentManager();
-        DestroyFileSystem();
+        m_Environment.reset();
     }
 
     Transform* Root(const char* name)
@@ -142,10 +106,8 @@ protected:
         return roots;
     }
 
-    orvan::test::FakePlatformFileServices m_Platform;
-    orvan::test::TempFolder m_Folder;
+    std::unique_ptr<orvan::test::SceneLoadingEnvironment> m_Environment;
     BuildSettings* m_BuildSettings = nullptr;
-    bool m_OwnsPersistentManager = false;
     std::vector<Transform*> m_Roots;
 };
 

@@ -1,61 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ManagedLivenessScan.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BatchDeletion.h"
-#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/VirtualFileSystem/FileSystem.h"
-#include "Tests/Support/FakePlatformFileServices.h"
+#include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/SerializedFileWriter.h"
-#include "Tests/Support/TempFolder.h"
 
 namespace
 {
 using orvan::test::LogCapture;
 using orvan::test::SerializedByteWriter;
-using orvan::test::SerializedFileContents;
-using orvan::test::WrittenObject;
-using orvan::test::WrittenType;
 
 constexpr int32_t kPreloadDataClassID = 150;
 
-// A file of PreloadData objects (no type trees), local IDs 1..count, each listing no assets.
+// PreloadData objects listing no assets.
 std::vector<uint8_t> PreloadDataFile(int count)
 {
-    SerializedFileContents contents;
-    contents.typeTreesPresent = false;
-    contents.engineVersion = kEngineVersionText;
-    WrittenType type;
-    type.classID = kPreloadDataClassID;
-    contents.types.push_back(type);
-    for (int i = 1; i <= count; ++i)
-    {
-        SerializedByteWriter data;
-        data.WriteLengthString("");
-        data.WriteInt32(0);   // m_Assets
-        data.WriteInt32(0);   // m_Dependencies
-        data.WriteUInt8(0);   // m_ExplicitDataLayout
-        WrittenObject object;
-        object.localID = i;
-        object.data = data.Bytes();
-        contents.objects.push_back(object);
-    }
-    return orvan::test::WriteSerializedFile(contents);
+    SerializedByteWriter data;
+    data.WriteLengthString("");
+    data.WriteInt32(0);   // m_Assets
+    data.WriteInt32(0);   // m_Dependencies
+    data.WriteUInt8(0);   // m_ExplicitDataLayout
+    return orvan::test::UniformObjectsFile(kPreloadDataClassID, data.Bytes(), count);
 }
 
 class SceneLoadingTest : public testing::Test
@@ -64,55 +44,32 @@ protected:
     void SetUp() override
     {
         EnsureObjectSystemStarted();
-        CreateFileSystem(&m_Platform);
-        m_OwnsPersistentManager = GetPersistentManager() == nullptr;
-        if (m_OwnsPersistentManager)
-            CreatePersistentManager();
-        CreateRuntimeSceneManager();
-        m_BuildSettings = CreateObject<BuildSettings>();
-        SceneList scenes(kMemDynamicArray);
-        scenes.push_back(core::string("Assets/Scenes/Boot.scene"));
-        scenes.push_back(core::string("Assets/Scenes/Level.scene"));
-        m_BuildSettings->SetScenes(scenes);
-        m_BuildSettings->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        SetGlobalManager(kBuildSettingsIndex, m_BuildSettings);
+        m_Environment = std::make_unique<orvan::test::SceneLoadingEnvironment>(
+            std::vector<std::string>{"Assets/Scenes/Boot.scene", "Assets/Scenes/Level.scene"});
         for (int index = 0; index < 2; ++index)
         {
-            const std::string level = "level" + std::to_string(index);
-            const std::string shared = "sharedassets" + std::to_string(index) + ".assets";
-            GetPersistentManager()->SetPathRemap(level.c_str(), WriteFile(level, PreloadDataFile(3)).c_str());
-            GetPersistentManager()->SetPathRemap(shared.c_str(), WriteFile(shared, PreloadDataFile(1)).c_str());
+            m_Environment->WriteDataFile("level" + std::to_string(index), PreloadDataFile(3));
+            m_Environment->WriteDataFile("sharedassets" + std::to_string(index) + ".assets", PreloadDataFile(1));
         }
+        m_BuildSettings = &m_Environment->GetBuildSettings();
     }
 
     void TearDown() override
     {
-        DeletePreloadManager();
-        DestroyRuntimeSceneManager();
+        m_Environment->StopLoading();
         // What the scenes loaded goes with the test.
         dynamic_array<Object*> loaded(kMemTempAlloc);
         CollectLiveObjectsOfType(PreloadData::GetClassTypeStatic(), loaded, false);
         CollectLiveObjectsOfType(LevelGameManager::GetClassTypeStatic(), loaded, false);
         for (Object* object : loaded)
             DestroyObjectChecked(object, false);
-        SetGlobalManager(kBuildSettingsIndex, nullptr);
-        DestroyObjectChecked(m_BuildSettings, false);
-        if (m_OwnsPersistentManager)
-            DestroyPersistentManager();
-        DestroyFileSystem();
-    }
-
-    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        return m_Folder.WriteFile(name, std::string(bytes.begin(), bytes.end())).string();
+        m_Environment.reset();
     }
 
     static RuntimeSceneManager& Scenes() { return GetRuntimeSceneManager(); }
 
-    orvan::test::FakePlatformFileServices m_Platform;
-    orvan::test::TempFolder m_Folder;
+    std::unique_ptr<orvan::test::SceneLoadingEnvironment> m_Environment;
     BuildSettings* m_BuildSettings = nullptr;
-    bool m_OwnsPersistentManager = false;
 };
 
 TEST_F(SceneLoadingTest, SynchronousLoadMakesTheSceneLoadedAndActive)
