@@ -13,6 +13,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
@@ -26,11 +27,6 @@ constexpr uint32_t kSurviveDestroyHideFlag = 4;
 constexpr uint32_t kRunOnLevelLoad = 16;
 
 CallbackArray<const SceneLoadTimings*, const core::string*> gSceneLoadTimingCallbacks;
-
-int WholeMillisecondsSince(uint64_t start)
-{
-    return static_cast<int>(TicksToNanoseconds(GetMonotonicTicks() - start) / 1000000);
-}
 
 // Assets that keep loaded data waiting for the main thread.
 bool NeedsMainThreadIntegration(const Object& object)

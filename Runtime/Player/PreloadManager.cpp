@@ -6,26 +6,17 @@
 
 namespace
 {
-// Removes the element at index, keeping the order of the rest.
-template<typename T>
-void EraseAt(dynamic_array<T>& array, size_t index)
-{
-    for (size_t i = index + 1; i < array.size(); ++i)
-        array[i - 1] = array[i];
-    array.pop_back();
-}
-
 PreloadManager* gPreloadManager = nullptr;
 
 float TicksToMilliseconds(uint64_t ticks)
 {
     return static_cast<float>(TicksToNanoseconds(ticks) / 1e6);
 }
-
-int WholeMillisecondsSince(uint64_t start)
-{
-    return static_cast<int>(TicksToNanoseconds(GetMonotonicTicks() - start) / 1000000);
 }
+
+int WholeMillisecondsSince(uint64_t startTicks)
+{
+    return static_cast<int>(TicksToNanoseconds(GetMonotonicTicks() - startTicks) / 1000000);
 }
 
 PreloadManager& GetPreloadManager()
@@ -146,7 +137,7 @@ void PreloadManager::PerformNextOperation()
                 best = i;
         }
         operation = m_Queue[best];
-        EraseAt(m_Queue, best);
+        m_Queue.erase(m_Queue.begin() + best);
         // The queue's reference moves with it.
         m_IntegrationQueue.push_back(operation);
     }
@@ -181,7 +172,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
     const uint64_t mainThreadStart = GetMonotonicTicks();
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        EraseAt(m_IntegrationQueue, 0);
+        m_IntegrationQueue.erase(m_IntegrationQueue.begin());
     }
     operation->IntegrateMainThread();
     if (!operation->CanPerformWhileIntegrating())

@@ -65,6 +65,9 @@ private:
     std::atomic<bool> m_QuitRequested{false};
 };
 
+// Integration budgets count whole milliseconds since the start of the step.
+int WholeMillisecondsSince(uint64_t startTicks);
+
 // Created on first use.
 PreloadManager& GetPreloadManager();
 PreloadManager* GetPreloadManagerPtr();

@@ -23,15 +23,6 @@ const char* const kDontDestroyOnLoadSceneName = "DontDestroyOnLoad";
 
 namespace
 {
-// Removes the element at index, keeping the order of the rest.
-template<typename T>
-void EraseAt(dynamic_array<T>& array, size_t index)
-{
-    for (size_t i = index + 1; i < array.size(); ++i)
-        array[i - 1] = array[i];
-    array.pop_back();
-}
-
 RuntimeSceneManager* gSceneManager = nullptr;
 
 void CreateSceneManagerAtStartup(void*)
@@ -360,7 +351,7 @@ void RuntimeSceneManager::RemoveFromList(dynamic_array<RuntimeScene*>& list, Run
     {
         if (list[i] == &scene)
         {
-            EraseAt(list, i);
+            list.erase(list.begin() + i);
             scene.Release();
             return;
         }
