@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -100,6 +103,30 @@ TEST_F(PreloadManagerTest, HigherPriorityRunsFirstAndTiesKeepQueueOrder)
         EXPECT_EQ(operation->GetReferenceCount(), 1);
         operation->Release();
     }
+}
+
+TEST_F(PreloadManagerTest, TheLoadingThreadKeepsItsAffinityMaskWithoutBeingPinned)
+{
+    PreloadManager& preload = GetPreloadManager();
+    RecordingOperation* operation = RecordingOperation::Create(journal, "a");
+    operation->hold = true;
+    preload.AddToQueue(operation);
+    preload.UpdatePreloadingSingleStep(0, 4);   // starts the thread
+    Thread& thread = preload.GetThread();
+    EXPECT_STREQ(thread.GetName().c_str(), "OrvanPreload");
+    EXPECT_EQ(thread.GetAffinityMask(), 1);
+    // Pinning the loader to the first core would put it beside the main thread: it may run on any
+    // core the process may use.
+    cpu_set_t process;
+    cpu_set_t loader;
+    CPU_ZERO(&process);
+    CPU_ZERO(&loader);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(process), &process), 0);
+    ASSERT_EQ(pthread_getaffinity_np(thread.GetThreadID(), sizeof(loader), &loader), 0);
+    EXPECT_TRUE(CPU_EQUAL(&process, &loader));
+    operation->hold = false;
+    preload.WaitForAllAsyncOperationsToComplete();
+    operation->Release();
 }
 
 TEST_F(PreloadManagerTest, AnExclusiveOperationHoldsTheThreadUntilItsMainThreadStep)
