@@ -167,14 +167,6 @@ public:
         DestroyElements(m_size - 1);
         --m_size;
     }
-    // Removes the element at the position, keeping the order of the rest; returns the position.
-    iterator erase(iterator position)
-    {
-        for (iterator next = position + 1; next != end(); ++next)
-            *(next - 1) = std::move(*next);
-        pop_back();
-        return position;
-    }
 
     bool assign(const T* first, const T* last)
     {

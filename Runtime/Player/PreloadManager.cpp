@@ -3,6 +3,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/TimeUtility.h"
 #include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/Player/OrderedErase.h"
 
 namespace
 {
@@ -137,7 +138,7 @@ void PreloadManager::PerformNextOperation()
                 best = i;
         }
         operation = m_Queue[best];
-        m_Queue.erase(m_Queue.begin() + best);
+        EraseKeepingOrder(m_Queue, best);
         // The queue's reference moves with it.
         m_IntegrationQueue.push_back(operation);
     }
@@ -172,7 +173,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
     const uint64_t mainThreadStart = GetMonotonicTicks();
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        m_IntegrationQueue.erase(m_IntegrationQueue.begin());
+        EraseKeepingOrder(m_IntegrationQueue, 0);
     }
     operation->IntegrateMainThread();
     if (!operation->CanPerformWhileIntegrating())

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/OrderedErase.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Player/UnloadUnusedAssetsOperation.h"
@@ -351,7 +352,7 @@ void RuntimeSceneManager::RemoveFromList(dynamic_array<RuntimeScene*>& list, Run
     {
         if (list[i] == &scene)
         {
-            list.erase(list.begin() + i);
+            EraseKeepingOrder(list, i);
             scene.Release();
             return;
         }

@@ -93,18 +93,6 @@ TEST(DynamicArray, ResizeZeroFillsAndShrinkingKeepsTheCapacity)
     EXPECT_EQ(Contents(array), (std::vector<int>{1, 2, 9, 9, 9}));
 }
 
-TEST(DynamicArray, EraseKeepsTheOrderOfTheRest)
-{
-    const int values[] = {1, 2, 3, 4};
-    dynamic_array<int> array;
-    array.assign(values, values + 4);
-    EXPECT_EQ(array.erase(array.begin() + 1), array.begin() + 1);
-    EXPECT_EQ(Contents(array), (std::vector<int>{1, 3, 4}));
-    array.erase(array.end() - 1);
-    array.erase(array.begin());
-    EXPECT_EQ(Contents(array), (std::vector<int>{3}));
-}
-
 TEST(DynamicArray, ReserveIsExactOnlyWhenAsked)
 {
     struct Case
