@@ -1,5 +1,5 @@
 #pragma once
-// The shared basic types every class may hold: Vector2f ("x", "y"), ColorRGBA (float "r", "g",
+// The shared basic types every class may hold: Vector2f ("x", "y"), Vector4f ("x", "y", "z", "w"), ColorRGBA (float "r", "g",
 // "b", "a"; its node carries meta flag 0x200000 and each channel 0x1), ColorRGBA32 ("rgba", one
 // "unsigned int" with the bytes r, g, b, a in memory order), Matrix4x4f (sixteen floats in memory
 // order, column by column, each named "e" + row + column) and Gradient. One overload per kind.
@@ -13,6 +13,7 @@
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
@@ -27,6 +28,15 @@ void TransferVector2f(TTransfer& transfer, Vector2f& value, const char*, uint32_
 {
     transfer.Transfer(value.x, "x");
     transfer.Transfer(value.y, "y");
+}
+
+template<BinaryTransfer TTransfer>
+void TransferVector4f(TTransfer& transfer, Vector4f& value, const char*, uint32_t = 0)
+{
+    transfer.Transfer(value.x, "x");
+    transfer.Transfer(value.y, "y");
+    transfer.Transfer(value.z, "z");
+    transfer.Transfer(value.w, "w");
 }
 
 template<BinaryTransfer TTransfer>
@@ -73,6 +83,16 @@ inline void TransferVector2f(TypeTreeBuilderTransfer& transfer, Vector2f& value,
     transfer.BeginField(name, "Vector2f", &value, metaFlags);
     transfer.TransferValue("x", "float", &value.x, 4, 0);
     transfer.TransferValue("y", "float", &value.y, 4, 0);
+    transfer.EndField();
+}
+
+inline void TransferVector4f(TypeTreeBuilderTransfer& transfer, Vector4f& value, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "Vector4f", &value, metaFlags);
+    transfer.TransferValue("x", "float", &value.x, 4, 0);
+    transfer.TransferValue("y", "float", &value.y, 4, 0);
+    transfer.TransferValue("z", "float", &value.z, 4, 0);
+    transfer.TransferValue("w", "float", &value.w, 4, 0);
     transfer.EndField();
 }
 
@@ -125,6 +145,17 @@ inline void TransferVector2f(ConvertingReadTransfer& transfer, Vector2f& value, 
         return;
     transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
     transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);
+    transfer.EndField();
+}
+
+inline void TransferVector4f(ConvertingReadTransfer& transfer, Vector4f& value, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "Vector4f", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
+    transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);
+    transfer_detail::ReadStoredValue(transfer, "z", "float", value.z);
+    transfer_detail::ReadStoredValue(transfer, "w", "float", value.w);
     transfer.EndField();
 }
 

@@ -1,0 +1,73 @@
+#include "Runtime/Player/AsyncOperation.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+
+namespace
+{
+const char* const kAsyncOperationYieldedTwiceMessage =
+    "This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.";
+}
+
+AsyncOperation::~AsyncOperation()
+{
+    ReleaseGCHandle(m_ManagedWrapper);
+}
+
+void AsyncOperation::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const MemLabelId label = m_Label;
+    this->~AsyncOperation();
+    FreeWithLabel(this, label);
+}
+
+bool AsyncOperation::SetCompletionCallback(CompletionCallback callback, int32_t behaviourInstanceID, void* userData, CleanupCallback cleanup)
+{
+    if (m_CompletionCallback != nullptr)
+    {
+        ErrorString(kAsyncOperationYieldedTwiceMessage);
+        return false;
+    }
+    m_CompletionCallback = callback;
+    m_Behaviour = behaviourInstanceID;
+    m_UserData = userData;
+    m_Cleanup = cleanup;
+    return true;
+}
+
+void AsyncOperation::ReleaseCompletionCallback()
+{
+    if (m_CompletionCallback == nullptr)
+        return;
+    if (m_Cleanup != nullptr)
+        m_Cleanup(m_UserData);
+    m_CompletionCallback = nullptr;
+    m_Cleanup = nullptr;
+}
+
+void AsyncOperation::InvokeCompletion()
+{
+    if (m_CompletionCallback != nullptr)
+    {
+        // A behaviour destroyed meanwhile loses its callback, but its cleanup still runs.
+        if (Object* behaviour = FindLiveObject(m_Behaviour))
+            m_CompletionCallback(behaviour, m_UserData);
+        if (m_Cleanup != nullptr)
+            m_Cleanup(m_UserData);
+        m_CompletionCallback = nullptr;
+        m_Cleanup = nullptr;
+    }
+    ReleaseGCHandle(m_ManagedWrapper);
+}
+
+void AsyncOperation::ReportTimes(float, float, float, float)
+{
+}
+
+bool PreloadManagerOperation::IntegrateTimeSliced(int)
+{
+    return true;
+}
