@@ -12,6 +12,12 @@ namespace host::quartzcore
 {
 class GlesLayer;
 }
+namespace host::corevideo
+{
+class GlesTexture;
+class GlesTextureCache;
+class PixelBuffer;
+}
 struct RenderSurfaceBase;
 
 struct RenderingSurfaceParams
@@ -34,9 +40,9 @@ struct OrvanDisplaySurfaceBase
     RenderSurfaceBase* renderDepthBuffer = nullptr;
     RenderSurfaceBase* systemColorBuffer = nullptr;
     RenderSurfaceBase* systemDepthBuffer = nullptr;
-    void* cvTextureCache = nullptr;
-    void* cvTextureCacheTexture = nullptr;
-    void* cacheBackingPixelBuffer = nullptr;
+    std::shared_ptr<host::corevideo::GlesTextureCache> cvTextureCache;
+    std::shared_ptr<host::corevideo::GlesTexture> cvTextureCacheTexture;
+    std::shared_ptr<host::corevideo::PixelBuffer> cacheBackingPixelBuffer;
     uint32_t targetWidth = 0;
     uint32_t targetHeight = 0;
     uint32_t systemWidth = 0;

@@ -1,5 +1,6 @@
 #include "Classes/GlesHelper.h"
 
+#include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceServices.h"
 #include "Classes/ShellGL.h"
@@ -116,7 +117,8 @@ GLContextScope::GLContextScope(std::shared_ptr<host::gles::Context> context)
 GLContextScope::GLContextScope(const OrvanDisplaySurfaceBase* surface)
 {
     const auto* gles = dynamic_cast<const OrvanDisplaySurfaceGLES*>(surface);
-    if (!gles || surface->api == apiMetal)
+    // A record whose context could not be made leaves the current context alone.
+    if (!gles || surface->api == apiMetal || !gles->context)
         return;
     m_OldContext = host::gles::Context::Current();
     m_NewContext = gles->context;
@@ -229,11 +231,22 @@ void GlesCreateTargetBuffers(OrvanDisplaySurfaceGLES* surface)
         surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
     if (sizeDiffers || surface->textureCacheBacked)
     {
-        // No texture cache can be made here, so the target is always a plain GL texture.
-        GLuint texture = 0;
-        if (gl.GenTextures)
-            gl.GenTextures(1, &texture);
-        surface->targetColorRT = texture;
+        if (surface->textureCacheBacked)
+            surface->cvTextureCache = TextureCacheCreate();
+        if (surface->cvTextureCache)
+        {
+            surface->cvTextureCacheTexture = TextureCacheCreatePixelBufferAndTexture(
+                surface->cvTextureCache, static_cast<int>(surface->targetWidth), static_cast<int>(surface->targetHeight),
+                &surface->cacheBackingPixelBuffer);
+            surface->targetColorRT = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
+        }
+        else
+        {
+            GLuint texture = 0;
+            if (gl.GenTextures)
+                gl.GenTextures(1, &texture);
+            surface->targetColorRT = texture;
+        }
 
         GLint previousTexture = 0;
         if (gl.GetIntegerv)
@@ -247,7 +260,7 @@ void GlesCreateTargetBuffers(OrvanDisplaySurfaceGLES* surface)
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
-        if (gl.TexImage2D)
+        if (!surface->cvTextureCache && gl.TexImage2D)
             gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(surface->targetWidth),
                           static_cast<GLsizei>(surface->targetHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         surface->offscreenFramebuffer = NewFramebuffer();
@@ -284,9 +297,9 @@ void GlesDestroyTargetBuffers(OrvanDisplaySurfaceGLES* surface)
     surface->targetColorRT = 0;
     BridgeBindGLFramebuffer(kDrawFramebuffer, 0);
     BridgeBindGLFramebuffer(kReadFramebuffer, 0);
-    surface->cvTextureCacheTexture = nullptr;
-    surface->cacheBackingPixelBuffer = nullptr;
-    surface->cvTextureCache = nullptr;
+    surface->cvTextureCacheTexture.reset();
+    surface->cacheBackingPixelBuffer.reset();
+    surface->cvTextureCache.reset();
     DeleteFramebuffer(surface->offscreenFramebuffer);
     DeleteRenderbuffer(surface->multisampleColorRenderbuffer);
     DeleteFramebuffer(surface->multisampleFramebuffer);

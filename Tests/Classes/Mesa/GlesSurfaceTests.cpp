@@ -1,8 +1,10 @@
 // A screen's OpenGL ES surface on real Mesa: which GL objects and engine surfaces each
 // configuration makes, what a re-creation re-makes, and the present reaching the frame sink.
+#include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/GlesHelper.h"
 #include "Classes/ShellRendering.h"
+#include "Host/CoreVideo/GlesTextureCache.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/QuartzCore/GlesLayer.h"
@@ -343,6 +345,89 @@ TEST_F(GlesSurfaceTest, AnExternalScreenGetsItsViewAndSurfaceWhenTheEngineAsksIt
     EXPECT_EQ(bridgeCalls.front(), "BridgeFinishGraphicsCommands");
     EXPECT_EQ(bridgeCalls.back(), "BridgeUpdateDisplayList(1)");
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "release targets"), services.calls.end());
+}
+}
+}
+
+namespace orvan::test
+{
+namespace
+{
+// Reads the first pixel of a texture through a framebuffer.
+std::vector<int> FirstTexel(GLuint texture)
+{
+    GLuint framebuffer = 0;
+    GL<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+    GL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+    GL<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                                                texture, 0);
+    uint8_t pixel[4] = {};
+    GL<PFNGLREADPIXELSPROC>("glReadPixels")(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    GL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, 0);
+    GL<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")(1, &framebuffer);
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+TEST_F(GlesSurfaceTest, ACacheBackedTargetIsAPixelBufferTextureThatFollowsTheBuffer)
+{
+    RenderingSurfaceParams params = Params(1);
+    params.textureCacheBacked = 1;
+    Main().recreateSurface(params);
+    const OrvanDisplaySurfaceGLES& surface = Surface();
+    ASSERT_TRUE(surface.cvTextureCache);
+    ASSERT_TRUE(surface.cacheBackingPixelBuffer);
+    EXPECT_EQ(surface.cacheBackingPixelBuffer->Width(), 64);
+    EXPECT_EQ(surface.cacheBackingPixelBuffer->PixelFormat(), host::corevideo::kPixelFormat32BGRA);
+    EXPECT_TRUE(surface.cacheBackingPixelBuffer->Attributes().openGLESCompatible);
+    EXPECT_NE(surface.offscreenFramebuffer, 0u);
+    EXPECT_EQ(surface.targetColorRT, GetGLTextureFromCVTextureCache(surface.cvTextureCacheTexture));
+    EXPECT_EQ(TextureCacheNativeTexture(nullptr), 0u);
+    {
+        GLContextScope scope(surface.context);
+        EXPECT_EQ(FramebufferStatus(surface.offscreenFramebuffer), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        // BGRA bytes written into the buffer show as RGBA after a flush.
+        uint8_t* bytes = surface.cacheBackingPixelBuffer->BaseAddress();
+        bytes[0] = 153;
+        bytes[1] = 102;
+        bytes[2] = 51;
+        bytes[3] = 255;
+        surface.cacheBackingPixelBuffer->MarkChanged();
+        TextureCacheFlush(surface.cvTextureCache);
+        EXPECT_EQ(FirstTexel(surface.targetColorRT), (std::vector<int>{51, 102, 153, 255}));
+    }
+    // The pixel buffer's texture is the cache's to delete; the back end is not told of it.
+    bridgeCalls.clear();
+    Main().recreateSurface(Params(1));
+    EXPECT_EQ(std::count_if(bridgeCalls.begin(), bridgeCalls.end(),
+                            [](const std::string& call) { return call.rfind("BridgeForgetGLTexture", 0) == 0; }),
+              0);
+    EXPECT_FALSE(Surface().cvTextureCache);
+    EXPECT_EQ(Surface().offscreenFramebuffer, 0u);
+}
+
+TEST_F(GlesSurfaceTest, TextureCacheRefusesMismatchedImagesWithItsMessage)
+{
+    Main().recreateSurface(Params(1));
+    TextureCacheRef cache = TextureCacheCreate();
+    ASSERT_TRUE(cache);
+    PixelBufferRef buffer = TextureCacheCreatePixelBuffer(8, 4);
+    ASSERT_TRUE(buffer);
+    EXPECT_FALSE(TextureCacheCreatePixelBuffer(0, 4));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(TextureCacheTextureFromImage(cache, buffer, 4, 4));
+    EXPECT_FALSE(TextureCacheTextureFromImage(cache, nullptr, 8, 4));
+    EXPECT_FALSE(TextureCacheHalfFloatTextureFromImage(cache, buffer, 8, 4));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661\n"
+              "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661\n"
+              "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6680\n");
+    TextureCacheTextureRef texture = TextureCacheTextureFromImage(cache, buffer, 8, 4);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(TextureCacheNativeTexture(texture), texture->Name());
+
+    auto half = host::corevideo::PixelBuffer::Create(8, 4, host::corevideo::kPixelFormatOneComponent16Half, {});
+    ASSERT_TRUE(half);
+    EXPECT_TRUE(TextureCacheHalfFloatTextureFromImage(cache, half, 8, 4));
 }
 }
 }
