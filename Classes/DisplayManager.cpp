@@ -434,38 +434,39 @@ int ShellMainDisplayIndex()
     return 0;
 }
 
-void ShellDisplaySystemSize(void* screen, int* width, int* height)
+namespace
+{
+// The screen's surface, made first when it is missing; null for an unknown screen.
+const OrvanDisplaySurfaceBase* EnsuredSurface(void* screen)
 {
     if (!screen)
-        return;
+        return nullptr;
     DisplayConnection* connection = DisplayManager::Instance().display(static_cast<host::uikit::Screen*>(screen));
     if (!connection)
-        return;
+        return nullptr;
     connection->ensureSurface();
-    const OrvanDisplaySurfaceBase* surface = connection->surface();
-    if (!surface)
-        return;
+    return connection->surface();
+}
+
+void WriteSize(uint32_t surfaceWidth, uint32_t surfaceHeight, int* width, int* height)
+{
     if (width)
-        *width = static_cast<int>(surface->systemWidth);
+        *width = static_cast<int>(surfaceWidth);
     if (height)
-        *height = static_cast<int>(surface->systemHeight);
+        *height = static_cast<int>(surfaceHeight);
+}
+}
+
+void ShellDisplaySystemSize(void* screen, int* width, int* height)
+{
+    if (const OrvanDisplaySurfaceBase* surface = EnsuredSurface(screen))
+        WriteSize(surface->systemWidth, surface->systemHeight, width, height);
 }
 
 void ShellDisplayRenderingSize(void* screen, int* width, int* height)
 {
-    if (!screen)
-        return;
-    DisplayConnection* connection = DisplayManager::Instance().display(static_cast<host::uikit::Screen*>(screen));
-    if (!connection)
-        return;
-    connection->ensureSurface();
-    const OrvanDisplaySurfaceBase* surface = connection->surface();
-    if (!surface)
-        return;
-    if (width)
-        *width = static_cast<int>(surface->targetWidth);
-    if (height)
-        *height = static_cast<int>(surface->targetHeight);
+    if (const OrvanDisplaySurfaceBase* surface = EnsuredSurface(screen))
+        WriteSize(surface->targetWidth, surface->targetHeight, width, height);
 }
 
 std::shared_ptr<host::gles::Context> ShellMainDisplayGLContext()
