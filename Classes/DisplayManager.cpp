@@ -20,9 +20,11 @@ namespace
 {
 constexpr const char* kSourceFile = "Classes/Orvan/DisplayManager";
 
-std::unique_ptr<DisplayManager>& InstanceSlot()
+// Lives until the process ends and is never destroyed at exit, when the notification centre it
+// observes may already be gone.
+DisplayManager*& InstanceSlot()
 {
-    static std::unique_ptr<DisplayManager> instance;
+    static DisplayManager* instance = nullptr;
     return instance;
 }
 
@@ -314,24 +316,26 @@ void DisplayManager::Initialize()
                                                  "+[DisplayManager Initialize]", kSourceFile, __LINE__);
         return;
     }
-    InstanceSlot().reset(new DisplayManager());
+    InstanceSlot() = new DisplayManager();
 }
 
 DisplayManager& DisplayManager::Instance()
 {
     if (!InstanceSlot())
-        InstanceSlot().reset(new DisplayManager());
+        InstanceSlot() = new DisplayManager();
     return *InstanceSlot();
 }
 
 DisplayManager* DisplayManager::ExistingInstance()
 {
-    return InstanceSlot().get();
+    return InstanceSlot();
 }
 
 void DisplayManager::Shutdown()
 {
-    InstanceSlot().reset();
+    DisplayManager* instance = InstanceSlot();
+    InstanceSlot() = nullptr;
+    delete instance;
 }
 
 void DisplayManager::registerScreen(std::shared_ptr<Screen> screen)
