@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Classes/ShellPrint.h"
+#include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
 #include "Host/Foundation/Assertions.h"
 #include "Platform/iOS/LifecycleBridge.h"
@@ -100,7 +101,7 @@ bool OrvanAppController::DidFinishLaunching(Application& application, const Laun
 
     selectRenderingAPI();
     if (seams.renderingViewInitializeForAPI)
-        seams.renderingViewInitializeForAPI(renderingAPI());
+        seams.renderingViewInitializeForAPI(ShellSelectedRenderingAPI());
 
     _window = std::make_shared<Window>(application.MainScreen()->Bounds());
     _window->SetScreen(application.MainScreen());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "Host/QuartzCore/DisplayLink.h"
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/ViewController.h"
 #include "Host/UIKit/Window.h"
@@ -58,14 +59,21 @@ public:
     // Frame work and view handling.
     virtual void selectRenderingAPI();
     virtual void createDisplayLink();
+    void destroyDisplayLink();
+    void repaintDisplayLink();
     virtual void repaint();
+    void processTouchEvents();
+    void callbackGfxInited();
+    void callbackPresent(const void* frameStats);
+    void callbackFramerateChange(int fps);
     virtual void showGameUI();
     virtual std::shared_ptr<View> createSnapshotView();
 
     // Properties.
     bool paused() const;
     void setPaused(bool paused);
-    int renderingAPI() const { return m_RenderingAPI; }
+    int renderingAPI() const;
+    const std::shared_ptr<host::quartzcore::DisplayLink>& displayLink() const { return m_DisplayLink; }
     const std::shared_ptr<Window>& window() const { return _window; }
     void setWindow(const std::shared_ptr<Window>&) {}
     const std::shared_ptr<View>& orvanView() const { return _orvanView; }
@@ -92,7 +100,7 @@ protected:
     std::shared_ptr<void> _renderDelegate;
     // Kept for subclasses; the shell never calls it: no script path quits the process.
     std::function<void()> _quitHandler;
-    int m_RenderingAPI = 0;
+    std::shared_ptr<host::quartzcore::DisplayLink> m_DisplayLink;
 
 private:
     void ReportRetiredHooks() const;

@@ -30,6 +30,10 @@ struct ShellSeams
     std::function<std::shared_ptr<host::uikit::View>()> createRenderingView;
     std::function<void(host::uikit::View&)> recreateRenderingSurfaceIfNeeded;
     std::function<int()> renderingViewContentOrientation;
+    // Re-makes the rendering view's surface now (graphics just started).
+    std::function<void(host::uikit::View&)> recreateRenderingSurface;
+    // Applies an orientation the scripts asked for, at the start of a frame.
+    std::function<void()> checkOrientationRequest;
 
     // The display manager and the main display's connection.
     std::function<void()> displayManagerInitialize;

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "Classes/OrvanAppController.h"
+#include "Classes/ShellBridgeHooks.h"
 #include "Classes/ShellSeams.h"
 #include "Classes/SystemVersion.h"
 #include "Host/Darwin/SystemFacts.h"
@@ -39,6 +40,7 @@ void PreparePlatform(const host::uikit::DeviceProfile& profile)
 int OrvanMainWithEnvironment(int argc, char** argv, const host::uikit::ApplicationEnvironment& environment)
 {
     BridgeMarkStartupTime();
+    InstallShellBridgeHooks();
     PreparePlatform(environment.profile);
     BridgePrepareRuntime(argc, argv);
     // Managed code is compiled ahead of time: there are no modules to register.

@@ -89,6 +89,9 @@ enum class LifecycleEvent
     Terminate,
 };
 
+inline constexpr const char* kScreenDidConnectNotification = "UIScreenDidConnectNotification";
+inline constexpr const char* kScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+
 class Application
 {
 public:
@@ -107,8 +110,20 @@ public:
     foundation::NotificationCenter& Notifications() const { return m_Notifications; }
     const std::shared_ptr<Screen>& MainScreen() const { return m_Screens.front(); }
     const std::vector<std::shared_ptr<Screen>>& Screens() const { return m_Screens; }
+    // An external screen comes or goes; observers of the two screen notifications hear of it
+    // with the screen as the notification's object. The main screen never goes.
+    void ConnectScreen(const std::shared_ptr<Screen>& screen);
+    void DisconnectScreen(const std::shared_ptr<Screen>& screen);
     Device& CurrentDevice() { return m_Device; }
     const std::shared_ptr<Window>& KeyWindow() const { return m_KeyWindow; }
+    // Nested begin/end calls; touches are held back while any is open.
+    void BeginIgnoringInteractionEvents() { ++m_IgnoringInteractionEvents; }
+    void EndIgnoringInteractionEvents()
+    {
+        if (m_IgnoringInteractionEvents > 0)
+            --m_IgnoringInteractionEvents;
+    }
+    bool IsIgnoringInteractionEvents() const { return m_IgnoringInteractionEvents > 0; }
     const std::vector<std::shared_ptr<Window>>& Windows() const { return m_Windows; }
 
     // Launch: will/did finish launching, then becoming active on the next run-loop turn. The
@@ -137,6 +152,7 @@ private:
     Device m_Device;
     std::vector<std::shared_ptr<Window>> m_Windows;
     std::shared_ptr<Window> m_KeyWindow;
+    int m_IgnoringInteractionEvents = 0;
     ApplicationState m_State = ApplicationState::NotRunning;
     bool m_TerminationRequested = false;
 };

@@ -35,6 +35,10 @@ struct DeviceProfile
     std::string architecture;
     std::vector<std::string> languages;
     std::string locale;
+    // The vendor identifier the device gives this app.
+    std::string vendorIdentifier = "6F1C2A4E-3B7D-4E59-9A0C-5D2E8B71C3F4";
+    // The screen's colour gamut: 0 sRGB, 1 P3.
+    int displayGamut = 0;
 };
 
 inline constexpr const char* kDefaultDeviceProfile = "iphone8";

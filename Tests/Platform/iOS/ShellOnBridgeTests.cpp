@@ -1,5 +1,9 @@
 // The shell's entry on the engine's bridge: the start-up runs through to the engine, and without
 // an engine the launch ends with the start-up failure.
+#include <algorithm>
+
+#include "Classes/DisplayManager.h"
+#include "Classes/ShellRendering.h"
 #include "Classes/main.h"
 #include "Host/Foundation/Log.h"
 #include "Host/UIKit/ApplicationMain.h"
@@ -32,6 +36,8 @@ protected:
         const int status = OrvanMainWithEnvironment(1, argv, Environment());
         testing::internal::GetCapturedStdout();
         GetBootConfig().Clear();
+        DisplayManager::Shutdown();
+        ShellResetRenderingSelection();
         return status;
     }
 
@@ -46,15 +52,28 @@ protected:
 TEST_F(ShellOnBridge, TheEntryStartsTheEngineOnTheFirstActivationAndCleansUpAtTermination)
 {
     EXPECT_EQ(RunShell(), 0);
-    EXPECT_EQ(engine.calls,
-              (Calls{"GetTimeSinceStartup", "InitRuntimeStatics",
-                     "StartScriptingRuntime(./Data/Managed,./Data/Managed)", "CreateAssetCatalogHandler(res:)",
-                     "AddFileSystemHandler(catalog)", "PlayerInitEngineNoGraphics(./Data,.)",
-                     "SetAllowedOrientations(1111)", "RequestOrientation(1)", "CreateGfxDevice", "MakeScreenDisplay",
-                     "PlayerInitEngineGraphics", "hook.sensorsStart", "InputInitialize", "RecreateDisplayList(0)",
-                     "LoadFirstScene", "StartFrameStats", "SetPlayerFocus(1,0)", "RemoveFileSystemHandler(catalog)",
-                     "DestroyAssetCatalogHandler(catalog)", "PlayerCleanup(1)", "hook.destroyDisplaySurfaces",
-                     "DestroyGfxDevice", "PlayerFinalCleanup"}));
+    const Calls startup{"GetTimeSinceStartup", "InitRuntimeStatics",
+                        "StartScriptingRuntime(./Data/Managed,./Data/Managed)", "CreateAssetCatalogHandler(res:)",
+                        "AddFileSystemHandler(catalog)", "PlayerInitEngineNoGraphics(./Data,.)",
+                        "SetAllowedOrientations(1111)", "RequestOrientation(1)", "CreateGfxDevice", "MakeScreenDisplay",
+                        "PlayerInitEngineGraphics", "hook.sensorsStart", "InputInitialize", "RaiseDisplayListChanged",
+                        "RecreateDisplayList(1)", "LoadFirstScene", "StartFrameStats"};
+    // The game UI shows one frame, focus follows, then the display link runs one frame per tick
+    // at 30 per second until termination at one second.
+    const Calls firstFrame{"ProcessDeferredUIRequests", "hook.touchStateReset", "hook.sensorsUpdateGyro",
+                           "hook.sensorsUpdateAcceleration", "hook.touchFrameStep", "SetFrameRenderEnabled(1)",
+                           "PlayerLoop", "SetPlayerFocus(1,0)"};
+    const Calls tickFrame{"ProcessDeferredUIRequests", "hook.sensorsUpdateGyro", "hook.sensorsUpdateAcceleration",
+                          "hook.touchFrameStep", "SetFrameRenderEnabled(1)", "PlayerLoop"};
+    const Calls cleanup{"RemoveFileSystemHandler(catalog)", "DestroyAssetCatalogHandler(catalog)", "PlayerCleanup(1)",
+                        "hook.destroyDisplaySurfaces", "DestroyGfxDevice", "PlayerFinalCleanup"};
+    Calls expected = startup;
+    expected.insert(expected.end(), firstFrame.begin(), firstFrame.end());
+    for (int tick = 0; tick < 30; ++tick)
+        expected.insert(expected.end(), tickFrame.begin(), tickFrame.end());
+    expected.insert(expected.end(), cleanup.begin(), cleanup.end());
+    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "PlayerLoop"), 31);
+    EXPECT_EQ(engine.calls, expected);
 }
 
 TEST_F(ShellOnBridge, WithoutAnEngineTheLaunchEndsWithTheScriptingFailure)

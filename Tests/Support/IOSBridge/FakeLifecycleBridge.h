@@ -3,6 +3,7 @@
 // shell makes is handed to the recorder as "Name(arguments)", and the queries answer from here.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvan::test
 {
@@ -12,6 +13,14 @@ struct FakeLifecycleBridge
     bool paused = false;
     int backgroundBehaviour = 0;
     bool logPrinterSet = false;
+    // Rendering answers.
+    std::vector<int> renderingAPIs;
+    int targetFrameRate = 30;
+    std::vector<std::string> glesExtensions;
+    float fixedDPIScale = -1.0f;
+    // When set, framebuffer binds reach the current GL context (real-driver tests).
+    bool bindFramebuffersInGL = false;
+    std::vector<void*> displayList;
 };
 
 // Reset by assigning a fresh record.
