@@ -20,6 +20,9 @@
 
 namespace orvan::test
 {
+// The texture and sampler entries, kept in a file of their own.
+void AddRecordedTextureEntries(std::map<std::string, GlesProcAddress>& exports);
+
 class RecordingGL
 {
 public:
