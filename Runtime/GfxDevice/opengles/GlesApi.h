@@ -212,6 +212,30 @@ public:
     // Names 0 and -1 are ignored; the caller's name becomes -1.
     void DeleteRenderbuffer(GLuint& name);
 
+    // Copies a rectangle between framebuffers; a scaled multisampled source goes through
+    // `intermediate` when the driver cannot resolve and scale in one step.
+    void Blit(const GlesContextObject& source, int readBufferKind, const GlesContextObject& destination, const GlesContextObject& intermediate,
+              const int sourceOrigin[2], const int sourceSize[2], const int destinationOrigin[2], const int destinationSize[2], int maskKind);
+    void Resolve(const GlesContextObject& source, int readBufferKind, const GlesContextObject& destination, int width, int height, int maskKind);
+    void SetDrawBuffers(GLsizei count, const GLenum* buffers);
+    // Red, green, blue, alpha, depth and stencil bits, samples, sample buffers, coverage samples and
+    // coverage buffers of the bound framebuffer; fields not queried stay 0.
+    void QueryFramebufferBits(GLint bits[10]) const;
+
+    // ---- GLSL ----
+    GLuint CompileShader(int stage, const char* source);
+    // False, after reporting the log and deleting the shader (its name becomes -1), when it did not compile.
+    bool CheckShader(GLuint& shader);
+    void DeleteShader(GLuint& shader);
+    GLuint CreateProgram();
+    GLuint CreateProgram(GLuint vertex, GLuint hull, GLuint domain, GLuint geometry, GLuint fragment);
+    GLuint CreateComputeProgram(GLuint compute);
+    void LinkProgram(GLuint program);
+    // False, after reporting the log and deleting the program (its name becomes -1), when it did not link.
+    bool CheckProgram(GLuint& program);
+    void DeleteProgram(GLuint& program);
+    void DetachShaders(GLuint program, GLuint vertex, GLuint hull, GLuint domain, GLuint geometry, GLuint fragment);
+
     void DrawArrays(int primitive, GLint first, GLsizei count, GLsizei instances);
     void DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCount, GLint baseVertex, GLsizei instances, int indexFormat);
     void DrawArraysIndirect(int primitive, GLuint buffer, uint64_t offset);

@@ -292,7 +292,7 @@ RecordingGL::RecordingGL()
 {
     for (const Entry& entry : kEntries)
         m_Exports[entry.name] = entry.address;
-    AddRecordedTextureEntries(m_Exports);
+    AddRecordedObjectEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();

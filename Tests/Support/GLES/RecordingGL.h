@@ -20,8 +20,8 @@
 
 namespace orvan::test
 {
-// The texture and sampler entries, kept in a file of their own.
-void AddRecordedTextureEntries(std::map<std::string, GlesProcAddress>& exports);
+// The texture, sampler, shader, program and blit entries, kept in a file of their own.
+void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports);
 
 class RecordingGL
 {
@@ -44,6 +44,9 @@ public:
     void SetNullExtensionAt(int index) { m_NullExtensionIndex = index; }
     void SetInteger(GLenum name, GLint value) { m_Integers[name] = value; }
     void PushError(GLenum error) { m_Errors.push_back(error); }
+    // The text shader and program info-log queries answer.
+    void SetInfoLog(std::string text) { m_InfoLog = std::move(text); }
+    const std::string& InfoLog() const { return m_InfoLog; }
     size_t PendingErrors() const { return m_Errors.size(); }
     void SetHighFloatPrecision(GLint rangeLow, GLint rangeHigh, GLint precision);
     // A typical ES 3.0 driver: version, strings and the limits the capability set-up reads.
@@ -106,6 +109,7 @@ private:
     int m_NullExtensionIndex = -1;
     std::map<GLenum, GLint> m_Integers;
     std::vector<GLenum> m_Errors;
+    std::string m_InfoLog;
     GLint m_HighFloat[3] = {127, 127, 23};
     std::map<std::string, GlesProcAddress> m_Exports;
     std::set<std::string> m_Hidden;

@@ -1,6 +1,10 @@
-// The recording fake's texture and sampler entries.
+// The recording fake's texture, sampler, shader, program and framebuffer-blit entries.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+
+#include <string>
 
 #include "Tests/Support/GLES/RecordingGL.h"
 
@@ -86,9 +90,67 @@ void GL_APIENTRY FakeCompressedTexSubImage2D(GLenum target, GLint level, GLint x
     Rec("glCompressedTexSubImage2D(0x%04X, %d, %d, %d, %d, %d, 0x%04X, %d, %s)", target, level, x, y, w, h, internal, size, D(data));
 }
 void GL_APIENTRY FakeGenerateMipmap(GLenum target) { Rec("glGenerateMipmap(0x%04X)", target); }
+
+GLuint GL_APIENTRY FakeCreateShader(GLenum type)
+{
+    const GLuint name = RecordingGL::Current() != nullptr ? RecordingGL::Current()->NextName() : 0;
+    Rec("glCreateShader(0x%04X) = %d", type, N(name));
+    return name;
+}
+void GL_APIENTRY FakeShaderSource(GLuint shader, GLsizei count, const GLchar* const*, const GLint*) { Rec("glShaderSource(%d, %d)", N(shader), count); }
+void GL_APIENTRY FakeCompileShader(GLuint shader) { Rec("glCompileShader(%d)", N(shader)); }
+void GL_APIENTRY FakeDeleteShader(GLuint shader) { Rec("glDeleteShader(%d)", N(shader)); }
+GLuint GL_APIENTRY FakeCreateProgram()
+{
+    const GLuint name = RecordingGL::Current() != nullptr ? RecordingGL::Current()->NextName() : 0;
+    Rec("glCreateProgram() = %d", N(name));
+    return name;
+}
+void GL_APIENTRY FakeAttachShader(GLuint program, GLuint shader) { Rec("glAttachShader(%d, %d)", N(program), N(shader)); }
+void GL_APIENTRY FakeDetachShader(GLuint program, GLuint shader) { Rec("glDetachShader(%d, %d)", N(program), N(shader)); }
+void GL_APIENTRY FakeLinkProgram(GLuint program) { Rec("glLinkProgram(%d)", N(program)); }
+void GL_APIENTRY FakeDeleteProgram(GLuint program) { Rec("glDeleteProgram(%d)", N(program)); }
+void GL_APIENTRY FakeProgramParameteri(GLuint program, GLenum name, GLint value) { Rec("glProgramParameteri(%d, 0x%04X, %d)", N(program), name, value); }
+void GL_APIENTRY FakeBindAttribLocation(GLuint program, GLuint index, const GLchar* name) { Rec("glBindAttribLocation(%d, %u, %s)", N(program), index, name); }
+GLint GL_APIENTRY FakeGetUniformLocation(GLuint, const GLchar* name) { return std::strcmp(name, "tex") == 0 ? 0 : 1; }
+void GL_APIENTRY FakeUniform1i(GLint location, GLint value) { Rec("glUniform1i(%d, %d)", location, value); }
+void GL_APIENTRY FakeUniform4fv(GLint location, GLsizei count, const GLfloat* v) { Rec("glUniform4fv(%d, %d, %g, %g, %g, %g)", location, count, v[0], v[1], v[2], v[3]); }
+// Status and log-length queries answer the scripted integer of the same name: status GL_TRUE and
+// the script's log length when not scripted.
+void GetObjectInteger(GLenum name, GLint* value)
+{
+    RecordingGL* gl = RecordingGL::Current();
+    *value = name == GL_INFO_LOG_LENGTH ? 0 : GL_TRUE;
+    if (gl == nullptr)
+        return;
+    if (name == GL_INFO_LOG_LENGTH && !gl->InfoLog().empty())
+        *value = static_cast<GLint>(gl->InfoLog().size() + 1);
+    gl->GetInteger(name, value);
+}
+void GL_APIENTRY FakeGetShaderiv(GLuint, GLenum name, GLint* value) { GetObjectInteger(name, value); }
+void GL_APIENTRY FakeGetProgramiv(GLuint, GLenum name, GLint* value) { GetObjectInteger(name, value); }
+void WriteInfoLog(GLsizei size, GLsizei* length, GLchar* out)
+{
+    const std::string log = RecordingGL::Current() != nullptr ? RecordingGL::Current()->InfoLog() : std::string();
+    const GLsizei count = size > 0 ? std::min<GLsizei>(size - 1, static_cast<GLsizei>(log.size())) : 0;
+    std::memcpy(out, log.data(), static_cast<size_t>(count));
+    if (size > 0)
+        out[count] = '\0';
+    if (length != nullptr)
+        *length = count;
+}
+void GL_APIENTRY FakeGetShaderInfoLog(GLuint, GLsizei size, GLsizei* length, GLchar* out) { WriteInfoLog(size, length, out); }
+void GL_APIENTRY FakeGetProgramInfoLog(GLuint, GLsizei size, GLsizei* length, GLchar* out) { WriteInfoLog(size, length, out); }
+void GL_APIENTRY FakeBlitFramebuffer(GLint a, GLint b, GLint c, GLint d, GLint e, GLint f, GLint g, GLint h, GLbitfield mask, GLenum filter)
+{
+    Rec("glBlitFramebuffer(%d, %d, %d, %d, %d, %d, %d, %d, 0x%X, 0x%04X)", a, b, c, d, e, f, g, h, mask, filter);
+}
+void GL_APIENTRY FakeReadBuffer(GLenum buffer) { Rec("glReadBuffer(0x%04X)", buffer); }
+void GL_APIENTRY FakeDrawBuffers(GLsizei count, const GLenum* buffers) { Rec("glDrawBuffers(%d, 0x%04X)", count, buffers[0]); }
+void GL_APIENTRY FakeDrawBuffer(GLenum buffer) { Rec("glDrawBuffer(0x%04X)", buffer); }
 }
 
-void AddRecordedTextureEntries(std::map<std::string, GlesProcAddress>& exports)
+void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports)
 {
 #define FAKE(name, function) exports[name] = reinterpret_cast<GlesProcAddress>(&function)
     FAKE("glGenTextures", FakeGenTextures);
@@ -108,6 +170,28 @@ void AddRecordedTextureEntries(std::map<std::string, GlesProcAddress>& exports)
     FAKE("glCompressedTexImage2D", FakeCompressedTexImage2D);
     FAKE("glCompressedTexSubImage2D", FakeCompressedTexSubImage2D);
     FAKE("glGenerateMipmap", FakeGenerateMipmap);
+    FAKE("glCreateShader", FakeCreateShader);
+    FAKE("glShaderSource", FakeShaderSource);
+    FAKE("glCompileShader", FakeCompileShader);
+    FAKE("glDeleteShader", FakeDeleteShader);
+    FAKE("glCreateProgram", FakeCreateProgram);
+    FAKE("glAttachShader", FakeAttachShader);
+    FAKE("glDetachShader", FakeDetachShader);
+    FAKE("glLinkProgram", FakeLinkProgram);
+    FAKE("glDeleteProgram", FakeDeleteProgram);
+    FAKE("glProgramParameteri", FakeProgramParameteri);
+    FAKE("glBindAttribLocation", FakeBindAttribLocation);
+    FAKE("glGetUniformLocation", FakeGetUniformLocation);
+    FAKE("glUniform1i", FakeUniform1i);
+    FAKE("glUniform4fv", FakeUniform4fv);
+    FAKE("glGetShaderiv", FakeGetShaderiv);
+    FAKE("glGetProgramiv", FakeGetProgramiv);
+    FAKE("glGetShaderInfoLog", FakeGetShaderInfoLog);
+    FAKE("glGetProgramInfoLog", FakeGetProgramInfoLog);
+    FAKE("glBlitFramebuffer", FakeBlitFramebuffer);
+    FAKE("glReadBuffer", FakeReadBuffer);
+    FAKE("glDrawBuffers", FakeDrawBuffers);
+    FAKE("glDrawBuffer", FakeDrawBuffer);
 #undef FAKE
 }
 }
