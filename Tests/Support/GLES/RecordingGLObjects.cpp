@@ -148,6 +148,7 @@ void GL_APIENTRY FakeBlitFramebuffer(GLint a, GLint b, GLint c, GLint d, GLint e
 void GL_APIENTRY FakeReadBuffer(GLenum buffer) { Rec("glReadBuffer(0x%04X)", buffer); }
 void GL_APIENTRY FakeDrawBuffers(GLsizei count, const GLenum* buffers) { Rec("glDrawBuffers(%d, 0x%04X)", count, buffers[0]); }
 void GL_APIENTRY FakeDrawBuffer(GLenum buffer) { Rec("glDrawBuffer(0x%04X)", buffer); }
+void GL_APIENTRY FakePolygonOffset(GLfloat factor, GLfloat units) { Rec("glPolygonOffset(%g, %g)", factor, units); }
 }
 
 void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports)
@@ -192,6 +193,7 @@ void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports)
     FAKE("glReadBuffer", FakeReadBuffer);
     FAKE("glDrawBuffers", FakeDrawBuffers);
     FAKE("glDrawBuffer", FakeDrawBuffer);
+    FAKE("glPolygonOffset", FakePolygonOffset);
 #undef FAKE
 }
 }

@@ -149,3 +149,30 @@ TEST_F(GfxDeviceGLESFixture, TheBlitProgramDrawsOneTriangleOnlyWithATexture)
     EXPECT_EQ(blit.program, 0u);
     device->ReleaseTexture(40);
 }
+
+TEST_F(GfxDeviceGLESFixture, RasterAndDepthStatesIssueOnlyTheirDifferences)
+{
+    Create();
+    GfxRasterState off;
+    off.cullMode = kCullOff;
+    const DeviceRasterState* cullOff = device->MakeRasterStateObject(off);
+    device->ApplyRasterState(cullOff);
+    device->ApplyRasterState(cullOff);
+    EXPECT_EQ(gl.Calls(), Calls{"glDisable(0x0B44)"});
+
+    GfxDepthState write;
+    write.depthWrite = 1;
+    write.depthFunc = kFuncLEqual;
+    gl.ClearCalls();
+    device->ApplyDepthState(device->MakeDepthStateObject(write));
+    device->ApplyDepthState(device->MakeDepthStateObject(write));
+    EXPECT_EQ(gl.Calls(), (Calls{"glDepthFunc(0x0203)", "glDepthMask(1)"}));
+
+    // A global bias of 1.5 on a state bias of 1 offsets by 2.
+    GfxRasterState biased = off;
+    biased.depthBias = 1;
+    device->SetDepthBiasOffset(1.5f, 0.0f);
+    gl.ClearCalls();
+    device->ApplyRasterState(device->MakeRasterStateObject(biased));
+    EXPECT_EQ(Matching(gl.Calls(), {"glPolygonOffset", "glEnable"}), (Calls{"glPolygonOffset(0, 2)", "glEnable(0x8037)"}));
+}

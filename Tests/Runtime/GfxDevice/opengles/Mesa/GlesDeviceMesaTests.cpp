@@ -1,5 +1,5 @@
-// The GLES device on real Mesa through the host's EAGL stand-in: a frame is cleared, ended and
-// presented, and the frame sink receives exactly the clear colour.
+// The GLES device on real Mesa through the host's EAGL stand-in: frames are cleared or drawn, ended
+// and presented, and the frame sink receives exactly the expected pixels.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +9,9 @@
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/Egl.h"
 #include "Host/OpenGLES/ResolveProc.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -168,4 +170,59 @@ TEST_F(GlesDeviceOnMesa, OwnershipMovesTheMasterContextAcrossThreads)
     EXPECT_EQ(host::gles::Context::Current(), nullptr);
     m_Device->TakeDeviceOwnership();
     EXPECT_EQ(host::gles::Context::Current(), HostPlatform::master);
+}
+
+TEST_F(GlesDeviceOnMesa, ATexturedTriangleShowsTheCheckerTexelForTexel)
+{
+    // 4x2 texels, each covering 4x4 pixels of the 16x8 display; row 0 is the bottom row in GL.
+    const std::array<std::array<uint8_t, 4>, 8> texels = {{
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255},
+        {128, 64, 32, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255},
+    }};
+    std::vector<uint8_t> data;
+    for (const auto& texel : texels)
+        data.insert(data.end(), texel.begin(), texel.end());
+    TextureUploadDesc desc;
+    desc.data = data.data();
+    desc.dataSize = desc.sliceSize = data.size();
+    desc.width = 4;
+    desc.height = 2;
+    desc.format = kFormatRGBA8_UNorm;
+    m_Device->LoadTexture2D(7, desc);
+    GfxSamplerDesc point;
+    point.filter = 0;
+    point.wrapU = point.wrapV = 1;
+    m_Device->ApplySamplerSettings(7, point);
+
+    GlesBlitProgram blit;
+    ASSERT_TRUE(blit.Create(*m_Device, true, false)); // the engine's own GLSL ES 3.00 shader
+    GLint linked = GL_FALSE;
+    m_Device->GetApi().glGetProgramiv(blit.program, GL_LINK_STATUS, &linked);
+    ASSERT_EQ(linked, GL_TRUE);
+
+    m_Device->StartFrame();
+    m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
+    m_Device->PrepareDraw();
+    blit.Draw(*m_Device, 7);
+    m_Device->FinishFrame();
+    m_Device->PresentBackBuffer();
+
+    const auto frames = m_Observer->Frames();
+    ASSERT_FALSE(frames.empty());
+    const host::framesink::StoredFrame& frame = frames.back();
+    ASSERT_EQ(frame.width, 16);
+    ASSERT_EQ(frame.height, 8);
+    for (int32_t y = 0; y < frame.height; ++y)
+    {
+        for (int32_t x = 0; x < frame.width; ++x)
+        {
+            // The frame sink stores rows top first.
+            const int texelRow = (frame.height - 1 - y) / 4;
+            ASSERT_EQ(frame.PixelAt(x, y), texels[static_cast<size_t>(texelRow * 4 + x / 4)]) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    blit.Destroy(*m_Device);
+    m_Device->ReleaseTexture(7);
 }
