@@ -49,6 +49,22 @@ const void* PrepareLevel(GraphicsFormat source, GraphicsFormat upload, const voi
 }
 }
 
+// The texture's record, given a GL name (with `target`) when it has none yet and bound on unit 0
+// with its own sampling parameters; null only for an ID past the map.
+static GlesTextureRecord* PrepareUploadTarget(GlesApi& api, GlesDeviceState& state, TextureID texture, GLenum target)
+{
+    GlesTextureRecord* record = GetOrCreateGlesTextureRecord(texture);
+    if (record == nullptr)
+        return nullptr;
+    if (record->name == 0)
+    {
+        record->name = api.GenTexture();
+        record->target = target;
+    }
+    SetTextureUnit(state, record->name, target, 0, kNoSampler);
+    return record;
+}
+
 GlesTextureRecord* FindGlesTextureRecord(TextureID texture) { return static_cast<GlesTextureRecord*>(TextureIdMap::Get(texture)); }
 
 GlesTextureRecord* GetOrCreateGlesTextureRecord(TextureID texture)
@@ -69,15 +85,9 @@ GlesTextureRecord* GetOrCreateGlesTextureRecord(TextureID texture)
 
 void GfxDeviceGLES::LoadTexture(TextureID texture, GLenum target, const TextureUploadDesc& desc)
 {
-    GlesTextureRecord* record = GetOrCreateGlesTextureRecord(texture);
+    GlesTextureRecord* record = PrepareUploadTarget(m_Api, m_State, texture, target);
     if (record == nullptr)
         return;
-    if (record->name == 0)
-    {
-        record->name = m_Api.GenTexture();
-        record->target = target;
-    }
-    SetTextureUnit(m_State, record->name, record->target, 0, kNoSampler);
 
     const GraphicsCaps& caps = m_Api.Caps();
     const GraphicsFormat source = desc.format;
@@ -151,15 +161,9 @@ void GfxDeviceGLES::LoadTextureCubeArray(TextureID texture, const TextureUploadD
 
 void GfxDeviceGLES::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc)
 {
-    GlesTextureRecord* record = GetOrCreateGlesTextureRecord(texture);
+    GlesTextureRecord* record = PrepareUploadTarget(m_Api, m_State, texture, GL_TEXTURE_2D);
     if (record == nullptr)
         return;
-    if (record->name == 0)
-    {
-        record->name = m_Api.GenTexture();
-        record->target = GL_TEXTURE_2D;
-    }
-    SetTextureUnit(m_State, record->name, GL_TEXTURE_2D, 0, kNoSampler);
     const GraphicsFormat upload = FindSupportedFallbackFormat(m_Api.Caps(), desc.format, kUsageSample);
     if (upload == kFormatNone)
     {

@@ -10,6 +10,7 @@
 //   gl.SetExtensions({"GL_EXT_debug_label"});
 //   GlesApi api; ...
 //   EXPECT_EQ(gl.Calls(), (std::vector<std::string>{"glEnable(0x0B71)"}));
+#include <cstdarg>
 #include <map>
 #include <set>
 #include <string>
@@ -74,6 +75,8 @@ public:
     // Used by the recorded entries.
     static RecordingGL* Current();
     void Record(std::string call) { m_Calls.push_back(std::move(call)); }
+    // Records a printf-formatted call on the current fake, if there is one.
+    static void RecordFormatted(const char* format, va_list args);
     GLenum PopError();
     bool GetInteger(GLenum name, GLint* value) const;
     const GLubyte* GetString(GLenum name) const;

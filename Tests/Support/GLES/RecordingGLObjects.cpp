@@ -15,15 +15,10 @@ namespace
 void Rec(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Rec(const char* format, ...)
 {
-    RecordingGL* gl = RecordingGL::Current();
-    if (gl == nullptr)
-        return;
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    RecordingGL::RecordFormatted(format, args);
     va_end(args);
-    gl->Record(text);
 }
 
 int N(GLuint name) { return static_cast<int>(name); }

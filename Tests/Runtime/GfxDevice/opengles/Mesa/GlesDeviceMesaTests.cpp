@@ -115,8 +115,9 @@ protected:
         HostPlatform::master.reset();
     }
 
-    // Every pixel of the last presented frame, checked against one colour.
-    void ExpectLastFrameIs(std::array<uint8_t, 4> expected) const
+    // Every pixel of the last presented 16x8 frame (rows stored top first) against `expected(x, y)`.
+    template <typename Expected>
+    void ExpectLastFrame(Expected expected) const
     {
         const auto frames = m_Observer->Frames();
         ASSERT_FALSE(frames.empty());
@@ -126,8 +127,12 @@ protected:
         for (int32_t y = 0; y < frame.height; ++y)
         {
             for (int32_t x = 0; x < frame.width; ++x)
-                ASSERT_EQ(frame.PixelAt(x, y), expected) << "at " << x << ", " << y;
+                ASSERT_EQ(frame.PixelAt(x, y), expected(x, y)) << "at " << x << ", " << y;
         }
+    }
+    void ExpectLastFrameIs(std::array<uint8_t, 4> colour) const
+    {
+        ExpectLastFrame([&](int32_t, int32_t) { return colour; });
     }
 
     GfxDeviceGLES* m_Device = nullptr;
@@ -208,20 +213,8 @@ TEST_F(GlesDeviceOnMesa, ATexturedTriangleShowsTheCheckerTexelForTexel)
     m_Device->FinishFrame();
     m_Device->PresentBackBuffer();
 
-    const auto frames = m_Observer->Frames();
-    ASSERT_FALSE(frames.empty());
-    const host::framesink::StoredFrame& frame = frames.back();
-    ASSERT_EQ(frame.width, 16);
-    ASSERT_EQ(frame.height, 8);
-    for (int32_t y = 0; y < frame.height; ++y)
-    {
-        for (int32_t x = 0; x < frame.width; ++x)
-        {
-            // The frame sink stores rows top first.
-            const int texelRow = (frame.height - 1 - y) / 4;
-            ASSERT_EQ(frame.PixelAt(x, y), texels[static_cast<size_t>(texelRow * 4 + x / 4)]) << "at " << x << ", " << y;
-        }
-    }
+    // Each texel covers 4x4 pixels; the first texel row of the data is the bottom of the frame.
+    ExpectLastFrame([&](int32_t x, int32_t y) { return texels[static_cast<size_t>((7 - y) / 4 * 4 + x / 4)]; });
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     blit.Destroy(*m_Device);
     m_Device->ReleaseTexture(7);
