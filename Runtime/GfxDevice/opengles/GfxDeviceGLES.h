@@ -94,7 +94,7 @@ public:
     bool IsScissorTestOn() override;
     RectInt QueryScissorRect() override;
 
-    // --- Textures, programs, surfaces storage and read-back: not offered by this device yet ---
+    // --- Textures; programs, surface storage and read-back are not offered by this device yet ---
     void BindStageTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
@@ -110,6 +110,12 @@ public:
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) override;
     void ReleaseTexture(TextureID texture) override;
+    void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
+    void BuildMipChain(RenderSurfaceBase* surface) override;
+    void* QueryNativeTexture(TextureID texture) override;
+    void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t dimension) override;
+    void DetachNativeTexture(TextureID texture) override;
     bool CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination) override;
     bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
@@ -118,6 +124,8 @@ private:
     void InitDeviceState();
     void ResetDeviceState();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    // Uploads every face or layer of a texture with its mips to `target`.
+    void LoadTexture(TextureID texture, GLenum target, const TextureUploadDesc& desc);
 
     std::unique_ptr<GlesContextRegistry> m_Registry;
     GlesApi m_Api;

@@ -1,4 +1,4 @@
-// Device slots whose GL side (textures, GPU programs, render-texture storage, read-back) this
+// Device slots whose GL side (GPU programs, render-texture storage, read-back) this
 // device does not offer yet. Each says so in the log rather than pretending the work was done.
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -12,8 +12,6 @@ void ReportUnavailable(const char* operation)
 }
 }
 
-void GfxDeviceGLES::BindStageTextures(int, int, const GfxTextureBinding*) { ReportUnavailable("BindStageTextures"); }
-void GfxDeviceGLES::ApplySamplerSettings(TextureID, const GfxSamplerDesc&) { ReportUnavailable("ApplySamplerSettings"); }
 void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet*) { ReportUnavailable("ApplyPropertySheet"); }
 bool GfxDeviceGLES::IsProgramStageBound(int) { return false; }
 // No program or parameter set is ever made here, so there is nothing to free.
@@ -35,11 +33,6 @@ bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase*, GraphicsFormat
 
 // Storage is never created (above), so a destroyed surface owns no GL object.
 void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase*) {}
-void GfxDeviceGLES::LoadTexture2D(TextureID, const TextureUploadDesc&) { ReportUnavailable("LoadTexture2D"); }
-void GfxDeviceGLES::LoadTexture2DRegion(TextureID, const TextureRegionUploadDesc&) { ReportUnavailable("LoadTexture2DRegion"); }
-void GfxDeviceGLES::LoadTextureCube(TextureID, const TextureUploadDesc&) { ReportUnavailable("LoadTextureCube"); }
-void GfxDeviceGLES::LoadTexture3D(TextureID, const TextureUploadDesc&) { ReportUnavailable("LoadTexture3D"); }
-void GfxDeviceGLES::ReleaseTexture(TextureID) {}
 
 bool GfxDeviceGLES::CaptureRectToRGBA(int, int, int, int, uint32_t*)
 {

@@ -14,6 +14,7 @@
 struct GlesTranslation;
 struct GlesTranslatedStencilState;
 struct GraphicsCaps;
+struct GlesSamplerSettings;
 
 // Capabilities tracked in the enabled-capabilities mask, by bit.
 enum GlesCapability : int
@@ -177,6 +178,25 @@ public:
     void ClearBufferRange(GLuint name, int targetIndex, GLintptr offset, GLsizeiptr length);
     // Unbinds the name everywhere the shadow has it, deletes it and sets it to -1; 0 and -1 are ignored.
     void DeleteBuffer(GLuint& name);
+    // ---- Textures (every operation that binds to find a texture restores the active unit's binding) ----
+    GLuint GenTexture();
+    GLuint CreateTexture(GLenum target, int format, int mipCount, int samples, int width, int height, int depth);
+    // Returns the number of mip levels that were allocated (never smaller than one block).
+    int AllocateStorage(GLuint name, GLenum target, int format, int mipCount, int samples, int width, int height, int depth);
+    void UnbindTextureFromUnits(GLuint name);
+    // Names 0 and -1 are ignored; the caller's name becomes -1.
+    void DeleteTexture(GLuint& name);
+    // `slice` is the face for cube textures and the layer for arrays.
+    void UploadLevel(GLuint name, GLenum target, int slice, int format, int level, int width, int height, int depth, GLsizei imageSize, const void* data);
+    void UploadSubImage(GLuint name, GLenum target, int format, int level, int x, int y, int z, int width, int height, int depth, GLsizei imageSize, const void* data);
+    void GenerateMipmaps(GLuint name, GLenum target);
+    // On the texture bound to `target` of the active unit.
+    void ApplySamplerState(GLenum target, const GlesSamplerSettings& sampler, bool sRGBDecode);
+    void SetSwizzle(GLenum target, int r, int g, int b, int a);
+    GLuint CreateSampler(GLenum target, int filter, int wrapU, int wrapV, int wrapW, int anisotropy);
+    // Samplers 0 and -1 are ignored; the caller's sampler becomes -1.
+    void DeleteSampler(GLuint& sampler);
+    void BindTextureOnActiveUnit(GLuint name, GLenum target);
     void SetActiveTextureUnit(int unit);
     void BindTextureOnUnit(int unit, GLenum target, GLuint texture);
     void BindSampler(int unit, GLuint sampler);
@@ -191,6 +211,30 @@ public:
     GLuint CreateRenderbuffer(int samples, int graphicsFormat, GLsizei width, GLsizei height);
     // Names 0 and -1 are ignored; the caller's name becomes -1.
     void DeleteRenderbuffer(GLuint& name);
+
+    // Copies a rectangle between framebuffers; a scaled multisampled source goes through
+    // `intermediate` when the driver cannot resolve and scale in one step.
+    void Blit(const GlesContextObject& source, int readBufferKind, const GlesContextObject& destination, const GlesContextObject& intermediate,
+              const int sourceOrigin[2], const int sourceSize[2], const int destinationOrigin[2], const int destinationSize[2], int maskKind);
+    void Resolve(const GlesContextObject& source, int readBufferKind, const GlesContextObject& destination, int width, int height, int maskKind);
+    void SetDrawBuffers(GLsizei count, const GLenum* buffers);
+    // Red, green, blue, alpha, depth and stencil bits, samples, sample buffers, coverage samples and
+    // coverage buffers of the bound framebuffer; fields not queried stay 0.
+    void QueryFramebufferBits(GLint bits[10]) const;
+
+    // ---- GLSL ----
+    GLuint CompileShader(int stage, const char* source);
+    // False, after reporting the log and deleting the shader (its name becomes -1), when it did not compile.
+    bool CheckShader(GLuint& shader);
+    void DeleteShader(GLuint& shader);
+    GLuint CreateProgram();
+    GLuint CreateProgram(GLuint vertex, GLuint hull, GLuint domain, GLuint geometry, GLuint fragment);
+    GLuint CreateComputeProgram(GLuint compute);
+    void LinkProgram(GLuint program);
+    // False, after reporting the log and deleting the program (its name becomes -1), when it did not link.
+    bool CheckProgram(GLuint& program);
+    void DeleteProgram(GLuint& program);
+    void DetachShaders(GLuint program, GLuint vertex, GLuint hull, GLuint domain, GLuint geometry, GLuint fragment);
 
     void DrawArrays(int primitive, GLint first, GLsizei count, GLsizei instances);
     void DrawElements(int primitive, uint64_t indexOffset, GLsizei indexCount, GLint baseVertex, GLsizei instances, int indexFormat);

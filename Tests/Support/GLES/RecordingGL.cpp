@@ -17,15 +17,10 @@ unsigned char gDummyEntries[1024];
 void Rec(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Rec(const char* format, ...)
 {
-    RecordingGL* gl = RecordingGL::Current();
-    if (gl == nullptr)
-        return;
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    RecordingGL::RecordFormatted(format, args);
     va_end(args);
-    gl->Record(text);
 }
 
 // Hands out fresh object names from the current fake.
@@ -292,6 +287,7 @@ RecordingGL::RecordingGL()
 {
     for (const Entry& entry : kEntries)
         m_Exports[entry.name] = entry.address;
+    AddRecordedObjectEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();
@@ -305,6 +301,15 @@ RecordingGL::~RecordingGL()
 }
 
 RecordingGL* RecordingGL::Current() { return gCurrent; }
+
+void RecordingGL::RecordFormatted(const char* format, va_list args)
+{
+    if (gCurrent == nullptr)
+        return;
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, args);
+    gCurrent->Record(text);
+}
 
 GlesProcAddress RecordingGL::Resolve(const char* name)
 {

@@ -10,6 +10,7 @@
 //   gl.SetExtensions({"GL_EXT_debug_label"});
 //   GlesApi api; ...
 //   EXPECT_EQ(gl.Calls(), (std::vector<std::string>{"glEnable(0x0B71)"}));
+#include <cstdarg>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +21,9 @@
 
 namespace orvan::test
 {
+// The texture, sampler, shader, program and blit entries, kept in a file of their own.
+void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports);
+
 class RecordingGL
 {
 public:
@@ -41,6 +45,9 @@ public:
     void SetNullExtensionAt(int index) { m_NullExtensionIndex = index; }
     void SetInteger(GLenum name, GLint value) { m_Integers[name] = value; }
     void PushError(GLenum error) { m_Errors.push_back(error); }
+    // The text shader and program info-log queries answer.
+    void SetInfoLog(std::string text) { m_InfoLog = std::move(text); }
+    const std::string& InfoLog() const { return m_InfoLog; }
     size_t PendingErrors() const { return m_Errors.size(); }
     void SetHighFloatPrecision(GLint rangeLow, GLint rangeHigh, GLint precision);
     // A typical ES 3.0 driver: version, strings and the limits the capability set-up reads.
@@ -68,6 +75,8 @@ public:
     // Used by the recorded entries.
     static RecordingGL* Current();
     void Record(std::string call) { m_Calls.push_back(std::move(call)); }
+    // Records a printf-formatted call on the current fake, if there is one.
+    static void RecordFormatted(const char* format, va_list args);
     GLenum PopError();
     bool GetInteger(GLenum name, GLint* value) const;
     const GLubyte* GetString(GLenum name) const;
@@ -103,6 +112,7 @@ private:
     int m_NullExtensionIndex = -1;
     std::map<GLenum, GLint> m_Integers;
     std::vector<GLenum> m_Errors;
+    std::string m_InfoLog;
     GLint m_HighFloat[3] = {127, 127, 23};
     std::map<std::string, GlesProcAddress> m_Exports;
     std::set<std::string> m_Hidden;

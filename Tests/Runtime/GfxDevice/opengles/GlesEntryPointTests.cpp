@@ -100,6 +100,7 @@ TEST(GlesEntryPoints, ExtensionNamesFillOnlyEmptyEntries)
 {
     RecordingGL gl;
     gl.Hide("glGenVertexArrays");
+    gl.Hide("glDrawBuffers");
     for (const char* name : {"glBindVertexArrayOES", "glGenVertexArraysOES", "glDrawBuffersNV"})
         gl.Export(name);
     GlesApi api;
