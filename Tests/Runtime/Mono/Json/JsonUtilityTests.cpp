@@ -6,6 +6,9 @@
 
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
+#include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
+#include "Runtime/Mono/Serialization/TransferCommandListBuilder.h"
+#include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Tests/Runtime/Mono/Json/JsonFixtures.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
@@ -311,5 +314,55 @@ TEST_F(JsonUtilityTests, NullReferencesAndNullNestedObjects)
     Everything* back = FromJson<Everything>(text);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(ToJson(back), text);
+}
+}  // namespace
+
+namespace
+{
+using Managed::OrvanEngine::JsonUtility;
+
+TEST_F(JsonUtilityTests, ManagedApiGoesThroughTheInternalCalls)
+{
+    Ref<Sample> sample(MakeSample());
+    Ref<String> text = JsonUtility::ToJson(sample);
+    EXPECT_EQ(text->ToUtf8(), ToJson(sample.Get()));
+    EXPECT_EQ(JsonUtility::ToJson(nullptr)->ToUtf8(), "");
+
+    Ref<Sample> back = JsonUtility::FromJson<Sample>(String::FromUtf8("{\"a\":4,\"c\":[7]}"));
+    ASSERT_NE(back.Object(), nullptr);
+    EXPECT_EQ(back->a, 4);
+    EXPECT_EQ(back->other, 9);
+    EXPECT_EQ(back->c->Data()[0], 7);
+    EXPECT_EQ(JsonUtility::FromJson(String::FromUtf8(""), Ref<Managed::System::Type>()).Object(), nullptr);
+
+    JsonUtility::FromJsonOverwrite(String::FromUtf8("{\"a\":6}"), sample);
+    EXPECT_EQ(sample->a, 6);
+    EXPECT_EQ(sample->b->ToUtf8(), "x");
+
+    std::string raised;
+    try
+    {
+        JsonUtility::FromJsonOverwrite(String::FromUtf8("{\"a\":1,}"), sample);
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        raised = static_cast<Managed::System::Exception*>(e.Get())->_message->ToUtf8();
+    }
+    EXPECT_EQ(raised, "JSON parse error: Missing a name for object member.");
+    EXPECT_EQ(sample->a, 6);
+}
+
+TEST_F(JsonUtilityTests, ModuleAddsTheJsonKindsAndCachedLists)
+{
+    EXPECT_EQ(GetTransferKindTable({kTransferKindJsonRead, 0})->Entries.size(), 31u);
+    EXPECT_EQ(GetTransferKindTable({kTransferKindJsonWrite, 0})->Entries.size(), 31u);
+    uint8_t reported = 0;
+    TransferCommandListCache* cache = CreateTransferCommandListCache(&Sample::StaticClass(), reported);
+    ASSERT_NE(cache, nullptr);
+    std::vector<int> kinds;
+    for (int32_t i = 0; i < cache->count; ++i)
+        kinds.push_back(cache->slots[i].key.kind);
+    EXPECT_EQ(kinds, (std::vector<int>{1, 3, 6, 7, 5, 9, 8}));
+    DestroyTransferCommandListCache(cache);
 }
 }  // namespace
