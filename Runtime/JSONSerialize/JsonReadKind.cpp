@@ -4,7 +4,6 @@
 
 #include "Runtime/JSONSerialize/JsonBuiltinRows.h"
 #include "Runtime/JSONSerialize/JsonKindTables.h"
-#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
@@ -108,15 +107,6 @@ void ReadReferenceContent(JsonReadTransfer& reader, int32_t& instanceID)
     JsonReadSInt64(reader, pathID, "m_PathID", kReferenceMemberFlags);
 }
 
-// The object of an instance ID when it is of the field's class; null otherwise.
-ScriptingObjectRef ResolveReference(int32_t instanceID, const TransferCommandBody& body, uint32_t options)
-{
-    ScriptingObjectRef wrapper = InstanceIDToScriptingObject(instanceID, options);
-    if (wrapper == nullptr || !IsSubclassOfNoInterfaces(GetObjectClass(wrapper), body.ElementClass))
-        return nullptr;
-    return wrapper;
-}
-
 void ReadReference(const TransferCommandBody& body, TransferCommandContext& context)
 {
     JsonReadTransfer& reader = Reader(context);
@@ -124,7 +114,7 @@ void ReadReference(const TransferCommandBody& body, TransferCommandContext& cont
     reader.Step("PPtr<$>", body.FieldName, body.MetaFlags,
         [&](const JsonValue&) { ReadReferenceContent(reader, instanceID); });
     if (reader.DidRead)
-        *static_cast<ScriptingObjectRef*>(GetFieldAddress(body, context)) = ResolveReference(instanceID, body, reader.Options);
+        *static_cast<ScriptingObjectRef*>(GetFieldAddress(body, context)) = ResolveFieldReference(instanceID, body, reader.Options);
 }
 
 void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext& context)
@@ -139,17 +129,7 @@ void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext&
     const int32_t count = static_cast<int32_t>(ids.size());
     ResizeArraySlot(slot, body.ElementClass, count);
     for (int32_t i = 0; i < count && slot.Array != nullptr; ++i)
-        SetScriptingArrayElementRef(slot.Array, static_cast<size_t>(i), ResolveReference(ids[i], body, reader.Options));
-}
-
-void ReadArrayField(const TransferCommandBody& body, TransferCommandContext& context)
-{
-    ManagedArrayAccessor accessor(context, body);
-    ArraySlot slot = accessor.Read();
-    TransferCommandContext elementContext = context;
-    elementContext.Slot = &slot;
-    body.ElementFunction(body, elementContext);
-    accessor.Store(slot);
+        SetScriptingArrayElementRef(slot.Array, static_cast<size_t>(i), ResolveFieldReference(ids[i], body, reader.Options));
 }
 
 // The nested instance is made before the JSON is consulted; its commands run only when the member is present.
@@ -207,7 +187,7 @@ void InitJsonReadKindTable(TransferKindTable& table)
 {
     FillBuiltinRows(table, ReadRow());
     table.CallbackFunction = &ReadCallback;
-    table.ArrayFunction = &ReadArrayField;
+    table.ArrayFunction = &ReadArrayFieldThroughSlot;
     table.NestedEntry = BuiltinTypeEntry{nullptr, &ReadNested, &ReadNestedArray, nullptr, 0, 0};
     table.ObjectReferenceEntry = BuiltinTypeEntry{GetSerializationClasses().engineObject, &ReadReference,
         &ReadReferenceArray, nullptr, 0, 1};
