@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Runtime/JSONSerialize/JsonKindTables.h"
+#include "Runtime/JSONSerialize/JsonReadTransfer.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
 #include "Runtime/Mono/Serialization/TransferCommandListBuilder.h"
@@ -364,5 +366,19 @@ TEST_F(JsonUtilityTests, ModuleAddsTheJsonKindsAndCachedLists)
         kinds.push_back(cache->slots[i].key.kind);
     EXPECT_EQ(kinds, (std::vector<int>{1, 3, 6, 7, 5, 9, 8}));
     DestroyTransferCommandListCache(cache);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(JsonUtilityTests, CallbackOptionSilencesAfterDeserialize)
+{
+    Recorder* recorder = New<Recorder>();
+    std::string text = "{\"number\":4}";
+    JsonReadTransfer reader(text.data(), kJsonNoSerializationCallbacks, true);
+    TransferManagedObjectJsonRead(reader, recorder, &Recorder::StaticClass(), nullptr);
+    EXPECT_EQ(recorder->number, 4);
+    EXPECT_EQ(recorder->afterCalls, 0);
+    EXPECT_EQ(reader.LevelStack.size(), 1u);
 }
 }  // namespace
