@@ -1,8 +1,10 @@
 #include "Runtime/JSONSerialize/JsonReadSteps.h"
 
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
+#include "Runtime/Core/HexText.h"
 #include "Runtime/Core/StringCompare.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Core/StringToNumber.h"
@@ -26,17 +28,6 @@ uint32_t TruncateToUInt32(double value)
     return static_cast<uint32_t>(value);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Sixteen hex digits give the eight bytes in memory order; anything shorter or not hex leaves the value.
 bool HexStringToBytes(const JsonValue& node, void* value)
 {
@@ -45,16 +36,10 @@ bool HexStringToBytes(const JsonValue& node, void* value)
     const std::string_view text = Text(node);
     if (text.size() < 16)
         return false;
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i)
-    {
-        const int high = HexDigit(text[i * 2]);
-        const int low = HexDigit(text[i * 2 + 1]);
-        if (high < 0 || low < 0)
+    for (size_t i = 0; i < 16; ++i)
+        if (std::isxdigit(static_cast<unsigned char>(text[i])) == 0)
             return false;
-        bytes[i] = static_cast<uint8_t>(high * 16 + low);
-    }
-    std::memcpy(value, bytes, sizeof(bytes));
+    HexToBytes(text.data(), 8, value);
     return true;
 }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/Core/HexText.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -13,10 +14,8 @@ constexpr size_t kReservedStackEntries = 64;
 // Sixteen lowercase digits, the value's bytes in memory order.
 void SetHex64(JsonWriteTransfer& writer, JsonValue& node, const void* value)
 {
-    const auto* bytes = static_cast<const uint8_t*>(value);
-    char text[17];
-    for (int i = 0; i < 8; ++i)
-        std::snprintf(text + i * 2, 3, "%02x", bytes[i]);
+    char text[16];
+    BytesToHex(value, 8, text);
     node.SetString(text, 16, writer.Document().GetAllocator());
 }
 }
