@@ -3,6 +3,7 @@
 namespace Managed::OrvanEngine {
 
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
+void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 
 namespace {
 void RegisterFacadeImage(zorbel::ImageBuilder&) {}
@@ -11,6 +12,7 @@ void RegisterFacadeImage(zorbel::ImageBuilder&) {}
 void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&OrvanEngineImage, &RegisterFacadeImage);
     zorbel::RegisterImage(&CoreModuleImage, &RegisterCoreModuleImage);
+    zorbel::RegisterImage(&JSONSerializeModuleImage, &RegisterJSONSerializeModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -5,6 +5,7 @@
 #include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingValues.h"
@@ -352,4 +353,22 @@ void InvokeSerializationCallback(const TransferCommandBody& body, const Transfer
     }
     ScriptingExceptionPtr exception = nullptr;
     InvokeManagedCall(call, &exception);
+}
+
+void ReadArrayFieldThroughSlot(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    ManagedArrayAccessor accessor(context, body);
+    ArraySlot slot = accessor.Read();
+    TransferCommandContext elementContext = context;
+    elementContext.Slot = &slot;
+    body.ElementFunction(body, elementContext);
+    accessor.Store(slot);
+}
+
+ScriptingObjectRef ResolveFieldReference(int32_t instanceID, const TransferCommandBody& body, uint32_t options)
+{
+    ScriptingObjectRef wrapper = InstanceIDToScriptingObject(instanceID, options);
+    if (wrapper == nullptr || !IsSubclassOfNoInterfaces(GetObjectClass(wrapper), body.ElementClass))
+        return nullptr;
+    return wrapper;
 }

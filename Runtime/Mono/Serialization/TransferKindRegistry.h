@@ -99,5 +99,11 @@ inline const TransferCommand* TakeNestedRange(TransferCommandContext& context, i
 // Runs count commands from first against a context.
 void RunNestedCommands(const TransferCommand* first, int32_t count, TransferCommandContext context);
 
+// The array function of the reading kinds: reads the field's array or list into a slot, runs the element function
+// over it and stores what it left back into the field.
+void ReadArrayFieldThroughSlot(const TransferCommandBody& body, TransferCommandContext& context);
+// The object of a stored reference when it is of the field's class (or derives from it); null otherwise.
+ScriptingObjectRef ResolveFieldReference(int32_t instanceID, const TransferCommandBody& body, uint32_t options);
+
 // Calls a serialization callback on the object or inline value of the context.
 void InvokeSerializationCallback(const TransferCommandBody& body, const TransferCommandContext& context);

@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
+#include "Runtime/JSONSerialize/JsonUtility.h"
+
 #include <gtest/gtest.h>
 
 #include "Managed/Engine/EngineImages.h"
@@ -18,6 +20,7 @@ public:
         EnsureObjectSystemStarted();
         Managed::OrvanEngine::RegisterManagedEngineImages();
         TestScripts::RegisterTestImages();
+        RegisterJsonUtilityBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
+#include "Tests/Runtime/Mono/Json/JsonFixtures.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
 
 namespace TestScripts {
@@ -51,6 +52,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     b.Add<Counter>();
     ScriptFixtures::FillScriptFixtures(b);
     SerializationFixtures::FillSerializationFixtures(b);
+    JsonFixtures::FillJsonFixtures(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace

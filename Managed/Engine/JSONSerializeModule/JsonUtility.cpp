@@ -1,0 +1,53 @@
+#include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
+
+#include "Managed/Engine/EngineImages.h"
+#include "Zorbel/InternalCall.h"
+
+namespace Managed::OrvanEngine {
+
+Ref<System::String> JsonUtility::ToJsonInternal(Ref<System::Object> obj, bool prettyPrint) {
+    using Native = System::String*(System::Object*, bool);
+    return Ref<System::String>(
+        ZORBEL_ICALL(Native, "OrvanEngine.JsonUtility::ToJsonInternal")(obj.Object(), prettyPrint));
+}
+
+Ref<System::Object> JsonUtility::FromJsonInternal(Ref<System::String> json, Ref<System::Object> objectToOverwrite,
+    Ref<System::Type> type) {
+    using Native = System::Object*(System::String*, System::Object*, System::Object*);
+    return Ref<System::Object>(ZORBEL_ICALL(Native, "OrvanEngine.JsonUtility::FromJsonInternal")(
+        json.Get(), objectToOverwrite.Object(), type.Object()));
+}
+
+Ref<System::String> JsonUtility::ToJson(Ref<System::Object> obj, bool prettyPrint) {
+    if (!obj.Object()) return System::String::FromUtf8("");
+    return ToJsonInternal(obj, prettyPrint);
+}
+
+Ref<System::Object> JsonUtility::FromJson(Ref<System::String> json, Ref<System::Type> type) {
+    if (!json.Object() || json->ToUtf8().empty()) return nullptr;
+    if (!type.Object()) zorbel::RaiseArgumentNull("type");
+    return FromJsonInternal(json, nullptr, type);
+}
+
+void JsonUtility::FromJsonOverwrite(Ref<System::String> json, Ref<System::Object> objectToOverwrite) {
+    if (!json.Object() || json->ToUtf8().empty()) return;
+    if (!objectToOverwrite.Object()) zorbel::RaiseArgumentNull("objectToOverwrite");
+    FromJsonInternal(json, objectToOverwrite, nullptr);
+}
+
+ZORBEL_IMAGE(JSONSerializeModuleImage, "OrvanEngine.JSONSerializeModule.dll", "OrvanEngine.JSONSerializeModule")
+
+ZORBEL_CLASS_BEGIN(JsonUtility, "OrvanEngine", "JsonUtility", JSONSerializeModuleImage)
+    ZORBEL_METHOD(ToJsonInternal, zorbel::kPrivate)
+    ZORBEL_METHOD(FromJsonInternal, zorbel::kPrivate)
+    ZORBEL_METHOD_SIG(ToJson, Ref<System::String> (*)(Ref<System::Object>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(ToJson, Ref<System::String> (*)(Ref<System::Object>, bool), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(FromJson, Ref<System::Object> (*)(Ref<System::String>, Ref<System::Type>), zorbel::kPublic)
+    ZORBEL_METHOD(FromJsonOverwrite, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b) {
+    b.Add<JsonUtility>();
+}
+
+}  // namespace Managed::OrvanEngine

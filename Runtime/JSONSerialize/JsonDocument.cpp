@@ -1,0 +1,190 @@
+#include "Runtime/JSONSerialize/JsonDocument.h"
+
+#include <cmath>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/writer.h>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+constexpr size_t kJsonAlignment = 16;
+constexpr size_t kWriterLevelDepth = 32;
+
+// Forwards the reader's events to the document and stops the parse past the depth bound; the iterative reader
+// itself uses no stack per level.
+class DepthLimitedHandler
+{
+public:
+    explicit DepthLimitedHandler(JsonDocument& document) : m_Document(document) {}
+
+    bool Null() { return m_Document.Null(); }
+    bool Bool(bool b) { return m_Document.Bool(b); }
+    bool Int(int i) { return m_Document.Int(i); }
+    bool Uint(unsigned u) { return m_Document.Uint(u); }
+    bool Int64(int64_t i) { return m_Document.Int64(i); }
+    bool Uint64(uint64_t u) { return m_Document.Uint64(u); }
+    bool Double(double d) { return m_Document.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_Document.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_Document.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_Document.Key(s, n, copy); }
+    bool StartObject() { return Enter() && m_Document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { --m_Depth; return m_Document.EndObject(count); }
+    bool StartArray() { return Enter() && m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { --m_Depth; return m_Document.EndArray(count); }
+
+private:
+    bool Enter() { return ++m_Depth <= kJsonMaxDepth; }
+
+    JsonDocument& m_Document;
+    int m_Depth = 0;
+};
+
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+
+template<unsigned Flags, class TStream>
+struct ParseGenerator
+{
+    TStream& stream;
+    rapidjson::ParseResult& result;
+
+    bool operator()(JsonDocument& document)
+    {
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
+        DepthLimitedHandler handler(document);
+        result = reader.Parse<Flags>(stream, handler);
+        return !result.IsError();
+    }
+};
+
+// The text goes into a growing byte array in temporary memory.
+class JsonOutputBuffer
+{
+public:
+    typedef char Ch;
+    void Put(char c) { m_Bytes.push_back(c); }
+    void Flush() {}
+    const dynamic_array<char>& Bytes() const { return m_Bytes; }
+
+private:
+    dynamic_array<char> m_Bytes{kMemTempAlloc};
+};
+
+// Both zeros are written as "0.0"; NaN and the infinities as "NaN", "Infinity" and "-Infinity", which the
+// parser reads again (the pretty writer of this RapidJSON release drops the flag that would write them).
+template<class TWriter>
+class ZeroSignAdapter
+{
+public:
+    explicit ZeroSignAdapter(TWriter& writer) : m_Writer(writer) {}
+
+    bool Null() { return m_Writer.Null(); }
+    bool Bool(bool b) { return m_Writer.Bool(b); }
+    bool Int(int i) { return m_Writer.Int(i); }
+    bool Uint(unsigned u) { return m_Writer.Uint(u); }
+    bool Int64(int64_t i) { return m_Writer.Int64(i); }
+    bool Uint64(uint64_t u) { return m_Writer.Uint64(u); }
+    bool Double(double d)
+    {
+        if (std::isnan(d))
+            return m_Writer.RawValue("NaN", 3, rapidjson::kNumberType);
+        if (std::isinf(d))
+            return d > 0 ? m_Writer.RawValue("Infinity", 8, rapidjson::kNumberType)
+                         : m_Writer.RawValue("-Infinity", 9, rapidjson::kNumberType);
+        return m_Writer.Double(d == 0.0 ? 0.0 : d);
+    }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_Writer.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_Writer.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_Writer.Key(s, n, copy); }
+    bool StartObject() { return m_Writer.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { return m_Writer.EndObject(count); }
+    bool StartArray() { return m_Writer.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return m_Writer.EndArray(count); }
+
+private:
+    TWriter& m_Writer;
+};
+
+template<class TWriter>
+void WriteWith(const JsonValue& value, JsonOutputBuffer& buffer)
+{
+    // The level depth is passed explicitly: the pretty writer's default argument names a protected member.
+    TWriter writer(buffer, nullptr, kWriterLevelDepth);
+    ZeroSignAdapter<TWriter> adapter(writer);
+    value.Accept(adapter);
+}
+}
+
+void* JsonTempAllocator::Malloc(size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    return ORVAN_MALLOC_ALIGNED(kMemTempAlloc, size, kJsonAlignment);
+}
+
+void* JsonTempAllocator::Realloc(void* block, size_t, size_t newSize)
+{
+    if (newSize == 0)
+    {
+        Free(block);
+        return nullptr;
+    }
+    if (block == nullptr)
+        return Malloc(newSize);
+    return ORVAN_REALLOC_ALIGNED(kMemTempAlloc, block, newSize, kJsonAlignment);
+}
+
+void JsonTempAllocator::Free(void* block)
+{
+    if (block != nullptr)
+        ORVAN_FREE(kMemTempAlloc, block);
+}
+
+rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlace)
+{
+    rapidjson::ParseResult result;
+    if (inPlace)
+    {
+        rapidjson::GenericInsituStringStream<rapidjson::UTF8<>> stream(text);
+        ParseGenerator<kParseFlags | rapidjson::kParseInsituFlag, decltype(stream)> generator{stream, result};
+        document.Populate(generator);
+    }
+    else
+    {
+        rapidjson::GenericStringStream<rapidjson::UTF8<>> stream(text);
+        ParseGenerator<kParseFlags, decltype(stream)> generator{stream, result};
+        document.Populate(generator);
+    }
+    return result;
+}
+
+const char* JsonParseErrorText(rapidjson::ParseErrorCode code)
+{
+    // Scripts and stored logs know this message by the library's older wording.
+    if (code == rapidjson::kParseErrorDocumentRootNotSingular)
+        return "The document root must not follow by other values.";
+    return rapidjson::GetParseError_En(code);
+}
+
+void JsonWriteValueText(const JsonValue& value, core::string& result, bool pretty)
+{
+    using Compact = rapidjson::Writer<JsonOutputBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>;
+    using Pretty = rapidjson::PrettyWriter<JsonOutputBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>;
+    JsonOutputBuffer buffer;
+    if (pretty)
+        WriteWith<Pretty>(value, buffer);
+    else
+        WriteWith<Compact>(value, buffer);
+    result.assign(buffer.Bytes().data(), buffer.Bytes().size());
+}
+
+void JsonValueFree(JsonValue& value)
+{
+    // Destroying a value frees its members, elements and copied strings, level by level.
+    value.~JsonValue();
+    new (&value) JsonValue();
+}

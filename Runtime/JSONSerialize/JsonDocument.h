@@ -1,0 +1,36 @@
+#pragma once
+// JSON documents over RapidJSON. Every value lives in the calling thread's temporary memory, so a document belongs
+// to the thread that made it. Parsing accepts RFC 8259 text plus NaN and the infinities, and refuses text nested
+// deeper than kJsonMaxDepth (each level costs a frame when a document is destroyed or written).
+#include <cstddef>
+#include <cstdint>
+
+#include <rapidjson/document.h>
+
+#include "Runtime/Core/CoreString.h"
+
+struct JsonTempAllocator
+{
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size);
+    void* Realloc(void* block, size_t oldSize, size_t newSize);
+    static void Free(void* block);
+};
+
+using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonTempAllocator>;
+using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonTempAllocator, JsonTempAllocator>;
+
+inline constexpr int kJsonMaxDepth = 256;
+inline constexpr size_t kJsonParseStackCapacity = 1024;
+
+// Parses text into the document: in place (the text must be writable, NUL-terminated and outlive the document;
+// decoded strings overwrite it) or copying every string.
+rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlace);
+// RapidJSON's English message for a parse error code ("Unknown error." outside its table).
+const char* JsonParseErrorText(rapidjson::ParseErrorCode code);
+
+// Writes the value as text, replacing the result's content: pretty (four spaces per level) or compact.
+void JsonWriteValueText(const JsonValue& value, core::string& result, bool pretty);
+
+// Releases everything the value owns and leaves it null; the value's own memory stays with its owner.
+void JsonValueFree(JsonValue& value);

@@ -1,0 +1,113 @@
+#include "Runtime/JSONSerialize/JsonReadTransfer.h"
+
+#include <cstring>
+
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Core/StringToNumber.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
+
+namespace
+{
+constexpr size_t kReservedLevels = 64;
+}
+
+JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, bool inPlace)
+    : Options(options), Document(&Allocator, kJsonParseStackCapacity, &Allocator)
+{
+    LevelStack.reserve(kReservedLevels);
+    LevelStack.push_back(LevelEntry{-1, 0});
+    ElementIndexStack.push_back(0);
+    ParseError = JsonParse(Document, text, inPlace);
+    CurrentNode = &Document;
+}
+
+const JsonValue* JsonReadTransfer::FindChild(const JsonValue* node, const char* name)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (node->IsObject())
+    {
+        if (name == nullptr)
+            return nullptr;
+        const size_t length = std::strlen(name);
+        for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
+            if (member->name.GetStringLength() == length && std::memcmp(member->name.GetString(), name, length) == 0)
+                return &member->value;
+        return nullptr;
+    }
+    if (node->IsArray())
+    {
+        int32_t& position = ElementIndexStack.back();
+        if (position < 0 || static_cast<rapidjson::SizeType>(position) >= node->Size())
+            return nullptr;
+        return &(*node)[static_cast<rapidjson::SizeType>(position++)];
+    }
+    return nullptr;
+}
+
+const JsonValue* JsonReadTransfer::FindMember(const char* typeName, const JsonValue* node, const char* name)
+{
+    if (const JsonValue* found = FindChild(node, name))
+        return found;
+    if (typeName == nullptr || name == nullptr)
+        return nullptr;
+    const RenamedFieldSet* oldNames = FindRenamedFields(typeName, name);
+    if (oldNames == nullptr)
+        return nullptr;
+    for (const std::string& oldName : *oldNames)
+        if (const JsonValue* found = FindChild(node, oldName.c_str()))
+            return found;
+    return nullptr;
+}
+
+int32_t JsonReadTransfer::GetStoredVersion()
+{
+    LevelEntry& level = LevelStack.back();
+    if (level.StoredVersion != -1)
+        return level.StoredVersion;
+    int32_t version = 1;
+    if (CurrentNode != nullptr && CurrentNode->IsObject())
+    {
+        if (const JsonValue* node = FindChild(CurrentNode, "serializedVersion"))
+        {
+            if (node->IsInt())
+                version = node->GetInt();
+            else if (node->IsNumber())
+            {
+                const double d = node->GetDouble();
+                version = static_cast<int32_t>(!(d > 0.0) ? 0u : d >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(d));
+            }
+            else if (node->IsString())
+                version = StringToInt(node->GetString());
+            else
+                version = 0;
+        }
+    }
+    level.StoredVersion = version;
+    return version;
+}
+
+JsonReadTransfer* JsonDocumentParse(char* text, core::string& error, uint32_t options)
+{
+    JsonReadTransfer* reader = ORVAN_NEW(JsonReadTransfer, kMemTempAlloc, text, options | kJsonUtilityOption, true);
+    if (reader->ParseError.IsError())
+    {
+        error = FormatString("JSON parse error: %s", JsonParseErrorText(reader->ParseError.Code()));
+        JsonDocumentFree(reader);
+        return nullptr;
+    }
+    if (!reader->Document.IsObject())
+    {
+        error = "JSON must represent an object type.";
+        JsonDocumentFree(reader);
+        return nullptr;
+    }
+    return reader;
+}
+
+void JsonDocumentFree(JsonReadTransfer* reader)
+{
+    if (reader != nullptr)
+        ORVAN_DELETE(reader, kMemTempAlloc);
+}

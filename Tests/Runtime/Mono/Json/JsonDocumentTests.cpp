@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/JSONSerialize/JsonReadTransfer.h"
+#include "Runtime/JSONSerialize/JsonWriteTransfer.h"
+
+namespace
+{
+// The error JsonDocumentParse gives for a text, or "" when it accepts it.
+std::string ParseError(std::string text)
+{
+    core::string error(kMemTempAlloc);
+    JsonReadTransfer* reader = JsonDocumentParse(text.data(), error, 0);
+    JsonDocumentFree(reader);
+    return std::string(error.c_str());
+}
+
+std::string Nested(size_t depth)
+{
+    return "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+TEST(JsonDocument, RefusedTextGivesTheParserMessage)
+{
+    const std::string kParse = "JSON parse error: ";
+    const std::string kNotObject = "JSON must represent an object type.";
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"{}", ""},
+        {"", kParse + "The document is empty."},
+        {"   ", kParse + "The document is empty."},
+        {"[1,2]", kNotObject},
+        {"5", kNotObject},
+        {"\"text\"", kNotObject},
+        {"{\"a\":1,}", kParse + "Missing a name for object member."},
+        {"{\"a\":[1,]}", kParse + "Invalid value."},
+        {"{}x", kParse + "The document root must not follow by other values."},
+        {"{\"a\":}", kParse + "Invalid value."},
+        {"{\"a\":Infinit}", kParse + "Invalid value."},
+        {"{\"a\":NaN,\"b\":-Infinity,\"c\":Inf}", ""},
+        {"{/*c*/}", kParse + "Missing a name for object member."},
+        {"{\"a\":1}//c", kParse + "The document root must not follow by other values."},
+        {"{\"a\":\"\\ud800\"}", kParse + "The surrogate pair in string is invalid."},
+        {"{\"a\":1e400}", kParse + "Number too big to be stored in double."},
+        {"{\"a\":\"\xff\xfe\"}", ""},
+        {Nested(kJsonMaxDepth - 1), ""},
+        {Nested(kJsonMaxDepth), kParse + "Terminate parsing due to Handler error."},
+        {Nested(100000), kParse + "Terminate parsing due to Handler error."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseError(c.text), c.error) << c.text.substr(0, 40);
+}
+
+TEST(JsonDocument, RawControlByteInAStringIsRefused)
+{
+    EXPECT_EQ(ParseError("{\"a\":\"\t\"}"), "JSON parse error: Invalid escape character in string.");
+}
+
+// Truncated, unbalanced and odd texts must end in an error or a document, never past the buffer.
+TEST(JsonDocument, HostileTextsEndCleanly)
+{
+    const char* texts[] = {"{", "{\"", "{\"a", "{\"a\"", "{\"a\":", "{\"a\":\"", "{\"a\":\"\\", "{\"a\":\"\\u12",
+        "{\"a\":-", "{\"a\":1.", "{\"a\":1e", "{\"a\":[", "]", "}", "{\"a\":tru", "{\"a\":nul", "{\"a\":\"\\uDBFF\\u0000\"}",
+        "{\"a\":99999999999999999999999999}", "{\"a\":-99999999999999999999}", "\xef\xbb\xbf{}", "{\"\":0}"};
+    for (const char* text : texts)
+    {
+        std::string error = ParseError(text);
+        SUCCEED() << error;
+    }
+    EXPECT_EQ(ParseError("{\"\":0}"), "");
+}
+
+TEST(JsonDocument, StringsDecodeEscapesAndRepeatedNamesAreKept)
+{
+    std::string text = "{\"e\":\"\\u00e9\",\"s\":\"\\ud83d\\ude00\",\"d\":1,\"d\":2,\"bad\":\"\xff\"}";
+    core::string error(kMemTempAlloc);
+    JsonReadTransfer* reader = JsonDocumentParse(text.data(), error, 0);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(std::string(reader->FindCurrentChild("e")->GetString()), "\xc3\xa9");
+    EXPECT_EQ(std::string(reader->FindCurrentChild("s")->GetString()), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(reader->Document.MemberCount(), 5u);
+    EXPECT_EQ(reader->FindCurrentChild("d")->GetInt(), 1);
+    EXPECT_EQ(std::string(reader->FindCurrentChild("bad")->GetString()), "\xff");
+    EXPECT_EQ(reader->FindCurrentChild("D"), nullptr);
+    JsonDocumentFree(reader);
+}
+
+std::string Output(JsonWriteTransfer& writer, bool pretty)
+{
+    core::string text(kMemTempAlloc);
+    JsonWriteTransferOutput(writer, text, pretty ? 1 : 0);
+    return std::string(text.c_str(), text.size());
+}
+
+TEST(JsonDocument, PrettyAndCompactForms)
+{
+    JsonWriteTransfer empty(0);
+    EXPECT_EQ(Output(empty, false), "{}");
+    EXPECT_EQ(Output(empty, true), "{}");
+
+    JsonWriteTransfer writer(0);
+    const int32_t one = 1;
+    const int32_t two = 2;
+    writer.WriteField("a", 0, [&](JsonValue& node) {
+        node.SetArray();
+        JsonWriteInt32Field(writer, &one, "data", 0);
+        JsonWriteInt32Field(writer, &two, "data", 0);
+    });
+    writer.WriteField("b", 0, [](JsonValue&) {});
+    EXPECT_EQ(Output(writer, false), "{\"a\":[1,2],\"b\":{}}");
+    EXPECT_EQ(Output(writer, true), "{\n    \"a\": [\n        1,\n        2\n    ],\n    \"b\": {}\n}");
+}
+
+TEST(JsonDocument, NumbersAndStringsAsWritten)
+{
+    JsonWriteTransfer writer(0);
+    const double values[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 0.1};
+    const char* names[] = {"z", "n", "nan", "inf", "ninf", "d"};
+    for (int i = 0; i < 6; ++i)
+        JsonWriteDoubleField(writer, &values[i], names[i], 0);
+    const float single = 0.1f;
+    JsonWriteFloatField(writer, &single, "f", 0);
+    const core::string control("\x01/", kMemTempAlloc);
+    JsonWriteStringField(writer, &control, "s", 0);
+    const std::string expected = "{\"z\":0.0,\"n\":0.0,\"nan\":NaN,\"inf\":Infinity,\"ninf\":-Infinity,\"d\":0.1,"
+                                 "\"f\":0.10000000149011612,\"s\":\"\\u0001/\"}";
+    EXPECT_EQ(Output(writer, false), expected);
+    // What was written parses again.
+    std::string text = Output(writer, true);
+    EXPECT_EQ(ParseError(text), "");
+}
+}  // namespace
