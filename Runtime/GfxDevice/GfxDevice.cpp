@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
@@ -96,6 +98,8 @@ GfxDevice::GfxDevice(MemLabelId label)
 
 GfxDevice::~GfxDevice()
 {
+    if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
+        ORVAN_DELETE(vbo, m_MemoryLabel);
     for (TextureID id : m_DeviceTextureIDs)
         ReleaseTextureID(id);
     m_DeviceTextureIDs.clear();
@@ -318,10 +322,12 @@ VertexDeclaration* GfxDevice::LookupVertexLayout(const VertexChannelsInfo& chann
 {
     return m_VertexDeclarationCache != nullptr ? m_VertexDeclarationCache->GetVertexDeclaration(channels) : nullptr;
 }
-std::pair<GfxBuffer*, int> GfxDevice::GetFallbackVertexStream(int, int) { return {nullptr, 0}; }
 void GfxDevice::DrawGeometry(GfxBuffer*, int, GfxBuffer* const*, const int*, int, const DrawRangeRecord*, int, VertexDeclaration*) {}
 void GfxDevice::DrawGeometryIndirect(GfxPrimitiveType, GfxBuffer* const*, const int*, int, VertexDeclaration*, ComputeBufferID, uint32_t) {}
-GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int, int, int) { return nullptr; }
+GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int target, int count, int stride)
+{
+    return ReserveThreadGeometrySpace(*this, uint32_t(target), count, stride);
+}
 void GfxDevice::DrawGeometryAfterJob(GfxBuffer**, int, GfxBuffer**, int, const JobGroupHandle*, const DrawRangeRecord*, int, VertexDeclaration*) {}
 void GfxDevice::ScheduleGeometryJob(int*, const GeometryJobData*, int, DynamicBufferScratch*, DynamicBufferScratch*) {}
 void GfxDevice::WaitAllJobFences() {}

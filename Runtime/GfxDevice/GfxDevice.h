@@ -3,6 +3,7 @@
 // keep a fixed order (back ends, the threaded client and the worker agree on one table); pure ones
 // must be supplied by every device class, the others have the shared bodies in GfxDevice.cpp.
 // A device is used by one thread at a time: its owner thread (GfxDeviceGlobals.h).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -54,6 +55,7 @@ using PluginEventWithDataFunc = void (*)(int eventID, void* data);
 using PluginCallbackFunc = void (*)(void* data);
 class GfxDevice;
 class VertexDeclarationCache;
+class DynamicVBO;
 using GfxDeviceFunction = void (*)(GfxDevice* device, int value);
 using GfxAsyncCommandFunc = void (*)(GfxDevice* device, GfxDeviceAsyncCommandArg** args, int count, void* userData);
 using FrameEndCallback = void (*)();
@@ -366,6 +368,13 @@ public:
     void ValidateAndNextSubPass();
     void ValidateAndEndRenderPass();
     const RenderPassSetup& GetCurrentRenderPass() const { return m_RenderPass; }
+
+    // Drawing aids shared by the back ends. The DynamicVBO is made on first use from any thread.
+    DynamicVBO& EnsureDynamicVBO();
+    // Six indices per quad (4q, 4q+1, 4q+2, 4q, 4q+2, 4q+3); null past 16384 quads without 32-bit indices.
+    GfxBuffer* AcquireQuadIndexBuffer(int quadCount);
+    void MakeFallbackVertexStreams();
+    void ReleaseSharedGeometry();
     const std::vector<SubPassActions>& GetSubPassActions() const { return m_SubPassActions; }
 
     // A new surface record sharing the source's storage under another texture id.
@@ -444,6 +453,7 @@ protected:
     VertexDeclarationCache* m_VertexDeclarationCache = nullptr;
     std::vector<SubPassActions> m_SubPassActions;
     uint64_t m_ReservedValue = 0;
+    std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
 };
 
 // A device that can run on the graphics worker thread.
