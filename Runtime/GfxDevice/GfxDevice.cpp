@@ -328,13 +328,13 @@ GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int target, int count
 {
     return ReserveThreadGeometrySpace(*this, uint32_t(target), count, stride);
 }
-void GfxDevice::DrawGeometryAfterJob(GfxBuffer**, int, GfxBuffer**, int, const JobGroupHandle*, const DrawRangeRecord*, int, VertexDeclaration*) {}
 void GfxDevice::ScheduleGeometryJob(int*, const GeometryJobData*, int, DynamicBufferScratch*, DynamicBufferScratch*) {}
 void GfxDevice::WaitAllJobFences() {}
-void GfxDevice::OpenDynamicBatch(GfxPrimitiveType, uint32_t, int, VertexDeclaration*, int, int) {}
-void GfxDevice::AppendBatchMesh(const DynamicBatchMesh&) {}
-void GfxDevice::CloseDynamicBatch(int) {}
-void GfxDevice::TallyPassSetup() { ++m_Stats.setPassCalls; }
+void GfxDevice::TallyPassSetup()
+{
+    ++m_Stats.setPassCalls;
+    ++m_Stats.passSetups;
+}
 void GfxDevice::ReleaseSharedMeshData(SharedMeshData*) {}
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData*) {}
 void GfxDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg*) {}
@@ -531,11 +531,9 @@ void GfxDevice::ImmBegin(GfxPrimitiveType, uint32_t) {}
 void GfxDevice::ImmEnd() {}
 void GfxDevice::FinishDraw() {}
 void GfxDevice::SwitchApiContext(void*) {}
-void GfxDevice::ClearFrameCounters() { m_Stats.Reset(); }
-void GfxDevice::StartFrameTiming() {}
-void GfxDevice::StopFrameTiming() {}
-void GfxDevice::StashFrameCounters() { m_SavedStats = m_Stats; }
-void GfxDevice::UnstashFrameCounters() { m_Stats = m_SavedStats; }
+void GfxDevice::ClearFrameCounters() { m_Stats.ClearCounters(); }
+void GfxDevice::StashFrameCounters() { m_SavedStats.CopyCountersFrom(m_Stats); }
+void GfxDevice::UnstashFrameCounters() { m_Stats.CopyCountersFrom(m_SavedStats); }
 void GfxDevice::SyncFrameCounters() {}
 
 void GfxDevice::SetDepthBiasOffset(float bias, float slopeBias)

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -153,13 +155,13 @@ public:
     virtual void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
     virtual void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset);
     virtual GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride);
-    virtual void DrawGeometryAfterJob(GfxBuffer** vertexBuffer, int vertexStride, GfxBuffer** indexBuffer, int indexStride, const JobGroupHandle* fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
+    virtual void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
     virtual void RunBufferWriteJobs(const BufferWriteJob* jobs, int count);
     virtual void ScheduleGeometryJob(int* fenceSlot, const GeometryJobData* jobs, int count, DynamicBufferScratch* vertexScratch, DynamicBufferScratch* indexScratch);
     virtual void WaitGeometryJob(int* fenceSlot);
     virtual void WaitAllJobFences();
     virtual void CompleteJobFences(int count);
-    virtual void OpenDynamicBatch(GfxPrimitiveType topology, uint32_t channelMask, int vertexSize, VertexDeclaration* declaration, int maxVertices, int maxIndices);
+    virtual void OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology);
     virtual void AppendBatchMesh(const DynamicBatchMesh& mesh);
     virtual void CloseDynamicBatch(int transformType);
     virtual void TallyPassSetup();
@@ -375,6 +377,12 @@ public:
     GfxBuffer* AcquireQuadIndexBuffer(int quadCount);
     void MakeFallbackVertexStreams();
     void ReleaseSharedGeometry();
+    // The declaration for a layout through MRU cache 0 to 3, asking LookupVertexLayout on a miss.
+    VertexDeclaration* LookupCachedVertexLayout(const VertexChannelsInfo& channels, int cacheIndex);
+    // DrawGeometry with the index stride of the index buffer (2 without one).
+    void DrawGeometryWithBufferStride(GfxBuffer* indexBuffer, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
+    const DynamicBatchState& GetDynamicBatchState() const { return m_DynamicBatch; }
     const std::vector<SubPassActions>& GetSubPassActions() const { return m_SubPassActions; }
 
     // A new surface record sharing the source's storage under another texture id.
@@ -454,6 +462,8 @@ protected:
     std::vector<SubPassActions> m_SubPassActions;
     uint64_t m_ReservedValue = 0;
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
+    DynamicBatchState m_DynamicBatch;
+    VertexDeclarationMRUCache m_DeclarationMRU[4];
 };
 
 // A device that can run on the graphics worker thread.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Runtime/Core/TimeUtility.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -152,4 +153,16 @@ void GfxDevice::ReleaseSharedGeometry()
     m_QuadIndexBuffer16 = nullptr;
     m_QuadIndexBuffer32 = nullptr;
     m_QuadIndexBuffer32Capacity = 0;
+}
+
+void GfxDevice::StartFrameTiming()
+{
+    m_Stats.timingActive = true;
+    m_Stats.timingStart = TicksToSeconds(GetMonotonicTicks());
+}
+
+void GfxDevice::StopFrameTiming()
+{
+    m_Stats.timingActive = false;
+    m_Stats.renderTime += float(TicksToSeconds(GetMonotonicTicks()) - m_Stats.timingStart);
 }
