@@ -335,9 +335,6 @@ void GfxDevice::TallyPassSetup()
     ++m_Stats.setPassCalls;
     ++m_Stats.passSetups;
 }
-void GfxDevice::ReleaseSharedMeshData(SharedMeshData*) {}
-void GfxDevice::ReleaseSharedTextureData(SharedTextureData*) {}
-void GfxDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg*) {}
 GPUSkinPoseBuffer* GfxDevice::MakeSkinPoseBuffer() { return nullptr; }
 void GfxDevice::PrepareSkinPoseBuffer(GPUSkinPoseBuffer*) {}
 
@@ -352,9 +349,6 @@ void GfxDevice::DisposeSkinPoseBuffer(GPUSkinPoseBuffer*) {}
 void GfxDevice::UploadSkinPoses(GPUSkinPoseBuffer*, const BoneMatrixRecord&) {}
 void GfxDevice::RunGpuSkinning(const GpuSkinningDesc&) {}
 // The compute skinning shaders are built-in resources; without them nothing is dispatched.
-void GfxDevice::RunComputeSkinning(GfxBuffer* const*, GfxBuffer*, GfxBuffer*, int, int, uint32_t) {}
-void GfxDevice::RunComputeBlendShapes(GfxBuffer*, GfxBuffer*, int, int, uint32_t, float) {}
-void GfxDevice::UploadBonesToComputeBuffer(GfxBuffer*, const BoneMatrixRecord&) {}
 
 namespace
 {

@@ -176,7 +176,7 @@ public:
     virtual void RunGpuSkinning(const GpuSkinningDesc& desc);
     virtual void RunComputeSkinning(GfxBuffer* const* sourceStreams, GfxBuffer* boneBuffer, GfxBuffer* outputBuffer, int vertexCount, int bonesPerVertex, uint32_t channelMask);
     virtual void RunComputeBlendShapes(GfxBuffer* vertexBuffer, GfxBuffer* blendShapeBuffer, int firstVertex, int vertexCount, uint32_t channelMask, float weight);
-    virtual void UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, const BoneMatrixRecord& bones);
+    virtual void UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneMatrixRecord* bones);
     virtual RenderSurfaceBase* MakeColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, GraphicsFormat format, uint32_t flags);
     virtual RenderSurfaceBase* MakeDepthSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, GraphicsFormat depthFormat, uint32_t flags);
     virtual void DisposeSurface(RenderSurfaceBase** surface);
