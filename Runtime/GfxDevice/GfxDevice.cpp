@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -100,6 +101,8 @@ GfxDevice::~GfxDevice()
 {
     if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
         ORVAN_DELETE(vbo, m_MemoryLabel);
+    ORVAN_DELETE(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
     for (TextureID id : m_DeviceTextureIDs)
         ReleaseTextureID(id);
     m_DeviceTextureIDs.clear();
@@ -117,6 +120,8 @@ void GfxDevice::ForgetCachedState()
     m_InvertCulling = false;
     m_ForcedCullMode = kCullUnknown;
     m_StateChanged = true;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ResetCurrentVertex();
 }
 
 void GfxDevice::PrepareForNativePlugin() { ForgetCachedState(); }
@@ -516,13 +521,6 @@ bool GfxDevice::HasCpuFencePassed(uint32_t) { return true; }
 void GfxDevice::WaitForCpuFence(uint32_t) {}
 void GfxDevice::TakeDeviceOwnership() {}
 void GfxDevice::HandBackDeviceOwnership() {}
-void GfxDevice::ImmVertex(float, float, float) {}
-void GfxDevice::ImmNormal(float, float, float) {}
-void GfxDevice::ImmColor(float, float, float, float) {}
-void GfxDevice::ImmTexCoordAllUnits(float, float, float) {}
-void GfxDevice::ImmTexCoordUnit(int, float, float, float) {}
-void GfxDevice::ImmBegin(GfxPrimitiveType, uint32_t) {}
-void GfxDevice::ImmEnd() {}
 void GfxDevice::FinishDraw() {}
 void GfxDevice::SwitchApiContext(void*) {}
 void GfxDevice::ClearFrameCounters() { m_Stats.ClearCounters(); }

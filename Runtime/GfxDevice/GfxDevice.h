@@ -58,6 +58,7 @@ using PluginCallbackFunc = void (*)(void* data);
 class GfxDevice;
 class VertexDeclarationCache;
 class DynamicVBO;
+class ImmediateModeRecorder;
 using GfxDeviceFunction = void (*)(GfxDevice* device, int value);
 using GfxAsyncCommandFunc = void (*)(GfxDevice* device, GfxDeviceAsyncCommandArg** args, int count, void* userData);
 using FrameEndCallback = void (*)();
@@ -383,6 +384,8 @@ public:
     void DrawGeometryWithBufferStride(GfxBuffer* indexBuffer, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
         const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
     const DynamicBatchState& GetDynamicBatchState() const { return m_DynamicBatch; }
+    // The device's immediate-mode recorder, made on first use.
+    ImmediateModeRecorder& GetImmediateModeRecorder();
     const std::vector<SubPassActions>& GetSubPassActions() const { return m_SubPassActions; }
 
     // A new surface record sharing the source's storage under another texture id.
@@ -464,6 +467,7 @@ protected:
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
     DynamicBatchState m_DynamicBatch;
     VertexDeclarationMRUCache m_DeclarationMRU[4];
+    ImmediateModeRecorder* m_ImmediateMode = nullptr;
 };
 
 // A device that can run on the graphics worker thread.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -140,6 +141,8 @@ GfxBuffer* GfxDevice::AcquireQuadIndexBuffer(int quadCount)
 
 void GfxDevice::ReleaseSharedGeometry()
 {
+    ORVAN_DELETE(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
     for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
     {
         if (buffer != nullptr)
@@ -166,3 +169,18 @@ void GfxDevice::StopFrameTiming()
     m_Stats.timingActive = false;
     m_Stats.renderTime += float(TicksToSeconds(GetMonotonicTicks()) - m_Stats.timingStart);
 }
+
+ImmediateModeRecorder& GfxDevice::GetImmediateModeRecorder()
+{
+    if (m_ImmediateMode == nullptr)
+        m_ImmediateMode = ORVAN_NEW(ImmediateModeRecorder, kMemGfxDevice, *this);
+    return *m_ImmediateMode;
+}
+
+void GfxDevice::ImmBegin(GfxPrimitiveType kind, uint32_t channelMask) { GetImmediateModeRecorder().Begin(PrimitiveKind(kind), channelMask); }
+void GfxDevice::ImmVertex(float x, float y, float z) { GetImmediateModeRecorder().Vertex(x, y, z); }
+void GfxDevice::ImmNormal(float x, float y, float z) { GetImmediateModeRecorder().Normal(x, y, z); }
+void GfxDevice::ImmColor(float r, float g, float b, float a) { GetImmediateModeRecorder().Color(r, g, b, a); }
+void GfxDevice::ImmTexCoordAllUnits(float x, float y, float z) { GetImmediateModeRecorder().TexCoordAllUnits(x, y, z); }
+void GfxDevice::ImmTexCoordUnit(int unit, float x, float y, float z) { GetImmediateModeRecorder().TexCoordUnit(unit, x, y, z); }
+void GfxDevice::ImmEnd() { GetImmediateModeRecorder().End(); }

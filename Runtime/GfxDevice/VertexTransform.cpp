@@ -4,9 +4,7 @@
 
 int GetVertexFormatSize(int format)
 {
-    // float, half, unorm8, snorm8, unorm16, snorm16, uint8, sint8, uint16, sint16, uint32, sint32
-    static constexpr int kSizes[] = {4, 2, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
-    return format >= 0 && format < int(sizeof(kSizes) / sizeof(kSizes[0])) ? kSizes[format] : 0;
+    return format >= 0 && format < kVertexFormatCount ? kVertexFormatComponentSize[format] : 0;
 }
 
 namespace

@@ -55,10 +55,12 @@ public:
         return buffer;
     }
     void AllocateDynamicBufferMemory(DynamicBufferScratch*, GfxBuffer*, uint64_t size) override { scratchAllocations.push_back(size); }
+    bool IsProgramStageBound(int stage) override { return programBound && stage == 1; }
 
     std::vector<RecordedDraw> draws;
     std::vector<int> createdModes;
     std::vector<uint64_t> scratchAllocations;
     bool useScratch = false;
+    bool programBound = true;
 };
 }
