@@ -55,6 +55,16 @@ BuiltinComputeShader* FindShader(std::atomic<BuiltinComputeShader*>& cache, cons
 std::atomic<BuiltinComputeShader*> s_SkinningShader{nullptr};
 std::atomic<BuiltinComputeShader*> s_BlendShapeShader{nullptr};
 
+// The last reference destroys the record and frees it with its own label.
+template<class TRecord>
+void DropAndFreeRecord(TRecord* record)
+{
+    if (record == nullptr || !DropSharedReference(record->refCount))
+        return;
+    const MemLabelId label = record->label;
+    ORVAN_DELETE(record, label);
+}
+
 bool IsValidChannelMask(uint32_t mask) { return mask == 1 || mask == 3 || mask == 5 || mask == 7; }
 }
 
@@ -129,33 +139,9 @@ void GfxDevice::UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneMatrixR
         SyncJobGroup(bones->job);
     if (computeBuffer != nullptr)
         WriteComputeBuffer(computeBuffer->GetDesc().bufferID, bones->bones, bones->boneCount * int(sizeof(Matrix4x4f)), 0);
-    if (DropSharedReference(bones->refCount))
-    {
-        const MemLabelId label = bones->label;
-        ORVAN_DELETE(bones, label);
-    }
+    DropAndFreeRecord(bones);
 }
 
-void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
-{
-    if (data == nullptr || !DropSharedReference(data->refCount))
-        return;
-    const MemLabelId label = data->label;
-    ORVAN_DELETE(data, label);
-}
-
-void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
-{
-    if (data == nullptr || !DropSharedReference(data->refCount))
-        return;
-    const MemLabelId label = data->label;
-    ORVAN_DELETE(data, label);
-}
-
-void GfxDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
-{
-    if (arg == nullptr || !DropSharedReference(arg->refCount))
-        return;
-    const MemLabelId label = arg->label;
-    ORVAN_DELETE(arg, label);
-}
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data) { DropAndFreeRecord(data); }
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data) { DropAndFreeRecord(data); }
+void GfxDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) { DropAndFreeRecord(arg); }
