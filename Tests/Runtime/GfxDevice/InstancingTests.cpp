@@ -234,10 +234,11 @@ TEST_F(InstancingTest, Gles3SizesBuffersForInstancesRoundedTo32)
     EXPECT_EQ(sizes[0], 64 * 39 + 64);
     EXPECT_EQ(entries[0] >> 32, 4096u); // 64 instances = 4096 bytes, already a multiple of 2 KiB
     EXPECT_EQ(uint32_t(entries[0]), uint32_t(NameId("PerInstance")));
-    MapInstancingConstantBuffers(params, device, mapped, entries, sizes, 33);
-    EXPECT_EQ(entries[0] >> 32, 4096u);
     JobGroupHandle none{};
     int names[1] = {NameId("PerInstance")};
+    device.CommitConstantUploads(&none, mapped, names, sizes, 1);
+    MapInstancingConstantBuffers(params, device, mapped, entries, sizes, 33);
+    EXPECT_EQ(entries[0] >> 32, 4096u);
     device.CommitConstantUploads(&none, mapped, names, sizes, 1);
 }
 
