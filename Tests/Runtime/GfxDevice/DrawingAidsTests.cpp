@@ -249,3 +249,31 @@ TEST(VertexDeclarationMRU, KeepsTheFourMostRecentLayouts)
     device.LookupCachedVertexLayout(KeyWithDimension(1), 0);
     EXPECT_EQ(device.lookups, 7);
 }
+
+TEST_F(DrawingAidsTest, AppendsThatDoNotFitTheBatchAreSkipped)
+{
+    float vertices[8 * 3] = {};
+    DynamicBatchMesh mesh;
+    mesh.transform.SetIdentity();
+    mesh.vertices = reinterpret_cast<const uint8_t*>(vertices);
+    mesh.sourceStride = 12;
+    mesh.sourceLayout.channels[0].dimension = 3;
+    mesh.batchLayout = mesh.sourceLayout;
+    mesh.channelMask = 1;
+    const uint16_t strip[4] = {0, 1, 2, 3};
+    mesh.indices = strip;
+
+    device.OpenDynamicBatch(0, 0, 12, nullptr, 6, 9, PrimTriangleStrip);
+    mesh.vertexCount = 4;
+    mesh.indexCount = 4;
+    device.AppendBatchMesh(mesh);
+    device.AppendBatchMesh(mesh); // 8 vertices would pass the maximum of 6
+    mesh.vertexCount = 1;
+    mesh.indexCount = 0;
+    device.AppendBatchMesh(mesh); // nothing to draw: skipped, so no strip join without indices
+    EXPECT_EQ(device.GetDynamicBatchState().meshes, 1u);
+    EXPECT_EQ(device.GetDynamicBatchState().verticesWritten, 4u);
+    EXPECT_EQ(device.GetDynamicBatchState().indicesWritten, 4u);
+    device.CloseDynamicBatch(0);
+    EXPECT_EQ(device.GetFrameStats().batchedPrimitives, 2);
+}
