@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -96,6 +99,10 @@ GfxDevice::GfxDevice(MemLabelId label)
 
 GfxDevice::~GfxDevice()
 {
+    if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
+        ORVAN_DELETE(vbo, m_MemoryLabel);
+    ORVAN_DELETE(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
     for (TextureID id : m_DeviceTextureIDs)
         ReleaseTextureID(id);
     m_DeviceTextureIDs.clear();
@@ -113,6 +120,8 @@ void GfxDevice::ForgetCachedState()
     m_InvertCulling = false;
     m_ForcedCullMode = kCullUnknown;
     m_StateChanged = true;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ResetCurrentVertex();
 }
 
 void GfxDevice::PrepareForNativePlugin() { ForgetCachedState(); }
@@ -318,20 +327,19 @@ VertexDeclaration* GfxDevice::LookupVertexLayout(const VertexChannelsInfo& chann
 {
     return m_VertexDeclarationCache != nullptr ? m_VertexDeclarationCache->GetVertexDeclaration(channels) : nullptr;
 }
-std::pair<GfxBuffer*, int> GfxDevice::GetFallbackVertexStream(int, int) { return {nullptr, 0}; }
 void GfxDevice::DrawGeometry(GfxBuffer*, int, GfxBuffer* const*, const int*, int, const DrawRangeRecord*, int, VertexDeclaration*) {}
 void GfxDevice::DrawGeometryIndirect(GfxPrimitiveType, GfxBuffer* const*, const int*, int, VertexDeclaration*, ComputeBufferID, uint32_t) {}
-GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int, int, int) { return nullptr; }
-void GfxDevice::DrawGeometryAfterJob(GfxBuffer**, int, GfxBuffer**, int, const JobGroupHandle*, const DrawRangeRecord*, int, VertexDeclaration*) {}
+GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int target, int count, int stride)
+{
+    return ReserveThreadGeometrySpace(*this, uint32_t(target), count, stride);
+}
 void GfxDevice::ScheduleGeometryJob(int*, const GeometryJobData*, int, DynamicBufferScratch*, DynamicBufferScratch*) {}
 void GfxDevice::WaitAllJobFences() {}
-void GfxDevice::OpenDynamicBatch(GfxPrimitiveType, uint32_t, int, VertexDeclaration*, int, int) {}
-void GfxDevice::AppendBatchMesh(const DynamicBatchMesh&) {}
-void GfxDevice::CloseDynamicBatch(int) {}
-void GfxDevice::TallyPassSetup() { ++m_Stats.setPassCalls; }
-void GfxDevice::ReleaseSharedMeshData(SharedMeshData*) {}
-void GfxDevice::ReleaseSharedTextureData(SharedTextureData*) {}
-void GfxDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg*) {}
+void GfxDevice::TallyPassSetup()
+{
+    ++m_Stats.setPassCalls;
+    ++m_Stats.passSetups;
+}
 GPUSkinPoseBuffer* GfxDevice::MakeSkinPoseBuffer() { return nullptr; }
 void GfxDevice::PrepareSkinPoseBuffer(GPUSkinPoseBuffer*) {}
 
@@ -346,9 +354,6 @@ void GfxDevice::DisposeSkinPoseBuffer(GPUSkinPoseBuffer*) {}
 void GfxDevice::UploadSkinPoses(GPUSkinPoseBuffer*, const BoneMatrixRecord&) {}
 void GfxDevice::RunGpuSkinning(const GpuSkinningDesc&) {}
 // The compute skinning shaders are built-in resources; without them nothing is dispatched.
-void GfxDevice::RunComputeSkinning(GfxBuffer* const*, GfxBuffer*, GfxBuffer*, int, int, uint32_t) {}
-void GfxDevice::RunComputeBlendShapes(GfxBuffer*, GfxBuffer*, int, int, uint32_t, float) {}
-void GfxDevice::UploadBonesToComputeBuffer(GfxBuffer*, const BoneMatrixRecord&) {}
 
 namespace
 {
@@ -516,20 +521,11 @@ bool GfxDevice::HasCpuFencePassed(uint32_t) { return true; }
 void GfxDevice::WaitForCpuFence(uint32_t) {}
 void GfxDevice::TakeDeviceOwnership() {}
 void GfxDevice::HandBackDeviceOwnership() {}
-void GfxDevice::ImmVertex(float, float, float) {}
-void GfxDevice::ImmNormal(float, float, float) {}
-void GfxDevice::ImmColor(float, float, float, float) {}
-void GfxDevice::ImmTexCoordAllUnits(float, float, float) {}
-void GfxDevice::ImmTexCoordUnit(int, float, float, float) {}
-void GfxDevice::ImmBegin(GfxPrimitiveType, uint32_t) {}
-void GfxDevice::ImmEnd() {}
 void GfxDevice::FinishDraw() {}
 void GfxDevice::SwitchApiContext(void*) {}
-void GfxDevice::ClearFrameCounters() { m_Stats.Reset(); }
-void GfxDevice::StartFrameTiming() {}
-void GfxDevice::StopFrameTiming() {}
-void GfxDevice::StashFrameCounters() { m_SavedStats = m_Stats; }
-void GfxDevice::UnstashFrameCounters() { m_Stats = m_SavedStats; }
+void GfxDevice::ClearFrameCounters() { m_Stats.ClearCounters(); }
+void GfxDevice::StashFrameCounters() { m_SavedStats.CopyCountersFrom(m_Stats); }
+void GfxDevice::UnstashFrameCounters() { m_Stats.CopyCountersFrom(m_SavedStats); }
 void GfxDevice::SyncFrameCounters() {}
 
 void GfxDevice::SetDepthBiasOffset(float bias, float slopeBias)

@@ -3,6 +3,7 @@
 // keep a fixed order (back ends, the threaded client and the worker agree on one table); pure ones
 // must be supplied by every device class, the others have the shared bodies in GfxDevice.cpp.
 // A device is used by one thread at a time: its owner thread (GfxDeviceGlobals.h).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -54,6 +57,8 @@ using PluginEventWithDataFunc = void (*)(int eventID, void* data);
 using PluginCallbackFunc = void (*)(void* data);
 class GfxDevice;
 class VertexDeclarationCache;
+class DynamicVBO;
+class ImmediateModeRecorder;
 using GfxDeviceFunction = void (*)(GfxDevice* device, int value);
 using GfxAsyncCommandFunc = void (*)(GfxDevice* device, GfxDeviceAsyncCommandArg** args, int count, void* userData);
 using FrameEndCallback = void (*)();
@@ -151,13 +156,13 @@ public:
     virtual void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
     virtual void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset);
     virtual GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride);
-    virtual void DrawGeometryAfterJob(GfxBuffer** vertexBuffer, int vertexStride, GfxBuffer** indexBuffer, int indexStride, const JobGroupHandle* fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
+    virtual void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
     virtual void RunBufferWriteJobs(const BufferWriteJob* jobs, int count);
     virtual void ScheduleGeometryJob(int* fenceSlot, const GeometryJobData* jobs, int count, DynamicBufferScratch* vertexScratch, DynamicBufferScratch* indexScratch);
     virtual void WaitGeometryJob(int* fenceSlot);
     virtual void WaitAllJobFences();
     virtual void CompleteJobFences(int count);
-    virtual void OpenDynamicBatch(GfxPrimitiveType topology, uint32_t channelMask, int vertexSize, VertexDeclaration* declaration, int maxVertices, int maxIndices);
+    virtual void OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology);
     virtual void AppendBatchMesh(const DynamicBatchMesh& mesh);
     virtual void CloseDynamicBatch(int transformType);
     virtual void TallyPassSetup();
@@ -172,7 +177,7 @@ public:
     virtual void RunGpuSkinning(const GpuSkinningDesc& desc);
     virtual void RunComputeSkinning(GfxBuffer* const* sourceStreams, GfxBuffer* boneBuffer, GfxBuffer* outputBuffer, int vertexCount, int bonesPerVertex, uint32_t channelMask);
     virtual void RunComputeBlendShapes(GfxBuffer* vertexBuffer, GfxBuffer* blendShapeBuffer, int firstVertex, int vertexCount, uint32_t channelMask, float weight);
-    virtual void UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, const BoneMatrixRecord& bones);
+    virtual void UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneMatrixRecord* bones);
     virtual RenderSurfaceBase* MakeColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, GraphicsFormat format, uint32_t flags);
     virtual RenderSurfaceBase* MakeDepthSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim, GraphicsFormat depthFormat, uint32_t flags);
     virtual void DisposeSurface(RenderSurfaceBase** surface);
@@ -366,6 +371,21 @@ public:
     void ValidateAndNextSubPass();
     void ValidateAndEndRenderPass();
     const RenderPassSetup& GetCurrentRenderPass() const { return m_RenderPass; }
+
+    // Drawing aids shared by the back ends. The DynamicVBO is made on first use from any thread.
+    DynamicVBO& EnsureDynamicVBO();
+    // Six indices per quad (4q, 4q+1, 4q+2, 4q, 4q+2, 4q+3); null past 16384 quads without 32-bit indices.
+    GfxBuffer* AcquireQuadIndexBuffer(int quadCount);
+    void MakeFallbackVertexStreams();
+    void ReleaseSharedGeometry();
+    // The declaration for a layout through MRU cache 0 to 3, asking LookupVertexLayout on a miss.
+    VertexDeclaration* LookupCachedVertexLayout(const VertexChannelsInfo& channels, int cacheIndex);
+    // DrawGeometry with the index stride of the index buffer (2 without one).
+    void DrawGeometryWithBufferStride(GfxBuffer* indexBuffer, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
+    const DynamicBatchState& GetDynamicBatchState() const { return m_DynamicBatch; }
+    // The device's immediate-mode recorder, made on first use.
+    ImmediateModeRecorder& GetImmediateModeRecorder();
     const std::vector<SubPassActions>& GetSubPassActions() const { return m_SubPassActions; }
 
     // A new surface record sharing the source's storage under another texture id.
@@ -444,6 +464,10 @@ protected:
     VertexDeclarationCache* m_VertexDeclarationCache = nullptr;
     std::vector<SubPassActions> m_SubPassActions;
     uint64_t m_ReservedValue = 0;
+    std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
+    DynamicBatchState m_DynamicBatch;
+    VertexDeclarationMRUCache m_DeclarationMRU[4];
+    ImmediateModeRecorder* m_ImmediateMode = nullptr;
 };
 
 // A device that can run on the graphics worker thread.

@@ -12,6 +12,8 @@ struct GfxDeviceServices
 {
     // Property name handle for a name (-1 when it cannot be made).
     int32_t (*lookupPropertyName)(const char* name) = nullptr;
+    // The text of a property name handle; null when unknown.
+    const char* (*propertyNameText)(int32_t name) = nullptr;
     // Makes a GPU program of a type from its compiled source; null when unsupported.
     GpuProgram* (*createGpuProgram)(GfxDevice& device, int programType, const dynamic_array<uint8_t>& source,
         ProgramParameterSet** outParams) = nullptr;

@@ -19,5 +19,49 @@ struct GfxDeviceStats
     int32_t lastFrameDrawCalls = 0;
     int32_t lastFrameBatches = 0;
 
+    // Dynamic batching.
+    int32_t dynamicBatches = 0;
+    int32_t dynamicBatchedDrawCalls = 0;
+    int64_t batchedPrimitives = 0;
+    int64_t batchedVertices = 0;
+    int64_t passSetups = 0;
+    int64_t batchingTicks = 0;
+
+    // Set once at construction; neither clearing nor stashing touches them.
+    int32_t configuration[5] = {64, 64, 4, 4, 4};
+    int64_t configurationWide[2] = {49152, 0};
+
+    double timingStart = 0.0;
+    float renderTime = 0.0f;
+    float workerRenderTime = 0.0f;
+    bool timingActive = false;
+
     void Reset() { *this = GfxDeviceStats(); }
+    // Zeroes the counters; configuration, timing start, accumulated times and the active flag stay.
+    void ClearCounters()
+    {
+        GfxDeviceStats kept = *this;
+        Reset();
+        KeepConfigurationAndTiming(kept);
+        renderTime = kept.renderTime;
+        workerRenderTime = kept.workerRenderTime;
+    }
+    // Copies the counters and accumulated times; configuration, timing start and active flag stay.
+    void CopyCountersFrom(const GfxDeviceStats& other)
+    {
+        GfxDeviceStats kept = *this;
+        *this = other;
+        KeepConfigurationAndTiming(kept);
+    }
+
+private:
+    void KeepConfigurationAndTiming(const GfxDeviceStats& kept)
+    {
+        for (int i = 0; i < 5; ++i)
+            configuration[i] = kept.configuration[i];
+        configurationWide[0] = kept.configurationWide[0];
+        configurationWide[1] = kept.configurationWide[1];
+        timingStart = kept.timingStart;
+        timingActive = kept.timingActive;
+    }
 };

@@ -1,0 +1,82 @@
+#pragma once
+// Instanced draws: how instancing constant buffers are sized on this device, the per-pass record
+// built from the pass's program parameters, buffer sizing and mapping for a number of instances,
+// and draws of an explicit instance count in chunks.
+#include <cstdint>
+#include <functional>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/InstancedProperties.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
+
+class GfxDevice;
+class ProgramParameterSet;
+
+enum InstancingCapsFlags : uint32_t
+{
+    kInstancingEnabled = 1u << 0,
+    kInstancingRuntimeSized = 1u << 1,
+    kInstancingRoundTo32 = 1u << 2,
+    kInstancingExactSizes = 1u << 3,
+};
+
+constexpr uint32_t kMaxInstancingBufferSize = 65536;
+constexpr uint32_t kInstancingBufferSizeGranularity = 2048;
+
+// Recomputes the flags and both maxima from the capabilities and the renderer.
+void UpdateInstancingCaps(GraphicsApiKind renderer);
+uint32_t GetInstancingCapsFlags();
+uint32_t GetMaxInstancingBufferSize();
+int32_t GetMaxInstancingArraySize();
+bool IsInstancingArrayEnabled();
+bool InstancingSingleFillEnabled();
+
+// Clears bits 25 and 26, then sets 25 for kind 1 and 26 for kind 2.
+uint64_t SetRenderLoopStereoBits(uint64_t flags, int kind);
+
+enum InstancedPropertyUseKind : uint8_t
+{
+    kInstancedUseFloat = 0,
+    kInstancedUseVector = 1,
+    kInstancedUseMatrix = 2,
+    kInstancedUsePlain = 3,
+};
+
+struct InstancedPropertyUse
+{
+    int32_t name;
+    uint8_t kind;
+};
+
+struct InstancingDrawParams
+{
+    InstancingDrawParams() : propertyUses(kMemTempAlloc), buffers(kMemTempAlloc), lastMembers(kMemTempAlloc) {}
+
+    bool runtimeSized = false;
+    uint32_t maxInstances = UINT32_MAX;
+    uint32_t builtinMask = 0;
+    const void* fallbackSheet = nullptr;
+    dynamic_array<InstancedPropertyUse> propertyUses;
+    // Low half the buffer name, high half its size in bytes.
+    dynamic_array<uint64_t> buffers;
+    dynamic_array<uint32_t> lastMembers;
+    InstancedPropertyList layout;
+
+    bool HasInstancedBuffers() const { return maxInstances != UINT32_MAX; }
+};
+
+void InitInstancingDrawParams(InstancingDrawParams& params);
+// Builds the record from up to six program parameter sets of a pass (null where a stage has none).
+void SetupInstancingFromSheets(InstancingDrawParams& params, const ProgramParameterSet* const stages[6]);
+// Sizes (and, when run-time sized, resizes the entries of) the instanced buffers for n instances
+// and maps them through the device.
+void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice& device, void** outPointers, uint64_t* entries, int* outSizes, uint32_t instances);
+
+// Packing of one chunk (first instance, count) into the mapped buffers; returns the job to wait for.
+using InstancePackFunction = std::function<JobGroupHandle(void* const* mapped, uint32_t first, uint32_t count)>;
+using InstanceDrawFunction = std::function<void(uint32_t first, uint32_t count)>;
+// False, with a warning, when the record cannot draw instanced (its maximum is 0); the caller then
+// draws per node.
+bool DrawInstancedChunks(const InstancingDrawParams& params, GfxDevice& device, uint32_t instanceCount, const InstancePackFunction& pack,
+    const InstanceDrawFunction& draw);

@@ -1,0 +1,74 @@
+#pragma once
+// Reference-counted records that renderers hand to the device. With a client device the last
+// reference may be dropped on the worker thread, so the device owns their release.
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Memory/MemLabel.h"
+
+// Bone matrices produced by a skinning job.
+struct BoneMatrixRecord
+{
+    MemLabelId label;
+    std::atomic<int32_t> refCount{1};
+    Matrix4x4f* bones = nullptr;
+    int32_t boneCount = 0;
+    JobGroupHandle job{};
+};
+
+struct VertexData
+{
+    explicit VertexData(MemLabelId label) : bytes(label) {}
+    dynamic_array<uint8_t> bytes;
+    VertexChannelsInfo layout{};
+    uint32_t stride = 0;
+    uint32_t vertexCount = 0;
+};
+
+struct SharedMeshData
+{
+    explicit SharedMeshData(MemLabelId memoryLabel)
+        : label(memoryLabel), vertexData(memoryLabel), indices(memoryLabel), subMeshes(memoryLabel), bindPoses(memoryLabel),
+          boneWeights(memoryLabel), blendShapes(memoryLabel), blendShapeVertices(memoryLabel)
+    {
+    }
+    MemLabelId label;
+    std::atomic<int32_t> refCount{1};
+    VertexData vertexData;
+    dynamic_array<uint8_t> indices;
+    dynamic_array<uint8_t> subMeshes;
+    dynamic_array<Matrix4x4f> bindPoses;
+    dynamic_array<uint8_t> boneWeights;
+    dynamic_array<uint8_t> blendShapes;
+    dynamic_array<uint8_t> blendShapeVertices;
+};
+
+struct SharedTextureData
+{
+    explicit SharedTextureData(MemLabelId memoryLabel) : label(memoryLabel), bytes(memoryLabel) {}
+    MemLabelId label;
+    std::atomic<int32_t> refCount{1};
+    dynamic_array<uint8_t> bytes;
+};
+
+// Arguments of an asynchronous render command; subclasses carry the command's data.
+struct GfxDeviceAsyncCommandArg
+{
+    explicit GfxDeviceAsyncCommandArg(MemLabelId memoryLabel) : label(memoryLabel) {}
+    virtual ~GfxDeviceAsyncCommandArg() = default;
+    MemLabelId label;
+    std::atomic<int32_t> refCount{1};
+};
+
+// True for the caller that dropped the last reference (after a full barrier).
+inline bool DropSharedReference(std::atomic<int32_t>& refCount)
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return false;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return true;
+}
