@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
+#include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 
 namespace TestScripts {
@@ -49,6 +50,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     b.Add<ProbeChild>();
     b.Add<Counter>();
     ScriptFixtures::FillScriptFixtures(b);
+    LifeCycleScripts::FillLifeCycleScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace
