@@ -4,6 +4,7 @@
 #include "Runtime/Logging/StackTraceLogSettings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/PlayerLoopScriptingHost.h"
+#include "Runtime/Mono/ScriptSendMessageDelivery.h"
 #include "Runtime/Mono/ScriptingHandles.h"
 
 namespace
@@ -31,6 +32,7 @@ bool StartScriptingRuntime(const core::string& configDir, const core::string& da
     zorbel::SetAppConfigName(kAppConfigName);
     SetScriptingHandleProvider(&GetRuntimeScriptingHandles());
     SetPlayerLoopScripting(&GetPlayerLoopScriptingHost());
+    SetSendMessageDelivery(&GetScriptSendMessageDelivery());
     return true;
 }
 
@@ -38,6 +40,7 @@ void StopScriptingRuntime()
 {
     SetStackTraceExtractionHook(nullptr);
     SetPlayerLoopScripting(nullptr);
+    SetSendMessageDelivery(nullptr);
     zorbel::Shutdown();
     SetScriptingHandleProvider(nullptr);
 }

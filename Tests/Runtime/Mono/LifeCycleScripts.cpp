@@ -103,6 +103,13 @@ ZORBEL_CLASS_BEGIN(Stepper, "Tests", "Stepper", ScriptsImage)
     ZORBEL_METHOD(Routine, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(Messenger, "Tests", "Messenger", ScriptsImage)
+    ZORBEL_METHOD(OnApplicationPause, zorbel::kPrivate)
+    ZORBEL_METHOD(OnJointBreak, zorbel::kPrivate)
+    ZORBEL_METHOD(OnTriggerStay, zorbel::kPrivate)
+    ZORBEL_METHOD(OnWillRenderObject, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
 void FillLifeCycleScripts(zorbel::ImageBuilder& b) {
     b.Add<Recorder>();
     b.Add<EarlyUpdater>();
@@ -110,6 +117,7 @@ void FillLifeCycleScripts(zorbel::ImageBuilder& b) {
     b.Add<Silent>();
     b.Add<RecordedAsset>();
     b.Add<Stepper>();
+    b.Add<Messenger>();
 }
 
 }  // namespace LifeCycleScripts

@@ -81,4 +81,13 @@ class Stepper final : public MonoBehaviour {
     static std::vector<std::function<Ref<Managed::System::Object>()>>& Yields();
 };
 
+// Engine-message handlers.
+class Messenger final : public MonoBehaviour {
+    ZORBEL_CLASS(Messenger, MonoBehaviour)
+    void OnApplicationPause(bool paused) { Record(this, paused ? "Pause true" : "Pause false"); }
+    void OnJointBreak(float force) { Record(this, ("JointBreak " + std::to_string(force)).c_str()); }
+    void OnTriggerStay() { Record(this, "TriggerStay"); }
+    void OnWillRenderObject() { Record(this, "WillRender"); }
+};
+
 }  // namespace LifeCycleScripts
