@@ -110,6 +110,17 @@ ZORBEL_CLASS_BEGIN(Messenger, "Tests", "Messenger", ScriptsImage)
     ZORBEL_METHOD(OnWillRenderObject, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(Actor, "Tests", "Actor", ScriptsImage)
+    ZORBEL_IMPLEMENTS(ScriptFixtures::IScript)
+    ZORBEL_METHOD(Act, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Painter, "Tests", "Painter", ScriptsImage)
+    ZORBEL_METHOD(OnRenderObject, zorbel::kPrivate)
+    ZORBEL_METHOD(OnGUI, zorbel::kPrivate)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
 void FillLifeCycleScripts(zorbel::ImageBuilder& b) {
     b.Add<Recorder>();
     b.Add<EarlyUpdater>();
@@ -118,6 +129,8 @@ void FillLifeCycleScripts(zorbel::ImageBuilder& b) {
     b.Add<RecordedAsset>();
     b.Add<Stepper>();
     b.Add<Messenger>();
+    b.Add<Actor>();
+    b.Add<Painter>();
 }
 
 }  // namespace LifeCycleScripts

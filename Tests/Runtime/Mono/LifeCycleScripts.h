@@ -7,6 +7,7 @@
 
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Zorbel/Corlib/Enumerator.h"
 #include "Zorbel/Runtime.h"
 
@@ -88,6 +89,20 @@ class Messenger final : public MonoBehaviour {
     void OnJointBreak(float force) { Record(this, ("JointBreak " + std::to_string(force)).c_str()); }
     void OnTriggerStay() { Record(this, "TriggerStay"); }
     void OnWillRenderObject() { Record(this, "WillRender"); }
+};
+
+// Implements the fixtures' interface.
+class Actor final : public MonoBehaviour, public ScriptFixtures::IScript {
+    ZORBEL_CLASS(Actor, MonoBehaviour)
+    void Act() override {}
+};
+
+// Render and GUI hooks.
+class Painter final : public MonoBehaviour {
+    ZORBEL_CLASS(Painter, MonoBehaviour)
+    void OnRenderObject() { Record(this, "OnRenderObject"); }
+    void OnGUI() { Record(this, "OnGUI"); }
+    void Start() { Record(this, "Start"); }
 };
 
 }  // namespace LifeCycleScripts
