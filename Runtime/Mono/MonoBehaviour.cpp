@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptCoroutines.h"
@@ -60,10 +61,16 @@ void InitializeMonoBehaviourClass()
 {
     GetMessageHandlers().RegisterGenericMessageHandler(GetClassType(kClassRow_MonoBehaviour), &ScriptMessageHandler,
         &ScriptCanHandleMessage);
+    InstallScriptEnabledBinding();
+}
+
+void CleanupMonoBehaviourClass()
+{
+    RemoveScriptEnabledBinding();
 }
 
 ClassCode s_ClassCode = {kClassRow_MonoBehaviour, &ProduceObject<MonoBehaviour>, static_cast<int32_t>(sizeof(MonoBehaviour)),
-    &InitializeMonoBehaviourClass, nullptr, nullptr, kAttributes, 1, nullptr, TypeDescriptor(), nullptr};
+    &InitializeMonoBehaviourClass, nullptr, &CleanupMonoBehaviourClass, kAttributes, 1, nullptr, TypeDescriptor(), nullptr};
 ObjectClassDetail::Linker s_Linker(s_ClassCode);
 
 bool IsDelayedStartOf(void*, void*)
