@@ -98,11 +98,6 @@ protected:
     std::vector<ScriptingObjectRef> managedCoroutines;
 };
 
-YieldRef Yield(zorbel::Object* object)
-{
-    return YieldRef::FromObject(object);
-}
-
 TEST_F(CoroutineTest, EachYieldKindResumesInItsPass)
 {
     struct Case

@@ -61,15 +61,11 @@ void ScriptLoopTest::SetUp()
 void ScriptLoopTest::TearDown()
 {
     LifeCycleScripts::Hook() = nullptr;
-    for (GameObject* gameObject : gameObjects)
+    // By ID: destroying a root also destroys its children, and tests destroy objects themselves.
+    for (int32_t id : objectIDs)
     {
-        if (InstanceIdToObject(gameObject->GetInstanceID()) == gameObject && gameObject->GetTransformPtr()->GetParent() == nullptr)
-            DestroyObjectImmediately(gameObject);
-    }
-    for (MonoBehaviour* scriptable : scriptables)
-    {
-        if (InstanceIdToObject(scriptable->GetInstanceID()) == scriptable)
-            DestroyObjectImmediately(scriptable);
+        if (Object* object = InstanceIdToObject(id))
+            DestroyObjectImmediately(object);
     }
     DeleteObject(delayedCalls);
     SetGlobalManager(kDelayedCallManagerIndex, nullptr);
@@ -102,6 +98,7 @@ GameObject* ScriptLoopTest::MakeGameObject(const char* name, bool active, GameOb
     if (parent != nullptr)
         gameObject->GetTransformPtr()->SetParent(parent->GetTransformPtr());
     gameObjects.push_back(gameObject);
+    objectIDs.push_back(gameObject->GetInstanceID());
     return gameObject;
 }
 
@@ -119,6 +116,7 @@ MonoBehaviour* ScriptLoopTest::MakeScriptable(const char* name, const zorbel::Cl
     behaviour->SetName(name);
     behaviour->GetScriptReference().SetScript(*behaviour, scripts.back()->GetInstanceID());
     scriptables.push_back(behaviour);
+    objectIDs.push_back(behaviour->GetInstanceID());
     return behaviour;
 }
 

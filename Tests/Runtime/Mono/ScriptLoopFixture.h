@@ -40,4 +40,6 @@ protected:
     std::vector<GameObject*> gameObjects;
     std::vector<MonoScript*> scripts;
     std::vector<MonoBehaviour*> scriptables;
+    // Everything the test made, destroyed at the end when still alive.
+    std::vector<int32_t> objectIDs;
 };

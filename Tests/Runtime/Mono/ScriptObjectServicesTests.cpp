@@ -27,7 +27,7 @@ protected:
     {
         auto* host = static_cast<::MonoBehaviour*>(GetCachedPtr(instance));
         if (host != nullptr)
-            scriptables.push_back(host);
+            objectIDs.push_back(host->GetInstanceID());
         return host;
     }
 };
