@@ -19,6 +19,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/ScriptingInterface.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 namespace
 {
@@ -61,6 +62,8 @@ void InitializeMonoBehaviourClass()
 {
     GetMessageHandlers().RegisterGenericMessageHandler(GetClassType(kClassRow_MonoBehaviour), &ScriptMessageHandler,
         &ScriptCanHandleMessage);
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InstallScriptEnabledBinding();
 }
 

@@ -5,7 +5,11 @@
 
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -196,5 +200,16 @@ TEST_F(ScriptLifeCycleTest, AScriptableObjectIsEnabledAtLoadAndDisabledWhenDestr
     EXPECT_EQ(TakeJournal(), (Strings{"Asset.Awake", "Asset.OnEnable"}));
     DestroyObjectImmediately(asset);
     EXPECT_EQ(TakeJournal(), (Strings{"Asset.OnDisable", "Asset.OnDestroy"}));
+}
+
+TEST_F(ScriptLifeCycleTest, ClassSetUpRegistersTheFormerFieldNamesAndTheMessageHandlers)
+{
+    const RenamedFieldSet* identifier = FindRenamedFields("MonoBehaviour", "m_ScriptingClassIdentifier");
+    ASSERT_NE(identifier, nullptr);
+    EXPECT_TRUE(IsRenamedFieldIn(*identifier, "m_EditorClassIdentifier"));
+    const RenamedFieldSet* styles = FindRenamedFields("GUISkin", "m_CustomStyles");
+    ASSERT_NE(styles, nullptr);
+    EXPECT_TRUE(IsRenamedFieldIn(*styles, "customStyles"));
+    EXPECT_TRUE(GetMessageHandlers().HasMessageHandler(GetClassType(kClassRow_MonoBehaviour)->typeIndex, kOnTriggerStay.messageIndex));
 }
 }
