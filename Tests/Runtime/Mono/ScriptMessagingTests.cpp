@@ -186,6 +186,34 @@ TEST_F(ScriptMessagingTest, MethodsFoundByNameAreRememberedIncludingMisses)
     EXPECT_EQ(GetMethodByNameCacheSize(), 0u);
 }
 
+TEST_F(ScriptMessagingTest, NamesWhoseHashesCollideNeverAnswerForEachOther)
+{
+    // Two names with the same 32-bit hash.
+    ASSERT_EQ(HashMethodName("Method16992"), HashMethodName("Method120989"));
+    ScriptingClassPtr klass = &Stepper::StaticClass();
+    ClearMethodByNameCache();
+    ScriptingMethodPtr ping = FindMethodByNameCached(klass, "Ping");
+    StoreMethodByName(klass, "Method16992", ping);
+    bool found = false;
+    EXPECT_EQ(LookupMethodByName(klass, "Method16992", found), ping);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(LookupMethodByName(klass, "Method120989", found), nullptr);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(FindMethodByNameCached(klass, "Method120989"), nullptr);
+    ClearMethodByNameCache();
+}
+
+TEST_F(ScriptMessagingTest, SendMessageDuringARestrictedCallbackWarnsAndStillDelivers)
+{
+    ::MonoBehaviour* behaviour = StepperOn("A");
+    const int previous = SetRestrictedCallbackFlags(kNoSendMessage);
+    orvan::test::LogCapture log;
+    EXPECT_TRUE(SendScriptMessage(behaviour->GetGameObject(), "Ping", nullptr, 0));
+    SetRestrictedCallbackFlags(previous);
+    EXPECT_EQ(log.Messages(), Strings{"SendMessage cannot be called during Awake, CheckConsistency, or OnValidate."});
+    EXPECT_EQ(TakeJournal(), Strings{"A.Ping"});
+}
+
 TEST_F(ScriptMessagingTest, ABroadcastReachesTheSubtreeAndSkipsChildrenDestroyedOnTheWay)
 {
     GameObject* root = MakeGameObject("Root");
