@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ScriptCoroutines.h"
@@ -312,6 +313,18 @@ TEST_F(CoroutineTest, AManagedHandleOutlivesItsFinishedRecordUntilReleased)
     ReleaseCoroutineFromManaged(record);
     EXPECT_EQ(record->referencedByManaged, 0);
     Frames(2);
+    EXPECT_TRUE(behaviour->GetCoroutines().empty());
+}
+
+TEST_F(CoroutineTest, ReleasingALinkedRecordFromManagedReportsItAndUnlinksItFirst)
+{
+    MonoBehaviour* behaviour = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
+    Coroutine* record = ORVAN_NEW(Coroutine, kMemScriptManager);
+    record->referencedByManaged = 1;
+    behaviour->GetCoroutines().push_back(record->listNode);
+    orvan::test::LogCapture log;
+    ReleaseCoroutineFromManaged(record);
+    EXPECT_EQ(log.Messages(), Strings{"coroutine->IsInList()"});
     EXPECT_TRUE(behaviour->GetCoroutines().empty());
 }
 }

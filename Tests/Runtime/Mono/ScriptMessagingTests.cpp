@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ TEST_F(ScriptMessagingTest, SendMessagePassesOneArgumentByTheParameterRules)
         {"TakeInt", BoxInt(7), "A.TakeInt 7"},
         {"TakeInt", zorbel::Box<double>(2.9), "A.TakeInt 2"},
         {"TakeInt", zorbel::Box<float>(-2.9f), "A.TakeInt -2"},
+        // Values an int cannot hold saturate; NaN passes 0.
+        {"TakeInt", zorbel::Box<double>(1e20), "A.TakeInt 2147483647"},
+        {"TakeInt", zorbel::Box<float>(-1e20f), "A.TakeInt -2147483648"},
+        {"TakeInt", zorbel::Box<double>(std::nan("")), "A.TakeInt 0"},
         {"TakeFloat", BoxInt(3), "A.TakeFloat 3.000000"},
         {"TakeFloat", zorbel::Box<double>(0.5), "A.TakeFloat 0.500000"},
         {"TakeString", NewManagedString("hi"), "A.TakeString hi"},
