@@ -81,6 +81,8 @@ public:
 
     // Render, GUI and audio hooks.
     void InvokeOnRenderObject();
+    // The image-effect callback a camera calls with its source and destination render textures.
+    void InvokeOnRenderImage(Object* source, Object* destination);
     int DoGUI(int layout, void* eventArgument0, void* eventArgument1);
     void* GetGUIState();
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }

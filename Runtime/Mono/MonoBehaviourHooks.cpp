@@ -3,6 +3,7 @@
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptHookModules.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 
@@ -17,6 +18,24 @@ void MonoBehaviour::InvokeOnRenderObject()
     ScriptingMethodPtr method = GetMethod(kSlotOnRenderObject);
     if (method != nullptr && IsActive())
         CallMethod(method);
+}
+
+void MonoBehaviour::InvokeOnRenderImage(Object* source, Object* destination)
+{
+    if (IsStateMachineBehaviour() || GetInstance() == nullptr)
+        return;
+    EnsureStarted();
+    ScriptingObjectRef instance = GetInstance();
+    ScriptingMethodPtr method = GetMethod(kSlotOnRenderImage);
+    if (!IsInstanceBound() || method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCallOnObject(call, instance, method);
+    ManagedCallAddObject(call, source != nullptr ? WrapperForObject(source) : nullptr);
+    ManagedCallAddObject(call, destination != nullptr ? WrapperForObject(destination) : nullptr);
+    call.contextInstanceID = GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
 }
 
 int MonoBehaviour::DoGUI(int layout, void* eventArgument0, void* eventArgument1)
