@@ -113,6 +113,9 @@ TEST_F(CoroutineTest, EachYieldKindResumesInItsPass)
         {"null", [] { return YieldRef(); }, {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
         {"seconds 0", [] { return YieldRef(zorbel::New<WaitForSeconds>(0.0f)); }, {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
         {"any value", [] { return YieldRef(zorbel::New<Recorder>()); }, {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
+        // A coroutine object without a running coroutine behind it counts as any value.
+        {"empty coroutine", [] { return YieldRef(zorbel::Allocate<Managed::OrvanEngine::Coroutine>()); },
+            {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
     };
     for (const Case& c : cases)
     {
