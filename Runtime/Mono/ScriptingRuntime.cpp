@@ -3,6 +3,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/StackTraceLogSettings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/PlayerLoopScriptingHost.h"
+#include "Runtime/Mono/ScriptSendMessageDelivery.h"
 #include "Runtime/Mono/ScriptingHandles.h"
 
 namespace
@@ -29,12 +31,16 @@ bool StartScriptingRuntime(const core::string& configDir, const core::string& da
         return false;
     zorbel::SetAppConfigName(kAppConfigName);
     SetScriptingHandleProvider(&GetRuntimeScriptingHandles());
+    SetPlayerLoopScripting(&GetPlayerLoopScriptingHost());
+    SetSendMessageDelivery(&GetScriptSendMessageDelivery());
     return true;
 }
 
 void StopScriptingRuntime()
 {
     SetStackTraceExtractionHook(nullptr);
+    SetPlayerLoopScripting(nullptr);
+    SetSendMessageDelivery(nullptr);
     zorbel::Shutdown();
     SetScriptingHandleProvider(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
+#include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
 
@@ -51,6 +52,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     b.Add<Counter>();
     ScriptFixtures::FillScriptFixtures(b);
     SerializationFixtures::FillSerializationFixtures(b);
+    LifeCycleScripts::FillLifeCycleScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace
