@@ -40,7 +40,7 @@ public:
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override;
 
-    // The script asset by instance ID, "m_Name", then the script's own fields (not yet stored).
+    // The script asset by instance ID, "m_Name", then the script's own fields.
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemap(ReferenceRemapTransfer& transfer) override;
