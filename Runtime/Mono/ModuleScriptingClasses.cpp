@@ -65,6 +65,13 @@ const ScriptingClassRecordEntry kCoreEntries[] = {
         attributeHelperEngine_GetRequiredComponents),
     CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "AttributeHelperEngine", "GetDefaultExecutionOrderFor",
         attributeHelperEngine_GetDefaultExecutionOrderFor),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "Coroutine", nullptr, coroutine),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "WaitForSeconds", nullptr, waitForSeconds),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "WaitForFixedUpdate", nullptr, waitForFixedUpdate),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "WaitForEndOfFrame", nullptr, waitForEndOfFrame),
+    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "AsyncOperation", nullptr, asyncOperation),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "SetupCoroutine", "InvokeMoveNext", setupCoroutine_InvokeMoveNext),
+    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "SetupCoroutine", "InvokeMember", setupCoroutine_InvokeMember),
 };
 #undef CORE_ENTRY
 

@@ -43,6 +43,13 @@ struct CoreScriptingClasses
     ScriptingMethodPtr attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion;
     ScriptingMethodPtr attributeHelperEngine_GetRequiredComponents;
     ScriptingMethodPtr attributeHelperEngine_GetDefaultExecutionOrderFor;
+    ScriptingClassPtr coroutine;
+    ScriptingClassPtr waitForSeconds;
+    ScriptingClassPtr waitForFixedUpdate;
+    ScriptingClassPtr waitForEndOfFrame;
+    ScriptingClassPtr asyncOperation;
+    ScriptingMethodPtr setupCoroutine_InvokeMoveNext;
+    ScriptingMethodPtr setupCoroutine_InvokeMember;
 };
 
 const CoreScriptingClasses& GetCoreScriptingClasses();

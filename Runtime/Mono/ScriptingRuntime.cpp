@@ -4,6 +4,8 @@
 #include "Runtime/Logging/StackTraceLogSettings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedLivenessWalk.h"
+#include "Runtime/Mono/PlayerLoopScriptingHost.h"
+#include "Runtime/Mono/ScriptSendMessageDelivery.h"
 #include "Runtime/Mono/ScriptingHandles.h"
 
 namespace
@@ -31,6 +33,8 @@ bool StartScriptingRuntime(const core::string& configDir, const core::string& da
     zorbel::SetAppConfigName(kAppConfigName);
     SetScriptingHandleProvider(&GetRuntimeScriptingHandles());
     InstallManagedLivenessWalk();
+    SetPlayerLoopScripting(&GetPlayerLoopScriptingHost());
+    SetSendMessageDelivery(&GetScriptSendMessageDelivery());
     return true;
 }
 
@@ -38,6 +42,8 @@ void StopScriptingRuntime()
 {
     SetStackTraceExtractionHook(nullptr);
     RemoveManagedLivenessWalk();
+    SetPlayerLoopScripting(nullptr);
+    SetSendMessageDelivery(nullptr);
     zorbel::Shutdown();
     SetScriptingHandleProvider(nullptr);
 }

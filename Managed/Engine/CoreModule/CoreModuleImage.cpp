@@ -1,5 +1,6 @@
 // "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
+#include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
@@ -34,6 +35,13 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Logger>();
     b.Add<Debug>();
     RegisterSerializationTypes(b);
+    b.Add<YieldInstruction>();
+    b.Add<Coroutine>();
+    b.Add<WaitForSeconds>();
+    b.Add<WaitForFixedUpdate>();
+    b.Add<WaitForEndOfFrame>();
+    b.Add<AsyncOperation>();
+    b.Add<SetupCoroutine>();
 }
 
 }  // namespace Managed::OrvanEngine

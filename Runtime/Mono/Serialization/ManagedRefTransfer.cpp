@@ -157,6 +157,9 @@ void TransferManagedRef(Object& host, ManagedMonoBehaviourRef& link, StreamReadT
     }
     int32_t instanceID = 0;
     TransferPPtr(transfer, instanceID, kScriptFieldName, kScriptTypeName);
+    // A damaged stream names no script; the host keeps its instance and its fields.
+    if (transfer.HadError())
+        return;
     SetScriptByInstanceID(link, host, instanceID, nullptr);
 }
 

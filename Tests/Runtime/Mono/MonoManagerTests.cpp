@@ -63,7 +63,7 @@ TEST(MonoManager, WithoutAssembliesNothingIsFoundAndTheCatcherIsNotRegistered)
     EXPECT_EQ(manager.Get().GetCommonClasses().engineImage, nullptr);
     EXPECT_EQ(Managed::System::AppDomain::s_unhandledException.Object(), nullptr);
     // Every required entry of the core record is missing, at each of its two builds.
-    EXPECT_EQ(manager.AwakeMessages().size(), 2 * 15 + 1u);
+    EXPECT_EQ(manager.AwakeMessages().size(), 2 * 22 + 1u);
     EXPECT_EQ(manager.AwakeMessages().front(), expected[0]);
 }
 

@@ -6,7 +6,9 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -18,6 +20,9 @@ public:
     void SetUp() override
     {
         EnsureObjectSystemStarted();
+        // Class set-up: the update managers and the script components' message handlers.
+        GetTypeRegistry()->CallInitializeClassCallbacks();
+        GetMessageHandlers().Build();
         Managed::OrvanEngine::RegisterManagedEngineImages();
         TestScripts::RegisterTestImages();
         RegisterJsonUtilityBindings();

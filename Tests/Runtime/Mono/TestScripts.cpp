@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
+#include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Tests/Runtime/Mono/Json/JsonFixtures.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
@@ -53,6 +54,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     ScriptFixtures::FillScriptFixtures(b);
     SerializationFixtures::FillSerializationFixtures(b);
     JsonFixtures::FillJsonFixtures(b);
+    LifeCycleScripts::FillLifeCycleScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace

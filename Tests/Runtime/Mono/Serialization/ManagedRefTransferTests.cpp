@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -17,7 +18,6 @@
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
-#include "Tests/Runtime/Mono/Serialization/TestScriptHost.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/StoredObject.h"
@@ -36,17 +36,17 @@ protected:
             if (Object* object = InstanceIdToObject(id))
                 DestroyObjectImmediately(object);
     }
-    GameObject* ScriptedGameObject(const zorbel::Class& klass, TestScriptHost*& host)
+    GameObject* ScriptedGameObject(const zorbel::Class& klass, ::MonoBehaviour*& host)
     {
         GameObject* gameObject = CreateGameObjectWithComponents("Scripted", "Transform", nullptr);
         m_Owned.push_back(gameObject->GetInstanceID());
-        host = CreateObject<TestScriptHost>();
+        host = CreateObject<::MonoBehaviour>();
         gameObject->AppendComponent(*host);
-        SetScriptByClass(host->link, *host, &klass, nullptr);
+        SetScriptByClass(host->GetScriptReference(), *host, &klass, nullptr);
         return gameObject;
     }
     template<class T>
-    static T* InstanceOf(const TestScriptHost& host)
+    static T* InstanceOf(const ::MonoBehaviour& host)
     {
         return static_cast<T*>(ManagedMonoBehaviourRef::GetInstance(host));
     }
@@ -108,7 +108,7 @@ TEST_F(ManagedRefTransferTests, PlainLinksInstantiateScriptKindsFromMinusTwoUp)
 
 TEST_F(ManagedRefTransferTests, CloningAGameObjectCopiesItsScriptFieldsAndRemapsReferences)
 {
-    TestScriptHost* host = nullptr;
+    ::MonoBehaviour* host = nullptr;
     GameObject* source = ScriptedGameObject(Everything::StaticClass(), host);
     Everything* fields = InstanceOf<Everything>(*host);
     ASSERT_NE(fields, nullptr);
@@ -121,7 +121,7 @@ TEST_F(ManagedRefTransferTests, CloningAGameObjectCopiesItsScriptFieldsAndRemaps
     auto* copy = dynamic_object_cast<GameObject>(CloneObject(*source));
     ASSERT_NE(copy, nullptr);
     m_Owned.push_back(copy->GetInstanceID());
-    auto* copiedHost = dynamic_object_cast<TestScriptHost>(&copy->GetComponentAt(1));
+    auto* copiedHost = dynamic_object_cast<::MonoBehaviour>(&copy->GetComponentAt(1));
     ASSERT_NE(copiedHost, nullptr);
     Everything* copied = InstanceOf<Everything>(*copiedHost);
     ASSERT_NE(copied, nullptr);
@@ -137,7 +137,7 @@ TEST_F(ManagedRefTransferTests, CloningAGameObjectCopiesItsScriptFieldsAndRemaps
 
 TEST_F(ManagedRefTransferTests, HostTypeTreeHasTheScriptReferenceThenTheFields)
 {
-    TestScriptHost* host = nullptr;
+    ::MonoBehaviour* host = nullptr;
     ScriptedGameObject(Recorder::StaticClass(), host);
     TypeTree tree = orvan::test::DescribedTypeTree("MonoBehaviour", [host](TypeTreeBuilderTransfer& builder) {
         host->TransferTypeTree(builder);
@@ -147,11 +147,15 @@ TEST_F(ManagedRefTransferTests, HostTypeTreeHasTheScriptReferenceThenTheFields)
     EXPECT_STREQ(script.Type(), "PPtr<MonoScript>");
     EXPECT_TRUE(tree.Root().FindChildByPath("number"));
     EXPECT_STREQ(tree.Root().FindChildByPath("entries").Type(), "Entry");
+    std::vector<std::string> order;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); child; child = child.NextSibling())
+        order.emplace_back(child.Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "number", "entries"}));
 }
 
 TEST_F(ManagedRefTransferTests, ConvertingReadWithoutAScriptFieldKeepsTheScriptAndReadsTheFields)
 {
-    TestScriptHost* host = nullptr;
+    ::MonoBehaviour* host = nullptr;
     ScriptedGameObject(Recorder::StaticClass(), host);
     Recorder* instance = InstanceOf<Recorder>(*host);
     const std::vector<orvan::test::WrittenTypeTreeNode> nodes = {
@@ -160,11 +164,43 @@ TEST_F(ManagedRefTransferTests, ConvertingReadWithoutAScriptFieldKeepsTheScriptA
     };
     orvan::test::StoredObject stored(nodes, {5, 0, 0, 0});
     orvan::test::ReadAs(stored, [host](ConvertingReadTransfer& transfer) {
-        TransferManagedRef(*host, host->link, transfer, kManagedRefScript);
-        TransferManagedRef(*host, host->link, transfer, kManagedRefFields);
+        TransferManagedRef(*host, host->GetScriptReference(), transfer, kManagedRefScript);
+        TransferManagedRef(*host, host->GetScriptReference(), transfer, kManagedRefFields);
     }, "MonoBehaviour");
     EXPECT_EQ(InstanceOf<Recorder>(*host), instance);
     EXPECT_EQ(instance->number, 5);
     EXPECT_EQ(instance->afterCalls, 1);
+}
+
+TEST_F(ManagedRefTransferTests, ADamagedStreamLeavesTheScriptItsInstanceAndItsFields)
+{
+    ASSERT_NE(CreateMonoScriptForClass(&Recorder::StaticClass()), nullptr);
+    ::MonoBehaviour* host = nullptr;
+    ScriptedGameObject(Recorder::StaticClass(), host);
+    ASSERT_NE(host->GetScriptReference().GetScriptInstanceID(), 0);
+    Recorder* instance = InstanceOf<Recorder>(*host);
+    ASSERT_NE(instance, nullptr);
+    instance->number = 5;
+    orvan::test::MemoryWriteTransfer writer;
+    host->TransferWrite(writer);
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    instance->number = 9;
+    const int32_t script = host->GetScriptReference().GetScriptInstanceID();
+
+    // Cut inside the script reference's ID, then inside the name's length.
+    for (size_t cut : {size_t{17}, size_t{30}})
+    {
+        ASSERT_LT(cut, bytes.size());
+        orvan::test::LogCapture log;
+        orvan::test::MemoryReadTransfer reader(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+        host->TransferRead(reader);
+        EXPECT_TRUE(reader.HadError()) << cut;
+        EXPECT_EQ(host->GetScriptReference().GetScriptInstanceID(), script) << cut;
+        EXPECT_EQ(InstanceOf<Recorder>(*host), instance) << cut;
+        EXPECT_EQ(instance->number, 9) << cut;
+        ASSERT_FALSE(log.Messages().empty()) << cut;
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(message, "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]") << cut;
+    }
 }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
@@ -13,7 +14,6 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/Serialization/SerializationFixtures.h"
-#include "Tests/Runtime/Mono/Serialization/TestScriptHost.h"
 #include "Tests/Support/FakePlatformFileServices.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/FakeScriptingHost.h"
@@ -87,7 +87,7 @@ TEST_F(ScriptFileRoundTripTests, ScriptFieldsSurviveAFileWrittenAndLoadedByThePe
         scriptData = writer.Bytes();
     }
 
-    // The component: its GameObject (none), enabled, m_Script naming object 2 of the same file, the fields.
+    // The component: its GameObject (none), enabled, m_Script naming object 2 of the same file, its name, the fields.
     Recorder* source = static_cast<Recorder*>(NewScriptingObjectAndConstruct(&Recorder::StaticClass()));
     source->number = 77;
     source->entries = Array<Ref<Entry>>::New(1);
@@ -101,6 +101,11 @@ TEST_F(ScriptFileRoundTripTests, ScriptFieldsSurviveAFileWrittenAndLoadedByThePe
     host.Align();
     host.WriteInt32(0);
     host.GetCachedWriter().Write(int64_t{2});
+    const std::string name = "Loaded";
+    host.WriteInt32(static_cast<int32_t>(name.size()));
+    for (char c : name)
+        host.GetCachedWriter().Write(static_cast<uint8_t>(c));
+    host.Align();
     TransferManagedObject(host, source, &Recorder::StaticClass(), nullptr);
 
     orvan::test::SerializedFileContents contents;
@@ -127,8 +132,9 @@ TEST_F(ScriptFileRoundTripTests, ScriptFieldsSurviveAFileWrittenAndLoadedByThePe
     auto* loadedScript = dynamic_object_cast<MonoScript>(Load(path, 2));
     ASSERT_NE(loadedScript, nullptr);
     EXPECT_EQ(GetMonoScriptClass(loadedScript), &Recorder::StaticClass());
-    auto* loaded = dynamic_object_cast<TestScriptHost>(Load(path, 1));
+    auto* loaded = dynamic_object_cast<::MonoBehaviour>(Load(path, 1));
     ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->GetName(), "Loaded");
     auto* fields = static_cast<Recorder*>(ManagedMonoBehaviourRef::GetInstance(*loaded));
     ASSERT_NE(fields, nullptr);
     EXPECT_EQ(fields->number, 77);

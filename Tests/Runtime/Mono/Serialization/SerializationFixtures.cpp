@@ -31,7 +31,7 @@ ZORBEL_STRUCT_BEGIN(Pair, "Tests", "Pair", ScriptsImage)
     ZORBEL_FIELD(second, kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(Recorder, "Tests", "Recorder", ScriptsImage)
+ZORBEL_CLASS_BEGIN(Recorder, "Tests", "CallbackRecorder", ScriptsImage)
     ZORBEL_IMPLEMENTS(ISerializationCallbackReceiver)
     ZORBEL_FIELD(number, kPublic)
     ZORBEL_FIELD(entries, kPublic)

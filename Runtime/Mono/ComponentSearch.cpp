@@ -1,0 +1,187 @@
+#include "Runtime/Mono/ComponentSearch.h"
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+enum SearchKind
+{
+    kSearchNative,
+    kSearchScript,
+    kSearchInterface,
+};
+
+struct Search
+{
+    SearchKind kind;
+    ScriptingClassPtr klass;
+    const TypeDescriptor* nativeType;
+    bool firstMatchOnly;
+};
+
+// The managed list's fields after the header: the item array, the size, the version.
+struct ManagedListLayout
+{
+    uint8_t header[kScriptingObjectHeaderSize];
+    ScriptingArrayPtr items;
+    int32_t size;
+    int32_t version;
+};
+
+ScriptingClassPtr ScriptClassOf(Orvan::Component& component)
+{
+    if (!component.GetTypeDescriptor()->IsDerivedFrom(GetClassType(kClassRow_MonoBehaviour)))
+        return nullptr;
+    return static_cast<MonoBehaviour&>(component).GetClass();
+}
+
+bool Matches(const Search& search, Orvan::Component& component)
+{
+    switch (search.kind)
+    {
+        case kSearchNative:
+            return component.GetTypeDescriptor()->IsDerivedFrom(search.nativeType);
+        case kSearchScript:
+        {
+            ScriptingClassPtr klass = ScriptClassOf(component);
+            return klass != nullptr && (klass == search.klass || IsSubclassOfNoInterfaces(klass, search.klass));
+        }
+        case kSearchInterface:
+        {
+            ScriptingClassPtr klass = component.GetTypeDescriptor()->IsDerivedFrom(GetClassType(kClassRow_MonoBehaviour))
+                ? ScriptClassOf(component)
+                : ClassForNativeTypeIndex(component.GetTypeDescriptor()->typeIndex);
+            return klass != nullptr && (klass == search.klass || IsSubclassOf(klass, search.klass));
+        }
+    }
+    return false;
+}
+
+// True when the search may stop (a first match was found).
+bool MatchComponents(const Search& search, GameObject& gameObject, bool includeInactive, dynamic_array<Orvan::Component*>& found)
+{
+    if (!includeInactive && !gameObject.IsActiveInHierarchy())
+        return false;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Orvan::Component& component = gameObject.GetComponentAt(i);
+        if (!Matches(search, component))
+            continue;
+        found.push_back(&component);
+        if (search.firstMatchOnly)
+            return true;
+    }
+    return false;
+}
+
+bool MatchChildren(const Search& search, GameObject& gameObject, bool includeInactive, dynamic_array<Orvan::Component*>& found)
+{
+    if (MatchComponents(search, gameObject, true, found))
+        return true;
+    Transform* transform = gameObject.GetTransformPtr();
+    if (transform == nullptr)
+        return false;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        GameObject& child = transform->GetChild(i)->GetGameObject();
+        if (!includeInactive && !child.IsActive())
+            continue;
+        if (MatchChildren(search, child, includeInactive, found))
+            return true;
+    }
+    return false;
+}
+
+void MatchParents(const Search& search, GameObject& gameObject, bool includeInactive, dynamic_array<Orvan::Component*>& found)
+{
+    for (GameObject* level = &gameObject; level != nullptr;)
+    {
+        if (MatchComponents(search, *level, includeInactive, found))
+            return;
+        Transform* transform = level->GetTransformPtr();
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        level = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+}
+
+ScriptingArrayPtr NewResultArray(ScriptingClassPtr elementClass, const dynamic_array<Orvan::Component*>& found)
+{
+    ScriptingArrayPtr array = NewScriptingArray(elementClass, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        SetScriptingArrayElementRef(array, i, WrapperForObject(found[i]));
+    return array;
+}
+}
+
+ScriptingObjectRef GetComponentsFromScripting(const ComponentSearchRequest& request, ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    ScriptingClassPtr klass = GetClassFromSystemType(request.type);
+    if (klass == nullptr)
+    {
+        *exception = CreateArgumentException("%s", "Type cannot be null.");
+        return nullptr;
+    }
+    Search search{kSearchScript, klass, NativeTypeForClass(klass), request.firstMatchOnly != 0};
+    if (search.nativeType != nullptr)
+        search.kind = kSearchNative;
+    else if (zorbel::ClassIsInterface(klass))
+        search.kind = kSearchInterface;
+
+    dynamic_array<Orvan::Component*> found(kMemTempAlloc);
+    found.reserve(10);
+    if (!request.recursive)
+        MatchComponents(search, *request.gameObject, true, found);
+    else if (request.towardsParents)
+        MatchParents(search, *request.gameObject, request.includeInactive != 0, found);
+    else
+        MatchChildren(search, *request.gameObject, request.includeInactive != 0, found);
+
+    if (search.firstMatchOnly)
+        return found.empty() ? nullptr : WrapperForObject(found[0]);
+    ScriptingClassPtr elementClass = request.typedResult ? klass : GetCoreScriptingClasses().component;
+    if (request.resultList == nullptr)
+        return reinterpret_cast<ScriptingObjectRef>(NewResultArray(elementClass, found));
+    auto* list = reinterpret_cast<ManagedListLayout*>(request.resultList);
+    if (GetScriptingArrayLength(list->items) < found.size())
+        list->items = NewScriptingArray(elementClass, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        SetScriptingArrayElementRef(list->items, i, WrapperForObject(found[i]));
+    list->size = static_cast<int32_t>(found.size());
+    ++list->version;
+    return nullptr;
+}
+
+ScriptingObjectRef GetComponentsFromScriptingOrRaise(const ComponentSearchRequest& request)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectRef result = GetComponentsFromScripting(request, &exception);
+    if (exception != nullptr)
+        RaiseManagedException(exception);
+    return result;
+}
+
+ScriptingObjectRef FindFirstComponentOfClass(GameObject& gameObject, ScriptingObjectRef type)
+{
+    ScriptingClassPtr klass = GetClassFromSystemType(type);
+    if (const TypeDescriptor* nativeType = klass != nullptr ? NativeTypeForClass(klass) : nullptr)
+    {
+        Orvan::Component* component = gameObject.QueryComponentByType(nativeType);
+        return component != nullptr ? WrapperForObject(component) : nullptr;
+    }
+    ComponentSearchRequest request;
+    request.gameObject = &gameObject;
+    request.type = type;
+    request.firstMatchOnly = 1;
+    request.includeInactive = 1;
+    request.typedResult = 1;
+    return GetComponentsFromScriptingOrRaise(request);
+}

@@ -1,0 +1,107 @@
+// The script component's render, GUI and audio entry points, and the engine messages it tells its game object it
+// handles.
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptHookModules.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+
+void MonoBehaviour::InvokeOnRenderObject()
+{
+    ScriptingObjectRef instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    EnsureStarted();
+    if (!IsInstanceBound())
+        return;
+    ScriptingMethodPtr method = GetMethod(kSlotOnRenderObject);
+    if (method != nullptr && IsActive())
+        CallMethod(method);
+}
+
+void MonoBehaviour::InvokeOnRenderImage(Object* source, Object* destination)
+{
+    if (IsStateMachineBehaviour() || GetInstance() == nullptr)
+        return;
+    EnsureStarted();
+    ScriptingObjectRef instance = GetInstance();
+    ScriptingMethodPtr method = GetMethod(kSlotOnRenderImage);
+    if (!IsInstanceBound() || method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCallOnObject(call, instance, method);
+    ManagedCallAddObject(call, source != nullptr ? WrapperForObject(source) : nullptr);
+    ManagedCallAddObject(call, destination != nullptr ? WrapperForObject(destination) : nullptr);
+    call.contextInstanceID = GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
+}
+
+int MonoBehaviour::DoGUI(int layout, void* eventArgument0, void* eventArgument1)
+{
+    IIMGUI* imgui = GetIMGUIInterface();
+    if (imgui == nullptr || GetInstance() == nullptr || GetMethod(kSlotOnGUI) == nullptr)
+        return 0;
+    EnsureStarted();
+    ScriptingMethodPtr method = GetMethod(kSlotOnGUI);
+    if (!IsInstanceBound() || method == nullptr)
+        return 0;
+    return imgui->RunOnGUI(layout, GetGUIState(), eventArgument0, eventArgument1, method, GetInstanceID());
+}
+
+void* MonoBehaviour::GetGUIState()
+{
+    if (m_GUIState == nullptr)
+    {
+        if (IIMGUI* imgui = GetIMGUIInterface())
+            m_GUIState = imgui->CreateGUIState();
+    }
+    return m_GUIState;
+}
+
+void* MonoBehaviour::GetAudioFilterUnit()
+{
+    IAudio* audio = GetAudioModule();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioFilter == 0 && GetMethod(kSlotOnAudioFilterRead) != nullptr && IsActive())
+        m_AudioFilter = audio->CreateFilterUnit(*this);
+    return m_AudioFilter != 0 ? audio->GetFilterDSP(m_AudioFilter) : nullptr;
+}
+
+void* MonoBehaviour::GetExistingAudioFilterUnit() const
+{
+    IAudio* audio = GetAudioModule();
+    return audio != nullptr && m_AudioFilter != 0 ? audio->GetFilterDSP(m_AudioFilter) : nullptr;
+}
+
+void MonoBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    IAudio* audio = GetAudioModule();
+    if (audio == nullptr)
+        return;
+    GetAudioFilterUnit();
+    if (m_AudioFilter != 0)
+        audio->SetFilterBypass(m_AudioFilter, bypass);
+}
+
+uint32_t MonoBehaviour::GetSupportedMessages() const
+{
+    if (GetInstance() == nullptr || m_ScriptReference.GetMethods() == nullptr)
+        return 0;
+    const MonoScriptCache* cache = GetScriptCache();
+    uint32_t mask = 0;
+    const int count = static_cast<int>(GetMessageIdentifierCount());
+    for (int i = 0; i < count; ++i)
+    {
+        const MessageIdentifier* message = GetMessageIdentifier(i);
+        constexpr int32_t kTracked = MessageIdentifier::kSendToScripts | MessageIdentifier::kUseMessageMask;
+        if (message == nullptr || (message->options & kTracked) != kTracked)
+            continue;
+        const size_t slot = kScriptMethodSlotCount + static_cast<size_t>(i);
+        if (slot < cache->methods.size() && cache->methods[slot] != nullptr)
+            mask |= 1u << (message->messageIndex % 32);
+    }
+    return mask;
+}

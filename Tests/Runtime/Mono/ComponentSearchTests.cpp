@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/ComponentSearch.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Mono/ScriptLoopFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Zorbel/Corlib/List.h"
+
+namespace
+{
+using LifeCycleScripts::Actor;
+using LifeCycleScripts::Silent;
+using ScriptFixtures::FastMover;
+using ScriptFixtures::IScript;
+using ScriptFixtures::Mover;
+using ComponentList = Managed::System::Collections::Generic::List<zorbel::Ref<Managed::OrvanEngine::Component>>;
+
+ScriptingObjectRef TypeOf(const zorbel::Class& klass)
+{
+    return GetSystemTypeObject(&klass);
+}
+
+class ComponentSearchTest : public ScriptLoopTest
+{
+protected:
+    // Root (Silent) with children First (Mover, inactive) and Second (FastMover), and Grand (Actor) under First.
+    void SetUp() override
+    {
+        ScriptLoopTest::SetUp();
+        root = MakeGameObject("Root");
+        first = MakeGameObject("First", true, root);
+        second = MakeGameObject("Second", true, root);
+        grand = MakeGameObject("Grand", true, first);
+        rootScript = AddScript(*root, Silent::StaticClass());
+        mover = AddScript(*first, Mover::StaticClass());
+        fastMover = AddScript(*second, FastMover::StaticClass());
+        actor = AddScript(*grand, Actor::StaticClass());
+        first->SetActive(false);
+    }
+
+    std::vector<Object*> Search(ComponentSearchRequest request, GameObject* from, const zorbel::Class& klass)
+    {
+        request.gameObject = from;
+        request.type = TypeOf(klass);
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingObjectRef result = GetComponentsFromScripting(request, &exception);
+        EXPECT_EQ(exception, nullptr);
+        std::vector<Object*> found;
+        if (request.firstMatchOnly)
+        {
+            if (result != nullptr)
+                found.push_back(GetCachedPtr(result));
+            return found;
+        }
+        auto array = reinterpret_cast<ScriptingArrayPtr>(result);
+        for (size_t i = 0; i < GetScriptingArrayLength(array); ++i)
+            found.push_back(GetCachedPtr(*static_cast<ScriptingObjectRef*>(ScriptingArrayElementAddress(array, i, sizeof(void*)))));
+        return found;
+    }
+
+    GameObject* root = nullptr;
+    GameObject* first = nullptr;
+    GameObject* second = nullptr;
+    GameObject* grand = nullptr;
+    ::MonoBehaviour* rootScript = nullptr;
+    ::MonoBehaviour* mover = nullptr;
+    ::MonoBehaviour* fastMover = nullptr;
+    ::MonoBehaviour* actor = nullptr;
+};
+
+TEST_F(ComponentSearchTest, NativeScriptAndInterfaceTypesMatchTheirComponents)
+{
+    ComponentSearchRequest all;
+    all.recursive = 1;
+    all.includeInactive = 1;
+    // Script classes match themselves and derived scripts; the engine's script base is a native type.
+    EXPECT_EQ(Search(all, root, Mover::StaticClass()), (std::vector<Object*>{mover, fastMover}));
+    EXPECT_EQ(Search(all, root, FastMover::StaticClass()), (std::vector<Object*>{fastMover}));
+    EXPECT_EQ(Search(all, root, Managed::OrvanEngine::MonoBehaviour::StaticClass()),
+        (std::vector<Object*>{rootScript, mover, actor, fastMover}));
+    EXPECT_EQ(Search(all, root, IScript::StaticClass()), (std::vector<Object*>{actor}));
+    // The transform comes first among a game object's components.
+    ComponentSearchRequest firstOnly;
+    firstOnly.firstMatchOnly = 1;
+    EXPECT_EQ(Search(firstOnly, root, Managed::OrvanEngine::Component::StaticClass()),
+        (std::vector<Object*>{static_cast<Object*>(root->GetTransformPtr())}));
+    EXPECT_EQ(Search(firstOnly, root, IScript::StaticClass()), std::vector<Object*>{});
+    EXPECT_EQ(Search(ComponentSearchRequest{}, root, IScript::StaticClass()), std::vector<Object*>{});
+}
+
+TEST_F(ComponentSearchTest, WalksHonourTheIncludeInactiveFlag)
+{
+    ComponentSearchRequest alone;
+    // An inactive game object searched by itself still finds its components.
+    EXPECT_EQ(Search(alone, first, Mover::StaticClass()), (std::vector<Object*>{mover}));
+
+    ComponentSearchRequest children;
+    children.recursive = 1;
+    EXPECT_EQ(Search(children, root, Mover::StaticClass()), (std::vector<Object*>{fastMover}));
+    // The root of a children search is searched even when inactive; a child is entered by its own active flag.
+    EXPECT_EQ(Search(children, first, Managed::OrvanEngine::MonoBehaviour::StaticClass()), (std::vector<Object*>{mover, actor}));
+    grand->SetActive(false);
+    EXPECT_EQ(Search(children, first, Managed::OrvanEngine::MonoBehaviour::StaticClass()), (std::vector<Object*>{mover}));
+    grand->SetActive(true);
+
+    ComponentSearchRequest parents;
+    parents.recursive = 1;
+    parents.towardsParents = 1;
+    // Grand and First are inactive in the hierarchy: skipped, but the walk goes on to the root.
+    EXPECT_EQ(Search(parents, grand, Managed::OrvanEngine::MonoBehaviour::StaticClass()), (std::vector<Object*>{rootScript}));
+    parents.includeInactive = 1;
+    EXPECT_EQ(Search(parents, grand, Managed::OrvanEngine::MonoBehaviour::StaticClass()),
+        (std::vector<Object*>{actor, mover, rootScript}));
+    parents.firstMatchOnly = 1;
+    EXPECT_EQ(Search(parents, grand, Mover::StaticClass()), (std::vector<Object*>{mover}));
+}
+
+TEST_F(ComponentSearchTest, AResultListKeepsALongEnoughArrayAndReplacesAShortOne)
+{
+    zorbel::Ref<ComponentList> list = zorbel::New<ComponentList>(8);
+    ScriptingObjectRef longArray = list->_items.Object();
+    ComponentSearchRequest request;
+    request.gameObject = root;
+    request.type = TypeOf(Managed::OrvanEngine::MonoBehaviour::StaticClass());
+    request.recursive = 1;
+    request.includeInactive = 1;
+    request.resultList = list.Object();
+    const int32_t version = list->_version;
+    EXPECT_EQ(GetComponentsFromScriptingOrRaise(request), nullptr);
+    EXPECT_EQ(list->_items.Object(), longArray);
+    EXPECT_EQ(list->_size, 4);
+    EXPECT_EQ(list->_version, version + 1);
+
+    zorbel::Ref<ComponentList> shortList = zorbel::New<ComponentList>(1);
+    request.resultList = shortList.Object();
+    GetComponentsFromScriptingOrRaise(request);
+    EXPECT_EQ(shortList->_items->Length(), 4);
+    EXPECT_EQ(shortList->_size, 4);
+    EXPECT_EQ(GetCachedPtr(shortList->_items->Data()[3].Object()), fastMover);
+}
+
+TEST_F(ComponentSearchTest, ANullTypeIsAnArgumentErrorAndTheFastPathFindsTheFirstComponent)
+{
+    ComponentSearchRequest request;
+    request.gameObject = root;
+    ScriptingExceptionPtr exception = nullptr;
+    EXPECT_EQ(GetComponentsFromScripting(request, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    orvan::test::LogCapture log;
+    LogManagedException(exception, 0, "", true);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"ArgumentException: Type cannot be null."});
+
+    EXPECT_EQ(GetCachedPtr(FindFirstComponentOfClass(*root, TypeOf(Managed::OrvanEngine::Component::StaticClass()))), static_cast<Object*>(root->GetTransformPtr()));
+    EXPECT_EQ(GetCachedPtr(FindFirstComponentOfClass(*second, TypeOf(Mover::StaticClass()))), fastMover);
+    EXPECT_EQ(FindFirstComponentOfClass(*second, TypeOf(IScript::StaticClass())), nullptr);
+}
+}

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/ScriptCoroutines.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Runtime/Mono/ScriptLoopFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using LifeCycleScripts::Recorder;
+using LifeCycleScripts::Stepper;
+using Managed::OrvanEngine::WaitForEndOfFrame;
+using Managed::OrvanEngine::WaitForFixedUpdate;
+using Managed::OrvanEngine::WaitForSeconds;
+using Strings = std::vector<std::string>;
+using YieldRef = zorbel::Ref<Managed::System::Object>;
+
+int InvokeDelayedCount = 0;
+
+// An operation the test completes by hand; it owns no memory the coroutine could free.
+struct FakeOperation final : AsyncOperationRecord
+{
+    bool IsDone() const override { return done; }
+    bool HasCompletionCallback() const override { return callback != nullptr; }
+    void SetCompletionCallback(int32_t instanceID, CompletionCallback call, void* userData, CompletionCleanup clean) override
+    {
+        owner = instanceID;
+        callback = call;
+        data = userData;
+        cleanup = clean;
+    }
+    void ClearCompletionCallback() override { callback = nullptr; }
+    void Retain() override { ++count; }
+    void Release() override { --count; }
+    void Complete()
+    {
+        done = true;
+        CompletionCallback call = callback;
+        if (call == nullptr)
+            return;
+        if (call(InstanceIdToObject(owner), data) != 0 && cleanup != nullptr)
+            cleanup(data);
+    }
+
+    bool done = false;
+    int32_t owner = 0;
+    CompletionCallback callback = nullptr;
+    void* data = nullptr;
+    CompletionCleanup cleanup = nullptr;
+    int count = 1;
+};
+
+class CoroutineTest : public ScriptLoopTest
+{
+protected:
+    // The managed handles are released last, as their finaliser would once nothing runs them any more.
+    void TearDown() override
+    {
+        ScriptLoopTest::TearDown();
+        for (ScriptingObjectRef managed : managedCoroutines)
+            ReleaseCoroutineFromManaged(RecordOf(managed));
+    }
+
+    static Coroutine* RecordOf(ScriptingObjectRef managed)
+    {
+        return *reinterpret_cast<Coroutine**>(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize);
+    }
+
+    // A Stepper on "A" whose Start yields the given values, and a Recorder on "B" whose frame methods mark the passes.
+    MonoBehaviour* StepperWithMarker(std::vector<std::function<YieldRef()>> yields)
+    {
+        Stepper::Yields() = std::move(yields);
+        MonoBehaviour* marker = AddScript(*MakeGameObject("B"), Recorder::StaticClass());
+        MonoBehaviour* stepper = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
+        TakeJournal();
+        (void)marker;
+        return stepper;
+    }
+
+    ScriptingObjectRef Keep(ScriptingObjectRef managed)
+    {
+        if (managed != nullptr)
+            managedCoroutines.push_back(managed);
+        return managed;
+    }
+
+    std::vector<ScriptingObjectRef> managedCoroutines;
+};
+
+TEST_F(CoroutineTest, EachYieldKindResumesInItsPass)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<YieldRef()> yield;
+        Strings secondFrame;
+    };
+    // Start runs in the first frame's start-up pass, before the fixed step.
+    const Strings firstFrameAfterStart = {"B.Start", "A.Step0", "B.FixedUpdate", "B.Update", "B.LateUpdate"};
+    const Case cases[] = {
+        {"null", [] { return YieldRef(); }, {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
+        {"seconds 0", [] { return YieldRef(zorbel::New<WaitForSeconds>(0.0f)); }, {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
+        {"any value", [] { return YieldRef(zorbel::New<Recorder>()); }, {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
+        // A coroutine object without a running coroutine behind it counts as any value.
+        {"empty coroutine", [] { return YieldRef(zorbel::Allocate<Managed::OrvanEngine::Coroutine>()); },
+            {"B.FixedUpdate", "B.Update", "A.Done", "B.LateUpdate"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StepperWithMarker({c.yield});
+        Frame();
+        EXPECT_EQ(TakeJournal(), firstFrameAfterStart);
+        Frame();
+        EXPECT_EQ(TakeJournal(), c.secondFrame);
+        for (GameObject* gameObject : gameObjects)
+            DestroyObjectImmediately(gameObject);
+        gameObjects.clear();
+        TakeJournal();
+    }
+}
+
+TEST_F(CoroutineTest, FixedStepAndEndOfFrameWaitsResumeInTheSameFrame)
+{
+    StepperWithMarker({[] { return YieldRef(zorbel::New<WaitForFixedUpdate>()); },
+        [] { return YieldRef(zorbel::New<WaitForEndOfFrame>()); }});
+    Frame();
+    EXPECT_EQ(TakeJournal(),
+        (Strings{"B.Start", "A.Step0", "B.FixedUpdate", "A.Step1", "B.Update", "B.LateUpdate", "A.Done"}));
+}
+
+TEST_F(CoroutineTest, WaitForSecondsResumesOnceTheTimeHasPassed)
+{
+    StepperWithMarker({[] { return YieldRef(zorbel::New<WaitForSeconds>(0.05f)); }});
+    Frame(0.02);
+    TakeJournal();
+    Frames(2, 0.02);
+    EXPECT_EQ(std::count(LifeCycleScripts::Journal().begin(), LifeCycleScripts::Journal().end(), "A.Done"), 0);
+    Frames(2, 0.02);
+    EXPECT_EQ(std::count(LifeCycleScripts::Journal().begin(), LifeCycleScripts::Journal().end(), "A.Done"), 1);
+}
+
+TEST_F(CoroutineTest, WaitForSecondsNaNIsReportedAndWaitsForeverWithoutHoldingUpOtherCalls)
+{
+    MonoBehaviour* stepper = StepperWithMarker({[] { return YieldRef(zorbel::New<WaitForSeconds>(std::nanf(""))); }});
+    orvan::test::LogCapture log;
+    Frame();
+    EXPECT_EQ(log.Messages(), Strings{kCoroutineNaNMessage});
+    EXPECT_EQ(log.Entries()[0].instanceID, stepper->GetInstanceID());
+    InvokeDelayedCount = 0;
+    GetDelayedCallManager().CallDelayed([](Object*, void*) { ++InvokeDelayedCount; return 1; }, stepper->GetInstanceID(), nullptr,
+        nullptr, kRunDynamicFrameRate, 0.01f, 0.0f);
+    Frames(20);
+    EXPECT_EQ(InvokeDelayedCount, 1);
+    EXPECT_EQ(std::count(LifeCycleScripts::Journal().begin(), LifeCycleScripts::Journal().end(), "A.Done"), 0);
+    EXPECT_FALSE(stepper->GetCoroutines().empty());
+    StopAllCoroutines(*stepper);
+    EXPECT_TRUE(stepper->GetCoroutines().empty());
+}
+
+TEST_F(CoroutineTest, AYieldedEnumeratorRunsNestedAndResumesItsParentInTheStepItEnds)
+{
+    static MonoBehaviour* s_stepper;
+    s_stepper = StepperWithMarker({[] {
+        ManagedCall call;
+        InitManagedCallByName(call, s_stepper->GetInstance(), "Nested");
+        ScriptingExceptionPtr exception = nullptr;
+        return YieldRef::FromObject(InvokeManagedCall(call, &exception));
+    }});
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Strings{"B.Start", "A.Step0", "A.Nested0", "B.FixedUpdate", "B.Update", "B.LateUpdate"}));
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Strings{"B.FixedUpdate", "B.Update", "A.Nested1", "B.LateUpdate"}));
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Strings{"B.FixedUpdate", "B.Update", "A.NestedDone", "A.Done", "B.LateUpdate"}));
+    EXPECT_TRUE(s_stepper->GetCoroutines().empty());
+}
+
+TEST_F(CoroutineTest, YieldingAnotherCoroutineWaitsForItsEndAndOnlyOneWaiterIsAllowed)
+{
+    static ScriptingObjectRef s_routine;
+    GameObject* c = MakeGameObject("C");
+    MonoBehaviour* runner = AddScript(*c, Stepper::StaticClass());
+    Frame();
+    s_routine = Keep(StartCoroutineManagedByName(*runner, "Routine", zorbel::Box<int32_t>(2)));
+    Stepper::Yields() = {[] { return YieldRef::FromObject(s_routine); }};
+    ASSERT_NE(s_routine, nullptr);
+    GameObject* a = MakeGameObject("A");
+    MonoBehaviour* first = AddScript(*a, Stepper::StaticClass());
+    GameObject* d = MakeGameObject("D");
+    MonoBehaviour* second = AddScript(*d, Stepper::StaticClass());
+    TakeJournal();
+    orvan::test::LogCapture log;
+    Frame();
+    EXPECT_EQ(log.Messages(), Strings{kCoroutineAlreadyWaitedOnMessage});
+    EXPECT_EQ(log.Entries()[0].instanceID, second->GetInstanceID());
+    Frames(2);
+    // The routine ends in the second frame and A resumes in that same step; D never resumes.
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Step0", "D.Step0", "C.Routine1", "A.Done"}));
+    EXPECT_TRUE(first->GetCoroutines().empty());
+
+    // Yielding the finished coroutine resumes at once.
+    GameObject* e = MakeGameObject("E");
+    AddScript(*e, Stepper::StaticClass());
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Strings{"E.Step0", "E.Done"}));
+}
+
+TEST_F(CoroutineTest, DeactivatingTheGameObjectStopsItsCoroutinesButDisablingTheScriptDoesNot)
+{
+    MonoBehaviour* stepper = StepperWithMarker({[] { return YieldRef(); }, [] { return YieldRef(); }, [] { return YieldRef(); }});
+    Frame();
+    stepper->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(std::count(LifeCycleScripts::Journal().begin(), LifeCycleScripts::Journal().end(), "A.Step1"), 1);
+    stepper->SetEnabled(true);
+    stepper->GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_TRUE(stepper->GetCoroutines().empty());
+    TakeJournal();
+    stepper->GetGameObject().Activate();
+    Frames(3);
+    for (const std::string& entry : TakeJournal())
+        EXPECT_EQ(entry.rfind("A.Step", 0), std::string::npos) << entry;
+    EXPECT_EQ(GetDelayedCallManager().GetQueuedCallCount(), 0u);
+}
+
+TEST_F(CoroutineTest, StoppingByRecordOrEnumeratorCancelsThePendingResumption)
+{
+    GameObject* c = MakeGameObject("C");
+    MonoBehaviour* runner = AddScript(*c, Stepper::StaticClass());
+    ScriptingObjectRef byRecord = Keep(StartCoroutineManagedByName(*runner, "Routine", zorbel::Box<int32_t>(5)));
+    Coroutine* second = StartCoroutineByName(*runner, "Routine", zorbel::Box<int32_t>(5));
+    ASSERT_NE(second, nullptr);
+    ScriptingObjectRef enumerator = static_cast<ScriptingObjectRef>(GetGCHandleRecordTarget(second->enumerator));
+    Frame();
+    TakeJournal();
+    StopCoroutineRecord(*runner, RecordOf(byRecord));
+    StopCoroutineByEnumerator(*runner, enumerator);
+    EXPECT_TRUE(runner->GetCoroutines().empty());
+    Frames(2);
+    EXPECT_EQ(TakeJournal(), Strings{});
+    // Null stops nothing.
+    StopCoroutineRecord(*runner, nullptr);
+    StopCoroutineByEnumerator(*runner, nullptr);
+}
+
+TEST_F(CoroutineTest, AnAsyncOperationResumesItsCoroutineOnCompletionAndCanBeYieldedOnlyOnce)
+{
+    static FakeOperation s_operation;
+    s_operation = FakeOperation();
+    Stepper::Yields() = {[] {
+        ScriptingObjectRef managed = NewScriptingObject(GetCoreScriptingClasses().asyncOperation);
+        *reinterpret_cast<AsyncOperationRecord**>(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize) = &s_operation;
+        return YieldRef::FromObject(managed);
+    }};
+    MonoBehaviour* waiting = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
+    orvan::test::LogCapture log;
+    AddScript(*MakeGameObject("D"), Stepper::StaticClass());
+    Frame();
+    EXPECT_EQ(log.Messages(), Strings{kAsyncOperationYieldedTwiceMessage});
+    EXPECT_EQ(s_operation.count, 2);
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Step0", "D.Step0", "D.Done"}));
+    s_operation.Complete();
+    EXPECT_EQ(TakeJournal(), Strings{"A.Done"});
+    EXPECT_EQ(s_operation.count, 1);
+    EXPECT_TRUE(waiting->GetCoroutines().empty());
+}
+
+TEST_F(CoroutineTest, StartingIsRefusedOnInactiveGameObjectsForMissingMethodsAndNonEnumerators)
+{
+    GameObject* sleeping = MakeGameObject("Sleeping");
+    MonoBehaviour* behaviour = AddScript(*sleeping, Stepper::StaticClass());
+    Frame();
+    sleeping->Deactivate(kNormalDeactivate);
+    orvan::test::LogCapture log;
+    EXPECT_EQ(StartCoroutineByName(*behaviour, "Routine", nullptr), nullptr);
+    EXPECT_EQ(StartCoroutineFromEnumerator(*behaviour, behaviour->GetInstance()), nullptr);
+    sleeping->Activate();
+    EXPECT_EQ(StartCoroutineByName(*behaviour, "Missing", nullptr), nullptr);
+    Coroutine* none = nullptr;
+    EXPECT_FALSE(CreateCoroutine(*behaviour, behaviour->GetInstance(), nullptr, &none));
+    EXPECT_EQ(log.Messages(), (Strings{"Coroutine 'Routine' couldn't be started because the the game object 'Sleeping' is inactive!",
+                                  "Coroutine couldn't be started because the the game object 'Sleeping' is inactive!",
+                                  "Coroutine 'Missing' couldn't be started!", "Coroutine couldn't be started!"}));
+}
+
+TEST_F(CoroutineTest, ACoroutineThatNeverYieldsEndsInsideItsStart)
+{
+    MonoBehaviour* behaviour = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
+    TakeJournal();
+    EXPECT_EQ(StartCoroutineByName(*behaviour, "Once", nullptr), nullptr);
+    EXPECT_EQ(TakeJournal(), Strings{"A.Once"});
+    EXPECT_TRUE(behaviour->GetCoroutines().empty());
+}
+
+TEST_F(CoroutineTest, AManagedHandleOutlivesItsFinishedRecordUntilReleased)
+{
+    MonoBehaviour* behaviour = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
+    ScriptingObjectRef managed = StartCoroutineManagedByName(*behaviour, "Routine", zorbel::Box<int32_t>(1));
+    Coroutine* record = RecordOf(managed);
+    EXPECT_EQ(record->refCount, 1);
+    // Still running: the release only drops the managed mark, the native side frees it at the end.
+    ReleaseCoroutineFromManaged(record);
+    EXPECT_EQ(record->referencedByManaged, 0);
+    Frames(2);
+    EXPECT_TRUE(behaviour->GetCoroutines().empty());
+}
+
+TEST_F(CoroutineTest, ReleasingALinkedRecordFromManagedReportsItAndUnlinksItFirst)
+{
+    MonoBehaviour* behaviour = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
+    Coroutine* record = ORVAN_NEW(Coroutine, kMemScriptManager);
+    record->referencedByManaged = 1;
+    behaviour->GetCoroutines().push_back(record->listNode);
+    orvan::test::LogCapture log;
+    ReleaseCoroutineFromManaged(record);
+    EXPECT_EQ(log.Messages(), Strings{"coroutine->IsInList()"});
+    EXPECT_TRUE(behaviour->GetCoroutines().empty());
+}
+}
