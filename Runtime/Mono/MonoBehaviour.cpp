@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/ManagedRefTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptCoroutines.h"
 #include "Runtime/Mono/ScriptHookModules.h"
@@ -40,11 +41,12 @@ MonoBehaviour& AsBehaviour(Object& object)
 
 void BindScript(Object& component, ScriptingClass* klass, MonoScript* script)
 {
+    // Through the script asset, so "m_Script" is stored and a clone or a saved copy finds its script again.
     MonoBehaviour& behaviour = AsBehaviour(component);
     if (script != nullptr)
-        behaviour.GetScriptReference().SetScript(behaviour, script->GetInstanceID());
+        SetScriptByInstanceID(behaviour.GetScriptReference(), behaviour, script->GetInstanceID(), nullptr);
     else
-        behaviour.GetScriptReference().SetClass(behaviour, klass, nullptr, nullptr);
+        SetScriptByClass(behaviour.GetScriptReference(), behaviour, reinterpret_cast<ScriptingClassPtr>(klass), nullptr);
 }
 
 const ScriptComponentInterface kScriptInterface = {

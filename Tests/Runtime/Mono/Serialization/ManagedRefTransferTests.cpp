@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/ManagedRefTransfer.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/ScriptingInterface.h"
 #include "Runtime/Objects/Cloning/CloneObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -81,6 +82,21 @@ TEST_F(ManagedRefTransferTests, FindingTheScriptOfAClassReportsWhyItCannotBeInst
         EXPECT_EQ(script != nullptr, c.found);
         EXPECT_EQ(log.Messages(), c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
+}
+
+TEST_F(ManagedRefTransferTests, AComponentBoundByClassRecordsItsScriptAsset)
+{
+    MonoScript* script = CreateMonoScriptForClass(&Everything::StaticClass());
+    ASSERT_NE(script, nullptr);
+    GameObject* gameObject = CreateGameObjectWithComponents("Scripted", "Transform", nullptr);
+    m_Owned.push_back(gameObject->GetInstanceID());
+    auto* host = CreateObject<::MonoBehaviour>();
+    gameObject->AppendComponent(*host);
+
+    ::MonoBehaviour::GetScriptInterface().bindScript(
+        *host, reinterpret_cast<ScriptingClass*>(const_cast<zorbel::Class*>(&Everything::StaticClass())), nullptr);
+    EXPECT_EQ(host->GetScriptReference().GetScriptInstanceID(), script->GetInstanceID());
+    EXPECT_NE(InstanceOf<Everything>(*host), nullptr);
 }
 
 TEST_F(ManagedRefTransferTests, PlainLinksInstantiateScriptKindsFromMinusTwoUp)
