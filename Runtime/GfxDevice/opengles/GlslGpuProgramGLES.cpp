@@ -268,7 +268,8 @@ bool GlslGpuProgramGLES::SelectInstancingVariant(int arraySize)
         m_Api.SetObjectLabel(kGlesLabelProgram, variant.program, m_DebugName.c_str());
     const auto at = std::lower_bound(m_Variants.begin(), m_Variants.end(), arraySize,
         [](const GlslProgramVariant& existing, int size) { return existing.arraySize < size; });
-    m_Current = static_cast<size_t>(m_Variants.insert(at, std::move(variant)) - m_Variants.begin());
+    const auto inserted = m_Variants.insert(at, std::move(variant));
+    m_Current = static_cast<size_t>(inserted - m_Variants.begin());
     return true;
 }
 

@@ -160,7 +160,8 @@ void ReflectGlslProgram(GlesApi& api, GLuint program, ProgramParameterSet& param
             }
             const int matrices = arraySize / columns;
             std::string shortName = name.substr(kVectorizedMatrixPrefixLength);
-            if (matrices <= 1 && shortName.size() >= 3 && shortName.compare(shortName.size() - 3, 3, "[0]") == 0)
+            // Arrays lose the index too, so that materials find them by their plain name.
+            if (shortName.size() >= 3 && shortName.compare(shortName.size() - 3, 3, "[0]") == 0)
                 shortName.resize(shortName.size() - 3);
             AppendMatrixValue(params, shortName.c_str(), location, matrices <= 1 ? 0 : matrices, kGlslUniformFloat, rows, columns, block, -1, names, 2u);
             if (block < 0)
