@@ -12,6 +12,11 @@
 
 namespace
 {
+// The GL layer's shader stage numbers.
+constexpr int kGlStageVertex = 0;
+constexpr int kGlStageFragment = 4;
+const int kGlStageOf[kGlslStageCount] = {kGlStageVertex, kGlStageFragment, 3, 1, 2};
+
 constexpr uint32_t kRequiresGeometryStage = 0x1000u;
 constexpr uint32_t kRequiresTessellation = 0x20000u;
 constexpr GLuint kNoProgram = ~0u;
@@ -176,17 +181,16 @@ GLuint GlslGpuProgramGLES::TryCompile(const GlslStageSources& stages, bool highP
     {
         if (caps.gles.isNVIDIA && !caps.gles.hasVertexTextures)
             RemoveExternalImageExtension(vertexText);
-        shaders[kGlslStageVertex] = m_Api.CompileShader(0, vertexText.c_str());
+        shaders[kGlslStageVertex] = m_Api.CompileShader(kGlStageVertex, vertexText.c_str());
     }
     else
         ErrorString("GLES20: vprog textures are used, but not supported.\n");
     const std::string fragmentText = PatchFragmentSource(text[kGlslStageFragment], highPrecisionFallback, caps.hasHighPrecisionFragment);
-    shaders[kGlslStageFragment] = m_Api.CompileShader(1, fragmentText.c_str());
-    static const int kGlStages[kGlslStageCount] = {0, 1, 4, 2, 3};
+    shaders[kGlslStageFragment] = m_Api.CompileShader(kGlStageFragment, fragmentText.c_str());
     for (int stage = kGlslStageGeometry; stage < kGlslStageCount; ++stage)
     {
         if (!text[stage].empty())
-            shaders[stage] = m_Api.CompileShader(kGlStages[stage], text[stage].c_str());
+            shaders[stage] = m_Api.CompileShader(kGlStageOf[stage], text[stage].c_str());
     }
 
     auto deleteShaders = [&]() {

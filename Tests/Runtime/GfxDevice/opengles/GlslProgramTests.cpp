@@ -153,7 +153,9 @@ TEST_F(GlslProgramFixture, CreationCompilesBindsLinksAndDetachesInOrder)
     EXPECT_TRUE(program.IsUsable());
     EXPECT_EQ(creation.channelMask, (1u << 0) | (1u << 4));
     const Calls expected = {
+        "glCreateShader(0x8B31) = 1",
         "glCompileShader(1)",
+        "glCreateShader(0x8B30) = 2",
         "glCompileShader(2)",
         "glAttachShader(3, 1)",
         "glAttachShader(3, 2)",
@@ -166,7 +168,7 @@ TEST_F(GlslProgramFixture, CreationCompilesBindsLinksAndDetachesInOrder)
         "glDeleteShader(2)",
         "glUseProgram(3)",
     };
-    EXPECT_EQ(Matching(gl.Calls(), {"glCompileShader", "glAttachShader", "glBindAttribLocation", "glLinkProgram", "glDetachShader", "glDeleteShader",
+    EXPECT_EQ(Matching(gl.Calls(), {"glCreateShader", "glCompileShader", "glAttachShader", "glBindAttribLocation", "glLinkProgram", "glDetachShader", "glDeleteShader",
                                     "glUseProgram"}),
               expected);
 }
