@@ -8,12 +8,17 @@
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Tests/Support/GfxDevice/PackedValueStream.h"
 #include "Runtime/GfxDevice/opengles/GlslProgramSource.h"
+#include "Runtime/GfxDevice/opengles/GlslVertexAttributes.h"
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesApiFixture.h"
 
 using orvan::test::LogCapture;
 using orvan::test::ScriptedUniform;
+
+using orvan::test::AppendPackedFloats;
+using orvan::test::AppendPackedWord;
 
 namespace
 {
@@ -71,22 +76,6 @@ struct GlslProgramFixture : GlesApiFixture
     ProgramParameterSet parameters;
     std::vector<int32_t> names;
 };
-
-void AppendWord(std::vector<uint8_t>& stream, uint32_t word)
-{
-    const size_t at = stream.size();
-    stream.resize(at + 4);
-    std::memcpy(stream.data() + at, &word, 4);
-}
-void AppendFloats(std::vector<uint8_t>& stream, std::initializer_list<float> values)
-{
-    for (float value : values)
-    {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, 4);
-        AppendWord(stream, bits);
-    }
-}
 }
 
 TEST(GlslProgramSource, StagesAreSplitAroundTheSharedTextAndTrimmed)
@@ -264,15 +253,15 @@ TEST_F(GlslProgramFixture, TheUniformCacheSendsOnlyChangedValues)
     auto stream = [&](float scale, float red) {
         std::vector<uint8_t> bytes;
         const int scaleIndex = NameOf(parameters.values[0].name) == "_Scale" ? 0 : 1;
-        AppendWord(bytes, (1u << 16) | static_cast<uint32_t>(scaleIndex));
-        AppendFloats(bytes, {scale});
-        AppendWord(bytes, (1u << 16) | static_cast<uint32_t>(1 - scaleIndex));
-        AppendFloats(bytes, {7.9f});
-        AppendWord(bytes, (1u << 16) | 2u);
-        AppendFloats(bytes, {red, 0.5f, 0.25f, 99.0f});
-        AppendWord(bytes, (1u << 16) | 3u);
-        AppendFloats(bytes, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-        AppendWord(bytes, kPackedGroupEnd);
+        AppendPackedWord(bytes, (1u << 16) | static_cast<uint32_t>(scaleIndex));
+        AppendPackedFloats(bytes, {scale});
+        AppendPackedWord(bytes, (1u << 16) | static_cast<uint32_t>(1 - scaleIndex));
+        AppendPackedFloats(bytes, {7.9f});
+        AppendPackedWord(bytes, (1u << 16) | 2u);
+        AppendPackedFloats(bytes, {red, 0.5f, 0.25f, 99.0f});
+        AppendPackedWord(bytes, (1u << 16) | 3u);
+        AppendPackedFloats(bytes, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        AppendPackedWord(bytes, kPackedGroupEnd);
         return bytes;
     };
     const Calls uploads = {"glUniform1fv", "glUniform1iv", "glUniform3fv", "glUniformMatrix4fv"};
@@ -306,9 +295,9 @@ TEST_F(GlslProgramFixture, StreamCountsBeyondTheDeclaredSizeAndTruncatedStreamsA
 
     // The stream claims four elements for a two-element array: two are kept, the rest skipped.
     std::vector<uint8_t> bytes;
-    AppendWord(bytes, (4u << 16) | 0u);
-    AppendFloats(bytes, {1, 2, 3, 4});
-    AppendWord(bytes, kPackedGroupEnd);
+    AppendPackedWord(bytes, (4u << 16) | 0u);
+    AppendPackedFloats(bytes, {1, 2, 3, 4});
+    AppendPackedWord(bytes, kPackedGroupEnd);
     EXPECT_EQ(program.ApplyParameters(1, parameters, bytes.data(), bytes.data() + bytes.size()), bytes.data() + bytes.size());
     gl.ClearCalls();
     program.PrepareDraw(2, 0);
@@ -316,8 +305,8 @@ TEST_F(GlslProgramFixture, StreamCountsBeyondTheDeclaredSizeAndTruncatedStreamsA
 
     // A payload running past the end is not read.
     std::vector<uint8_t> cut;
-    AppendWord(cut, (2u << 16) | 0u);
-    AppendFloats(cut, {5});
+    AppendPackedWord(cut, (2u << 16) | 0u);
+    AppendPackedFloats(cut, {5});
     EXPECT_EQ(program.ApplyParameters(2, parameters, cut.data(), cut.data() + cut.size()), nullptr);
     gl.ClearCalls();
     program.PrepareDraw(3, 0);
@@ -343,4 +332,25 @@ TEST_F(GlslProgramFixture, InstancingVariantsCompileOncePerArraySize)
     ASSERT_EQ(program.Variants().size(), 3u);
     EXPECT_EQ(program.Variants()[program.CurrentVariant()].arraySize, 4);
     EXPECT_EQ(program.Variants()[1].arraySize, 2);
+}
+
+TEST_F(GlslProgramFixture, VertexStreamsTakeLocationsInChannelOrder)
+{
+    caps.gles.maxVertexAttribs = 3;
+    api.EnableVertexAttribArray(1);
+    VertexChannelsInfo layout{};
+    layout.channels[kShaderChannelVertex] = {0, 0, 0, 3};
+    layout.channels[kShaderChannelColor] = {1, 8, 0, 4};       // from the dynamic stream
+    layout.channels[kShaderChannelColor + 1] = {0, 12, 0, 2};  // the first texture coordinate: location 3
+    const GlesVertexStream streams[1] = {{5, 20}};
+    const GlesVertexStream dynamic{9, 4};
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << (kShaderChannelColor + 1));
+    LogCapture log;
+    SetVertexAttributes(api, mask, layout, streams, 1, 2, &dynamic);
+
+    EXPECT_EQ(api.GetVertexAttribRecord(0), (GlesVertexAttribRecord{5, 0, 3, 20, 40}));
+    EXPECT_EQ(api.GetVertexAttribRecord(2), (GlesVertexAttribRecord{9, 0, 4, 4, 16}));
+    // The normal has no data: its location is skipped and switched off.
+    EXPECT_EQ(api.GetEnabledAttributes(), 0b101u);
+    EXPECT_EQ(log.ConsoleText(), "OpenGL warning: Trying to bind too many vertex attributes (got 3 max is 3).\n");
 }

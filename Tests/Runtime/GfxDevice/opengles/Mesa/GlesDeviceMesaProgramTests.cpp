@@ -6,7 +6,11 @@
 
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Tests/Support/GfxDevice/PackedValueStream.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
+
+using orvan::test::AppendPackedFloats;
+using orvan::test::AppendPackedWord;
 
 namespace
 {
@@ -38,22 +42,6 @@ const char* const kSource =
     "out vec4 colour;\n"
     "void main() { colour = vec4(_Color.rgb * (_Weights[0] + _Weights[1]), 1.0); }\n"
     "#endif\n";
-
-void AppendWord(std::vector<uint8_t>& stream, uint32_t word)
-{
-    const size_t at = stream.size();
-    stream.resize(at + 4);
-    std::memcpy(stream.data() + at, &word, 4);
-}
-void AppendFloats(std::vector<uint8_t>& stream, std::initializer_list<float> values)
-{
-    for (float value : values)
-    {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, 4);
-        AppendWord(stream, bits);
-    }
-}
 }
 
 TEST_F(GlesDeviceOnMesa, AGlslProgramLinksReflectsAndDrawsItsUniforms)
@@ -86,11 +74,11 @@ TEST_F(GlesDeviceOnMesa, AGlslProgramLinksReflectsAndDrawsItsUniforms)
         EXPECT_EQ(parameters.values[1].columns, 4);
 
         std::vector<uint8_t> stream;
-        AppendWord(stream, (2u << 16) | 0u);
-        AppendFloats(stream, {0.25f, 0.75f});
-        AppendWord(stream, (1u << 16) | 1u);
-        AppendFloats(stream, {1.0f, 0.0f, 1.0f, 0.5f});
-        AppendWord(stream, kPackedGroupEnd);
+        AppendPackedWord(stream, (2u << 16) | 0u);
+        AppendPackedFloats(stream, {0.25f, 0.75f});
+        AppendPackedWord(stream, (1u << 16) | 1u);
+        AppendPackedFloats(stream, {1.0f, 0.0f, 1.0f, 0.5f});
+        AppendPackedWord(stream, kPackedGroupEnd);
         ASSERT_EQ(program.ApplyParameters(1, parameters, stream.data(), stream.data() + stream.size()), stream.data() + stream.size());
 
         m_Device->StartFrame();
