@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -353,4 +355,110 @@ TEST_F(GlslProgramFixture, VertexStreamsTakeLocationsInChannelOrder)
     // The normal has no data: its location is skipped and switched off.
     EXPECT_EQ(api.GetEnabledAttributes(), 0b101u);
     EXPECT_EQ(log.ConsoleText(), "OpenGL warning: Trying to bind too many vertex attributes (got 3 max is 3).\n");
+}
+
+TEST_F(GlslProgramFixture, UniformBlocksBindToTheirIndexAndOnlyThePrefixMarksInstancing)
+{
+    caps.gles.hasUniformBuffer = true;
+    gl.SetUniformBlocks({{"OrvanInstancingProps", 64}, {"Globals", 32}});
+    gl.SetUniforms({{"_Tint", 1, GL_FLOAT_VEC4, -1, 1, 16}});
+    GlslProgramCreation creation = Creation();
+    GlslGpuProgramGLES program(api, kTwoStageSource, creation);
+
+    EXPECT_EQ(Matching(gl.Calls(), {"glUniformBlockBinding"}), (Calls{"glUniformBlockBinding(3, 0, 0)", "glUniformBlockBinding(3, 1, 1)"}));
+    ASSERT_EQ(parameters.constantBuffers.size(), 2u);
+    EXPECT_EQ(parameters.constantBuffers[0].kind, kConstantBufferInstancing);
+    EXPECT_EQ(parameters.constantBuffers[1].kind, kConstantBufferOrdinary);
+    EXPECT_EQ(parameters.constantBuffers[1].size, 32);
+    ASSERT_EQ(parameters.constantBuffers[1].values.size(), 1u);
+    EXPECT_EQ(parameters.constantBuffers[1].values[0].index, 16);  // its byte offset in the block
+    EXPECT_TRUE(parameters.values.empty());
+}
+
+TEST_F(GlslProgramFixture, IntegerValuesAreConvertedWithinTheirRange)
+{
+    gl.SetUniforms({{"_Count", 1, GL_INT, 6}, {"_Mask", 1, GL_UNSIGNED_INT, 7}});
+    GlslProgramCreation creation = Creation();
+    GlslGpuProgramGLES program(api, kTwoStageSource, creation);
+    const uint32_t countIndex = NameOf(parameters.values[0].name) == "_Count" ? 0 : 1;
+
+    struct Case
+    {
+        float count;
+        float mask;
+        Calls sent;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), -5.0f, {"glUniform1iv(6, 1, 0)", "glUniform1uiv(7, 1, 0)"}},
+        {1e12f, 5e9f, {"glUniform1iv(6, 1, 2147483647)", "glUniform1uiv(7, 1, 4294967295)"}},
+        {-1e12f, 3.7f, {"glUniform1iv(6, 1, -2147483648)", "glUniform1uiv(7, 1, 3)"}},
+    };
+    int32_t stamp = 1;
+    for (const Case& test : cases)
+    {
+        std::vector<uint8_t> bytes;
+        AppendPackedWord(bytes, (1u << 16) | countIndex);
+        AppendPackedFloats(bytes, {test.count});
+        AppendPackedWord(bytes, (1u << 16) | (1u - countIndex));
+        AppendPackedFloats(bytes, {test.mask});
+        AppendPackedWord(bytes, kPackedGroupEnd);
+        program.ApplyParameters(stamp, parameters, bytes.data(), bytes.data() + bytes.size());
+        gl.ClearCalls();
+        program.PrepareDraw(++stamp, 0);
+        Calls sent = Matching(gl.Calls(), {"glUniform1iv", "glUniform1uiv"});
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, test.sent) << test.count;
+    }
+}
+
+TEST_F(GlslProgramFixture, AFailedLinkIsRetriedWithHighPrecisionOnlyWhereItIsMissing)
+{
+    gl.SetInteger(GL_LINK_STATUS, GL_FALSE);
+    for (bool hasHighp : {false, true})
+    {
+        caps.gles.hasHighpFloatInFragment = hasHighp;
+        gl.ClearCalls();
+        LogCapture log;
+        GlslProgramCreation creation = Creation();
+        GlslGpuProgramGLES program(api, kTwoStageSource, creation);
+        EXPECT_FALSE(program.IsUsable());
+        EXPECT_EQ(gl.CountCalls("glLinkProgram("), hasHighp ? 1u : 2u);
+        EXPECT_EQ(log.Count(), hasHighp ? 1u : 2u);
+    }
+}
+
+TEST_F(GlslProgramFixture, AGeometryStageNeedsTheCapabilityAndASupportedInputType)
+{
+    const std::string source = kTwoStageSource + "#ifdef GEOMETRY\nlayout(lines) in;\nvoid main() {}\n#endif\n";
+    struct Case
+    {
+        uint32_t shaderCaps;
+        GLint inputType;
+        size_t links;
+        bool usable;
+    };
+    const Case cases[] = {
+        {0, GL_LINES, 0, false},              // no geometry stage on this GPU: no GL work at all
+        {0x1000, GL_LINES, 1, true},
+        {0x1000, GL_LINE_LOOP, 1, false},
+    };
+    for (const Case& test : cases)
+    {
+        caps.shaderCaps = test.shaderCaps;
+        gl.SetInteger(GL_GEOMETRY_INPUT_TYPE, test.inputType);
+        gl.ClearCalls();
+        LogCapture log;
+        GlslProgramCreation creation = Creation();
+        GlslGpuProgramGLES program(api, source, creation);
+        EXPECT_EQ(program.IsUsable(), test.usable) << test.inputType;
+        EXPECT_EQ(gl.CountCalls("glLinkProgram("), test.links);
+        if (test.inputType == GL_LINE_LOOP)
+        {
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{"GLSL shader program has a geometry shader with unsupported primitive input type"});
+        }
+        if (!test.usable)
+        {
+            EXPECT_NE(log.ConsoleText().find("Note: Creation of internal variant of shader 'Test/Shader' failed.\n"), std::string::npos);
+        }
+    }
 }
