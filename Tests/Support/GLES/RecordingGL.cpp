@@ -288,6 +288,7 @@ RecordingGL::RecordingGL()
     for (const Entry& entry : kEntries)
         m_Exports[entry.name] = entry.address;
     AddRecordedObjectEntries(m_Exports);
+    AddRecordedUniformEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();

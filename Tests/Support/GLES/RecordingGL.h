@@ -23,6 +23,25 @@ namespace orvan::test
 {
 // The texture, sampler, shader, program and blit entries, kept in a file of their own.
 void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports);
+// The active-uniform queries and value uploads; added after the object entries.
+void AddRecordedUniformEntries(std::map<std::string, GlesProcAddress>& exports);
+
+// One active uniform of the scripted program, in glGetActiveUniform order.
+struct ScriptedUniform
+{
+    std::string name;
+    GLint size = 1;
+    GLenum type = 0;
+    GLint location = -1;
+    GLint block = -1;   // uniform block index; members have location -1
+    GLint offset = -1;  // byte offset inside the block
+};
+
+struct ScriptedUniformBlock
+{
+    std::string name;
+    GLint size = 0;
+};
 
 class RecordingGL
 {
@@ -48,6 +67,12 @@ public:
     // The text shader and program info-log queries answer.
     void SetInfoLog(std::string text) { m_InfoLog = std::move(text); }
     const std::string& InfoLog() const { return m_InfoLog; }
+    // The active uniforms every program reports (GL_ACTIVE_UNIFORMS counts them).
+    void SetUniforms(std::vector<ScriptedUniform> uniforms);
+    const std::vector<ScriptedUniform>& Uniforms() const { return m_Uniforms; }
+    // The active uniform blocks every program reports (GL_ACTIVE_UNIFORM_BLOCKS counts them).
+    void SetUniformBlocks(std::vector<ScriptedUniformBlock> blocks);
+    const std::vector<ScriptedUniformBlock>& UniformBlocks() const { return m_UniformBlocks; }
     size_t PendingErrors() const { return m_Errors.size(); }
     void SetHighFloatPrecision(GLint rangeLow, GLint rangeHigh, GLint precision);
     // A typical ES 3.0 driver: version, strings and the limits the capability set-up reads.
@@ -113,6 +138,8 @@ private:
     std::map<GLenum, GLint> m_Integers;
     std::vector<GLenum> m_Errors;
     std::string m_InfoLog;
+    std::vector<ScriptedUniform> m_Uniforms;
+    std::vector<ScriptedUniformBlock> m_UniformBlocks;
     GLint m_HighFloat[3] = {127, 127, 23};
     std::map<std::string, GlesProcAddress> m_Exports;
     std::set<std::string> m_Hidden;

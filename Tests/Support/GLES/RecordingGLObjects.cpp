@@ -107,7 +107,6 @@ void GL_APIENTRY FakeLinkProgram(GLuint program) { Rec("glLinkProgram(%d)", N(pr
 void GL_APIENTRY FakeDeleteProgram(GLuint program) { Rec("glDeleteProgram(%d)", N(program)); }
 void GL_APIENTRY FakeProgramParameteri(GLuint program, GLenum name, GLint value) { Rec("glProgramParameteri(%d, 0x%04X, %d)", N(program), name, value); }
 void GL_APIENTRY FakeBindAttribLocation(GLuint program, GLuint index, const GLchar* name) { Rec("glBindAttribLocation(%d, %u, %s)", N(program), index, name); }
-GLint GL_APIENTRY FakeGetUniformLocation(GLuint, const GLchar* name) { return std::strcmp(name, "tex") == 0 ? 0 : 1; }
 void GL_APIENTRY FakeUniform1i(GLint location, GLint value) { Rec("glUniform1i(%d, %d)", location, value); }
 void GL_APIENTRY FakeUniform4fv(GLint location, GLsizei count, const GLfloat* v) { Rec("glUniform4fv(%d, %d, %g, %g, %g, %g)", location, count, v[0], v[1], v[2], v[3]); }
 // Status and log-length queries answer the scripted integer of the same name: status GL_TRUE and
@@ -177,7 +176,6 @@ void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports)
     FAKE("glDeleteProgram", FakeDeleteProgram);
     FAKE("glProgramParameteri", FakeProgramParameteri);
     FAKE("glBindAttribLocation", FakeBindAttribLocation);
-    FAKE("glGetUniformLocation", FakeGetUniformLocation);
     FAKE("glUniform1i", FakeUniform1i);
     FAKE("glUniform4fv", FakeUniform4fv);
     FAKE("glGetShaderiv", FakeGetShaderiv);
