@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "Classes/ShellRendering.h"
+#include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -152,8 +155,72 @@ GfxDeviceGLES* BackendDeviceGLES()
     return dynamic_cast<GfxDeviceGLES*>(GetBackendDevicePointer());
 }
 
+namespace
+{
+GlesPlatformContext NativeContext(const host::gles::Context* context)
+{
+    return context ? static_cast<GlesPlatformContext>(context->NativeHandle()) : kGlesNoContext;
+}
+
+GlesPlatformHooks ShellPlatformHooks()
+{
+    GlesPlatformHooks hooks;
+    // The shell made its context when it selected the API; the device only adopts it.
+    hooks.adoptMasterGLContext = [](int) {
+        const std::shared_ptr<host::gles::Context> master = ShellEAGLContext();
+        return master != nullptr && host::gles::Context::SetCurrent(master);
+    };
+    hooks.makeMasterContextCurrent = [] { host::gles::Context::SetCurrent(ShellEAGLContext()); };
+    hooks.getCurrentGLContext = [] { return NativeContext(host::gles::Context::Current().get()); };
+    hooks.clearCurrentGLContext = [] { host::gles::Context::SetCurrent(nullptr); };
+    hooks.getSelectedRenderingAPI = &ShellSelectedRenderingAPI;
+    hooks.presentMainDisplay = [](const GfxDeviceStats& frameStats) { ShellPresentFrame(&frameStats); };
+    return hooks;
+}
+}
+
+void GlesShellContextChanged(void* shellContext)
+{
+    GfxDeviceGLES* device = BackendDeviceGLES();
+    if (!device || !shellContext)
+        return;
+    const auto* context = static_cast<const host::gles::Context*>(shellContext);
+    if (context == ShellEAGLContext().get())
+        device->SetActiveContext(kGlesMasterContextKey);
+    else
+        device->SetActiveContext(reinterpret_cast<uintptr_t>(NativeContext(context)));
+}
+
+void GlesRegisterSystemFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (GfxDeviceGLES* device = BackendDeviceGLES())
+        device->SetBackBufferFramebuffer(color, depth, {framebuffer, GlesGetCurrentGLContext()});
+}
+
+void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = BackendDeviceGLES();
+    if (!device)
+        return;
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color ? 1 : 0;
+    setup.depth = depth;
+    setup.mipLevel = 0;
+    setup.cubeFace = -1;
+    setup.flags = kRenderTargetApplyNow;
+    device->SetRenderTargets(setup);
+}
+
+void GlesBindShellFramebuffer(int target, uint32_t framebuffer)
+{
+    if (GfxDeviceGLES* device = BackendDeviceGLES())
+        device->GetApi().BindFramebuffer(target, framebuffer, GlesGetCurrentGLContext());
+}
+
 void InstallGlesDisplayServices()
 {
+    SetGlesPlatformHooks(ShellPlatformHooks());
     static GlesDisplaySurfaceServices services(&BackendDeviceGLES);
     SetDisplaySurfaceServices(&services);
     SetGlesProcResolver(&host::gles::ResolveProc);

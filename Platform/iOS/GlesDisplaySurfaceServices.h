@@ -33,5 +33,18 @@ private:
 GfxDeviceGLES* BackendDeviceGLES();
 
 // What start-up installs for the shell on OpenGL ES: these services, the host's GL resolver, the
-// shell's selected API and graphics-ready call for device creation, and the GLES device factory.
+// device's platform hooks over the shell's contexts and present, the shell's selected API and
+// graphics-ready call for device creation, and the GLES device factory.
 void InstallGlesDisplayServices();
+
+// The engine's answers to the shell's GL calls on the OpenGL ES device; each does nothing without
+// that device.
+// The shell made `shellContext` (a host GL context, or null) current.
+void GlesShellContextChanged(void* shellContext);
+// The shell's framebuffer for a display becomes the back buffer in the current context.
+void GlesRegisterSystemFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+// A display's surfaces become the current render target: `color` the only colour target (none
+// when null), `depth`, mip level 0, no cube face; bound at once.
+void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Binds through the device so its binding cache stays true; target 0 draw, 1 read.
+void GlesBindShellFramebuffer(int target, uint32_t framebuffer);
