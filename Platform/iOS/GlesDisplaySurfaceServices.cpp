@@ -171,6 +171,7 @@ GlesPlatformHooks ShellPlatformHooks()
         return master != nullptr && host::gles::Context::SetCurrent(master);
     };
     hooks.makeMasterContextCurrent = [] { host::gles::Context::SetCurrent(ShellEAGLContext()); };
+    hooks.isGLContextValid = [] { return ShellEAGLContext() != nullptr; };
     hooks.getCurrentGLContext = [] { return NativeContext(host::gles::Context::Current().get()); };
     hooks.clearCurrentGLContext = [] { host::gles::Context::SetCurrent(nullptr); };
     hooks.getSelectedRenderingAPI = &ShellSelectedRenderingAPI;

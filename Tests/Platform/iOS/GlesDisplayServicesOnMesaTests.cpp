@@ -109,8 +109,9 @@ TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrame
     environment.profile = *host::uikit::FindDeviceProfile("ci-small");
     // Three display-link frames at 30 per second, then termination.
     loop.AddTimer(3.5 / 30.0, false, [] { host::uikit::Application::Shared()->Send(host::uikit::LifecycleEvent::Terminate); });
-    char program[13] = "orvan-player";
-    char* argv[2] = {program, nullptr};
+    // The engine keeps the arguments after the run, so they outlive it.
+    static char program[13] = "orvan-player";
+    static char* argv[2] = {program, nullptr};
     int status = -1;
     {
         host::foundation::LogCaptureScope log;

@@ -8,6 +8,7 @@
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
 #include "Platform/iOS/GlesDisplaySurfaceServices.h"
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
@@ -30,6 +31,10 @@ class GlesDisplaySurfaceServicesTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // Device start-up reads the command line, which an earlier run may have left pointing at
+        // arguments that are gone.
+        static const char* const arguments[] = {"orvan-tests", nullptr};
+        ParseCommandLine(1, arguments);
         SetGlesProcResolver(&host::gles::ResolveProc);
         GlesPlatformHooks hooks;
         hooks.adoptMasterGLContext = [](int api) {
