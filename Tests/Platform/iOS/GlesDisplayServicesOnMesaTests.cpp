@@ -6,14 +6,7 @@
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceServices.h"
 #include "Classes/ShellRendering.h"
-#include "Classes/ShellSeams.h"
-#include "Classes/main.h"
 #include "Host/FrameSink/MemoryObserver.h"
-#include "Host/Foundation/ClassRegistry.h"
-#include "Host/Foundation/Log.h"
-#include "Host/QuartzCore/GlesLayer.h"
-#include "Host/UIKit/ApplicationMain.h"
-#include "Host/UIKit/View.h"
 #include "Classes/DisplaySurface.h"
 #include "Platform/iOS/GlesDisplaySurfaceServices.h"
 #include "Platform/iOS/LifecycleBridge.h"
@@ -23,24 +16,13 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
+#include "Tests/Platform/iOS/ShellOnMesa.h"
 #include "Tests/Support/IOSBridge/RecordingBridgeEngine.h"
 
 namespace orvan::test
 {
 namespace
 {
-class GlesView : public host::uikit::View
-{
-public:
-    using View::View;
-
-protected:
-    std::shared_ptr<host::quartzcore::Layer> MakeLayer() const override
-    {
-        return std::make_shared<host::quartzcore::GlesLayer>();
-    }
-};
-
 // The engine's device calls answered by the real OpenGL ES device; its player loop is one device
 // frame that clears the back buffer and presents.
 class GlesDeviceEngine : public RecordingBridgeEngine
@@ -92,42 +74,20 @@ TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrame
     GlesDeviceEngine engine;
     SetBridgeEngine(&engine);
     InstallGlesDisplayServices();
-    GetShellSeams().createRenderingView = [] {
-        return std::make_shared<GlesView>(host::uikit::Application::Shared()->MainScreen()->Bounds());
-    };
     auto frames = std::make_shared<host::framesink::MemoryObserver>();
     host::framesink::HostFrameSink().AddConsumer(frames);
 
-    host::darwin::Clock clock{host::darwin::ClockMode::Virtual};
-    host::foundation::RunLoop loop{clock};
-    host::foundation::NotificationCenter notifications;
-    host::foundation::ClassRegistry classes;
-    host::uikit::ApplicationEnvironment environment;
-    environment.runLoop = &loop;
-    environment.classes = &classes;
-    environment.notifications = &notifications;
-    environment.profile = *host::uikit::FindDeviceProfile("ci-small");
-    // Three display-link frames at 30 per second, then termination.
-    loop.AddTimer(3.5 / 30.0, false, [] { host::uikit::Application::Shared()->Send(host::uikit::LifecycleEvent::Terminate); });
-    // The engine keeps the arguments after the run, so they outlive it.
-    static char program[13] = "orvan-player";
-    static char* argv[2] = {program, nullptr};
-    int status = -1;
-    {
-        host::foundation::LogCaptureScope log;
-        testing::internal::CaptureStdout();
-        status = OrvanMainWithEnvironment(1, argv, environment);
-        testing::internal::GetCapturedStdout();
-    }
-    EXPECT_EQ(status, 0);
+    // Three display-link frames.
+    ShellOnMesa shell;
+    EXPECT_EQ(shell.Run(3), 0);
     EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(), "device"), engine.calls.end());
     ASSERT_NE(BackendDeviceGLES(), nullptr);
 
     const auto stored = frames->Frames();
     // The game UI's first frame, then one per tick.
     ASSERT_EQ(stored.size(), 4u);
-    const int32_t width = static_cast<int32_t>(environment.profile.screenWidth);
-    const int32_t height = static_cast<int32_t>(environment.profile.screenHeight);
+    const int32_t width = static_cast<int32_t>(shell.Profile().screenWidth);
+    const int32_t height = static_cast<int32_t>(shell.Profile().screenHeight);
     for (const host::framesink::StoredFrame& frame : stored)
     {
         ASSERT_EQ(frame.width, width);
