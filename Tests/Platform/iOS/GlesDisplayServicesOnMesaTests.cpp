@@ -72,6 +72,7 @@ TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrame
 {
     ResetLifecycleBridgeState();
     GlesDeviceEngine engine;
+    engine.buildApis = {11};    // OpenGL ES 3.0
     SetBridgeEngine(&engine);
     InstallGlesDisplayServices();
     auto frames = std::make_shared<host::framesink::MemoryObserver>();
@@ -82,6 +83,7 @@ TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrame
     EXPECT_EQ(shell.Run(3), 0);
     EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(), "device"), engine.calls.end());
     ASSERT_NE(BackendDeviceGLES(), nullptr);
+    EXPECT_EQ(BackendDeviceGLES()->GetContextLevel(), kGlesLevelES3);
 
     const auto stored = frames->Frames();
     // The game UI's first frame, then one per tick.
