@@ -16,6 +16,7 @@
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
+#include "Tests/Platform/iOS/ShellOnMesa.h"
 #include "Tests/Support/IOSBridge/RecordingBridgeEngine.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,6 @@ namespace orvan::test
 {
 namespace
 {
-class GlesView : public host::uikit::View
-{
-public:
-    using View::View;
-
-protected:
-    std::shared_ptr<host::quartzcore::Layer> MakeLayer() const override
-    {
-        return std::make_shared<host::quartzcore::GlesLayer>();
-    }
-};
-
 // An engine whose device start-up asks for the main display's size, as the real device does,
 // and whose player loop clears the display and presents.
 class ClearingEngine : public RecordingBridgeEngine
@@ -96,35 +85,14 @@ TEST(ShellFramesOnMesa, DisplayLinkFramesClearAndPresentThroughTheHost)
     ClearingEngine engine;
     SetBridgeEngine(&engine);
     SetGlesProcResolver(&host::gles::ResolveProc);
-    GetShellSeams().createRenderingView = [] {
-        return std::make_shared<GlesView>(host::uikit::Application::Shared()->MainScreen()->Bounds());
-    };
     auto frames = std::make_shared<ClearColourFrames>();
     host::framesink::HostFrameSink().AddConsumer(frames);
 
-    host::darwin::Clock clock{host::darwin::ClockMode::Virtual};
-    host::foundation::RunLoop loop{clock};
-    host::foundation::NotificationCenter notifications;
-    host::foundation::ClassRegistry classes;
-    host::uikit::ApplicationEnvironment environment;
-    environment.runLoop = &loop;
-    environment.classes = &classes;
-    environment.notifications = &notifications;
-    environment.profile = *host::uikit::FindDeviceProfile("ci-small");
     // Five display-link frames at 30 per second, then termination.
-    loop.AddTimer(5.5 / 30.0, false, [] { host::uikit::Application::Shared()->Send(host::uikit::LifecycleEvent::Terminate); });
-    char program[13] = "orvan-player";
-    char* argv[2] = {program, nullptr};
-    int status = -1;
-    {
-        host::foundation::LogCaptureScope log;
-        testing::internal::CaptureStdout();
-        status = OrvanMainWithEnvironment(1, argv, environment);
-        testing::internal::GetCapturedStdout();
-    }
-    EXPECT_EQ(status, 0);
-    const auto size = std::pair<int32_t, int32_t>(static_cast<int32_t>(environment.profile.screenWidth),
-                                                  static_cast<int32_t>(environment.profile.screenHeight));
+    ShellOnMesa shell;
+    EXPECT_EQ(shell.Run(5), 0);
+    const auto size = std::pair<int32_t, int32_t>(static_cast<int32_t>(shell.Profile().screenWidth),
+                                                  static_cast<int32_t>(shell.Profile().screenHeight));
     EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(),
                         "CreateGfxDevice(" + std::to_string(size.first) + "x" + std::to_string(size.second) + ")"),
               engine.calls.end());

@@ -1,0 +1,232 @@
+#include "Platform/iOS/GlesDisplaySurfaceServices.h"
+
+#include <algorithm>
+
+#include "Classes/ShellRendering.h"
+#include "Host/OpenGLES/Context.h"
+#include "Host/OpenGLES/ResolveProc.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesPlatform.h"
+#include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
+#include "Runtime/GfxDevice/opengles/GlesTranslation.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorUtility.h"
+
+namespace
+{
+void ApplyDescription(RenderSurfaceBase& surface, const DisplaySurfaceDescription& description)
+{
+    surface.width = static_cast<uint16_t>(description.width);
+    surface.height = static_cast<uint16_t>(description.height);
+    surface.scaledWidth = surface.width;
+    surface.scaledHeight = surface.height;
+    surface.depth = static_cast<uint16_t>(description.depth);
+    const int32_t maxSamples = std::max(GetGraphicsCaps().maxMSAASamples, 1);
+    surface.samples = static_cast<uint8_t>(std::clamp(description.sampleCount, 1, maxSamples));
+    surface.backBuffer = static_cast<uint8_t>(description.backBuffer);
+    surface.dim = kTexDim2D;
+}
+
+RenderSurfaceGLES* RecordFor(GfxDeviceGLES& device, RenderSurfaceBase* existing, bool isColor)
+{
+    if (existing)
+        return static_cast<RenderSurfaceGLES*>(existing);
+    auto* surface = static_cast<RenderSurfaceGLES*>(device.AllocateSurfaceRecord(isColor));
+    return surface;
+}
+
+// The texture id the surface keeps: its own, or a new one when it now wraps a texture.
+void KeepTextureID(GfxDeviceGLES& device, RenderSurfaceBase& surface, uint32_t texture)
+{
+    if (surface.textureID == 0 && texture != 0)
+        surface.textureID = device.AllocateTextureID();
+}
+}
+
+GlesDisplaySurfaceServices::GlesDisplaySurfaceServices(GfxDeviceGLES* (*device)())
+    : m_Device(device)
+{
+}
+
+EngineSurfaceSettings GlesDisplaySurfaceServices::SurfaceSettings()
+{
+    EngineSurfaceSettings settings;
+    settings.linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
+    settings.memorylessRenderTexturesSupported = GetGraphicsCaps().hasMemorylessTargets;
+    settings.wideColorSupportedByDevice = GetGraphicsCaps().hasWideColorOutput;
+    return settings;
+}
+
+RenderSurfaceBase* GlesDisplaySurfaceServices::MakeEngineSurfaceGLES(RenderSurfaceBase* existing, bool isColor,
+                                                                     uint32_t texture, uint32_t renderbuffer,
+                                                                     uint32_t glFormat,
+                                                                     const DisplaySurfaceDescription& description)
+{
+    GfxDeviceGLES* device = m_Device();
+    if (!device)
+        return nullptr;
+    RenderSurfaceGLES* surface = RecordFor(*device, existing, isColor);
+    if (!surface)
+        return nullptr;
+    // The id stands for the shell's texture; its GL record joins the id once the device keeps
+    // texture records.
+    KeepTextureID(*device, *surface, texture);
+    ApplyDescription(*surface, description);
+    surface->colorSurface = isColor ? 1 : 0;
+    // The shell owns the GL objects; the device must never delete them.
+    surface->flags |= kSurfaceNoGpuStorage;
+    surface->renderbuffer = renderbuffer;
+    surface->graphicsFormat = static_cast<uint32_t>(GraphicsFormatFromInternalFormat(glFormat));
+    return surface;
+}
+
+RenderSurfaceBase* GlesDisplaySurfaceServices::MakeDummyDepthSurface(RenderSurfaceBase* existing, bool isColor,
+                                                                     const DisplaySurfaceDescription& description)
+{
+    GfxDeviceGLES* device = m_Device();
+    if (!device)
+        return nullptr;
+    if (existing && existing->textureID != 0)
+    {
+        device->ReleaseTexture(existing->textureID);
+        device->DetachNativeTexture(existing->textureID);
+        device->ReleaseTextureID(existing->textureID);
+        existing->textureID = 0;
+    }
+    RenderSurfaceGLES* surface = RecordFor(*device, existing, isColor);
+    if (!surface)
+        return nullptr;
+    ApplyDescription(*surface, description);
+    surface->renderbuffer = 0;
+    surface->stencilRenderbuffer = 0;
+    // A dummy surface has a size and nothing behind it.
+    surface->flags |= kSurfaceNoGpuStorage;
+    return surface;
+}
+
+void GlesDisplaySurfaceServices::DestroyEngineSurface(RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    GfxDeviceGLES* device = m_Device();
+    if (!device)
+        return;
+    if (surface->textureID != 0)
+    {
+        device->ReleaseTexture(surface->textureID);
+        device->DetachNativeTexture(surface->textureID);
+        device->ReleaseTextureID(surface->textureID);
+    }
+    // Display surfaces are marked as back buffers, which the device's own disposal keeps, so the
+    // record is freed directly.
+    device->FreeSurfaceRecord(surface);
+}
+
+void GlesDisplaySurfaceServices::BlitToSystemBuffers(RenderSurfaceBase*, RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    // Drawing the off-screen target needs the device's textures and the screen blit, which this
+    // device does not offer yet; saying so beats presenting a stale frame silently.
+    ErrorString("OpenGL ES device: BlitToSystemBuffers is not available");
+}
+
+bool GlesDisplaySurfaceServices::CaptureHookPending()
+{
+    // No screen-capture hook exists in the engine yet.
+    return false;
+}
+
+void GlesDisplaySurfaceServices::CaptureFromReadFramebuffer() {}
+
+void GlesDisplaySurfaceServices::ReleaseDisplayTargets(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    // The targets' GL objects go away next, so no queued command may still use them. No camera
+    // can target a screen yet, so there is nothing to detach.
+    if (GfxDeviceGLES* device = m_Device())
+        device->DrainGpuWork();
+}
+
+GfxDeviceGLES* BackendDeviceGLES()
+{
+    return dynamic_cast<GfxDeviceGLES*>(GetBackendDevicePointer());
+}
+
+namespace
+{
+GlesPlatformContext NativeContext(const host::gles::Context* context)
+{
+    return context ? static_cast<GlesPlatformContext>(context->NativeHandle()) : kGlesNoContext;
+}
+
+GlesPlatformHooks ShellPlatformHooks()
+{
+    GlesPlatformHooks hooks;
+    // The shell made its context when it selected the API; the device only adopts it.
+    hooks.adoptMasterGLContext = [](int) {
+        const std::shared_ptr<host::gles::Context> master = ShellEAGLContext();
+        return master != nullptr && host::gles::Context::SetCurrent(master);
+    };
+    hooks.makeMasterContextCurrent = [] { host::gles::Context::SetCurrent(ShellEAGLContext()); };
+    hooks.isGLContextValid = [] { return ShellEAGLContext() != nullptr; };
+    hooks.getCurrentGLContext = [] { return NativeContext(host::gles::Context::Current().get()); };
+    hooks.clearCurrentGLContext = [] { host::gles::Context::SetCurrent(nullptr); };
+    hooks.getSelectedRenderingAPI = &ShellSelectedRenderingAPI;
+    hooks.presentMainDisplay = [](const GfxDeviceStats& frameStats) { ShellPresentFrame(&frameStats); };
+    return hooks;
+}
+}
+
+void GlesShellContextChanged(void* shellContext)
+{
+    GfxDeviceGLES* device = BackendDeviceGLES();
+    if (!device || !shellContext)
+        return;
+    const auto* context = static_cast<const host::gles::Context*>(shellContext);
+    if (context == ShellEAGLContext().get())
+        device->SetActiveContext(kGlesMasterContextKey);
+    else
+        device->SetActiveContext(reinterpret_cast<uintptr_t>(NativeContext(context)));
+}
+
+void GlesRegisterSystemFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (GfxDeviceGLES* device = BackendDeviceGLES())
+        device->SetBackBufferFramebuffer(color, depth, {framebuffer, GlesGetCurrentGLContext()});
+}
+
+void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = BackendDeviceGLES();
+    if (!device)
+        return;
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color ? 1 : 0;
+    setup.depth = depth;
+    setup.mipLevel = 0;
+    setup.cubeFace = -1;
+    setup.flags = kRenderTargetApplyNow;
+    device->SetRenderTargets(setup);
+}
+
+void GlesBindShellFramebuffer(int target, uint32_t framebuffer)
+{
+    if (GfxDeviceGLES* device = BackendDeviceGLES())
+        device->GetApi().BindFramebuffer(target, framebuffer, GlesGetCurrentGLContext());
+}
+
+void InstallGlesDisplayServices()
+{
+    SetGlesPlatformHooks(ShellPlatformHooks());
+    static GlesDisplaySurfaceServices services(&BackendDeviceGLES);
+    SetDisplaySurfaceServices(&services);
+    SetGlesProcResolver(&host::gles::ResolveProc);
+    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+    hooks.selectedRenderingAPI = &ShellSelectedRenderingAPI;
+    hooks.shellGfxDeviceReady = &ShellGfxDeviceReady;
+    InstallGfxDeviceGLESFactory();
+}
