@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/ShellPaths.h"
 #include "Classes/ShellPrint.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
@@ -96,7 +97,7 @@ bool OrvanAppController::DidFinishLaunching(Application& application, const Laun
     if (!device.IsGeneratingOrientationNotifications())
         device.BeginGeneratingOrientationNotifications();
 
-    const std::string bundlePath = seams.bundlePath ? seams.bundlePath() : ".";
+    const std::string bundlePath = seams.bundlePath ? seams.bundlePath() : ShellBundlePathOr(".");
     BridgeLaunchEngine(bundlePath.c_str());
 
     selectRenderingAPI();

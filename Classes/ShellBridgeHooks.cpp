@@ -1,6 +1,7 @@
 #include "Classes/ShellBridgeHooks.h"
 
 #include "Classes/DisplayManager.h"
+#include "Classes/ShellPaths.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
 
@@ -12,7 +13,7 @@ const char* BundlePath()
 {
     static std::string path;
     const ShellSeams& seams = GetShellSeams();
-    path = seams.bundlePath ? seams.bundlePath() : ".";
+    path = seams.bundlePath ? seams.bundlePath() : ShellBundlePathOr(".");
     return path.c_str();
 }
 }
