@@ -1,0 +1,355 @@
+#include "Classes/TouchTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+
+#include "Host/Foundation/Log.h"
+
+namespace
+{
+using host::uikit::Touch;
+using host::uikit::View;
+
+constexpr int32_t kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCancelled = 4;
+constexpr int32_t kStylus = 2, kIndirect = 1;
+
+bool IsFinished(int32_t phase) { return phase == kEnded || phase == kCancelled; }
+
+struct TouchTables
+{
+    std::array<TouchRecord, kTouchTableSize> live{};
+    int liveCount = 0;
+    std::array<TouchRecord, kTouchTableSize> snapshot{};
+    int snapshotCount = 0;
+    uint32_t frameNumber = 0;
+    bool legacyEnabled = false;
+    bool preciseStylusSampling = false;
+    std::vector<std::shared_ptr<View>> trackedInMainView;
+    std::vector<std::shared_ptr<View>> ignored;
+    TouchTableEnvironment environment;
+
+    std::recursive_mutex accelerationLock;
+    float lastAcceleration[3] = {};
+};
+
+TouchTables& Tables()
+{
+    static TouchTables tables;
+    return tables;
+}
+
+bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
+{
+    return view && std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == view; });
+}
+
+bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch)
+{
+    return std::any_of(touches.begin(), touches.end(), [&](const auto& t) { return t.get() == touch; });
+}
+
+// A location in `view` (points, top-left) as screen pixels with the origin bottom-left. A view
+// without size yet gives 0 rather than an infinite position.
+void ToScreen(const TouchTables& tables, const View* view, host::uikit::Point location, float out[2])
+{
+    float width = 0.0f, height = 0.0f;
+    if (tables.environment.screenSize)
+        tables.environment.screenSize(width, height);
+    const double viewWidth = view ? view->Bounds().Width() : 0.0;
+    const double viewHeight = view ? view->Bounds().Height() : 0.0;
+    out[0] = viewWidth > 0.0 ? float(width * location.x / viewWidth) : 0.0f;
+    out[1] = viewHeight > 0.0 ? float(height * (1.0 - location.y / viewHeight)) : 0.0f;
+}
+
+void ResetRecord(TouchRecord& record, int32_t phase)
+{
+    record.movement[0] = record.movement[1] = 0.0f;
+    record.elapsed = 0.0f;
+    record.tapCount = 0;
+    record.phase = phase;
+    record.pendingPhase = 0;
+    record.pressure = 1.0f;
+    record.pressureLimit = 1.0f;
+    record.altitudeAngle = 0.0f;
+    record.azimuthAngle = 0.0f;
+}
+
+int FindRecord(const TouchTables& tables, const Touch* touch, uint32_t frame)
+{
+    for (int i = 0; i < tables.liveCount; ++i)
+    {
+        const TouchRecord& record = tables.live[i];
+        if (record.touch.get() != touch || IsFinished(record.pendingPhase))
+            continue;
+        // A finger that ended this frame and touches again gets a new record.
+        if (record.frame >= frame && IsFinished(record.phase))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+int TakeFreeRecord(TouchTables& tables, const std::shared_ptr<Touch>& touch)
+{
+    for (int i = 0; i < kTouchTableSize; ++i)
+    {
+        if (tables.live[i].touch)
+            continue;
+        tables.live[i].touch = touch;
+        tables.liveCount = std::max(tables.liveCount, i + 1);
+        return i;
+    }
+    return -1;
+}
+
+void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
+{
+    const uint32_t frame = tables.frameNumber;
+    const std::shared_ptr<View> ownView = touch->GetView();
+    if (Contains(tables.ignored, ownView.get()))
+        return;
+    int index = FindRecord(tables, touch.get(), frame);
+    if (index < 0)
+        index = TakeFreeRecord(tables, touch);
+    if (index < 0)
+    {
+        host::foundation::Log("Out of free touches!");
+        return;
+    }
+    TouchRecord& record = tables.live[index];
+    const int32_t phase = int32_t(touch->phase);
+    if (phase == kBegan)
+    {
+        record.timestamp = touch->timestamp;
+        ResetRecord(record, phase);
+    }
+    else if (record.frame < frame)
+        ResetRecord(record, phase);
+    else if (IsFinished(phase))
+    {
+        // Began stays visible for one frame; the end waits.
+        if (record.phase == kBegan)
+            record.pendingPhase = phase;
+        else
+            record.phase = phase;
+    }
+    else if (phase == kMoved && record.phase == kStationary)
+        record.phase = kMoved;
+
+    std::shared_ptr<View> locatedIn = ownView;
+    if (Contains(tables.trackedInMainView, ownView.get()) && tables.environment.renderingView)
+        locatedIn = tables.environment.renderingView();
+
+    record.type = int32_t(touch->type);
+    // Precise stylus sampling has no finer locations on this host; the angles are still kept.
+    if (tables.preciseStylusSampling && tables.environment.stylusSupported && record.type == kStylus)
+    {
+        record.altitudeAngle = float(touch->altitudeAngle);
+        record.azimuthAngle = 0.0f;
+    }
+    const host::uikit::Point location = touch->LocationInView(locatedIn.get());
+    const host::uikit::Point previous = touch->PreviousLocationInView(locatedIn.get());
+    float previousPosition[2];
+    ToScreen(tables, locatedIn.get(), location, record.position);
+    ToScreen(tables, locatedIn.get(), previous, previousPosition);
+    record.viewLocation[0] = float(location.x);
+    record.viewLocation[1] = float(location.y);
+    record.movement[0] += record.position[0] - previousPosition[0];
+    record.movement[1] += record.position[1] - previousPosition[1];
+
+    record.radius = float(touch->majorRadius);
+    record.radiusTolerance = float(touch->majorRadiusTolerance);
+    record.tapCount = touch->tapCount;
+    record.elapsed += float(std::max(0.0, touch->timestamp - record.timestamp));
+    record.timestamp = touch->timestamp;
+    record.frame = frame;
+    if (record.type == kStylus || tables.environment.forceTouchAvailable)
+    {
+        record.pressure = float(touch->force);
+        record.pressureLimit = float(touch->maximumPossibleForce);
+    }
+    record.elapsed = std::max(record.elapsed, 0.0f);
+    record.timestamp = std::max(record.timestamp, 0.0);
+}
+
+void RemoveView(std::vector<std::shared_ptr<View>>& views, const View* view)
+{
+    std::erase_if(views, [&](const auto& v) { return v.get() == view; });
+}
+
+void CopyPublic(const TouchRecord& record, TouchPublicRecord& out)
+{
+    out.slot = record.slot;
+    std::memcpy(out.position, record.position, sizeof(out.position));
+    std::memcpy(out.viewLocation, record.viewLocation, sizeof(out.viewLocation));
+    std::memcpy(out.movement, record.movement, sizeof(out.movement));
+    out.elapsed = record.elapsed;
+    out.tapCount = record.tapCount;
+    out.phase = record.phase;
+    out.type = record.type;
+    out.pressure = record.pressure;
+    out.pressureLimit = record.pressureLimit;
+    out.radius = record.radius;
+    out.radiusTolerance = record.radiusTolerance;
+    out.altitudeAngle = record.altitudeAngle;
+    out.azimuthAngle = record.azimuthAngle;
+}
+}
+
+void SetTouchTableEnvironment(TouchTableEnvironment environment) { Tables().environment = std::move(environment); }
+
+void TouchTableUpdate(std::span<const std::shared_ptr<Touch>> touches, std::span<const std::shared_ptr<Touch>> allTouches)
+{
+    TouchTables& tables = Tables();
+    // Without legacy input, touches go to the GUI event queue, which this shell does not feed yet.
+    if (!tables.legacyEnabled)
+        return;
+    for (const std::shared_ptr<Touch>& touch : touches)
+        if (touch)
+            Fold(tables, touch);
+    for (int i = 0; i < tables.liveCount; ++i)
+    {
+        TouchRecord& record = tables.live[i];
+        if (!record.touch || IsFinished(record.phase) || IsFinished(record.pendingPhase))
+            continue;
+        if (allTouches.empty() || !ContainsTouch(allTouches, record.touch.get()))
+            record.phase = kCancelled;
+    }
+}
+
+void TouchSetPreciseStylusSampling(bool enabled) { Tables().preciseStylusSampling = enabled; }
+
+void TouchRegisterView(const std::shared_ptr<View>& view, int mode)
+{
+    TouchTables& tables = Tables();
+    RemoveView(tables.trackedInMainView, view.get());
+    RemoveView(tables.ignored, view.get());
+    if (mode == 1)
+        tables.trackedInMainView.push_back(view);
+    else if (mode == 0)
+        tables.ignored.push_back(view);
+}
+
+void TouchTableReset()
+{
+    TouchTables& tables = Tables();
+    tables.frameNumber = 1;
+    TouchTableClear();
+    std::lock_guard lock(tables.accelerationLock);
+    std::fill(std::begin(tables.lastAcceleration), std::end(tables.lastAcceleration), 0.0f);
+}
+
+void TouchTableClear()
+{
+    TouchTables& tables = Tables();
+    tables.liveCount = 0;
+    tables.snapshotCount = 0;
+    for (int i = 0; i < kTouchTableSize; ++i)
+    {
+        TouchRecord& record = tables.live[i];
+        record.slot = i;
+        record.touch.reset();
+        record.frame = 0;
+        record.phase = kCancelled;
+        record.pendingPhase = 0;
+    }
+}
+
+void TouchSetLegacyEnabled(bool enabled) { Tables().legacyEnabled = enabled; }
+bool TouchLegacyEnabled() { return Tables().legacyEnabled; }
+
+void TouchFrameStep()
+{
+    TouchTables& tables = Tables();
+    if (!tables.legacyEnabled)
+        return;
+    const uint32_t frame = tables.frameNumber;
+    const int count = tables.liveCount;
+    for (int i = 0; i < count; ++i)
+    {
+        TouchRecord& record = tables.live[i];
+        if (!record.touch || record.frame >= frame || IsFinished(record.phase))
+            continue;
+        if (IsFinished(record.pendingPhase))
+        {
+            record.phase = record.pendingPhase;
+            record.pendingPhase = 0;
+        }
+        else
+            record.phase = kStationary;
+        record.movement[0] = record.movement[1] = 0.0f;
+        record.frame = frame;
+    }
+    int copied = 0;
+    for (int i = 0; i < count; ++i)
+        if (tables.live[i].touch)
+            tables.snapshot[copied++] = tables.live[i];
+    for (int i = copied; i < tables.snapshotCount; ++i)
+        tables.snapshot[i].touch.reset();
+    tables.snapshotCount = copied;
+    tables.frameNumber = frame + 1;
+    for (int i = 0; i < count; ++i)
+    {
+        TouchRecord& record = tables.live[i];
+        if (record.frame < tables.frameNumber && (!record.touch || IsFinished(record.phase)))
+            record.touch.reset();
+    }
+    int highest = 0;
+    for (int i = 0; i < count; ++i)
+        if (tables.live[i].touch)
+            highest = i + 1;
+    tables.liveCount = highest;
+}
+
+int TouchSnapshotCount() { return Tables().snapshotCount; }
+
+int TouchActiveCount()
+{
+    const TouchTables& tables = Tables();
+    int active = 0;
+    for (int i = 0; i < tables.snapshotCount; ++i)
+    {
+        const TouchRecord& record = tables.snapshot[i];
+        if (record.touch && !IsFinished(record.phase) && record.type != kIndirect)
+            ++active;
+    }
+    return active;
+}
+
+bool TouchSnapshotGet(int index, TouchPublicRecord& out)
+{
+    const TouchTables& tables = Tables();
+    if (index < 0 || index >= tables.snapshotCount)
+        return false;
+    CopyPublic(tables.snapshot[index], out);
+    return true;
+}
+
+void AccelerationStore(float x, float y, float z, double)
+{
+    TouchTables& tables = Tables();
+    std::lock_guard lock(tables.accelerationLock);
+    tables.lastAcceleration[0] = x;
+    tables.lastAcceleration[1] = y;
+    tables.lastAcceleration[2] = z;
+}
+
+void AccelerationLast(float& x, float& y, float& z)
+{
+    TouchTables& tables = Tables();
+    std::lock_guard lock(tables.accelerationLock);
+    x = tables.lastAcceleration[0];
+    y = tables.lastAcceleration[1];
+    z = tables.lastAcceleration[2];
+}
+
+bool TouchForceAvailable() { return Tables().environment.forceTouchAvailable; }
+bool TouchStylusSupported() { return Tables().environment.stylusSupported; }
+bool TouchPressureSupported() { return TouchForceAvailable() || TouchStylusSupported(); }
+bool MousePresent() { return false; }
+
+const TouchRecord* TouchLiveRecords() { return Tables().live.data(); }
+int TouchLiveCount() { return Tables().liveCount; }
+uint32_t TouchFrameNumber() { return Tables().frameNumber; }

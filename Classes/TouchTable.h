@@ -1,0 +1,103 @@
+#pragma once
+// The legacy input layer's view of the fingers on the screen: a live table of at most 128
+// records, folded from UIKit touch events as they arrive, and a snapshot made once per frame
+// that scripts read. Fixed-size tables: nothing is allocated per event. Main thread only, except
+// the last accelerometer reading, which has its own lock.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Host/UIKit/Touch.h"
+
+struct TouchRecord
+{
+    // The part scripts read.
+    int32_t slot = 0;
+    float position[2] = {};        // screen pixels, origin bottom-left
+    float viewLocation[2] = {};    // points in the located view, origin top-left
+    float movement[2] = {};
+    float elapsed = 0.0f;
+    int32_t tapCount = 0;
+    int32_t phase = 0;
+    int32_t type = 0;
+    float pressure = 0.0f;
+    float pressureLimit = 0.0f;
+    float radius = 0.0f;
+    float radiusTolerance = 0.0f;
+    float altitudeAngle = 0.0f;
+    float azimuthAngle = 0.0f;
+
+    // Bookkeeping.
+    std::shared_ptr<host::uikit::Touch> touch;
+    uint32_t frame = 0;
+    double timestamp = 0.0;
+    int32_t pendingPhase = 0;
+};
+
+// The public part, as scripts receive it.
+struct TouchPublicRecord
+{
+    int32_t slot;
+    float position[2];
+    float viewLocation[2];
+    float movement[2];
+    float elapsed;
+    int32_t tapCount;
+    int32_t phase;
+    int32_t type;
+    float pressure;
+    float pressureLimit;
+    float radius;
+    float radiusTolerance;
+    float altitudeAngle;
+    float azimuthAngle;
+};
+static_assert(sizeof(TouchPublicRecord) == 68);
+
+inline constexpr int kTouchTableSize = 128;
+
+// What the table needs of the rest of the shell.
+struct TouchTableEnvironment
+{
+    // The screen manager's size in pixels.
+    std::function<void(float& width, float& height)> screenSize;
+    // Touches on views tracked in the main view are located in this view.
+    std::function<std::shared_ptr<host::uikit::View>()> renderingView;
+    bool forceTouchAvailable = false;
+    bool stylusSupported = false;
+};
+
+void SetTouchTableEnvironment(TouchTableEnvironment environment);
+
+// Folds one event: `touches` changed, `allTouches` are every touch of the event in any phase.
+void TouchTableUpdate(std::span<const std::shared_ptr<host::uikit::Touch>> touches,
+                      std::span<const std::shared_ptr<host::uikit::Touch>> allTouches);
+void TouchSetPreciseStylusSampling(bool enabled);
+// Mode 1: located in the rendering view; mode 0: ignored; anything else: default handling.
+void TouchRegisterView(const std::shared_ptr<host::uikit::View>& view, int mode);
+void TouchTableReset();
+void TouchTableClear();
+// Whether events feed the table (the player's legacy input is on).
+void TouchSetLegacyEnabled(bool enabled);
+bool TouchLegacyEnabled();
+
+// Once per frame: settles the live table and copies it into the snapshot.
+void TouchFrameStep();
+int TouchSnapshotCount();
+int TouchActiveCount();
+// False, leaving `out` as it was, for an index outside the snapshot.
+bool TouchSnapshotGet(int index, TouchPublicRecord& out);
+
+void AccelerationStore(float x, float y, float z, double timestamp);
+void AccelerationLast(float& x, float& y, float& z);
+bool TouchForceAvailable();
+bool TouchStylusSupported();
+bool TouchPressureSupported();
+bool MousePresent();
+
+// For tests and the frame step: the live table's records and count.
+const TouchRecord* TouchLiveRecords();
+int TouchLiveCount();
+uint32_t TouchFrameNumber();

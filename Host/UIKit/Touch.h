@@ -1,0 +1,55 @@
+#pragma once
+// One finger on the screen, as the app sees it: the same object for as long as the finger is down,
+// with its phase, timing, force and where it is in window points (top-left origin).
+#include <memory>
+
+#include "Host/UIKit/View.h"
+
+namespace host::uikit
+{
+enum class TouchPhase
+{
+    Began = 0,
+    Moved = 1,
+    Stationary = 2,
+    Ended = 3,
+    Cancelled = 4,
+};
+
+enum class TouchType
+{
+    Direct = 0,
+    Indirect = 1,
+    Stylus = 2,
+};
+
+class Touch
+{
+public:
+    TouchPhase phase = TouchPhase::Began;
+    TouchType type = TouchType::Direct;
+    double timestamp = 0.0;
+    int tapCount = 1;
+    double force = 0.0;
+    double maximumPossibleForce = 0.0;
+    double majorRadius = 0.0;
+    double majorRadiusTolerance = 0.0;
+    double altitudeAngle = 0.0;
+    // Where the finger is and was at the previous event, in window points.
+    Point windowLocation;
+    Point previousWindowLocation;
+
+    // The view the finger began on; null once that view is gone.
+    std::shared_ptr<View> GetView() const { return m_View.lock(); }
+    void SetView(const std::shared_ptr<View>& view) { m_View = view; }
+
+    // The locations in `view`'s own coordinates (window coordinates for null).
+    Point LocationInView(const View* view) const { return ToView(view, windowLocation); }
+    Point PreviousLocationInView(const View* view) const { return ToView(view, previousWindowLocation); }
+
+private:
+    static Point ToView(const View* view, Point point);
+
+    std::weak_ptr<View> m_View;
+};
+}

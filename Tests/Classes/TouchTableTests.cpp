@@ -1,0 +1,267 @@
+// The live touch table, the per-frame snapshot and what scripts read from it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Classes/TouchTable.h"
+#include "Host/Foundation/Log.h"
+#include "Tests/Support/AllocationCounter.h"
+
+namespace
+{
+using host::uikit::Touch;
+using host::uikit::TouchPhase;
+using host::uikit::View;
+using TouchList = std::vector<std::shared_ptr<Touch>>;
+
+class TouchTableTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_View = std::make_shared<View>(host::uikit::Rect{{0, 0}, {320, 480}});
+        Environment(false);
+        TouchSetLegacyEnabled(true);
+        TouchTableReset();
+    }
+    void TearDown() override
+    {
+        TouchTableClear();
+        TouchSetLegacyEnabled(false);
+        SetTouchTableEnvironment({});
+    }
+    void Environment(bool forceTouch)
+    {
+        TouchTableEnvironment environment;
+        environment.screenSize = [](float& w, float& h) { w = 640.0f, h = 960.0f; };
+        environment.renderingView = [view = m_View] { return view; };
+        environment.forceTouchAvailable = forceTouch;
+        SetTouchTableEnvironment(std::move(environment));
+    }
+    std::shared_ptr<Touch> Finger(double x, double y, std::shared_ptr<View> view = nullptr)
+    {
+        auto touch = std::make_shared<Touch>();
+        touch->SetView(view ? view : m_View);
+        touch->windowLocation = touch->previousWindowLocation = {x, y};
+        touch->force = 0.25;
+        touch->maximumPossibleForce = 6.0;
+        return touch;
+    }
+    // One event: the touches that changed, with every touch of the event in any phase.
+    static void Send(const TouchList& changed, const TouchList& all) { TouchTableUpdate(changed, all); }
+    static void Send(const std::shared_ptr<Touch>& touch, TouchPhase phase, double time)
+    {
+        touch->phase = phase;
+        touch->timestamp = time;
+        Send({touch}, {touch});
+    }
+    static std::vector<int> SnapshotPhases()
+    {
+        std::vector<int> phases;
+        TouchPublicRecord record{};
+        for (int i = 0; TouchSnapshotGet(i, record); ++i)
+            phases.push_back(record.phase);
+        return phases;
+    }
+
+    std::shared_ptr<View> m_View;
+};
+
+TEST_F(TouchTableTest, AFingerThatBeginsAndEndsBetweenFramesIsSeenInBothFramesThenFreed)
+{
+    auto finger = Finger(160, 120);
+    Send(finger, TouchPhase::Began, 1.0);
+    Send(finger, TouchPhase::Ended, 1.01);
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), std::vector<int>{0});
+    EXPECT_EQ(TouchActiveCount(), 1);
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), std::vector<int>{3});
+    EXPECT_EQ(TouchActiveCount(), 0);
+    EXPECT_EQ(TouchLiveCount(), 0);
+    TouchFrameStep();
+    EXPECT_EQ(TouchSnapshotCount(), 0);
+}
+
+TEST_F(TouchTableTest, SecondEventsForAFingerWithinOneFrame)
+{
+    struct Row
+    {
+        TouchPhase earlierFrame;    // Began when the finger is new this frame
+        bool newThisFrame;
+        TouchPhase first, second;
+        std::vector<int> seen;      // phases in the next two snapshots
+    };
+    const Row rows[] = {
+        {TouchPhase::Began, true, TouchPhase::Began, TouchPhase::Moved, {0, 2}},
+        {TouchPhase::Began, false, TouchPhase::Moved, TouchPhase::Ended, {3}},
+        {TouchPhase::Began, false, TouchPhase::Stationary, TouchPhase::Moved, {1, 2}},
+        {TouchPhase::Began, false, TouchPhase::Moved, TouchPhase::Stationary, {1, 2}},
+        {TouchPhase::Began, true, TouchPhase::Began, TouchPhase::Cancelled, {0, 4}},
+    };
+    for (const Row& row : rows)
+    {
+        TouchTableReset();
+        auto finger = Finger(10, 10);
+        if (!row.newThisFrame)
+        {
+            Send(finger, TouchPhase::Began, 0.5);
+            TouchFrameStep();
+        }
+        Send(finger, row.first, 1.0);
+        Send(finger, row.second, 1.1);
+        std::vector<int> seen;
+        for (int frame = 0; frame < 2 && (seen.empty() || (seen.back() != 3 && seen.back() != 4)); ++frame)
+        {
+            TouchFrameStep();
+            std::vector<int> phases = SnapshotPhases();
+            ASSERT_EQ(phases.size(), 1u);
+            seen.push_back(phases[0]);
+        }
+        EXPECT_EQ(seen, row.seen) << int(row.first) << " then " << int(row.second);
+    }
+}
+
+TEST_F(TouchTableTest, AFingerUIKitStopsReportingIsCancelled)
+{
+    auto kept = Finger(10, 10), lost = Finger(20, 20);
+    kept->phase = lost->phase = TouchPhase::Began;
+    Send({kept, lost}, {kept, lost});
+    TouchFrameStep();
+    kept->phase = TouchPhase::Moved;
+    Send({kept}, {kept});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(TouchLiveCount(), 1);
+}
+
+TEST_F(TouchTableTest, PositionsAreScreenPixelsFromTheBottomLeftWithMovementAndTime)
+{
+    auto finger = Finger(80, 120);
+    Send(finger, TouchPhase::Began, 2.0);
+    TouchFrameStep();
+    finger->previousWindowLocation = finger->windowLocation;
+    finger->windowLocation = {160, 240};
+    finger->tapCount = 2;
+    Send(finger, TouchPhase::Moved, 2.5);
+    TouchFrameStep();
+    TouchPublicRecord record{};
+    ASSERT_TRUE(TouchSnapshotGet(0, record));
+    EXPECT_EQ(record.slot, 0);
+    EXPECT_FLOAT_EQ(record.position[0], 320.0f);
+    EXPECT_FLOAT_EQ(record.position[1], 480.0f);
+    EXPECT_FLOAT_EQ(record.viewLocation[0], 160.0f);
+    EXPECT_FLOAT_EQ(record.movement[0], 160.0f);
+    EXPECT_FLOAT_EQ(record.movement[1], -240.0f);
+    EXPECT_FLOAT_EQ(record.elapsed, 0.5f);
+    EXPECT_EQ(record.tapCount, 2);
+
+    // The index equal to the count is outside, and the output stays as it was.
+    TouchPublicRecord untouched{};
+    untouched.slot = 99;
+    EXPECT_FALSE(TouchSnapshotGet(TouchSnapshotCount(), untouched));
+    EXPECT_FALSE(TouchSnapshotGet(-1, untouched));
+    EXPECT_EQ(untouched.slot, 99);
+}
+
+TEST_F(TouchTableTest, AViewWithoutSizeGivesZeroPositionsNotInfinities)
+{
+    auto empty = std::make_shared<View>();
+    auto finger = Finger(5, 5, empty);
+    Send(finger, TouchPhase::Began, 1.0);
+    TouchFrameStep();
+    TouchPublicRecord record{};
+    ASSERT_TRUE(TouchSnapshotGet(0, record));
+    EXPECT_EQ(record.position[0], 0.0f);
+    EXPECT_EQ(record.position[1], 0.0f);
+}
+
+TEST_F(TouchTableTest, IgnoredViewsNeverAppearAndTrackedViewsAreLocatedInTheRenderingView)
+{
+    auto toolbar = std::make_shared<View>(host::uikit::Rect{{0, 0}, {320, 40}});
+    auto overlay = std::make_shared<View>(host::uikit::Rect{{0, 240}, {320, 240}});
+    m_View->AddSubview(toolbar);
+    m_View->AddSubview(overlay);
+    TouchRegisterView(toolbar, 0);
+    TouchRegisterView(overlay, 1);
+
+    auto ignored = Finger(10, 10, toolbar), tracked = Finger(160, 360, overlay);
+    ignored->phase = tracked->phase = TouchPhase::Began;
+    Send({ignored, tracked}, {ignored, tracked});
+    TouchFrameStep();
+    TouchPublicRecord record{};
+    ASSERT_EQ(TouchSnapshotCount(), 1);
+    ASSERT_TRUE(TouchSnapshotGet(0, record));
+    EXPECT_FLOAT_EQ(record.viewLocation[1], 360.0f);
+    EXPECT_FLOAT_EQ(record.position[1], 960.0f * (1.0f - 360.0f / 480.0f));
+
+    // Any other mode takes the view out of both sets.
+    TouchRegisterView(toolbar, 2);
+    TouchRegisterView(overlay, 2);
+    auto now = Finger(160, 360, overlay);
+    Send(now, TouchPhase::Began, 2.0);
+    TouchFrameStep();
+    TouchPublicRecord own{};
+    ASSERT_TRUE(TouchSnapshotGet(1, own));
+    EXPECT_FLOAT_EQ(own.viewLocation[1], 120.0f);
+}
+
+TEST_F(TouchTableTest, The129thFingerIsDroppedWithALogLineAndTheOthersKeepWorking)
+{
+    TouchList fingers;
+    for (int i = 0; i < kTouchTableSize + 1; ++i)
+    {
+        fingers.push_back(Finger(i, i));
+        fingers.back()->phase = TouchPhase::Began;
+    }
+    {
+        host::foundation::LogCaptureScope log;
+        Send(fingers, fingers);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Out of free touches!"});
+    }
+    TouchFrameStep();
+    EXPECT_EQ(TouchSnapshotCount(), kTouchTableSize);
+    fingers.pop_back();
+    fingers[5]->phase = TouchPhase::Ended;
+    Send({fingers[5]}, fingers);
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases()[5], 3);
+    EXPECT_EQ(TouchActiveCount(), kTouchTableSize - 1);
+}
+
+TEST_F(TouchTableTest, PressureIsOneWithoutForceTouchAndTheForceWithIt)
+{
+    for (bool forceTouch : {false, true})
+    {
+        Environment(forceTouch);
+        TouchTableReset();
+        Send(Finger(1, 1), TouchPhase::Began, 1.0);
+        TouchFrameStep();
+        TouchPublicRecord record{};
+        ASSERT_TRUE(TouchSnapshotGet(0, record));
+        EXPECT_FLOAT_EQ(record.pressure, forceTouch ? 0.25f : 1.0f);
+        EXPECT_FLOAT_EQ(record.pressureLimit, forceTouch ? 6.0f : 1.0f);
+        EXPECT_EQ(TouchPressureSupported(), forceTouch);
+    }
+}
+
+TEST_F(TouchTableTest, EventsAndFrameStepsAllocateNothing)
+{
+    TouchList fingers;
+    for (int i = 0; i < 10; ++i)
+        fingers.push_back(Finger(i, i));
+    for (auto& finger : fingers)
+        finger->phase = TouchPhase::Began;
+    orvan::test::AllocationCounter counter;
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        for (auto& finger : fingers)
+        {
+            TouchTableUpdate(std::span(&finger, 1), fingers);
+            finger->phase = TouchPhase::Moved;
+        }
+        TouchFrameStep();
+    }
+    EXPECT_EQ(counter.Allocations(), 0);
+}
+}
