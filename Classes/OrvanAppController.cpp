@@ -6,6 +6,7 @@
 #include "Classes/ShellPrint.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
+#include "Classes/ShellTouches.h"
 #include "Host/Foundation/Assertions.h"
 #include "Platform/iOS/LifecycleBridge.h"
 
@@ -107,6 +108,7 @@ bool OrvanAppController::DidFinishLaunching(Application& application, const Laun
     _window = std::make_shared<Window>(application.MainScreen()->Bounds());
     _window->SetScreen(application.MainScreen());
     _orvanView = createOrvanView();
+    ConnectTouchTable(_orvanView);
 
     if (seams.displayManagerInitialize)
         seams.displayManagerInitialize();

@@ -4,6 +4,7 @@
 #include "Classes/ShellPaths.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
+#include "Classes/TouchTable.h"
 
 #include <string>
 
@@ -29,5 +30,9 @@ void InstallShellBridgeHooks()
         hooks.displayRenderingSize = ShellDisplayRenderingSize;
     if (!hooks.destroyDisplaySurfaces)
         hooks.destroyDisplaySurfaces = ShellDestroyDisplayRenderBuffers;
+    if (!hooks.touchStateReset)
+        hooks.touchStateReset = TouchTableReset;
+    if (!hooks.touchFrameStep)
+        hooks.touchFrameStep = TouchFrameStep;
     SetBridgeShellHooks(hooks);
 }

@@ -13,6 +13,7 @@
 #include "Host/Input/InputRecorder.h"
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
+#include "Host/UIKit/ScriptedTouches.h"
 
 namespace host::player
 {
@@ -110,6 +111,7 @@ void StartInput(std::vector<input::InputEvent> events, input::InputRecorder* rec
         if (uikit::Application* app = uikit::Application::Shared(); app && lifecycle)
             app->Send(*lifecycle);
     });
+    uikit::InstallScriptedTouches(feed);
     feed.Add(std::move(events));
     feed.Attach(foundation::RunLoop::Main());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/DisplayManager.h"
+#include "Classes/ShellPaths.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/main.h"
 #include "Host/Foundation/Log.h"
@@ -52,9 +53,12 @@ protected:
 TEST_F(ShellOnBridge, TheEntryStartsTheEngineOnTheFirstActivationAndCleansUpAtTermination)
 {
     EXPECT_EQ(RunShell(), 0);
+    // The engine starts from the main bundle's folder.
+    const std::string bundle = ShellBundlePath();
     const Calls startup{"GetTimeSinceStartup", "InitRuntimeStatics",
-                        "StartScriptingRuntime(./Data/Managed,./Data/Managed)", "CreateAssetCatalogHandler(res:)",
-                        "AddFileSystemHandler(catalog)", "PlayerInitEngineNoGraphics(./Data,.)",
+                        "StartScriptingRuntime(" + bundle + "/Data/Managed," + bundle + "/Data/Managed)",
+                        "CreateAssetCatalogHandler(res:)", "AddFileSystemHandler(catalog)",
+                        "PlayerInitEngineNoGraphics(" + bundle + "/Data," + bundle + ")",
                         "SetAllowedOrientations(1111)", "RequestOrientation(1)", "CreateGfxDevice", "MakeScreenDisplay",
                         "PlayerInitEngineGraphics", "hook.sensorsStart", "InputInitialize", "RaiseDisplayListChanged",
                         "RecreateDisplayList(1)", "LoadFirstScene", "StartFrameStats"};

@@ -1,0 +1,80 @@
+#include "Host/UIKit/ScriptedTouches.h"
+
+#include <cstring>
+
+#include "Host/Darwin/Clock.h"
+#include "Host/Input/ScriptedInput.h"
+#include "Host/UIKit/Window.h"
+
+namespace host::uikit
+{
+namespace
+{
+TouchPhase PhaseNamed(const std::string& name)
+{
+    static const char* const names[] = {"began", "moved", "stationary", "ended", "cancelled"};
+    for (int i = 0; i < 5; ++i)
+        if (name == names[i])
+            return TouchPhase(i);
+    return TouchPhase::Cancelled;
+}
+
+bool IsFinished(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Cancelled; }
+}
+
+void ScriptedTouches::SetReceiver(std::shared_ptr<View> view, Receiver receiver)
+{
+    m_View = std::move(view);
+    m_Receiver = std::move(receiver);
+    m_Down.clear();
+}
+
+void ScriptedTouches::Deliver(const input::InputEvent& event, double timestamp)
+{
+    if (!m_View || !m_Receiver)
+        return;
+    View* space = m_View->GetWindow() ? static_cast<View*>(m_View->GetWindow()) : m_View.get();
+    const Size size = space->Bounds().size;
+    m_Changed.clear();
+    for (const input::TouchPoint& point : event.touches)
+    {
+        const TouchPhase phase = PhaseNamed(point.phase);
+        const Point location = point.normalised ? Point{point.x * size.width, point.y * size.height}
+                                                : Point{point.x, point.y};
+        std::shared_ptr<Touch>& touch = m_Down[point.id];
+        // A finger that goes down again is a new touch, as on the device.
+        if (!touch || phase == TouchPhase::Began)
+        {
+            touch = std::make_shared<Touch>();
+            touch->SetView(m_View);
+            touch->previousWindowLocation = location;
+        }
+        else
+            touch->previousWindowLocation = touch->windowLocation;
+        touch->windowLocation = location;
+        touch->phase = phase;
+        touch->timestamp = timestamp;
+        if (point.force)
+            touch->force = *point.force;
+        m_Changed.push_back(touch);
+    }
+    m_All.clear();
+    for (const auto& entry : m_Down)
+        m_All.push_back(entry.second);
+    m_Receiver(m_Changed, m_All);
+    std::erase_if(m_Down, [](const auto& entry) { return IsFinished(entry.second->phase); });
+}
+
+ScriptedTouches& HostTouches()
+{
+    static ScriptedTouches touches;
+    return touches;
+}
+
+void InstallScriptedTouches(input::ScriptedInput& feed, const darwin::Clock* clock)
+{
+    feed.SetHandler(input::EventType::Touch, [clock](const input::InputEvent& event) {
+        HostTouches().Deliver(event, (clock ? *clock : darwin::HostClock()).Uptime());
+    });
+}
+}

@@ -1,0 +1,85 @@
+// An input script's touches reach the touch table through the view that receives touches, one
+// snapshot per display-link tick.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "Classes/ShellTouches.h"
+#include "Classes/TouchTable.h"
+#include "Host/Foundation/RunLoop.h"
+#include "Host/Input/InputScript.h"
+#include "Host/Input/ScriptedInput.h"
+#include "Host/QuartzCore/DisplayLink.h"
+#include "Host/UIKit/ScriptedTouches.h"
+#include "Host/UIKit/Window.h"
+
+namespace
+{
+using Snapshot = std::vector<std::pair<int, int>>;    // slot, phase
+
+Snapshot TakeSnapshot()
+{
+    Snapshot snapshot;
+    TouchPublicRecord record{};
+    for (int i = 0; TouchSnapshotGet(i, record); ++i)
+        snapshot.emplace_back(record.slot, record.phase);
+    return snapshot;
+}
+
+TEST(ScriptedTouches, ScriptTouchesReachTheTableWithPhasesPositionsAndTimes)
+{
+    const std::string script = R"({"frame":1,"type":"touch","touches":[{"id":7,"phase":"began","x":80,"y":120}]}
+{"frame":2,"type":"touch","touches":[{"id":7,"phase":"moved","nx":0.75,"ny":0.5}]}
+{"frame":3,"type":"touch","touches":[{"id":9,"phase":"began","x":10,"y":10}]}
+{"frame":3,"type":"touch","touches":[{"id":9,"phase":"ended","x":10,"y":10},{"id":7,"phase":"ended","nx":0.75,"ny":0.5}]}
+)";
+    host::input::InputScript parsed = host::input::ParseInputScript(script, "touches.jsonl");
+    ASSERT_EQ(parsed.error, "");
+
+    auto window = std::make_shared<host::uikit::Window>(host::uikit::Rect{{0, 0}, {320, 480}});
+    auto view = std::make_shared<host::uikit::View>(host::uikit::Rect{{0, 0}, {320, 480}});
+    view->SetContentScaleFactor(2.0);
+    window->AddSubview(view);
+    ConnectTouchTable(view);
+    TouchSetLegacyEnabled(true);
+    TouchTableReset();
+
+    host::darwin::Clock clock(host::darwin::ClockMode::Virtual);
+    host::foundation::RunLoop loop(clock);
+    std::vector<Snapshot> frames;
+    TouchPublicRecord moved{};
+    auto link = host::quartzcore::DisplayLink::Create(
+        [&](auto&) {
+            TouchFrameStep();
+            frames.push_back(TakeSnapshot());
+            if (frames.size() == 2)
+                TouchSnapshotGet(0, moved);
+        },
+        60);
+    link->AddToRunLoop(loop);
+    auto feed = std::make_shared<host::input::ScriptedInput>();
+    host::uikit::InstallScriptedTouches(*feed, &clock);
+    feed->Add(parsed.events);
+    feed->Attach(loop);
+    while (link->TickCount() < 5)
+        loop.RunOnce();
+
+    const std::vector<Snapshot> expected = {
+        {{0, 0}}, {{0, 1}}, {{0, 3}, {1, 0}}, {{1, 3}}, {}};
+    EXPECT_EQ(frames, expected);
+    // Screen pixels from the bottom-left: 0.75 × 640, (1 − 0.5) × 960.
+    EXPECT_FLOAT_EQ(moved.position[0], 480.0f);
+    EXPECT_FLOAT_EQ(moved.position[1], 480.0f);
+    EXPECT_FLOAT_EQ(moved.movement[0], 640.0f * (0.75f - 0.25f));
+    EXPECT_FLOAT_EQ(moved.movement[1], 960.0f * (0.25f - 0.5f));
+    EXPECT_EQ(moved.tapCount, 1);
+    EXPECT_NEAR(moved.elapsed, 1.0f / 60.0f, 1e-4f) << "one tick of host time passed between began and moved";
+
+    feed->Detach();
+    host::uikit::HostTouches().SetReceiver(nullptr, {});
+    TouchTableClear();
+    TouchSetLegacyEnabled(false);
+    SetTouchTableEnvironment({});
+}
+}
