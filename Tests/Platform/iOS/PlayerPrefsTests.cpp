@@ -1,6 +1,7 @@
 // Player preferences over the app's user defaults: key mapping, kinds, persistence and clearing.
 #include <gtest/gtest.h>
 
+#include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
 #include "Host/UIKit/StandardUserDefaults.h"
 #include "Platform/iOS/PlayerPrefs.h"
@@ -94,5 +95,25 @@ TEST_F(PlayerPrefs, DeleteAllEmptiesTheAppDomainButKeepsTheDevicesLanguages)
     UseHome(m_Root / "home");
     EXPECT_EQ(PrefsGetInt("coins", -1), -1);
     EXPECT_FALSE(PrefsHasKey("written.elsewhere"));
+}
+}
+
+namespace
+{
+TEST_F(PlayerPrefs, AFlushThatCannotWriteReportsFailure)
+{
+    // A home that is a file: nothing can be written beneath it.
+    UseHome(m_Root.WriteFile("not-a-folder", "x"));
+    PrefsSetInt("coins", 1);
+    host::foundation::LogCaptureScope log;
+    EXPECT_FALSE(FlushPlayerPrefs());
+    EXPECT_EQ(PrefsGetInt("coins", 0), 1) << "the value is kept for a later flush";
+    UseHome(m_Root / "home");
+    EXPECT_FALSE(PrefsHasKey("coins"));
+    // Once at the flush, once more when the store is let go for the next home.
+    const std::string file =
+        host::foundation::UserDefaults::FileForBundle(m_Root / "not-a-folder", host::foundation::MainBundle()->Identifier());
+    const std::string expected = "Could not write '" + file + "': Not a directory";
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{expected, expected}));
 }
 }
