@@ -8,7 +8,7 @@
 #include "Classes/ShellRendering.h"
 #include "Host/FrameSink/MemoryObserver.h"
 #include "Classes/DisplaySurface.h"
-#include "Platform/iOS/GlesDisplaySurfaceServices.h"
+#include "Classes/GlesDisplaySurfaceServices.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"

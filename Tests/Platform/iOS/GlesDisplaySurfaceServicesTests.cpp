@@ -7,7 +7,7 @@
 
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
-#include "Platform/iOS/GlesDisplaySurfaceServices.h"
+#include "Classes/GlesDisplaySurfaceServices.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

@@ -1,4 +1,4 @@
-#include "Platform/iOS/GlesDisplaySurfaceServices.h"
+#include "Classes/GlesDisplaySurfaceServices.h"
 
 #include <algorithm>
 
