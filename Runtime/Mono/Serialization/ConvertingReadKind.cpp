@@ -208,14 +208,6 @@ struct ConvertRow
     }
 };
 
-ScriptingObjectRef ResolveReference(int32_t instanceID, const TransferCommandBody& body, uint32_t options)
-{
-    ScriptingObjectRef wrapper = InstanceIDToScriptingObject(instanceID, options);
-    if (wrapper == nullptr || !IsSubclassOfNoInterfaces(GetObjectClass(wrapper), body.ElementClass))
-        return nullptr;
-    return wrapper;
-}
-
 void ReadReference(const TransferCommandBody& body, TransferCommandContext& context)
 {
     ConvertingReadTransfer& transfer = Reader(context);
@@ -225,7 +217,7 @@ void ReadReference(const TransferCommandBody& body, TransferCommandContext& cont
     int32_t instanceID = 0;
     ReadOpenObjectReference(transfer, instanceID);
     transfer.EndField();
-    *static_cast<ScriptingObjectRef*>(GetFieldAddress(body, context)) = ResolveReference(instanceID, body, transfer.GetOptions());
+    *static_cast<ScriptingObjectRef*>(GetFieldAddress(body, context)) = ResolveFieldReference(instanceID, body, transfer.GetOptions());
 }
 
 void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext& context)
@@ -260,17 +252,7 @@ void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext&
     ArraySlot& slot = *context.Slot;
     ResizeArraySlot(slot, body.ElementClass, count);
     for (int32_t i = 0; i < count && slot.Array != nullptr; ++i)
-        SetScriptingArrayElementRef(slot.Array, static_cast<size_t>(i), ResolveReference(ids[static_cast<size_t>(i)], body, transfer.GetOptions()));
-}
-
-void ReadArrayField(const TransferCommandBody& body, TransferCommandContext& context)
-{
-    ManagedArrayAccessor accessor(context, body);
-    ArraySlot slot = accessor.Read();
-    TransferCommandContext elementContext = context;
-    elementContext.Slot = &slot;
-    body.ElementFunction(body, elementContext);
-    accessor.Store(slot);
+        SetScriptingArrayElementRef(slot.Array, static_cast<size_t>(i), ResolveFieldReference(ids[static_cast<size_t>(i)], body, transfer.GetOptions()));
 }
 
 void ReadNested(const TransferCommandBody& body, TransferCommandContext& context)
@@ -335,7 +317,7 @@ void InitConvertingReadKindTable(TransferKindTable& table)
 {
     FillBuiltinRows(table, ConvertRow());
     table.CallbackFunction = &ReadCallback;
-    table.ArrayFunction = &ReadArrayField;
+    table.ArrayFunction = &ReadArrayFieldThroughSlot;
     table.NestedEntry = BuiltinTypeEntry{nullptr, &ReadNested, &ReadNestedArray, nullptr, 0, 0};
     table.ObjectReferenceEntry = BuiltinTypeEntry{GetSerializationClasses().engineObject, &ReadReference,
         &ReadReferenceArray, nullptr, 0, 1};

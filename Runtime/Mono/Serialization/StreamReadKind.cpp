@@ -123,15 +123,6 @@ struct ReadRow
     }
 };
 
-// A stored reference as a wrapper of the field's class, or null.
-ScriptingObjectRef ResolveReference(int32_t instanceID, const TransferCommandBody& body, uint32_t options)
-{
-    ScriptingObjectRef wrapper = InstanceIDToScriptingObject(instanceID, options);
-    if (wrapper == nullptr || !IsSubclassOfNoInterfaces(GetObjectClass(wrapper), body.ElementClass))
-        return nullptr;
-    return wrapper;
-}
-
 void ReadReference(const TransferCommandBody& body, TransferCommandContext& context)
 {
     StreamReadTransfer& transfer = Reader(context);
@@ -139,7 +130,7 @@ void ReadReference(const TransferCommandBody& body, TransferCommandContext& cont
     TransferPPtr(transfer, instanceID, body.FieldName, nullptr);
     if (transfer.HadError())
         return;
-    *static_cast<ScriptingObjectRef*>(GetFieldAddress(body, context)) = ResolveReference(instanceID, body, transfer.GetFlags());
+    *static_cast<ScriptingObjectRef*>(GetFieldAddress(body, context)) = ResolveFieldReference(instanceID, body, transfer.GetFlags());
 }
 
 void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext& context)
@@ -157,17 +148,7 @@ void ReadReferenceArray(const TransferCommandBody& body, TransferCommandContext&
     ArraySlot& slot = *context.Slot;
     ResizeArraySlot(slot, body.ElementClass, count);
     for (int32_t i = 0; i < count && slot.Array != nullptr; ++i)
-        SetScriptingArrayElementRef(slot.Array, static_cast<size_t>(i), ResolveReference(ids[i], body, transfer.GetFlags()));
-}
-
-void ReadArrayField(const TransferCommandBody& body, TransferCommandContext& context)
-{
-    ManagedArrayAccessor accessor(context, body);
-    ArraySlot slot = accessor.Read();
-    TransferCommandContext elementContext = context;
-    elementContext.Slot = &slot;
-    body.ElementFunction(body, elementContext);
-    accessor.Store(slot);
+        SetScriptingArrayElementRef(slot.Array, static_cast<size_t>(i), ResolveFieldReference(ids[i], body, transfer.GetFlags()));
 }
 
 void ReadNested(const TransferCommandBody& body, TransferCommandContext& context)
@@ -207,7 +188,7 @@ void InitStreamReadKindTable(TransferKindTable& table)
 {
     FillBuiltinRows(table, ReadRow());
     table.CallbackFunction = &ReadCallback;
-    table.ArrayFunction = &ReadArrayField;
+    table.ArrayFunction = &ReadArrayFieldThroughSlot;
     table.NestedEntry = BuiltinTypeEntry{nullptr, &ReadNested, &ReadNestedArray, nullptr, 0, 0};
     table.ObjectReferenceEntry = BuiltinTypeEntry{GetSerializationClasses().engineObject, &ReadReference,
         &ReadReferenceArray, nullptr, 0, 1};
