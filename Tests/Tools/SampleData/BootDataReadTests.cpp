@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
+#include "Tools/SampleData/SampleStages.h"
 
 namespace orvan::test
 {
@@ -48,10 +49,15 @@ protected:
 
     // Each variation goes to a folder of its own, read by a fresh persistent manager (made after
     // the writer's own manager is gone).
+    // The objects of an earlier variation go first: the writer numbers its objects the same way.
     void Write(const sample::BootDataVariation& variation = {})
     {
         Unload();
-        const sample::DataFiles files = BootDataOf(variation);
+        WriteFiles(BootDataOf(variation));
+    }
+    void WriteFiles(const sample::DataFiles& files)
+    {
+        Unload();
         manager = CreatePersistentManager();
         data = WriteDataFolder(files, "App" + std::to_string(++written));
     }
@@ -67,7 +73,7 @@ protected:
             .c_str();
     }
 
-    // Components leave their GameObject before either is deleted.
+    // Everything read from the files goes; components leave their GameObject first.
     static void DeleteLoadedObjects()
     {
         std::vector<Object*> live;
@@ -84,8 +90,9 @@ protected:
                 ComponentAccess::SetGameObjectInternal(component, nullptr);
             }
         }
+        // Objects read from files have positive instance IDs.
         for (Object* object : live)
-            if (object->IsPersistent())
+            if (object->GetInstanceID() > 0)
                 DeleteObject(object);
     }
 
@@ -150,6 +157,24 @@ TEST_F(BootDataReadTest, TheFirstSceneHoldsRootWithItsTransform)
     EXPECT_EQ(&root.GetComponentAt(0), &transform);
     EXPECT_EQ(transform.GetGameObjectPtr(), &root);
     EXPECT_EQ(transform.GetParent(), nullptr);
+}
+
+TEST_F(BootDataReadTest, PackedInThePlayerDataArchiveTheBootDataLoadsTheSame)
+{
+    const sample::DataFiles loose = BootDataOf();
+    WriteFiles({{sample::kPlayerDataArchiveName, sample::PackPlayerDataArchive(loose)}, {"boot.config", loose.at("boot.config")}});
+    ASSERT_FALSE(std::filesystem::exists(PathOf("globalgamemanagers")));
+    {
+        LogCapture capture;
+        ASSERT_TRUE(GetFileSystem()->MountPlayerDataArchive(data.c_str(), PathOf(sample::kPlayerDataArchiveName).c_str()));
+        EXPECT_EQ(capture.ConsoleText(), "Loading player data from " + PathOf(sample::kPlayerDataArchiveName) + "\n");
+    }
+    ASSERT_EQ(LoadEarly(), "");
+    ASSERT_EQ(LoadRest(), "");
+    EXPECT_STREQ(static_cast<BuildSettings*>(GetGlobalManager(kBuildSettingsIndex))->GetScenes()[0].c_str(), "Assets/Scenes/Boot.scene");
+    Object* root = Load("level0", sample::kRootGameObjectLocalID);
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->GetName(), "Root");
 }
 
 // Each folder that must not boot fails in the loaders with the text the player prints after

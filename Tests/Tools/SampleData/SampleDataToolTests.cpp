@@ -1,0 +1,139 @@
+// The orvan-sample-data program itself: its command line, the same bytes on every run, fresh
+// folders over old ones, and a manifest that names every folder it wrote.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "Tests/Support/TempFolder.h"
+
+namespace orvan::test
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+struct ToolRun
+{
+    int status = -1;
+    std::string output;
+};
+
+ToolRun RunTool(const std::string& arguments)
+{
+    ToolRun run;
+    const std::string command = std::string("'") + ORVAN_SAMPLE_DATA_TOOL + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, read);
+    const int result = pclose(pipe);
+    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return run;
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+// Relative path -> contents of every file under root.
+std::map<std::string, std::string> FilesUnder(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        files[fs::relative(entry.path(), root).string()] = contents.str();
+    }
+    return files;
+}
+
+TEST(SampleDataToolTest, TwoRunsWriteTheSameBytes)
+{
+    TempFolder temp;
+    ASSERT_EQ(RunTool("all " + Quoted(temp / "first")).status, 0);
+    ASSERT_EQ(RunTool("all " + Quoted(temp / "second")).status, 0);
+    const auto first = FilesUnder(temp / "first");
+    EXPECT_TRUE(first.count("boot/Data/globalgamemanagers"));
+    EXPECT_TRUE(first.count("boot-archive/Data/data.orvan3d"));
+    EXPECT_EQ(first, FilesUnder(temp / "second"));
+}
+
+TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
+{
+    struct Case
+    {
+        const char* stage;
+        std::set<std::string> files;
+    };
+    const Case cases[] = {
+        {"boot", {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0"}},
+        {"boot-no-config", {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0"}},
+        {"boot-archive", {"Data/boot.config", "Data/data.orvan3d"}},
+    };
+    TempFolder temp;
+    // The same application folder each time: a stage leaves nothing of the one before.
+    for (const Case& c : cases)
+    {
+        const ToolRun run = RunTool(std::string(c.stage) + " " + Quoted(temp / "App"));
+        ASSERT_EQ(run.status, 0) << c.stage << run.output;
+        std::set<std::string> written;
+        for (const auto& [path, contents] : FilesUnder(temp / "App"))
+            written.insert(path);
+        EXPECT_EQ(written, c.files) << c.stage;
+    }
+}
+
+TEST(SampleDataToolTest, TheManifestNamesEveryNegativeFolderWithStatusOne)
+{
+    TempFolder temp;
+    ASSERT_EQ(RunTool("boot-negative " + Quoted(temp / "negative")).status, 0);
+    std::ifstream manifest(temp / "negative" / "manifest.tsv");
+    std::set<std::string> listed;
+    std::string line;
+    while (std::getline(manifest, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string folder, status, text;
+        ASSERT_TRUE(std::getline(fields, folder, '\t') && std::getline(fields, status, '\t') && std::getline(fields, text)) << line;
+        EXPECT_EQ(status, "1") << line;
+        EXPECT_FALSE(text.empty()) << line;
+        EXPECT_TRUE(fs::is_directory(temp / "negative" / folder / "Data")) << folder;
+        listed.insert(folder);
+    }
+    const std::set<std::string> expected = {"no-globalgamemanagers", "build-settings-wrong-class", "no-preload-data", "target-platform-2",
+        "header-version-18", "build-settings-version-4.6.9f1"};
+    EXPECT_EQ(listed, expected);
+}
+
+TEST(SampleDataToolTest, ABadCommandLineFailsWithItsReason)
+{
+    TempFolder temp;
+    const ToolRun usage = RunTool("boot");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.output.find("usage: "), std::string::npos) << usage.output;
+    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-archive | boot-negative | all"), std::string::npos) << usage.output;
+    const ToolRun unknown = RunTool("camera " + Quoted(temp / "App"));
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find("Unknown sample-data stage 'camera'."), std::string::npos) << unknown.output;
+    EXPECT_FALSE(fs::exists(temp / "App"));
+}
+}
+}
