@@ -4,60 +4,27 @@
 // warm-up are counted and the run fails when any of them allocated.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstring>
-#include <pthread.h>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Core/ThreadAllocationCounter.h"
+#include "Bench/Runtime/Player/BenchTimeManager.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Memory/AllocationObserver.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/TimeManager.h"
-#include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace
 {
-double gRawNow = 0.0;
-double BenchRawClock()
-{
-    return gRawNow;
-}
-
 void EmptySystem() {}
-
-// Counts the benchmark thread's allocations only: the preload thread may allocate meanwhile.
-class CountingObserver final : public AllocationObserver
-{
-public:
-    void OnAllocate(MemLabelId, const void*, size_t) override { Count(); }
-    void OnReallocate(MemLabelId, const void*, const void*, size_t) override { Count(); }
-    void OnFree(MemLabelId, const void*) override {}
-    std::atomic<int> count{0};
-
-private:
-    void Count()
-    {
-        if (pthread_equal(pthread_self(), owner))
-            count.fetch_add(1, std::memory_order_relaxed);
-    }
-    pthread_t owner = pthread_self();
-};
 
 void BM_BatchModePlayerFrameAgainstEmptySystems(benchmark::State& state)
 {
-    EnsureObjectSystemStarted();
-    SetTimeManagerRawClock(&BenchRawClock);
-    TimeManager* time = CreateObject<TimeManager>(kMemResource);
-    time->Reset();
-    time->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    SetGlobalManager(kTimeManagerIndex, time);
-    time->RestartClocks(true);
+    TimeManager& time = orvan::bench::LoadBenchTimeManager();
     InputManager* input = CreateObject<InputManager>(kMemResource);
     input->Reset();
     SetGlobalManager(kInputManagerIndex, input);
@@ -77,12 +44,12 @@ void BM_BatchModePlayerFrameAgainstEmptySystems(benchmark::State& state)
     // One fixed step per frame.
     auto frame = [&](const PlayerLoopUpdateFunction* systems) {
         std::memcpy(callbacks.updates, systems, sizeof(callbacks.updates));
-        gRawNow += 0.02;
+        orvan::bench::gBenchRawNow += 0.02;
         PlayerLoop();
     };
 
     frame(playerSystems);
-    CountingObserver observer;
+    orvan::bench::ThreadAllocationCounter observer;
     SetAllocationObserver(&observer);
     for (int i = 0; i < 100; ++i)
         frame(playerSystems);
@@ -101,9 +68,7 @@ void BM_BatchModePlayerFrameAgainstEmptySystems(benchmark::State& state)
     SetGfxDeviceInstance(nullptr);
     SetGlobalManager(kInputManagerIndex, nullptr);
     DeleteObject(input);
-    SetGlobalManager(kTimeManagerIndex, nullptr);
-    DeleteObject(time);
-    SetTimeManagerRawClock(nullptr);
+    orvan::bench::UnloadBenchTimeManager(time);
 }
 BENCHMARK(BM_BatchModePlayerFrameAgainstEmptySystems);
 }
