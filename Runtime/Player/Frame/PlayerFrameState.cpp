@@ -1,14 +1,11 @@
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 
-#include "Runtime/Player/Frame/PlayerFrameServices.h"
-
 namespace
 {
 // A player that never hears from a frame tick still draws.
 bool gRenderThisFrame = true;
 bool gFramePendingPresent = false;
 bool gTextFieldInputAtFrameStart = false;
-PlayerFrameServices gPlayerFrameServices;
 }
 
 bool GetRenderThisFrame()
@@ -39,9 +36,4 @@ bool GetTextFieldInputAtFrameStart()
 void SetTextFieldInputAtFrameStart(bool focused)
 {
     gTextFieldInputAtFrameStart = focused;
-}
-
-PlayerFrameServices& GetPlayerFrameServices()
-{
-    return gPlayerFrameServices;
 }
