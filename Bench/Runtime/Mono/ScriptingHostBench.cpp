@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Core/ThreadAllocationCounter.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Memory/AllocationObserver.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
@@ -103,21 +104,8 @@ void BM_InvokeManagedCallThreeArgumentsVsDirectCall(benchmark::State& state) {
 }
 BENCHMARK(BM_InvokeManagedCallThreeArgumentsVsDirectCall);
 
-// Counts the benchmark thread's allocations only: the collector's threads may allocate meanwhile.
-class CountingObserver final : public AllocationObserver {
-public:
-    void OnAllocate(MemLabelId, const void*, size_t) override { Count(); }
-    void OnReallocate(MemLabelId, const void*, const void*, size_t) override { Count(); }
-    void OnFree(MemLabelId, const void*) override {}
-    std::atomic<int> count{0};
-
-private:
-    void Count() {
-        if (pthread_equal(pthread_self(), owner))
-            count.fetch_add(1, std::memory_order_relaxed);
-    }
-    pthread_t owner = pthread_self();
-};
+// The collector's threads may allocate meanwhile: only the benchmark thread's allocations count.
+using CountingObserver = orvan::bench::ThreadAllocationCounter;
 
 void BM_ManagedTempMemScopeOpenCloseVsEmptyBlock(benchmark::State& state) {
     { ManagedTempMemScope warm; }

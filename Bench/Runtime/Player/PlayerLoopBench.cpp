@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/Player/BenchTimeManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -21,35 +22,11 @@ __attribute__((noinline)) void CountCall()
     benchmark::DoNotOptimize(++gCalls);
 }
 
-double gRawNow = 0.0;
-double BenchRawClock()
-{
-    return gRawNow;
-}
-
-// A loaded time manager on a clock the benchmark advances by exactly one fixed step per frame.
-TimeManager& LoadTimeManager()
-{
-    EnsureObjectSystemStarted();
-    SetTimeManagerRawClock(&BenchRawClock);
-    TimeManager* time = CreateObject<TimeManager>(kMemResource);
-    time->Reset();
-    time->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    SetGlobalManager(kTimeManagerIndex, time);
-    time->RestartClocks(true);
-    return *time;
-}
-
-void UnloadTimeManager(TimeManager& time)
-{
-    SetGlobalManager(kTimeManagerIndex, nullptr);
-    DeleteObject(&time);
-    SetTimeManagerRawClock(nullptr);
-}
+using orvan::bench::gBenchRawNow;
 
 void BM_PlayerLoopFrameAgainstFlatLoop(benchmark::State& state)
 {
-    TimeManager& time = LoadTimeManager();
+    TimeManager& time = orvan::bench::LoadBenchTimeManager();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     for (PlayerLoopUpdateFunction& slot : callbacks.updates)
         slot = &CountCall;
@@ -60,12 +37,12 @@ void BM_PlayerLoopFrameAgainstFlatLoop(benchmark::State& state)
     orvan::bench::RunAgainstBaseline(
         state, 16,
         [&] {
-            gRawNow += 0.02;
+            gBenchRawNow += 0.02;
             time.AdvanceFrame();
             PlayerLoop();
         },
         [&] {
-            gRawNow += 0.02;
+            gBenchRawNow += 0.02;
             time.AdvanceFrame();
             for (PlayerLoopUpdateFunction function : flat)
             {
@@ -76,7 +53,7 @@ void BM_PlayerLoopFrameAgainstFlatLoop(benchmark::State& state)
 
     CleanupPlayerLoop();
     std::memset(&callbacks, 0, sizeof(callbacks));
-    UnloadTimeManager(time);
+    orvan::bench::UnloadBenchTimeManager(time);
 }
 BENCHMARK(BM_PlayerLoopFrameAgainstFlatLoop);
 
@@ -88,8 +65,8 @@ struct PlainClock
 
 void BM_TimeQueryAgainstPlainFieldRead(benchmark::State& state)
 {
-    TimeManager& time = LoadTimeManager();
-    gRawNow += 0.02;
+    TimeManager& time = orvan::bench::LoadBenchTimeManager();
+    gBenchRawNow += 0.02;
     time.AdvanceFrame();
     TimeManager* manager = &time;
     PlainClock plain{1.0, 0.02f};
@@ -106,7 +83,7 @@ void BM_TimeQueryAgainstPlainFieldRead(benchmark::State& state)
             benchmark::DoNotOptimize(plainPointer->delta);
             benchmark::DoNotOptimize(plainPointer->time);
         });
-    UnloadTimeManager(time);
+    orvan::bench::UnloadBenchTimeManager(time);
 }
 BENCHMARK(BM_TimeQueryAgainstPlainFieldRead);
 }

@@ -151,3 +151,94 @@ TEST_F(InputManagerTest, KeyEdgesAreSeenOnceAndCheckConsistencyBringsEverythingT
     EXPECT_EQ(manager->GetAxes().size(), 18u);
 }
 }
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr size_t kKeyboardHorizontal = 0;
+constexpr size_t kJump = 5;
+constexpr size_t kMouseX = 6;
+constexpr size_t kJoystickVertical = 10;
+
+TEST_F(InputManagerTest, KeyboardAxisRisesAtItsSensitivityFallsByGravityAndSnapsOnReversal)
+{
+    const int right = KeyNameToCode("right");
+    const int left = KeyNameToCode("left");
+    const float& value = manager->GetAxes()[kKeyboardHorizontal].value;
+
+    manager->SetKeyState(right, true);
+    for (int frame = 0; frame < 12; ++frame)
+        manager->ProcessInput(kFrame);
+    EXPECT_NEAR(value, 0.6f, 1e-4f);
+    EXPECT_EQ(manager->GetAxes()[kKeyboardHorizontal].rawValue, 1.0f);
+
+    // Both directions held: the value stays.
+    manager->SetKeyState(left, true);
+    manager->ProcessInput(kFrame);
+    EXPECT_NEAR(value, 0.6f, 1e-4f);
+
+    // Left alone: snaps to 0 at once, then falls.
+    manager->SetKeyState(right, false);
+    manager->InputEndFrame();
+    manager->ProcessInput(kFrame);
+    EXPECT_EQ(value, 0.0f);
+    manager->ProcessInput(kFrame);
+    EXPECT_NEAR(value, -0.05f, 1e-4f);
+
+    // Released: gravity brings it back to 0 without crossing.
+    manager->SetKeyState(left, false);
+    for (int frame = 0; frame < 12; ++frame)
+        manager->ProcessInput(kFrame);
+    EXPECT_EQ(value, 0.0f);
+}
+
+TEST_F(InputManagerTest, KeyPressedAndReleasedBetweenFramesStillMovesButtonAxes)
+{
+    const int space = KeyNameToCode("space");
+    manager->SetKeyState(space, true);
+    manager->SetKeyState(space, false);
+    manager->ProcessInput(kFrame);
+    EXPECT_EQ(manager->GetAxes()[kJump].value, 1.0f);
+    EXPECT_TRUE(manager->GetKeyDown(space));
+    EXPECT_TRUE(manager->GetKeyUp(space));
+
+    manager->InputEndFrame();
+    EXPECT_FALSE(manager->GetKeyDown(space));
+    EXPECT_FALSE(manager->GetKeyUp(space));
+    manager->ProcessInput(kFrame);
+    EXPECT_EQ(manager->GetAxes()[kJump].value, 0.0f);
+}
+
+TEST_F(InputManagerTest, InvertedJoystickAxisHonoursItsDeadZone)
+{
+    const std::pair<float, float> cases[] = {{0.19f, 0.0f}, {1.0f, -1.0f}, {0.595f, -0.5f}, {-0.1f, 0.0f}, {-2.0f, 1.0f}};
+    for (const auto& [stick, expected] : cases)
+    {
+        SCOPED_TRACE(stick);
+        manager->SetJoystickAxis(3, 1, stick);
+        manager->ProcessInput(kFrame);
+        EXPECT_NEAR(manager->GetAxes()[kJoystickVertical].value, expected, 1e-4f);
+        EXPECT_EQ(manager->GetAxes()[kJoystickVertical].rawValue, -stick);
+    }
+}
+
+TEST_F(InputManagerTest, JoystickRowZeroTakesTheLargestMagnitudeOfAllJoysticks)
+{
+    manager->SetJoystickAxis(0, 4, 0.9f);
+    manager->SetJoystickAxis(1, 4, -0.5f);
+    manager->SetJoystickAxis(2, 4, 0.7f);
+    manager->SetJoystickAxis(3, 4, -0.7f);
+    manager->ProcessInput(kFrame);
+    EXPECT_EQ(manager->GetJoystickAxis(0, 4), 0.7f);
+}
+
+TEST_F(InputManagerTest, MouseAxesScaleThisFramesMovementAndTheEndOfFrameClearsIt)
+{
+    manager->SetMouseDelta(Vector2f(20.0f, -4.0f));
+    manager->ProcessInput(kFrame);
+    EXPECT_FLOAT_EQ(manager->GetAxes()[kMouseX].value, 2.0f);
+    manager->InputEndFrame();
+    manager->ProcessInput(kFrame);
+    EXPECT_EQ(manager->GetAxes()[kMouseX].value, 0.0f);
+}
+}
