@@ -393,6 +393,12 @@ public:
     // The first depth format of a depth class the capabilities can render to.
     static GraphicsFormat ChooseDepthFormat(int depthClass);
 
+    // When the frame loop presents what this device drew: kPresentBeforeUpdate (at the start of the
+    // next frame), kPresentAfterDraw (right after drawing); any other value, never.
+    static constexpr int kPresentBeforeUpdate = 0;
+    static constexpr int kPresentAfterDraw = 1;
+    int GetPresentMode() const { return m_PresentMode; }
+
     // Shared state the back ends read and write.
     MemLabelId GetMemoryLabel() const { return m_MemoryLabel; }
     GraphicsApiKind GetRenderer() const { return m_Renderer; }
@@ -468,6 +474,7 @@ protected:
     DynamicBatchState m_DynamicBatch;
     VertexDeclarationMRUCache m_DeclarationMRU[4];
     ImmediateModeRecorder* m_ImmediateMode = nullptr;
+    int32_t m_PresentMode = kPresentAfterDraw;
 };
 
 // A device that can run on the graphics worker thread.

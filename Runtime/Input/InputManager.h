@@ -12,6 +12,8 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/GameManager.h"
 
+class InputManager;
+
 struct InputAxis
 {
     InputAxis();
@@ -43,6 +45,9 @@ struct InputAxis
     float sensitivity = 0.1f;
     bool snap = false;
     bool invert = false;
+
+    // One frame's step of the axis from the manager's current input; dt is the frame's scaled delta time.
+    void Update(const InputManager& input, float dt);
 };
 
 // 32-bit FNV-1a of the name's bytes.
@@ -87,6 +92,14 @@ public:
 
     // Every axis, key, joystick value and this frame's pointer movement back to rest.
     void ResetInputAxes();
+    // The per-frame update: combines the joysticks into row 0, then steps every axis by dt.
+    void ProcessInput(float dt);
+    // Clears what only lasts one frame: keys down and up, mouse and scroll movement.
+    void InputEndFrame();
+
+    // A GUI text field has keyboard focus.
+    bool GetTextFieldInput() const { return m_TextFieldInput; }
+    void SetTextFieldInput(bool focused) { m_TextFieldInput = focused; }
 
     // Set while the player is asked to quit; a script that refuses the quit clears both.
     void SetQuitFlags(bool quitRequested, bool quitting)
@@ -112,6 +125,7 @@ private:
     Vector2f m_MouseDelta{0, 0};
     Vector2f m_ScrollDelta{0, 0};
     std::array<std::array<float, kJoystickAxisCount>, kJoystickRowCount> m_JoystickValues{};
+    bool m_TextFieldInput = false;
     bool m_QuitRequested = false;
     bool m_Quitting = false;
 };

@@ -103,6 +103,11 @@ void DestroyBehaviourManagers()
     gUpdateManager = nullptr;
 }
 
+bool AreBehaviourManagersCreated()
+{
+    return gBehaviourManager != nullptr;
+}
+
 BehaviourManager& GetBehaviourManager()
 {
     return *gBehaviourManager;

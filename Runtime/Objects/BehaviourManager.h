@@ -73,6 +73,8 @@ public:
 // and destroyed by its clean-up in the same order.
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();
+// False outside that life, when the getters below have nothing to return.
+bool AreBehaviourManagersCreated();
 BehaviourManager& GetBehaviourManager();
 FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();

@@ -1,0 +1,99 @@
+#include "Runtime/Player/Frame/PlayerFrameScripting.h"
+
+#include <cstddef>
+#include <iterator>
+
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ManagedInvokers.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingClassRegistry.h"
+
+namespace
+{
+// Looked up without complaint: a build whose managed layer lacks a class simply skips its call.
+struct PlayerFrameScriptingMethods
+{
+    ScriptingMethodPtr application_InvokeOnBeforeRender;
+    ScriptingMethodPtr sendMouseEvents_DoSendMouseEvents;
+    ScriptingMethodPtr display_FireDisplaysUpdated;
+};
+
+#define FRAME_ENTRY(klass, method, field) \
+    {kOptionalMethodEntry, "OrvanEngine", klass, method, offsetof(PlayerFrameScriptingMethods, field)}
+const ScriptingClassRecordEntry kFrameEntries[] = {
+    FRAME_ENTRY("Application", "InvokeOnBeforeRender", application_InvokeOnBeforeRender),
+    FRAME_ENTRY("SendMouseEvents", "DoSendMouseEvents", sendMouseEvents_DoSendMouseEvents),
+    FRAME_ENTRY("Display", "FireDisplaysUpdated", display_FireDisplaysUpdated),
+};
+#undef FRAME_ENTRY
+
+void* gFrameRecord = nullptr;
+
+void BuildFrameRecord()
+{
+    BuildScriptingClassRecord(gFrameRecord, sizeof(PlayerFrameScriptingMethods), "OrvanEngine.CoreModule.dll",
+        kFrameEntries, std::size(kFrameEntries));
+}
+
+void ReleaseFrameRecord()
+{
+    ReleaseScriptingClassRecord(gFrameRecord);
+}
+
+bool AreScriptsLoaded()
+{
+    return GetMonoManagerPtr() != nullptr;
+}
+
+const PlayerFrameScriptingMethods* GetFrameMethods()
+{
+    if (!AreScriptsLoaded())
+        return nullptr;
+    if (gFrameRecord == nullptr)
+    {
+        BuildFrameRecord();
+        RegisterScriptingClassRecord(&BuildFrameRecord, &ReleaseFrameRecord);
+    }
+    return static_cast<const PlayerFrameScriptingMethods*>(gFrameRecord);
+}
+
+ScriptingMethodPtr FrameMethod(ScriptingMethodPtr PlayerFrameScriptingMethods::*field)
+{
+    const PlayerFrameScriptingMethods* methods = GetFrameMethods();
+    return methods != nullptr ? methods->*field : nullptr;
+}
+
+void InvokeStatic(ScriptingMethodPtr method, const int* intArgument)
+{
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    if (intArgument != nullptr)
+        ManagedCallAddInt(call, *intArgument);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeIfValid(call, &exception);
+}
+}
+
+void InvokeApplicationOnBeforeRender()
+{
+    InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::application_InvokeOnBeforeRender), nullptr);
+}
+
+void InvokeDoSendMouseEvents(int skipRTCameras)
+{
+    InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::sendMouseEvents_DoSendMouseEvents), &skipRTCameras);
+}
+
+void InvokeSynchronizationContextTasks()
+{
+    if (AreScriptsLoaded())
+        Invoke_OrvanSynchronizationContext_ExecuteTasks(nullptr);
+}
+
+void InvokeDisplaysUpdated()
+{
+    InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::display_FireDisplaysUpdated), nullptr);
+}
