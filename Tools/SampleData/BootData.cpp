@@ -1,0 +1,104 @@
+#include "Tools/SampleData/BootData.h"
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace orvan::sample
+{
+// Player settings, input, tags, scripting, graphics, time, delayed calls, build settings,
+// quality, resources and the initialise-on-load methods.
+const int kBootManagerSlots[11] = {kPlayerSettingsIndex, kInputManagerIndex, kTagManagerIndex, kMonoManagerIndex,
+    kGraphicsSettingsIndex, kTimeManagerIndex, kDelayedCallManagerIndex, kBuildSettingsIndex, kQualitySettingsIndex,
+    kResourceManagerIndex, kRuntimeInitializeOnLoadManagerIndex};
+
+namespace
+{
+// Deliberately Linux-friendly: OpenGL ES 3 is the only graphics API the build lists.
+constexpr int32_t kGraphicsAPIOpenGLES3 = 11;
+
+std::vector<uint8_t> BytesOf(const char* text)
+{
+    return std::vector<uint8_t>(text, text + std::char_traits<char>::length(text));
+}
+
+void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variation)
+{
+    for (int slot : kBootManagerSlots)
+    {
+        const int64_t localID = slot + 1;
+        if (slot == kBuildSettingsIndex && variation.wrongClassForBuildSettings)
+        {
+            file.Create<TimeManager>(localID);
+            continue;
+        }
+        Object* manager = file.Create(GetGlobalManagerTable().types[slot], localID);
+        if (manager == nullptr)
+            continue;
+        if (slot == kPlayerSettingsIndex)
+        {
+            // A synchronous first load, without a splash image to find.
+            static_cast<PlayerSettings*>(manager)->SetShowSplashScreen(false);
+        }
+        else if (slot == kBuildSettingsIndex)
+        {
+            BuildSettings* build = static_cast<BuildSettings*>(manager);
+            SceneList scenes(kMemDynamicArray);
+            scenes.push_back(core::string(kBootScenePath));
+            build->SetScenes(scenes);
+            build->SetVersion(variation.buildSettingsVersion.c_str());
+            dynamic_array<int32_t> apis(kMemDynamicArray);
+            apis.push_back(kGraphicsAPIOpenGLES3);
+            build->SetGraphicsAPIs(apis);
+        }
+    }
+}
+
+void FillFirstScene(SampleFileBuilder& file)
+{
+    GameObject* root = file.Create<GameObject>(kRootGameObjectLocalID);
+    Transform* transform = file.Create<Transform>(kRootTransformLocalID);
+    if (root == nullptr || transform == nullptr)
+        return;
+    root->SetName("Root");
+    root->InsertTransformFirst(*transform);
+}
+}
+
+DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& variation)
+{
+    DataFiles files;
+    if (variation.globalManagers)
+    {
+        SampleFileBuilder managers(session, "globalgamemanagers");
+        FillGlobalManagers(managers, variation);
+        if (managers.Failed())
+            return {};
+        files["globalgamemanagers"] = managers.Write(variation.managersFormat);
+    }
+    {
+        // The preload list's class has no type-tree transfer: this file takes the binary read,
+        // checked against the engine's version text.
+        SampleFileBuilder assets(session, "globalgamemanagers.assets");
+        if (variation.preloadData && assets.Create<PreloadData>(1) == nullptr)
+            return {};
+        SampleFileFormat format;
+        format.typeTrees = false;
+        files["globalgamemanagers.assets"] = assets.Write(format);
+    }
+    {
+        SampleFileBuilder scene(session, "level0");
+        FillFirstScene(scene);
+        if (scene.Failed())
+            return {};
+        files["level0"] = scene.Write();
+    }
+    if (variation.bootConfig)
+        files["boot.config"] = BytesOf(kBootConfigText);
+    return files;
+}
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The files of the smallest player data that boots: the global managers, the global assets with
+// an empty preload list, a first scene with one GameObject "Root" and its Transform, and a boot
+// configuration with one key. A variation removes or spoils one thing, for the start-up failures.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+// The global-manager slots the boot data fills (each at local ID slot + 1).
+extern const int kBootManagerSlots[11];
+// The first scene's path in the build settings.
+inline constexpr const char* kBootScenePath = "Assets/Scenes/Boot.scene";
+// The boot configuration: one key the engine reads, set to its default.
+inline constexpr const char* kBootConfigText = "gfx-enable-gfx-jobs=0\n";
+// Local IDs of the first scene's objects.
+inline constexpr int64_t kRootGameObjectLocalID = 1;
+inline constexpr int64_t kRootTransformLocalID = 2;
+
+struct BootDataVariation
+{
+    bool globalManagers = true;
+    bool bootConfig = true;
+    // False: the global assets file holds no objects at all.
+    bool preloadData = true;
+    // True: local ID 11 (the build settings' place) holds a TimeManager instead.
+    bool wrongClassForBuildSettings = false;
+    // Header version and target platform of "globalgamemanagers".
+    SampleFileFormat managersFormat;
+    std::string buildSettingsVersion = kEngineVersionText;
+};
+
+// File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with
+// the error logged, when an object could not be made.
+using DataFiles = std::map<std::string, std::vector<uint8_t>>;
+DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& variation = {});
+}

@@ -1,0 +1,122 @@
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+#include <map>
+
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/SerializedFileWriter.h"
+#include "Tools/SampleData/SampleDataSession.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// The engine's tree as the file writer's pre-order node list (names resolved to text).
+std::vector<test::WrittenTypeTreeNode> WrittenNodes(const TypeTree& tree)
+{
+    std::vector<test::WrittenTypeTreeNode> nodes;
+    for (const TypeTreeNode& node : tree.m_Nodes)
+    {
+        test::WrittenTypeTreeNode written;
+        written.typeName = tree.GetTypeName(node);
+        written.fieldName = tree.GetFieldName(node);
+        written.byteSize = node.m_ByteSize;
+        written.level = node.m_Level;
+        written.isArray = node.m_IsArray != 0;
+        written.version = node.m_Version;
+        written.index = node.m_Index;
+        written.metaFlags = node.m_MetaFlag;
+        nodes.push_back(written);
+    }
+    return nodes;
+}
+}
+
+SampleFileBuilder::SampleFileBuilder(SampleDataSession& session, std::string name)
+    : m_Session(session)
+    , m_Name(std::move(name))
+{
+}
+
+SampleFileBuilder::~SampleFileBuilder()
+{
+    for (auto& [localID, object] : m_Objects)
+        DeleteObject(object);
+}
+
+Object* SampleFileBuilder::Create(const TypeDescriptor* type, int64_t localID)
+{
+    Object* object = nullptr;
+    if (type != nullptr && m_Objects.count(localID) == 0)
+    {
+        const int32_t instanceID = m_Session.Manager().GetInstanceIDFromPathAndFileID(m_Name.c_str(), localID);
+        object = CreateObjectOfType(type, type, instanceID, kMemBaseObject, kCreateObjectDefault);
+    }
+    if (object == nullptr)
+    {
+        ErrorString(FormatString("Cannot create a %s at local ID %lld of %s.", type != nullptr ? type->className : "class the build lacks",
+            static_cast<long long>(localID), m_Name.c_str()).c_str());
+        m_Failed = true;
+        return nullptr;
+    }
+    object->Reset();
+    object->ResetWithContext();
+    m_Objects[localID] = object;
+    return object;
+}
+
+std::vector<uint8_t> SampleFileBuilder::Write(const SampleFileFormat& format) const
+{
+    TestPathPersistentManager& manager = m_Session.Manager();
+    const int32_t fileIndex = manager.InsertPathName(m_Name.c_str(), 1);
+    // References are written in this file's numbering while it is written.
+    manager.SetActiveNameSpace(fileIndex);
+
+    test::SerializedFileContents contents;
+    contents.version = format.version;
+    contents.targetPlatform = format.targetPlatform;
+    contents.typeTreesPresent = format.typeTrees;
+    contents.engineVersion = format.engineVersion;
+    std::map<int32_t, int32_t> typeIndexOfClass;
+    for (const auto& [localID, object] : m_Objects)
+    {
+        const TypeDescriptor* type = object->GetTypeDescriptor();
+        auto [found, added] = typeIndexOfClass.emplace(type->persistentTypeID, static_cast<int32_t>(contents.types.size()));
+        if (added)
+        {
+            test::WrittenType written;
+            written.classID = type->persistentTypeID;
+            if (format.typeTrees)
+            {
+                TypeTree tree(kMemTypeTree);
+                GenerateTypeTree(*object, tree, kReadWriteFromSerializedFile);
+                written.tree = WrittenNodes(tree);
+            }
+            contents.types.push_back(written);
+        }
+        test::MemoryWriteTransfer writer(kReadWriteFromSerializedFile);
+        object->TransferWrite(writer);
+        test::WrittenObject stored;
+        stored.localID = localID;
+        stored.typeIndex = found->second;
+        stored.data = writer.Bytes();
+        contents.objects.push_back(stored);
+    }
+    for (int32_t fileID = 1;; ++fileID)
+    {
+        const int32_t referenced = manager.LocalToGlobal(fileIndex, fileID);
+        if (referenced < 0)
+            break;
+        test::WrittenExternal external;
+        external.path = manager.PathIDToPathName(referenced).c_str();
+        contents.externals.push_back(external);
+    }
+    manager.SetActiveNameSpace(-1);
+    return test::WriteSerializedFile(contents);
+}
+}

@@ -1,0 +1,120 @@
+#include "Tools/SampleData/SampleStages.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Tests/Support/ArchiveWriter.h"
+#include "Tools/SampleData/BootNegativeCases.h"
+
+namespace orvan::sample
+{
+namespace
+{
+constexpr const char* kBootConfigName = "boot.config";
+// Node flag of a serialized file inside the archive.
+constexpr uint32_t kSerializedFileNodeFlag = 4;
+// Block kind of an LZ4 block.
+constexpr int kLz4Block = 2;
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+    {
+        ErrorString(FormatString("Cannot write %s.", path.string().c_str()).c_str());
+        return false;
+    }
+    return true;
+}
+
+// A fresh data folder: what an earlier run left in it goes first, so no stale file survives.
+bool WriteDataFolder(const std::filesystem::path& appFolder, const DataFiles& files)
+{
+    if (files.empty())
+        return false;
+    const std::filesystem::path data = appFolder / "Data";
+    std::error_code error;
+    std::filesystem::remove_all(data, error);
+    std::filesystem::create_directories(data, error);
+    if (error)
+    {
+        ErrorString(FormatString("Cannot create %s: %s.", data.string().c_str(), error.message().c_str()).c_str());
+        return false;
+    }
+    for (const auto& [name, bytes] : files)
+        if (!WriteFile(data / name, bytes))
+            return false;
+    return true;
+}
+
+bool WriteBootArchiveStage(SampleDataSession& session, const std::filesystem::path& appFolder)
+{
+    const DataFiles loose = MakeBootData(session);
+    if (loose.empty())
+        return false;
+    DataFiles files;
+    files[kPlayerDataArchiveName] = PackPlayerDataArchive(loose);
+    files[kBootConfigName] = loose.at(kBootConfigName);
+    return WriteDataFolder(appFolder, files);
+}
+
+bool WriteBootNegativeStage(SampleDataSession& session, const std::filesystem::path& appFolder)
+{
+    for (const BootNegativeCase& negative : BootNegativeCases())
+        if (!WriteDataFolder(appFolder / negative.folder, MakeBootData(session, negative.variation)))
+            return false;
+    const std::string manifest = BootNegativeManifest();
+    return WriteFile(appFolder / "manifest.tsv", std::vector<uint8_t>(manifest.begin(), manifest.end()));
+}
+
+bool WriteOneStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder)
+{
+    if (stage == "boot")
+        return WriteDataFolder(appFolder, MakeBootData(session));
+    if (stage == "boot-no-config")
+    {
+        BootDataVariation variation;
+        variation.bootConfig = false;
+        return WriteDataFolder(appFolder, MakeBootData(session, variation));
+    }
+    if (stage == "boot-archive")
+        return WriteBootArchiveStage(session, appFolder);
+    if (stage == "boot-negative")
+        return WriteBootNegativeStage(session, appFolder);
+    ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
+    return false;
+}
+}
+
+const std::vector<std::string>& SampleStageNames()
+{
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "all"};
+    return names;
+}
+
+bool WriteSampleStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder)
+{
+    if (stage != "all")
+        return WriteOneStage(session, stage, appFolder);
+    for (const std::string& each : SampleStageNames())
+        if (each != "all" && !WriteOneStage(session, each, appFolder / each))
+            return false;
+    return true;
+}
+
+std::vector<uint8_t> PackPlayerDataArchive(const DataFiles& files)
+{
+    test::ArchiveWriter writer;
+    writer.engineVersion = kEngineVersionText;
+    for (const auto& [name, bytes] : files)
+        if (name != kBootConfigName)
+            writer.AddFile(name, bytes, kSerializedFileNodeFlag);
+    writer.AddBlock(kLz4Block, false, static_cast<uint32_t>(writer.stream.size()));
+    return writer.Build().bytes;
+}
+}

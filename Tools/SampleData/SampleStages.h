@@ -1,0 +1,27 @@
+#pragma once
+// The stages the sample-data tool writes, each a complete application folder:
+//   boot            APP/Data with the boot data and its boot.config
+//   boot-no-config  the same without boot.config
+//   boot-archive    the boot data's serialized files packed in APP/Data/data.orvan3d, boot.config
+//                   beside it (the platform layer reads it before the archive is offered)
+//   boot-negative   APP/<case>/Data for each folder that must not boot, and APP/manifest.tsv
+//   all             each stage above in APP/<stage>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/SampleDataSession.h"
+
+namespace orvan::sample
+{
+const std::vector<std::string>& SampleStageNames();
+
+// Writes the stage; false, with the error logged, for an unknown stage or a failed write.
+bool WriteSampleStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder);
+
+// The name the player looks for beside the loose files.
+inline constexpr const char* kPlayerDataArchiveName = "data.orvan3d";
+// The data files of the boot stage packed into the player data archive (boot.config excluded).
+std::vector<uint8_t> PackPlayerDataArchive(const DataFiles& files);
+}
