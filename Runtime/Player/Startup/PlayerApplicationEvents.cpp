@@ -83,6 +83,11 @@ void PlayerLowMemory()
         managed.callLowMemory();
 }
 
+void PlayerSendApplicationPause(bool paused)
+{
+    SendToEveryGameObject(kOnApplicationPause, &paused);
+}
+
 bool PlayerQuit(bool force)
 {
     if (GetPlayerSettingsPtr() == nullptr)

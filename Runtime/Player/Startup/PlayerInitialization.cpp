@@ -24,6 +24,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/BuiltinResources.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
 #include "Runtime/Player/PlatformQueries.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -136,6 +137,7 @@ bool InitializeEngine()
     RegisterEngineModules();
     RunEngineModuleInitializers();
     GetTypeRegistry()->CallInitializeClassCallbacks();
+    InstallPlayerLoopCallbacks();
     state.engineInitialized = true;
     return true;
 }

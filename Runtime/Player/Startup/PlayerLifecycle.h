@@ -54,6 +54,8 @@ void PlayerPause(int32_t newState, bool notify);
 int32_t GetPlayerPause();
 void PlayerFocus(bool focused, bool force);
 void PlayerLowMemory();
+// "OnApplicationPause" with the new state, to every game object.
+void PlayerSendApplicationPause(bool paused);
 bool PlayerQuit(bool force);
 bool PlayerCleanup(bool force);
 void PlayerCleanupRuntime();
