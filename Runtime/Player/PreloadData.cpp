@@ -1,6 +1,8 @@
 #include "Runtime/Player/PreloadData.h"
 
+#include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StoredCountCheck.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
@@ -8,6 +10,20 @@ namespace
 {
 constexpr const char* kObjectReferenceType = "PPtr<Object>";
 constexpr size_t kStoredPPtrSize = 12;
+
+// The loader checks the object's class before it asks; an empty list is still a list.
+bool ReadPreloadAssets(Object& preloadData, const int32_t** instanceIDs, size_t* count)
+{
+    dynamic_array<int32_t>& assets = static_cast<PreloadData&>(preloadData).GetAssets();
+    *instanceIDs = assets.data();
+    *count = assets.size();
+    return true;
+}
+
+// The global-manager loader reads the global assets' preload list through this.
+RuntimeInitRegistration s_PreloadAssetsReaderRegistration(
+    [](void*) { SetPreloadDataAssetsReader(&ReadPreloadAssets); }, [](void*) { SetPreloadDataAssetsReader(nullptr); },
+    kRuntimeInitOrderDefault);
 }
 
 ORVAN_IMPLEMENT_CLASS(PreloadData, nullptr, nullptr, nullptr)

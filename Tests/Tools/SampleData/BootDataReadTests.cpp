@@ -1,0 +1,214 @@
+// The boot data read back by the engine's own loaders: the start-up's global-manager loading, the
+// preload list and the first scene's objects through the persistent manager.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/SampleData/SampleDataTestFolder.h"
+
+namespace orvan::test
+{
+namespace
+{
+// Every slot but the scripting manager's: waking it looks up the managed engine classes, which
+// these tests do not start. Its stored class is checked without loading it.
+constexpr uint32_t kSlotsWithoutScripting = 0xFFFFFu & ~(1u << kMonoManagerIndex);
+
+class BootDataReadTest : public SampleDataFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        Unload();
+        SampleDataFolderTest::TearDown();
+    }
+    void Unload()
+    {
+        if (manager == nullptr)
+            return;
+        for (int i = 0; i < kManagerCount; ++i)
+            SetGlobalManager(i, nullptr);
+        DeleteLoadedObjects();
+        DestroyPersistentManager();
+        manager = nullptr;
+    }
+
+    // Each variation goes to a folder of its own, read by a fresh persistent manager (made after
+    // the writer's own manager is gone).
+    void Write(const sample::BootDataVariation& variation = {})
+    {
+        Unload();
+        const sample::DataFiles files = BootDataOf(variation);
+        manager = CreatePersistentManager();
+        data = WriteDataFolder(files, "App" + std::to_string(++written));
+    }
+    std::string PathOf(const char* name) const { return data + "/" + name; }
+    Object* Load(const char* name, int64_t localID)
+    {
+        return InstanceIdToObject(manager->GetInstanceIDFromPathAndFileID(PathOf(name).c_str(), localID));
+    }
+    std::string LoadEarly() { return LoadEarlyGlobalManagers(PathOf("globalgamemanagers").c_str()).c_str(); }
+    std::string LoadRest()
+    {
+        return LoadGlobalManagersAndPreloadData(PathOf("globalgamemanagers").c_str(), PathOf("globalgamemanagers.assets").c_str(), kSlotsWithoutScripting)
+            .c_str();
+    }
+
+    // Components leave their GameObject before either is deleted.
+    static void DeleteLoadedObjects()
+    {
+        std::vector<Object*> live;
+        CollectLiveObjectsOfType(Object::GetClassTypeStatic(), live, true);
+        for (Object* object : live)
+        {
+            GameObject* gameObject = object->IsDerivedFrom(GameObject::GetClassTypeStatic()) ? static_cast<GameObject*>(object) : nullptr;
+            if (gameObject == nullptr)
+                continue;
+            while (gameObject->GetComponentCount() > 0)
+            {
+                Orvan::Component& component = gameObject->GetComponentAt(gameObject->GetComponentCount() - 1);
+                gameObject->GetComponentContainerInternal().pop_back();
+                ComponentAccess::SetGameObjectInternal(component, nullptr);
+            }
+        }
+        for (Object* object : live)
+            if (object->IsPersistent())
+                DeleteObject(object);
+    }
+
+    PathNamePersistentManager* manager = nullptr;
+    std::string data;
+    int written = 0;
+};
+
+TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoadsThem)
+{
+    Write();
+    ASSERT_EQ(LoadEarly(), "");
+    ASSERT_EQ(LoadRest(), "");
+    for (int slot : sample::kBootManagerSlots)
+    {
+        if (slot == kMonoManagerIndex)
+        {
+            const int32_t id = manager->GetInstanceIDFromPathAndFileID(PathOf("globalgamemanagers").c_str(), slot + 1);
+            EXPECT_EQ(manager->GetStoredTypeOfInstanceID(id), GetGlobalManagerTable().types[slot]);
+            continue;
+        }
+        GameManager* loaded = GetGlobalManager(slot);
+        ASSERT_NE(loaded, nullptr) << slot;
+        EXPECT_EQ(loaded->GetTypeDescriptor(), GetGlobalManagerTable().types[slot]) << slot;
+    }
+    for (int empty : {kAudioManagerIndex, kScriptMapperIndex, kPhysicsManagerIndex, kPhysics2DSettingsIndex, kOrvanConnectSettingsIndex})
+        EXPECT_EQ(GetGlobalManager(empty), nullptr) << empty;
+
+    const BuildSettings& build = *static_cast<BuildSettings*>(GetGlobalManager(kBuildSettingsIndex));
+    ASSERT_EQ(build.GetScenes().size(), 1u);
+    EXPECT_STREQ(build.GetScenes()[0].c_str(), "Assets/Scenes/Boot.scene");
+    EXPECT_STREQ(build.GetVersion().c_str(), kEngineVersionText);
+    EXPECT_TRUE(build.IsCompatible());
+    ASSERT_EQ(build.GetGraphicsAPIs().size(), 1u);
+    EXPECT_EQ(build.GetGraphicsAPIs()[0], 11);
+    EXPECT_FALSE(static_cast<PlayerSettings*>(GetGlobalManager(kPlayerSettingsIndex))->GetSplashSettings().showOrvanSplashScreen);
+    const TimeManager& time = *static_cast<TimeManager*>(GetGlobalManager(kTimeManagerIndex));
+    EXPECT_EQ(time.GetFixedDeltaTime(), 0.02f);
+    EXPECT_EQ(time.GetMaximumTimestep(), 0.33333334f);
+    EXPECT_EQ(time.GetTimeScale(), 1.0f);
+    EXPECT_EQ(time.GetMaximumParticleTimestep(), 0.03f);
+
+    Object* preload = Load("globalgamemanagers.assets", 1);
+    ASSERT_NE(preload, nullptr);
+    ASSERT_TRUE(preload->IsDerivedFrom(PreloadData::GetClassTypeStatic()));
+    EXPECT_EQ(static_cast<PreloadData*>(preload)->GetAssets().size(), 0u);
+}
+
+TEST_F(BootDataReadTest, TheFirstSceneHoldsRootWithItsTransform)
+{
+    Write();
+    Object* first = Load("level0", sample::kRootGameObjectLocalID);
+    Object* second = Load("level0", sample::kRootTransformLocalID);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(first->IsDerivedFrom(GameObject::GetClassTypeStatic()));
+    ASSERT_TRUE(second->IsDerivedFrom(Transform::GetClassTypeStatic()));
+    GameObject& root = *static_cast<GameObject*>(first);
+    Transform& transform = *static_cast<Transform*>(second);
+    EXPECT_STREQ(root.GetName(), "Root");
+    ASSERT_EQ(root.GetComponentCount(), 1);
+    EXPECT_EQ(&root.GetComponentAt(0), &transform);
+    EXPECT_EQ(transform.GetGameObjectPtr(), &root);
+    EXPECT_EQ(transform.GetParent(), nullptr);
+}
+
+// Each folder that must not boot fails in the loaders with the text the player prints after
+// its own prefix.
+TEST_F(BootDataReadTest, TheSpoiledVariationsFailWithTheirTexts)
+{
+    const std::string failedToLoad = "Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built with mismatching\r\n"
+                                     "editor and platform support versions.";
+    auto failed = [&](const char* className, int index) {
+        std::string text = failedToLoad;
+        text.replace(text.find("%s"), 2, className);
+        text.replace(text.find("%i"), 2, std::to_string(index));
+        return text;
+    };
+    {
+        sample::BootDataVariation variation;
+        variation.wrongClassForBuildSettings = true;
+        Write(variation);
+        EXPECT_EQ(LoadEarly(), failed("BuildSettings", 10));
+    }
+    {
+        sample::BootDataVariation variation;
+        variation.managersFormat.targetPlatform = 2;
+        Write(variation);
+        LogCapture capture;
+        EXPECT_EQ(LoadEarly(), failed("PlayerSettings", 0));
+        EXPECT_TRUE(capture.HasMessage("The file can not be loaded because it was created for another build target that is not compatible with "
+                                       "this platform.\nPlease make sure to build AssetBundles using the build target platform that it is "
+                                       "used by.\nFile's Build target is: 2\n"));
+    }
+    {
+        sample::BootDataVariation variation;
+        variation.managersFormat.version = 18;
+        Write(variation);
+        LogCapture capture;
+        EXPECT_EQ(LoadEarly(), failed("PlayerSettings", 0));
+        EXPECT_TRUE(capture.HasMessage("Failed to load '" + PathOf("globalgamemanagers") +
+            "' because it was serialized with a newer version of Orvan. (Has a higher SerializedFile version)"));
+    }
+}
+
+TEST_F(BootDataReadTest, WithoutAPreloadListTheGraphicsPhaseLoadFails)
+{
+    sample::BootDataVariation variation;
+    variation.preloadData = false;
+    Write(variation);
+    ASSERT_EQ(LoadEarly(), "");
+    EXPECT_EQ(LoadRest(), "PreloadData is missing. It should always be there.");
+}
+
+TEST_F(BootDataReadTest, BuildSettingsFromTooOldAnEngineAreRefused)
+{
+    sample::BootDataVariation variation;
+    variation.buildSettingsVersion = "4.6.9f1";
+    Write(variation);
+    LogCapture capture;
+    ASSERT_EQ(LoadEarly(), "");
+    EXPECT_FALSE(static_cast<BuildSettings*>(GetGlobalManager(kBuildSettingsIndex))->IsCompatible());
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"Incompatible build settings."});
+}
+}
+}

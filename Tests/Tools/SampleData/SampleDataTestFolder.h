@@ -1,0 +1,44 @@
+#pragma once
+// Sample data written by the tool's own code into a temporary application folder, with the
+// process file system over it, for tests that read it back with the engine's readers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Tests/Support/FakePlatformFileServices.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/SampleDataSession.h"
+
+namespace orvan::test
+{
+// The boot data of a variation; the objects the writer made are gone when it returns.
+inline sample::DataFiles BootDataOf(const sample::BootDataVariation& variation = {})
+{
+    sample::SampleDataSession session;
+    return sample::MakeBootData(session, variation);
+}
+
+class SampleDataFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sample::EnsureSampleDataEngineStarted();
+        CreateFileSystem(&platform);
+    }
+    void TearDown() override { DestroyFileSystem(); }
+
+    // Writes the files into <app>/Data inside the temporary folder and returns the data folder.
+    std::string WriteDataFolder(const sample::DataFiles& files, const std::string& app = "App") const
+    {
+        for (const auto& [name, bytes] : files)
+            folder.WriteFile(app + "/Data/" + name, std::string(bytes.begin(), bytes.end()));
+        return (folder / app / "Data").string();
+    }
+
+    FakePlatformFileServices platform;
+    TempFolder folder;
+};
+}
