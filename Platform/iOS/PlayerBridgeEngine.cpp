@@ -22,8 +22,6 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeSinceStartup.h"
-#include "Platform/iOS/DisplayTable.h"
-#include "Platform/iOS/BridgeShellHooks.h"
 
 namespace
 {
@@ -91,14 +89,11 @@ bool PlayerBridgeEngine::HasGfxDevice()
 
 void PlayerBridgeEngine::MakeScreenDisplay()
 {
-    // Asking the main display's rendering size makes its surface.
-    const DisplayInfo* main = GetDisplayInfo(0);
-    const BridgeShellHooks& hooks = GetBridgeShellHooks();
-    if (main == nullptr || hooks.displayRenderingSize == nullptr)
+    if (m_BackEnd.mainDisplayRenderingSize == nullptr)
         return;
     int width = 0;
     int height = 0;
-    hooks.displayRenderingSize(main->screen, &width, &height);
+    m_BackEnd.mainDisplayRenderingSize(&width, &height);
     SetScreenSize(width, height);
 }
 

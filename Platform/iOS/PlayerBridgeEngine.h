@@ -13,6 +13,8 @@ struct PlayerBridgeBackEndCalls
     // Binds the main display's surfaces as the device's render target; run before each frame,
     // since the device forgets its target when it re-enters the display's context.
     void (*bindMainDisplayTargets)() = nullptr;
+    // The main display's rendering size; asking makes the display's surface.
+    void (*mainDisplayRenderingSize)(int* width, int* height) = nullptr;
     // Binds a display's surfaces at once as the only colour target and the depth target.
     void (*setDisplayRenderTargets)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
     void (*contextChanged)(void* shellContext) = nullptr;

@@ -4,8 +4,12 @@
 #include "Classes/DisplaySurface.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
 #include "Classes/ShellRendering.h"
+#include "Classes/ShellSeams.h"
 #include "Classes/TouchTable.h"
 #include "Classes/main.h"
+#include "Host/QuartzCore/GlesLayer.h"
+#include "Host/UIKit/Application.h"
+#include "Host/UIKit/View.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -13,10 +17,28 @@
 
 namespace
 {
+// A view whose layer is drawn with OpenGL ES, for the shell's rendering view.
+class GlesRenderingView : public host::uikit::View
+{
+public:
+    using View::View;
+
+protected:
+    std::shared_ptr<host::quartzcore::Layer> MakeLayer() const override
+    {
+        return std::make_shared<host::quartzcore::GlesLayer>();
+    }
+};
+
 void BindMainDisplayTargets()
 {
     if (const auto* surface = dynamic_cast<const OrvanDisplaySurfaceGLES*>(MainDisplaySurface()))
         SetDisplayRenderTargets(surface->renderColorBuffer, surface->renderDepthBuffer);
+}
+
+void MainDisplayRenderingSize(int* width, int* height)
+{
+    ShellDisplayRenderingSize(host::uikit::Application::Shared()->MainScreen().get(), width, height);
 }
 
 void DrainGpuWork()
@@ -29,8 +51,14 @@ void DrainGpuWork()
 int PlayerEntry(int argc, char** argv)
 {
     InstallGlesDisplayServices();
+    ShellSeams& seams = GetShellSeams();
+    if (!seams.createRenderingView)
+        seams.createRenderingView = [] {
+            return std::make_shared<GlesRenderingView>(host::uikit::Application::Shared()->MainScreen()->Bounds());
+        };
     PlayerBridgeBackEndCalls backEnd;
     backEnd.bindMainDisplayTargets = BindMainDisplayTargets;
+    backEnd.mainDisplayRenderingSize = MainDisplayRenderingSize;
     backEnd.setDisplayRenderTargets = SetDisplayRenderTargets;
     backEnd.contextChanged = GlesShellContextChanged;
     backEnd.registerSystemFramebuffer = GlesRegisterSystemFramebuffer;
