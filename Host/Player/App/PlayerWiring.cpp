@@ -54,7 +54,11 @@ int PlayerEntry(int argc, char** argv)
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)
         seams.createRenderingView = [] {
-            return std::make_shared<GlesRenderingView>(host::uikit::Application::Shared()->MainScreen()->Bounds());
+            const auto screen = host::uikit::Application::Shared()->MainScreen();
+            auto view = std::make_shared<GlesRenderingView>(screen->Bounds());
+            // The surface has the screen's pixels, not its points.
+            view->SetContentScaleFactor(ShellScreenScale(*screen));
+            return view;
         };
     PlayerBridgeBackEndCalls backEnd;
     backEnd.bindMainDisplayTargets = BindMainDisplayTargets;

@@ -1,5 +1,7 @@
 // Runtime start, the two engine initialisation phases and the first scene load.
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "Runtime/Core/BootConfigParameter.h"
 #include "Runtime/Core/EngineVersion.h"
@@ -62,6 +64,13 @@ void ApplySRGBWrite()
     if (!IsGfxDeviceCreated())
         return;
     GetGfxDeviceInstance().EnableSRGBOutput(GetActiveColorSpace() == kLinearColorSpace);
+}
+
+core::string AbsoluteFolder(const char* folder)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return core::string(error ? folder : absolute.lexically_normal().string().c_str(), kMemString);
 }
 
 // A test process may have registered the classes already; registering twice would duplicate the
@@ -151,7 +160,9 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         state.nativeDebuggerWaitOffered = true;
     }
 
-    const core::string data(dataFolder ? dataFolder : "", kMemString);
+    // The player's files are looked up relative to the data folder, so a relative data folder is
+    // made absolute before it becomes the current directory.
+    const core::string data = AbsoluteFolder(dataFolder ? dataFolder : "");
     SetCurrentDirectory(data.c_str());
     PathNamePersistentManager* persistent = GetPersistentManager();
     if (persistent == nullptr)
