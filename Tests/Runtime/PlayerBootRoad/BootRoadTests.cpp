@@ -38,10 +38,13 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     RuntimeScene* scene = GetRuntimeSceneManager().GetActiveScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetBuildIndex(), 0);
-    dynamic_array<Object*> gameObjects(kMemTempAlloc);
-    CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), gameObjects, false);
-    ASSERT_EQ(gameObjects.size(), 1u);
-    EXPECT_STREQ(static_cast<GameObject*>(gameObjects[0])->GetName(), "Root");
+    {
+        // Temporary memory must not outlive the frames below.
+        dynamic_array<Object*> gameObjects(kMemTempAlloc);
+        CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), gameObjects, false);
+        ASSERT_EQ(gameObjects.size(), 1u);
+        EXPECT_STREQ(static_cast<GameObject*>(gameObjects[0])->GetName(), "Root");
+    }
 
     const int32_t framesBefore = GetTimeManager().GetFrameCount();
     for (int frame = 0; frame < 5; ++frame)
@@ -52,9 +55,11 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     EXPECT_TRUE(IsPlayerShutDown());
     for (int index = 0; index < kManagerCount; ++index)
         EXPECT_EQ(GetGlobalManager(index), nullptr) << index;
-    dynamic_array<Object*> remaining(kMemTempAlloc);
-    CollectLiveObjectsOfType(Object::GetClassTypeStatic(), remaining, false);
-    EXPECT_EQ(remaining.size(), 0u);
+    {
+        dynamic_array<Object*> remaining(kMemTempAlloc);
+        CollectLiveObjectsOfType(Object::GetClassTypeStatic(), remaining, false);
+        EXPECT_EQ(remaining.size(), 0u);
+    }
     PlayerCleanupRuntime();
     EXPECT_FALSE(IsPlayerRuntimeInitialized());
     // Without the project's managed assemblies the script lookups fail; nothing else may.
