@@ -63,5 +63,6 @@ int OrvanMainWithEnvironment(int argc, char** argv, const host::uikit::Applicati
 
 int OrvanMain(int argc, char** argv)
 {
-    return OrvanMainWithEnvironment(argc, argv, {});
+    // The launcher's environment: its device profile and frame limit.
+    return OrvanMainWithEnvironment(argc, argv, host::uikit::DefaultApplicationEnvironment());
 }

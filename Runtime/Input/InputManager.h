@@ -101,6 +101,15 @@ public:
     bool GetTextFieldInput() const { return m_TextFieldInput; }
     void SetTextFieldInput(bool focused) { m_TextFieldInput = focused; }
 
+    // Set while the player is asked to quit; a script that refuses the quit clears both.
+    void SetQuitFlags(bool quitRequested, bool quitting)
+    {
+        m_QuitRequested = quitRequested;
+        m_Quitting = quitting;
+    }
+    bool IsQuitRequested() const { return m_QuitRequested; }
+    bool IsQuitting() const { return m_Quitting; }
+
 private:
     using KeySet = std::bitset<kKeyCodeCount>;
     static bool IsKeyCode(int key) { return key >= 0 && key < kKeyCodeCount; }
@@ -117,6 +126,8 @@ private:
     Vector2f m_ScrollDelta{0, 0};
     std::array<std::array<float, kJoystickAxisCount>, kJoystickRowCount> m_JoystickValues{};
     bool m_TextFieldInput = false;
+    bool m_QuitRequested = false;
+    bool m_Quitting = false;
 };
 
 InputManager* GetInputManagerPtr();

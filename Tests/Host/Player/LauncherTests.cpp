@@ -1,4 +1,4 @@
-// The launcher's options, and orvan-player running the smoke app end to end on real Mesa.
+// The launcher's options, and the launcher running the host's smoke app end to end on real Mesa.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>

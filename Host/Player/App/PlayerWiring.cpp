@@ -1,0 +1,75 @@
+#include "Host/Player/App/PlayerWiring.h"
+
+#include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurface.h"
+#include "Classes/GlesDisplaySurfaceServices.h"
+#include "Classes/ShellRendering.h"
+#include "Classes/ShellSeams.h"
+#include "Classes/TouchTable.h"
+#include "Classes/main.h"
+#include "Host/QuartzCore/GlesLayer.h"
+#include "Host/UIKit/Application.h"
+#include "Host/UIKit/View.h"
+#include "Platform/iOS/PlayerBridgeEngine.h"
+#include "Platform/iOS/PlayerPrefs.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+
+namespace
+{
+// A view whose layer is drawn with OpenGL ES, for the shell's rendering view.
+class GlesRenderingView : public host::uikit::View
+{
+public:
+    using View::View;
+
+protected:
+    std::shared_ptr<host::quartzcore::Layer> MakeLayer() const override
+    {
+        return std::make_shared<host::quartzcore::GlesLayer>();
+    }
+};
+
+void BindMainDisplayTargets()
+{
+    if (const auto* surface = dynamic_cast<const OrvanDisplaySurfaceGLES*>(MainDisplaySurface()))
+        SetDisplayRenderTargets(surface->renderColorBuffer, surface->renderDepthBuffer);
+}
+
+void MainDisplayRenderingSize(int* width, int* height)
+{
+    ShellDisplayRenderingSize(host::uikit::Application::Shared()->MainScreen().get(), width, height);
+}
+
+void DrainGpuWork()
+{
+    if (GfxDeviceGLES* device = BackendDeviceGLES())
+        device->DrainGpuWork();
+}
+}
+
+int PlayerEntry(int argc, char** argv)
+{
+    InstallGlesDisplayServices();
+    ShellSeams& seams = GetShellSeams();
+    if (!seams.createRenderingView)
+        seams.createRenderingView = [] {
+            const auto screen = host::uikit::Application::Shared()->MainScreen();
+            auto view = std::make_shared<GlesRenderingView>(screen->Bounds());
+            // The surface has the screen's pixels, not its points.
+            view->SetContentScaleFactor(ShellScreenScale(*screen));
+            return view;
+        };
+    PlayerBridgeBackEndCalls backEnd;
+    backEnd.bindMainDisplayTargets = BindMainDisplayTargets;
+    backEnd.mainDisplayRenderingSize = MainDisplayRenderingSize;
+    backEnd.setDisplayRenderTargets = SetDisplayRenderTargets;
+    backEnd.contextChanged = GlesShellContextChanged;
+    backEnd.registerSystemFramebuffer = GlesRegisterSystemFramebuffer;
+    backEnd.bindFramebuffer = GlesBindShellFramebuffer;
+    backEnd.drainGpuWork = DrainGpuWork;
+    backEnd.setLegacyTouchesEnabled = TouchSetLegacyEnabled;
+    InstallPlayerBridgeEngine(backEnd, ShellFrameRateChanged);
+    GetPlayerPlatformServices().flushPreferences = [] { FlushPlayerPrefs(); };
+    return OrvanMain(argc, argv);
+}

@@ -1,0 +1,300 @@
+#include "Platform/iOS/PlayerBridgeEngine.h"
+
+#include "Platform/iOS/PlayerPrefs.h"
+#include "Runtime/Core/CommandLine.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Runtime/JSONSerialize/JsonUtility.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/GraphicsJobsWait.h"
+#include "Runtime/Player/ApplicationState.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/Player/Frame/PlayerRenderFrame.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/TimeSinceStartup.h"
+
+namespace
+{
+// The first scene's load operation as the bridge sees it.
+class FirstSceneLoad final : public FirstSceneOperation
+{
+public:
+    explicit FirstSceneLoad(LoadSceneOperation* operation) : m_Operation(operation) {}
+    bool IsAllowedToActivate() const override { return m_Operation->GetAllowSceneActivation(); }
+    void AllowActivation(bool allow) override { m_Operation->SetAllowSceneActivation(allow); }
+    bool IsDone() const override { return m_Operation->IsDone(); }
+    void Release() override
+    {
+        m_Operation->Release();
+        delete this;
+    }
+
+private:
+    LoadSceneOperation* m_Operation;
+};
+}
+
+double PlayerBridgeEngine::GetTimeSinceStartup()
+{
+    return ::GetTimeSinceStartup();
+}
+
+void PlayerBridgeEngine::InitRuntimeStatics()
+{
+    PlayerInitializeRuntime();
+}
+
+bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const char* configFolder)
+{
+    // The JSON module joins the engine modules, and its internal calls the table the runtime
+    // binds at its start.
+    RegisterJsonSerializeModule();
+    RegisterJsonUtilityBindings();
+    return ::StartScriptingRuntime(core::string(configFolder ? configFolder : "", kMemString),
+                                   core::string(assemblyFolder ? assemblyFolder : "", kMemString), 0, nullptr);
+}
+
+bool PlayerBridgeEngine::PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
+{
+    if (!::PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
+        return false;
+    // Build settings from too old an editor have already said why; the start fails here rather
+    // than inside their reader.
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return build == nullptr || build->IsCompatible();
+}
+
+bool PlayerBridgeEngine::CreateGfxDevice()
+{
+    if (StartGraphicsDevice() == nullptr)
+        return false;
+    SetWaitOnAllGraphicsJobsFunction(&WaitOnAllDeviceGraphicsJobs);
+    return true;
+}
+
+bool PlayerBridgeEngine::HasGfxDevice()
+{
+    return IsGfxDeviceCreated();
+}
+
+void PlayerBridgeEngine::MakeScreenDisplay()
+{
+    if (m_BackEnd.mainDisplayRenderingSize == nullptr)
+        return;
+    int width = 0;
+    int height = 0;
+    m_BackEnd.mainDisplayRenderingSize(&width, &height);
+    SetScreenSize(width, height);
+}
+
+bool PlayerBridgeEngine::PlayerInitEngineGraphics()
+{
+    return ::PlayerInitEngineGraphics();
+}
+
+void PlayerBridgeEngine::InputInitialize()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool legacy = settings == nullptr || !settings->GetDisableOldInputManagerSupport();
+    if (m_BackEnd.setLegacyTouchesEnabled)
+        m_BackEnd.setLegacyTouchesEnabled(legacy);
+}
+
+void PlayerBridgeEngine::LoadFirstScene()
+{
+    ::PlayerLoadFirstScene(false);
+}
+
+FirstSceneOperation* PlayerBridgeEngine::LoadFirstSceneAsync()
+{
+    LoadSceneOperation* operation = ::PlayerLoadFirstScene(true);
+    return operation ? new FirstSceneLoad(operation) : nullptr;
+}
+
+void PlayerBridgeEngine::PlayerCleanup(bool forced)
+{
+    ::PlayerCleanup(forced);
+}
+
+void PlayerBridgeEngine::DestroyGfxDevice()
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    ReleaseAllGeometryBuffers();
+    SetWaitOnAllGraphicsJobsFunction(nullptr);
+    DestroyGfxDeviceInstance();
+}
+
+void PlayerBridgeEngine::PlayerFinalCleanup()
+{
+    PlayerCleanupRuntime();
+}
+
+const BridgePlayerSettings& PlayerBridgeEngine::GetPlayerSettings()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return m_Settings;
+    m_Settings.allowedAutorotateToPortrait = settings->IsOrientationAllowed(0);
+    m_Settings.allowedAutorotateToPortraitUpsideDown = settings->IsOrientationAllowed(1);
+    m_Settings.allowedAutorotateToLandscapeRight = settings->IsOrientationAllowed(2);
+    m_Settings.allowedAutorotateToLandscapeLeft = settings->IsOrientationAllowed(3);
+    m_Settings.defaultScreenOrientation = settings->GetDefaultScreenOrientation();
+    m_Settings.splashScreenEnabled = settings->GetSplashSettings().showOrvanSplashScreen;
+    m_Settings.enableNativePlatformBackendsForNewInputSystem = settings->GetEnableNativePlatformBackendsForNewInputSystem();
+    m_Settings.disableOldInputManagerSupport = settings->GetDisableOldInputManagerSupport();
+    m_Settings.iosAppInBackgroundBehavior = settings->GetIOSAppInBackgroundBehavior();
+    m_Settings.useOSAutorotation = settings->GetUseOSAutorotation();
+    m_Settings.accelerometerFrequency = settings->GetAccelerometerFrequency();
+    m_Settings.deferSystemGesturesMode = settings->GetDeferSystemGesturesMode();
+    m_Settings.hideHomeButton = settings->GetHideHomeButton();
+    m_Settings.resolutionScalingMode = settings->GetResolutionScalingMode();
+    m_Settings.targetPixelDensity = settings->GetTargetPixelDensity();
+    return m_Settings;
+}
+
+std::vector<int> PlayerBridgeEngine::GetBuildGraphicsApis()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build == nullptr)
+        return {};
+    return std::vector<int>(build->GetGraphicsAPIs().begin(), build->GetGraphicsAPIs().end());
+}
+
+int PlayerBridgeEngine::GetTargetFrameRate()
+{
+    return ::GetTargetFrameRate();
+}
+
+void PlayerBridgeEngine::SetFrameRenderEnabled(bool enabled)
+{
+    SetRenderThisFrame(enabled);
+}
+
+void PlayerBridgeEngine::PlayerLoop()
+{
+    if (m_BackEnd.bindMainDisplayTargets)
+        m_BackEnd.bindMainDisplayTargets();
+    ::PlayerLoop();
+}
+
+void PlayerBridgeEngine::UpdatePreloading()
+{
+    GetPreloadManager().UpdatePreloading();
+}
+
+void PlayerBridgeEngine::RenderFrameWithoutPlayerLoop(bool present)
+{
+    if (m_BackEnd.bindMainDisplayTargets)
+        m_BackEnd.bindMainDisplayTargets();
+    PlayerRenderFrame(present);
+}
+
+int PlayerBridgeEngine::GetPlayerPause()
+{
+    return ::GetPlayerPause();
+}
+
+void PlayerBridgeEngine::SetPlayerPause(int state, bool fromSystem)
+{
+    PlayerPause(state, fromSystem);
+}
+
+void PlayerBridgeEngine::SetPlayerFocus(bool focused, bool forced)
+{
+    PlayerFocus(focused, forced);
+}
+
+void PlayerBridgeEngine::PlayerLowMemory()
+{
+    ::PlayerLowMemory();
+}
+
+void PlayerBridgeEngine::SendApplicationPauseMessage(bool paused)
+{
+    PlayerSendApplicationPause(paused);
+}
+
+void PlayerBridgeEngine::FlushPlayerPrefs()
+{
+    ::FlushPlayerPrefs();
+}
+
+void PlayerBridgeEngine::GetScreenSize(int& width, int& height)
+{
+    width = m_ScreenWidth;
+    height = m_ScreenHeight;
+}
+
+void PlayerBridgeEngine::SetScreenSize(int width, int height)
+{
+    m_ScreenWidth = width;
+    m_ScreenHeight = height;
+}
+
+void PlayerBridgeEngine::DrainGpuWork()
+{
+    if (m_BackEnd.drainGpuWork)
+        m_BackEnd.drainGpuWork();
+}
+
+void PlayerBridgeEngine::SetRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth, int mipLevel, int cubeFace)
+{
+    // Display surfaces have one level and no faces.
+    if (m_BackEnd.setDisplayRenderTargets && mipLevel == 0 && cubeFace == -1)
+        m_BackEnd.setDisplayRenderTargets(color, depth);
+}
+
+void PlayerBridgeEngine::RegisterSystemFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (m_BackEnd.registerSystemFramebuffer)
+        m_BackEnd.registerSystemFramebuffer(color, depth, framebuffer);
+}
+
+void PlayerBridgeEngine::BindGLFramebuffer(int target, uint32_t framebuffer)
+{
+    if (m_BackEnd.bindFramebuffer)
+        m_BackEnd.bindFramebuffer(target, framebuffer);
+}
+
+void PlayerBridgeEngine::SetCurrentGLContext(void* context)
+{
+    if (m_BackEnd.contextChanged)
+        m_BackEnd.contextChanged(context);
+}
+
+void PlayerBridgeEngine::SetJoystickAxis(int joystick, int axis, float value)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetJoystickAxis(joystick, axis, value);
+}
+
+void PlayerBridgeEngine::SetKeyState(int keyCode, bool down)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(keyCode, down);
+}
+
+int PlayerBridgeEngine::KeyCodeForName(const char* name)
+{
+    return name ? KeyNameToCode(name) : 0;
+}
+
+void InstallPlayerBridgeEngine(const PlayerBridgeBackEndCalls& backEnd, void (*frameRateChanged)(int32_t fps))
+{
+    static PlayerBridgeEngine* engine = nullptr;
+    delete engine;
+    engine = new PlayerBridgeEngine(backEnd);
+    SetBridgeEngine(engine);
+    SetFramerateChangeCallback(frameRateChanged);
+}

@@ -1,0 +1,273 @@
+// Runtime start, the two engine initialisation phases and the first scene load.
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "Runtime/Core/BootConfigParameter.h"
+#include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Mono/ScriptAttributeCaches.h"
+#include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BatchDeletion.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
+#include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/Startup/PlayerLifecycleState.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+namespace
+{
+constexpr size_t kMainThreadTempBlockSize = 1024 * 1024;
+constexpr int32_t kGameObjectClassID = 1;
+// Slots 0 to 19: every project-wide manager whose class the build has.
+constexpr uint32_t kAllGlobalManagerSlots = 0xFFFFFu;
+
+const BootConfigParameter<bool> kWaitForNativeDebugger("wait-for-native-debugger", false);
+const BootConfigParameter<bool> kWaitForManagedDebugger("wait-for-managed-debugger", false);
+
+void ShowModalMessage(const char* text)
+{
+    if (PlayerPlatformServices& platform = GetPlayerPlatformServices(); platform.showModalMessage)
+        platform.showModalMessage(text);
+}
+
+const char* EngineVersionText()
+{
+    const PlayerPlatformServices& platform = GetPlayerPlatformServices();
+    const char* text = platform.engineVersionText ? platform.engineVersionText() : nullptr;
+    return text ? text : kEngineVersionText;
+}
+
+void ApplySRGBWrite()
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GetGfxDeviceInstance().EnableSRGBOutput(GetActiveColorSpace() == kLinearColorSpace);
+}
+
+core::string AbsoluteFolder(const char* folder)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return core::string(error ? folder : absolute.lexically_normal().string().c_str(), kMemString);
+}
+
+// A test process may have registered the classes already; registering twice would duplicate the
+// extra types.
+void RegisterClassesOnce()
+{
+    TypeRegistry& registry = *GetTypeRegistry();
+    if (registry.FindTypeByPersistentID(kGameObjectClassID) == nullptr)
+        RegisterAllClasses(registry);
+    registry.BuildTypeTree();
+}
+}
+
+PlayerLifecycleState& GetPlayerLifecycleState()
+{
+    static PlayerLifecycleState state;
+    return state;
+}
+
+PlayerPlatformServices& GetPlayerPlatformServices()
+{
+    static PlayerPlatformServices services;
+    return services;
+}
+
+PlayerManagedApplication& GetPlayerManagedApplication()
+{
+    static PlayerManagedApplication application;
+    return application;
+}
+
+bool IsPlayerGraphicsInitialized()
+{
+    return GetPlayerLifecycleState().graphicsInitialized;
+}
+
+bool IsPlayerRuntimeInitialized()
+{
+    return GetPlayerLifecycleState().runtimeInitialized;
+}
+
+bool IsPlayerShutDown()
+{
+    return GetPlayerLifecycleState().shutDown;
+}
+
+void PlayerInitializeRuntime()
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    if (state.runtimeInitialized)
+        return;
+    SetCurrentThreadAsMainThread();
+    AllocatorRegistry::ThreadInitialize(kMainThreadTempBlockSize);
+    if (GetFileSystem() == nullptr)
+        CreateFileSystem();
+    RunRuntimeInitCallbacks();
+    state.runtimeInitialized = true;
+    state.shutDown = false;
+}
+
+bool InitializeEngine()
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    if (state.engineInitialized)
+        return true;
+    SetCurrentThreadAsMainThread();
+    InitializeJobSystem();
+    StartBatchDeletion();
+    RegisterClassesOnce();
+    CreateManagedAttributeManager();
+    CreateAsyncReadManager();
+    FillGlobalManagerTypes();
+    RegisterEngineModules();
+    RunEngineModuleInitializers();
+    GetTypeRegistry()->CallInitializeClassCallbacks();
+    InstallPlayerLoopCallbacks();
+    state.engineInitialized = true;
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    if (!state.nativeDebuggerWaitOffered && kWaitForNativeDebugger.Get())
+    {
+        ShowModalMessage("You can attach a native debugger now if you want");
+        state.nativeDebuggerWaitOffered = true;
+    }
+
+    // The player's files are looked up relative to the data folder, so a relative data folder is
+    // made absolute before it becomes the current directory.
+    const core::string data = AbsoluteFolder(dataFolder ? dataFolder : "");
+    SetCurrentDirectory(data.c_str());
+    PathNamePersistentManager* persistent = GetPersistentManager();
+    if (persistent == nullptr)
+        persistent = CreatePersistentManager();
+    const core::string application(applicationFolder ? applicationFolder : "", kMemString);
+    persistent->SetPathRemap("library/orvan default resources",
+                             AppendPathName(application, "Data/orvan default resources").c_str());
+    core::string extra("Resources/orvan_builtin_extra", kMemString);
+    ToLowerASCII(extra);
+    persistent->SetPathRemap(extra.c_str(), "Resources/orvan_builtin_extra");
+
+    if (!InitializeEngine())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    // The file system reports the archive it mounts, or fails to.
+    GetFileSystem()->MountPlayerDataArchive(data.c_str(), AppendPathName(data, "data.orvan3d").c_str());
+
+    const core::string managers = AppendPathName(data, "globalgamemanagers");
+    if (!IsFileCreated(managers))
+    {
+        PrintConsole("No GlobalGameManagers file was found at %s, quitting player!\n", data.c_str());
+        return false;
+    }
+    const core::string error = LoadEarlyGlobalManagers(managers.c_str());
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbacks().engineInitializedWithoutGraphics.Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    if (state.graphicsInitialized)
+        return true;
+    PrintConsole("Initialize engine version: %s\n", EngineVersionText());
+    GetTypeRegistry()->CallPostInitializeClassCallbacks();
+    GetMessageHandlers().Build();
+    InitializeBuiltinResources();
+    state.graphicsInitialized = true;
+    ApplySRGBWrite();
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    if (!InitializeEngineGraphics())
+    {
+        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    if (!state.managedDebuggerWaitOffered &&
+        (std::getenv("ORVAN_GIVE_CHANCE_TO_ATTACH_DEBUGGER") != nullptr || kWaitForManagedDebugger.Get()))
+    {
+        ShowModalMessage("You can attach a managed debugger now if you want");
+        state.managedDebuggerWaitOffered = true;
+    }
+    const core::string error = LoadGlobalManagersAndPreloadData("globalgamemanagers", "globalgamemanagers.assets",
+                                                                kAllGlobalManagerSlots);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    ApplySRGBWrite();
+    GetGlobalCallbacks().playerGraphicsInitialized.Invoke();
+    return true;
+}
+
+LoadSceneOperation* PlayerLoadFirstScene(bool async)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateAndActivateEmptyScene();
+    GetGlobalCallbacks().firstSceneLoading.Invoke();
+    scenes.DetachSceneRoots(scenes.GetDontDestroyOnLoadScene());
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->RestartClocks(true);
+
+    // Without a scene in the build there is nothing to load; reading a first entry would run
+    // past the list.
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build == nullptr || build->GetScenes().empty())
+    {
+        PrintConsole("PlayerLoadFirstScene: the build settings list no scene to load\n");
+        return nullptr;
+    }
+    const core::string& path = build->GetScenes()[0];
+    SceneLoadRequest request;
+    request.loadingMode = kLoadSceneFirstScene;
+    request.localPhysicsMode = 0;
+    if (async)
+    {
+        request.mustCompleteNextFrame = false;
+        RuntimeScene* scene = nullptr;
+        return scenes.LoadSceneAsync(path.c_str(), "level0", "sharedassets0.assets", 0, request, scene);
+    }
+    request.mustCompleteNextFrame = true;
+    scenes.LoadScene(path.c_str(), "level0", "sharedassets0.assets", 0, request);
+    return nullptr;
+}

@@ -1,0 +1,162 @@
+// The ordered shutdown: quit, engine clean-up, every object deleted, then the runtime.
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Mono/ScriptAttributeCaches.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/BatchDeletion.h"
+#include "Runtime/Player/BuiltinResources.h"
+#include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/Startup/PlayerLifecycleState.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+namespace
+{
+bool IsGameObject(const Object& object)
+{
+    return object.IsDerivedFrom(GameObject::GetClassTypeStatic());
+}
+
+bool IsGameManager(const Object& object)
+{
+    return object.IsDerivedFrom(GameManager::GetClassTypeStatic());
+}
+
+bool IsRootGameObject(const GameObject& gameObject)
+{
+    const Transform* transform = gameObject.GetTransformPtr<Transform>();
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+template<class Predicate>
+dynamic_array<int32_t> CollectInstanceIDs(const TypeDescriptor* type, Predicate keep)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectLiveObjectsOfType(type, objects, true);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : objects)
+        if (keep(*object))
+            ids.push_back(object->GetInstanceID());
+    return ids;
+}
+
+// Destroying one object can take others with it (a game object its children and components), so
+// every object is looked up again by its ID before it goes. Game objects go first, with their
+// hierarchies, so no component outlives its game object.
+void DeleteObjects(const dynamic_array<int32_t>& ids)
+{
+    for (int32_t id : ids)
+        if (Object* object = FindLiveObject(id); object && IsGameObject(*object))
+            DestroyObjectChecked(object, true);
+    for (int32_t id : ids)
+        if (Object* object = FindLiveObject(id))
+            DeleteObject(object);
+}
+
+void DestroyRootGameObjects(bool skipHideFlag4)
+{
+    const dynamic_array<int32_t> roots = CollectInstanceIDs(GameObject::GetClassTypeStatic(), [&](Object& object) {
+        if (object.IsPersistent())
+            return false;
+        if (skipHideFlag4 && HasHideFlagValue4(object))
+            return false;
+        return IsRootGameObject(static_cast<GameObject&>(object));
+    });
+    for (int32_t id : roots)
+        if (Object* object = FindLiveObject(id))
+            DestroyObjectChecked(object, true);
+}
+}
+
+void CleanupAllObjects()
+{
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.engineCleanupBegin.Invoke();
+    DestroyRootGameObjects(true);
+    DestroyRootGameObjects(false);
+
+    DeleteObjects(CollectInstanceIDs(Object::GetClassTypeStatic(),
+                                     [](Object& object) { return !IsGameManager(object) && !object.IsPersistent(); }));
+    callbacks.engineCleanupObjectsDestroyed.Invoke();
+    DeleteObjects(CollectInstanceIDs(Object::GetClassTypeStatic(), [](Object& object) { return !IsGameManager(object); }));
+
+    for (int slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = GetGlobalManager(slot);
+        SetGlobalManager(slot, nullptr);
+        DeleteObject(manager);
+    }
+    // Slot 0 is emptied too: the last pass deletes its manager, and the slot must not keep
+    // pointing at it.
+    SetGlobalManager(0, nullptr);
+    DeleteObjects(CollectInstanceIDs(Object::GetClassTypeStatic(), [](Object&) { return true; }));
+    callbacks.engineCleanupEnd.Invoke();
+}
+
+void CleanupEngine()
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    CleanupAllObjects();
+    DestroyManagedAttributeManager();
+    GetTypeRegistry()->CallCleanupClassCallbacks();
+    RunEngineModuleCleanups();
+    if (state.graphicsInitialized)
+        DestroyBuiltinResources();
+    StopBatchDeletion();
+    ShutdownJobSystem();
+    state.engineInitialized = false;
+}
+
+bool PlayerCleanup(bool force)
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    const int32_t pauseBefore = state.pauseState;
+    state.pauseState = kPlayerPaused;
+    if (!PlayerQuit(force))
+    {
+        // A refused quit leaves the player as it was, paused or not.
+        state.pauseState = pauseBefore;
+        return false;
+    }
+    GetGlobalCallbacks().playerQuitting.Invoke();
+    ResetPlayerLoopToDefault();
+    DeletePreloadManager();
+    const PlayerPlatformServices& platform = GetPlayerPlatformServices();
+    if (platform.flushPreferences)
+        platform.flushPreferences();
+    if (platform.releaseInputDevices)
+        platform.releaseInputDevices();
+    CleanupEngine();
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    StopScriptingRuntime();
+    DestroyJobSystem();
+    state.shutDown = true;
+    return true;
+}
+
+void PlayerCleanupRuntime()
+{
+    PlayerLifecycleState& state = GetPlayerLifecycleState();
+    if (!state.runtimeInitialized)
+        return;
+    RunRuntimeCleanupCallbacks();
+    DestroyFileSystem();
+    SetCurrentDirectory("");
+    CleanupPlayerLoop();
+    AllocatorRegistry::FrameMaintenance(true);
+    state.runtimeInitialized = false;
+}

@@ -1,0 +1,70 @@
+// Start-up, frames and shutdown on the boot sample data, in the order the platform layer runs them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace
+{
+TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = (folder / "app").string();
+    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' boot '") + app + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string data = app + "/Data";
+
+    orvan::test::LogCapture log;
+    PlayerInitializeRuntime();
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
+    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    EXPECT_NE(log.ConsoleText().find(std::string("Initialize engine version: ") + kEngineVersionText + "\n"),
+              std::string::npos);
+    for (int index : {kPlayerSettingsIndex, kInputManagerIndex, kBuildSettingsIndex, kTimeManagerIndex})
+        EXPECT_NE(GetGlobalManager(index), nullptr) << index;
+
+    EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    RuntimeScene* scene = GetRuntimeSceneManager().GetActiveScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetBuildIndex(), 0);
+    {
+        // Temporary memory must not outlive the frames below.
+        dynamic_array<Object*> gameObjects(kMemTempAlloc);
+        CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), gameObjects, false);
+        ASSERT_EQ(gameObjects.size(), 1u);
+        EXPECT_STREQ(static_cast<GameObject*>(gameObjects[0])->GetName(), "Root");
+    }
+
+    const int32_t framesBefore = GetTimeManager().GetFrameCount();
+    for (int frame = 0; frame < 5; ++frame)
+        PlayerLoop();
+    EXPECT_EQ(GetTimeManager().GetFrameCount(), framesBefore + 5);
+
+    ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_TRUE(IsPlayerShutDown());
+    for (int index = 0; index < kManagerCount; ++index)
+        EXPECT_EQ(GetGlobalManager(index), nullptr) << index;
+    {
+        dynamic_array<Object*> remaining(kMemTempAlloc);
+        CollectLiveObjectsOfType(Object::GetClassTypeStatic(), remaining, false);
+        EXPECT_EQ(remaining.size(), 0u);
+    }
+    PlayerCleanupRuntime();
+    EXPECT_FALSE(IsPlayerRuntimeInitialized());
+    // Without the project's managed assemblies the script lookups fail; nothing else may.
+    for (const std::string& message : log.FirstLines())
+        EXPECT_TRUE(message.rfind("Unable to find ", 0) == 0 || message == "Failed to call function because it was null")
+            << message;
+}
+}

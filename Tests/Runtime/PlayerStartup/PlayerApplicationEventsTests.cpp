@@ -1,0 +1,130 @@
+// Pause, focus, quit and the first scene, with the managers made in the test instead of loaded.
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+int gPauseNotices = 0;
+int gFocusLosses = 0;
+bool gScriptWantsToQuit = true;
+
+class PlayerApplicationEventsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        PlayerInitializeRuntime();
+        gPauseNotices = 0;
+        gFocusLosses = 0;
+        gScriptWantsToQuit = true;
+        GetGlobalCallbacks().playerPauseChanged.Register(&CountPause);
+        GetPlayerPlatformServices().focusLost = [] { ++gFocusLosses; };
+        GetPlayerManagedApplication().wantsToQuit = [] { return gScriptWantsToQuit; };
+        Install(kBuildSettingsIndex, CreateObject<BuildSettings>());
+        Install(kPlayerSettingsIndex, CreateObject<PlayerSettings>());
+        Install(kInputManagerIndex, CreateObject<InputManager>());
+    }
+    void TearDown() override
+    {
+        // Back to running with the managers present, then they go.
+        PlayerPause(kPlayerRunning, false);
+        GetGlobalCallbacks().playerPauseChanged.Unregister(&CountPause);
+        GetPlayerPlatformServices() = {};
+        GetPlayerManagedApplication() = {};
+        for (int index : {kBuildSettingsIndex, kPlayerSettingsIndex, kInputManagerIndex})
+        {
+            GameManager* manager = GetGlobalManager(index);
+            SetGlobalManager(index, nullptr);
+            DeleteObject(manager);
+        }
+    }
+
+    static void CountPause(bool) { ++gPauseNotices; }
+    static void Install(int index, GameManager* manager)
+    {
+        manager->Reset();
+        SetGlobalManager(index, manager);
+    }
+    static InputManager& Input() { return *GetInputManagerPtr(); }
+};
+
+TEST_F(PlayerApplicationEventsTest, PauseChangesOnlyOnARealChange)
+{
+    PlayerPause(kPlayerPaused, true);
+    PlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    EXPECT_EQ(gPauseNotices, 1);
+    // 1 cannot be entered from 2.
+    PlayerPause(kPlayerPausing, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    PlayerPause(kPlayerRunning, false);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_EQ(gPauseNotices, 1);
+
+    // Before the build settings exist nothing changes.
+    GameManager* build = GetGlobalManager(kBuildSettingsIndex);
+    SetGlobalManager(kBuildSettingsIndex, nullptr);
+    PlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    SetGlobalManager(kBuildSettingsIndex, build);
+}
+
+TEST_F(PlayerApplicationEventsTest, ARepeatedFocusIsDeliveredOnlyWhenForced)
+{
+    PlayerFocus(true, false);
+    PlayerFocus(false, false);
+    PlayerFocus(false, false);
+    EXPECT_EQ(gFocusLosses, 1);
+    PlayerFocus(false, true);
+    EXPECT_EQ(gFocusLosses, 2);
+}
+
+TEST_F(PlayerApplicationEventsTest, ARefusedQuitKeepsThePauseStateItFoundAndClearsTheQuitFlags)
+{
+    gScriptWantsToQuit = false;
+    for (int32_t found : {kPlayerRunning, kPlayerPaused})
+    {
+        PlayerPause(found, false);
+        EXPECT_FALSE(PlayerCleanup(false)) << found;
+        EXPECT_EQ(GetPlayerPause(), found);
+        EXPECT_FALSE(Input().IsQuitRequested());
+        EXPECT_FALSE(Input().IsQuitting());
+        EXPECT_FALSE(IsPlayerShutDown());
+    }
+}
+
+TEST_F(PlayerApplicationEventsTest, AQuitGoesAheadWhenTheScriptAgreesOrWhenForced)
+{
+    struct Case
+    {
+        bool wants;
+        bool force;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}})
+    {
+        gScriptWantsToQuit = c.wants;
+        Input().SetQuitFlags(false, false);
+        EXPECT_TRUE(PlayerQuit(c.force));
+        EXPECT_TRUE(Input().IsQuitRequested() || c.force);
+    }
+}
+
+TEST_F(PlayerApplicationEventsTest, AnEmptySceneListIsAnErrorNotARead)
+{
+    orvan::test::LogCapture log;
+    EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    EXPECT_EQ(PlayerLoadFirstScene(true), nullptr);
+    EXPECT_EQ(log.ConsoleText(), "PlayerLoadFirstScene: the build settings list no scene to load\n"
+                                 "PlayerLoadFirstScene: the build settings list no scene to load\n");
+}
+}

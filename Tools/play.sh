@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the player on the project's own sample data: installs what is missing, builds orvan-player
+# and orvan-sample-data (dev preset), writes the boot sample data to out/app and runs the player on
+# it. Player options are passed on; without any, it runs 120 frames and captures every 30th frame
+# to out/frames.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source Tools/build-env.sh
+
+bash Tools/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target orvan-player orvan-sample-data
+
+app=out/app
+rm -rf "$app"
+build/dev/Tools/SampleData/orvan-sample-data boot "$app"
+
+options=("$@")
+if [ ${#options[@]} -eq 0 ]; then
+  rm -rf out/frames
+  options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)
+fi
+status=0
+build/dev/Host/Player/orvan-player "$app" "${options[@]}" || status=$?
+
+echo "== the player ended with status $status"
+capture=""
+for ((i = 0; i < ${#options[@]}; ++i)); do
+  case "${options[$i]}" in
+    --host-capture) capture=${options[$((i + 1))]:-} ;;
+    --host-capture=*) capture=${options[$i]#--host-capture=} ;;
+  esac
+done
+if [ -n "$capture" ] && [ -d "$capture" ]; then
+  echo "== frames: $(find "$capture" -name '*.png' | wc -l) PNG files in $(cd "$capture" && pwd)"
+else
+  echo "== no frames were captured (add --host-capture DIR)"
+fi
+exit "$status"
