@@ -4,6 +4,7 @@
 #include "Classes/ShellRendering.h"
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Foundation/Assertions.h"
+#include "Host/Metal/Device.h"
 #include "Host/OpenGLES/Context.h"
 #include "Platform/iOS/BridgeQueries.h"
 #include "Tests/Classes/ShellTestFixture.h"
@@ -17,8 +18,11 @@ using Calls = std::vector<std::string>;
 
 constexpr const char* kMetalPath = "/System/Library/Frameworks/Metal.framework";
 
-int gMetalDeviceStandIn = 0;
-void* MakeMetalDevice() { return &gMetalDeviceStandIn; }
+void* MakeMetalDevice()
+{
+    static const std::shared_ptr<host::metal::Device> device = host::metal::Device::Create();
+    return device.get();
+}
 void* MakeNoMetalDevice() { return nullptr; }
 
 class RenderingTest : public ShellTest
