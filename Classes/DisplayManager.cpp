@@ -73,19 +73,20 @@ void DisplayConnection::destroySurface()
 {
     if (!_surface)
         return;
-    if (auto* gles = surfaceGLES())
+    if (IsMetal(_surface.get()))
+    {
+        OrvanDisplaySurfaceMTL* metal = surfaceMTL();
+        MetalDestroySystemBuffers(metal);
+        MetalDestroyTargetBuffers(metal);
+        MetalDestroyDepthBuffer(metal);
+        MetalDestroyEngineSurfaces(metal);
+    }
+    else if (auto* gles = surfaceGLES())
     {
         GlesDestroySystemBuffers(gles);
         GlesDestroyTargetBuffers(gles);
         GlesDestroyDepthBuffer(gles);
         GlesDestroyEngineSurfaces(gles);
-    }
-    else if (auto* metal = surfaceMTL())
-    {
-        MetalDestroySystemBuffers(metal);
-        MetalDestroyTargetBuffers(metal);
-        MetalDestroyDepthBuffer(metal);
-        MetalDestroyEngineSurfaces(metal);
     }
     _surface.reset();
 }
