@@ -60,6 +60,23 @@ void EnterRegisteredFramebuffer(GfxDeviceGLES& device, RenderSurfaceBase* color,
         device.SetBackBufferFramebuffer(color, depth, found->second);
 }
 
+// Binds a display's pair at once: `color` the only colour target (none when null), mip level 0,
+// no cube face.
+void BindDisplayPair(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t loadAction)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color ? 1 : 0;
+    setup.depth = depth;
+    setup.colorLoadAction[0] = loadAction;
+    setup.depthLoadAction = loadAction;
+    setup.mipLevel = 0;
+    setup.cubeFace = -1;
+    setup.flags = kRenderTargetApplyNow;
+    EnterRegisteredFramebuffer(device, color, depth);
+    device.SetRenderTargets(setup);
+}
+
 RenderSurfaceGLES* RecordFor(GfxDeviceGLES& device, RenderSurfaceBase* existing, bool isColor)
 {
     if (existing)
@@ -167,39 +184,32 @@ void GlesDisplaySurfaceServices::BlitToSystemBuffers(RenderSurfaceBase* source, 
     GfxDeviceGLES* device = m_Device();
     if (!device || !source || !systemColor)
         return;
-    if (m_BlitDevice != device)
-    {
-        // Made on first use for each device; an earlier device's id went with it.
-        m_BlitTexture = device->AllocateTextureID();
-        m_BlitDevice = device;
-    }
+    // The blit texture is an id of its own for the length of the draw; nothing is left under it
+    // afterwards, so no record outlives the device and no id goes stale.
+    const TextureID blitTexture = device->AllocateTextureID();
     // The blit texture samples whatever GL texture stands under the source's id.
     const GlesTextureRecord* sourceTexture = FindGlesTextureRecord(source->textureID);
-    GlesTextureRecord* blit = GetOrCreateGlesTextureRecord(m_BlitTexture);
+    GlesTextureRecord* blit = GetOrCreateGlesTextureRecord(blitTexture);
     if (!blit)
+    {
+        device->ReleaseTextureID(blitTexture);
         return;
+    }
     blit->name = sourceTexture ? sourceTexture->name : 0;
     blit->target = GL_TEXTURE_2D;
     blit->width = source->width;
     blit->height = source->height;
 
-    RenderTargetSetup setup;
-    setup.color[0] = systemColor;
-    setup.colorCount = 1;
-    setup.depth = systemDepth;
-    setup.colorLoadAction[0] = kLoadActionDontCare;
-    setup.depthLoadAction = kLoadActionDontCare;
-    setup.mipLevel = 0;
-    setup.cubeFace = -1;
-    setup.flags = kRenderTargetApplyNow;
-    EnterRegisteredFramebuffer(*device, systemColor, systemDepth);
-    device->SetRenderTargets(setup);
+    BindDisplayPair(*device, systemColor, systemDepth, kLoadActionDontCare);
     device->ClearTargets(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     // The whole blit texture covers the whole displayable buffer.
     device->SetViewportRect({0, 0, systemColor->width, systemColor->height});
     device->DisableScissorTest();
     device->PrepareDraw();
-    GetGLESBlitHelper(*device)->Draw(*device, m_BlitTexture);
+    GetGLESBlitHelper(*device)->Draw(*device, blitTexture);
+    // The GL texture is the shell's: only the record goes.
+    device->DetachNativeTexture(blitTexture);
+    device->ReleaseTextureID(blitTexture);
 }
 
 bool GlesDisplaySurfaceServices::CaptureHookPending()
@@ -275,15 +285,7 @@ void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     GfxDeviceGLES* device = BackendDeviceGLES();
     if (!device)
         return;
-    RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.colorCount = color ? 1 : 0;
-    setup.depth = depth;
-    setup.mipLevel = 0;
-    setup.cubeFace = -1;
-    setup.flags = kRenderTargetApplyNow;
-    EnterRegisteredFramebuffer(*device, color, depth);
-    device->SetRenderTargets(setup);
+    BindDisplayPair(*device, color, depth, kLoadActionLoad);
 }
 
 void GlesBindShellFramebuffer(int target, uint32_t framebuffer)

@@ -27,9 +27,6 @@ public:
 
 private:
     GfxDeviceGLES* (*m_Device)();
-    // The texture the off-screen target is drawn from at present, and the device it was made on.
-    uint32_t m_BlitTexture = 0;
-    GfxDeviceGLES* m_BlitDevice = nullptr;
 };
 
 // The real device when it is the OpenGL ES one, else null.
