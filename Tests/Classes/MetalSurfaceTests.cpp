@@ -16,6 +16,7 @@
 #include "Host/Metal/MetalLayer.h"
 #include "Host/Metal/Texture.h"
 #include "Platform/iOS/BridgeQueries.h"
+#include "Tests/Classes/FixedDeviceFacts.h"
 #include "Tests/Classes/ShellTestFixture.h"
 #include "Tests/Support/IOSBridge/RecordingSurfaceServices.h"
 
@@ -39,25 +40,11 @@ protected:
     }
 };
 
-// Answers whether the main screen has the wide P3 gamut.
-class GamutFacts : public DeviceFactsSource
+// Whether the main screen has the wide P3 gamut.
+std::shared_ptr<FixedDeviceFacts> GamutFacts(bool p3)
 {
-public:
-    explicit GamutFacts(bool p3) : m_P3(p3) {}
-    std::optional<std::string> AdvertisingIdentifier() override { return std::nullopt; }
-    bool AdvertisingTrackingEnabled() override { return false; }
-    std::optional<std::string> VendorIdentifier() override { return std::nullopt; }
-    std::optional<std::string> DeviceName() override { return std::nullopt; }
-    std::optional<std::string> SystemName() override { return std::nullopt; }
-    std::optional<std::string> SystemVersion() override { return std::nullopt; }
-    std::optional<std::string> HardwareModel() override { return std::nullopt; }
-    int ProcessorCount() override { return 2; }
-    std::vector<std::string> PreferredLanguages() override { return {}; }
-    std::optional<int> DisplayGamut() override { return m_P3 ? 1 : 0; }
-
-private:
-    bool m_P3;
-};
+    return std::make_shared<FixedDeviceFacts>(2, p3 ? 1 : 0);
+}
 
 class MetalSurfaceTest : public ShellTest
 {
@@ -67,7 +54,7 @@ protected:
         host::metal::EnableMetal(true, {"Test GPU", {1, 2, 4}});
         device = host::metal::SystemDefaultDevice();
         ShellResetRenderingSelection();
-        SetDeviceFactsSource(std::make_shared<GamutFacts>(false));
+        SetDeviceFactsSource(GamutFacts(false));
         FakeBridge().renderingAPIs = {apiMetal, apiOpenGLES3};
         controller = std::make_shared<OrvanAppController>();
         app = std::make_unique<Application>(controller, loop, notifications, profile);
@@ -258,7 +245,7 @@ TEST_F(MetalSurfaceTest, ColourFormatFollowsWideColourSRGBAndTheScreen)
         DisplayManager::Shutdown();
         DisplayManager::Initialize();
         Main().createWithWindowAndView(window, view);
-        SetDeviceFactsSource(std::make_shared<GamutFacts>(row.p3Screen));
+        SetDeviceFactsSource(GamutFacts(row.p3Screen));
         services.settings.wideColorSupportedByDevice = row.deviceWide;
         RenderingSurfaceParams params = Params(2, 32, 24);
         params.wantsWideColor = row.wantsWide;

@@ -179,17 +179,7 @@ TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrame
     }
 
     host::framesink::HostFrameSink().RemoveConsumer(frames.get());
-    DisplayManager::Shutdown();
-    DestroyGfxDeviceInstance();
-    SetDisplaySurfaceServices(nullptr);
-    GetGfxDeviceCreationHooks() = {};
-    SetGlesPlatformHooks({});
-    ShellResetRenderingSelection();
-    GetShellSeams().createRenderingView = nullptr;
-    SetGlesProcResolver(nullptr);
-    GetBootConfig().Clear();
-    SetBridgeEngine(nullptr);
-    ResetLifecycleBridgeState();
+    EndDeviceRun();
 }
 }
 }
