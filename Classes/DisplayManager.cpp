@@ -5,10 +5,13 @@
 
 #include "Classes/DisplaySurfaceServices.h"
 #include "Classes/GlesHelper.h"
+#include "Classes/MetalHelper.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
 #include "Host/Foundation/Assertions.h"
-#include "Host/Foundation/Log.h"
+#include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Device.h"
+#include "Host/Metal/MetalLayer.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/Application.h"
@@ -33,9 +36,13 @@ bool IsMetal(const OrvanDisplaySurfaceBase* surface)
     return surface && surface->api == apiMetal;
 }
 
-void ReportMetalUnavailable()
+// Whether the surface's displayable buffer exists, so the surface can be used as it is.
+bool IsUsable(const OrvanDisplaySurfaceBase* surface)
 {
-    host::foundation::Log("Metal display surfaces are not available on this host\n");
+    if (const auto* metal = dynamic_cast<const OrvanDisplaySurfaceMTL*>(surface))
+        return metal->layer != nullptr;
+    const auto* gles = dynamic_cast<const OrvanDisplaySurfaceGLES*>(surface);
+    return gles && gles->displayFramebuffer != 0;
 }
 }
 
@@ -66,7 +73,15 @@ void DisplayConnection::destroySurface()
 {
     if (!_surface)
         return;
-    if (auto* gles = surfaceGLES())
+    if (IsMetal(_surface.get()))
+    {
+        OrvanDisplaySurfaceMTL* metal = surfaceMTL();
+        MetalDestroySystemBuffers(metal);
+        MetalDestroyTargetBuffers(metal);
+        MetalDestroyDepthBuffer(metal);
+        MetalDestroyEngineSurfaces(metal);
+    }
+    else if (auto* gles = surfaceGLES())
     {
         GlesDestroySystemBuffers(gles);
         GlesDestroyTargetBuffers(gles);
@@ -87,6 +102,19 @@ OrvanDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
         return nullptr;
     }
     return static_cast<OrvanDisplaySurfaceGLES*>(_surface.get());
+}
+
+OrvanDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
+{
+    if (!_surface)
+        return nullptr;
+    if (_surface->api != apiMetal)
+    {
+        host::foundation::ReportProgrammingError("_surface->api == apiMetal", "-[DisplayConnection surfaceMTL]",
+                                                 kSourceFile, __LINE__);
+        return nullptr;
+    }
+    return static_cast<OrvanDisplaySurfaceMTL*>(_surface.get());
 }
 
 void DisplayConnection::createWithWindowAndView(std::shared_ptr<host::uikit::Window> window,
@@ -149,7 +177,18 @@ void DisplayConnection::initRendering()
     const int api = ShellSelectedRenderingAPI();
     if (api == apiMetal)
     {
-        ReportMetalUnavailable();
+        auto surface = std::make_unique<OrvanDisplaySurfaceMTL>();
+        if (_view)
+            surface->layer = std::dynamic_pointer_cast<host::metal::MetalLayer>(_view->SharedLayer());
+        surface->device = ShellMetalDevice();
+        if (surface->device)
+        {
+            surface->renderCommandQueue = surface->device->NewCommandQueue();
+            surface->drawableQueue = surface->device->NewCommandQueue();
+        }
+        surface->frameIndex = 0;
+        surface->api = api;
+        _surface = std::move(surface);
         return;
     }
     auto surface = std::make_unique<OrvanDisplaySurfaceGLES>();
@@ -164,9 +203,11 @@ void DisplayConnection::initRendering()
 void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
     initRendering();
-    OrvanDisplaySurfaceGLES* surface = _surface && !IsMetal(_surface.get()) ? surfaceGLES() : nullptr;
+    OrvanDisplaySurfaceBase* surface = _surface.get();
     if (!surface)
         return;
+    OrvanDisplaySurfaceMTL* metal = IsMetal(surface) ? static_cast<OrvanDisplaySurfaceMTL*>(surface) : nullptr;
+    OrvanDisplaySurfaceGLES* gles = metal ? nullptr : static_cast<OrvanDisplaySurfaceGLES*>(surface);
 
     double newWidth = 0.0;
     double newHeight = 0.0;
@@ -178,7 +219,7 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     }
     _screenSize = {newWidth, newHeight};
 
-    const bool msaaAllowed = GlesMultisampleSupported();
+    const bool msaaAllowed = metal ? MetalMultisampleAllowed() : GlesMultisampleSupported();
     const uint32_t oldSystemWidth = surface->systemWidth;
     const uint32_t oldSystemHeight = surface->systemHeight;
     const bool systemChanged = newWidth != static_cast<double>(oldSystemWidth) ||
@@ -207,23 +248,43 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     surface->depthMemoryless = params.memorylessDepthMode;
 
     bool remade = false;
-    if (systemChanged || surface->displayFramebuffer == 0)
+    if (metal)
     {
-        GlesCreateSystemBuffers(surface);
+        metal->framebufferOnly = params.metalFramebufferOnly;
+        if (systemChanged || !metal->displayColorRenderbuffer)
+        {
+            MetalCreateSystemBuffers(metal);
+            remade = true;
+        }
+    }
+    else if (systemChanged || gles->displayFramebuffer == 0)
+    {
+        GlesCreateSystemBuffers(gles);
         remade = true;
     }
     if (sizeChanged || msaaChanged || cacheChanged)
     {
-        GlesCreateTargetBuffers(surface);
+        if (metal)
+            MetalCreateTargetBuffers(metal);
+        else
+            GlesCreateTargetBuffers(gles);
         remade = true;
     }
-    if (sizeChanged || msaaChanged || depthModeChanged)
+    const bool depthRemade = sizeChanged || msaaChanged || depthModeChanged;
+    if (depthRemade)
     {
-        GlesCreateDepthBuffer(surface);
-        GlesCreateEngineSurfaces(surface);
+        if (metal)
+            MetalCreateDepthBuffer(metal);
+        else
+            GlesCreateDepthBuffer(gles);
     }
-    else if (remade)
-        GlesCreateEngineSurfaces(surface);
+    if (depthRemade || remade)
+    {
+        if (metal)
+            MetalCreateEngineSurfaces(metal);
+        else
+            GlesCreateEngineSurfaces(gles);
+    }
 
     BridgeForgetDisplaySize(_screen.get());
 }
@@ -241,14 +302,17 @@ void DisplayConnection::present()
         return;
     if (IsMetal(base))
     {
-        ReportMetalUnavailable();
-        return;
+        MetalPreparePresent(surfaceMTL());
+        MetalPresentSurface(surfaceMTL());
     }
-    OrvanDisplaySurfaceGLES* surface = surfaceGLES();
-    PreparePresentGLES(surface);
-    GlesPresentSurface(surface);
+    else
+    {
+        PreparePresentGLES(surfaceGLES());
+        GlesPresentSurface(surfaceGLES());
+    }
     if (!_needRecreateSurface)
         return;
+    OrvanDisplaySurfaceBase* surface = base;
     RenderingSurfaceParams params;
     params.requestedSampleCount = surface->surfaceSampleCount;
     params.requestedWidth = static_cast<int32_t>(_requestedRenderingSize.width);
@@ -268,19 +332,22 @@ void DisplayConnection::ensureSurface()
 {
     if (!_view)
         createView(true);
-    if (const OrvanDisplaySurfaceGLES* gles = dynamic_cast<const OrvanDisplaySurfaceGLES*>(_surface.get());
-        gles && gles->displayFramebuffer != 0)
+    if (IsUsable(_surface.get()))
         return;
     DisplaySurfaceServices* services = GetDisplaySurfaceServices();
     recreateSurface(DefaultRenderingSurfaceParams(services ? services->SurfaceSettings() : EngineSurfaceSettings{}));
     // The main display's buffers are the engine's current ones again.
     DisplayManager* manager = DisplayManager::ExistingInstance();
-    if (manager && manager->mainDisplay())
-        if (OrvanDisplaySurfaceGLES* main = dynamic_cast<OrvanDisplaySurfaceGLES*>(manager->mainDisplay()->surface()))
-        {
-            host::gles::Context::SetCurrent(main->context);
-            BridgeSetCurrentGLContext(main->context.get());
-        }
+    if (!manager || !manager->mainDisplay())
+        return;
+    OrvanDisplaySurfaceBase* main = manager->mainDisplay()->surface();
+    if (auto* gles = dynamic_cast<OrvanDisplaySurfaceGLES*>(main))
+    {
+        host::gles::Context::SetCurrent(gles->context);
+        BridgeSetCurrentGLContext(gles->context.get());
+    }
+    else if (auto* metal = dynamic_cast<OrvanDisplaySurfaceMTL*>(main))
+        MetalBeginFrame(metal);
 }
 
 DisplayManager::DisplayManager()
@@ -370,12 +437,19 @@ void DisplayManager::updateDisplayListCacheInOrvan()
 
 void DisplayManager::startFrameRendering()
 {
-    // OpenGL ES surfaces need nothing at the start of a frame.
+    // OpenGL ES surfaces need nothing at the start or end of a frame.
+    enumerateDisplaysWithBlock([](DisplayConnection& connection) {
+        if (IsMetal(connection.surface()))
+            MetalBeginFrame(connection.surfaceMTL());
+    });
 }
 
 void DisplayManager::endFrameRendering()
 {
-    // OpenGL ES surfaces need nothing at the end of a frame.
+    enumerateDisplaysWithBlock([](DisplayConnection& connection) {
+        if (IsMetal(connection.surface()))
+            EndFrameRenderingMTL(connection.surfaceMTL());
+    });
 }
 
 void DisplayManager::present()
@@ -392,7 +466,11 @@ void DisplayManager::presentAll(bool metal)
     }
     if (_mainDisplay)
         _mainDisplay->present();
-    enumerateNonMainDisplaysWithBlock([](DisplayConnection& connection) { connection.present(); });
+    // Other screens' drawables go out on their own queue when the frame ends.
+    enumerateNonMainDisplaysWithBlock([](DisplayConnection& connection) {
+        if (IsMetal(connection.surface()))
+            MetalQueueDrawablePresent(connection.surfaceMTL());
+    });
 }
 
 void DisplayManager::screenDidConnect(const Screen* screen)
@@ -491,7 +569,9 @@ void ShellDestroyDisplayRenderBuffers()
     if (!manager)
         return;
     manager->enumerateDisplaysWithBlock([](DisplayConnection& connection) {
-        if (OrvanDisplaySurfaceGLES* surface = connection.surfaceGLES())
+        if (IsMetal(connection.surface()))
+            MetalDestroyEngineSurfaces(connection.surfaceMTL());
+        else if (OrvanDisplaySurfaceGLES* surface = connection.surfaceGLES())
             GlesDestroyEngineSurfaces(surface);
     });
 }

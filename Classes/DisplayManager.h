@@ -44,6 +44,7 @@ public:
     Size requestedRenderingSize() const { return _requestedRenderingSize; }
     OrvanDisplaySurfaceBase* surface() const { return _surface.get(); }
     OrvanDisplaySurfaceGLES* surfaceGLES() const;
+    OrvanDisplaySurfaceMTL* surfaceMTL() const;
     // Makes the view and the surface when they do not exist yet.
     void ensureSurface();
 

@@ -1,6 +1,8 @@
 #pragma once
 // The rendering-surface record of one screen: what a caller asks of the surface, the API-neutral
-// head every helper and the engine read, and the OpenGL ES extension that owns the GL objects.
+// head every helper and the engine read, and the OpenGL ES and Metal extensions that own the
+// API's objects.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -14,9 +16,18 @@ class GlesLayer;
 }
 namespace host::corevideo
 {
-class GlesTexture;
-class GlesTextureCache;
+class CacheTexture;
+class TextureCache;
 class PixelBuffer;
+}
+namespace host::metal
+{
+class CommandBuffer;
+class CommandQueue;
+class Device;
+class Drawable;
+class MetalLayer;
+class Texture;
 }
 struct RenderSurfaceBase;
 
@@ -40,8 +51,8 @@ struct OrvanDisplaySurfaceBase
     RenderSurfaceBase* renderDepthBuffer = nullptr;
     RenderSurfaceBase* systemColorBuffer = nullptr;
     RenderSurfaceBase* systemDepthBuffer = nullptr;
-    std::shared_ptr<host::corevideo::GlesTextureCache> cvTextureCache;
-    std::shared_ptr<host::corevideo::GlesTexture> cvTextureCacheTexture;
+    std::shared_ptr<host::corevideo::TextureCache> cvTextureCache;
+    std::shared_ptr<host::corevideo::CacheTexture> cvTextureCacheTexture;
     std::shared_ptr<host::corevideo::PixelBuffer> cacheBackingPixelBuffer;
     uint32_t targetWidth = 0;
     uint32_t targetHeight = 0;
@@ -73,4 +84,31 @@ struct OrvanDisplaySurfaceGLES : OrvanDisplaySurfaceBase
     uint32_t depthRenderbuffer = 0;
     uint32_t pixelColorFormat = 0;
     uint32_t depthFormat = 0;
+};
+
+struct OrvanDisplaySurfaceMTL : OrvanDisplaySurfaceBase
+{
+    static constexpr int kPlaceholderCount = 3;
+
+    std::shared_ptr<host::metal::MetalLayer> layer;
+    std::shared_ptr<host::metal::Device> device;
+    std::shared_ptr<host::metal::CommandQueue> renderCommandQueue;
+    // Presents the drawable of a screen other than the main one.
+    std::shared_ptr<host::metal::CommandQueue> drawableQueue;
+    // Carries a non-main screen's present until the frame ends.
+    std::shared_ptr<host::metal::CommandBuffer> presentCommands;
+    // Null until the frame first needs the displayable texture.
+    std::shared_ptr<host::metal::Drawable> drawable;
+    std::shared_ptr<host::metal::Texture> displayColorTextures[kPlaceholderCount];
+    int32_t frameIndex = 0;
+    std::atomic<int32_t> placeholderCounter{0};
+    std::atomic<int32_t> placeholderState[kPlaceholderCount] = {};
+    // A placeholder until the drawable is acquired, then the drawable's texture.
+    std::shared_ptr<host::metal::Texture> displayColorRenderbuffer;
+    std::shared_ptr<host::metal::Texture> targetColorRT;
+    std::shared_ptr<host::metal::Texture> targetAAColorRT;
+    std::shared_ptr<host::metal::Texture> depthRenderbuffer;
+    std::shared_ptr<host::metal::Texture> stencilRenderbuffer;
+    uint32_t pixelColorFormat = 0;
+    int32_t framebufferOnly = 0;
 };

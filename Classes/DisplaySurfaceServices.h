@@ -4,9 +4,16 @@
 // hook, and detaching cameras from a screen that goes away. The graphics back end installs them;
 // without them no engine surface is made.
 #include <cstdint>
+#include <memory>
 
 #include "Classes/SurfaceSettings.h"
 
+namespace host::metal
+{
+class CommandBuffer;
+class Texture;
+}
+struct OrvanDisplaySurfaceMTL;
 struct RenderSurfaceBase;
 
 // Applied to every surface a helper makes.
@@ -39,6 +46,27 @@ public:
     // Lets the hook capture from the framebuffer bound for reading.
     virtual void CaptureFromReadFramebuffer() = 0;
     virtual void ReleaseDisplayTargets(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) = 0;
+
+    // The Metal half; a back end without Metal makes no surface and has no command buffer.
+    // A colour surface over `texture`, resolving into `resolveTexture` when given; the engine asks
+    // `drawableProvider` (when given) for the displayable texture the first time it needs it.
+    virtual RenderSurfaceBase* MakeEngineColorSurfaceMTL(RenderSurfaceBase* /*existing*/,
+                                                         const std::shared_ptr<host::metal::Texture>& /*texture*/,
+                                                         const std::shared_ptr<host::metal::Texture>& /*resolveTexture*/,
+                                                         const DisplaySurfaceDescription& /*description*/,
+                                                         OrvanDisplaySurfaceMTL* /*drawableProvider*/)
+    {
+        return nullptr;
+    }
+    virtual RenderSurfaceBase* MakeEngineDepthSurfaceMTL(RenderSurfaceBase* /*existing*/,
+                                                         const std::shared_ptr<host::metal::Texture>& /*depthTexture*/,
+                                                         const std::shared_ptr<host::metal::Texture>& /*stencilTexture*/,
+                                                         const DisplaySurfaceDescription& /*description*/)
+    {
+        return nullptr;
+    }
+    // The Metal device's current command buffer; null between frames.
+    virtual std::shared_ptr<host::metal::CommandBuffer> CurrentMetalCommandBuffer() { return nullptr; }
 };
 
 // Null until the back end installs its services.

@@ -1,7 +1,10 @@
 #include "Classes/GlesDisplaySurfaceServices.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
+#include "Classes/GlesBlitHelper.h"
 #include "Classes/ShellRendering.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
@@ -10,8 +13,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
+#include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -32,6 +37,46 @@ void ApplyDescription(RenderSurfaceBase& surface, const DisplaySurfaceDescriptio
     surface.dim = kTexDim2D;
 }
 
+// The framebuffer the shell registered for each pair of display surfaces. Display surfaces own no
+// storage, so the device cannot tell the pairs apart by what they attach; the pair about to be
+// bound is therefore entered again under its own framebuffer first.
+using SurfacePair = std::pair<const RenderSurfaceBase*, const RenderSurfaceBase*>;
+std::map<SurfacePair, GlesContextObject>& RegisteredFramebuffers()
+{
+    static std::map<SurfacePair, GlesContextObject> framebuffers;
+    return framebuffers;
+}
+
+void ForgetRegisteredFramebuffers(const RenderSurfaceBase* surface)
+{
+    std::erase_if(RegisteredFramebuffers(),
+                  [surface](const auto& entry) { return entry.first.first == surface || entry.first.second == surface; });
+}
+
+void EnterRegisteredFramebuffer(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    const auto found = RegisteredFramebuffers().find({color, depth});
+    if (found != RegisteredFramebuffers().end())
+        device.SetBackBufferFramebuffer(color, depth, found->second);
+}
+
+// Binds a display's pair at once: `color` the only colour target (none when null), mip level 0,
+// no cube face.
+void BindDisplayPair(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t loadAction)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color ? 1 : 0;
+    setup.depth = depth;
+    setup.colorLoadAction[0] = loadAction;
+    setup.depthLoadAction = loadAction;
+    setup.mipLevel = 0;
+    setup.cubeFace = -1;
+    setup.flags = kRenderTargetApplyNow;
+    EnterRegisteredFramebuffer(device, color, depth);
+    device.SetRenderTargets(setup);
+}
+
 RenderSurfaceGLES* RecordFor(GfxDeviceGLES& device, RenderSurfaceBase* existing, bool isColor)
 {
     if (existing)
@@ -40,11 +85,28 @@ RenderSurfaceGLES* RecordFor(GfxDeviceGLES& device, RenderSurfaceBase* existing,
     return surface;
 }
 
-// The texture id the surface keeps: its own, or a new one when it now wraps a texture.
+// The texture id the surface keeps: its own, or a new one when it now wraps a texture; the id
+// stands for the shell's GL texture from then on.
 void KeepTextureID(GfxDeviceGLES& device, RenderSurfaceBase& surface, uint32_t texture)
 {
     if (surface.textureID == 0 && texture != 0)
         surface.textureID = device.AllocateTextureID();
+    if (texture != 0)
+        device.AttachNativeTexture(surface.textureID, reinterpret_cast<void*>(static_cast<uintptr_t>(texture)), kTexDim2D);
+}
+
+// Gives up a surface's texture id. The GL texture behind a display surface is the shell's, which
+// deletes it itself (and may already have), so only the device's record of it goes.
+void DropTextureID(GfxDeviceGLES& device, RenderSurfaceBase& surface)
+{
+    if (surface.textureID == 0)
+        return;
+    if (surface.flags & kSurfaceNoGpuStorage)
+        device.DetachNativeTexture(surface.textureID);
+    else
+        device.ReleaseTexture(surface.textureID);
+    device.ReleaseTextureID(surface.textureID);
+    surface.textureID = 0;
 }
 }
 
@@ -73,13 +135,11 @@ RenderSurfaceBase* GlesDisplaySurfaceServices::MakeEngineSurfaceGLES(RenderSurfa
     RenderSurfaceGLES* surface = RecordFor(*device, existing, isColor);
     if (!surface)
         return nullptr;
-    // The id stands for the shell's texture; its GL record joins the id once the device keeps
-    // texture records.
+    // The shell owns the GL objects; the device must never delete them.
+    surface->flags |= kSurfaceNoGpuStorage;
     KeepTextureID(*device, *surface, texture);
     ApplyDescription(*surface, description);
     surface->colorSurface = isColor ? 1 : 0;
-    // The shell owns the GL objects; the device must never delete them.
-    surface->flags |= kSurfaceNoGpuStorage;
     surface->renderbuffer = renderbuffer;
     surface->graphicsFormat = static_cast<uint32_t>(GraphicsFormatFromInternalFormat(glFormat));
     return surface;
@@ -91,13 +151,8 @@ RenderSurfaceBase* GlesDisplaySurfaceServices::MakeDummyDepthSurface(RenderSurfa
     GfxDeviceGLES* device = m_Device();
     if (!device)
         return nullptr;
-    if (existing && existing->textureID != 0)
-    {
-        device->ReleaseTexture(existing->textureID);
-        device->DetachNativeTexture(existing->textureID);
-        device->ReleaseTextureID(existing->textureID);
-        existing->textureID = 0;
-    }
+    if (existing)
+        DropTextureID(*device, *existing);
     RenderSurfaceGLES* surface = RecordFor(*device, existing, isColor);
     if (!surface)
         return nullptr;
@@ -116,22 +171,45 @@ void GlesDisplaySurfaceServices::DestroyEngineSurface(RenderSurfaceBase* surface
     GfxDeviceGLES* device = m_Device();
     if (!device)
         return;
-    if (surface->textureID != 0)
-    {
-        device->ReleaseTexture(surface->textureID);
-        device->DetachNativeTexture(surface->textureID);
-        device->ReleaseTextureID(surface->textureID);
-    }
+    DropTextureID(*device, *surface);
+    ForgetRegisteredFramebuffers(surface);
     // Display surfaces are marked as back buffers, which the device's own disposal keeps, so the
     // record is freed directly.
     device->FreeSurfaceRecord(surface);
 }
 
-void GlesDisplaySurfaceServices::BlitToSystemBuffers(RenderSurfaceBase*, RenderSurfaceBase*, RenderSurfaceBase*)
+void GlesDisplaySurfaceServices::BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
+                                                     RenderSurfaceBase* systemDepth)
 {
-    // Drawing the off-screen target needs the device's textures and the screen blit, which this
-    // device does not offer yet; saying so beats presenting a stale frame silently.
-    ErrorString("OpenGL ES device: BlitToSystemBuffers is not available");
+    GfxDeviceGLES* device = m_Device();
+    if (!device || !source || !systemColor)
+        return;
+    // The blit texture is an id of its own for the length of the draw; nothing is left under it
+    // afterwards, so no record outlives the device and no id goes stale.
+    const TextureID blitTexture = device->AllocateTextureID();
+    // The blit texture samples whatever GL texture stands under the source's id.
+    const GlesTextureRecord* sourceTexture = FindGlesTextureRecord(source->textureID);
+    GlesTextureRecord* blit = GetOrCreateGlesTextureRecord(blitTexture);
+    if (!blit)
+    {
+        device->ReleaseTextureID(blitTexture);
+        return;
+    }
+    blit->name = sourceTexture ? sourceTexture->name : 0;
+    blit->target = GL_TEXTURE_2D;
+    blit->width = source->width;
+    blit->height = source->height;
+
+    BindDisplayPair(*device, systemColor, systemDepth, kLoadActionDontCare);
+    device->ClearTargets(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    // The whole blit texture covers the whole displayable buffer.
+    device->SetViewportRect({0, 0, systemColor->width, systemColor->height});
+    device->DisableScissorTest();
+    device->PrepareDraw();
+    GetGLESBlitHelper(*device)->Draw(*device, blitTexture);
+    // The GL texture is the shell's: only the record goes.
+    device->DetachNativeTexture(blitTexture);
+    device->ReleaseTextureID(blitTexture);
 }
 
 bool GlesDisplaySurfaceServices::CaptureHookPending()
@@ -194,8 +272,12 @@ void GlesShellContextChanged(void* shellContext)
 
 void GlesRegisterSystemFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
-    if (GfxDeviceGLES* device = BackendDeviceGLES())
-        device->SetBackBufferFramebuffer(color, depth, {framebuffer, GlesGetCurrentGLContext()});
+    GfxDeviceGLES* device = BackendDeviceGLES();
+    if (!device)
+        return;
+    const GlesContextObject registered{framebuffer, GlesGetCurrentGLContext()};
+    RegisteredFramebuffers()[{color, depth}] = registered;
+    device->SetBackBufferFramebuffer(color, depth, registered);
 }
 
 void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -203,14 +285,7 @@ void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     GfxDeviceGLES* device = BackendDeviceGLES();
     if (!device)
         return;
-    RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.colorCount = color ? 1 : 0;
-    setup.depth = depth;
-    setup.mipLevel = 0;
-    setup.cubeFace = -1;
-    setup.flags = kRenderTargetApplyNow;
-    device->SetRenderTargets(setup);
+    BindDisplayPair(*device, color, depth, kLoadActionLoad);
 }
 
 void GlesBindShellFramebuffer(int target, uint32_t framebuffer)

@@ -5,12 +5,13 @@
 #include "Classes/DeviceSettings.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/GlesHelper.h"
+#include "Classes/MetalHelper.h"
 #include "Classes/OrvanAppController.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Foundation/Assertions.h"
-#include "Host/Foundation/Log.h"
+#include "Host/Metal/Device.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/UIKit/Screen.h"
 #include "Platform/iOS/LifecycleBridge.h"
@@ -25,7 +26,7 @@ constexpr const char* kMetalDeviceFactory = "MTLCreateSystemDefaultDevice";
 int gSelectedRenderingAPI = apiNone;
 std::shared_ptr<host::gles::Context> gEAGLContext;
 std::shared_ptr<host::darwin::Framework> gMetalBundle;
-void* gMetalDevice = nullptr;
+std::shared_ptr<host::metal::Device> gMetalDevice;
 bool gGfxInited = false;
 bool gPumpTouchEvents = false;
 
@@ -45,11 +46,13 @@ int ScreenMaximumFramesPerSecond()
     return maximum > 0 ? maximum : kScreenMaximumWithoutRate;
 }
 
-void* CreateSystemDefaultMetalDevice()
+std::shared_ptr<host::metal::Device> CreateSystemDefaultMetalDevice()
 {
     using DeviceFactory = void* (*)();
     void* symbol = host::darwin::HostFrameworks().LookupSymbol(kMetalDeviceFactory);
-    return symbol ? reinterpret_cast<DeviceFactory>(symbol)() : nullptr;
+    void* device = symbol ? reinterpret_cast<DeviceFactory>(symbol)() : nullptr;
+    // The factory hands out the device the framework keeps; the shell holds it from here on.
+    return device ? static_cast<host::metal::Device*>(device)->shared_from_this() : nullptr;
 }
 
 bool TrySelectMetal()
@@ -69,7 +72,7 @@ bool TrySelectMetal()
 int ShellSelectedRenderingAPI() { return gSelectedRenderingAPI; }
 std::shared_ptr<host::gles::Context> ShellEAGLContext() { return gEAGLContext; }
 std::shared_ptr<host::darwin::Framework> ShellMetalBundle() { return gMetalBundle; }
-void* ShellMetalDevice() { return gMetalDevice; }
+std::shared_ptr<host::metal::Device> ShellMetalDevice() { return gMetalDevice; }
 bool ShellGfxInited() { return gGfxInited; }
 bool ShellPumpTouchEvents() { return gPumpTouchEvents; }
 
@@ -78,7 +81,7 @@ void ShellResetRenderingSelection()
     gSelectedRenderingAPI = apiNone;
     gEAGLContext.reset();
     gMetalBundle.reset();
-    gMetalDevice = nullptr;
+    gMetalDevice.reset();
     gGfxInited = false;
     gPumpTouchEvents = false;
 }
@@ -190,7 +193,7 @@ void OrvanAppController::processTouchEvents()
 void OrvanAppController::callbackGfxInited()
 {
     if (gSelectedRenderingAPI == apiMetal)
-        host::foundation::Log("Metal display surfaces are not available on this host\n");
+        MetalInitRendering();
     else
         InitRenderingGLES();
     gGfxInited = true;
@@ -245,4 +248,42 @@ void ShellEndMainDisplayFrame()
 {
     if (DisplayManager* manager = DisplayManager::ExistingInstance())
         manager->endFrameRendering();
+}
+
+namespace
+{
+OrvanDisplaySurfaceMTL* MainDisplaySurfaceMTL()
+{
+    return dynamic_cast<OrvanDisplaySurfaceMTL*>(MainDisplaySurface());
+}
+}
+
+RenderSurfaceBase* ShellMainDisplayColorSurface()
+{
+    OrvanDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL();
+    return surface ? surface->renderColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* ShellMainDisplayDepthSurface()
+{
+    OrvanDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL();
+    return surface ? surface->renderDepthBuffer : nullptr;
+}
+
+std::shared_ptr<host::metal::CommandQueue> ShellMainDisplayCommandQueue()
+{
+    OrvanDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL();
+    return surface ? surface->renderCommandQueue : nullptr;
+}
+
+std::shared_ptr<host::metal::CommandQueue> ShellMainDisplayDrawableCommandQueue()
+{
+    OrvanDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL();
+    return surface ? surface->drawableQueue : nullptr;
+}
+
+void ShellPreparePresentMainDisplay()
+{
+    if (OrvanDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL())
+        MetalPreparePresent(surface);
 }

@@ -12,6 +12,11 @@ namespace host::gles
 {
 class Context;
 }
+namespace host::metal
+{
+class CommandQueue;
+class Device;
+}
 struct OrvanDisplaySurfaceBase;
 struct RenderSurfaceBase;
 
@@ -19,7 +24,7 @@ struct RenderSurfaceBase;
 int ShellSelectedRenderingAPI();
 std::shared_ptr<host::gles::Context> ShellEAGLContext();
 std::shared_ptr<host::darwin::Framework> ShellMetalBundle();
-void* ShellMetalDevice();
+std::shared_ptr<host::metal::Device> ShellMetalDevice();
 bool ShellGfxInited();
 bool ShellPumpTouchEvents();
 
@@ -30,6 +35,15 @@ void ShellInitMainDisplayRendering();
 // One engine frame: input, then the player loop, with the main display's context current.
 void ShellRunEngineFrame();
 void ShellEndMainDisplayFrame();
+
+// The main display's Metal objects for the Metal back end; null without a Metal main surface.
+RenderSurfaceBase* ShellMainDisplayColorSurface();
+RenderSurfaceBase* ShellMainDisplayDepthSurface();
+std::shared_ptr<host::metal::CommandQueue> ShellMainDisplayCommandQueue();
+std::shared_ptr<host::metal::CommandQueue> ShellMainDisplayDrawableCommandQueue();
+// The main display's present preparation: its rendered frame is copied to the displayable
+// buffer when it renders into a target.
+void ShellPreparePresentMainDisplay();
 
 // Forgets the selection and the objects made for it, so a test starts from launch state.
 void ShellResetRenderingSelection();

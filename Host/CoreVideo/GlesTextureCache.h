@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Host/CoreVideo/PixelBuffer.h"
+#include "Host/CoreVideo/TextureCache.h"
 
 namespace host::gles
 {
@@ -17,10 +18,10 @@ namespace host::corevideo
 {
 class GlesTextureCache;
 
-class GlesTexture
+class GlesTexture : public CacheTexture
 {
 public:
-    ~GlesTexture();
+    ~GlesTexture() override;
     GlesTexture(const GlesTexture&) = delete;
     GlesTexture& operator=(const GlesTexture&) = delete;
 
@@ -42,7 +43,7 @@ private:
     uint64_t m_FilledSeed = 0;
 };
 
-class GlesTextureCache
+class GlesTextureCache : public TextureCache
 {
 public:
     // kCVReturnInvalidArgument without a context.
@@ -53,7 +54,7 @@ public:
                                    int32_t width, int32_t height, uint32_t format, uint32_t type,
                                    std::shared_ptr<GlesTexture>* texture);
     // Refills the live textures whose image changed since they were filled.
-    void Flush();
+    void Flush() override;
     const std::shared_ptr<gles::Context>& GetContext() const { return m_Context; }
 
 private:

@@ -13,6 +13,7 @@
 #include "Host/Input/InputRecorder.h"
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
+#include "Host/Metal/MetalFramework.h"
 #include "Host/UIKit/ScriptedTouches.h"
 
 namespace host::player
@@ -144,6 +145,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
 
     gOptions = options;
     gles::ConfigureHostGpu(options.gpu);
+    // Only "--host-gpu metal" offers the Metal framework, so selection falls through to ES otherwise.
+    metal::EnableMetal(options.gpu == gles::HostGpu::Metal);
     gles::ConfigureExtensionSet(options.glExtensions);
     gles::ConfigureThreadCheck(options.glCheckThread);
     darwin::HostClock().Reset(options.clock);

@@ -4,8 +4,10 @@
 #include "Classes/ShellRendering.h"
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Foundation/Assertions.h"
+#include "Host/Metal/Device.h"
 #include "Host/OpenGLES/Context.h"
 #include "Platform/iOS/BridgeQueries.h"
+#include "Tests/Classes/FixedDeviceFacts.h"
 #include "Tests/Classes/ShellTestFixture.h"
 
 namespace orvan::test
@@ -17,8 +19,11 @@ using Calls = std::vector<std::string>;
 
 constexpr const char* kMetalPath = "/System/Library/Frameworks/Metal.framework";
 
-int gMetalDeviceStandIn = 0;
-void* MakeMetalDevice() { return &gMetalDeviceStandIn; }
+void* MakeMetalDevice()
+{
+    static const std::shared_ptr<host::metal::Device> device = host::metal::Device::Create();
+    return device.get();
+}
 void* MakeNoMetalDevice() { return nullptr; }
 
 class RenderingTest : public ShellTest
@@ -115,26 +120,6 @@ TEST_F(RenderingTest, AskingBeforeSelectingOrSelectingTwiceIsReported)
                   "[OrvanAppController selectRenderingApi] called twice"}));
 }
 
-// Answers a fixed processor count.
-class ProcessorFacts : public DeviceFactsSource
-{
-public:
-    explicit ProcessorFacts(int count) : m_Count(count) {}
-    std::optional<std::string> AdvertisingIdentifier() override { return std::nullopt; }
-    bool AdvertisingTrackingEnabled() override { return false; }
-    std::optional<std::string> VendorIdentifier() override { return std::nullopt; }
-    std::optional<std::string> DeviceName() override { return std::nullopt; }
-    std::optional<std::string> SystemName() override { return std::nullopt; }
-    std::optional<std::string> SystemVersion() override { return std::nullopt; }
-    std::optional<std::string> HardwareModel() override { return std::nullopt; }
-    int ProcessorCount() override { return m_Count; }
-    std::vector<std::string> PreferredLanguages() override { return {}; }
-    std::optional<int> DisplayGamut() override { return std::nullopt; }
-
-private:
-    int m_Count;
-};
-
 TEST_F(RenderingTest, FrameRateIsTheTargetWithinTheScreenMaximumAndPumpsTouchesAtFullRateOnSeveralCores)
 {
     struct Row
@@ -157,7 +142,7 @@ TEST_F(RenderingTest, FrameRateIsTheTargetWithinTheScreenMaximumAndPumpsTouchesA
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        SetDeviceFactsSource(std::make_shared<ProcessorFacts>(row.processors));
+        SetDeviceFactsSource(std::make_shared<FixedDeviceFacts>(row.processors, std::nullopt));
         DeviceProfile rowProfile = profile;
         rowProfile.maximumFramesPerSecond = row.screenMaximum;
         FakeBridge().targetFrameRate = row.engineTarget;

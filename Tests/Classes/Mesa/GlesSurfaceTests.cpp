@@ -423,7 +423,7 @@ TEST_F(GlesSurfaceTest, TextureCacheRefusesMismatchedImagesWithItsMessage)
               "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6680\n");
     TextureCacheTextureRef texture = TextureCacheTextureFromImage(cache, buffer, 8, 4);
     ASSERT_TRUE(texture);
-    EXPECT_EQ(TextureCacheNativeTexture(texture), texture->Name());
+    EXPECT_EQ(TextureCacheNativeTexture(texture), std::static_pointer_cast<host::corevideo::GlesTexture>(texture)->Name());
 
     auto half = host::corevideo::PixelBuffer::Create(8, 4, host::corevideo::kPixelFormatOneComponent16Half, {});
     ASSERT_TRUE(half);

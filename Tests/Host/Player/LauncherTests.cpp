@@ -9,6 +9,8 @@
 #include "Host/Darwin/Entropy.h"
 #include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
+#include "Host/Darwin/Frameworks.h"
+#include "Host/Metal/MetalFramework.h"
 #include "Host/OpenGLES/ProcWrappers.h"
 #include "Host/Player/Launcher.h"
 #include "Tests/Support/TempFolder.h"
@@ -33,6 +35,26 @@ int Launch(std::vector<std::string> arguments)
     argv.push_back(nullptr);
     gEntryArguments.clear();
     return RunLauncher(int(arguments.size()), argv.data(), RecordingEntry);
+}
+
+bool gMetalPresentAtEntry = false;
+
+int MetalProbeEntry(int, char**)
+{
+    gMetalPresentAtEntry = host::darwin::HostFrameworks().BundleAtPath(host::metal::kMetalFrameworkPath) != nullptr &&
+                           host::metal::SystemDefaultDevice() != nullptr;
+    return 0;
+}
+
+bool MetalPresentWhenLaunchedWith(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    gMetalPresentAtEntry = false;
+    RunLauncher(int(arguments.size()), argv.data(), MetalProbeEntry);
+    return gMetalPresentAtEntry;
 }
 
 struct PlayerRun
@@ -345,4 +367,11 @@ TEST(HostPlayerRun, AScriptedTerminateEndsTheRunEarlyAndCleanly)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(frames))
         ++files;
     EXPECT_EQ(files, 2u) << "the app ends before frame 3, long before the limit of 20";
+}
+
+TEST(HostPlayerOptions, OnlyTheMetalGpuOptionOffersTheMetalFramework)
+{
+    EXPECT_TRUE(MetalPresentWhenLaunchedWith({"p", "--host-gpu", "metal"}));
+    EXPECT_FALSE(MetalPresentWhenLaunchedWith({"p"}));
+    EXPECT_FALSE(MetalPresentWhenLaunchedWith({"p", "--host-gpu", "gles3"}));
 }

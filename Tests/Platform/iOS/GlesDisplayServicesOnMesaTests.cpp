@@ -8,6 +8,7 @@
 #include "Classes/ShellRendering.h"
 #include "Host/FrameSink/MemoryObserver.h"
 #include "Classes/DisplaySurface.h"
+#include "Classes/GlesBlitHelper.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Runtime/Core/BootConfig.h"
@@ -68,6 +69,84 @@ public:
     }
 };
 
+// Asks for a rendering resolution of half the screen in its first frame; each frame clears the
+// target, then its left half in another colour.
+class HalfResolutionEngine : public GlesDeviceEngine
+{
+public:
+    void PlayerLoop() override
+    {
+        GfxDeviceGLES* device = BackendDeviceGLES();
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        if (!device || !main)
+            return;
+        if (frames++ == 0)
+            main->requestRenderingResolution({main->screenSize().width / 2, main->screenSize().height / 2});
+        device->StartFrame();
+        const auto* surface = dynamic_cast<const OrvanDisplaySurfaceGLES*>(MainDisplaySurface());
+        SetDisplayRenderTargets(surface->renderColorBuffer, surface->renderDepthBuffer);
+        device->ClearTargets(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        device->EnableScissorRect({0, 0, static_cast<int32_t>(surface->targetWidth / 2),
+                                   static_cast<int32_t>(surface->targetHeight)});
+        device->ClearTargets(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        device->DisableScissorTest();
+        device->FinishFrame();
+        device->PresentBackBuffer();
+    }
+    int frames = 0;
+};
+
+void EndDeviceRun()
+{
+    DisplayManager::Shutdown();
+    DestroyGLESBlitHelper();
+    DestroyGfxDeviceInstance();
+    SetDisplaySurfaceServices(nullptr);
+    GetGfxDeviceCreationHooks() = {};
+    SetGlesPlatformHooks({});
+    ShellResetRenderingSelection();
+    GetShellSeams().createRenderingView = nullptr;
+    SetGlesProcResolver(nullptr);
+    GetBootConfig().Clear();
+    SetBridgeEngine(nullptr);
+    ResetLifecycleBridgeState();
+}
+
+TEST(GlesDisplayServicesOnMesa, AHalfResolutionTargetIsDrawnOverTheWholeScreenAtPresent)
+{
+    ResetLifecycleBridgeState();
+    HalfResolutionEngine engine;
+    engine.buildApis = {11};
+    SetBridgeEngine(&engine);
+    InstallGlesDisplayServices();
+    auto frames = std::make_shared<host::framesink::MemoryObserver>();
+    host::framesink::HostFrameSink().AddConsumer(frames);
+
+    ShellOnMesa shell;
+    EXPECT_EQ(shell.Run(3), 0);
+    const auto stored = frames->Frames();
+    ASSERT_EQ(stored.size(), 4u);
+    const int32_t width = static_cast<int32_t>(shell.Profile().screenWidth);
+    const int32_t height = static_cast<int32_t>(shell.Profile().screenHeight);
+    // The first frames render straight into the screen; once the target exists, its two halves
+    // are stretched over the whole screen.
+    const host::framesink::StoredFrame& last = stored.back();
+    ASSERT_EQ(last.width, width);
+    ASSERT_EQ(last.height, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            if (x == width / 2 - 1 || x == width / 2)
+                continue;    // the seam is filtered
+            const std::array<uint8_t, 4> expected =
+                x < width / 2 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{51, 102, 153, 255};
+            ASSERT_EQ(last.PixelAt(x, y), expected) << "at " << x << ", " << y;
+        }
+
+    host::framesink::HostFrameSink().RemoveConsumer(frames.get());
+    EndDeviceRun();
+}
+
 TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrameSink)
 {
     ResetLifecycleBridgeState();
@@ -100,17 +179,7 @@ TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrame
     }
 
     host::framesink::HostFrameSink().RemoveConsumer(frames.get());
-    DisplayManager::Shutdown();
-    DestroyGfxDeviceInstance();
-    SetDisplaySurfaceServices(nullptr);
-    GetGfxDeviceCreationHooks() = {};
-    SetGlesPlatformHooks({});
-    ShellResetRenderingSelection();
-    GetShellSeams().createRenderingView = nullptr;
-    SetGlesProcResolver(nullptr);
-    GetBootConfig().Clear();
-    SetBridgeEngine(nullptr);
-    ResetLifecycleBridgeState();
+    EndDeviceRun();
 }
 }
 }

@@ -7,6 +7,7 @@
 
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
+#include "Classes/GlesBlitHelper.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
+#include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/LogCapture.h"
@@ -24,6 +26,12 @@ std::shared_ptr<host::gles::Context> s_Master;
 GfxDeviceGLES* s_Device = nullptr;
 
 GfxDeviceGLES* TestDevice() { return s_Device; }
+
+template <typename Function>
+Function GL(const char* name)
+{
+    return reinterpret_cast<Function>(host::gles::ResolveProc(name));
+}
 GfxDeviceGLES* NoDevice() { return nullptr; }
 
 class GlesDisplaySurfaceServicesTest : public testing::Test
@@ -117,7 +125,7 @@ TEST_F(GlesDisplaySurfaceServicesTest, ADummySurfaceMadeOverATextureSurfaceDrops
     services.DestroyEngineSurface(dummy);
 }
 
-TEST_F(GlesDisplaySurfaceServicesTest, WithoutADeviceNothingIsMadeAndTheBlitSaysItIsUnavailable)
+TEST_F(GlesDisplaySurfaceServicesTest, WithoutADeviceNothingIsMadeAndABlitWithoutSurfacesDoesNothing)
 {
     GlesDisplaySurfaceServices withoutDevice(&NoDevice);
     EXPECT_EQ(withoutDevice.MakeEngineSurfaceGLES(nullptr, true, 1, 0, GL_RGBA8, {1, 1, 1, 1, 1}), nullptr);
@@ -126,7 +134,80 @@ TEST_F(GlesDisplaySurfaceServicesTest, WithoutADeviceNothingIsMadeAndTheBlitSays
 
     orvan::test::LogCapture log;
     services.BlitToSystemBuffers(nullptr, nullptr, nullptr);
-    ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0], "OpenGL ES device: BlitToSystemBuffers is not available");
+    withoutDevice.BlitToSystemBuffers(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(GlesDisplaySurfaceServicesTest, TheBlitDrawsTheTextureUnderTheSourcesIdIntoTheSystemSurface)
+{
+    // A 4x2 source: left half red, right half green.
+    GLuint texture = 0;
+    GL<PFNGLGENTEXTURESPROC>("glGenTextures")(1, &texture);
+    GL<PFNGLBINDTEXTUREPROC>("glBindTexture")(GL_TEXTURE_2D, texture);
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            texels.insert(texels.end(), {uint8_t(x < 2 ? 255 : 0), uint8_t(x < 2 ? 0 : 255), 0, 255});
+    GL<PFNGLTEXIMAGE2DPROC>("glTexImage2D")(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    for (GLenum parameter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+        GL<PFNGLTEXPARAMETERIPROC>("glTexParameteri")(GL_TEXTURE_2D, parameter, GL_NEAREST);
+    GL<PFNGLBINDTEXTUREPROC>("glBindTexture")(GL_TEXTURE_2D, 0);
+    RenderSurfaceBase* source = services.MakeEngineSurfaceGLES(nullptr, true, texture, 0, GL_RGBA8, {4, 2, 1, 1, 1});
+    ASSERT_NE(source, nullptr);
+    // The surface's id now stands for the shell's GL texture.
+    const GlesTextureRecord* record = FindGlesTextureRecord(source->textureID);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, texture);
+    EXPECT_EQ(record->target, static_cast<GLenum>(GL_TEXTURE_2D));
+
+    // An 8x4 displayable renderbuffer.
+    GLuint renderbuffer = 0;
+    GL<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &renderbuffer);
+    GL<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, renderbuffer);
+    GL<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 8, 4);
+    GL<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, 0);
+    RenderSurfaceBase* systemColor = services.MakeEngineSurfaceGLES(nullptr, true, 0, renderbuffer, GL_RGBA8, {8, 4, 1, 1, 1});
+    RenderSurfaceBase* systemDepth = services.MakeDummyDepthSurface(nullptr, false, {8, 4, 1, 1, 1});
+    // The shell registers its displayable framebuffer for the system pair.
+    GLuint framebuffer = 0;
+    GL<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+    GL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+    GL<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                                                      renderbuffer);
+    GL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, 0);
+    s_Device->SetBackBufferFramebuffer(systemColor, systemDepth, {framebuffer, GlesGetCurrentGLContext()});
+
+    services.BlitToSystemBuffers(source, systemColor, systemDepth);
+    GL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_READ_FRAMEBUFFER, framebuffer);
+    std::vector<uint8_t> pixels(8 * 4 * 4);
+    GL<PFNGLREADPIXELSPROC>("glReadPixels")(0, 0, 8, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint8_t* pixel = &pixels[size_t(y * 8 + x) * 4];
+            EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{x < 4 ? 255 : 0, x < 4 ? 0 : 255, 0, 255}))
+                << "at " << x << ", " << y;
+        }
+
+    // An id past the texture-id map is reported and not looked up.
+    const TextureID kept = source->textureID;
+    source->textureID = 0x100000;
+    {
+        orvan::test::LogCapture log;
+        services.BlitToSystemBuffers(source, systemColor, systemDepth);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Resource ID out of range in GetResource: 1048576 (max is 1048575)"});
+    }
+    source->textureID = kept;
+
+    // The shell's texture outlives the surface that wrapped it: the shell deletes it itself.
+    services.DestroyEngineSurface(source);
+    services.DestroyEngineSurface(systemColor);
+    services.DestroyEngineSurface(systemDepth);
+    EXPECT_EQ(FindGlesTextureRecord(kept), nullptr);
+    EXPECT_TRUE(GL<PFNGLISTEXTUREPROC>("glIsTexture")(texture));
+    DestroyGLESBlitHelper();
+    GL<PFNGLDELETETEXTURESPROC>("glDeleteTextures")(1, &texture);
+    GL<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers")(1, &renderbuffer);
+    GL<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")(1, &framebuffer);
 }
 }

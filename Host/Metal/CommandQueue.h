@@ -1,0 +1,70 @@
+#pragma once
+// Command queues and command buffers. A buffer carries drawables to present; once committed it
+// runs on the device's GPU timeline: the drawables are shown, then the completion handlers run
+// there too. Misuse (a second commit, work added after commit) is a validation error.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace host::metal
+{
+class CommandBuffer;
+class Device;
+class Drawable;
+
+class CommandQueue
+{
+public:
+    uint32_t Id() const { return m_Id; }
+    const std::shared_ptr<Device>& GetDevice() const { return m_Device; }
+    std::shared_ptr<CommandBuffer> NewCommandBuffer();
+
+private:
+    friend class Device;
+    CommandQueue(std::shared_ptr<Device> device, uint32_t id) : m_Device(std::move(device)), m_Id(id) {}
+
+    std::shared_ptr<Device> m_Device;
+    uint32_t m_Id;
+};
+
+enum class CommandBufferStatus
+{
+    NotEnqueued,
+    Enqueued,
+    Committed,
+    Completed,
+};
+
+class CommandBuffer : public std::enable_shared_from_this<CommandBuffer>
+{
+public:
+    using Handler = std::function<void(CommandBuffer&)>;
+
+    uint32_t Id() const { return m_Id; }
+    CommandBufferStatus Status() const;
+    void AddCompletedHandler(Handler handler);
+    void PresentDrawable(std::shared_ptr<Drawable> drawable);
+    void Enqueue();
+    void Commit();
+    void WaitUntilCompleted();
+
+private:
+    friend class CommandQueue;
+    CommandBuffer(std::weak_ptr<Device> device, uint32_t id) : m_Device(std::move(device)), m_Id(id) {}
+    // Reports misuse after commit; true when the buffer still takes work.
+    bool CheckOpen(const char* operation);
+    void Record(const std::string& line);
+    void Execute();
+
+    std::weak_ptr<Device> m_Device;
+    uint32_t m_Id;
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Completed;
+    CommandBufferStatus m_Status = CommandBufferStatus::NotEnqueued;
+    std::vector<Handler> m_Handlers;
+    std::vector<std::shared_ptr<Drawable>> m_Drawables;
+};
+}

@@ -1,0 +1,137 @@
+#include "Host/Metal/Device.h"
+
+#include <algorithm>
+
+#include "Host/Foundation/Log.h"
+#include "Host/Metal/CommandQueue.h"
+#include "Host/Metal/Texture.h"
+
+namespace host::metal
+{
+namespace
+{
+constexpr uint32_t kMaximumTextureSize = 16384;
+
+const char* TypeName(TextureType type)
+{
+    return type == kTextureType2DMultisample ? "2DMS" : "2D";
+}
+}
+
+std::string DescribeTexture(const Texture& texture)
+{
+    const TextureDescriptor& d = texture.Descriptor();
+    return "T" + std::to_string(texture.Id()) + " " + TypeName(d.textureType) + " " + std::to_string(d.pixelFormat) +
+           " " + std::to_string(d.width) + "x" + std::to_string(d.height) + " samples " +
+           std::to_string(d.sampleCount) + " usage " + std::to_string(d.usage) + " storage " +
+           std::to_string(d.storageMode);
+}
+
+std::shared_ptr<Device> Device::Create(DeviceProfile profile)
+{
+    return std::shared_ptr<Device>(new Device(std::move(profile)));
+}
+
+Device::~Device()
+{
+    m_Timeline.WaitUntilIdle();
+}
+
+bool Device::SupportsTextureSampleCount(uint32_t count) const
+{
+    return std::ranges::find(m_Profile.textureSampleCounts, count) != m_Profile.textureSampleCounts.end();
+}
+
+uint32_t Device::NextObjectId()
+{
+    std::lock_guard lock(m_Mutex);
+    return m_NextId++;
+}
+
+void Device::Record(std::string line)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Log.push_back(std::move(line));
+}
+
+std::vector<std::string> Device::CommandLog() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Log;
+}
+
+void Device::ClearCommandLog()
+{
+    std::lock_guard lock(m_Mutex);
+    m_Log.clear();
+}
+
+std::vector<std::string> Device::ValidationErrors() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_ValidationErrors;
+}
+
+void Device::ReportValidationError(const std::string& message)
+{
+    foundation::LogText("Metal validation: " + message);
+    std::lock_guard lock(m_Mutex);
+    m_ValidationErrors.push_back(message);
+}
+
+std::shared_ptr<CommandQueue> Device::NewCommandQueue()
+{
+    auto queue = std::shared_ptr<CommandQueue>(new CommandQueue(shared_from_this(), NextObjectId()));
+    Record("queue Q" + std::to_string(queue->Id()));
+    return queue;
+}
+
+std::string Device::CheckDescriptor(const TextureDescriptor& d) const
+{
+    if (d.width == 0 || d.height == 0 || d.width > kMaximumTextureSize || d.height > kMaximumTextureSize)
+        return "texture size " + std::to_string(d.width) + "x" + std::to_string(d.height) + " is out of range";
+    if (BytesPerPixel(d.pixelFormat) == 0)
+        return "pixel format " + std::to_string(d.pixelFormat) + " is not supported";
+    if (!SupportsTextureSampleCount(d.sampleCount))
+        return "sample count " + std::to_string(d.sampleCount) + " is not supported";
+    if ((d.textureType == kTextureType2DMultisample) != (d.sampleCount > 1))
+        return "sample count " + std::to_string(d.sampleCount) + " does not suit texture type " +
+               std::to_string(d.textureType);
+    return {};
+}
+
+std::shared_ptr<Texture> Device::NewTexture(const TextureDescriptor& descriptor)
+{
+    if (std::string error = CheckDescriptor(descriptor); !error.empty())
+    {
+        ReportValidationError(error);
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(NextObjectId(), descriptor);
+    Record("texture " + DescribeTexture(*texture));
+    return texture;
+}
+
+std::shared_ptr<Texture> Device::NewTextureOverMemory(const TextureDescriptor& descriptor, std::shared_ptr<void> owner,
+                                                      uint8_t* bytes, size_t bytesPerRow)
+{
+    if (std::string error = CheckDescriptor(descriptor); !error.empty() || !bytes)
+    {
+        ReportValidationError(error.empty() ? "texture over memory without memory" : error);
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(NextObjectId(), descriptor, std::move(owner), bytes, bytesPerRow);
+    Record("texture " + DescribeTexture(*texture) + " over memory");
+    return texture;
+}
+
+std::shared_ptr<Texture> Device::NewUnloggedTexture(const TextureDescriptor& descriptor)
+{
+    if (std::string error = CheckDescriptor(descriptor); !error.empty())
+    {
+        ReportValidationError(error);
+        return nullptr;
+    }
+    return std::make_shared<Texture>(NextObjectId(), descriptor);
+}
+}

@@ -1,0 +1,65 @@
+#include "Host/Metal/MetalFramework.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Host/Darwin/Frameworks.h"
+
+namespace host::metal
+{
+namespace
+{
+std::mutex gMutex;
+std::shared_ptr<Device> gDefaultDevice;
+
+// The symbol's body: the device the caller receives as an opaque pointer.
+void* CreateSystemDefaultDevice()
+{
+    return SystemDefaultDevice().get();
+}
+}
+
+bool HeapDescriptorClass::RespondsTo(const std::string& selector) const
+{
+    if (selector == "setStorageMode:" && hasStorageModeProperty)
+        return true;
+    if (selector == "setSize:" && hasSizeProperty)
+        return true;
+    return std::ranges::any_of(addedMethods, [&](const std::string& method) { return method.rfind(selector + " ", 0) == 0; });
+}
+
+void HeapDescriptorClass::AddMethod(const std::string& selector, const std::string& typeEncoding)
+{
+    if (!RespondsTo(selector))
+        addedMethods.push_back(selector + " " + typeEncoding);
+}
+
+HeapDescriptorClass& SharedHeapDescriptorClass()
+{
+    static HeapDescriptorClass heapDescriptor;
+    return heapDescriptor;
+}
+
+void EnableMetal(bool enabled, DeviceProfile profile)
+{
+    {
+        std::lock_guard lock(gMutex);
+        gDefaultDevice = enabled ? Device::Create(std::move(profile)) : nullptr;
+    }
+    if (!enabled)
+    {
+        darwin::HostFrameworks().Disable(kMetalFrameworkPath);
+        return;
+    }
+    darwin::FrameworkTable table;
+    table.symbols[kCreateSystemDefaultDeviceSymbol] = reinterpret_cast<void*>(&CreateSystemDefaultDevice);
+    table.classes[kHeapDescriptorClassName] = &SharedHeapDescriptorClass();
+    darwin::HostFrameworks().Enable(kMetalFrameworkPath, std::move(table));
+}
+
+std::shared_ptr<Device> SystemDefaultDevice()
+{
+    std::lock_guard lock(gMutex);
+    return gDefaultDevice;
+}
+}

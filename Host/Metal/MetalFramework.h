@@ -1,0 +1,34 @@
+#pragma once
+// The Metal framework as the platform offers it: present only when the host enables it (the
+// player's "--host-gpu metal"), found by path, with the system default device behind the
+// "MTLCreateSystemDefaultDevice" symbol and the heap-descriptor class behind its name.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/Metal/Device.h"
+
+namespace host::metal
+{
+inline constexpr const char* kMetalFrameworkPath = "/System/Library/Frameworks/Metal.framework";
+inline constexpr const char* kCreateSystemDefaultDeviceSymbol = "MTLCreateSystemDefaultDevice";
+inline constexpr const char* kHeapDescriptorClassName = "MTLHeapDescriptor";
+
+// What the heap-descriptor class answers about its properties, and the methods added to it.
+struct HeapDescriptorClass
+{
+    bool hasStorageModeProperty = true;
+    bool hasSizeProperty = true;
+    // "name encoding" of each method added at run time.
+    std::vector<std::string> addedMethods;
+
+    bool RespondsTo(const std::string& selector) const;
+    void AddMethod(const std::string& selector, const std::string& typeEncoding);
+};
+
+// Makes the framework present with a new system default device of `profile`, or absent.
+void EnableMetal(bool enabled, DeviceProfile profile = {});
+// Null while the framework is absent.
+std::shared_ptr<Device> SystemDefaultDevice();
+HeapDescriptorClass& SharedHeapDescriptorClass();
+}
