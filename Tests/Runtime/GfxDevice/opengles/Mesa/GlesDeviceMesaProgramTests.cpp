@@ -79,7 +79,7 @@ TEST_F(GlesDeviceOnMesa, AGlslProgramLinksReflectsAndDrawsItsUniforms)
         AppendPackedWord(stream, (1u << 16) | 1u);
         AppendPackedFloats(stream, {1.0f, 0.0f, 1.0f, 0.5f});
         AppendPackedWord(stream, kPackedGroupEnd);
-        ASSERT_EQ(program.ApplyParameters(1, parameters, stream.data(), stream.data() + stream.size()), stream.data() + stream.size());
+        ASSERT_EQ(program.ApplyValueGroup(1, parameters, stream.data(), stream.data() + stream.size()), stream.data() + stream.size());
 
         m_Device->StartFrame();
         m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
