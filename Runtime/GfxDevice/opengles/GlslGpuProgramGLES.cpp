@@ -103,6 +103,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GlesApi& api, const std::string& source, 
     GlslReflectionResult reflection;
     ReflectGlslProgram(api, m_Variants[0].program, parameters, creation.propertyNames, m_HasIndexMap ? &m_IndexMap : nullptr, reflection);
     m_UniformCache.Build(parameters.values, reflection.vectorized);
+    m_AtomicCounterBindings = reflection.atomicCounterBindings;
     for (const ProgramValueParam& value : parameters.values)
         m_Variants[0].uniformLocations.push_back(value.index);
     for (int slot = 0; slot < kBuiltinMatrixSlotCount; ++slot)

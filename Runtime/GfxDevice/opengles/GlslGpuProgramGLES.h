@@ -66,6 +66,8 @@ public:
     int GetGeometryInputTopology() const { return m_GeometryInputTopology; }
     // The current variant's location of a built-in matrix; -1 when it does not read it.
     GLint GetBuiltinLocation(int slot) const;
+    // The GL binding of each atomic-counter buffer the program declares.
+    const std::vector<GLint>& GetAtomicCounterBindings() const { return m_AtomicCounterBindings; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
     uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }
     const std::vector<GlslProgramVariant>& Variants() const { return m_Variants; }
@@ -100,6 +102,7 @@ private:
     int m_GeometryInputTopology = -1;
     int m_PatchVertices = 0;
     GlslUniformCache m_UniformCache;
+    std::vector<GLint> m_AtomicCounterBindings;
     uint32_t m_ChannelMask = 0;
     uint32_t m_ClipDistanceMask = 0;
 };

@@ -290,6 +290,7 @@ RecordingGL::RecordingGL()
     AddRecordedObjectEntries(m_Exports);
     AddRecordedUniformEntries(m_Exports);
     AddRecordedBlendEntries(m_Exports);
+    AddRecordedResourceEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();
