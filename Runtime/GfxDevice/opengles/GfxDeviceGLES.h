@@ -81,6 +81,7 @@ public:
     void ApplyRasterState(const DeviceRasterState* state) override;
     void ApplyDepthState(const DeviceDepthState* state) override;
     void ApplyStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetFlipProjectionY(bool flip) override;
     void EnableSRGBOutput(bool enable) override;
     bool IsSRGBOutputEnabled() override;
     void SetInvertCulling(bool invert) override;
@@ -103,6 +104,8 @@ public:
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_State.currentProgram; }
     void LoadWorldMatrix(const Matrix4x4f& matrix) override;
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
+    // The buffers (size, left) and (size, right) become the per-eye copies of (size, linked).
+    void LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size) override;
     void RebindConstantBuffers(const int* oldIds, const int* newIds, int count, uint32_t flags) override;
     void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
         const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
@@ -170,8 +173,6 @@ private:
     // The base vertex the attributes were last bound with, when draws cannot offset it.
     int64_t m_BoundBaseVertex = -1;
     uint32_t m_ComputeConstantBufferBinding = 0;
-    bool m_SRGBOutput = false;
-    bool m_Wireframe = false;
     // The plug-in initialise event went out, so shutdown is announced too.
     bool m_Announced = false;
 };

@@ -175,6 +175,14 @@ void GfxDeviceGLES::RebindConstantBuffers(const int* oldIds, const int* newIds, 
     m_ConstantBufferBindingValue = flags;
 }
 
+void GfxDeviceGLES::LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size)
+{
+    if (size < 0)
+        return;
+    m_State.constantBuffers.SetAlternatives(static_cast<uint32_t>(nameA), static_cast<uint32_t>(nameB), static_cast<uint32_t>(nameLinked),
+        static_cast<uint32_t>(size));
+}
+
 // A vertex layout as this device keeps it: the channels are bound at draw time from this copy.
 class VertexDeclarationGLES : public VertexDeclaration
 {

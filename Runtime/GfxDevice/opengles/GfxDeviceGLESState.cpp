@@ -265,3 +265,10 @@ void GfxDeviceGLES::OverrideCullMode(int cullMode)
     m_StateChanged = true;
     ApplyRasterState(nullptr);
 }
+
+// This device never switches sRGB writes or wireframe drawing, and keeps the projection as given.
+void GfxDeviceGLES::EnableSRGBOutput(bool) {}
+bool GfxDeviceGLES::IsSRGBOutputEnabled() { return false; }
+void GfxDeviceGLES::EnableWireframe(bool) {}
+bool GfxDeviceGLES::IsWireframeEnabled() { return false; }
+void GfxDeviceGLES::SetFlipProjectionY(bool) {}

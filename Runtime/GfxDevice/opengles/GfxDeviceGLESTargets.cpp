@@ -56,35 +56,15 @@ void GfxDeviceGLES::DiscardSurfaceContents(RenderSurfaceBase** surface)
         GetFramebufferManager().DiscardSurface(*surface);
 }
 
-void GfxDeviceGLES::EnableSRGBOutput(bool enable)
-{
-    m_SRGBOutput = enable;
-}
-
-bool GfxDeviceGLES::IsSRGBOutputEnabled()
-{
-    return m_SRGBOutput;
-}
-
-void GfxDeviceGLES::EnableWireframe(bool enable)
-{
-    m_Wireframe = enable;
-    if (m_Api.Caps().gles.isDesktopContext)
-        m_Api.SetWireframe(enable);
-}
-
-bool GfxDeviceGLES::IsWireframeEnabled()
-{
-    return m_Wireframe;
-}
-
 void GfxDeviceGLES::SetViewportRect(const RectInt& rect)
 {
     m_State.viewport[0] = rect.x;
     m_State.viewport[1] = rect.y;
     m_State.viewport[2] = rect.width;
     m_State.viewport[3] = rect.height;
-    GetFramebufferManager().SetViewport(rect);
+    // In single-pass stereo mode 1 each eye's viewport is set by the stereo path instead.
+    if (m_SinglePassStereoMode != 1)
+        GetFramebufferManager().SetViewport(rect);
 }
 
 RectInt GfxDeviceGLES::QueryViewportRect()
