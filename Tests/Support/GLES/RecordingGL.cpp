@@ -305,6 +305,14 @@ RecordingGL::~RecordingGL()
 
 RecordingGL* RecordingGL::Current() { return gCurrent; }
 
+void RecordingGL::RecordCall(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RecordFormatted(format, args);
+    va_end(args);
+}
+
 void RecordingGL::RecordFormatted(const char* format, va_list args)
 {
     if (gCurrent == nullptr)

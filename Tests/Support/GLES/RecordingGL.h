@@ -120,6 +120,7 @@ public:
     void Record(std::string call) { m_Calls.push_back(std::move(call)); }
     // Records a printf-formatted call on the current fake, if there is one.
     static void RecordFormatted(const char* format, va_list args);
+    static void RecordCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
     GLenum PopError();
     bool GetInteger(GLenum name, GLint* value) const;
     const GLubyte* GetString(GLenum name) const;

@@ -1,20 +1,11 @@
 // The recording fake's per-target colour-mask and blend entries.
-#include <cstdarg>
-
 #include "Tests/Support/GLES/RecordingGL.h"
 
 namespace orvan::test
 {
 namespace
 {
-void Rec(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Rec(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    RecordingGL::RecordFormatted(format, args);
-    va_end(args);
-}
+constexpr auto Rec = &RecordingGL::RecordCall;
 
 void GL_APIENTRY FakeColorMaski(GLuint i, GLboolean r, GLboolean g, GLboolean b, GLboolean a) { Rec("glColorMaski(%u, %d, %d, %d, %d)", i, r, g, b, a); }
 void GL_APIENTRY FakeBlendFuncSeparatei(GLuint i, GLenum a, GLenum b, GLenum c, GLenum d)

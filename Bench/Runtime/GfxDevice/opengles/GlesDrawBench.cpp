@@ -3,14 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <map>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
-#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -18,6 +15,8 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/GLES/FakeGlesPlatform.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
 #include "Tests/Support/GLES/RecordingGL.h"
 
 namespace
@@ -33,18 +32,6 @@ void GL_APIENTRY CountingDrawElements(GLenum, GLsizei, GLenum, const void*) { Co
 void GL_APIENTRY CountingUniform4fv(GLint, GLsizei, const GLfloat*) { Count(); }
 void GL_APIENTRY CountingUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat*) { Count(); }
 
-std::map<std::string, int32_t> gNames;
-int32_t LookupName(const char* text) { return gNames.emplace(text, static_cast<int32_t>(gNames.size() + 1)).first->second; }
-
-const char* const kSource =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 in_POSITION0; in vec2 in_TEXCOORD0;\n"
-    "void main() { gl_Position = in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "out vec4 colour; void main() { colour = vec4(1.0); }\n"
-    "#endif\n";
 
 void AppendWord(std::vector<uint8_t>& block, uint32_t word)
 {
@@ -78,14 +65,13 @@ struct QuadScene
         gl.SetEntry("glDrawElements", reinterpret_cast<GlesProcAddress>(&CountingDrawElements));
         gl.SetEntry("glUniform4fv", reinterpret_cast<GlesProcAddress>(&CountingUniform4fv));
         gl.SetEntry("glUniformMatrix4fv", reinterpret_cast<GlesProcAddress>(&CountingUniformMatrix4fv));
-        GetGfxDeviceServices().lookupPropertyName = &LookupName;
         device = CreateGfxDeviceGLES(11);
 
         GlslProgramCreation creation;
         creation.parameters = &parameters;
         creation.propertyNames = &names;
         creation.device = device;
-        program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, device->GetApi(), kSource, creation);
+        program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, device->GetApi(), orvan::test::kTwoStageGlslSource, creation);
 
         for (uint32_t i = 0; i < parameters.values.size(); ++i)
         {
@@ -130,13 +116,13 @@ struct QuadScene
         device->DisposeGpuProgram(program);
         device->~GfxDeviceGLES();
         ORVAN_FREE(kMemGfxDevice, device);
-        GetGfxDeviceServices().lookupPropertyName = nullptr;
     }
 
     void Draw() { device->DrawGeometry(indices, 2, &vertices, &stride, 1, &range, 1, declaration); }
 
     orvan::test::RecordingGL gl;
     orvan::test::FakeGlesPlatform platform;
+    orvan::test::ScopedPropertyNames propertyNames;
     GfxDeviceGLES* device = nullptr;
     ProgramParameterSet parameters;
     std::vector<int32_t> names;

@@ -3,7 +3,6 @@
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Support/GfxDevice/PackedValueStream.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
 
 using orvan::test::AppendPackedFloats;
 using orvan::test::AppendPackedWord;
@@ -24,22 +25,7 @@ namespace
 {
 using Calls = std::vector<std::string>;
 
-std::map<std::string, int32_t> g_Names;
-int32_t TestNameLookup(const char* text)
-{
-    auto [it, added] = g_Names.emplace(text, static_cast<int32_t>(g_Names.size() + 1));
-    return it->second;
-}
-
-const std::string kSource =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 in_POSITION0; in vec2 in_TEXCOORD0;\n"
-    "void main() { gl_Position = in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "out vec4 colour; void main() { colour = vec4(1.0); }\n"
-    "#endif\n";
+const std::string kSource = orvan::test::kTwoStageGlslSource;
 
 // The resource sections that close every packed block: no textures, no buffers, no samplers.
 void AppendEmptySections(std::vector<uint8_t>& block)
@@ -53,9 +39,7 @@ struct DrawFixture : GfxDeviceGLESFixture
 {
     DrawFixture()
     {
-        g_Names.clear();
         InitBuiltinParamNames();
-        GetGfxDeviceServices().lookupPropertyName = &TestNameLookup;
         Create();
         StartFrameOnDisplay();
     }
@@ -65,7 +49,6 @@ struct DrawFixture : GfxDeviceGLESFixture
             device->ReleaseGpuBuffer(buffer);
         if (program != nullptr)
             device->DisposeGpuProgram(program);
-        GetGfxDeviceServices().lookupPropertyName = nullptr;
     }
 
     GfxBuffer* MakeBuffer(uint32_t target, uint64_t size, uint32_t stride)
@@ -114,6 +97,7 @@ struct DrawFixture : GfxDeviceGLESFixture
         device->DrawGeometry(indexBuffer, indexStride, &vertices, &stride, 1, &range, 1, Layout());
     }
 
+    orvan::test::ScopedPropertyNames propertyNames;
     std::vector<GfxBuffer*> buffers;
     ProgramParameterSet parameters;
     std::vector<int32_t> names;
@@ -265,7 +249,7 @@ TEST_F(DrawFixture, ConstantBufferValuesReachTheDevicesBufferAndItsBindingPoint)
     // The program told the device about its block when it was made.
     GlesConstantBufferList& list = device->GetDeviceState().constantBuffers;
     ASSERT_EQ(list.Count(), 1u);
-    EXPECT_EQ(list.KeyAt(0), GlesConstantBufferList::MakeKey(static_cast<uint32_t>(TestNameLookup("Globals")), 32));
+    EXPECT_EQ(list.KeyAt(0), GlesConstantBufferList::MakeKey(static_cast<uint32_t>(orvan::test::ScopedPropertyNames::Id("Globals")), 32));
     const GlesConstantBufferRecord& record = list.Record(0);
     EXPECT_EQ(record.bindingPoint, 0);
     float stored[8] = {};

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Support/GfxDevice/PackedValueStream.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
 #include "Runtime/GfxDevice/opengles/GlslProgramSource.h"
 #include "Runtime/GfxDevice/opengles/GlslVertexAttributes.h"
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
@@ -26,45 +28,22 @@ namespace
 {
 using Calls = std::vector<std::string>;
 
-std::map<std::string, int32_t> g_Names;
-int32_t TestNameLookup(const char* text)
-{
-    auto [it, added] = g_Names.emplace(text, static_cast<int32_t>(g_Names.size() + 1));
-    return it->second;
-}
-std::string NameOf(int32_t name)
-{
-    for (const auto& [text, id] : g_Names)
-        if (id == name)
-            return text;
-    return "?";
-}
+using orvan::test::ScopedPropertyNames;
+std::string NameOf(int32_t name) { return ScopedPropertyNames::Text(name); }
 
 const std::string kInstancingName = "ORVAN_RUNTIME_INSTANCING_ARRAY_SIZE";
 
-// A vertex and fragment program; the vertex stage reads a position and one texture coordinate.
-const std::string kTwoStageSource =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 in_POSITION0; in vec2 in_TEXCOORD0;\n"
-    "void main() { gl_Position = in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "out vec4 colour; void main() { colour = vec4(1.0); }\n"
-    "#endif\n";
+const std::string kTwoStageSource = orvan::test::kTwoStageGlslSource;
 
 struct GlslProgramFixture : GlesApiFixture
 {
     GlslProgramFixture()
     {
-        g_Names.clear();
-        GetGfxDeviceServices().lookupPropertyName = &TestNameLookup;
         caps.gles.maxVertexAttribs = 15;
         caps.gles.hasUniformBuffer = false;
         caps.maxTextureUnits = 8;
         caps.gles.instancingArraySizeValue = 2;
     }
-    ~GlslProgramFixture() override { GetGfxDeviceServices().lookupPropertyName = nullptr; }
 
     GlslProgramCreation Creation()
     {
@@ -75,6 +54,7 @@ struct GlslProgramFixture : GlesApiFixture
         return creation;
     }
 
+    ScopedPropertyNames propertyNames;
     ProgramParameterSet parameters;
     std::vector<int32_t> names;
 };

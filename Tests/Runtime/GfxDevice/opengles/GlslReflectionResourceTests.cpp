@@ -2,14 +2,13 @@
 // counters, images, storage blocks), on the recording fake GL.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/opengles/GlslReflection.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesApiFixture.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
 
 using orvan::test::LogCapture;
 using orvan::test::ScriptedResource;
@@ -19,24 +18,17 @@ namespace
 {
 using Messages = std::vector<std::string>;
 
-std::map<std::string, int32_t> g_Names;
-int32_t TestNameLookup(const char* text) { return g_Names.emplace(text, static_cast<int32_t>(g_Names.size() + 1)).first->second; }
-int32_t Name(const char* text) { return g_Names.at(text); }
+int32_t Name(const char* text) { return orvan::test::ScopedPropertyNames::Id(text); }
 
 constexpr GLuint kProgram = 3;
 
 struct ReflectionFixture : GlesApiFixture
 {
-    ReflectionFixture()
-    {
-        g_Names.clear();
-        GetGfxDeviceServices().lookupPropertyName = &TestNameLookup;
-        caps.gles.hasUniformBuffer = true;
-    }
-    ~ReflectionFixture() override { GetGfxDeviceServices().lookupPropertyName = nullptr; }
+    ReflectionFixture() { caps.gles.hasUniformBuffer = true; }
 
     void Reflect() { ReflectGlslProgram(api, kProgram, parameters, &names, nullptr, result); }
 
+    orvan::test::ScopedPropertyNames propertyNames;
     ProgramParameterSet parameters;
     std::vector<int32_t> names;
     GlslReflectionResult result;

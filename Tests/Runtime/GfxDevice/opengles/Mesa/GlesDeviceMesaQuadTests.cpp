@@ -2,30 +2,21 @@
 // through the shader set with its packed parameters (a uniform block, the texture, the object
 // matrix), vertex and index buffers, and one draw range, on real Mesa. A process of its own, like
 // the other drawing tests, so that only one Mesa context is made per process.
-#include <map>
-#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
-#include "Runtime/GfxDevice/GfxDeviceServices.h"
-#include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Support/GfxDevice/PackedValueStream.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
 
 using orvan::test::AppendPackedFloats;
 using orvan::test::AppendPackedWord;
 
 namespace
 {
-std::map<std::string, int32_t> g_Names;
-int32_t NameLookup(const char* text)
-{
-    auto [it, added] = g_Names.emplace(text, static_cast<int32_t>(g_Names.size() + 1));
-    return it->second;
-}
 
 // The quad spans half the clip space; the object matrix scales it to cover the display. The
 // block's tint multiplies the texel, so the texture only shows when the block reached GL.
@@ -52,29 +43,10 @@ constexpr TextureID kTexture = 7;
 
 TEST_F(GlesDeviceOnMesa, ATexturedQuadDrawnThroughTheShaderSetShowsTheCheckerTexelForTexel)
 {
-    g_Names.clear();
+    orvan::test::ScopedPropertyNames propertyNames;
     InitBuiltinParamNames();
-    GetGfxDeviceServices().lookupPropertyName = &NameLookup;
 
-    // 4x2 texels, each covering 4x4 pixels of the 16x8 display; row 0 is the bottom row in GL.
-    const std::array<std::array<uint8_t, 4>, 8> texels = {{
-        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255},
-        {128, 64, 32, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255},
-    }};
-    std::vector<uint8_t> data;
-    for (const auto& texel : texels)
-        data.insert(data.end(), texel.begin(), texel.end());
-    TextureUploadDesc upload;
-    upload.data = data.data();
-    upload.dataSize = upload.sliceSize = data.size();
-    upload.width = 4;
-    upload.height = 2;
-    upload.format = kFormatRGBA8_UNorm;
-    m_Device->LoadTexture2D(kTexture, upload);
-    GfxSamplerDesc point;
-    point.filter = 0;
-    point.wrapU = point.wrapV = 1;
-    m_Device->ApplySamplerSettings(kTexture, point);
+    LoadCheckerTexture(kTexture);
 
     ProgramParameterSet* parameters = ORVAN_NEW(ProgramParameterSet, kMemShader);
     std::vector<int32_t> names;
@@ -144,7 +116,7 @@ TEST_F(GlesDeviceOnMesa, ATexturedQuadDrawnThroughTheShaderSetShowsTheCheckerTex
     m_Device->FinishFrame();
     m_Device->PresentBackBuffer();
 
-    ExpectLastFrame([&](int32_t x, int32_t y) { return texels[static_cast<size_t>((7 - y) / 4 * 4 + x / 4)]; });
+    ExpectLastFrameIsChecker();
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(m_Device->GetFrameStats().drawCalls, 1);
 
@@ -153,5 +125,4 @@ TEST_F(GlesDeviceOnMesa, ATexturedQuadDrawnThroughTheShaderSetShowsTheCheckerTex
     m_Device->ReleaseGpuBuffer(vertexBuffer);
     m_Device->ReleaseGpuBuffer(indexBuffer);
     m_Device->ReleaseTexture(kTexture);
-    GetGfxDeviceServices().lookupPropertyName = nullptr;
 }
