@@ -15,7 +15,6 @@ using orvan::test::AppendPackedWord;
 
 namespace
 {
-
 // A covering triangle from the vertex index; the texture coordinate input is never fed, so GL's
 // default (0, 0, 0, 1) leaves the position alone while keeping the attribute in use. The position
 // input is only named, so that it takes location 0.

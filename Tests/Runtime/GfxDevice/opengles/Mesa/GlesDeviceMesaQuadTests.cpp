@@ -17,7 +17,6 @@ using orvan::test::AppendPackedWord;
 
 namespace
 {
-
 // The quad spans half the clip space; the object matrix scales it to cover the display. The
 // block's tint multiplies the texel, so the texture only shows when the block reached GL.
 const char* const kSource =
