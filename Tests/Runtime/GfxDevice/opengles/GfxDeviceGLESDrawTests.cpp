@@ -231,6 +231,37 @@ TEST_F(DrawFixture, BuiltInMatricesAreSentOnlyAfterTheyChange)
     EXPECT_FALSE(device->IsProgramStageBound(1));
 }
 
+TEST_F(DrawFixture, AProgramMadeCurrentReceivesTheObjectMatrixSetBeforeIt)
+{
+    gl.SetUniforms({{"orvan_ObjectToWorld", 1, GL_FLOAT_MAT4, 3}});
+    std::vector<uint8_t> block;
+    AppendPackedWord(block, kPackedGroupEnd);
+    AppendEmptySections(block);
+    UseProgram(block);
+    Matrix4x4f world;
+    world.SetIdentity();
+    world[13] = 4.0f;
+    device->LoadWorldMatrix(world);
+    Draw(Range(0, 3));
+
+    // A second program, the object unchanged: it has never seen the matrix, so it is sent to it.
+    GlslProgramCreation creation;
+    ProgramParameterSet otherParameters;
+    creation.parameters = &otherParameters;
+    creation.device = device;
+    GlslGpuProgramGLES* other = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, device->GetApi(), kSource, creation);
+    GpuProgram* programs[kShaderSetSlotCount] = {};
+    const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
+    programs[kShaderSetFragmentSlot] = other;
+    sets[kShaderSetFragmentSlot] = &otherParameters;
+    device->SetShadersOnWorker(programs, sets, block.data(), block.size());
+    gl.ClearCalls();
+    Draw(Range(0, 3));
+    EXPECT_EQ(device->GetApi().GetCurrentProgram(), other->Variants()[0].program);
+    EXPECT_EQ(Matching(gl.Calls(), {"glUniform"}), (Calls{"glUniformMatrix4fv(3, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 4, 0, 1)"}));
+    device->DisposeGpuProgram(other);
+}
+
 TEST_F(DrawFixture, ConstantBufferValuesReachTheDevicesBufferAndItsBindingPoint)
 {
     gl.SetUniformBlocks({{"Globals", 32}});
