@@ -181,6 +181,20 @@ TEST_F(DrawFixture, RangesAreDrawnFromTheirOffsetsAndCountOneBatchPerCall)
     EXPECT_EQ(device->GetFrameStats().drawCalls - before.drawCalls, 2);
 }
 
+TEST_F(DrawFixture, DrawsWithoutVerticesStartAtTheirFirstIndexInBytesOfTheIndexSize)
+{
+    GfxBuffer* wide = MakeBuffer(kGfxBufferTargetIndex, 256, 4);
+    GfxBuffer* narrow = MakeBuffer(kGfxBufferTargetIndex, 256, 2);
+    gl.ClearCalls();
+    device->DrawWithoutVertices(kPrimitiveTriangles, 3, 1);
+    device->DrawWithoutVertices(kPrimitiveTriangles, 6, 4);
+    device->DrawIndexedWithoutVertices(kPrimitiveTriangles, wide, 6, 1, 5);
+    device->DrawIndexedWithoutVertices(kPrimitiveTriangles, narrow, 6, 1, 5);
+    device->DrawIndexedWithoutVertices(kPrimitiveTriangles, nullptr, 6, 1, 5);
+    EXPECT_EQ(Matching(gl.Calls(), {"glDraw"}), (Calls{"glDrawArrays(0x0004, 0, 3)", "glDrawArraysInstanced(0x0004, 0, 6, 4)",
+                                                  "glDrawElements(0x0004, 6, 0x1405, 20)", "glDrawElements(0x0004, 6, 0x1403, 10)"}));
+}
+
 TEST_F(DrawFixture, StereoInstancingDoublesEveryInstanceCount)
 {
     GfxBuffer* vertices = MakeBuffer(kGfxBufferTargetVertex, 20 * 64, 20);
