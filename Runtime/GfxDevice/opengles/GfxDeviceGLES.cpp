@@ -62,6 +62,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Announced)
         SendGfxDeviceEvent(nullptr, m_Renderer, kGfxDeviceEventShutdown);
 
+    DestroyVertexDeclarationCache();
     m_State.constantBuffers.Clear();
     if (m_Registry != nullptr)
         GlesBufferPool::Destroy();
@@ -111,6 +112,7 @@ bool GfxDeviceGLES::Init(GlesContextLevel level)
         return false;
     m_State.api = &m_Api;
     SetCurrentGlesApi(&m_Api);
+    CreateVertexDeclarationCache();
 
     SetActiveContext(kGlesMasterContextKey);
 
@@ -175,6 +177,8 @@ void GfxDeviceGLES::ResetDeviceState()
     m_State.activeUnit = ~0u;
     m_State.currentProgram = nullptr;
     m_State.currentProgramParameters = nullptr;
+    for (const BuiltinMatrixSlot*& builtin : m_State.builtins)
+        builtin = nullptr;
     m_State.stencilReference = -1;
     m_State.mirrored = false;
 
@@ -182,6 +186,7 @@ void GfxDeviceGLES::ResetDeviceState()
     m_State.blendState = MakeBlendStateObject(GfxBlendState());
     m_State.stencilState = MakeStencilStateObject(GfxStencilState());
     m_State.rasterState = MakeRasterStateObject(GfxRasterState());
+    m_State.requestedRasterState = m_State.rasterState;
     m_State.scissorEnabled = false;
 
     if (GlesContextRecord* record = m_Registry != nullptr ? m_Registry->GetCurrent() : nullptr)

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/GlesDeviceState.h"
 
 class BufferGLES;
+class GlslGpuProgramGLES;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -80,6 +81,7 @@ public:
     void ApplyRasterState(const DeviceRasterState* state) override;
     void ApplyDepthState(const DeviceDepthState* state) override;
     void ApplyStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetFlipProjectionY(bool flip) override;
     void EnableSRGBOutput(bool enable) override;
     bool IsSRGBOutputEnabled() override;
     void SetInvertCulling(bool invert) override;
@@ -94,7 +96,27 @@ public:
     bool IsScissorTestOn() override;
     RectInt QueryScissorRect() override;
 
-    // --- Textures; programs, surface storage and read-back are not offered by this device yet ---
+    // --- Programs, matrices and drawing ---
+    // Makes the shader set's GLSL program (it sits in the fragment slot) current with its
+    // parameters and writes its packed values; without one no program is current.
+    void SetShadersOnWorker(GpuProgram* const programs[kShaderSetSlotCount], const ProgramParameterSet* const parameters[kShaderSetSlotCount],
+        const uint8_t* values, size_t valuesSize);
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_State.currentProgram; }
+    void LoadWorldMatrix(const Matrix4x4f& matrix) override;
+    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
+    // The buffers (size, left) and (size, right) become the per-eye copies of (size, linked).
+    void LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size) override;
+    void RebindConstantBuffers(const int* oldIds, const int* newIds, int count, uint32_t flags) override;
+    void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    // Issues the ranges of one draw; stereo instancing doubles every instance count.
+    void DrawBuffersImpl(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration, bool stereoInstancing);
+    void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+    void FinishDraw() override;
+
+    // --- Textures; surface storage and read-back are not offered by this device yet ---
     void BindStageTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
@@ -122,6 +144,15 @@ public:
 
 private:
     void InitDeviceState();
+    void CreateVertexDeclarationCache();
+    void DestroyVertexDeclarationCache();
+    static const VertexChannelsInfo* GetDeclarationLayout(const VertexDeclaration* declaration);
+    void ApplyBlendEquation(int target, bool indexed, const GlesTranslatedBlendState::Target& blend);
+    void ApplyFrontFace();
+    void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
+    void BindVertexStreams(VertexDeclaration* declaration, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, uint32_t firstVertex);
+    // Counts one drawn range in the frame statistics.
+    void CountDraw(const DrawRangeRecord& range, bool indexed, bool firstOfCall);
     void ResetDeviceState();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
     // Uploads every face or layer of a texture with its mips to `target`.
@@ -138,9 +169,10 @@ private:
     // Colour targets whose mipmaps are made when rendering to them ends.
     dynamic_array<RenderSurfaceBase*> m_PendingMipGeneration;
     uint32_t m_ProgramApplyCount = 0;
+    uint32_t m_ConstantBufferBindingValue = 0;
+    // The base vertex the attributes were last bound with, when draws cannot offset it.
+    int64_t m_BoundBaseVertex = -1;
     uint32_t m_ComputeConstantBufferBinding = 0;
-    bool m_SRGBOutput = false;
-    bool m_Wireframe = false;
     // The plug-in initialise event went out, so shutdown is announced too.
     bool m_Announced = false;
 };

@@ -1,4 +1,4 @@
-// Device slots whose GL side (GPU programs, render-texture storage, read-back) this
+// Device slots whose GL side (property sheets, render-texture storage, read-back) this
 // device does not offer yet. Each says so in the log rather than pretending the work was done.
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -13,10 +13,6 @@ void ReportUnavailable(const char* operation)
 }
 
 void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet*) { ReportUnavailable("ApplyPropertySheet"); }
-bool GfxDeviceGLES::IsProgramStageBound(int) { return false; }
-// No program or parameter set is ever made here, so there is nothing to free.
-void GfxDeviceGLES::DisposeProgramParameters(ProgramParameterSet*) {}
-void GfxDeviceGLES::DisposeGpuProgram(GpuProgram*) {}
 void GfxDeviceGLES::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportUnavailable("ResolveColorTarget"); }
 
 bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase*, GraphicsFormat)

@@ -42,6 +42,7 @@ public:
     void Clear();
 
     size_t Count() const { return m_Entries.size(); }
+    uint64_t KeyAt(int index) const { return m_Entries[static_cast<size_t>(index)].key; }
     const GlesConstantBufferRecord& Record(int index) const { return *m_Entries[static_cast<size_t>(index)].record; }
 
 private:

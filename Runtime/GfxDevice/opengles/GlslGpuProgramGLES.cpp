@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlesApi.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -102,10 +103,17 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GlesApi& api, const std::string& source, 
     GlslReflectionResult reflection;
     ReflectGlslProgram(api, m_Variants[0].program, parameters, creation.propertyNames, m_HasIndexMap ? &m_IndexMap : nullptr, reflection);
     m_UniformCache.Build(parameters.values, reflection.vectorized);
+    m_AtomicCounterBindings = reflection.atomicCounterBindings;
     for (const ProgramValueParam& value : parameters.values)
         m_Variants[0].uniformLocations.push_back(value.index);
     for (int slot = 0; slot < kBuiltinMatrixSlotCount; ++slot)
         m_Variants[0].builtinLocations[slot] = parameters.builtinMatrices[slot].index;
+    // The device's constant-buffer list learns every block now, so binding points exist before a draw.
+    if (creation.device != nullptr)
+    {
+        for (const ProgramConstantBufferInfo& buffer : parameters.constantBuffers)
+            creation.device->WriteConstantBuffer(buffer.name, nullptr, buffer.size, 0);
+    }
 
     if (static_cast<int>(parameters.textures.size()) > caps.maxTextureUnits)
     {
@@ -116,6 +124,13 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GlesApi& api, const std::string& source, 
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES() { DeleteVariants(); }
+
+GLint GlslGpuProgramGLES::GetBuiltinLocation(int slot) const
+{
+    if (m_Variants.empty() || slot < 0 || slot >= kBuiltinMatrixSlotCount)
+        return -1;
+    return m_Variants[m_Current].builtinLocations[slot];
+}
 
 void GlslGpuProgramGLES::DeleteVariants()
 {
@@ -291,67 +306,3 @@ void GlslGpuProgramGLES::PrepareDraw(int32_t stamp, int arraySize)
     variant.flushStamp = stamp;
 }
 
-const uint8_t* GlslGpuProgramGLES::ApplyParameters(int32_t stamp, const ProgramParameterSet& parameters, const uint8_t* stream, const uint8_t* end)
-{
-    static const uint32_t kElementBytes[3] = {4, 16, 64};
-    const std::vector<GlslUniformEntry>& entries = m_UniformCache.Entries();
-    while (stream != nullptr && stream + 4 <= end)
-    {
-        uint32_t header = 0;
-        std::memcpy(&header, stream, 4);
-        stream += 4;
-        const uint32_t index = header & 0xFFFFu;
-        if (index == kPackedGroupEnd)
-            return stream;
-        const uint32_t count = header >> 16;
-        const uint32_t floats = parameters.floatCount;
-        const uint32_t vectors = parameters.vectorCount;
-        const int kind = index < floats ? 0 : (index < floats + vectors ? 1 : 2);
-        const size_t payloadBytes = static_cast<size_t>(count) * kElementBytes[kind];
-        if (static_cast<size_t>(end - stream) < payloadBytes)
-            return nullptr;
-        const uint8_t* payload = stream;
-        stream += payloadBytes;
-        if (m_Variants.empty() || index >= parameters.values.size() || index >= entries.size())
-            continue;
-        const ProgramValueParam& value = parameters.values[index];
-        // Never more elements than the parameter declares, whatever the stream claims.
-        const uint32_t elements = std::min<uint32_t>(count, static_cast<uint32_t>(std::max(1, value.arraySize)));
-        const bool integers = value.typeCode == kGlslUniformInt || value.typeCode == kGlslUniformBool || value.typeCode == kGlslUniformUInt;
-        std::vector<float> converted;
-        const float* source = reinterpret_cast<const float*>(payload);
-        for (uint32_t element = 0; element < elements; ++element)
-        {
-            float in[16];
-            std::memcpy(in, source + element * (kElementBytes[kind] / 4), kElementBytes[kind]);
-            if (kind == 2)
-            {
-                if (value.rows == 4 && value.columns == 4)
-                    converted.insert(converted.end(), in, in + 16);
-                else if (value.rows == 3 && value.columns == 3)
-                    for (int column = 0; column < 3; ++column)
-                        converted.insert(converted.end(), in + column * 4, in + column * 4 + 3);
-                continue;
-            }
-            const int components = kind == 0 ? 1 : value.columns;
-            converted.insert(converted.end(), in, in + components);
-        }
-        if (converted.empty())
-            continue;
-        if (integers)
-        {
-            for (float& number : converted)
-            {
-                // Out-of-range and non-finite inputs must not reach the conversion.
-                const bool isUnsigned = value.typeCode == kGlslUniformUInt;
-                const double low = isUnsigned ? 0.0 : -2147483648.0;
-                const double high = isUnsigned ? 4294967295.0 : 2147483647.0;
-                const double clamped = std::isfinite(number) ? std::clamp<double>(number, low, high) : 0.0;
-                const uint32_t bits = isUnsigned ? static_cast<uint32_t>(clamped) : static_cast<uint32_t>(static_cast<int32_t>(clamped));
-                std::memcpy(&number, &bits, sizeof(bits));
-            }
-        }
-        m_UniformCache.Write(index, converted.data(), converted.size(), stamp);
-    }
-    return nullptr;
-}

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GlslReflection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GlslSourceUtilities.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/opengles/GlesApi.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 #include "Runtime/GfxDevice/opengles/GlslUniformCache.h"
@@ -20,6 +22,9 @@ constexpr char kVectorizedMatrixPrefix[] = "pelcor_mtx";
 constexpr size_t kVectorizedMatrixPrefixLength = 13;  // the prefix, rows, 'x', columns
 constexpr char kDepthCompareSamplerPrefix[] = "pelcor_zcmp";
 constexpr uint32_t kTextureBufferBinding = 0x80000000u;
+constexpr uint32_t kBufferImageBinding = 0x40000000u;
+constexpr uint32_t kShaderCompute = 0x4000u;
+constexpr char kCounterSuffix[] = "_counter";
 
 struct UniformShape
 {
@@ -63,6 +68,94 @@ bool ShapeOfType(GLenum type, UniformShape& shape)
 
 void Report(const char* format, const char* name) { ErrorString(FormatString(format, name).c_str()); }
 
+bool IsImageType(GLenum type, bool* isBuffer)
+{
+    static const GLenum kImages[] = {
+        GL_IMAGE_2D, GL_IMAGE_3D, GL_IMAGE_CUBE, GL_IMAGE_BUFFER, GL_IMAGE_2D_ARRAY,
+        GL_INT_IMAGE_2D, GL_INT_IMAGE_3D, GL_INT_IMAGE_CUBE, GL_INT_IMAGE_BUFFER, GL_INT_IMAGE_2D_ARRAY,
+        GL_UNSIGNED_INT_IMAGE_2D, GL_UNSIGNED_INT_IMAGE_3D, GL_UNSIGNED_INT_IMAGE_CUBE, GL_UNSIGNED_INT_IMAGE_BUFFER, GL_UNSIGNED_INT_IMAGE_2D_ARRAY,
+    };
+    *isBuffer = type == GL_IMAGE_BUFFER || type == GL_INT_IMAGE_BUFFER || type == GL_UNSIGNED_INT_IMAGE_BUFFER;
+    for (GLenum image : kImages)
+        if (image == type)
+            return true;
+    return false;
+}
+
+GLint ActiveResourceCount(GlesApi& api, GLuint program, GLenum interface)
+{
+    GLint count = 0;
+    if (api.glGetProgramInterfaceiv != nullptr)
+        api.glGetProgramInterfaceiv(program, interface, GL_ACTIVE_RESOURCES, &count);
+    return count;
+}
+
+GLint ResourceProperty(GlesApi& api, GLuint program, GLenum interface, GLuint index, GLenum property)
+{
+    GLint value = -1;
+    if (api.glGetProgramResourceiv != nullptr)
+        api.glGetProgramResourceiv(program, interface, index, 1, &property, 1, nullptr, &value);
+    return value;
+}
+
+GLint ResourceBinding(GlesApi& api, GLuint program, GLenum interface, GLuint index)
+{
+    return ResourceProperty(api, program, interface, index, GL_BUFFER_BINDING);
+}
+
+// An atomic counter waiting for the storage block of its name.
+struct HeldCounter
+{
+    std::string name;
+    GLint offset;
+    GLint binding;
+};
+
+// Storage blocks in binding order, each with the counter of its name; counters without a block
+// follow on their own.
+void ReflectStorageBlocks(GlesApi& api, GLuint program, ProgramParameterSet& params, std::vector<HeldCounter>& counters, std::vector<int32_t>* names)
+{
+    struct Block
+    {
+        std::string name;
+        GLint binding;
+        GLint counterOffset = -1;
+        GLint counterBinding = -1;
+    };
+    std::vector<Block> blocks;
+    const GLint count = ActiveResourceCount(api, program, GL_SHADER_STORAGE_BLOCK);
+    for (GLint i = 0; i < count; ++i)
+    {
+        char name[kMaxNameLength] = {};
+        GLsizei length = 0;
+        if (api.glGetProgramResourceName != nullptr)
+            api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), kMaxNameLength, &length, name);
+        Block block{std::string(name, static_cast<size_t>(std::clamp<GLsizei>(length, 0, kMaxNameLength - 1))),
+            ResourceBinding(api, program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i))};
+        const auto counter = std::find_if(counters.begin(), counters.end(), [&](const HeldCounter& held) { return held.name == block.name; });
+        if (counter != counters.end())
+        {
+            block.counterOffset = counter->offset;
+            block.counterBinding = counter->binding;
+            counters.erase(counter);
+        }
+        blocks.push_back(std::move(block));
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.binding < b.binding; });
+    for (const Block& block : blocks)
+    {
+        AppendBufferBinding(params, block.name.c_str(), block.binding, names);
+        params.buffers.back().extraA = block.counterOffset;
+        params.buffers.back().extraB = block.counterBinding;
+    }
+    for (const HeldCounter& counter : counters)
+    {
+        AppendBufferBinding(params, counter.name.c_str(), -1, names);
+        params.buffers.back().extraA = counter.offset;
+        params.buffers.back().extraB = counter.binding;
+    }
+}
+
 void ReflectUniformBlocks(GlesApi& api, GLuint program, ProgramParameterSet& params)
 {
     params.constantBuffers.clear();
@@ -99,8 +192,19 @@ void ReflectGlslProgram(GlesApi& api, GLuint program, ProgramParameterSet& param
 {
     const GraphicsCaps& caps = api.Caps();
     const bool uniformBuffers = caps.gles.hasUniformBuffer;
+    const bool compute = (caps.shaderCaps & kShaderCompute) != 0;
     if (uniformBuffers)
         ReflectUniformBlocks(api, program, params);
+    result.atomicCounterBindings.clear();
+    if (compute)
+    {
+        const GLint buffers = ActiveResourceCount(api, program, GL_ATOMIC_COUNTER_BUFFER);
+        for (GLint i = 0; i < buffers; ++i)
+            result.atomicCounterBindings.push_back(ResourceBinding(api, program, GL_ATOMIC_COUNTER_BUFFER, static_cast<GLuint>(i)));
+    }
+    std::vector<HeldCounter> counters;
+    // Structures by constant buffer and name, with the members registered so far.
+    std::map<std::pair<GLint, std::string>, int32_t> structs;
 
     std::map<GLint, GLint> looseUniformIndex;  // location -> uniform index
     std::map<GLint, bool> vectorizedLocations;
@@ -134,12 +238,68 @@ void ReflectGlslProgram(GlesApi& api, GLuint program, ProgramParameterSet& param
             looseUniformIndex[location] = uniform;
 
         core::string structName, memberName, parseError;
-        int structIndex = 0;
-        if (ParseStructUniformName(name.c_str(), structName, memberName, structIndex, parseError))
+        int structElement = 0;
+        int32_t structIndex = -1;
+        if (ParseStructUniformName(name.c_str(), structName, memberName, structElement, parseError))
         {
-            // Arrays of structures are only read with instanced arrays, which this device does not offer.
-            Report("GLSL: ignoring struct parameter '%s'.", name.c_str());
-            continue;
+            if (!IsInstancingArrayEnabled())
+            {
+                Report("GLSL: ignoring struct parameter '%s'.", name.c_str());
+                continue;
+            }
+            if (block < 0 || static_cast<size_t>(block) >= params.constantBuffers.size())
+            {
+                Report("GLSL: struct parameter '%s' resides outside of a uniform block.", name.c_str());
+                continue;
+            }
+            if (!parseError.empty())
+            {
+                Report("GLSL: %s. Ignoring.", parseError.c_str());
+                continue;
+            }
+            std::vector<StructParameter>& blockStructs = params.constantBuffers[static_cast<size_t>(block)].structs;
+            const auto known = structs.find({block, structName.c_str()});
+            if (structElement > 0)
+            {
+                if (known == structs.end())
+                {
+                    Report("GLSL: unexpected struct parameter '%s'.", name.c_str());
+                    continue;
+                }
+                StructParameter& record = blockStructs[static_cast<size_t>(known->second)];
+                record.arraySize = std::max(record.arraySize, structElement + 1);
+                continue;
+            }
+            // The element size is the distance to the same member of the next element.
+            const std::string next = std::string(structName.c_str()) + "[1]." + memberName.c_str();
+            const GLchar* nextName = next.c_str();
+            GLuint nextIndex = GL_INVALID_INDEX;
+            if (api.glGetUniformIndices != nullptr)
+                api.glGetUniformIndices(program, 1, &nextName, &nextIndex);
+            if (nextIndex == GL_INVALID_INDEX)
+            {
+                Report("GLSL: Cannot determine the struct size for '%s'.", name.c_str());
+                continue;
+            }
+            const GLint elementSize = ActiveUniformInteger(api, program, nextIndex, GL_UNIFORM_OFFSET) - location;
+            if (known == structs.end())
+            {
+                structIndex = AppendStructParameter(params, block, structName.c_str(), location, elementSize, 1);
+                structs[{block, structName.c_str()}] = structIndex;
+            }
+            else
+                structIndex = known->second;
+            StructParameter& record = blockStructs[static_cast<size_t>(structIndex)];
+            if (location < record.index)
+            {
+                // An earlier member moves the base down; the members already seen move up by as much.
+                const int32_t lowered = record.index - location;
+                for (ProgramStructMember& member : record.members)
+                    member.index += lowered;
+                record.index = location;
+            }
+            location -= record.index;
+            name = memberName.c_str();
         }
 
         UniformShape shape{};
@@ -163,7 +323,7 @@ void ReflectGlslProgram(GlesApi& api, GLuint program, ProgramParameterSet& param
             // Arrays lose the index too, so that materials find them by their plain name.
             if (shortName.size() >= 3 && shortName.compare(shortName.size() - 3, 3, "[0]") == 0)
                 shortName.resize(shortName.size() - 3);
-            AppendMatrixValue(params, shortName.c_str(), location, matrices <= 1 ? 0 : matrices, kGlslUniformFloat, rows, columns, block, -1, names, 2u);
+            AppendMatrixValue(params, shortName.c_str(), location, matrices <= 1 ? 0 : matrices, kGlslUniformFloat, rows, columns, block, structIndex, names, 2u);
             if (block < 0)
                 vectorizedLocations[location] = true;
             continue;
@@ -188,9 +348,30 @@ void ReflectGlslProgram(GlesApi& api, GLuint program, ProgramParameterSet& param
         if (ShapeOfType(type, shape))
         {
             if (shape.rows == 1)
-                AppendVectorValue(params, name.c_str(), location, arraySize, shape.baseType, shape.columns, block, -1, names);
+                AppendVectorValue(params, name.c_str(), location, arraySize, shape.baseType, shape.columns, block, structIndex, names);
             else
-                AppendMatrixValue(params, name.c_str(), location, arraySize, shape.baseType, shape.rows, shape.columns, block, -1, names);
+                AppendMatrixValue(params, name.c_str(), location, arraySize, shape.baseType, shape.rows, shape.columns, block, structIndex, names);
+            continue;
+        }
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+        {
+            const size_t suffix = sizeof(kCounterSuffix) - 1;
+            if (!compute || name.size() < suffix || name.compare(name.size() - suffix, suffix, kCounterSuffix) != 0)
+                continue;
+            name.resize(name.size() - suffix);
+            const GLint buffer = ResourceProperty(api, program, GL_UNIFORM, static_cast<GLuint>(uniform), GL_ATOMIC_COUNTER_BUFFER_INDEX);
+            const bool known = buffer >= 0 && static_cast<size_t>(buffer) < result.atomicCounterBindings.size();
+            counters.push_back({name, location, known ? result.atomicCounterBindings[static_cast<size_t>(buffer)] : -1});
+            continue;
+        }
+        bool bufferImage = false;
+        if (IsImageType(type, &bufferImage))
+        {
+            GLint unit = 0;
+            if (api.glGetUniformiv != nullptr)
+                api.glGetUniformiv(program, location, &unit);
+            const int32_t binding = static_cast<int32_t>(static_cast<uint32_t>(unit) | (bufferImage ? kBufferImageBinding : 0u));
+            AppendRandomWriteTarget(params, name.c_str(), binding, unit, names);
             continue;
         }
         const int dimension = SamplerTypeToDimension(api.GetTranslation(), type);
@@ -208,6 +389,8 @@ void ReflectGlslProgram(GlesApi& api, GLuint program, ProgramParameterSet& param
         }
     }
 
+    if (compute)
+        ReflectStorageBlocks(api, program, params, counters, names);
     FinalizeGpuProgramParameters(params);
 
     result.vectorized.assign(params.values.size(), false);

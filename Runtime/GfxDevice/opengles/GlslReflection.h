@@ -22,6 +22,8 @@ struct GlslReflectionResult
 {
     // Per loose value parameter (in the finalised order): sent as vec4 columns.
     std::vector<bool> vectorized;
+    // The GL binding of each atomic-counter buffer, by buffer index.
+    std::vector<GLint> atomicCounterBindings;
 };
 
 // Fills params from the linked program; non-built-in names are appended to names, and indexMap is

@@ -289,6 +289,8 @@ RecordingGL::RecordingGL()
         m_Exports[entry.name] = entry.address;
     AddRecordedObjectEntries(m_Exports);
     AddRecordedUniformEntries(m_Exports);
+    AddRecordedBlendEntries(m_Exports);
+    AddRecordedResourceEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();
@@ -302,6 +304,14 @@ RecordingGL::~RecordingGL()
 }
 
 RecordingGL* RecordingGL::Current() { return gCurrent; }
+
+void RecordingGL::RecordCall(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RecordFormatted(format, args);
+    va_end(args);
+}
 
 void RecordingGL::RecordFormatted(const char* format, va_list args)
 {

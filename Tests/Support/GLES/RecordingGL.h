@@ -25,6 +25,10 @@ namespace orvan::test
 void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports);
 // The active-uniform queries and value uploads; added after the object entries.
 void AddRecordedUniformEntries(std::map<std::string, GlesProcAddress>& exports);
+// The per-target colour-mask and blend entries.
+void AddRecordedBlendEntries(std::map<std::string, GlesProcAddress>& exports);
+// The uniform-index, program-resource and image-unit queries.
+void AddRecordedResourceEntries(std::map<std::string, GlesProcAddress>& exports);
 
 // One active uniform of the scripted program, in glGetActiveUniform order.
 struct ScriptedUniform
@@ -35,6 +39,15 @@ struct ScriptedUniform
     GLint location = -1;
     GLint block = -1;   // uniform block index; members have location -1
     GLint offset = -1;  // byte offset inside the block
+    GLint atomicBuffer = -1;  // atomic counters: index of their counter buffer
+    GLint imageUnit = 0;      // images: the unit glGetUniformiv answers
+};
+
+// A program resource of a scripted interface (atomic-counter buffers, storage blocks).
+struct ScriptedResource
+{
+    std::string name;
+    GLint binding = -1;
 };
 
 struct ScriptedUniformBlock
@@ -73,6 +86,11 @@ public:
     // The active uniform blocks every program reports (GL_ACTIVE_UNIFORM_BLOCKS counts them).
     void SetUniformBlocks(std::vector<ScriptedUniformBlock> blocks);
     const std::vector<ScriptedUniformBlock>& UniformBlocks() const { return m_UniformBlocks; }
+    // The program resources every program reports through the program-interface queries.
+    void SetAtomicCounterBuffers(std::vector<ScriptedResource> buffers) { m_AtomicCounterBuffers = std::move(buffers); }
+    const std::vector<ScriptedResource>& AtomicCounterBuffers() const { return m_AtomicCounterBuffers; }
+    void SetStorageBlocks(std::vector<ScriptedResource> blocks) { m_StorageBlocks = std::move(blocks); }
+    const std::vector<ScriptedResource>& StorageBlocks() const { return m_StorageBlocks; }
     size_t PendingErrors() const { return m_Errors.size(); }
     void SetHighFloatPrecision(GLint rangeLow, GLint rangeHigh, GLint precision);
     // A typical ES 3.0 driver: version, strings and the limits the capability set-up reads.
@@ -102,6 +120,7 @@ public:
     void Record(std::string call) { m_Calls.push_back(std::move(call)); }
     // Records a printf-formatted call on the current fake, if there is one.
     static void RecordFormatted(const char* format, va_list args);
+    static void RecordCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
     GLenum PopError();
     bool GetInteger(GLenum name, GLint* value) const;
     const GLubyte* GetString(GLenum name) const;
@@ -140,6 +159,8 @@ private:
     std::string m_InfoLog;
     std::vector<ScriptedUniform> m_Uniforms;
     std::vector<ScriptedUniformBlock> m_UniformBlocks;
+    std::vector<ScriptedResource> m_AtomicCounterBuffers;
+    std::vector<ScriptedResource> m_StorageBlocks;
     GLint m_HighFloat[3] = {127, 127, 23};
     std::map<std::string, GlesProcAddress> m_Exports;
     std::set<std::string> m_Hidden;

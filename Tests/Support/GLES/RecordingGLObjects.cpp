@@ -108,7 +108,19 @@ void GL_APIENTRY FakeDeleteProgram(GLuint program) { Rec("glDeleteProgram(%d)", 
 void GL_APIENTRY FakeProgramParameteri(GLuint program, GLenum name, GLint value) { Rec("glProgramParameteri(%d, 0x%04X, %d)", N(program), name, value); }
 void GL_APIENTRY FakeBindAttribLocation(GLuint program, GLuint index, const GLchar* name) { Rec("glBindAttribLocation(%d, %u, %s)", N(program), index, name); }
 void GL_APIENTRY FakeUniform1i(GLint location, GLint value) { Rec("glUniform1i(%d, %d)", location, value); }
-void GL_APIENTRY FakeUniform4fv(GLint location, GLsizei count, const GLfloat* v) { Rec("glUniform4fv(%d, %d, %g, %g, %g, %g)", location, count, v[0], v[1], v[2], v[3]); }
+void GL_APIENTRY FakeUniform4fv(GLint location, GLsizei count, const GLfloat* v)
+{
+    // Every element is logged, four floats each.
+    std::string text = "glUniform4fv(" + std::to_string(location) + ", " + std::to_string(count);
+    for (GLsizei i = 0; i < count * 4; ++i)
+    {
+        char number[32];
+        std::snprintf(number, sizeof(number), ", %g", static_cast<double>(v[i]));
+        text += number;
+    }
+    if (RecordingGL* gl = RecordingGL::Current())
+        gl->Record(text + ")");
+}
 // Status and log-length queries answer the scripted integer of the same name: status GL_TRUE and
 // the script's log length when not scripted.
 void GetObjectInteger(GLenum name, GLint* value)

@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBufferPool.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/GLES/FakeGlesPlatform.h"
 #include "Tests/Support/GLES/RecordingGL.h"
@@ -37,10 +38,26 @@ struct GfxDeviceGLESFixture : testing::Test
         return device;
     }
 
+    // Hands the device a 16x8 display whose framebuffer has colour and depth, and begins a frame on it.
+    void StartFrameOnDisplay()
+    {
+        display[0].width = display[0].scaledWidth = 16;
+        display[0].height = display[0].scaledHeight = 8;
+        display[0].colorSurface = 1;
+        display[0].backBuffer = 1;
+        display[1] = display[0];
+        display[1].colorSurface = 0;
+        display[1].graphicsFormat = kFormatD24_UNorm_S8_UInt;
+        device->SetBackBufferFramebuffer(&display[0], &display[1], {7, platform.currentContext});
+        device->StartFrame();
+        gl.ClearCalls();
+    }
+
     orvan::test::RecordingGL gl;
     orvan::test::FakeGlesPlatform platform;
     GfxDeviceGLES* device = nullptr;
     std::string startUp;
+    RenderSurfaceGLES display[2] = {};
 };
 
 // The calls that start with one of the prefixes, in order.

@@ -163,7 +163,7 @@ TEST_F(GfxDeviceGLESFixture, RasterAndDepthStatesIssueOnlyTheirDifferences)
     GfxDepthState write;
     write.depthWrite = 1;
     write.depthFunc = kFuncLEqual;
-    gl.ClearCalls();
+    StartFrameOnDisplay();
     device->ApplyDepthState(device->MakeDepthStateObject(write));
     device->ApplyDepthState(device->MakeDepthStateObject(write));
     EXPECT_EQ(gl.Calls(), (Calls{"glDepthFunc(0x0203)", "glDepthMask(1)"}));

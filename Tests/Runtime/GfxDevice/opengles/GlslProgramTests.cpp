@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Support/GfxDevice/PackedValueStream.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
 #include "Runtime/GfxDevice/opengles/GlslProgramSource.h"
 #include "Runtime/GfxDevice/opengles/GlslVertexAttributes.h"
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
@@ -26,45 +28,22 @@ namespace
 {
 using Calls = std::vector<std::string>;
 
-std::map<std::string, int32_t> g_Names;
-int32_t TestNameLookup(const char* text)
-{
-    auto [it, added] = g_Names.emplace(text, static_cast<int32_t>(g_Names.size() + 1));
-    return it->second;
-}
-std::string NameOf(int32_t name)
-{
-    for (const auto& [text, id] : g_Names)
-        if (id == name)
-            return text;
-    return "?";
-}
+using orvan::test::ScopedPropertyNames;
+std::string NameOf(int32_t name) { return ScopedPropertyNames::Text(name); }
 
 const std::string kInstancingName = "ORVAN_RUNTIME_INSTANCING_ARRAY_SIZE";
 
-// A vertex and fragment program; the vertex stage reads a position and one texture coordinate.
-const std::string kTwoStageSource =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in vec4 in_POSITION0; in vec2 in_TEXCOORD0;\n"
-    "void main() { gl_Position = in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "out vec4 colour; void main() { colour = vec4(1.0); }\n"
-    "#endif\n";
+const std::string kTwoStageSource = orvan::test::kTwoStageGlslSource;
 
 struct GlslProgramFixture : GlesApiFixture
 {
     GlslProgramFixture()
     {
-        g_Names.clear();
-        GetGfxDeviceServices().lookupPropertyName = &TestNameLookup;
         caps.gles.maxVertexAttribs = 15;
         caps.gles.hasUniformBuffer = false;
         caps.maxTextureUnits = 8;
         caps.gles.instancingArraySizeValue = 2;
     }
-    ~GlslProgramFixture() override { GetGfxDeviceServices().lookupPropertyName = nullptr; }
 
     GlslProgramCreation Creation()
     {
@@ -75,6 +54,7 @@ struct GlslProgramFixture : GlesApiFixture
         return creation;
     }
 
+    ScopedPropertyNames propertyNames;
     ProgramParameterSet parameters;
     std::vector<int32_t> names;
 };
@@ -269,21 +249,21 @@ TEST_F(GlslProgramFixture, TheUniformCacheSendsOnlyChangedValues)
     const Calls uploads = {"glUniform1fv", "glUniform1iv", "glUniform3fv", "glUniformMatrix4fv"};
 
     std::vector<uint8_t> first = stream(2.0f, 1.0f);
-    EXPECT_EQ(program.ApplyParameters(1, parameters, first.data(), first.data() + first.size()), first.data() + first.size());
+    EXPECT_EQ(program.ApplyValueGroup(1, parameters, first.data(), first.data() + first.size()), first.data() + first.size());
     gl.ClearCalls();
     program.PrepareDraw(2, 0);
     EXPECT_EQ(Matching(gl.Calls(), uploads), (Calls{"glUniform1fv(4, 1, 2)", "glUniform1iv(6, 1, 7)", "glUniform3fv(5, 1, 1, 0.5, 0.25)",
                                                      "glUniformMatrix4fv(8, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)"}));
 
     // The same values again: nothing is sent.
-    program.ApplyParameters(2, parameters, first.data(), first.data() + first.size());
+    program.ApplyValueGroup(2, parameters, first.data(), first.data() + first.size());
     gl.ClearCalls();
     program.PrepareDraw(3, 0);
     EXPECT_TRUE(Matching(gl.Calls(), uploads).empty());
 
     // One component changes: only that value goes out.
     std::vector<uint8_t> second = stream(2.0f, 0.75f);
-    program.ApplyParameters(3, parameters, second.data(), second.data() + second.size());
+    program.ApplyValueGroup(3, parameters, second.data(), second.data() + second.size());
     gl.ClearCalls();
     program.PrepareDraw(4, 0);
     EXPECT_EQ(Matching(gl.Calls(), uploads), (Calls{"glUniform3fv(5, 1, 0.75, 0.5, 0.25)"}));
@@ -300,7 +280,7 @@ TEST_F(GlslProgramFixture, StreamCountsBeyondTheDeclaredSizeAndTruncatedStreamsA
     AppendPackedWord(bytes, (4u << 16) | 0u);
     AppendPackedFloats(bytes, {1, 2, 3, 4});
     AppendPackedWord(bytes, kPackedGroupEnd);
-    EXPECT_EQ(program.ApplyParameters(1, parameters, bytes.data(), bytes.data() + bytes.size()), bytes.data() + bytes.size());
+    EXPECT_EQ(program.ApplyValueGroup(1, parameters, bytes.data(), bytes.data() + bytes.size()), bytes.data() + bytes.size());
     gl.ClearCalls();
     program.PrepareDraw(2, 0);
     EXPECT_EQ(Matching(gl.Calls(), {"glUniform1fv"}), (Calls{"glUniform1fv(4, 2, 1, 2)"}));
@@ -309,7 +289,7 @@ TEST_F(GlslProgramFixture, StreamCountsBeyondTheDeclaredSizeAndTruncatedStreamsA
     std::vector<uint8_t> cut;
     AppendPackedWord(cut, (2u << 16) | 0u);
     AppendPackedFloats(cut, {5});
-    EXPECT_EQ(program.ApplyParameters(2, parameters, cut.data(), cut.data() + cut.size()), nullptr);
+    EXPECT_EQ(program.ApplyValueGroup(2, parameters, cut.data(), cut.data() + cut.size()), nullptr);
     gl.ClearCalls();
     program.PrepareDraw(3, 0);
     EXPECT_TRUE(Matching(gl.Calls(), {"glUniform1fv"}).empty());
@@ -402,7 +382,7 @@ TEST_F(GlslProgramFixture, IntegerValuesAreConvertedWithinTheirRange)
         AppendPackedWord(bytes, (1u << 16) | (1u - countIndex));
         AppendPackedFloats(bytes, {test.mask});
         AppendPackedWord(bytes, kPackedGroupEnd);
-        program.ApplyParameters(stamp, parameters, bytes.data(), bytes.data() + bytes.size());
+        program.ApplyValueGroup(stamp, parameters, bytes.data(), bytes.data() + bytes.size());
         gl.ClearCalls();
         program.PrepareDraw(++stamp, 0);
         Calls sent = Matching(gl.Calls(), {"glUniform1iv", "glUniform1uiv"});

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "Host/FrameSink/MemoryObserver.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/Egl.h"
 #include "Host/OpenGLES/ResolveProc.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
@@ -132,6 +134,37 @@ protected:
     void ExpectLastFrameIs(std::array<uint8_t, 4> colour) const
     {
         ExpectLastFrame([&](int32_t, int32_t) { return colour; });
+    }
+
+    // 4x2 distinct texels; each covers 4x4 pixels of the display. Row 0 is the bottom row in GL.
+    static constexpr std::array<std::array<uint8_t, 4>, 8> kCheckerTexels = {{
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255},
+        {128, 64, 32, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255},
+    }};
+
+    // The checker as an RGBA8 texture sampled by nearest texel.
+    void LoadCheckerTexture(TextureID texture)
+    {
+        std::vector<uint8_t> data;
+        for (const auto& texel : kCheckerTexels)
+            data.insert(data.end(), texel.begin(), texel.end());
+        TextureUploadDesc desc;
+        desc.data = data.data();
+        desc.dataSize = desc.sliceSize = data.size();
+        desc.width = 4;
+        desc.height = 2;
+        desc.format = kFormatRGBA8_UNorm;
+        m_Device->LoadTexture2D(texture, desc);
+        GfxSamplerDesc point;
+        point.filter = 0;
+        point.wrapU = point.wrapV = 1;
+        m_Device->ApplySamplerSettings(texture, point);
+    }
+
+    // The last frame shows the checker texel for texel over the whole display.
+    void ExpectLastFrameIsChecker() const
+    {
+        ExpectLastFrame([&](int32_t x, int32_t y) { return kCheckerTexels[static_cast<size_t>((7 - y) / 4 * 4 + x / 4)]; });
     }
 
     GfxDeviceGLES* m_Device = nullptr;

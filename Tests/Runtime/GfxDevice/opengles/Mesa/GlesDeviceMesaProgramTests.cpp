@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Support/GfxDevice/PackedValueStream.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 
 using orvan::test::AppendPackedFloats;
@@ -14,13 +15,6 @@ using orvan::test::AppendPackedWord;
 
 namespace
 {
-std::map<std::string, int32_t> g_Names;
-int32_t NameLookup(const char* text)
-{
-    auto [it, added] = g_Names.emplace(text, static_cast<int32_t>(g_Names.size() + 1));
-    return it->second;
-}
-
 // A covering triangle from the vertex index; the texture coordinate input is never fed, so GL's
 // default (0, 0, 0, 1) leaves the position alone while keeping the attribute in use. The position
 // input is only named, so that it takes location 0.
@@ -46,8 +40,7 @@ const char* const kSource =
 
 TEST_F(GlesDeviceOnMesa, AGlslProgramLinksReflectsAndDrawsItsUniforms)
 {
-    g_Names.clear();
-    GetGfxDeviceServices().lookupPropertyName = &NameLookup;
+    orvan::test::ScopedPropertyNames propertyNames;
     GlesApi& api = m_Device->GetApi();
 
     ProgramParameterSet parameters;
@@ -67,10 +60,10 @@ TEST_F(GlesDeviceOnMesa, AGlslProgramLinksReflectsAndDrawsItsUniforms)
 
         // The float array comes first, then the vector.
         ASSERT_EQ(parameters.values.size(), 2u);
-        EXPECT_EQ(parameters.values[0].name, g_Names.at("_Weights"));
+        EXPECT_EQ(parameters.values[0].name, orvan::test::ScopedPropertyNames::Id("_Weights"));
         EXPECT_EQ(parameters.values[0].arraySize, 2);
         EXPECT_EQ(parameters.values[0].index, api.glGetUniformLocation(linked, "_Weights[0]"));
-        EXPECT_EQ(parameters.values[1].name, g_Names.at("_Color"));
+        EXPECT_EQ(parameters.values[1].name, orvan::test::ScopedPropertyNames::Id("_Color"));
         EXPECT_EQ(parameters.values[1].columns, 4);
 
         std::vector<uint8_t> stream;
@@ -79,7 +72,7 @@ TEST_F(GlesDeviceOnMesa, AGlslProgramLinksReflectsAndDrawsItsUniforms)
         AppendPackedWord(stream, (1u << 16) | 1u);
         AppendPackedFloats(stream, {1.0f, 0.0f, 1.0f, 0.5f});
         AppendPackedWord(stream, kPackedGroupEnd);
-        ASSERT_EQ(program.ApplyParameters(1, parameters, stream.data(), stream.data() + stream.size()), stream.data() + stream.size());
+        ASSERT_EQ(program.ApplyValueGroup(1, parameters, stream.data(), stream.data() + stream.size()), stream.data() + stream.size());
 
         m_Device->StartFrame();
         m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
@@ -94,5 +87,4 @@ TEST_F(GlesDeviceOnMesa, AGlslProgramLinksReflectsAndDrawsItsUniforms)
         ExpectLastFrameIs({255, 0, 255, 255});
         EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
     }
-    GetGfxDeviceServices().lookupPropertyName = nullptr;
 }

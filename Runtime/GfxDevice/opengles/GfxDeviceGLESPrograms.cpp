@@ -1,0 +1,226 @@
+// The GLES device's program slots: the current GLSL program and its parameters, the built-in
+// matrix uniforms, constant buffers and vertex declarations.
+#include <cstring>
+
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+// GLSL programs report this program kind.
+constexpr int32_t kGlslProgramKind = 6;
+
+enum BuiltinMatrix
+{
+    kObjectToWorld = 0,
+    kWorldToObject = 1,
+    kMatrixV = 2,
+    kMatrixInvV = 3,
+    kMatrixP = 4,
+    kMatrixVP = 5,
+};
+}
+
+void GfxDeviceGLES::SetShadersOnWorker(GpuProgram* const programs[kShaderSetSlotCount], const ProgramParameterSet* const parameters[kShaderSetSlotCount],
+    const uint8_t* values, size_t valuesSize)
+{
+    GpuProgram* fragment = programs != nullptr ? programs[kShaderSetFragmentSlot] : nullptr;
+    const ProgramParameterSet* fragmentParameters = parameters != nullptr ? parameters[kShaderSetFragmentSlot] : nullptr;
+    if (fragment != nullptr && fragment->GetStageKind() == kGlslProgramKind && fragmentParameters != nullptr)
+    {
+        auto* program = static_cast<GlslGpuProgramGLES*>(fragment);
+        // Another program has never seen the world matrices the current object set.
+        if (program != m_State.currentProgram)
+            m_State.builtinsDirty = true;
+        m_State.currentProgram = program;
+        m_State.currentProgramParameters = fragmentParameters;
+        m_State.constantBuffers.ResetBindingPoints();
+        if (values != nullptr)
+            program->ApplyParameters(static_cast<int32_t>(m_ProgramApplyCount), *fragmentParameters, values, values + valuesSize, m_State.constantBuffers,
+                *this, true);
+        program->MarkNeedsBind();
+        ++m_ProgramApplyCount;
+    }
+    else
+    {
+        m_State.currentProgram = nullptr;
+        m_State.currentProgramParameters = nullptr;
+    }
+    for (int slot = 0; slot < kBuiltinMatrixSlotCount; ++slot)
+    {
+        const ProgramParameterSet* current = m_State.currentProgramParameters;
+        const bool present = current != nullptr && m_State.currentProgram->GetBuiltinLocation(slot) >= 0;
+        m_State.builtins[slot] = present ? &current->builtinMatrices[slot] : nullptr;
+    }
+}
+
+bool GfxDeviceGLES::IsProgramStageBound(int stage)
+{
+    // Shader-set slots count from 1 (vertex); the program numbers its stages from 0.
+    return m_State.currentProgram != nullptr && m_State.currentProgram->HasStage(stage - 1);
+}
+
+void GfxDeviceGLES::DisposeProgramParameters(ProgramParameterSet* params)
+{
+    if (params == m_State.currentProgramParameters)
+        m_State.currentProgramParameters = nullptr;
+    ORVAN_DELETE(params, kMemShader);
+}
+
+void GfxDeviceGLES::DisposeGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (program == m_State.currentProgram)
+    {
+        m_State.currentProgram = nullptr;
+        m_State.currentProgramParameters = nullptr;
+        for (const BuiltinMatrixSlot*& builtin : m_State.builtins)
+            builtin = nullptr;
+    }
+    ORVAN_DELETE(program, kMemShader);
+}
+
+void GfxDeviceGLES::LoadWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::LoadWorldMatrix(matrix);
+    m_State.builtinsDirty = true;
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
+{
+    const BuiltinMatrixSlot* builtin = m_State.builtins[slot];
+    if (builtin == nullptr || m_State.currentProgram == nullptr)
+        return;
+    const GLint location = m_State.currentProgram->GetBuiltinLocation(slot);
+    if (location < 0)
+        return;
+    if (builtin->flag != 0)
+    {
+        if (m_Api.glUniform4fv != nullptr)
+            m_Api.glUniform4fv(location, 4, matrix.GetPtr());
+    }
+    else if (m_Api.glUniformMatrix4fv != nullptr)
+        m_Api.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr());
+}
+
+void GfxDeviceGLES::PrepareDraw()
+{
+    GetFramebufferManager().ApplyPending(false);
+    QueryWorldViewMatrix();
+    if (m_State.currentProgram != nullptr)
+        m_State.currentProgram->PrepareDraw(static_cast<int32_t>(m_ProgramApplyCount), 0);
+    if (m_State.builtinsDirty)
+    {
+        UploadBuiltinMatrix(kObjectToWorld, m_WorldMatrix);
+        if (m_State.builtins[kWorldToObject] != nullptr)
+        {
+            Matrix4x4f inverse;
+            if (!m_WorldMatrix.InvertAffine(inverse))
+                inverse.SetZero();
+            UploadBuiltinMatrix(kWorldToObject, inverse);
+        }
+    }
+    const uint32_t changed = m_BuiltinMatrixChangeMask;
+    if (changed != 0)
+    {
+        if ((changed & 1u) != 0)
+        {
+            UploadBuiltinMatrix(kMatrixV, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixView]);
+            UploadBuiltinMatrix(kMatrixInvV, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixInverseView]);
+        }
+        if ((changed & 2u) != 0)
+            UploadBuiltinMatrix(kMatrixP, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixDeviceProjection]);
+        UploadBuiltinMatrix(kMatrixVP, m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixViewProjection]);
+        m_BuiltinMatrixChangeMask = 0;
+    }
+    m_State.builtinsDirty = false;
+    // Single-pass stereo is not offered, so the before-draw work is that of one view: every
+    // changed constant buffer goes up once and is bound.
+    m_State.constantBuffers.UploadAndBind(2, false);
+}
+
+void GfxDeviceGLES::FinishDraw() {}
+
+void GfxDeviceGLES::WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t)
+{
+    if (size < 0)
+        return;
+    const uint32_t bytes = static_cast<uint32_t>(size);
+    m_State.constantBuffers.FindOrCreate(GlesConstantBufferList::MakeKey(static_cast<uint32_t>(constantBuffer), bytes), data, bytes);
+}
+
+void GfxDeviceGLES::RebindConstantBuffers(const int* oldIds, const int* newIds, int count, uint32_t flags)
+{
+    // Ids are constant-buffer keys cut to their name; the size travels in the list's key, so the
+    // new buffer takes the old one's size.
+    GlesConstantBufferList& list = m_State.constantBuffers;
+    for (int i = 0; i < count; ++i)
+    {
+        if (oldIds[i] == newIds[i])
+            continue;
+        for (size_t entry = 0; entry < list.Count(); ++entry)
+        {
+            const uint64_t key = list.KeyAt(static_cast<int>(entry));
+            if (static_cast<uint32_t>(key) != static_cast<uint32_t>(oldIds[i]))
+                continue;
+            const uint32_t size = static_cast<uint32_t>(key >> 32);
+            const int target = list.FindOrCreate(GlesConstantBufferList::MakeKey(static_cast<uint32_t>(newIds[i]), size), nullptr, size);
+            list.MoveBindingPoint(static_cast<int>(entry), target);
+            break;
+        }
+    }
+    m_ConstantBufferBindingValue = flags;
+}
+
+void GfxDeviceGLES::LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size)
+{
+    if (size < 0)
+        return;
+    m_State.constantBuffers.SetAlternatives(static_cast<uint32_t>(nameA), static_cast<uint32_t>(nameB), static_cast<uint32_t>(nameLinked),
+        static_cast<uint32_t>(size));
+}
+
+// A vertex layout as this device keeps it: the channels are bound at draw time from this copy.
+class VertexDeclarationGLES : public VertexDeclaration
+{
+public:
+    explicit VertexDeclarationGLES(const VertexChannelsInfo& layout) : VertexDeclaration(layout), m_Layout(layout) {}
+    const VertexChannelsInfo& GetLayout() const { return m_Layout; }
+
+private:
+    VertexChannelsInfo m_Layout;
+};
+
+class VertexDeclarationCacheGLES : public VertexDeclarationCache
+{
+public:
+    VertexDeclarationCacheGLES() : VertexDeclarationCache(ThreadingDirect) {}
+    ~VertexDeclarationCacheGLES() override { DestroyAllDeclarations(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& layout) override
+    {
+        return ORVAN_NEW(VertexDeclarationGLES, kMemGfxDevice, layout);
+    }
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override { ORVAN_DELETE(declaration, kMemGfxDevice); }
+};
+
+void GfxDeviceGLES::CreateVertexDeclarationCache()
+{
+    if (m_VertexDeclarationCache == nullptr)
+        m_VertexDeclarationCache = ORVAN_NEW(VertexDeclarationCacheGLES, kMemGfxDevice);
+}
+
+void GfxDeviceGLES::DestroyVertexDeclarationCache()
+{
+    ORVAN_DELETE(m_VertexDeclarationCache, kMemGfxDevice);
+    m_VertexDeclarationCache = nullptr;
+}
+
+const VertexChannelsInfo* GfxDeviceGLES::GetDeclarationLayout(const VertexDeclaration* declaration)
+{
+    return declaration != nullptr ? &static_cast<const VertexDeclarationGLES*>(declaration)->GetLayout() : nullptr;
+}
