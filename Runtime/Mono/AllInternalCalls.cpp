@@ -1,8 +1,12 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
+#include "Runtime/Mono/Bindings/GameObjectBindings.h"
+#include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 
 void RegisterAllInternalCalls()
 {
     RegisterDebugBindings();
+    RegisterGameObjectBindings();
+    RegisterTransformBindings();
 }

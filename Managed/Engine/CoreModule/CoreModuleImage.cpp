@@ -2,11 +2,13 @@
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
+#include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
 #include "Managed/Engine/EngineImages.h"
 
@@ -19,6 +21,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Component>();
     b.Add<Behaviour>();
     b.Add<MonoBehaviour>();
+    b.Add<GameObject>();
+    b.Add<Transform>();
+    b.Add<SendMessageOptions>();
     b.Add<ScriptableObject>();
     b.Add<OrvanException>();
     b.Add<StackTraceUtility>();
