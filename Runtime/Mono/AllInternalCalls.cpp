@@ -1,5 +1,6 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
+#include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -9,4 +10,5 @@ void RegisterAllInternalCalls()
     RegisterDebugBindings();
     RegisterGameObjectBindings();
     RegisterTransformBindings();
+    RegisterObjectBindings();
 }

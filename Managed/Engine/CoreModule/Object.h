@@ -1,7 +1,9 @@
 // OrvanEngine.Object and the component classes whose native side the host binds wrappers to.
 #pragma once
 #include <cstddef>
+#include "Zorbel/Corlib/Array.h"
 #include "Zorbel/Corlib/Enumerator.h"
+#include "Zorbel/Corlib/Type.h"
 #include "Zorbel/Runtime.h"
 
 namespace Managed::OrvanEngine {
@@ -10,6 +12,8 @@ using zorbel::Ref;
 
 class GameObject;
 class Transform;
+struct Vector3;
+struct Quaternion;
 class Coroutine;
 
 // How a message treats a receiver without the method (the engine ignores the choice).
@@ -19,6 +23,32 @@ enum class SendMessageOptions : int32_t { RequireReceiver = 0, DontRequireReceiv
 class Object : public System::Object {
     ZORBEL_CLASS(Object, System::Object)
     System::IntPtr m_CachedPtr;
+
+    // 0 once the native object is gone.
+    int32_t GetInstanceID();
+    Ref<System::String> get_name() { return GetName(this); }
+    void set_name(Ref<System::String> value) { SetName(this, value); }
+    void set_hideFlags(int32_t value);
+    Ref<System::String> ToString() override { return ToString(this); }
+
+    static void Destroy(Ref<Object> obj, float t);
+    static void Destroy(Ref<Object> obj) { Destroy(obj, 0.0f); }
+    static void DestroyImmediate(Ref<Object> obj, bool allowDestroyingAssets);
+    static void DestroyImmediate(Ref<Object> obj) { DestroyImmediate(obj, false); }
+    static Ref<System::Array<Ref<Object>>> FindObjectsOfType(Ref<System::Type> type);
+    static void DontDestroyOnLoad(Ref<Object> target);
+    static Ref<Object> Instantiate(Ref<Object> original) { return Internal_CloneSingle(original); }
+    static Ref<Object> Instantiate(Ref<Object> original, Ref<Transform> parent, bool instantiateInWorldSpace);
+    static Ref<Object> Instantiate(Ref<Object> original, struct Vector3 position, struct Quaternion rotation);
+
+    static int32_t GetOffsetOfInstanceIDInCPlusPlusObject();
+    static Ref<Object> Internal_CloneSingle(Ref<Object> data);
+    static Ref<Object> Internal_CloneSingleWithParent(Ref<Object> data, Ref<Transform> parent, bool worldPositionStays);
+    static Ref<Object> Internal_InstantiateSingle(Ref<Object> data, struct Vector3 position, struct Quaternion rotation);
+    static Ref<System::String> ToString(Ref<Object> obj);
+    static Ref<System::String> GetName(Ref<Object> obj);
+    static void SetName(Ref<Object> obj, Ref<System::String> name);
+    static Ref<Object> FindObjectFromInstanceID(int32_t instanceID);
 };
 static_assert(offsetof(Object, m_CachedPtr) == 16, "the native address sits right after the object header");
 
@@ -80,6 +110,15 @@ class MonoBehaviour : public Behaviour {
 // The base of script assets that are not components.
 class ScriptableObject : public Object {
     ZORBEL_CLASS(ScriptableObject, Object)
+    // A scriptable object made with new still gets its native side (with a warning).
+    void ctor()
+    {
+        Object::ctor();
+        CreateScriptableObject(this);
+    }
+    static Ref<ScriptableObject> CreateInstance(Ref<System::Type> type) { return CreateScriptableObjectInstanceFromType(type); }
+    static void CreateScriptableObject(Ref<ScriptableObject> self);
+    static Ref<ScriptableObject> CreateScriptableObjectInstanceFromType(Ref<System::Type> type);
 };
 
 class OrvanException : public System::Exception {
