@@ -1,6 +1,7 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
+#include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -11,4 +12,5 @@ void RegisterAllInternalCalls()
     RegisterGameObjectBindings();
     RegisterTransformBindings();
     RegisterObjectBindings();
+    RegisterRandomBindings();
 }

@@ -5,6 +5,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
@@ -39,6 +40,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<DebugLogHandler>();
     b.Add<Logger>();
     b.Add<Debug>();
+    b.Add<OrvanLogWriter>();
+    b.Add<Random>();
     RegisterSerializationTypes(b);
     b.Add<YieldInstruction>();
     b.Add<Coroutine>();

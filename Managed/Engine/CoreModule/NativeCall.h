@@ -6,6 +6,8 @@
 
 namespace Managed::OrvanEngine::native {
 
+using zorbel::Ref;
+
 using Obj = System::Object*;
 using Str = System::String*;
 using In = const void*;
