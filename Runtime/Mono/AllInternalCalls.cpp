@@ -1,4 +1,5 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
+#include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
@@ -13,4 +14,5 @@ void RegisterAllInternalCalls()
     RegisterTransformBindings();
     RegisterObjectBindings();
     RegisterRandomBindings();
+    RegisterApplicationBindings();
 }

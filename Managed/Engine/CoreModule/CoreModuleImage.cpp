@@ -1,4 +1,5 @@
 // "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Debug.h"
@@ -42,6 +43,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Debug>();
     b.Add<OrvanLogWriter>();
     b.Add<Random>();
+    b.Add<RuntimePlatform>();
+    b.Add<Application>();
+    b.Add<Time>();
     RegisterSerializationTypes(b);
     b.Add<YieldInstruction>();
     b.Add<Coroutine>();
