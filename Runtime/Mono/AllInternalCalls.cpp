@@ -1,6 +1,7 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
+#include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
@@ -15,4 +16,5 @@ void RegisterAllInternalCalls()
     RegisterObjectBindings();
     RegisterRandomBindings();
     RegisterApplicationBindings();
+    RegisterMathBindings();
 }

@@ -2,6 +2,7 @@
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
@@ -46,6 +47,11 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<RuntimePlatform>();
     b.Add<Application>();
     b.Add<Time>();
+    b.Add<Keyframe>();
+    b.Add<WrapMode>();
+    b.Add<Gradient>();
+    b.Add<AnimationCurve>();
+    b.Add<Mathf>();
     RegisterSerializationTypes(b);
     b.Add<YieldInstruction>();
     b.Add<Coroutine>();
