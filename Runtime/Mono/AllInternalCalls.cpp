@@ -4,6 +4,7 @@
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
+#include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -17,4 +18,5 @@ void RegisterAllInternalCalls()
     RegisterRandomBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
+    RegisterSceneBindings();
 }

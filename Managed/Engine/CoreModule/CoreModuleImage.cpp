@@ -9,6 +9,7 @@
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -60,6 +61,12 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<WaitForEndOfFrame>();
     b.Add<AsyncOperation>();
     b.Add<SetupCoroutine>();
+    b.Add<SceneManagement::LoadSceneMode>();
+    b.Add<SceneManagement::LocalPhysicsMode>();
+    b.Add<SceneManagement::LoadSceneParameters>();
+    b.Add<SceneManagement::Scene>();
+    b.Add<SceneManagement::SceneManager>();
+    b.Add<Resources>();
 }
 
 }  // namespace Managed::OrvanEngine

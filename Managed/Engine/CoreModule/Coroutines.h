@@ -16,6 +16,8 @@ class YieldInstruction : public System::Object {
 class Coroutine final : public YieldInstruction {
     ZORBEL_CLASS(Coroutine, YieldInstruction)
     System::IntPtr m_Ptr;
+    void Finalize() override { ReleaseCoroutine(m_Ptr.value); }
+    static void ReleaseCoroutine(intptr_t ptr);
 };
 static_assert(offsetof(Coroutine, m_Ptr) == 16, "the record's address is the first field");
 
@@ -41,6 +43,8 @@ class WaitForEndOfFrame final : public YieldInstruction {
 class AsyncOperation : public YieldInstruction {
     ZORBEL_CLASS(AsyncOperation, YieldInstruction)
     System::IntPtr m_Ptr;
+    void Finalize() override { InternalDestroy(m_Ptr.value); }
+    static void InternalDestroy(intptr_t ptr);
 };
 static_assert(offsetof(AsyncOperation, m_Ptr) == 16, "the record's address is the first field");
 
