@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
+#include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 
@@ -19,4 +20,5 @@ void RegisterAllInternalCalls()
     RegisterApplicationBindings();
     RegisterMathBindings();
     RegisterSceneBindings();
+    RegisterUtilityBindings();
 }

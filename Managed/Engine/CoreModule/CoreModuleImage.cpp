@@ -4,7 +4,9 @@
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
 #include "Managed/Engine/CoreModule/Random.h"
@@ -67,6 +69,20 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<SceneManagement::Scene>();
     b.Add<SceneManagement::SceneManager>();
     b.Add<Resources>();
+    b.Add<Graphics>();
+    b.Add<Gizmos>();
+    b.Add<RectOffset>();
+    b.Add<NoAllocHelpers>();
+    b.Add<PropertyNameUtils>();
+    b.Add<Experimental::Rendering::GraphicsFormatUtility>();
+    b.Add<ColorSpace>();
+    b.Add<SystemInfo>();
+    b.Add<Input>();
+    b.Add<Display>();
+    b.Add<QualitySettings>();
+    b.Add<SortingLayer>();
+    b.Add<PlayerConnectionInternal>();
+    b.Add<Managed::Orvan::Collections::LowLevel::Unsafe::UnsafeUtility>();
 }
 
 }  // namespace Managed::OrvanEngine
