@@ -2,15 +2,11 @@
 // comparison with a string argument, each against the engine call it wraps, with the allocations they make.
 #include <benchmark/benchmark.h>
 
-#include <pthread.h>
-
-#include <atomic>
-
+#include "Bench/Runtime/Core/CallingThreadAllocations.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
-#include "Runtime/Memory/AllocationObserver.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -53,27 +49,11 @@ void EnsureHost() {
     (void)started;
 }
 
-// Counts the benchmark thread's allocations only: the collector's threads may allocate meanwhile.
-class CountingObserver final : public AllocationObserver {
-public:
-    void OnAllocate(MemLabelId, const void*, size_t) override { Count(); }
-    void OnReallocate(MemLabelId, const void*, const void*, size_t) override { Count(); }
-    void OnFree(MemLabelId, const void*) override {}
-    std::atomic<int> count{0};
-
-private:
-    void Count() {
-        if (pthread_equal(pthread_self(), owner))
-            count.fetch_add(1, std::memory_order_relaxed);
-    }
-    pthread_t owner = pthread_self();
-};
-
 // Runs the subject a thousand times (after one warm call) under the observer and reports what it allocated.
 template<class F>
 int AllocationsOf(F&& subject) {
     subject();
-    CountingObserver observer;
+    orvan::bench::CallingThreadAllocations observer;
     SetAllocationObserver(&observer);
     for (int i = 0; i < 1000; ++i)
         subject();

@@ -1,10 +1,7 @@
 // Managed calls through the host, temporary-memory scopes and wrapper lookups, each against a plain baseline.
 #include <benchmark/benchmark.h>
 
-#include <pthread.h>
-
-#include <atomic>
-
+#include "Bench/Runtime/Core/CallingThreadAllocations.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Memory/AllocationObserver.h"
@@ -103,21 +100,7 @@ void BM_InvokeManagedCallThreeArgumentsVsDirectCall(benchmark::State& state) {
 }
 BENCHMARK(BM_InvokeManagedCallThreeArgumentsVsDirectCall);
 
-// Counts the benchmark thread's allocations only: the collector's threads may allocate meanwhile.
-class CountingObserver final : public AllocationObserver {
-public:
-    void OnAllocate(MemLabelId, const void*, size_t) override { Count(); }
-    void OnReallocate(MemLabelId, const void*, const void*, size_t) override { Count(); }
-    void OnFree(MemLabelId, const void*) override {}
-    std::atomic<int> count{0};
-
-private:
-    void Count() {
-        if (pthread_equal(pthread_self(), owner))
-            count.fetch_add(1, std::memory_order_relaxed);
-    }
-    pthread_t owner = pthread_self();
-};
+using CountingObserver = orvan::bench::CallingThreadAllocations;
 
 void BM_ManagedTempMemScopeOpenCloseVsEmptyBlock(benchmark::State& state) {
     { ManagedTempMemScope warm; }

@@ -3,6 +3,7 @@
 // touched), strings converted at most once, and managed arrays lent to the engine without copying.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -62,6 +63,22 @@ dynamic_array<T> BorrowManagedArray(ScriptingArrayPtr array)
         view.set_external(reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(array) + kScriptingArrayElementsOffset),
             length, length);
     return view;
+}
+
+// Value types of by-address calls: copied in before the engine call and written out through the result address.
+// The engine's own types have the managed layouts.
+template<class T>
+T ReadValueArg(const void* address)
+{
+    T value;
+    std::memcpy(&value, address, sizeof(T));
+    return value;
+}
+
+template<class T>
+void WriteValueResult(void* address, const T& value)
+{
+    std::memcpy(address, &value, sizeof(T));
 }
 
 // Whether a managed array holds at least count elements (a null array holds none).

@@ -23,20 +23,6 @@ static_assert(sizeof(Keyframe) == 28, "keyframes cross to managed code as 28-byt
 
 namespace
 {
-template<class T>
-T In(const void* address)
-{
-    T value;
-    std::memcpy(&value, address, sizeof(T));
-    return value;
-}
-
-template<class T>
-void Out(void* address, const T& value)
-{
-    std::memcpy(address, &value, sizeof(T));
-}
-
 constexpr Quaternionf kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
 
 // Gradient
@@ -63,7 +49,7 @@ bool Gradient_Internal_Equals(ScriptingObjectRef self, intptr_t other)
 void Gradient_Evaluate_Injected(ScriptingObjectRef self, float time, void* result)
 {
     auto* gradient = static_cast<Gradient*>(RequireNativeHandle(self));
-    Out(result, gradient->Evaluate(std::clamp(time, 0.0f, 1.0f)));
+    WriteValueResult(result, gradient->Evaluate(std::clamp(time, 0.0f, 1.0f)));
 }
 
 // AnimationCurve
@@ -104,7 +90,7 @@ int32_t AnimationCurve_AddKey(ScriptingObjectRef self, float time, float value)
 int32_t AnimationCurve_AddKey_Internal_Injected(ScriptingObjectRef self, const void* key)
 {
     AnimationCurve& curve = Curve(self);
-    return curve.AddKey(In<Keyframe>(key));
+    return curve.AddKey(ReadValueArg<Keyframe>(key));
 }
 
 int32_t AnimationCurve_get_length(ScriptingObjectRef self)
@@ -123,7 +109,7 @@ void AnimationCurve_GetKey_Injected(ScriptingObjectRef self, int32_t index, void
 {
     AnimationCurve& curve = Curve(self);
     ExceptionSlot exception;
-    Out(result, GetKeyForScript(curve, index, exception));
+    WriteValueResult(result, GetKeyForScript(curve, index, exception));
     exception.RaiseIfSet();
 }
 
@@ -155,67 +141,67 @@ void AnimationCurve_set_postWrapMode(ScriptingObjectRef self, int32_t value)
 
 bool Bounds_Contains_Injected(const void* bounds, const void* point)
 {
-    return AABBContainsPoint(In<AABB>(bounds), In<Vector3f>(point));
+    return AABBContainsPoint(ReadValueArg<AABB>(bounds), ReadValueArg<Vector3f>(point));
 }
 
 void Matrix4x4_Inverse_Injected(const void* matrix, void* result)
 {
-    const Matrix4x4f source = In<Matrix4x4f>(matrix);
+    const Matrix4x4f source = ReadValueArg<Matrix4x4f>(matrix);
     Matrix4x4f inverse = source;
     source.InvertFull(inverse);
-    Out(result, inverse);
+    WriteValueResult(result, inverse);
 }
 
 void Matrix4x4_Ortho_Injected(float left, float right, float bottom, float top, float zNear, float zFar, void* result)
 {
     Matrix4x4f matrix;
     matrix.SetOrtho(left, right, bottom, top, zNear, zFar);
-    Out(result, matrix);
+    WriteValueResult(result, matrix);
 }
 
 void Quaternion_Inverse_Injected(const void* rotation, void* result)
 {
-    const Quaternionf q = In<Quaternionf>(rotation);
-    Out(result, Quaternionf(-q.x, -q.y, -q.z, q.w));
+    const Quaternionf q = ReadValueArg<Quaternionf>(rotation);
+    WriteValueResult(result, Quaternionf(-q.x, -q.y, -q.z, q.w));
 }
 
 void Quaternion_Slerp_Injected(const void* a, const void* b, float t, void* result)
 {
-    Out(result, Slerp(In<Quaternionf>(a), In<Quaternionf>(b), std::clamp(t, 0.0f, 1.0f)));
+    WriteValueResult(result, Slerp(ReadValueArg<Quaternionf>(a), ReadValueArg<Quaternionf>(b), std::clamp(t, 0.0f, 1.0f)));
 }
 
 void Quaternion_Internal_FromEulerRad_Injected(const void* euler, void* result)
 {
-    Out(result, EulerToQuaternion(In<Vector3f>(euler), RotationOrder::ZXY));
+    WriteValueResult(result, EulerToQuaternion(ReadValueArg<Vector3f>(euler), RotationOrder::ZXY));
 }
 
 void Quaternion_Internal_ToEulerRad_Injected(const void* rotation, void* result)
 {
-    Quaternionf q = In<Quaternionf>(rotation);
+    Quaternionf q = ReadValueArg<Quaternionf>(rotation);
     const float length = Magnitude(q);
     q = length < 0.00001f ? kIdentity : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
-    Out(result, QuaternionToEuler(q, RotationOrder::ZXY));
+    WriteValueResult(result, QuaternionToEuler(q, RotationOrder::ZXY));
 }
 
 void Quaternion_AngleAxis_Injected(float angle, const void* axis, void* result)
 {
-    const Vector3f direction = In<Vector3f>(axis);
+    const Vector3f direction = ReadValueArg<Vector3f>(axis);
     const float length = Magnitude(direction);
     if (!(length > 0.000001f))
     {
-        Out(result, kIdentity);
+        WriteValueResult(result, kIdentity);
         return;
     }
     const float half = angle / 360.0f * 2.0f * 3.14159265358979f * 0.5f;
     const float s = std::sin(half) / length;
-    Out(result, Quaternionf(direction.x * s, direction.y * s, direction.z * s, std::cos(half)));
+    WriteValueResult(result, Quaternionf(direction.x * s, direction.y * s, direction.z * s, std::cos(half)));
 }
 
 void Quaternion_LookRotation_Injected(const void* forward, const void* upwards, void* result)
 {
-    const Vector3f view = In<Vector3f>(forward);
+    const Vector3f view = ReadValueArg<Vector3f>(forward);
     Quaternionf q = kIdentity;
-    if (!LookRotationToQuaternion(view, In<Vector3f>(upwards), &q))
+    if (!LookRotationToQuaternion(view, ReadValueArg<Vector3f>(upwards), &q))
     {
         const float length = Magnitude(view);
         if (length > 0.00001f)
@@ -230,7 +216,7 @@ void Quaternion_LookRotation_Injected(const void* forward, const void* upwards, 
             DebugStringToFile("Look rotation viewing vector is zero", __FILE__, __LINE__, kLog);
         }
     }
-    Out(result, q);
+    WriteValueResult(result, q);
 }
 
 float Mathf_GammaToLinearSpace(float value)

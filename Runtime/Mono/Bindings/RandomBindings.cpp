@@ -7,18 +7,13 @@
 #include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 
 namespace
 {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kOneThird = 0.33333334f;
-
-template<class T>
-void Write(void* address, const T& value)
-{
-    std::memcpy(address, &value, sizeof(T));
-}
 
 float Random_Range(float min, float max)
 {
@@ -49,7 +44,7 @@ void Random_get_onUnitSphere_Injected(void* result)
 {
     Vector3f point;
     PointOnUnitSphere(GetGlobalRandom(), point.x, point.y, point.z);
-    Write(result, point);
+    WriteValueResult(result, point);
 }
 
 void Random_get_insideUnitSphere_Injected(void* result)
@@ -58,7 +53,7 @@ void Random_get_insideUnitSphere_Injected(void* result)
     Vector3f point;
     PointOnUnitSphere(random, point.x, point.y, point.z);
     const float scale = std::pow(random.NextFloat(), kOneThird);
-    Write(result, Vector3f(point.x * scale, point.y * scale, point.z * scale));
+    WriteValueResult(result, Vector3f(point.x * scale, point.y * scale, point.z * scale));
 }
 
 void Random_GetRandomUnitCircle(void* result)
@@ -66,7 +61,7 @@ void Random_GetRandomUnitCircle(void* result)
     RandomGenerator& random = GetGlobalRandom();
     const float angle = random.RangeFloat(0.0f, kTwoPi);
     const float radius = std::sqrt(random.RangeFloat(0.0f, 1.0f));
-    Write(result, Vector2f(std::cos(angle) * radius, std::sin(angle) * radius));
+    WriteValueResult(result, Vector2f(std::cos(angle) * radius, std::sin(angle) * radius));
 }
 
 void Random_get_rotation_Injected(void* result)
@@ -88,7 +83,7 @@ void Random_get_rotation_Injected(void* result)
         if (q.w < 0.0f)
             q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
     }
-    Write(result, q);
+    WriteValueResult(result, q);
 }
 }
 

@@ -14,51 +14,24 @@ Transform& Self(ScriptingObjectRef self)
     return *RequireEngineObject<Transform>(self);
 }
 
-// Value types cross as addresses; the engine's own types have the managed layouts.
-template<class T>
-T In(const void* address)
+template<class T, T (Transform::*Get)()>
+void GetValue(ScriptingObjectRef self, void* result)
 {
-    T value;
-    std::memcpy(&value, address, sizeof(T));
-    return value;
-}
-
-template<class T>
-void Out(void* address, const T& value)
-{
-    std::memcpy(address, &value, sizeof(T));
-}
-
-template<Vector3f (Transform::*Get)()>
-void GetVector(ScriptingObjectRef self, void* result)
-{
-    Out(result, (Self(self).*Get)());
-}
-
-template<Quaternionf (Transform::*Get)()>
-void GetQuaternion(ScriptingObjectRef self, void* result)
-{
-    Out(result, (Self(self).*Get)());
-}
-
-template<Matrix4x4f (Transform::*Get)()>
-void GetMatrix(ScriptingObjectRef self, void* result)
-{
-    Out(result, (Self(self).*Get)());
+    WriteValueResult(result, (Self(self).*Get)());
 }
 
 template<class T, void (Transform::*Set)(const T&)>
 void SetValue(ScriptingObjectRef self, const void* value)
 {
     Transform& transform = Self(self);
-    (transform.*Set)(In<T>(value));
+    (transform.*Set)(ReadValueArg<T>(value));
 }
 
 template<Vector3f (Transform::*Convert)(const Vector3f&)>
 void ConvertVector(ScriptingObjectRef self, const void* value, void* result)
 {
     Transform& transform = Self(self);
-    Out(result, (transform.*Convert)(In<Vector3f>(value)));
+    WriteValueResult(result, (transform.*Convert)(ReadValueArg<Vector3f>(value)));
 }
 
 ScriptingObjectRef Transform_GetParent(ScriptingObjectRef self)
@@ -75,7 +48,7 @@ bool Transform_SetParent(ScriptingObjectRef self, ScriptingObjectRef parent, boo
 void Transform_Internal_LookAt_Injected(ScriptingObjectRef self, const void* worldPosition, const void* worldUp)
 {
     Transform& transform = Self(self);
-    transform.LookAt(In<Vector3f>(worldPosition), In<Vector3f>(worldUp));
+    transform.LookAt(ReadValueArg<Vector3f>(worldPosition), ReadValueArg<Vector3f>(worldUp));
 }
 
 int32_t Transform_get_childCount(ScriptingObjectRef self)
@@ -128,20 +101,20 @@ ScriptingObjectRef Transform_GetChild(ScriptingObjectRef self, int32_t index)
 
 void RegisterTransformBindings()
 {
-    RegisterInternalCall("OrvanEngine.Transform::get_position_Injected", &GetVector<&Transform::GetPosition>);
+    RegisterInternalCall("OrvanEngine.Transform::get_position_Injected", &GetValue<Vector3f, &Transform::GetPosition>);
     RegisterInternalCall("OrvanEngine.Transform::set_position_Injected", &SetValue<Vector3f, &Transform::SetPosition>);
-    RegisterInternalCall("OrvanEngine.Transform::get_localPosition_Injected", &GetVector<&Transform::GetLocalPosition>);
+    RegisterInternalCall("OrvanEngine.Transform::get_localPosition_Injected", &GetValue<Vector3f, &Transform::GetLocalPosition>);
     RegisterInternalCall("OrvanEngine.Transform::set_localPosition_Injected", &SetValue<Vector3f, &Transform::SetLocalPosition>);
-    RegisterInternalCall("OrvanEngine.Transform::get_rotation_Injected", &GetQuaternion<&Transform::GetRotation>);
+    RegisterInternalCall("OrvanEngine.Transform::get_rotation_Injected", &GetValue<Quaternionf, &Transform::GetRotation>);
     RegisterInternalCall("OrvanEngine.Transform::set_rotation_Injected", &SetValue<Quaternionf, &Transform::SetRotation>);
-    RegisterInternalCall("OrvanEngine.Transform::get_localRotation_Injected", &GetQuaternion<&Transform::GetLocalRotation>);
+    RegisterInternalCall("OrvanEngine.Transform::get_localRotation_Injected", &GetValue<Quaternionf, &Transform::GetLocalRotation>);
     RegisterInternalCall("OrvanEngine.Transform::set_localRotation_Injected", &SetValue<Quaternionf, &Transform::SetLocalRotation>);
-    RegisterInternalCall("OrvanEngine.Transform::get_localScale_Injected", &GetVector<&Transform::GetLocalScale>);
+    RegisterInternalCall("OrvanEngine.Transform::get_localScale_Injected", &GetValue<Vector3f, &Transform::GetLocalScale>);
     RegisterInternalCall("OrvanEngine.Transform::set_localScale_Injected", &SetValue<Vector3f, &Transform::SetLocalScale>);
     RegisterInternalCall("OrvanEngine.Transform::GetParent", &Transform_GetParent);
     RegisterInternalCall("OrvanEngine.Transform::SetParent", &Transform_SetParent);
-    RegisterInternalCall("OrvanEngine.Transform::get_worldToLocalMatrix_Injected", &GetMatrix<&Transform::GetWorldToLocalMatrix>);
-    RegisterInternalCall("OrvanEngine.Transform::get_localToWorldMatrix_Injected", &GetMatrix<&Transform::GetLocalToWorldMatrix>);
+    RegisterInternalCall("OrvanEngine.Transform::get_worldToLocalMatrix_Injected", &GetValue<Matrix4x4f, &Transform::GetWorldToLocalMatrix>);
+    RegisterInternalCall("OrvanEngine.Transform::get_localToWorldMatrix_Injected", &GetValue<Matrix4x4f, &Transform::GetLocalToWorldMatrix>);
     RegisterInternalCall("OrvanEngine.Transform::Internal_LookAt_Injected", &Transform_Internal_LookAt_Injected);
     RegisterInternalCall("OrvanEngine.Transform::TransformDirection_Injected", &ConvertVector<&Transform::TransformDirection>);
     RegisterInternalCall("OrvanEngine.Transform::InverseTransformDirection_Injected", &ConvertVector<&Transform::InverseTransformDirection>);
@@ -153,7 +126,7 @@ void RegisterTransformBindings()
     RegisterInternalCall("OrvanEngine.Transform::SetAsFirstSibling", &Transform_SetAsFirstSibling);
     RegisterInternalCall("OrvanEngine.Transform::GetSiblingIndex", &Transform_GetSiblingIndex);
     RegisterInternalCall("OrvanEngine.Transform::FindRelativeTransformWithPath", &Transform_FindRelativeTransformWithPath);
-    RegisterInternalCall("OrvanEngine.Transform::get_lossyScale_Injected", &GetVector<&Transform::GetLossyScale>);
+    RegisterInternalCall("OrvanEngine.Transform::get_lossyScale_Injected", &GetValue<Vector3f, &Transform::GetLossyScale>);
     RegisterInternalCall("OrvanEngine.Transform::IsChildOf", &Transform_IsChildOf);
     RegisterInternalCall("OrvanEngine.Transform::GetChild", &Transform_GetChild);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
 
 void BindingTest::SetUp()
 {
@@ -41,4 +42,17 @@ void BindingTest::Track(const zorbel::Ref<Managed::OrvanEngine::Object>& object)
 {
     if (Object* native = GetCachedPtr(object.Object()))
         objectIDs.push_back(native->GetInstanceID());
+}
+
+void BindingTestWithScenes::SetUp()
+{
+    BindingTest::SetUp();
+    CreateRuntimeSceneManager();
+    GetRuntimeSceneManager().CreateAndActivateEmptyScene();
+}
+
+void BindingTestWithScenes::TearDown()
+{
+    BindingTest::TearDown();
+    DestroyRuntimeSceneManager();
 }

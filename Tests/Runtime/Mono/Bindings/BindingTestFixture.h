@@ -34,3 +34,11 @@ protected:
 
     TagManager* tags = nullptr;
 };
+
+// With a scene manager and one empty active scene.
+class BindingTestWithScenes : public BindingTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

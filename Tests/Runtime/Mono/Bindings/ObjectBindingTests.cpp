@@ -32,20 +32,9 @@ std::string Text(Ref<String> s)
     return IsNull(s) ? std::string("<null>") : s->ToUtf8();
 }
 
-class ObjectBindingTest : public BindingTest
+class ObjectBindingTest : public BindingTestWithScenes
 {
 protected:
-    void SetUp() override
-    {
-        BindingTest::SetUp();
-        CreateRuntimeSceneManager();
-        GetRuntimeSceneManager().CreateAndActivateEmptyScene();
-    }
-    void TearDown() override
-    {
-        BindingTest::TearDown();
-        DestroyRuntimeSceneManager();
-    }
     Ref<GameObject> Make(const char* name)
     {
         Ref<GameObject> gameObject = zorbel::New<GameObject>(String::FromUtf8(name));

@@ -34,19 +34,12 @@ Ref<String> S(const char* text)
     return String::FromUtf8(text);
 }
 
-class SceneBindingTest : public BindingTest
+class SceneBindingTest : public BindingTestWithScenes
 {
 protected:
-    void SetUp() override
-    {
-        BindingTest::SetUp();
-        CreateRuntimeSceneManager();
-        GetRuntimeSceneManager().CreateAndActivateEmptyScene();
-    }
     void TearDown() override
     {
-        BindingTest::TearDown();
-        DestroyRuntimeSceneManager();
+        BindingTestWithScenes::TearDown();
         SetGlobalManager(kResourceManagerIndex, nullptr);
         if (resources != nullptr)
             DeleteObject(resources);
