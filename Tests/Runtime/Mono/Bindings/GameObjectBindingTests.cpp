@@ -222,5 +222,8 @@ TEST_F(GameObjectBindingTest, MessagesInvocationsAndCoroutinesReachTheScript)
     ASSERT_TRUE(fromEnumerator);
     Frames(1);
     EXPECT_EQ(top->ticks, 2);
+    // What the managed objects' finalisers do once collected: the records are let go.
+    byName->Finalize();
+    fromEnumerator->Finalize();
 }
 }

@@ -70,9 +70,11 @@ TEST_F(MathBindingTest, GradientsEvaluateClampedTimeAndCompareByKeys)
     Ref<Gradient> plain = zorbel::New<Gradient>();
     EXPECT_TRUE(gradient->Equals(Ref<Managed::System::Object>(gradient)));
     EXPECT_FALSE(gradient->Equals(Ref<Managed::System::Object>(plain)));
-    EXPECT_TRUE(plain->Equals(Ref<Managed::System::Object>(zorbel::New<Gradient>())));
-    gradient->Finalize();
-    plain->Finalize();
+    Ref<Gradient> other = zorbel::New<Gradient>();
+    EXPECT_TRUE(plain->Equals(Ref<Managed::System::Object>(other)));
+    // The collector runs finalisers only when the host asks; these tests free the native sides themselves.
+    for (const Ref<Gradient>& g : {gradient, plain, other})
+        g->Finalize();
     EXPECT_EQ(Raised([&] { plain->Evaluate(0.0f); }), "ArgumentNullException: Value cannot be null.(_orvan_self)");
 }
 
