@@ -119,12 +119,23 @@ function(orvan_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   orvan_link(${name} PRIVATE ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gmock ${A_LIBS})
+  if(ORVAN_UNITY_TESTS)
+    # Test files share most of their headers (the test framework, the area under test), so
+    # compiling them in batches parses those once per batch instead of once per file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVAN_UNITY_BATCH})
+  endif()
   if(ORVAN_TEST_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${A_LABEL}" TIMEOUT 600)
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" TIMEOUT 900)
   endif()
+endfunction()
+
+# Test files that open a namespace for the whole file (or otherwise clash with a neighbour)
+# compile on their own when the test programs are built in batches.
+function(orvan_compile_alone)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # orvan_bench(NAME SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])

@@ -53,6 +53,8 @@ public:
 
     // The colours at four times in [0, 1], channels packed as bytes.
     void Evaluate4(const float4& times, ColorRGBA32 out[4]) const;
+    // The colour at one time in [0, 1], as floats.
+    ColorRGBAf Evaluate(float time) const;
 
     int GetNumColorKeys() const { return m_NumColorKeys; }
     int GetNumAlphaKeys() const { return m_NumAlphaKeys; }

@@ -48,39 +48,52 @@ int FindFixed(const KeyTimes& keys, float t)
 }
 
 float Lerp(float a, float b, float f) { return a + (b - a) * f; }
+
+ColorRGBAf EvaluateAt(const Gradient& gradient, const KeyTimes& colorKeys, const KeyTimes& alphaKeys, float t)
+{
+    if (gradient.GetMode() != Gradient::kModeBlend)
+    {
+        const ColorRGBAf& c = gradient.GetKey(FindFixed(colorKeys, t));
+        return ColorRGBAf(c.r, c.g, c.b, gradient.GetKey(FindFixed(alphaKeys, t)).a);
+    }
+    ColorRGBAf color;
+    int from, to;
+    float f;
+    FindBlend(colorKeys, t, from, to, f);
+    const ColorRGBAf& a = gradient.GetKey(from);
+    const ColorRGBAf& b = gradient.GetKey(to);
+    color.r = Lerp(a.r, b.r, f);
+    color.g = Lerp(a.g, b.g, f);
+    color.b = Lerp(a.b, b.b, f);
+    FindBlend(alphaKeys, t, from, to, f);
+    color.a = Lerp(gradient.GetKey(from).a, gradient.GetKey(to).a, f);
+    return color;
+}
+
+void GatherKeyTimes(const Gradient& gradient, KeyTimes& colorKeys, KeyTimes& alphaKeys)
+{
+    colorKeys.count = std::clamp(gradient.GetNumColorKeys(), 1, (int)Gradient::kMaxNumKeys);
+    alphaKeys.count = std::clamp(gradient.GetNumAlphaKeys(), 1, (int)Gradient::kMaxNumKeys);
+    for (int i = 0; i < colorKeys.count; ++i)
+        colorKeys.times[i] = ColorKeyTimeToFloat(gradient.GetColorTime(i));
+    for (int i = 0; i < alphaKeys.count; ++i)
+        alphaKeys.times[i] = AlphaKeyTimeToFloat(gradient.GetAlphaTime(i));
+}
 }
 
 void Gradient::Evaluate4(const float4& times, ColorRGBA32 out[4]) const
 {
     KeyTimes colorKeys;
     KeyTimes alphaKeys;
-    colorKeys.count = std::clamp((int)m_NumColorKeys, 1, (int)kMaxNumKeys);
-    alphaKeys.count = std::clamp((int)m_NumAlphaKeys, 1, (int)kMaxNumKeys);
-    for (int i = 0; i < colorKeys.count; ++i)
-        colorKeys.times[i] = ColorKeyTimeToFloat(m_ColorTimes[i]);
-    for (int i = 0; i < alphaKeys.count; ++i)
-        alphaKeys.times[i] = AlphaKeyTimeToFloat(m_AlphaTimes[i]);
-
+    GatherKeyTimes(*this, colorKeys, alphaKeys);
     for (int k = 0; k < 4; ++k)
-    {
-        const float t = times[k];
-        ColorRGBAf color;
-        if (m_Mode != kModeBlend)
-        {
-            const ColorRGBAf& c = m_Keys[FindFixed(colorKeys, t)];
-            color = ColorRGBAf(c.r, c.g, c.b, m_Keys[FindFixed(alphaKeys, t)].a);
-        }
-        else
-        {
-            int from, to;
-            float f;
-            FindBlend(colorKeys, t, from, to, f);
-            color.r = Lerp(m_Keys[from].r, m_Keys[to].r, f);
-            color.g = Lerp(m_Keys[from].g, m_Keys[to].g, f);
-            color.b = Lerp(m_Keys[from].b, m_Keys[to].b, f);
-            FindBlend(alphaKeys, t, from, to, f);
-            color.a = Lerp(m_Keys[from].a, m_Keys[to].a, f);
-        }
-        out[k] = ColorRGBA32(color);
-    }
+        out[k] = ColorRGBA32(EvaluateAt(*this, colorKeys, alphaKeys, times[k]));
+}
+
+ColorRGBAf Gradient::Evaluate(float time) const
+{
+    KeyTimes colorKeys;
+    KeyTimes alphaKeys;
+    GatherKeyTimes(*this, colorKeys, alphaKeys);
+    return EvaluateAt(*this, colorKeys, alphaKeys, time);
 }

@@ -1,8 +1,24 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
+#include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Mono/Bindings/GameObjectBindings.h"
+#include "Runtime/Mono/Bindings/MathBindings.h"
+#include "Runtime/Mono/Bindings/ObjectBindings.h"
+#include "Runtime/Mono/Bindings/RandomBindings.h"
+#include "Runtime/Mono/Bindings/SceneBindings.h"
+#include "Runtime/Mono/Bindings/TransformBindings.h"
+#include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 
 void RegisterAllInternalCalls()
 {
     RegisterDebugBindings();
+    RegisterGameObjectBindings();
+    RegisterTransformBindings();
+    RegisterObjectBindings();
+    RegisterRandomBindings();
+    RegisterApplicationBindings();
+    RegisterMathBindings();
+    RegisterSceneBindings();
+    RegisterUtilityBindings();
 }

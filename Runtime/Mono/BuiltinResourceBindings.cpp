@@ -7,6 +7,8 @@
 
 ScriptingObjectRef Resources_GetBuiltinResource(ScriptingObjectRef systemType, ScriptingStringPtr path)
 {
+    if (systemType == nullptr)
+        RaiseManagedException(CreateArgumentNullException("type"));
     const core::string name = ManagedStringToUtf8(path);
     if (name.empty())
         RaiseArgumentException("Invalid path");

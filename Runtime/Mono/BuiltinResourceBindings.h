@@ -3,5 +3,6 @@
 #include "Runtime/Mono/ScriptingTypes.h"
 
 // The wrapper of the built-in resource named path whose class is the given managed class or
-// derives from it, else null. An empty path raises ArgumentException "Invalid path".
+// derives from it, else null. A null type raises ArgumentNullException "type"; an empty path raises
+// ArgumentException "Invalid path".
 ScriptingObjectRef Resources_GetBuiltinResource(ScriptingObjectRef systemType, ScriptingStringPtr path);

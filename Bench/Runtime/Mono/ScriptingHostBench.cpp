@@ -1,10 +1,6 @@
 // Managed calls through the host, temporary-memory scopes and wrapper lookups, each against a plain baseline.
 #include <benchmark/benchmark.h>
 
-#include <pthread.h>
-
-#include <atomic>
-
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Bench/Runtime/Core/ThreadAllocationCounter.h"
 #include "Managed/Engine/EngineImages.h"

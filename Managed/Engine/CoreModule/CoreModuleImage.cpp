@@ -1,12 +1,20 @@
 // "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/StackTraceUtility.h"
+#include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnhandledExceptionHandler.h"
 #include "Managed/Engine/EngineImages.h"
 
@@ -19,6 +27,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Component>();
     b.Add<Behaviour>();
     b.Add<MonoBehaviour>();
+    b.Add<GameObject>();
+    b.Add<Transform>();
+    b.Add<SendMessageOptions>();
     b.Add<ScriptableObject>();
     b.Add<OrvanException>();
     b.Add<StackTraceUtility>();
@@ -34,6 +45,16 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<DebugLogHandler>();
     b.Add<Logger>();
     b.Add<Debug>();
+    b.Add<OrvanLogWriter>();
+    b.Add<Random>();
+    b.Add<RuntimePlatform>();
+    b.Add<Application>();
+    b.Add<Time>();
+    b.Add<Keyframe>();
+    b.Add<WrapMode>();
+    b.Add<Gradient>();
+    b.Add<AnimationCurve>();
+    b.Add<Mathf>();
     RegisterSerializationTypes(b);
     b.Add<YieldInstruction>();
     b.Add<Coroutine>();
@@ -42,6 +63,26 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<WaitForEndOfFrame>();
     b.Add<AsyncOperation>();
     b.Add<SetupCoroutine>();
+    b.Add<SceneManagement::LoadSceneMode>();
+    b.Add<SceneManagement::LocalPhysicsMode>();
+    b.Add<SceneManagement::LoadSceneParameters>();
+    b.Add<SceneManagement::Scene>();
+    b.Add<SceneManagement::SceneManager>();
+    b.Add<Resources>();
+    b.Add<Graphics>();
+    b.Add<Gizmos>();
+    b.Add<RectOffset>();
+    b.Add<NoAllocHelpers>();
+    b.Add<PropertyNameUtils>();
+    b.Add<Experimental::Rendering::GraphicsFormatUtility>();
+    b.Add<ColorSpace>();
+    b.Add<SystemInfo>();
+    b.Add<Input>();
+    b.Add<Display>();
+    b.Add<QualitySettings>();
+    b.Add<SortingLayer>();
+    b.Add<PlayerConnectionInternal>();
+    b.Add<Managed::Orvan::Collections::LowLevel::Unsafe::UnsafeUtility>();
 }
 
 }  // namespace Managed::OrvanEngine

@@ -3,8 +3,17 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Zorbel/Corlib/Reflection.h"
 #include "Zorbel/Corlib/Type.h"
+#include "Zorbel/InternalCall.h"
 
 namespace Managed::OrvanEngine {
+
+void Coroutine::ReleaseCoroutine(intptr_t ptr) {
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.Coroutine::ReleaseCoroutine")(ptr);
+}
+
+void AsyncOperation::InternalDestroy(intptr_t ptr) {
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.AsyncOperation::InternalDestroy")(ptr);
+}
 
 ZORBEL_CLASS_BEGIN(YieldInstruction, "OrvanEngine", "YieldInstruction", CoreModuleImage)
 ZORBEL_CLASS_END()

@@ -16,6 +16,13 @@ class YieldInstruction : public System::Object {
 class Coroutine final : public YieldInstruction {
     ZORBEL_CLASS(Coroutine, YieldInstruction)
     System::IntPtr m_Ptr;
+    // Lets the engine free the record; a second call does nothing.
+    void Finalize() override
+    {
+        ReleaseCoroutine(m_Ptr.value);
+        m_Ptr.value = 0;
+    }
+    static void ReleaseCoroutine(intptr_t ptr);
 };
 static_assert(offsetof(Coroutine, m_Ptr) == 16, "the record's address is the first field");
 
@@ -41,6 +48,13 @@ class WaitForEndOfFrame final : public YieldInstruction {
 class AsyncOperation : public YieldInstruction {
     ZORBEL_CLASS(AsyncOperation, YieldInstruction)
     System::IntPtr m_Ptr;
+    // Drops this object's reference to the operation; a second call does nothing.
+    void Finalize() override
+    {
+        InternalDestroy(m_Ptr.value);
+        m_Ptr.value = 0;
+    }
+    static void InternalDestroy(intptr_t ptr);
 };
 static_assert(offsetof(AsyncOperation, m_Ptr) == 16, "the record's address is the first field");
 

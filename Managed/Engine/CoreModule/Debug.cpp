@@ -11,6 +11,33 @@ void DebugLogHandler::LogException(Ref<System::Exception> exception, Ref<OrvanEn
     ZORBEL_ICALL(Native, "OrvanEngine.DebugLogHandler::Internal_LogException")(exception.Object(), context.Object());
 }
 
+void DebugLogHandler::LogFormat(LogType logType, Ref<OrvanEngine::Object> context, Ref<System::String> message) {
+    Internal_Log(logType, message, context);
+}
+
+void DebugLogHandler::Internal_Log(LogType level, Ref<System::String> msg, Ref<OrvanEngine::Object> obj) {
+    using Native = void(int32_t, System::String*, System::Object*);
+    ZORBEL_ICALL(Native, "OrvanEngine.DebugLogHandler::Internal_Log")(static_cast<int32_t>(level), msg.Get(), obj.Object());
+}
+
+void OrvanLogWriter::WriteStringToOrvanLogImpl(Ref<System::String> s) {
+    ZORBEL_ICALL(void(System::String*), "OrvanEngine.OrvanLogWriter::WriteStringToOrvanLogImpl")(s.Get());
+}
+
+bool Debug::get_isDebugBuild() { return ZORBEL_ICALL(bool(), "OrvanEngine.Debug::get_isDebugBuild")(); }
+
+bool Logger::IsLogTypeAllowed(LogType logType) {
+    if (!logEnabled) return false;
+    if (logType == LogType::Exception || filterLogType == LogType::Exception) return true;
+    return static_cast<int32_t>(logType) <= static_cast<int32_t>(filterLogType);
+}
+
+void Logger::Log(LogType logType, Ref<System::Object> message, Ref<OrvanEngine::Object> context) {
+    if (!IsLogTypeAllowed(logType)) return;
+    Ref<System::String> text = IsNull(message) ? System::String::FromUtf8("Null") : message->ToString();
+    logHandler->LogFormat(logType, context, text);
+}
+
 void Logger::ctor(Ref<ILogHandler> handler) {
     System::Object::ctor();
     logHandler = handler;
@@ -49,12 +76,15 @@ namespace Managed::OrvanEngine {
 
 ZORBEL_INTERFACE_BEGIN(ILogHandler, "OrvanEngine", "ILogHandler", CoreModuleImage)
     ZORBEL_METHOD(LogException, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(LogFormat, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(DebugLogHandler, "OrvanEngine", "DebugLogHandler", CoreModuleImage)
     ZORBEL_IMPLEMENTS(ILogHandler)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_METHOD(LogException, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(LogFormat, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Internal_Log, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Logger, "OrvanEngine", "Logger", CoreModuleImage)
@@ -76,6 +106,14 @@ ZORBEL_CLASS_BEGIN(Debug, "OrvanEngine", "Debug", CoreModuleImage)
     ZORBEL_METHOD(get_logger, zorbel::kPublic)
     ZORBEL_METHOD_SIG(LogException, void (*)(Ref<System::Exception>), zorbel::kPublic)
     ZORBEL_METHOD_SIG(LogException, void (*)(Ref<System::Exception>, Ref<OrvanEngine::Object>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(Log, void (*)(Ref<System::Object>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(LogWarning, void (*)(Ref<System::Object>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(LogError, void (*)(Ref<System::Object>), zorbel::kPublic)
+    ZORBEL_METHOD(get_isDebugBuild, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(OrvanLogWriter, "OrvanEngine", "OrvanLogWriter", CoreModuleImage)
+    ZORBEL_METHOD(WriteStringToOrvanLog, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine

@@ -1,5 +1,5 @@
 // The managed logging front end: Debug hands messages to its logger, the logger to its handler, and the engine's
-// handler to the native log. Only the exception path exists so far.
+// handler to the native log; the log writer prints raw console text.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,7 @@ enum class LogType : int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exce
 class ILogHandler {
     ZORBEL_INTERFACE(ILogHandler)
     virtual void LogException(Ref<System::Exception> exception, Ref<OrvanEngine::Object> context) = 0;
+    virtual void LogFormat(LogType logType, Ref<OrvanEngine::Object> context, Ref<System::String> message) = 0;
 };
 
 // Hands messages to the native log.
@@ -21,6 +22,8 @@ class DebugLogHandler final : public System::Object, public ILogHandler {
     void ctor() { System::Object::ctor(); }
     // A null exception raises ArgumentNullException.
     void LogException(Ref<System::Exception> exception, Ref<OrvanEngine::Object> context) override;
+    void LogFormat(LogType logType, Ref<OrvanEngine::Object> context, Ref<System::String> message) override;
+    static void Internal_Log(LogType level, Ref<System::String> msg, Ref<OrvanEngine::Object> obj);
 };
 
 class Logger final : public System::Object {
@@ -35,6 +38,10 @@ class Logger final : public System::Object {
     void set_filterLogType(LogType type) { filterLogType = type; }
     // Exceptions pass whenever logging is enabled; the filter is not asked.
     void LogException(Ref<System::Exception> exception, Ref<OrvanEngine::Object> context);
+    // Exceptions always pass the filter; other types pass up to the filter's type.
+    bool IsLogTypeAllowed(LogType logType);
+    // A null message is logged as "Null".
+    void Log(LogType logType, Ref<System::Object> message, Ref<OrvanEngine::Object> context);
 
     Ref<ILogHandler> logHandler;
     bool logEnabled;
@@ -46,8 +53,22 @@ class Debug final : public System::Object {
     static Ref<Logger> get_logger();
     static void LogException(Ref<System::Exception> exception);
     static void LogException(Ref<System::Exception> exception, Ref<OrvanEngine::Object> context);
+    static void Log(Ref<System::Object> message) { get_logger()->Log(LogType::Log, message, nullptr); }
+    static void Log(Ref<System::Object> message, Ref<OrvanEngine::Object> context) { get_logger()->Log(LogType::Log, message, context); }
+    static void LogWarning(Ref<System::Object> message) { get_logger()->Log(LogType::Warning, message, nullptr); }
+    static void LogError(Ref<System::Object> message) { get_logger()->Log(LogType::Error, message, nullptr); }
+    static void LogError(Ref<System::Object> message, Ref<OrvanEngine::Object> context) { get_logger()->Log(LogType::Error, message, context); }
+    static void LogAssertion(Ref<System::Object> message) { get_logger()->Log(LogType::Assert, message, nullptr); }
+    static bool get_isDebugBuild();
 
     static inline Ref<Logger> s_Logger;
+};
+
+// The console stream's writer: text goes to the console without a log entry.
+class OrvanLogWriter final : public System::Object {
+    ZORBEL_CLASS(OrvanLogWriter, System::Object)
+    static void WriteStringToOrvanLog(Ref<System::String> s) { WriteStringToOrvanLogImpl(s); }
+    static void WriteStringToOrvanLogImpl(Ref<System::String> s);
 };
 
 }  // namespace Managed::OrvanEngine

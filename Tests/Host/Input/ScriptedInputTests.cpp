@@ -20,7 +20,7 @@ InputEvent At(std::optional<uint64_t> frame, std::optional<double> time, std::st
     return event;
 }
 
-struct Delivery
+struct ScriptedDelivery
 {
     std::string text;
     uint64_t ticksBefore;
@@ -37,7 +37,7 @@ TEST(HostScriptedInput, EventsArriveBeforeTheirFrameOrAtTheirTimeInFileOrder)
     const double start = clock.Uptime();
 
     auto input = std::make_shared<ScriptedInput>();
-    std::vector<Delivery> deliveries;
+    std::vector<ScriptedDelivery> deliveries;
     input->SetHandler(EventType::Text, [&](const InputEvent& e) {
         deliveries.push_back({e.text, link->TickCount(), clock.Uptime() - start});
     });

@@ -15,7 +15,7 @@ using orvan::test::MemoryWriteTransfer;
 
 namespace
 {
-std::string Text(const core::string& s)
+std::string StoredText(const core::string& s)
 {
     return std::string(s.data(), s.size());
 }
@@ -53,7 +53,7 @@ TEST(CoreStringTransfer, BinaryRoundTrip)
         core::string read("previous contents");
         ASSERT_TRUE(TransferStringBinaryRead(read, reader)) << text;
         reader.Align();
-        EXPECT_EQ(Text(read), text);
+        EXPECT_EQ(StoredText(read), text);
         EXPECT_EQ(reader.BytesLeft(), 0u);
     }
 }
@@ -64,7 +64,7 @@ TEST(CoreStringTransfer, ReadIntoAnExternalStringLeavesTheReferredCharacters)
     core::string s = CoreStringRefFromCString(referred, kMemString);
     MemoryReadTransfer reader(Bytes({3, 0, 0, 0, 'n', 'e', 'w', 0}));
     ASSERT_TRUE(TransferStringBinaryRead(s, reader));
-    EXPECT_EQ(Text(s), "new");
+    EXPECT_EQ(StoredText(s), "new");
     EXPECT_STREQ(referred, "referred text");
 }
 
@@ -97,7 +97,7 @@ TEST(CoreStringTransfer, LengthBeyondTheStreamFailsBeforeAllocating)
         MemoryReadTransfer reader(c.bytes);
         core::string s("kept");
         EXPECT_FALSE(TransferStringBinaryRead(s, reader)) << c.name;
-        EXPECT_EQ(Text(s), "kept") << c.name;
+        EXPECT_EQ(StoredText(s), "kept") << c.name;
         EXPECT_EQ(s.storage_state(), core::StringStorageState::kInline) << c.name;
         // Nothing after the length was read.
         EXPECT_EQ(reader.Position(), c.position) << c.name;
@@ -152,7 +152,7 @@ TEST(CoreStringTransfer, ConvertingReadOfTheCharacterArrayInEitherByteOrder)
         StoredObject object(NameLayout(), data.Bytes(), bigEndian);
         core::string s("old");
         ASSERT_TRUE(ReadStoredName(object, s)) << bigEndian;
-        EXPECT_EQ(Text(s), "stored name") << bigEndian;
+        EXPECT_EQ(StoredText(s), "stored name") << bigEndian;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(CoreStringTransfer, ConvertingReadOfAnAbsentArrayKeepsTheString)
     StoredObject object(nodes, Bytes({0, 0, 0, 0}));
     core::string s("previous");
     EXPECT_FALSE(ReadStoredName(object, s));
-    EXPECT_EQ(Text(s), "previous");
+    EXPECT_EQ(StoredText(s), "previous");
 }
 
 namespace
@@ -225,5 +225,5 @@ TEST(CoreStringTransfer, ConvertingReadConvertsOtherElementTypes)
     StoredObjectOf<WideCharacterConvertingRead> converted = WideCharacters<WideCharacterConvertingRead>("UInt16");
     core::string s;
     ASSERT_TRUE(ReadStoredName(converted, s));
-    EXPECT_EQ(Text(s), "ok");
+    EXPECT_EQ(StoredText(s), "ok");
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-std::string S(const core::string& text)
+std::string Std(const core::string& text)
 {
     return std::string(text.view());
 }
@@ -21,7 +21,7 @@ std::vector<std::string> Split(const char* text, char separator, size_t maxParts
     SplitString(core::string(text), separator, parts, maxParts);
     std::vector<std::string> result;
     for (const core::string& part : parts)
-        result.push_back(S(part));
+        result.push_back(Std(part));
     return result;
 }
 }
@@ -76,9 +76,9 @@ TEST(HexText, HashAndGuid)
     uint8_t hash[16];
     for (int i = 0; i < 16; ++i)
         hash[i] = static_cast<uint8_t>(i * 17);
-    EXPECT_EQ(S(Hash128ToString(hash)), "00112233445566778899aabbccddeeff");
+    EXPECT_EQ(Std(Hash128ToString(hash)), "00112233445566778899aabbccddeeff");
     const uint32_t guid[4] = {305419896u, 0, 0, 0xabcdef01u};
-    EXPECT_EQ(S(GuidToString(guid)), "87654321000000000000000010fedcba");
+    EXPECT_EQ(Std(GuidToString(guid)), "87654321000000000000000010fedcba");
 }
 
 TEST(StringCompare, FoldsOnlyAsciiLetters)
@@ -111,13 +111,13 @@ TEST(StringCompare, Searches)
 
 TEST(StringEdit, Building)
 {
-    EXPECT_EQ(S(ConcatCStrings("ab", "cd")), "abcd");
-    EXPECT_EQ(S(Concat(core::string("ab"), "cd")), "abcd");
-    EXPECT_EQ(S(JoinWithSeparator(core::string("a"), "/", core::string("b"))), "a/b");
-    EXPECT_EQ(S(JoinWithSeparator(core::string(""), "/", core::string("b"))), "b");
-    EXPECT_EQ(S(JoinWithSeparator(core::string("a"), "/", core::string(""))), "a");
-    EXPECT_EQ(S(Trim(core::string("  \tkeep me \n"), " \t\n")), "keep me");
-    EXPECT_EQ(S(Trim(core::string("    "), " ")), "");
+    EXPECT_EQ(Std(ConcatCStrings("ab", "cd")), "abcd");
+    EXPECT_EQ(Std(Concat(core::string("ab"), "cd")), "abcd");
+    EXPECT_EQ(Std(JoinWithSeparator(core::string("a"), "/", core::string("b"))), "a/b");
+    EXPECT_EQ(Std(JoinWithSeparator(core::string(""), "/", core::string("b"))), "b");
+    EXPECT_EQ(Std(JoinWithSeparator(core::string("a"), "/", core::string(""))), "a");
+    EXPECT_EQ(Std(Trim(core::string("  \tkeep me \n"), " \t\n")), "keep me");
+    EXPECT_EQ(Std(Trim(core::string("    "), " ")), "");
 }
 
 TEST(StringEdit, Split)
@@ -148,7 +148,7 @@ TEST(StringEdit, Replace)
     {
         core::string text(c.text);
         ReplaceString(text, core::string(c.from), core::string(c.to), c.start);
-        EXPECT_EQ(S(text), c.expected) << c.text << " " << c.from;
+        EXPECT_EQ(Std(text), c.expected) << c.text << " " << c.from;
     }
 }
 

@@ -15,7 +15,7 @@ namespace
 // Two points per vertex of a slice clipped by the six box planes: comfortably more than needed.
 constexpr size_t kMaxCasterCullingPointsForTest = 512;
 
-void ExpectVectorNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void ExpectCornerNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -40,17 +40,17 @@ TEST(FrustumCorners, ExtractFromInverseProjections)
     ASSERT_TRUE(ortho.InvertFull(inverse));
     Vector3f corners[8];
     ExtractFrustumCorners(inverse, corners);
-    ExpectVectorNear(Vector3f(-2, -1, -0.5f), corners[0], 1e-5f);
-    ExpectVectorNear(Vector3f(2, 1, -0.5f), corners[2], 1e-5f);
-    ExpectVectorNear(Vector3f(2, 1, -10), corners[6], 1e-5f);
-    ExpectVectorNear(Vector3f(-2, 1, -10), corners[7], 1e-5f);
+    ExpectCornerNear(Vector3f(-2, -1, -0.5f), corners[0], 1e-5f);
+    ExpectCornerNear(Vector3f(2, 1, -0.5f), corners[2], 1e-5f);
+    ExpectCornerNear(Vector3f(2, 1, -10), corners[6], 1e-5f);
+    ExpectCornerNear(Vector3f(-2, 1, -10), corners[7], 1e-5f);
 
     Matrix4x4f perspective;
     perspective.SetPerspective(90, 1, 1, 100);
     ASSERT_TRUE(perspective.InvertFull(inverse));
     ExtractFrustumCorners(inverse, corners);
-    ExpectVectorNear(Vector3f(-1, -1, -1), corners[0], 1e-4f);
-    ExpectVectorNear(Vector3f(100, 100, -100), corners[6], 1e-1f);
+    ExpectCornerNear(Vector3f(-1, -1, -1), corners[0], 1e-4f);
+    ExpectCornerNear(Vector3f(100, 100, -100), corners[6], 1e-1f);
 
     // w = z + 1 vanishes on the near face.
     Matrix4x4f degenerate = MathConstants::identity;
@@ -211,7 +211,7 @@ TEST(LightVolumes, ClipSpaceBounds)
         }
     }
     CalculateClipSpaceBounds(many.data(), counts.data(), int(counts.size()), projection, bounds);
-    ExpectVectorNear(Vector3f(-1, -1, -1), bounds.m_Min, 1e-6f);
+    ExpectCornerNear(Vector3f(-1, -1, -1), bounds.m_Min, 1e-6f);
     EXPECT_EQ(1.0f, bounds.m_Max.x);
 }
 

@@ -26,7 +26,7 @@ const T& Opaque()
     return *reinterpret_cast<const T*>(g_OpaqueStorage);
 }
 
-int32_t FakePropertyName(const char* name)
+int32_t DevicePropertyName(const char* name)
 {
     // "_OrvanFBInputN" -> 100 + N
     return 100 + (name[std::strlen(name) - 1] - '0');
@@ -34,7 +34,7 @@ int32_t FakePropertyName(const char* name)
 
 TEST(GfxDeviceTest, FreshDeviceHasTheSharedDefaults)
 {
-    GetGfxDeviceServices().lookupPropertyName = &FakePropertyName;
+    GetGfxDeviceServices().lookupPropertyName = &DevicePropertyName;
     NullGfxDevice device;
     GetGfxDeviceServices().lookupPropertyName = nullptr;
 

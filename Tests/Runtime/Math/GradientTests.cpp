@@ -9,7 +9,7 @@ namespace
 {
 GradientColorKey ColorKey(float r, float g, float b, float time) { return { ColorRGBAf(r, g, b, 0.25f), time }; }
 
-void ExpectColor(const ColorRGBA32& c, int r, int g, int b, int a)
+void ExpectGradientColor(const ColorRGBA32& c, int r, int g, int b, int a)
 {
     EXPECT_EQ(c.r(), r);
     EXPECT_EQ(c.g(), g);
@@ -184,8 +184,8 @@ TEST(OptimizedGradient, SixteenDistinctTimesFillTheTableExactly)
         EXPECT_GT(out.og.times[i], out.og.times[i - 1]);
     // Colours at the breakpoints: colour keys land exactly on theirs, alpha halfway between
     // its keys 1/7 and 0.
-    ExpectColor(out.og.colors[0], 0, 0, 0, 255);
-    ExpectColor(out.og.colors[14], 255, 0, 0, 18);
+    ExpectGradientColor(out.og.colors[0], 0, 0, 0, 255);
+    ExpectGradientColor(out.og.colors[14], 255, 0, 0, 18);
 }
 
 TEST(OptimizedGradient, FixedModeSamplesJustBeforeEachKey)
@@ -202,9 +202,9 @@ TEST(OptimizedGradient, FixedModeSamplesJustBeforeEachKey)
     EXPECT_FLOAT_EQ(og.times[1], 32768 * 1.52590219e-5f - 1.52590219e-5f);
     EXPECT_NEAR(og.times[2], 0.9999847f, 1e-7f);
     EXPECT_EQ(og.times[3], 1.0f);
-    ExpectColor(og.colors[0], 255, 0, 0, 255);
-    ExpectColor(og.colors[1], 0, 0, 255, 255);
-    ExpectColor(og.colors[3], 0, 0, 255, 255);
+    ExpectGradientColor(og.colors[0], 255, 0, 0, 255);
+    ExpectGradientColor(og.colors[1], 0, 0, 255, 255);
+    ExpectGradientColor(og.colors[3], 0, 0, 255, 255);
 }
 
 TEST(GradientEvaluate, BlendInterpolatesColourAndAlphaSeparately)
@@ -217,10 +217,10 @@ TEST(GradientEvaluate, BlendInterpolatesColourAndAlphaSeparately)
     const float4 times(0.5f, -1.0f, 2.0f, 0.25f);
     ColorRGBA32 out[4];
     g.Evaluate4(times, out);
-    ExpectColor(out[0], 128, 0, 128, 0);
-    ExpectColor(out[1], 255, 0, 0, 255);
-    ExpectColor(out[2], 0, 0, 255, 0);
-    ExpectColor(out[3], 191, 0, 64, 128);
+    ExpectGradientColor(out[0], 128, 0, 128, 0);
+    ExpectGradientColor(out[1], 255, 0, 0, 255);
+    ExpectGradientColor(out[2], 0, 0, 255, 0);
+    ExpectGradientColor(out[3], 191, 0, 64, 128);
 }
 
 TEST(GradientEvaluate, FixedStepsToTheNextKey)
@@ -232,8 +232,8 @@ TEST(GradientEvaluate, FixedStepsToTheNextKey)
     const float4 times(0.0f, 0.25f, 0.5f, 0.9f);
     ColorRGBA32 out[4];
     g.Evaluate4(times, out);
-    ExpectColor(out[0], 255, 0, 0, 255);
-    ExpectColor(out[1], 0, 255, 0, 255);
-    ExpectColor(out[2], 0, 255, 0, 255);
-    ExpectColor(out[3], 0, 0, 255, 255);
+    ExpectGradientColor(out[0], 255, 0, 0, 255);
+    ExpectGradientColor(out[1], 0, 255, 0, 255);
+    ExpectGradientColor(out[2], 0, 255, 0, 255);
+    ExpectGradientColor(out[3], 0, 0, 255, 255);
 }

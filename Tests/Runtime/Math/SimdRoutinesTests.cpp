@@ -8,14 +8,14 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kSimdPi = 3.14159265358979f;
 
-const RotationOrder kAllOrders[] = {RotationOrder::XYZ, RotationOrder::XZY, RotationOrder::YZX,
+const RotationOrder kEveryRotationOrder[] = {RotationOrder::XYZ, RotationOrder::XZY, RotationOrder::YZX,
                                     RotationOrder::YXZ, RotationOrder::ZXY, RotationOrder::ZYX};
 
 float AngleDifference(float a, float b)
 {
-    return std::remainder(a - b, 2.0f * kPi);
+    return std::remainder(a - b, 2.0f * kSimdPi);
 }
 
 float4 ToFloat4(const Quaternionf& q)
@@ -64,7 +64,7 @@ void ExpectMatNear(const Mat& expected, const Mat& actual, float tolerance)
 TEST(QuaternionToEulerSimd, AgreesWithTheScalarConversionAwayFromGimbalLock)
 {
     int checked = 0;
-    for (RotationOrder order : kAllOrders)
+    for (RotationOrder order : kEveryRotationOrder)
     {
         for (int i = 0; i < 200; ++i)
         {
@@ -93,19 +93,19 @@ TEST(QuaternionToEulerSimd, AgreesWithTheScalarConversionAwayFromGimbalLock)
 
 TEST(QuaternionToEulerSimd, GimbalLockZeroesTheLastAppliedAxis)
 {
-    const Quaternionf q = EulerToQuaternion(Vector3f(kPi / 2, 0.0f, kPi / 6), RotationOrder::ZXY);
+    const Quaternionf q = EulerToQuaternion(Vector3f(kSimdPi / 2, 0.0f, kSimdPi / 6), RotationOrder::ZXY);
     const float4 angles = QuaternionToEulerSimd(ToFloat4(q), RotationOrder::ZXY);
-    EXPECT_NEAR(kPi / 2, angles.x, 1e-3f);
+    EXPECT_NEAR(kSimdPi / 2, angles.x, 1e-3f);
     EXPECT_EQ(0.0f, angles.y);
-    EXPECT_NEAR(kPi / 6, angles.z, 1e-5f);
+    EXPECT_NEAR(kSimdPi / 6, angles.z, 1e-5f);
 
     // In every order the locked result converts back to the same rotation.
-    for (RotationOrder order : kAllOrders)
+    for (RotationOrder order : kEveryRotationOrder)
     {
         Vector3f locked(0.4f, 0.9f, -0.3f);
         const int middle = (order == RotationOrder::XYZ || order == RotationOrder::ZYX) ? 1
                            : (order == RotationOrder::XZY || order == RotationOrder::YZX) ? 2 : 0;
-        locked[middle] = kPi / 2;
+        locked[middle] = kSimdPi / 2;
         const Quaternionf ql = EulerToQuaternion(locked, order);
         const float4 back = QuaternionToEulerSimd(ToFloat4(ql), order);
         const Quaternionf again = EulerToQuaternion(Vector3f(back.x, back.y, back.z), order);

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
+#include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Tests/Runtime/Mono/Json/JsonFixtures.h"
@@ -55,6 +56,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     SerializationFixtures::FillSerializationFixtures(b);
     JsonFixtures::FillJsonFixtures(b);
     LifeCycleScripts::FillLifeCycleScripts(b);
+    BindingScripts::FillBindingScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace

@@ -23,7 +23,7 @@ NamePairs Names(ComponentPairEntries entries)
     return names;
 }
 
-const TypeDescriptor* Type(const char* name)
+const TypeDescriptor* TypeNamed(const char* name)
 {
     const TypeDescriptor* type = FindTypeByName(name);
     EXPECT_NE(type, nullptr) << name;
@@ -45,34 +45,34 @@ TEST_F(ComponentRequirementTablesTest, RequirementsComeFromTheClassAndItsBases)
 {
     // The Core list is read first and again as the first registered module.
     const NamePairs twiceTransform = {{"Transform", "Camera"}, {"Transform", "Camera"}};
-    EXPECT_EQ(Names(GetRequiredComponents(Type("Camera"))), twiceTransform);
+    EXPECT_EQ(Names(GetRequiredComponents(TypeNamed("Camera"))), twiceTransform);
 
     const NamePairs springJoint2D = {
         {"Transform", "Joint2D"}, {"Transform", "AnchoredJoint2D"}, {"Transform", "SpringJoint2D"},
         {"Rigidbody2D", "Joint2D"}, {"Rigidbody2D", "AnchoredJoint2D"}, {"Rigidbody2D", "SpringJoint2D"},
     };
-    EXPECT_EQ(Names(GetRequiredComponents(Type("SpringJoint2D"))), springJoint2D);
+    EXPECT_EQ(Names(GetRequiredComponents(TypeNamed("SpringJoint2D"))), springJoint2D);
 
     const NamePairs textMesh = {{"Transform", "TextMesh"}, {"MeshRenderer", "TextMesh"}};
-    EXPECT_EQ(Names(GetRequiredComponents(Type("TextMesh"))), textMesh);
-    EXPECT_EQ(Names(GetRequiredComponents(Type("Canvas"))), (NamePairs{{"RectTransform", "Canvas"}}));
-    EXPECT_EQ(GetRequiredComponents(Type("Transform")).size(), 0u);
+    EXPECT_EQ(Names(GetRequiredComponents(TypeNamed("TextMesh"))), textMesh);
+    EXPECT_EQ(Names(GetRequiredComponents(TypeNamed("Canvas"))), (NamePairs{{"RectTransform", "Canvas"}}));
+    EXPECT_EQ(GetRequiredComponents(TypeNamed("Transform")).size(), 0u);
     EXPECT_EQ(GetRequiredComponents(nullptr).size(), 0u);
 }
 
 TEST_F(ComponentRequirementTablesTest, ConflictsIncludeDerivedClassesAndEffectorsConflictWithThemselves)
 {
     const NamePairs rigidbody2D = {{"Rigidbody", "Rigidbody2D"}, {"Collider", "Rigidbody2D"}, {"Joint", "Rigidbody2D"}};
-    EXPECT_EQ(Names(GetConflictingComponents(Type("Rigidbody2D"))), rigidbody2D);
+    EXPECT_EQ(Names(GetConflictingComponents(TypeNamed("Rigidbody2D"))), rigidbody2D);
 
     const NamePairs boxCollider2D = {{"Rigidbody", "Collider2D"}, {"Collider", "Collider2D"}, {"Joint", "Collider2D"}};
-    EXPECT_EQ(Names(GetConflictingComponents(Type("BoxCollider2D"))), boxCollider2D);
+    EXPECT_EQ(Names(GetConflictingComponents(TypeNamed("BoxCollider2D"))), boxCollider2D);
 
     const NamePairs pointEffector = {{"Rigidbody", "Effector2D"}, {"Collider", "Effector2D"}, {"Effector2D", "Effector2D"}};
-    EXPECT_EQ(Names(GetConflictingComponents(Type("PointEffector2D"))), pointEffector);
+    EXPECT_EQ(Names(GetConflictingComponents(TypeNamed("PointEffector2D"))), pointEffector);
 
     const NamePairs spriteRenderer = {{"MeshFilter", "SpriteRenderer"}, {"MeshRenderer", "SpriteRenderer"}};
-    EXPECT_EQ(Names(GetConflictingComponents(Type("SpriteRenderer"))), spriteRenderer);
+    EXPECT_EQ(Names(GetConflictingComponents(TypeNamed("SpriteRenderer"))), spriteRenderer);
 }
 
 TEST_F(ComponentRequirementTablesTest, MultipleInstanceClasses)
@@ -83,23 +83,23 @@ TEST_F(ComponentRequirementTablesTest, MultipleInstanceClasses)
         {"PolygonCollider2D", true}, {"Camera", false}, {"Rigidbody2D", false}, {"Joint2D", false},
     };
     for (const auto& [name, allowed] : cases)
-        EXPECT_EQ(AllowsMultipleComponents(Type(name)), allowed) << name;
+        EXPECT_EQ(AllowsMultipleComponents(TypeNamed(name)), allowed) << name;
 }
 
 TEST_F(ComponentRequirementTablesTest, ObjectModelChecksAnswerFromTheTables)
 {
     InstallComponentRequirementTables();
     ComponentTypeList required(kMemTempAlloc);
-    FindRequiredComponents(Type("FlareLayer"), required);
+    FindRequiredComponents(TypeNamed("FlareLayer"), required);
     EXPECT_EQ(required.size(), 2u);
-    EXPECT_EQ(required[0], Type("Camera"));
+    EXPECT_EQ(required[0], TypeNamed("Camera"));
 
     ComponentTypeList conflicting(kMemTempAlloc);
-    FindConflictingComponents(Type("Rigidbody2D"), conflicting);
+    FindConflictingComponents(TypeNamed("Rigidbody2D"), conflicting);
     ASSERT_EQ(conflicting.size(), 3u);
-    EXPECT_EQ(conflicting[1], Type("Collider"));
-    EXPECT_FALSE(AllowsMultipleInclusion(Type("Transform")));
-    EXPECT_TRUE(AllowsMultipleInclusion(Type("AudioSource")));
+    EXPECT_EQ(conflicting[1], TypeNamed("Collider"));
+    EXPECT_FALSE(AllowsMultipleInclusion(TypeNamed("Transform")));
+    EXPECT_TRUE(AllowsMultipleInclusion(TypeNamed("AudioSource")));
     SetComponentRequirements(nullptr);
 }
 }

@@ -24,10 +24,10 @@ using orvan::test::MemoryWriteTransfer;
 using orvan::test::RootNode;
 using orvan::test::StoredObject;
 
-double gRawNow = 0.0;
-double FakeRawClock()
+double gTimeRawNow = 0.0;
+double FakeTimeRawClock()
 {
-    return gRawNow;
+    return gTimeRawNow;
 }
 
 int gRestartCallbacks = 0;
@@ -42,8 +42,8 @@ protected:
     void SetUp() override
     {
         EnsureObjectSystemStarted();
-        SetTimeManagerRawClock(&FakeRawClock);
-        gRawNow = 100.0;
+        SetTimeManagerRawClock(&FakeTimeRawClock);
+        gTimeRawNow = 100.0;
         time = CreateObject<TimeManager>(kMemResource);
         time->Reset();
         time->CheckConsistency();
@@ -72,7 +72,7 @@ protected:
 
     void Frame(double rawAdvance)
     {
-        gRawNow += rawAdvance;
+        gTimeRawNow += rawAdvance;
         time->AdvanceFrame();
     }
 
@@ -169,10 +169,10 @@ TEST_F(TimeManagerTest, TimeScaleOneFollowsTheRawClockExactly)
         SCOPED_TRACE(c.scale);
         StartPlaying(c.scale);
         const double start = time->GetCurrentTime();
-        const double rawStart = gRawNow;
+        const double rawStart = gTimeRawNow;
         for (int i = 0; i < 100; ++i)
             Frame(0.0123456789);
-        const double rawElapsed = gRawNow - rawStart;
+        const double rawElapsed = gTimeRawNow - rawStart;
         if (c.followsRawClock)
             EXPECT_EQ(time->GetCurrentTime(), start + rawElapsed);
         else

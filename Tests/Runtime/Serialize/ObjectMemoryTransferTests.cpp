@@ -21,7 +21,7 @@
 
 namespace
 {
-const char kCorrupted[] = "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
+const char kMemoryStreamCorrupted[] = "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]";
 
 class ObjectMemoryTransferTest : public ::testing::Test
 {
@@ -98,7 +98,7 @@ TEST_F(ObjectMemoryTransferTest, ShortBufferReportsTheReaderAndReadsZeros)
     copy->RegisterLayer(9, "Water");
     orvan::test::LogCapture log;
     EXPECT_FALSE(ReadObjectFromVector(*copy, data, kCopyThroughMemory));
-    EXPECT_TRUE(log.HasMessage(kCorrupted));
+    EXPECT_TRUE(log.HasMessage(kMemoryStreamCorrupted));
     EXPECT_TRUE(log.HasMessage("Error while reading serialized data."));
 }
 

@@ -22,10 +22,10 @@ namespace
 {
 using TransformComponentTest = TransformObjectTest;
 
-std::vector<std::pair<std::string, std::vector<TransformAccess>>> s_Events;
-void RecordMoved(const TransformAccess* t, uint32_t n) { s_Events.push_back({"moved", {t, t + n}}); }
-void RecordParent(const TransformAccess* t, uint32_t n) { s_Events.push_back({"parent", {t, t + n}}); }
-void RecordChildren(const TransformAccess* t, uint32_t n) { s_Events.push_back({"children", {t, t + n}}); }
+std::vector<std::pair<std::string, std::vector<TransformAccess>>> s_ChangeEvents;
+void RecordMoved(const TransformAccess* t, uint32_t n) { s_ChangeEvents.push_back({"moved", {t, t + n}}); }
+void RecordParent(const TransformAccess* t, uint32_t n) { s_ChangeEvents.push_back({"parent", {t, t + n}}); }
+void RecordChildren(const TransformAccess* t, uint32_t n) { s_ChangeEvents.push_back({"children", {t, t + n}}); }
 
 // Three hierarchy-change systems that want every transform's events.
 struct EventRecorder
@@ -36,7 +36,7 @@ struct EventRecorder
         moved = d.RegisterSystemForType("moved", Transform::GetClassTypeStatic(), kTransformHierarchyMoved, &RecordMoved);
         parent = d.RegisterSystemForType("parent", Transform::GetClassTypeStatic(), kTransformHierarchyParentChanged, &RecordParent);
         children = d.RegisterSystemForType("children", Transform::GetClassTypeStatic(), kTransformHierarchyChildrenChanged, &RecordChildren);
-        s_Events.clear();
+        s_ChangeEvents.clear();
     }
     ~EventRecorder()
     {
@@ -48,7 +48,7 @@ struct EventRecorder
     std::vector<std::string> Kinds() const
     {
         std::vector<std::string> kinds;
-        for (auto& event : s_Events)
+        for (auto& event : s_ChangeEvents)
             kinds.push_back(event.first);
         return kinds;
     }
@@ -142,19 +142,19 @@ TEST_F(TransformComponentTest, ReparentingKeepsBlocksConsistentAndSendsTheRightE
     Transform* b = MakeTransformObject("b", r);
     Transform* c = MakeTransformObject("c", a);
     Transform* other = Root("other");
-    s_Events.clear();
+    s_ChangeEvents.clear();
 
     ASSERT_TRUE(c->SetParent(b, false));   // same block
     EXPECT_EQ(events.Kinds(), (std::vector<std::string>{"parent", "children", "children"}));
     EXPECT_EQ(SlotOwnersInOrder(*r->GetHierarchyUnsynced()), (std::vector<Transform*>{r, a, b, c}));
     EXPECT_EQ(r->GetHierarchyUnsynced()->parentIndices[c->GetIndexUnsynced()], static_cast<int32_t>(b->GetIndexUnsynced()));
 
-    s_Events.clear();
+    s_ChangeEvents.clear();
     ASSERT_TRUE(b->SetParent(other, false));   // across blocks: moved and parent changed
     // other's block grows first (moved), then b and c arrive.
     EXPECT_EQ(events.Kinds(), (std::vector<std::string>{"moved", "moved", "parent", "children", "children"}));
-    EXPECT_EQ(s_Events[0].second.size(), 1u);
-    EXPECT_EQ(s_Events[1].second.size(), 2u);
+    EXPECT_EQ(s_ChangeEvents[0].second.size(), 1u);
+    EXPECT_EQ(s_ChangeEvents[1].second.size(), 2u);
     EXPECT_EQ(SlotOwnersInOrder(*r->GetHierarchyUnsynced()), (std::vector<Transform*>{r, a}));
     EXPECT_EQ(SlotOwnersInOrder(*other->GetHierarchyUnsynced()), (std::vector<Transform*>{other, b, c}));
     EXPECT_EQ(r->GetHierarchyUnsynced()->deepChildCount[0], 2u);

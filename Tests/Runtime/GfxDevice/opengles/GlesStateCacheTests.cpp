@@ -17,7 +17,7 @@ namespace
 int gThisContext;
 int gOtherContext;
 const GlesPlatformContext kThis = &gThisContext;
-const GlesPlatformContext kOther = &gOtherContext;
+const GlesPlatformContext kOtherState = &gOtherContext;
 
 // An ES 3.0 device on the fake driver, started and reset to its default state.
 struct StateFixture : testing::Test
@@ -124,13 +124,13 @@ TEST_F(StateFixture, CullModes)
 TEST_F(StateFixture, ObjectsOfAnotherContextAreBoundAsNoObject)
 {
     Reset();
-    api.BindVertexArray(5, kOther);
-    api.BindVertexArray(0, kOther);
+    api.BindVertexArray(5, kOtherState);
+    api.BindVertexArray(0, kOtherState);
     api.BindVertexArray(5, kThis);
     EXPECT_TRUE(api.IsVertexArray(5, kThis));
-    EXPECT_FALSE(api.IsVertexArray(5, kOther));
-    api.BindFramebuffer(0, 9, kOther);
-    api.BindFramebuffer(0, 0, kOther);
+    EXPECT_FALSE(api.IsVertexArray(5, kOtherState));
+    api.BindFramebuffer(0, 9, kOtherState);
+    api.BindFramebuffer(0, 0, kOtherState);
     EXPECT_EQ(gl.Calls(), (Calls{"glBindVertexArray(-1)", "glBindVertexArray(0)", "glBindVertexArray(5)",
                               "glIsVertexArray(5)", "glIsVertexArray(-1)", "glBindFramebuffer(0x8CA9, -1)",
                               "glBindFramebuffer(0x8CA9, 0)"}));
@@ -281,8 +281,8 @@ TEST_F(StateFixture, TheNoContextSentinelIsNeverCurrent)
 {
     EXPECT_FALSE(api.SetCurrentContext(kGlesNoContext));
     EXPECT_EQ(api.GetCurrentContext(), kThis);
-    EXPECT_TRUE(api.SetCurrentContext(kOther));
-    EXPECT_EQ(api.GetCurrentContext(), kOther);
+    EXPECT_TRUE(api.SetCurrentContext(kOtherState));
+    EXPECT_EQ(api.GetCurrentContext(), kOtherState);
 }
 
 TEST(GlesStateCacheMissingEntries, WrappersSkipWhatTheDriverDoesNotOffer)

@@ -22,7 +22,7 @@ using orvan::test::StoredObject;
 using orvan::test::WrittenTypeTreeNode;
 
 template<class T>
-T* New()
+T* NewManaged()
 {
     return static_cast<T*>(NewScriptingObjectAndConstruct(&T::StaticClass()));
 }
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(ManagedConvertingAndRemapTests, ConvertingReadOfTheCurrentLayoutRestoresEveryField)
 {
-    Everything* source = New<Everything>();
+    Everything* source = NewManaged<Everything>();
     source->count = 7;
     source->name = String::FromUtf8("named");
     source->position = {1, 2, 3};
@@ -94,7 +94,7 @@ TEST_F(ManagedConvertingAndRemapTests, ConvertingReadOfTheCurrentLayoutRestoresE
     source->names->Data()[0] = String::FromUtf8("x");
     StoredObject stored = StoreCurrentLayout(source);
 
-    Everything* read = New<Everything>();
+    Everything* read = NewManaged<Everything>();
     ReadStored(stored, read);
     EXPECT_EQ(read->count, 7);
     EXPECT_EQ(read->name->ToUtf8(), "named");
@@ -130,7 +130,7 @@ TEST_F(ManagedConvertingAndRemapTests, ConvertingReadFollowsAnOlderLayout)
     bytes.insert(bytes.end(), {0, 0, 0, 0});
     StoredObject stored(nodes, bytes);
 
-    Everything* read = New<Everything>();
+    Everything* read = NewManaged<Everything>();
     read->flag = true;
     read->name = String::FromUtf8("before");
     read->position = {1, 2, 3};
@@ -166,7 +166,7 @@ TEST_F(ManagedConvertingAndRemapTests, ConvertingReadSwapsOtherByteOrderAndReuse
     for (const auto& c : cases)
     {
         StoredObject stored(nodes, bigEndian, true);
-        IntArrayHost* host = New<IntArrayHost>();
+        IntArrayHost* host = NewManaged<IntArrayHost>();
         host->values = Array<int32_t>::New(c.before);
         auto* array = host->values.Get();
         ReadStored(stored, host);
@@ -182,7 +182,7 @@ TEST_F(ManagedConvertingAndRemapTests, RemapVisitsEveryReferenceAndWritesBackWhe
 {
     TestComponent* original = MakeComponent();
     TestComponent* clone = MakeComponent();
-    References* refs = New<References>();
+    References* refs = NewManaged<References>();
     refs->target = Ref<E::Object>(static_cast<E::Object*>(WrapperForObject(original)));
     refs->targets = Array<Ref<E::Object>>::New(3);
     refs->targets->Data()[0] = refs->target;
@@ -209,7 +209,7 @@ TEST_F(ManagedConvertingAndRemapTests, RemapVisitsEveryReferenceAndWritesBackWhe
 TEST_F(ManagedConvertingAndRemapTests, RemapTurnsDestroyedReferencesIntoNullAndFillsNullArraysOnlyOnWriteBack)
 {
     TestComponent* doomed = CreateObject<TestComponent>();
-    References* refs = New<References>();
+    References* refs = NewManaged<References>();
     refs->target = Ref<E::Object>(static_cast<E::Object*>(WrapperForObject(doomed)));
     DeleteObject(doomed);
 

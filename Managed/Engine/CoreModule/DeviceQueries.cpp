@@ -1,0 +1,93 @@
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
+
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+using namespace native;
+
+int32_t SystemInfo::GetOperatingSystemFamily() {
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetOperatingSystemFamily")();
+}
+int32_t SystemInfo::GetDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetDeviceType")(); }
+
+bool Input::get_touchSupported() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_touchSupported")(); }
+bool Input::get_mousePresent() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_mousePresent")(); }
+
+int32_t Display::RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& rx, int32_t& ry) {
+    return ZORBEL_ICALL(int32_t(int32_t, int32_t, int32_t*, int32_t*), "OrvanEngine.Display::RelativeMouseAtImpl")(x, y, &rx, &ry);
+}
+
+ColorSpace QualitySettings::get_activeColorSpace() {
+    return static_cast<ColorSpace>(ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_activeColorSpace")());
+}
+
+int32_t SortingLayer::GetLayerValueFromID(int32_t id) {
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SortingLayer::GetLayerValueFromID")(id);
+}
+int32_t SortingLayer::GetLayerValueFromName(Ref<System::String> name) {
+    return ZORBEL_ICALL(int32_t(Str), "OrvanEngine.SortingLayer::GetLayerValueFromName")(name.Get());
+}
+
+bool PlayerConnectionInternal::IsConnected() { return ZORBEL_ICALL(bool(), "OrvanEngine.PlayerConnectionInternal::IsConnected")(); }
+void PlayerConnectionInternal::Initialize() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::Initialize")(); }
+void PlayerConnectionInternal::RegisterInternal(Ref<System::String> messageId) {
+    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::RegisterInternal")(messageId.Get());
+}
+void PlayerConnectionInternal::UnregisterInternal(Ref<System::String> messageId) {
+    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::UnregisterInternal")(messageId.Get());
+}
+void PlayerConnectionInternal::SendMessage(Ref<System::String> messageId, Ref<System::Array<uint8_t>> data, int32_t playerId) {
+    ZORBEL_ICALL(void(Str, zorbel::ArrayObject*, int32_t), "OrvanEngine.PlayerConnectionInternal::SendMessage")(
+        messageId.Get(), data.Get(), playerId);
+}
+void PlayerConnectionInternal::PollInternal() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::PollInternal")(); }
+void PlayerConnectionInternal::DisconnectAll() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::DisconnectAll")(); }
+
+ZORBEL_CLASS_BEGIN(SystemInfo, "OrvanEngine", "SystemInfo", CoreModuleImage)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(Input, "OrvanEngine", "Input", CoreModuleImage)
+    ZORBEL_METHOD(get_touchSupported, zorbel::kPublic)
+    ZORBEL_METHOD(get_mousePresent, zorbel::kPublic)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(Display, "OrvanEngine", "Display", CoreModuleImage)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(QualitySettings, "OrvanEngine", "QualitySettings", CoreModuleImage)
+    ZORBEL_METHOD(get_activeColorSpace, zorbel::kPublic)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(SortingLayer, "OrvanEngine", "SortingLayer", CoreModuleImage)
+    ZORBEL_METHOD(GetLayerValueFromID, zorbel::kPublic)
+    ZORBEL_METHOD(GetLayerValueFromName, zorbel::kPublic)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(PlayerConnectionInternal, "OrvanEngine", "PlayerConnectionInternal", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine
+
+namespace Managed::Orvan::Collections::LowLevel::Unsafe {
+
+using namespace Managed::OrvanEngine::native;
+
+int32_t UnsafeUtility::SizeOf(Ref<System::Type> type) {
+    return ZORBEL_ICALL(int32_t(Obj), "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf")(Raw(type));
+}
+
+bool UnsafeUtility::IsBlittable(Ref<System::Type> type) {
+    return ZORBEL_ICALL(bool(Obj), "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable")(Raw(type));
+}
+
+ZORBEL_CLASS_BEGIN(UnsafeUtility, "Orvan.Collections.LowLevel.Unsafe", "UnsafeUtility", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_METHOD(SizeOf, zorbel::kPublic)
+    ZORBEL_METHOD(IsBlittable, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::Orvan::Collections::LowLevel::Unsafe
+
+using namespace Managed::OrvanEngine;
+
+ZORBEL_ENUM_BEGIN(ColorSpace, "OrvanEngine", "ColorSpace", CoreModuleImage)
+    ZORBEL_ENUM_VALUE(Uninitialized)
+    ZORBEL_ENUM_VALUE(Gamma)
+    ZORBEL_ENUM_VALUE(Linear)
+ZORBEL_ENUM_END()

@@ -1,0 +1,202 @@
+#include "Managed/Engine/CoreModule/GameObject.h"
+
+#include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+using namespace native;
+
+void GameObject::ctor(Ref<System::String> name) {
+    Object::ctor();
+    Internal_CreateGameObject(this, name);
+}
+
+void GameObject::Internal_CreateGameObject(Ref<GameObject> self, Ref<System::String> name) {
+    ZORBEL_ICALL(void(Obj, Str), "OrvanEngine.GameObject::Internal_CreateGameObject")(Raw(self), name.Get());
+}
+
+Ref<Component> GameObject::GetComponent(Ref<System::Type> type) {
+    return Result<Component>(ZORBEL_ICALL(Obj(Obj, Obj), "OrvanEngine.GameObject::GetComponent")(this, Raw(type)));
+}
+
+void GameObject::GetComponentFastPath(Ref<System::Type> type, System::IntPtr oneFurtherThanResultValue) {
+    ZORBEL_ICALL(void(Obj, Obj, intptr_t), "OrvanEngine.GameObject::GetComponentFastPath")(this, Raw(type),
+        oneFurtherThanResultValue.value);
+}
+
+Ref<Component> GameObject::GetComponentInChildren(Ref<System::Type> type, bool includeInactive) {
+    return Result<Component>(ZORBEL_ICALL(Obj(Obj, Obj, bool), "OrvanEngine.GameObject::GetComponentInChildren")(
+        this, Raw(type), includeInactive));
+}
+
+Ref<Component> GameObject::GetComponentInParent(Ref<System::Type> type) {
+    return Result<Component>(ZORBEL_ICALL(Obj(Obj, Obj), "OrvanEngine.GameObject::GetComponentInParent")(this, Raw(type)));
+}
+
+Ref<System::Object> GameObject::GetComponentsInternal(Ref<System::Type> type, bool useSearchTypeAsArrayReturnType,
+    bool recursive, bool includeInactive, bool reverse, Ref<System::Object> resultList) {
+    return Ref<System::Object>(ZORBEL_ICALL(Obj(Obj, Obj, bool, bool, bool, bool, Obj),
+        "OrvanEngine.GameObject::GetComponentsInternal")(this, Raw(type), useSearchTypeAsArrayReturnType, recursive,
+        includeInactive, reverse, Raw(resultList)));
+}
+
+Ref<Component> GameObject::Internal_AddComponentWithType(Ref<System::Type> componentType) {
+    return Result<Component>(ZORBEL_ICALL(Obj(Obj, Obj), "OrvanEngine.GameObject::Internal_AddComponentWithType")(
+        this, Raw(componentType)));
+}
+
+Ref<Transform> GameObject::get_transform() {
+    return Result<Transform>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.GameObject::get_transform")(this));
+}
+
+int32_t GameObject::get_layer() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.GameObject::get_layer")(this); }
+void GameObject::set_layer(int32_t value) { ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.GameObject::set_layer")(this, value); }
+void GameObject::SetActive(bool value) { ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.GameObject::SetActive")(this, value); }
+bool GameObject::get_activeSelf() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.GameObject::get_activeSelf")(this); }
+bool GameObject::get_activeInHierarchy() {
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.GameObject::get_activeInHierarchy")(this);
+}
+
+Ref<System::String> GameObject::get_tag() {
+    return Ref<System::String>(ZORBEL_ICALL(Str(Obj), "OrvanEngine.GameObject::get_tag")(this));
+}
+
+bool GameObject::CompareTag(Ref<System::String> tag) {
+    return ZORBEL_ICALL(bool(Obj, Str), "OrvanEngine.GameObject::CompareTag")(this, tag.Get());
+}
+
+Ref<GameObject> GameObject::FindGameObjectWithTag(Ref<System::String> tag) {
+    return Result<GameObject>(ZORBEL_ICALL(Obj(Str), "OrvanEngine.GameObject::FindGameObjectWithTag")(tag.Get()));
+}
+
+void GameObject::SendMessage(Ref<System::String> methodName, Ref<System::Object> value, SendMessageOptions options) {
+    ZORBEL_ICALL(void(Obj, Str, Obj, int32_t), "OrvanEngine.GameObject::SendMessage")(this, methodName.Get(), Raw(value),
+        static_cast<int32_t>(options));
+}
+
+void GameObject::BroadcastMessage(Ref<System::String> methodName, Ref<System::Object> parameter, SendMessageOptions options) {
+    ZORBEL_ICALL(void(Obj, Str, Obj, int32_t), "OrvanEngine.GameObject::BroadcastMessage")(this, methodName.Get(),
+        Raw(parameter), static_cast<int32_t>(options));
+}
+
+Ref<GameObject> GameObject::Find(Ref<System::String> name) {
+    return Result<GameObject>(ZORBEL_ICALL(Obj(Str), "OrvanEngine.GameObject::Find")(name.Get()));
+}
+
+// Component, Behaviour and MonoBehaviour reach their game object's bindings from here.
+
+Ref<System::Type> Component::TypeOf(const zorbel::Class& klass) {
+    return Ref<System::Type>(static_cast<System::Type*>(zorbel::TypeObjectOf(&klass)));
+}
+
+Ref<Transform> Component::get_transform() {
+    return Result<Transform>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Component::get_transform")(this));
+}
+
+Ref<GameObject> Component::get_gameObject() {
+    return Result<GameObject>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Component::get_gameObject")(this));
+}
+
+Ref<Component> Component::GetComponent(Ref<System::Type> type) { return get_gameObject()->GetComponent(type); }
+
+void Component::GetComponentFastPath(Ref<System::Type> type, System::IntPtr oneFurtherThanResultValue) {
+    ZORBEL_ICALL(void(Obj, Obj, intptr_t), "OrvanEngine.Component::GetComponentFastPath")(this, Raw(type),
+        oneFurtherThanResultValue.value);
+}
+
+void Component::GetComponentsForListInternal(Ref<System::Type> searchType, Ref<System::Object> resultList) {
+    ZORBEL_ICALL(void(Obj, Obj, Obj), "OrvanEngine.Component::GetComponentsForListInternal")(this, Raw(searchType),
+        Raw(resultList));
+}
+
+bool Component::CompareTag(Ref<System::String> tag) { return get_gameObject()->CompareTag(tag); }
+
+void Component::SendMessage(Ref<System::String> methodName, Ref<System::Object> value, SendMessageOptions options) {
+    ZORBEL_ICALL(void(Obj, Str, Obj, int32_t), "OrvanEngine.Component::SendMessage")(this, methodName.Get(), Raw(value),
+        static_cast<int32_t>(options));
+}
+
+void Component::BroadcastMessage(Ref<System::String> methodName, Ref<System::Object> parameter, SendMessageOptions options) {
+    ZORBEL_ICALL(void(Obj, Str, Obj, int32_t), "OrvanEngine.Component::BroadcastMessage")(this, methodName.Get(),
+        Raw(parameter), static_cast<int32_t>(options));
+}
+
+bool Behaviour::get_enabled() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Behaviour::get_enabled")(this); }
+void Behaviour::set_enabled(bool value) { ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.Behaviour::set_enabled")(this, value); }
+bool Behaviour::get_isActiveAndEnabled() {
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Behaviour::get_isActiveAndEnabled")(this);
+}
+
+void MonoBehaviour::set_useGUILayout(bool value) {
+    ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.MonoBehaviour::set_useGUILayout")(this, value);
+}
+
+void MonoBehaviour::CancelInvoke(Ref<System::String> methodName) {
+    ZORBEL_ICALL(void(Obj, Str), "OrvanEngine.MonoBehaviour::CancelInvoke")(this, methodName.Get());
+}
+
+bool MonoBehaviour::IsInvoking(Ref<System::String> methodName) {
+    return ZORBEL_ICALL(bool(Obj, Str), "OrvanEngine.MonoBehaviour::IsInvoking")(this, methodName.Get());
+}
+
+Ref<Coroutine> MonoBehaviour::StartCoroutine(Ref<System::Collections::IEnumerator> routine) {
+    if (IsNull(routine)) zorbel::RaiseNullReference();
+    return StartCoroutineManaged2(routine);
+}
+
+void MonoBehaviour::Internal_CancelInvokeAll() {
+    ZORBEL_ICALL(void(Obj), "OrvanEngine.MonoBehaviour::Internal_CancelInvokeAll")(this);
+}
+
+bool MonoBehaviour::Internal_IsInvokingAll() {
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::Internal_IsInvokingAll")(this);
+}
+
+void MonoBehaviour::InvokeDelayed(Ref<System::String> methodName, float time, float repeatRate) {
+    ZORBEL_ICALL(void(Obj, Str, float, float), "OrvanEngine.MonoBehaviour::InvokeDelayed")(this, methodName.Get(), time,
+        repeatRate);
+}
+
+bool MonoBehaviour::IsObjectMonoBehaviour(Ref<Object> obj) {
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::IsObjectMonoBehaviour")(Raw(obj));
+}
+
+Ref<Coroutine> MonoBehaviour::StartCoroutineManaged(Ref<System::String> methodName, Ref<System::Object> value) {
+    return Result<Coroutine>(ZORBEL_ICALL(Obj(Obj, Str, Obj), "OrvanEngine.MonoBehaviour::StartCoroutineManaged")(
+        this, methodName.Get(), Raw(value)));
+}
+
+Ref<Coroutine> MonoBehaviour::StartCoroutineManaged2(Ref<System::Collections::IEnumerator> enumerator) {
+    return Result<Coroutine>(ZORBEL_ICALL(Obj(Obj, Obj), "OrvanEngine.MonoBehaviour::StartCoroutineManaged2")(
+        this, enumerator.Object()));
+}
+
+void MonoBehaviour::StopCoroutineManaged(Ref<Coroutine> routine) {
+    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.MonoBehaviour::StopCoroutineManaged")(this, Raw(routine));
+}
+
+void MonoBehaviour::StopCoroutineFromEnumeratorManaged(Ref<System::Collections::IEnumerator> routine) {
+    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged")(this, routine.Object());
+}
+
+ZORBEL_CLASS_BEGIN(GameObject, "OrvanEngine", "GameObject", CoreModuleImage)
+    ZORBEL_METHOD_SIG(GetComponent, Ref<Component> (Self::*)(Ref<System::Type>), zorbel::kPublic)
+    ZORBEL_METHOD(GetComponentInChildren, zorbel::kPublic)
+    ZORBEL_METHOD(GetComponentInParent, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(AddComponent, Ref<Component> (Self::*)(Ref<System::Type>), zorbel::kPublic)
+    ZORBEL_METHOD(get_transform, zorbel::kPublic)
+    ZORBEL_METHOD(get_layer, zorbel::kPublic)
+    ZORBEL_METHOD(set_layer, zorbel::kPublic)
+    ZORBEL_METHOD(SetActive, zorbel::kPublic)
+    ZORBEL_METHOD(get_activeSelf, zorbel::kPublic)
+    ZORBEL_METHOD(get_activeInHierarchy, zorbel::kPublic)
+    ZORBEL_METHOD(get_tag, zorbel::kPublic)
+    ZORBEL_METHOD(CompareTag, zorbel::kPublic)
+    ZORBEL_METHOD(FindGameObjectWithTag, zorbel::kPublic)
+    ZORBEL_METHOD(Find, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine

@@ -1,0 +1,96 @@
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+using namespace native;
+
+int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount() {
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount")();
+}
+
+void Gizmos::DrawLine(Vector3 from, Vector3 to) { ZORBEL_ICALL(void(In, In), "OrvanEngine.Gizmos::DrawLine_Injected")(&from, &to); }
+void Gizmos::DrawWireSphere(Vector3 center, float radius) {
+    ZORBEL_ICALL(void(In, float), "OrvanEngine.Gizmos::DrawWireSphere_Injected")(&center, radius);
+}
+void Gizmos::DrawWireCube(Vector3 center, Vector3 size) {
+    ZORBEL_ICALL(void(In, In), "OrvanEngine.Gizmos::DrawWireCube_Injected")(&center, &size);
+}
+void Gizmos::set_color(Color value) { ZORBEL_ICALL(void(In), "OrvanEngine.Gizmos::set_color_Injected")(&value); }
+
+void RectOffset::ctor() {
+    System::Object::ctor();
+    m_Ptr.value = InternalCreate();
+}
+
+void RectOffset::Finalize() {
+    InternalDestroy(m_Ptr.value);
+    m_Ptr.value = 0;
+}
+
+#define RECT_OFFSET_FIELD(Name)                                                                              \
+    int32_t RectOffset::get_##Name() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_" #Name)(this); } \
+    void RectOffset::set_##Name(int32_t value) {                                                             \
+        ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.RectOffset::set_" #Name)(this, value);                 \
+    }
+RECT_OFFSET_FIELD(left)
+RECT_OFFSET_FIELD(right)
+RECT_OFFSET_FIELD(top)
+RECT_OFFSET_FIELD(bottom)
+#undef RECT_OFFSET_FIELD
+
+int32_t RectOffset::get_horizontal() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_horizontal")(this); }
+int32_t RectOffset::get_vertical() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_vertical")(this); }
+
+Rect RectOffset::Remove(Rect rect) {
+    Rect value{};
+    ZORBEL_ICALL(void(Obj, In, Out), "OrvanEngine.RectOffset::Remove_Injected")(this, &rect, &value);
+    return value;
+}
+
+intptr_t RectOffset::InternalCreate() { return ZORBEL_ICALL(intptr_t(), "OrvanEngine.RectOffset::InternalCreate")(); }
+void RectOffset::InternalDestroy(intptr_t ptr) { ZORBEL_ICALL(void(intptr_t), "OrvanEngine.RectOffset::InternalDestroy")(ptr); }
+
+Ref<System::ArrayBase> NoAllocHelpers::ExtractArrayFromList(Ref<System::Object> list) {
+    return Ref<System::ArrayBase>(
+        ZORBEL_ICALL(zorbel::ArrayObject*(Obj), "OrvanEngine.NoAllocHelpers::ExtractArrayFromList")(Raw(list)));
+}
+
+PropertyName PropertyNameUtils::PropertyNameFromString(Ref<System::String> name) {
+    PropertyName value{};
+    ZORBEL_ICALL(int32_t(Str, Out), "OrvanEngine.PropertyNameUtils::PropertyNameFromString_Injected")(name.Get(), &value);
+    return value;
+}
+
+bool Experimental::Rendering::GraphicsFormatUtility::IsCompressedTextureFormat(int32_t format) {
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsCompressedTextureFormat")(format);
+}
+
+ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Gizmos, "OrvanEngine", "Gizmos", CoreModuleImage)
+    ZORBEL_METHOD(DrawLine, zorbel::kPublic)
+    ZORBEL_METHOD(set_color, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RectOffset, "OrvanEngine", "RectOffset", CoreModuleImage)
+    ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
+    ZORBEL_METHOD(get_left, zorbel::kPublic)
+    ZORBEL_METHOD(get_horizontal, zorbel::kPublic)
+    ZORBEL_METHOD(Remove, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(NoAllocHelpers, "OrvanEngine", "NoAllocHelpers", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(PropertyNameUtils, "OrvanEngine", "PropertyNameUtils", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Experimental::Rendering::GraphicsFormatUtility, "OrvanEngine.Experimental.Rendering", "GraphicsFormatUtility",
+    CoreModuleImage)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine

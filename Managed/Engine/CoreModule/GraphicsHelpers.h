@@ -1,0 +1,69 @@
+// Graphics-side helpers of the managed API that need no device: the instancing limit, gizmos (drawn only in the
+// editor), rectangle offsets, list arrays, property names and compressed-format checks.
+#pragma once
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
+#include "Zorbel/Corlib/Array.h"
+#include "Zorbel/Corlib/String.h"
+#include "Zorbel/Runtime.h"
+
+namespace Managed::OrvanEngine {
+
+using zorbel::Ref;
+
+class Graphics final : public System::Object {
+    ZORBEL_CLASS(Graphics, System::Object)
+    static int32_t Internal_GetMaxDrawMeshInstanceCount();
+};
+
+class Gizmos final : public System::Object {
+    ZORBEL_CLASS(Gizmos, System::Object)
+    static void DrawLine(Vector3 from, Vector3 to);
+    static void DrawWireSphere(Vector3 center, float radius);
+    static void DrawWireCube(Vector3 center, Vector3 size);
+    static void set_color(Color value);
+};
+
+// Owns a native record of four offsets; the first field is its address.
+class RectOffset final : public System::Object {
+    ZORBEL_CLASS(RectOffset, System::Object)
+    System::IntPtr m_Ptr;
+    void ctor();
+    void Finalize() override;
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
+    int32_t get_horizontal();
+    int32_t get_vertical();
+    // The rectangle shrunk by the offsets.
+    Rect Remove(Rect rect);
+
+    static intptr_t InternalCreate();
+    static void InternalDestroy(intptr_t ptr);
+};
+static_assert(offsetof(RectOffset, m_Ptr) == 16);
+
+class NoAllocHelpers final : public System::Object {
+    ZORBEL_CLASS(NoAllocHelpers, System::Object)
+    // The list's own item array, not a copy; null for a null list.
+    static Ref<System::ArrayBase> ExtractArrayFromList(Ref<System::Object> list);
+};
+
+class PropertyNameUtils final : public System::Object {
+    ZORBEL_CLASS(PropertyNameUtils, System::Object)
+    // 0 for null, else the CRC-32 of the UTF-8 text.
+    static PropertyName PropertyNameFromString(Ref<System::String> name);
+};
+
+namespace Experimental::Rendering {
+class GraphicsFormatUtility final : public System::Object {
+    ZORBEL_CLASS(GraphicsFormatUtility, System::Object)
+    static bool IsCompressedTextureFormat(int32_t format);
+};
+}  // namespace Experimental::Rendering
+
+}  // namespace Managed::OrvanEngine

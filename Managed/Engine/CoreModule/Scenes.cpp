@@ -1,0 +1,125 @@
+#include "Managed/Engine/CoreModule/Scenes.h"
+
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine::SceneManagement {
+
+using namespace native;
+
+void Scene::GetRootGameObjects(Ref<System::Collections::Generic::List<Ref<GameObject>>> rootGameObjects) {
+    if (IsNull(rootGameObjects)) zorbel::RaiseArgumentNull("rootGameObjects");
+    rootGameObjects->Clear();
+    GetRootGameObjectsInternal(m_Handle, rootGameObjects);
+}
+
+bool Scene::IsValidInternal(int32_t sceneHandle) {
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SceneManagement.Scene::IsValidInternal")(sceneHandle);
+}
+
+Ref<System::String> Scene::GetNameInternal(int32_t sceneHandle) {
+    return Ref<System::String>(ZORBEL_ICALL(Str(int32_t), "OrvanEngine.SceneManagement.Scene::GetNameInternal")(sceneHandle));
+}
+
+bool Scene::GetIsLoadedInternal(int32_t sceneHandle) {
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SceneManagement.Scene::GetIsLoadedInternal")(sceneHandle);
+}
+
+int32_t Scene::GetBuildIndexInternal(int32_t sceneHandle) {
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SceneManagement.Scene::GetBuildIndexInternal")(sceneHandle);
+}
+
+int32_t Scene::GetRootCountInternal(int32_t sceneHandle) {
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SceneManagement.Scene::GetRootCountInternal")(sceneHandle);
+}
+
+void Scene::GetRootGameObjectsInternal(int32_t handle, Ref<System::Object> resultRootList) {
+    ZORBEL_ICALL(void(int32_t, Obj), "OrvanEngine.SceneManagement.Scene::GetRootGameObjectsInternal")(handle, Raw(resultRootList));
+}
+
+int32_t SceneManager::get_sceneCount() {
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SceneManagement.SceneManager::get_sceneCount")();
+}
+
+Scene SceneManager::GetActiveScene() {
+    Scene scene{};
+    ZORBEL_ICALL(void(Out), "OrvanEngine.SceneManagement.SceneManager::GetActiveScene_Injected")(&scene);
+    return scene;
+}
+
+Scene SceneManager::GetSceneAt(int32_t index) {
+    Scene scene{};
+    ZORBEL_ICALL(void(int32_t, Out), "OrvanEngine.SceneManagement.SceneManager::GetSceneAt_Injected")(index, &scene);
+    return scene;
+}
+
+Ref<AsyncOperation> SceneManager::LoadSceneAsync(Ref<System::String> sceneName, LoadSceneMode mode) {
+    return LoadSceneAsyncNameIndexInternal(sceneName, -1, LoadSceneParameters{mode, LocalPhysicsMode::None}, false);
+}
+
+Ref<AsyncOperation> SceneManager::LoadSceneAsync(int32_t sceneBuildIndex, LoadSceneMode mode) {
+    return LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, LoadSceneParameters{mode, LocalPhysicsMode::None}, false);
+}
+
+Ref<AsyncOperation> SceneManager::LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex,
+    LoadSceneParameters parameters, bool mustCompleteNextFrame) {
+    return Result<AsyncOperation>(ZORBEL_ICALL(Obj(Str, int32_t, In, bool),
+        "OrvanEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected")(
+        sceneName.Get(), sceneBuildIndex, &parameters, mustCompleteNextFrame));
+}
+
+ZORBEL_STRUCT_BEGIN(LoadSceneParameters, "OrvanEngine.SceneManagement", "LoadSceneParameters", CoreModuleImage)
+    ZORBEL_FIELD(m_LoadSceneMode, zorbel::kPrivate)
+    ZORBEL_FIELD(m_LocalPhysicsMode, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(Scene, "OrvanEngine.SceneManagement", "Scene", CoreModuleImage)
+    ZORBEL_FIELD(m_Handle, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(SceneManager, "OrvanEngine.SceneManagement", "SceneManager", CoreModuleImage)
+    ZORBEL_METHOD(get_sceneCount, zorbel::kPublic)
+    ZORBEL_METHOD(GetActiveScene, zorbel::kPublic)
+    ZORBEL_METHOD(GetSceneAt, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::SceneManagement
+
+namespace Managed::OrvanEngine {
+
+using namespace native;
+
+Ref<OrvanEngine::Object> Resources::Load(Ref<System::String> path, Ref<System::Type> systemTypeInstance) {
+    return Result<OrvanEngine::Object>(ZORBEL_ICALL(Obj(Str, Obj), "OrvanEngine.Resources::Load")(path.Get(), Raw(systemTypeInstance)));
+}
+
+Ref<System::Array<Ref<OrvanEngine::Object>>> Resources::LoadAll(Ref<System::String> path, Ref<System::Type> systemTypeInstance) {
+    using Native = zorbel::ArrayObject*(Str, Obj);
+    return Ref<System::Array<Ref<OrvanEngine::Object>>>::FromObject(
+        ZORBEL_ICALL(Native, "OrvanEngine.Resources::LoadAll")(path.Get(), Raw(systemTypeInstance)));
+}
+
+Ref<OrvanEngine::Object> Resources::GetBuiltinResource(Ref<System::Type> type, Ref<System::String> path) {
+    return Result<OrvanEngine::Object>(ZORBEL_ICALL(Obj(Obj, Str), "OrvanEngine.Resources::GetBuiltinResource")(Raw(type), path.Get()));
+}
+
+ZORBEL_CLASS_BEGIN(Resources, "OrvanEngine", "Resources", CoreModuleImage)
+    ZORBEL_METHOD_SIG(Load, Ref<OrvanEngine::Object> (*)(Ref<System::String>, Ref<System::Type>), zorbel::kPublic)
+    ZORBEL_METHOD(LoadAll, zorbel::kPublic)
+    ZORBEL_METHOD(GetBuiltinResource, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine
+
+using namespace Managed::OrvanEngine::SceneManagement;
+
+ZORBEL_ENUM_BEGIN(LoadSceneMode, "OrvanEngine.SceneManagement", "LoadSceneMode", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_ENUM_VALUE(Single)
+    ZORBEL_ENUM_VALUE(Additive)
+ZORBEL_ENUM_END()
+
+ZORBEL_ENUM_BEGIN(LocalPhysicsMode, "OrvanEngine.SceneManagement", "LocalPhysicsMode", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_ENUM_VALUE(None)
+    ZORBEL_ENUM_VALUE(Physics2D)
+    ZORBEL_ENUM_VALUE(Physics3D)
+ZORBEL_ENUM_END()

@@ -1,0 +1,58 @@
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+
+void BindingTest::SetUp()
+{
+    ScriptLoopTest::SetUp();
+    tags = CreateObject<TagManager>();
+    SetGlobalManager(kTagManagerIndex, tags);
+}
+
+void BindingTest::TearDown()
+{
+    ScriptLoopTest::TearDown();
+    // Script assets made at run time for classes added by type.
+    for (int32_t id : manager.Get().GetScripts())
+    {
+        if (Object* script = InstanceIdToObject(id))
+            DeleteObject(script);
+    }
+    SetGlobalManager(kTagManagerIndex, nullptr);
+    DeleteObject(tags);
+}
+
+std::string BindingTest::Describe(const zorbel::ManagedException& e)
+{
+    auto* exception = static_cast<Managed::System::Exception*>(e.Get());
+    std::string message = exception->_message.Object() != nullptr ? exception->_message->ToUtf8() : std::string();
+    if (auto* argument = dynamic_cast<Managed::System::ArgumentException*>(exception);
+        argument != nullptr && argument->_paramName.Object() != nullptr)
+        message += "(" + argument->_paramName->ToUtf8() + ")";
+    return std::string(zorbel::ClassName(zorbel::ObjectClass(exception))) + ": " + message;
+}
+
+void BindingTest::Track(const zorbel::Ref<Managed::OrvanEngine::Object>& object)
+{
+    if (Object* native = GetCachedPtr(object.Object()))
+        objectIDs.push_back(native->GetInstanceID());
+}
+
+void BindingTestWithScenes::SetUp()
+{
+    BindingTest::SetUp();
+    CreateRuntimeSceneManager();
+    GetRuntimeSceneManager().CreateAndActivateEmptyScene();
+}
+
+void BindingTestWithScenes::TearDown()
+{
+    BindingTest::TearDown();
+    DestroyRuntimeSceneManager();
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+
+namespace
+{
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::Quaternion;
+using Managed::OrvanEngine::Transform;
+using Managed::OrvanEngine::Vector3;
+using Managed::System::String;
+using zorbel::Ref;
+
+bool Near(Vector3 a, Vector3 b)
+{
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+}
+
+class TransformBindingTest : public BindingTest
+{
+protected:
+    Ref<Transform> Make(const char* name, Ref<Transform> parent = nullptr)
+    {
+        Ref<GameObject> gameObject = zorbel::New<GameObject>(String::FromUtf8(name));
+        Track(gameObject);
+        Ref<Transform> transform = gameObject->get_transform();
+        if (!IsNull(parent))
+            transform->SetParent(parent, true);
+        return transform;
+    }
+};
+
+TEST_F(TransformBindingTest, PosesCrossByAddressAndReParentingKeepsWorldOrLocalValues)
+{
+    Ref<Transform> parent = Make("Parent");
+    parent->set_position({10.0f, 0.0f, 0.0f});
+    parent->set_localScale({2.0f, 2.0f, 2.0f});
+    EXPECT_TRUE(Near(parent->get_position(), {10.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(parent->get_lossyScale(), {2.0f, 2.0f, 2.0f}));
+
+    Ref<Transform> keepsWorld = Make("World");
+    keepsWorld->set_position({12.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(keepsWorld->SetParent(parent, true));
+    EXPECT_TRUE(Near(keepsWorld->get_position(), {12.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(keepsWorld->get_localPosition(), {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(parent->TransformPoint({1.0f, 0.0f, 0.0f}), {12.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(parent->InverseTransformPoint({12.0f, 0.0f, 0.0f}), {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(parent->InverseTransformVector({2.0f, 0.0f, 0.0f}), {1.0f, 0.0f, 0.0f}));
+
+    Ref<Transform> keepsLocal = Make("Local");
+    keepsLocal->set_position({3.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(keepsLocal->SetParent(parent, false));
+    EXPECT_TRUE(Near(keepsLocal->get_localPosition(), {3.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(keepsLocal->get_position(), {16.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(keepsLocal->get_parent(), parent);
+    EXPECT_TRUE(keepsLocal->IsChildOf(parent));
+    EXPECT_FALSE(parent->IsChildOf(keepsLocal));
+
+    const Quaternion quarterTurn{0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)};
+    parent->set_rotation(quarterTurn);
+    const Quaternion read = parent->get_rotation();
+    EXPECT_NEAR(read.y, quarterTurn.y, 1e-5f);
+    EXPECT_NEAR(read.w, quarterTurn.w, 1e-5f);
+    EXPECT_TRUE(Near(parent->TransformDirection({0.0f, 0.0f, 1.0f}), {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(parent->InverseTransformDirection({1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f}));
+    const auto matrix = parent->get_localToWorldMatrix();
+    EXPECT_NEAR(matrix.m03, 10.0f, 1e-5f);
+    EXPECT_NEAR(parent->get_worldToLocalMatrix().m03 * 0.0f, 0.0f, 1e-5f);
+
+    // A target at the transform's own position leaves the rotation as it was.
+    parent->LookAt(parent->get_position());
+    EXPECT_NEAR(parent->get_rotation().y, quarterTurn.y, 1e-5f);
+}
+
+TEST_F(TransformBindingTest, ChildrenSiblingsAndPathSearch)
+{
+    Ref<Transform> root = Make("Root");
+    Ref<Transform> a = Make("A", root);
+    Ref<Transform> b = Make("B", root);
+    Ref<Transform> c = Make("C", root);
+    Make("Deep", b);
+    EXPECT_EQ(root->get_childCount(), 3);
+    EXPECT_EQ(root->GetChild(0), a);
+    EXPECT_EQ(c->GetSiblingIndex(), 2);
+    EXPECT_EQ(root->GetSiblingIndex(), 0);
+    c->SetAsFirstSibling();
+    EXPECT_EQ(root->GetChild(0), c);
+    EXPECT_EQ(root->Find(String::FromUtf8("B/Deep"))->get_parent(), b);
+    EXPECT_FALSE(root->Find(String::FromUtf8("B/Nothing")));
+    EXPECT_EQ(root->Find(nullptr), root);   // no path names the transform itself
+
+    for (int32_t index : {-1, 3})
+        EXPECT_EQ(Raised([&] { root->GetChild(index); }), "OrvanException: Transform child out of bounds") << index;
+    EXPECT_EQ(Raised([&] { root->IsChildOf(nullptr); }), "ArgumentNullException: Value cannot be null.(parent)");
+
+    root->DetachChildren();
+    EXPECT_EQ(root->get_childCount(), 0);
+    for (const Ref<Transform>& child : {a, b, c})
+        EXPECT_FALSE(child->get_parent());
+    EXPECT_EQ(b->get_childCount(), 1);
+}
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Runtime/Core/Crc32.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Mono/Bindings/InputArgumentChecks.h"
+#include "Runtime/Mono/Bindings/PlayerPrefsCallbacks.h"
+#include "Runtime/Mono/Bindings/UtilityBindings.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Runtime/Mono/ScriptFixtures.h"
+#include "Zorbel/Corlib/List.h"
+
+namespace
+{
+using namespace Managed::OrvanEngine;
+using Managed::Orvan::Collections::LowLevel::Unsafe::UnsafeUtility;
+using Managed::System::String;
+using zorbel::Ref;
+
+using UtilityBindingTest = BindingTest;
+
+TEST_F(UtilityBindingTest, RectOffsetsKeepFourFieldsAndShrinkRectangles)
+{
+    Ref<RectOffset> offset = zorbel::New<RectOffset>();
+    EXPECT_EQ(offset->get_left(), 0);
+    offset->set_left(15);
+    offset->set_right(23);
+    offset->set_top(88);
+    offset->set_bottom(45);
+    EXPECT_EQ(offset->get_horizontal(), 38);
+    EXPECT_EQ(offset->get_vertical(), 133);
+    const Rect shrunk = offset->Remove(Rect{0.0f, 0.0f, 100.0f, 200.0f});
+    EXPECT_EQ(shrunk.m_XMin, 15.0f);
+    EXPECT_EQ(shrunk.m_YMin, 88.0f);
+    EXPECT_EQ(shrunk.m_Width, 62.0f);
+    EXPECT_EQ(shrunk.m_Height, 67.0f);
+    offset->set_right(INT32_MAX);
+    offset->set_left(1);
+    EXPECT_EQ(offset->get_horizontal(), INT32_MIN);
+    offset->Finalize();
+    EXPECT_EQ(Raised([&] { offset->get_top(); }), "ArgumentNullException: Value cannot be null.(_orvan_self)");
+}
+
+TEST_F(UtilityBindingTest, ConstantsAndTableAnswers)
+{
+    EXPECT_EQ(Graphics::Internal_GetMaxDrawMeshInstanceCount(), 1023);
+    EXPECT_EQ(SystemInfo::GetOperatingSystemFamily(), 0);
+    EXPECT_EQ(SystemInfo::GetDeviceType(), 1);
+    EXPECT_TRUE(Input::get_touchSupported());
+    EXPECT_FALSE(Input::get_mousePresent());
+    int32_t rx = 7;
+    int32_t ry = 7;
+    EXPECT_EQ(Display::RelativeMouseAtImpl(100, 200, rx, ry), 0);
+    EXPECT_EQ(rx, 0);
+    EXPECT_EQ(ry, 0);
+    EXPECT_FALSE(PlayerConnectionInternal::IsConnected());
+    PlayerConnectionInternal::Initialize();
+    PlayerConnectionInternal::RegisterInternal(String::FromUtf8("id"));
+    PlayerConnectionInternal::SendMessage(nullptr, nullptr, 0);
+    EXPECT_FALSE(PlayerConnectionInternal::IsConnected());
+    Gizmos::DrawLine({0, 0, 0}, {1, 1, 1});
+    Gizmos::set_color({1, 0, 0, 1});
+
+    std::vector<int32_t> compressed;
+    for (int32_t format = -1; format <= 70; ++format)
+        if (Experimental::Rendering::GraphicsFormatUtility::IsCompressedTextureFormat(format))
+            compressed.push_back(format);
+    std::vector<int32_t> expected = {10, 11, 12};
+    for (int32_t f = 24; f <= 34; ++f)
+        expected.push_back(f);
+    for (int32_t f = 41; f <= 59; ++f)
+        expected.push_back(f);
+    expected.push_back(64);
+    expected.push_back(65);
+    EXPECT_EQ(compressed, expected);
+}
+
+TEST_F(UtilityBindingTest, PropertyNamesAreTheCrcOfTheUtf8Text)
+{
+    EXPECT_EQ(PropertyNameUtils::PropertyNameFromString(nullptr).id, 0);
+    for (const char* text : {"_MainTex", "caf\u00e9 \u4e2d", ""})
+    {
+        const std::string utf8(text);
+        uint32_t crc = 0xFFFFFFFFu;
+        CRC32Update(crc, reinterpret_cast<const uint8_t*>(utf8.data()), reinterpret_cast<const uint8_t*>(utf8.data() + utf8.size()));
+        EXPECT_EQ(static_cast<uint32_t>(PropertyNameUtils::PropertyNameFromString(String::FromUtf8(text)).id), ~crc) << text;
+    }
+}
+
+TEST_F(UtilityBindingTest, ListArraysTypeQueriesColourSpaceAndSortingLayers)
+{
+    using IntList = Managed::System::Collections::Generic::List<int32_t>;
+    Ref<IntList> list = zorbel::New<IntList>();
+    list->Add(4);
+    Ref<Managed::System::ArrayBase> items = NoAllocHelpers::ExtractArrayFromList(list);
+    EXPECT_EQ(items.Object(), list->_items.Object());
+    static_cast<Managed::System::Array<int32_t>*>(items.Get())->Data()[0] = 9;
+    EXPECT_EQ(list->get_Item(0), 9);
+    EXPECT_FALSE(NoAllocHelpers::ExtractArrayFromList(nullptr));
+
+    EXPECT_EQ(UnsafeUtility::SizeOf(Component::TypeOf(Vector3::StaticClass())), 12);
+    EXPECT_TRUE(UnsafeUtility::IsBlittable(Component::TypeOf(Vector3::StaticClass())));
+    EXPECT_FALSE(UnsafeUtility::IsBlittable(Component::TypeOf(String::StaticClass())));
+
+    EXPECT_EQ(static_cast<int32_t>(QualitySettings::get_activeColorSpace()), static_cast<int32_t>(::GetActiveColorSpace()));
+    EXPECT_EQ(SortingLayer::GetLayerValueFromName(String::FromUtf8("Default")), 0);
+    EXPECT_EQ(SortingLayer::GetLayerValueFromID(0), tags->GetSortingLayerValueFromUniqueID(0));
+}
+
+TEST(InputArgumentChecks, KeyCodesButtonsAndTouchIndices)
+{
+    const struct
+    {
+        int32_t code;
+        bool passes;
+        const char* raised;
+    } keys[] = {{0, false, nullptr}, {1, true, nullptr}, {669, true, nullptr}, {670, false, "Invalid KeyCode enum."},
+        {-1, false, "Invalid KeyCode enum."}};
+    for (const auto& k : keys)
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        EXPECT_EQ(CheckKeyCodeForScript(k.code, &exception), k.passes) << k.code;
+        EXPECT_EQ(exception != nullptr, k.raised != nullptr) << k.code;
+    }
+    for (int32_t button : {-1, 7})
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        EXPECT_FALSE(CheckMouseButtonForScript(button, &exception));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(static_cast<Managed::System::Exception*>(exception)->_message->ToUtf8(), "Invalid mouse button index.");
+    }
+    ScriptingExceptionPtr none = nullptr;
+    EXPECT_TRUE(CheckMouseButtonForScript(6, &none));
+    EXPECT_TRUE(CheckTouchIndexForScript(1, 2, &none));
+    EXPECT_EQ(none, nullptr);
+    for (int32_t index : {-1, 2})
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        EXPECT_FALSE(CheckTouchIndexForScript(index, 2, &exception));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(static_cast<Managed::System::Exception*>(exception)->_message->ToUtf8(), "Index out of bounds.");
+    }
+}
+
+std::vector<std::string> gCalls;
+
+TEST(PlayerPrefsDeleteAllCallbacks, RunInRegistrationOrderWithTheirArgument)
+{
+    gCalls.clear();
+    auto first = [](bool deleted) { gCalls.push_back(std::string("first ") + (deleted ? "after" : "before")); };
+    auto second = [](bool deleted) { gCalls.push_back(std::string("second ") + (deleted ? "after" : "before")); };
+    PlayerPrefsDeleteAllCallbackArray& callbacks = GetPlayerPrefsDeleteAllCallbacks();
+    EXPECT_EQ(&callbacks, &GetPlayerPrefsDeleteAllCallbacks());
+    callbacks.Register(+first);
+    callbacks.Register(+second);
+    callbacks.Invoke(false);
+    callbacks.Invoke(true);
+    callbacks.Unregister(+first);
+    callbacks.Unregister(+second);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first before", "second before", "first after", "second after"}));
+}
+}
