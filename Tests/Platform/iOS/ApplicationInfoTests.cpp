@@ -54,7 +54,7 @@ TEST(ApplicationInfo, TheInstallModeComesFromTheEmbeddedProvisioningProfile)
         if (!row.profile.empty())
             // The list sits inside a signed binary envelope.
             bundleFolder.WriteFile("embedded.mobileprovision",
-                                   std::string("0\x82\x01\x02 signed\0data ", 20) + row.profile + "\n\x01\x02 signature");
+                                   std::string("0\x82\x01\x02 signed\0data ", 17) + row.profile + "\n\x01\x02 signature");
         auto bundle = std::make_shared<host::foundation::Bundle>(bundleFolder.Path());
         ApplicationInfo info(bundle);
         EXPECT_EQ(info.InstallMode(), row.mode) << row.what;
