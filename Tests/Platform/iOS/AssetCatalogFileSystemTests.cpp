@@ -154,6 +154,10 @@ TEST_F(AssetCatalog, NothingIsWritten)
     }
     FileSystemEntry entry = Entry("res:/empty.bin");
     ASSERT_TRUE(m_Handler.Open(entry, kFileOpenRead, 0));
+    // An entry that already holds an open file keeps it rather than losing it to a second open.
+    const uint64_t first = entry.handlerData;
+    EXPECT_FALSE(m_Handler.Open(entry, kFileOpenRead, 0));
+    EXPECT_EQ(entry.handlerData, first);
     uint64_t written = 9;
     EXPECT_FALSE(m_Handler.Write(entry, 1, "x", &written));
     EXPECT_EQ(written, 0u);
