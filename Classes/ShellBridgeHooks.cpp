@@ -1,6 +1,8 @@
 #include "Classes/ShellBridgeHooks.h"
 
 #include "Classes/DisplayManager.h"
+#include "Classes/Joysticks.h"
+#include "Classes/MotionSensors.h"
 #include "Classes/ShellPaths.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
@@ -16,6 +18,14 @@ const char* BundlePath()
     const ShellSeams& seams = GetShellSeams();
     path = seams.bundlePath ? seams.bundlePath() : ShellBundlePathOr(".");
     return path.c_str();
+}
+
+// The input layer's frame step ends with the joystick pass, and only runs with legacy input on.
+void InputFrameStep()
+{
+    TouchFrameStep();
+    if (TouchLegacyEnabled())
+        JoysticksUpdate();
 }
 }
 
@@ -33,6 +43,20 @@ void InstallShellBridgeHooks()
     if (!hooks.touchStateReset)
         hooks.touchStateReset = TouchTableReset;
     if (!hooks.touchFrameStep)
-        hooks.touchFrameStep = TouchFrameStep;
+        hooks.touchFrameStep = InputFrameStep;
+    if (!hooks.sensorsStart)
+        hooks.sensorsStart = SensorsStart;
+    if (!hooks.sensorsUpdateGyro)
+        hooks.sensorsUpdateGyro = SensorsUpdateGyro;
+    if (!hooks.sensorsUpdateAcceleration)
+        hooks.sensorsUpdateAcceleration = SensorsUpdateAcceleration;
+    if (!hooks.gyroAvailable)
+        hooks.gyroAvailable = SensorsGyroAvailable;
+    if (!hooks.joystickCount)
+        hooks.joystickCount = JoystickCount;
+    if (!hooks.joystickName)
+        hooks.joystickName = JoystickName;
+    if (!hooks.accelerationStore)
+        hooks.accelerationStore = AccelerationStore;
     SetBridgeShellHooks(hooks);
 }

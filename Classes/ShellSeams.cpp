@@ -1,6 +1,7 @@
 #include "Classes/ShellSeams.h"
 
 #include "Classes/DisplayManager.h"
+#include "Classes/MotionSensors.h"
 
 namespace
 {
@@ -21,6 +22,8 @@ ShellSeams MakeInstalledSeams()
             static_cast<DisplayConnection*>(display.get())->createWithWindowAndView(window, view);
     };
     seams.displayManagerUpdateDisplayListCache = [] { DisplayManager::Instance().updateDisplayListCacheInOrvan(); };
+    seams.sensorsSetGyroSupport = SensorsSetGyroSupport;
+    seams.sensorsStop = SensorsStop;
     return seams;
 }
 }

@@ -1,7 +1,47 @@
 #include "Classes/ShellTouches.h"
 
+#include "Classes/DeviceGeneration.h"
+#include "Classes/DeviceSettings.h"
+#include "Classes/OrvanAppController.h"
+#include "Classes/SystemVersion.h"
 #include "Classes/TouchTable.h"
+#include "Host/UIKit/Application.h"
 #include "Host/UIKit/ScriptedTouches.h"
+#include "Host/UIKit/View.h"
+
+namespace
+{
+constexpr int kForceTouchCapabilityAvailable = 2;
+
+struct TouchCapabilities
+{
+    bool forceTouch = false;
+    bool stylus = false;
+};
+
+// Worked out once for the process, thread-safely, on first use.
+const TouchCapabilities& Capabilities()
+{
+    static const TouchCapabilities capabilities = [] {
+        TouchCapabilities found;
+        host::uikit::Application* application = host::uikit::Application::Shared();
+        found.forceTouch = ForceTouchAvailableOn(application ? application->MainScreen().get() : nullptr);
+        found.stylus = StylusSupportedFor(IsSystemVersionAtLeast9_1(), DeviceGeneration());
+        return found;
+    }();
+    return capabilities;
+}
+}
+
+bool ForceTouchAvailableOn(const host::uikit::Screen* screen)
+{
+    return screen && screen->ForceTouchCapability() == kForceTouchCapabilityAvailable;
+}
+
+bool StylusSupportedFor(bool systemAtLeast9_1, int deviceGeneration)
+{
+    return systemAtLeast9_1 && DeviceGenerationHasStylus(deviceGeneration);
+}
 
 void ConnectTouchTable(const std::shared_ptr<host::uikit::View>& view)
 {
@@ -16,6 +56,24 @@ void ConnectTouchTable(const std::shared_ptr<host::uikit::View>& view)
         height = view ? float(view->Bounds().Height() * scale) : 0.0f;
     };
     environment.renderingView = [weak] { return weak.lock(); };
+    environment.forceTouchAvailable = Capabilities().forceTouch;
+    environment.stylusSupported = Capabilities().stylus;
     SetTouchTableEnvironment(std::move(environment));
     host::uikit::HostTouches().SetReceiver(view, [](auto changed, auto all) { TouchTableUpdate(changed, all); });
+}
+
+void TouchStopOrientationNotifications()
+{
+    host::uikit::Application* application = host::uikit::Application::Shared();
+    if (!application)
+        return;
+    host::uikit::Device& device = application->CurrentDevice();
+    if (device.IsGeneratingOrientationNotifications())
+        device.EndGeneratingOrientationNotifications();
+}
+
+bool TouchMultiTouchEnabled()
+{
+    std::shared_ptr<host::uikit::View> view = ShellRenderingView();
+    return view && view->multipleTouchEnabled;
 }

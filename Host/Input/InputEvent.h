@@ -1,6 +1,7 @@
 #pragma once
 // One scripted input event: what a person would do to the device (touches, tilt, keys, text,
 // lifecycle, orientation, screens, controllers, URLs, notifications), and when it is due.
+// gyro: x/y/z is the rotation rate; controller-pause: the controller's pause button.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ enum class EventType
     RemoteNotification,
     DismissPresented,
     GcSignin,
+    Gyro,
+    Motion,
+    ControllerPause,
 };
 
 // The script's name of a type ("touch", "open-url", ...).
@@ -63,5 +67,8 @@ struct InputEvent
     bool flag = false;                     // controller: pressed; gc-signin: ok
     double value = 0.0;                    // controller
     std::string payload;                   // remote-notification: the payload object as JSON text
+    // motion: the readings the event sets (an empty one keeps what the sensor read before).
+    std::vector<double> rotationRate, userAcceleration, gravity;    // three values each
+    std::vector<double> attitude;                                   // a quaternion x, y, z, w
 };
 }

@@ -86,6 +86,17 @@ void WritePayload(Writer& writer, const std::string& payload)
     writer.RawValue(payload.data(), payload.size(), rapidjson::kObjectType);
 }
 
+void Numbers(Writer& writer, const char* key, const std::vector<double>& values)
+{
+    if (values.empty())
+        return;
+    Key(writer, key);
+    writer.StartArray();
+    for (double value : values)
+        writer.Double(value);
+    writer.EndArray();
+}
+
 void WriteBody(Writer& writer, const InputEvent& event)
 {
     switch (event.type)
@@ -93,6 +104,7 @@ void WriteBody(Writer& writer, const InputEvent& event)
     case EventType::Touch:
         return WriteTouches(writer, event);
     case EventType::Accel:
+    case EventType::Gyro:
         Number(writer, "x", event.x);
         Number(writer, "y", event.y);
         return Number(writer, "z", event.z);
@@ -144,6 +156,13 @@ void WriteBody(Writer& writer, const InputEvent& event)
         return;
     case EventType::GcSignin:
         return Flag(writer, "ok", event.flag);
+    case EventType::Motion:
+        Numbers(writer, "rotationRate", event.rotationRate);
+        Numbers(writer, "userAcceleration", event.userAcceleration);
+        Numbers(writer, "gravity", event.gravity);
+        return Numbers(writer, "attitude", event.attitude);
+    case EventType::ControllerPause:
+        return Integer(writer, "index", event.id);
     }
 }
 }

@@ -43,6 +43,9 @@ const std::pair<const char*, EventType> kTypes[] = {
     {"remote-notification", EventType::RemoteNotification},
     {"dismiss-presented", EventType::DismissPresented},
     {"gc-signin", EventType::GcSignin},
+    {"gyro", EventType::Gyro},
+    {"motion", EventType::Motion},
+    {"controller-pause", EventType::ControllerPause},
 };
 
 std::string Join(std::initializer_list<const char*> words)
@@ -232,6 +235,34 @@ void ReadPayload(Fields& fields, InputEvent& event)
     event.payload.assign(buffer.GetString(), buffer.GetSize());
 }
 
+// An optional list of exactly `count` finite numbers.
+void ReadNumbers(Fields& fields, const char* key, size_t count, std::vector<double>& out)
+{
+    const Value* list = fields.Get(key, false);
+    if (!list)
+        return;
+    const std::string error = "\"" + std::string(key) + "\" must be a list of " + std::to_string(count) + " numbers";
+    if (!list->IsArray() || list->Size() != count)
+        return fields.Fail(error);
+    for (const Value& item : list->GetArray())
+    {
+        if (!item.IsNumber() || !std::isfinite(item.GetDouble()))
+            return fields.Fail(error);
+        out.push_back(item.GetDouble());
+    }
+}
+
+void ReadMotion(Fields& fields, InputEvent& event)
+{
+    ReadNumbers(fields, "rotationRate", 3, event.rotationRate);
+    ReadNumbers(fields, "userAcceleration", 3, event.userAcceleration);
+    ReadNumbers(fields, "gravity", 3, event.gravity);
+    ReadNumbers(fields, "attitude", 4, event.attitude);
+    if (!fields.Failed() && event.rotationRate.empty() && event.userAcceleration.empty() && event.gravity.empty() &&
+        event.attitude.empty())
+        fields.Fail("a motion event sets at least one of \"rotationRate\", \"userAcceleration\", \"gravity\", \"attitude\"");
+}
+
 void ReadBody(Fields& fields, InputEvent& event)
 {
     switch (event.type)
@@ -239,6 +270,7 @@ void ReadBody(Fields& fields, InputEvent& event)
     case EventType::Touch:
         return ReadTouches(fields, event);
     case EventType::Accel:
+    case EventType::Gyro:
         fields.Number("x", event.x);
         fields.Number("y", event.y);
         return fields.Number("z", event.z);
@@ -285,6 +317,10 @@ void ReadBody(Fields& fields, InputEvent& event)
         return;
     case EventType::GcSignin:
         return fields.Bool("ok", event.flag);
+    case EventType::Motion:
+        return ReadMotion(fields, event);
+    case EventType::ControllerPause:
+        return fields.Integer("index", event.id, 0);
     }
 }
 

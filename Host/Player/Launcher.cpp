@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <map>
 
+#include "Host/CoreMotion/MotionManager.h"
 #include "Host/Darwin/Entropy.h"
 #include "Host/Foundation/Sandbox.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
+#include "Host/GameController/Controller.h"
 #include "Host/OpenGLES/ProcWrappers.h"
 #include "Host/Input/InputRecorder.h"
 #include "Host/Input/InputScript.h"
@@ -113,6 +115,8 @@ void StartInput(std::vector<input::InputEvent> events, input::InputRecorder* rec
             app->Send(*lifecycle);
     });
     uikit::InstallScriptedTouches(feed);
+    coremotion::InstallScriptedMotion(feed);
+    gamecontroller::InstallScriptedControllers(feed);
     feed.Add(std::move(events));
     feed.Attach(foundation::RunLoop::Main());
 }
@@ -158,6 +162,8 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     foundation::SetMainBundleFolder(options.bundle);
     foundation::SetHomeFolder(options.home);
     foundation::SetAssertionMode(options.assertions);
+    // Controllers connect only by script, but the framework is there to be loaded.
+    gamecontroller::EnableGameController(true);
     uikit::SetDefaultApplicationEnvironment(LaunchedApplicationEnvironment());
     std::shared_ptr<framesink::PngWriter> capture;
     if (options.captureFolder)

@@ -149,6 +149,17 @@ bool ApplyLanguages(DeviceProfile& p, const PlistValue& v, std::string& why)
     return true;
 }
 
+bool ApplyForceTouch(DeviceProfile& p, const PlistValue& v, std::string& why)
+{
+    if (v.NumberTypeCode() != 'c')
+    {
+        why = "must be true or false";
+        return false;
+    }
+    p.forceTouch = v.AsBool();
+    return true;
+}
+
 bool ApplyIdiom(DeviceProfile& p, const PlistValue& v, std::string& why)
 {
     const std::string* text = v.AsString();
@@ -183,6 +194,7 @@ const std::map<std::string, FieldSetter>& Fields()
         {"processorCount", Count(&DeviceProfile::processorCount, 0)},
         {"safeAreaPortrait", ApplyInsets},
         {"languages", ApplyLanguages},
+        {"forceTouch", ApplyForceTouch},
     };
     return fields;
 }

@@ -39,6 +39,8 @@ struct DeviceProfile
     std::string vendorIdentifier = "6F1C2A4E-3B7D-4E59-9A0C-5D2E8B71C3F4";
     // The screen's colour gamut: 0 sRGB, 1 P3.
     int displayGamut = 0;
+    // Whether the screen measures how hard a finger presses.
+    bool forceTouch = false;
 };
 
 inline constexpr const char* kDefaultDeviceProfile = "iphone8";

@@ -12,7 +12,9 @@ Screen::Screen(Size points, double scale, double nativeScale, int maximumFramesP
 
 Screen Screen::FromProfile(const DeviceProfile& profile)
 {
-    return Screen({profile.screenWidth, profile.screenHeight}, profile.scale, profile.nativeScale,
+    Screen screen({profile.screenWidth, profile.screenHeight}, profile.scale, profile.nativeScale,
                   profile.maximumFramesPerSecond);
+    screen.SetForceTouchCapability(profile.forceTouch ? 2 : 1);
+    return screen;
 }
 }

@@ -25,6 +25,9 @@ public:
     // Which display this is: 0 for the main screen, then external screens.
     int DisplayIndex() const { return m_DisplayIndex; }
     void SetDisplayIndex(int index) { m_DisplayIndex = index; }
+    // The trait collection's force-touch capability: 0 unknown, 1 unavailable, 2 available.
+    int ForceTouchCapability() const { return m_ForceTouchCapability; }
+    void SetForceTouchCapability(int capability) { m_ForceTouchCapability = capability; }
 
 private:
     Size m_Points;
@@ -32,5 +35,6 @@ private:
     double m_NativeScale;
     int m_MaximumFramesPerSecond;
     int m_DisplayIndex = 0;
+    int m_ForceTouchCapability = 1;
 };
 }

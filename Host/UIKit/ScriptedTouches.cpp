@@ -4,6 +4,7 @@
 
 #include "Host/Darwin/Clock.h"
 #include "Host/Input/ScriptedInput.h"
+#include "Host/UIKit/Application.h"
 #include "Host/UIKit/Window.h"
 
 namespace host::uikit
@@ -26,7 +27,7 @@ void ScriptedTouches::SetReceiver(std::shared_ptr<View> view, Receiver receiver)
 {
     m_View = std::move(view);
     m_Receiver = std::move(receiver);
-    m_Down.clear();
+    Clear();
 }
 
 void ScriptedTouches::Deliver(const input::InputEvent& event, double timestamp)
@@ -35,10 +36,23 @@ void ScriptedTouches::Deliver(const input::InputEvent& event, double timestamp)
         return;
     View* space = m_View->GetWindow() ? static_cast<View*>(m_View->GetWindow()) : m_View.get();
     const Size size = space->Bounds().size;
+    Application* application = Application::Shared();
+    const bool ignoring = application && application->IsIgnoringInteractionEvents();
     m_Changed.clear();
     for (const input::TouchPoint& point : event.touches)
     {
         const TouchPhase phase = PhaseNamed(point.phase);
+        if (ignoring && phase == TouchPhase::Began)
+            m_Ignored.insert(point.id);
+        if (ignoring || m_Ignored.contains(point.id))
+        {
+            // A finger lifted unseen is gone: later events no longer count it as down.
+            if (phase == TouchPhase::Began || IsFinished(phase))
+                m_Down.erase(point.id);
+            if (IsFinished(phase))
+                m_Ignored.erase(point.id);
+            continue;
+        }
         const Point location = point.normalised ? Point{point.x * size.width, point.y * size.height}
                                                 : Point{point.x, point.y};
         std::shared_ptr<Touch>& touch = m_Down[point.id];
@@ -58,6 +72,8 @@ void ScriptedTouches::Deliver(const input::InputEvent& event, double timestamp)
             touch->force = *point.force;
         m_Changed.push_back(touch);
     }
+    if (m_Changed.empty())
+        return;
     m_All.clear();
     for (const auto& entry : m_Down)
         m_All.push_back(entry.second);

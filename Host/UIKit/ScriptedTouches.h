@@ -1,10 +1,13 @@
 #pragma once
 // Turns scripted touch events into touches that keep their identity while the finger is down,
 // and hands each event to the view that receives touches, as the platform calls a view's touch
-// methods. The host has no hit testing: one view receives every touch.
+// methods. The host has no hit testing: one view receives every touch. While the application
+// ignores interaction events, touch events are dropped, and so is every later event of a finger
+// that went down meanwhile.
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -33,13 +36,19 @@ public:
     // Normalised positions scale by the view's window (or the view itself when it has none).
     void SetReceiver(std::shared_ptr<View> view, Receiver receiver);
     // Touches still down are forgotten.
-    void Clear() { m_Down.clear(); }
+    void Clear()
+    {
+        m_Down.clear();
+        m_Ignored.clear();
+    }
     void Deliver(const input::InputEvent& event, double timestamp);
 
 private:
     std::shared_ptr<View> m_View;
     Receiver m_Receiver;
     std::map<int64_t, std::shared_ptr<Touch>> m_Down;
+    // Fingers that went down while interaction events were ignored.
+    std::set<int64_t> m_Ignored;
     std::vector<std::shared_ptr<Touch>> m_Changed;
     std::vector<std::shared_ptr<Touch>> m_All;
 };

@@ -42,6 +42,9 @@ TEST(HostInputRecorder, EveryEventTypeIsWrittenAsTheLineThatReadsItBack)
         {R"({"frame":8,"type":"remote-notification","payload":{"aps":{"alert":"x","badge":1},"list":[1,2.5,null]}})", ""},
         {R"({"frame":9,"type":"dismiss-presented"})", ""},
         {R"({"t":0.0,"type":"gc-signin","ok":false})", ""},
+        {R"({"frame":10,"type":"gyro","x":0.5,"y":0.0,"z":-1.5})", ""},
+        {R"({"frame":11,"type":"motion","gravity":[0.0,-1.0,0.0],"attitude":[0.0,0.0,0.5,0.5]})", ""},
+        {R"({"frame":12,"type":"controller-pause","index":1})", ""},
     };
     for (const Case& c : cases)
     {

@@ -47,7 +47,8 @@ TEST(HostDeviceProfile, AFileOverridesSingleFields)
         <key>scale</key><real>3</real>
         <key>safeAreaPortrait</key><array><real>44</real><integer>0</integer><real>34</real><integer>0</integer></array>
         <key>languages</key><array><string>fr</string><string>en</string></array>
-        <key>idiom</key><string>pad</string>)"));
+        <key>idiom</key><string>pad</string>
+        <key>forceTouch</key><true/>)"));
     const DeviceProfile& base = *FindDeviceProfile("iphone8");
     DeviceProfile profile = ApplyDeviceProfileFile(file, base);
     EXPECT_EQ(profile.model, "iPhone12,1");
@@ -57,6 +58,9 @@ TEST(HostDeviceProfile, AFileOverridesSingleFields)
     EXPECT_EQ(profile.languages, (std::vector<std::string>{"fr", "en"}));
     EXPECT_EQ(profile.idiom, UserInterfaceIdiom::Pad);
     EXPECT_EQ(profile.screenWidth, base.screenWidth) << "fields the file does not name stay";
+    EXPECT_TRUE(profile.forceTouch);
+    EXPECT_EQ(Screen::FromProfile(profile).ForceTouchCapability(), 2);
+    EXPECT_EQ(Screen::FromProfile(base).ForceTouchCapability(), 1);
 }
 
 TEST(HostDeviceProfile, ABadFileIsReportedByNameAndChangesNothing)
@@ -80,6 +84,7 @@ TEST(HostDeviceProfile, ABadFileIsReportedByNameAndChangesNothing)
          "'safeAreaPortrait' must be an array of four numbers (top, left, bottom, right)"},
         {"<key>languages</key><array/>", "'languages' must be a non-empty array of strings"},
         {"<key>idiom</key><string>watch</string>", "'idiom' must be \"phone\" or \"pad\""},
+        {"<key>forceTouch</key><integer>1</integer>", "'forceTouch' must be true or false"},
         {"<key>screenwidth</key><integer>5</integer>", "unknown key 'screenwidth'"},
     };
     const DeviceProfile& base = *FindDeviceProfile("ci-small");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/iOS/BridgeInput.h"
+#include "Platform/iOS/BridgeQueries.h"
 #include "Platform/iOS/BridgeShellHooks.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
@@ -95,3 +97,34 @@ const BridgeShellHooks& GetBridgeShellHooks()
     return hooks;
 }
 void SetBridgeShellHooks(const BridgeShellHooks&) {}
+
+// Sensors and joysticks: readings and key changes are recorded; key names have no codes.
+namespace
+{
+std::string Numbers(std::initializer_list<double> values)
+{
+    std::string text;
+    for (double value : values)
+        text += (text.empty() ? "" : ",") + std::to_string(value);
+    return text;
+}
+}
+int BridgeAccelerometerFrequency() { return orvan::test::FakeBridge().accelerometerFrequency; }
+void BridgeQueueAcceleration(float x, float y, float z, double) { Record("BridgeQueueAcceleration(" + Numbers({x, y, z}) + ")"); }
+void BridgeSetGyroRotationRate(float x, float y, float z) { Record("BridgeSetGyroRotationRate(" + Numbers({x, y, z}) + ")"); }
+void BridgeSetGyroRotationRateUnbiased(float x, float y, float z)
+{
+    Record("BridgeSetGyroRotationRateUnbiased(" + Numbers({x, y, z}) + ")");
+}
+void BridgeSetUserAcceleration(float x, float y, float z) { Record("BridgeSetUserAcceleration(" + Numbers({x, y, z}) + ")"); }
+void BridgeSetGravity(float x, float y, float z) { Record("BridgeSetGravity(" + Numbers({x, y, z}) + ")"); }
+void BridgeSetAttitude(float x, float y, float z, float w) { Record("BridgeSetAttitude(" + Numbers({x, y, z, w}) + ")"); }
+void BridgeSetJoystickAxis(int joystick, int axis, float value)
+{
+    Record("BridgeSetJoystickAxis(" + std::to_string(joystick) + "," + std::to_string(axis) + "," + Numbers({value}) + ")");
+}
+void BridgeSetKeyState(int keyCode, bool down)
+{
+    Record("BridgeSetKeyState(" + std::to_string(keyCode) + "," + (down ? "1" : "0") + ")");
+}
+int BridgeKeyCodeForName(const char*) { return 0; }

@@ -21,6 +21,8 @@ struct FakeLifecycleBridge
     // When set, framebuffer binds reach the current GL context (real-driver tests).
     bool bindFramebuffersInGL = false;
     std::vector<void*> displayList;
+    // Sensor and joystick answers.
+    int accelerometerFrequency = 60;
 };
 
 // Reset by assigning a fresh record.
