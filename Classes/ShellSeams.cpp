@@ -1,11 +1,10 @@
 #include "Classes/ShellSeams.h"
 
 #include "Classes/DisplayManager.h"
+#include "Classes/OrvanAppController.h"
+#include "Classes/OrvanView.h"
 
-namespace
-{
-// The parts of the shell that exist are installed from the start.
-ShellSeams MakeInstalledSeams()
+ShellSeams InstalledShellSeams()
 {
     ShellSeams seams;
     seams.displayManagerInitialize = [] { DisplayManager::Initialize(); };
@@ -21,12 +20,30 @@ ShellSeams MakeInstalledSeams()
             static_cast<DisplayConnection*>(display.get())->createWithWindowAndView(window, view);
     };
     seams.displayManagerUpdateDisplayListCache = [] { DisplayManager::Instance().updateDisplayListCacheInOrvan(); };
+
+    seams.renderingViewInitializeForAPI = [](int api) { OrvanRenderingView::InitializeForAPI(api); };
+    seams.createRenderingView = []() -> std::shared_ptr<host::uikit::View> { return OrvanView::initFromMainScreen(); };
+    seams.recreateRenderingSurfaceIfNeeded = [](host::uikit::View& view) {
+        if (auto* rendering = dynamic_cast<OrvanView*>(&view))
+            rendering->recreateRenderingSurfaceIfNeeded();
+    };
+    seams.recreateRenderingSurface = [](host::uikit::View& view) {
+        if (auto* rendering = dynamic_cast<OrvanView*>(&view))
+            rendering->recreateRenderingSurface();
+    };
+    seams.renderingViewContentOrientation = [] {
+        auto* rendering = gAppController ? dynamic_cast<OrvanView*>(gAppController->orvanView().get()) : nullptr;
+        return rendering ? rendering->contentOrientation() : 0;
+    };
+    seams.checkOrientationRequest = [] {
+        if (gAppController)
+            gAppController->checkOrientationRequest();
+    };
     return seams;
-}
 }
 
 ShellSeams& GetShellSeams()
 {
-    static ShellSeams seams = MakeInstalledSeams();
+    static ShellSeams seams = InstalledShellSeams();
     return seams;
 }

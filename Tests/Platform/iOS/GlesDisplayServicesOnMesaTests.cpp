@@ -106,7 +106,7 @@ TEST(GlesDisplayServicesOnMesa, DisplayLinkFramesClearedByTheDeviceReachTheFrame
     GetGfxDeviceCreationHooks() = {};
     SetGlesPlatformHooks({});
     ShellResetRenderingSelection();
-    GetShellSeams().createRenderingView = nullptr;
+    GetShellSeams().createRenderingView = InstalledShellSeams().createRenderingView;
     SetGlesProcResolver(nullptr);
     GetBootConfig().Clear();
     SetBridgeEngine(nullptr);

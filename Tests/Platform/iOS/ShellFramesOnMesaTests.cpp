@@ -104,7 +104,7 @@ TEST(ShellFramesOnMesa, DisplayLinkFramesClearAndPresentThroughTheHost)
     host::framesink::HostFrameSink().RemoveConsumer(frames.get());
     DisplayManager::Shutdown();
     ShellResetRenderingSelection();
-    GetShellSeams().createRenderingView = nullptr;
+    GetShellSeams().createRenderingView = InstalledShellSeams().createRenderingView;
     SetGlesProcResolver(nullptr);
     GetBootConfig().Clear();
     SetBridgeEngine(nullptr);
