@@ -120,6 +120,7 @@ TEST_F(OrvanViewOnMesa, RenderingSettingsDecideWhetherTheFrameRemakesTheSurface)
         void (*change)(EngineSurfaceSettings&, FakeLifecycleBridge&);
         bool remakes;
     };
+    StartGraphics();
     const Row rows[] = {
         {"a new requested resolution", [](EngineSurfaceSettings&, FakeLifecycleBridge& bridge) { bridge.renderingHeight = 40; },
          true},
@@ -131,7 +132,6 @@ TEST_F(OrvanViewOnMesa, RenderingSettingsDecideWhetherTheFrameRemakesTheSurface)
         {"only the Metal framebuffer setting",
          [](EngineSurfaceSettings& settings, FakeLifecycleBridge&) { settings.metalFramebufferOnly = true; }, false},
     };
-    StartGraphics();
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
