@@ -1,4 +1,5 @@
 #include "Classes/DisplayManager.h"
+#include "Classes/OrvanView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include "Classes/GlesHelper.h"
 #include "Classes/MetalHelper.h"
 #include "Classes/ShellRendering.h"
-#include "Classes/ShellSeams.h"
 #include "Host/Foundation/Assertions.h"
 #include "Host/Metal/CommandQueue.h"
 #include "Host/Metal/Device.h"
@@ -145,11 +145,10 @@ void DisplayConnection::createView(bool useForRendering, bool show)
     const host::quartzcore::Rect bounds = _screen->Bounds();
     auto window = std::make_shared<host::uikit::Window>(bounds);
     window->SetScreen(_screen);
-    const ShellSeams& seams = GetShellSeams();
-    std::shared_ptr<host::uikit::View> view =
-        useForRendering && seams.createRenderingView ? seams.createRenderingView() : nullptr;
-    if (!view)
-        view = std::make_shared<host::uikit::View>(bounds);
+    // A rendering view of the selected API's layer kind; it reports nothing to the engine, whose
+    // screen is the main one.
+    std::shared_ptr<host::uikit::View> view = useForRendering ? std::make_shared<OrvanRenderingView>(bounds)
+                                                              : std::make_shared<host::uikit::View>(bounds);
     view->SetFrame(bounds);
     view->SetContentScaleFactor(ShellScreenScale(*_screen));
     // The view's layer shows on this screen.

@@ -69,6 +69,30 @@ public:
     virtual void showGameUI();
     virtual std::shared_ptr<View> createSnapshotView();
 
+    // View controllers and orientation.
+    virtual std::shared_ptr<ViewController> createOrvanViewControllerDefault();
+    virtual std::shared_ptr<ViewController> createOrvanViewControllerForOrientation(int orientation);
+    std::shared_ptr<ViewController> createRootViewController();
+    std::shared_ptr<ViewController> createRootViewControllerForOrientation(int orientation);
+    std::shared_ptr<ViewController> topMostController() const;
+    virtual void willTransitionToViewController(const std::shared_ptr<ViewController>& /*to*/,
+                                                const std::shared_ptr<ViewController>& /*from*/)
+    {
+    }
+    virtual void didTransitionToViewController(const std::shared_ptr<ViewController>& to,
+                                               const std::shared_ptr<ViewController>& from);
+    void transitionToViewController(const std::shared_ptr<ViewController>& controller);
+    void updateAppOrientation(int orientation);
+    void interfaceWillChangeOrientationTo(int orientation);
+    void interfaceDidChangeOrientationFrom(int orientation);
+    void checkOrientationRequest();
+    void orientInterface(int orientation);
+    void orientOrvan(int orientation) { orientInterface(orientation); }
+    // Slot 0 (the autorotating controller) first, then the fixed ones; empty slots are skipped.
+    void executeForEveryViewController(const std::function<void(ViewController&)>& block) const;
+    void notifyHideHomeButtonChange();
+    void notifyDeferSystemGesturesChange();
+
     // Properties.
     bool paused() const;
     void setPaused(bool paused);
@@ -138,3 +162,6 @@ std::shared_ptr<host::uikit::View> ShellRenderingView();
 int ShellContentOrientation();
 void ShellPostViewControllerNotification(const char* name);
 bool ShellFatalManagedExceptions();
+// Ask every kept view controller to read the home-indicator or edge-gesture wish again.
+void ShellNotifyHideHomeButtonChange();
+void ShellNotifyDeferSystemGesturesChange();

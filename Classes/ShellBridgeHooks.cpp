@@ -1,8 +1,10 @@
 #include "Classes/ShellBridgeHooks.h"
 
+#include "Classes/DeviceSettings.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/Joysticks.h"
 #include "Classes/MotionSensors.h"
+#include "Classes/OrvanAppController.h"
 #include "Classes/ShellPaths.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellSeams.h"
@@ -10,8 +12,22 @@
 
 #include <string>
 
+#include "Host/UIKit/Application.h"
+
 namespace
 {
+bool IdleTimerDisabled()
+{
+    host::uikit::Application* application = host::uikit::Application::Shared();
+    return application && application->IsIdleTimerDisabled();
+}
+
+void SetIdleTimerDisabled(bool disabled)
+{
+    if (host::uikit::Application* application = host::uikit::Application::Shared())
+        application->SetIdleTimerDisabled(disabled);
+}
+
 const char* BundlePath()
 {
     static std::string path;
@@ -58,5 +74,17 @@ void InstallShellBridgeHooks()
         hooks.joystickName = JoystickName;
     if (!hooks.accelerationStore)
         hooks.accelerationStore = AccelerationStore;
+    if (!hooks.screenDpi)
+        hooks.screenDpi = DeviceScreenDPI;
+    if (!hooks.deviceOrientationMask)
+        hooks.deviceOrientationMask = DeviceOrientationMask;
+    if (!hooks.idleTimerDisabled)
+        hooks.idleTimerDisabled = IdleTimerDisabled;
+    if (!hooks.setIdleTimerDisabled)
+        hooks.setIdleTimerDisabled = SetIdleTimerDisabled;
+    if (!hooks.notifyHideHomeButtonChange)
+        hooks.notifyHideHomeButtonChange = ShellNotifyHideHomeButtonChange;
+    if (!hooks.notifyDeferSystemGesturesChange)
+        hooks.notifyDeferSystemGesturesChange = ShellNotifyDeferSystemGesturesChange;
     SetBridgeShellHooks(hooks);
 }

@@ -2,11 +2,10 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/MotionSensors.h"
+#include "Classes/OrvanAppController.h"
+#include "Classes/OrvanView.h"
 
-namespace
-{
-// The parts of the shell that exist are installed from the start.
-ShellSeams MakeInstalledSeams()
+ShellSeams InstalledShellSeams()
 {
     ShellSeams seams;
     seams.displayManagerInitialize = [] { DisplayManager::Initialize(); };
@@ -24,12 +23,30 @@ ShellSeams MakeInstalledSeams()
     seams.displayManagerUpdateDisplayListCache = [] { DisplayManager::Instance().updateDisplayListCacheInOrvan(); };
     seams.sensorsSetGyroSupport = SensorsSetGyroSupport;
     seams.sensorsStop = SensorsStop;
+
+    seams.renderingViewInitializeForAPI = [](int api) { OrvanRenderingView::InitializeForAPI(api); };
+    seams.createRenderingView = []() -> std::shared_ptr<host::uikit::View> { return OrvanView::initFromMainScreen(); };
+    seams.recreateRenderingSurfaceIfNeeded = [](host::uikit::View& view) {
+        if (auto* rendering = dynamic_cast<OrvanView*>(&view))
+            rendering->recreateRenderingSurfaceIfNeeded();
+    };
+    seams.recreateRenderingSurface = [](host::uikit::View& view) {
+        if (auto* rendering = dynamic_cast<OrvanView*>(&view))
+            rendering->recreateRenderingSurface();
+    };
+    seams.renderingViewContentOrientation = [] {
+        auto* rendering = gAppController ? dynamic_cast<OrvanView*>(gAppController->orvanView().get()) : nullptr;
+        return rendering ? rendering->contentOrientation() : 0;
+    };
+    seams.checkOrientationRequest = [] {
+        if (gAppController)
+            gAppController->checkOrientationRequest();
+    };
     return seams;
-}
 }
 
 ShellSeams& GetShellSeams()
 {
-    static ShellSeams seams = MakeInstalledSeams();
+    static ShellSeams seams = InstalledShellSeams();
     return seams;
 }

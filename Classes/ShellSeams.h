@@ -22,6 +22,9 @@ struct ShellSeams
     std::function<void(bool)> touchSetPreciseStylusSampling;
     std::function<void(const std::any& notification)> storeReceivedLocalNotification;
     std::function<void()> keyboardDelegateInitialize;
+    // The on-screen keyboard keeps its frame still while the interface turns.
+    std::function<void()> keyboardStartReorientation;
+    std::function<void()> keyboardFinishReorientation;
     // The main bundle's folder.
     std::function<std::string()> bundlePath;
 
@@ -48,3 +51,5 @@ struct ShellSeams
 };
 
 ShellSeams& GetShellSeams();
+// The seams of the parts that exist, as the shell starts with them.
+ShellSeams InstalledShellSeams();

@@ -125,6 +125,12 @@ public:
     }
     bool IsIgnoringInteractionEvents() const { return m_IgnoringInteractionEvents > 0; }
     const std::vector<std::shared_ptr<Window>>& Windows() const { return m_Windows; }
+    // The status bar's orientation, as the app last set it.
+    InterfaceOrientation StatusBarOrientation() const { return m_StatusBarOrientation; }
+    void SetStatusBarOrientation(InterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
+    // Whether the screen may not dim and lock while the app runs.
+    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
 
     // Launch: will/did finish launching, then becoming active on the next run-loop turn. The
     // delegate's answers do not stop the launch (the platform only uses them for opening URLs).
@@ -153,6 +159,8 @@ private:
     std::vector<std::shared_ptr<Window>> m_Windows;
     std::shared_ptr<Window> m_KeyWindow;
     int m_IgnoringInteractionEvents = 0;
+    InterfaceOrientation m_StatusBarOrientation = InterfaceOrientation::Portrait;
+    bool m_IdleTimerDisabled = false;
     ApplicationState m_State = ApplicationState::NotRunning;
     bool m_TerminationRequested = false;
 };

@@ -3,6 +3,7 @@
 // profile.
 #include "Host/QuartzCore/Geometry.h"
 #include "Host/UIKit/DeviceProfile.h"
+#include "Host/UIKit/Orientation.h"
 
 namespace host::uikit
 {
@@ -16,7 +17,14 @@ public:
     Screen(Size points, double scale, double nativeScale, int maximumFramesPerSecond);
     static Screen FromProfile(const DeviceProfile& profile);
 
-    Rect Bounds() const { return {{0, 0}, m_Points}; }
+    // The bounds in the current interface orientation: width and height swap in landscape.
+    Rect Bounds() const;
+    // The bounds as the device is held upright (portrait).
+    Rect FixedBounds() const { return {{0, 0}, m_Points}; }
+    InterfaceOrientation GetInterfaceOrientation() const { return m_InterfaceOrientation; }
+    void SetInterfaceOrientation(InterfaceOrientation orientation);
+    // A point of the interface-oriented space in the fixed (portrait) space.
+    Point ConvertToFixedCoordinateSpace(const Point& point) const;
     double Scale() const { return m_Scale; }
     double NativeScale() const { return m_NativeScale; }
     int MaximumFramesPerSecond() const { return m_MaximumFramesPerSecond; }
@@ -36,5 +44,6 @@ private:
     int m_MaximumFramesPerSecond;
     int m_DisplayIndex = 0;
     int m_ForceTouchCapability = 1;
+    InterfaceOrientation m_InterfaceOrientation = InterfaceOrientation::Portrait;
 };
 }

@@ -6,6 +6,26 @@
 
 namespace host::uikit
 {
+namespace
+{
+bool gAnimationsEnabled = true;
+}
+
+void View::SetAnimationsEnabled(bool enabled)
+{
+    gAnimationsEnabled = enabled;
+}
+
+bool View::AreAnimationsEnabled()
+{
+    return gAnimationsEnabled;
+}
+
+std::shared_ptr<View> View::SnapshotViewAfterScreenUpdates(bool) const
+{
+    return std::make_shared<View>(Frame());
+}
+
 View::View(const Rect& frame) : m_Bounds({{0, 0}, frame.size}), m_Center(frame.Center())
 {
 }

@@ -2,6 +2,7 @@
 // A node of the view tree: frame, bounds, content scale, subviews and a backing layer of the kind
 // the view class asks for. Size changes mark the view for layout; the layout pass at the end of a
 // run-loop turn calls LayoutSubviews on marked views of the visible windows, parents first.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,9 @@
 namespace host::uikit
 {
 class Window;
+
+// The accessibility trait that lets touches through to the view while VoiceOver runs.
+inline constexpr uint64_t kAccessibilityTraitAllowsDirectInteraction = uint64_t(1) << 13;
 
 class View : public std::enable_shared_from_this<View>
 {
@@ -35,6 +39,20 @@ public:
     bool multipleTouchEnabled = false;
     bool exclusiveTouch = false;
     unsigned autoresizingMask = 0;
+    bool autoresizesSubviews = true;
+    bool isAccessibilityElement = false;
+    uint64_t accessibilityTraits = 0;
+
+    // The transform the view is shown with, about its centre.
+    const quartzcore::AffineTransform& Transform() const { return m_Transform; }
+    void SetTransform(const quartzcore::AffineTransform& transform) { m_Transform = transform; }
+
+    // Whether view changes animate; the host shows no animation but keeps the switch.
+    static void SetAnimationsEnabled(bool enabled);
+    static bool AreAnimationsEnabled();
+
+    // A stand-in for the view's current look: an empty view of the same frame.
+    std::shared_ptr<View> SnapshotViewAfterScreenUpdates(bool afterUpdates) const;
 
     // Adding a view that has a superview moves it; a view cannot become its own ancestor.
     bool AddSubview(const std::shared_ptr<View>& view);
@@ -71,6 +89,7 @@ private:
 
     Rect m_Bounds;
     Point m_Center;
+    quartzcore::AffineTransform m_Transform;
     double m_ContentScaleFactor = 1.0;
     bool m_Hidden = false;
     bool m_NeedsLayout = true;

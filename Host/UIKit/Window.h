@@ -24,7 +24,9 @@ public:
     void SetScreen(std::shared_ptr<Screen> screen);
     const std::shared_ptr<Screen>& GetScreen() const { return m_Screen; }
 
-    // Installs the controller's view as the window's content, sized to the window.
+    // Installs the controller's view as the window's content, sized to the window. The old root's
+    // view disappears and the new one's appears; when the new root does not support the screen's
+    // interface orientation, the interface turns to one it supports.
     void SetRootViewController(std::shared_ptr<ViewController> controller);
     const std::shared_ptr<ViewController>& RootViewController() const { return m_RootViewController; }
 
@@ -38,6 +40,8 @@ protected:
     void LayoutSubviews() override;
 
 private:
+    void FollowRootControllerOrientations();
+
     std::shared_ptr<Screen> m_Screen;
     std::shared_ptr<ViewController> m_RootViewController;
     std::vector<std::shared_ptr<GestureRecognizer>> m_GestureRecognizers;

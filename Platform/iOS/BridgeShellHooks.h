@@ -24,6 +24,15 @@ struct BridgeShellHooks
     void (*displayRenderingSize)(void* screen, int* width, int* height) = nullptr;
     // Destroys every display's rendering surface.
     void (*destroyDisplaySurfaces)() = nullptr;
+    // Screen facts and requests of the screen manager.
+    float (*screenDpi)() = nullptr;
+    // Bit n set when the device can show orientation n.
+    int (*deviceOrientationMask)() = nullptr;
+    bool (*idleTimerDisabled)() = nullptr;
+    void (*setIdleTimerDisabled)(bool disabled) = nullptr;
+    void (*notifyHideHomeButtonChange)() = nullptr;
+    void (*notifyDeferSystemGesturesChange)() = nullptr;
+    void (*keyboardShow)() = nullptr;
 };
 
 const BridgeShellHooks& GetBridgeShellHooks();

@@ -10,11 +10,18 @@ using Calls = std::vector<std::string>;
 const Calls kLaunch = {
     "print:-> applicationDidFinishLaunching()\n", "BridgeLaunchEngine(/bundle)", "selectRenderingAPI",
     "seam.renderingViewInitializeForAPI(0)", "seam.createRenderingView", "seam.displayManagerInitialize",
-    "seam.displayManagerMainDisplay", "seam.displayCreateWithWindowAndView(all)", "createUI", "preStartOrvan",
-    "seam.keyboardDelegateInitialize"};
+    "seam.displayManagerMainDisplay", "seam.displayCreateWithWindowAndView(all)", "createUI",
+    // The splash's controller appears and tells the engine the screen's size.
+    "post:kOrvanViewWillAppear{} from another sender", "post:kOrvanViewDidAppear{} from another sender",
+    "BridgeUpdateScreenSize(750,1334,1)", "preStartOrvan", "seam.keyboardDelegateInitialize"};
 const Calls kFirstActivation = {"print:-> applicationDidBecomeActive()\n"};
 const Calls kStart = {"BridgeInitGraphics", "seam.displayManagerUpdateDisplayListCache", "BridgeLoadFirstScene",
-                      "showGameUI", "repaint", "createDisplayLink", "BridgeSetFocus(1)"};
+                      "showGameUI",
+                      // The game's controller replaces the splash's; one hidden frame, then the visible one.
+                      "post:kOrvanViewWillDisappear{} from another sender",
+                      "post:kOrvanViewDidDisappear{} from another sender",
+                      "post:kOrvanViewWillAppear{} from another sender", "post:kOrvanViewDidAppear{} from another sender",
+                      "BridgePumpInput", "BridgeFrame", "repaint", "createDisplayLink", "BridgeSetFocus(1)"};
 const Calls kResignAndPause = {"print:-> applicationWillResignActive()\n", "BridgeSetFocus(0)", "BridgePrepareForPause",
                                "repaint", "OrvanPause(1)", "createSnapshotView"};
 

@@ -79,6 +79,11 @@ TEST_F(ShellTest, EntryPreparesThePlatformThenRunsTheNamedDelegateUntilTerminati
     EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
               (Calls{"print:-> applicationWillTerminate()\n", "BridgeCleanup", "seam.sensorsStop"}));
     EXPECT_NE(std::find(calls.begin(), calls.end(), "BridgeInitGraphics"), calls.end());
+    // The splash reads the Info.plist; when this run is the first to open the test's bundle, the
+    // host notes once that it has none.
+    std::erase_if(logged, [](const std::string& line) {
+        return line.rfind("No Info.plist in bundle '", 0) == 0 && line.ends_with("'; using host defaults");
+    });
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("-> registered mono modules 0x", 0), 0u) << logged[0];
     EXPECT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_IGN);

@@ -3,6 +3,7 @@
 #include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/GlesHelper.h"
+#include "Classes/OrvanView.h"
 #include "Classes/ShellRendering.h"
 #include "Host/CoreVideo/GlesTextureCache.h"
 #include "Host/FrameSink/FrameSink.h"
@@ -316,7 +317,8 @@ TEST_F(GlesSurfaceTest, AnExternalScreenGetsItsViewAndSurfaceWhenTheEngineAsksIt
 {
     Main().recreateSurface(Params(1));
     auto external = std::make_shared<Screen>(Size{40, 30}, 1.0, 1.0, 60);
-    GetShellSeams().createRenderingView = [] { return std::make_shared<GlesView>(); };
+    // External screens get rendering views of the selected API's layer kind.
+    OrvanRenderingView::InitializeForAPI(apiOpenGLES3);
     bridgeCalls.clear();
     app->ConnectScreen(external);
     EXPECT_EQ(ShellDisplayCount(), 2u);

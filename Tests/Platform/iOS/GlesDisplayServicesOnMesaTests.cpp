@@ -105,7 +105,7 @@ void EndDeviceRun()
     GetGfxDeviceCreationHooks() = {};
     SetGlesPlatformHooks({});
     ShellResetRenderingSelection();
-    GetShellSeams().createRenderingView = nullptr;
+    GetShellSeams().createRenderingView = InstalledShellSeams().createRenderingView;
     SetGlesProcResolver(nullptr);
     GetBootConfig().Clear();
     SetBridgeEngine(nullptr);

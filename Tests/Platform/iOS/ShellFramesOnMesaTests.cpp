@@ -96,7 +96,7 @@ TEST(ShellFramesOnMesa, DisplayLinkFramesClearAndPresentThroughTheHost)
     EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(),
                         "CreateGfxDevice(" + std::to_string(size.first) + "x" + std::to_string(size.second) + ")"),
               engine.calls.end());
-    // The game UI's first frame, then one per tick.
+    // The game UI's visible frame (its hidden one is never presented), then one per tick.
     EXPECT_EQ(frames->frames, 6);
     EXPECT_EQ(frames->wrongFrames, 0);
     EXPECT_EQ(frames->size, size);
@@ -104,7 +104,7 @@ TEST(ShellFramesOnMesa, DisplayLinkFramesClearAndPresentThroughTheHost)
     host::framesink::HostFrameSink().RemoveConsumer(frames.get());
     DisplayManager::Shutdown();
     ShellResetRenderingSelection();
-    GetShellSeams().createRenderingView = nullptr;
+    GetShellSeams().createRenderingView = InstalledShellSeams().createRenderingView;
     SetGlesProcResolver(nullptr);
     GetBootConfig().Clear();
     SetBridgeEngine(nullptr);

@@ -59,24 +59,31 @@ TEST_F(ShellOnBridge, TheEntryStartsTheEngineOnTheFirstActivationAndCleansUpAtTe
                         "StartScriptingRuntime(" + bundle + "/Data/Managed," + bundle + "/Data/Managed)",
                         "CreateAssetCatalogHandler(res:)", "AddFileSystemHandler(catalog)",
                         "PlayerInitEngineNoGraphics(" + bundle + "/Data," + bundle + ")",
-                        "SetAllowedOrientations(1111)", "RequestOrientation(1)", "CreateGfxDevice", "MakeScreenDisplay",
+                        "SetAllowedOrientations(1111)", "RequestOrientation(1)",
+                        // The rendering view reports its size and safe area, then the splash its size
+                        // and orientation.
+                        "UpdateScreenSize(750,1334,0)", "SetSafeArea", "UpdateScreenSize(750,1334,1)",
+                        "CreateGfxDevice", "MakeScreenDisplay",
                         "PlayerInitEngineGraphics", "hook.sensorsStart", "InputInitialize", "RaiseDisplayListChanged",
                         "RecreateDisplayList(1)", "LoadFirstScene", "StartFrameStats"};
-    // The game UI shows one frame, focus follows, then the display link runs one frame per tick
-    // at 30 per second until termination at one second.
-    const Calls firstFrame{"ProcessDeferredUIRequests", "hook.touchStateReset", "hook.sensorsUpdateGyro",
-                           "hook.sensorsUpdateAcceleration", "hook.touchFrameStep", "SetFrameRenderEnabled(1)",
-                           "PlayerLoop", "SetPlayerFocus(1,0)"};
+    // The game UI shows one hidden frame and one visible frame, focus follows, then the display
+    // link runs one frame per tick at 30 per second until termination at one second.
+    const Calls firstFrames{"hook.touchStateReset", "hook.sensorsUpdateGyro", "hook.sensorsUpdateAcceleration",
+                            "hook.touchFrameStep", "SetFrameRenderEnabled(1)", "PlayerLoop",
+                            "ProcessDeferredUIRequests", "hook.sensorsUpdateGyro", "hook.sensorsUpdateAcceleration",
+                            "hook.touchFrameStep", "SetFrameRenderEnabled(1)", "PlayerLoop", "SetPlayerFocus(1,0)",
+                            // The layout pass at the end of that turn lays out the game view.
+                            "UpdateScreenSize(750,1334,1)", "SetSafeArea"};
     const Calls tickFrame{"ProcessDeferredUIRequests", "hook.sensorsUpdateGyro", "hook.sensorsUpdateAcceleration",
                           "hook.touchFrameStep", "SetFrameRenderEnabled(1)", "PlayerLoop"};
     const Calls cleanup{"RemoveFileSystemHandler(catalog)", "DestroyAssetCatalogHandler(catalog)", "PlayerCleanup(1)",
                         "hook.destroyDisplaySurfaces", "DestroyGfxDevice", "PlayerFinalCleanup"};
     Calls expected = startup;
-    expected.insert(expected.end(), firstFrame.begin(), firstFrame.end());
+    expected.insert(expected.end(), firstFrames.begin(), firstFrames.end());
     for (int tick = 0; tick < 30; ++tick)
         expected.insert(expected.end(), tickFrame.begin(), tickFrame.end());
     expected.insert(expected.end(), cleanup.begin(), cleanup.end());
-    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "PlayerLoop"), 31);
+    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "PlayerLoop"), 32);
     EXPECT_EQ(engine.calls, expected);
 }
 

@@ -9,24 +9,11 @@
 #include "Classes/main.h"
 #include "Host/Foundation/ClassRegistry.h"
 #include "Host/Foundation/Log.h"
-#include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/ApplicationMain.h"
 #include "Host/UIKit/View.h"
 
 namespace orvan::test
 {
-class GlesView : public host::uikit::View
-{
-public:
-    using View::View;
-
-protected:
-    std::shared_ptr<host::quartzcore::Layer> MakeLayer() const override
-    {
-        return std::make_shared<host::quartzcore::GlesLayer>();
-    }
-};
-
 // The host objects stay alive with this, past the run, so the display manager can still leave
 // the notification centre when a test shuts it down.
 class ShellOnMesa
@@ -40,12 +27,10 @@ public:
         environment.profile = *host::uikit::FindDeviceProfile("ci-small");
     }
 
-    // The rendering-view seam is left set to GL views; the caller clears it.
+    // The shell runs with its own rendering view, which takes a GL layer for the selected API.
     int Run(int ticks)
     {
-        GetShellSeams().createRenderingView = [] {
-            return std::make_shared<GlesView>(host::uikit::Application::Shared()->MainScreen()->Bounds());
-        };
+        GetShellSeams() = InstalledShellSeams();
         loop.AddTimer((ticks + 0.5) / 30.0, false,
                       [] { host::uikit::Application::Shared()->Send(host::uikit::LifecycleEvent::Terminate); });
         // The engine keeps the arguments after the run, so they outlive it.

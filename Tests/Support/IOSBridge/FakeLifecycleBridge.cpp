@@ -128,3 +128,42 @@ void BridgeSetKeyState(int keyCode, bool down)
     Record("BridgeSetKeyState(" + std::to_string(keyCode) + "," + (down ? "1" : "0") + ")");
 }
 int BridgeKeyCodeForName(const char*) { return 0; }
+void BridgeRenderingResolution(int* width, int* height)
+{
+    *width = orvan::test::FakeBridge().renderingWidth;
+    *height = orvan::test::FakeBridge().renderingHeight;
+}
+int BridgeUpdateScreenSize(int width, int height, int orientation)
+{
+    Record("BridgeUpdateScreenSize(" + std::to_string(width) + "," + std::to_string(height) + "," +
+           std::to_string(orientation) + ")");
+    const int answer = orvan::test::FakeBridge().screenOrientationAnswer;
+    return answer != 0 ? answer : orientation;
+}
+void BridgeSetSafeArea(float x, float y, float width, float height)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "BridgeSetSafeArea(%g,%g,%g,%g)", x, y, width, height);
+    Record(text);
+}
+void BridgeSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    Record(std::string("BridgeSetBackBufferSurfaces(") + (color ? "color" : "null") + "," + (depth ? "depth" : "null") + ")");
+}
+int BridgeRequestedOrientation() { return orvan::test::FakeBridge().requestedOrientation; }
+bool BridgeOrientationAllowed(int orientation)
+{
+    return orientation >= 0 && orientation < 32 && (orvan::test::FakeBridge().allowedOrientationMask >> orientation) & 1u;
+}
+bool BridgeOrientationRequestPending() { return orvan::test::FakeBridge().orientationRequestPending; }
+bool BridgeAutorotationRequested() { return orvan::test::FakeBridge().autorotationRequested; }
+bool BridgeAllowedOrientationsChanged() { return orvan::test::FakeBridge().allowedOrientationsChanged; }
+void BridgeClearOrientationRequest()
+{
+    orvan::test::FakeBridge().orientationRequestPending = false;
+    orvan::test::FakeBridge().allowedOrientationsChanged = false;
+    Record("BridgeClearOrientationRequest");
+}
+bool BridgeUseOSAutorotation() { return orvan::test::FakeBridge().useOSAutorotation; }
+int BridgeDeferredSystemGestureEdges() { return orvan::test::FakeBridge().deferredSystemGestureEdges; }
+bool BridgeHideHomeIndicator() { return orvan::test::FakeBridge().hideHomeIndicator; }

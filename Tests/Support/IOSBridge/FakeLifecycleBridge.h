@@ -23,6 +23,19 @@ struct FakeLifecycleBridge
     std::vector<void*> displayList;
     // Sensor and joystick answers.
     int accelerometerFrequency = 60;
+    // Screen and orientation answers.
+    int renderingWidth = 0;
+    int renderingHeight = 0;
+    // What BridgeUpdateScreenSize answers; 0 gives back the orientation it was asked with.
+    int screenOrientationAnswer = 0;
+    int requestedOrientation = 1;
+    unsigned allowedOrientationMask = 30;
+    bool orientationRequestPending = false;
+    bool autorotationRequested = false;
+    bool allowedOrientationsChanged = false;
+    bool useOSAutorotation = true;
+    int deferredSystemGestureEdges = 0;
+    bool hideHomeIndicator = false;
 };
 
 // Reset by assigning a fresh record.

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "Host/Darwin/Clock.h"
+#include "Host/Foundation/NotificationCenter.h"
+#include "Host/Foundation/RunLoop.h"
+#include "Host/UIKit/Application.h"
+#include "Platform/iOS/DeferredRequests.h"
+#include "Platform/iOS/PlatformTime.h"
+#include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Platform/iOS/SystemInformation.h"
+#include "Tests/Platform/iOS/BridgeTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace orvan::test
+{
+namespace
+{
+TEST(ScreenManagerIPhone, ASizeThatContradictsTheOrientationTurnsIt)
+{
+    struct Row
+    {
+        int width, height, orientation, expected;
+    };
+    const Row rows[] = {
+        {1334, 750, 1, 3}, {1334, 750, 2, 4}, {750, 1334, 3, 2}, {750, 1334, 4, 1},
+        {750, 1334, 1, 1}, {1334, 750, 3, 3}, {750, 750, 2, 2},  {1334, 750, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        ScreenManagerIPhone screen;
+        EXPECT_EQ(screen.SetScreenSizeAndOrientation(row.width, row.height, row.orientation), row.expected)
+            << row.width << "x" << row.height << " in " << row.orientation;
+        EXPECT_EQ(screen.GetCurrentOrientation(), row.expected);
+    }
+}
+
+TEST(ScreenManagerIPhone, TheRequestedResolutionFollowsTheOrientationsShapeAndSetsTheEffectiveSize)
+{
+    ScreenManagerIPhone screen;
+    screen.SetScreenSizeAndOrientation(750, 1334, 1);
+    EXPECT_EQ(screen.GetWidth(), 750);
+    EXPECT_EQ(screen.GetHeight(), 1334);
+
+    screen.SetResolution(1280, 720);
+    int width = 0, height = 0, refresh = 0;
+    screen.GetRequestedResolution(width, height);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(720, 1280));
+    screen.SetScreenSizeAndOrientation(750, 1334, 1);
+    screen.GetCurrentResolution(width, height, refresh);
+    EXPECT_EQ(std::make_tuple(width, height, refresh), std::make_tuple(720, 1280, 60));
+
+    // Turned to landscape, the request turns with it.
+    screen.SetScreenSizeAndOrientation(1334, 750, 3);
+    EXPECT_EQ(std::make_pair(screen.GetWidth(), screen.GetHeight()), std::make_pair(1280, 720));
+    int nativeWidth = 0, nativeHeight = 0;
+    screen.GetNativeScreenSize(nativeWidth, nativeHeight);
+    EXPECT_EQ(std::make_pair(nativeWidth, nativeHeight), std::make_pair(1334, 750));
+}
+
+class ScreenManagerOnShell : public BridgeTest
+{
+protected:
+    ScreenManagerOnShell()
+    {
+        BridgeShellHooks hooks = GetBridgeShellHooks();
+        hooks.deviceOrientationMask = [] { return s_DeviceMask; };
+        hooks.idleTimerDisabled = [] { return s_IdleTimerDisabled; };
+        hooks.setIdleTimerDisabled = [](bool disabled) { s_IdleTimerDisabled = disabled; };
+        hooks.screenDpi = [] { return 326.0f; };
+        hooks.keyboardShow = [] { s_Engine->Note("hook.keyboardShow"); };
+        hooks.notifyHideHomeButtonChange = [] { s_Engine->Note("hook.notifyHideHomeButtonChange"); };
+        hooks.notifyDeferSystemGesturesChange = [] { s_Engine->Note("hook.notifyDeferSystemGesturesChange"); };
+        SetBridgeShellHooks(hooks);
+        ResetDeferredRequests();
+    }
+    ~ScreenManagerOnShell() override { ResetDeferredRequests(); }
+
+    static inline int s_DeviceMask = 30;
+    static inline bool s_IdleTimerDisabled = false;
+};
+
+TEST_F(ScreenManagerOnShell, SleepTimeoutDpiAndTheForbiddenOrientationSetter)
+{
+    ScreenManagerIPhone screen;
+    EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    screen.SetSleepTimeout(30);
+    EXPECT_TRUE(s_IdleTimerDisabled);
+    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+    screen.SetSleepTimeout(-1);
+    EXPECT_FALSE(s_IdleTimerDisabled);
+    EXPECT_FLOAT_EQ(screen.GetDPI(), 326.0f);
+
+    LogCapture log;
+    screen.SetScreenOrientation(2);
+    EXPECT_EQ(log.ConsoleText(), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    EXPECT_EQ(screen.GetCurrentOrientation(), 0);
+}
+
+TEST_F(ScreenManagerOnShell, OrientationRequestsTheDeviceCannotShowAreRefused)
+{
+    s_DeviceMask = 2 | 8 | 16;    // no upside down
+    ScreenManagerIPhone screen;
+    screen.SetScreenSizeAndOrientation(750, 1334, 1);
+    screen.SetResolution(720, 1280);
+
+    screen.RequestOrientation(2);
+    EXPECT_FALSE(screen.IsOrientationRequested());
+    EXPECT_EQ(screen.EffectiveOrientation(), 1);
+
+    screen.RequestOrientation(3);
+    EXPECT_TRUE(screen.IsOrientationRequested());
+    EXPECT_FALSE(screen.IsAutorotationRequested());
+    EXPECT_EQ(screen.EffectiveOrientation(), 3);
+    int width = 0, height = 0;
+    screen.GetRequestedResolution(width, height);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(1280, 720));
+
+    screen.RequestOrientation(5);
+    EXPECT_TRUE(screen.IsAutorotationRequested());
+    screen.SetAllowedOrientations(true, false, true, false);
+    EXPECT_TRUE(screen.HaveAllowedOrientationsChanged());
+    EXPECT_EQ(screen.GetAllowedOrientationMask(), 2u | 8u);
+    screen.ClearOrientationRequest();
+    EXPECT_FALSE(screen.IsOrientationRequested());
+    EXPECT_FALSE(screen.HaveAllowedOrientationsChanged());
+    s_DeviceMask = 30;
+}
+
+TEST_F(ScreenManagerOnShell, DeferredRequestsAreServedOnceEach)
+{
+    BridgeUpdateDisplayList(nullptr, 0);
+    TakeCalls();
+    RaiseDisplayListChanged();
+    RaiseFocusLost();
+    RaiseFocusGained();
+    EXPECT_TRUE(IsFocusLostPending());
+    EXPECT_TRUE(IsFocusGainedPending());
+    RaiseKeyboardShow();
+    RaiseHomeButtonVisibilityChanged();
+    RaiseSystemGestureDeferralChanged();
+
+    ProcessDeferredAppEvents();
+    ProcessDeferredAppEvents();
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"RecreateDisplayList(0)", "FireDisplaysUpdated",
+                                                     "SendApplicationPauseMessage(1)", "SendApplicationPauseMessage(0)"}));
+    EXPECT_FALSE(IsFocusLostPending());
+
+    ProcessDeferredUIRequests();
+    ProcessDeferredUIRequests();
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"hook.keyboardShow", "hook.notifyHideHomeButtonChange",
+                                                     "hook.notifyDeferSystemGesturesChange"}));
+}
+
+TEST(PlatformTime, TimeSinceStartupStartsAtZeroAndFollowsTheRunLoopsClock)
+{
+    host::darwin::Clock clock{host::darwin::ClockMode::Virtual};
+    host::foundation::RunLoop loop{clock};
+    host::foundation::NotificationCenter notifications;
+    host::uikit::Application app(std::make_shared<host::uikit::ApplicationDelegate>(), loop, notifications,
+                                 *host::uikit::FindDeviceProfile(host::uikit::kDefaultDeviceProfile));
+    ios::ResetTimeSinceStartup();
+    EXPECT_EQ(ios::CurrentTimeSinceBoot(), host::darwin::Clock::kVirtualStartUptime);
+    EXPECT_EQ(ios::GetTimeSinceStartup(), 0.0);
+    clock.AdvanceTo(host::darwin::Clock::kVirtualStartUptime + 0.5);
+    EXPECT_EQ(ios::GetTimeSinceStartup(), 0.5);
+    ios::ResetTimeSinceStartup();
+}
+
+TEST(SystemInformation, VersionNumbersModelAndProcessor)
+{
+    const std::pair<const char*, int> versions[] = {{"11.4", 110400}, {"12.1.3", 120103}, {"9", 90000}, {"", 0}};
+    for (const auto& [text, number] : versions)
+        EXPECT_EQ(OSVersionNumberFromText(text), number) << text;
+
+    host::darwin::Clock clock{host::darwin::ClockMode::Virtual};
+    host::foundation::RunLoop loop{clock};
+    host::foundation::NotificationCenter notifications;
+    host::uikit::DeviceProfile profile = *host::uikit::FindDeviceProfile(host::uikit::kDefaultDeviceProfile);
+    profile.systemVersion = "11.4";
+    profile.architecture = "";
+    host::uikit::Application app(std::make_shared<host::uikit::ApplicationDelegate>(), loop, notifications, profile);
+    EXPECT_EQ(DeviceModelAndVersion(), profile.model + " 11.4");
+    EXPECT_EQ(ProcessorType(), "UNKNOWN");
+}
+}
+}
