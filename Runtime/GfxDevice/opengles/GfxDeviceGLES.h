@@ -105,6 +105,7 @@ public:
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void EnsureSurfaceTextureID(RenderSurfaceBase* surface) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
@@ -124,6 +125,8 @@ private:
     void InitDeviceState();
     void ResetDeviceState();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    // GL storage of a colour or depth surface in `format`.
+    bool CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format);
     // Uploads every face or layer of a texture with its mips to `target`.
     void LoadTexture(TextureID texture, GLenum target, const TextureUploadDesc& desc);
 

@@ -89,6 +89,12 @@ public:
     void FlushDeferred();
     // Deletes every framebuffer this context made (the context is going away or was lost).
     void DeleteAllFramebuffers(bool contextAlive);
+    // Deletes this context's framebuffers that use the surface and leaves the sets that used it,
+    // switching to the back buffer (with an error) when the active set was one of them.
+    void SurfaceDestroyed(const RenderSurfaceBase* surface);
+    // Another context's surface went away: it leaves the sets now, its framebuffers go when this
+    // context is current again.
+    void ForgetSurfaceOfOtherContext(const RenderSurfaceBase* surface);
 
     const RenderTargetSetup& GetActiveSet() const { return m_ActiveSet; }
     const RenderTargetSetup& GetBoundSet() const { return m_BoundSet; }
@@ -105,6 +111,9 @@ private:
     void BuildBackBufferSet();
     void ApplyViewportAndScissor();
     void AttachRenderbuffer(uint32_t attachment, uint32_t renderbuffer) const;
+    // False when the surface's texture ID names no GL texture (the renderbuffer is attached instead).
+    bool AttachTexture(uint32_t attachment, const RenderSurfaceBase* surface, const RenderTargetSetup& setup) const;
+    bool UsesSurfaceObjects(const GlesAttachmentSet& key, const std::vector<uint32_t>& textures, const std::vector<uint32_t>& renderbuffers) const;
 
     GlesApi& m_Api;
     GlesDeviceState& m_DeviceState;

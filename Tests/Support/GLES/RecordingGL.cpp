@@ -289,6 +289,7 @@ RecordingGL::RecordingGL()
         m_Exports[entry.name] = entry.address;
     AddRecordedObjectEntries(m_Exports);
     AddRecordedUniformEntries(m_Exports);
+    AddRecordedTargetEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();

@@ -25,6 +25,8 @@ namespace orvan::test
 void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports);
 // The active-uniform queries and value uploads; added after the object entries.
 void AddRecordedUniformEntries(std::map<std::string, GlesProcAddress>& exports);
+// Texture attachments and pixel read-back (RecordingGLTargets.cpp).
+void AddRecordedTargetEntries(std::map<std::string, GlesProcAddress>& exports);
 
 // One active uniform of the scripted program, in glGetActiveUniform order.
 struct ScriptedUniform
