@@ -124,6 +124,7 @@ GlesFramebufferManager::GlesFramebufferManager(GlesApi& api, GlesDeviceState& de
     m_BackBufferFramebuffer = {0, api.GetCurrentContext()};
     BuildBackBufferSet();
     m_ActiveSet = m_BackBufferSet;
+    m_ActiveKey = GlesAttachmentSet::FromSetup(m_ActiveSet);
     m_BoundSet = m_BackBufferSet;
 }
 
@@ -187,7 +188,11 @@ bool GlesFramebufferManager::AttachTexture(uint32_t attachment, const RenderSurf
 
 GlesContextObject GlesFramebufferManager::GetOrCreateFramebuffer(const RenderTargetSetup& setup)
 {
-    const GlesAttachmentSet key = GlesAttachmentSet::FromSetup(setup);
+    return GetOrCreateFramebuffer(setup, GlesAttachmentSet::FromSetup(setup));
+}
+
+GlesContextObject GlesFramebufferManager::GetOrCreateFramebuffer(const RenderTargetSetup& setup, const GlesAttachmentSet& key)
+{
     if (auto found = m_Framebuffers.find(key); found != m_Framebuffers.end())
         return found->second;
 
@@ -299,7 +304,8 @@ void GlesFramebufferManager::ResetBackBuffer(GlesContextObject framebuffer, Rend
 void GlesFramebufferManager::SetRenderTargets(const RenderTargetSetup& setup)
 {
     const bool applyNow = (setup.flags & kRenderTargetApplyNow) != 0;
-    if (m_ActiveSetValid && !applyNow && GlesAttachmentSet::FromSetup(setup) == GlesAttachmentSet::FromSetup(m_ActiveSet))
+    const GlesAttachmentSet key = GlesAttachmentSet::FromSetup(setup);
+    if (m_ActiveSetValid && !applyNow && key == m_ActiveKey)
         return;
     ++m_Stats.renderTargetChanges;
 
@@ -315,11 +321,12 @@ void GlesFramebufferManager::SetRenderTargets(const RenderTargetSetup& setup)
         Invalidate(dontStore, depthDontStore);
 
     m_ActiveSet = setup;
+    m_ActiveKey = key;
     m_Pending = true;
     m_ActiveSetValid = true;
     m_RequestedViewport = FullRect(setup);
     m_RequestedScissor = m_RequestedViewport;
-    m_ActiveFramebuffer = GetOrCreateFramebuffer(setup);
+    m_ActiveFramebuffer = GetOrCreateFramebuffer(setup, key);
     for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
         m_LoadActions[i] = setup.colorLoadAction[i];
     m_LoadActions[kMaxSupportedRenderTargets] = setup.depthLoadAction;

@@ -55,6 +55,7 @@ public:
     GlesFramebufferManager& operator=(const GlesFramebufferManager&) = delete;
 
     GlesContextObject GetOrCreateFramebuffer(const RenderTargetSetup& setup);
+    GlesContextObject GetOrCreateFramebuffer(const RenderTargetSetup& setup, const GlesAttachmentSet& key);
     // Enters a framebuffer someone else made (the platform's display framebuffer) for the set.
     void RegisterFramebuffer(const RenderTargetSetup& setup, GlesContextObject framebuffer);
 
@@ -126,6 +127,7 @@ private:
     RectInt m_MirroredScissor{};
     bool m_BoundSetCurrent = false;
     RenderTargetSetup m_ActiveSet;
+    GlesAttachmentSet m_ActiveKey;
     GlesContextObject m_ActiveFramebuffer;
     RectInt m_RequestedViewport{};
     RectInt m_RequestedScissor{};
