@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/GlesDeviceState.h"
 
 class BufferGLES;
+struct GlesTextureRecord;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -114,6 +115,7 @@ public:
     void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
     void BuildMipChain(RenderSurfaceBase* surface) override;
+    void CopyWholeTexture(TextureID source, TextureID destination) override;
     void* QueryNativeTexture(TextureID texture) override;
     void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t dimension) override;
     void DetachNativeTexture(TextureID texture) override;
@@ -125,6 +127,8 @@ private:
     void InitDeviceState();
     void ResetDeviceState();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    // False, with the copy error, unless both textures have GL objects of the same block size.
+    bool CheckTextureCopy(const GlesTextureRecord* source, const GlesTextureRecord* destination) const;
     // GL storage of a colour or depth surface in `format`.
     bool CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format);
     // Uploads every face or layer of a texture with its mips to `target`.

@@ -1,4 +1,4 @@
-// The recording fake's texture attachments and pixel read-back.
+// The recording fake's texture attachments, texture copies and pixel read-back.
 #include <cstdarg>
 #include <cstring>
 
@@ -27,6 +27,12 @@ void GL_APIENTRY FakeFramebufferTextureLayer(GLenum target, GLenum attachment, G
 {
     Rec("glFramebufferTextureLayer(0x%04X, 0x%04X, %d, %d, %d)", target, attachment, N(texture), level, layer);
 }
+void GL_APIENTRY FakeCopyImageSubData(GLuint source, GLenum sourceTarget, GLint sourceLevel, GLint, GLint, GLint, GLuint destination,
+    GLenum destinationTarget, GLint destinationLevel, GLint, GLint, GLint, GLsizei width, GLsizei height, GLsizei depth)
+{
+    Rec("glCopyImageSubData(%d, 0x%04X, %d, %d, 0x%04X, %d, %d, %d, %d)", N(source), sourceTarget, sourceLevel, N(destination), destinationTarget,
+        destinationLevel, width, height, depth);
+}
 // Fills what it reads with 0x7F bytes, so a test sees which bytes were written.
 void GL_APIENTRY FakeReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* data)
 {
@@ -43,6 +49,7 @@ void AddRecordedTargetEntries(std::map<std::string, GlesProcAddress>& exports)
     FAKE("glFramebufferTexture2D", FakeFramebufferTexture2D);
     FAKE("glFramebufferTextureLayer", FakeFramebufferTextureLayer);
     FAKE("glReadPixels", FakeReadPixels);
+    FAKE("glCopyImageSubData", FakeCopyImageSubData);
 #undef FAKE
 }
 }
