@@ -123,6 +123,17 @@ public:
     bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
 
+    // --- Compute and random-write targets ---
+    void BindWritableTexture(int index, TextureID texture) override;
+    void BindWritableBuffer(int index, ComputeBufferID buffer) override;
+    void UnbindWritableResources() override;
+    bool HasWritableResources() override;
+    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
+    void DisposeComputeProgram(ComputeProgram** program) override;
+    void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
+    // Binds a texture as a read-write image on `unit`; the texture counts as written from then on.
+    void BindImageTexture(int unit, TextureID texture, int mip);
+
 private:
     void InitDeviceState();
     void ResetDeviceState();

@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
@@ -75,6 +76,7 @@ void GfxDeviceGLES::DiscardSurfaceContents(RenderSurfaceBase** surface)
 void GfxDeviceGLES::PrepareDraw()
 {
     GetFramebufferManager().ApplyPending(false);
+    IssuePendingBarriers(m_State, m_Api);
 }
 
 DeviceBlendState* GfxDeviceGLES::MakeBlendStateObject(const GfxBlendState& state)

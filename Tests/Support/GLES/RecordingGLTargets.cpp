@@ -1,4 +1,4 @@
-// The recording fake's texture attachments, texture copies and pixel read-back.
+// The recording fake's texture attachments, texture copies, images and pixel read-back.
 #include <cstdarg>
 #include <cstring>
 
@@ -33,6 +33,10 @@ void GL_APIENTRY FakeCopyImageSubData(GLuint source, GLenum sourceTarget, GLint 
     Rec("glCopyImageSubData(%d, 0x%04X, %d, %d, 0x%04X, %d, %d, %d, %d)", N(source), sourceTarget, sourceLevel, N(destination), destinationTarget,
         destinationLevel, width, height, depth);
 }
+void GL_APIENTRY FakeBindImageTexture(GLuint unit, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLenum format)
+{
+    Rec("glBindImageTexture(%u, %d, %d, %d, %d, 0x%04X, 0x%04X)", unit, N(texture), level, layered, layer, access, format);
+}
 // Fills what it reads with 0x7F bytes, so a test sees which bytes were written.
 void GL_APIENTRY FakeReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* data)
 {
@@ -50,6 +54,7 @@ void AddRecordedTargetEntries(std::map<std::string, GlesProcAddress>& exports)
     FAKE("glFramebufferTextureLayer", FakeFramebufferTextureLayer);
     FAKE("glReadPixels", FakeReadPixels);
     FAKE("glCopyImageSubData", FakeCopyImageSubData);
+    FAKE("glBindImageTexture", FakeBindImageTexture);
 #undef FAKE
 }
 }
