@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/TextureIDPool.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GlesTextures.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
@@ -219,4 +220,24 @@ bool GfxDeviceGLES::CaptureRectToRGBA(int left, int top, int right, int bottom, 
     m_Api.BindFramebuffer(0, draw.name, draw.context);
     m_Api.BindFramebuffer(1, read.name, read.context);
     return true;
+}
+
+void GfxDeviceGLES::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr || source->colorSurface == 0 || destination->colorSurface == 0)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
+        return;
+    }
+    const GlesTextureRecord* record = FindGlesTextureRecord(destination->textureID);
+    if (record == nullptr || record->name == 0)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    // What a shader wrote into the destination must land before the resolve overwrites it.
+    IssueBarrierNow(m_State, m_Api, kGlesBarrierFramebuffer, record->lastWriteStamp);
+    GlesFramebufferManager& framebuffers = GetFramebufferManager();
+    framebuffers.ApplyPending(false);
+    framebuffers.ResolveBound(source, destination);
 }

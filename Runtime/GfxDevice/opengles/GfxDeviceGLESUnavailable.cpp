@@ -17,7 +17,6 @@ bool GfxDeviceGLES::IsProgramStageBound(int) { return false; }
 // No program or parameter set is ever made here, so there is nothing to free.
 void GfxDeviceGLES::DisposeProgramParameters(ProgramParameterSet*) {}
 void GfxDeviceGLES::DisposeGpuProgram(GpuProgram*) {}
-void GfxDeviceGLES::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportUnavailable("ResolveColorTarget"); }
 
 bool GfxDeviceGLES::ReadPixelsIntoImage(ImageReference&, int, int, int, int, int, int)
 {

@@ -707,3 +707,48 @@ void GlesFramebufferManager::SurfaceDestroyed(const RenderSurfaceBase* surface)
     if (!m_ActiveSetValid)
         SetRenderTargets(m_BackBufferSet);
 }
+
+void GlesFramebufferManager::ResolveBound(const RenderSurfaceBase* source, const RenderSurfaceBase* destination)
+{
+    const GraphicsCaps& caps = m_Api.Caps();
+    if (!caps.hasMultisample || caps.hasMultisampleAutoResolve)
+        return;
+    if (m_StoreActions[kMaxSupportedRenderTargets] == kStoreActionDontCare)
+        Invalidate(0, true);
+
+    const int colorCount = std::clamp(m_BoundSet.colorCount, 0, kMaxSupportedRenderTargets);
+    const RenderSurfaceGLES* wanted = AsGles(source);
+    int readIndex = colorCount;
+    for (int i = 0; i < colorCount; ++i)
+    {
+        const RenderSurfaceGLES* color = AsGles(m_BoundSet.color[i]);
+        if (color == nullptr)
+            continue;
+        const bool same = wanted->renderbuffer != 0 ? color->renderbuffer == wanted->renderbuffer : color->textureID == wanted->textureID;
+        if (same)
+        {
+            readIndex = i;
+            break;
+        }
+    }
+    // A destination of no layers resolves nothing.
+    if (destination->depth == 1)
+    {
+        RenderTargetSetup single;
+        single.color[0] = const_cast<RenderSurfaceBase*>(destination);
+        single.colorCount = 1;
+        const GlesContextObject target = GetOrCreateFramebuffer(single);
+        constexpr int kFirstColorReadBuffer = 3;
+        constexpr int kColorMask = 0;
+        m_Api.Resolve(m_BoundFramebuffer, kFirstColorReadBuffer + readIndex, target, destination->width, destination->height, kColorMask);
+    }
+
+    uint32_t dontStore = 0;
+    for (int i = 0; i < colorCount; ++i)
+    {
+        if (m_StoreActions[i] == kStoreActionDontCare)
+            dontStore |= 1u << i;
+    }
+    if (dontStore != 0)
+        Invalidate(dontStore, false);
+}

@@ -90,6 +90,9 @@ public:
     void FlushDeferred();
     // Deletes every framebuffer this context made (the context is going away or was lost).
     void DeleteAllFramebuffers(bool contextAlive);
+    // Resolves `source`, a colour of the bound set, into the destination's own framebuffer, then
+    // drops what the bound set need not store.
+    void ResolveBound(const RenderSurfaceBase* source, const RenderSurfaceBase* destination);
     // Deletes this context's framebuffers that use the surface and leaves the sets that used it,
     // switching to the back buffer (with an error) when the active set was one of them.
     void SurfaceDestroyed(const RenderSurfaceBase* surface);

@@ -177,3 +177,48 @@ TEST_F(RenderSurfaceFixture, ReadBackReadsTheBoundTargetAsBytesAndAnEmptyRectang
     EXPECT_FALSE(device->CaptureRectToRGBA(4, 0, 2, 2, pixels));
     EXPECT_EQ(log.Messages(), (std::vector<std::string>{"OpenGL ES device: read-back rectangle is empty or has no destination"}));
 }
+
+TEST_F(RenderSurfaceFixture, AResolveBlitsTheBoundColourIntoTheDestinationsFramebuffer)
+{
+    RenderSurfaceBase* multisampled = MakeColor(kTexDim2D);
+    RenderSurfaceBase* resolved = MakeColor(kTexDim2D);
+    device->SetRenderTargets(Targets(multisampled));
+    const GlesContextObject source = device->GetFramebufferManager().GetOrCreateFramebuffer(Targets(multisampled));
+    const GlesContextObject destination = device->GetFramebufferManager().GetOrCreateFramebuffer(Targets(resolved));
+    gl.ClearCalls();
+    device->ResolveColorTarget(multisampled, resolved);
+    EXPECT_EQ(Matching(gl.Calls(), {"glBindFramebuffer(0x8CA8", "glReadBuffer", "glBlitFramebuffer"}), (std::vector<std::string>{
+        "glBindFramebuffer(0x8CA8, " + std::to_string(source.name) + ")",
+        "glReadBuffer(0x8CE0)",
+        "glBlitFramebuffer(0, 0, 32, 32, 0, 0, 32, 32, 0x4000, 0x2600)",
+        "glBindFramebuffer(0x8CA8, 0)",
+        "glReadBuffer(0x0000)"}))    // the read buffer the blit found
+        << "destination framebuffer " << destination.name;
+    EXPECT_EQ(gl.CountCalls("glBindFramebuffer(0x8CA9, " + std::to_string(destination.name) + ")"), 1u);
+}
+
+TEST_F(RenderSurfaceFixture, ResolvesOfDepthOrIntoSurfacesWithoutATextureAreRefused)
+{
+    RenderSurfaceBase* color = MakeColor(kTexDim2D);
+    made.push_back(device->MakeDepthSurface(0, 32, 32, 1, 1, kTexDim2D, kFormatD24_UNorm_S8_UInt, 0));
+    RenderSurfaceBase* depth = made.back();
+    RenderSurfaceGLES noTexture{};
+    noTexture.colorSurface = 1;
+    const struct
+    {
+        RenderSurfaceBase* source;
+        RenderSurfaceBase* destination;
+        const char* warning;
+    } cases[] = {
+        {depth, color, "RenderTexture: Resolving non-color surfaces."},
+        {color, &noTexture, "RenderTexture: Resolving NULL buffers."},
+    };
+    for (const auto& c : cases)
+    {
+        gl.ClearCalls();
+        orvan::test::LogCapture log;
+        device->ResolveColorTarget(c.source, c.destination);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{c.warning});
+        EXPECT_EQ(gl.CountCalls("glBlitFramebuffer"), 0u);
+    }
+}
