@@ -304,6 +304,14 @@ RecordingGL::~RecordingGL()
 
 RecordingGL* RecordingGL::Current() { return gCurrent; }
 
+void RecordGLCall(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RecordingGL::RecordFormatted(format, args);
+    va_end(args);
+}
+
 void RecordingGL::RecordFormatted(const char* format, va_list args)
 {
     if (gCurrent == nullptr)

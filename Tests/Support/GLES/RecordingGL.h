@@ -26,6 +26,8 @@ void AddRecordedObjectEntries(std::map<std::string, GlesProcAddress>& exports);
 // The active-uniform queries and value uploads; added after the object entries.
 void AddRecordedUniformEntries(std::map<std::string, GlesProcAddress>& exports);
 // Texture attachments and pixel read-back (RecordingGLTargets.cpp).
+// Writes one printf-formatted call into the current fake's log.
+void RecordGLCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void AddRecordedTargetEntries(std::map<std::string, GlesProcAddress>& exports);
 
 // One active uniform of the scripted program, in glGetActiveUniform order.

@@ -1,5 +1,4 @@
 // The recording fake's texture attachments, texture copies, images and pixel read-back.
-#include <cstdarg>
 #include <cstring>
 
 #include "Tests/Support/GLES/RecordingGL.h"
@@ -8,39 +7,30 @@ namespace orvan::test
 {
 namespace
 {
-void Rec(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Rec(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    RecordingGL::RecordFormatted(format, args);
-    va_end(args);
-}
-
 int N(GLuint name) { return static_cast<int>(name); }
 
 void GL_APIENTRY FakeFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture, GLint level)
 {
-    Rec("glFramebufferTexture2D(0x%04X, 0x%04X, 0x%04X, %d, %d)", target, attachment, textureTarget, N(texture), level);
+    RecordGLCall("glFramebufferTexture2D(0x%04X, 0x%04X, 0x%04X, %d, %d)", target, attachment, textureTarget, N(texture), level);
 }
 void GL_APIENTRY FakeFramebufferTextureLayer(GLenum target, GLenum attachment, GLuint texture, GLint level, GLint layer)
 {
-    Rec("glFramebufferTextureLayer(0x%04X, 0x%04X, %d, %d, %d)", target, attachment, N(texture), level, layer);
+    RecordGLCall("glFramebufferTextureLayer(0x%04X, 0x%04X, %d, %d, %d)", target, attachment, N(texture), level, layer);
 }
 void GL_APIENTRY FakeCopyImageSubData(GLuint source, GLenum sourceTarget, GLint sourceLevel, GLint, GLint, GLint, GLuint destination,
     GLenum destinationTarget, GLint destinationLevel, GLint, GLint, GLint, GLsizei width, GLsizei height, GLsizei depth)
 {
-    Rec("glCopyImageSubData(%d, 0x%04X, %d, %d, 0x%04X, %d, %d, %d, %d)", N(source), sourceTarget, sourceLevel, N(destination), destinationTarget,
+    RecordGLCall("glCopyImageSubData(%d, 0x%04X, %d, %d, 0x%04X, %d, %d, %d, %d)", N(source), sourceTarget, sourceLevel, N(destination), destinationTarget,
         destinationLevel, width, height, depth);
 }
 void GL_APIENTRY FakeBindImageTexture(GLuint unit, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLenum format)
 {
-    Rec("glBindImageTexture(%u, %d, %d, %d, %d, 0x%04X, 0x%04X)", unit, N(texture), level, layered, layer, access, format);
+    RecordGLCall("glBindImageTexture(%u, %d, %d, %d, %d, 0x%04X, 0x%04X)", unit, N(texture), level, layered, layer, access, format);
 }
 // Fills what it reads with 0x7F bytes, so a test sees which bytes were written.
 void GL_APIENTRY FakeReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* data)
 {
-    Rec("glReadPixels(%d, %d, %d, %d, 0x%04X, 0x%04X)", x, y, width, height, format, type);
+    RecordGLCall("glReadPixels(%d, %d, %d, %d, 0x%04X, 0x%04X)", x, y, width, height, format, type);
     const size_t texel = type == GL_FLOAT ? 16 : 4;
     if (data != nullptr && width > 0 && height > 0)
         std::memset(data, 0x7F, static_cast<size_t>(width) * static_cast<size_t>(height) * texel);

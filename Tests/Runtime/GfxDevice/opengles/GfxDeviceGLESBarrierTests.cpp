@@ -2,7 +2,6 @@
 // reaches GL only for writes a later use has not yet been fenced from.
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,7 @@ namespace
 // Only these tests serve the barrier entry: the entry-point tests expect an ES 3.0 driver without it.
 void GL_APIENTRY RecordMemoryBarrier(GLbitfield bits)
 {
-    char text[40];
-    std::snprintf(text, sizeof(text), "glMemoryBarrier(0x%X)", bits);
-    orvan::test::RecordingGL::Current()->Record(text);
+    orvan::test::RecordGLCall("glMemoryBarrier(0x%X)", bits);
 }
 
 struct BarrierFixture : GfxDeviceGLESFixture
