@@ -107,6 +107,7 @@ public:
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
     void EnsureSurfaceTextureID(RenderSurfaceBase* surface) override;
+    void AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;

@@ -58,6 +58,22 @@ void GfxDeviceGLES::EnsureSurfaceTextureID(RenderSurfaceBase* surface)
         surface->textureID = GetTextureIDPool().Allocate();
 }
 
+void GfxDeviceGLES::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source)
+{
+    if (surface == nullptr)
+        return;
+    RenderSurfaceGLES* gles = AsGles(surface);
+    if (gles->sharedRefCount != nullptr)
+        std::atomic_ref<uint32_t>(*gles->sharedRefCount).fetch_add(1);
+    if (source == 0 || source == surface->textureID)
+        return;
+    // Both IDs name the same GL texture from now on.
+    const GlesTextureRecord* original = FindGlesTextureRecord(source);
+    GlesTextureRecord* alias = original != nullptr ? GetOrCreateGlesTextureRecord(surface->textureID) : nullptr;
+    if (alias != nullptr)
+        *alias = *original;
+}
+
 bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
 {
     RenderSurfaceGLES* gles = AsGles(surface);

@@ -222,3 +222,24 @@ TEST_F(RenderSurfaceFixture, ResolvesOfDepthOrIntoSurfacesWithoutATextureAreRefu
         EXPECT_EQ(gl.CountCalls("glBlitFramebuffer"), 0u);
     }
 }
+
+TEST_F(RenderSurfaceFixture, AnAliasNamesTheSameTextureAndLeavesItToTheOriginalWhenDestroyed)
+{
+    RenderSurfaceBase* original = MakeColor(kTexDim2D);
+    const int name = TextureName(original);
+    RenderSurfaceBase* alias = device->AllocateSurfaceRecord(true);
+    device->CopySurfaceRecord(alias, original);
+    alias->textureID = 77;
+    device->AliasSurfaceStorage(alias, original->textureID);
+    EXPECT_EQ(TextureName(alias), name);
+    EXPECT_EQ(*static_cast<RenderSurfaceGLES*>(alias)->sharedRefCount, 2u);
+
+    gl.ClearCalls();
+    device->DisposeSurface(&alias);
+    EXPECT_EQ(gl.CountCalls("glDeleteTextures"), 0u);
+    EXPECT_EQ(device->QueryNativeTexture(77), nullptr);
+    EXPECT_EQ(TextureName(original), name);
+
+    device->DisposeSurface(&made.back());
+    EXPECT_EQ(gl.CountCalls("glDeleteTextures(1, " + std::to_string(name) + ")"), 1u);
+}
