@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 
 #include <atomic>
 #include <new>
@@ -167,6 +168,8 @@ void GfxDeviceGLES::InitDeviceState()
         stamp = 0;
     m_State.barrierCounter = 1;
     m_State.pendingBarriers = 0;
+    // Draws need their barriers from the start, even before any dispatch has run.
+    m_State.relevantBarriers = kGlesBarriersForDraw;
 }
 
 void GfxDeviceGLES::ResetDeviceState()

@@ -13,6 +13,7 @@
 
 class BufferGLES;
 class GlslGpuProgramGLES;
+struct GlesTextureRecord;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -127,6 +128,8 @@ public:
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void EnsureSurfaceTextureID(RenderSurfaceBase* surface) override;
+    void AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
@@ -135,12 +138,24 @@ public:
     void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
     void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
     void BuildMipChain(RenderSurfaceBase* surface) override;
+    void CopyWholeTexture(TextureID source, TextureID destination) override;
     void* QueryNativeTexture(TextureID texture) override;
     void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t dimension) override;
     void DetachNativeTexture(TextureID texture) override;
     bool CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination) override;
     bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
+
+    // --- Compute and random-write targets ---
+    void BindWritableTexture(int index, TextureID texture) override;
+    void BindWritableBuffer(int index, ComputeBufferID buffer) override;
+    void UnbindWritableResources() override;
+    bool HasWritableResources() override;
+    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
+    void DisposeComputeProgram(ComputeProgram** program) override;
+    void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
+    // Binds a texture as a read-write image on `unit`; the texture counts as written from then on.
+    void BindImageTexture(int unit, TextureID texture, int mip);
 
 private:
     void InitDeviceState();
@@ -155,6 +170,10 @@ private:
     void CountDraw(const DrawRangeRecord& range, bool indexed, bool firstOfCall);
     void ResetDeviceState();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    // False, with the copy error, unless both textures have GL objects of the same block size.
+    bool CheckTextureCopy(const GlesTextureRecord* source, const GlesTextureRecord* destination) const;
+    // GL storage of a colour or depth surface in `format`.
+    bool CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format);
     // Uploads every face or layer of a texture with its mips to `target`.
     void LoadTexture(TextureID texture, GLenum target, const TextureUploadDesc& desc);
 

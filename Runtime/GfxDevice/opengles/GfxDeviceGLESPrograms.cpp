@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -109,6 +110,7 @@ void GfxDeviceGLES::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
 void GfxDeviceGLES::PrepareDraw()
 {
     GetFramebufferManager().ApplyPending(false);
+    IssuePendingBarriers(m_State, m_Api);
     QueryWorldViewMatrix();
     if (m_State.currentProgram != nullptr)
         m_State.currentProgram->PrepareDraw(static_cast<int32_t>(m_ProgramApplyCount), 0);

@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 

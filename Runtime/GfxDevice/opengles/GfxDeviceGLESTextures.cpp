@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GlesTextures.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
@@ -189,7 +190,11 @@ void GfxDeviceGLES::BindStageTextures(int, int count, const GfxTextureBinding* b
     {
         const GlesTextureRecord* record = FindGlesTextureRecord(bindings[i].textureID);
         if (record != nullptr)
+        {
+            // Sampling what a shader wrote needs the fetch barrier first.
+            NoteBarrierUse(m_State, kGlesBarrierTextureFetch, record->lastWriteStamp);
             SetTextureUnit(m_State, record->name, record->target, bindings[i].bindIndex, kNoSampler);
+        }
         else
             SetTextureUnit(m_State, 0, GL_TEXTURE_2D, bindings[i].bindIndex, kNoSampler);
     }

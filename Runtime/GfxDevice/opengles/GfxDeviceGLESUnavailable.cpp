@@ -13,28 +13,6 @@ void ReportUnavailable(const char* operation)
 }
 
 void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet*) { ReportUnavailable("ApplyPropertySheet"); }
-void GfxDeviceGLES::ResolveColorTarget(RenderSurfaceBase*, RenderSurfaceBase*) { ReportUnavailable("ResolveColorTarget"); }
-
-bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase*, GraphicsFormat)
-{
-    ReportUnavailable("CreateColorSurfaceStorage");
-    return false;
-}
-
-bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase*, GraphicsFormat)
-{
-    ReportUnavailable("CreateDepthSurfaceStorage");
-    return false;
-}
-
-// Storage is never created (above), so a destroyed surface owns no GL object.
-void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase*) {}
-
-bool GfxDeviceGLES::CaptureRectToRGBA(int, int, int, int, uint32_t*)
-{
-    ReportUnavailable("CaptureRectToRGBA");
-    return false;
-}
 
 bool GfxDeviceGLES::ReadPixelsIntoImage(ImageReference&, int, int, int, int, int, int)
 {

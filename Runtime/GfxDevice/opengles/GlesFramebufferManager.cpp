@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlesApi.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceState.h"
+#include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
@@ -122,6 +124,7 @@ GlesFramebufferManager::GlesFramebufferManager(GlesApi& api, GlesDeviceState& de
     m_BackBufferFramebuffer = {0, api.GetCurrentContext()};
     BuildBackBufferSet();
     m_ActiveSet = m_BackBufferSet;
+    m_ActiveKey = GlesAttachmentSet::FromSetup(m_ActiveSet);
     m_BoundSet = m_BackBufferSet;
 }
 
@@ -133,9 +136,63 @@ void GlesFramebufferManager::AttachRenderbuffer(uint32_t attachment, uint32_t re
         m_Api.glFramebufferRenderbuffer(m_Api.Caps().gles.framebufferTarget, attachment, GL_RENDERBUFFER, renderbuffer);
 }
 
+bool GlesFramebufferManager::AttachTexture(uint32_t attachment, const RenderSurfaceBase* surface, const RenderTargetSetup& setup) const
+{
+    const RenderSurfaceGLES* gles = AsGles(surface);
+    if (surface->textureID == 0 || gles->graphicsFormat == 0)
+        return false;
+    // An ID past the map posts the resource-ID error and falls back to the renderbuffer.
+    const GlesTextureRecord* record = FindGlesTextureRecord(surface->textureID);
+    if (record == nullptr || record->name == 0)
+        return false;
+
+    const GraphicsCaps& caps = m_Api.Caps();
+    const GLenum target = caps.gles.framebufferTarget;
+    GLint level = setup.mipLevel;
+    if (level != 0 && !caps.gles.hasRenderToMipLevels)
+    {
+        WarningString("Warning: Rendering to mipmap levels other than zero is not supported on this device");
+        level = 0;
+    }
+    if (level >= static_cast<GLint>(record->mipCount))
+        level = std::max(static_cast<GLint>(record->mipCount) - 1, 0);
+
+    const bool layered = setup.depthSlice == -1 && m_Api.glFramebufferTexture != nullptr;
+    switch (surface->dim)
+    {
+        case kTexDimCUBE:
+            if (layered)
+                m_Api.glFramebufferTexture(target, attachment, record->name, level);
+            else if (m_Api.glFramebufferTexture2D != nullptr)
+                m_Api.glFramebufferTexture2D(target, attachment,
+                    GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(std::clamp(setup.cubeFace, 0, 5)), record->name, level);
+            break;
+        case kTexDim3D:
+        case kTexDim2DArray:
+        case kTexDimCubeArray:
+            if (layered)
+                m_Api.glFramebufferTexture(target, attachment, record->name, level);
+            else if (m_Api.glFramebufferTextureLayer != nullptr)
+                m_Api.glFramebufferTextureLayer(target, attachment, record->name, level, std::max(setup.depthSlice, 0));
+            break;
+        default:
+            if (m_Api.glFramebufferTexture2D != nullptr)
+            {
+                const GLenum textureTarget = (surface->flags & kSurfaceBoundMultisampled) != 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+                m_Api.glFramebufferTexture2D(target, attachment, textureTarget, record->name, level);
+            }
+            break;
+    }
+    return true;
+}
+
 GlesContextObject GlesFramebufferManager::GetOrCreateFramebuffer(const RenderTargetSetup& setup)
 {
-    const GlesAttachmentSet key = GlesAttachmentSet::FromSetup(setup);
+    return GetOrCreateFramebuffer(setup, GlesAttachmentSet::FromSetup(setup));
+}
+
+GlesContextObject GlesFramebufferManager::GetOrCreateFramebuffer(const RenderTargetSetup& setup, const GlesAttachmentSet& key)
+{
     if (auto found = m_Framebuffers.find(key); found != m_Framebuffers.end())
         return found->second;
 
@@ -143,20 +200,33 @@ GlesContextObject GlesFramebufferManager::GetOrCreateFramebuffer(const RenderTar
     const GlesContextObject previous = m_Api.GetFramebufferBinding(0);
     m_Api.BindFramebuffer(0, framebuffer.name, framebuffer.context);
 
-    // Render surfaces are renderbuffer-backed here; a renderbuffer name of 0 detaches.
+    // A surface whose texture ID names a GL texture is attached as that texture, any other as its
+    // renderbuffer (a name of 0 detaches).
     for (uint32_t i = 0; i < key.colorCount; ++i)
     {
-        if (HasGpuStorage(setup.color[i]))
+        if (HasGpuStorage(setup.color[i]) && !AttachTexture(GL_COLOR_ATTACHMENT0 + i, setup.color[i], setup))
             AttachRenderbuffer(GL_COLOR_ATTACHMENT0 + i, key.colorRenderbuffers[i]);
     }
     if (key.hasDepth != 0)
     {
         const RenderSurfaceGLES* depth = AsGles(setup.depth);
-        AttachRenderbuffer(GL_DEPTH_ATTACHMENT, depth->renderbuffer);
-        uint32_t stencil = depth->stencilRenderbuffer;
-        if (stencil == 0 && IsStencilFormat(depth->graphicsFormat))
-            stencil = depth->renderbuffer;
-        AttachRenderbuffer(GL_STENCIL_ATTACHMENT, stencil);
+        if (AttachTexture(GL_DEPTH_ATTACHMENT, depth, setup))
+        {
+            if (!IsStencilFormat(depth->graphicsFormat) || m_Api.Caps().gles.adrenoES2DepthCubemapBug)
+                AttachRenderbuffer(GL_STENCIL_ATTACHMENT, 0);
+            else if (depth->stencilRenderbuffer != 0)
+                AttachRenderbuffer(GL_STENCIL_ATTACHMENT, depth->stencilRenderbuffer);
+            else
+                AttachTexture(GL_STENCIL_ATTACHMENT, depth, setup);
+        }
+        else
+        {
+            AttachRenderbuffer(GL_DEPTH_ATTACHMENT, depth->renderbuffer);
+            uint32_t stencil = depth->stencilRenderbuffer;
+            if (stencil == 0 && IsStencilFormat(depth->graphicsFormat))
+                stencil = depth->renderbuffer;
+            AttachRenderbuffer(GL_STENCIL_ATTACHMENT, stencil);
+        }
     }
 
     const GraphicsCapsGLES& gles = m_Api.Caps().gles;
@@ -234,7 +304,8 @@ void GlesFramebufferManager::ResetBackBuffer(GlesContextObject framebuffer, Rend
 void GlesFramebufferManager::SetRenderTargets(const RenderTargetSetup& setup)
 {
     const bool applyNow = (setup.flags & kRenderTargetApplyNow) != 0;
-    if (m_ActiveSetValid && !applyNow && GlesAttachmentSet::FromSetup(setup) == GlesAttachmentSet::FromSetup(m_ActiveSet))
+    const GlesAttachmentSet key = GlesAttachmentSet::FromSetup(setup);
+    if (m_ActiveSetValid && !applyNow && key == m_ActiveKey)
         return;
     ++m_Stats.renderTargetChanges;
 
@@ -250,11 +321,12 @@ void GlesFramebufferManager::SetRenderTargets(const RenderTargetSetup& setup)
         Invalidate(dontStore, depthDontStore);
 
     m_ActiveSet = setup;
+    m_ActiveKey = key;
     m_Pending = true;
     m_ActiveSetValid = true;
     m_RequestedViewport = FullRect(setup);
     m_RequestedScissor = m_RequestedViewport;
-    m_ActiveFramebuffer = GetOrCreateFramebuffer(setup);
+    m_ActiveFramebuffer = GetOrCreateFramebuffer(setup, key);
     for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
         m_LoadActions[i] = setup.colorLoadAction[i];
     m_LoadActions[kMaxSupportedRenderTargets] = setup.depthLoadAction;
@@ -500,17 +572,9 @@ void GlesFramebufferManager::FlushDeferred()
 {
     if (m_DeferredTextures.empty() && m_DeferredRenderbuffers.empty())
         return;
-    auto listed = [](const std::vector<uint32_t>& list, uint32_t name) {
-        return name != 0 && std::find(list.begin(), list.end(), name) != list.end();
-    };
     for (auto entry = m_Framebuffers.begin(); entry != m_Framebuffers.end();)
     {
-        const GlesAttachmentSet& key = entry->first;
-        bool uses = key.hasDepth != 0
-            && (listed(m_DeferredTextures, key.depthTexture) || listed(m_DeferredRenderbuffers, key.depthRenderbuffer)
-                || listed(m_DeferredRenderbuffers, key.stencilRenderbuffer));
-        for (uint32_t i = 0; i < key.colorCount && !uses; ++i)
-            uses = listed(m_DeferredTextures, key.colorTextures[i]) || listed(m_DeferredRenderbuffers, key.colorRenderbuffers[i]);
+        const bool uses = UsesSurfaceObjects(entry->first, m_DeferredTextures, m_DeferredRenderbuffers);
         // The display framebuffer belongs to the platform, not to this cache.
         if (uses && !(entry->second == m_BackBufferFramebuffer))
         {
@@ -542,4 +606,149 @@ void GlesFramebufferManager::DeleteAllFramebuffers(bool contextAlive)
     }
     m_Framebuffers.clear();
     m_BoundSetCurrent = false;
+}
+
+bool GlesFramebufferManager::UsesSurfaceObjects(const GlesAttachmentSet& key, const std::vector<uint32_t>& textures, const std::vector<uint32_t>& renderbuffers) const
+{
+    auto listed = [](const std::vector<uint32_t>& list, uint32_t name) {
+        return name != 0 && std::find(list.begin(), list.end(), name) != list.end();
+    };
+    bool uses = key.hasDepth != 0
+        && (listed(textures, key.depthTexture) || listed(renderbuffers, key.depthRenderbuffer) || listed(renderbuffers, key.stencilRenderbuffer));
+    for (uint32_t i = 0; i < key.colorCount && !uses; ++i)
+        uses = listed(textures, key.colorTextures[i]) || listed(renderbuffers, key.colorRenderbuffers[i]);
+    return uses;
+}
+
+namespace
+{
+// Takes the surface out of a set; true when it was there.
+bool RemoveSurface(RenderTargetSetup& setup, const RenderSurfaceBase* surface)
+{
+    bool found = false;
+    for (RenderSurfaceBase*& color : setup.color)
+    {
+        if (color == surface)
+        {
+            color = nullptr;
+            found = true;
+        }
+    }
+    if (setup.depth == surface)
+    {
+        setup.depth = nullptr;
+        found = true;
+    }
+    return found;
+}
+}
+
+void GlesFramebufferManager::ForgetSurfaceOfOtherContext(const RenderSurfaceBase* surface)
+{
+    if (RemoveSurface(m_ActiveSet, surface))
+        m_ActiveSetValid = false;
+    if (RemoveSurface(m_BoundSet, surface))
+        m_BoundSetCurrent = false;
+    const RenderSurfaceGLES* gles = AsGles(surface);
+    DeferSurfaceObjects(surface->textureID, gles->renderbuffer, gles->stencilRenderbuffer);
+}
+
+void GlesFramebufferManager::SurfaceDestroyed(const RenderSurfaceBase* surface)
+{
+    const RenderSurfaceGLES* gles = AsGles(surface);
+    std::vector<uint32_t> textures;
+    std::vector<uint32_t> renderbuffers;
+    if (surface->textureID != 0)
+        textures.push_back(surface->textureID);
+    for (uint32_t name : {gles->renderbuffer, gles->stencilRenderbuffer})
+    {
+        if (name != 0)
+            renderbuffers.push_back(name);
+    }
+
+    const GlesContextObject previous = m_Api.GetFramebufferBinding(0);
+    bool previousDeleted = false;
+    for (auto entry = m_Framebuffers.begin(); entry != m_Framebuffers.end();)
+    {
+        if (!UsesSurfaceObjects(entry->first, textures, renderbuffers) || entry->second == m_BackBufferFramebuffer)
+        {
+            ++entry;
+            continue;
+        }
+        // Detached first, so the driver drops its references to the surface's objects with it.
+        GlesContextObject framebuffer = entry->second;
+        m_Api.BindFramebuffer(0, framebuffer.name, framebuffer.context);
+        for (uint32_t i = 0; i < entry->first.colorCount; ++i)
+            AttachRenderbuffer(GL_COLOR_ATTACHMENT0 + i, 0);
+        if (entry->first.hasDepth != 0)
+        {
+            AttachRenderbuffer(GL_DEPTH_ATTACHMENT, 0);
+            AttachRenderbuffer(GL_STENCIL_ATTACHMENT, 0);
+        }
+        previousDeleted = previousDeleted || framebuffer == previous;
+        m_Api.DeleteFramebuffer(framebuffer, m_BackBufferFramebuffer.name, m_BackBufferFramebuffer.context);
+        entry = m_Framebuffers.erase(entry);
+    }
+    if (!previousDeleted)
+        m_Api.BindFramebuffer(0, previous.name, previous.context);
+
+    m_BoundFramebuffer = m_Api.GetFramebufferBinding(0);
+    // The set keeps no pointer to the freed surface.
+    const bool activeUsed = RemoveSurface(m_ActiveSet, surface);
+    if (RemoveSurface(m_BoundSet, surface))
+        m_BoundSetCurrent = false;
+    if (activeUsed)
+    {
+        m_ActiveSetValid = false;
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    }
+    RestoreBinding();
+    // The active set must not keep pointing at the freed surface: the back buffer takes its place.
+    if (!m_ActiveSetValid)
+        SetRenderTargets(m_BackBufferSet);
+}
+
+void GlesFramebufferManager::ResolveBound(const RenderSurfaceBase* source, const RenderSurfaceBase* destination)
+{
+    const GraphicsCaps& caps = m_Api.Caps();
+    if (!caps.hasMultisample || caps.hasMultisampleAutoResolve)
+        return;
+    if (m_StoreActions[kMaxSupportedRenderTargets] == kStoreActionDontCare)
+        Invalidate(0, true);
+
+    const int colorCount = std::clamp(m_BoundSet.colorCount, 0, kMaxSupportedRenderTargets);
+    const RenderSurfaceGLES* wanted = AsGles(source);
+    int readIndex = colorCount;
+    for (int i = 0; i < colorCount; ++i)
+    {
+        const RenderSurfaceGLES* color = AsGles(m_BoundSet.color[i]);
+        if (color == nullptr)
+            continue;
+        const bool same = wanted->renderbuffer != 0 ? color->renderbuffer == wanted->renderbuffer : color->textureID == wanted->textureID;
+        if (same)
+        {
+            readIndex = i;
+            break;
+        }
+    }
+    // A destination of no layers resolves nothing.
+    if (destination->depth == 1)
+    {
+        RenderTargetSetup single;
+        single.color[0] = const_cast<RenderSurfaceBase*>(destination);
+        single.colorCount = 1;
+        const GlesContextObject target = GetOrCreateFramebuffer(single);
+        constexpr int kFirstColorReadBuffer = 3;
+        constexpr int kColorMask = 0;
+        m_Api.Resolve(m_BoundFramebuffer, kFirstColorReadBuffer + readIndex, target, destination->width, destination->height, kColorMask);
+    }
+
+    uint32_t dontStore = 0;
+    for (int i = 0; i < colorCount; ++i)
+    {
+        if (m_StoreActions[i] == kStoreActionDontCare)
+            dontStore |= 1u << i;
+    }
+    if (dontStore != 0)
+        Invalidate(dontStore, false);
 }

@@ -55,6 +55,7 @@ public:
     GlesFramebufferManager& operator=(const GlesFramebufferManager&) = delete;
 
     GlesContextObject GetOrCreateFramebuffer(const RenderTargetSetup& setup);
+    GlesContextObject GetOrCreateFramebuffer(const RenderTargetSetup& setup, const GlesAttachmentSet& key);
     // Enters a framebuffer someone else made (the platform's display framebuffer) for the set.
     void RegisterFramebuffer(const RenderTargetSetup& setup, GlesContextObject framebuffer);
 
@@ -89,6 +90,15 @@ public:
     void FlushDeferred();
     // Deletes every framebuffer this context made (the context is going away or was lost).
     void DeleteAllFramebuffers(bool contextAlive);
+    // Resolves `source`, a colour of the bound set, into the destination's own framebuffer, then
+    // drops what the bound set need not store.
+    void ResolveBound(const RenderSurfaceBase* source, const RenderSurfaceBase* destination);
+    // Deletes this context's framebuffers that use the surface and leaves the sets that used it,
+    // switching to the back buffer (with an error) when the active set was one of them.
+    void SurfaceDestroyed(const RenderSurfaceBase* surface);
+    // Another context's surface went away: it leaves the sets now, its framebuffers go when this
+    // context is current again.
+    void ForgetSurfaceOfOtherContext(const RenderSurfaceBase* surface);
 
     const RenderTargetSetup& GetActiveSet() const { return m_ActiveSet; }
     const RenderTargetSetup& GetBoundSet() const { return m_BoundSet; }
@@ -105,6 +115,9 @@ private:
     void BuildBackBufferSet();
     void ApplyViewportAndScissor();
     void AttachRenderbuffer(uint32_t attachment, uint32_t renderbuffer) const;
+    // False when the surface's texture ID names no GL texture (the renderbuffer is attached instead).
+    bool AttachTexture(uint32_t attachment, const RenderSurfaceBase* surface, const RenderTargetSetup& setup) const;
+    bool UsesSurfaceObjects(const GlesAttachmentSet& key, const std::vector<uint32_t>& textures, const std::vector<uint32_t>& renderbuffers) const;
 
     GlesApi& m_Api;
     GlesDeviceState& m_DeviceState;
@@ -117,6 +130,7 @@ private:
     RectInt m_MirroredScissor{};
     bool m_BoundSetCurrent = false;
     RenderTargetSetup m_ActiveSet;
+    GlesAttachmentSet m_ActiveKey;
     GlesContextObject m_ActiveFramebuffer;
     RectInt m_RequestedViewport{};
     RectInt m_RequestedScissor{};

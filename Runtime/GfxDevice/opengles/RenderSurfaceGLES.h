@@ -8,6 +8,10 @@
 // The surface has no GL storage of its own (a display surface the platform owns, or one whose
 // storage failed).
 constexpr uint32_t kSurfaceNoGpuStorage = 1u << 6;
+constexpr uint32_t kSurfaceSRGB = 1u << 2;
+constexpr uint32_t kSurfaceDepthCompare = 1u << 3;
+// Sampled as a multisampled texture rather than resolved.
+constexpr uint32_t kSurfaceBoundMultisampled = 1u << 14;
 
 struct RenderSurfaceGLES : RenderSurfaceBase
 {

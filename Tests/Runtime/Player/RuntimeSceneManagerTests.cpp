@@ -240,10 +240,12 @@ TEST_F(RuntimeSceneManagerTest, MergingTheOnlyLoadedSceneMovesItsRootsButKeepsIt
 TEST_F(RuntimeSceneManagerTest, ASceneIsActivatedOneFrameAfterItsObjectsAreIntegrated)
 {
     LogCapture log;
+    PreloadManager& preload = GetPreloadManager();
+    // The thread runs before the load is queued, so no main-thread step can integrate the scene
+    // while the test waits for the thread to finish it.
+    preload.UpdatePreloadingSingleStep(0, 4);
     LoadSceneOperation* operation = Scenes().LoadSceneByNameOrIndex("", 0, 1, 0, false);
     ASSERT_NE(operation, nullptr);
-    PreloadManager& preload = GetPreloadManager();
-    preload.UpdatePreloadingSingleStep(0, 4);   // starts the loading thread
     while (operation->GetStatus() != AsyncOperation::kPerformed)
         Thread::Sleep(0.001);
     preload.UpdatePreloading();

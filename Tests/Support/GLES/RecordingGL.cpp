@@ -291,6 +291,7 @@ RecordingGL::RecordingGL()
     AddRecordedUniformEntries(m_Exports);
     AddRecordedBlendEntries(m_Exports);
     AddRecordedResourceEntries(m_Exports);
+    AddRecordedTargetEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();
@@ -310,6 +311,14 @@ void RecordingGL::RecordCall(const char* format, ...)
     va_list args;
     va_start(args, format);
     RecordFormatted(format, args);
+    va_end(args);
+}
+
+void RecordGLCall(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    RecordingGL::RecordFormatted(format, args);
     va_end(args);
 }
 

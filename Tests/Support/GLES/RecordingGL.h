@@ -29,6 +29,10 @@ void AddRecordedUniformEntries(std::map<std::string, GlesProcAddress>& exports);
 void AddRecordedBlendEntries(std::map<std::string, GlesProcAddress>& exports);
 // The uniform-index, program-resource and image-unit queries.
 void AddRecordedResourceEntries(std::map<std::string, GlesProcAddress>& exports);
+// Texture attachments and pixel read-back (RecordingGLTargets.cpp).
+// Writes one printf-formatted call into the current fake's log.
+void RecordGLCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void AddRecordedTargetEntries(std::map<std::string, GlesProcAddress>& exports);
 
 // One active uniform of the scripted program, in glGetActiveUniform order.
 struct ScriptedUniform

@@ -1,0 +1,119 @@
+// The device's compute slots: random-write targets, compute programs and dispatches, each
+// dispatch preceded by the memory barriers its reads need.
+#include <algorithm>
+#include <string>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
+#include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+constexpr uint32_t kComputeShaderCap = 0x4000;
+constexpr int kComputeStage = 5;
+
+// What the engine's opaque compute-program handle points at on this device.
+struct GlesComputeProgram
+{
+    GLuint program;
+};
+
+GlesComputeProgram* AsGles(ComputeProgram* program)
+{
+    return reinterpret_cast<GlesComputeProgram*>(program);
+}
+
+bool RandomWriteIndexValid(int index)
+{
+    if (index >= 0 && index < GlesDeviceState::kRandomWriteSlotCount)
+        return true;
+    WarningString("Random write target index out of bounds");
+    return false;
+}
+}
+
+void GfxDeviceGLES::BindWritableTexture(int index, TextureID texture)
+{
+    if (!RandomWriteIndexValid(index))
+        return;
+    m_State.randomWriteTextures[index] = texture;
+    m_State.randomWriteBuffers[index] = 0;
+    m_State.highestRandomWriteIndex = std::max(m_State.highestRandomWriteIndex, index);
+}
+
+void GfxDeviceGLES::BindWritableBuffer(int index, ComputeBufferID buffer)
+{
+    if (!RandomWriteIndexValid(index))
+        return;
+    m_State.randomWriteBuffers[index] = buffer;
+    m_State.randomWriteTextures[index] = 0;
+    m_State.highestRandomWriteIndex = std::max(m_State.highestRandomWriteIndex, index);
+}
+
+void GfxDeviceGLES::UnbindWritableResources()
+{
+    for (int i = 0; i <= m_State.highestRandomWriteIndex && i < GlesDeviceState::kRandomWriteSlotCount; ++i)
+    {
+        m_State.randomWriteTextures[i] = 0;
+        m_State.randomWriteBuffers[i] = 0;
+    }
+    m_State.highestRandomWriteIndex = -1;
+}
+
+bool GfxDeviceGLES::HasWritableResources()
+{
+    return m_State.highestRandomWriteIndex != -1;
+}
+
+ComputeProgram* GfxDeviceGLES::BuildComputeProgram(const uint8_t* data, size_t size, const char*)
+{
+    if ((m_Api.Caps().shaderCaps & kComputeShaderCap) == 0 || data == nullptr)
+        return nullptr;
+    const std::string source(reinterpret_cast<const char*>(data), size);
+    GLuint shader = m_Api.CompileShader(kComputeStage, source.c_str());
+    if (shader == 0 || !m_Api.CheckShader(shader))
+        return nullptr;
+    GLuint program = m_Api.CreateComputeProgram(shader);
+    m_Api.LinkProgram(program);
+    m_Api.DeleteShader(shader);
+    if (!m_Api.CheckProgram(program))
+    {
+        ErrorString("ERROR: Unable to link compute shader!");
+        return nullptr;
+    }
+    GlesComputeProgram* record = ORVAN_NEW(GlesComputeProgram, kMemGfxDevice, program);
+    return reinterpret_cast<ComputeProgram*>(record);
+}
+
+void GfxDeviceGLES::DisposeComputeProgram(ComputeProgram** program)
+{
+    if (program == nullptr || *program == nullptr)
+        return;
+    GlesComputeProgram* record = AsGles(*program);
+    m_Api.DeleteProgram(record->program);
+    ORVAN_DELETE(record, kMemGfxDevice);
+    *program = nullptr;
+}
+
+void GfxDeviceGLES::RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ)
+{
+    if (program == nullptr || *program == nullptr)
+        return;
+    m_Api.UseProgram(AsGles(*program)->program, false);
+    m_State.relevantBarriers = kGlesBarriersForDispatch;
+    IssuePendingBarriers(m_State, m_Api);
+    m_Api.DispatchCompute(static_cast<GLuint>(groupsX), static_cast<GLuint>(groupsY), static_cast<GLuint>(groupsZ));
+}
+
+void GfxDeviceGLES::BindImageTexture(int unit, TextureID texture, int mip)
+{
+    GlesTextureRecord* record = FindGlesTextureRecord(texture);
+    if (record == nullptr || record->name == 0 || m_Api.glBindImageTexture == nullptr)
+        return;
+    NoteBarrierUse(m_State, kGlesBarrierShaderImage, record->lastWriteStamp);
+    record->lastWriteStamp = NextWriteStamp(m_State);
+    m_Api.glBindImageTexture(static_cast<GLuint>(unit), record->name, mip, GL_TRUE, 0, GL_READ_WRITE, record->internalFormat);
+}

@@ -1,0 +1,259 @@
+// The device's render-surface slots: GL storage for colour and depth targets (a texture when the
+// surface has a texture ID, renderbuffers otherwise), its release across contexts and aliases,
+// and reading the bound target back to the CPU.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/TextureIDPool.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
+#include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
+#include "Runtime/GfxDevice/opengles/GlesTextures.h"
+#include "Runtime/GfxDevice/opengles/GlesTranslation.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+constexpr uint32_t kNoSampler = 0xFFFFFFFFu;
+
+RenderSurfaceGLES* AsGles(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceGLES*>(surface);
+}
+
+uint32_t FullMipCount(uint32_t width, uint32_t height, uint32_t depth)
+{
+    return static_cast<uint32_t>(std::bit_width(std::max({width, height, depth, 1u})));
+}
+
+bool HasStencilPart(uint32_t graphicsFormat)
+{
+    const uint32_t flags = GetGraphicsFormatDesc(static_cast<GraphicsFormat>(graphicsFormat)).flags;
+    return (flags & kFormatFlagStencil) != 0;
+}
+
+bool IsDepthOrStencil(uint32_t graphicsFormat)
+{
+    const uint32_t flags = GetGraphicsFormatDesc(static_cast<GraphicsFormat>(graphicsFormat)).flags;
+    return (flags & (kFormatFlagDepth | kFormatFlagStencil)) != 0;
+}
+
+bool IsFloatFormat(uint32_t graphicsFormat)
+{
+    return (GetGraphicsFormatDesc(static_cast<GraphicsFormat>(graphicsFormat)).flags & kFormatFlagFloat) != 0;
+}
+}
+
+void GfxDeviceGLES::EnsureSurfaceTextureID(RenderSurfaceBase* surface)
+{
+    if (surface != nullptr && surface->textureID == 0 && surface->width > 1 && surface->height > 1)
+        surface->textureID = GetTextureIDPool().Allocate();
+}
+
+void GfxDeviceGLES::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source)
+{
+    if (surface == nullptr)
+        return;
+    RenderSurfaceGLES* gles = AsGles(surface);
+    if (gles->sharedRefCount != nullptr)
+        std::atomic_ref<uint32_t>(*gles->sharedRefCount).fetch_add(1);
+    if (source == 0 || source == surface->textureID)
+        return;
+    // Both IDs name the same GL texture from now on.
+    const GlesTextureRecord* original = FindGlesTextureRecord(source);
+    GlesTextureRecord* alias = original != nullptr ? GetOrCreateGlesTextureRecord(surface->textureID) : nullptr;
+    if (alias != nullptr)
+        *alias = *original;
+}
+
+bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    RenderSurfaceGLES* gles = AsGles(surface);
+    EnsureSurfaceTextureID(surface);
+    gles->graphicsFormat = static_cast<uint32_t>(format);
+    if (gles->sharedRefCount == nullptr)
+    {
+        gles->sharedRefCount = static_cast<uint32_t*>(ORVAN_MALLOC(kMemGfxDevice, sizeof(uint32_t)));
+        *gles->sharedRefCount = 1;
+    }
+    const GraphicsCaps& caps = m_Api.Caps();
+    surface->samples = static_cast<uint8_t>(std::clamp<int>(surface->samples, 1, std::max(caps.gles.maxSamples, 1)));
+
+    GlesTextureRecord* record = nullptr;
+    if (surface->textureID != 0 && gles->renderbuffer == 0)
+    {
+        record = GetOrCreateGlesTextureRecord(surface->textureID);
+        if (record != nullptr)
+        {
+            GLenum target = TranslateTextureDimension(surface->dim);
+            const bool multisampledTexture = (surface->flags & kSurfaceBoundMultisampled) != 0;
+            if (surface->dim == kTexDim2D && multisampledTexture)
+                target = GL_TEXTURE_2D_MULTISAMPLE;
+            else if (surface->dim == kTexDim2DArray && (multisampledTexture || (surface->samples > 1 && !caps.hasMultisampleMultiview)))
+                target = GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
+            record->target = target != 0 ? target : static_cast<GLenum>(GL_TEXTURE_2D);
+            if (record->name == 0)
+                record->name = m_Api.GenTexture();
+            record->format = gles->graphicsFormat;
+        }
+    }
+    if (!HasGpuStorage(surface))
+        return true;
+
+    if (record != nullptr && record->name != 0)
+    {
+        SetTextureUnit(m_State, record->name, record->target, 0, kNoSampler);
+        record->internalFormat = m_Api.GetTranslation().formats[gles->graphicsFormat].internalFormat;
+        const uint32_t depth = surface->dim == kTexDim3D || surface->dim == kTexDim2DArray || surface->dim == kTexDimCubeArray ? surface->depth : 1u;
+        const uint32_t mipCount = (surface->flags & kSurfaceCreateMipmap) != 0
+            ? FullMipCount(surface->width, surface->height, surface->dim == kTexDim3D ? depth : 1u) : 1u;
+        m_Api.AllocateStorage(record->name, record->target, static_cast<int>(gles->graphicsFormat), static_cast<int>(mipCount), surface->samples,
+            surface->width, surface->height, static_cast<int>(depth));
+        record->width = surface->width;
+        record->height = surface->height;
+        record->depth = surface->dim == kTexDimCUBE ? 6u : depth;
+        record->mipCount = mipCount;
+        if (surface->dim == kTexDim2D && record->target == GL_TEXTURE_2D)
+        {
+            GlesSamplerSettings sampling;
+            sampling.filter = 1;
+            sampling.wrapU = sampling.wrapV = sampling.wrapW = 1;
+            sampling.compareMode = 2;
+            m_Api.ApplySamplerState(record->target, sampling, false);
+        }
+        if (surface->colorSurface == 0 && (surface->flags & kSurfaceDepthCompare) != 0 && surface->samples < 2 && m_Api.glTexParameteri != nullptr)
+        {
+            m_Api.glTexParameteri(record->target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            m_Api.glTexParameteri(record->target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        return true;
+    }
+
+    if (gles->renderbuffer == 0)
+        gles->renderbuffer = m_Api.CreateRenderbuffer(surface->samples, static_cast<int>(gles->graphicsFormat), surface->width, surface->height);
+    // Drivers without packed depth-stencil need the stencil in a renderbuffer of its own.
+    if (gles->stencilRenderbuffer == 0 && !caps.gles.hasPackedDepthStencil && !caps.gles.adrenoES2DepthCubemapBug
+        && (IsDepthOrStencil(gles->graphicsFormat) || HasStencilPart(gles->graphicsFormat)))
+        gles->stencilRenderbuffer = m_Api.CreateRenderbuffer(surface->samples, kFormatS8_UInt, surface->width, surface->height);
+    return true;
+}
+
+bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    return surface != nullptr && CreateSurfaceStorage(surface, format);
+}
+
+bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    return surface != nullptr && CreateSurfaceStorage(surface, format);
+}
+
+void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    // Other contexts' framebuffers go when those contexts are current again.
+    if (m_Registry != nullptr)
+    {
+        const GlesContextRecord* current = m_Registry->GetCurrent();
+        m_Registry->ForEach([&](uintptr_t, GlesContextRecord& record) {
+            if (&record != current && record.framebuffers != nullptr)
+                record.framebuffers->ForgetSurfaceOfOtherContext(surface);
+        });
+    }
+    const auto kept = std::remove(m_PendingMipGeneration.begin(), m_PendingMipGeneration.end(), surface);
+    m_PendingMipGeneration.resize(static_cast<size_t>(kept - m_PendingMipGeneration.begin()));
+    GetFramebufferManager().SurfaceDestroyed(surface);
+
+    RenderSurfaceGLES* gles = AsGles(surface);
+    if (gles->sharedRefCount == nullptr)
+        return;
+    const uint32_t remaining = std::atomic_ref<uint32_t>(*gles->sharedRefCount).fetch_sub(1) - 1;
+    if (remaining == 0)
+    {
+        ORVAN_FREE(kMemGfxDevice, gles->sharedRefCount);
+        if (surface->textureID != 0)
+            ReleaseTexture(surface->textureID);
+        m_Api.DeleteRenderbuffer(gles->renderbuffer);
+        m_Api.DeleteRenderbuffer(gles->stencilRenderbuffer);
+    }
+    else if (surface->textureID != 0)
+    {
+        // The GL objects stay with the aliases; only this ID's own record goes.
+        delete FindGlesTextureRecord(surface->textureID);
+        TextureIdMap::Set(surface->textureID, nullptr);
+    }
+    gles->sharedRefCount = nullptr;
+}
+
+bool GfxDeviceGLES::CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination)
+{
+    const int width = right - left;
+    const int height = bottom - top;
+    if (width < 0 || height < 0 || (destination == nullptr && width > 0 && height > 0))
+    {
+        ErrorString("OpenGL ES device: read-back rectangle is empty or has no destination");
+        return false;
+    }
+    GlesFramebufferManager& framebuffers = GetFramebufferManager();
+    framebuffers.ApplyPending(false);
+    if (width == 0 || height == 0 || m_Api.glReadPixels == nullptr)
+        return true;
+
+    const GlesContextObject draw = m_Api.GetFramebufferBinding(0);
+    const GlesContextObject read = m_Api.GetFramebufferBinding(1);
+    m_Api.BindFramebuffer(1, draw.name, draw.context);
+
+    const RenderTargetSetup& bound = framebuffers.GetBoundSet();
+    const RenderSurfaceGLES* source = bound.colorCount > 0 ? static_cast<const RenderSurfaceGLES*>(bound.color[0]) : nullptr;
+    // The display's formats are 8-bit here, so only render textures can be float.
+    const uint32_t sourceFormat = source != nullptr && source->backBuffer == 0 ? source->graphicsFormat : 0u;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (IsFloatFormat(sourceFormat))
+    {
+        // Float targets read as four floats, then narrowed to the caller's bytes.
+        std::vector<float> texels(pixels * 4);
+        m_Api.glReadPixels(left, top, width, height, GL_RGBA, GL_FLOAT, texels.data());
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(destination);
+        for (size_t i = 0; i < texels.size(); ++i)
+        {
+            const float value = std::isnan(texels[i]) ? 0.0f : std::clamp(texels[i], 0.0f, 1.0f);
+            bytes[i] = static_cast<uint8_t>(std::lround(value * 255.0f));
+        }
+    }
+    else
+    {
+        m_Api.glReadPixels(left, top, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+    }
+    m_Api.BindFramebuffer(0, draw.name, draw.context);
+    m_Api.BindFramebuffer(1, read.name, read.context);
+    return true;
+}
+
+void GfxDeviceGLES::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr || source->colorSurface == 0 || destination->colorSurface == 0)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
+        return;
+    }
+    const GlesTextureRecord* record = FindGlesTextureRecord(destination->textureID);
+    if (record == nullptr || record->name == 0)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    // What a shader wrote into the destination must land before the resolve overwrites it.
+    IssueBarrierNow(m_State, m_Api, kGlesBarrierFramebuffer, record->lastWriteStamp);
+    GlesFramebufferManager& framebuffers = GetFramebufferManager();
+    framebuffers.ApplyPending(false);
+    framebuffers.ResolveBound(source, destination);
+}
