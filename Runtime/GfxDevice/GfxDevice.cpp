@@ -272,7 +272,7 @@ GpuProgram* GfxDevice::BuildGpuProgram(int programType, const dynamic_array<uint
 }
 
 void GfxDevice::WriteConstantBuffer(int, const void*, int, uint32_t) {}
-void GfxDevice::RebindConstantBuffers(const int*, const int*, int, uint32_t) {}
+void GfxDevice::RebindConstantBuffers(const uint64_t*, const uint64_t*, int, uint32_t) {}
 
 void GfxDevice::ReserveConstantUploads(void** outPointers, const int* sizes, int count)
 {

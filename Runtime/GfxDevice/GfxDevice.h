@@ -137,7 +137,8 @@ public:
     virtual void DisposeProgramParameters(ProgramParameterSet* params) = 0;
     virtual void DisposeGpuProgram(GpuProgram* program) = 0;
     virtual void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags);
-    virtual void RebindConstantBuffers(const int* oldIds, const int* newIds, int count, uint32_t flags);
+    // Keys: low half the buffer name, high half its size in bytes.
+    virtual void RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags);
     virtual void ReserveConstantUploads(void** outPointers, const int* sizes, int count);
     virtual void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count);
     virtual GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) = 0;

@@ -242,6 +242,8 @@ void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice&
             entries[k] = (entries[k] & 0xFFFFFFFFu) | (uint64_t(size) << 32);
         }
     }
+    if (params.runtimeSized)
+        device.RebindConstantBuffers(params.buffers.data(), entries, int(count), 0);
     device.ReserveConstantUploads(outPointers, outSizes, int(count));
 }
 
@@ -276,5 +278,7 @@ bool DrawInstancedChunks(const InstancingDrawParams& params, GfxDevice& device, 
         if (draw)
             draw(first, n);
     }
+    if (params.runtimeSized)
+        device.RebindConstantBuffers(entries.data(), params.buffers.data(), int(count), 0);
     return true;
 }
