@@ -333,7 +333,6 @@ GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int target, int count
 {
     return ReserveThreadGeometrySpace(*this, uint32_t(target), count, stride);
 }
-void GfxDevice::ScheduleGeometryJob(int*, const GeometryJobData*, int, DynamicBufferScratch*, DynamicBufferScratch*) {}
 void GfxDevice::WaitAllJobFences() {}
 void GfxDevice::TallyPassSetup()
 {

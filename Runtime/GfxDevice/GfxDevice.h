@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -159,7 +160,10 @@ public:
     virtual GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride);
     virtual void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
     virtual void RunBufferWriteJobs(const BufferWriteJob* jobs, int count);
-    virtual void ScheduleGeometryJob(int* fenceSlot, const GeometryJobData* jobs, int count, DynamicBufferScratch* vertexScratch, DynamicBufferScratch* indexScratch);
+    // Maps the reserved space, gives each item its output pointers, and runs itemJob(jobData, i) for
+    // every item, then combine(jobData), as fence f's job.
+    virtual int ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData,
+        GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices);
     virtual void WaitGeometryJob(int* fenceSlot);
     virtual void WaitAllJobFences();
     virtual void CompleteJobFences(int count);
