@@ -57,8 +57,10 @@ public:
         GfxBufferDesc desc;
         desc.size = 16;
         desc.stride = 2;
+        desc.target = kGfxBufferTargetIndex;
         m_IndexBuffer = device.AllocateGpuBuffer(desc);
         desc.stride = kStride;
+        desc.target = kGfxBufferTargetVertex;
         m_VertexBuffer = device.AllocateGpuBuffer(desc);
     }
     ~FakeBatchMesh() override
@@ -85,6 +87,11 @@ public:
     bool KeepsCpuIndices() const override { return keepsCpuIndices; }
     bool Has32BitIndices() const override { return indices32; }
     bool HasPackedFloatLayout() const override { return IsPackedFloatVertexLayout(m_Shared->vertexData.layout); }
+    void SetPosition(uint32_t vertex, float x, float y, float z)
+    {
+        const float position[3] = {x, y, z};
+        std::memcpy(m_Shared->vertexData.bytes.data() + size_t(vertex) * kStride, position, sizeof(position));
+    }
     int32_t References() const { return m_Shared->refCount.load(); }
 
     std::vector<BatchSubMesh> subMeshes;
