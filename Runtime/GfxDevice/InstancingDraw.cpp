@@ -247,16 +247,21 @@ void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice&
     device.ReserveConstantUploads(outPointers, outSizes, int(count));
 }
 
-bool DrawInstancedChunks(const InstancingDrawParams& params, GfxDevice& device, uint32_t instanceCount, const InstancePackFunction& pack,
-    const InstanceDrawFunction& draw)
+bool InstancesFitInOneDraw(const InstancingDrawParams& params)
 {
     // A maximum of 0 (a zero stride, an array limit of 0, or a member beyond the buffer limit)
     // would never advance through the instances.
-    if (params.maxInstances == 0)
-    {
-        PostInstancingWarning("Instancing: No instances fit in one draw. Drawing each instance on its own.");
+    if (params.maxInstances != 0)
+        return true;
+    PostInstancingWarning("Instancing: No instances fit in one draw. Drawing each instance on its own.");
+    return false;
+}
+
+bool DrawInstancedChunks(const InstancingDrawParams& params, GfxDevice& device, uint32_t instanceCount, const InstancePackFunction& pack,
+    const InstanceDrawFunction& draw)
+{
+    if (!InstancesFitInOneDraw(params))
         return false;
-    }
     device.SetMirroredTransform(false);
     const size_t count = params.buffers.size();
     dynamic_array<void*> mapped(kMemTempAlloc);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/GfxDevice/VertexTransform.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -424,6 +425,13 @@ void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, cons
 {
     if (batch.count == 0)
         return;
+    // A pass whose record fits no instance cannot be drawn instanced at all: each node on its own.
+    if (batch.instancing != nullptr && !InstancesFitInOneDraw(*batch.instancing))
+    {
+        for (uint32_t i = 0; i < batch.count; ++i)
+            DrawNode(device, nodes[batch.items[i].node], batch.items[i].subMesh);
+        return;
+    }
     const BatchRenderNode& front = nodes[batch.items[0].node];
     if (front.customSheet != nullptr)
         device.ApplySharedPropertySheet(front.customSheet);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/MeshBatchDrawing.h"
 #include "Tests/Support/GfxDevice/FakeBatchMesh.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/LogCapture.h"
 
 using orvan::test::FakeBatchMesh;
 using orvan::test::GeometryTestDevice;
@@ -53,7 +55,7 @@ protected:
         nodes.push_back(node);
         return nodes.back();
     }
-    void Draw(uint32_t mask = kMask, bool dynamicAllowed = true)
+    void Draw(uint32_t mask = kMask, bool dynamicAllowed = true, const InstancingDrawParams* instancing = nullptr)
     {
         items.clear();
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -62,6 +64,7 @@ protected:
         batch.items = items.data();
         batch.count = uint32_t(items.size());
         batch.dynamicBatchingAllowed = dynamicAllowed;
+        batch.instancing = instancing;
         DrawMeshRendererBatch(device, nodes.data(), batch, mask);
     }
     // The geometry a dynamic draw reads: its index range and the vertices from its base vertex.
@@ -327,4 +330,20 @@ TEST_F(MeshBatchTest, LargeBatchesSplitIntoRecordsAndGroups)
     EXPECT_FLOAT_EQ(first[(66 * 4 + 1) * 8], 67.0f); // mesh 66 sits in the second record of the first draw
     // The second record's indices continue after the first record's vertices: one range draws both.
     EXPECT_EQ(DrawnIndices(device.draws[0])[64 * 6], 64 * 4);
+}
+
+TEST_F(MeshBatchTest, ARecordThatFitsNoInstanceDrawsEveryNodeOnItsOwn)
+{
+    FakeBatchMesh& mesh = AddMesh(24, {36});
+    AddNode(mesh);
+    AddNode(mesh);
+    AddNode(mesh);
+    InstancingDrawParams params;
+    params.maxInstances = 0;
+    orvan::test::LogCapture log;
+    Draw(kMask, true, &params);
+    EXPECT_TRUE(device.draws.empty());
+    ASSERT_EQ(NodeDraws().size(), 3u);
+    EXPECT_EQ(NodeDraws()[2], &nodes[2]);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Instancing: No instances fit in one draw. Drawing each instance on its own."});
 }
