@@ -272,7 +272,7 @@ GpuProgram* GfxDevice::BuildGpuProgram(int programType, const dynamic_array<uint
 }
 
 void GfxDevice::WriteConstantBuffer(int, const void*, int, uint32_t) {}
-void GfxDevice::RebindConstantBuffers(const int*, const int*, int, uint32_t) {}
+void GfxDevice::RebindConstantBuffers(const uint64_t*, const uint64_t*, int, uint32_t) {}
 
 void GfxDevice::ReserveConstantUploads(void** outPointers, const int* sizes, int count)
 {
@@ -333,7 +333,6 @@ GeometryReservation* GfxDevice::ReserveGeometryBufferSpace(int target, int count
 {
     return ReserveThreadGeometrySpace(*this, uint32_t(target), count, stride);
 }
-void GfxDevice::ScheduleGeometryJob(int*, const GeometryJobData*, int, DynamicBufferScratch*, DynamicBufferScratch*) {}
 void GfxDevice::WaitAllJobFences() {}
 void GfxDevice::TallyPassSetup()
 {

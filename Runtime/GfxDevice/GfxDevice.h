@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -137,7 +138,8 @@ public:
     virtual void DisposeProgramParameters(ProgramParameterSet* params) = 0;
     virtual void DisposeGpuProgram(GpuProgram* program) = 0;
     virtual void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags);
-    virtual void RebindConstantBuffers(const int* oldIds, const int* newIds, int count, uint32_t flags);
+    // Keys: low half the buffer name, high half its size in bytes.
+    virtual void RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags);
     virtual void ReserveConstantUploads(void** outPointers, const int* sizes, int count);
     virtual void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count);
     virtual GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) = 0;
@@ -158,7 +160,10 @@ public:
     virtual GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride);
     virtual void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration);
     virtual void RunBufferWriteJobs(const BufferWriteJob* jobs, int count);
-    virtual void ScheduleGeometryJob(int* fenceSlot, const GeometryJobData* jobs, int count, DynamicBufferScratch* vertexScratch, DynamicBufferScratch* indexScratch);
+    // Maps the reserved space, gives each item its output pointers, and runs itemJob(jobData, i) for
+    // every item, then combine(jobData), as fence f's job.
+    virtual int ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData,
+        GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices);
     virtual void WaitGeometryJob(int* fenceSlot);
     virtual void WaitAllJobFences();
     virtual void CompleteJobFences(int count);

@@ -167,6 +167,54 @@ void GfxDevice::RunBufferWriteJobs(const BufferWriteJob* jobs, int count)
     }
 }
 
+namespace
+{
+void* MapGeometryReservation(GfxDevice& device, const GeometryBufferRef& ref, uint32_t bytes)
+{
+    if (ref.mapped != nullptr)
+        return ref.mapped;
+    if (ref.buffer == nullptr)
+        return nullptr;
+    return device.BeginBufferWrite(ref.buffer, GetGeometryBufferOffset(ref), bytes);
+}
+}
+
+int GfxDevice::ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData,
+    GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices)
+{
+    if (fence < 0 || items == nullptr || count <= 0)
+        return 0;
+    dynamic_array<GeometryItemLayout> layouts(kMemTempAlloc);
+    layouts.resize_uninitialized(size_t(count));
+    uint32_t vertexTotal = 0;
+    uint32_t indexTotal = 0;
+    LayoutGeometryJobItems(items, count, layouts.data(), vertexTotal, indexTotal);
+    uint8_t* vertexBase = static_cast<uint8_t*>(MapGeometryReservation(*this, vertices, vertexTotal));
+    uint8_t* indexBase = static_cast<uint8_t*>(MapGeometryReservation(*this, indices, indexTotal));
+    for (int i = 0; i < count; ++i)
+    {
+        items[i].vertexOutput = vertexBase != nullptr && items[i].vertexCount != 0 ? vertexBase + layouts[size_t(i)].vertexOffset : nullptr;
+        items[i].indexOutput = indexBase != nullptr && items[i].indexCount != 0 ? indexBase + layouts[size_t(i)].indexOffset : nullptr;
+    }
+    EnsureJobFenceCapacity(fence + 1);
+    JobFenceTable& table = FenceTable();
+    ReadWriteSpinLock::AutoReadLock read(table.lock);
+    JobFenceEntry& entry = table.entries[size_t(fence)];
+    entry.kind = kJobFenceMappedBuffers;
+    entry.pending = 1;
+    entry.first = vertices.buffer;
+    entry.second = indices.buffer;
+    entry.firstSize = vertexTotal;
+    entry.secondSize = indexTotal;
+    if (itemJob != nullptr)
+        ScheduleJobForEach(entry.job, itemJob, jobData, count, combine);
+    else if (combine != nullptr)
+        ScheduleJob(entry.job, combine, jobData);
+    if (scheduleHook != nullptr)
+        scheduleHook(entry.job);
+    return 0;
+}
+
 void GfxDevice::WaitGeometryJob(int* fenceSlot)
 {
     if (fenceSlot == nullptr || *fenceSlot == -1)

@@ -242,19 +242,26 @@ void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice&
             entries[k] = (entries[k] & 0xFFFFFFFFu) | (uint64_t(size) << 32);
         }
     }
+    if (params.runtimeSized)
+        device.RebindConstantBuffers(params.buffers.data(), entries, int(count), 0);
     device.ReserveConstantUploads(outPointers, outSizes, int(count));
+}
+
+bool InstancesFitInOneDraw(const InstancingDrawParams& params)
+{
+    // A maximum of 0 (a zero stride, an array limit of 0, or a member beyond the buffer limit)
+    // would never advance through the instances.
+    if (params.maxInstances != 0)
+        return true;
+    PostInstancingWarning("Instancing: No instances fit in one draw. Drawing each instance on its own.");
+    return false;
 }
 
 bool DrawInstancedChunks(const InstancingDrawParams& params, GfxDevice& device, uint32_t instanceCount, const InstancePackFunction& pack,
     const InstanceDrawFunction& draw)
 {
-    // A maximum of 0 (a zero stride, an array limit of 0, or a member beyond the buffer limit)
-    // would never advance through the instances.
-    if (params.maxInstances == 0)
-    {
-        PostInstancingWarning("Instancing: No instances fit in one draw. Drawing each instance on its own.");
+    if (!InstancesFitInOneDraw(params))
         return false;
-    }
     device.SetMirroredTransform(false);
     const size_t count = params.buffers.size();
     dynamic_array<void*> mapped(kMemTempAlloc);
@@ -276,5 +283,7 @@ bool DrawInstancedChunks(const InstancingDrawParams& params, GfxDevice& device, 
         if (draw)
             draw(first, n);
     }
+    if (params.runtimeSized)
+        device.RebindConstantBuffers(entries.data(), params.buffers.data(), int(count), 0);
     return true;
 }

@@ -73,6 +73,9 @@ void SetupInstancingFromSheets(InstancingDrawParams& params, const ProgramParame
 // and maps them through the device.
 void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice& device, void** outPointers, uint64_t* entries, int* outSizes, uint32_t instances);
 
+// False, with a warning, when no instance fits in one draw (the record's maximum is 0).
+bool InstancesFitInOneDraw(const InstancingDrawParams& params);
+
 // Packing of one chunk (first instance, count) into the mapped buffers; returns the job to wait for.
 using InstancePackFunction = std::function<JobGroupHandle(void* const* mapped, uint32_t first, uint32_t count)>;
 using InstanceDrawFunction = std::function<void(uint32_t first, uint32_t count)>;

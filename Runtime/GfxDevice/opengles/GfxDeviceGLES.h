@@ -107,7 +107,7 @@ public:
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
     // The buffers (size, left) and (size, right) become the per-eye copies of (size, linked).
     void LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size) override;
-    void RebindConstantBuffers(const int* oldIds, const int* newIds, int count, uint32_t flags) override;
+    void RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags) override;
     void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
         const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     // Issues the ranges of one draw; stereo instancing doubles every instance count.

@@ -154,22 +154,20 @@ void GfxDeviceGLES::WriteConstantBuffer(int constantBuffer, const void* data, in
     m_State.constantBuffers.FindOrCreate(GlesConstantBufferList::MakeKey(static_cast<uint32_t>(constantBuffer), bytes), data, bytes);
 }
 
-void GfxDeviceGLES::RebindConstantBuffers(const int* oldIds, const int* newIds, int count, uint32_t flags)
+void GfxDeviceGLES::RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags)
 {
-    // Ids are constant-buffer keys cut to their name; the size travels in the list's key, so the
-    // new buffer takes the old one's size.
+    // The new key's buffer takes over the binding point of the old one; it is created at the new
+    // size when missing.
     GlesConstantBufferList& list = m_State.constantBuffers;
     for (int i = 0; i < count; ++i)
     {
-        if (oldIds[i] == newIds[i])
+        if (oldKeys[i] == newKeys[i])
             continue;
         for (size_t entry = 0; entry < list.Count(); ++entry)
         {
-            const uint64_t key = list.KeyAt(static_cast<int>(entry));
-            if (static_cast<uint32_t>(key) != static_cast<uint32_t>(oldIds[i]))
+            if (list.KeyAt(static_cast<int>(entry)) != oldKeys[i])
                 continue;
-            const uint32_t size = static_cast<uint32_t>(key >> 32);
-            const int target = list.FindOrCreate(GlesConstantBufferList::MakeKey(static_cast<uint32_t>(newIds[i]), size), nullptr, size);
+            const int target = list.FindOrCreate(newKeys[i], nullptr, static_cast<uint32_t>(newKeys[i] >> 32));
             list.MoveBindingPoint(static_cast<int>(entry), target);
             break;
         }

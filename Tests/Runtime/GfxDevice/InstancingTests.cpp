@@ -242,6 +242,22 @@ TEST_F(InstancingTest, Gles3SizesBuffersForInstancesRoundedTo32)
     device.CommitConstantUploads(&none, mapped, names, sizes, 1);
 }
 
+TEST_F(InstancingTest, RunTimeSizedDrawsRebindBuffersToTheirChunkSizeAndBack)
+{
+    UseRenderer(ApiKindGLES3, 65536, 500);
+    const ProgramParameterSet set = OneStructBuffer(64, 2, {{"_Tint", 0, 4}});
+    const ProgramParameterSet* stages[6] = {&set, nullptr, nullptr, nullptr, nullptr, nullptr};
+    InstancingDrawParams params;
+    SetupInstancingFromSheets(params, stages);
+    ASSERT_TRUE(params.runtimeSized);
+    const uint64_t own = params.buffers[0];
+    const uint64_t chunk = (own & 0xFFFFFFFFu) | (uint64_t(4096) << 32);
+
+    GeometryTestDevice device;
+    EXPECT_TRUE(DrawInstancedChunks(params, device, 40, nullptr, nullptr));
+    EXPECT_EQ(device.rebinds, (std::vector<std::pair<uint64_t, uint64_t>>{{own, chunk}, {chunk, own}}));
+}
+
 TEST_F(InstancingTest, SetupWarnsAboutUnusableBuffers)
 {
     UseRenderer(ApiKindGLES3);

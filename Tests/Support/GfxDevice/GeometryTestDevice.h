@@ -2,6 +2,7 @@
 // A recording device for tests of the geometry paths: it keeps every DrawGeometry call with its
 // ranges and streams, can pose as any renderer, and can hand out scratch memory the way a Metal
 // device does. Destroying it releases the geometry every thread and the frame pools hold on it.
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
@@ -56,10 +57,16 @@ public:
     }
     void AllocateDynamicBufferMemory(DynamicBufferScratch*, GfxBuffer*, uint64_t size) override { scratchAllocations.push_back(size); }
     bool IsProgramStageBound(int stage) override { return programBound && stage == 1; }
+    void RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t) override
+    {
+        for (int i = 0; i < count; ++i)
+            rebinds.push_back({oldKeys[i], newKeys[i]});
+    }
 
     std::vector<RecordedDraw> draws;
     std::vector<int> createdModes;
     std::vector<uint64_t> scratchAllocations;
+    std::vector<std::pair<uint64_t, uint64_t>> rebinds;
     bool useScratch = false;
     bool programBound = true;
 };
