@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -27,6 +28,9 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
 
     orvan::test::LogCapture log;
     PlayerInitializeRuntime();
+    // The platform starts the scripting runtime between the two, whether or not the data holds scripts.
+    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
+        nullptr));
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
     EXPECT_NE(log.ConsoleText().find(std::string("Initialize engine version: ") + kEngineVersionText + "\n"),
@@ -62,9 +66,9 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     }
     PlayerCleanupRuntime();
     EXPECT_FALSE(IsPlayerRuntimeInitialized());
-    // Without the project's managed assemblies the script lookups fail; nothing else may.
-    for (const std::string& message : log.FirstLines())
-        EXPECT_TRUE(message.rfind("Unable to find ", 0) == 0 || message == "Failed to call function because it was null")
-            << message;
+    // The boot data holds no managed assemblies, which is valid: the whole run reports nothing wrong.
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
+            << entry.message;
 }
 }
