@@ -8,11 +8,15 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Misc/SendMessageQueue.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -27,6 +31,11 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     const std::string data = app + "/Data";
 
     orvan::test::LogCapture log;
+    // Two queues are made once per process and kept on purpose, since other threads may still post
+    // to them while the process ends; they are made before counting starts.
+    TriggerEndOfFrameCallbacks();
+    GetSendMessageQueue();
+    orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
     PlayerInitializeRuntime();
     // The platform starts the scripting runtime between the two, whether or not the data holds scripts.
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
@@ -66,6 +75,10 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     }
     PlayerCleanupRuntime();
     EXPECT_FALSE(IsPlayerRuntimeInitialized());
+    // Every labelled block the run made is given back (plain operator new is the test's own too).
+    for (int32_t label = 0; label < kMemLabelCount; ++label)
+        if (!(MemLabelId{label} == kMemNewDelete))
+            EXPECT_EQ(counter.LiveBlocks(MemLabelId{label}), 0) << GetMemLabelName(MemLabelId{label});
     // The boot data holds no managed assemblies, which is valid: the whole run reports nothing wrong.
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
