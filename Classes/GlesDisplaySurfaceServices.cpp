@@ -8,7 +8,7 @@
 #include "Classes/ShellRendering.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
-#include "Platform/iOS/BridgeEngine.h"
+#include "Platform/iOS/BridgeQueries.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -119,13 +119,12 @@ GlesDisplaySurfaceServices::GlesDisplaySurfaceServices(GfxDeviceGLES* (*device)(
 EngineSurfaceSettings GlesDisplaySurfaceServices::SurfaceSettings()
 {
     EngineSurfaceSettings settings;
-    BridgeEngine& engine = GetBridgeEngine();
-    const BridgePlayerSettings& player = engine.GetPlayerSettings();
-    settings.metalFramebufferOnly = player.metalFramebufferOnly;
-    settings.disableDepthAndStencilBuffers = player.disableDepthAndStencilBuffers;
-    settings.framebufferDepthMemorylessMode = player.framebufferDepthMemorylessMode;
-    if (const int antiAliasing = engine.GetQualityAntiAliasing(); antiAliasing >= 0)
-        settings.qualityAntiAliasing = antiAliasing;
+    const BridgeSurfaceSettings engine = BridgeGetSurfaceSettings();
+    settings.metalFramebufferOnly = engine.metalFramebufferOnly;
+    settings.disableDepthAndStencilBuffers = engine.disableDepthAndStencilBuffers;
+    settings.framebufferDepthMemorylessMode = engine.framebufferDepthMemorylessMode;
+    if (engine.qualityAntiAliasing >= 0)
+        settings.qualityAntiAliasing = engine.qualityAntiAliasing;
     settings.linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
     settings.memorylessRenderTexturesSupported = GetGraphicsCaps().hasMemorylessTargets;
     settings.wideColorSupportedByDevice = GetGraphicsCaps().hasWideColorOutput;
