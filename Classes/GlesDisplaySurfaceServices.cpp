@@ -8,6 +8,7 @@
 #include "Classes/ShellRendering.h"
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
+#include "Platform/iOS/BridgeQueries.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -118,6 +119,12 @@ GlesDisplaySurfaceServices::GlesDisplaySurfaceServices(GfxDeviceGLES* (*device)(
 EngineSurfaceSettings GlesDisplaySurfaceServices::SurfaceSettings()
 {
     EngineSurfaceSettings settings;
+    const BridgeSurfaceSettings engine = BridgeGetSurfaceSettings();
+    settings.metalFramebufferOnly = engine.metalFramebufferOnly;
+    settings.disableDepthAndStencilBuffers = engine.disableDepthAndStencilBuffers;
+    settings.framebufferDepthMemorylessMode = engine.framebufferDepthMemorylessMode;
+    if (engine.qualityAntiAliasing >= 0)
+        settings.qualityAntiAliasing = engine.qualityAntiAliasing;
     settings.linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
     settings.memorylessRenderTexturesSupported = GetGraphicsCaps().hasMemorylessTargets;
     settings.wideColorSupportedByDevice = GetGraphicsCaps().hasWideColorOutput;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the player of a build folder (default build/dev): a short run on the boot sample data must
-# exit 0 after a clean shutdown, print the banner and the engine start, and write one frame of the
-# screen's size; each folder of the data that must not boot must end the player with its exact
-# texts and status 1.
+# Checks the player of a build folder (default build/dev): a short run on the boot sample data, loose
+# and packed into an archive, must exit 0 after a clean shutdown, print the banner and the engine
+# start, and write one frame of the screen's size; each folder of the data that must not boot must
+# end the player with its exact texts and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,21 +28,33 @@ png_size() {
   echo "$(( (w1 << 24) | (w2 << 16) | (w3 << 8) | w4 ))x$(( (h1 << 24) | (h2 << 16) | (h3 << 8) | h4 ))"
 }
 
-echo "== boot run"
-"$sample_data" boot "$work/boot" >/dev/null
-status=0
-"$player" "$work/boot" --host-frames 10 --host-capture "$work/frames" --host-capture-frames last \
-  >"$work/boot.log" 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "the boot run ended with status $status"
-grep -q "Built from '" "$work/boot.log" || fail "no banner line in the boot run"
-grep -q "Initialize engine version: " "$work/boot.log" || fail "no \"Initialize engine version:\" line in the boot run"
-mapfile -t frames < <(find "$work/frames" -name '*.png' 2>/dev/null | sort)
-if [ "${#frames[@]}" -ne 1 ]; then
-  fail "expected one captured frame, found ${#frames[@]}"
-elif [ "$(png_size "${frames[0]}")" != "$expected_size" ]; then
-  fail "the frame is $(png_size "${frames[0]}"), not the screen's $expected_size"
-fi
-[ "$failures" -eq 0 ] || { cat "$work/boot.log" >&2; }
+# Runs the player on one stage of the sample data and checks the run; extra arguments are lines the
+# log must also hold.
+check_boot_run() {
+  local stage=$1
+  shift
+  echo "== $stage run"
+  "$sample_data" "$stage" "$work/$stage" >/dev/null
+  local status=0 log="$work/$stage.log" failures_before=$failures
+  "$player" "$work/$stage" --host-frames 10 --host-capture "$work/$stage-frames" --host-capture-frames last \
+    >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "the $stage run ended with status $status"
+  for line in "Built from '" "Initialize engine version: " "$@"; do
+    grep -qF -- "$line" "$log" || fail "the $stage run did not print \"$line\""
+  done
+  local frames
+  mapfile -t frames < <(find "$work/$stage-frames" -name '*.png' 2>/dev/null | sort)
+  if [ "${#frames[@]}" -ne 1 ]; then
+    fail "expected one captured frame of the $stage run, found ${#frames[@]}"
+  elif [ "$(png_size "${frames[0]}")" != "$expected_size" ]; then
+    fail "the $stage frame is $(png_size "${frames[0]}"), not the screen's $expected_size"
+  fi
+  [ "$failures" -eq "$failures_before" ] || cat "$log" >&2
+}
+
+check_boot_run boot
+# The same data packed into one archive boots the same way.
+check_boot_run boot-archive "Loading player data from $work/boot-archive/Data/data.orvan3d"
 
 echo "== folders that must not boot"
 "$sample_data" boot-negative "$work/negative" >/dev/null
@@ -67,4 +79,4 @@ if [ "$failures" -ne 0 ]; then
   echo "run-player: $failures check(s) failed" >&2
   exit 1
 fi
-echo "run-player: the boot run and ${#ran[@]} folders that must not boot behaved as expected"
+echo "run-player: the boot and archive runs and ${#ran[@]} folders that must not boot behaved as expected"

@@ -26,6 +26,10 @@ struct BridgePlayerSettings
     bool hideHomeButton = false;
     int32_t resolutionScalingMode = 0;       // 1: fixed DPI
     int32_t targetPixelDensity = 0;
+    // How the screen's surfaces are made.
+    bool metalFramebufferOnly = false;
+    bool disableDepthAndStencilBuffers = false;
+    int32_t framebufferDepthMemorylessMode = 0;
 };
 
 // The asynchronous load of the first scene; reference counted.
@@ -79,6 +83,8 @@ public:
     virtual int GetTargetFrameRate() = 0;
     // The current quality level's resolution-scaling DPI factor.
     virtual float GetQualityDpiFactor() = 0;
+    // The current quality level's anti-aliasing; -1 without quality settings.
+    virtual int GetQualityAntiAliasing() = 0;
 
     // Frame loop.
     virtual void SetFrameRenderEnabled(bool enabled) = 0;

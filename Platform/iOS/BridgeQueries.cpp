@@ -128,6 +128,18 @@ int BridgeBackgroundBehaviour()
     return GetBridgeEngine().GetPlayerSettings().iosAppInBackgroundBehavior;
 }
 
+BridgeSurfaceSettings BridgeGetSurfaceSettings()
+{
+    BridgeEngine& engine = GetBridgeEngine();
+    const BridgePlayerSettings& player = engine.GetPlayerSettings();
+    BridgeSurfaceSettings settings;
+    settings.metalFramebufferOnly = player.metalFramebufferOnly;
+    settings.disableDepthAndStencilBuffers = player.disableDepthAndStencilBuffers;
+    settings.framebufferDepthMemorylessMode = player.framebufferDepthMemorylessMode;
+    settings.qualityAntiAliasing = engine.GetQualityAntiAliasing();
+    return settings;
+}
+
 bool BridgeUseOSAutorotation()
 {
     return GetBridgeEngine().GetPlayerSettings().useOSAutorotation;

@@ -31,6 +31,15 @@ float BridgeFixedDPIScale(double screenNativeScale);
 const char* BridgeLaunchStoryboardName();
 bool BridgeIsMainDisplay(int displayIndex);
 int BridgeBackgroundBehaviour();
+// What the screen's surfaces are made with.
+struct BridgeSurfaceSettings
+{
+    bool metalFramebufferOnly = false;
+    bool disableDepthAndStencilBuffers = false;
+    int framebufferDepthMemorylessMode = 0;
+    int qualityAntiAliasing = -1;    // -1 without quality settings
+};
+BridgeSurfaceSettings BridgeGetSurfaceSettings();
 bool BridgeUseOSAutorotation();
 int BridgeAccelerometerFrequency();
 int BridgeDeferredSystemGestureEdges();

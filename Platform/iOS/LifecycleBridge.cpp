@@ -1,6 +1,7 @@
 // Start-up phases, the frame step, pause and focus, and shutdown.
 #include "Platform/iOS/LifecycleBridge.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "Host/Foundation/Log.h"
@@ -30,7 +31,10 @@ LifecycleBridgeState gState;
 [[noreturn]] void FailStartup(const char* message)
 {
     PrintConsole("   %s\n", message);
-    std::exit(1);
+    // The engine's worker threads are still running and read process statics; ending without
+    // running the static destructors keeps them from reading freed memory.
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 void WarnWhenNotOnMainThread()

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
@@ -160,6 +161,9 @@ const BridgePlayerSettings& PlayerBridgeEngine::GetPlayerSettings()
     m_Settings.hideHomeButton = settings->GetHideHomeButton();
     m_Settings.resolutionScalingMode = settings->GetResolutionScalingMode();
     m_Settings.targetPixelDensity = settings->GetTargetPixelDensity();
+    m_Settings.metalFramebufferOnly = settings->GetMetalFramebufferOnly();
+    m_Settings.disableDepthAndStencilBuffers = settings->GetDisableDepthAndStencilBuffers();
+    m_Settings.framebufferDepthMemorylessMode = settings->GetFramebufferDepthMemorylessMode();
     return m_Settings;
 }
 
@@ -174,6 +178,18 @@ std::vector<int> PlayerBridgeEngine::GetBuildGraphicsApis()
 int PlayerBridgeEngine::GetTargetFrameRate()
 {
     return ::GetTargetFrameRate();
+}
+
+int PlayerBridgeEngine::GetQualityAntiAliasing()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr)
+        return -1;
+    const int32_t current = quality->GetCurrentIndex();
+    const auto& levels = quality->GetQualitySettings();
+    if (current < 0 || static_cast<size_t>(current) >= levels.size())
+        return -1;
+    return levels[current].antiAliasing;
 }
 
 void PlayerBridgeEngine::SetFrameRenderEnabled(bool enabled)

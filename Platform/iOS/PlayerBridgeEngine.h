@@ -48,6 +48,7 @@ public:
     const BridgePlayerSettings& GetPlayerSettings() override;
     std::vector<int> GetBuildGraphicsApis() override;
     int GetTargetFrameRate() override;
+    int GetQualityAntiAliasing() override;
 
     void SetFrameRenderEnabled(bool enabled) override;
     void PlayerLoop() override;

@@ -30,6 +30,7 @@ public:
     std::vector<int> GetBuildGraphicsApis() override { return {}; }
     int GetTargetFrameRate() override { return 0; }
     float GetQualityDpiFactor() override { return 1.0f; }
+    int GetQualityAntiAliasing() override { return -1; }
     void SetFrameRenderEnabled(bool) override {}
     void PlayerLoop() override {}
     bool IsSplashShowing() override { return false; }

@@ -5,13 +5,26 @@
 #include <iterator>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistry.h"
 #include "Runtime/Mono/ScriptingLookup.h"
+
+namespace
+{
+// Data that lists no managed assemblies has no scripts: every entry is absent by design, so a missing required
+// entry is not worth an error.
+bool DataHoldsNoScripts()
+{
+    const MonoManager* manager = GetMonoManagerPtr();
+    return manager != nullptr && manager->GetAssemblyCount() == 0;
+}
+}
 
 void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, const ScriptingClassRecordEntry* entries,
     size_t count)
 {
     ReleaseScriptingClassRecord(slot);
+    const bool quiet = DataHoldsNoScripts();
     void* record = AllocateWithLabel(size, kMemScriptManager, 8, __FILE__, __LINE__);
     std::memset(record, 0, size);
     slot = record;
@@ -21,9 +34,15 @@ void BuildScriptingClassRecord(void*& slot, size_t size, const char* assembly, c
         const void* value = nullptr;
         switch (e.kind)
         {
-            case kRequiredClassEntry: value = RequireScriptingClass(assembly, e.ns, e.classPath); break;
+            case kRequiredClassEntry:
+                value = quiet ? FindScriptingClass(assembly, e.ns, e.classPath)
+                              : RequireScriptingClass(assembly, e.ns, e.classPath);
+                break;
             case kOptionalClassEntry: value = FindScriptingClass(assembly, e.ns, e.classPath); break;
-            case kRequiredMethodEntry: value = RequireScriptingMethod(assembly, e.ns, e.classPath, e.method); break;
+            case kRequiredMethodEntry:
+                value = quiet ? FindScriptingClassMethod(assembly, e.ns, e.classPath, e.method)
+                              : RequireScriptingMethod(assembly, e.ns, e.classPath, e.method);
+                break;
             case kOptionalMethodEntry: value = FindScriptingClassMethod(assembly, e.ns, e.classPath, e.method); break;
         }
         std::memcpy(static_cast<char*>(record) + e.offset, &value, sizeof(value));

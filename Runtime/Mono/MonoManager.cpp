@@ -140,7 +140,9 @@ void MonoManager::OpenScriptAssemblies()
         AddAssemblyIndexEntry(AssemblyStem(name.c_str()), static_cast<int>(i));
     }
 
-    Invoke_OrvanSynchronizationContext_InitializeSynchronizationContext(nullptr);
+    // A missing method was reported when the core record was built; calling it would only report it again.
+    if (GetCoreScriptingClasses().orvanSynchronizationContext_InitializeSynchronizationContext != nullptr)
+        Invoke_OrvanSynchronizationContext_InitializeSynchronizationContext(nullptr);
 
     ScriptingClassPtr handler = FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "UnhandledExceptionHandler");
     if (ScriptingMethodPtr registerCatcher = FindScriptingMethodByName(handler, "RegisterUECatcher"))

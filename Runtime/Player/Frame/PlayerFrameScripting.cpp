@@ -89,7 +89,8 @@ void InvokeDoSendMouseEvents(int skipRTCameras)
 
 void InvokeSynchronizationContextTasks()
 {
-    if (AreScriptsLoaded())
+    // Runs every frame: a method the managed layer lacks (already reported when the record was built) is skipped.
+    if (AreScriptsLoaded() && GetCoreScriptingClasses().orvanSynchronizationContext_ExecuteTasks != nullptr)
         Invoke_OrvanSynchronizationContext_ExecuteTasks(nullptr);
 }
 

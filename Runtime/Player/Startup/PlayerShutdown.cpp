@@ -18,6 +18,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -112,6 +113,8 @@ void CleanupEngine()
     CleanupAllObjects();
     DestroyManagedAttributeManager();
     GetTypeRegistry()->CallCleanupClassCallbacks();
+    // The classes' initialisers filled this table; nothing reads stored data after their clean-up.
+    ClearRenamedFields();
     RunEngineModuleCleanups();
     if (state.graphicsInitialized)
         DestroyBuiltinResources();

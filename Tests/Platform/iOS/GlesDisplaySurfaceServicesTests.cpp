@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "Host/OpenGLES/Context.h"
 #include "Host/OpenGLES/ResolveProc.h"
@@ -18,6 +19,8 @@
 #include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Platform/iOS/BridgeEngine.h"
+#include "Tests/Support/IOSBridge/RecordingBridgeEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -209,5 +212,39 @@ TEST_F(GlesDisplaySurfaceServicesTest, TheBlitDrawsTheTextureUnderTheSourcesIdIn
     GL<PFNGLDELETETEXTURESPROC>("glDeleteTextures")(1, &texture);
     GL<PFNGLDELETERENDERBUFFERSPROC>("glDeleteRenderbuffers")(1, &renderbuffer);
     GL<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")(1, &framebuffer);
+}
+}
+
+namespace
+{
+TEST(GlesDisplaySurfaceSettings, TheSurfaceIsAskedForWhatThePlayerAndQualitySettingsSay)
+{
+    const struct
+    {
+        bool framebufferOnly;
+        bool noDepthAndStencil;
+        int memorylessMode;
+        int antiAliasing;
+        std::optional<int> expectedAntiAliasing;
+    } cases[] = {
+        {false, false, 0, 0, 0},
+        {true, true, 2, 4, 4},
+        {false, true, 1, -1, std::nullopt},    // no quality settings
+    };
+    for (const auto& c : cases)
+    {
+        orvan::test::RecordingBridgeEngine engine;
+        engine.settings.metalFramebufferOnly = c.framebufferOnly;
+        engine.settings.disableDepthAndStencilBuffers = c.noDepthAndStencil;
+        engine.settings.framebufferDepthMemorylessMode = c.memorylessMode;
+        engine.qualityAntiAliasing = c.antiAliasing;
+        SetBridgeEngine(&engine);
+        const EngineSurfaceSettings settings = GlesDisplaySurfaceServices(&NoDevice).SurfaceSettings();
+        SetBridgeEngine(nullptr);
+        EXPECT_EQ(settings.metalFramebufferOnly, c.framebufferOnly) << c.antiAliasing;
+        EXPECT_EQ(settings.disableDepthAndStencilBuffers, c.noDepthAndStencil) << c.antiAliasing;
+        EXPECT_EQ(settings.framebufferDepthMemorylessMode, c.memorylessMode) << c.antiAliasing;
+        EXPECT_EQ(settings.qualityAntiAliasing, c.expectedAntiAliasing) << c.antiAliasing;
+    }
 }
 }

@@ -55,16 +55,21 @@ TEST(MonoManager, IndexesEachOpenAssemblyByFileNameAndStem)
 TEST(MonoManager, WithoutAssembliesNothingIsFoundAndTheCatcherIsNotRegistered)
 {
     Managed::System::AppDomain::s_unhandledException = nullptr;
-    std::vector<std::string> expected = {
-        "Unable to find type [OrvanEngine.CoreModule.dll]OrvanEngine.Component",
-    };
     ScopedMonoManager manager(std::vector<AssemblyEntry>{});
     EXPECT_EQ(FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "Object"), nullptr);
     EXPECT_EQ(manager.Get().GetCommonClasses().engineImage, nullptr);
     EXPECT_EQ(Managed::System::AppDomain::s_unhandledException.Object(), nullptr);
+    EXPECT_EQ(GetCoreScriptingClasses().orvanSynchronizationContext_ExecuteTasks, nullptr);
+    // Data without scripts: the absent entries are expected, so nothing is reported and nothing null is called.
+    EXPECT_EQ(manager.AwakeMessages(), std::vector<std::string>{});
+}
+
+TEST(MonoManager, ListedAssembliesWithoutTheCoreModuleReportEachMissingRequiredEntry)
+{
+    ScopedMonoManager manager({{"Missing.dll", 0}});
     // Every required entry of the core record is missing, at each of its two builds.
-    EXPECT_EQ(manager.AwakeMessages().size(), 2 * 22 + 1u);
-    EXPECT_EQ(manager.AwakeMessages().front(), expected[0]);
+    ASSERT_EQ(manager.AwakeMessages().size(), 2 * 22u);
+    EXPECT_EQ(manager.AwakeMessages().front(), "Unable to find type [OrvanEngine.CoreModule.dll]OrvanEngine.Component");
 }
 
 TEST(MonoManager, RegistersTheUnhandledExceptionCatcher)

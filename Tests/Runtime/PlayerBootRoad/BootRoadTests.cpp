@@ -5,13 +5,18 @@
 #include <string>
 
 #include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Misc/SendMessageQueue.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -26,7 +31,15 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     const std::string data = app + "/Data";
 
     orvan::test::LogCapture log;
+    // Two queues are made once per process and kept on purpose, since other threads may still post
+    // to them while the process ends; they are made before counting starts.
+    TriggerEndOfFrameCallbacks();
+    GetSendMessageQueue();
+    orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
     PlayerInitializeRuntime();
+    // The platform starts the scripting runtime between the two, whether or not the data holds scripts.
+    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
+        nullptr));
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
     EXPECT_NE(log.ConsoleText().find(std::string("Initialize engine version: ") + kEngineVersionText + "\n"),
@@ -62,9 +75,13 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     }
     PlayerCleanupRuntime();
     EXPECT_FALSE(IsPlayerRuntimeInitialized());
-    // Without the project's managed assemblies the script lookups fail; nothing else may.
-    for (const std::string& message : log.FirstLines())
-        EXPECT_TRUE(message.rfind("Unable to find ", 0) == 0 || message == "Failed to call function because it was null")
-            << message;
+    // Every labelled block the run made is given back (plain operator new is the test's own too).
+    for (int32_t label = 0; label < kMemLabelCount; ++label)
+        if (!(MemLabelId{label} == kMemNewDelete))
+            EXPECT_EQ(counter.LiveBlocks(MemLabelId{label}), 0) << GetMemLabelName(MemLabelId{label});
+    // The boot data holds no managed assemblies, which is valid: the whole run reports nothing wrong.
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
+            << entry.message;
 }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/EngineVersion.h"
@@ -42,15 +43,18 @@ TEST_F(PlayerStartupTest, AFolderWithoutGlobalManagersFailsAfterTheArchiveOffer)
     struct Case
     {
         bool archive;
-        std::string console;
+        std::vector<std::string> consoleLines;
+        std::vector<std::string> errors;
     };
     folder.WriteFile("Data/readme", "");
     const std::string archive = Data() + "/data.orvan3d";
+    const std::string noManagers = "No GlobalGameManagers file was found at " + Data() + ", quitting player!";
     const Case cases[] = {
-        {false, "No GlobalGameManagers file was found at " + Data() + ", quitting player!\n"},
-        // Not an archive: mounting fails and the loose files are still looked at.
-        {true, "Loading player data from " + archive + "\nFailed to install Player data archive: " + archive +
-                   "!\nNo GlobalGameManagers file was found at " + Data() + ", quitting player!\n"},
+        {false, {noManagers}, {}},
+        // Not an archive: the reader says why, mounting fails and the loose files are still looked at.
+        {true,
+            {"Loading player data from " + archive, "Failed to install Player data archive: " + archive + "!", noManagers},
+            {"Unable to read header from archive file: " + archive}},
     };
     for (const Case& c : cases)
     {
@@ -58,7 +62,16 @@ TEST_F(PlayerStartupTest, AFolderWithoutGlobalManagersFailsAfterTheArchiveOffer)
             folder.WriteFile("Data/data.orvan3d", "not an archive");
         LogCapture log;
         EXPECT_FALSE(PlayerInitEngineNoGraphics(Data().c_str(), folder.Path().string().c_str()));
-        EXPECT_EQ(log.ConsoleText(), c.console);
+        EXPECT_EQ(log.Messages(), c.errors);
+        // The lines come in order; the reader's error entry sits between them.
+        const std::string console = log.ConsoleText();
+        size_t at = 0;
+        for (const std::string& line : c.consoleLines)
+        {
+            at = console.find(line + "\n", at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << console;
+        }
+        EXPECT_EQ(console.rfind(noManagers + "\n"), console.size() - noManagers.size() - 1);
     }
 }
 

@@ -50,6 +50,7 @@ void OrvanPause(int pause)
 void BridgeSetFocus(bool focused) { Record(std::string("BridgeSetFocus(") + (focused ? "1" : "0") + ")"); }
 void BridgeLowMemory() { Record("BridgeLowMemory"); }
 int BridgeBackgroundBehaviour() { return orvan::test::FakeBridge().backgroundBehaviour; }
+BridgeSurfaceSettings BridgeGetSurfaceSettings() { return orvan::test::FakeBridge().surfaceSettings; }
 
 int BridgeRenderingAPIList(int maximum, int* apis)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/iOS/BridgeQueries.h"
+
 namespace orvan::test
 {
 struct FakeLifecycleBridge
@@ -12,6 +14,7 @@ struct FakeLifecycleBridge
     std::function<void(const std::string&)> record;
     bool paused = false;
     int backgroundBehaviour = 0;
+    BridgeSurfaceSettings surfaceSettings;
     bool logPrinterSet = false;
     // Rendering answers.
     std::vector<int> renderingAPIs;

@@ -48,6 +48,7 @@ public:
     std::vector<int> buildApis;
     int targetFrameRate = 0;
     float qualityDpiFactor = 1.0f;
+    int qualityAntiAliasing = -1;
     float screenDpi = 0.0f;
     int playerPause = 0;
     bool splashShowing = false;
@@ -91,6 +92,7 @@ public:
     std::vector<int> GetBuildGraphicsApis() override { return buildApis; }
     int GetTargetFrameRate() override { return targetFrameRate; }
     float GetQualityDpiFactor() override { return qualityDpiFactor; }
+    int GetQualityAntiAliasing() override { return qualityAntiAliasing; }
     void SetFrameRenderEnabled(bool enabled) override;
     void PlayerLoop() override;
     bool IsSplashShowing() override { return splashShowing; }

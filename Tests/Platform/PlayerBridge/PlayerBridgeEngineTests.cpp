@@ -1,0 +1,196 @@
+// What the player engine promises the shell: the JSON module joins before the scripting runtime
+// starts, the device's graphics-jobs wait lives exactly as long as the device, the geometry buffers
+// go before the device does, build settings too old to run stop the launch with status 1, and the
+// display's targets are bound before every frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Platform/iOS/LifecycleBridge.h"
+#include "Platform/iOS/PlayerBridgeEngine.h"
+#include "Runtime/Core/BootConfig.h"
+#include "Runtime/Core/CommandLine.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Objects/GraphicsJobsWait.h"
+#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace
+{
+std::vector<std::string> gEvents;
+size_t gBuffersReleasedBeforeDestruction = 0;
+
+// Counts, at the moment it is destroyed, the buffers already given back; the base class then
+// releases whatever is left, so a missing release shows as a smaller count here.
+class TeardownDevice final : public orvan::test::GeometryTestDevice
+{
+public:
+    ~TeardownDevice() override
+    {
+        gBuffersReleasedBeforeDestruction = CountOf("ReleaseGpuBuffer");
+        gEvents.push_back("device destroyed");
+    }
+    void WaitAllJobFences() override { gEvents.push_back("wait on graphics jobs"); }
+    void StartFrame() override
+    {
+        gEvents.push_back("device frame");
+        GeometryTestDevice::StartFrame();
+    }
+};
+
+GfxDevice* MakeTeardownDevice(GraphicsApiKind)
+{
+    void* memory = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(TeardownDevice), alignof(TeardownDevice));
+    return new (memory) TeardownDevice();
+}
+
+PlayerBridgeBackEndCalls RecordingBackEnd()
+{
+    PlayerBridgeBackEndCalls calls;
+    calls.bindMainDisplayTargets = [] { gEvents.push_back("bind display targets"); };
+    return calls;
+}
+
+class PlayerBridgeEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BootConfigInitFromText(nullptr, 0, "");
+        SetBatchMode(false);
+        gEvents.clear();
+        gBuffersReleasedBeforeDestruction = 0;
+        GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+        hooks = GfxDeviceCreationHooks();
+        hooks.selectedRenderingAPI = [] { return 3; };
+        hooks.processorCount = [] { return int32_t(1); };
+        hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+        SetGfxThreadingMode(ThreadingDirect);
+    }
+
+    void TearDown() override
+    {
+        m_Engine.DestroyGfxDevice();
+        GetGfxDeviceCreationHooks() = GfxDeviceCreationHooks();
+        SetGfxThreadingMode(ThreadingDirect);
+        SetRenderThisFrame(true);
+    }
+
+    PlayerBridgeEngine m_Engine{RecordingBackEnd()};
+};
+
+TEST_F(PlayerBridgeEngineTest, TheGraphicsJobsWaitAndTheGeometryBuffersLiveExactlyAsLongAsTheDevice)
+{
+    ASSERT_TRUE(m_Engine.CreateGfxDevice());
+    ASSERT_TRUE(m_Engine.HasGfxDevice());
+    WaitOnAllGraphicsJobs();
+    EXPECT_EQ(gEvents, std::vector<std::string>{"wait on graphics jobs"});
+
+    GfxDevice& device = GetGfxDeviceInstance();
+    ReserveThreadGeometryBuffer(device, kGeometryTargetVertex, 16, 32);
+    ReserveThreadGeometryBuffer(device, kGeometryTargetIndex, 16, 2);
+    AllocateFrameGeometryBuffer(device, kGeometryTargetVertex, 4096);
+    const size_t made = static_cast<orvan::test::GeometryTestDevice&>(device).CountOf("AllocateGpuBuffer");
+    ASSERT_GT(made, 0u);
+
+    gEvents.clear();
+    m_Engine.DestroyGfxDevice();
+    EXPECT_FALSE(m_Engine.HasGfxDevice());
+    EXPECT_EQ(gBuffersReleasedBeforeDestruction, made);
+    // Scene unloads after the device is gone must not wait on it.
+    WaitOnAllGraphicsJobs();
+    EXPECT_EQ(gEvents, std::vector<std::string>{"device destroyed"});
+}
+
+TEST_F(PlayerBridgeEngineTest, TheDisplayTargetsAreBoundBeforeEveryFrameAndEveryLoneRender)
+{
+    ASSERT_TRUE(m_Engine.CreateGfxDevice());
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    const PlayerLoopUpdateFunction saved = callbacks.updates[kPlayerLoop_Initialization_PlayerUpdateTime];
+    callbacks.updates[kPlayerLoop_Initialization_PlayerUpdateTime] = [] { gEvents.push_back("frame"); };
+    gEvents.clear();
+    m_Engine.PlayerLoop();
+    m_Engine.PlayerLoop();
+    callbacks.updates[kPlayerLoop_Initialization_PlayerUpdateTime] = saved;
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"bind display targets", "frame", "bind display targets", "frame"}));
+
+    gEvents.clear();
+    m_Engine.RenderFrameWithoutPlayerLoop(false);
+    ASSERT_FALSE(gEvents.empty());
+    EXPECT_EQ(gEvents.front(), "bind display targets");
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "device frame"), 1);
+
+    // The shell's frame tick decides whether the frame draws.
+    m_Engine.SetFrameRenderEnabled(false);
+    EXPECT_FALSE(GetRenderThisFrame());
+    m_Engine.SetFrameRenderEnabled(true);
+    EXPECT_TRUE(GetRenderThisFrame());
+}
+
+std::vector<std::string> gRegistrations;
+
+// The runtime is started once per process, so each start-up case runs in a child of its own.
+
+TEST(PlayerBridgeEngineStartup, TheJsonCallsAreRegisteredBeforeTheRuntimeStarts)
+{
+    EXPECT_EXIT(
+        {
+            AddInternalCallHook([](const char* name, const void*) { gRegistrations.push_back(name); });
+            PlayerBridgeEngine engine{PlayerBridgeBackEndCalls{}};
+            engine.InitRuntimeStatics();
+            if (!engine.StartScriptingRuntime("", ""))
+                std::_Exit(2);
+            // The runtime's start registers the engine's own calls; the JSON ones must precede them.
+            const bool jsonFirst = gRegistrations.size() > 2 &&
+                gRegistrations[0] == std::string("OrvanEngine.JsonUtility::ToJsonInternal") &&
+                gRegistrations[1] == std::string("OrvanEngine.JsonUtility::FromJsonInternal");
+            std::fprintf(stderr, "%s\n", jsonFirst ? "json first" : gRegistrations.empty() ? "none" : gRegistrations[0].c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "json first");
+}
+
+std::string WriteSampleData(const orvan::test::TempFolder& folder, const char* stage)
+{
+    const std::string out = (folder / stage).string();
+    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' ") + stage + " '" + out + "' >/dev/null";
+    return std::system(command.c_str()) == 0 ? out : std::string();
+}
+
+void LaunchOnThePlayerEngine(const std::string& app)
+{
+    // The launch reports on the console; the death test reads the child's error stream.
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+    GetBridgeEngine().InitRuntimeStatics();
+    BridgeLaunchEngine(app.c_str());
+    std::fprintf(stderr, "launched\n");
+    std::_Exit(0);
+}
+
+TEST(PlayerBridgeEngineStartup, BuildSettingsTooOldToRunStopTheLaunchWithStatusOne)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    const std::string negative = WriteSampleData(folder, "boot-negative");
+    ASSERT_FALSE(boot.empty());
+    ASSERT_FALSE(negative.empty());
+    // The same launch on data it can run goes on, so the status below is the settings' doing.
+    EXPECT_EXIT(LaunchOnThePlayerEngine(boot), ::testing::ExitedWithCode(0), "launched");
+    EXPECT_EXIT(LaunchOnThePlayerEngine(negative + "/build-settings-version-4.6.9f1"), ::testing::ExitedWithCode(1),
+        "Incompatible build settings\\.(.|\n)*engine intialization failed");
+}
+}
