@@ -66,17 +66,7 @@ class DecodedOnMesa : public GlesDeviceOnMesa
 protected:
     Pixels DrawTexture(TextureID texture, GraphicsFormat format, const std::vector<uint8_t>& data)
     {
-        TextureUploadDesc desc;
-        desc.data = data.data();
-        desc.dataSize = desc.sliceSize = data.size();
-        desc.width = 16;
-        desc.height = 8;
-        desc.format = format;
-        m_Device->LoadTexture2D(texture, desc);
-        GfxSamplerDesc point;
-        point.filter = 0;
-        point.wrapU = point.wrapV = 1;
-        m_Device->ApplySamplerSettings(texture, point);
+        LoadPointSampledTexture(texture, format, 16, 8, data);
 
         m_Device->StartFrame();
         m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), 1.0f, 0);
