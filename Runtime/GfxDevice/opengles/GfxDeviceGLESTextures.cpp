@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatConversion.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBarriers.h"
@@ -37,6 +38,12 @@ const void* PrepareLevel(GraphicsFormat source, GraphicsFormat upload, const voi
 {
     if (source == upload)
         return data;
+    if (CanDecompressToGraphicsFormat(source, upload))
+    {
+        scratch.resize(GraphicsFormatVolumeSize(width, height, depth, upload));
+        DecompressToGraphicsFormat(source, data, upload, scratch.data(), width, height, depth);
+        return scratch.data();
+    }
     if (!CanConvertPixels(source, upload))
     {
         ErrorString(FormatString("OpenGL ES device: %s texture data cannot be converted to %s on the CPU", GetGraphicsFormatDesc(source).name,

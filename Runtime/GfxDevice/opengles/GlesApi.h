@@ -196,6 +196,16 @@ public:
     GLuint CreateSampler(GLenum target, int filter, int wrapU, int wrapV, int wrapW, int anisotropy);
     // Samplers 0 and -1 are ignored; the caller's sampler becomes -1.
     void DeleteSampler(GLuint& sampler);
+    // Copies `sliceCount` slices of `mipCount` mips between textures; nothing without copy support.
+    void CopyImage(GLuint source, GLenum sourceTarget, int sourceSlice, int sourceMip, int sourceX, int sourceY, int sourceZ, GLuint destination,
+                   GLenum destinationTarget, int destinationSlice, int destinationMip, int destinationX, int destinationY, int destinationZ,
+                   int sliceCount, int mipCount, int width, int height, int depth);
+    void AttachBufferToTexture(GLuint name, int format, GLuint buffer);
+    // Sparse storage for the texture bound to `target`; false (with an error) when the size is not
+    // made of whole tiles. Levels below the sparse ones are committed at once.
+    bool CreateSparseTexture(GLenum target, int mipCount, int format, int width, int height, int* outTileWidth, int* outTileHeight,
+                             int* outSparseLevels);
+    void CommitSparseTile(GLenum target, int level, int x, int y, int z, int width, int height, int depth, bool commit);
     void BindTextureOnActiveUnit(GLuint name, GLenum target);
     void SetActiveTextureUnit(int unit);
     void BindTextureOnUnit(int unit, GLenum target, GLuint texture);

@@ -148,12 +148,18 @@ protected:
         std::vector<uint8_t> data;
         for (const auto& texel : kCheckerTexels)
             data.insert(data.end(), texel.begin(), texel.end());
+        LoadPointSampledTexture(texture, kFormatRGBA8_UNorm, 4, 2, data);
+    }
+
+    // A 2D texture of one mip, sampled by nearest texel and clamped.
+    void LoadPointSampledTexture(TextureID texture, GraphicsFormat format, uint32_t width, uint32_t height, const std::vector<uint8_t>& data)
+    {
         TextureUploadDesc desc;
         desc.data = data.data();
         desc.dataSize = desc.sliceSize = data.size();
-        desc.width = 4;
-        desc.height = 2;
-        desc.format = kFormatRGBA8_UNorm;
+        desc.width = width;
+        desc.height = height;
+        desc.format = format;
         m_Device->LoadTexture2D(texture, desc);
         GfxSamplerDesc point;
         point.filter = 0;
