@@ -119,8 +119,26 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
     FieldEntry& parent = m_Fields.back();
     const bool swap = NeedsSwap();
     TypeTreeIterator match;
-    size_t position = 0;
-    if (!FindStoredChild(name, swap, match, position))
+    size_t position = parent.cachedPosition;
+    if (!parent.indexed)
+    {
+        // First search: onward from the last match, so fields asked for in stored order are found
+        // without going back.
+        uint32_t ordinal = parent.cachedOrdinal;
+        for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.NextSibling(), ++ordinal)
+        {
+            if (std::strcmp(child.Name(), name) == 0)
+            {
+                match = child;
+                parent.cachedChild = match;
+                parent.cachedPosition = position;
+                parent.cachedOrdinal = ordinal;
+                break;
+            }
+            position = SkipStoredField(child, position, swap);
+        }
+    }
+    if (match.IsNull() && !FindIndexedChild(name, swap, match, position))
         return kFieldAbsent;
 
     // An element of an array: locate element number counter.
@@ -163,29 +181,13 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
     return kFieldNeedsConversion;
 }
 
-bool ConvertingReadTransfer::FindStoredChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position)
+bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position)
 {
     FieldEntry& parent = m_Fields.back();
     const size_t depth = m_Fields.size() - 1;
     if (!parent.indexed)
     {
-        // First search: onward from the last match, so fields asked for in stored order are found
-        // without going back.
-        position = parent.cachedPosition;
-        uint32_t ordinal = parent.cachedOrdinal;
-        for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.NextSibling(), ++ordinal)
-        {
-            if (std::strcmp(child.Name(), name) == 0)
-            {
-                match = child;
-                parent.cachedChild = match;
-                parent.cachedPosition = position;
-                parent.cachedOrdinal = ordinal;
-                return true;
-            }
-            position = SkipStoredField(child, position, swap);
-        }
-        // Out of stored order: from here on this parent's children are found by name.
+        // Asked for out of stored order: from here on this parent's children are found by name.
         if (m_ChildIndexes.size() <= depth)
             m_ChildIndexes.resize(depth + 1);
         m_ChildIndexes[depth].Build(parent.node, parent.position);

@@ -236,9 +236,10 @@ private:
     };
 
     int BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType);
-    // The child a field name selects under the current parent (onward from the last match, then
-    // from the first child also under former names), with its start position; false when absent.
-    bool FindStoredChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position);
+    // The search once the walk onward from the last match has failed: through the parent's name
+    // index, onward from the last match, then from the first child also under former names.
+    // Gives the child and its start position; false when absent.
+    bool FindIndexedChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position);
     size_t IndexedChildPosition(StoredChildIndex& index, uint32_t ordinal, bool swap);
     int32_t ReadStoredInt32(size_t position);
     bool PastEnd(size_t position) const { return position > m_End; }
