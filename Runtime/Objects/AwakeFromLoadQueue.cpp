@@ -163,10 +163,16 @@ void AwakeFromLoadQueue::AwakeList(int index, AwakeFromLoadMode mode)
     dynamic_array<Item>& list = m_Lists[index];
     if (mode == kDidLoadFromDisk)
     {
-        // Loaded game objects recompute their active state on first use.
+        // Loaded game objects recompute their active state on first use. The item's type already
+        // says whether its object is a game object, so only those pay for the liveness lookup.
+        const TypeDescriptor* gameObjectType = GameObject::GetClassTypeStatic();
         for (size_t i = 0; i < list.size(); ++i)
+        {
+            if (list[i].type == nullptr || !list[i].type->IsDerivedFrom(gameObjectType))
+                continue;
             if (GameObject* gameObject = dynamic_object_cast<GameObject>(InstanceIdToObject(list[i].instanceID)))
                 gameObject->ResetActiveCache();
+        }
     }
     // By index and by ID: an awake may destroy later items of the batch.
     for (size_t i = 0; i < list.size(); ++i)

@@ -120,37 +120,26 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
     const bool swap = NeedsSwap();
     TypeTreeIterator match;
     size_t position = parent.cachedPosition;
-
-    // First search: onward from the last match, so fields asked for in stored order are found
-    // without going back.
-    for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.NextSibling())
+    if (!parent.indexed)
     {
-        if (std::strcmp(child.Name(), name) == 0)
+        // First search: onward from the last match, so fields asked for in stored order are found
+        // without going back.
+        uint32_t ordinal = parent.cachedOrdinal;
+        for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.NextSibling(), ++ordinal)
         {
-            match = child;
-            break;
-        }
-        position = SkipStoredField(child, position, swap);
-    }
-    // Second search: from the first child, also under the field's former names.
-    if (match.IsNull())
-    {
-        const RenamedFieldSet* formerNames = FindRenamedFields(parent.wantedType, name);
-        position = parent.position;
-        for (TypeTreeIterator child = parent.node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        {
-            if (std::strcmp(child.Name(), name) == 0 || (formerNames != nullptr && IsRenamedFieldIn(*formerNames, child.Name())))
+            if (std::strcmp(child.Name(), name) == 0)
             {
                 match = child;
+                parent.cachedChild = match;
+                parent.cachedPosition = position;
+                parent.cachedOrdinal = ordinal;
                 break;
             }
             position = SkipStoredField(child, position, swap);
         }
-        if (match.IsNull())
-            return kFieldAbsent;
     }
-    parent.cachedChild = match;
-    parent.cachedPosition = position;
+    if (match.IsNull() && !FindIndexedChild(name, swap, match, position))
+        return kFieldAbsent;
 
     // An element of an array: locate element number counter.
     if (parent.node.GetNode().m_IsArray && !(match == parent.node.FirstChild()) && !m_ArrayCursors.empty())
@@ -190,6 +179,55 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
     if (conversion != nullptr)
         *conversion = FindConverter(match.Type(), typeName);
     return kFieldNeedsConversion;
+}
+
+bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position)
+{
+    FieldEntry& parent = m_Fields.back();
+    const size_t depth = m_Fields.size() - 1;
+    if (!parent.indexed)
+    {
+        // Asked for out of stored order: from here on this parent's children are found by name.
+        if (m_ChildIndexes.size() <= depth)
+            m_ChildIndexes.resize(depth + 1);
+        m_ChildIndexes[depth].Build(parent.node, parent.position);
+        parent.indexed = true;
+    }
+
+    StoredChildIndex& index = m_ChildIndexes[depth];
+    const uint32_t first = index.FindFirst(name);
+    uint32_t found = first;
+    while (found != StoredChildIndex::kNone && found < parent.cachedOrdinal)
+        found = index.NextSameName(found);
+    // Second search: from the first child, also under the field's former names.
+    if (found == StoredChildIndex::kNone)
+    {
+        const RenamedFieldSet* formerNames = FindRenamedFields(parent.wantedType, name);
+        if (formerNames == nullptr)
+            found = first;
+        else
+            for (uint32_t i = 0; i < index.Count() && found == StoredChildIndex::kNone; ++i)
+                if (std::strcmp(index.Name(i), name) == 0 || IsRenamedFieldIn(*formerNames, index.Name(i)))
+                    found = i;
+        if (found == StoredChildIndex::kNone)
+            return false;
+    }
+    match = index.Child(found);
+    position = IndexedChildPosition(index, found, swap);
+    parent.cachedChild = match;
+    parent.cachedPosition = position;
+    parent.cachedOrdinal = found;
+    return true;
+}
+
+size_t ConvertingReadTransfer::IndexedChildPosition(StoredChildIndex& index, uint32_t ordinal, bool swap)
+{
+    while (index.positions.size() <= ordinal)
+    {
+        const size_t last = index.positions.size() - 1;
+        index.positions.push_back(SkipStoredField(index.Child(static_cast<uint32_t>(last)), index.positions[last], swap));
+    }
+    return index.positions[ordinal];
 }
 
 void ConvertingReadTransfer::EndField()

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/CoreStringTransfer.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Serialize/Transfer/CachedStreamReader.h"
 #include "Runtime/Serialize/Transfer/SerializeTypeName.h"
+#include "Runtime/Serialize/Transfer/StoredChildIndex.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 
@@ -222,6 +224,8 @@ private:
         int16_t expectedVersion;
         TypeTreeIterator cachedChild;
         size_t cachedPosition;
+        uint32_t cachedOrdinal = 0;  // the cached child's place among its siblings
+        bool indexed = false;        // the children are found through m_ChildIndexes[depth]
     };
     struct ArrayCursor
     {
@@ -232,6 +236,11 @@ private:
     };
 
     int BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType);
+    // The search once the walk onward from the last match has failed: through the parent's name
+    // index, onward from the last match, then from the first child also under former names.
+    // Gives the child and its start position; false when absent.
+    bool FindIndexedChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position);
+    size_t IndexedChildPosition(StoredChildIndex& index, uint32_t ordinal, bool swap);
     int32_t ReadStoredInt32(size_t position);
     bool PastEnd(size_t position) const { return position > m_End; }
 
@@ -244,6 +253,8 @@ private:
     TypeTreeIterator m_StoredRoot;
     dynamic_array<FieldEntry> m_Fields;
     dynamic_array<ArrayCursor> m_ArrayCursors;
+    // By field depth; built for a parent once a field is asked for out of stored order.
+    std::vector<StoredChildIndex> m_ChildIndexes;
 };
 
 // The converter for (stored type, wanted type), or null. Integers convert among every width and

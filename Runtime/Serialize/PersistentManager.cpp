@@ -260,6 +260,11 @@ Object* PersistentManager::FindLiveObject(int32_t instanceID)
 bool PersistentManager::RegisterLoadedObject(Object& object)
 {
     GlobalObjectMutexLock lock;
+    return RegisterLoadedObjectHoldingLock(object);
+}
+
+bool PersistentManager::RegisterLoadedObjectHoldingLock(Object& object)
+{
     if (RegisterObjectWithTypeIndex(object))
         return true;
     // Another object holds the ID (the registry has said so): this copy never becomes reachable.

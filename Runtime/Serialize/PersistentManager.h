@@ -198,5 +198,7 @@ private:
         int locksHeld, bool* wasRequested);
     void SetupManagedReference(Object& object, const SerializedFile& stream, int32_t fileIndex, int16_t scriptTypeIndex);
     bool RegisterLoadedObject(Object& object);
+    // The caller holds the global object mutex (a whole batch registers under one lock).
+    bool RegisterLoadedObjectHoldingLock(Object& object);
     void AwakeLoadedObject(Object& object);
 };

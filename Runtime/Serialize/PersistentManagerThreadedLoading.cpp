@@ -399,9 +399,10 @@ void PersistentManager::AwakeAllQueuedObjects()
         m_ActivationQueue.Clear();
         // Registered before the queue mutex is released, so a lookup never misses an object that
         // is between the queue and the registry. An object whose registration is refused is freed
-        // and never queued.
+        // and never queued. One hold of the global object mutex covers the whole batch.
+        GlobalObjectMutexLock objectLock;
         for (Object* object : objects)
-            if (RegisterLoadedObject(*object))
+            if (RegisterLoadedObjectHoldingLock(*object))
                 awakeQueue.Add(*object);
     }
     awakeQueue.AwakeAllSorted(kDidLoadFromDisk);

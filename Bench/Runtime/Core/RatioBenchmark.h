@@ -27,8 +27,11 @@ void RunAgainstBaseline(benchmark::State& state, int callsPerIteration, Subject&
         baselineSeconds += std::chrono::duration<double>(end - middle).count();
     }
     double calls = static_cast<double>(state.iterations()) * callsPerIteration;
-    state.counters["ratio"] = subjectSeconds / std::max(baselineSeconds, 1e-12);
-    state.counters["subject_ns"] = calls > 0 ? subjectSeconds * 1e9 / calls : 0.0;
-    state.counters["baseline_ns"] = calls > 0 ? baselineSeconds * 1e9 / calls : 0.0;
+    // Each thread of a multi-threaded run reports its own figures; averaging them keeps the
+    // printed values per thread instead of summed over the threads.
+    constexpr benchmark::Counter::Flags kPerThread = benchmark::Counter::kAvgThreads;
+    state.counters["ratio"] = benchmark::Counter(subjectSeconds / std::max(baselineSeconds, 1e-12), kPerThread);
+    state.counters["subject_ns"] = benchmark::Counter(calls > 0 ? subjectSeconds * 1e9 / calls : 0.0, kPerThread);
+    state.counters["baseline_ns"] = benchmark::Counter(calls > 0 ? baselineSeconds * 1e9 / calls : 0.0, kPerThread);
 }
 }

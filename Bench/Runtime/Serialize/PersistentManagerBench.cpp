@@ -110,7 +110,10 @@ void DeleteAll(const std::vector<int32_t>& instanceIDs)
 void BM_IntegrationOfOneFrameAgainstDirectRegisterAndAwake(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::string path = count == kObjectCount ? GetEnvironment().path : WriteObjectsFile(count);
+    // The environment also starts the object system and the file system, so it is needed for every
+    // count, not only for the count whose file it keeps.
+    const std::string& sharedPath = GetEnvironment().path;
+    const std::string path = count == kObjectCount ? sharedPath : WriteObjectsFile(count);
     double integrationSeconds = 0.0;
     double directSeconds = 0.0;
     std::vector<int32_t> ids;

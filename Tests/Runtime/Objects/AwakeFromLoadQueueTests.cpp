@@ -266,6 +266,41 @@ TEST_F(AwakeFromLoadQueueTest, GameObjectListWakesWithSendMessageForbiddenOnlyWh
     EXPECT_EQ(seen, (std::vector<int>{kNoSendMessage, kNoImmediateDestruction, kNoImmediateDestruction, kNoImmediateDestruction}));
 }
 
+TEST_F(AwakeFromLoadQueueTest, LoadWakeForgetsCachedActiveStateBeforeTheGameObjectListWakes)
+{
+    FakeClassExecutionOrder table;
+    table.SetLoadCategory(WakePlain::GetClassTypeStatic(), 1);
+    GameObject* kept = MakeWatchedGameObject();
+    journal.watched = nullptr;
+    GameObject* destroyed = CreateObject<GameObject>();
+    destroyed->SetIsActiveInternal(true);
+    const int32_t destroyedID = destroyed->GetInstanceID();
+    // New objects take ever lower IDs: made last, it wakes first in the game objects' list.
+    WakePlain* plain = Make<WakePlain>("plain");
+    ASSERT_LT(plain->GetInstanceID(), kept->GetInstanceID());
+    ASSERT_TRUE(kept->IsActiveInHierarchy());
+
+    std::vector<int> cacheSeenByPlain;
+    journal.onWake = [&](const std::string& label) {
+        if (label == "plain")
+            cacheSeenByPlain.push_back(kept->GetActiveCache());
+        // The manager list wakes first; a game object it destroys must be skipped afterwards.
+        if (label == "manager")
+            if (Object* object = InstanceIdToObject(destroyedID))
+                DeleteObject(object);
+    };
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*plain);
+    queue.Add(*kept);
+    queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    ASSERT_TRUE(kept->IsActiveInHierarchy());
+    queue.Add(*Make<WakeManager>("manager"));
+    queue.Add(*destroyed);
+    queue.AwakeAllSorted(kDidLoadFromDisk);
+    EXPECT_EQ(cacheSeenByPlain, (std::vector<int>{1, GameObject::kActiveCacheUnknown}));
+    EXPECT_EQ(InstanceIdToObject(destroyedID), nullptr);
+}
+
 TEST_F(AwakeFromLoadQueueTest, RegisterAllMakesObjectsReadByALoaderFindableWithTheirType)
 {
     const int32_t ids[] = {1000002, 1000004};

@@ -67,6 +67,58 @@ TEST_F(ConvertingReadTransferTest, FieldsAskedInReverseOrderAreFound)
     EXPECT_EQ(y, 22);
 }
 
+// Out of stored order the children are found by name: a repeated name resolves onward from the
+// last match first, positions account for variable-size fields in between, and each structure
+// finds its own children even when an earlier one at the same depth was read out of order.
+TEST_F(ConvertingReadTransferTest, ScrambledReadsFindTheSameFieldsAsTheStoredOrderWalk)
+{
+    std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
+    AddValueNode(nodes, 1, "int", "a", 4);
+    AddStringNode(nodes, 1, "text");
+    AddValueNode(nodes, 1, "int", "dup", 4);
+    AddValueNode(nodes, 1, "int", "b", 4);
+    AddValueNode(nodes, 1, "int", "dup", 4);
+    AddValueNode(nodes, 1, "Pair", "first", 8);
+    AddValueNode(nodes, 2, "int", "x", 4);
+    AddValueNode(nodes, 2, "int", "y", 4);
+    AddValueNode(nodes, 1, "Pair", "second", 8);
+    AddValueNode(nodes, 2, "int", "y", 4);
+    AddValueNode(nodes, 2, "int", "x", 4);
+    FinishTree(nodes);
+    SerializedByteWriter data;
+    data.WriteInt32(1);
+    data.WriteLengthString("hello");
+    for (int32_t value : {3, 4, 5, 10, 11, 20, 21})
+        data.WriteInt32(value);
+    StoredObject object(nodes, data.Bytes());
+
+    std::vector<std::string> seen;
+    const auto read = [&](ConvertingReadTransfer& t, const char* name) {
+        int32_t value = -1;
+        t.TransferValue(value, name, "int");
+        seen.push_back(std::string(name) + "=" + std::to_string(value));
+    };
+    ReadAs(object, [&](ConvertingReadTransfer& t) {
+        for (const char* name : {"b", "dup", "dup", "a", "dup"})
+            read(t, name);
+        core::string text;
+        ASSERT_EQ(t.BeginField("text", "string"), 1);
+        EXPECT_TRUE(TransferStringConvertingRead(text, t));
+        t.EndField();
+        seen.push_back(std::string("text=") + text.c_str());
+        // Each pair is read against its stored order.
+        for (const char* pair : {"second", "first"})
+        {
+            ASSERT_EQ(t.BeginField(pair, "Pair"), 2);
+            const bool second = std::string(pair) == "second";
+            read(t, second ? "x" : "y");
+            read(t, second ? "y" : "x");
+            t.EndField();
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"b=4", "dup=5", "dup=5", "a=1", "dup=3", "text=hello", "x=21", "y=20", "y=11", "x=10"}));
+}
+
 TEST_F(ConvertingReadTransferTest, BeginFieldResults)
 {
     std::vector<WrittenTypeTreeNode> nodes = RootNode("Foo");
