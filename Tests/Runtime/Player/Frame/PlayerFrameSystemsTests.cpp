@@ -26,11 +26,11 @@ using orvan::test::LogCapture;
 namespace
 {
 // One journal for the device, the services and the hooks, so a test sees their order.
-std::vector<std::string> gJournal;
+std::vector<std::string> gSystemsJournal;
 
 void Note(std::string entry)
 {
-    gJournal.push_back(std::move(entry));
+    gSystemsJournal.push_back(std::move(entry));
 }
 
 // A device whose present mode and health the test sets, noting the frame-finishing calls.
@@ -131,7 +131,7 @@ protected:
         gXrPresents = false;
         GetPlayerFrameServices().displayCount = &DisplayCount;
         GetPlayerFrameServices().renderManagerCameraStep = &NoteHook<kCameraStep>;
-        gJournal.clear();
+        gSystemsJournal.clear();
     }
     void TearDown() override
     {
@@ -168,10 +168,10 @@ protected:
     // The journal of one frame, keeping only the given entries.
     static std::vector<std::string> Frame(const std::vector<std::string>& kept)
     {
-        gJournal.clear();
+        gSystemsJournal.clear();
         PlayerLoop();
         std::vector<std::string> out;
-        for (const std::string& entry : gJournal)
+        for (const std::string& entry : gSystemsJournal)
             for (const std::string& keep : kept)
                 if (entry == keep)
                     out.push_back(entry);
@@ -253,7 +253,7 @@ TEST_F(PlayerFrameTest, HooksRunAtTheirPlaceInTheFrame)
     InstallAllHooks();
     GetPlayerFrameServices().renderOffscreenCameras = &NoteHook<kOffscreenCameras>;
     GetPlayerFrameServices().renderDisplayCameras = &NoteDisplayHook<kDisplayCameras>;
-    gJournal.clear();
+    gSystemsJournal.clear();
     PlayerLoop();
     const Journal expected = {
         kCleanupCachedData,
@@ -278,7 +278,7 @@ TEST_F(PlayerFrameTest, HooksRunAtTheirPlaceInTheFrame)
         kFramePostPresentXR,
         "ResetFrameStats",
     };
-    EXPECT_EQ(gJournal, expected);
+    EXPECT_EQ(gSystemsJournal, expected);
 }
 
 TEST_F(PlayerFrameTest, AFrameWithEveryHookAndServiceNullRunsWithoutThem)
@@ -290,7 +290,7 @@ TEST_F(PlayerFrameTest, AFrameWithEveryHookAndServiceNullRunsWithoutThem)
     PlayerLoop();
     EXPECT_EQ(log.Count(), 0u);
     // Without a display count no display is drawn, yet the frame is drawn and presented.
-    EXPECT_EQ(gJournal, (Journal{"sRGB(off)", "StartFrame", "FinishFrame", "Present", "ResetFrameStats", "sRGB(off)",
+    EXPECT_EQ(gSystemsJournal, (Journal{"sRGB(off)", "StartFrame", "FinishFrame", "Present", "ResetFrameStats", "sRGB(off)",
                             "StartFrame", "FinishFrame", "Present", "ResetFrameStats"}));
 }
 
@@ -302,11 +302,11 @@ TEST_F(PlayerFrameTest, OnlyTheMainDisplayIsRenderedWhateverTheDisplayCount)
         SCOPED_TRACE(displays);
         gDisplayCount = displays;
         SetFramePendingPresent(false);
-        gJournal.clear();
+        gSystemsJournal.clear();
         PlayerRenderFrame(false);
         const Journal expected = displays == 0 ? Journal{} : Journal{"SetActiveDisplay(0)", "renderDisplayCameras(0)"};
         Journal rendered;
-        for (const std::string& entry : gJournal)
+        for (const std::string& entry : gSystemsJournal)
             if (entry.starts_with("SetActiveDisplay") || entry.starts_with(kDisplayCameras))
                 rendered.push_back(entry);
         EXPECT_EQ(rendered, expected);
@@ -339,14 +339,14 @@ TEST_F(PlayerFrameTest, ADeviceThatCannotRecoverSkipsTheFrameWithAPlainLogEntry)
             device.recovers = c.recovers;
             device.usableAfterRecovery = c.usableAfterRecovery;
             SetFramePendingPresent(pending);
-            gJournal.clear();
+            gSystemsJournal.clear();
             LogCapture log;
             PlayerRenderFrame(true);
             if (c.draws)
             {
                 EXPECT_EQ(log.Count(), 0u);
-                EXPECT_EQ(gJournal.front(), "RecoverDevice");
-                EXPECT_EQ(gJournal.back(), "Present");
+                EXPECT_EQ(gSystemsJournal.front(), "RecoverDevice");
+                EXPECT_EQ(gSystemsJournal.back(), "Present");
                 EXPECT_FALSE(GetFramePendingPresent());
                 device.FinishFrame();
             }
@@ -355,7 +355,7 @@ TEST_F(PlayerFrameTest, ADeviceThatCannotRecoverSkipsTheFrameWithAPlainLogEntry)
                 ASSERT_EQ(log.Entries().size(), 1u);
                 EXPECT_EQ(log.Entries()[0].message, kDeviceLostSkipMessage);
                 EXPECT_EQ(log.Entries()[0].type, LogType_Log);
-                EXPECT_EQ(gJournal, Journal{"RecoverDevice"});
+                EXPECT_EQ(gSystemsJournal, Journal{"RecoverDevice"});
                 EXPECT_EQ(GetFramePendingPresent(), pending);
             }
         }
@@ -370,10 +370,10 @@ TEST_F(PlayerFrameTest, AnXrDeviceThatPresentedTheFrameKeepsTheDeviceFromPresent
         SCOPED_TRACE(xrPresents);
         gXrPresents = xrPresents;
         SetFramePendingPresent(true);
-        gJournal.clear();
+        gSystemsJournal.clear();
         PresentFrame();
         const Journal expected = xrPresents ? Journal{"xrPresentedFrame"} : Journal{"xrPresentedFrame", "Present"};
-        EXPECT_EQ(gJournal, expected);
+        EXPECT_EQ(gSystemsJournal, expected);
         EXPECT_EQ(GetFramePendingPresent(), xrPresents);
     }
 }
