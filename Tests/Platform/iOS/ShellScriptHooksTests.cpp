@@ -1,0 +1,42 @@
+// Script calls that the engine hands up to the shell.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/ShellScriptHooks.h"
+#include "Host/UIKit/URLOpening.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/EngineImages.h"
+#include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+namespace
+{
+// The runtime starts once per process and stays up, as in the player.
+bool ScriptingRuntimeStarted()
+{
+    static const bool started = [] {
+        Managed::OrvanEngine::RegisterManagedEngineImages();
+        const char* argv[] = {"TestsPlatformIOS"};
+        return StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
+    }();
+    return started;
+}
+
+TEST(ShellScriptHooks, ApplicationOpenURLFromAScriptReachesTheShellsURLOpening)
+{
+    ASSERT_TRUE(ScriptingRuntimeStarted());
+    host::uikit::ClearOpenedURLs();
+    SetScriptPlatformHooks(ShellScriptPlatformHooks());
+
+    using Managed::System::String;
+    Managed::OrvanEngine::Application::OpenURL(String::FromUtf8("https://example.test/levels?id=3&caf\u00e9"));
+    Managed::OrvanEngine::Application::OpenURL(String::FromUtf8("mailto:team@example.test"));
+    EXPECT_EQ(host::uikit::OpenedURLs(),
+              (std::vector<std::string>{"https://example.test/levels?id=3&caf\u00e9", "mailto:team@example.test"}));
+
+    SetScriptPlatformHooks(ScriptPlatformHooks{});
+    host::uikit::ClearOpenedURLs();
+}
+}
