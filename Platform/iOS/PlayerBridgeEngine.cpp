@@ -1,5 +1,6 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
+#include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
 {
@@ -62,6 +65,29 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterJsonUtilityBindings();
     return ::StartScriptingRuntime(core::string(configFolder ? configFolder : "", kMemString),
                                    core::string(assemblyFolder ? assemblyFolder : "", kMemString), 0, nullptr);
+}
+
+void* PlayerBridgeEngine::CreateAssetCatalogHandler(const char* prefix)
+{
+    return ORVAN_NEW(AssetCatalogFileSystemHandler, kMemFile, prefix);
+}
+
+void PlayerBridgeEngine::AddFileSystemHandler(void* handler)
+{
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->Mount(static_cast<FileSystemHandler*>(handler));
+}
+
+void PlayerBridgeEngine::RemoveFileSystemHandler(void* handler)
+{
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->Unmount(static_cast<FileSystemHandler*>(handler));
+}
+
+void PlayerBridgeEngine::DestroyAssetCatalogHandler(void* handler)
+{
+    auto* catalog = static_cast<AssetCatalogFileSystemHandler*>(handler);
+    ORVAN_DELETE(catalog, kMemFile);
 }
 
 bool PlayerBridgeEngine::PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
