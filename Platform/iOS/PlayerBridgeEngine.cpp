@@ -2,6 +2,7 @@
 
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/PlayerPrefs.h"
+#include "Platform/iOS/PlayerPrefsStore.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -63,6 +64,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // binds at its start.
     RegisterJsonSerializeModule();
     RegisterJsonUtilityBindings();
+    // The preference calls answer from the app's own store.
+    InstallPlayerPrefsStore();
     return ::StartScriptingRuntime(core::string(configFolder ? configFolder : "", kMemString),
                                    core::string(assemblyFolder ? assemblyFolder : "", kMemString), 0, nullptr);
 }

@@ -7,23 +7,11 @@
 #include "Classes/ShellScriptHooks.h"
 #include "Host/UIKit/URLOpening.h"
 #include "Managed/Engine/CoreModule/Application.h"
-#include "Managed/Engine/EngineImages.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Tests/Platform/iOS/ScriptingRuntimeOnce.h"
 
 namespace
 {
-// The runtime starts once per process and stays up, as in the player.
-bool ScriptingRuntimeStarted()
-{
-    static const bool started = [] {
-        Managed::OrvanEngine::RegisterManagedEngineImages();
-        const char* argv[] = {"TestsPlatformIOS"};
-        return StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
-    }();
-    return started;
-}
-
 TEST(ShellScriptHooks, ApplicationOpenURLFromAScriptReachesTheShellsURLOpening)
 {
     ASSERT_TRUE(ScriptingRuntimeStarted());
