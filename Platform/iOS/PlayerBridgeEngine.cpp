@@ -1,6 +1,8 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
+#include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/PlayerPrefs.h"
+#include "Platform/iOS/PlayerPrefsStore.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
 {
@@ -61,8 +65,33 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // binds at its start.
     RegisterJsonSerializeModule();
     RegisterJsonUtilityBindings();
+    // The preference calls answer from the app's own store.
+    InstallPlayerPrefsStore();
     return ::StartScriptingRuntime(core::string(configFolder ? configFolder : "", kMemString),
                                    core::string(assemblyFolder ? assemblyFolder : "", kMemString), 0, nullptr);
+}
+
+void* PlayerBridgeEngine::CreateAssetCatalogHandler(const char* prefix)
+{
+    return ORVAN_NEW(AssetCatalogFileSystemHandler, kMemFile, prefix);
+}
+
+void PlayerBridgeEngine::AddFileSystemHandler(void* handler)
+{
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->Mount(static_cast<FileSystemHandler*>(handler));
+}
+
+void PlayerBridgeEngine::RemoveFileSystemHandler(void* handler)
+{
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->Unmount(static_cast<FileSystemHandler*>(handler));
+}
+
+void PlayerBridgeEngine::DestroyAssetCatalogHandler(void* handler)
+{
+    auto* catalog = static_cast<AssetCatalogFileSystemHandler*>(handler);
+    ORVAN_DELETE(catalog, kMemFile);
 }
 
 bool PlayerBridgeEngine::PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)

@@ -33,6 +33,11 @@ public:
     double GetTimeSinceStartup() override;
     void InitRuntimeStatics() override;
     bool StartScriptingRuntime(const char* assemblyFolder, const char* configFolder) override;
+    // The asset catalog's file system, mounted on the engine's file system for the engine's life.
+    void* CreateAssetCatalogHandler(const char* prefix) override;
+    void AddFileSystemHandler(void* handler) override;
+    void RemoveFileSystemHandler(void* handler) override;
+    void DestroyAssetCatalogHandler(void* handler) override;
     bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder) override;
     bool CreateGfxDevice() override;
     bool HasGfxDevice() override;

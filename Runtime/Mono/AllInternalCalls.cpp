@@ -3,6 +3,7 @@
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
+#include "Runtime/Mono/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
@@ -21,4 +22,5 @@ void RegisterAllInternalCalls()
     RegisterMathBindings();
     RegisterSceneBindings();
     RegisterUtilityBindings();
+    RegisterPlayerPrefsBindings();
 }

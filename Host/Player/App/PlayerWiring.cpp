@@ -4,6 +4,7 @@
 #include "Classes/DisplaySurface.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
 #include "Classes/ShellRendering.h"
+#include "Classes/ShellScriptHooks.h"
 #include "Classes/ShellSeams.h"
 #include "Classes/TouchTable.h"
 #include "Classes/main.h"
@@ -70,6 +71,7 @@ int PlayerEntry(int argc, char** argv)
     backEnd.drainGpuWork = DrainGpuWork;
     backEnd.setLegacyTouchesEnabled = TouchSetLegacyEnabled;
     InstallPlayerBridgeEngine(backEnd, ShellFrameRateChanged);
+    SetScriptPlatformHooks(ShellScriptPlatformHooks());
     GetPlayerPlatformServices().flushPreferences = [] { FlushPlayerPrefs(); };
     return OrvanMain(argc, argv);
 }

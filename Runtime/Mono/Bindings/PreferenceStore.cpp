@@ -1,0 +1,16 @@
+#include "Runtime/Mono/Bindings/PreferenceStore.h"
+
+namespace
+{
+PreferenceStore gStore;
+}
+
+const PreferenceStore& GetPreferenceStore()
+{
+    return gStore;
+}
+
+void SetPreferenceStore(const PreferenceStore& store)
+{
+    gStore = store;
+}
