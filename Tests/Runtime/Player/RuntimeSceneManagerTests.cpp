@@ -241,9 +241,12 @@ TEST_F(RuntimeSceneManagerTest, ASceneIsActivatedOneFrameAfterItsObjectsAreInteg
 {
     LogCapture log;
     PreloadManager& preload = GetPreloadManager();
-    // The thread runs before the load is queued, so no main-thread step can integrate the scene
-    // while the test waits for the thread to finish it.
-    preload.UpdatePreloadingSingleStep(0, 4);
+    // A first load leaves the loading thread running, so the measured load needs no main-thread
+    // step to start it, and no step can integrate the scene while the test waits for the thread.
+    LoadSceneOperation* first = Scenes().LoadSceneByNameOrIndex("", 0, 1, 0, false);
+    ASSERT_NE(first, nullptr);
+    preload.WaitForAllAsyncOperationsToComplete();
+    first->Release();
     LoadSceneOperation* operation = Scenes().LoadSceneByNameOrIndex("", 0, 1, 0, false);
     ASSERT_NE(operation, nullptr);
     while (operation->GetStatus() != AsyncOperation::kPerformed)
