@@ -7,6 +7,7 @@
 #include "Classes/MetalHelper.h"
 #include "Classes/ShellRendering.h"
 #include "Host/CoreVideo/PixelBuffer.h"
+#include "Classes/OrvanView.h"
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Foundation/Assertions.h"
 #include "Host/FrameSink/MemoryObserver.h"
@@ -369,7 +370,14 @@ TEST_F(MetalSurfaceTest, AnotherScreensDrawableIsPresentedOnItsOwnQueueWhenTheFr
 {
     Main().recreateSurface(Params(1));
     auto external = std::make_shared<Screen>(Size{20, 10}, 1.0, 1.0, 60);
-    GetShellSeams().createRenderingView = [] { return std::make_shared<MetalView>(); };
+    // External screens get a plain rendering view, whose layer class comes from QuartzCore.
+    static const host::quartzcore::LayerClass metalLayerClass{
+        []() -> std::shared_ptr<host::quartzcore::Layer> { return std::make_shared<host::metal::MetalLayer>(); }};
+    const char* quartzCore = "/System/Library/Frameworks/QuartzCore.framework";
+    host::darwin::FrameworkTable table;
+    table.classes["CAMetalLayer"] = &metalLayerClass;
+    host::darwin::HostFrameworks().Enable(quartzCore, table);
+    OrvanRenderingView::InitializeForAPI(apiMetal);
     app->ConnectScreen(external);
     int width = 0;
     int height = 0;
@@ -411,6 +419,8 @@ TEST_F(MetalSurfaceTest, AnotherScreensDrawableIsPresentedOnItsOwnQueueWhenTheFr
     EXPECT_EQ(presented[0].screen, external->DisplayIndex());
     EXPECT_EQ(presented[0].PixelAt(0, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
     app->DisconnectScreen(external);
+    OrvanRenderingView::InitializeForAPI(apiOpenGLES3);
+    host::darwin::HostFrameworks().Disable(quartzCore);
 }
 
 TEST_F(MetalSurfaceTest, TheHeapDescriptorGetsOnlyTheSettersItLacks)
