@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SerializedFileWriter.h"
@@ -30,6 +31,9 @@ protected:
     void TearDown() override
     {
         GetPlayerPlatformServices() = {};
+        // A failed start leaves the job workers running, and they read the boot configuration.
+        ShutdownJobSystem();
+        DestroyJobSystem();
         GetBootConfig().Clear();
     }
 
