@@ -66,7 +66,14 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyVertexDeclarationCache();
     m_State.constantBuffers.Clear();
     if (m_Registry != nullptr)
+    {
+        // Programs are shared between the contexts, so the master context can delete them all.
+        m_Registry->ForEach([&](uintptr_t, GlesContextRecord& record) {
+            if (record.framebuffers != nullptr && record.framebuffers->GetCopyProgram().program != 0)
+                record.framebuffers->GetCopyProgram().Destroy(*this);
+        });
         GlesBufferPool::Destroy();
+    }
 
     if (m_FrameTimingManager != nullptr)
     {

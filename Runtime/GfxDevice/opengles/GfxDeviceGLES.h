@@ -157,6 +157,15 @@ public:
     // Binds a texture as a read-write image on `unit`; the texture counts as written from then on.
     void BindImageTexture(int unit, TextureID texture, int mip);
 
+    // --- Resolves for read-back and copies ---
+    // The format a surface holds; the back buffer's comes from the default formats.
+    uint32_t SurfaceFormat(const RenderSurfaceBase* surface) const;
+    // Whether `source` must be resolved before it is read or copied into `destination`.
+    bool NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination);
+    // A single-sample copy of `source`, bound as the read framebuffer, or null when none is needed.
+    RenderSurfaceBase* ResolveIntoTemporary(RenderSurfaceBase* source, RenderSurfaceBase* destination);
+    void DestroyTemporarySurface(RenderSurfaceBase* temporary);
+
 private:
     void InitDeviceState();
     void CreateVertexDeclarationCache();

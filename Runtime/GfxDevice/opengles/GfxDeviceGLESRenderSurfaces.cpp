@@ -1,11 +1,9 @@
 // The device's render-surface slots: GL storage for colour and depth targets (a texture when the
 // surface has a texture ID, renderbuffers otherwise), its release across contexts and aliases,
-// and reading the bound target back to the CPU.
+// and resolving the bound target into another surface.
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cmath>
-#include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
@@ -44,11 +42,6 @@ bool IsDepthOrStencil(uint32_t graphicsFormat)
 {
     const uint32_t flags = GetGraphicsFormatDesc(static_cast<GraphicsFormat>(graphicsFormat)).flags;
     return (flags & (kFormatFlagDepth | kFormatFlagStencil)) != 0;
-}
-
-bool IsFloatFormat(uint32_t graphicsFormat)
-{
-    return (GetGraphicsFormatDesc(static_cast<GraphicsFormat>(graphicsFormat)).flags & kFormatFlagFloat) != 0;
 }
 }
 
@@ -192,50 +185,6 @@ void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
         TextureIdMap::Set(surface->textureID, nullptr);
     }
     gles->sharedRefCount = nullptr;
-}
-
-bool GfxDeviceGLES::CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination)
-{
-    const int width = right - left;
-    const int height = bottom - top;
-    if (width < 0 || height < 0 || (destination == nullptr && width > 0 && height > 0))
-    {
-        ErrorString("OpenGL ES device: read-back rectangle is empty or has no destination");
-        return false;
-    }
-    GlesFramebufferManager& framebuffers = GetFramebufferManager();
-    framebuffers.ApplyPending(false);
-    if (width == 0 || height == 0 || m_Api.glReadPixels == nullptr)
-        return true;
-
-    const GlesContextObject draw = m_Api.GetFramebufferBinding(0);
-    const GlesContextObject read = m_Api.GetFramebufferBinding(1);
-    m_Api.BindFramebuffer(1, draw.name, draw.context);
-
-    const RenderTargetSetup& bound = framebuffers.GetBoundSet();
-    const RenderSurfaceGLES* source = bound.colorCount > 0 ? static_cast<const RenderSurfaceGLES*>(bound.color[0]) : nullptr;
-    // The display's formats are 8-bit here, so only render textures can be float.
-    const uint32_t sourceFormat = source != nullptr && source->backBuffer == 0 ? source->graphicsFormat : 0u;
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (IsFloatFormat(sourceFormat))
-    {
-        // Float targets read as four floats, then narrowed to the caller's bytes.
-        std::vector<float> texels(pixels * 4);
-        m_Api.glReadPixels(left, top, width, height, GL_RGBA, GL_FLOAT, texels.data());
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(destination);
-        for (size_t i = 0; i < texels.size(); ++i)
-        {
-            const float value = std::isnan(texels[i]) ? 0.0f : std::clamp(texels[i], 0.0f, 1.0f);
-            bytes[i] = static_cast<uint8_t>(std::lround(value * 255.0f));
-        }
-    }
-    else
-    {
-        m_Api.glReadPixels(left, top, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
-    }
-    m_Api.BindFramebuffer(0, draw.name, draw.context);
-    m_Api.BindFramebuffer(1, read.name, read.context);
-    return true;
 }
 
 void GfxDeviceGLES::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
