@@ -139,6 +139,12 @@ public:
     void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
     void BuildMipChain(RenderSurfaceBase* surface) override;
     void CopyWholeTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(const TextureSliceCopyDesc& desc) override;
+    void CopyTextureRect(const TextureRectCopyDesc& desc) override;
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc callback, PluginTextureUpdateParams* params) override;
+    void ResolveDepthToTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // Draws the back buffer's right (eye 1) or left buffer from now on.
+    void SetStereoTarget(int eye) override;
     void* QueryNativeTexture(TextureID texture) override;
     void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t dimension) override;
     void DetachNativeTexture(TextureID texture) override;
@@ -194,8 +200,6 @@ private:
     void* m_AtomicCounterSlots[256] = {};
     std::map<uint32_t, BufferGLES*> m_ComputeBuffers;
     std::map<uint32_t, GfxBuffer*> m_ComputeConstantBuffers;
-    // Colour targets whose mipmaps are made when rendering to them ends.
-    dynamic_array<RenderSurfaceBase*> m_PendingMipGeneration;
     uint32_t m_ProgramApplyCount = 0;
     uint32_t m_ConstantBufferBindingValue = 0;
     // The base vertex the attributes were last bound with, when draws cannot offset it.

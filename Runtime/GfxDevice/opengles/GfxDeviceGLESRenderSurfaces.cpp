@@ -162,8 +162,7 @@ void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
                 record.framebuffers->ForgetSurfaceOfOtherContext(surface);
         });
     }
-    const auto kept = std::remove(m_PendingMipGeneration.begin(), m_PendingMipGeneration.end(), surface);
-    m_PendingMipGeneration.resize(static_cast<size_t>(kept - m_PendingMipGeneration.begin()));
+    std::erase(m_State.pendingMipGeneration, surface);
     GetFramebufferManager().SurfaceDestroyed(surface);
 
     RenderSurfaceGLES* gles = AsGles(surface);

@@ -352,6 +352,7 @@ void GlesFramebufferManager::ApplyPending(bool fullClearFollows)
     for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
         m_StoreActions[i] = m_ActiveSet.colorStoreAction[i];
     m_StoreActions[kMaxSupportedRenderTargets] = m_ActiveSet.depthStoreAction;
+    GenerateEndedMips(colorCount);
 
     if (!fullClearFollows)
     {
@@ -371,6 +372,24 @@ void GlesFramebufferManager::ApplyPending(bool fullClearFollows)
         }
     }
     m_Pending = false;
+}
+
+void GlesFramebufferManager::GenerateEndedMips(int colorCount)
+{
+    // Rendering to the previous targets has ended: their mipmaps can be made now.
+    for (const RenderSurfaceBase* surface : m_DeviceState.pendingMipGeneration)
+    {
+        if (const GlesTextureRecord* record = FindGlesTextureRecord(surface->textureID); record != nullptr && record->name != 0)
+            m_Api.GenerateMipmaps(record->name, record->target);
+    }
+    m_DeviceState.pendingMipGeneration.clear();
+    constexpr uint32_t kAutoMips = kSurfaceCreateMipmap | kSurfaceAutoGenerateMips;
+    for (int i = 0; i < colorCount; ++i)
+    {
+        RenderSurfaceBase* color = m_ActiveSet.color[i];
+        if (color != nullptr && (color->flags & kAutoMips) == kAutoMips)
+            m_DeviceState.pendingMipGeneration.push_back(color);
+    }
 }
 
 void GlesFramebufferManager::Bind(int which)

@@ -116,6 +116,7 @@ public:
 
 private:
     void BuildBackBufferSet();
+    void GenerateEndedMips(int colorCount);
     void ApplyViewportAndScissor();
     void AttachRenderbuffer(uint32_t attachment, uint32_t renderbuffer) const;
     // False when the surface's texture ID names no GL texture (the renderbuffer is attached instead).
