@@ -117,6 +117,7 @@ public:
 private:
     void BuildBackBufferSet();
     void GenerateEndedMips(int colorCount);
+    void LabelLikeAttachments(GlesContextObject framebuffer, const RenderTargetSetup& setup, const GlesAttachmentSet& key) const;
     void ApplyViewportAndScissor();
     void AttachRenderbuffer(uint32_t attachment, uint32_t renderbuffer) const;
     // False when the surface's texture ID names no GL texture (the renderbuffer is attached instead).
@@ -149,4 +150,6 @@ private:
     std::vector<uint32_t> m_DeferredTextures;
     std::vector<uint32_t> m_DeferredRenderbuffers;
     GlesBlitProgram m_CopyProgram;
+    // Reads one layer of a multisampled array at a time when it is resolved.
+    GlesContextObject m_LayerResolveFramebuffer;
 };

@@ -1,6 +1,8 @@
-// The GLES device on real Mesa renders into a render texture and then draws that texture to the
-// display. A process of its own, like the other device tests that make a Mesa context.
+// The GLES device on real Mesa renders into render textures, draws them to the display, reads them
+// back into images and grabs them into other render textures. A process of its own, like the other
+// device tests that make a Mesa context.
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
@@ -194,4 +196,36 @@ TEST_F(GlesDeviceOnMesa, GrabbingARectangleCopiesItIntoTheRenderTexture)
     m_Device->SetRenderTargets(m_Device->GetFramebufferManager().GetBackBufferSet());
     for (RenderSurfaceBase* surface : {source, fromTexture, fromDisplay})
         m_Device->DisposeSurface(&surface);
+}
+
+TEST_F(GlesDeviceOnMesa, AFramebufferTakesTheLabelAllItsAttachmentsShare)
+{
+    GlesApi& api = m_Device->GetApi();
+    ASSERT_TRUE(api.Caps().gles.hasDebugLabel);
+    RenderSurfaceBase* first = m_Device->MakeColorSurface(0, 4, 2, 1, 1, kTexDim2D, kFormatRGBA8_UNorm, 0);
+    RenderSurfaceBase* second = m_Device->MakeColorSurface(0, 4, 2, 1, 1, kTexDim2D, kFormatRGBA8_UNorm, 0);
+    auto textureName = [&](const RenderSurfaceBase* surface) { return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->QueryNativeTexture(surface->textureID))); };
+    auto framebufferLabel = [&](const char* firstLabel, const char* secondLabel) {
+        api.SetObjectLabel(kGlesLabelTexture, textureName(first), firstLabel);
+        api.SetObjectLabel(kGlesLabelTexture, textureName(second), secondLabel);
+        RenderTargetSetup setup;
+        setup.color[0] = first;
+        setup.color[1] = second;
+        setup.colorCount = 2;
+        setup.mipLevel = firstLabel == secondLabel ? 0 : 1;  // a new key, so a new framebuffer
+        const GlesContextObject framebuffer = m_Device->GetFramebufferManager().GetOrCreateFramebuffer(setup);
+        char label[129] = {};
+        GLsizei length = 0;
+        api.GetObjectLabel(kGlesLabelFramebuffer, framebuffer.name, sizeof(label), &length, label);
+        return std::string(label, static_cast<size_t>(length));
+    };
+    static const char* const kShadow = "Shadow";
+    EXPECT_EQ(framebufferLabel(kShadow, kShadow), "Shadow");
+    {
+        orvan::test::LogCapture warnings;   // mip 1 of a one-mip texture renders into mip 0
+        EXPECT_EQ(framebufferLabel("Shadow", "Sky"), "");
+    }
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DisposeSurface(&second);
+    m_Device->DisposeSurface(&first);
 }
