@@ -171,6 +171,9 @@ public:
     // A single-sample copy of `source`, bound as the read framebuffer, or null when none is needed.
     RenderSurfaceBase* ResolveIntoTemporary(RenderSurfaceBase* source, RenderSurfaceBase* destination);
     void DestroyTemporarySurface(RenderSurfaceBase* temporary);
+    // The surface's texture record with the target of its dimension, a GL name and its format;
+    // without `create` only an existing record is used. Null without a texture ID or record.
+    GlesTextureRecord* PrepareSurfaceTextureRecord(RenderSurfaceBase* surface, bool create);
 
 private:
     void InitDeviceState();

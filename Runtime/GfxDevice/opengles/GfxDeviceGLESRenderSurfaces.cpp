@@ -67,6 +67,26 @@ void GfxDeviceGLES::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID so
         *alias = *original;
 }
 
+GlesTextureRecord* GfxDeviceGLES::PrepareSurfaceTextureRecord(RenderSurfaceBase* surface, bool create)
+{
+    if (surface->textureID == 0)
+        return nullptr;
+    GlesTextureRecord* record = create ? GetOrCreateGlesTextureRecord(surface->textureID) : FindGlesTextureRecord(surface->textureID);
+    if (record == nullptr)
+        return nullptr;
+    GLenum target = TranslateTextureDimension(surface->dim);
+    const bool multisampledTexture = (surface->flags & kSurfaceBoundMultisampled) != 0;
+    if (surface->dim == kTexDim2D && multisampledTexture)
+        target = GL_TEXTURE_2D_MULTISAMPLE;
+    else if (surface->dim == kTexDim2DArray && (multisampledTexture || (surface->samples > 1 && !m_Api.Caps().hasMultisampleMultiview)))
+        target = GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
+    record->target = target != 0 ? target : static_cast<GLenum>(GL_TEXTURE_2D);
+    if (record->name == 0)
+        record->name = m_Api.GenTexture();
+    record->format = AsGles(surface)->graphicsFormat;
+    return record;
+}
+
 bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
 {
     RenderSurfaceGLES* gles = AsGles(surface);
@@ -80,24 +100,7 @@ bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFor
     const GraphicsCaps& caps = m_Api.Caps();
     surface->samples = static_cast<uint8_t>(std::clamp<int>(surface->samples, 1, std::max(caps.gles.maxSamples, 1)));
 
-    GlesTextureRecord* record = nullptr;
-    if (surface->textureID != 0 && gles->renderbuffer == 0)
-    {
-        record = GetOrCreateGlesTextureRecord(surface->textureID);
-        if (record != nullptr)
-        {
-            GLenum target = TranslateTextureDimension(surface->dim);
-            const bool multisampledTexture = (surface->flags & kSurfaceBoundMultisampled) != 0;
-            if (surface->dim == kTexDim2D && multisampledTexture)
-                target = GL_TEXTURE_2D_MULTISAMPLE;
-            else if (surface->dim == kTexDim2DArray && (multisampledTexture || (surface->samples > 1 && !caps.hasMultisampleMultiview)))
-                target = GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
-            record->target = target != 0 ? target : static_cast<GLenum>(GL_TEXTURE_2D);
-            if (record->name == 0)
-                record->name = m_Api.GenTexture();
-            record->format = gles->graphicsFormat;
-        }
-    }
+    GlesTextureRecord* record = gles->renderbuffer == 0 ? PrepareSurfaceTextureRecord(surface, true) : nullptr;
     if (!HasGpuStorage(surface))
         return true;
 
