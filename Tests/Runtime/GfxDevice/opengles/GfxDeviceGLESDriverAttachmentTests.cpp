@@ -1,22 +1,16 @@
 // Attachments and resolves that only some drivers offer, on the recording GL: multisampled
 // render-to-texture, multiview arrays, the OpenGL ES 2.0 resolve and per-layer array resolves.
-#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/GlesRenderTargetFixture.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-struct DriverAttachmentFixture : GfxDeviceGLESFixture
+struct DriverAttachmentFixture : GlesRenderTargetFixture
 {
-    void TearDown() override
-    {
-        if (device == nullptr)
-            return;
-        device->SetRenderTargets(device->GetFramebufferManager().GetBackBufferSet());
-        for (RenderSurfaceBase*& surface : made)
-            device->DisposeSurface(&surface);
-    }
+    // Each test scripts its driver before it creates the device.
+    void SetUp() override {}
 
     RenderSurfaceBase* Make(TextureDimension dim, int samples, int layers, uint32_t flags)
     {
@@ -24,37 +18,10 @@ struct DriverAttachmentFixture : GfxDeviceGLESFixture
         return made.back();
     }
 
-    // A colour surface whose storage is a renderbuffer of `samples` samples.
-    RenderSurfaceBase* MakeRenderbuffer(int samples)
-    {
-        RenderSurfaceBase* surface = device->AllocateSurfaceRecord(true);
-        surface->width = surface->scaledWidth = 8;
-        surface->height = surface->scaledHeight = 8;
-        surface->depth = 1;
-        surface->samples = static_cast<uint8_t>(samples);
-        surface->dim = kTexDim2D;
-        static_cast<RenderSurfaceGLES*>(surface)->renderbuffer = device->GetApi().CreateRenderbuffer(samples, kFormatRGBA8_UNorm, 8, 8);
-        device->CreateColorSurfaceStorage(surface, kFormatRGBA8_UNorm);
-        made.push_back(surface);
-        return surface;
-    }
-
-    void Bind(RenderSurfaceBase* surface, int depthSlice = 0)
-    {
-        RenderTargetSetup setup;
-        setup.color[0] = surface;
-        setup.colorCount = 1;
-        setup.depthSlice = depthSlice;
-        device->SetRenderTargets(setup);
-        device->PrepareDraw();
-    }
-
     std::string Name(const RenderSurfaceBase* surface)
     {
         return std::to_string(reinterpret_cast<uintptr_t>(device->QueryNativeTexture(surface->textureID)));
     }
-
-    std::vector<RenderSurfaceBase*> made;
 };
 }
 
@@ -88,7 +55,7 @@ TEST_F(DriverAttachmentFixture, OpenGLES2ResolvesTheBoundFramebufferIntoTheDesti
     ASSERT_EQ(device->GetContextLevel(), kGlesLevelES2);
     StartFrameOnDisplay();
 
-    RenderSurfaceBase* source = MakeRenderbuffer(4);
+    RenderSurfaceBase* source = MakeRenderbuffer(kFormatRGBA8_UNorm, 4, 8);
     RenderSurfaceBase* destination = Make(kTexDim2D, 1, 1, 0);
     Bind(source);
     const GlesContextObject bound = device->GetFramebufferManager().GetBoundFramebuffer();

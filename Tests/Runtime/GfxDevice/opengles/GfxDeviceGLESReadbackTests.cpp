@@ -1,6 +1,6 @@
 // Reading the bound target into CPU images and grabbing it into render textures on the recording
 // GL: which rectangles and images are refused, and which GL path each pair of formats takes.
-#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/GlesRenderTargetFixture.h"
 
 #include <string>
 #include <vector>
@@ -10,52 +10,13 @@
 
 namespace
 {
-struct ReadbackFixture : GfxDeviceGLESFixture
+struct ReadbackFixture : GlesRenderTargetFixture
 {
-    void SetUp() override
-    {
-        ASSERT_NE(Create(11), nullptr);
-        StartFrameOnDisplay();
-    }
-
-    void TearDown() override
-    {
-        device->SetRenderTargets(device->GetFramebufferManager().GetBackBufferSet());
-        for (RenderSurfaceBase*& surface : made)
-            device->DisposeSurface(&surface);
-    }
-
     RenderSurfaceBase* MakeTexture(GraphicsFormat format, int width = 4, int height = 4)
     {
         made.push_back(device->MakeColorSurface(0, width, height, 1, 1, kTexDim2D, format, 0));
         return made.back();
     }
-
-    // A colour surface whose storage is a renderbuffer, as display and multisampled surfaces are.
-    RenderSurfaceBase* MakeRenderbuffer(GraphicsFormat format, int samples)
-    {
-        RenderSurfaceBase* surface = device->AllocateSurfaceRecord(true);
-        surface->width = surface->scaledWidth = 4;
-        surface->height = surface->scaledHeight = 4;
-        surface->depth = 1;
-        surface->samples = static_cast<uint8_t>(samples);
-        surface->dim = kTexDim2D;
-        static_cast<RenderSurfaceGLES*>(surface)->renderbuffer = device->GetApi().CreateRenderbuffer(samples, format, 4, 4);
-        device->CreateColorSurfaceStorage(surface, format);
-        made.push_back(surface);
-        return surface;
-    }
-
-    void Bind(RenderSurfaceBase* surface)
-    {
-        RenderTargetSetup setup;
-        setup.color[0] = surface;
-        setup.colorCount = 1;
-        device->SetRenderTargets(setup);
-        device->PrepareDraw();
-    }
-
-    std::vector<RenderSurfaceBase*> made;
 };
 }
 
@@ -97,7 +58,7 @@ TEST_F(ReadbackFixture, ARectangleThatDoesNotFitTheImageIsRefusedBeforeAnythingI
 
 TEST_F(ReadbackFixture, AMultisampledTargetIsReadFromASingleSampleCopyThatIsThenDeleted)
 {
-    Bind(MakeRenderbuffer(kFormatRGBA8_UNorm, 4));
+    Bind(MakeRenderbuffer(kFormatRGBA8_UNorm, 4, 4));
     std::vector<uint8_t> storage(4 * 4 * 4);
     ImageReference image;
     InitImageReference(image, 4, 4, 16, kTexFormatRGBA32, storage.data());
@@ -134,7 +95,7 @@ TEST_F(ReadbackFixture, AGrabCopiesDrawsBlitsOrReadsAndUploadsByTheTwoFormats)
     };
     for (const auto& c : cases)
     {
-        RenderSurfaceBase* source = c.sourceIsTexture ? MakeTexture(c.source) : MakeRenderbuffer(c.source, 1);
+        RenderSurfaceBase* source = c.sourceIsTexture ? MakeTexture(c.source) : MakeRenderbuffer(c.source, 1, 4);
         RenderSurfaceBase* destination = MakeTexture(c.destination, 2, 2);
         Bind(source);
         gl.ClearCalls();

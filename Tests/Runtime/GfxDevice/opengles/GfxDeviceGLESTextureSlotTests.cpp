@@ -1,6 +1,6 @@
 // Element and rectangle copies, plug-in texture updates, cube-array uploads, mipmaps made when
 // rendering ends, the depth resolve and the stereo back buffer, on the recording GL.
-#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/GlesRenderTargetFixture.h"
 
 #include <cstring>
 #include <string>
@@ -11,21 +11,8 @@
 
 namespace
 {
-struct TextureSlotFixture : GfxDeviceGLESFixture
+struct TextureSlotFixture : GlesRenderTargetFixture
 {
-    void SetUp() override
-    {
-        ASSERT_NE(Create(11), nullptr);
-        StartFrameOnDisplay();
-    }
-
-    void TearDown() override
-    {
-        device->SetRenderTargets(device->GetFramebufferManager().GetBackBufferSet());
-        for (RenderSurfaceBase*& surface : made)
-            device->DisposeSurface(&surface);
-    }
-
     void Load(TextureID texture, GraphicsFormat format, uint32_t size, uint32_t mips)
     {
         std::vector<uint8_t> data(4096);
@@ -39,8 +26,6 @@ struct TextureSlotFixture : GfxDeviceGLESFixture
     }
 
     std::string Name(TextureID texture) { return std::to_string(reinterpret_cast<uintptr_t>(device->QueryNativeTexture(texture))); }
-
-    std::vector<RenderSurfaceBase*> made;
 };
 
 // What the plug-in callback saw.

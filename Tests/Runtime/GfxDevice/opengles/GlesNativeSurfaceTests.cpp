@@ -1,32 +1,13 @@
 // Surfaces over GL objects the platform made, on the recording GL: surfaces without storage, a
 // registered GL texture, and a wrapped texture rendered into under its own GL name.
-#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/GlesRenderTargetFixture.h"
 
 #include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/GlesNativeSurfaces.h"
 
-namespace
-{
-struct NativeSurfaceFixture : GfxDeviceGLESFixture
-{
-    void SetUp() override
-    {
-        ASSERT_NE(Create(11), nullptr);
-        StartFrameOnDisplay();
-    }
-
-    void TearDown() override
-    {
-        device->SetRenderTargets(device->GetFramebufferManager().GetBackBufferSet());
-        for (RenderSurfaceBase*& surface : made)
-            device->DisposeSurface(&surface);
-    }
-
-    std::vector<RenderSurfaceBase*> made;
-};
-}
+using NativeSurfaceFixture = GlesRenderTargetFixture;
 
 TEST_F(NativeSurfaceFixture, ASurfaceWithoutStorageKeepsOnlyItsSizeAndBackBufferFlag)
 {
