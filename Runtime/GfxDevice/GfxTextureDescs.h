@@ -52,3 +52,31 @@ struct GfxSamplerDesc
     // leaves comparison alone.
     int32_t textureKind = 2;
 };
+
+// One face or slice of one mip copied whole; the source mip's size, each side at least 1.
+struct TextureSliceCopyDesc
+{
+    TextureID source = 0;
+    uint32_t sourceElement = 0;
+    uint32_t sourceMip = 0;
+    TextureID destination = 0;
+    uint32_t destinationElement = 0;
+    uint32_t destinationMip = 0;
+};
+
+// A rectangle of one face or slice of one mip.
+struct TextureRectCopyDesc
+{
+    TextureID source = 0;
+    uint32_t sourceElement = 0;
+    uint32_t sourceMip = 0;
+    int32_t sourceX = 0;
+    int32_t sourceY = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    TextureID destination = 0;
+    uint32_t destinationElement = 0;
+    uint32_t destinationMip = 0;
+    int32_t destinationX = 0;
+    int32_t destinationY = 0;
+};

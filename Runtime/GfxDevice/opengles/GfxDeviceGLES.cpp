@@ -51,7 +51,6 @@ void InstallGfxDeviceGLESFactory()
 
 GfxDeviceGLES::GfxDeviceGLES()
     : GfxThreadableDevice(kMemGfxDevice)
-    , m_PendingMipGeneration(kMemDynamicArray)
 {
     void* timing = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(FrameTimingManager), alignof(FrameTimingManager));
     m_FrameTimingManager = new (timing) FrameTimingManager();
@@ -66,7 +65,14 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyVertexDeclarationCache();
     m_State.constantBuffers.Clear();
     if (m_Registry != nullptr)
+    {
+        // Programs are shared between the contexts, so the master context can delete them all.
+        m_Registry->ForEach([&](uintptr_t, GlesContextRecord& record) {
+            if (record.framebuffers != nullptr && record.framebuffers->GetCopyProgram().program != 0)
+                record.framebuffers->GetCopyProgram().Destroy(*this);
+        });
         GlesBufferPool::Destroy();
+    }
 
     if (m_FrameTimingManager != nullptr)
     {
@@ -238,9 +244,6 @@ void GfxDeviceGLES::SetActiveContext(uintptr_t handle)
     // All GL state is issued again on first use in this context.
     m_Api.InitDefaultState(framebuffers.GetBackBufferFramebuffer(), current.defaultVertexArray);
     ResetDeviceState();
-
-    // Mipmap generation arrives with render textures; until then nothing is ever queued.
-    m_PendingMipGeneration.clear();
 
     // The display surfaces follow the device into this context's manager.
     framebuffers.AdoptBackBufferCopies(m_BackBufferColor, m_BackBufferDepth);

@@ -139,6 +139,12 @@ public:
     void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
     void BuildMipChain(RenderSurfaceBase* surface) override;
     void CopyWholeTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(const TextureSliceCopyDesc& desc) override;
+    void CopyTextureRect(const TextureRectCopyDesc& desc) override;
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc callback, PluginTextureUpdateParams* params) override;
+    void ResolveDepthToTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // Draws the back buffer's right (eye 1) or left buffer from now on.
+    void SetStereoTarget(int eye) override;
     void* QueryNativeTexture(TextureID texture) override;
     void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t dimension) override;
     void DetachNativeTexture(TextureID texture) override;
@@ -156,6 +162,18 @@ public:
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
     // Binds a texture as a read-write image on `unit`; the texture counts as written from then on.
     void BindImageTexture(int unit, TextureID texture, int mip);
+
+    // --- Resolves for read-back and copies ---
+    // The format a surface holds; the back buffer's comes from the default formats.
+    uint32_t SurfaceFormat(const RenderSurfaceBase* surface) const;
+    // Whether `source` must be resolved before it is read or copied into `destination`.
+    bool NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination);
+    // A single-sample copy of `source`, bound as the read framebuffer, or null when none is needed.
+    RenderSurfaceBase* ResolveIntoTemporary(RenderSurfaceBase* source, RenderSurfaceBase* destination);
+    void DestroyTemporarySurface(RenderSurfaceBase* temporary);
+    // The surface's texture record with the target of its dimension, a GL name and its format;
+    // without `create` only an existing record is used. Null without a texture ID or record.
+    GlesTextureRecord* PrepareSurfaceTextureRecord(RenderSurfaceBase* surface, bool create);
 
 private:
     void InitDeviceState();
@@ -185,8 +203,6 @@ private:
     void* m_AtomicCounterSlots[256] = {};
     std::map<uint32_t, BufferGLES*> m_ComputeBuffers;
     std::map<uint32_t, GfxBuffer*> m_ComputeConstantBuffers;
-    // Colour targets whose mipmaps are made when rendering to them ends.
-    dynamic_array<RenderSurfaceBase*> m_PendingMipGeneration;
     uint32_t m_ProgramApplyCount = 0;
     uint32_t m_ConstantBufferBindingValue = 0;
     // The base vertex the attributes were last bound with, when draws cannot offset it.

@@ -1,11 +1,9 @@
 // The device's render-surface slots: GL storage for colour and depth targets (a texture when the
 // surface has a texture ID, renderbuffers otherwise), its release across contexts and aliases,
-// and reading the bound target back to the CPU.
+// and resolving the bound target into another surface.
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cmath>
-#include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
@@ -45,11 +43,6 @@ bool IsDepthOrStencil(uint32_t graphicsFormat)
     const uint32_t flags = GetGraphicsFormatDesc(static_cast<GraphicsFormat>(graphicsFormat)).flags;
     return (flags & (kFormatFlagDepth | kFormatFlagStencil)) != 0;
 }
-
-bool IsFloatFormat(uint32_t graphicsFormat)
-{
-    return (GetGraphicsFormatDesc(static_cast<GraphicsFormat>(graphicsFormat)).flags & kFormatFlagFloat) != 0;
-}
 }
 
 void GfxDeviceGLES::EnsureSurfaceTextureID(RenderSurfaceBase* surface)
@@ -74,6 +67,26 @@ void GfxDeviceGLES::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID so
         *alias = *original;
 }
 
+GlesTextureRecord* GfxDeviceGLES::PrepareSurfaceTextureRecord(RenderSurfaceBase* surface, bool create)
+{
+    if (surface->textureID == 0)
+        return nullptr;
+    GlesTextureRecord* record = create ? GetOrCreateGlesTextureRecord(surface->textureID) : FindGlesTextureRecord(surface->textureID);
+    if (record == nullptr)
+        return nullptr;
+    GLenum target = TranslateTextureDimension(surface->dim);
+    const bool multisampledTexture = (surface->flags & kSurfaceBoundMultisampled) != 0;
+    if (surface->dim == kTexDim2D && multisampledTexture)
+        target = GL_TEXTURE_2D_MULTISAMPLE;
+    else if (surface->dim == kTexDim2DArray && (multisampledTexture || (surface->samples > 1 && !m_Api.Caps().hasMultisampleMultiview)))
+        target = GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
+    record->target = target != 0 ? target : static_cast<GLenum>(GL_TEXTURE_2D);
+    if (record->name == 0)
+        record->name = m_Api.GenTexture();
+    record->format = AsGles(surface)->graphicsFormat;
+    return record;
+}
+
 bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
 {
     RenderSurfaceGLES* gles = AsGles(surface);
@@ -87,24 +100,7 @@ bool GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFor
     const GraphicsCaps& caps = m_Api.Caps();
     surface->samples = static_cast<uint8_t>(std::clamp<int>(surface->samples, 1, std::max(caps.gles.maxSamples, 1)));
 
-    GlesTextureRecord* record = nullptr;
-    if (surface->textureID != 0 && gles->renderbuffer == 0)
-    {
-        record = GetOrCreateGlesTextureRecord(surface->textureID);
-        if (record != nullptr)
-        {
-            GLenum target = TranslateTextureDimension(surface->dim);
-            const bool multisampledTexture = (surface->flags & kSurfaceBoundMultisampled) != 0;
-            if (surface->dim == kTexDim2D && multisampledTexture)
-                target = GL_TEXTURE_2D_MULTISAMPLE;
-            else if (surface->dim == kTexDim2DArray && (multisampledTexture || (surface->samples > 1 && !caps.hasMultisampleMultiview)))
-                target = GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
-            record->target = target != 0 ? target : static_cast<GLenum>(GL_TEXTURE_2D);
-            if (record->name == 0)
-                record->name = m_Api.GenTexture();
-            record->format = gles->graphicsFormat;
-        }
-    }
+    GlesTextureRecord* record = gles->renderbuffer == 0 ? PrepareSurfaceTextureRecord(surface, true) : nullptr;
     if (!HasGpuStorage(surface))
         return true;
 
@@ -169,8 +165,7 @@ void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
                 record.framebuffers->ForgetSurfaceOfOtherContext(surface);
         });
     }
-    const auto kept = std::remove(m_PendingMipGeneration.begin(), m_PendingMipGeneration.end(), surface);
-    m_PendingMipGeneration.resize(static_cast<size_t>(kept - m_PendingMipGeneration.begin()));
+    std::erase(m_State.pendingMipGeneration, surface);
     GetFramebufferManager().SurfaceDestroyed(surface);
 
     RenderSurfaceGLES* gles = AsGles(surface);
@@ -192,50 +187,6 @@ void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
         TextureIdMap::Set(surface->textureID, nullptr);
     }
     gles->sharedRefCount = nullptr;
-}
-
-bool GfxDeviceGLES::CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination)
-{
-    const int width = right - left;
-    const int height = bottom - top;
-    if (width < 0 || height < 0 || (destination == nullptr && width > 0 && height > 0))
-    {
-        ErrorString("OpenGL ES device: read-back rectangle is empty or has no destination");
-        return false;
-    }
-    GlesFramebufferManager& framebuffers = GetFramebufferManager();
-    framebuffers.ApplyPending(false);
-    if (width == 0 || height == 0 || m_Api.glReadPixels == nullptr)
-        return true;
-
-    const GlesContextObject draw = m_Api.GetFramebufferBinding(0);
-    const GlesContextObject read = m_Api.GetFramebufferBinding(1);
-    m_Api.BindFramebuffer(1, draw.name, draw.context);
-
-    const RenderTargetSetup& bound = framebuffers.GetBoundSet();
-    const RenderSurfaceGLES* source = bound.colorCount > 0 ? static_cast<const RenderSurfaceGLES*>(bound.color[0]) : nullptr;
-    // The display's formats are 8-bit here, so only render textures can be float.
-    const uint32_t sourceFormat = source != nullptr && source->backBuffer == 0 ? source->graphicsFormat : 0u;
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (IsFloatFormat(sourceFormat))
-    {
-        // Float targets read as four floats, then narrowed to the caller's bytes.
-        std::vector<float> texels(pixels * 4);
-        m_Api.glReadPixels(left, top, width, height, GL_RGBA, GL_FLOAT, texels.data());
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(destination);
-        for (size_t i = 0; i < texels.size(); ++i)
-        {
-            const float value = std::isnan(texels[i]) ? 0.0f : std::clamp(texels[i], 0.0f, 1.0f);
-            bytes[i] = static_cast<uint8_t>(std::lround(value * 255.0f));
-        }
-    }
-    else
-    {
-        m_Api.glReadPixels(left, top, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
-    }
-    m_Api.BindFramebuffer(0, draw.name, draw.context);
-    m_Api.BindFramebuffer(1, read.name, read.context);
-    return true;
 }
 
 void GfxDeviceGLES::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)

@@ -1,5 +1,4 @@
-// Device slots whose GL side (property sheets, render-texture storage, read-back) this
-// device does not offer yet. Each says so in the log rather than pretending the work was done.
+// Device slots whose GL side (property sheets) this device does not offer yet. Each says so in the log rather than pretending the work was done.
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -13,14 +12,3 @@ void ReportUnavailable(const char* operation)
 }
 
 void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet*) { ReportUnavailable("ApplyPropertySheet"); }
-
-bool GfxDeviceGLES::ReadPixelsIntoImage(ImageReference&, int, int, int, int, int, int)
-{
-    ReportUnavailable("ReadPixelsIntoImage");
-    return false;
-}
-
-void GfxDeviceGLES::CopyFramebufferToSurface(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int)
-{
-    ReportUnavailable("CopyFramebufferToSurface");
-}

@@ -13,6 +13,7 @@ class GlesApi;
 class GlslGpuProgramGLES;
 class ProgramParameterSet;
 struct BuiltinMatrixSlot;
+struct RenderSurfaceBase;
 
 struct GlesTextureUnitRecord
 {
@@ -97,6 +98,8 @@ struct GlesDeviceState
     uint64_t barrierCounter = 1;
     uint32_t pendingBarriers = 0;
     uint32_t relevantBarriers = 0;
+    // Colour targets whose mipmaps are made when rendering to them ends.
+    std::vector<RenderSurfaceBase*> pendingMipGeneration;
 };
 
 // The device state of the current GLES device; null when there is none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <tuple>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -167,8 +168,20 @@ bool GlesFramebufferManager::AttachTexture(uint32_t attachment, const RenderSurf
                 m_Api.glFramebufferTexture2D(target, attachment,
                     GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(std::clamp(setup.cubeFace, 0, 5)), record->name, level);
             break;
-        case kTexDim3D:
         case kTexDim2DArray:
+            if (setup.depthSlice == -1 && (surface->flags & kSurfaceMultiview) != 0 && caps.gles.hasMultiview && m_Api.glFramebufferTextureMultiviewOVR != nullptr)
+            {
+                // Every layer is one view; a depth-stencil texture takes both points at once.
+                const GLenum point = attachment == GL_STENCIL_ATTACHMENT ? static_cast<GLenum>(GL_DEPTH_STENCIL_ATTACHMENT) : attachment;
+                const GLsizei views = std::max<GLsizei>(static_cast<GLsizei>(surface->depth), 1);
+                if (surface->samples > 1 && caps.hasMultisampleMultiview && m_Api.glFramebufferTextureMultisampleMultiviewOVR != nullptr)
+                    m_Api.glFramebufferTextureMultisampleMultiviewOVR(GL_DRAW_FRAMEBUFFER, point, record->name, level, surface->samples, 0, views);
+                else
+                    m_Api.glFramebufferTextureMultiviewOVR(GL_DRAW_FRAMEBUFFER, point, record->name, level, 0, views);
+                break;
+            }
+            [[fallthrough]];
+        case kTexDim3D:
         case kTexDimCubeArray:
             if (layered)
                 m_Api.glFramebufferTexture(target, attachment, record->name, level);
@@ -176,7 +189,10 @@ bool GlesFramebufferManager::AttachTexture(uint32_t attachment, const RenderSurf
                 m_Api.glFramebufferTextureLayer(target, attachment, record->name, level, std::max(setup.depthSlice, 0));
             break;
         default:
-            if (m_Api.glFramebufferTexture2D != nullptr)
+            if ((surface->flags & kSurfaceBoundMultisampled) == 0 && surface->samples > 1 && caps.hasMultisampleAutoResolve
+                && m_Api.glFramebufferTexture2DMultisample != nullptr)
+                m_Api.glFramebufferTexture2DMultisample(target, attachment, GL_TEXTURE_2D, record->name, level, surface->samples);
+            else if (m_Api.glFramebufferTexture2D != nullptr)
             {
                 const GLenum textureTarget = (surface->flags & kSurfaceBoundMultisampled) != 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
                 m_Api.glFramebufferTexture2D(target, attachment, textureTarget, record->name, level);
@@ -246,9 +262,45 @@ GlesContextObject GlesFramebufferManager::GetOrCreateFramebuffer(const RenderTar
         }
     }
 
+    if (gles.hasDebugLabel)
+        LabelLikeAttachments(framebuffer, setup, key);
+
     m_Api.BindFramebuffer(0, previous.name, previous.context);
     m_Framebuffers.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void GlesFramebufferManager::LabelLikeAttachments(GlesContextObject framebuffer, const RenderTargetSetup& setup, const GlesAttachmentSet& key) const
+{
+    // A framebuffer whose attachments all carry one label is easiest to find under that label.
+    constexpr GLsizei kMaxLabel = 128;
+    std::string shared;
+    bool first = true;
+    auto visit = [&](const RenderSurfaceBase* surface) {
+        const RenderSurfaceGLES* gles = AsGles(surface);
+        const GlesTextureRecord* record = surface->textureID != 0 ? FindGlesTextureRecord(surface->textureID) : nullptr;
+        char label[kMaxLabel + 1] = {};
+        GLsizei length = 0;
+        if (record != nullptr && record->name != 0)
+            m_Api.GetObjectLabel(kGlesLabelTexture, record->name, kMaxLabel + 1, &length, label);
+        else
+            m_Api.GetObjectLabel(kGlesLabelRenderbuffer, gles->renderbuffer, kMaxLabel + 1, &length, label);
+        const std::string text(label, static_cast<size_t>(std::clamp<GLsizei>(length, 0, kMaxLabel)));
+        if (first)
+            shared = text;
+        else if (text != shared)
+            shared.clear();
+        first = false;
+    };
+    for (uint32_t i = 0; i < key.colorCount; ++i)
+    {
+        if (HasGpuStorage(setup.color[i]))
+            visit(setup.color[i]);
+    }
+    if (key.hasDepth != 0)
+        visit(setup.depth);
+    if (!first && !shared.empty())
+        m_Api.SetObjectLabel(kGlesLabelFramebuffer, framebuffer.name, shared.c_str());
 }
 
 void GlesFramebufferManager::RegisterFramebuffer(const RenderTargetSetup& setup, GlesContextObject framebuffer)
@@ -352,6 +404,7 @@ void GlesFramebufferManager::ApplyPending(bool fullClearFollows)
     for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
         m_StoreActions[i] = m_ActiveSet.colorStoreAction[i];
     m_StoreActions[kMaxSupportedRenderTargets] = m_ActiveSet.depthStoreAction;
+    GenerateEndedMips(colorCount);
 
     if (!fullClearFollows)
     {
@@ -371,6 +424,24 @@ void GlesFramebufferManager::ApplyPending(bool fullClearFollows)
         }
     }
     m_Pending = false;
+}
+
+void GlesFramebufferManager::GenerateEndedMips(int colorCount)
+{
+    // Rendering to the previous targets has ended: their mipmaps can be made now.
+    for (const RenderSurfaceBase* surface : m_DeviceState.pendingMipGeneration)
+    {
+        if (const GlesTextureRecord* record = FindGlesTextureRecord(surface->textureID); record != nullptr && record->name != 0)
+            m_Api.GenerateMipmaps(record->name, record->target);
+    }
+    m_DeviceState.pendingMipGeneration.clear();
+    constexpr uint32_t kAutoMips = kSurfaceCreateMipmap | kSurfaceAutoGenerateMips;
+    for (int i = 0; i < colorCount; ++i)
+    {
+        RenderSurfaceBase* color = m_ActiveSet.color[i];
+        if (color != nullptr && (color->flags & kAutoMips) == kAutoMips)
+            m_DeviceState.pendingMipGeneration.push_back(color);
+    }
 }
 
 void GlesFramebufferManager::Bind(int which)
@@ -655,6 +726,8 @@ void GlesFramebufferManager::ForgetSurfaceOfOtherContext(const RenderSurfaceBase
 
 void GlesFramebufferManager::SurfaceDestroyed(const RenderSurfaceBase* surface)
 {
+    if (m_LayerResolveFramebuffer.name != ~0u)
+        m_Api.DeleteFramebuffer(m_LayerResolveFramebuffer, m_BackBufferFramebuffer.name, m_BackBufferFramebuffer.context);
     const RenderSurfaceGLES* gles = AsGles(surface);
     std::vector<uint32_t> textures;
     std::vector<uint32_t> renderbuffers;
@@ -731,16 +804,45 @@ void GlesFramebufferManager::ResolveBound(const RenderSurfaceBase* source, const
             break;
         }
     }
-    // A destination of no layers resolves nothing.
-    if (destination->depth == 1)
+    RenderTargetSetup single;
+    single.color[0] = const_cast<RenderSurfaceBase*>(destination);
+    single.colorCount = 1;
+    constexpr int kFirstColorReadBuffer = 3;
+    constexpr int kColorMask = 0;
+    if (caps.gles.level == kGlesLevelES2 && source->samples > 1)
     {
-        RenderTargetSetup single;
-        single.color[0] = const_cast<RenderSurfaceBase*>(destination);
-        single.colorCount = 1;
+        // OpenGL ES 2.0 resolves the whole read framebuffer into the draw one.
         const GlesContextObject target = GetOrCreateFramebuffer(single);
-        constexpr int kFirstColorReadBuffer = 3;
-        constexpr int kColorMask = 0;
+        const GlesContextObject draw = m_Api.GetFramebufferBinding(0);
+        const GlesContextObject read = m_Api.GetFramebufferBinding(1);
+        m_Api.BindFramebuffer(1, m_BoundFramebuffer.name, m_BoundFramebuffer.context);
+        m_Api.BindFramebuffer(0, target.name, target.context);
+        if (m_Api.glResolveMultisampleFramebufferAPPLE != nullptr)
+            m_Api.glResolveMultisampleFramebufferAPPLE();
+        m_Api.BindFramebuffer(0, draw.name, draw.context);
+        m_Api.BindFramebuffer(1, read.name, read.context);
+    }
+    else if (destination->depth == 1)
+    {
+        const GlesContextObject target = GetOrCreateFramebuffer(single);
         m_Api.Resolve(m_BoundFramebuffer, kFirstColorReadBuffer + readIndex, target, destination->width, destination->height, kColorMask);
+    }
+    else if (destination->depth > 1)
+    {
+        // Layer by layer: the source's layer j is read through the resolve framebuffer.
+        const GlesTextureRecord* layers = FindGlesTextureRecord(source->textureID);
+        const GlesContextObject read = m_Api.GetFramebufferBinding(1);
+        if (m_LayerResolveFramebuffer.name == ~0u)
+            m_LayerResolveFramebuffer = m_Api.GenFramebuffer();
+        for (int layer = 0; layer < destination->depth && layers != nullptr && m_Api.glFramebufferTextureLayer != nullptr; ++layer)
+        {
+            m_Api.BindFramebuffer(1, m_LayerResolveFramebuffer.name, m_LayerResolveFramebuffer.context);
+            m_Api.glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, layers->name, 0, layer);
+            single.depthSlice = layer;
+            const GlesContextObject target = GetOrCreateFramebuffer(single);
+            m_Api.Resolve(m_LayerResolveFramebuffer, kFirstColorReadBuffer, target, destination->width, destination->height, kColorMask);
+        }
+        m_Api.BindFramebuffer(1, read.name, read.context);
     }
 
     uint32_t dontStore = 0;

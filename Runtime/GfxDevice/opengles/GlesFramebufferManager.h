@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlesContextObject.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -110,9 +111,13 @@ public:
     const RectInt& GetRequestedViewport() const { return m_RequestedViewport; }
     const RectInt& GetRequestedScissor() const { return m_RequestedScissor; }
     size_t GetCachedFramebufferCount() const { return m_Framebuffers.size(); }
+    // The program drawn copies into render textures use; made by its first user.
+    GlesBlitProgram& GetCopyProgram() { return m_CopyProgram; }
 
 private:
     void BuildBackBufferSet();
+    void GenerateEndedMips(int colorCount);
+    void LabelLikeAttachments(GlesContextObject framebuffer, const RenderTargetSetup& setup, const GlesAttachmentSet& key) const;
     void ApplyViewportAndScissor();
     void AttachRenderbuffer(uint32_t attachment, uint32_t renderbuffer) const;
     // False when the surface's texture ID names no GL texture (the renderbuffer is attached instead).
@@ -144,4 +149,7 @@ private:
     bool m_HasBackBufferDepth = false;
     std::vector<uint32_t> m_DeferredTextures;
     std::vector<uint32_t> m_DeferredRenderbuffers;
+    GlesBlitProgram m_CopyProgram;
+    // Reads one layer of a multisampled array at a time when it is resolved.
+    GlesContextObject m_LayerResolveFramebuffer;
 };

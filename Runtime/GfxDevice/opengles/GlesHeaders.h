@@ -45,6 +45,12 @@ typedef void (GL_APIENTRYP PFN_glPolygonMode)(GLenum face, GLenum mode);
 #ifndef GL_STEREO
 #define GL_STEREO 0x0C33
 #endif
+#ifndef GL_BACK_LEFT
+#define GL_BACK_LEFT 0x0402
+#endif
+#ifndef GL_BACK_RIGHT
+#define GL_BACK_RIGHT 0x0403
+#endif
 #ifndef GL_MAX_VERTEX_UNIFORM_COMPONENTS
 #define GL_MAX_VERTEX_UNIFORM_COMPONENTS 0x8B4A
 #endif

@@ -10,6 +10,10 @@
 constexpr uint32_t kSurfaceNoGpuStorage = 1u << 6;
 constexpr uint32_t kSurfaceSRGB = 1u << 2;
 constexpr uint32_t kSurfaceDepthCompare = 1u << 3;
+// With mipmaps: they are made when rendering to the surface ends.
+constexpr uint32_t kSurfaceAutoGenerateMips = 1u << 7;
+// A 2D array whose layers are the views of one multiview pass.
+constexpr uint32_t kSurfaceMultiview = 1u << 9;
 // Sampled as a multisampled texture rather than resolved.
 constexpr uint32_t kSurfaceBoundMultisampled = 1u << 14;
 

@@ -292,6 +292,7 @@ RecordingGL::RecordingGL()
     AddRecordedBlendEntries(m_Exports);
     AddRecordedResourceEntries(m_Exports);
     AddRecordedTargetEntries(m_Exports);
+    AddRecordedResolveEntries(m_Exports);
     m_Previous = gCurrent;
     gCurrent = this;
     m_PreviousResolver = GetGlesProcResolver();

@@ -33,6 +33,8 @@ void AddRecordedResourceEntries(std::map<std::string, GlesProcAddress>& exports)
 // Writes one printf-formatted call into the current fake's log.
 void RecordGLCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void AddRecordedTargetEntries(std::map<std::string, GlesProcAddress>& exports);
+// Framebuffer copies, resolves and the optional attachments (RecordingGLResolves.cpp).
+void AddRecordedResolveEntries(std::map<std::string, GlesProcAddress>& exports);
 
 // One active uniform of the scripted program, in glGetActiveUniform order.
 struct ScriptedUniform
