@@ -77,8 +77,12 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     EXPECT_FALSE(IsPlayerRuntimeInitialized());
     // Every labelled block the run made is given back (plain operator new is the test's own too).
     for (int32_t label = 0; label < kMemLabelCount; ++label)
+    {
         if (!(MemLabelId{label} == kMemNewDelete))
+        {
             EXPECT_EQ(counter.LiveBlocks(MemLabelId{label}), 0) << GetMemLabelName(MemLabelId{label});
+        }
+    }
     // The boot data holds no managed assemblies, which is valid: the whole run reports nothing wrong.
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
