@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GlesBufferPool.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceLevel.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -66,7 +67,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyVertexDeclarationCache();
     m_State.constantBuffers.Clear();
     if (m_Registry != nullptr)
+    {
+        ReleaseSkinningPrograms(m_Api);
         GlesBufferPool::Destroy();
+    }
 
     if (m_FrameTimingManager != nullptr)
     {
@@ -324,6 +328,7 @@ bool GfxDeviceGLES::HandleInvalidState()
     {
         // The objects died with the context: forget them, never delete them from a dead context.
         GlesBufferPool::Get().ReleaseAll();
+        ReleaseSkinningPrograms(m_Api);
         RestoreDeviceResources(7);
         if (m_Registry != nullptr)
         {

@@ -157,6 +157,12 @@ public:
     // Binds a texture as a read-write image on `unit`; the texture counts as written from then on.
     void BindImageTexture(int unit, TextureID texture, int mip);
 
+    // --- Skinning through transform feedback (only with the capability bit) ---
+    GPUSkinPoseBuffer* MakeSkinPoseBuffer() override;
+    void DisposeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord* bones) override;
+    void RunGpuSkinning(const GpuSkinningDesc& desc) override;
+
 private:
     void InitDeviceState();
     void CreateVertexDeclarationCache();
