@@ -138,6 +138,9 @@ void TextureTFMethod::CommitBones()
 {
     if (m_Rows <= 0)
         return;
+    // New bones go to the next texture of the ring, so a texture an earlier draw may still read is
+    // not rewritten, while every skinning until the next upload reads these bones.
+    m_Current = (m_Current + 1) % kRingSize;
     // The shader finds row b at (b + 0.5) / capacity, so the texture must be exactly one row per
     // bone of the capacity: a taller one left from a larger capacity would be read at wrong rows.
     int& height = m_Heights[m_Current];
@@ -160,6 +163,4 @@ void TextureTFMethod::BindBones(GlesDeviceState& state, GLint)
 void TextureTFMethod::UnbindBones(GlesDeviceState& state)
 {
     SetTextureUnit(state, 0, GL_TEXTURE_2D, 0, kGlesNoSamplerKey);
-    // The next upload writes a texture no earlier skinning draw still reads.
-    m_Current = (m_Current + 1) % kRingSize;
 }

@@ -111,7 +111,8 @@ private:
     int m_Rows = 0;
     GLuint m_Textures[kRingSize] = {};
     int m_Heights[kRingSize] = {};
-    int m_Current = 0;
+    // The texture last written; the first upload goes to texture 0.
+    int m_Current = kRingSize - 1;
 };
 
 class TransformFeedbackSkinPoseBuffer : public GPUSkinPoseBuffer
