@@ -39,9 +39,8 @@ void GfxDeviceGLES::UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord*
 void GfxDeviceGLES::RunGpuSkinning(const GpuSkinningDesc& desc)
 {
     SkinOnGPU(m_State, desc);
-    if (!desc.flush)
-        return;
-    // The skinning passes replaced the program and the attribute bindings the next draw expects.
+    // Building a program or running the queue replaced the program and the attribute bindings
+    // the next draw expects.
     if (m_State.currentProgram != nullptr)
         m_State.currentProgram->MarkNeedsBind();
     m_BoundBaseVertex = -1;

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
+#include "Tests/Support/GfxDevice/PropertyNameTable.h"
 
 namespace tf_skinning_tests
 {
@@ -418,4 +422,46 @@ TEST_F(SkinningFixture, PoseSlotsNeedTheCapabilityBitAndReleaseThePoseRecord)
     EXPECT_EQ(record->refCount.load(), 1);
     // The last reference frees the record, whether or not there is a pose buffer.
     device->UploadSkinPoses(nullptr, record);
+}
+
+TEST_F(SkinningFixture, TheNextDrawRebindsTheDeviceProgramThatSkinningReplaced)
+{
+    orvan::test::ScopedPropertyNames propertyNames;
+    InitBuiltinParamNames();
+    StartFrameOnDisplay();
+    ProgramParameterSet parameters;
+    std::vector<int32_t> names;
+    GlslProgramCreation creation;
+    creation.shaderName = "Test/Skinned";
+    creation.parameters = &parameters;
+    creation.propertyNames = &names;
+    creation.device = device;
+    gl.ClearCalls();
+    GlslGpuProgramGLES* program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, device->GetApi(), orvan::test::kTwoStageGlslSource, creation);
+    ASSERT_TRUE(program->IsUsable());
+    // The program is made current as it is built.
+    const std::vector<std::string> drawProgram = Matching(gl.Calls(), {"glUseProgram("});
+    ASSERT_EQ(drawProgram.size(), 1u);
+    GpuProgram* programs[kShaderSetSlotCount] = {};
+    const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
+    programs[kShaderSetFragmentSlot] = program;
+    sets[kShaderSetFragmentSlot] = &parameters;
+    device->SetShadersOnWorker(programs, sets, nullptr, 0);
+    device->PrepareDraw();
+
+    // Building a texture-storage program makes it current even without a flush.
+    GetGraphicsCaps().gles.hasUniformBuffer = false;
+    TransformFeedbackSkinPoseBuffer& pose = NewPose(100);
+    GetGraphicsCaps().gles.hasUniformBuffer = true;
+    ASSERT_EQ(pose.method->kind, kTFMethodTexture);
+    Skin(pose, 1, 1, false);
+    gl.ClearCalls();
+    device->PrepareDraw();
+    EXPECT_EQ(Matching(gl.Calls(), {"glUseProgram("}), drawProgram);
+
+    Skin(pose, 1, 1, true);
+    gl.ClearCalls();
+    device->PrepareDraw();
+    EXPECT_EQ(Matching(gl.Calls(), {"glUseProgram("}), drawProgram);
+    device->DisposeGpuProgram(program);
 }
