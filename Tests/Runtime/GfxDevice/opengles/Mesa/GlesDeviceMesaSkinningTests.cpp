@@ -78,6 +78,10 @@ std::vector<float> ExpectedOutput(int bonesPerVertex, uint32_t flags)
     return out;
 }
 
+}
+
+namespace mesa_skinning
+{
 struct SkinningOnMesa : GlesDeviceOnMesa
 {
     void SetUp() override
@@ -179,6 +183,11 @@ struct SkinningOnMesa : GlesDeviceOnMesa
     GfxBuffer* m_Destination = nullptr;
     std::vector<GPUSkinPoseBuffer*> m_Poses;
 };
+}
+using mesa_skinning::SkinningOnMesa;
+
+namespace
+{
 
 // Limits that steer a new pose buffer of three bones (capacity 8) to each kind of storage.
 void SteerTo(int kind)
