@@ -55,16 +55,6 @@ BuiltinComputeShader* FindShader(std::atomic<BuiltinComputeShader*>& cache, cons
 std::atomic<BuiltinComputeShader*> s_SkinningShader{nullptr};
 std::atomic<BuiltinComputeShader*> s_BlendShapeShader{nullptr};
 
-// The last reference destroys the record and frees it with its own label.
-template<class TRecord>
-void DropAndFreeRecord(TRecord* record)
-{
-    if (record == nullptr || !DropSharedReference(record->refCount))
-        return;
-    const MemLabelId label = record->label;
-    ORVAN_DELETE(record, label);
-}
-
 bool IsValidChannelMask(uint32_t mask) { return mask == 1 || mask == 3 || mask == 5 || mask == 7; }
 }
 

@@ -350,7 +350,7 @@ GPUSkinPoseBuffer* GfxDevice::MakeAndPrepareSkinPoseBuffer()
 }
 
 void GfxDevice::DisposeSkinPoseBuffer(GPUSkinPoseBuffer*) {}
-void GfxDevice::UploadSkinPoses(GPUSkinPoseBuffer*, const BoneMatrixRecord&) {}
+void GfxDevice::UploadSkinPoses(GPUSkinPoseBuffer*, BoneMatrixRecord*) {}
 void GfxDevice::RunGpuSkinning(const GpuSkinningDesc&) {}
 // The compute skinning shaders are built-in resources; without them nothing is dispatched.
 

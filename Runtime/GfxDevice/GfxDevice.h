@@ -178,7 +178,7 @@ public:
     virtual void PrepareSkinPoseBuffer(GPUSkinPoseBuffer* buffer);
     virtual GPUSkinPoseBuffer* MakeAndPrepareSkinPoseBuffer();
     virtual void DisposeSkinPoseBuffer(GPUSkinPoseBuffer* buffer);
-    virtual void UploadSkinPoses(GPUSkinPoseBuffer* buffer, const BoneMatrixRecord& bones);
+    virtual void UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord* bones);
     virtual void RunGpuSkinning(const GpuSkinningDesc& desc);
     virtual void RunComputeSkinning(GfxBuffer* const* sourceStreams, GfxBuffer* boneBuffer, GfxBuffer* outputBuffer, int vertexCount, int bonesPerVertex, uint32_t channelMask);
     virtual void RunComputeBlendShapes(GfxBuffer* vertexBuffer, GfxBuffer* blendShapeBuffer, int firstVertex, int vertexCount, uint32_t channelMask, float weight);

@@ -9,6 +9,7 @@
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Memory/MemoryManager.h"
 
 // Bone matrices produced by a skinning job.
 struct BoneMatrixRecord
@@ -71,4 +72,14 @@ inline bool DropSharedReference(std::atomic<int32_t>& refCount)
         return false;
     std::atomic_thread_fence(std::memory_order_seq_cst);
     return true;
+}
+
+// The last reference destroys the record and frees it with its own label.
+template<class TRecord>
+void DropAndFreeRecord(TRecord* record)
+{
+    if (record == nullptr || !DropSharedReference(record->refCount))
+        return;
+    const MemLabelId label = record->label;
+    ORVAN_DELETE(record, label);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GlesBufferPool.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceLevel.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -71,6 +72,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
             if (record.framebuffers != nullptr && record.framebuffers->GetCopyProgram().program != 0)
                 record.framebuffers->GetCopyProgram().Destroy(*this);
         });
+        ReleaseSkinningPrograms(m_Api);
         GlesBufferPool::Destroy();
     }
 
@@ -327,6 +329,7 @@ bool GfxDeviceGLES::HandleInvalidState()
     {
         // The objects died with the context: forget them, never delete them from a dead context.
         GlesBufferPool::Get().ReleaseAll();
+        ReleaseSkinningPrograms(m_Api);
         RestoreDeviceResources(7);
         if (m_Registry != nullptr)
         {

@@ -175,6 +175,12 @@ public:
     // without `create` only an existing record is used. Null without a texture ID or record.
     GlesTextureRecord* PrepareSurfaceTextureRecord(RenderSurfaceBase* surface, bool create);
 
+    // --- Skinning through transform feedback (only with the capability bit) ---
+    GPUSkinPoseBuffer* MakeSkinPoseBuffer() override;
+    void DisposeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord* bones) override;
+    void RunGpuSkinning(const GpuSkinningDesc& desc) override;
+
 private:
     void InitDeviceState();
     void CreateVertexDeclarationCache();
