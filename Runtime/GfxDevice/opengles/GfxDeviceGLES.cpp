@@ -66,7 +66,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyVertexDeclarationCache();
     m_State.constantBuffers.Clear();
     if (m_Registry != nullptr)
+    {
+        ReleaseComputeObjects();
         GlesBufferPool::Destroy();
+    }
 
     if (m_FrameTimingManager != nullptr)
     {
@@ -131,7 +134,7 @@ bool GfxDeviceGLES::Init(GlesContextLevel level)
     m_InvertCulling = false;
     m_StateChanged = true;
     m_AtomicCounterBuffer = nullptr;
-    for (void*& slot : m_AtomicCounterSlots)
+    for (BufferGLES*& slot : m_AtomicCounterSlots)
         slot = nullptr;
 
     SendGfxDeviceEvent(nullptr, m_Renderer, kGfxDeviceEventInitialize);
