@@ -210,6 +210,8 @@ private:
     void ReleaseComputeObjects();
     TextureID EnsureTextureBufferView(BufferGLES& buffer);
     void BindCounterSlot(BufferGLES& buffer, int32_t counterBinding);
+    // Draws bind the random-write slots: textures as images at mip 0, buffers for writing.
+    void BindRandomWriteTargetsForDraw();
 
     std::unique_ptr<GlesContextRegistry> m_Registry;
     GlesApi m_Api;

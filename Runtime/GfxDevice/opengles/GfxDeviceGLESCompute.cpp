@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlesComputeProgram.h"
@@ -14,6 +15,7 @@
 namespace
 {
 constexpr uint32_t kComputeShaderCap = 0x4000;
+constexpr uint32_t kRandomWriteCap = 0x8000;
 constexpr int kComputeStage = 5;
 
 // The linear format of an sRGB one an image cannot have; 0 for formats images take as they are.
@@ -131,4 +133,29 @@ void GfxDeviceGLES::BindImageTexture(int unit, TextureID texture, int mip)
     NoteBarrierUse(m_State, kGlesBarrierShaderImage, record->lastWriteStamp);
     record->lastWriteStamp = NextWriteStamp(m_State);
     m_Api.glBindImageTexture(static_cast<GLuint>(unit), name, name == record->name ? mip : 0, GL_TRUE, 0, GL_READ_WRITE, format);
+}
+
+void GfxDeviceGLES::BindRandomWriteTargetsForDraw()
+{
+    if ((m_Api.Caps().shaderCaps & kRandomWriteCap) == 0)
+        return;
+    const ProgramParameterSet* parameters = m_State.currentProgramParameters;
+    for (int i = 0; i <= m_State.highestRandomWriteIndex && i < GlesDeviceState::kRandomWriteSlotCount; ++i)
+    {
+        if (m_State.randomWriteTextures[i] != 0)
+        {
+            BindImageTexture(i, m_State.randomWriteTextures[i], 0);
+            continue;
+        }
+        if (m_State.randomWriteBuffers[i] == 0)
+            continue;
+        // The counter the program declares for this slot, as GL binding | byte offset << 16.
+        int32_t counter = -1;
+        if (parameters != nullptr && static_cast<size_t>(i) < parameters->buffers.size() && parameters->buffers[static_cast<size_t>(i)].extraB >= 0)
+        {
+            const ProgramBufferParam& declared = parameters->buffers[static_cast<size_t>(i)];
+            counter = static_cast<int32_t>((static_cast<uint32_t>(declared.extraA) << 16) | static_cast<uint32_t>(declared.extraB));
+        }
+        BindComputeBuffer(m_State.randomWriteBuffers[i], i, counter, false, true);
+    }
 }

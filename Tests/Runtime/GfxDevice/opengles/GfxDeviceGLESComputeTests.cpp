@@ -2,6 +2,7 @@
 // ES 3.1, on the recording GL: which copies, binds and barriers reach GL.
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ struct ComputeFixture : GfxDeviceGLESFixture
     {
         gl.SetEntry("glMemoryBarrier", reinterpret_cast<GlesProcAddress>(&RecordComputeMemoryBarrier));
         gl.SetInteger(GL_MINOR_VERSION, 1);
+        gl.SetInteger(GL_MAX_IMAGE_UNITS, 8);
+        gl.SetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS, 8);
         platform.selectedApi = 4;
         ASSERT_NE(Create(11), nullptr);
         ASSERT_NE(device->GetApi().Caps().shaderCaps & 0x4000u, 0u);
@@ -333,5 +336,71 @@ TEST_F(ComputeFixture, AnSRGBTextureIsBoundAsAnImageThroughALinearViewMadeOnce)
     EXPECT_EQ(Matching(gl.Calls(), {"glTextureView", "glBindImageTexture"}),
         (Calls{ComputeCall("glTextureView(%u, 0x0DE1, 400, 0x8058, 2, 1, 0, 1)", view), bind, bind}));
     GetGraphicsCaps().gles.hasTextureView = false;
+    device->ReleaseTexture(kTexture);
+}
+
+TEST_F(ComputeFixture, BufferBindingsChooseStorageOrATextureBufferViewMadeOnce)
+{
+    const ComputeBufferID buffer = MakeBuffer(64, kStructured);
+    const GLuint storage = Buffer(buffer).GetData()->GetName();
+    GlesApi& api = device->GetApi();
+    api.glTexBuffer = [](GLenum target, GLenum format, GLuint name) { RecordGLCall("glTexBuffer(0x%04X, 0x%04X, %u)", target, format, name); };
+    const Calls kinds = {"glBindBufferBase(0x90D2", "glTexBuffer", "glBindTexture", "glBindImageTexture"};
+    gl.ClearCalls();
+
+    device->BindComputeBuffer(buffer, INT_MAX, -1, true, false);
+    device->BindComputeBuffer(buffer, 0x80000003, -1, true, false);    // no texture buffers on this driver
+    EXPECT_TRUE(Matching(gl.Calls(), kinds).empty());
+
+    device->BindComputeBuffer(buffer, 4, -1, true, false);
+    GetGraphicsCaps().gles.hasTextureBuffer = true;
+    device->BindComputeBuffer(buffer, static_cast<int32_t>(0x80000003u), -1, true, false);
+    device->BindComputeBuffer(buffer, 0x40000002, -1, false, true);
+    GetGraphicsCaps().gles.hasTextureBuffer = false;
+    const TextureID viewID = Buffer(buffer).GetCompute()->viewTexture;
+    ASSERT_NE(viewID, 0u);
+    const GLuint view = FindGlesTextureRecord(viewID)->name;
+    EXPECT_EQ(Matching(gl.Calls(), kinds),
+        (Calls{ComputeCall("glBindBufferBase(0x90D2, 4, %u)", storage), ComputeCall("glBindTexture(0x8C2A, %u)", view),
+            ComputeCall("glTexBuffer(0x8C2A, 0x822E, %u)", storage), "glBindTexture(0x8C2A, 0)", ComputeCall("glBindTexture(0x8C2A, %u)", view),
+            ComputeCall("glBindImageTexture(2, %u, 0, 1, 0, 0x88BA, 0x822E)", view)}));
+
+    // The view goes with its buffer.
+    gl.ClearCalls();
+    device->ReleaseGpuBuffer(buffers.back());
+    buffers.pop_back();
+    EXPECT_EQ(FindGlesTextureRecord(viewID), nullptr);
+    EXPECT_EQ(gl.CountCalls(ComputeCall("glDeleteTextures(1, %u)", view)), 1u);
+}
+
+TEST_F(ComputeFixture, DrawsBindTheRandomWriteSlotsAndADispatchSamplingWhatTheyWroteWaitsForIt)
+{
+    constexpr TextureID kTexture = 71;
+    GlesTextureRecord* record = GetOrCreateGlesTextureRecord(kTexture);
+    record->name = 500;
+    record->internalFormat = GL_RGBA8;
+    const ComputeBufferID buffer = MakeBuffer(64, kStructured);
+    device->BindWritableTexture(0, kTexture);
+    device->BindWritableBuffer(2, buffer);
+    gl.ClearCalls();
+    device->PrepareDraw();
+    EXPECT_EQ(Matching(gl.Calls(), {"glBindImageTexture", "glBindBufferBase(0x90D2"}),
+        (Calls{"glBindImageTexture(0, 500, 0, 1, 0, 0x88BA, 0x8058)", ComputeCall("glBindBufferBase(0x90D2, 2, %u)", Buffer(buffer).GetData()->GetName())}));
+    device->UnbindWritableResources();
+
+    const int32_t dimension = kTexDim2D;
+    const int32_t unit = 3;
+    const int32_t noSampler = -1;
+    ComputeResourceBindings bindings;
+    bindings.textureCount = 1;
+    bindings.textures = &kTexture;
+    bindings.textureDimensions = &dimension;
+    bindings.textureBindPoints = &unit;
+    bindings.textureSamplerBindPoints = &noSampler;
+    gl.ClearCalls();
+    device->BindComputeResources(bindings);
+    Dispatch();
+    EXPECT_EQ(Matching(gl.Calls(), {"glMemoryBarrier", "glBindTexture", "glDispatch"}),
+        (Calls{"glBindTexture(0x0DE1, 500)", "glMemoryBarrier(0x8)", "glDispatchCompute(1, 1, 1)"}));
     device->ReleaseTexture(kTexture);
 }

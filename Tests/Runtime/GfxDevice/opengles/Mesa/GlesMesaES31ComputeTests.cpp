@@ -222,3 +222,26 @@ TEST_F(ComputeDeviceOnMesaES31, AnIndirectDispatchRunsTheGroupCountsAKernelWrote
     m_Device->ReadComputeBuffer(groups, written, sizeof(written), 0);
     EXPECT_EQ(std::vector<uint32_t>(written, written + 3), (std::vector<uint32_t>{2, 1, 1}));
 }
+
+TEST_F(ComputeDeviceOnMesaES31, ResolvingAgainWhileKeepingBindingsRefreshesKnownEntriesAndDropsStaleOnes)
+{
+    ComputeProgram* program = Build(kCountingKernel);
+    ASSERT_NE(program, nullptr);
+    ComputeKernelDesc kernel;
+    std::vector<ComputeConstantBufferDesc> constantBuffers;
+    std::vector<ComputeParameterDesc> parameters;
+    m_Device->BindComputeKernelResources(program, kernel, constantBuffers, parameters, false);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    const int32_t data = kernel.buffers[0].name;
+
+    // The kernel as the caller kept it: an old bind point and an entry the program no longer has.
+    kernel.buffers[0].bindPoint = 9;
+    kernel.buffers.push_back({data + 1000, 5, -1, {-1, -1}});
+    kernel.constantBuffers.push_back({data, 0, 16});
+    m_Device->BindComputeKernelResources(program, kernel, constantBuffers, parameters, true);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].name, data);
+    EXPECT_EQ(kernel.buffers[0].bindPoint, 1);
+    EXPECT_TRUE(kernel.constantBuffers.empty());
+    EXPECT_TRUE(constantBuffers.empty());
+}
