@@ -151,7 +151,7 @@ void GfxDeviceGLES::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
     DataBufferGLES* from = AsGles(source)->GetData();
     DataBufferGLES* to = AsGles(destination)->GetData();
     const uint64_t size = source->GetDesc().size;
-    if (from == nullptr || to == nullptr || size != destination->GetDesc().size)
+    if (from == nullptr || to == nullptr || !from->HasStorage() || !to->HasStorage() || size != destination->GetDesc().size)
         return;
     to->CopyFrom(*from, 0, 0, size);
 }

@@ -1,6 +1,7 @@
 // Compute buffers, their counters, program uniforms and indirect dispatch on the GLES device at
 // ES 3.1, on the recording GL: which copies, binds and barriers reach GL.
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESComputeHelpers.h"
 
 #include <climits>
 #include <cstring>
@@ -75,37 +76,9 @@ struct ComputeFixture : GfxDeviceGLESFixture
             device->ReleaseGpuBuffer(buffer);
     }
 
-    ComputeBufferID MakeBuffer(uint64_t size, uint32_t target)
-    {
-        GfxBufferDesc desc;
-        desc.size = size;
-        desc.target = target;
-        desc.bufferID = device->AllocateComputeBufferID();
-        GfxBuffer* buffer = device->AllocateGpuBuffer(desc);
-        device->FillNewGpuBuffer(buffer, nullptr, 0);
-        buffers.push_back(buffer);
-        return desc.bufferID;
-    }
+    ComputeBufferID MakeBuffer(uint64_t size, uint32_t target) { return MakeGlesComputeBuffer(*device, size, target, buffers); }
     BufferGLES& Buffer(ComputeBufferID id) { return *device->FindComputeBuffer(id); }
-
-    // One output buffer bound for a dispatch.
-    void BindOutput(ComputeBufferID id, int32_t binding, int32_t counterBinding)
-    {
-        const int32_t resolved[2] = {counterBinding, -1};
-        const int64_t packed = PackComputeResolved(resolved);
-        const TextureID noTexture = 0;
-        const int32_t noDimension = 0;
-        const uint8_t noMip = 0;
-        ComputeResourceBindings bindings;
-        bindings.outputCount = 1;
-        bindings.outputBuffers = &id;
-        bindings.outputTextures = &noTexture;
-        bindings.outputTextureDimensions = &noDimension;
-        bindings.outputTextureMips = &noMip;
-        bindings.outputBindPoints = &binding;
-        bindings.outputResolved = &packed;
-        device->BindComputeResources(bindings);
-    }
+    void BindOutput(ComputeBufferID id, int32_t binding, int32_t counterBinding) { BindGlesComputeOutput(*device, id, binding, counterBinding); }
     void BindInput(ComputeBufferID id, int32_t binding)
     {
         const int64_t none = -1;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESComputeHelpers.h"
 #include "Tests/Support/GLES/EglTestContext.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -72,17 +73,7 @@ protected:
         SetGlesProcResolver(nullptr);
     }
 
-    ComputeBufferID MakeBuffer(uint64_t size, uint32_t target)
-    {
-        GfxBufferDesc desc;
-        desc.size = size;
-        desc.target = target;
-        desc.bufferID = m_Device->AllocateComputeBufferID();
-        GfxBuffer* buffer = m_Device->AllocateGpuBuffer(desc);
-        m_Device->FillNewGpuBuffer(buffer, nullptr, 0);
-        m_Buffers.push_back(buffer);
-        return desc.bufferID;
-    }
+    ComputeBufferID MakeBuffer(uint64_t size, uint32_t target) { return MakeGlesComputeBuffer(*m_Device, size, target, m_Buffers); }
 
     ComputeProgram* Build(const char* source)
     {
@@ -94,19 +85,7 @@ protected:
 
     void BindOutput(ComputeBufferID buffer, const ComputeKernelResource& resource)
     {
-        const int64_t resolved = PackComputeResolved(resource.resolved);
-        const TextureID noTexture = 0;
-        const int32_t noDimension = 0;
-        const uint8_t noMip = 0;
-        ComputeResourceBindings bindings;
-        bindings.outputCount = 1;
-        bindings.outputBuffers = &buffer;
-        bindings.outputTextures = &noTexture;
-        bindings.outputTextureDimensions = &noDimension;
-        bindings.outputTextureMips = &noMip;
-        bindings.outputBindPoints = &resource.bindPoint;
-        bindings.outputResolved = &resolved;
-        m_Device->BindComputeResources(bindings);
+        BindGlesComputeOutput(*m_Device, buffer, resource.bindPoint, resource.resolved[0]);
     }
 
     // The counter of an append buffer, copied out by the device and read back.
@@ -118,6 +97,15 @@ protected:
         uint32_t count = 0xFFFFFFFFu;
         m_Device->ReadComputeBuffer(m_CountBuffer, &count, 4, 0);
         return count;
+    }
+
+    // Reads a program's resources into a fresh kernel; the loose values go to `parameters`.
+    ComputeKernelDesc Resolve(ComputeProgram* program, std::vector<ComputeParameterDesc>& parameters)
+    {
+        ComputeKernelDesc kernel;
+        std::vector<ComputeConstantBufferDesc> constantBuffers;
+        m_Device->BindComputeKernelResources(program, kernel, constantBuffers, parameters, false);
+        return kernel;
     }
 
     // The counting kernel resolved, with its scale set.
@@ -132,9 +120,8 @@ protected:
         counting.program = Build(kCountingKernel);
         if (counting.program == nullptr)
             return counting;
-        std::vector<ComputeConstantBufferDesc> constantBuffers;
         std::vector<ComputeParameterDesc> parameters;
-        m_Device->BindComputeKernelResources(counting.program, counting.kernel, constantBuffers, parameters, false);
+        counting.kernel = Resolve(counting.program, parameters);
         EXPECT_EQ(parameters.size(), 1u);
         if (parameters.size() == 1)
             m_Device->SetComputeProgramUniform(counting.program, parameters[0], &scale, sizeof(scale));
@@ -200,10 +187,8 @@ TEST_F(ComputeDeviceOnMesaES31, AnIndirectDispatchRunsTheGroupCountsAKernelWrote
 {
     ComputeProgram* arguments = Build(kArgumentsKernel);
     ASSERT_NE(arguments, nullptr);
-    ComputeKernelDesc argumentsKernel;
-    std::vector<ComputeConstantBufferDesc> constantBuffers;
     std::vector<ComputeParameterDesc> parameters;
-    m_Device->BindComputeKernelResources(arguments, argumentsKernel, constantBuffers, parameters, false);
+    const ComputeKernelDesc argumentsKernel = Resolve(arguments, parameters);
     ASSERT_EQ(argumentsKernel.buffers.size(), 1u);
     EXPECT_EQ(argumentsKernel.buffers[0].resolved[0], -1);
 
@@ -227,10 +212,8 @@ TEST_F(ComputeDeviceOnMesaES31, ResolvingAgainWhileKeepingBindingsRefreshesKnown
 {
     ComputeProgram* program = Build(kCountingKernel);
     ASSERT_NE(program, nullptr);
-    ComputeKernelDesc kernel;
-    std::vector<ComputeConstantBufferDesc> constantBuffers;
     std::vector<ComputeParameterDesc> parameters;
-    m_Device->BindComputeKernelResources(program, kernel, constantBuffers, parameters, false);
+    ComputeKernelDesc kernel = Resolve(program, parameters);
     ASSERT_EQ(kernel.buffers.size(), 1u);
     const int32_t data = kernel.buffers[0].name;
 
@@ -238,6 +221,7 @@ TEST_F(ComputeDeviceOnMesaES31, ResolvingAgainWhileKeepingBindingsRefreshesKnown
     kernel.buffers[0].bindPoint = 9;
     kernel.buffers.push_back({data + 1000, 5, -1, {-1, -1}});
     kernel.constantBuffers.push_back({data, 0, 16});
+    std::vector<ComputeConstantBufferDesc> constantBuffers;
     m_Device->BindComputeKernelResources(program, kernel, constantBuffers, parameters, true);
     ASSERT_EQ(kernel.buffers.size(), 1u);
     EXPECT_EQ(kernel.buffers[0].name, data);
