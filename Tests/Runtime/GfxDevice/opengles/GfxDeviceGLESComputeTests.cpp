@@ -377,3 +377,16 @@ TEST_F(ComputeFixture, DrawsBindTheRandomWriteSlotsAndADispatchSamplingWhatTheyW
         (Calls{"glBindTexture(0x0DE1, 500)", "glMemoryBarrier(0x8)", "glDispatchCompute(1, 1, 1)"}));
     device->ReleaseTexture(kTexture);
 }
+
+TEST_F(GfxDeviceGLESFixture, WithoutComputeNeitherConstantBuffersNorProgramsAreMade)
+{
+    ASSERT_NE(Create(11), nullptr);
+    const uint32_t sizes[2] = {16, 32};
+    ComputeBufferID ids[2] = {5, 6};
+    device->MakeComputeConstantBuffers(2, sizes, ids);
+    EXPECT_EQ(ids[0], 0u);
+    EXPECT_EQ(ids[1], 0u);
+    const char source[] = "void main() {}";
+    EXPECT_EQ(device->BuildComputeProgram(reinterpret_cast<const uint8_t*>(source), sizeof(source) - 1, "none"), nullptr);
+    EXPECT_TRUE(gl.Calls().empty());
+}
