@@ -628,11 +628,11 @@ void GfxDevice::UnbindWritableResources() {}
 bool GfxDevice::HasWritableResources() { return false; }
 ComputeProgram* GfxDevice::BuildComputeProgram(const uint8_t*, size_t, const char*) { return nullptr; }
 void GfxDevice::DisposeComputeProgram(ComputeProgram**) {}
-void GfxDevice::BindComputeKernelResources(ComputeProgram*, const ComputeKernelDesc&, const ComputeResourceBindings&) {}
+void GfxDevice::BindComputeKernelResources(ComputeProgram*, ComputeKernelDesc&, std::vector<ComputeConstantBufferDesc>&, std::vector<ComputeParameterDesc>&, bool) {}
 void GfxDevice::MakeComputeConstantBuffers(int, const uint32_t*, ComputeBufferID*) {}
 void GfxDevice::DisposeComputeConstantBuffers(int, const ComputeBufferID*) {}
 void GfxDevice::SetComputeProgramUniform(ComputeProgram*, const ComputeParameterDesc&, const void*, size_t) {}
-void GfxDevice::WriteComputeConstantBuffers(int, const ComputeBufferID*, const void* const*, const uint32_t*, const uint32_t*) {}
+void GfxDevice::WriteComputeConstantBuffers(int, const ComputeBufferID*, uint32_t, const void*, const uint32_t*, const uint32_t*, const int32_t*) {}
 void GfxDevice::BindComputeResources(const ComputeResourceBindings&) {}
 void GfxDevice::PrepareComputeProgram(ComputeProgram*) {}
 void GfxDevice::RunComputeKernel(ComputeProgram**, int, int, int) {}

@@ -311,11 +311,18 @@ public:
     virtual bool HasWritableResources();
     virtual ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name);
     virtual void DisposeComputeProgram(ComputeProgram** program);
-    virtual void BindComputeKernelResources(ComputeProgram* program, const ComputeKernelDesc& kernel, const ComputeResourceBindings& resources);
+    // Reads the program's resources into the kernel; constant buffers are found or added by name and
+    // loose values go to `parameters`. With keepBindings the kernel's lists keep their entries and
+    // only take the new bind points.
+    virtual void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers,
+        std::vector<ComputeParameterDesc>& parameters, bool keepBindings);
     virtual void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds);
     virtual void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids);
     virtual void SetComputeProgramUniform(ComputeProgram* program, const ComputeParameterDesc& parameter, const void* data, size_t size);
-    virtual void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, const void* const* data, const uint32_t* sizes, const uint32_t* offsets);
+    // Buffer i takes sizes[i] bytes from data + offsets[i] when bit i of dirtyMask is set, and is bound
+    // at bindPoints[i]; a negative bind point skips it.
+    virtual void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes,
+        const uint32_t* offsets, const int32_t* bindPoints);
     virtual void BindComputeResources(const ComputeResourceBindings& bindings);
     virtual void PrepareComputeProgram(ComputeProgram* program);
     virtual void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ);

@@ -104,6 +104,7 @@ struct GpuSkinningDesc;
 struct ComputeKernelDesc;
 struct ComputeResourceBindings;
 struct ComputeParameterDesc;
+struct ComputeConstantBufferDesc;
 struct AsyncReadbackRequest;
 struct AsyncUploadRequest;
 struct PluginBlitParams;

@@ -238,6 +238,7 @@ enum GfxBufferTarget : uint32_t
     kGfxBufferTargetComputeFirst = 1u << 4,   // bits 4 to 8: the compute kinds
     kGfxBufferTargetComputeMask = 0x1F0u,
     kGfxBufferTargetWithCounterMin = 64u,     // a low byte of 64 or more: a compute buffer with a counter
+    kGfxBufferTargetIndirectArguments = 1u << 8,  // the compute kind that can feed indirect draws and dispatches
 };
 
 enum GfxBufferMode : int32_t

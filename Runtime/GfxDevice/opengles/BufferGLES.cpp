@@ -65,6 +65,8 @@ void BufferGLES::Initialize(const void* data)
         GetDataBuffer(m_CounterBuffer, 4, kDataBufferCompute);
     if (data != nullptr)
         GetDataBuffer(m_DataBuffer, size, m_Usage)->Upload(0, size, data);
+    if (IsComputeKind() && m_Compute == nullptr)
+        m_Compute = std::make_unique<GlesComputeBufferRecord>();
 }
 
 void* BufferGLES::BeginWrite(uint64_t offset, uint64_t size)

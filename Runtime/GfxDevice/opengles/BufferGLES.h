@@ -2,10 +2,25 @@
 // The engine-facing GPU buffer of the GLES device: keeps the description and the pooled GL
 // buffer that currently holds the contents, swapping in a fresh one when the GPU still reads it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+
+// The compute side of a compute-kind buffer, kept by the device's compute slots.
+struct GlesComputeBufferRecord
+{
+    // The barrier counter of the last shader write (0 = never).
+    uint64_t writeStamp = 0;
+    // The last counter binding: GL binding in the low half, byte offset of its slot in the high half.
+    int32_t counterBinding = 0;
+    // Its slot in the device's shared counter buffer; -1 when it has none.
+    int32_t slot = -1;
+    uint64_t counterWriteStamp = 0;
+    // The texture-buffer view, made on first use.
+    TextureID viewTexture = 0;
+};
 
 class BufferGLES : public GfxBuffer
 {
@@ -23,6 +38,9 @@ public:
     DataBufferGLES* GetCounter() const { return m_CounterBuffer; }
     uint32_t GetUsage() const { return m_Usage; }
     bool IsComputeKind() const { return (GetDesc().target & kGfxBufferTargetComputeMask) != 0; }
+    bool CanHoldIndirectArguments() const { return (GetDesc().target & kGfxBufferTargetIndirectArguments) != 0; }
+    // Present for compute kinds once initialised.
+    GlesComputeBufferRecord* GetCompute() const { return m_Compute.get(); }
 
     // CPU staging used by the device's buffer-write slots.
     std::vector<uint8_t> staging;
@@ -42,5 +60,6 @@ public:
 private:
     DataBufferGLES* m_DataBuffer = nullptr;
     DataBufferGLES* m_CounterBuffer = nullptr;
+    std::unique_ptr<GlesComputeBufferRecord> m_Compute;
     uint32_t m_Usage;
 };

@@ -73,6 +73,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
                 record.framebuffers->GetCopyProgram().Destroy(*this);
         });
         ReleaseSkinningPrograms(m_Api);
+        ReleaseComputeObjects();
         GlesBufferPool::Destroy();
     }
 
@@ -139,7 +140,7 @@ bool GfxDeviceGLES::Init(GlesContextLevel level)
     m_InvertCulling = false;
     m_StateChanged = true;
     m_AtomicCounterBuffer = nullptr;
-    for (void*& slot : m_AtomicCounterSlots)
+    for (BufferGLES*& slot : m_AtomicCounterSlots)
         slot = nullptr;
 
     SendGfxDeviceEvent(nullptr, m_Renderer, kGfxDeviceEventInitialize);

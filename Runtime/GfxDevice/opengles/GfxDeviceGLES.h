@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/GlesDeviceState.h"
 
 class BufferGLES;
+class DataBufferGLES;
 class GlslGpuProgramGLES;
 struct GlesTextureRecord;
 
@@ -181,6 +183,30 @@ public:
     void UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord* bones) override;
     void RunGpuSkinning(const GpuSkinningDesc& desc) override;
 
+    // --- Compute buffers, constant buffers and per-dispatch resources ---
+    static constexpr uint32_t kAtomicCounterSlotCount = 256;
+    void WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset) override;
+    void ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset) override;
+    void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers,
+        std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
+    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
+    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void SetComputeProgramUniform(ComputeProgram* program, const ComputeParameterDesc& parameter, const void* data, size_t size) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes,
+        const uint32_t* offsets, const int32_t* bindPoints) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
+    void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // Binds a compute buffer for a dispatch: `binding` INT_MAX binds no storage, bit 31 samples its
+    // texture-buffer view on unit (binding & 0xFFFF), bit 30 binds the view as an image; a
+    // non-negative counterBinding (GL binding | byte offset << 16) moves its counter into that slot.
+    void BindComputeBuffer(ComputeBufferID id, int32_t binding, int32_t counterBinding, bool read, bool write);
+    BufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+    // The compute buffer whose counter occupies a slot of the shared counter buffer (null when free).
+    const BufferGLES* CounterSlotOccupant(uint32_t slot) const { return slot < kAtomicCounterSlotCount ? m_AtomicCounterSlots[slot] : nullptr; }
+
 private:
     void InitDeviceState();
     void CreateVertexDeclarationCache();
@@ -200,15 +226,25 @@ private:
     bool CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format);
     // Uploads every face or layer of a texture with its mips to `target`.
     void LoadTexture(TextureID texture, GLenum target, const TextureUploadDesc& desc);
+    void RegisterComputeBuffer(BufferGLES* buffer);
+    // Drops a buffer that is going away from the map, the random-write slots and the counter slots,
+    // and deletes its texture-buffer view.
+    void ForgetComputeBuffer(BufferGLES* buffer);
+    // Returns the shared counter buffer and the compute constant buffers to the pool.
+    void ReleaseComputeObjects();
+    TextureID EnsureTextureBufferView(BufferGLES& buffer);
+    void BindCounterSlot(BufferGLES& buffer, int32_t counterBinding);
+    // Draws bind the random-write slots: textures as images at mip 0, buffers for writing.
+    void BindRandomWriteTargetsForDraw();
 
     std::unique_ptr<GlesContextRegistry> m_Registry;
     GlesApi m_Api;
     GlesDeviceState m_State;
     // The shared counter buffer and the compute buffer in each of its 4-byte slots.
-    GfxBuffer* m_AtomicCounterBuffer = nullptr;
-    void* m_AtomicCounterSlots[256] = {};
+    DataBufferGLES* m_AtomicCounterBuffer = nullptr;
+    BufferGLES* m_AtomicCounterSlots[kAtomicCounterSlotCount] = {};
     std::map<uint32_t, BufferGLES*> m_ComputeBuffers;
-    std::map<uint32_t, GfxBuffer*> m_ComputeConstantBuffers;
+    std::map<uint32_t, DataBufferGLES*> m_ComputeConstantBuffers;
     uint32_t m_ProgramApplyCount = 0;
     uint32_t m_ConstantBufferBindingValue = 0;
     // The base vertex the attributes were last bound with, when draws cannot offset it.

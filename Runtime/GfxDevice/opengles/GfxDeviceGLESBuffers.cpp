@@ -37,6 +37,7 @@ void GfxDeviceGLES::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32
         return;
     AddBufferToDeviceList(buffer);
     AsGles(buffer)->Initialize(data);
+    RegisterComputeBuffer(AsGles(buffer));
     if (data != nullptr)
         CountUpload(*buffer, buffer->GetDesc().size);
 }
@@ -67,5 +68,6 @@ void GfxDeviceGLES::ReleaseGpuBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     RemoveBufferFromDeviceList(buffer);
+    ForgetComputeBuffer(AsGles(buffer));
     ORVAN_DELETE(AsGles(buffer), kMemGfxDevice);
 }

@@ -110,6 +110,7 @@ void GfxDeviceGLES::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
 void GfxDeviceGLES::PrepareDraw()
 {
     GetFramebufferManager().ApplyPending(false);
+    BindRandomWriteTargetsForDraw();
     IssuePendingBarriers(m_State, m_Api);
     QueryWorldViewMatrix();
     if (m_State.currentProgram != nullptr)

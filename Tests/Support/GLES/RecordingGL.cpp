@@ -307,14 +307,6 @@ RecordingGL::~RecordingGL()
 
 RecordingGL* RecordingGL::Current() { return gCurrent; }
 
-void RecordingGL::RecordCall(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    RecordFormatted(format, args);
-    va_end(args);
-}
-
 void RecordGLCall(const char* format, ...)
 {
     va_list args;

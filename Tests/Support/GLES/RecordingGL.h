@@ -30,11 +30,12 @@ void AddRecordedBlendEntries(std::map<std::string, GlesProcAddress>& exports);
 // The uniform-index, program-resource and image-unit queries.
 void AddRecordedResourceEntries(std::map<std::string, GlesProcAddress>& exports);
 // Texture attachments and pixel read-back (RecordingGLTargets.cpp).
-// Writes one printf-formatted call into the current fake's log.
-void RecordGLCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void AddRecordedTargetEntries(std::map<std::string, GlesProcAddress>& exports);
 // Framebuffer copies, resolves and the optional attachments (RecordingGLResolves.cpp).
 void AddRecordedResolveEntries(std::map<std::string, GlesProcAddress>& exports);
+
+// Writes one printf-formatted call into the current fake's log (nothing without a current fake).
+void RecordGLCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // One active uniform of the scripted program, in glGetActiveUniform order.
 struct ScriptedUniform
@@ -126,7 +127,6 @@ public:
     void Record(std::string call) { m_Calls.push_back(std::move(call)); }
     // Records a printf-formatted call on the current fake, if there is one.
     static void RecordFormatted(const char* format, va_list args);
-    static void RecordCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
     GLenum PopError();
     bool GetInteger(GLenum name, GLint* value) const;
     const GLubyte* GetString(GLenum name) const;

@@ -5,7 +5,7 @@ namespace orvan::test
 {
 namespace
 {
-constexpr auto Rec = &RecordingGL::RecordCall;
+constexpr auto Rec = &RecordGLCall;
 
 void GL_APIENTRY FakeColorMaski(GLuint i, GLboolean r, GLboolean g, GLboolean b, GLboolean a) { Rec("glColorMaski(%u, %d, %d, %d, %d)", i, r, g, b, a); }
 void GL_APIENTRY FakeBlendFuncSeparatei(GLuint i, GLenum a, GLenum b, GLenum c, GLenum d)

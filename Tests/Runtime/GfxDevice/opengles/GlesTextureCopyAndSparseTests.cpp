@@ -6,6 +6,7 @@
 namespace
 {
 using Calls = std::vector<std::string>;
+using orvan::test::RecordGLCall;
 using orvan::test::RecordingGL;
 
 // The copy, buffer-texture and page-commitment entries load only with their extensions or levels:
@@ -16,14 +17,14 @@ struct GlesTextureCopyFixture : GlesApiFixture
     {
         api.glCopyImageSubData = [](GLuint s, GLenum st, GLint sl, GLint sx, GLint sy, GLint sz, GLuint d, GLenum dt, GLint dl, GLint dx, GLint dy,
                                     GLint dz, GLsizei w, GLsizei h, GLsizei depth) {
-            RecordingGL::RecordCall("glCopyImageSubData(%u, 0x%04X, %d, %d, %d, %d, %u, 0x%04X, %d, %d, %d, %d, %d, %d, %d)", s, st, sl, sx, sy, sz,
-                                    d, dt, dl, dx, dy, dz, w, h, depth);
+            RecordGLCall("glCopyImageSubData(%u, 0x%04X, %d, %d, %d, %d, %u, 0x%04X, %d, %d, %d, %d, %d, %d, %d)", s, st, sl, sx, sy, sz,
+                         d, dt, dl, dx, dy, dz, w, h, depth);
         };
         api.glTexBuffer = [](GLenum target, GLenum internal, GLuint buffer) {
-            RecordingGL::RecordCall("glTexBuffer(0x%04X, 0x%04X, %u)", target, internal, buffer);
+            RecordGLCall("glTexBuffer(0x%04X, 0x%04X, %u)", target, internal, buffer);
         };
         api.glTexPageCommitment = [](GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLboolean commit) {
-            RecordingGL::RecordCall("glTexPageCommitment(0x%04X, %d, %d, %d, %d, %d, %d, %d, %d)", target, level, x, y, z, w, h, d, commit);
+            RecordGLCall("glTexPageCommitment(0x%04X, %d, %d, %d, %d, %d, %d, %d, %d)", target, level, x, y, z, w, h, d, commit);
         };
         api.glGetInternalformativ = [](GLenum, GLenum, GLenum name, GLsizei, GLint* value) { RecordingGL::Current()->GetInteger(name, value); };
         caps.copyTextureSupport = 1;

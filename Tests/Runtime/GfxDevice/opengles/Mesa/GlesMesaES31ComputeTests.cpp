@@ -1,0 +1,231 @@
+// The GLES device's compute slots on a real Mesa ES 3.1 context: kernels count into append
+// buffers, write buffers and indirect arguments, and what they wrote comes back through the device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesPlatform.h"
+#include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESComputeHelpers.h"
+#include "Tests/Support/GLES/EglTestContext.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using orvan::test::EglTestContext;
+
+constexpr uint32_t kAppendTarget = 1u << 6;
+constexpr uint32_t kStructuredTarget = kGfxBufferTargetComputeFirst;
+
+// Each invocation takes the next index from the buffer's counter and stores its id times `scale` there.
+const char kCountingKernel[] =
+    "#version 310 es\n"
+    "layout(local_size_x = 8) in;\n"
+    "layout(std430, binding = 1) buffer Data { uint values[]; };\n"
+    "layout(binding = 2, offset = 8) uniform atomic_uint Data_counter;\n"
+    "uniform uint scale;\n"
+    "void main() { uint i = atomicCounterIncrement(Data_counter); values[i] = gl_GlobalInvocationID.x * scale; }\n";
+
+// Writes the group counts of an indirect dispatch.
+const char kArgumentsKernel[] =
+    "#version 310 es\n"
+    "layout(local_size_x = 1) in;\n"
+    "layout(std430, binding = 0) buffer Args { uint groups[3]; };\n"
+    "void main() { groups[0] = 2u; groups[1] = 1u; groups[2] = 1u; }\n";
+
+class ComputeDeviceOnMesaES31 : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EglTestContext::Open("3.1")) << EglTestContext::Error();
+        EglTestContext::InstallResolver();
+        GlesPlatformHooks hooks;
+        hooks.adoptMasterGLContext = [](int) { return true; };
+        hooks.getCurrentGLContext = []() -> GlesPlatformContext { return EglTestContext::Context(); };
+        hooks.getSelectedRenderingAPI = [] { return 4; };
+        SetGlesPlatformHooks(hooks);
+        void* memory = ORVAN_MALLOC_ALIGNED(kMemGfxDevice, sizeof(GfxDeviceGLES), 16);
+        m_Device = new (memory) GfxDeviceGLES();
+        orvan::test::LogCapture startUp;
+        ASSERT_TRUE(m_Device->Init(kGlesLevelES31));
+        ASSERT_NE(GetGraphicsCaps().shaderCaps & 0x4000u, 0u);
+    }
+
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            for (ComputeProgram*& program : m_Programs)
+                m_Device->DisposeComputeProgram(&program);
+            for (GfxBuffer* buffer : m_Buffers)
+                m_Device->ReleaseGpuBuffer(buffer);
+            EXPECT_TRUE(m_Device->GetApi().CheckErrors("compute teardown", __FILE__, __LINE__));
+            m_Device->~GfxDeviceGLES();
+            ORVAN_FREE(kMemGfxDevice, m_Device);
+        }
+        SetGlesPlatformHooks({});
+        SetGlesProcResolver(nullptr);
+    }
+
+    ComputeBufferID MakeBuffer(uint64_t size, uint32_t target) { return MakeGlesComputeBuffer(*m_Device, size, target, m_Buffers); }
+
+    ComputeProgram* Build(const char* source)
+    {
+        ComputeProgram* program = m_Device->BuildComputeProgram(reinterpret_cast<const uint8_t*>(source), std::char_traits<char>::length(source), "test");
+        if (program != nullptr)
+            m_Programs.push_back(program);
+        return program;
+    }
+
+    void BindOutput(ComputeBufferID buffer, const ComputeKernelResource& resource)
+    {
+        BindGlesComputeOutput(*m_Device, buffer, resource.bindPoint, resource.resolved[0]);
+    }
+
+    // The counter of an append buffer, copied out by the device and read back.
+    uint32_t CountOf(ComputeBufferID buffer)
+    {
+        if (m_CountBuffer == 0)
+            m_CountBuffer = MakeBuffer(4, kStructuredTarget);
+        m_Device->CopyComputeBufferCounter(buffer, m_CountBuffer, 0);
+        uint32_t count = 0xFFFFFFFFu;
+        m_Device->ReadComputeBuffer(m_CountBuffer, &count, 4, 0);
+        return count;
+    }
+
+    // Reads a program's resources into a fresh kernel; the loose values go to `parameters`.
+    ComputeKernelDesc Resolve(ComputeProgram* program, std::vector<ComputeParameterDesc>& parameters)
+    {
+        ComputeKernelDesc kernel;
+        std::vector<ComputeConstantBufferDesc> constantBuffers;
+        m_Device->BindComputeKernelResources(program, kernel, constantBuffers, parameters, false);
+        return kernel;
+    }
+
+    // The counting kernel resolved, with its scale set.
+    struct Counting
+    {
+        ComputeProgram* program = nullptr;
+        ComputeKernelDesc kernel;
+    };
+    Counting MakeCountingKernel(uint32_t scale)
+    {
+        Counting counting;
+        counting.program = Build(kCountingKernel);
+        if (counting.program == nullptr)
+            return counting;
+        std::vector<ComputeParameterDesc> parameters;
+        counting.kernel = Resolve(counting.program, parameters);
+        EXPECT_EQ(parameters.size(), 1u);
+        if (parameters.size() == 1)
+            m_Device->SetComputeProgramUniform(counting.program, parameters[0], &scale, sizeof(scale));
+        return counting;
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::vector<GfxBuffer*> m_Buffers;
+    std::vector<ComputeProgram*> m_Programs;
+    ComputeBufferID m_CountBuffer = 0;
+};
+}
+
+TEST_F(ComputeDeviceOnMesaES31, AKernelCountsIntoItsAppendBufferAndBothComeBack)
+{
+    Counting counting = MakeCountingKernel(3);
+    ASSERT_NE(counting.program, nullptr);
+    // What reflection found: the storage block with its counter (GL binding 2, byte 8), the group size, the loose uniform.
+    ASSERT_EQ(counting.kernel.buffers.size(), 1u);
+    EXPECT_EQ(counting.kernel.buffers[0].bindPoint, 1);
+    EXPECT_EQ(counting.kernel.buffers[0].resolved[0], 2 | (8 << 16));
+    EXPECT_EQ(counting.kernel.threadGroupSize[0], 8u);
+    EXPECT_EQ(counting.kernel.threadGroupSize[1], 1u);
+
+    const ComputeBufferID append = MakeBuffer(32 * 4, kAppendTarget);
+    m_Device->SetComputeBufferCounter(append, 4);
+    BindOutput(append, counting.kernel.buffers[0]);
+    m_Device->RunComputeKernel(&counting.program, 2, 1, 1);
+
+    EXPECT_EQ(CountOf(append), 20u);
+    std::vector<uint32_t> values(32, 0xFFFFFFFFu);
+    m_Device->ReadComputeBuffer(append, values.data(), 32 * 4, 0);
+    // The first four were never written (new compute buffers start zeroed); then every id times 3, in any order.
+    EXPECT_EQ(std::vector<uint32_t>(values.begin(), values.begin() + 4), std::vector<uint32_t>(4, 0u));
+    std::vector<uint32_t> written(values.begin() + 4, values.begin() + 20);
+    std::sort(written.begin(), written.end());
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(written[i], i * 3) << "element " << i;
+}
+
+TEST_F(ComputeDeviceOnMesaES31, TwoAppendBuffersTakingTurnsInOneCounterSlotKeepTheirOwnCounts)
+{
+    Counting counting = MakeCountingKernel(1);
+    ASSERT_NE(counting.program, nullptr);
+    ASSERT_EQ(counting.kernel.buffers.size(), 1u);
+    const ComputeBufferID first = MakeBuffer(64 * 4, kAppendTarget);
+    const ComputeBufferID second = MakeBuffer(128 * 4, kAppendTarget);
+    m_Device->SetComputeBufferCounter(first, 10);
+    m_Device->SetComputeBufferCounter(second, 100);
+
+    BindOutput(first, counting.kernel.buffers[0]);
+    m_Device->RunComputeKernel(&counting.program, 1, 1, 1);
+    BindOutput(second, counting.kernel.buffers[0]);
+    m_Device->RunComputeKernel(&counting.program, 2, 1, 1);
+    BindOutput(first, counting.kernel.buffers[0]);
+    m_Device->RunComputeKernel(&counting.program, 1, 1, 1);
+
+    EXPECT_EQ(CountOf(first), 26u);
+    EXPECT_EQ(CountOf(second), 116u);
+}
+
+TEST_F(ComputeDeviceOnMesaES31, AnIndirectDispatchRunsTheGroupCountsAKernelWrote)
+{
+    ComputeProgram* arguments = Build(kArgumentsKernel);
+    ASSERT_NE(arguments, nullptr);
+    std::vector<ComputeParameterDesc> parameters;
+    const ComputeKernelDesc argumentsKernel = Resolve(arguments, parameters);
+    ASSERT_EQ(argumentsKernel.buffers.size(), 1u);
+    EXPECT_EQ(argumentsKernel.buffers[0].resolved[0], -1);
+
+    const ComputeBufferID groups = MakeBuffer(12, kGfxBufferTargetIndirectArguments);
+    BindOutput(groups, argumentsKernel.buffers[0]);
+    m_Device->RunComputeKernel(&arguments, 1, 1, 1);
+
+    Counting counting = MakeCountingKernel(1);
+    ASSERT_NE(counting.program, nullptr);
+    const ComputeBufferID append = MakeBuffer(32 * 4, kAppendTarget);
+    BindOutput(append, counting.kernel.buffers[0]);
+    m_Device->RunComputeKernelIndirect(&counting.program, groups, 0);
+    EXPECT_EQ(CountOf(append), 16u);
+
+    uint32_t written[3] = {};
+    m_Device->ReadComputeBuffer(groups, written, sizeof(written), 0);
+    EXPECT_EQ(std::vector<uint32_t>(written, written + 3), (std::vector<uint32_t>{2, 1, 1}));
+}
+
+TEST_F(ComputeDeviceOnMesaES31, ResolvingAgainWhileKeepingBindingsRefreshesKnownEntriesAndDropsStaleOnes)
+{
+    ComputeProgram* program = Build(kCountingKernel);
+    ASSERT_NE(program, nullptr);
+    std::vector<ComputeParameterDesc> parameters;
+    ComputeKernelDesc kernel = Resolve(program, parameters);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    const int32_t data = kernel.buffers[0].name;
+
+    // The kernel as the caller kept it: an old bind point and an entry the program no longer has.
+    kernel.buffers[0].bindPoint = 9;
+    kernel.buffers.push_back({data + 1000, 5, -1, {-1, -1}});
+    kernel.constantBuffers.push_back({data, 0, 16});
+    std::vector<ComputeConstantBufferDesc> constantBuffers;
+    m_Device->BindComputeKernelResources(program, kernel, constantBuffers, parameters, true);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].name, data);
+    EXPECT_EQ(kernel.buffers[0].bindPoint, 1);
+    EXPECT_TRUE(kernel.constantBuffers.empty());
+    EXPECT_TRUE(constantBuffers.empty());
+}
