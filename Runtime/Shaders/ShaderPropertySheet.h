@@ -15,11 +15,15 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/VirtualFileSystem/ThreadSharedObject.h"
+
+class ITexturePropertySource;
 
 enum ShaderPropertyKind : int32_t
 {
@@ -74,6 +78,51 @@ struct TexturePropertyValue
 };
 static_assert(sizeof(TexturePropertyValue) == 36);
 
+// The names of a texture property and its three auxiliary vectors; an auxiliary name left -1 is
+// the texture's name with "_ST", "_TexelSize" or "_HDR" appended.
+struct TexturePropertyNames
+{
+    enum Auxiliary
+    {
+        kScaleOffset = 0,
+        kTexelSize = 1,
+        kHDRDecode = 2,
+        kAuxiliaryCount = 3,
+    };
+
+    TexturePropertyNames() = default;
+    explicit TexturePropertyNames(FastPropertyName texture) : name(texture) {}
+
+    FastPropertyName name;
+    FastPropertyName auxiliary[kAuxiliaryCount];
+};
+
+// What a shader declares of a texture property: the dimension it expects (1 accepts any) and
+// the default texture's name.
+struct TexturePropertyDeclaration
+{
+    int32_t dimension = 1;
+    FastPropertyName defaultTextureName;
+};
+
+// A snapshot of a texture as the lighting code binds it.
+struct TextureBindingInfo
+{
+    TextureID textureID = 0;
+    int32_t dimension = 0;
+    int32_t depth = 0;
+    uint8_t multisampled = 0;
+    Vector4f texelSize{1, 1, 1, 1};
+    Vector4f hdrDecode{1, 1, 0, 0};
+};
+
+// How SetTexture reads the texture.
+enum SetTextureFlags : uint32_t
+{
+    kSetTextureUseQueries = 0,      // the texture's ID query and its data size
+    kSetTextureUseIDField = 1,      // the texture's ID field and its size
+};
+
 // Colour conversion of the sheet's colour values: only in linear projects.
 bool ShaderPropertySheetUsesLinearColors();
 
@@ -118,6 +167,35 @@ public:
     // Stored values, converted back to gamma when the descriptor is a colour.
     float GetFloat(int position) const;
     Vector4f GetVector(int position) const;
+
+    // Texture properties. A new texture property starts empty ({0, 0, 1, 0, 0, -1}, or what the
+    // declaration says) and gets its three auxiliary vectors at their defaults. Assigning a
+    // texture whose dimension the declaration does not accept logs an error and stores it all the
+    // same. Each returns the texture's position (-1 when it cannot be added).
+    int GetOrAddTextureProperty(const TexturePropertyNames& names, const TexturePropertyDeclaration* declaration = nullptr);
+    // No texture, or one whose sampled surface is memoryless, leaves the property empty. A non-zero
+    // explicit ID replaces the texture's.
+    int SetTexture(const TexturePropertyNames& names, const ITexturePropertySource* texture,
+        uint32_t flags = kSetTextureUseIDField, TextureID explicitID = 0);
+    int SetTextureFromBinding(const TexturePropertyNames& names, const TextureBindingInfo* binding);
+    int SetTextureWithSize(const TexturePropertyNames& names, TextureID id, int32_t width, int32_t height, float texelWidth,
+        float texelHeight);
+    // Only the texture fields: no auxiliary vectors are made.
+    int SetTextureId(FastPropertyName name, TextureID id, int32_t dimension, int32_t depth);
+    // The texture fields and default texture name of a record; the auxiliary positions stay ours.
+    int SetTextureRecord(FastPropertyName name, const TexturePropertyValue& record);
+    // Scale and offset go to "_ST"; a pair within 0.000001 of (1, 1) or (0, 0) is stored exactly so.
+    int SetTextureScaleOffset(const TexturePropertyNames& names, float scaleX, float scaleY, float offsetX, float offsetY);
+    int SetTextureScaleOffsetComponent(const TexturePropertyNames& names, int component, float value);
+    int SetTextureAndScaleOffset(const TexturePropertyNames& names, const ITexturePropertySource* texture, const Vector2f& scale,
+        const Vector2f& offset, uint32_t flags = kSetTextureUseIDField);
+    // Copies a texture property and its auxiliary vectors (values as stored) from a sheet that has
+    // it; nothing happens when the source lacks it.
+    int CopyTextureFrom(const TexturePropertyNames& names, const ShaderPropertySheet& source);
+    // Every texture property holding the ID is emptied (the texture is going away).
+    void ClearTextureReferences(TextureID id);
+    // An auxiliary vector's value; -1 position when it has not been made.
+    int GetTextureAuxiliaryPosition(int texturePosition, TexturePropertyNames::Auxiliary which) const;
 
     // Whole sheet.
     void CopyFrom(const ShaderPropertySheet& source);
@@ -174,4 +252,11 @@ protected:
 
 private:
     void DropBorrowedStorage();
+    TexturePropertyValue& TextureRecordAt(uint32_t offset) { return *reinterpret_cast<TexturePropertyValue*>(ValueAt(offset)); }
+    int TexturePositionOfRecord(uint32_t offset) const;
+    int64_t GetOrAddTextureRecord(const TexturePropertyNames& names, const TexturePropertyDeclaration* declaration);
+    void SetTextureAuxiliary(uint32_t recordOffset, const TexturePropertyNames& names, TexturePropertyNames::Auxiliary which,
+        const Vector4f& value);
+    void AssignTexture(uint32_t recordOffset, FastPropertyName name, TextureID id, int32_t dimension, int32_t depth, int32_t multisampled);
+    void SetEmptyTexture(uint32_t recordOffset, const TexturePropertyNames& names);
 };
