@@ -55,7 +55,7 @@ TEST_F(DynamicPropertySheetTest, MergePutsPendingEntriesAtTheEndOfTheirSectionsI
     EXPECT_TRUE(IsShaderPropertyColor(sheet.GetDescriptor(4)));
     EXPECT_EQ(GetShaderPropertyArraySize(sheet.GetDescriptor(4)), 1);
     EXPECT_EQ(sheet.GetTextureValue(sheet.FindProperty(t0, kShaderPropTexture)).textureID, 3);
-    EXPECT_EQ(sheet.FindBufferValueOffset(b0) >= 0, true);
+    EXPECT_EQ(PropertySheetFindBufferValueOffset(sheet, b0), 4 + 16 + 36);
 }
 
 TEST_F(DynamicPropertySheetTest, ExistingAndPendingEntriesAreFoundUnlessKnownAbsent)

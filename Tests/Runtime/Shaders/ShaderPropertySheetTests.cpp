@@ -72,8 +72,8 @@ TEST_F(ShaderPropertySheetTest, PropertiesAreKeptInSectionsByKindAndOffsetsNever
     EXPECT_EQ(sheet.FindProperty(Name("_Missing"), kShaderPropVector), -1);
     EXPECT_TRUE(sheet.HasProperty(m));
     EXPECT_FALSE(sheet.HasProperty(Name("_Missing")));
-    EXPECT_EQ(sheet.FindBufferValueOffset(buf), 16);
-    EXPECT_EQ(sheet.FindTextureValueOffset(buf), -1);
+    EXPECT_EQ(PropertySheetFindBufferValueOffset(sheet, buf), 16);
+    EXPECT_EQ(PropertySheetFindValueOffset(sheet, buf), -1);
 }
 
 TEST_F(ShaderPropertySheetTest, SetterUpdatesTheExistingEntryUnlessToldTheNameIsAbsent)
@@ -237,7 +237,7 @@ TEST_F(ShaderPropertySheetTest, FlattenedBlockIsAdoptedWithoutCopying)
     EXPECT_EQ(static_cast<const void*>(view.GetNames()), static_cast<const void*>(block.data() + 6));
     EXPECT_EQ(view.GetFloat(view.FindProperty(f, kShaderPropFloat)), 3.0f);
     EXPECT_EQ(view.GetVector(view.FindProperty(v, kShaderPropVector)), Vector4f(1, 2, 3, 4));
-    EXPECT_EQ(view.FindBufferValueOffset(buf), 20);
+    EXPECT_EQ(PropertySheetFindBufferValueOffset(view, buf), 20);
     EXPECT_EQ(view.GetHash(), sheet.GetHash());
     EXPECT_EQ(view.GetLayoutHash(), sheet.GetLayoutHash());
 

@@ -47,6 +47,7 @@ TEST_F(SheetTextureTest, ANewTexturePropertyBringsItsThreeAuxiliaryVectors)
     const int position = sheet.GetOrAddTextureProperty(mainTex);
     ASSERT_EQ(position, 3);
     const TexturePropertyValue& record = sheet.GetTextureValue(position);
+    EXPECT_EQ(PropertySheetFindValueOffset(sheet, mainTex.name), 0);
     EXPECT_EQ(record.textureID, 0);
     EXPECT_EQ(record.declaredDimension, 1);
     EXPECT_EQ(record.defaultTextureName.index, -1);
