@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 
 namespace
 {
 class DynamicPropertySheetTest : public testing::Test
 {
 protected:
-    static FastPropertyName Name(const char* text)
-    {
-        FastPropertyName name;
-        InitFastPropertyName(name, text);
-        return name;
-    }
+    static FastPropertyName Name(const char* text) { return MakePropertyName(text); }
     void Write(int offset, float value) { std::memcpy(sheet.GetValueBytes() + offset, &value, sizeof(value)); }
 
     PropertyNameRegistryScope registry;

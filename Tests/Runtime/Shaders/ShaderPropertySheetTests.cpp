@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Math/ColorUtility.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 
 namespace
 {
@@ -16,26 +16,11 @@ class ShaderPropertySheetTest : public testing::Test
 protected:
     ~ShaderPropertySheetTest() override { SetActiveColorSpaceQuery(nullptr); }
 
-    static FastPropertyName Name(const char* text)
-    {
-        FastPropertyName name;
-        InitFastPropertyName(name, text);
-        return name;
-    }
+    static FastPropertyName Name(const char* text) { return MakePropertyName(text); }
     static void UseLinear() { SetActiveColorSpaceQuery([] { return kLinearColorSpace; }); }
     static void UseGamma() { SetActiveColorSpaceQuery([] { return kGammaColorSpace; }); }
-    static Vector4f StoredVector(const ShaderPropertySheet& sheet, int position)
-    {
-        Vector4f value;
-        std::memcpy(&value, sheet.GetValuePointer(position), sizeof(value));
-        return value;
-    }
-    static float StoredFloat(const ShaderPropertySheet& sheet, int position)
-    {
-        float value;
-        std::memcpy(&value, sheet.GetValuePointer(position), sizeof(value));
-        return value;
-    }
+    static Vector4f StoredVector(const ShaderPropertySheet& sheet, int position) { return StoredPropertyValue<Vector4f>(sheet, position); }
+    static float StoredFloat(const ShaderPropertySheet& sheet, int position) { return StoredPropertyValue<float>(sheet, position); }
 
     PropertyNameRegistryScope registry;
     ShaderPropertySheet sheet{kMemShader};
