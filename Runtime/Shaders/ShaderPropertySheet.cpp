@@ -201,7 +201,9 @@ void ShaderPropertySheet::SetBuffer(FastPropertyName name, uint32_t handle, uint
 
 int ShaderPropertySheet::SetArray(FastPropertyName name, ShaderPropertyKind kind, const void* data, int count)
 {
-    if (count <= 0)
+    // A texture value is one record with its own auxiliary vectors; zeroed or copied records
+    // would point those at other vectors.
+    if (count <= 0 || kind == kShaderPropTexture)
         return -1;
     if (count > kShaderPropertyMaxArraySize)
     {

@@ -158,7 +158,7 @@ public:
     void SetBuffer(FastPropertyName name, uint32_t handle, uint32_t flags = kShaderPropertyNoFlags);
     // Array values (count elements of the kind; zeros when data is null), capped at 1023 and at
     // the length the property was created with, each cap with a warning. No colour conversion.
-    // Returns the position, -1 when count is 0.
+    // Returns the position, -1 when count is 0 or the kind is texture (textures are set one by one).
     int SetArray(FastPropertyName name, ShaderPropertyKind kind, const void* data, int count);
 
     // Stored values, converted back to gamma when the descriptor is a colour.

@@ -147,6 +147,7 @@ TEST_F(ShaderPropertySheetTest, ArraysAreCappedWithAWarningEach)
         EXPECT_EQ(sheet.GetValueSize(), 1023u * 16 + 16 * 16);
     }
     EXPECT_EQ(sheet.SetArray(Name("_None"), kShaderPropFloat, data.data(), 0), -1);
+    EXPECT_EQ(sheet.SetArray(Name("_Textures"), kShaderPropTexture, nullptr, 4), -1);
     EXPECT_EQ(sheet.GetPropertyCount(), 2);
 
     // Null data zeroes the elements; arrays are never colour-converted.
