@@ -29,11 +29,6 @@ DebugAllocator::GuardMode s_DebugAllocatorGuardMode = DebugAllocator::kGuardNoAc
 
 using DefaultAllocator = OrvanDefaultAllocator<LowLevelAllocator>;
 
-constexpr size_t EffectiveAlignment(size_t alignment)
-{
-    return (((alignment ? alignment : 1) - 1) | 15) + 1;
-}
-
 void* ArenaAllocate(size_t size, size_t alignment)
 {
     size_t start = (s_ArenaUsed + alignment - 1) & ~(alignment - 1);

@@ -22,6 +22,9 @@ public:
     static constexpr size_t kMainThreadTempBlockSize = 1048576;
     static constexpr size_t kOverflowGuardBytes = 65536;
 
+    // Every request is served with an alignment of at least 16.
+    static constexpr size_t EffectiveAlignment(size_t alignment) { return (((alignment ? alignment : 1) - 1) | 15) + 1; }
+
     AllocatorRegistry();
     AllocatorRegistry(const AllocatorRegistry&) = delete;
     AllocatorRegistry& operator=(const AllocatorRegistry&) = delete;

@@ -2,6 +2,8 @@
 
 #include "Runtime/Memory/AllocationObserver.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
 
 namespace memory_detail
 {
@@ -20,8 +22,19 @@ void* AllocateWithLabel(size_t size, MemLabelId label, size_t alignment, const c
     return AllocateWithLabelAndOptions(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
+// TempAlloc that fits the calling thread's stack is served here, without the registry's routing;
+// a thread is bound to a stack only while the allocators are set up. Anything else (no stack,
+// no room, an observer to tell) takes the registry's full path, which tries the stack again.
 void* AllocateWithLabelAndOptions(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
+    if (label.identifier == kMemTempAllocId && CurrentAllocationObserver() == nullptr)
+    {
+        if (StackAllocator* stack = CurrentThreadTempStack())
+        {
+            if (void* ptr = stack->AllocateInBlock(size ? size : 1, AllocatorRegistry::EffectiveAlignment(alignment)))
+                return ptr;
+        }
+    }
     void* ptr = GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
     if (ptr != nullptr)
     {
@@ -40,7 +53,18 @@ void FreeWithLabelNoThrow(void* ptr, MemLabelId label) noexcept
 {
     if (ptr == nullptr)
         return;
-    if (AllocationObserver* observer = CurrentAllocationObserver())
+    AllocationObserver* observer = CurrentAllocationObserver();
+    if (observer == nullptr && label.identifier == kMemTempAllocId)
+    {
+        // The registry would hand TempAlloc to this thread's stack, which takes every pointer.
+        if (StackAllocator* stack = CurrentThreadTempStack())
+        {
+            if (!stack->DeallocateTop(ptr))
+                stack->TryDeallocate(ptr);
+            return;
+        }
+    }
+    if (observer != nullptr)
         observer->OnFree(label, ptr);
     GetAllocatorRegistry().Free(ptr, label);
 }
