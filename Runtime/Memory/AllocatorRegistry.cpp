@@ -45,10 +45,19 @@ T* AllocatorRegistry::NewInArena(Args&&... args)
     return new (ArenaAllocate(sizeof(T), alignof(T))) T(static_cast<Args&&>(args)...);
 }
 
-AllocatorRegistry& GetAllocatorRegistry()
+namespace memory_detail
 {
-    static AllocatorRegistry* registry = new (ArenaAllocate(sizeof(AllocatorRegistry), alignof(AllocatorRegistry))) AllocatorRegistry();
+std::atomic<AllocatorRegistry*> g_AllocatorRegistry{nullptr};
+
+AllocatorRegistry& CreateAllocatorRegistry()
+{
+    static AllocatorRegistry* registry = [] {
+        AllocatorRegistry* created = new (ArenaAllocate(sizeof(AllocatorRegistry), alignof(AllocatorRegistry))) AllocatorRegistry();
+        g_AllocatorRegistry.store(created, std::memory_order_release);
+        return created;
+    }();
     return *registry;
+}
 }
 
 AllocatorRegistry::AllocatorRegistry()
@@ -309,15 +318,10 @@ void* AllocatorRegistry::ReallocateUnowned(void* ptr, size_t size, size_t alignm
     return moved;
 }
 
-BaseAllocator* AllocatorRegistry::GetAllocatorForLabel(MemLabelId label)
+BaseAllocator* AllocatorRegistry::GetCustomAllocator(int32_t id)
 {
-    int32_t id = label.identifier;
-    if (id < 0)
-        return nullptr;
-    if (id < kMemLabelCount)
-        return m_DebugAllocatorMode ? m_Registered[0] : m_Labels[id].allocator;
     int32_t index = id - kFirstCustomMemLabel;
-    if (index >= kMaxCustomMemLabels)
+    if (id < kFirstCustomMemLabel || index >= kMaxCustomMemLabels)
         return nullptr;
     Mutex::AutoLock lock(m_CustomMutex);
     uintptr_t entry = m_Custom[index];

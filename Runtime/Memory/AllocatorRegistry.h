@@ -33,7 +33,13 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     void Free(void* ptr, MemLabelId label);
 
-    BaseAllocator* GetAllocatorForLabel(MemLabelId label);
+    BaseAllocator* GetAllocatorForLabel(MemLabelId label)
+    {
+        int32_t id = label.identifier;
+        if (id >= 0 && id < kMemLabelCount)
+            return m_DebugAllocatorMode ? m_Registered[0] : m_Labels[id].allocator;
+        return GetCustomAllocator(id);
+    }
     BaseAllocator* FindAllocatorForPointer(const void* ptr);
     MemLabelId GetSubstituteLabel(MemLabelId label) const;
 
@@ -70,6 +76,7 @@ private:
         int32_t substitute;
     };
 
+    BaseAllocator* GetCustomAllocator(int32_t id);
     void SetUpAllocators();
     void TearDownAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
@@ -95,7 +102,19 @@ private:
     size_t m_ArenaMark = 0;
 };
 
-AllocatorRegistry& GetAllocatorRegistry();
+namespace memory_detail
+{
+extern std::atomic<AllocatorRegistry*> g_AllocatorRegistry;
+AllocatorRegistry& CreateAllocatorRegistry();
+}
+
+// The single registry, built on the first call.
+inline AllocatorRegistry& GetAllocatorRegistry()
+{
+    if (AllocatorRegistry* registry = memory_detail::g_AllocatorRegistry.load(std::memory_order_acquire))
+        return *registry;
+    return memory_detail::CreateAllocatorRegistry();
+}
 
 BaseAllocator* GetAllocatorForLabel(MemLabelId label);
 BaseAllocator* FindAllocatorForPointer(const void* ptr);

@@ -110,23 +110,39 @@ bool ThreadsafeLinearAllocator::MakeBlockCurrent()
     return true;
 }
 
-int ThreadsafeLinearAllocator::ThreadFrameSlot()
+inline int ThreadsafeLinearAllocator::ThreadFrameSlot()
 {
     const uint32_t key = m_Number + 1;
-    for (const FrameSlotCacheEntry& entry : t_FrameSlotCache)
+    if (t_FrameSlotCache[0].allocatorKey == key)
+        return t_FrameSlotCache[0].slot;
+    return ClaimFrameSlot(key);
+}
+
+// A miss of the first cache entry: an entry further down moves to the front, else the thread
+// claims a slot of this allocator.
+int ThreadsafeLinearAllocator::ClaimFrameSlot(uint32_t key)
+{
+    int found = 0;
+    while (found < kFrameSlotCacheEntries && t_FrameSlotCache[found].allocatorKey != key)
+        ++found;
+    FrameSlotCacheEntry entry;
+    if (found < kFrameSlotCacheEntries)
     {
-        if (entry.allocatorKey == key)
-            return entry.slot;
+        entry = t_FrameSlotCache[found];
     }
-    int claimed = m_ClaimedFrameSlots.load(std::memory_order_relaxed);
-    while (claimed < kOwnedFrameSlots && !m_ClaimedFrameSlots.compare_exchange_weak(claimed, claimed + 1, std::memory_order_relaxed))
+    else
     {
+        int claimed = m_ClaimedFrameSlots.load(std::memory_order_relaxed);
+        while (claimed < kOwnedFrameSlots && !m_ClaimedFrameSlots.compare_exchange_weak(claimed, claimed + 1, std::memory_order_relaxed))
+        {
+        }
+        entry = FrameSlotCacheEntry{key, claimed < kOwnedFrameSlots ? claimed : kOwnedFrameSlots};
+        found = kFrameSlotCacheEntries - 1;
     }
-    const int slot = claimed < kOwnedFrameSlots ? claimed : kOwnedFrameSlots;
-    for (int i = kFrameSlotCacheEntries - 1; i > 0; --i)
+    for (int i = found; i > 0; --i)
         t_FrameSlotCache[i] = t_FrameSlotCache[i - 1];
-    t_FrameSlotCache[0] = FrameSlotCacheEntry{key, slot};
-    return slot;
+    t_FrameSlotCache[0] = entry;
+    return entry.slot;
 }
 
 void ThreadsafeLinearAllocator::CountInFrame(int frame, int32_t delta)

@@ -10,7 +10,7 @@
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
-class ThreadsafeLinearAllocator : public BaseAllocator
+class ThreadsafeLinearAllocator final : public BaseAllocator
 {
 public:
     static constexpr uint32_t kLiveMagic = 0xD06F00D;
@@ -70,6 +70,7 @@ private:
     void ReportLeak(const char* message);
     // The calling thread's frame slot; kOwnedFrameSlots is the shared one.
     int ThreadFrameSlot();
+    int ClaimFrameSlot(uint32_t key);
     void CountInFrame(int frame, int32_t delta);
 
     Block* m_Blocks;
