@@ -108,12 +108,14 @@ void AllocatorRegistry::SetUpAllocators()
         // Pass-through linear allocators own no blocks: every allocation overflows to TempOverflow.
         size_t jobBlockSize = kAllocatorPassthrough ? 0 : (GetPhysicalMemoryMB() < 2048 ? 262144 : 1048576);
         int jobMaxBlocks = kAllocatorPassthrough ? 0 : 64;
-        BaseAllocator* tempJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, true, "ALLOC_TEMP_JOB");
+        ThreadsafeLinearAllocator* tempJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, true, "ALLOC_TEMP_JOB");
         RegisterAllocator(tempJob);
         m_Labels[kMemTempJobAllocId].allocator = tempJob;
-        BaseAllocator* backgroundJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, false, "ALLOC_TEMP_BACKGROUND_JOB");
+        ThreadsafeLinearAllocator* backgroundJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, false, "ALLOC_TEMP_BACKGROUND_JOB");
         RegisterAllocator(backgroundJob);
         m_Labels[kMemTempBackgroundJobAllocId].allocator = backgroundJob;
+        m_JobTemp[0].store(tempJob, std::memory_order_release);
+        m_JobTemp[1].store(backgroundJob, std::memory_order_release);
 
         BaseAllocator* newDelete = NewInArena<IphoneNewLabelAllocator>("IOS new_delete");
         RegisterAllocator(newDelete);
@@ -141,6 +143,8 @@ void AllocatorRegistry::SetUpAllocators()
 void AllocatorRegistry::TearDownAllocators()
 {
     m_ThreadTemp = nullptr;
+    m_JobTemp[0].store(nullptr, std::memory_order_release);
+    m_JobTemp[1].store(nullptr, std::memory_order_release);
     m_AllocatorsSetUp.store(false, std::memory_order_release);
     m_PerThreadAllocatorsSetUp.store(false, std::memory_order_release);
     for (int i = m_RegisteredCount - 1; i >= 0; --i)

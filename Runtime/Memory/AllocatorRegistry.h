@@ -12,6 +12,7 @@
 class BaseAllocator;
 class IphoneNewLabelAllocator;
 class StackAllocator;
+class ThreadsafeLinearAllocator;
 template<class Allocator>
 class TLSAllocator;
 
@@ -68,6 +69,16 @@ public:
     BaseAllocator* GetRegisteredAllocator(int index) const { return m_Registered[index]; }
     IphoneNewLabelAllocator* GetBootstrapAllocator() const { return m_Bootstrap; }
     TLSAllocator<StackAllocator>* GetThreadTempAllocator() const { return m_ThreadTemp; }
+    // The linear allocator that serves TempJobAlloc or TempBackgroundJobAlloc once set up; null
+    // for other labels, before set-up and in debug-allocator mode.
+    ThreadsafeLinearAllocator* GetJobTempAllocator(MemLabelId label) const
+    {
+        if (label.identifier == kMemTempJobAllocId)
+            return m_JobTemp[0].load(std::memory_order_acquire);
+        if (label.identifier == kMemTempBackgroundJobAllocId)
+            return m_JobTemp[1].load(std::memory_order_acquire);
+        return nullptr;
+    }
 
 private:
     struct LabelEntry
@@ -96,6 +107,7 @@ private:
     LabelEntry m_Labels[kMemLabelCount] = {};
     IphoneNewLabelAllocator* m_Bootstrap = nullptr;
     TLSAllocator<StackAllocator>* m_ThreadTemp = nullptr;
+    std::atomic<ThreadsafeLinearAllocator*> m_JobTemp[2] = {};
     std::atomic<bool> m_AllocatorsSetUp{false};
     std::atomic<bool> m_PerThreadAllocatorsSetUp{false};
     bool m_DebugAllocatorMode = false;

@@ -4,6 +4,7 @@
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Memory/TLSAllocator.h"
+#include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 
 namespace memory_detail
 {
@@ -22,17 +23,35 @@ void* AllocateWithLabel(size_t size, MemLabelId label, size_t alignment, const c
     return AllocateWithLabelAndOptions(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
-// TempAlloc that fits the calling thread's stack is served here, without the registry's routing;
-// a thread is bound to a stack only while the allocators are set up. Anything else (no stack,
-// no room, an observer to tell) takes the registry's full path, which tries the stack again.
+// The temporary labels are served here, without the registry's routing: TempAlloc that fits the
+// calling thread's stack (a thread is bound to a stack only while the allocators are set up),
+// and the job labels' linear allocators. Anything else (no stack, no room, a request the
+// overflow guard refuses, an observer to tell) takes the registry's full path.
 void* AllocateWithLabelAndOptions(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    if (label.identifier == kMemTempAllocId && CurrentAllocationObserver() == nullptr)
+    if (IsTempLabel(label) && CurrentAllocationObserver() == nullptr)
     {
-        if (StackAllocator* stack = CurrentThreadTempStack())
+        const size_t served = size ? size : 1;
+        const size_t servedAlignment = AllocatorRegistry::EffectiveAlignment(alignment);
+        if (label.identifier == kMemTempAllocId)
         {
-            if (void* ptr = stack->AllocateInBlock(size ? size : 1, AllocatorRegistry::EffectiveAlignment(alignment)))
+            if (StackAllocator* stack = CurrentThreadTempStack())
+            {
+                if (void* ptr = stack->AllocateInBlock(served, servedAlignment))
+                    return ptr;
+            }
+        }
+        else if (~served >= servedAlignment + AllocatorRegistry::kOverflowGuardBytes)
+        {
+            if (ThreadsafeLinearAllocator* linear = GetAllocatorRegistry().GetJobTempAllocator(label))
+            {
+                // What the registry would do: a failure (the overflow allocation failed too) is
+                // reported once, not retried.
+                void* ptr = linear->Allocate(served, servedAlignment);
+                if (ptr == nullptr && !(options & kAllocateOptionReturnNullIfOutOfMemory))
+                    GetAllocatorRegistry().ReportOutOfMemory(served, servedAlignment, label, line, file);
                 return ptr;
+            }
         }
     }
     void* ptr = GetAllocatorRegistry().Allocate(size, alignment, label, options, file, line);
@@ -62,6 +81,15 @@ void FreeWithLabelNoThrow(void* ptr, MemLabelId label) noexcept
             if (!stack->DeallocateTop(ptr))
                 stack->TryDeallocate(ptr);
             return;
+        }
+    }
+    if (observer == nullptr)
+    {
+        // A job label's allocator frees what it owns; anything else takes the registry's lookup.
+        if (ThreadsafeLinearAllocator* linear = GetAllocatorRegistry().GetJobTempAllocator(label))
+        {
+            if (linear->TryDeallocate(ptr))
+                return;
         }
     }
     if (observer != nullptr)
