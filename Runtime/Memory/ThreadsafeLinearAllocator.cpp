@@ -145,10 +145,10 @@ int ThreadsafeLinearAllocator::ClaimFrameSlot(uint32_t key)
     return entry.slot;
 }
 
-void ThreadsafeLinearAllocator::CountInFrame(int frame, int32_t delta)
+void ThreadsafeLinearAllocator::CountInFrame(int frame, uint32_t delta)
 {
     const int slot = ThreadFrameSlot();
-    std::atomic<int32_t>& count = m_FrameSlots[slot].counts[frame];
+    std::atomic<uint32_t>& count = m_FrameSlots[slot].counts[frame];
     if (slot == kOwnedFrameSlots)
         count.fetch_add(delta, std::memory_order_relaxed);
     else
@@ -213,7 +213,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     AllocationHeader* header = HeaderOf(reinterpret_cast<void*>(user));
     header->size = size;
     header->word = MakeWord(overflow ? 0 : static_cast<uint32_t>(blockIndex), overflow, static_cast<uint32_t>(user - start), kLiveMagic, frame);
-    CountInFrame(frame, 1);
+    CountInFrame(frame, 1u);
     return reinterpret_cast<void*>(user);
 }
 
@@ -229,7 +229,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     header->word = MakeWord(BlockIndexOf(word), IsOverflow(word), DistanceOf(word), kFreedMagic, FrameOf(word));
-    CountInFrame(FrameOf(word), -1);
+    CountInFrame(FrameOf(word), ~0u); // minus one
     if (IsOverflow(word))
     {
         {
@@ -319,11 +319,11 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     // Slot counts only ever move by their owners, so the frame's count is taken by remembering
     // the sum rather than zeroing slots under their owners' plain stores.
     const int claimed = std::min(m_ClaimedFrameSlots.load(), kOwnedFrameSlots);
-    uint32_t sum = static_cast<uint32_t>(m_FrameSlots[kOwnedFrameSlots].counts[next].load());
+    uint32_t sum = m_FrameSlots[kOwnedFrameSlots].counts[next].load();
     for (int i = 0; i < claimed; ++i)
-        sum += static_cast<uint32_t>(m_FrameSlots[i].counts[next].load());
-    const int32_t expired = static_cast<int32_t>(sum - static_cast<uint32_t>(m_TakenFrameCounts[next]));
-    m_TakenFrameCounts[next] = static_cast<int32_t>(sum);
+        sum += m_FrameSlots[i].counts[next].load();
+    const int32_t expired = static_cast<int32_t>(sum - m_TakenFrameCounts[next]);
+    m_TakenFrameCounts[next] = sum;
     if (expired > 0 && m_WarnOldAllocations)
         ReportLeak("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak");
     m_FrameIndex.store(next);

@@ -56,9 +56,11 @@ private:
     // Each thread counts its allocations per frame (and its frees, by the frame of the
     // allocation) in a slot only it writes, so counting is a plain store; a frame's count is the
     // sum over the slots, less what earlier maintenance has already taken.
+    // Unsigned: a thread that only allocates (others free) counts up for ever; the sums wrap
+    // harmlessly.
     struct alignas(kCacheLine) FrameSlot
     {
-        std::atomic<int32_t> counts[kFrameCount];
+        std::atomic<uint32_t> counts[kFrameCount];
     };
 
     static constexpr uint64_t kOneLive = uint64_t(1) << 32;
@@ -71,7 +73,7 @@ private:
     // The calling thread's frame slot; kOwnedFrameSlots is the shared one.
     int ThreadFrameSlot();
     int ClaimFrameSlot(uint32_t key);
-    void CountInFrame(int frame, int32_t delta);
+    void CountInFrame(int frame, uint32_t delta);
 
     Block* m_Blocks;
     char** m_BlockMemory;
@@ -87,5 +89,5 @@ private:
     FrameSlot m_FrameSlots[kOwnedFrameSlots + 1] = {};
     std::atomic<int> m_ClaimedFrameSlots{0};
     // What maintenance has taken of each frame's sum (only maintenance touches it).
-    int32_t m_TakenFrameCounts[kFrameCount] = {};
+    uint32_t m_TakenFrameCounts[kFrameCount] = {};
 };
