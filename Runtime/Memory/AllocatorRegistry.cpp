@@ -29,11 +29,6 @@ DebugAllocator::GuardMode s_DebugAllocatorGuardMode = DebugAllocator::kGuardNoAc
 
 using DefaultAllocator = OrvanDefaultAllocator<LowLevelAllocator>;
 
-constexpr size_t EffectiveAlignment(size_t alignment)
-{
-    return (((alignment ? alignment : 1) - 1) | 15) + 1;
-}
-
 void* ArenaAllocate(size_t size, size_t alignment)
 {
     size_t start = (s_ArenaUsed + alignment - 1) & ~(alignment - 1);
@@ -50,10 +45,19 @@ T* AllocatorRegistry::NewInArena(Args&&... args)
     return new (ArenaAllocate(sizeof(T), alignof(T))) T(static_cast<Args&&>(args)...);
 }
 
-AllocatorRegistry& GetAllocatorRegistry()
+namespace memory_detail
 {
-    static AllocatorRegistry* registry = new (ArenaAllocate(sizeof(AllocatorRegistry), alignof(AllocatorRegistry))) AllocatorRegistry();
+std::atomic<AllocatorRegistry*> g_AllocatorRegistry{nullptr};
+
+AllocatorRegistry& CreateAllocatorRegistry()
+{
+    static AllocatorRegistry* registry = [] {
+        AllocatorRegistry* created = new (ArenaAllocate(sizeof(AllocatorRegistry), alignof(AllocatorRegistry))) AllocatorRegistry();
+        g_AllocatorRegistry.store(created, std::memory_order_release);
+        return created;
+    }();
     return *registry;
+}
 }
 
 AllocatorRegistry::AllocatorRegistry()
@@ -104,12 +108,14 @@ void AllocatorRegistry::SetUpAllocators()
         // Pass-through linear allocators own no blocks: every allocation overflows to TempOverflow.
         size_t jobBlockSize = kAllocatorPassthrough ? 0 : (GetPhysicalMemoryMB() < 2048 ? 262144 : 1048576);
         int jobMaxBlocks = kAllocatorPassthrough ? 0 : 64;
-        BaseAllocator* tempJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, true, "ALLOC_TEMP_JOB");
+        ThreadsafeLinearAllocator* tempJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, true, "ALLOC_TEMP_JOB");
         RegisterAllocator(tempJob);
         m_Labels[kMemTempJobAllocId].allocator = tempJob;
-        BaseAllocator* backgroundJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, false, "ALLOC_TEMP_BACKGROUND_JOB");
+        ThreadsafeLinearAllocator* backgroundJob = NewInArena<ThreadsafeLinearAllocator>(jobBlockSize, jobMaxBlocks, false, "ALLOC_TEMP_BACKGROUND_JOB");
         RegisterAllocator(backgroundJob);
         m_Labels[kMemTempBackgroundJobAllocId].allocator = backgroundJob;
+        m_JobTemp[0].store(tempJob, std::memory_order_release);
+        m_JobTemp[1].store(backgroundJob, std::memory_order_release);
 
         BaseAllocator* newDelete = NewInArena<IphoneNewLabelAllocator>("IOS new_delete");
         RegisterAllocator(newDelete);
@@ -137,6 +143,8 @@ void AllocatorRegistry::SetUpAllocators()
 void AllocatorRegistry::TearDownAllocators()
 {
     m_ThreadTemp = nullptr;
+    m_JobTemp[0].store(nullptr, std::memory_order_release);
+    m_JobTemp[1].store(nullptr, std::memory_order_release);
     m_AllocatorsSetUp.store(false, std::memory_order_release);
     m_PerThreadAllocatorsSetUp.store(false, std::memory_order_release);
     for (int i = m_RegisteredCount - 1; i >= 0; --i)
@@ -314,15 +322,10 @@ void* AllocatorRegistry::ReallocateUnowned(void* ptr, size_t size, size_t alignm
     return moved;
 }
 
-BaseAllocator* AllocatorRegistry::GetAllocatorForLabel(MemLabelId label)
+BaseAllocator* AllocatorRegistry::GetCustomAllocator(int32_t id)
 {
-    int32_t id = label.identifier;
-    if (id < 0)
-        return nullptr;
-    if (id < kMemLabelCount)
-        return m_DebugAllocatorMode ? m_Registered[0] : m_Labels[id].allocator;
     int32_t index = id - kFirstCustomMemLabel;
-    if (index >= kMaxCustomMemLabels)
+    if (id < kFirstCustomMemLabel || index >= kMaxCustomMemLabels)
         return nullptr;
     Mutex::AutoLock lock(m_CustomMutex);
     uintptr_t entry = m_Custom[index];

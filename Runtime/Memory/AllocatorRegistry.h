@@ -12,6 +12,7 @@
 class BaseAllocator;
 class IphoneNewLabelAllocator;
 class StackAllocator;
+class ThreadsafeLinearAllocator;
 template<class Allocator>
 class TLSAllocator;
 
@@ -22,6 +23,9 @@ public:
     static constexpr size_t kMainThreadTempBlockSize = 1048576;
     static constexpr size_t kOverflowGuardBytes = 65536;
 
+    // Every request is served with an alignment of at least 16.
+    static constexpr size_t EffectiveAlignment(size_t alignment) { return (((alignment ? alignment : 1) - 1) | 15) + 1; }
+
     AllocatorRegistry();
     AllocatorRegistry(const AllocatorRegistry&) = delete;
     AllocatorRegistry& operator=(const AllocatorRegistry&) = delete;
@@ -30,7 +34,13 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     void Free(void* ptr, MemLabelId label);
 
-    BaseAllocator* GetAllocatorForLabel(MemLabelId label);
+    BaseAllocator* GetAllocatorForLabel(MemLabelId label)
+    {
+        int32_t id = label.identifier;
+        if (id >= 0 && id < kMemLabelCount)
+            return m_DebugAllocatorMode ? m_Registered[0] : m_Labels[id].allocator;
+        return GetCustomAllocator(id);
+    }
     BaseAllocator* FindAllocatorForPointer(const void* ptr);
     MemLabelId GetSubstituteLabel(MemLabelId label) const;
 
@@ -59,6 +69,16 @@ public:
     BaseAllocator* GetRegisteredAllocator(int index) const { return m_Registered[index]; }
     IphoneNewLabelAllocator* GetBootstrapAllocator() const { return m_Bootstrap; }
     TLSAllocator<StackAllocator>* GetThreadTempAllocator() const { return m_ThreadTemp; }
+    // The linear allocator that serves TempJobAlloc or TempBackgroundJobAlloc once set up; null
+    // for other labels, before set-up and in debug-allocator mode.
+    ThreadsafeLinearAllocator* GetJobTempAllocator(MemLabelId label) const
+    {
+        if (label.identifier == kMemTempJobAllocId)
+            return m_JobTemp[0].load(std::memory_order_acquire);
+        if (label.identifier == kMemTempBackgroundJobAllocId)
+            return m_JobTemp[1].load(std::memory_order_acquire);
+        return nullptr;
+    }
 
 private:
     struct LabelEntry
@@ -67,6 +87,7 @@ private:
         int32_t substitute;
     };
 
+    BaseAllocator* GetCustomAllocator(int32_t id);
     void SetUpAllocators();
     void TearDownAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
@@ -86,13 +107,26 @@ private:
     LabelEntry m_Labels[kMemLabelCount] = {};
     IphoneNewLabelAllocator* m_Bootstrap = nullptr;
     TLSAllocator<StackAllocator>* m_ThreadTemp = nullptr;
+    std::atomic<ThreadsafeLinearAllocator*> m_JobTemp[2] = {};
     std::atomic<bool> m_AllocatorsSetUp{false};
     std::atomic<bool> m_PerThreadAllocatorsSetUp{false};
     bool m_DebugAllocatorMode = false;
     size_t m_ArenaMark = 0;
 };
 
-AllocatorRegistry& GetAllocatorRegistry();
+namespace memory_detail
+{
+extern std::atomic<AllocatorRegistry*> g_AllocatorRegistry;
+AllocatorRegistry& CreateAllocatorRegistry();
+}
+
+// The single registry, built on the first call.
+inline AllocatorRegistry& GetAllocatorRegistry()
+{
+    if (AllocatorRegistry* registry = memory_detail::g_AllocatorRegistry.load(std::memory_order_acquire))
+        return *registry;
+    return memory_detail::CreateAllocatorRegistry();
+}
 
 BaseAllocator* GetAllocatorForLabel(MemLabelId label);
 BaseAllocator* FindAllocatorForPointer(const void* ptr);

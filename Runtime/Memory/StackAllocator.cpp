@@ -7,11 +7,6 @@
 
 namespace
 {
-uintptr_t AlignUp(uintptr_t value, size_t alignment)
-{
-    return (value + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
-}
-
 size_t FallbackAlignment(size_t alignment)
 {
     return alignment < 16 ? 16 : alignment;
@@ -41,40 +36,9 @@ bool StackAllocator::IsInBlock(const void* ptr) const
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
-    if (m_Block != nullptr && size <= 0x7FFFFFFFu)
-    {
-        uintptr_t aligned = AlignUp(reinterpret_cast<uintptr_t>(FreePoint()), alignment);
-        // The header rounded up to the (power-of-two) alignment, without a division.
-        size_t headerSpace = AlignUp(kHeaderSize, alignment);
-        size_t need = AlignUp(headerSpace + size, alignment);
-        uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
-        if (aligned < end && end - aligned >= need)
-        {
-            char* user = reinterpret_cast<char*>(aligned + headerSpace);
-            Header* header = HeaderOf(user);
-            header->previousTop = m_Top;
-            header->sizeAndFreed = static_cast<uint32_t>(size * 2);
-            m_Top = user;
-            CountAllocation(size);
-            return user;
-        }
-    }
+    if (void* user = AllocateInBlock(size, alignment))
+        return user;
     return GetAllocatorRegistry().Allocate(size, FallbackAlignment(alignment), m_FallbackLabel, kAllocateOptionNone, "", __LINE__);
-}
-
-void StackAllocator::CountAllocation(size_t size)
-{
-    m_LiveCount.store(m_LiveCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    size_t live = m_LiveBytes.load(std::memory_order_relaxed) + size;
-    m_LiveBytes.store(live, std::memory_order_relaxed);
-    if (live > m_PeakBytes.load(std::memory_order_relaxed))
-        m_PeakBytes.store(live, std::memory_order_relaxed);
-}
-
-void StackAllocator::CountDeallocation(size_t size)
-{
-    m_LiveCount.store(m_LiveCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    m_LiveBytes.store(m_LiveBytes.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
 }
 
 size_t StackAllocator::GetAllocatedMemorySize() const
@@ -97,23 +61,11 @@ int StackAllocator::GetNumberOfAllocations() const
     return m_LiveCount.load(std::memory_order_relaxed);
 }
 
-void StackAllocator::MarkFreed(void* ptr)
-{
-    CountDeallocation(SizeOf(ptr));
-    HeaderOf(ptr)->sizeAndFreed |= 1;
-}
-
 bool StackAllocator::TryDeallocate(void* ptr)
 {
-    if (ptr == nullptr)
+    if (ptr == nullptr || DeallocateTop(ptr))
         return true;
-    if (ptr == m_Top)
-    {
-        MarkFreed(ptr);
-        while (m_Top != nullptr && IsFreed(m_Top))
-            m_Top = HeaderOf(m_Top)->previousTop;
-    }
-    else if (IsInBlock(ptr))
+    if (IsInBlock(ptr))
         MarkFreed(ptr);
     else
         GetAllocatorRegistry().Free(ptr, m_FallbackLabel);

@@ -9,29 +9,22 @@
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
+namespace memory_detail
+{
+constinit thread_local ThreadTempBinding t_ThreadTempBinding{nullptr, 0};
+std::atomic<uint32_t> g_ThreadTempKeyGeneration{1};
+}
+
 namespace
 {
-// Each thread's binding lives in a plain thread-local slot tagged with the key generation it was
-// made under; a new generation (a recreated key) drops every thread's binding at once, without
-// a library call on the allocation path.
-struct ThreadBinding
-{
-    void* allocator;
-    uint32_t generation;
-};
-constinit thread_local ThreadBinding t_Binding{nullptr, 0};
-std::atomic<uint32_t> s_KeyGeneration{1};
-std::atomic<int> s_InstanceCount{0};
+using memory_detail::BoundThreadTempAllocator;
+using memory_detail::g_ThreadTempKeyGeneration;
 
-void* BoundAllocator()
-{
-    ThreadBinding binding = t_Binding;
-    return binding.generation == s_KeyGeneration.load(std::memory_order_relaxed) ? binding.allocator : nullptr;
-}
+std::atomic<int> s_InstanceCount{0};
 
 void Bind(void* allocator)
 {
-    t_Binding = ThreadBinding{allocator, s_KeyGeneration.load(std::memory_order_relaxed)};
+    memory_detail::t_ThreadTempBinding = memory_detail::ThreadTempBinding{allocator, g_ThreadTempKeyGeneration.load(std::memory_order_relaxed)};
 }
 
 Mutex& TableMutex()
@@ -43,7 +36,7 @@ Mutex& TableMutex()
 
 void RecreateThreadTempAllocatorKey()
 {
-    s_KeyGeneration.fetch_add(1);
+    g_ThreadTempKeyGeneration.fetch_add(1);
 }
 
 namespace
@@ -67,6 +60,7 @@ template<class Allocator>
 TLSAllocator<Allocator>::~TLSAllocator()
 {
     Mutex::AutoLock lock(TableMutex());
+    bool destroyedAny = false;
     for (Allocator*& slot : m_Slots)
     {
         if (slot == nullptr)
@@ -74,14 +68,19 @@ TLSAllocator<Allocator>::~TLSAllocator()
         slot->~Allocator();
         GetAllocatorRegistry().Free(slot, kMemManager);
         slot = nullptr;
+        destroyedAny = true;
     }
+    // Other threads may still be bound to the allocators just destroyed; a new key generation
+    // drops those bindings, so the entry points' direct path cannot reach them.
+    if (destroyedAny)
+        RecreateThreadTempAllocatorKey();
     s_InstanceCount.fetch_sub(1);
 }
 
 template<class Allocator>
 Allocator* TLSAllocator<Allocator>::GetThreadAllocator() const
 {
-    return static_cast<Allocator*>(BoundAllocator());
+    return static_cast<Allocator*>(BoundThreadTempAllocator());
 }
 
 template<class Allocator>

@@ -1,6 +1,9 @@
 #pragma once
 // The thread-temp allocator: each thread's own per-thread allocator, found through a thread-local
 // key. Only one instance may exist. A table of the live threads' allocators feeds the statistics.
+#include <atomic>
+#include <cstdint>
+
 #include "Runtime/Memory/BaseAllocator.h"
 
 template<class Allocator>
@@ -42,6 +45,32 @@ private:
 
 class StackAllocator;
 extern template class TLSAllocator<StackAllocator>;
+
+namespace memory_detail
+{
+// Each thread's binding lives in a plain thread-local slot tagged with the key generation it was
+// made under; a new generation (a recreated key) drops every thread's binding at once, without
+// a library call on the allocation path.
+struct ThreadTempBinding
+{
+    void* allocator;
+    uint32_t generation;
+};
+extern constinit thread_local ThreadTempBinding t_ThreadTempBinding;
+extern std::atomic<uint32_t> g_ThreadTempKeyGeneration;
+
+inline void* BoundThreadTempAllocator()
+{
+    ThreadTempBinding binding = t_ThreadTempBinding;
+    return binding.generation == g_ThreadTempKeyGeneration.load(std::memory_order_relaxed) ? binding.allocator : nullptr;
+}
+}
+
+// The calling thread's TempAlloc stack, or null.
+inline StackAllocator* CurrentThreadTempStack()
+{
+    return static_cast<StackAllocator*>(memory_detail::BoundThreadTempAllocator());
+}
 
 // Deletes and creates again the thread-local key of the thread-temp allocator, which drops every
 // thread's binding. A runtime clean-up callback at order -1000000.

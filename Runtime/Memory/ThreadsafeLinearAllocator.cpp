@@ -1,5 +1,6 @@
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -41,6 +42,16 @@ void FreeNode(void* ptr)
     std::free(ptr);
 }
 
+// The frame slots the calling thread has claimed, by allocator number + 1 (0 = empty). A thread
+// serves the two job allocators; a few more entries cover allocators made for a while.
+struct FrameSlotCacheEntry
+{
+    uint32_t allocatorKey;
+    int slot;
+};
+constexpr int kFrameSlotCacheEntries = 4;
+constinit thread_local FrameSlotCacheEntry t_FrameSlotCache[kFrameSlotCacheEntries] = {};
+
 const char* const kLeakDebugHint = "Define TLA_DEBUG_STACK_LEAK to print the call stacks of the leaked allocations.";
 }
 
@@ -54,7 +65,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxBl
     , m_OverflowBlocks(AddressBitmap::kMaxBanks, &AllocateZeroedChecked, &FreeNode)
 {
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) Block{{0}, {0}};
+        new (&m_Blocks[i]) Block{{0}};
     Mutex::AutoLock lock(m_Mutex);
     MakeBlockCurrent();
 }
@@ -68,18 +79,20 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     std::free(m_Blocks);
 }
 
-// Under the mutex. The block is published as current only after its used bytes are reset, and
-// allocators re-check the current block after counting themselves in, so a block is never
-// reset under a live carve.
+// Under the mutex. Only a full block stops being current, and a carve counts itself in with the
+// same add that takes its bytes, so a block with no live allocations has no carve in progress
+// that could succeed: resetting its used bytes never pulls room from under a live allocation.
 bool ThreadsafeLinearAllocator::MakeBlockCurrent()
 {
     int32_t current = m_CurrentBlock.load();
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (i != current && m_Blocks[i].live.load() == 0)
+        if (i != current && LiveOf(m_Blocks[i].usedAndLive.load()) == 0)
         {
-            m_Blocks[i].used.store(0);
+            // Only the used bytes: a thread that read an old current block may be counted in
+            // for a moment (its add fails on the full block and takes itself out again).
+            m_Blocks[i].usedAndLive.fetch_and(kLiveMask);
             m_CurrentBlock.store(i);
             return true;
         }
@@ -90,19 +103,56 @@ bool ThreadsafeLinearAllocator::MakeBlockCurrent()
     if (memory == nullptr)
         return false;
     m_BlockMemory[count] = memory;
-    m_Blocks[count].used.store(0);
-    m_Blocks[count].live.store(0);
+    m_Blocks[count].usedAndLive.store(0);
     m_BlockCount.store(count + 1);
     SetReserved(static_cast<size_t>(count + 1) * m_BlockSize);
     m_CurrentBlock.store(count);
     return true;
 }
 
-int ThreadsafeLinearAllocator::ThreadShard()
+inline int ThreadsafeLinearAllocator::ThreadFrameSlot()
 {
-    static std::atomic<int> nextShard{0};
-    thread_local int shard = nextShard.fetch_add(1, std::memory_order_relaxed) % kFrameShards;
-    return shard;
+    const uint32_t key = m_Number + 1;
+    if (t_FrameSlotCache[0].allocatorKey == key)
+        return t_FrameSlotCache[0].slot;
+    return ClaimFrameSlot(key);
+}
+
+// A miss of the first cache entry: an entry further down moves to the front, else the thread
+// claims a slot of this allocator.
+int ThreadsafeLinearAllocator::ClaimFrameSlot(uint32_t key)
+{
+    int found = 0;
+    while (found < kFrameSlotCacheEntries && t_FrameSlotCache[found].allocatorKey != key)
+        ++found;
+    FrameSlotCacheEntry entry;
+    if (found < kFrameSlotCacheEntries)
+    {
+        entry = t_FrameSlotCache[found];
+    }
+    else
+    {
+        int claimed = m_ClaimedFrameSlots.load(std::memory_order_relaxed);
+        while (claimed < kOwnedFrameSlots && !m_ClaimedFrameSlots.compare_exchange_weak(claimed, claimed + 1, std::memory_order_relaxed))
+        {
+        }
+        entry = FrameSlotCacheEntry{key, claimed < kOwnedFrameSlots ? claimed : kOwnedFrameSlots};
+        found = kFrameSlotCacheEntries - 1;
+    }
+    for (int i = found; i > 0; --i)
+        t_FrameSlotCache[i] = t_FrameSlotCache[i - 1];
+    t_FrameSlotCache[0] = entry;
+    return entry.slot;
+}
+
+void ThreadsafeLinearAllocator::CountInFrame(int frame, uint32_t delta)
+{
+    const int slot = ThreadFrameSlot();
+    std::atomic<uint32_t>& count = m_FrameSlots[slot].counts[frame];
+    if (slot == kOwnedFrameSlots)
+        count.fetch_add(delta, std::memory_order_relaxed);
+    else
+        count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
@@ -118,20 +168,15 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
             if (current < 0)
                 break;
             Block& block = m_Blocks[current];
-            block.live.fetch_add(1);
-            if (m_CurrentBlock.load() != current)
-            {
-                block.live.fetch_sub(1);
-                continue;
-            }
-            int32_t used = block.used.fetch_add(static_cast<int32_t>(need)) + static_cast<int32_t>(need);
-            if (static_cast<size_t>(used) <= m_BlockSize)
+            uint64_t word = block.usedAndLive.fetch_add(kOneLive + need) + kOneLive + need;
+            uint32_t used = UsedOf(word);
+            if (used <= m_BlockSize)
             {
                 raw = m_BlockMemory[current] + used - need;
                 blockIndex = current;
                 break;
             }
-            block.live.fetch_sub(1);
+            block.usedAndLive.fetch_sub(kOneLive);
             Mutex::AutoLock lock(m_Mutex);
             if (m_CurrentBlock.load() == current && !MakeBlockCurrent())
             {
@@ -168,7 +213,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     AllocationHeader* header = HeaderOf(reinterpret_cast<void*>(user));
     header->size = size;
     header->word = MakeWord(overflow ? 0 : static_cast<uint32_t>(blockIndex), overflow, static_cast<uint32_t>(user - start), kLiveMagic, frame);
-    m_FrameShards[ThreadShard()].counts[frame].fetch_add(1);
+    CountInFrame(frame, 1u);
     return reinterpret_cast<void*>(user);
 }
 
@@ -184,7 +229,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     header->word = MakeWord(BlockIndexOf(word), IsOverflow(word), DistanceOf(word), kFreedMagic, FrameOf(word));
-    m_FrameShards[ThreadShard()].counts[FrameOf(word)].fetch_sub(1);
+    CountInFrame(FrameOf(word), ~0u); // minus one
     if (IsOverflow(word))
     {
         {
@@ -196,12 +241,12 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     Block& block = m_Blocks[BlockIndexOf(word)];
-    if (block.live.fetch_sub(1) == 1 && m_CurrentBlock.load() < 0)
+    if (LiveOf(block.usedAndLive.fetch_sub(kOneLive)) == 1 && m_CurrentBlock.load() < 0)
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (block.live.load() == 0 && m_CurrentBlock.load() < 0)
+        if (LiveOf(block.usedAndLive.load()) == 0 && m_CurrentBlock.load() < 0)
         {
-            block.used.store(0);
+            block.usedAndLive.fetch_and(kLiveMask);
             m_CurrentBlock.store(static_cast<int32_t>(&block - m_Blocks));
         }
     }
@@ -250,8 +295,9 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].live.load() > 0)
-            total += static_cast<size_t>(m_Blocks[i].used.load());
+        uint64_t word = m_Blocks[i].usedAndLive.load();
+        if (LiveOf(word) > 0)
+            total += UsedOf(word);
     }
     return total;
 }
@@ -270,9 +316,14 @@ void ThreadsafeLinearAllocator::ReportLeak(const char* message)
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     int next = (m_FrameIndex.load() + 1) % kFrameCount;
-    int32_t expired = 0;
-    for (FrameShard& shard : m_FrameShards)
-        expired += shard.counts[next].exchange(0);
+    // Slot counts only ever move by their owners, so the frame's count is taken by remembering
+    // the sum rather than zeroing slots under their owners' plain stores.
+    const int claimed = std::min(m_ClaimedFrameSlots.load(), kOwnedFrameSlots);
+    uint32_t sum = m_FrameSlots[kOwnedFrameSlots].counts[next].load();
+    for (int i = 0; i < claimed; ++i)
+        sum += m_FrameSlots[i].counts[next].load();
+    const int32_t expired = static_cast<int32_t>(sum - m_TakenFrameCounts[next]);
+    m_TakenFrameCounts[next] = sum;
     if (expired > 0 && m_WarnOldAllocations)
         ReportLeak("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak");
     m_FrameIndex.store(next);
@@ -281,7 +332,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].live.load() > 0)
+        if (LiveOf(m_Blocks[i].usedAndLive.load()) > 0)
         {
             ReportLeak("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
             return;

@@ -10,7 +10,7 @@
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
-class ThreadsafeLinearAllocator : public BaseAllocator
+class ThreadsafeLinearAllocator final : public BaseAllocator
 {
 public:
     static constexpr uint32_t kLiveMagic = 0xD06F00D;
@@ -42,25 +42,38 @@ public:
 
 private:
     static constexpr size_t kCacheLine = 64;
-    static constexpr int kFrameShards = 8;
+    // Threads that count their frames without a locked operation; later ones share one slot.
+    static constexpr int kOwnedFrameSlots = 64;
 
     // The counters threads hammer get a cache line each, apart from the block addresses that
-    // lookups read, so a carve on one block does not stall readers or another block.
+    // lookups read, so a carve on one block does not stall readers or another block. A block's
+    // used bytes (low half) and live allocations (high half) share one word, so an allocation
+    // counts itself in and carves its bytes with a single atomic add.
     struct alignas(kCacheLine) Block
     {
-        std::atomic<int32_t> used;
-        std::atomic<int32_t> live;
+        std::atomic<uint64_t> usedAndLive;
     };
-    // The frame counters are split over shards (each thread counts into its own) so allocations
-    // on different threads do not contend on one line; a frame's count is the sum of its shards.
-    struct alignas(kCacheLine) FrameShard
+    // Each thread counts its allocations per frame (and its frees, by the frame of the
+    // allocation) in a slot only it writes, so counting is a plain store; a frame's count is the
+    // sum over the slots, less what earlier maintenance has already taken.
+    // Unsigned: a thread that only allocates (others free) counts up for ever; the sums wrap
+    // harmlessly.
+    struct alignas(kCacheLine) FrameSlot
     {
-        std::atomic<int32_t> counts[kFrameCount];
+        std::atomic<uint32_t> counts[kFrameCount];
     };
+
+    static constexpr uint64_t kOneLive = uint64_t(1) << 32;
+    static constexpr uint64_t kLiveMask = ~uint64_t(0) << 32;
+    static uint32_t UsedOf(uint64_t word) { return static_cast<uint32_t>(word); }
+    static uint32_t LiveOf(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
 
     bool MakeBlockCurrent();
     void ReportLeak(const char* message);
-    static int ThreadShard();
+    // The calling thread's frame slot; kOwnedFrameSlots is the shared one.
+    int ThreadFrameSlot();
+    int ClaimFrameSlot(uint32_t key);
+    void CountInFrame(int frame, uint32_t delta);
 
     Block* m_Blocks;
     char** m_BlockMemory;
@@ -73,5 +86,8 @@ private:
     alignas(kCacheLine) std::atomic<int32_t> m_OverflowCount{0};
     mutable Mutex m_Mutex;
     AddressBitmap m_OverflowBlocks;
-    FrameShard m_FrameShards[kFrameShards] = {};
+    FrameSlot m_FrameSlots[kOwnedFrameSlots + 1] = {};
+    std::atomic<int> m_ClaimedFrameSlots{0};
+    // What maintenance has taken of each frame's sum (only maintenance touches it).
+    uint32_t m_TakenFrameCounts[kFrameCount] = {};
 };

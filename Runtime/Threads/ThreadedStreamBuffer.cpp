@@ -6,6 +6,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/AsymmetricFence.h"
 #include "Runtime/Threads/CpuYield.h"
 #include "Runtime/Threads/PlatformSemaphore.h"
 
@@ -45,6 +46,7 @@ ThreadedStreamBuffer::~ThreadedStreamBuffer()
 void ThreadedStreamBuffer::ClearFields()
 {
     m_Mode = kModeReadOnly;
+    m_AsymmetricFences = false;
     m_LargestSingleWrite = 0;
     m_Buffer = nullptr;
     m_Label = kMemDefault;
@@ -113,6 +115,7 @@ bool ThreadedStreamBuffer::Create(Mode mode, int32_t size)
         m_WriterSemaphore = ORVAN_NEW(PlatformSemaphore, kMemThread);
         m_ReaderSemaphore = ORVAN_NEW(PlatformSemaphore, kMemThread);
         m_LargestSingleWrite = size / 2;
+        m_AsymmetricFences = EnableAsymmetricFences();
     }
     else
     {
@@ -125,7 +128,7 @@ bool ThreadedStreamBuffer::Create(Mode mode, int32_t size)
 
 void ThreadedStreamBuffer::WriteSubmitData()
 {
-    m_WritePosition.store(m_Writer.base + static_cast<uint32_t>(m_Writer.offset), std::memory_order_seq_cst);
+    m_WritePosition.store(m_Writer.base + static_cast<uint32_t>(m_Writer.offset), std::memory_order_release);
     SignalConsumer();
 }
 
@@ -134,27 +137,30 @@ void ThreadedStreamBuffer::SignalConsumer()
     WakeReader();
 }
 
-// A plain load first keeps the locked swap off the busy path; both the load and the publication
-// before it are sequentially consistent, so a flag set before the publication is seen.
+// Called after a publication. A plain load first keeps the locked swap off the busy path; the
+// fence pairs with the heavy fence of a side going to sleep, so either that side sees the
+// publication or this load sees its flag.
 void ThreadedStreamBuffer::WakeReader()
 {
+    LightFence(m_AsymmetricFences);
     int32_t expected = 1;
-    if (m_Writer.otherWaiting.load(std::memory_order_seq_cst) == 1 &&
+    if (m_Writer.otherWaiting.load(std::memory_order_relaxed) == 1 &&
         m_Writer.otherWaiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
         m_ReaderSemaphore->Signal();
 }
 
 void ThreadedStreamBuffer::WakeWriter()
 {
+    LightFence(m_AsymmetricFences);
     int32_t expected = 1;
-    if (m_Reader.otherWaiting.load(std::memory_order_seq_cst) == 1 &&
+    if (m_Reader.otherWaiting.load(std::memory_order_relaxed) == 1 &&
         m_Reader.otherWaiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
         m_WriterSemaphore->Signal();
 }
 
 int32_t ThreadedStreamBuffer::WriteLimit() const
 {
-    uint32_t room = m_ReadPosition.load(std::memory_order_seq_cst) + static_cast<uint32_t>(m_Writer.bufferSize) - m_Writer.base;
+    uint32_t room = m_ReadPosition.load(std::memory_order_acquire) + static_cast<uint32_t>(m_Writer.bufferSize) - m_Writer.base;
     return std::min(m_Writer.bufferSize, static_cast<int32_t>(room));
 }
 
@@ -180,7 +186,7 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(int32_t& position, int32_t& end, 
     }
     // Everything before this request is written: publish it, so that a reader waiting inside the
     // record being written can reach the room this write waits for.
-    m_WritePosition.store(m_Writer.base + static_cast<uint32_t>(m_Writer.offset), std::memory_order_seq_cst);
+    m_WritePosition.store(m_Writer.base + static_cast<uint32_t>(m_Writer.offset), std::memory_order_release);
     if (end > m_Writer.bufferSize)
     {
         // At offset 0 the write needs the reader past its first size bytes, but the reader can
@@ -206,7 +212,8 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(int32_t& position, int32_t& end, 
         if (m_Writer.limit >= end)
             break;
 
-        m_Reader.otherWaiting.store(1, std::memory_order_seq_cst);
+        m_Reader.otherWaiting.store(1, std::memory_order_relaxed);
+        HeavyFence(m_AsymmetricFences);
         // The reader may have released data between the last check and the flag; then take the
         // flag back and signal ourselves, or, if the reader already took it, its signal is coming.
         if (WriteLimit() >= end)
@@ -262,14 +269,14 @@ bool ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t size, i
 
 void ThreadedStreamBuffer::ReadReleaseData()
 {
-    m_ReadPosition.store(m_Reader.base + static_cast<uint32_t>(m_Reader.offset), std::memory_order_seq_cst);
+    m_ReadPosition.store(m_Reader.base + static_cast<uint32_t>(m_Reader.offset), std::memory_order_release);
     if (m_Mode == kModeThreaded)
         WakeWriter();
 }
 
 int32_t ThreadedStreamBuffer::ReadLimit() const
 {
-    int32_t available = static_cast<int32_t>(m_WritePosition.load(std::memory_order_seq_cst) - m_Reader.base);
+    int32_t available = static_cast<int32_t>(m_WritePosition.load(std::memory_order_acquire) - m_Reader.base);
     return std::min(m_Reader.bufferSize, std::max(available, 0));
 }
 
@@ -288,7 +295,7 @@ bool ThreadedStreamBuffer::HandleReadUnderflow(int32_t& position, int32_t& end, 
     }
 
     // Release what was read before this request, for the same reason as the writer publishes.
-    m_ReadPosition.store(m_Reader.base + static_cast<uint32_t>(m_Reader.offset), std::memory_order_seq_cst);
+    m_ReadPosition.store(m_Reader.base + static_cast<uint32_t>(m_Reader.offset), std::memory_order_release);
     if (end > m_Reader.bufferSize)
     {
         // The writer refused this request.
@@ -318,7 +325,8 @@ bool ThreadedStreamBuffer::HandleReadUnderflow(int32_t& position, int32_t& end, 
             continue;
         }
 
-        m_Writer.otherWaiting.store(1, std::memory_order_seq_cst);
+        m_Writer.otherWaiting.store(1, std::memory_order_relaxed);
+        HeavyFence(m_AsymmetricFences);
         // The writer may have submitted between the last check and the flag (see the writer).
         if (ReadLimit() >= end)
         {

@@ -152,6 +152,8 @@ private:
     };
 
     Mode m_Mode;
+    // Whether the busy paths may skip the full fence of the wake-up handshake (see AsymmetricFence.h).
+    bool m_AsymmetricFences;
     int32_t m_LargestSingleWrite;
     uint8_t* m_Buffer;
     MemLabelId m_Label;

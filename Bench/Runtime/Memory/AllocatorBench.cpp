@@ -50,6 +50,20 @@ void BM_TempAllocAllocateFree(benchmark::State& state)
 }
 BENCHMARK(BM_TempAllocAllocateFree);
 
+// Every thread has a stack of its own, reached through the one thread-temp allocator that all
+// threads share; the per-thread cost should stay that of one thread.
+void BM_TempAllocAllocateFreeOnThreads(benchmark::State& state)
+{
+    EnsureAllocators();
+    const bool ownStack = !IsMainThread();
+    if (ownStack)
+        AllocatorRegistry::ThreadInitialize(65536);
+    BM_TempAllocAllocateFree(state);
+    if (ownStack)
+        AllocatorRegistry::ThreadCleanup();
+}
+BENCHMARK(BM_TempAllocAllocateFreeOnThreads)->Threads(1)->Threads(4)->UseRealTime();
+
 void BM_JobTempAllocateFree(benchmark::State& state)
 {
     EnsureAllocators();

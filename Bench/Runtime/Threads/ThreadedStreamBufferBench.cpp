@@ -16,8 +16,15 @@ namespace
 constexpr int32_t kStreamSize = 64 * 1024;
 constexpr int32_t kTransferBytes = 1024 * 1024;
 
+// The reader counts into a line of its own: next to the writer's locals it would stall the
+// writer on every record and measure the harness instead of the stream.
+struct alignas(64) ReadCounter
+{
+    std::atomic<int64_t> bytes{0};
+};
+
 // Each record is a 32-bit payload size (0 ends the reader) and the payload.
-void ReadUntilEnd(ThreadedStreamBuffer& stream, std::atomic<int64_t>& bytesRead)
+void ReadUntilEnd(ThreadedStreamBuffer& stream, ReadCounter& bytesRead)
 {
     std::vector<uint8_t> sink(ThreadedStreamBuffer::kDefaultStreamingChunk);
     for (;;)
@@ -29,7 +36,7 @@ void ReadUntilEnd(ThreadedStreamBuffer& stream, std::atomic<int64_t>& bytesRead)
         const void* payload = stream.GetReadDataPointer(static_cast<int32_t>(size), 16);
         std::memcpy(sink.data(), payload, size);
         stream.ReadReleaseData();
-        bytesRead.fetch_add(size, std::memory_order_release);
+        bytesRead.bytes.fetch_add(size, std::memory_order_release);
     }
     stream.ReadReleaseData();
 }
@@ -38,7 +45,7 @@ void BM_ThreadedStreamBufferTransfer(benchmark::State& state)
 {
     const int32_t recordSize = static_cast<int32_t>(state.range(0));
     ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, kStreamSize, kMemThread);
-    std::atomic<int64_t> bytesRead{0};
+    ReadCounter bytesRead;
     std::thread reader([&] { ReadUntilEnd(stream, bytesRead); });
 
     std::vector<uint8_t> source(kTransferBytes, 0x5A);
@@ -53,7 +60,7 @@ void BM_ThreadedStreamBufferTransfer(benchmark::State& state)
             stream.WriteSubmitData();
         }
         bytesWritten += kTransferBytes;
-        while (bytesRead.load(std::memory_order_acquire) < bytesWritten)
+        while (bytesRead.bytes.load(std::memory_order_acquire) < bytesWritten)
             CpuYieldInline();
     };
     auto copy = [&] {

@@ -121,6 +121,8 @@ TEST(AllocatorRegistry, SizesNearTheTopOfTheAddressSpaceAreRefused)
     const OverflowCase cases[] = {
         {kMemDefault, kAllocateOptionNone, LogType_Error},
         {kMemTempAlloc, kAllocateOptionNone, LogType_Error},
+        {kMemTempJobAlloc, kAllocateOptionNone, LogType_Error},
+        {kMemTempBackgroundJobAlloc, kAllocateOptionReturnNullIfOutOfMemory, LogType_Warning},
         {kMemNewDelete, kAllocateOptionNone, LogType_Error},
         {MemLabelId{160}, kAllocateOptionNone, LogType_Error},
         {kMemDefault, kAllocateOptionReturnNullIfOutOfMemory, LogType_Warning},
@@ -212,6 +214,21 @@ TEST(AllocatorRegistry, FailedReallocationKeepsTheBlockAndItsBytes)
         // Each allocator asked reports that it is out of memory (the temporary labels try two).
         for (const std::string& line : log.FirstLines())
             EXPECT_EQ(line, "Could not allocate memory: System out of memory!") << label.identifier;
+    }
+}
+
+// A job label's request that neither its blocks nor TempOverflow can serve: TempOverflow's
+// allocator and the job label each report once (asking again would report twice as often);
+// with no-fail-report nobody does.
+TEST(AllocatorRegistry, FailedJobTemporaryAllocationIsReportedOncePerAllocatorAsked)
+{
+    for (MemLabelId label : {kMemTempJobAlloc, kMemTempBackgroundJobAlloc})
+    {
+        LogCapture log;
+        EXPECT_EQ(ORVAN_MALLOC(label, size_t(1) << 46), nullptr);
+        EXPECT_EQ(log.FirstLines(), std::vector<std::string>(2, "Could not allocate memory: System out of memory!")) << label.identifier;
+        EXPECT_EQ(ORVAN_MALLOC_NULL(label, size_t(1) << 46), nullptr);
+        EXPECT_EQ(log.FirstLines().size(), 3u) << "only TempOverflow's allocator, which is asked without the option, reports";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/MemoryPassthrough.h"
 #include "Runtime/Memory/StackAllocator.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -34,6 +35,64 @@ TEST(TLSAllocator, MainThreadTempAllocComesFromItsStack)
     else
         EXPECT_TRUE(stack->IsInBlock(ptr));
     ORVAN_FREE(kMemTempAlloc, ptr);
+    EXPECT_TRUE(stack->IsEmpty());
+}
+
+// The entry points serve TempAlloc from the thread's stack themselves; they must keep the
+// registry's rules (size 0, the least alignment, the fallback, frees out of order) and still
+// tell an observer.
+TEST(TLSAllocator, EntryPointsServeTempAllocFromTheStackByTheRegistryRules)
+{
+    if (kAllocatorPassthrough)
+        GTEST_SKIP() << "pass-through stacks have no block";
+    StackAllocator* stack = ThreadTemp().GetThreadAllocator();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(stack->IsEmpty());
+    const int countBefore = stack->GetNumberOfAllocations();
+
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+        size_t servedSize;
+        uintptr_t servedAlignment;
+    };
+    const Case cases[] = {{0, 16, 1, 16}, {8, 1, 8, 16}, {40, 64, 40, 64}, {24, 0, 24, 16}};
+    std::vector<void*> made;
+    for (const Case& c : cases)
+    {
+        void* ptr = ORVAN_MALLOC_ALIGNED(kMemTempAlloc, c.size, c.alignment);
+        ASSERT_TRUE(stack->IsInBlock(ptr)) << c.size;
+        EXPECT_EQ(stack->GetPtrSize(ptr), c.servedSize);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % c.servedAlignment, 0u) << c.alignment;
+        made.push_back(ptr);
+    }
+    EXPECT_EQ(stack->GetNumberOfAllocations(), countBefore + 4);
+
+    // Larger than the block: the main thread's fallback label takes it, and TempAlloc frees it.
+    void* large = ORVAN_MALLOC(kMemTempAlloc, AllocatorRegistry::kMainThreadTempBlockSize + 1);
+    ASSERT_NE(large, nullptr);
+    EXPECT_FALSE(stack->IsInBlock(large));
+    EXPECT_EQ(FindAllocatorForPointer(large), GetAllocatorForLabel(kMemTempJobAlloc));
+    ORVAN_FREE(kMemTempAlloc, large);
+    EXPECT_EQ(FindAllocatorForPointer(large), nullptr);
+
+    // Out of order: the first ones only become free space once the top goes.
+    ORVAN_FREE(kMemTempAlloc, made[0]);
+    ORVAN_FREE(kMemTempAlloc, made[2]);
+    EXPECT_FALSE(stack->IsEmpty());
+    ORVAN_FREE(kMemTempAlloc, made[3]);
+    EXPECT_FALSE(stack->IsEmpty());
+    ORVAN_FREE(kMemTempAlloc, made[1]);
+    EXPECT_TRUE(stack->IsEmpty());
+    EXPECT_EQ(stack->GetNumberOfAllocations(), countBefore);
+
+    orvan::test::AllocationCounter counter;
+    void* watched = ORVAN_MALLOC(kMemTempAlloc, 32);
+    EXPECT_TRUE(stack->IsInBlock(watched));
+    ORVAN_FREE(kMemTempAlloc, watched);
+    EXPECT_EQ(counter.Allocations(kMemTempAlloc), 1);
+    EXPECT_EQ(counter.Frees(kMemTempAlloc), 1);
     EXPECT_TRUE(stack->IsEmpty());
 }
 

@@ -113,6 +113,34 @@ TEST(ThreadsafeLinearAllocator, AllocationsFourFramesOldAreReportedOncePerFrame)
     allocator.Deallocate(frame0);
 }
 
+// Each thread counts its frames in a slot of its own (later threads share one); an allocation
+// freed on another thread must still leave its frame's count, and one left alive must still be
+// reported once its frame comes round.
+TEST(ThreadsafeLinearAllocator, FrameAgeCountsFollowAllocationsAcrossThreads)
+{
+    ThreadsafeLinearAllocator allocator(65536, 4, true, "LINEAR");
+    constexpr int kThreads = 70; // beyond the threads with a slot of their own
+    std::vector<void*> made(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        std::thread([&, t] { made[t] = allocator.Allocate(16, 16); }).join();
+    void* kept = made[kThreads - 1];
+    void* keptOwned = made[0];
+    LogCapture log;
+    allocator.FrameMaintenance(false);
+    for (int t = 1; t < kThreads - 1; ++t)
+        allocator.Deallocate(made[t]); // freed on the main thread, a frame later
+    std::thread([&] { allocator.Deallocate(keptOwned); }).join();
+    allocator.FrameMaintenance(false);
+    allocator.FrameMaintenance(false);
+    EXPECT_EQ(log.Count(), 0u);
+    allocator.FrameMaintenance(false); // frame 0 comes round with one allocation alive
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{kOldAllocations, kHint}));
+    allocator.Deallocate(kept);
+    for (int i = 0; i < 8; ++i)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(log.Count(), 2u);
+}
+
 TEST(ThreadsafeLinearAllocator, BackgroundAllocatorDoesNotWarnAboutAge)
 {
     ThreadsafeLinearAllocator allocator(4096, 4, false, "LINEAR");

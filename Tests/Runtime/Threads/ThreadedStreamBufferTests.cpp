@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,14 @@ void CountWriterSleeps(int waiting)
 {
     if (waiting == 1)
         gWriterSleeps.fetch_add(1);
+}
+
+std::atomic<int> gStreamReaderSleeps{0};
+
+void CountStreamReaderSleeps(int waiting)
+{
+    if (waiting == 1)
+        gStreamReaderSleeps.fetch_add(1);
 }
 
 std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
@@ -266,4 +275,43 @@ TEST(ThreadedStreamBuffer, WaitingWriterResumesWithJustTheRoomItNeeds)
     const uint8_t* wrapped = static_cast<const uint8_t*>(stream.GetReadDataPointer(64, 16));
     EXPECT_EQ(wrapped, first) << "the fifth record wrapped to offset 0";
     EXPECT_EQ(std::vector<uint8_t>(wrapped, wrapped + 64), last);
+}
+
+// Request and reply over two streams: each side blocks on the other's stream, so a wake-up
+// that is lost (a publication missed by a side going to sleep) hangs the exchange. Some replies
+// come late enough that the waiting reader has gone to sleep, others while it still spins.
+TEST(ThreadedStreamBuffer, RequestAndReplyWakeTheSleepingSideEveryTime)
+{
+    constexpr int kRounds = 400;
+    ThreadedStreamBuffer requests(ThreadedStreamBuffer::kModeThreaded, 256, kMemThread);
+    ThreadedStreamBuffer replies(ThreadedStreamBuffer::kModeThreaded, 256, kMemThread);
+    gStreamReaderSleeps = 0;
+    replies.SetReaderWaitNotification(CountStreamReaderSleeps);
+
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i)
+        {
+            uint32_t request = 0;
+            requests.ReadValueType(request);
+            requests.ReadReleaseData();
+            if (i % 8 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(i % 16 == 0 ? 2000 : 50));
+            replies.WriteValueType<uint32_t>(request * 3);
+            replies.WriteSubmitData();
+        }
+    });
+
+    int bad = 0;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        requests.WriteValueType<uint32_t>(static_cast<uint32_t>(i));
+        requests.WriteSubmitData();
+        uint32_t reply = 0;
+        replies.ReadValueType(reply);
+        replies.ReadReleaseData();
+        bad += reply != static_cast<uint32_t>(i) * 3;
+    }
+    worker.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(gStreamReaderSleeps.load(), 0) << "the long replies should have put the reader to sleep";
 }
