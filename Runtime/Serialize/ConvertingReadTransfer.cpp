@@ -38,19 +38,6 @@ uint32_t NextSiblingOf(const TypeTree& tree, uint32_t node)
     }
     return kNoNode;
 }
-
-// Field and type names are short: a plain loop beats a library call.
-bool SameText(const char* a, const char* b)
-{
-    while (*a == *b)
-    {
-        if (*a == 0)
-            return true;
-        ++a;
-        ++b;
-    }
-    return false;
-}
 }
 
 ConvertingReadTransfer::ConvertingReadTransfer()
@@ -133,6 +120,15 @@ size_t ConvertingReadTransfer::SkipStoredField(TypeTreeIterator node, size_t pos
     return position;
 }
 
+inline size_t ConvertingReadTransfer::SkipChild(uint32_t child, size_t position, bool swap)
+{
+    // Plain fixed-size fields (most of them) are skipped here without the full walk.
+    const TypeTreeNode& node = m_StoredTree->m_Nodes[child];
+    if (node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0 && !PastEnd(position))
+        return position + static_cast<uint32_t>(node.m_ByteSize);
+    return SkipStoredField(TypeTreeIterator(m_StoredTree, child), position, swap);
+}
+
 inline bool ConvertingReadTransfer::PushField(uint32_t node, const char* typeName, size_t position)
 {
     // Written member by member: building the entry aside and copying it stalls on the copy.
@@ -175,7 +171,7 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
         for (uint32_t child = parent.cachedChild; child != kNoNode; child = NextSiblingOf(tree, child), ++ordinal)
         {
             const TypeTreeNode& node = tree.m_Nodes[child];
-            if (SameText(tree.GetFieldName(node), name))
+            if (TypeTreeNamesEqual(tree.GetFieldName(node), name))
             {
                 match = child;
                 parent.cachedChild = match;
@@ -183,11 +179,7 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
                 parent.cachedOrdinal = ordinal;
                 break;
             }
-            // Plain fixed-size fields (most of them) are skipped here without the full walk.
-            if (node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0 && !PastEnd(position))
-                position += static_cast<uint32_t>(node.m_ByteSize);
-            else
-                position = SkipStoredField(TypeTreeIterator(&tree, child), position, swap);
+            position = SkipChild(child, position, swap);
         }
     }
     if (match == kNoNode && !FindIndexedChild(name, swap, match, position))
@@ -223,7 +215,7 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
         return kFieldAbsent;
 
     const TypeTreeNode& stored = tree.m_Nodes[match];
-    if (acceptAnyType || SameText(tree.GetTypeName(stored), typeName))
+    if (acceptAnyType || TypeTreeNamesEqual(tree.GetTypeName(stored), typeName))
     {
         if (stored.m_ByteSize == -1)
             return kFieldMatches;
@@ -244,7 +236,7 @@ bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, uint3
         // Asked for out of stored order: from here on this parent's children are found by name.
         if (m_ChildIndexes.size() <= depth)
             m_ChildIndexes.resize(depth + 1);
-        m_ChildIndexes[depth].Build(TypeTreeIterator(m_StoredTree, parent.node), parent.position);
+        m_ChildIndexes[depth].Build(*m_StoredTree, parent.node, parent.position);
         parent.indexed = true;
     }
 
@@ -261,12 +253,12 @@ bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, uint3
             found = first;
         else
             for (uint32_t i = 0; i < index.Count() && found == StoredChildIndex::kNone; ++i)
-                if (std::strcmp(index.Name(i), name) == 0 || IsRenamedFieldIn(*formerNames, index.Name(i)))
+                if (TypeTreeNamesEqual(index.Name(i), name) || IsRenamedFieldIn(*formerNames, index.Name(i)))
                     found = i;
         if (found == StoredChildIndex::kNone)
             return false;
     }
-    match = static_cast<uint32_t>(index.Child(found).GetIndex());
+    match = index.Child(found);
     position = IndexedChildPosition(index, found, swap);
     parent.cachedChild = match;
     parent.cachedPosition = position;
@@ -279,7 +271,7 @@ size_t ConvertingReadTransfer::IndexedChildPosition(StoredChildIndex& index, uin
     while (index.positions.size() <= ordinal)
     {
         const size_t last = index.positions.size() - 1;
-        index.positions.push_back(SkipStoredField(index.Child(static_cast<uint32_t>(last)), index.positions[last], swap));
+        index.positions.push_back(SkipChild(index.Child(static_cast<uint32_t>(last)), index.positions[last], swap));
     }
     return index.positions[ordinal];
 }

@@ -251,6 +251,8 @@ private:
     int BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType);
     // Opens an entry for node, its data at position; false (nothing pushed) when the stack cannot grow.
     bool PushField(uint32_t node, const char* typeName, size_t position);
+    // Advances position over the stored child at that node index.
+    size_t SkipChild(uint32_t child, size_t position, bool swap);
     // The search once the walk onward from the last match has failed: through the parent's name
     // index, onward from the last match, then from the first child also under former names.
     // Gives the child and its start position; false when absent.

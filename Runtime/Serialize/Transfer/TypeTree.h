@@ -113,6 +113,19 @@ private:
     size_t m_Index = 0;
 };
 
+// Equal field or type names. Names are short: a plain loop beats a library call.
+inline bool TypeTreeNamesEqual(const char* a, const char* b)
+{
+    while (*a == *b)
+    {
+        if (*a == 0)
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 // Byte size, version, field name, type name and the align-after bit (0x4000) of every node,
 // recursively, and the same number of children in the same order.
 bool TypeTreesEqual(TypeTreeIterator a, TypeTreeIterator b);
