@@ -8,9 +8,35 @@
 
 namespace
 {
+constexpr uint32_t kNoNode = UINT32_MAX;
+
 bool HasFixedSize(const TypeTreeNode& node)
 {
     return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
+}
+
+// The search walks node indices of the one stored tree: cheaper than iterators, which the
+// compiler copies through memory.
+uint32_t FirstChildOf(const TypeTree& tree, uint32_t node)
+{
+    const size_t next = size_t(node) + 1;
+    if (next < tree.m_Nodes.size() && tree.m_Nodes[next].m_Level == tree.m_Nodes[node].m_Level + 1)
+        return static_cast<uint32_t>(next);
+    return kNoNode;
+}
+
+uint32_t NextSiblingOf(const TypeTree& tree, uint32_t node)
+{
+    const uint8_t level = tree.m_Nodes[node].m_Level;
+    for (size_t i = size_t(node) + 1; i < tree.m_Nodes.size(); ++i)
+    {
+        const uint8_t other = tree.m_Nodes[i].m_Level;
+        if (other == level)
+            return static_cast<uint32_t>(i);
+        if (other < level)
+            break;
+    }
+    return kNoNode;
 }
 }
 
@@ -26,6 +52,7 @@ void ConvertingReadTransfer::SetupConvertingRead(TypeTreeIterator storedRoot, Ca
                                                  MemLabelId label)
 {
     m_StoredRoot = storedRoot;
+    m_StoredTree = storedRoot.GetTree();
     m_Options = options;
     m_Label = label;
     m_BasePosition = start;
@@ -93,14 +120,30 @@ size_t ConvertingReadTransfer::SkipStoredField(TypeTreeIterator node, size_t pos
     return position;
 }
 
-int ConvertingReadTransfer::BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType)
+inline size_t ConvertingReadTransfer::SkipChild(uint32_t child, size_t position, bool swap)
 {
-    return BeginFieldImpl(name, typeName, &conversion, acceptAnyType != 0);
+    // Plain fixed-size fields (most of them) are skipped here without the full walk.
+    const TypeTreeNode& node = m_StoredTree->m_Nodes[child];
+    if (node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0 && !PastEnd(position))
+        return position + static_cast<uint32_t>(node.m_ByteSize);
+    return SkipStoredField(TypeTreeIterator(m_StoredTree, child), position, swap);
 }
 
-int ConvertingReadTransfer::BeginField(const char* name, const char* typeName, bool acceptAnyType)
+inline bool ConvertingReadTransfer::PushField(uint32_t node, const char* typeName, size_t position)
 {
-    return BeginFieldImpl(name, typeName, nullptr, acceptAnyType);
+    // Written member by member: building the entry aside and copying it stalls on the copy.
+    FieldEntry* entry = m_Fields.emplace_back_uninitialized();
+    if (entry == nullptr)
+        return false;
+    entry->node = node;
+    entry->wantedType = typeName;
+    entry->position = position;
+    entry->cachedChild = FirstChildOf(*m_StoredTree, node);
+    entry->cachedPosition = position;
+    entry->cachedOrdinal = 0;
+    entry->expectedVersion = 1;
+    entry->indexed = false;
+    return true;
 }
 
 int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType)
@@ -112,22 +155,23 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
     {
         if (std::strcmp(name, m_StoredRoot.Name()) != 0)
             ErrorString("name != m_OldBaseType.Name()");
-        m_Fields.push_back(FieldEntry{m_StoredRoot, typeName, m_BasePosition, 1, m_StoredRoot.FirstChild(), m_BasePosition});
-        return kFieldMatches;
+        return PushField(static_cast<uint32_t>(m_StoredRoot.GetIndex()), typeName, m_BasePosition) ? kFieldMatches : kFieldAbsent;
     }
 
+    const TypeTree& tree = *m_StoredTree;
     FieldEntry& parent = m_Fields.back();
     const bool swap = NeedsSwap();
-    TypeTreeIterator match;
+    uint32_t match = kNoNode;
     size_t position = parent.cachedPosition;
     if (!parent.indexed)
     {
         // First search: onward from the last match, so fields asked for in stored order are found
         // without going back.
         uint32_t ordinal = parent.cachedOrdinal;
-        for (TypeTreeIterator child = parent.cachedChild; !child.IsNull(); child = child.NextSibling(), ++ordinal)
+        for (uint32_t child = parent.cachedChild; child != kNoNode; child = NextSiblingOf(tree, child), ++ordinal)
         {
-            if (std::strcmp(child.Name(), name) == 0)
+            const TypeTreeNode& node = tree.m_Nodes[child];
+            if (TypeTreeNamesEqual(tree.GetFieldName(node), name))
             {
                 match = child;
                 parent.cachedChild = match;
@@ -135,18 +179,18 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
                 parent.cachedOrdinal = ordinal;
                 break;
             }
-            position = SkipStoredField(child, position, swap);
+            position = SkipChild(child, position, swap);
         }
     }
-    if (match.IsNull() && !FindIndexedChild(name, swap, match, position))
+    if (match == kNoNode && !FindIndexedChild(name, swap, match, position))
         return kFieldAbsent;
 
     // An element of an array: locate element number counter.
-    if (parent.node.GetNode().m_IsArray && !(match == parent.node.FirstChild()) && !m_ArrayCursors.empty())
+    if (tree.m_Nodes[parent.node].m_IsArray && match != FirstChildOf(tree, parent.node) && !m_ArrayCursors.empty())
     {
         ArrayCursor& cursor = m_ArrayCursors.back();
         const int32_t index = cursor.counter;
-        const TypeTreeNode& element = match.GetNode();
+        const TypeTreeNode& element = tree.m_Nodes[match];
         if (HasFixedSize(element))
         {
             position += static_cast<uint64_t>(index) * static_cast<uint32_t>(element.m_ByteSize);
@@ -160,28 +204,30 @@ int ConvertingReadTransfer::BeginFieldImpl(const char* name, const char* typeNam
                 position = static_cast<size_t>(cursor.cachedPosition);
             }
             for (int32_t i = from; i < index && !PastEnd(position); ++i)
-                position = SkipStoredField(match, position, swap);
+                position = SkipStoredField(TypeTreeIterator(&tree, match), position, swap);
             cursor.cachedIndex = index;
             cursor.cachedPosition = static_cast<int64_t>(position);
         }
         ++cursor.counter;
     }
 
-    m_Fields.push_back(FieldEntry{match, typeName, position, 1, match.FirstChild(), position});
+    if (!PushField(match, typeName, position))
+        return kFieldAbsent;
 
-    const TypeTreeNode& stored = match.GetNode();
-    if (acceptAnyType || std::strcmp(match.Type(), typeName) == 0)
+    const TypeTreeNode& stored = tree.m_Nodes[match];
+    if (acceptAnyType || TypeTreeNamesEqual(tree.GetTypeName(stored), typeName))
     {
         if (stored.m_ByteSize == -1)
             return kFieldMatches;
         return HasFixedSize(stored) ? kFieldMatchesFixedSize : kFieldMatches;
     }
     if (conversion != nullptr)
-        *conversion = FindConverter(match.Type(), typeName);
+        *conversion = FindConverter(tree.GetTypeName(stored), typeName);
     return kFieldNeedsConversion;
 }
 
-bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position)
+
+bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, uint32_t& match, size_t& position)
 {
     FieldEntry& parent = m_Fields.back();
     const size_t depth = m_Fields.size() - 1;
@@ -190,7 +236,7 @@ bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, TypeT
         // Asked for out of stored order: from here on this parent's children are found by name.
         if (m_ChildIndexes.size() <= depth)
             m_ChildIndexes.resize(depth + 1);
-        m_ChildIndexes[depth].Build(parent.node, parent.position);
+        m_ChildIndexes[depth].Build(*m_StoredTree, parent.node, parent.position);
         parent.indexed = true;
     }
 
@@ -207,7 +253,7 @@ bool ConvertingReadTransfer::FindIndexedChild(const char* name, bool swap, TypeT
             found = first;
         else
             for (uint32_t i = 0; i < index.Count() && found == StoredChildIndex::kNone; ++i)
-                if (std::strcmp(index.Name(i), name) == 0 || IsRenamedFieldIn(*formerNames, index.Name(i)))
+                if (TypeTreeNamesEqual(index.Name(i), name) || IsRenamedFieldIn(*formerNames, index.Name(i)))
                     found = i;
         if (found == StoredChildIndex::kNone)
             return false;
@@ -225,15 +271,9 @@ size_t ConvertingReadTransfer::IndexedChildPosition(StoredChildIndex& index, uin
     while (index.positions.size() <= ordinal)
     {
         const size_t last = index.positions.size() - 1;
-        index.positions.push_back(SkipStoredField(index.Child(static_cast<uint32_t>(last)), index.positions[last], swap));
+        index.positions.push_back(SkipChild(index.Child(static_cast<uint32_t>(last)), index.positions[last], swap));
     }
     return index.positions[ordinal];
-}
-
-void ConvertingReadTransfer::EndField()
-{
-    if (!m_Fields.empty())
-        m_Fields.resize_uninitialized(m_Fields.size() - 1);
 }
 
 bool ConvertingReadTransfer::BeginArray(const char* name, const char* typeName, int32_t& count)
@@ -274,32 +314,27 @@ void ConvertingReadTransfer::SetCurrentTypeName(const char* typeName)
 
 bool ConvertingReadTransfer::StoredVersionIs(int version) const
 {
-    return !m_Fields.empty() && m_Fields.back().node.GetNode().m_Version == version;
+    return !m_Fields.empty() && StoredNode(m_Fields.back()).m_Version == version;
 }
 
 bool ConvertingReadTransfer::StoredVersionAtMost(int version) const
 {
-    return !m_Fields.empty() && m_Fields.back().node.GetNode().m_Version <= version;
+    return !m_Fields.empty() && StoredNode(m_Fields.back()).m_Version <= version;
 }
 
 bool ConvertingReadTransfer::StoredVersionIsCurrent() const
 {
-    return !m_Fields.empty() && m_Fields.back().node.GetNode().m_Version == m_Fields.back().expectedVersion;
+    return !m_Fields.empty() && StoredNode(m_Fields.back()).m_Version == m_Fields.back().expectedVersion;
 }
 
 TypeTreeIterator ConvertingReadTransfer::CurrentNode() const
 {
-    return m_Fields.empty() ? TypeTreeIterator() : m_Fields.back().node;
+    return m_Fields.empty() ? TypeTreeIterator() : TypeTreeIterator(m_StoredTree, m_Fields.back().node);
 }
 
 int32_t ConvertingReadTransfer::CurrentNodeByteSize() const
 {
-    return m_Fields.empty() ? -1 : m_Fields.back().node.GetNode().m_ByteSize;
-}
-
-size_t ConvertingReadTransfer::CurrentFieldPosition() const
-{
-    return m_Fields.empty() ? m_BasePosition : m_Fields.back().position;
+    return m_Fields.empty() ? -1 : StoredNode(m_Fields.back()).m_ByteSize;
 }
 
 size_t ConvertingReadTransfer::ArrayDataStart() const

@@ -47,9 +47,19 @@ public:
     size_t End() { return m_Reader.End(); }
 
     // accept any: a stored field of another type name is read as if it had the wanted type.
-    int BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType);
-    int BeginField(const char* name, const char* typeName, bool acceptAnyType = false);
-    void EndField();
+    int BeginField(const char* name, const char* typeName, ConversionFunction& conversion, int acceptAnyType)
+    {
+        return BeginFieldImpl(name, typeName, &conversion, acceptAnyType != 0);
+    }
+    int BeginField(const char* name, const char* typeName, bool acceptAnyType = false)
+    {
+        return BeginFieldImpl(name, typeName, nullptr, acceptAnyType);
+    }
+    void EndField()
+    {
+        if (!m_Fields.empty())
+            m_Fields.resize_uninitialized(m_Fields.size() - 1);
+    }
 
     // Finds the array field (any stored type name), reads its "size" and opens an element cursor.
     // False when absent. The count comes from the file: check it against BytesLeft() before use.
@@ -67,7 +77,7 @@ public:
     // The current field's stored node, position and size.
     TypeTreeIterator CurrentNode() const;
     int32_t CurrentNodeByteSize() const;
-    size_t CurrentFieldPosition() const;
+    size_t CurrentFieldPosition() const { return m_Fields.empty() ? m_BasePosition : m_Fields.back().position; }
     // Position of the current array's first element, and the object bytes from there on.
     size_t ArrayDataStart() const;
     size_t BytesLeft() const;
@@ -216,17 +226,20 @@ private:
             element.Transfer(*this);
     }
 
+    // Nodes are indices into the stored tree (m_StoredTree); kept small, as every field pushes one.
     struct FieldEntry
     {
-        TypeTreeIterator node;
         const char* wantedType;
         size_t position;
-        int16_t expectedVersion;
-        TypeTreeIterator cachedChild;
         size_t cachedPosition;
-        uint32_t cachedOrdinal = 0;  // the cached child's place among its siblings
-        bool indexed = false;        // the children are found through m_ChildIndexes[depth]
+        uint32_t node;
+        uint32_t cachedChild;    // UINT32_MAX when there is none
+        uint32_t cachedOrdinal;  // the cached child's place among its siblings
+        int16_t expectedVersion;
+        bool indexed;  // the children are found through m_ChildIndexes[depth]
     };
+    static_assert(sizeof(FieldEntry) == 40);
+    const TypeTreeNode& StoredNode(const FieldEntry& entry) const { return m_StoredTree->m_Nodes[entry.node]; }
     struct ArrayCursor
     {
         int32_t counter;
@@ -236,10 +249,14 @@ private:
     };
 
     int BeginFieldImpl(const char* name, const char* typeName, ConversionFunction* conversion, bool acceptAnyType);
+    // Opens an entry for node, its data at position; false (nothing pushed) when the stack cannot grow.
+    bool PushField(uint32_t node, const char* typeName, size_t position);
+    // Advances position over the stored child at that node index.
+    size_t SkipChild(uint32_t child, size_t position, bool swap);
     // The search once the walk onward from the last match has failed: through the parent's name
     // index, onward from the last match, then from the first child also under former names.
     // Gives the child and its start position; false when absent.
-    bool FindIndexedChild(const char* name, bool swap, TypeTreeIterator& match, size_t& position);
+    bool FindIndexedChild(const char* name, bool swap, uint32_t& match, size_t& position);
     size_t IndexedChildPosition(StoredChildIndex& index, uint32_t ordinal, bool swap);
     int32_t ReadStoredInt32(size_t position);
     bool PastEnd(size_t position) const { return position > m_End; }
@@ -251,6 +268,7 @@ private:
     size_t m_BasePosition = 0;
     size_t m_End = 0;
     TypeTreeIterator m_StoredRoot;
+    const TypeTree* m_StoredTree = nullptr;
     dynamic_array<FieldEntry> m_Fields;
     dynamic_array<ArrayCursor> m_ArrayCursors;
     // By field depth; built for a parent once a field is asked for out of stored order.

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,20 @@
 namespace
 {
 using Key = std::pair<std::string, std::string>;
-using RenamedFieldMap = std::map<Key, RenamedFieldSet, std::less<Key>, stl_allocator<std::pair<const Key, RenamedFieldSet>>>;
+using KeyView = std::pair<std::string_view, std::string_view>;
+// Lookups compare the caller's names in place instead of building two strings.
+struct KeyLess
+{
+    using is_transparent = void;
+    static KeyView View(const Key& key) { return KeyView(key.first, key.second); }
+    static KeyView View(const KeyView& key) { return key; }
+    template<class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return View(a) < View(b);
+    }
+};
+using RenamedFieldMap = std::map<Key, RenamedFieldSet, KeyLess, stl_allocator<std::pair<const Key, RenamedFieldSet>>>;
 
 // Filled at start-up before loading begins and only read while loading; the lock covers
 // registrations made later by modules.
@@ -55,7 +69,7 @@ const RenamedFieldSet* FindRenamedFields(const char* className, const char* fiel
     const RenamedFieldMap& fields = GetRenamedFields();
     if (fields.empty() || className == nullptr)
         return nullptr;
-    auto found = fields.find(Key(className, fieldName));
+    auto found = fields.find(KeyView(className, fieldName));
     return found != fields.end() ? &found->second : nullptr;
 }
 

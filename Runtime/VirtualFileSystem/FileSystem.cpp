@@ -11,6 +11,7 @@
 #include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
+#include "Runtime/VirtualFileSystem/MountListLock.h"
 #include "Runtime/VirtualFileSystem/PlayerDataArchiveFileSystem.h"
 
 namespace
@@ -31,6 +32,7 @@ FileSystem::FileSystem(MemLabelId label, PlatformFileServices* platform)
     , m_Mounted(label)
     , m_Lock(ORVAN_NEW(ReadWriteLock, label))
     , m_Mutex(ORVAN_NEW(Mutex, label))
+    , m_MountListLock(ORVAN_NEW(MountListLock, label, *m_Lock))
 {
     m_DefaultHandler = m_LocalHandler;
 }
@@ -42,13 +44,14 @@ FileSystem::~FileSystem()
     ORVAN_DELETE(m_PlayerDataArchive, m_Label);
     ORVAN_DELETE(m_PlayerDataChain, m_Label);
     ORVAN_DELETE(m_LocalHandler, m_Label);
+    ORVAN_DELETE(m_MountListLock, m_Label);
     ORVAN_DELETE(m_Lock, m_Label);
     ORVAN_DELETE(m_Mutex, m_Label);
 }
 
 FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
 {
-    ReadWriteLock::AutoReadLock lock(*m_Lock);
+    MountListLock::AutoReadLock lock(*m_MountListLock);
     for (size_t i = m_Mounted.size(); i-- > 0;)
     {
         if (m_Mounted[i]->IsPathHandled(path))
@@ -61,7 +64,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 {
     if (handler == nullptr)
         return false;
-    ReadWriteLock::AutoWriteLock lock(*m_Lock);
+    MountListLock::AutoWriteLock lock(*m_MountListLock);
     if (std::find(m_Mounted.begin(), m_Mounted.end(), handler) != m_Mounted.end())
         return false;
     m_Mounted.push_back(handler);
@@ -70,7 +73,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 
 bool FileSystem::Unmount(FileSystemHandler* handler)
 {
-    ReadWriteLock::AutoWriteLock lock(*m_Lock);
+    MountListLock::AutoWriteLock lock(*m_MountListLock);
     auto found = std::find(m_Mounted.begin(), m_Mounted.end(), handler);
     if (found == m_Mounted.end())
         return false;
@@ -89,7 +92,7 @@ bool FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
     printf_console("Loading player data from %s\n", archivePath);
 
     {
-        ReadWriteLock::AutoWriteLock lock(*m_Lock);
+        MountListLock::AutoWriteLock lock(*m_MountListLock);
         if (m_PlayerDataArchive == nullptr && s_ArchiveFactory != nullptr)
         {
             m_PlayerDataArchive = s_ArchiveFactory(m_Label, mountPoint);
@@ -114,7 +117,7 @@ bool FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
 core::string FileSystem::ToAbsolutePath(const char* path)
 {
     {
-        ReadWriteLock::AutoReadLock lock(*m_Lock);
+        MountListLock::AutoReadLock lock(*m_MountListLock);
         for (size_t i = m_Mounted.size(); i-- > 0;)
         {
             FileSystemHandler* handler = m_Mounted[i];
@@ -130,7 +133,7 @@ core::string FileSystem::ToAbsolutePath(const char* path)
 bool FileSystem::IsAbsolutePath(const char* path)
 {
     {
-        ReadWriteLock::AutoReadLock lock(*m_Lock);
+        MountListLock::AutoReadLock lock(*m_MountListLock);
         for (size_t i = m_Mounted.size(); i-- > 0;)
         {
             if (m_Mounted[i]->IsAbsolutePath(path))

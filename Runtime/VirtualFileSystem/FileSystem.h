@@ -16,6 +16,7 @@ class HandlerChain;
 class FileEntryInfoList;
 class PlatformFileServices;
 class MemoryFileSystem;
+class MountListLock;
 
 // The handler of a mounted player data archive. The archive reader provides it through
 // SetPlayerDataArchiveFactory; mounting opens the archive file.
@@ -62,6 +63,8 @@ private:
     dynamic_array<FileSystemHandler*> m_Mounted;
     ReadWriteLock* m_Lock;
     Mutex* m_Mutex;
+    // Lookups go through this read-mostly front of m_Lock; writers take m_Lock through it.
+    MountListLock* m_MountListLock;
 };
 
 FileSystem* GetFileSystem();

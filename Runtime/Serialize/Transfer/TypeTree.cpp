@@ -60,13 +60,8 @@ void TypeTree::SetByteOffset(size_t node, int32_t offset)
     m_ByteOffsets[node] = offset;
 }
 
-const char* TypeTree::ResolveString(uint32_t offset) const
+const char* TypeTree::ResolveOwnStringChecked(uint32_t offset) const
 {
-    if ((offset & kCommonStringOffsetBit) != 0)
-    {
-        const uint32_t common = offset & ~kCommonStringOffsetBit;
-        return common < kCommonStringTableSize ? GetCommonStringBlockStart() + common : "";
-    }
     // Only strings that end inside the buffer.
     if (offset < m_StringBuffer.size() && std::memchr(m_StringBuffer.data() + offset, 0, m_StringBuffer.size() - offset) != nullptr)
         return m_StringBuffer.data() + offset;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/CommonStrings.h"
 #include "Runtime/Core/DynamicArray.h"
 
 struct TypeTreeNode
@@ -51,7 +52,19 @@ public:
     // Names resolved through the offsets; an offset that points nowhere valid gives "".
     const char* GetTypeName(const TypeTreeNode& node) const { return ResolveString(node.m_TypeStrOffset); }
     const char* GetFieldName(const TypeTreeNode& node) const { return ResolveString(node.m_NameStrOffset); }
-    const char* ResolveString(uint32_t offset) const;
+    const char* ResolveString(uint32_t offset) const
+    {
+        if ((offset & kCommonStringOffsetBit) != 0)
+        {
+            const uint32_t common = offset & ~kCommonStringOffsetBit;
+            return common < kCommonStringTableSize ? GetCommonStringBlockStart() + common : "";
+        }
+        // A buffer that ends in a terminator holds a whole string at any offset inside it.
+        const size_t size = m_StringBuffer.size();
+        if (offset < size && m_StringBuffer[size - 1] == 0)
+            return m_StringBuffer.data() + offset;
+        return ResolveOwnStringChecked(offset);
+    }
 
     TypeTreeIterator Root() const;
     size_t NodeCount() const { return m_Nodes.size(); }
@@ -59,6 +72,9 @@ public:
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
+
+private:
+    const char* ResolveOwnStringChecked(uint32_t offset) const;
 };
 
 // A node of a tree; an empty iterator has no tree.
@@ -96,6 +112,19 @@ private:
     const TypeTree* m_Tree = nullptr;
     size_t m_Index = 0;
 };
+
+// Equal field or type names. Names are short: a plain loop beats a library call.
+inline bool TypeTreeNamesEqual(const char* a, const char* b)
+{
+    while (*a == *b)
+    {
+        if (*a == 0)
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
 
 // Byte size, version, field name, type name and the align-after bit (0x4000) of every node,
 // recursively, and the same number of children in the same order.

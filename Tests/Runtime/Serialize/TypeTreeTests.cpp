@@ -47,6 +47,36 @@ TEST(TypeTree, NewTreeHasOneRootNode)
     EXPECT_STREQ(tree.Root().Name(), "");
 }
 
+// Offsets come from files: only whole strings inside the buffer or the common table resolve.
+TEST(TypeTree, StringOffsetsResolveOnlyToWholeStrings)
+{
+    struct Case
+    {
+        const char* buffer;
+        size_t size;
+        uint32_t offset;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc\0de\0", 7, 0, "abc"},
+        {"abc\0de\0", 7, 4, "de"},
+        {"abc\0de\0", 7, 6, ""},
+        {"abc\0de\0", 7, 7, ""},
+        {"abc\0de", 6, 0, "abc"},
+        {"abc\0de", 6, 4, ""},  // no terminator before the buffer ends
+        {"abc\0de", 6, 100, ""},
+        {"abc\0de", 6, 0x80000000u | 222u, "int"},
+        {"abc\0de", 6, 0x80000000u | 1152u, ""},
+        {"abc\0de", 6, 0xFFFFFFFFu, ""},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        tree.m_StringBuffer.assign(c.buffer, c.buffer + c.size);
+        EXPECT_STREQ(tree.ResolveString(c.offset), c.expected) << "offset " << c.offset << " in a buffer of " << c.size;
+    }
+}
+
 TEST(TypeTree, NamesAreCommonOffsetsOrStoredOnce)
 {
     TypeTree tree;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -313,6 +314,60 @@ TEST_F(FileSystemMountTest, LookupsStayConsistentWhileHandlersAreMountedAndUnmou
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Holds a lookup inside its own claim check until the test lets it go.
+class GateHandler : public FileSystemHandler
+{
+public:
+    bool IsPathHandled(const char* path) override
+    {
+        if (std::strncmp(path, "gate:", 5) != 0)
+            return false;
+        entered = true;
+        while (!open)
+            std::this_thread::yield();
+        return true;
+    }
+    const char* GetName() const override { return "Gate"; }
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+};
+
+// A mounted handler may be destroyed once Unmount returns, so Unmount (and Mount) must wait for
+// lookups still running inside a handler, while lookups of other threads go on.
+TEST_F(FileSystemMountTest, MountChangesWaitForLookupsInsideAHandler)
+{
+    FileSystem& fs = *GetFileSystem();
+    GateHandler gate;
+    PrefixHandler other("res:", "Other");
+    ASSERT_TRUE(fs.Mount(&gate));
+
+    FileSystemHandler* found = nullptr;
+    std::thread lookup([&] { found = fs.GetHandlerForPath("gate:level0"); });
+    while (!gate.entered)
+        std::this_thread::yield();
+    EXPECT_STREQ(fs.GetHandlerForPath("/plain")->GetName(), "Local");
+
+    std::atomic<int> changes{0};
+    std::thread writer([&] {
+        EXPECT_TRUE(fs.Mount(&other));
+        ++changes;
+        EXPECT_TRUE(fs.Unmount(&gate));
+        ++changes;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(changes.load(), 0);
+
+    gate.open = true;
+    lookup.join();
+    writer.join();
+    EXPECT_EQ(found, &gate);
+    EXPECT_EQ(changes.load(), 2);
+    EXPECT_STREQ(fs.GetHandlerForPath("gate:level0")->GetName(), "Local");
+    EXPECT_EQ(fs.GetHandlerForPath("res:icon"), &other);
+    EXPECT_TRUE(fs.Unmount(&other));
 }
 }
 }
