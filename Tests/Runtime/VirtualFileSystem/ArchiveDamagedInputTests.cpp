@@ -310,7 +310,9 @@ TEST_F(ArchiveDamagedInputTest, LzmaPropertiesClaimingAHugeDictionaryCostOnlyThe
             Bytes out(5000);
             uint64_t read = 0;
             if (reader->Read(100, out.size(), out.data(), &read))
+            {
                 EXPECT_EQ(out, Slice(writer.stream, 100, 5000));
+            }
         }
         EXPECT_LT(counter.RequestedBytes(kMemFile), 200000u);
         reader->CloseFileIfIdle();
