@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/InstancedRenderNodes.h"
 #include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/GfxDevice/VertexTransform.h"
@@ -40,15 +42,9 @@ const BatchSubMesh& ClampedSubMesh(const BatchMesh& mesh, uint32_t index)
 
 uint32_t IndexCountOf(const BatchSubMesh& subMesh) { return subMesh.indexCount + (subMesh.topology == kPrimitiveTriangleStrip ? 1u : 0u); }
 
-void SetNodeWorldMatrix(GfxDevice& device, const BatchRenderNode& node)
-{
-    device.SetMirroredTransform((node.transformFlags & kTransformOddNegativeScale) != 0);
-    device.LoadObjectTransform(node.worldMatrix, 0);
-}
-
 void DrawNode(GfxDevice& device, const BatchRenderNode& node, uint32_t subMesh)
 {
-    SetNodeWorldMatrix(device, node);
+    SetDeviceWorldMatrixAndType(device, node);
     if (node.draw != nullptr)
         node.draw(node, int(subMesh), device);
 }
@@ -202,6 +198,62 @@ void CloseRecord(DynamicBatchJobBlock& block, DynamicBatchRecord& record)
     item.vertexStride = int32_t(record.stride);
     item.indexStride = 2;
 }
+}
+
+void SetDeviceWorldMatrixAndType(GfxDevice& device, const BatchRenderNode& node)
+{
+    device.SetMirroredTransform((node.transformFlags & kTransformOddNegativeScale) != 0);
+    device.LoadObjectTransform(node.worldMatrix, 0);
+}
+
+const BatchSheetReference& NodeSheetReference(const BatchRenderNode& node, uint32_t subMesh)
+{
+    static const BatchSheetReference kNoSheet{};
+    if ((node.customSheet.flags & kSheetReferencePerMaterial) == 0)
+        return node.customSheet;
+    const uint32_t slot = subMesh - node.firstSubMesh;
+    return subMesh >= node.firstSubMesh && slot < node.materialSheetCount && node.materialSheets != nullptr ? node.materialSheets[slot] : kNoSheet;
+}
+
+void BatchRenderNodeQueue::RegisterRenderNodeJobFence(JobGroupHandle fence)
+{
+    if (!fence.IsNull())
+        m_JobFences.push_back(fence);
+}
+
+void BatchRenderNodeQueue::WaitForJobFences()
+{
+    WaitForJobGroups(m_JobFences.data(), int32_t(m_JobFences.size()));
+    m_JobFences.clear();
+}
+
+bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange)
+{
+    if (mesh.GetSubMeshCount() == 0 || !mesh.PrepareMeshBuffers(channelMask, outBuffers))
+        return false;
+    const BatchSubMesh& record = ClampedSubMesh(mesh, subMesh);
+    outRange = DrawRangeRecord{};
+    outRange.topology = record.topology;
+    outRange.firstIndexByte = record.firstIndexByte;
+    outRange.indexCount = record.indexCount;
+    outRange.baseVertex = record.baseVertex;
+    outRange.firstVertex = record.firstVertex;
+    outRange.vertexCount = record.vertexCount;
+    if (record.topology == kPrimitiveQuads && !GetGraphicsCaps().hasQuadTopology)
+    {
+        outRange.topology = kPrimitiveTriangles;
+        outRange.firstIndexByte = record.triangleFirstIndexByte;
+        outRange.indexCount = record.triangleIndexCount;
+    }
+    return true;
+}
+
+bool PrepareMeshNodeDraw(GfxDevice&, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
+    DrawRangeRecord& outRange)
+{
+    BatchMesh* additional = nullptr;
+    BatchMesh* mesh = NodeMesh(node, &additional);
+    return mesh != nullptr && GetSubMeshDrawInfo(*mesh, channelMask, subMesh, outBuffers, outRange);
 }
 
 uint32_t WidenBatchChannelMask(uint32_t channelMask)
@@ -421,20 +473,25 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
         device.ReleaseSharedMeshData(shared);
 }
 
-void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, const MeshBatch& batch, uint32_t channelMask)
+void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const MeshBatch& batch, uint32_t channelMask)
 {
     if (batch.count == 0)
         return;
-    // A pass whose record fits no instance cannot be drawn instanced at all: each node on its own.
-    if (batch.instancing != nullptr && !InstancesFitInOneDraw(*batch.instancing))
+    const BatchRenderNode* nodes = queue.nodes;
+    if (batch.instancing != nullptr)
     {
-        for (uint32_t i = 0; i < batch.count; ++i)
+        if (DrawInstancedRenderNodes(*batch.instancing, device, queue, batch.items, batch.count, channelMask, &PrepareMeshNodeDraw))
+            return;
+        // A pass whose record fits no instance cannot be drawn instanced at all: each node on its
+        // own. Each instance owns a run of items; only its first names the node.
+        const uint32_t step = InstancedItemsPerInstance(batch.instancing->builtinMask);
+        for (uint32_t i = 0; i + step <= batch.count; i += step)
             DrawNode(device, nodes[batch.items[i].node], batch.items[i].subMesh);
         return;
     }
     const BatchRenderNode& front = nodes[batch.items[0].node];
-    if (front.customSheet != nullptr)
-        device.ApplySharedPropertySheet(front.customSheet);
+    if (const ShaderPropertySheet* sheet = NodeSheetReference(front, batch.items[0].subMesh).sheet)
+        device.ApplySharedPropertySheet(sheet);
     const uint32_t widened = WidenBatchChannelMask(channelMask);
 
     uint32_t i = 0;

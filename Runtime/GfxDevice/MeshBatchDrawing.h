@@ -4,7 +4,10 @@
 // world space by graphics jobs, and everything else one node at a time.
 #include <cstdint>
 
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class GfxDevice;
@@ -68,6 +71,16 @@ constexpr uint32_t kTransformOddNegativeScale = 1u << 2;
 struct BatchRenderNode;
 using BatchNodeDrawFunction = void (*)(const BatchRenderNode& node, int subMesh, GfxDevice& device);
 
+// A renderer's own property sheet with its content hash (0 without a sheet).
+struct BatchSheetReference
+{
+    const ShaderPropertySheet* sheet = nullptr;
+    // Bit 0: the node holds one reference per material slot instead of this one.
+    uint32_t flags = 0;
+    uint32_t hash = 0;
+};
+constexpr uint32_t kSheetReferencePerMaterial = 1u << 0;
+
 // The fields of a render node the batch drawing reads.
 struct BatchRenderNode
 {
@@ -77,9 +90,44 @@ struct BatchRenderNode
     BatchMesh* mesh = nullptr;
     BatchMesh* additionalStreams = nullptr;
     uint16_t staticBatch = 0;
+    // The renderer's first sub-mesh; per-material sheets are indexed from it.
+    uint16_t firstSubMesh = 0;
     uint32_t drawKey = 0;
+    uint32_t renderingLayerMask = 0;
+    float lodFade = 0.0f;
+    // The renderer kind's own data (a SpriteRenderData for sprite renderers) and draw callback.
+    const void* typeData = nullptr;
     BatchNodeDrawFunction draw = nullptr;
-    const ShaderPropertySheet* customSheet = nullptr;
+    int32_t instanceID = 0;
+    BatchSheetReference customSheet;
+    const BatchSheetReference* materialSheets = nullptr;
+    uint32_t materialSheetCount = 0;
+};
+
+// The node's world matrix (and its mirroring) on the device.
+void SetDeviceWorldMatrixAndType(GfxDevice& device, const BatchRenderNode& node);
+
+// The custom sheet reference of a node for one of its sub-meshes; an empty reference when it
+// has none for that sub-mesh.
+const BatchSheetReference& NodeSheetReference(const BatchRenderNode& node, uint32_t subMesh);
+
+// The frame's render nodes as batch drawing reads them. Jobs that read the nodes register their
+// fence here, and the queue waits for them before it goes, so the nodes outlive every job.
+class BatchRenderNodeQueue
+{
+public:
+    explicit BatchRenderNodeQueue(const BatchRenderNode* renderNodes) : nodes(renderNodes), m_JobFences(kMemTempAlloc) {}
+    ~BatchRenderNodeQueue() { WaitForJobFences(); }
+    BatchRenderNodeQueue(const BatchRenderNodeQueue&) = delete;
+    BatchRenderNodeQueue& operator=(const BatchRenderNodeQueue&) = delete;
+
+    void RegisterRenderNodeJobFence(JobGroupHandle fence);
+    void WaitForJobFences();
+
+    const BatchRenderNode* nodes;
+
+private:
+    dynamic_array<JobGroupHandle> m_JobFences;
 };
 
 struct BatchItem
@@ -106,7 +154,14 @@ constexpr uint32_t kDynamicBatchVertexLimit = 65536;
 constexpr uint32_t kDynamicBatchRecordsPerBlock = 88;
 constexpr uint32_t kDynamicBatchMeshesPerRecord = 64;
 
-void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, const MeshBatch& batch, uint32_t channelMask);
+void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const MeshBatch& batch, uint32_t channelMask);
+// The buffers, draw range and declaration of one sub-mesh (clamped to the last) of a mesh; false
+// when the mesh has no sub-mesh or its buffers cannot be prepared for the channels. Quads are drawn
+// from their triangle-list copy where the device has no quad primitive.
+bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange);
+// The same for a node's mesh; false when the node has none.
+bool PrepareMeshNodeDraw(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
+    DrawRangeRecord& outRange);
 bool CanDynamicBatchMesh(const BatchMesh& mesh, uint32_t channelMask, uint32_t vertexCount, uint32_t baseVertex);
 bool IsPackedFloatVertexLayout(const VertexChannelsInfo& layout);
 // Texture-coordinate channels 3 to 11 widened to a gap-free run.
