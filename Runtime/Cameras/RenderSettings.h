@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Objects/GameManager.h"
 
@@ -66,7 +67,3 @@ private:
 };
 
 RenderSettings* GetRenderSettingsPtr();
-
-// Per-channel colour-space conversions (alpha unchanged).
-float GammaToLinearSpace(float value);
-float LinearToGammaSpace(float value);

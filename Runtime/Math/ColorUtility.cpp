@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string_view>
 
 namespace
@@ -144,4 +145,28 @@ bool TryParseHtmlColor(const core::string& string, ColorRGBA32& color)
         return false;
     color = ColorRGBA32(channels[0], channels[1], channels[2], channels[3]);
     return true;
+}
+
+float GammaToLinearSpace(float value)
+{
+    if (value <= 0.04045f)
+        return value / 12.92f;
+    if (value < 1.0f)
+        return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 2.2f);
+}
+
+float LinearToGammaSpace(float value)
+{
+    if (value <= 0.0f)
+        return 0.0f;
+    if (value <= 0.0031308f)
+        return value * 12.92f;
+    if (value < 1.0f)
+        return 1.055f * std::pow(value, 0.4166667f) - 0.055f;
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 0.45454547f);
 }

@@ -16,6 +16,10 @@ ColorSpace GetActiveColorSpace();
 typedef ColorSpace (*ActiveColorSpaceQuery)();
 void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
 
+// Per-channel colour-space conversions (alpha unchanged).
+float GammaToLinearSpace(float value);
+float LinearToGammaSpace(float value);
+
 // Linear RGB of a black-body light at the given temperature in kelvin (1000 to 40000), alpha 1.
 ColorRGBAf ColorTemperatureToRGB(float kelvin);
 

@@ -1,0 +1,245 @@
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "Runtime/Core/Crc32.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/Core/StlAllocator.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Threads/ReadWriteSpinLock.h"
+
+namespace
+{
+const char kNotInitialised[] = "<noninit>";
+
+struct CStringLess
+{
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+using NameMap = std::map<const char*, int32_t, CStringLess, stl_allocator<std::pair<const char* const, int32_t>>>;
+using NameList = dynamic_array<const char*>;
+
+ReadWriteSpinLock s_Lock;
+std::atomic<NameMap*> s_NameMap{nullptr};
+NameList* s_NameList = nullptr;
+int32_t s_NextIndex = 0;
+
+// Handles made before the registry starts. Static initialisers may make any number of them, so
+// the table grows with the C heap, which exists before the engine's allocators do.
+struct DeferredPropertyName
+{
+    FastPropertyName* handle;
+    const char* name;
+};
+struct DeferredPropertyNames
+{
+    DeferredPropertyName* entries = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+};
+DeferredPropertyNames s_Deferred;
+
+void DeferPropertyName(FastPropertyName& handle, const char* name)
+{
+    if (s_Deferred.count == s_Deferred.capacity)
+    {
+        const size_t capacity = s_Deferred.capacity == 0 ? 512 : s_Deferred.capacity * 2;
+        void* grown = std::realloc(s_Deferred.entries, capacity * sizeof(DeferredPropertyName));
+        if (grown == nullptr)
+        {
+            std::fputs("Out of memory recording shader property names before start-up\n", stderr);
+            std::abort();
+        }
+        s_Deferred.entries = static_cast<DeferredPropertyName*>(grown);
+        s_Deferred.capacity = capacity;
+    }
+    s_Deferred.entries[s_Deferred.count++] = {&handle, name};
+}
+
+// Built-in tables first, in the order the device resolves tags; -1 when no table has the name.
+int32_t FindBuiltinHandle(const char* name)
+{
+    int32_t position = 0;
+    if (FindBuiltinVector(name, &position))
+        return static_cast<int32_t>(static_cast<uint32_t>(position) | kBuiltinVectorTag);
+    if (FindBuiltinMatrix(name, &position))
+        return static_cast<int32_t>(static_cast<uint32_t>(position) | kBuiltinMatrixTag);
+    if (FindBuiltinTexture(name, &position))
+        return static_cast<int32_t>(static_cast<uint32_t>(position) | kBuiltinTextureTag);
+    return -1;
+}
+
+// The registry as the rest of the engine asks for it.
+class RegistryPropertyNames : public IShaderPropertyNames
+{
+public:
+    int32_t PropertyNameToIndex(const char* name) override { return ::PropertyNameToIndex(name); }
+};
+RegistryPropertyNames s_RegistryPropertyNames;
+
+int32_t LookupForDevice(const char* name) { return name != nullptr ? PropertyNameToIndex(name) : -1; }
+const char* TextForDevice(int32_t index)
+{
+    const char* text = GetFastPropertyNameString(FastPropertyName{index});
+    return index != -1 && std::strcmp(text, kNotInitialised) == 0 ? nullptr : text;
+}
+
+void InitializeCallback(void*) { InitializeFastPropertyNames(); }
+void CleanupCallback(void*) { CleanupFastPropertyNames(); }
+RuntimeInitRegistration s_RegistryInit(&InitializeCallback, &CleanupCallback, kRuntimeInitOrderDefault);
+}
+
+void InitFastPropertyName(FastPropertyName& handle, const char* name)
+{
+    NameMap* map = s_NameMap.load(std::memory_order_acquire);
+    if (map == nullptr)
+    {
+        DeferPropertyName(handle, name);
+        return;
+    }
+    if (std::strcmp(name, kNotInitialised) == 0)
+    {
+        handle.index = -1;
+        return;
+    }
+    {
+        ReadWriteSpinLock::AutoReadLock lock(s_Lock);
+        auto found = map->find(name);
+        if (found != map->end())
+        {
+            handle.index = found->second;
+            return;
+        }
+    }
+
+    // Decided by the tables alone, so a stale tagged value in the handle never makes an unknown
+    // name look built-in.
+    const int32_t builtin = FindBuiltinHandle(name);
+    const bool isBuiltin = builtin != -1;
+    if (isBuiltin)
+        handle.index = builtin;
+
+    const size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(AllocateWithLabel(length + 1, kMemShader, 16, __FILE__, __LINE__));
+    std::memcpy(copy, name, length + 1);
+
+    ReadWriteSpinLock::AutoWriteLock lock(s_Lock);
+    if (!isBuiltin)
+        handle.index = s_NextIndex++;
+    auto [it, inserted] = map->emplace(copy, handle.index);
+    if (inserted)
+    {
+        if (!isBuiltin)
+            s_NameList->push_back(copy);
+        return;
+    }
+    // Another thread registered the name since the lookup above: take its value.
+    FreeWithLabel(copy, kMemShader);
+    if (!isBuiltin)
+        --s_NextIndex;
+    handle.index = it->second;
+}
+
+const char* GetFastPropertyNameString(FastPropertyName handle)
+{
+    if (handle.index == -1)
+        return kNotInitialised;
+    const int32_t position = handle.BuiltinPosition();
+    switch (handle.Tag())
+    {
+        case kBuiltinMatrixTag:
+            return GetBuiltinMatrixName(position);
+        case kBuiltinTextureTag:
+            return GetBuiltinTextureName(position);
+        case kBuiltinVectorTag:
+            return GetBuiltinVectorName(position);
+        default:
+            break;
+    }
+    if (s_NameMap.load(std::memory_order_acquire) == nullptr)
+        return kNotInitialised;
+    ReadWriteSpinLock::AutoReadLock lock(s_Lock);
+    if (static_cast<size_t>(handle.index) >= s_NameList->size())
+        return kNotInitialised;
+    return (*s_NameList)[handle.index];
+}
+
+int32_t PropertyNameToIndex(const char* name)
+{
+    FastPropertyName handle;
+    InitFastPropertyName(handle, name);
+    return handle.index;
+}
+
+uint32_t ComputePropertyNameHash(const char* name)
+{
+    return CRC32End(CRC32Feed(CRC32Begin(), name, std::strlen(name))) & 0x0FFFFFFFu;
+}
+
+void FindFastPropertyNameByHash(uint32_t hash, FastPropertyName& result)
+{
+    result.index = -1;
+    NameMap* map = s_NameMap.load(std::memory_order_acquire);
+    if (map == nullptr)
+        return;
+    ReadWriteSpinLock::AutoReadLock lock(s_Lock);
+    for (const auto& [name, index] : *map)
+    {
+        if (ComputePropertyNameHash(name) == hash)
+            result.index = index;
+    }
+}
+
+void InitializeFastPropertyNames()
+{
+    if (s_NameMap.load(std::memory_order_acquire) != nullptr)
+        return;
+    InitBuiltinParamNames();
+    s_NameList = OrvanNew<NameList>(kMemShader, __LINE__, kMemDynamicArray);
+    s_NextIndex = 0;
+    s_NameMap.store(OrvanNew<NameMap>(kMemShader, __LINE__, stl_allocator<std::pair<const char* const, int32_t>>(kMemShader)),
+        std::memory_order_release);
+
+    FastPropertyName empty;
+    InitFastPropertyName(empty, "");
+
+    DeferredPropertyNames deferred = s_Deferred;
+    s_Deferred = {};
+    for (size_t i = 0; i < deferred.count; ++i)
+        InitFastPropertyName(*deferred.entries[i].handle, deferred.entries[i].name);
+    std::free(deferred.entries);
+
+    SetShaderPropertyNames(&s_RegistryPropertyNames);
+    GfxDeviceServices& services = GetGfxDeviceServices();
+    services.lookupPropertyName = &LookupForDevice;
+    services.propertyNameText = &TextForDevice;
+}
+
+void CleanupFastPropertyNames()
+{
+    NameMap* map = s_NameMap.exchange(nullptr, std::memory_order_acq_rel);
+    if (map == nullptr)
+        return;
+    if (GetShaderPropertyNames() == &s_RegistryPropertyNames)
+        SetShaderPropertyNames(nullptr);
+    GfxDeviceServices& services = GetGfxDeviceServices();
+    if (services.lookupPropertyName == &LookupForDevice)
+        services.lookupPropertyName = nullptr;
+    if (services.propertyNameText == &TextForDevice)
+        services.propertyNameText = nullptr;
+
+    for (const auto& entry : *map)
+        FreeWithLabel(const_cast<char*>(entry.first), kMemShader);
+    OrvanDelete(map, kMemShader);
+    OrvanDelete(s_NameList, kMemShader);
+    s_NameList = nullptr;
+    s_NextIndex = 0;
+    ReleaseBuiltinParamNames();
+}
