@@ -273,3 +273,151 @@ TEST_F(InstancedSheetTest, RendererSheetsCompatibleWithInstancing)
         EXPECT_EQ(IsSheetCompatibleWithInstancing(params, &sheet), c.compatible) << c.what;
     }
 }
+
+namespace
+{
+// Keeps a copy of every sheet applied and the bytes of every constant-buffer upload.
+class SheetRecordingDevice : public orvan::test::GeometryTestDevice
+{
+public:
+    void ApplyPropertySheet(const ShaderPropertySheet* sheet) override
+    {
+        GeometryTestDevice::ApplyPropertySheet(sheet);
+        applied.push_back(sheet != nullptr ? std::make_unique<ShaderPropertySheet>(kMemShader, *sheet) : nullptr);
+    }
+    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        uploads.push_back({constantBuffer, std::vector<uint8_t>(bytes, bytes + size)});
+    }
+    std::vector<float> BaseInstanceIds() const
+    {
+        std::vector<float> ids;
+        for (const auto& sheet : applied)
+            ids.push_back(sheet->GetFloat(sheet->FindProperty(Named("orvan_BaseInstanceID"), kShaderPropFloat)));
+        return ids;
+    }
+
+    std::vector<std::unique_ptr<ShaderPropertySheet>> applied;
+    std::vector<std::pair<int, std::vector<uint8_t>>> uploads;
+};
+
+// One float4 "_Tint" per instance in buffer "PerInstance", drawn over fake meshes.
+class InstancedSheetDrawTest : public InstancedSheetTest
+{
+protected:
+    void SetUp() override
+    {
+        InstancedSheetTest::SetUp();
+        mesh = std::make_unique<FakeBatchMesh>(device, 4, std::vector<uint32_t>{6, 12});
+        AddInstancedProperty(params.layout, Named("_Tint").index, 0, kSheetFloatCode, 1, 4, 16, 0);
+        params.buffers.push_back(uint64_t(uint32_t(Named("PerInstance").index)) | (uint64_t(16000) << 32));
+        params.lastMembers.push_back(0);
+        params.maxInstances = 1000;
+    }
+    void TearDown() override { CompleteAllGraphicsJobs(device); }
+
+    std::vector<float> UploadedTints(size_t upload, size_t count) const
+    {
+        std::vector<float> tints;
+        for (size_t i = 0; i < count; ++i)
+        {
+            float x;
+            std::memcpy(&x, device.uploads[upload].second.data() + 16 * i, 4);
+            tints.push_back(x);
+        }
+        return tints;
+    }
+
+    SheetRecordingDevice device;
+    std::unique_ptr<FakeBatchMesh> mesh;
+    InstancingDrawParams params;
+};
+}
+
+TEST_F(InstancedSheetDrawTest, RunsDrawWithTheirBaseInstanceIdAndTheChunksValues)
+{
+    ShaderPropertySheet red(kMemShader), material(kMemShader);
+    red.SetVector(Named("_Tint"), Vector4f(1, 0, 0, 1));
+    material.SetVector(Named("_Tint"), Vector4f(7, 7, 7, 7));
+    params.fallbackSheet = &material;
+    std::vector<BatchRenderNode> nodes(2);
+    for (BatchRenderNode& node : nodes)
+    {
+        node.rendererKind = kBatchRendererMesh;
+        node.mesh = mesh.get();
+        node.worldMatrix.SetIdentity();
+    }
+    nodes[0].customSheet = {&red, 0, 1};
+    nodes[1].drawKey = 2;
+    const BatchItem items[5] = {{0, 0, {}}, {0, 0, {}}, {1, 1, {}}, {1, 1, {}}, {0, 0, {}}};
+    {
+        BatchRenderNodeQueue queue(nodes.data());
+        ASSERT_TRUE(DrawInstancedRenderNodes(params, device, queue, items, 5, FakeBatchMesh::kChannels, &PrepareMeshNodeDraw));
+    }
+    EXPECT_EQ(device.BaseInstanceIds(), (std::vector<float>{0.5f, 2.5f, 4.5f}));
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].first, Named("PerInstance").index);
+    EXPECT_EQ(UploadedTints(0, 5), (std::vector<float>{1, 1, 7, 7, 1}));
+    ASSERT_EQ(device.draws.size(), 3u);
+    EXPECT_EQ(device.draws[1].ranges[0].indexCount, 12u);
+
+    // 2500 instances of one node: three chunks, each drawn from its first slot.
+    std::vector<BatchItem> many(2500, BatchItem{0, 0, {}});
+    device.applied.clear();
+    device.uploads.clear();
+    {
+        BatchRenderNodeQueue queue(nodes.data());
+        ASSERT_TRUE(DrawInstancedRenderNodes(params, device, queue, many.data(), 2500, FakeBatchMesh::kChannels, &PrepareMeshNodeDraw));
+    }
+    EXPECT_EQ(device.BaseInstanceIds(), (std::vector<float>{0.5f, 0.5f, 0.5f}));
+    ASSERT_EQ(device.uploads.size(), 3u);
+    EXPECT_EQ(device.uploads[2].second.size(), 500u * 16u);
+}
+
+TEST_F(InstancedSheetDrawTest, ACommandBufferDrawTakesItsInstancesFromTheMatrixArray)
+{
+    params.propertyUses.push_back({Named("_Glow").index, kInstancedUsePlain});
+    params.propertyUses.push_back({Named("_Tint").index, kInstancedUseVector});
+    std::sort(params.propertyUses.begin(), params.propertyUses.end(),
+        [](const InstancedPropertyUse& x, const InstancedPropertyUse& y) { return x.name < y.name; });
+    ShaderPropertySheet call(kMemShader);
+    const Matrix4x4f matrices[3] = {Translation(1), Translation(2), Translation(3)};
+    call.SetArray(Named("orvan_ObjectToWorldArray"), kShaderPropMatrix, matrices, 3);
+    const Vector4f tints[3] = {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
+    call.SetArray(Named("_Tint"), kShaderPropVector, tints, 3);
+    call.SetFloat(Named("_Glow"), 0.75f);
+    call.SetTextureId(Named("_MainTex"), 42, 2, 0);
+
+    ASSERT_TRUE(DrawMeshInstancedFromCommandBuffer(params, device, &call, InstancingLightProbeValues{}, *mesh, 1, FakeBatchMesh::kChannels));
+    ASSERT_EQ(device.applied.size(), 1u);
+    const ShaderPropertySheet& applied = *device.applied[0];
+    EXPECT_EQ(device.BaseInstanceIds(), std::vector<float>{0.0f});
+    EXPECT_EQ(applied.GetFloat(applied.FindProperty(Named("_Glow"), kShaderPropFloat)), 0.75f);
+    const int texture = applied.FindProperty(Named("_MainTex"), kShaderPropTexture);
+    ASSERT_GE(texture, 0);
+    EXPECT_EQ(applied.GetTextureValue(texture).textureID, 42);
+    // Per-instance values and the matrices stay out of the call's own sheet.
+    EXPECT_LT(applied.FindProperty(Named("_Tint"), kShaderPropVector), 0);
+    EXPECT_LT(applied.FindProperty(Named("orvan_ObjectToWorldArray"), kShaderPropMatrix), 0);
+
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].ranges[0].instanceCount, 3u);
+    EXPECT_EQ(device.draws[0].ranges[0].indexCount, 12u);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(UploadedTints(0, 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(call.GetRefCount(), 1);
+}
+
+TEST_F(InstancedSheetDrawTest, SingleInstanceFillNeedsRunTimeSizedBuffers)
+{
+    Add("orvan_ProbesOcclusionArray", kSheetFloatCode, 1, 4, 16, 0);
+    params.layout = layout;
+    EXPECT_FALSE(FillSingleInstanceConstants(params, device));
+    EXPECT_TRUE(device.uploads.empty());
+    params.runtimeSized = true;
+    EXPECT_TRUE(FillSingleInstanceConstants(params, device));
+    ASSERT_EQ(device.uploads.size(), 1u);
+    // Occlusion found nowhere packs as ones.
+    EXPECT_EQ(UploadedTints(0, 1), std::vector<float>{1.0f});
+}
