@@ -282,29 +282,30 @@ uint32_t ExplicitSplitMask(const InstancingExtraData& extra)
     return split;
 }
 
-// The matrix array of the call's instances: element i is instance i's object-to-world matrix.
-struct CallMatrices
+// An array property of the call's sheet, found by a built-in row's plain name.
+struct CallArray
 {
     const float* values = nullptr;
     uint32_t count = 0;
 };
 
-CallMatrices FindCallMatrices(const InstancingExtraData& extra)
+CallArray FindCallArray(const InstancingExtraData& extra, int row, int kind)
 {
-    CallMatrices matrices;
+    CallArray array;
     PropertySheetServices* sheets = GetPropertySheetServices();
     if (extra.sheet == nullptr || sheets == nullptr)
-        return matrices;
-    const int index = sheets->FindProperty(*extra.sheet, NameOf(kBuiltinInstancedProperties[kRowObjectToWorld].plainName), kSheetKindMatrix);
+        return array;
+    const int index = sheets->FindProperty(*extra.sheet, NameOf(kBuiltinInstancedProperties[row].plainName), kind);
     if (index < 0)
-        return matrices;
-    const SheetProperty property = sheets->PropertyAt(*extra.sheet, kSheetKindMatrix, index);
-    matrices.values = sheets->ValueFloats(*extra.sheet, property.valueOffset);
-    matrices.count = property.arrayLength;
-    return matrices;
+        return array;
+    const SheetProperty property = sheets->PropertyAt(*extra.sheet, kind, index);
+    array.values = sheets->ValueFloats(*extra.sheet, property.valueOffset);
+    array.count = property.arrayLength;
+    return array;
 }
 
-void PackCallMatrices(const PackSlot& slot, void* const* buffers, uint32_t first, uint32_t count, const CallMatrices& matrices)
+// Element i of the call's matrix array is instance i's object-to-world matrix.
+void PackCallMatrices(const PackSlot& slot, void* const* buffers, uint32_t first, uint32_t count, const CallArray& matrices)
 {
     float values[kMaxPackWidth];
     for (uint32_t i = first; i < first + count; ++i)
@@ -335,11 +336,10 @@ void PackConstant(const PackSlot& slot, void* const* buffers, uint32_t count, co
         StoreInstancedValues(Destination(slot, buffers, k), slot.entry->DataType(), values, slot.width);
 }
 
-// The probe-occlusion array that replaces the constant SH term's fourth component per instance.
+// The probe-occlusion array whose channel replaces the constant SH term's fourth component.
 struct OcclusionOverride
 {
-    const float* values = nullptr;
-    uint32_t count = 0;
+    CallArray array;
     int32_t channel = -1;
 };
 
@@ -363,8 +363,8 @@ void PackArrayGeneric(const PackSlot& slot, void* const* buffers, uint32_t first
         for (; i < end; ++i)
         {
             ReadSheetValue(*extra.sheet, offset + i * elementBytes, kind, slot.width, values);
-            if (replaceOcclusion && i < occlusion.count)
-                values[3] = occlusion.values[size_t(i) * 4 + size_t(occlusion.channel)];
+            if (replaceOcclusion && i < occlusion.array.count)
+                values[3] = occlusion.array.values[size_t(i) * 4 + size_t(occlusion.channel)];
             StoreInstancedValues(Destination(slot, buffers, i - first), entry.DataType(), values, slot.width);
         }
     }
@@ -387,16 +387,11 @@ void PackArrayGeneric(const PackSlot& slot, void* const* buffers, uint32_t first
 OcclusionOverride FindOcclusionOverride(const InstancingExtraData& extra)
 {
     OcclusionOverride occlusion;
-    PropertySheetServices* sheets = GetPropertySheetServices();
-    if (extra.sheet == nullptr || sheets == nullptr || extra.occlusionChannel < 0 || extra.occlusionChannel > 3)
+    if (extra.occlusionChannel < 0 || extra.occlusionChannel > 3)
         return occlusion;
-    const int index = sheets->FindProperty(*extra.sheet, NameOf(kBuiltinInstancedProperties[kRowProbesOcclusion].plainName), kSheetKindVector);
-    if (index < 0)
-        return occlusion;
-    const SheetProperty property = sheets->PropertyAt(*extra.sheet, kSheetKindVector, index);
-    occlusion.values = sheets->ValueFloats(*extra.sheet, property.valueOffset);
-    occlusion.count = property.arrayLength;
-    occlusion.channel = extra.occlusionChannel;
+    occlusion.array = FindCallArray(extra, kRowProbesOcclusion, kSheetKindVector);
+    if (occlusion.array.values != nullptr)
+        occlusion.channel = extra.occlusionChannel;
     return occlusion;
 }
 }
@@ -536,7 +531,7 @@ void PackInstancedPropertiesFromArrays(const InstancedPropertyList& layout, void
     if (count == 0)
         return;
     const uint32_t split = ExplicitSplitMask(extra);
-    const CallMatrices matrices = FindCallMatrices(extra);
+    const CallArray matrices = FindCallArray(extra, kRowObjectToWorld, kSheetKindMatrix);
     const OcclusionOverride occlusion = FindOcclusionOverride(extra);
     float values[kMaxPackWidth];
     size_t e = 0;
