@@ -181,6 +181,10 @@ TEST_F(InstancedPackingTest, SpriteValuesNeedASpriteRendererAtTheFrontOfTheRange
 
     PackNodes((1u << 2) | (1u << 3), 0, 1);
     EXPECT_EQ(FloatsAt(0, 6), (std::vector<float>{-1.0f, 1.0f, 0.1f, 1.0f, 1.0f, 0.4f}));
+    // A sprite node without its sprite data packs a plain, unflipped white sprite.
+    nodes[0].typeData = nullptr;
+    PackNodes((1u << 2) | (1u << 3), 0, 1);
+    EXPECT_EQ(FloatsAt(0, 6), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
 
     buffer.assign(buffer.size(), kUntouched);
     orvan::test::LogCapture log;

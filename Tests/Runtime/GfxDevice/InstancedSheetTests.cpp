@@ -129,14 +129,19 @@ TEST_F(InstancedSheetTest, AnInstanceWithoutASheetIsNotReadAtAnotherSheetsOffset
     ShaderPropertySheet a(kMemShader), fallback(kMemShader);
     a.SetFloat(Named("_Tint"), 1.0f);
     fallback.SetFloat(Named("_Tint"), 9.0f);
-    std::vector<BatchRenderNode> nodes(2);
+    const BatchSheetReference perMaterial[1] = {{&a, 0, 6}};
+    std::vector<BatchRenderNode> nodes(3);
     nodes[0].customSheet = {&a, 0, 5};
     nodes[1].customSheet = {nullptr, 0, 5}; // a stale hash without a sheet
-    const BatchItem items[2] = {{0, 0, {}}, {1, 0, {}}};
+    nodes[2].customSheet.flags = kSheetReferencePerMaterial;
+    nodes[2].materialSheets = perMaterial;
+    nodes[2].materialSheetCount = 1;
+    // The last instance draws a sub-mesh past the node's material sheets: it has none.
+    const BatchItem items[4] = {{0, 0, {}}, {1, 0, {}}, {2, 0, {}}, {2, 1, {}}};
     const InstancedBatchData batch = MakeInstancedBatchData(0, items, nodes.data());
     void* buffers[1] = {buffer.data()};
-    PackInstancedPropertiesFromNodes(layout, buffers, 0, 2, &fallback, batch);
-    EXPECT_EQ(FloatsAt(0, 2), (std::vector<float>{1, 9}));
+    PackInstancedPropertiesFromNodes(layout, buffers, 0, 4, &fallback, batch);
+    EXPECT_EQ(FloatsAt(0, 4), (std::vector<float>{1, 9, 1, 9}));
 }
 
 TEST_F(InstancedSheetTest, ArrayPackerTakesCallArraysByInstanceNumberThenTheFallback)
@@ -213,6 +218,19 @@ TEST_F(InstancedSheetTest, ArrayPackerBuiltinsFromTheCallsMatricesAndProbeValues
     EXPECT_EQ(FloatsAt(176, 4), (std::vector<float>{1, 1, 1, 0.3f}));
     EXPECT_EQ(FloatsAt(stride + 176, 4), (std::vector<float>{2, 2, 2, 0.7f}));
     EXPECT_EQ(FloatsAt(2 * stride + 176, 4), (std::vector<float>{3, 3, 3, 3}));
+
+    // An SHC member wider than a vector takes the call's SHC and zeros, never what lies after it.
+    layout.Clear();
+    Add("orvan_SHCArray", kSheetFloatCode, 4, 4, 64, 0);
+    const Vector4f shb[4] = {{7, 0, 0, 0}, {8, 0, 0, 0}, {9, 0, 0, 0}, {10, 11, 12, 13}};
+    const InstancingExtraData withSHB(&call, nullptr, shb, nullptr, -1);
+    PackArrays(0, 1, nullptr, withSHB);
+    std::vector<float> wide(16, 0.0f);
+    wide[0] = 10;
+    wide[1] = 11;
+    wide[2] = 12;
+    wide[3] = 13;
+    EXPECT_EQ(FloatsAt(0, 16), wide);
 }
 
 TEST_F(InstancedSheetTest, ExtraDataAndPackingJobsHoldTheirSheetsOnlyWhileTheyNeedThem)
