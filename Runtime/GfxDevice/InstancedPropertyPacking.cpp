@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
-#include "Runtime/GfxDevice/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/BatchRenderNode.h"
 #include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/Math/Matrix4x4.h"
 

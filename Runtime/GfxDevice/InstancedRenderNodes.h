@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/InstancedPropertyPacking.h"
 #include "Runtime/GfxDevice/InstancingDraw.h"
-#include "Runtime/GfxDevice/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/BatchRenderNode.h"
 
 // Gets a node's buffers and draw range for one sub-mesh; false when it cannot be drawn.
 using InstancedNodePrepareFunction = bool (*)(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh,

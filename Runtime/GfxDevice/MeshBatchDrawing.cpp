@@ -9,7 +9,6 @@
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/InstancedRenderNodes.h"
 #include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
@@ -23,22 +22,6 @@ constexpr uint32_t kFirstTexCoordChannel = 3;
 constexpr uint32_t kLastTexCoordChannel = 11;
 constexpr int kBatchDeclarationCache = 1;
 constexpr size_t kStackRangeBytes = 2015;
-
-BatchMesh* NodeMesh(const BatchRenderNode& node, BatchMesh** additional)
-{
-    *additional = nullptr;
-    if (node.rendererKind == kBatchRendererMesh)
-    {
-        *additional = node.additionalStreams;
-        return node.mesh;
-    }
-    return node.rendererKind >= kBatchRendererMeshFirst ? node.mesh : nullptr;
-}
-
-const BatchSubMesh& ClampedSubMesh(const BatchMesh& mesh, uint32_t index)
-{
-    return mesh.GetSubMesh(std::min(int(index), mesh.GetSubMeshCount() - 1));
-}
 
 uint32_t IndexCountOf(const BatchSubMesh& subMesh) { return subMesh.indexCount + (subMesh.topology == kPrimitiveTriangleStrip ? 1u : 0u); }
 
@@ -200,62 +183,6 @@ void CloseRecord(DynamicBatchJobBlock& block, DynamicBatchRecord& record)
 }
 }
 
-void SetDeviceWorldMatrixAndType(GfxDevice& device, const BatchRenderNode& node)
-{
-    device.SetMirroredTransform((node.transformFlags & kTransformOddNegativeScale) != 0);
-    device.LoadObjectTransform(node.worldMatrix, 0);
-}
-
-const BatchSheetReference& NodeSheetReference(const BatchRenderNode& node, uint32_t subMesh)
-{
-    static const BatchSheetReference kNoSheet{};
-    if ((node.customSheet.flags & kSheetReferencePerMaterial) == 0)
-        return node.customSheet;
-    const uint32_t slot = subMesh - node.firstSubMesh;
-    return subMesh >= node.firstSubMesh && slot < node.materialSheetCount && node.materialSheets != nullptr ? node.materialSheets[slot] : kNoSheet;
-}
-
-void BatchRenderNodeQueue::RegisterRenderNodeJobFence(JobGroupHandle fence)
-{
-    if (!fence.IsNull())
-        m_JobFences.push_back(fence);
-}
-
-void BatchRenderNodeQueue::WaitForJobFences()
-{
-    WaitForJobGroups(m_JobFences.data(), int32_t(m_JobFences.size()));
-    m_JobFences.clear();
-}
-
-bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange)
-{
-    if (mesh.GetSubMeshCount() == 0 || !mesh.PrepareMeshBuffers(channelMask, outBuffers))
-        return false;
-    const BatchSubMesh& record = ClampedSubMesh(mesh, subMesh);
-    outRange = DrawRangeRecord{};
-    outRange.topology = record.topology;
-    outRange.firstIndexByte = record.firstIndexByte;
-    outRange.indexCount = record.indexCount;
-    outRange.baseVertex = record.baseVertex;
-    outRange.firstVertex = record.firstVertex;
-    outRange.vertexCount = record.vertexCount;
-    if (record.topology == kPrimitiveQuads && !GetGraphicsCaps().hasQuadTopology)
-    {
-        outRange.topology = kPrimitiveTriangles;
-        outRange.firstIndexByte = record.triangleFirstIndexByte;
-        outRange.indexCount = record.triangleIndexCount;
-    }
-    return true;
-}
-
-bool PrepareMeshNodeDraw(GfxDevice&, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
-    DrawRangeRecord& outRange)
-{
-    BatchMesh* additional = nullptr;
-    BatchMesh* mesh = NodeMesh(node, &additional);
-    return mesh != nullptr && GetSubMeshDrawInfo(*mesh, channelMask, subMesh, outBuffers, outRange);
-}
-
 uint32_t WidenBatchChannelMask(uint32_t channelMask)
 {
     uint32_t lowest = 0;
@@ -333,7 +260,7 @@ void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& worldMatrix, const Bat
     int rangeCount = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const BatchSubMesh& subMesh = ClampedSubMesh(mesh, items[i].subMesh);
+        const BatchSubMesh& subMesh = GetClampedSubMesh(mesh, items[i].subMesh);
         int32_t topology = subMesh.topology;
         uint32_t firstIndexByte = subMesh.firstIndexByte;
         uint32_t indexCount = subMesh.indexCount;
@@ -397,13 +324,13 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
         {
             const BatchItem& item = items[next];
             BatchMesh* additional = nullptr;
-            const BatchMesh* mesh = NodeMesh(nodes[item.node], &additional);
+            const BatchMesh* mesh = GetNodeMesh(nodes[item.node], &additional);
             if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
             {
                 ++next;
                 continue;
             }
-            const BatchSubMesh& subMesh = ClampedSubMesh(*mesh, item.subMesh);
+            const BatchSubMesh& subMesh = GetClampedSubMesh(*mesh, item.subMesh);
             const uint32_t indexCount = BatchIndexCount(subMesh, groupIndices == 0);
             if (groupIndices != 0 && groupIndices + indexCount >= kDynamicBatchIndexLimit)
                 break;
@@ -500,14 +427,14 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
         const BatchItem& item = batch.items[i];
         const BatchRenderNode& node = nodes[item.node];
         BatchMesh* additional = nullptr;
-        BatchMesh* mesh = NodeMesh(node, &additional);
+        BatchMesh* mesh = GetNodeMesh(node, &additional);
         MeshDrawBuffers buffers;
         if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || !mesh->PrepareMeshBuffers(channelMask, buffers))
         {
             ++i;
             continue;
         }
-        const BatchSubMesh& subMesh = ClampedSubMesh(*mesh, item.subMesh);
+        const BatchSubMesh& subMesh = GetClampedSubMesh(*mesh, item.subMesh);
         const int32_t topology = subMesh.topology;
         const uint32_t available = buffers.availableChannels & channelMask;
 
@@ -519,11 +446,11 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
             {
                 const BatchRenderNode& other = nodes[batch.items[end].node];
                 BatchMesh* otherAdditional = nullptr;
-                BatchMesh* otherMesh = NodeMesh(other, &otherAdditional);
+                BatchMesh* otherMesh = GetNodeMesh(other, &otherAdditional);
                 MeshDrawBuffers otherBuffers;
                 if (other.drawKey != node.drawKey || otherMesh == nullptr || otherMesh->GetSubMeshCount() == 0)
                     break;
-                const BatchSubMesh& otherSub = ClampedSubMesh(*otherMesh, batch.items[end].subMesh);
+                const BatchSubMesh& otherSub = GetClampedSubMesh(*otherMesh, batch.items[end].subMesh);
                 if (otherSub.topology != topology || !otherMesh->PrepareMeshBuffers(channelMask, otherBuffers))
                     break;
                 if (otherBuffers.indexBuffer != buffers.indexBuffer || otherBuffers.vertexStreams[0] != buffers.vertexStreams[0] ||
@@ -555,12 +482,12 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
                 if (other.staticBatch != 0 || (other.transformFlags & kTransformOddNegativeScale) != 0)
                     break;
                 BatchMesh* otherAdditional = nullptr;
-                BatchMesh* otherMesh = NodeMesh(other, &otherAdditional);
+                BatchMesh* otherMesh = GetNodeMesh(other, &otherAdditional);
                 if (otherMesh == nullptr || otherAdditional != nullptr)
                     break;
                 if (otherMesh->GetSubMeshCount() == 0)
                     continue;
-                const BatchSubMesh& otherSub = ClampedSubMesh(*otherMesh, batch.items[end].subMesh);
+                const BatchSubMesh& otherSub = GetClampedSubMesh(*otherMesh, batch.items[end].subMesh);
                 if (otherSub.topology != topology || !CanDynamicBatchMesh(*otherMesh, widened, otherSub.vertexCount, otherSub.baseVertex))
                     break;
                 const uint32_t otherIndices = IndexCountOf(otherSub) + (otherSub.topology == kPrimitiveTriangleStrip ? 3u : 0u);
