@@ -26,10 +26,16 @@ struct CStringLess
 using NameMap = std::map<const char*, int32_t, CStringLess, stl_allocator<std::pair<const char* const, int32_t>>>;
 using NameList = dynamic_array<const char*>;
 
-ReadWriteSpinLock s_Lock;
-std::atomic<NameMap*> s_NameMap{nullptr};
-NameList* s_NameList = nullptr;
-int32_t s_NextIndex = 0;
+// The registry's process-wide state. The map owns a copy of every registered name; the list
+// points at the run-time names' copies by index. The map pointer is null until start-up.
+struct PropertyNameRegistry
+{
+    ReadWriteSpinLock lock;
+    std::atomic<NameMap*> nameMap{nullptr};
+    NameList* nameList = nullptr;
+    int32_t nextIndex = 0;
+};
+PropertyNameRegistry s_Registry;
 
 // Handles made before the registry starts. Static initialisers may make any number of them, so
 // the table grows with the C heap, which exists before the engine's allocators do.
@@ -98,7 +104,7 @@ RuntimeInitRegistration s_RegistryInit(&InitializeCallback, &CleanupCallback, kR
 
 void InitFastPropertyName(FastPropertyName& handle, const char* name)
 {
-    NameMap* map = s_NameMap.load(std::memory_order_acquire);
+    NameMap* map = s_Registry.nameMap.load(std::memory_order_acquire);
     if (map == nullptr)
     {
         DeferPropertyName(handle, name);
@@ -110,7 +116,7 @@ void InitFastPropertyName(FastPropertyName& handle, const char* name)
         return;
     }
     {
-        ReadWriteSpinLock::AutoReadLock lock(s_Lock);
+        ReadWriteSpinLock::AutoReadLock lock(s_Registry.lock);
         auto found = map->find(name);
         if (found != map->end())
         {
@@ -130,20 +136,20 @@ void InitFastPropertyName(FastPropertyName& handle, const char* name)
     char* copy = static_cast<char*>(AllocateWithLabel(length + 1, kMemShader, 16, __FILE__, __LINE__));
     std::memcpy(copy, name, length + 1);
 
-    ReadWriteSpinLock::AutoWriteLock lock(s_Lock);
+    ReadWriteSpinLock::AutoWriteLock lock(s_Registry.lock);
     if (!isBuiltin)
-        handle.index = s_NextIndex++;
+        handle.index = s_Registry.nextIndex++;
     auto [it, inserted] = map->emplace(copy, handle.index);
     if (inserted)
     {
         if (!isBuiltin)
-            s_NameList->push_back(copy);
+            s_Registry.nameList->push_back(copy);
         return;
     }
     // Another thread registered the name since the lookup above: take its value.
     FreeWithLabel(copy, kMemShader);
     if (!isBuiltin)
-        --s_NextIndex;
+        --s_Registry.nextIndex;
     handle.index = it->second;
 }
 
@@ -163,12 +169,12 @@ const char* GetFastPropertyNameString(FastPropertyName handle)
         default:
             break;
     }
-    if (s_NameMap.load(std::memory_order_acquire) == nullptr)
+    if (s_Registry.nameMap.load(std::memory_order_acquire) == nullptr)
         return kNotInitialised;
-    ReadWriteSpinLock::AutoReadLock lock(s_Lock);
-    if (static_cast<size_t>(handle.index) >= s_NameList->size())
+    ReadWriteSpinLock::AutoReadLock lock(s_Registry.lock);
+    if (static_cast<size_t>(handle.index) >= s_Registry.nameList->size())
         return kNotInitialised;
-    return (*s_NameList)[handle.index];
+    return (*s_Registry.nameList)[handle.index];
 }
 
 int32_t PropertyNameToIndex(const char* name)
@@ -186,10 +192,10 @@ uint32_t ComputePropertyNameHash(const char* name)
 void FindFastPropertyNameByHash(uint32_t hash, FastPropertyName& result)
 {
     result.index = -1;
-    NameMap* map = s_NameMap.load(std::memory_order_acquire);
+    NameMap* map = s_Registry.nameMap.load(std::memory_order_acquire);
     if (map == nullptr)
         return;
-    ReadWriteSpinLock::AutoReadLock lock(s_Lock);
+    ReadWriteSpinLock::AutoReadLock lock(s_Registry.lock);
     for (const auto& [name, index] : *map)
     {
         if (ComputePropertyNameHash(name) == hash)
@@ -199,12 +205,12 @@ void FindFastPropertyNameByHash(uint32_t hash, FastPropertyName& result)
 
 void InitializeFastPropertyNames()
 {
-    if (s_NameMap.load(std::memory_order_acquire) != nullptr)
+    if (s_Registry.nameMap.load(std::memory_order_acquire) != nullptr)
         return;
     InitBuiltinParamNames();
-    s_NameList = OrvanNew<NameList>(kMemShader, __LINE__, kMemDynamicArray);
-    s_NextIndex = 0;
-    s_NameMap.store(OrvanNew<NameMap>(kMemShader, __LINE__, stl_allocator<std::pair<const char* const, int32_t>>(kMemShader)),
+    s_Registry.nameList = OrvanNew<NameList>(kMemShader, __LINE__, kMemDynamicArray);
+    s_Registry.nextIndex = 0;
+    s_Registry.nameMap.store(OrvanNew<NameMap>(kMemShader, __LINE__, stl_allocator<std::pair<const char* const, int32_t>>(kMemShader)),
         std::memory_order_release);
 
     FastPropertyName empty;
@@ -224,7 +230,7 @@ void InitializeFastPropertyNames()
 
 void CleanupFastPropertyNames()
 {
-    NameMap* map = s_NameMap.exchange(nullptr, std::memory_order_acq_rel);
+    NameMap* map = s_Registry.nameMap.exchange(nullptr, std::memory_order_acq_rel);
     if (map == nullptr)
         return;
     if (GetShaderPropertyNames() == &s_RegistryPropertyNames)
@@ -238,8 +244,8 @@ void CleanupFastPropertyNames()
     for (const auto& entry : *map)
         FreeWithLabel(const_cast<char*>(entry.first), kMemShader);
     OrvanDelete(map, kMemShader);
-    OrvanDelete(s_NameList, kMemShader);
-    s_NameList = nullptr;
-    s_NextIndex = 0;
+    OrvanDelete(s_Registry.nameList, kMemShader);
+    s_Registry.nameList = nullptr;
+    s_Registry.nextIndex = 0;
     ReleaseBuiltinParamNames();
 }

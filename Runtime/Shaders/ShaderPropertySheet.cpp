@@ -80,16 +80,16 @@ bool ShaderPropertySheet::HasProperty(FastPropertyName name) const
     return std::find(names, names + GetPropertyCount(), name) != names + GetPropertyCount();
 }
 
-int ShaderPropertySheet::FindTextureValueOffset(FastPropertyName name) const
+int PropertySheetFindValueOffset(const ShaderPropertySheet& sheet, FastPropertyName name)
 {
-    const int position = FindProperty(name, kShaderPropTexture);
-    return position < 0 ? -1 : static_cast<int>(GetShaderPropertyOffset(m_Descriptors[position]));
+    const int position = sheet.FindProperty(name, kShaderPropTexture);
+    return position < 0 ? -1 : static_cast<int>(GetShaderPropertyOffset(sheet.GetDescriptor(position)));
 }
 
-int ShaderPropertySheet::FindBufferValueOffset(FastPropertyName name) const
+int PropertySheetFindBufferValueOffset(const ShaderPropertySheet& sheet, FastPropertyName name)
 {
-    const int position = FindProperty(name, kShaderPropBuffer);
-    return position < 0 ? -1 : static_cast<int>(GetShaderPropertyOffset(m_Descriptors[position]));
+    const int position = sheet.FindProperty(name, kShaderPropBuffer);
+    return position < 0 ? -1 : static_cast<int>(GetShaderPropertyOffset(sheet.GetDescriptor(position)));
 }
 
 int64_t ShaderPropertySheet::GrowValues(size_t bytes)
@@ -201,7 +201,9 @@ void ShaderPropertySheet::SetBuffer(FastPropertyName name, uint32_t handle, uint
 
 int ShaderPropertySheet::SetArray(FastPropertyName name, ShaderPropertyKind kind, const void* data, int count)
 {
-    if (count <= 0)
+    // A texture value is one record with its own auxiliary vectors; zeroed or copied records
+    // would point those at other vectors.
+    if (count <= 0 || kind == kShaderPropTexture)
         return -1;
     if (count > kShaderPropertyMaxArraySize)
     {

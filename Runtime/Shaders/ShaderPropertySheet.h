@@ -140,9 +140,6 @@ public:
     // Lookups: the first entry of the kind with the name, or -1.
     int FindProperty(FastPropertyName name, ShaderPropertyKind kind) const;
     bool HasProperty(FastPropertyName name) const;
-    // Value offset of a texture (or buffer) property, -1 when absent.
-    int FindTextureValueOffset(FastPropertyName name) const;
-    int FindBufferValueOffset(FastPropertyName name) const;
 
     // Adds the name at the end of its kind's section with length elements of uninitialised value
     // bytes; returns its position, or -1 when the values no longer fit the descriptor's offset
@@ -161,7 +158,7 @@ public:
     void SetBuffer(FastPropertyName name, uint32_t handle, uint32_t flags = kShaderPropertyNoFlags);
     // Array values (count elements of the kind; zeros when data is null), capped at 1023 and at
     // the length the property was created with, each cap with a warning. No colour conversion.
-    // Returns the position, -1 when count is 0.
+    // Returns the position, -1 when count is 0 or the kind is texture (textures are set one by one).
     int SetArray(FastPropertyName name, ShaderPropertyKind kind, const void* data, int count);
 
     // Stored values, converted back to gamma when the descriptor is a colour.
@@ -260,3 +257,8 @@ private:
     void AssignTexture(uint32_t recordOffset, FastPropertyName name, TextureID id, int32_t dimension, int32_t depth, int32_t multisampled);
     void SetEmptyTexture(uint32_t recordOffset, const TexturePropertyNames& names);
 };
+
+// Value offset of the sheet's texture property of that name, -1 when absent; the twin does the
+// same for buffer properties.
+int PropertySheetFindValueOffset(const ShaderPropertySheet& sheet, FastPropertyName name);
+int PropertySheetFindBufferValueOffset(const ShaderPropertySheet& sheet, FastPropertyName name);

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 
 namespace
 {
 class DynamicPropertySheetTest : public testing::Test
 {
 protected:
-    static FastPropertyName Name(const char* text)
-    {
-        FastPropertyName name;
-        InitFastPropertyName(name, text);
-        return name;
-    }
+    static FastPropertyName Name(const char* text) { return MakePropertyName(text); }
     void Write(int offset, float value) { std::memcpy(sheet.GetValueBytes() + offset, &value, sizeof(value)); }
 
     PropertyNameRegistryScope registry;
@@ -55,7 +51,7 @@ TEST_F(DynamicPropertySheetTest, MergePutsPendingEntriesAtTheEndOfTheirSectionsI
     EXPECT_TRUE(IsShaderPropertyColor(sheet.GetDescriptor(4)));
     EXPECT_EQ(GetShaderPropertyArraySize(sheet.GetDescriptor(4)), 1);
     EXPECT_EQ(sheet.GetTextureValue(sheet.FindProperty(t0, kShaderPropTexture)).textureID, 3);
-    EXPECT_EQ(sheet.FindBufferValueOffset(b0) >= 0, true);
+    EXPECT_EQ(PropertySheetFindBufferValueOffset(sheet, b0), 4 + 16 + 36);
 }
 
 TEST_F(DynamicPropertySheetTest, ExistingAndPendingEntriesAreFoundUnlessKnownAbsent)

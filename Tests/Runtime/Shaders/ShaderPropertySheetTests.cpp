@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Math/ColorUtility.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 
 namespace
 {
@@ -16,26 +16,11 @@ class ShaderPropertySheetTest : public testing::Test
 protected:
     ~ShaderPropertySheetTest() override { SetActiveColorSpaceQuery(nullptr); }
 
-    static FastPropertyName Name(const char* text)
-    {
-        FastPropertyName name;
-        InitFastPropertyName(name, text);
-        return name;
-    }
+    static FastPropertyName Name(const char* text) { return MakePropertyName(text); }
     static void UseLinear() { SetActiveColorSpaceQuery([] { return kLinearColorSpace; }); }
     static void UseGamma() { SetActiveColorSpaceQuery([] { return kGammaColorSpace; }); }
-    static Vector4f StoredVector(const ShaderPropertySheet& sheet, int position)
-    {
-        Vector4f value;
-        std::memcpy(&value, sheet.GetValuePointer(position), sizeof(value));
-        return value;
-    }
-    static float StoredFloat(const ShaderPropertySheet& sheet, int position)
-    {
-        float value;
-        std::memcpy(&value, sheet.GetValuePointer(position), sizeof(value));
-        return value;
-    }
+    static Vector4f StoredVector(const ShaderPropertySheet& sheet, int position) { return StoredPropertyValue<Vector4f>(sheet, position); }
+    static float StoredFloat(const ShaderPropertySheet& sheet, int position) { return StoredPropertyValue<float>(sheet, position); }
 
     PropertyNameRegistryScope registry;
     ShaderPropertySheet sheet{kMemShader};
@@ -72,8 +57,8 @@ TEST_F(ShaderPropertySheetTest, PropertiesAreKeptInSectionsByKindAndOffsetsNever
     EXPECT_EQ(sheet.FindProperty(Name("_Missing"), kShaderPropVector), -1);
     EXPECT_TRUE(sheet.HasProperty(m));
     EXPECT_FALSE(sheet.HasProperty(Name("_Missing")));
-    EXPECT_EQ(sheet.FindBufferValueOffset(buf), 16);
-    EXPECT_EQ(sheet.FindTextureValueOffset(buf), -1);
+    EXPECT_EQ(PropertySheetFindBufferValueOffset(sheet, buf), 16);
+    EXPECT_EQ(PropertySheetFindValueOffset(sheet, buf), -1);
 }
 
 TEST_F(ShaderPropertySheetTest, SetterUpdatesTheExistingEntryUnlessToldTheNameIsAbsent)
@@ -162,6 +147,7 @@ TEST_F(ShaderPropertySheetTest, ArraysAreCappedWithAWarningEach)
         EXPECT_EQ(sheet.GetValueSize(), 1023u * 16 + 16 * 16);
     }
     EXPECT_EQ(sheet.SetArray(Name("_None"), kShaderPropFloat, data.data(), 0), -1);
+    EXPECT_EQ(sheet.SetArray(Name("_Textures"), kShaderPropTexture, nullptr, 4), -1);
     EXPECT_EQ(sheet.GetPropertyCount(), 2);
 
     // Null data zeroes the elements; arrays are never colour-converted.
@@ -237,7 +223,7 @@ TEST_F(ShaderPropertySheetTest, FlattenedBlockIsAdoptedWithoutCopying)
     EXPECT_EQ(static_cast<const void*>(view.GetNames()), static_cast<const void*>(block.data() + 6));
     EXPECT_EQ(view.GetFloat(view.FindProperty(f, kShaderPropFloat)), 3.0f);
     EXPECT_EQ(view.GetVector(view.FindProperty(v, kShaderPropVector)), Vector4f(1, 2, 3, 4));
-    EXPECT_EQ(view.FindBufferValueOffset(buf), 20);
+    EXPECT_EQ(PropertySheetFindBufferValueOffset(view, buf), 20);
     EXPECT_EQ(view.GetHash(), sheet.GetHash());
     EXPECT_EQ(view.GetLayoutHash(), sheet.GetLayoutHash());
 

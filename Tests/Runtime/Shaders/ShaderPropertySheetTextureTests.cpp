@@ -4,36 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/FakeTexturePropertySource.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 
 namespace
 {
 class SheetTextureTest : public testing::Test
 {
 protected:
-    ~SheetTextureTest() override { SetActiveColorSpaceQuery(nullptr); }
-
-    static FastPropertyName Name(const char* text)
-    {
-        FastPropertyName name;
-        InitFastPropertyName(name, text);
-        return name;
-    }
+    static FastPropertyName Name(const char* text) { return MakePropertyName(text); }
     Vector4f Auxiliary(int texturePosition, TexturePropertyNames::Auxiliary which) const
     {
-        Vector4f value;
-        std::memcpy(&value, sheet.GetValuePointer(sheet.GetTextureAuxiliaryPosition(texturePosition, which)), sizeof(value));
-        return value;
+        return StoredPropertyValue<Vector4f>(sheet, sheet.GetTextureAuxiliaryPosition(texturePosition, which));
     }
     Vector4f VectorNamed(const char* name) const
     {
-        Vector4f value;
-        std::memcpy(&value, sheet.GetValuePointer(sheet.FindProperty(Name(name), kShaderPropVector)), sizeof(value));
-        return value;
+        return StoredPropertyValue<Vector4f>(sheet, sheet.FindProperty(Name(name), kShaderPropVector));
     }
 
     PropertyNameRegistryScope registry;
@@ -47,6 +36,7 @@ TEST_F(SheetTextureTest, ANewTexturePropertyBringsItsThreeAuxiliaryVectors)
     const int position = sheet.GetOrAddTextureProperty(mainTex);
     ASSERT_EQ(position, 3);
     const TexturePropertyValue& record = sheet.GetTextureValue(position);
+    EXPECT_EQ(PropertySheetFindValueOffset(sheet, mainTex.name), 0);
     EXPECT_EQ(record.textureID, 0);
     EXPECT_EQ(record.declaredDimension, 1);
     EXPECT_EQ(record.defaultTextureName.index, -1);
@@ -76,7 +66,7 @@ TEST_F(SheetTextureTest, AddingAFloatLaterKeepsTheAuxiliaryPositionsValid)
 
 TEST_F(SheetTextureTest, SetTextureReadsTheIDAndSizePairItsFlagSelects)
 {
-    SetActiveColorSpaceQuery([] { return kLinearColorSpace; });
+    ColorSpaceScope linear(kLinearColorSpace);
     texture.usageMode = 2;
     texture.colorSpace = 1;
     int position = sheet.SetTexture(mainTex, &texture, kSetTextureUseIDField);
@@ -227,7 +217,7 @@ TEST_F(SheetTextureTest, ScaleAndOffsetSnapOnlyAsPairs)
 
 TEST_F(SheetTextureTest, CopyTextureFromTakesTheRecordAndTheVectorsAsStored)
 {
-    SetActiveColorSpaceQuery([] { return kLinearColorSpace; });
+    ColorSpaceScope linear(kLinearColorSpace);
     ShaderPropertySheet source(kMemShader);
     TexturePropertyDeclaration declaration;
     declaration.defaultTextureName = Name("black");
