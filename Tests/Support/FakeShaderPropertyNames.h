@@ -1,6 +1,7 @@
 #pragma once
 // Shader property naming for tests: each new name gets the next ID from 100, and the double is the
-// installed naming while it lives.
+// installed naming while it lives (the naming installed before it, such as the real registry once
+// the runtime has started, comes back afterwards).
 #include <map>
 #include <string>
 
@@ -9,8 +10,8 @@
 class FakeShaderPropertyNames : public IShaderPropertyNames
 {
 public:
-    FakeShaderPropertyNames() { SetShaderPropertyNames(this); }
-    ~FakeShaderPropertyNames() override { SetShaderPropertyNames(nullptr); }
+    FakeShaderPropertyNames() : m_Previous(GetShaderPropertyNames()) { SetShaderPropertyNames(this); }
+    ~FakeShaderPropertyNames() override { SetShaderPropertyNames(m_Previous); }
     FakeShaderPropertyNames(const FakeShaderPropertyNames&) = delete;
     FakeShaderPropertyNames& operator=(const FakeShaderPropertyNames&) = delete;
 
@@ -21,4 +22,7 @@ public:
     }
 
     std::map<std::string, int32_t> ids;
+
+private:
+    IShaderPropertyNames* m_Previous;
 };

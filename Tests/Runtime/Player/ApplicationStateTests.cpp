@@ -74,7 +74,11 @@ TEST(ApplicationStateTest, DebugBuildIsAnsweredFromTheLoadedBuildSettings)
 
 TEST(ApplicationStateTest, PropertyNamesGetTheShaderModulesIDs)
 {
+    // Without a shader module (another test of this program may have started the real one).
+    IShaderPropertyNames* installed = GetShaderPropertyNames();
+    SetShaderPropertyNames(nullptr);
     EXPECT_EQ(PropertyNameToID("_MainTex"), -1);
+    SetShaderPropertyNames(installed);
     FakeShaderPropertyNames names;
     EXPECT_EQ(PropertyNameToID(nullptr), -1);
     EXPECT_EQ(PropertyNameToID("_MainTex"), 100);
