@@ -8,6 +8,9 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+class PropertySheetServices;
+struct BatchRenderNode;
+
 struct GfxDeviceServices
 {
     // Property name handle for a name (-1 when it cannot be made).
@@ -28,6 +31,10 @@ struct GfxDeviceServices
     bool (*currentVSyncCount)(int32_t* outCount) = nullptr;
     // Sets the texture behind a texture id as a global shader texture property.
     void (*setGlobalShaderTexture)(int32_t propertyName, TextureID texture) = nullptr;
+    // Reading and building shader property sheets.
+    PropertySheetServices* propertySheets = nullptr;
+    // The sprite renderer's draw callback for plain sprites; its render nodes carry SpriteRenderData.
+    void (*plainSpriteDraw)(const BatchRenderNode& node, int subMesh, GfxDevice& device) = nullptr;
 };
 
 GfxDeviceServices& GetGfxDeviceServices();

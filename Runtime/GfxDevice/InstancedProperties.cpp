@@ -3,10 +3,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
@@ -146,4 +148,25 @@ void StoreInstancedValues(void* destination, InstancedDataType type, const float
             std::memcpy(out + i * 2, &half, 2);
         }
     }
+}
+
+void PostInstancingWarning(const char* message, int32_t instanceID)
+{
+    LogEntry entry;
+    entry.message = message;
+    entry.file = "";
+    entry.mode = kAssetImportWarning;
+    entry.instanceID = instanceID;
+    PostLogEntry(&entry);
+}
+
+const char* InstancedPropertyNameText(int32_t name, char (&scratch)[64])
+{
+    if (const char* (*text)(int32_t) = GetGfxDeviceServices().propertyNameText)
+    {
+        if (const char* found = text(name))
+            return found;
+    }
+    std::snprintf(scratch, sizeof(scratch), "%d", int(name));
+    return scratch;
 }

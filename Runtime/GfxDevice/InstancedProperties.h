@@ -42,6 +42,7 @@ struct InstancedPropertyInfo
 struct InstancedPropertyList
 {
     InstancedPropertyList() : entries(kMemTempAlloc) {}
+    explicit InstancedPropertyList(MemLabelId label) : entries(label) {}
     dynamic_array<InstancedPropertyInfo> entries;
     uint32_t contiguousGroupMask = 0;
 
@@ -63,3 +64,8 @@ bool IsSupportedInstancedWidth(InstancedDataType type, uint32_t width);
 // rounded to nearest with ties away from zero.
 void StoreInstancedValues(void* destination, InstancedDataType type, const float* values, uint32_t width);
 uint16_t FloatToHalfRounded(float value);
+
+// Posts an instancing warning (empty file name) naming the object it concerns, 0 for none.
+void PostInstancingWarning(const char* message, int32_t instanceID = 0);
+// The text of a property name for messages; its number when the name service does not know it.
+const char* InstancedPropertyNameText(int32_t name, char (&scratch)[64]);

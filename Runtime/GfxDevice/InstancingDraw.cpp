@@ -5,37 +5,14 @@
 #include <cstdio>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
-#include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
 std::atomic<uint32_t> s_Flags{0};
 std::atomic<uint32_t> s_MaxBufferSize{0};
 std::atomic<int32_t> s_MaxArraySize{-1};
-
-void PostInstancingWarning(const char* message)
-{
-    LogEntry entry;
-    entry.message = message;
-    entry.file = "";
-    entry.mode = kAssetImportWarning;
-    PostLogEntry(&entry);
-}
-
-// The name's text for a message; its number when the name service does not know it.
-const char* PropertyNameText(int32_t name, char (&scratch)[64])
-{
-    if (const char* (*text)(int32_t) = GetGfxDeviceServices().propertyNameText)
-    {
-        if (const char* found = text(name))
-            return found;
-    }
-    std::snprintf(scratch, sizeof(scratch), "%d", int(name));
-    return scratch;
-}
 
 uint32_t RoundUp(uint32_t value, uint32_t multiple) { return (value + multiple - 1) / multiple * multiple; }
 
@@ -120,7 +97,7 @@ void SetupInstancingFromSheets(InstancingDrawParams& params, const ProgramParame
             char bufferName[64];
             if (!buffer.values.empty())
             {
-                std::snprintf(message, sizeof(message), "Instancing: CB '%s' has non-struct arrays. Ignoring.", PropertyNameText(buffer.name, bufferName));
+                std::snprintf(message, sizeof(message), "Instancing: CB '%s' has non-struct arrays. Ignoring.", InstancedPropertyNameText(buffer.name, bufferName));
                 PostInstancingWarning(message);
                 continue;
             }
@@ -142,7 +119,7 @@ void SetupInstancingFromSheets(InstancingDrawParams& params, const ProgramParame
                 {
                     char structText[64];
                     std::snprintf(message, sizeof(message), "Instancing: Ignore non-array property '%s' declared in CB '%s'.",
-                        PropertyNameText(array.name, structText), PropertyNameText(buffer.name, bufferName));
+                        InstancedPropertyNameText(array.name, structText), InstancedPropertyNameText(buffer.name, bufferName));
                     PostInstancingWarning(message);
                     continue;
                 }
@@ -230,6 +207,9 @@ void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice&
     if (params.runtimeSized && (flags & kInstancingRoundTo32) != 0)
         sizeCount = std::min(RoundUp(instances, 32), params.maxInstances);
     const size_t count = params.buffers.size();
+    // The keys bound now: the record's own before the first chunk, the previous chunk's after it.
+    dynamic_array<uint64_t> previous(kMemTempAlloc);
+    previous.assign(entries, entries + count);
     for (size_t k = 0; k < count; ++k)
     {
         entries[k] = params.buffers[k];
@@ -243,7 +223,7 @@ void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice&
         }
     }
     if (params.runtimeSized)
-        device.RebindConstantBuffers(params.buffers.data(), entries, int(count), 0);
+        device.RebindConstantBuffers(previous.data(), entries, int(count), 0);
     device.ReserveConstantUploads(outPointers, outSizes, int(count));
 }
 
@@ -257,33 +237,50 @@ bool InstancesFitInOneDraw(const InstancingDrawParams& params)
     return false;
 }
 
+InstancingChunkBuffers::InstancingChunkBuffers(const InstancingDrawParams& params)
+    : mapped(kMemTempAlloc), entries(kMemTempAlloc), sizes(kMemTempAlloc), names(kMemTempAlloc)
+{
+    const size_t count = params.buffers.size();
+    mapped.resize_initialized(count);
+    entries.assign(params.buffers.begin(), params.buffers.end());
+    sizes.resize_initialized(count);
+    names.resize_initialized(count);
+}
+
+void InstancingChunkBuffers::Map(const InstancingDrawParams& params, GfxDevice& device, uint32_t instances)
+{
+    MapInstancingConstantBuffers(params, device, mapped.data(), entries.data(), sizes.data(), instances);
+    for (size_t k = 0; k < entries.size(); ++k)
+        names[k] = int(uint32_t(entries[k] & 0xFFFFFFFFu));
+}
+
+void InstancingChunkBuffers::Commit(GfxDevice& device, const JobGroupHandle* fence)
+{
+    device.CommitConstantUploads(fence, mapped.data(), names.data(), sizes.data(), int(mapped.size()));
+}
+
+void InstancingChunkBuffers::RestoreBindings(const InstancingDrawParams& params, GfxDevice& device)
+{
+    if (params.runtimeSized)
+        device.RebindConstantBuffers(entries.data(), params.buffers.data(), int(entries.size()), 0);
+}
+
 bool DrawInstancedChunks(const InstancingDrawParams& params, GfxDevice& device, uint32_t instanceCount, const InstancePackFunction& pack,
     const InstanceDrawFunction& draw)
 {
     if (!InstancesFitInOneDraw(params))
         return false;
     device.SetMirroredTransform(false);
-    const size_t count = params.buffers.size();
-    dynamic_array<void*> mapped(kMemTempAlloc);
-    dynamic_array<uint64_t> entries(kMemTempAlloc);
-    dynamic_array<int> sizes(kMemTempAlloc);
-    dynamic_array<int> names(kMemTempAlloc);
-    mapped.resize_initialized(count);
-    entries.resize_initialized(count);
-    sizes.resize_initialized(count);
-    names.resize_initialized(count);
+    InstancingChunkBuffers chunk(params);
     for (uint32_t first = 0; first < instanceCount; first += std::min(params.maxInstances, instanceCount - first))
     {
         const uint32_t n = std::min(instanceCount - first, params.maxInstances);
-        MapInstancingConstantBuffers(params, device, mapped.data(), entries.data(), sizes.data(), n);
-        for (size_t k = 0; k < count; ++k)
-            names[k] = int(uint32_t(entries[k] & 0xFFFFFFFFu));
-        const JobGroupHandle fence = pack ? pack(mapped.data(), first, n) : JobGroupHandle{};
-        device.CommitConstantUploads(&fence, mapped.data(), names.data(), sizes.data(), int(count));
+        chunk.Map(params, device, n);
+        const JobGroupHandle fence = pack ? pack(chunk.mapped.data(), first, n) : JobGroupHandle{};
+        chunk.Commit(device, &fence);
         if (draw)
             draw(first, n);
     }
-    if (params.runtimeSized)
-        device.RebindConstantBuffers(entries.data(), params.buffers.data(), int(count), 0);
+    chunk.RestoreBindings(params, device);
     return true;
 }

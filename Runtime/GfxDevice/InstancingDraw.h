@@ -12,6 +12,7 @@
 
 class GfxDevice;
 class ProgramParameterSet;
+class ShaderPropertySheet;
 
 enum InstancingCapsFlags : uint32_t
 {
@@ -56,7 +57,8 @@ struct InstancingDrawParams
     bool runtimeSized = false;
     uint32_t maxInstances = UINT32_MAX;
     uint32_t builtinMask = 0;
-    const void* fallbackSheet = nullptr;
+    // Values no renderer sheet has (normally the material's); set by the caller.
+    const ShaderPropertySheet* fallbackSheet = nullptr;
     dynamic_array<InstancedPropertyUse> propertyUses;
     // Low half the buffer name, high half its size in bytes.
     dynamic_array<uint64_t> buffers;
@@ -69,12 +71,30 @@ struct InstancingDrawParams
 void InitInstancingDrawParams(InstancingDrawParams& params);
 // Builds the record from up to six program parameter sets of a pass (null where a stage has none).
 void SetupInstancingFromSheets(InstancingDrawParams& params, const ProgramParameterSet* const stages[6]);
-// Sizes (and, when run-time sized, resizes the entries of) the instanced buffers for n instances
-// and maps them through the device.
+// Sizes the instanced buffers for n instances and maps them through the device. entries holds the
+// keys bound now (the record's own before the first chunk); when run-time sized they are rebound
+// to keys of the new sizes, which entries holds afterwards.
 void MapInstancingConstantBuffers(const InstancingDrawParams& params, GfxDevice& device, void** outPointers, uint64_t* entries, int* outSizes, uint32_t instances);
 
 // False, with a warning, when no instance fits in one draw (the record's maximum is 0).
 bool InstancesFitInOneDraw(const InstancingDrawParams& params);
+
+// The instanced buffers of the chunk being drawn: mapped pointers, the keys bound (the record's
+// own until the first chunk is mapped), sizes and names for the upload.
+struct InstancingChunkBuffers
+{
+    explicit InstancingChunkBuffers(const InstancingDrawParams& params);
+    void Map(const InstancingDrawParams& params, GfxDevice& device, uint32_t instances);
+    // Uploads once the fence (null for none) has passed.
+    void Commit(GfxDevice& device, const JobGroupHandle* fence);
+    // Binds the record's own keys again after run-time-sized chunks.
+    void RestoreBindings(const InstancingDrawParams& params, GfxDevice& device);
+
+    dynamic_array<void*> mapped;
+    dynamic_array<uint64_t> entries;
+    dynamic_array<int> sizes;
+    dynamic_array<int> names;
+};
 
 // Packing of one chunk (first instance, count) into the mapped buffers; returns the job to wait for.
 using InstancePackFunction = std::function<JobGroupHandle(void* const* mapped, uint32_t first, uint32_t count)>;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/GfxDevice/InstancedRenderNodes.h"
 #include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/GfxDevice/VertexTransform.h"
@@ -22,33 +23,11 @@ constexpr uint32_t kLastTexCoordChannel = 11;
 constexpr int kBatchDeclarationCache = 1;
 constexpr size_t kStackRangeBytes = 2015;
 
-BatchMesh* NodeMesh(const BatchRenderNode& node, BatchMesh** additional)
-{
-    *additional = nullptr;
-    if (node.rendererKind == kBatchRendererMesh)
-    {
-        *additional = node.additionalStreams;
-        return node.mesh;
-    }
-    return node.rendererKind >= kBatchRendererMeshFirst ? node.mesh : nullptr;
-}
-
-const BatchSubMesh& ClampedSubMesh(const BatchMesh& mesh, uint32_t index)
-{
-    return mesh.GetSubMesh(std::min(int(index), mesh.GetSubMeshCount() - 1));
-}
-
 uint32_t IndexCountOf(const BatchSubMesh& subMesh) { return subMesh.indexCount + (subMesh.topology == kPrimitiveTriangleStrip ? 1u : 0u); }
-
-void SetNodeWorldMatrix(GfxDevice& device, const BatchRenderNode& node)
-{
-    device.SetMirroredTransform((node.transformFlags & kTransformOddNegativeScale) != 0);
-    device.LoadObjectTransform(node.worldMatrix, 0);
-}
 
 void DrawNode(GfxDevice& device, const BatchRenderNode& node, uint32_t subMesh)
 {
-    SetNodeWorldMatrix(device, node);
+    SetDeviceWorldMatrixAndType(device, node);
     if (node.draw != nullptr)
         node.draw(node, int(subMesh), device);
 }
@@ -281,7 +260,7 @@ void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& worldMatrix, const Bat
     int rangeCount = 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const BatchSubMesh& subMesh = ClampedSubMesh(mesh, items[i].subMesh);
+        const BatchSubMesh& subMesh = GetClampedSubMesh(mesh, items[i].subMesh);
         int32_t topology = subMesh.topology;
         uint32_t firstIndexByte = subMesh.firstIndexByte;
         uint32_t indexCount = subMesh.indexCount;
@@ -345,13 +324,13 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
         {
             const BatchItem& item = items[next];
             BatchMesh* additional = nullptr;
-            const BatchMesh* mesh = NodeMesh(nodes[item.node], &additional);
+            const BatchMesh* mesh = GetNodeMesh(nodes[item.node], &additional);
             if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
             {
                 ++next;
                 continue;
             }
-            const BatchSubMesh& subMesh = ClampedSubMesh(*mesh, item.subMesh);
+            const BatchSubMesh& subMesh = GetClampedSubMesh(*mesh, item.subMesh);
             const uint32_t indexCount = BatchIndexCount(subMesh, groupIndices == 0);
             if (groupIndices != 0 && groupIndices + indexCount >= kDynamicBatchIndexLimit)
                 break;
@@ -421,20 +400,25 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
         device.ReleaseSharedMeshData(shared);
 }
 
-void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, const MeshBatch& batch, uint32_t channelMask)
+void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const MeshBatch& batch, uint32_t channelMask)
 {
     if (batch.count == 0)
         return;
-    // A pass whose record fits no instance cannot be drawn instanced at all: each node on its own.
-    if (batch.instancing != nullptr && !InstancesFitInOneDraw(*batch.instancing))
+    const BatchRenderNode* nodes = queue.nodes;
+    if (batch.instancing != nullptr)
     {
-        for (uint32_t i = 0; i < batch.count; ++i)
+        if (DrawInstancedRenderNodes(*batch.instancing, device, queue, batch.items, batch.count, channelMask, &PrepareMeshNodeDraw))
+            return;
+        // A pass whose record fits no instance cannot be drawn instanced at all: each node on its
+        // own. Each instance owns a run of items; only its first names the node.
+        const uint32_t step = InstancedItemsPerInstance(batch.instancing->builtinMask);
+        for (uint32_t i = 0; i + step <= batch.count; i += step)
             DrawNode(device, nodes[batch.items[i].node], batch.items[i].subMesh);
         return;
     }
     const BatchRenderNode& front = nodes[batch.items[0].node];
-    if (front.customSheet != nullptr)
-        device.ApplySharedPropertySheet(front.customSheet);
+    if (const ShaderPropertySheet* sheet = NodeSheetReference(front, batch.items[0].subMesh).sheet)
+        device.ApplySharedPropertySheet(sheet);
     const uint32_t widened = WidenBatchChannelMask(channelMask);
 
     uint32_t i = 0;
@@ -443,14 +427,14 @@ void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, cons
         const BatchItem& item = batch.items[i];
         const BatchRenderNode& node = nodes[item.node];
         BatchMesh* additional = nullptr;
-        BatchMesh* mesh = NodeMesh(node, &additional);
+        BatchMesh* mesh = GetNodeMesh(node, &additional);
         MeshDrawBuffers buffers;
         if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || !mesh->PrepareMeshBuffers(channelMask, buffers))
         {
             ++i;
             continue;
         }
-        const BatchSubMesh& subMesh = ClampedSubMesh(*mesh, item.subMesh);
+        const BatchSubMesh& subMesh = GetClampedSubMesh(*mesh, item.subMesh);
         const int32_t topology = subMesh.topology;
         const uint32_t available = buffers.availableChannels & channelMask;
 
@@ -462,11 +446,11 @@ void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, cons
             {
                 const BatchRenderNode& other = nodes[batch.items[end].node];
                 BatchMesh* otherAdditional = nullptr;
-                BatchMesh* otherMesh = NodeMesh(other, &otherAdditional);
+                BatchMesh* otherMesh = GetNodeMesh(other, &otherAdditional);
                 MeshDrawBuffers otherBuffers;
                 if (other.drawKey != node.drawKey || otherMesh == nullptr || otherMesh->GetSubMeshCount() == 0)
                     break;
-                const BatchSubMesh& otherSub = ClampedSubMesh(*otherMesh, batch.items[end].subMesh);
+                const BatchSubMesh& otherSub = GetClampedSubMesh(*otherMesh, batch.items[end].subMesh);
                 if (otherSub.topology != topology || !otherMesh->PrepareMeshBuffers(channelMask, otherBuffers))
                     break;
                 if (otherBuffers.indexBuffer != buffers.indexBuffer || otherBuffers.vertexStreams[0] != buffers.vertexStreams[0] ||
@@ -498,12 +482,12 @@ void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, cons
                 if (other.staticBatch != 0 || (other.transformFlags & kTransformOddNegativeScale) != 0)
                     break;
                 BatchMesh* otherAdditional = nullptr;
-                BatchMesh* otherMesh = NodeMesh(other, &otherAdditional);
+                BatchMesh* otherMesh = GetNodeMesh(other, &otherAdditional);
                 if (otherMesh == nullptr || otherAdditional != nullptr)
                     break;
                 if (otherMesh->GetSubMeshCount() == 0)
                     continue;
-                const BatchSubMesh& otherSub = ClampedSubMesh(*otherMesh, batch.items[end].subMesh);
+                const BatchSubMesh& otherSub = GetClampedSubMesh(*otherMesh, batch.items[end].subMesh);
                 if (otherSub.topology != topology || !CanDynamicBatchMesh(*otherMesh, widened, otherSub.vertexCount, otherSub.baseVertex))
                     break;
                 const uint32_t otherIndices = IndexCountOf(otherSub) + (otherSub.topology == kPrimitiveTriangleStrip ? 3u : 0u);

@@ -4,91 +4,9 @@
 // world space by graphics jobs, and everything else one node at a time.
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/BatchRenderNode.h"
 
-class GfxDevice;
-class GfxBuffer;
-class VertexDeclaration;
-class ShaderPropertySheet;
-struct SharedMeshData;
 struct InstancingDrawParams;
-
-// One sub-mesh as the batch drawing reads it; topology is a GfxPrimitiveType.
-struct BatchSubMesh
-{
-    int32_t topology = kPrimitiveTriangles;
-    uint32_t firstIndexByte = 0;
-    uint32_t indexCount = 0;
-    uint32_t baseVertex = 0;
-    uint32_t firstVertex = 0;
-    uint32_t vertexCount = 0;
-    // The sub-mesh as a triangle list, for strips and quads where those cannot be drawn.
-    uint32_t triangleFirstIndexByte = 0;
-    uint32_t triangleIndexCount = 0;
-};
-
-// The GPU buffers of a mesh prepared for one channel mask.
-struct MeshDrawBuffers
-{
-    GfxBuffer* indexBuffer = nullptr;
-    GfxBuffer* vertexStreams[4] = {};
-    int strides[4] = {};
-    int streamCount = 0;
-    uint32_t availableChannels = 0;
-    VertexDeclaration* declaration = nullptr;
-};
-
-// What the batch drawing needs of a mesh. The mesh owns its CPU data through a shared record that
-// graphics jobs keep alive with a reference.
-class BatchMesh
-{
-public:
-    virtual ~BatchMesh() = default;
-    // Makes the GPU buffers usable for the channel mask; false when they cannot be.
-    virtual bool PrepareMeshBuffers(uint32_t channelMask, MeshDrawBuffers& out) = 0;
-    virtual int GetSubMeshCount() const = 0;
-    virtual const BatchSubMesh& GetSubMesh(int index) const = 0;
-    // CPU vertices (with their layout) and indices; null when the mesh keeps none.
-    virtual SharedMeshData* GetSharedMeshData() const = 0;
-    virtual bool KeepsCpuIndices() const = 0;
-    virtual bool Has32BitIndices() const = 0;
-    // The stored result of IsPackedFloatVertexLayout for the mesh's vertex layout.
-    virtual bool HasPackedFloatLayout() const = 0;
-};
-
-enum BatchRendererKind : uint8_t
-{
-    kBatchRendererMesh = 1,
-    kBatchRendererMeshFirst = 12,
-};
-
-constexpr uint32_t kTransformOddNegativeScale = 1u << 2;
-
-struct BatchRenderNode;
-using BatchNodeDrawFunction = void (*)(const BatchRenderNode& node, int subMesh, GfxDevice& device);
-
-// The fields of a render node the batch drawing reads.
-struct BatchRenderNode
-{
-    Matrix4x4f worldMatrix;
-    uint32_t transformFlags = 0;
-    uint8_t rendererKind = 0;
-    BatchMesh* mesh = nullptr;
-    BatchMesh* additionalStreams = nullptr;
-    uint16_t staticBatch = 0;
-    uint32_t drawKey = 0;
-    BatchNodeDrawFunction draw = nullptr;
-    const ShaderPropertySheet* customSheet = nullptr;
-};
-
-struct BatchItem
-{
-    uint32_t node = 0;
-    uint32_t subMesh = 0;
-    uint32_t unused[2] = {};
-};
-static_assert(sizeof(BatchItem) == 16, "batch items are 16 bytes");
 
 struct MeshBatch
 {
@@ -106,7 +24,7 @@ constexpr uint32_t kDynamicBatchVertexLimit = 65536;
 constexpr uint32_t kDynamicBatchRecordsPerBlock = 88;
 constexpr uint32_t kDynamicBatchMeshesPerRecord = 64;
 
-void DrawMeshRendererBatch(GfxDevice& device, const BatchRenderNode* nodes, const MeshBatch& batch, uint32_t channelMask);
+void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const MeshBatch& batch, uint32_t channelMask);
 bool CanDynamicBatchMesh(const BatchMesh& mesh, uint32_t channelMask, uint32_t vertexCount, uint32_t baseVertex);
 bool IsPackedFloatVertexLayout(const VertexChannelsInfo& layout);
 // Texture-coordinate channels 3 to 11 widened to a gap-free run.

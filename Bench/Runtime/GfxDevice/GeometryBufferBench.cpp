@@ -1,6 +1,8 @@
 // Frame geometry costs against their plain baselines, in the same run:
 // - a per-thread geometry-buffer reservation plus BeginBufferWrite against a bump pointer in one
 //   preallocated block (the cost of the bookkeeping, no lock, no allocation in steady state);
+// - one frame of reservations and frame allocations, recycled at the sync point, which must
+//   allocate nothing once the buffers exist;
 // - dynamic batching of 1,000 small sprites (one quad each, transformed into one chunk and drawn)
 //   against a memcpy of the same vertices into one buffer.
 #include <benchmark/benchmark.h>
@@ -12,6 +14,8 @@
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Memory/AllocationObserver.h"
+#include "Bench/Runtime/Core/ThreadAllocationCounter.h"
 
 namespace
 {
@@ -65,6 +69,38 @@ void BM_GeometryBufferReservation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GeometryBufferReservation)->Threads(1)->Threads(2)->Threads(4);
+
+void BM_GeometryBufferFrame(benchmark::State& state)
+{
+    BenchDevice device;
+    auto frame = [&] {
+        for (int i = 0; i < 64; ++i)
+        {
+            const GeometryBufferRef ref = ReserveThreadGeometryBuffer(device, kGeometryTargetVertex, 64, 24);
+            void* pointer = device.BeginBufferWrite(ref.buffer, GetGeometryBufferOffset(ref), kReservationBytes);
+            benchmark::DoNotOptimize(pointer);
+            device.FinishBufferWrite(ref.buffer, kReservationBytes);
+        }
+        const GeometryBufferRef frameBuffer = AllocateFrameGeometryBuffer(device, kGeometryTargetIndex, 4096);
+        benchmark::DoNotOptimize(frameBuffer.buffer);
+        // The sync point: frame allocations go back to their pool. Thread buffers keep appending
+        // and rewind when full.
+        RecycleFrameGeometryBuffers(device);
+    };
+    frame();
+    frame();
+    orvan::bench::ThreadAllocationCounter counter;
+    SetAllocationObserver(&counter);
+    for (int i = 0; i < 16; ++i)
+        frame();
+    SetAllocationObserver(nullptr);
+    for (auto _ : state)
+        frame();
+    state.counters["allocations"] = counter.count.load();
+    if (counter.count.load() != 0)
+        state.SkipWithError("a frame after the first ones allocated");
+}
+BENCHMARK(BM_GeometryBufferFrame);
 
 struct SpriteSource
 {

@@ -63,7 +63,8 @@ void DrawMeshes(benchmark::State& state, bool dynamicBatching)
     batch.dynamicBatchingAllowed = dynamicBatching;
     for (auto _ : state)
     {
-        DrawMeshRendererBatch(device, nodes.data(), batch, orvan::test::FakeBatchMesh::kChannels);
+        BatchRenderNodeQueue queue(nodes.data());
+        DrawMeshRendererBatch(device, queue, batch, orvan::test::FakeBatchMesh::kChannels);
         CompleteAllGraphicsJobs(device);
     }
     state.counters["draws"] = double(device.draws) / double(state.iterations());

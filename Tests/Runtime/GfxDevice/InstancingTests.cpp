@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,32 +11,14 @@
 #include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/GfxDevice/InstancingNames.h"
 #include "Tests/Support/LogCapture.h"
 
 using orvan::test::GeometryTestDevice;
 
 namespace
 {
-// Property names are positions in this list, added on first use.
-std::vector<std::string>& Names()
-{
-    static std::vector<std::string> names;
-    return names;
-}
-
-int32_t NameId(const char* text)
-{
-    std::vector<std::string>& names = Names();
-    for (size_t i = 0; i < names.size(); ++i)
-    {
-        if (names[i] == text)
-            return int32_t(i);
-    }
-    names.push_back(text);
-    return int32_t(names.size() - 1);
-}
-
-const char* NameText(int32_t name) { return name >= 0 && size_t(name) < Names().size() ? Names()[size_t(name)].c_str() : nullptr; }
+int32_t NameId(const char* text) { return orvan::test::ScopedInstancingNames::Id(text); }
 
 // Installs the fake name service and the capabilities of a renderer for each test.
 class InstancingTest : public ::testing::Test
@@ -44,8 +27,7 @@ protected:
     void SetUp() override
     {
         m_Saved = GetGfxDeviceServices();
-        GetGfxDeviceServices().lookupPropertyName = &NameId;
-        GetGfxDeviceServices().propertyNameText = &NameText;
+        m_Names = std::make_unique<orvan::test::ScopedInstancingNames>();
         GraphicsCaps& caps = GetGraphicsCaps();
         m_SavedCaps[0] = caps.hasInstancing;
         m_SavedCaps[1] = caps.maxConstantBufferSize;
@@ -53,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        m_Names.reset();
         GetGfxDeviceServices() = m_Saved;
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.hasInstancing = m_SavedCaps[0] != 0;
@@ -89,6 +72,7 @@ protected:
     }
 
     GfxDeviceServices m_Saved;
+    std::unique_ptr<orvan::test::ScopedInstancingNames> m_Names;
     int m_SavedCaps[3] = {};
 };
 }

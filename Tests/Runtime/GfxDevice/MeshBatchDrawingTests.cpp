@@ -65,7 +65,8 @@ protected:
         batch.count = uint32_t(items.size());
         batch.dynamicBatchingAllowed = dynamicAllowed;
         batch.instancing = instancing;
-        DrawMeshRendererBatch(device, nodes.data(), batch, mask);
+        BatchRenderNodeQueue queue(nodes.data());
+        DrawMeshRendererBatch(device, queue, batch, mask);
     }
     // The geometry a dynamic draw reads: its index range and the vertices from its base vertex.
     const uint16_t* DrawnIndices(const orvan::test::RecordedDraw& draw)

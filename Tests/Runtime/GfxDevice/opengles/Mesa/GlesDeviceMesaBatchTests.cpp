@@ -81,7 +81,8 @@ TEST_F(GlesDeviceOnMesa, ADynamicBatchOfTwoMeshesDrawsBothWhereTheirNodesPlaceTh
         programs[kShaderSetFragmentSlot] = program;
         sets[kShaderSetFragmentSlot] = parameters;
         m_Device->SetShadersOnWorker(programs, sets, nullptr, 0);
-        DrawMeshRendererBatch(*m_Device, nodes.data(), batch, orvan::test::FakeBatchMesh::kChannels);
+        BatchRenderNodeQueue queue(nodes.data());
+        DrawMeshRendererBatch(*m_Device, queue, batch, orvan::test::FakeBatchMesh::kChannels);
         m_Device->FinishFrame();
         m_Device->PresentBackBuffer();
 

@@ -1,0 +1,151 @@
+#pragma once
+// The render nodes of a frame as the batch and instanced drawing read them: the node record with
+// its mesh, sheets and type data, the mesh interface and its sub-meshes, the batch items naming
+// nodes, and the queue that keeps the nodes alive while jobs read them.
+#include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+class GfxDevice;
+class GfxBuffer;
+class VertexDeclaration;
+class ShaderPropertySheet;
+struct SharedMeshData;
+
+// One sub-mesh as the batch drawing reads it; topology is a GfxPrimitiveType.
+struct BatchSubMesh
+{
+    int32_t topology = kPrimitiveTriangles;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    // The sub-mesh as a triangle list, for strips and quads where those cannot be drawn.
+    uint32_t triangleFirstIndexByte = 0;
+    uint32_t triangleIndexCount = 0;
+};
+
+// The GPU buffers of a mesh prepared for one channel mask.
+struct MeshDrawBuffers
+{
+    GfxBuffer* indexBuffer = nullptr;
+    GfxBuffer* vertexStreams[4] = {};
+    int strides[4] = {};
+    int streamCount = 0;
+    uint32_t availableChannels = 0;
+    VertexDeclaration* declaration = nullptr;
+};
+
+// What the batch drawing needs of a mesh. The mesh owns its CPU data through a shared record that
+// graphics jobs keep alive with a reference.
+class BatchMesh
+{
+public:
+    virtual ~BatchMesh() = default;
+    // Makes the GPU buffers usable for the channel mask; false when they cannot be.
+    virtual bool PrepareMeshBuffers(uint32_t channelMask, MeshDrawBuffers& out) = 0;
+    virtual int GetSubMeshCount() const = 0;
+    virtual const BatchSubMesh& GetSubMesh(int index) const = 0;
+    // CPU vertices (with their layout) and indices; null when the mesh keeps none.
+    virtual SharedMeshData* GetSharedMeshData() const = 0;
+    virtual bool KeepsCpuIndices() const = 0;
+    virtual bool Has32BitIndices() const = 0;
+    // The stored result of IsPackedFloatVertexLayout for the mesh's vertex layout.
+    virtual bool HasPackedFloatLayout() const = 0;
+};
+
+enum BatchRendererKind : uint8_t
+{
+    kBatchRendererMesh = 1,
+    kBatchRendererMeshFirst = 12,
+};
+
+constexpr uint32_t kTransformOddNegativeScale = 1u << 2;
+
+struct BatchRenderNode;
+using BatchNodeDrawFunction = void (*)(const BatchRenderNode& node, int subMesh, GfxDevice& device);
+
+// A renderer's own property sheet with its content hash (0 without a sheet).
+struct BatchSheetReference
+{
+    const ShaderPropertySheet* sheet = nullptr;
+    // Bit 0: the node holds one reference per material slot instead of this one.
+    uint32_t flags = 0;
+    uint32_t hash = 0;
+};
+constexpr uint32_t kSheetReferencePerMaterial = 1u << 0;
+
+// The fields of a render node the batch drawing reads.
+struct BatchRenderNode
+{
+    Matrix4x4f worldMatrix;
+    uint32_t transformFlags = 0;
+    uint8_t rendererKind = 0;
+    BatchMesh* mesh = nullptr;
+    BatchMesh* additionalStreams = nullptr;
+    uint16_t staticBatch = 0;
+    // The renderer's first sub-mesh; per-material sheets are indexed from it.
+    uint16_t firstSubMesh = 0;
+    uint32_t drawKey = 0;
+    uint32_t renderingLayerMask = 0;
+    float lodFade = 0.0f;
+    // The renderer kind's own data (a SpriteRenderData for sprite renderers) and draw callback.
+    const void* typeData = nullptr;
+    BatchNodeDrawFunction draw = nullptr;
+    int32_t instanceID = 0;
+    BatchSheetReference customSheet;
+    const BatchSheetReference* materialSheets = nullptr;
+    uint32_t materialSheetCount = 0;
+};
+
+// The node's world matrix (and its mirroring) on the device.
+void SetDeviceWorldMatrixAndType(GfxDevice& device, const BatchRenderNode& node);
+
+// The custom sheet reference of a node for one of its sub-meshes; an empty reference when it
+// has none for that sub-mesh.
+const BatchSheetReference& NodeSheetReference(const BatchRenderNode& node, uint32_t subMesh);
+
+// The frame's render nodes as batch drawing reads them. Jobs that read the nodes register their
+// fence here, and the queue waits for them before it goes, so the nodes outlive every job.
+class BatchRenderNodeQueue
+{
+public:
+    explicit BatchRenderNodeQueue(const BatchRenderNode* renderNodes) : nodes(renderNodes), m_JobFences(kMemTempAlloc) {}
+    ~BatchRenderNodeQueue() { WaitForJobFences(); }
+    BatchRenderNodeQueue(const BatchRenderNodeQueue&) = delete;
+    BatchRenderNodeQueue& operator=(const BatchRenderNodeQueue&) = delete;
+
+    void RegisterRenderNodeJobFence(JobGroupHandle fence);
+    void WaitForJobFences();
+
+    const BatchRenderNode* nodes;
+
+private:
+    dynamic_array<JobGroupHandle> m_JobFences;
+};
+
+struct BatchItem
+{
+    uint32_t node = 0;
+    uint32_t subMesh = 0;
+    uint32_t unused[2] = {};
+};
+static_assert(sizeof(BatchItem) == 16, "batch items are 16 bytes");
+
+// The mesh a node draws: renderer kind 1 (with its additional-streams mesh) and 12 and above;
+// null for other kinds.
+BatchMesh* GetNodeMesh(const BatchRenderNode& node, BatchMesh** additional);
+// The sub-mesh of an index, clamped to the last one; the mesh must have sub-meshes.
+const BatchSubMesh& GetClampedSubMesh(const BatchMesh& mesh, uint32_t index);
+// The buffers, draw range and declaration of one sub-mesh (clamped to the last) of a mesh; false
+// when the mesh has no sub-mesh or its buffers cannot be prepared for the channels. Quads are drawn
+// from their triangle-list copy where the device has no quad primitive.
+bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange);
+// The same for a node's mesh; false when the node has none.
+bool PrepareMeshNodeDraw(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
+    DrawRangeRecord& outRange);

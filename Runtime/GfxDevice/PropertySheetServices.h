@@ -1,0 +1,49 @@
+#pragma once
+// The property-sheet operations the device layer uses: instanced drawing reads renderer and
+// per-call sheets and builds small temporary ones. Sheets belong to the shader module, which
+// installs these when it starts (GfxDeviceServices::propertySheets); the device layer sees a
+// sheet only as an opaque pointer.
+#include <cstdint>
+
+class ShaderPropertySheet;
+
+enum PropertySheetKind : int
+{
+    kSheetKindFloat = 0,
+    kSheetKindVector = 1,
+    kSheetKindMatrix = 2,
+    kSheetKindTexture = 3,
+    kSheetKindBuffer = 4,
+    kSheetKindCount = 5,
+};
+
+struct SheetProperty
+{
+    int32_t name = -1;
+    uint32_t valueOffset = 0;
+    // Elements of an array property; 1 for a single value.
+    uint32_t arrayLength = 0;
+};
+
+class PropertySheetServices
+{
+public:
+    virtual ~PropertySheetServices() = default;
+    // The first property of the name in the kind's section: its index in that section, or -1.
+    virtual int FindProperty(const ShaderPropertySheet& sheet, int32_t name, int kind) const = 0;
+    virtual int PropertyCount(const ShaderPropertySheet& sheet, int kind) const = 0;
+    virtual SheetProperty PropertyAt(const ShaderPropertySheet& sheet, int kind, int index) const = 0;
+    // The values from a value offset on (floats, vectors and matrices are stored as floats).
+    virtual const float* ValueFloats(const ShaderPropertySheet& sheet, uint32_t valueOffset) const = 0;
+    // Shared references; the last release destroys the sheet.
+    virtual void Retain(const ShaderPropertySheet& sheet) = 0;
+    virtual void Release(const ShaderPropertySheet& sheet) = 0;
+    // An empty sheet holding one reference.
+    virtual ShaderPropertySheet* CreateSheet() = 0;
+    virtual void SetFloat(ShaderPropertySheet& sheet, int32_t name, float value) = 0;
+    // Copies one property of another sheet: a whole array, or a texture or buffer as it is.
+    virtual void CopyProperty(ShaderPropertySheet& sheet, const ShaderPropertySheet& source, int kind, int index) = 0;
+};
+
+// The installed services; null until the shader module starts.
+PropertySheetServices* GetPropertySheetServices();
