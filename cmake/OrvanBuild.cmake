@@ -149,6 +149,10 @@ function(orvan_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   orvan_link(${name} PRIVATE ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${A_LIBS})
+  if(ORVAN_UNITY_TESTS)
+    # Benchmarks are built with the tests, so they batch with them.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVAN_UNITY_BATCH})
+  endif()
   if(ORVAN_SANITIZE)
     # GCC 12 miscompiles the benchmark library's DoNotOptimize when ASan and UBSan instrument the
     # same file (a pointer about to be freed turns into the loop count). The benchmark files
