@@ -12,7 +12,7 @@
 
 namespace
 {
-int gContext;
+int gPoolBenchContext;
 
 void BM_PoolAcquireReleaseAgainstMalloc(benchmark::State& state)
 {
@@ -21,7 +21,7 @@ void BM_PoolAcquireReleaseAgainstMalloc(benchmark::State& state)
     GraphicsCaps caps;
     GlesApi api;
     GlesContextLevel level = kGlesLevelES3;
-    api.Init(caps, level, &gContext);
+    api.Init(caps, level, &gPoolBenchContext);
     GlesBufferPool& pool = GlesBufferPool::Get();
     pool.Release(pool.Acquire(4096, kDataBufferVertexDynamic, false));
     orvan::bench::RunAgainstBaseline(

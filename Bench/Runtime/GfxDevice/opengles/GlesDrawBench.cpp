@@ -17,20 +17,12 @@
 #include "Tests/Support/GLES/FakeGlesPlatform.h"
 #include "Tests/Support/GLES/GlslTestSources.h"
 #include "Tests/Support/GfxDevice/PropertyNameTable.h"
+#include "Bench/Runtime/GfxDevice/opengles/CountingDriver.h"
 #include "Tests/Support/GLES/RecordingGL.h"
 
 namespace
 {
-// Cheap stand-ins for the driver entries both sides reach, so the timings measure the callers.
-volatile unsigned gDriverCalls = 0;
-void Count() { gDriverCalls = gDriverCalls + 1; }
-void GL_APIENTRY CountingUseProgram(GLuint) { Count(); }
-void GL_APIENTRY CountingBindBuffer(GLenum, GLuint) { Count(); }
-void GL_APIENTRY CountingAttribPointer(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) { Count(); }
-void GL_APIENTRY CountingEnableAttrib(GLuint) { Count(); }
-void GL_APIENTRY CountingDrawElements(GLenum, GLsizei, GLenum, const void*) { Count(); }
-void GL_APIENTRY CountingUniform4fv(GLint, GLsizei, const GLfloat*) { Count(); }
-void GL_APIENTRY CountingUniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat*) { Count(); }
+using namespace orvan::bench;
 
 
 void AppendWord(std::vector<uint8_t>& block, uint32_t word)

@@ -8,14 +8,12 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/GLES/FakeGlesPlatform.h"
+#include "Bench/Runtime/GfxDevice/opengles/CountingDriver.h"
 #include "Tests/Support/GLES/RecordingGL.h"
 
 namespace
 {
-// Cheap stand-ins for the driver, so neither side measures the fake's call log.
-volatile unsigned gDriverCalls = 0;
-void GL_APIENTRY CountingBindFramebuffer(GLenum, GLuint) { gDriverCalls = gDriverCalls + 1; }
-void GL_APIENTRY CountingRect(GLint, GLint, GLsizei, GLsizei) { gDriverCalls = gDriverCalls + 1; }
+using namespace orvan::bench;
 
 RenderTargetSetup TargetOn(RenderSurfaceGLES& surface, uint32_t renderbuffer)
 {

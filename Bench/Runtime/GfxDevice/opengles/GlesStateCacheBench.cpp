@@ -5,16 +5,14 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlesApi.h"
+#include "Bench/Runtime/GfxDevice/opengles/CountingDriver.h"
 #include "Tests/Support/GLES/RecordingGL.h"
 
 namespace
 {
-// Cheap stand-ins for the driver entries, so the baseline measures the call and not a log.
-volatile unsigned gDriverCalls = 0;
-void GL_APIENTRY CountingEnable(GLenum) { gDriverCalls = gDriverCalls + 1; }
-void GL_APIENTRY CountingBindFramebuffer(GLenum, GLuint) { gDriverCalls = gDriverCalls + 1; }
+using namespace orvan::bench;
 
-int gContext;
+int gCacheBenchContext;
 
 struct CachedDevice
 {
@@ -24,8 +22,8 @@ struct CachedDevice
         gl.SetEntry("glEnable", reinterpret_cast<GlesProcAddress>(&CountingEnable));
         gl.SetEntry("glBindFramebuffer", reinterpret_cast<GlesProcAddress>(&CountingBindFramebuffer));
         GlesContextLevel level = kGlesLevelES3;
-        api.Init(caps, level, &gContext);
-        api.InitDefaultState({0, &gContext}, {0, &gContext});
+        api.Init(caps, level, &gCacheBenchContext);
+        api.InitDefaultState({0, &gCacheBenchContext}, {0, &gCacheBenchContext});
     }
     orvan::test::RecordingGL gl;
     GraphicsCaps caps;
@@ -48,10 +46,10 @@ void BM_RedundantBindFramebufferAgainstDirectCall(benchmark::State& state)
 {
     CachedDevice device;
     GlesApi& api = device.api;
-    api.BindFramebuffer(0, 5, &gContext);
+    api.BindFramebuffer(0, 5, &gCacheBenchContext);
     orvan::bench::RunAgainstBaseline(
         state, 1000,
-        [&] { api.BindFramebuffer(0, 5, &gContext); },
+        [&] { api.BindFramebuffer(0, 5, &gCacheBenchContext); },
         [&] { api.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 5); });
 }
 BENCHMARK(BM_RedundantBindFramebufferAgainstDirectCall);
