@@ -116,6 +116,28 @@ private:
     VertexDeclaration* m_Declaration = nullptr;
 };
 
+// One frame on a black 16 x 8 display, without culling: the program made current with its
+// packed values, then the batch.
+void DrawBatchFrame(GfxDeviceGLES& device, GpuProgram* program, const ProgramParameterSet* parameters, const dynamic_array<uint8_t>& values,
+    std::vector<BatchRenderNode>& nodes, const MeshBatch& batch)
+{
+    device.StartFrame();
+    device.ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetViewportRect(RectInt{0, 0, 16, 8});
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.ApplyRasterState(device.MakeRasterStateObject(noCull));
+    GpuProgram* programs[kShaderSetSlotCount] = {};
+    const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
+    programs[kShaderSetFragmentSlot] = program;
+    sets[kShaderSetFragmentSlot] = parameters;
+    device.SetShadersOnWorker(programs, sets, values.empty() ? nullptr : values.data(), values.size());
+    BatchRenderNodeQueue queue(nodes.data());
+    DrawMeshRendererBatch(device, queue, batch, orvan::test::FakeBatchMesh::kChannels);
+    device.FinishFrame();
+    device.PresentBackBuffer();
+}
+
 void NotDrawnAlone(const BatchRenderNode&, int, GfxDevice&) { ADD_FAILURE() << "a node was drawn on its own"; }
 }
 
@@ -148,21 +170,7 @@ TEST_F(GlesDeviceOnMesa, ADynamicBatchOfTwoMeshesDrawsBothWhereTheirNodesPlaceTh
         batch.items = items;
         batch.count = 2;
 
-        m_Device->StartFrame();
-        m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->ApplyRasterState(m_Device->MakeRasterStateObject(noCull));
-        GpuProgram* programs[kShaderSetSlotCount] = {};
-        const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
-        programs[kShaderSetFragmentSlot] = program;
-        sets[kShaderSetFragmentSlot] = parameters;
-        m_Device->SetShadersOnWorker(programs, sets, nullptr, 0);
-        BatchRenderNodeQueue queue(nodes.data());
-        DrawMeshRendererBatch(*m_Device, queue, batch, orvan::test::FakeBatchMesh::kChannels);
-        m_Device->FinishFrame();
-        m_Device->PresentBackBuffer();
+        DrawBatchFrame(*m_Device, program, parameters, dynamic_array<uint8_t>(kMemTempAlloc), nodes, batch);
 
         // Clip x -1..-0.5 and 0..0.5 are display columns 0-3 and 8-11.
         ExpectLastFrame([](int32_t x, int32_t) {
@@ -220,25 +228,11 @@ TEST_F(GlesDeviceOnMesa, InstancedNodesDrawEachInstanceAtItsSheetsOffset)
         batch.count = 3;
         batch.instancing = &params;
 
-        m_Device->StartFrame();
-        m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->ApplyRasterState(m_Device->MakeRasterStateObject(noCull));
         // A packed block with nothing in it still binds the program's instancing block.
         const ShaderPropertySheet empty(kMemShader);
         dynamic_array<uint8_t> values(kMemTempAlloc);
         WriteGpuProgramParameters(*parameters, SheetPropertySource(*GetPropertySheetServices(), empty), values);
-        GpuProgram* programs[kShaderSetSlotCount] = {};
-        const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
-        programs[kShaderSetFragmentSlot] = program;
-        sets[kShaderSetFragmentSlot] = parameters;
-        m_Device->SetShadersOnWorker(programs, sets, values.data(), values.size());
-        BatchRenderNodeQueue queue(nodes.data());
-        DrawMeshRendererBatch(*m_Device, queue, batch, orvan::test::FakeBatchMesh::kChannels);
-        m_Device->FinishFrame();
-        m_Device->PresentBackBuffer();
+        DrawBatchFrame(*m_Device, program, parameters, values, nodes, batch);
 
         // Clip x -1..-0.5 and 0..1 are display columns 0-3 and 8-15.
         ExpectLastFrame([](int32_t x, int32_t) {
