@@ -25,6 +25,14 @@ struct SheetProperty
     uint32_t arrayLength = 0;
 };
 
+// What a texture property binds.
+struct SheetTexture
+{
+    uint32_t textureID = 0;
+    int32_t dimension = 0;
+    bool multisampled = false;
+};
+
 class PropertySheetServices
 {
 public:
@@ -35,6 +43,9 @@ public:
     virtual SheetProperty PropertyAt(const ShaderPropertySheet& sheet, int kind, int index) const = 0;
     // The values from a value offset on (floats, vectors and matrices are stored as floats).
     virtual const float* ValueFloats(const ShaderPropertySheet& sheet, uint32_t valueOffset) const = 0;
+    // The texture or buffer property at an index of its section.
+    virtual SheetTexture TextureAt(const ShaderPropertySheet& sheet, int index) const = 0;
+    virtual uint32_t BufferAt(const ShaderPropertySheet& sheet, int index) const = 0;
     // Shared references; the last release destroys the sheet.
     virtual void Retain(const ShaderPropertySheet& sheet) = 0;
     virtual void Release(const ShaderPropertySheet& sheet) = 0;

@@ -48,6 +48,21 @@ const float* ShaderPropertySheetDeviceServices::ValueFloats(const ShaderProperty
     return reinterpret_cast<const float*>(sheet.GetValueData() + valueOffset);
 }
 
+SheetTexture ShaderPropertySheetDeviceServices::TextureAt(const ShaderPropertySheet& sheet, int index) const
+{
+    const TexturePropertyValue& value = sheet.GetTextureValue(sheet.GetSectionStart(kShaderPropTexture) + index);
+    SheetTexture texture;
+    texture.textureID = static_cast<uint32_t>(value.textureID);
+    texture.dimension = value.dimension;
+    texture.multisampled = value.multisampled != 0;
+    return texture;
+}
+
+uint32_t ShaderPropertySheetDeviceServices::BufferAt(const ShaderPropertySheet& sheet, int index) const
+{
+    return *static_cast<const uint32_t*>(sheet.GetValuePointer(sheet.GetSectionStart(kShaderPropBuffer) + index));
+}
+
 void ShaderPropertySheetDeviceServices::Retain(const ShaderPropertySheet& sheet) { Shared(sheet).Retain(); }
 
 void ShaderPropertySheetDeviceServices::Release(const ShaderPropertySheet& sheet) { Shared(sheet).Release(); }

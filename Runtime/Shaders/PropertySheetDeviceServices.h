@@ -11,6 +11,8 @@ public:
     int PropertyCount(const ShaderPropertySheet& sheet, int kind) const override;
     SheetProperty PropertyAt(const ShaderPropertySheet& sheet, int kind, int index) const override;
     const float* ValueFloats(const ShaderPropertySheet& sheet, uint32_t valueOffset) const override;
+    SheetTexture TextureAt(const ShaderPropertySheet& sheet, int index) const override;
+    uint32_t BufferAt(const ShaderPropertySheet& sheet, int index) const override;
     void Retain(const ShaderPropertySheet& sheet) override;
     void Release(const ShaderPropertySheet& sheet) override;
     ShaderPropertySheet* CreateSheet() override;

@@ -246,6 +246,8 @@ private:
     std::map<uint32_t, BufferGLES*> m_ComputeBuffers;
     std::map<uint32_t, DataBufferGLES*> m_ComputeConstantBuffers;
     uint32_t m_ProgramApplyCount = 0;
+    // Packed values of the last applied property sheet, kept so that steady draws allocate nothing.
+    dynamic_array<uint8_t> m_PropertyValues;
     uint32_t m_ConstantBufferBindingValue = 0;
     // The base vertex the attributes were last bound with, when draws cannot offset it.
     int64_t m_BoundBaseVertex = -1;

@@ -2,6 +2,7 @@
 // matrix uniforms, constant buffers and vertex declarations.
 #include <cstring>
 
+#include "Runtime/GfxDevice/SheetPropertySource.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBarriers.h"
@@ -55,6 +56,21 @@ void GfxDeviceGLES::SetShadersOnWorker(GpuProgram* const programs[kShaderSetSlot
         const bool present = current != nullptr && m_State.currentProgram->GetBuiltinLocation(slot) >= 0;
         m_State.builtins[slot] = present ? &current->builtinMatrices[slot] : nullptr;
     }
+}
+
+void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet* sheet)
+{
+    const PropertySheetServices* services = GetPropertySheetServices();
+    if (sheet == nullptr || services == nullptr || m_State.currentProgram == nullptr || m_State.currentProgramParameters == nullptr)
+        return;
+    // Only what the sheet defines is written; the rest keeps what the shader set applied.
+    const ProgramParameterSet& parameters = *m_State.currentProgramParameters;
+    m_PropertyValues.resize_uninitialized(0);
+    WriteGpuProgramParameters(parameters, SheetPropertySource(*services, *sheet), m_PropertyValues);
+    const uint8_t* values = m_PropertyValues.data();
+    m_State.currentProgram->ApplyParameters(static_cast<int32_t>(m_ProgramApplyCount), parameters, values, values + m_PropertyValues.size(),
+        m_State.constantBuffers, *this, false);
+    ++m_ProgramApplyCount;
 }
 
 bool GfxDeviceGLES::IsProgramStageBound(int stage)

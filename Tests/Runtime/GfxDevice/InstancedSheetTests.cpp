@@ -40,6 +40,8 @@ public:
     int PropertyCount(const ShaderPropertySheet& sheet, int kind) const override { return real.PropertyCount(sheet, kind); }
     SheetProperty PropertyAt(const ShaderPropertySheet& sheet, int kind, int index) const override { return real.PropertyAt(sheet, kind, index); }
     const float* ValueFloats(const ShaderPropertySheet& sheet, uint32_t offset) const override { return real.ValueFloats(sheet, offset); }
+    SheetTexture TextureAt(const ShaderPropertySheet& sheet, int index) const override { return real.TextureAt(sheet, index); }
+    uint32_t BufferAt(const ShaderPropertySheet& sheet, int index) const override { return real.BufferAt(sheet, index); }
     void Retain(const ShaderPropertySheet& sheet) override { real.Retain(sheet); }
     void Release(const ShaderPropertySheet& sheet) override { real.Release(sheet); }
     ShaderPropertySheet* CreateSheet() override { return real.CreateSheet(); }

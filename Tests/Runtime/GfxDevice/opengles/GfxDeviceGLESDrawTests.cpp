@@ -13,9 +13,11 @@
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/GfxDevice/PackedValueStream.h"
 #include "Tests/Support/GfxDevice/PropertyNameTable.h"
 #include "Tests/Support/GLES/GlslTestSources.h"
+#include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 
 using orvan::test::AppendPackedFloats;
 using orvan::test::AppendPackedWord;
@@ -274,6 +276,49 @@ TEST_F(DrawFixture, AProgramMadeCurrentReceivesTheObjectMatrixSetBeforeIt)
     EXPECT_EQ(device->GetApi().GetCurrentProgram(), other->Variants()[0].program);
     EXPECT_EQ(Matching(gl.Calls(), {"glUniform"}), (Calls{"glUniformMatrix4fv(3, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 4, 0, 1)"}));
     device->DisposeGpuProgram(other);
+}
+
+TEST_F(DrawFixture, APropertySheetsValuesReachTheCurrentProgramsUniforms)
+{
+    ScopedPropertySheetDeviceServices sheetServices;
+    gl.SetUniforms({{"_Tint", 1, GL_FLOAT_VEC4, 7}, {"_Scale", 1, GL_FLOAT, 8}, {"_Other", 1, GL_FLOAT, 9}});
+    ShaderPropertySheet sheet(kMemShader);
+    // Without a current program there is nothing to apply to.
+    device->ApplyPropertySheet(&sheet);
+
+    std::vector<uint8_t> block;
+    AppendPackedWord(block, kPackedGroupEnd);
+    AppendEmptySections(block);
+    UseProgram(block);
+    Draw(Range(0, 3));
+    const FastPropertyName tint{orvan::test::ScopedPropertyNames::Id("_Tint")};
+    const FastPropertyName scale{orvan::test::ScopedPropertyNames::Id("_Scale")};
+    sheet.SetFloat(scale, 0.5f);
+    sheet.SetVector(tint, Vector4f(1.0f, 0.25f, 0.5f, 0.75f));
+
+    struct Step
+    {
+        const char* what;
+        const ShaderPropertySheet* sheet;
+        float scale;
+        Calls sent;
+    };
+    const Step steps[] = {
+        // Only the sheet's own values are sent; _Other keeps what the shader set gave it.
+        {"first apply", &sheet, 0.5f, {"glUniform1fv(8, 1, 0.5)", "glUniform4fv(7, 1, 1, 0.25, 0.5, 0.75)"}},
+        {"unchanged values", &sheet, 0.5f, {}},
+        {"one value changed", &sheet, 2.0f, {"glUniform1fv(8, 1, 2)"}},
+        {"no sheet", nullptr, 2.0f, {}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        sheet.SetFloat(scale, step.scale);
+        gl.ClearCalls();
+        device->ApplyPropertySheet(step.sheet);
+        Draw(Range(0, 3));
+        EXPECT_EQ(Matching(gl.Calls(), {"glUniform"}), step.sent);
+    }
 }
 
 TEST_F(DrawFixture, ConstantBufferValuesReachTheDevicesBufferAndItsBindingPoint)
