@@ -13,6 +13,11 @@ for program in "$player" "$sample_data"; do
   [ -x "$program" ] || { echo "run-player: $program is missing; build it first" >&2; exit 1; }
 done
 
+# In a sanitizer build the leak check at exit walks every thread's dynamic TLS. The TLS blocks
+# that Mesa's driver allocates are sometimes recorded with a bogus range, and the walk then crashes
+# (more often with more driver threads). Leaks are still checked; only that record is not kept.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
