@@ -7,6 +7,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Bench/Runtime/Mono/BenchMonoManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -34,15 +35,7 @@ void EnsureHost() {
         Api::RegisterManagedEngineImages();
         const char* argv[] = {"BenchBindings"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
-        MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
-        ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
-        names.emplace_back("OrvanEngine.dll", kMemScriptManager);
-        names.emplace_back("OrvanEngine.CoreModule.dll", kMemScriptManager);
-        dynamic_array<int32_t> types(kMemScriptManager);
-        types.push_back(0);
-        types.push_back(2);
-        manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
-        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        orvan::bench::CreateBenchMonoManager();
         SetGlobalManager(kTagManagerIndex, CreateObject<TagManager>());
         return true;
     }();

@@ -12,6 +12,7 @@
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Memory/AllocationObserver.h"
+#include "Bench/Runtime/Mono/BenchMonoManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingValues.h"
@@ -111,17 +112,7 @@ struct Fixture
         const char* argv[] = {"BenchJSONSerialize"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
         JsonSerializeModuleInitialize();
-        MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
-        ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
-        names.emplace_back("OrvanEngine.dll", kMemScriptManager);
-        names.emplace_back("OrvanEngine.CoreModule.dll", kMemScriptManager);
-        names.emplace_back("BenchJson.dll", kMemScriptManager);
-        dynamic_array<int32_t> types(kMemScriptManager);
-        types.push_back(0);
-        types.push_back(2);
-        types.push_back(0);
-        manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
-        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        orvan::bench::CreateBenchMonoManager("BenchJson.dll");
 
         Level* level = static_cast<Level*>(NewScriptingObjectAndConstruct(&Level::StaticClass()));
         rootHandle = zorbel::NewStrongHandle(level);

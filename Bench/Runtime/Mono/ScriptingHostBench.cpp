@@ -8,6 +8,7 @@
 #include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/ManagedTempMem.h"
+#include "Bench/Runtime/Mono/BenchMonoManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -50,15 +51,7 @@ void EnsureHost() {
         zorbel::RegisterImage(&BenchScripts::BenchScriptsImage, &BenchScripts::Register);
         const char* argv[] = {"BenchMono"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
-        MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
-        ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
-        names.emplace_back("OrvanEngine.dll", kMemScriptManager);
-        names.emplace_back("OrvanEngine.CoreModule.dll", kMemScriptManager);
-        dynamic_array<int32_t> types(kMemScriptManager);
-        types.push_back(0);
-        types.push_back(2);
-        manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
-        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        orvan::bench::CreateBenchMonoManager();
         return true;
     }();
     (void)started;

@@ -8,6 +8,7 @@
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Bench/Runtime/Mono/BenchMonoManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -120,17 +121,7 @@ struct Fixture
         zorbel::RegisterImage(&BenchFields::BenchFieldsImage, &BenchFields::Register);
         const char* argv[] = {"BenchMonoSerialization"};
         StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
-        MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
-        ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
-        names.emplace_back("OrvanEngine.dll", kMemScriptManager);
-        names.emplace_back("OrvanEngine.CoreModule.dll", kMemScriptManager);
-        names.emplace_back("BenchFields.dll", kMemScriptManager);
-        dynamic_array<int32_t> types(kMemScriptManager);
-        types.push_back(0);
-        types.push_back(2);
-        types.push_back(0);
-        manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
-        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        orvan::bench::CreateBenchMonoManager("BenchFields.dll");
 
         cache.klass = &Mixed::StaticClass();
         auto holder = Managed::System::Array<zorbel::Ref<Mixed>>::New(kInstances);
