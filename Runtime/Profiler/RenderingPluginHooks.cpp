@@ -50,7 +50,7 @@ void OrvanShaderCompilerExtPluginConfigure::ReserveKeyword(const char* keyword)
     const int index = table->GetOrCreateKeywordIndex(keyword);
     if (index < 0 || index >= ShaderKeywordTable::kMaxKeywords)
         return;
-    m_ReservedKeywords.words[index / 64] |= 1ull << (index % 64);
+    m_ReservedKeywords.Enable(static_cast<uint32_t>(index));
 }
 
 OrvanShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure()

@@ -4,14 +4,9 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Profiler/ShaderKeywordSet.h"
 
 class Camera;
-
-// 256 shader keyword bits.
-struct ShaderKeywordSet
-{
-    uint64_t words[4];
-};
 
 class OrvanShaderCompilerExtPluginConfigure
 {

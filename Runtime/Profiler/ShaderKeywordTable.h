@@ -7,7 +7,7 @@ public:
     static constexpr int kMaxKeywords = 256;
 
     virtual ~ShaderKeywordTable() = default;
-    // The keyword's index (0 to 255), or -1 when the table is full.
+    // The keyword's index (0 to 255). A table that refuses the name answers -1.
     virtual int GetOrCreateKeywordIndex(const char* name) = 0;
 };
 
