@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <atomic>
+#include <locale.h>
+#include <strings.h>
 #include <cstring>
 #include <map>
 
@@ -14,9 +16,21 @@ BuiltinShaderTagIDs gShaderTags = {};
 
 namespace
 {
+// StrICmp's order: ASCII letters folded to lower case, nothing else. The C library's comparison
+// in the "C" locale is exactly that and much faster; every lookup runs it at each tree node.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
 struct CaseInsensitiveLess
 {
-    bool operator()(const char* a, const char* b) const { return StrICmp(a, b) < 0; }
+    bool operator()(const char* a, const char* b) const
+    {
+        const locale_t locale = CLocale();
+        return (locale != static_cast<locale_t>(0) ? strcasecmp_l(a, b, locale) : StrICmp(a, b)) < 0;
+    }
 };
 using TagMap = std::map<const char*, ShaderTagID, CaseInsensitiveLess, stl_allocator<std::pair<const char* const, ShaderTagID>>>;
 
