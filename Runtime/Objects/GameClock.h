@@ -1,6 +1,7 @@
 #pragma once
-// The clocks of the time manager that the object model reads (delayed calls count on them). The
-// time manager installs itself as the clock; without one every clock reads 0.
+// The clocks of the time manager that the object model and the shader module read (delayed calls
+// count on them; shaders animate with them). The time manager installs itself as the clock;
+// without one every clock reads 0.
 #include <cstdint>
 
 class GameClock
@@ -12,6 +13,10 @@ public:
     // The fixed-step time while a fixed step runs, the frame time otherwise.
     virtual double GetCurrentTime() const = 0;
     virtual int32_t GetFrameCount() const = 0;
+    // The current time counted from the last scene load.
+    virtual double GetTimeSinceSceneLoad() const = 0;
+    virtual float GetDeltaTime() const = 0;
+    virtual float GetSmoothDeltaTime() const = 0;
 };
 
 void SetGameClock(GameClock* clock);

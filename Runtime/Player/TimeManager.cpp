@@ -26,6 +26,9 @@ public:
     double GetFrameTime() const override { return ReadLoadedTimeManager(&TimeManager::GetFrameTime); }
     double GetCurrentTime() const override { return ReadLoadedTimeManager(&TimeManager::GetCurrentTime); }
     int32_t GetFrameCount() const override { return ReadLoadedTimeManager(&TimeManager::GetFrameCount); }
+    double GetTimeSinceSceneLoad() const override { return ReadLoadedTimeManager(&TimeManager::GetTimeSinceSceneLoad); }
+    float GetDeltaTime() const override { return ReadLoadedTimeManager(&TimeManager::GetDeltaTime); }
+    float GetSmoothDeltaTime() const override { return ReadLoadedTimeManager(&TimeManager::GetSmoothDeltaTime); }
 };
 
 LoadedTimeManagerClock gLoadedClock;

@@ -313,6 +313,12 @@ TEST_F(TimeManagerTest, TheObjectModelsClockReadsTheLoadedManager)
     Frame(0.1);
     EXPECT_EQ(clock->GetFrameCount(), 3);
     EXPECT_EQ(clock->GetFrameTime(), time->GetFrameTime());
+    EXPECT_EQ(clock->GetDeltaTime(), time->GetDeltaTime());
+    EXPECT_EQ(clock->GetSmoothDeltaTime(), time->GetSmoothDeltaTime());
+    time->MarkSceneLoaded();
+    Frame(0.1);
+    EXPECT_NE(time->GetTimeSinceSceneLoad(), time->GetCurrentTime());
+    EXPECT_EQ(clock->GetTimeSinceSceneLoad(), time->GetTimeSinceSceneLoad());
     EXPECT_EQ(GetTimeManagerPtr(), time);
 }
 

@@ -1,6 +1,8 @@
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/ProgramParameters.h"
+#include "Runtime/Memory/MemoryManager.h"
 
 namespace orvan::test
 {
@@ -83,6 +85,42 @@ void RecordingGfxDevice::DisableScissorTest() { Record("DisableScissorTest()"); 
 void RecordingGfxDevice::BindStageTextures(int stage, int count, const GfxTextureBinding*) { Record("BindStageTextures(" + Str(int64_t(stage)) + "," + Str(int64_t(count)) + ")"); }
 void RecordingGfxDevice::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc&) { Record("ApplySamplerSettings(" + Str(int64_t(texture)) + ")"); }
 void RecordingGfxDevice::ApplyPropertySheet(const ShaderPropertySheet*) { Record("ApplyPropertySheet()"); }
+
+GpuProgram* RecordingGfxDevice::BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams)
+{
+    Record("BuildGpuProgram(" + Str(int64_t(programType)) + "," + Str(int64_t(source.size())) + ")");
+    if (outParams != nullptr)
+        *outParams = nullptr;
+    const auto own = m_Outcomes.find(programType);
+    const ProgramOutcome outcome = own != m_Outcomes.end() ? own->second : m_DefaultOutcome;
+    if (outcome == ProgramOutcome::Refused)
+        return nullptr;
+    if (outParams != nullptr)
+    {
+        *outParams = ORVAN_NEW(ProgramParameterSet, kMemShader);
+        ++m_LiveParameterSets;
+    }
+    ++m_LivePrograms;
+    return ORVAN_NEW(RecordedGpuProgram, kMemShader, programType, outcome == ProgramOutcome::Made);
+}
+
+void RecordingGfxDevice::DisposeProgramParameters(ProgramParameterSet* params)
+{
+    Record("DisposeProgramParameters()");
+    if (params == nullptr)
+        return;
+    --m_LiveParameterSets;
+    ORVAN_DELETE(params, kMemShader);
+}
+
+void RecordingGfxDevice::DisposeGpuProgram(GpuProgram* program)
+{
+    Record("DisposeGpuProgram()");
+    if (program == nullptr)
+        return;
+    --m_LivePrograms;
+    ORVAN_DELETE(program, kMemShader);
+}
 GfxBuffer* RecordingGfxDevice::AllocateGpuBuffer(const GfxBufferDesc& desc) { Record("AllocateGpuBuffer(" + Str(int64_t(desc.size)) + ")"); return NullGfxDevice::AllocateGpuBuffer(desc); }
 void RecordingGfxDevice::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) { Record("FillNewGpuBuffer()"); NullGfxDevice::FillNewGpuBuffer(buffer, data, flags); }
 void RecordingGfxDevice::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags) { Record("ReplaceGpuBufferData()"); NullGfxDevice::ReplaceGpuBufferData(buffer, data, flags); }

@@ -1,18 +1,50 @@
 #pragma once
 // A null device that logs every call of the slots it overrides, in order, as "Name(args)", for
 // tests of the layers above the device. It also counts calls made from a thread other than the
-// recorded owner of the real device.
+// recorded owner of the real device. Equal state descriptions share one state object; GPU
+// programs are made, refused (null) or made unsupported as the test says, per program type.
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
 namespace orvan::test
 {
+// A program the recording device made: it runs nothing and reports whether it is supported.
+class RecordedGpuProgram final : public GpuProgram
+{
+public:
+    RecordedGpuProgram(int programType, bool supported) : m_ProgramType(programType)
+    {
+        m_StageKind = kGpuProgramStagesVertexAndFragment;
+        m_NotSupported = !supported;
+    }
+    int GetProgramType() const { return m_ProgramType; }
+
+private:
+    int m_ProgramType;
+};
+
+enum class ProgramOutcome
+{
+    Made,          // a supported program with an empty parameter set
+    Refused,       // null, as a back end that cannot compile the source
+    Unsupported,   // a program whose support query answers false
+};
+
 class RecordingGfxDevice : public NullGfxDevice
 {
 public:
+    // The outcome of BuildGpuProgram for one program type, or for every type without its own.
+    void SetProgramOutcome(ProgramOutcome outcome) { m_DefaultOutcome = outcome; }
+    void SetProgramOutcome(int programType, ProgramOutcome outcome) { m_Outcomes[programType] = outcome; }
+    // Programs and parameter sets made and not yet disposed.
+    int LivePrograms() const { return m_LivePrograms; }
+    int LiveParameterSets() const { return m_LiveParameterSets; }
+
     std::vector<std::string> Calls() const;
     void ClearCalls();
     // Calls whose text starts with the given slot name.
@@ -44,6 +76,9 @@ public:
     void BindStageTextures(int stage, int count, const GfxTextureBinding* bindings) override;
     void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
+    GpuProgram* BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams) override;
+    void DisposeProgramParameters(ProgramParameterSet* params) override;
+    void DisposeGpuProgram(GpuProgram* program) override;
     GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) override;
     void FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags) override;
@@ -78,5 +113,9 @@ private:
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Calls;
     int m_OffOwnerThreadCalls = 0;
+    ProgramOutcome m_DefaultOutcome = ProgramOutcome::Made;
+    std::map<int, ProgramOutcome> m_Outcomes;
+    int m_LivePrograms = 0;
+    int m_LiveParameterSets = 0;
 };
 }

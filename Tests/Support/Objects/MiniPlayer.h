@@ -7,23 +7,9 @@
 //   behind; delayed calls 2 after the behaviour updates; late behaviours; delayed calls 2, 32, 16.
 #include <cstdint>
 
-#include "Runtime/Objects/GameClock.h"
+#include "Tests/Support/Objects/FakeTimeManager.h"
 
 class DelayedCallManager;
-
-class FakeTimeManager : public GameClock
-{
-public:
-    double GetFixedTime() const override { return fixedTime; }
-    double GetFrameTime() const override { return frameTime; }
-    double GetCurrentTime() const override { return inFixedStep ? fixedTime : frameTime; }
-    int32_t GetFrameCount() const override { return frameCount; }
-
-    double fixedTime = 0.0;
-    double frameTime = 0.0;
-    int32_t frameCount = 0;
-    bool inFixedStep = false;
-};
 
 class MiniPlayer
 {
