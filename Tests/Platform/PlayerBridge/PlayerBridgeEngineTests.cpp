@@ -1,7 +1,8 @@
 // What the player engine promises the shell: the JSON module joins before the scripting runtime
 // starts, the device's graphics-jobs wait lives exactly as long as the device, the geometry buffers
-// go before the device does, build settings too old to run stop the launch with status 1, and the
-// display's targets are bound before every frame.
+// go before the device does, build settings too old to run stop the launch with status 1, the
+// display's targets are bound before every frame, and the shader-compiler plug-in hook reserves
+// keywords in the engine's own keyword registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Profiler/RenderingPluginHooks.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -193,4 +196,28 @@ TEST(PlayerBridgeEngineStartup, BuildSettingsTooOldToRunStopTheLaunchWithStatusO
     EXPECT_EXIT(LaunchOnThePlayerEngine(negative + "/build-settings-version-4.6.9f1"), ::testing::ExitedWithCode(1),
         "Incompatible build settings\\.(.|\n)*engine intialization failed");
 }
+}
+
+TEST(PlayerBridgeEngineStartup, ThePluginHookReservesKeywordsOfTheEnginesRegistry)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+            GetBridgeEngine().InitRuntimeStatics();
+            BridgeLaunchEngine(boot.c_str());
+            GetShaderCompilerExtPluginConfigure().ReserveKeyword("SHADOWS_SCREEN");
+            const ShaderKeywordSet& reserved = GetShaderCompilerExtPluginConfigure().GetReservedKeywords();
+            ShaderKeywordSet shadows;
+            ShaderKeywordSetFromString("SHADOWS_SCREEN", shadows);
+            std::fprintf(stderr, "reserved %llx %llx %llx %llx, index %u, used %d\n", (unsigned long long)reserved.words[0],
+                (unsigned long long)reserved.words[1], (unsigned long long)reserved.words[2], (unsigned long long)reserved.words[3],
+                GetShaderKeywordIndex("SHADOWS_SCREEN"), int(KeywordSetUsesReservedKeywords(shadows)));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "reserved 40 0 0 0, index 6, used 1");
 }
