@@ -65,13 +65,11 @@ ShaderPropertySheet::~ShaderPropertySheet() = default;
 
 int ShaderPropertySheet::FindProperty(FastPropertyName name, ShaderPropertyKind kind) const
 {
-    const int end = m_SectionStarts[kind + 1];
-    for (int i = m_SectionStarts[kind]; i < end; ++i)
-    {
-        if (m_Names[i] == name)
-            return i;
-    }
-    return -1;
+    // std::find's unrolled scan: sections of dozens of entries happen (global sheets).
+    const FastPropertyName* first = m_Names.data() + m_SectionStarts[kind];
+    const FastPropertyName* last = m_Names.data() + m_SectionStarts[kind + 1];
+    const FastPropertyName* found = std::find(first, last, name);
+    return found != last ? static_cast<int>(found - m_Names.data()) : -1;
 }
 
 bool ShaderPropertySheet::HasProperty(FastPropertyName name) const
