@@ -17,7 +17,7 @@ namespace
 {
 constexpr uint32_t kHashSeed = 0x8f37154b;
 
-FastPropertyName Name(const std::string& text)
+FastPropertyName SheetPropertyName(const std::string& text)
 {
     FastPropertyName name;
     InitFastPropertyName(name, text.c_str());
@@ -31,7 +31,7 @@ struct SheetOfVectors
         InitializeFastPropertyNames();
         for (int i = 0; i < count; ++i)
         {
-            names.push_back(Name("_Vector" + std::to_string(i)));
+            names.push_back(SheetPropertyName("_Vector" + std::to_string(i)));
             plain.push_back(names.back().index);
             sheet.SetVector(names.back(), Vector4f(float(i), 0.0f, 0.0f, 1.0f));
         }
@@ -48,14 +48,14 @@ struct MaterialSheet
     {
         InitializeFastPropertyNames();
         for (int i = 0; i < 12; ++i)
-            sheet.SetFloat(Name("_Float" + std::to_string(i)), float(i));
+            sheet.SetFloat(SheetPropertyName("_Float" + std::to_string(i)), float(i));
         for (int i = 0; i < 12; ++i)
-            sheet.SetVector(Name("_Colour" + std::to_string(i)), Vector4f(0.5f, 0.25f, 0.125f, 1.0f), kShaderPropertyColor);
+            sheet.SetVector(SheetPropertyName("_Colour" + std::to_string(i)), Vector4f(0.5f, 0.25f, 0.125f, 1.0f), kShaderPropertyColor);
         Matrix4x4f identity;
         identity.SetIdentity();
         for (int i = 0; i < 4; ++i)
-            sheet.SetMatrix(Name("_Matrix" + std::to_string(i)), identity);
-        sheet.SetTextureWithSize(TexturePropertyNames(Name("_MainTex")), 3, 64, 32, 1.0f / 64, 1.0f / 32);
+            sheet.SetMatrix(SheetPropertyName("_Matrix" + std::to_string(i)), identity);
+        sheet.SetTextureWithSize(TexturePropertyNames(SheetPropertyName("_MainTex")), 3, 64, 32, 1.0f / 64, 1.0f / 32);
     }
     ShaderPropertySheet sheet;
 };

@@ -54,7 +54,7 @@ struct Registered
     }
 };
 
-const Registered& Names()
+const Registered& TagsAndKeywords()
 {
     static const Registered registered;
     return registered;
@@ -62,7 +62,7 @@ const Registered& Names()
 
 void BM_GetShaderTagIDKnown(benchmark::State& state)
 {
-    const Registered& names = Names();
+    const Registered& names = TagsAndKeywords();
     orvan::bench::ThreadAllocationCounter counter;
     SetAllocationObserver(&counter);
     for (const std::string& tag : names.tags)
@@ -82,7 +82,7 @@ BENCHMARK(BM_GetShaderTagIDKnown);
 
 void BM_GetShaderKeywordIndexKnown(benchmark::State& state)
 {
-    const Registered& names = Names();
+    const Registered& names = TagsAndKeywords();
     size_t next = 0;
     size_t nextBaseline = 0;
     int64_t sink = 0;

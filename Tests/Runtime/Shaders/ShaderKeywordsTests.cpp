@@ -18,14 +18,14 @@
 
 namespace
 {
-std::string SetToString(const ShaderKeywordSet& set)
+std::string KeywordSetText(const ShaderKeywordSet& set)
 {
     core::string text;
     ShaderKeywordSetToString(set, text);
     return std::string(text.c_str());
 }
 
-ShaderKeywordSet SetFromString(const char* text)
+ShaderKeywordSet KeywordSetFrom(const char* text)
 {
     ShaderKeywordSet set;
     set.words[0] = set.words[1] = set.words[2] = set.words[3] = ~0ull;
@@ -33,7 +33,7 @@ ShaderKeywordSet SetFromString(const char* text)
     return set;
 }
 
-std::vector<uint32_t> Bits(const ShaderKeywordSet& set)
+std::vector<uint32_t> KeywordBits(const ShaderKeywordSet& set)
 {
     std::vector<uint32_t> bits;
     for (uint32_t i = 0; i < 256; ++i)
@@ -121,17 +121,17 @@ TEST(ShaderKeywordsTest, OnlyAnEngineFeatureRequestRetypesAUserKeyword)
 TEST(ShaderKeywordsTest, StringsSplitAtBlanksOnlyAndSetsJoinInByteOrder)
 {
     KestrandModuleScope module;
-    EXPECT_EQ(Bits(SetFromString("  FOG_LINEAR   _EMISSION ")), (std::vector<uint32_t>{17, 20}));
-    EXPECT_TRUE(SetFromString("").IsEmpty());
-    EXPECT_TRUE(SetFromString("   ").IsEmpty());
-    EXPECT_EQ(SetToString(SetFromString("")), "");
+    EXPECT_EQ(KeywordBits(KeywordSetFrom("  FOG_LINEAR   _EMISSION ")), (std::vector<uint32_t>{17, 20}));
+    EXPECT_TRUE(KeywordSetFrom("").IsEmpty());
+    EXPECT_TRUE(KeywordSetFrom("   ").IsEmpty());
+    EXPECT_EQ(KeywordSetText(KeywordSetFrom("")), "");
 
     // Capitals sort before the underscore.
     ShaderKeywordSet set = {};
     set.Enable(0);
     set.Enable(18);
     set.Enable(20);
-    EXPECT_EQ(SetToString(set), "FOG_EXP SPOT _EMISSION");
+    EXPECT_EQ(KeywordSetText(set), "FOG_EXP SPOT _EMISSION");
     dynamic_array<core::string> names(kMemTempAlloc);
     ShaderKeywordSetToNames(set, names);
     ASSERT_EQ(names.size(), 3u);
@@ -139,13 +139,13 @@ TEST(ShaderKeywordsTest, StringsSplitAtBlanksOnlyAndSetsJoinInByteOrder)
     EXPECT_EQ(names[2], "_EMISSION");
 
     // A tab is part of a name: one new keyword.
-    const ShaderKeywordSet tabbed = SetFromString("FOG_LINEAR\tSPOT");
-    EXPECT_EQ(Bits(tabbed), (std::vector<uint32_t>{33}));
+    const ShaderKeywordSet tabbed = KeywordSetFrom("FOG_LINEAR\tSPOT");
+    EXPECT_EQ(KeywordBits(tabbed), (std::vector<uint32_t>{33}));
     EXPECT_STREQ(GetShaderKeywordName(33), "FOG_LINEAR\tSPOT");
     EXPECT_EQ(GetShaderKeywordType("FOG_LINEAR\tSPOT"), kShaderKeywordUserDefined);
 
     // Set, string and names agree both ways.
-    EXPECT_EQ(SetFromString(SetToString(set).c_str()), set);
+    EXPECT_EQ(KeywordSetFrom(KeywordSetText(set).c_str()), set);
     dynamic_array<core::string> list(kMemTempAlloc);
     for (const char* name : {"_EMISSION", "SPOT", "FOG_EXP"})
         list.push_back(core::string(name));
@@ -181,7 +181,7 @@ TEST(ShaderKeywordsTest, The257thNameIsRefusedOnceWithTheOverflowMessageAndGets2
         EXPECT_EQ(GetShaderKeywordIndex("EXTRA"), 255u);
         ShaderKeywordSet set;
         ShaderKeywordSetFromString("EXTRA SPOT", set);
-        EXPECT_EQ(Bits(set), (std::vector<uint32_t>{0, 255}));
+        EXPECT_EQ(KeywordBits(set), (std::vector<uint32_t>{0, 255}));
         ASSERT_EQ(log.Count(), 1u);
         EXPECT_EQ(log.Entries()[0].message, expected);
         EXPECT_EQ(log.Entries()[0].mode, kScriptingError);
@@ -236,14 +236,14 @@ TEST(ShaderKeywordsTest, SplittingAllocatesATemporaryOnlyFrom2000Bytes)
         ShaderKeywordSetFromString(shortText.c_str(), set);
         EXPECT_EQ(counter.Allocations(), 0);
     }
-    EXPECT_EQ(Bits(set), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(KeywordBits(set), (std::vector<uint32_t>{0}));
     {
         orvan::test::AllocationCounter counter;
         ShaderKeywordSetFromString(longText.c_str(), set);
         EXPECT_EQ(counter.Allocations(), 1);
         EXPECT_EQ(counter.Allocations(kMemTempAlloc), 1);
     }
-    EXPECT_EQ(Bits(set), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(KeywordBits(set), (std::vector<uint32_t>{0}));
 }
 
 TEST(ShaderKeywordsTest, TheRegistryIsTheCoreKeywordTableWhileItExists)

@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string Name(ShaderTagID id)
+std::string TagName(ShaderTagID id)
 {
     return GetShaderTagName(id).c_str();
 }
@@ -25,7 +25,7 @@ TEST(ShaderTagsTest, TheFixedNamesAndLightModeValuesHoldTheirIds)
     for (int id = 1; id < 18; ++id)
     {
         EXPECT_EQ(GetShaderTagID(fixed[id]), id) << fixed[id];
-        EXPECT_EQ(Name(id), fixed[id]);
+        EXPECT_EQ(TagName(id), fixed[id]);
     }
     const ShaderTagID* stored = &gShaderTags.invalid;
     for (int id = 0; id < 18; ++id)
@@ -34,7 +34,7 @@ TEST(ShaderTagsTest, TheFixedNamesAndLightModeValuesHoldTheirIds)
     const ShaderTagID lightModes[kLightModeTagValueCount] = {18, 4, 5, 6, 19, 20, 21, 22, 2, 3, 23, 24, 25, 26, 27};
     for (int i = 0; i < kLightModeTagValueCount; ++i)
         EXPECT_EQ(gShaderTags.lightModeValues[i], lightModes[i]) << i;
-    EXPECT_EQ(Name(27), "SRPDEFAULTUNLIT");
+    EXPECT_EQ(TagName(27), "SRPDEFAULTUNLIT");
     EXPECT_EQ(GetShaderTagID("Opaque"), 28);
     EXPECT_EQ(GetShaderTagID("Transparent"), 29);
 }
@@ -45,15 +45,15 @@ TEST(ShaderTagsTest, LetterCaseDoesNotCountAndTheFirstSpellingIsKept)
     for (const char* variant : {"LIGHTMODE", "lightmode", "LightMode", "lIGHTmODE"})
         EXPECT_EQ(GetShaderTagID(variant), 1) << variant;
     EXPECT_EQ(GetShaderTagID(core::string("ForwardBase")), 19);
-    EXPECT_EQ(Name(19), "FORWARDBASE");
+    EXPECT_EQ(TagName(19), "FORWARDBASE");
     EXPECT_EQ(GetShaderTagID("vertex"), 4);
-    EXPECT_EQ(Name(4), "Vertex");
+    EXPECT_EQ(TagName(4), "Vertex");
     EXPECT_EQ(GetShaderTagID("rendertype"), 14);
 
     EXPECT_EQ(GetShaderTagID(""), 0);
-    EXPECT_EQ(Name(0), "");
-    EXPECT_EQ(Name(28), "<unknown tag>");
-    EXPECT_EQ(Name(-5), "<unknown tag>");
+    EXPECT_EQ(TagName(0), "");
+    EXPECT_EQ(TagName(28), "<unknown tag>");
+    EXPECT_EQ(TagName(-5), "<unknown tag>");
     // The empty string was not registered.
     EXPECT_EQ(GetShaderTagID("Background"), 28);
 }
