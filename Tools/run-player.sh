@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/dev}
-player="$build/Host/Player/orvan-player"
+player="$build/Player/orvan-player"
 sample_data="$build/Tools/SampleData/orvan-sample-data"
 for program in "$player" "$sample_data"; do
   [ -x "$program" ] || { echo "run-player: $program is missing; build it first" >&2; exit 1; }

@@ -1,4 +1,4 @@
-#include "Host/Player/App/PlayerWiring.h"
+#include "Player/PlayerWiring.h"
 
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurface.h"

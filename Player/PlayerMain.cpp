@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Host/Player/App/PlayerWiring.h"
+#include "Player/PlayerWiring.h"
 #include "Host/Player/Launcher.h"
 
 int main(int argc, char** argv)
