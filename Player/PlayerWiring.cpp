@@ -70,6 +70,9 @@ int PlayerEntry(int argc, char** argv)
     backEnd.bindFramebuffer = GlesBindShellFramebuffer;
     backEnd.drainGpuWork = DrainGpuWork;
     backEnd.setLegacyTouchesEnabled = TouchSetLegacyEnabled;
+    backEnd.setGlesBackBuffer = GlesSetBackBufferSurfaces;
+    backEnd.glesHasExtension = GlesDeviceHasExtension;
+    backEnd.forgetGlTexture = GlesForgetTexture;
     InstallPlayerBridgeEngine(backEnd, ShellFrameRateChanged);
     SetScriptPlatformHooks(ShellScriptPlatformHooks());
     GetPlayerPlatformServices().flushPreferences = [] { FlushPlayerPrefs(); };
