@@ -301,6 +301,30 @@ void GlesBindShellFramebuffer(int target, uint32_t framebuffer)
         device->GetApi().BindFramebuffer(target, framebuffer, GlesGetCurrentGLContext());
 }
 
+void GlesSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = BackendDeviceGLES();
+    if (!device)
+        return;
+    const auto found = RegisteredFramebuffers().find({color, depth});
+    if (found != RegisteredFramebuffers().end())
+        device->SetBackBufferFramebuffer(color, depth, found->second);
+    else
+        device->AdoptBackBufferSurfaces(color, depth);
+}
+
+bool GlesDeviceHasExtension(const char* name)
+{
+    GfxDeviceGLES* device = BackendDeviceGLES();
+    return device && device->GetApi().QueryExtension(name, device->GetContextLevel());
+}
+
+void GlesForgetTexture(uint32_t texture)
+{
+    if (GfxDeviceGLES* device = BackendDeviceGLES())
+        device->GetApi().UnbindTextureFromUnits(texture);
+}
+
 void InstallGlesDisplayServices()
 {
     SetGlesPlatformHooks(ShellPlatformHooks());

@@ -2,6 +2,8 @@
 // The display-surface services on the OpenGL ES device: the shell's GL objects are wrapped in the
 // device's own surface records (which never own GL storage, since the shell does), and the
 // device settles work before a screen's targets go away.
+#include <cstdint>
+
 #include "Classes/DisplaySurfaceServices.h"
 
 class GfxDeviceGLES;
@@ -48,3 +50,10 @@ void GlesRegisterSystemFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* 
 void SetDisplayRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Binds through the device so its binding cache stays true; target 0 draw, 1 read.
 void GlesBindShellFramebuffer(int target, uint32_t framebuffer);
+// The pair becomes the back buffer: under the shell's framebuffer registered for it, else under one
+// the device finds or makes for it.
+void GlesSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Whether the device's driver reports the extension (never with the "no-extensions" option).
+bool GlesDeviceHasExtension(const char* name);
+// The texture name is unbound from every unit before the shell deletes it.
+void GlesForgetTexture(uint32_t texture);

@@ -75,7 +75,9 @@ void OrvanAppController::createUI()
         Report("_rootView  should be inited at this point", "-[OrvanAppController(ViewHandling) createUI]");
     if (!_rootController)
         Report("_rootController should be inited at this point", "-[OrvanAppController(ViewHandling) createUI]");
-    if (!_window)
+    // Without a root controller there is no interface to show: the window stays hidden rather than
+    // the splash and orientation steps working on a controller that is not there.
+    if (!_window || !_rootController)
         return;
 
     _window->MakeKeyAndVisible();

@@ -21,7 +21,7 @@ if [ ${#options[@]} -eq 0 ]; then
   options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)
 fi
 status=0
-build/dev/Host/Player/orvan-player "$app" "${options[@]}" || status=$?
+build/dev/Player/orvan-player "$app" "${options[@]}" || status=$?
 
 echo "== the player ended with status $status"
 capture=""

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Checks the player of a build folder (default build/dev): a short run on the boot sample data, loose
 # and packed into an archive, must exit 0 after a clean shutdown, print the banner and the engine
-# start, and write one frame of the screen's size; each folder of the data that must not boot must
-# end the player with its exact texts and status 1.
+# start and no assertion failure or error, and write one frame of the screen's size; each folder of
+# the data that must not boot must end the player with its exact texts and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/dev}
-player="$build/Host/Player/orvan-player"
+player="$build/Player/orvan-player"
 sample_data="$build/Tools/SampleData/orvan-sample-data"
 for program in "$player" "$sample_data"; do
   [ -x "$program" ] || { echo "run-player: $program is missing; build it first" >&2; exit 1; }
@@ -47,6 +47,10 @@ check_boot_run() {
   for line in "Built from '" "Initialize engine version: " "$@"; do
     grep -qF -- "$line" "$log" || fail "the $stage run did not print \"$line\""
   done
+  # A good run reports no programming error and logs no error.
+  if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR" "$log"; then
+    fail "the $stage run printed an assertion failure or an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR" "$log")"
+  fi
   local frames
   mapfile -t frames < <(find "$work/$stage-frames" -name '*.png' 2>/dev/null | sort)
   if [ "${#frames[@]}" -ne 1 ]; then

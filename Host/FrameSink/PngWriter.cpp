@@ -28,14 +28,19 @@ bool WritePng(const std::filesystem::path& path, const Frame& frame)
                         frame.height, frame.pixels.size());
         return false;
     }
+    // A screen shows colour only: what the surface holds in alpha does not show through, so the file
+    // has no alpha channel and every viewer shows the frame as the screen would.
+    std::vector<uint8_t> rgb(bytes / 4 * 3);
+    for (size_t source = 0, target = 0; source < bytes; source += 4, target += 3)
+        std::copy_n(frame.pixels.data() + source, 3, rgb.data() + target);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(frame.width);
     image.height = png_uint_32(frame.height);
-    image.format = PNG_FORMAT_RGBA;
+    image.format = PNG_FORMAT_RGB;
     // A negative stride reads the rows bottom-up, which turns the GL image the right way up.
-    const png_int_32 stride = -png_int_32(frame.width) * 4;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, frame.pixels.data(), stride, nullptr))
+    const png_int_32 stride = -png_int_32(frame.width) * 3;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), stride, nullptr))
     {
         foundation::Log("Can't write %s: %s", path.c_str(), image.message);
         png_image_free(&image);

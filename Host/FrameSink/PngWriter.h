@@ -11,7 +11,7 @@
 
 namespace host::framesink
 {
-// Writes one frame as a top-down RGBA PNG; logs the file and the reason and returns false on failure.
+// Writes one frame as a top-down RGB PNG (opaque, as a screen shows it); logs the file and the reason and returns false on failure.
 bool WritePng(const std::filesystem::path& path, const Frame& frame);
 std::string FrameFileName(int screen, uint64_t tick);
 

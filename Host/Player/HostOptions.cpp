@@ -190,6 +190,41 @@ const std::map<std::string, Option>& Options()
 }
 }
 
+std::vector<HostOptionHelp> HostOptionsHelp()
+{
+    static const std::map<std::string, std::pair<std::string, std::string>> help = {
+        {"--host-alert", {"auto|wait:SECONDS", "when an alert's Ok is pressed: the next run-loop turn (auto) or after SECONDS"}},
+        {"--host-assert", {"report|fatal", "a programming error is reported and the run goes on, or it ends the run"}},
+        {"--host-bundle", {"FOLDER", "the app folder (the first argument may name it instead)"}},
+        {"--host-capture", {"FOLDER", "writes presented frames as PNG files into FOLDER"}},
+        {"--host-capture-frames", {"last|all|every:N|LIST", "which frames --host-capture writes (default last)"}},
+        {"--host-clock", {"virtual|real", "game time steps exactly one frame per tick (virtual, default) or follows the wall clock"}},
+        {"--host-device", {"iphone8|ci-small", "the device profile: screen size, scale and GPU"}},
+        {"--host-frames", {"N", "ends the app after N frames"}},
+        {"--host-gamekit", {"FILE", "the Game Center player and scores, from a JSON file (default: no Game Center)"}},
+        {"--host-gl-check-thread", {"", "checks that every GL call comes from the thread that owns the context"}},
+        {"--host-gl-extensions", {"mesa|ios-like", "the GL extensions the driver reports: all of Mesa's, or those of an iOS GPU"}},
+        {"--host-gpu", {"auto|gles3|gles2|metal|none", "the graphics the device offers"}},
+        {"--host-home", {"FOLDER", "the app's home folder (Documents, Library, tmp)"}},
+        {"--host-input", {"FILE", "plays touches, keys, text and app events from a JSON-lines script"}},
+        {"--host-net", {"offline|canned:FILE|live", "the network: every request fails (default), answers come from FILE, or requests go out"}},
+        {"--host-pace", {"fixed|realtime", "frames run back to back (fixed, default) or at the display's pace"}},
+        {"--host-record-input", {"FILE", "records the input events of the run as a script"}},
+        {"--host-seed", {"N", "fixes every entropy source (random bytes, UUIDs, time seeds)"}},
+        {"--host-window", {"", "not available: this player has no window; use --host-capture"}},
+    };
+    std::vector<HostOptionHelp> lines;
+    for (const auto& [name, option] : Options())
+    {
+        const auto found = help.find(name);
+        if (found == help.end())
+            lines.push_back({name, option.takesValue ? "VALUE" : "", ""});
+        else
+            lines.push_back({name, found->second.first, found->second.second});
+    }
+    return lines;
+}
+
 ParsedCommandLine ParseHostOptions(const std::vector<std::string>& arguments)
 {
     ParsedCommandLine result;

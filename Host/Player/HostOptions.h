@@ -62,4 +62,14 @@ struct ParsedCommandLine
 };
 
 ParsedCommandLine ParseHostOptions(const std::vector<std::string>& arguments);
+
+// Every option the parser knows, in name order, with its form ("--host-frames N") and one line
+// on what it does.
+struct HostOptionHelp
+{
+    std::string name;
+    std::string form;
+    std::string text;
+};
+std::vector<HostOptionHelp> HostOptionsHelp();
 }

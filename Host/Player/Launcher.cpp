@@ -16,6 +16,8 @@
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/Metal/MetalFramework.h"
+#include "Host/UIKit/AlertController.h"
+#include "Host/UIKit/ScriptedAppEvents.h"
 #include "Host/UIKit/ScriptedTouches.h"
 
 namespace host::player
@@ -115,6 +117,7 @@ void StartInput(std::vector<input::InputEvent> events, input::InputRecorder* rec
             app->Send(*lifecycle);
     });
     uikit::InstallScriptedTouches(feed);
+    uikit::InstallScriptedAppEvents(feed);
     coremotion::InstallScriptedMotion(feed);
     gamecontroller::InstallScriptedControllers(feed);
     feed.Add(std::move(events));
@@ -162,6 +165,7 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     foundation::SetMainBundleFolder(options.bundle);
     foundation::SetHomeFolder(options.home);
     foundation::SetAssertionMode(options.assertions);
+    uikit::SetAlertPressDelay(options.alertWait);
     // Controllers connect only by script, but the framework is there to be loaded.
     gamecontroller::EnableGameController(true);
     uikit::SetDefaultApplicationEnvironment(LaunchedApplicationEnvironment());

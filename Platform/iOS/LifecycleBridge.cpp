@@ -252,6 +252,10 @@ void BridgePumpInput()
 void BridgeSetFocus(bool focused)
 {
     GetBridgeEngine().SetPlayerFocus(focused, false);
+    // Touches that began before the focus went will never end.
+    if (!focused)
+        if (const BridgeShellHooks& hooks = GetBridgeShellHooks(); hooks.touchStateReset)
+            hooks.touchStateReset();
 }
 
 void BridgeLowMemory()

@@ -1,23 +1,29 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
+#include "Platform/iOS/DeferredRequests.h"
+#include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/Player/LoadSceneOperation.h"
@@ -25,7 +31,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
-#include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
@@ -49,9 +55,10 @@ private:
 };
 }
 
+// The host clock that paces the frames, so game time steps with them.
 double PlayerBridgeEngine::GetTimeSinceStartup()
 {
-    return ::GetTimeSinceStartup();
+    return ios::GetTimeSinceStartup();
 }
 
 void PlayerBridgeEngine::InitRuntimeStatics()
@@ -136,6 +143,9 @@ void PlayerBridgeEngine::InputInitialize()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     const bool legacy = settings == nullptr || !settings->GetDisableOldInputManagerSupport();
+    if (settings != nullptr && settings->GetEnableNativePlatformBackendsForNewInputSystem())
+        PrintConsole("The new input system's native devices are not supported by this player; input goes to the "
+                     "input manager\n");
     if (m_BackEnd.setLegacyTouchesEnabled)
         m_BackEnd.setLegacyTouchesEnabled(legacy);
 }
@@ -149,6 +159,12 @@ FirstSceneOperation* PlayerBridgeEngine::LoadFirstSceneAsync()
 {
     LoadSceneOperation* operation = ::PlayerLoadFirstScene(true);
     return operation ? new FirstSceneLoad(operation) : nullptr;
+}
+
+void PlayerBridgeEngine::StartFrameStats()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().ClearFrameCounters();
 }
 
 void PlayerBridgeEngine::PlayerCleanup(bool forced)
@@ -275,22 +291,66 @@ void PlayerBridgeEngine::FlushPlayerPrefs()
     ::FlushPlayerPrefs();
 }
 
-void PlayerBridgeEngine::GetScreenSize(int& width, int& height)
-{
-    width = m_ScreenWidth;
-    height = m_ScreenHeight;
-}
-
-void PlayerBridgeEngine::SetScreenSize(int width, int height)
-{
-    m_ScreenWidth = width;
-    m_ScreenHeight = height;
-}
-
 void PlayerBridgeEngine::DrainGpuWork()
 {
     if (m_BackEnd.drainGpuWork)
         m_BackEnd.drainGpuWork();
+}
+
+bool PlayerBridgeEngine::OwnsRealDevice()
+{
+    return IsBackendDeviceOwnerThread();
+}
+
+void PlayerBridgeEngine::TakeDeviceOwnership()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().TakeDeviceOwnership();
+}
+
+void PlayerBridgeEngine::HandBackDeviceOwnership()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().HandBackDeviceOwnership();
+}
+
+bool PlayerBridgeEngine::IsMetalDevice()
+{
+    return IsGfxDeviceCreated() && GetGfxDeviceInstance().GetRenderer() == ApiKindMetal;
+}
+
+void PlayerBridgeEngine::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().AdoptBackBufferSurfaces(color, depth);
+}
+
+void PlayerBridgeEngine::SetGLESBackBufferFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (m_BackEnd.setGlesBackBuffer)
+        m_BackEnd.setGlesBackBuffer(color, depth);
+}
+
+uint32_t PlayerBridgeEngine::GetSurfacePackedSize(RenderSurfaceBase* surface)
+{
+    return surface ? static_cast<uint32_t>(surface->width) | (static_cast<uint32_t>(surface->height) << 16) : 0u;
+}
+
+void PlayerBridgeEngine::MetalSetBackBuffer()
+{
+    // Only reached with a Metal device, which this player's device creation never makes.
+    PrintConsole("This player has no Metal back end to take the back buffer\n");
+}
+
+bool PlayerBridgeEngine::GLESHasExtension(const char* name)
+{
+    return name != nullptr && m_BackEnd.glesHasExtension != nullptr && m_BackEnd.glesHasExtension(name);
+}
+
+void PlayerBridgeEngine::ForgetGLTexture(uint32_t texture)
+{
+    if (m_BackEnd.forgetGlTexture)
+        m_BackEnd.forgetGlTexture(texture);
 }
 
 void PlayerBridgeEngine::SetRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth, int mipLevel, int cubeFace)
@@ -330,6 +390,16 @@ void PlayerBridgeEngine::SetKeyState(int keyCode, bool down)
         input->SetKeyState(keyCode, down);
 }
 
+// The new input system's devices are never made in this player (InputInitialize says so when the
+// settings ask for them), so there is no device to tell.
+void PlayerBridgeEngine::NewInputKeyChanged(int, bool) {}
+
+void PlayerBridgeEngine::AppendTypedText(char character)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->AppendInputCharacter(character);
+}
+
 int PlayerBridgeEngine::KeyCodeForName(const char* name)
 {
     return name ? KeyNameToCode(name) : 0;
@@ -342,4 +412,11 @@ void InstallPlayerBridgeEngine(const PlayerBridgeBackEndCalls& backEnd, void (*f
     engine = new PlayerBridgeEngine(backEnd);
     SetBridgeEngine(engine);
     SetFramerateChangeCallback(frameRateChanged);
+    SetTimeManagerRawClock(&ios::GetTimeSinceStartup);
+    GetPlatformFrameEvents().deliverDeferredAppEvents = &ProcessDeferredAppEvents;
+    // Keys held when focus goes would otherwise stay down until pressed again.
+    GetPlayerPlatformServices().focusLost = [] {
+        if (InputManager* input = GetInputManagerPtr())
+            input->ReleaseHeldKeys();
+    };
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The engine behind the lifecycle bridge in the player: start-up, frames, pause, focus and
 // shutdown go to the player's own entry points, device calls to the graphics device, and input to
-// the input manager. What the shell's graphics back end must answer for the engine (its GL objects
-// and display surfaces) comes in as calls the program installs with it.
+// the input manager, screen and orientation state to the platform's screen manager. What the
+// shell's graphics back end must answer for the engine (its GL objects and display surfaces) comes
+// in as calls the program installs with it.
 #include <cstdint>
 
-#include "Platform/iOS/UnconnectedBridgeEngine.h"
+#include "Platform/iOS/BridgeEngine.h"
 
 // The shell back end's answers to the engine; a null member does nothing.
 struct PlayerBridgeBackEndCalls
@@ -23,9 +24,15 @@ struct PlayerBridgeBackEndCalls
     void (*drainGpuWork)() = nullptr;
     // Whether the touch table hands touches to the legacy input manager.
     void (*setLegacyTouchesEnabled)(bool enabled) = nullptr;
+    // Makes the pair's framebuffer (found or made in the back end's cache) the back buffer.
+    void (*setGlesBackBuffer)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    // Whether the OpenGL ES driver reports the extension.
+    bool (*glesHasExtension)(const char* name) = nullptr;
+    // Unbinds a texture name from every texture unit of the back end's state cache.
+    void (*forgetGlTexture)(uint32_t texture) = nullptr;
 };
 
-class PlayerBridgeEngine final : public UnconnectedBridgeEngine
+class PlayerBridgeEngine final : public BridgeEngine
 {
 public:
     explicit PlayerBridgeEngine(const PlayerBridgeBackEndCalls& backEnd) : m_BackEnd(backEnd) {}
@@ -46,6 +53,7 @@ public:
     void InputInitialize() override;
     void LoadFirstScene() override;
     FirstSceneOperation* LoadFirstSceneAsync() override;
+    void StartFrameStats() override;
     void PlayerCleanup(bool forced) override;
     void DestroyGfxDevice() override;
     void PlayerFinalCleanup() override;
@@ -53,10 +61,15 @@ public:
     const BridgePlayerSettings& GetPlayerSettings() override;
     std::vector<int> GetBuildGraphicsApis() override;
     int GetTargetFrameRate() override;
+    float GetQualityDpiFactor() override;
     int GetQualityAntiAliasing() override;
 
     void SetFrameRenderEnabled(bool enabled) override;
     void PlayerLoop() override;
+    bool IsSplashShowing() override;
+    bool IsSplashFinishedOrNotShown() override;
+    void PauseSplashTimer() override;
+    void ResumeSplashTimer() override;
     void UpdatePreloading() override;
     void RenderFrameWithoutPlayerLoop(bool present) override;
 
@@ -67,23 +80,61 @@ public:
     void SendApplicationPauseMessage(bool paused) override;
     void FlushPlayerPrefs() override;
 
+    // The screen manager and its deferred events: the platform's screen manager and request flags.
+    void SetAllowedOrientations(bool portrait, bool portraitUpsideDown, bool landscapeLeft,
+                                bool landscapeRight) override;
+    void RequestOrientation(int orientation) override;
+    uint32_t GetAllowedOrientationMask() override;
+    int GetRequestedOrientation() override;
+    int GetScreenOrientation() override;
+    bool IsOrientationRequestPending() override;
+    bool IsAutorotationRequested() override;
+    bool HaveAllowedOrientationsChanged() override;
+    void ClearOrientationRequest() override;
+    void GetRequestedResolution(int& width, int& height) override;
     void GetScreenSize(int& width, int& height) override;
     void SetScreenSize(int width, int height) override;
+    int UpdateScreenSize(int width, int height, int orientation) override;
+    void SetSafeArea(float x, float y, float width, float height) override;
+    float GetScreenDpi() override;
+    std::optional<int32_t> GetScriptDeferredSystemGestureEdges() override;
+    std::optional<bool> GetScriptHideHomeIndicator() override;
+    bool IsFocusLostPending() override;
+    bool IsFocusGainedPending() override;
+    void RaiseFocusLost() override;
+    void RaiseFocusGained() override;
+    void RaiseDisplayListChanged() override;
+    void ProcessDeferredUIRequests() override;
+    const char* LaunchStoryboardName() override;
 
+    bool OwnsRealDevice() override;
+    void TakeDeviceOwnership() override;
+    void HandBackDeviceOwnership() override;
     void DrainGpuWork() override;
+    bool IsMetalDevice() override;
+    void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SetGLESBackBufferFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    uint32_t GetSurfacePackedSize(RenderSurfaceBase* surface) override;
     void SetRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth, int mipLevel, int cubeFace) override;
+    void MetalSetBackBuffer() override;
     void RegisterSystemFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer) override;
+    bool GLESHasExtension(const char* name) override;
     void BindGLFramebuffer(int target, uint32_t framebuffer) override;
     void SetCurrentGLContext(void* context) override;
+    void ForgetGLTexture(uint32_t texture) override;
+
+    void RecreateDisplayList(const std::vector<void*>& screens) override;
+    void FireDisplaysUpdated() override;
 
     void SetJoystickAxis(int joystick, int axis, float value) override;
+    void NewInputKeyChanged(int keyCode, bool down) override;
     void SetKeyState(int keyCode, bool down) override;
+    void AppendTypedText(char character) override;
     int KeyCodeForName(const char* name) override;
 
 private:
     PlayerBridgeBackEndCalls m_BackEnd;
-    int m_ScreenWidth = 0;
-    int m_ScreenHeight = 0;
+    BridgePlayerSettings m_Settings;
 };
 
 // Installs a player engine over these back-end calls as the bridge's engine, with the frame-rate

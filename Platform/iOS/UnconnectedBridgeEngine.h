@@ -1,7 +1,7 @@
 #pragma once
 // No engine behind the bridge: every start-up phase fails, so a launch ends with the start-up
-// failure message; the other operations have nothing to act on. An engine that answers only part
-// of the bridge starts from this.
+// failure message; the other operations have nothing to act on. It stands behind the bridge only
+// until a program installs its engine.
 #include "Platform/iOS/BridgeEngine.h"
 
 class UnconnectedBridgeEngine : public BridgeEngine

@@ -133,4 +133,11 @@ void InputManager::InputEndFrame()
     m_KeysUp.reset();
     m_MouseDelta = Vector2f(0, 0);
     m_ScrollDelta = Vector2f(0, 0);
+    m_InputString.clear();
+}
+
+void InputManager::ReleaseHeldKeys()
+{
+    m_KeysUp |= m_KeysHeld;
+    m_KeysHeld.reset();
 }

@@ -94,8 +94,14 @@ public:
     void ResetInputAxes();
     // The per-frame update: combines the joysticks into row 0, then steps every axis by dt.
     void ProcessInput(float dt);
-    // Clears what only lasts one frame: keys down and up, mouse and scroll movement.
+    // Clears what only lasts one frame: keys down and up, mouse and scroll movement, typed text.
     void InputEndFrame();
+
+    // The characters typed this frame, in order.
+    const core::string& GetInputString() const { return m_InputString; }
+    void AppendInputCharacter(char character) { m_InputString.push_back(character); }
+    // Releases every held key, as if each went up now.
+    void ReleaseHeldKeys();
 
     // A GUI text field has keyboard focus.
     bool GetTextFieldInput() const { return m_TextFieldInput; }
@@ -124,6 +130,7 @@ private:
     KeySet m_KeysUp;
     Vector2f m_MouseDelta{0, 0};
     Vector2f m_ScrollDelta{0, 0};
+    core::string m_InputString;
     std::array<std::array<float, kJoystickAxisCount>, kJoystickRowCount> m_JoystickValues{};
     bool m_TextFieldInput = false;
     bool m_QuitRequested = false;

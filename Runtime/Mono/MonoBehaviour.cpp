@@ -429,6 +429,15 @@ void MonoBehaviour::CleanupBeforeDestroy()
     Behaviour::CleanupBeforeDestroy();
 }
 
+bool MonoBehaviour::ReleaseManagedSide()
+{
+    if (m_Destroying != 0 || !m_ScriptReference.HasInstance(*this))
+        return false;
+    RemoveBehaviourFromLists();
+    m_ScriptReference.ReleaseInstance(*this);
+    return true;
+}
+
 void MonoBehaviour::ResetWithContext()
 {
     if (!IsGamePlaying())

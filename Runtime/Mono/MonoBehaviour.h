@@ -33,6 +33,9 @@ public:
     void NotifyDestroying() override;
     // Stops the coroutines, then leaves the update lists.
     void Deactivate(DeactivateReason reason) override;
+    // At engine shutdown: leaves every list and drops the managed instance and the script cache, so
+    // no script runs while the objects are deleted. False when there was nothing left to release.
+    bool ReleaseManagedSide();
 
     void Update() override { RunCachedMessage(kSlotUpdate); }
     void FixedUpdate() override { RunCachedMessage(kSlotFixedUpdate); }

@@ -108,6 +108,23 @@ TEST_F(ViewHandlingTest, EachOrientationHasItsFixedControllerAndBadOrientationsA
     EXPECT_EQ(visited, (std::vector<unsigned>{2, 4, 8, 16}));
 }
 
+TEST_F(ViewHandlingTest, WithoutAValidOrientationTheInterfaceIsNotBuiltOnAMissingRootController)
+{
+    // No orientation request and none known yet: no root controller can be made.
+    FakeBridge().requestedOrientation = 0;
+    Launch(false);
+
+    std::vector<std::string> descriptions;
+    for (const auto& report : host::foundation::RecordedProgrammingErrors())
+        descriptions.push_back(report.description);
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"Bad UIInterfaceOrientation provided",
+                                                      "bad UIInterfaceOrientation provided",
+                                                      "_rootController should be inited at this point"}));
+    EXPECT_EQ(controller->rootViewController(), nullptr);
+    EXPECT_FALSE(controller->window()->IsKeyWindow());
+    EXPECT_EQ(SplashScreenController::Instance(), nullptr);
+}
+
 TEST_F(ViewHandlingTest, TheSplashIsShownAtLaunchAndTheGameViewReplacesItAfterOneHiddenAndOneVisibleFrame)
 {
     Launch(false);

@@ -41,8 +41,10 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             continue;
         if (slot == kPlayerSettingsIndex)
         {
-            // A synchronous first load, without a splash image to find.
+            // A synchronous first load, without a splash image to find; portrait, as the app's
+            // Info.plist says.
             static_cast<PlayerSettings*>(manager)->SetShowSplashScreen(false);
+            static_cast<PlayerSettings*>(manager)->SetDefaultScreenOrientation(0);
         }
         else if (slot == kBuildSettingsIndex)
         {

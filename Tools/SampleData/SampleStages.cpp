@@ -7,6 +7,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Tests/Support/ArchiveWriter.h"
+#include "Tools/SampleData/AppInfoPlist.h"
 #include "Tools/SampleData/BootNegativeCases.h"
 
 namespace orvan::sample
@@ -49,7 +50,7 @@ bool WriteDataFolder(const std::filesystem::path& appFolder, const DataFiles& fi
     for (const auto& [name, bytes] : files)
         if (!WriteFile(data / name, bytes))
             return false;
-    return true;
+    return WriteAppInfoPlist(appFolder);
 }
 
 bool WriteBootArchiveStage(SampleDataSession& session, const std::filesystem::path& appFolder)

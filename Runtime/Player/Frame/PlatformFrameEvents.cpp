@@ -38,6 +38,8 @@ PlatformFrameEvents& GetPlatformFrameEvents()
 void DeliverPlatformFrameEvents()
 {
     PlatformFrameEvents& events = gPlatformFrameEvents;
+    if (events.deliverDeferredAppEvents != nullptr)
+        events.deliverDeferredAppEvents();
     if (events.displaysChanged)
     {
         events.displaysChanged = false;

@@ -4,6 +4,8 @@
 // delivers each at most once, in this order, and clears it.
 struct PlatformFrameEvents
 {
+    // The platform's own deferred requests, served first.
+    void (*deliverDeferredAppEvents)() = nullptr;
     bool displaysChanged = false;
     // An operation object the shell hands over for release on the main thread.
     void* pendingOperation = nullptr;

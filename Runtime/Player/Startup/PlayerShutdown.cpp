@@ -1,11 +1,17 @@
 // The ordered shutdown: quit, engine clean-up, every object deleted, then the runtime.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptAttributeCaches.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/ClassExecutionOrder.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -67,6 +73,23 @@ void DeleteObjects(const dynamic_array<int32_t>& ids)
             DeleteObject(object);
 }
 
+// Behaviours in the scripts' execution order (creation order among equals) drop their managed
+// instances before the objects go, so no script method runs on a half-deleted scene.
+void ReleaseBehavioursManagedSides()
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, true);
+    std::vector<std::pair<int, int32_t>> ordered;
+    ordered.reserve(behaviours.size());
+    for (Object* behaviour : behaviours)
+        ordered.emplace_back(QueryExecutionOrder(behaviour->GetInstanceID()), behaviour->GetInstanceID());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, id] : ordered)
+        if (auto* behaviour = dynamic_object_cast<MonoBehaviour>(FindLiveObject(id)))
+            behaviour->ReleaseManagedSide();
+}
+
 void DestroyRootGameObjects(bool skipHideFlag4)
 {
     const dynamic_array<int32_t> roots = CollectInstanceIDs(GameObject::GetClassTypeStatic(), [&](Object& object) {
@@ -88,6 +111,7 @@ void CleanupAllObjects()
     callbacks.engineCleanupBegin.Invoke();
     DestroyRootGameObjects(true);
     DestroyRootGameObjects(false);
+    ReleaseBehavioursManagedSides();
 
     DeleteObjects(CollectInstanceIDs(Object::GetClassTypeStatic(),
                                      [](Object& object) { return !IsGameManager(object) && !object.IsPersistent(); }));

@@ -98,6 +98,22 @@ TEST(HostPngWriter, WritesNamedTopDownFilesForTheSelectedFrames)
     EXPECT_EQ(writer.FailedWrites(), 0u);
 }
 
+TEST(HostPngWriter, FramesAreOpaqueWhateverTheSurfaceHoldsInAlpha)
+{
+    orvan::test::TempFolder folder;
+    // A clear to transparent black and a half-transparent red, as a camera may leave them.
+    const std::vector<uint8_t> bottomUp = {0, 0, 0, 0, 200, 0, 0, 128};
+    ASSERT_TRUE(WritePng(folder / "frame.png", Frame{0, 1, 2, 1, PixelFormat::Rgba8BottomUp, bottomUp}));
+    uint32_t width = 0, height = 0;
+    EXPECT_EQ(ReadPng(folder / "frame.png", width, height), (std::vector<uint8_t>{0, 0, 0, 255, 200, 0, 0, 255}));
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (folder / "frame.png").c_str()));
+    EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, 0u) << "the file carries an alpha channel";
+    png_image_free(&image);
+}
+
 TEST(HostPngWriter, LastWithoutAKnownEndWritesTheFinalFrameAtTheEnd)
 {
     orvan::test::TempFolder folder;

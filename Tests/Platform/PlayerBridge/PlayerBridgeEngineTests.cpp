@@ -1,8 +1,9 @@
 // What the player engine promises the shell: the JSON module joins before the scripting runtime
 // starts, the device's graphics-jobs wait lives exactly as long as the device, the geometry buffers
 // go before the device does, build settings too old to run stop the launch with status 1, the
-// display's targets are bound before every frame, and the shader-compiler plug-in hook reserves
-// keywords in the engine's own keyword registry.
+// display's targets are bound before every frame, the screen, key, focus and pause calls of the
+// bridge reach the engine, and the shader-compiler plug-in hook reserves keywords in the engine's own
+// keyword registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 
 #include <unistd.h>
 
+#include "Platform/iOS/BridgeInput.h"
+#include "Platform/iOS/BridgeQueries.h"
+#include "Platform/iOS/BridgeShellHooks.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Runtime/Core/BootConfig.h"
@@ -22,7 +26,9 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
+#include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/RenderingPluginHooks.h"
@@ -196,6 +202,64 @@ TEST(PlayerBridgeEngineStartup, BuildSettingsTooOldToRunStopTheLaunchWithStatusO
     EXPECT_EXIT(LaunchOnThePlayerEngine(negative + "/build-settings-version-4.6.9f1"), ::testing::ExitedWithCode(1),
         "Incompatible build settings\\.(.|\n)*engine intialization failed");
 }
+}
+
+namespace
+{
+// After a launch on the boot data: the bridge's screen, orientation, key, focus and deferred-event
+// calls, each answered by the real engine side; one line per answer.
+void ReportBridgeAnswers(const std::string& app)
+{
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    // A device that shows every orientation, as the shell reports it.
+    BridgeShellHooks hooks = GetBridgeShellHooks();
+    hooks.deviceOrientationMask = [] { return 30; };
+    SetBridgeShellHooks(hooks);
+    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+    GetBridgeEngine().InitRuntimeStatics();
+    BridgeLaunchEngine(app.c_str());
+
+    // The data asks for portrait: the request is pending until the shell applies it.
+    std::fprintf(stderr, "requested %d pending %d autorotation %d\n", BridgeRequestedOrientation(),
+                 BridgeOrientationRequestPending(), BridgeAutorotationRequested());
+    BridgeClearOrientationRequest();
+    std::fprintf(stderr, "after clear pending %d\n", BridgeOrientationRequestPending());
+    // A landscape-shaped view with a portrait orientation turns the screen.
+    std::fprintf(stderr, "updated orientation %d\n", BridgeUpdateScreenSize(1334, 750, 1));
+    int width = 0, height = 0;
+    BridgeRenderingResolution(&width, &height);
+    std::fprintf(stderr, "resolution %dx%d\n", width, height);
+
+    InputManager* input = GetInputManagerPtr();
+    BridgeSetFocus(true);
+    BridgeSetKeyState('a', true);
+    std::fprintf(stderr, "key a %d typed '%s'\n", input->GetKey('a'), input->GetInputString().c_str());
+    BridgeSetFocus(false);
+    std::fprintf(stderr, "after focus loss key a %d up %d\n", input->GetKey('a'), input->GetKeyUp('a'));
+
+    BridgePrepareForPause();
+    std::fprintf(stderr, "pause queued %d\n", GetBridgeEngine().IsFocusLostPending());
+    DeliverPlatformFrameEvents();
+    std::fprintf(stderr, "pause delivered %d\n", !GetBridgeEngine().IsFocusLostPending());
+    std::_Exit(0);
+}
+}
+
+TEST(PlayerBridgeEngineStartup, ScreenOrientationKeysFocusAndDeferredEventsReachTheEngine)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(ReportBridgeAnswers(boot), ::testing::ExitedWithCode(0),
+        "requested 1 pending 1 autorotation 0\n"
+        "after clear pending 0\n"
+        "updated orientation 3\n"
+        "resolution 1334x750\n"
+        "key a 1 typed 'a'\n"
+        "after focus loss key a 0 up 1\n"
+        "pause queued 1\n"
+        "pause delivered 1\n");
 }
 
 TEST(PlayerBridgeEngineStartup, ThePluginHookReservesKeywordsOfTheEnginesRegistry)

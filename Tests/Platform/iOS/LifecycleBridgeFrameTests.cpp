@@ -151,10 +151,13 @@ TEST_F(BridgeTest, PauseFromAnotherThreadWarnsAndStillActs)
 
 TEST_F(BridgeTest, FocusLowMemoryAndDeferredRequestsPassThrough)
 {
+    BridgeSetFocus(true);
     BridgeSetFocus(false);
     BridgeLowMemory();
     BridgeApplyDeferredUIRequests();
-    EXPECT_EQ(TakeCalls(), (Calls{"SetPlayerFocus(0,0)", "PlayerLowMemory", "ProcessDeferredUIRequests"}));
+    // Losing focus also forgets the touches that were down.
+    EXPECT_EQ(TakeCalls(), (Calls{"SetPlayerFocus(1,0)", "SetPlayerFocus(0,0)", "hook.touchStateReset", "PlayerLowMemory",
+                                  "ProcessDeferredUIRequests"}));
 }
 
 int gPrinted = 0;

@@ -19,10 +19,12 @@ TEST(ShellScriptHooks, ApplicationOpenURLFromAScriptReachesTheShellsURLOpening)
     SetScriptPlatformHooks(ShellScriptPlatformHooks());
 
     using Managed::System::String;
-    Managed::OrvanEngine::Application::OpenURL(String::FromUtf8("https://example.test/levels?id=3&caf\u00e9"));
+    Managed::OrvanEngine::Application::OpenURL(String::FromUtf8("https://example.test/levels?id=3&caf%C3%A9"));
     Managed::OrvanEngine::Application::OpenURL(String::FromUtf8("mailto:team@example.test"));
+    // The platform's URL parser refuses raw non-ASCII text: no URL, nothing opened.
+    Managed::OrvanEngine::Application::OpenURL(String::FromUtf8("https://example.test/caf\u00e9"));
     EXPECT_EQ(host::uikit::OpenedURLs(),
-              (std::vector<std::string>{"https://example.test/levels?id=3&caf\u00e9", "mailto:team@example.test"}));
+              (std::vector<std::string>{"https://example.test/levels?id=3&caf%C3%A9", "mailto:team@example.test"}));
 
     SetScriptPlatformHooks(ScriptPlatformHooks{});
     host::uikit::ClearOpenedURLs();

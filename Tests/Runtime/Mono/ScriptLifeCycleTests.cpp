@@ -52,6 +52,22 @@ TEST_F(ScriptLifeCycleTest, AwakeAndOnEnableRunAtOnceStartAtTheFirstPassThenTheF
     EXPECT_EQ(TakeJournal(), (Strings{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
+TEST_F(ScriptLifeCycleTest, ABehaviourThatReleasedItsManagedSideRunsNoMoreScriptMethods)
+{
+    GameObject* a = MakeGameObject("A");
+    ::MonoBehaviour* behaviour = AddScript(*a, Recorder::StaticClass());
+    Frame();
+    TakeJournal();
+
+    EXPECT_TRUE(behaviour->ReleaseManagedSide());
+    EXPECT_FALSE(ManagedMonoBehaviourRef::HasInstance(*behaviour));
+    // Nothing is left to release a second time.
+    EXPECT_FALSE(behaviour->ReleaseManagedSide());
+    Frame();
+    DestroyObjectImmediately(a);
+    EXPECT_EQ(TakeJournal(), Strings{});
+}
+
 TEST_F(ScriptLifeCycleTest, OnlyTheFrameMethodsAScriptHasAreCalledInExecutionOrder)
 {
     GameObject* a = MakeGameObject("A");

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "Host/Foundation/Plist.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace orvan::test
@@ -82,9 +83,10 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
         std::set<std::string> files;
     };
     const Case cases[] = {
-        {"boot", {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0"}},
-        {"boot-no-config", {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0"}},
-        {"boot-archive", {"Data/boot.config", "Data/data.orvan3d"}},
+        {"boot",
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},
+        {"boot-no-config", {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},
+        {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
     };
     TempFolder temp;
     // The same application folder each time: a stage leaves nothing of the one before.
@@ -97,6 +99,21 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
             written.insert(path);
         EXPECT_EQ(written, c.files) << c.stage;
     }
+}
+
+TEST(SampleDataToolTest, TheAppsInfoPlistIsPortraitOnlyLikeItsPlayerSettings)
+{
+    TempFolder temp;
+    ASSERT_EQ(RunTool("boot " + Quoted(temp / "App")).status, 0);
+    const host::foundation::PlistFileResult info = host::foundation::ReadPlistFile(temp / "App" / "Info.plist");
+    ASSERT_TRUE(info.value && info.value->AsDictionary());
+    const auto& keys = *info.value->AsDictionary();
+    const auto* orientations = keys.at("UISupportedInterfaceOrientations").AsArray();
+    ASSERT_NE(orientations, nullptr);
+    ASSERT_EQ(orientations->size(), 1u);
+    EXPECT_EQ(*orientations->front().AsString(), "UIInterfaceOrientationPortrait");
+    EXPECT_EQ(*keys.at("CFBundleIdentifier").AsString(), "org.orvan.sample");
+    EXPECT_TRUE(keys.at("UIStatusBarHidden").AsBool(false));
 }
 
 TEST(SampleDataToolTest, TheManifestNamesEveryNegativeFolderWithStatusOne)

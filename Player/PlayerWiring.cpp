@@ -1,13 +1,17 @@
-#include "Host/Player/App/PlayerWiring.h"
+#include "Player/PlayerWiring.h"
 
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurface.h"
 #include "Classes/GlesDisplaySurfaceServices.h"
+#include "Classes/ShellBlockingAlert.h"
 #include "Classes/ShellRendering.h"
 #include "Classes/ShellScriptHooks.h"
+#include "Classes/ShellScriptedKeys.h"
 #include "Classes/ShellSeams.h"
 #include "Classes/TouchTable.h"
 #include "Classes/main.h"
+#include "Host/Foundation/RunLoop.h"
+#include "Host/Input/ScriptedInput.h"
 #include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/View.h"
@@ -70,8 +74,13 @@ int PlayerEntry(int argc, char** argv)
     backEnd.bindFramebuffer = GlesBindShellFramebuffer;
     backEnd.drainGpuWork = DrainGpuWork;
     backEnd.setLegacyTouchesEnabled = TouchSetLegacyEnabled;
+    backEnd.setGlesBackBuffer = GlesSetBackBufferSurfaces;
+    backEnd.glesHasExtension = GlesDeviceHasExtension;
+    backEnd.forgetGlTexture = GlesForgetTexture;
     InstallPlayerBridgeEngine(backEnd, ShellFrameRateChanged);
+    InstallShellScriptedKeys(host::input::HostInput(), host::foundation::RunLoop::Main());
     SetScriptPlatformHooks(ShellScriptPlatformHooks());
     GetPlayerPlatformServices().flushPreferences = [] { FlushPlayerPrefs(); };
+    GetPlayerPlatformServices().showModalMessage = [](const char* text) { ShellShowBlockingAlert(text, nullptr); };
     return OrvanMain(argc, argv);
 }

@@ -1,0 +1,152 @@
+// The player program itself: --help prints every option and starts nothing; a run on the sample
+// data reports no programming error and logs no error; two runs with the same options, data and
+// input script write the same frames byte for byte, and the same log but for what belongs to the
+// process (its id, addresses, the GL context's handle) and the wall-clock cost of unloading.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Host/Player/HostOptions.h"
+#include "Tests/Support/TempFolder.h"
+
+namespace
+{
+struct ProgramRun
+{
+    int status = -1;
+    std::string output;    // stdout and stderr together
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs a program with its output into a file; arguments must not contain single quotes.
+ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments, const std::filesystem::path& output)
+{
+    std::string command = std::string("'") + program + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " >'" + output.string() + "' 2>&1";
+    ProgramRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = ReadFile(output);
+    return run;
+}
+
+std::vector<std::string> LinesMatching(const std::string& text, const std::regex& pattern)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, pattern))
+            lines.push_back(line);
+    return lines;
+}
+
+// The parts of a log line that differ between processes by nature, not by game state.
+std::string WithoutProcessFacts(std::string log)
+{
+    static const std::pair<std::regex, const char*> facts[] = {
+        {std::regex(R"(orvan-player\[\d+:\d+\])"), "orvan-player[PID:TID]"},
+        {std::regex("0x[0-9a-f]+"), "0xADDRESS"},
+        {std::regex(R"(Context handle -?\d+)"), "Context handle HANDLE"},
+        {std::regex(R"(UnloadTime: [0-9.]+ ms)"), "UnloadTime: T ms"},
+    };
+    for (const auto& [pattern, replacement] : facts)
+        log = std::regex_replace(log, pattern, replacement);
+    return log;
+}
+
+class PlayerRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"boot", (folder / "app").string()}, folder / "data.log");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+
+    ProgramRun Player(const std::vector<std::string>& options, const std::string& logName)
+    {
+        std::vector<std::string> arguments = {(folder / "app").string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return RunProgram(ORVAN_PLAYER_PATH, arguments, folder / logName);
+    }
+
+    orvan::test::TempFolder folder;
+};
+
+TEST_F(PlayerRunTest, HelpListsTheAppFolderAndEveryOptionAndStartsNothing)
+{
+    const ProgramRun run = Player({"--help"}, "help.log");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.output.starts_with("usage: orvan-player APP_FOLDER [engine options] [--host-* options]\n"))
+        << run.output;
+    for (const char* engineOption : {"-batchmode", "-nographics"})
+        EXPECT_NE(run.output.find(std::string("  ") + engineOption), std::string::npos) << engineOption;
+    for (const host::player::HostOptionHelp& option : host::player::HostOptionsHelp())
+    {
+        EXPECT_FALSE(option.text.empty()) << option.name << " has no help line";
+        EXPECT_NE(run.output.find("  " + option.name), std::string::npos) << option.name;
+    }
+    EXPECT_EQ(run.output.find("Built from"), std::string::npos) << "the engine started";
+}
+
+TEST_F(PlayerRunTest, TheSampleRunReportsNoProgrammingErrorAndLogsNoError)
+{
+    const ProgramRun run = Player({"--host-frames", "10"}, "run.log");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Initialize engine version: "), std::string::npos) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|No Info.plist)")),
+              std::vector<std::string>{})
+        << run.output;
+}
+
+TEST_F(PlayerRunTest, TwoRunsWithTheSameOptionsDataAndInputWriteTheSameBytes)
+{
+    // Touches, a pause and a resume, so game time, input and the pause path all take part.
+    std::ofstream(folder / "input.jsonl")
+        << "{\"frame\": 3, \"type\": \"touch\", \"touches\": [{\"id\": 1, \"phase\": \"began\", \"x\": 100, \"y\": 200}]}\n"
+           "{\"frame\": 5, \"type\": \"touch\", \"touches\": [{\"id\": 1, \"phase\": \"ended\", \"x\": 120, \"y\": 220}]}\n"
+           "{\"frame\": 8, \"type\": \"app\", \"event\": \"resign-active\"}\n"
+           "{\"frame\": 10, \"type\": \"app\", \"event\": \"become-active\"}\n";
+    const auto runOnce = [&](const std::string& name) {
+        std::filesystem::remove_all(folder / "home");
+        std::filesystem::remove_all(folder / "frames");
+        const ProgramRun run = Player({"--host-frames", "24", "--host-capture", (folder / "frames").string(),
+                                "--host-capture-frames", "every:6", "--host-input", (folder / "input.jsonl").string(),
+                                "--host-seed", "7", "--host-home", (folder / "home").string()},
+                               name + ".log");
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::filesystem::rename(folder / "frames", folder / name);
+        return WithoutProcessFacts(run.output);
+    };
+    const std::string first = runOnce("first");
+    const std::string second = runOnce("second");
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("-> applicationWillResignActive()\n-> applicationDidBecomeActive()"), std::string::npos) << first;
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "first"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::string>{"frame-000006.png", "frame-000012.png", "frame-000018.png",
+                                               "frame-000024.png"}));
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
+}
+}
