@@ -336,11 +336,13 @@ TEST_F(DrawFixture, ConstantBufferValuesReachTheDevicesBufferAndItsBindingPoint)
     AppendEmptySections(block);
     UseProgram(block);
 
-    // The program told the device about its block when it was made.
+    // The program told the device about its block when it was made; the device's start-up made
+    // only the stereo buffers before it.
     GlesConstantBufferList& list = device->GetDeviceState().constantBuffers;
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_EQ(list.KeyAt(0), GlesConstantBufferList::MakeKey(static_cast<uint32_t>(orvan::test::ScopedPropertyNames::Id("Globals")), 32));
-    const GlesConstantBufferRecord& record = list.Record(0);
+    const int globals = list.Find(GlesConstantBufferList::MakeKey(static_cast<uint32_t>(orvan::test::ScopedPropertyNames::Id("Globals")), 32));
+    ASSERT_GE(globals, 0);
+    ASSERT_EQ(list.Count(), static_cast<size_t>(globals) + 1);
+    const GlesConstantBufferRecord& record = list.Record(globals);
     EXPECT_EQ(record.bindingPoint, 0);
     float stored[8] = {};
     std::memcpy(stored, record.cpuCopy.data(), sizeof(stored));
@@ -371,6 +373,7 @@ TEST_F(DrawFixture, AConstantBufferValuePastItsBlockIsRefused)
     orvan::test::LogCapture capture;
     UseProgram(block);
     EXPECT_EQ(capture.Messages(), Calls{"GlesConstantBufferList: write past the end of a constant buffer refused"});
-    const GlesConstantBufferRecord& record = device->GetDeviceState().constantBuffers.Record(0);
+    const GlesConstantBufferList& list = device->GetDeviceState().constantBuffers;
+    const GlesConstantBufferRecord& record = list.Record(static_cast<int>(list.Count()) - 1);
     EXPECT_EQ(record.cpuCopy, std::vector<uint8_t>(16, 0));
 }
