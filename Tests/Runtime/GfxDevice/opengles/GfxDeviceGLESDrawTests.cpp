@@ -207,6 +207,37 @@ TEST_F(DrawFixture, StereoInstancingDoublesEveryInstanceCount)
     EXPECT_EQ(Matching(gl.Calls(), {"glDrawArrays"}), (Calls{"glDrawArraysInstanced(0x0004, 0, 3, 2)", "glDrawArraysInstanced(0x0004, 0, 3, 6)"}));
 }
 
+TEST_F(DrawFixture, DrawsGoThroughTheStereoStateByItsMode)
+{
+    device->SetStereoEyeRect(0, RectInt{0, 0, 8, 8});
+    device->SetStereoEyeRect(1, RectInt{8, 0, 8, 8});
+    struct Row
+    {
+        const char* name;
+        int mode;
+        int eyeMask;
+        Calls draws;
+    };
+    const Row rows[] = {
+        {"off", kStereoModeOff, 3, {"glDrawArrays(0x0004, 0, 3)"}},
+        {"instancing draws both eyes as doubled instances", kStereoModeInstancing, 3, {"glDrawArraysInstanced(0x0004, 0, 3, 2)"}},
+        {"instancing with the left eye alone", kStereoModeInstancing, 1, {"glDrawArrays(0x0004, 0, 3)"}},
+        {"multiview draws once", kStereoModeMultiview, 3, {"glDrawArrays(0x0004, 0, 3)"}},
+        {"side by side draws once per eye", kStereoModeSideBySide, 3, {"glDrawArrays(0x0004, 0, 3)", "glDrawArrays(0x0004, 0, 3)"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        device->SwitchStereoMode(row.mode);
+        device->SelectStereoEye(row.eyeMask);
+        gl.ClearCalls();
+        Draw(Range(0, 3));
+        EXPECT_EQ(Matching(gl.Calls(), {"glDraw"}), row.draws);
+    }
+    device->SwitchStereoMode(kStereoModeOff);
+    device->SelectStereoEye(3);
+}
+
 TEST_F(DrawFixture, BuiltInMatricesAreSentOnlyAfterTheyChange)
 {
     // The object matrix as a mat4, its inverse as four vec4 columns.
