@@ -19,7 +19,7 @@ struct BootNegativeCase
     // Each must appear in the player's output.
     std::vector<std::string> expectedTexts;
     // Extra player options of the run, separated by blanks.
-    std::string playerOptions;
+    std::string playerOptions{};
 };
 
 const std::vector<BootNegativeCase>& BootNegativeCases();
