@@ -69,12 +69,14 @@ echo "== folders that must not boot"
 "$sample_data" boot-negative "$work/negative" >/dev/null
 manifest="$work/negative/manifest.tsv"
 declare -A ran=()
-while IFS=$'\t' read -r folder expected_status text; do
+while IFS=$'\t' read -r folder expected_status text options; do
   [ -n "$folder" ] && [ "${folder:0:1}" != "#" ] || continue
   app="$work/negative/$folder"
   if [ -z "${ran[$folder]:-}" ]; then
     status=0
-    "$player" "$app" --host-frames 10 >"$app.log" 2>&1 || status=$?
+    # The options column holds blank-separated player options, split here on purpose.
+    # shellcheck disable=SC2086
+    "$player" "$app" --host-frames 10 ${options:-} >"$app.log" 2>&1 || status=$?
     ran[$folder]=$status
     [ "$status" -eq "$expected_status" ] || fail "$folder ended with status $status, not $expected_status"
   fi

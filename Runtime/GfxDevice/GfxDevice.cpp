@@ -93,8 +93,7 @@ GfxDevice::GfxDevice(MemLabelId label)
     m_ForcedCullMode = kCullUnknown;
     m_StateChanged = true;
     m_CurrentSubpass = -1;
-    m_Stereo.Initialize(nullptr, this);
-    m_Stereo.SetMode(0);
+    m_Stereo.InitSinglePassStereo(nullptr, this);
 }
 
 GfxDevice::~GfxDevice()
@@ -175,7 +174,8 @@ void GfxDevice::LoadViewMatrix(const Matrix4x4f& matrix)
     viewProjection.MultiplyInPlace(matrix);
     m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixViewProjection] = viewProjection;
     m_BuiltinMatrixChangeMask |= 1u;
-    if (m_Stereo.IsSinglePassActive())
+    m_Stereo.UploadMonoView();
+    if (m_Stereo.GetMirrorMonoMatrices())
     {
         SetStereoMatrix(0, kStereoMatrixView, matrix);
         SetStereoMatrix(1, kStereoMatrixView, matrix);
@@ -191,7 +191,8 @@ void GfxDevice::LoadProjectionMatrix(const Matrix4x4f& matrix)
     (real != nullptr ? real : this)->ConvertProjectionForApi(deviceProjection, GetGraphicsCaps().glConventions, m_FlipProjection);
     m_ProjectionAsSet = matrix;
     m_BuiltinMatrixChangeMask |= 2u;
-    if (m_Stereo.IsSinglePassActive())
+    m_Stereo.UploadMonoProjection();
+    if (m_Stereo.GetMirrorMonoMatrices())
     {
         SetStereoMatrix(0, kStereoMatrixProjection, matrix);
         SetStereoMatrix(1, kStereoMatrixProjection, matrix);
@@ -204,13 +205,27 @@ void GfxDevice::RefreshViewProjection()
     Matrix4x4f viewProjection = m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixDeviceProjection];
     viewProjection.MultiplyInPlace(m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixView]);
     m_BuiltinParams.matrices[BuiltinShaderParams::kMatrixViewProjection] = viewProjection;
+    m_Stereo.UploadMonoViewProjection();
 }
 
-void GfxDevice::RefreshStereoViewProjection(int eye) { m_Stereo.RefreshEyeViewProjection(eye); }
-void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) { m_Stereo.SetStereoMatrix(eye, kind, matrix); }
-void GfxDevice::FetchStereoMatrix(int eye, int kind, Matrix4x4f& out) { m_Stereo.FetchStereoMatrix(eye, kind, out); }
-void GfxDevice::SetStereoEyeRect(int eye, const Vector4f& rect) { m_Stereo.SetEyeRect(eye, rect); }
-void GfxDevice::SetStereoEyeRects(const Vector4f& left, const Vector4f& right) { m_Stereo.SetEyeRects(left, right); }
+void GfxDevice::RefreshStereoViewProjection(int eye) { m_Stereo.UpdateViewProjection(eye, false); }
+
+// The device-side matrices first, then the constant-buffer copy.
+void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    m_Stereo.SetEyeMatrix(eye, kind, matrix);
+    m_Stereo.SetStereoMatrix(eye, kind, matrix);
+}
+
+void GfxDevice::FetchStereoMatrix(int eye, int kind, Matrix4x4f& out) { m_Stereo.GetEyeMatrix(eye, kind, out); }
+void GfxDevice::SetStereoEyeRect(int eye, const RectInt& rect) { m_Stereo.SetEyeViewport(eye, rect, false); }
+
+void GfxDevice::SetStereoEyeRects(const RectInt& left, const RectInt& right)
+{
+    const RectInt rects[SinglePassStereoState::kEyeCount] = {left, right};
+    m_Stereo.SetEyeScissorRects(rects);
+}
+
 void GfxDevice::LinkConstantBuffers(int, int, int, int) {}
 
 void GfxDevice::SelectStereoEye(int eye)
@@ -219,8 +234,8 @@ void GfxDevice::SelectStereoEye(int eye)
     m_StateChanged = true;
 }
 
-void GfxDevice::SaveStereoMatrices() { m_Stereo.SaveMatrices(); }
-void GfxDevice::RestoreStereoMatrices() { m_Stereo.RestoreMatrices(); }
+void GfxDevice::SaveStereoMatrices() { m_Stereo.PushEyeBuffer(); }
+void GfxDevice::RestoreStereoMatrices() { m_Stereo.PopEyeBuffer(); }
 
 const Matrix4x4f& GfxDevice::QueryWorldViewMatrix()
 {
@@ -649,8 +664,8 @@ void GfxDevice::SwitchStereoMode(int mode)
 {
     if (mode == m_SinglePassStereoMode)
         return;
+    m_Stereo.SetSinglePassStereoMode(mode);
     m_SinglePassStereoMode = mode;
-    m_Stereo.SetMode(mode);
     m_StateChanged = true;
 }
 

@@ -21,7 +21,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
-#include "Runtime/GfxDevice/StereoSupport.h"
+#include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -107,8 +107,8 @@ public:
     virtual void RefreshStereoViewProjection(int eye);
     virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix);
     virtual void FetchStereoMatrix(int eye, int kind, Matrix4x4f& out);
-    virtual void SetStereoEyeRect(int eye, const Vector4f& rect);
-    virtual void SetStereoEyeRects(const Vector4f& left, const Vector4f& right);
+    virtual void SetStereoEyeRect(int eye, const RectInt& rect);
+    virtual void SetStereoEyeRects(const RectInt& left, const RectInt& right);
     virtual void LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size);
     virtual void SelectStereoEye(int eye);
     virtual void SaveStereoMatrices();
@@ -369,8 +369,7 @@ public:
     void RemoveBufferFromDeviceList(GfxBuffer* buffer);
     GfxBuffer* GetDeviceBufferListHead() const { return m_BufferListHead; }
 
-    Vector4f QueryStereoEyeRect(int eye) const { return m_Stereo.GetEyeRect(eye); }
-    void SetStereoBothEyesFlag(uint8_t flag) { m_Stereo.SetBothEyesFlag(flag); }
+    RectInt QueryStereoEyeRect(int eye) const { return m_Stereo.GetEyeViewport(eye); }
     int QuerySelectedStereoEye() const { return m_StereoActiveEye; }
     bool IsStereoEyeSelected(int eye, uint32_t eyeMask, bool swap) const;
     // Converts a rectangle between bottom-up and top-down rows of a back-buffer or top-down surface.
@@ -434,10 +433,11 @@ public:
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetSavedFrameStats() const { return m_SavedStats; }
     const dynamic_array<TextureID>& GetDeviceTextureIDs() const { return m_DeviceTextureIDs; }
-    StereoSupport& GetStereoSupport() { return m_Stereo; }
+    SinglePassStereoState& GetSinglePassStereoState() { return m_Stereo; }
+    const SinglePassStereoState& GetSinglePassStereoState() const { return m_Stereo; }
 
 protected:
-    StereoSupport m_Stereo;
+    SinglePassStereoState m_Stereo;
     MemLabelId m_MemoryLabel;
     BuiltinShaderParams m_BuiltinParams;
     Matrix4x4f m_WorldMatrix;

@@ -123,7 +123,7 @@ GfxDevice* MakeDeviceForApi(GraphicsApiKind renderer, bool clientFlag)
 
 void InitGraphicsCaps()
 {
-    GetGlobalCallbacks().graphicsCapabilitiesUpdated.Invoke();
+    FinishGraphicsCapsInit(GetGraphicsCaps());
 }
 
 GfxDevice* StartGraphicsDevice()

@@ -42,5 +42,5 @@ GfxDevice* CreateDeviceForThreadingMode(GraphicsApiKind renderer, bool clientFla
 GfxDevice* MakeBackendDevice(GraphicsApiKind renderer);
 // The device the engine talks to, or null. Called once at start-up on the main thread.
 GfxDevice* StartGraphicsDevice();
-// Invokes the finished-capabilities callbacks.
+// Finishes the capabilities the back end filled and invokes their callbacks.
 void InitGraphicsCaps();

@@ -74,16 +74,6 @@ GraphicsFormat FindSupportedFallbackFormat(const GraphicsCaps& caps, GraphicsFor
     return kFormatNone;
 }
 
-bool IsGraphicsFormatUsageSupported(const GraphicsCaps& caps, GraphicsFormat format, FormatUsage usage, int mode)
-{
-    if (format < kFormatNone || format >= kGraphicsFormatCount)
-        return false;
-    const bool supported = (caps.formatUsage[format] & (1u << usage)) != 0;
-    if (supported || mode != 1)
-        return supported;
-    return FindSupportedFallbackFormat(caps, format, usage) != kFormatNone;
-}
-
 void ClearGraphicsCapsStrings(GraphicsCaps& caps)
 {
     caps.deviceName = core::string();

@@ -221,10 +221,34 @@ struct GraphicsCaps
 // The process-wide record; exists between runtime initialisation and clean-up.
 GraphicsCaps& GetGraphicsCaps();
 
-// Mode 1 also accepts a format whose fallback chain reaches one with the usage.
-bool IsGraphicsFormatUsageSupported(const GraphicsCaps& caps, GraphicsFormat format, FormatUsage usage, int mode = 0);
 // The format itself, or the first format on its fallback chain with the usage; 0 when none.
 GraphicsFormat FindSupportedFallbackFormat(const GraphicsCaps& caps, GraphicsFormat format, FormatUsage usage);
+// Mode 1 also accepts a format whose fallback chain reaches one with the usage. Inline: per-draw
+// and per-texture code asks this, and it should cost one bit test.
+inline bool IsGraphicsFormatUsageSupported(const GraphicsCaps& caps, GraphicsFormat format, FormatUsage usage, int mode = 0)
+{
+    if (static_cast<uint32_t>(format) >= static_cast<uint32_t>(kGraphicsFormatCount))
+        return false;
+    const bool supported = ((caps.formatUsage[format] >> usage) & 1u) != 0;
+    if (supported || mode != 1)
+        return supported;
+    return FindSupportedFallbackFormat(caps, format, usage) != kFormatNone;
+}
 
 // Empties the five identity strings (the device is going away).
 void ClearGraphicsCapsStrings(GraphicsCaps& caps);
+
+// Runs once the back end has filled the record: derives the deferred-path flags, then tells the
+// graphicsCapabilitiesUpdated callbacks. The first form asks the created device and the system.
+void FinishGraphicsCapsInit(GraphicsCaps& caps);
+void FinishGraphicsCapsInit(GraphicsCaps& caps, GraphicsApiKind renderer, int physicalMemoryMB);
+
+// Empty when the device meets the player's requirements, else the text to show. The first form
+// asks the created device and the player's active colour space.
+core::string GetGPUUnsupportedMessage(const GraphicsCaps& caps);
+core::string GetGPUUnsupportedMessage(const GraphicsCaps& caps, GraphicsApiKind renderer, int activeColorSpace);
+
+// The capability queries scripts make. Numbers outside the format and usage ranges answer false.
+bool HasRenderTextureNative(const GraphicsCaps& caps, int renderTextureFormat);
+bool SupportsTextureFormatNative(const GraphicsCaps& caps, int textureFormat);
+bool IsFormatSupported(const GraphicsCaps& caps, int graphicsFormat, int usage);

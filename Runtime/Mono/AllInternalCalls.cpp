@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
+#include "Runtime/Mono/Bindings/SystemInfoBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
@@ -23,4 +24,5 @@ void RegisterAllInternalCalls()
     RegisterSceneBindings();
     RegisterUtilityBindings();
     RegisterPlayerPrefsBindings();
+    RegisterSystemInfoBindings();
 }

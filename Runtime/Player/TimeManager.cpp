@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/TimeSinceStartup.h"
+#include "Runtime/Shaders/ShaderClock.h"
 
 ORVAN_IMPLEMENT_CLASS(TimeManager, nullptr, nullptr, nullptr)
 
@@ -57,6 +58,21 @@ double ReadTimeManagerRawClock()
     return gRawClock();
 }
 
+namespace
+{
+// The shaders' time vectors follow the time manager's clock.
+bool ReadShaderClock(ShaderClock& out)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return false;
+    out.time = static_cast<float>(time->GetTimeSinceSceneLoad());
+    out.deltaTime = time->GetDeltaTime();
+    out.smoothDeltaTime = time->GetSmoothDeltaTime();
+    return true;
+}
+}
+
 TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
 {
@@ -76,6 +92,7 @@ TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
     m_MaximumTimestep = 0.0f;
     m_MaximumParticleTimestep = 0.0f;
     m_FixedStepsThisFrame = 0;
+    SetShaderClockQuery(&ReadShaderClock);
     m_FixedTime.deltaTime = kDefaultFixedTimestep;
     RestartClocks(IsGamePlaying());
 }

@@ -18,8 +18,10 @@ const int kBootManagerSlots[11] = {kPlayerSettingsIndex, kInputManagerIndex, kTa
 
 namespace
 {
-// Deliberately Linux-friendly: OpenGL ES 3 is the only graphics API the build lists.
+// Deliberately Linux-friendly: the build lists OpenGL ES 3 first and OpenGL ES 2 for devices
+// without ES 3.
 constexpr int32_t kGraphicsAPIOpenGLES3 = 11;
+constexpr int32_t kGraphicsAPIOpenGLES2 = 8;
 
 std::vector<uint8_t> BytesOf(const char* text)
 {
@@ -45,6 +47,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             // Info.plist says.
             static_cast<PlayerSettings*>(manager)->SetShowSplashScreen(false);
             static_cast<PlayerSettings*>(manager)->SetDefaultScreenOrientation(0);
+            if (variation.linearColorSpace)
+                static_cast<PlayerSettings*>(manager)->SetActiveColorSpace(1);
         }
         else if (slot == kBuildSettingsIndex)
         {
@@ -55,6 +59,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             build->SetVersion(variation.buildSettingsVersion.c_str());
             dynamic_array<int32_t> apis(kMemDynamicArray);
             apis.push_back(kGraphicsAPIOpenGLES3);
+            apis.push_back(kGraphicsAPIOpenGLES2);
             build->SetGraphicsAPIs(apis);
         }
     }

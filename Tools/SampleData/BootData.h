@@ -32,6 +32,8 @@ struct BootDataVariation
     // Header version and target platform of "globalgamemanagers".
     SampleFileFormat managersFormat;
     std::string buildSettingsVersion = kEngineVersionText;
+    // True: the player settings ask for the linear colour space.
+    bool linearColorSpace = false;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

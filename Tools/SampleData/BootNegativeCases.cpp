@@ -57,6 +57,14 @@ std::vector<BootNegativeCase> MakeCases()
         c.expectedTexts = {kIncompatibleBuildSettingsMessage};
         cases.push_back(c);
     }
+    {
+        // The OpenGL ES 2 device has no sRGB reads and writes.
+        BootNegativeCase c{"linear-color-space-gles2", {}, 1, {}};
+        c.variation.linearColorSpace = true;
+        c.expectedTexts = {"PlayerInitEngineGraphics: GPU not supported; Your GPU (", ") or driver doesn't support linear rendering\n", kGfxFailed};
+        c.playerOptions = "--host-gpu gles2";
+        cases.push_back(c);
+    }
     return cases;
 }
 }
@@ -87,10 +95,10 @@ std::string EscapeManifestText(const std::string& text)
 std::string BootNegativeManifest()
 {
     std::string manifest = "# folder\texit status\ttext the player prints (C escapes; " + std::string(kDataFolderPlaceholder) +
-        " is the data folder given to the player)\n";
+        " is the data folder given to the player)\tplayer options\n";
     for (const BootNegativeCase& c : BootNegativeCases())
         for (const std::string& text : c.expectedTexts)
-            manifest += std::string(c.folder) + "\t" + std::to_string(c.exitStatus) + "\t" + EscapeManifestText(text) + "\n";
+            manifest += std::string(c.folder) + "\t" + std::to_string(c.exitStatus) + "\t" + EscapeManifestText(text) + "\t" + c.playerOptions + "\n";
     return manifest;
 }
 }

@@ -18,12 +18,14 @@ struct BootNegativeCase
     int exitStatus;
     // Each must appear in the player's output.
     std::vector<std::string> expectedTexts;
+    // Extra player options of the run, separated by blanks.
+    std::string playerOptions{};
 };
 
 const std::vector<BootNegativeCase>& BootNegativeCases();
 
-// One line per expected text: folder, status and text separated by tabs, the text with C escapes
-// (\\, \t, \r, \n); '#' starts a comment line.
+// One line per expected text: folder, status, text and the player options separated by tabs, the
+// text with C escapes (\\, \t, \r, \n); '#' starts a comment line.
 std::string BootNegativeManifest();
 // The escaping the manifest uses.
 std::string EscapeManifestText(const std::string& text);

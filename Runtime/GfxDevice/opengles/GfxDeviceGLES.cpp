@@ -142,6 +142,7 @@ bool GfxDeviceGLES::Init(GlesContextLevel level)
     m_AtomicCounterBuffer = nullptr;
     for (BufferGLES*& slot : m_AtomicCounterSlots)
         slot = nullptr;
+    m_Stereo.InitSinglePassStereo(this, this);
 
     SendGfxDeviceEvent(nullptr, m_Renderer, kGfxDeviceEventInitialize);
     m_Announced = true;

@@ -17,7 +17,7 @@ class DataBufferGLES;
 class GlslGpuProgramGLES;
 struct GlesTextureRecord;
 
-class GfxDeviceGLES : public GfxThreadableDevice
+class GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
 {
 public:
     GfxDeviceGLES();
@@ -118,6 +118,17 @@ public:
     void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void FinishDraw() override;
+
+    // --- Single-pass stereo: what the device's stereo state asks of the GL side ---
+    void SetViewport(const RectInt& rect) override;
+    void EnableScissor() override;
+    void SetScissorRect(const RectInt& rect) override;
+    void BindEyeConstantBuffers(int eye, bool skipIfIdentical) override;
+    void CreateStereoConstantBuffer(int copy, int32_t name, int size, const void* data) override;
+    void UploadStereoConstantBuffer(int copy, const void* data) override;
+    void UploadStereoMatrix(int copy, int offset, const Matrix4x4f& matrix) override;
+    void UploadStereoVector(int copy, int offset, const Vector4f& vector) override;
+    void DrawBuffersStereo(const StereoDrawArgs& args, bool bothEyes) override;
 
     // --- Textures; surface storage and read-back are not offered by this device yet ---
     void BindStageTextures(int stage, int count, const GfxTextureBinding* bindings) override;
@@ -251,6 +262,8 @@ private:
     uint32_t m_ConstantBufferBindingValue = 0;
     // The base vertex the attributes were last bound with, when draws cannot offset it.
     int64_t m_BoundBaseVertex = -1;
+    // The constant-buffer list entries of the two stereo buffer copies; -1 until made.
+    int32_t m_StereoConstantBuffers[2] = {-1, -1};
     uint32_t m_ComputeConstantBufferBinding = 0;
     // The plug-in initialise event went out, so shutdown is announced too.
     bool m_Announced = false;

@@ -76,7 +76,8 @@ void GfxDeviceGLES::DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuf
     else
         m_BoundBaseVertex = -1;
     PrepareDraw();
-    DrawBuffersImpl(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount, declaration, false);
+    // The stereo state draws once, once per eye, or once with the instances doubled, by its mode.
+    m_Stereo.DrawBuffers(StereoDrawArgs{indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount, declaration});
     MarkUsed(indexBuffer);
     m_State.constantBuffers.MarkAllUsed();
     for (int i = 0; i < streamCount; ++i)

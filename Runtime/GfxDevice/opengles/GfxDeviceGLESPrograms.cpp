@@ -156,12 +156,14 @@ void GfxDeviceGLES::PrepareDraw()
         m_BuiltinMatrixChangeMask = 0;
     }
     m_State.builtinsDirty = false;
-    // Single-pass stereo is not offered, so the before-draw work is that of one view: every
-    // changed constant buffer goes up once and is bound.
-    m_State.constantBuffers.UploadAndBind(2, false);
+    // Uploads and binds the changed constant buffers (of the active eye in stereo).
+    m_Stereo.BeforeDraw();
 }
 
-void GfxDeviceGLES::FinishDraw() {}
+void GfxDeviceGLES::FinishDraw()
+{
+    m_Stereo.AfterDraw();
+}
 
 void GfxDeviceGLES::WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t)
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -220,6 +221,12 @@ bool PlayerInitEngineGraphics()
     if (!InitializeEngineGraphics())
     {
         PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const core::string unsupported = GetGPUUnsupportedMessage(GetGraphicsCaps());
+    if (!unsupported.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
         return false;
     }
     if (!state.managedDebuggerWaitOffered &&

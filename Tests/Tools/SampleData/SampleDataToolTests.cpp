@@ -128,15 +128,17 @@ TEST(SampleDataToolTest, TheManifestNamesEveryNegativeFolderWithStatusOne)
         if (line.empty() || line[0] == '#')
             continue;
         std::istringstream fields(line);
-        std::string folder, status, text;
-        ASSERT_TRUE(std::getline(fields, folder, '\t') && std::getline(fields, status, '\t') && std::getline(fields, text)) << line;
+        std::string folder, status, text, options;
+        ASSERT_TRUE(std::getline(fields, folder, '\t') && std::getline(fields, status, '\t') && std::getline(fields, text, '\t')) << line;
+        std::getline(fields, options);
         EXPECT_EQ(status, "1") << line;
         EXPECT_FALSE(text.empty()) << line;
+        EXPECT_EQ(options, folder == "linear-color-space-gles2" ? "--host-gpu gles2" : "") << line;
         EXPECT_TRUE(fs::is_directory(temp / "negative" / folder / "Data")) << folder;
         listed.insert(folder);
     }
     const std::set<std::string> expected = {"no-globalgamemanagers", "build-settings-wrong-class", "no-preload-data", "target-platform-2",
-        "header-version-18", "build-settings-version-4.6.9f1"};
+        "header-version-18", "build-settings-version-4.6.9f1", "linear-color-space-gles2"};
     EXPECT_EQ(listed, expected);
 }
 

@@ -207,6 +207,37 @@ TEST_F(DrawFixture, StereoInstancingDoublesEveryInstanceCount)
     EXPECT_EQ(Matching(gl.Calls(), {"glDrawArrays"}), (Calls{"glDrawArraysInstanced(0x0004, 0, 3, 2)", "glDrawArraysInstanced(0x0004, 0, 3, 6)"}));
 }
 
+TEST_F(DrawFixture, DrawsGoThroughTheStereoStateByItsMode)
+{
+    device->SetStereoEyeRect(0, RectInt{0, 0, 8, 8});
+    device->SetStereoEyeRect(1, RectInt{8, 0, 8, 8});
+    struct Row
+    {
+        const char* name;
+        int mode;
+        int eyeMask;
+        Calls draws;
+    };
+    const Row rows[] = {
+        {"off", kStereoModeOff, 3, {"glDrawArrays(0x0004, 0, 3)"}},
+        {"instancing draws both eyes as doubled instances", kStereoModeInstancing, 3, {"glDrawArraysInstanced(0x0004, 0, 3, 2)"}},
+        {"instancing with the left eye alone", kStereoModeInstancing, 1, {"glDrawArrays(0x0004, 0, 3)"}},
+        {"multiview draws once", kStereoModeMultiview, 3, {"glDrawArrays(0x0004, 0, 3)"}},
+        {"side by side draws once per eye", kStereoModeSideBySide, 3, {"glDrawArrays(0x0004, 0, 3)", "glDrawArrays(0x0004, 0, 3)"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        device->SwitchStereoMode(row.mode);
+        device->SelectStereoEye(row.eyeMask);
+        gl.ClearCalls();
+        Draw(Range(0, 3));
+        EXPECT_EQ(Matching(gl.Calls(), {"glDraw"}), row.draws);
+    }
+    device->SwitchStereoMode(kStereoModeOff);
+    device->SelectStereoEye(3);
+}
+
 TEST_F(DrawFixture, BuiltInMatricesAreSentOnlyAfterTheyChange)
 {
     // The object matrix as a mat4, its inverse as four vec4 columns.
@@ -336,11 +367,13 @@ TEST_F(DrawFixture, ConstantBufferValuesReachTheDevicesBufferAndItsBindingPoint)
     AppendEmptySections(block);
     UseProgram(block);
 
-    // The program told the device about its block when it was made.
+    // The program told the device about its block when it was made; the device's start-up made
+    // only the stereo buffers before it.
     GlesConstantBufferList& list = device->GetDeviceState().constantBuffers;
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_EQ(list.KeyAt(0), GlesConstantBufferList::MakeKey(static_cast<uint32_t>(orvan::test::ScopedPropertyNames::Id("Globals")), 32));
-    const GlesConstantBufferRecord& record = list.Record(0);
+    const int globals = list.Find(GlesConstantBufferList::MakeKey(static_cast<uint32_t>(orvan::test::ScopedPropertyNames::Id("Globals")), 32));
+    ASSERT_GE(globals, 0);
+    ASSERT_EQ(list.Count(), static_cast<size_t>(globals) + 1);
+    const GlesConstantBufferRecord& record = list.Record(globals);
     EXPECT_EQ(record.bindingPoint, 0);
     float stored[8] = {};
     std::memcpy(stored, record.cpuCopy.data(), sizeof(stored));
@@ -371,6 +404,7 @@ TEST_F(DrawFixture, AConstantBufferValuePastItsBlockIsRefused)
     orvan::test::LogCapture capture;
     UseProgram(block);
     EXPECT_EQ(capture.Messages(), Calls{"GlesConstantBufferList: write past the end of a constant buffer refused"});
-    const GlesConstantBufferRecord& record = device->GetDeviceState().constantBuffers.Record(0);
+    const GlesConstantBufferList& list = device->GetDeviceState().constantBuffers;
+    const GlesConstantBufferRecord& record = list.Record(static_cast<int>(list.Count()) - 1);
     EXPECT_EQ(record.cpuCopy, std::vector<uint8_t>(16, 0));
 }

@@ -48,7 +48,8 @@ struct GfxDeviceGLESFixture : testing::Test
         display[1] = display[0];
         display[1].colorSurface = 0;
         display[1].graphicsFormat = kFormatD24_UNorm_S8_UInt;
-        device->SetBackBufferFramebuffer(&display[0], &display[1], {7, platform.currentContext});
+        // A name far above those the recording GL hands out, so no framebuffer the device makes shares it.
+        device->SetBackBufferFramebuffer(&display[0], &display[1], {700, platform.currentContext});
         device->StartFrame();
         gl.ClearCalls();
     }

@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatform.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Tests/Runtime/GfxDevice/opengles/GfxDeviceGLESComputeHelpers.h"
 #include "Tests/Support/GLES/EglTestContext.h"
 #include "Tests/Support/LogCapture.h"
@@ -228,4 +230,41 @@ TEST_F(ComputeDeviceOnMesaES31, ResolvingAgainWhileKeepingBindingsRefreshesKnown
     EXPECT_EQ(kernel.buffers[0].bindPoint, 1);
     EXPECT_TRUE(kernel.constantBuffers.empty());
     EXPECT_TRUE(constantBuffers.empty());
+}
+
+// A ComputeBuffer made through the device instance: its data and counter go to the GPU and back.
+TEST_F(ComputeDeviceOnMesaES31, ComputeBuffersWriteDataAndCopyTheirCountersThroughTheDevice)
+{
+    SetGfxDeviceInstance(m_Device);
+    SetBackendDevice(m_Device);
+    {
+        ComputeBuffer data(8, 4, 0);
+        ComputeBuffer append(8, 4, kComputeBufferAppend);
+        ComputeBuffer count(1, 4, 0);
+        ASSERT_NE(data.GetDeviceBuffer(), nullptr);
+        ASSERT_NE(append.GetDeviceBuffer(), nullptr);
+
+        const uint32_t values[4] = {11, 22, 33, 44};
+        core::string error;
+        const uint64_t bytes = data.ValidateSetData(0, 4, 4, "ComputeBuffer.SetData()", error);
+        ASSERT_EQ(bytes, 16u) << error.c_str();
+        data.SetData(values, bytes, 8);
+        uint32_t back[4] = {};
+        m_Device->ReadComputeBuffer(data.GetBufferID(), back, sizeof(back), 8);
+        EXPECT_EQ(std::vector<uint32_t>(back, back + 4), std::vector<uint32_t>(values, values + 4));
+
+        // One group of eight appends eight values after the counter's start of 5.
+        Counting counting = MakeCountingKernel(1);
+        ASSERT_NE(counting.program, nullptr);
+        ASSERT_EQ(counting.kernel.buffers.size(), 1u);
+        append.SetCounterValue(5);
+        BindOutput(append.GetBufferID(), counting.kernel.buffers[0]);
+        m_Device->RunComputeKernel(&counting.program, 1, 1, 1);
+        ComputeBuffer::CopyCount(&append, &count, 0);
+        uint32_t copied = 0;
+        m_Device->ReadComputeBuffer(count.GetBufferID(), &copied, 4, 0);
+        EXPECT_EQ(copied, 13u);
+    }
+    SetGfxDeviceInstance(nullptr);
+    SetBackendDevice(nullptr);
 }

@@ -1,0 +1,4 @@
+#pragma once
+// The graphics-capability queries of the managed SystemInfo class.
+
+void RegisterSystemInfoBindings();
