@@ -1,0 +1,24 @@
+#include "Runtime/Physics2D/Physics2DModule.h"
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics2D/PhysicsManager2D.h"
+#include "Runtime/Player/EngineModuleRegistry.h"
+
+void RegisterPhysics2DModule()
+{
+    SetEngineModuleHooks(kEngineModule_Physics2D, EngineModuleHooks{&Physics2DModuleInitialize, &Physics2DModuleCleanup});
+}
+
+// The registry runs these once per start and stop.
+void Physics2DModuleInitialize()
+{
+    SetPhysics2DInterface(ORVAN_NEW(PhysicsManager2D, kMemPhysics2D));
+}
+
+void Physics2DModuleCleanup()
+{
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    SetPhysics2DInterface(nullptr);
+    ORVAN_DELETE(manager, kMemPhysics2D);
+}
