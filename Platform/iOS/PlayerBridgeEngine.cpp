@@ -15,6 +15,7 @@
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -62,8 +63,9 @@ void PlayerBridgeEngine::InitRuntimeStatics()
 bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const char* configFolder)
 {
     // The JSON module joins the engine modules, and its internal calls the table the runtime
-    // binds at its start.
+    // binds at its start; the 2D physics module joins them too.
     RegisterJsonSerializeModule();
+    RegisterPhysics2DModule();
     RegisterJsonUtilityBindings();
     // The preference calls answer from the app's own store.
     InstallPlayerPrefsStore();
