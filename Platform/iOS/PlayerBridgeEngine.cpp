@@ -1,6 +1,7 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
+#include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
 #include "Runtime/Core/CommandLine.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
@@ -140,6 +142,8 @@ void PlayerBridgeEngine::InputInitialize()
     const bool legacy = settings == nullptr || !settings->GetDisableOldInputManagerSupport();
     if (m_BackEnd.setLegacyTouchesEnabled)
         m_BackEnd.setLegacyTouchesEnabled(legacy);
+    // Joysticks registered by name are numbered after the shell's controllers.
+    SetPlatformJoystickNamesFunction(&BridgeJoystickNames);
 }
 
 void PlayerBridgeEngine::LoadFirstScene()

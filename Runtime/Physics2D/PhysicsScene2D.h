@@ -5,17 +5,10 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Memory/MemLabel.h"
+#include "Runtime/Physics2D/World/World.h"
 
 class PhysicsContacts2D;
 struct Rigidbody2DPose;
-
-namespace orvan::physics2d
-{
-class World;
-class Body;
-class ContactFilter;
-class ContactListener;
-}
 
 struct PhysicsScene2D
 {
@@ -38,5 +31,14 @@ struct PhysicsScene2D
     bool orderChanged = true;
 
     // No world, or a world whose only body is the ground body with no fixtures and no joints.
-    bool IsEmpty() const;
+    // Checked first by every step, so kept inline.
+    bool IsEmpty() const
+    {
+        if (world == nullptr)
+            return true;
+        if (world->GetBodyCount() != 1)
+            return false;
+        const orvan::physics2d::Body* only = world->GetBodyList();
+        return only->GetFixtureCount() == 0 && only->GetJointList() == nullptr;
+    }
 };
