@@ -4,6 +4,23 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+
+namespace
+{
+int32_t CreateLocalPhysicsScene()
+{
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    return manager != nullptr ? manager->CreatePhysicsScene() : 0;
+}
+
+void DestroyLocalPhysicsScene(int32_t handle)
+{
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    if (manager != nullptr && !manager->IsDefaultPhysicsScene(handle))
+        manager->DestroyPhysicsScene(handle);
+}
+}
 
 void RegisterPhysics2DModule()
 {
@@ -14,10 +31,12 @@ void RegisterPhysics2DModule()
 void Physics2DModuleInitialize()
 {
     SetPhysics2DInterface(ORVAN_NEW(PhysicsManager2D, kMemPhysics2D));
+    SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{&CreateLocalPhysicsScene, &DestroyLocalPhysicsScene});
 }
 
 void Physics2DModuleCleanup()
 {
+    SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{});
     PhysicsManager2D* manager = GetPhysicsManager2D();
     SetPhysics2DInterface(nullptr);
     ORVAN_DELETE(manager, kMemPhysics2D);
