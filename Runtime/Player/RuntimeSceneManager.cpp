@@ -71,6 +71,11 @@ void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks)
     gLocalPhysics2D = hooks;
 }
 
+const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks()
+{
+    return gLocalPhysics2D;
+}
+
 RuntimeSceneManager& GetRuntimeSceneManager()
 {
     return *gSceneManager;

@@ -33,6 +33,7 @@ struct LocalPhysics2DSceneHooks
     void (*destroyScene)(int32_t handle) = nullptr;
 };
 void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks);
+const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks();
 
 struct SceneBuildInfo
 {

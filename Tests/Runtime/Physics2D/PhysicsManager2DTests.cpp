@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Tests/Runtime/Physics2D/Physics2DModuleFixture.h"
@@ -80,6 +81,27 @@ TEST_F(PhysicsManager2DTest, SceneHandlesCountUpAndAreNeverReused)
     EXPECT_EQ(Manager().GetPhysicsScene(first), nullptr);
     ASSERT_NE(Manager().GetPhysicsScene(second), nullptr);
     EXPECT_EQ(Manager().GetPhysicsScene(second)->handle, second);
+}
+
+TEST_F(PhysicsManager2DTest, ScenesWithLocalPhysicsGetAndReleaseTheirOwnPhysicsScene)
+{
+    const LocalPhysics2DSceneHooks& hooks = GetLocalPhysics2DSceneHooks();
+    ASSERT_NE(hooks.createScene, nullptr);
+    ASSERT_NE(hooks.destroyScene, nullptr);
+    const int32_t local = hooks.createScene();
+    EXPECT_EQ(local, 1);
+    EXPECT_NE(Manager().GetPhysicsScene(local), nullptr);
+    hooks.destroyScene(local);
+    EXPECT_EQ(Manager().GetPhysicsScene(local), nullptr);
+    // The default scene is never released by a scene going away.
+    hooks.destroyScene(Manager().GetDefaultPhysicsSceneHandle());
+    EXPECT_NE(Manager().GetPhysicsScene(0), nullptr);
+
+    Physics2DSettings::CleanupClass();
+    Physics2DModuleCleanup();
+    EXPECT_EQ(GetLocalPhysics2DSceneHooks().createScene, nullptr);
+    Physics2DModuleInitialize();
+    Physics2DSettings::InitializeClass();
 }
 
 TEST_F(PhysicsManager2DTest, DestroyingAStaleHandleWarnsAndLeavesTheScenesAlone)
