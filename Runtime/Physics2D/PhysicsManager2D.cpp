@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -174,7 +176,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     if (scene->orderChanged)
     {
         scene->interpolatedBodies.clear();
-        scene->interpolatedBodies.reserve(static_cast<size_t>(scene->world->GetBodyCount() - 1));
+        scene->interpolatedBodies.reserve(static_cast<size_t>(std::max(scene->world->GetBodyCount() - 1, 0)));
     }
     // Write-back of the rigid bodies' poses to their transforms, in depth order, goes here.
     scene->orderChanged = false;
