@@ -1,6 +1,7 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
+#include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/DeferredRequests.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerPrefs.h"
@@ -14,12 +15,14 @@
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -69,8 +72,9 @@ void PlayerBridgeEngine::InitRuntimeStatics()
 bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const char* configFolder)
 {
     // The JSON module joins the engine modules, and its internal calls the table the runtime
-    // binds at its start.
+    // binds at its start; the 2D physics module joins them too.
     RegisterJsonSerializeModule();
+    RegisterPhysics2DModule();
     RegisterJsonUtilityBindings();
     // The preference calls answer from the app's own store.
     InstallPlayerPrefsStore();
@@ -148,6 +152,8 @@ void PlayerBridgeEngine::InputInitialize()
                      "input manager\n");
     if (m_BackEnd.setLegacyTouchesEnabled)
         m_BackEnd.setLegacyTouchesEnabled(legacy);
+    // Joysticks registered by name are numbered after the shell's controllers.
+    SetPlatformJoystickNamesFunction(&BridgeJoystickNames);
 }
 
 void PlayerBridgeEngine::LoadFirstScene()

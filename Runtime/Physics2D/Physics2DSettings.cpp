@@ -1,13 +1,19 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
+#include <algorithm>
+
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Physics2D/Physics2DTuning.h"
+#include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
-ORVAN_IMPLEMENT_CLASS(Physics2DSettings, &Physics2DSettings::InitializeClass, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(Physics2DSettings, &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass)
 
 namespace
 {
@@ -16,6 +22,19 @@ constexpr int kJobOptionsVersion = 2;
 // Data up to this version predates "m_AutoSyncTransforms", whose behaviour was then always on.
 constexpr int kLastVersionWithoutAutoSyncTransforms = 3;
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+constexpr float kMinTolerance = 0.0001f;
+constexpr float kMaxTolerance = 1000000.0f;
+constexpr int32_t kMaxJobCount = 1000000;
+
+void ClampTolerance(float& value, float upper = kMaxTolerance)
+{
+    value = std::clamp(value, kMinTolerance, upper);
+}
+
+void ClampJobCount(int32_t& value)
+{
+    value = std::clamp(value, 1, kMaxJobCount);
+}
 }
 
 template<class TTransfer>
@@ -54,6 +73,14 @@ void Physics2DSettings::InitializeClass()
     RegisterRenamedField("Physics2DSettings", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
     RegisterRenamedField("Physics2DSettings", "m_RaycastsStartInColliders", "m_QueriesStartInColliders");
     RegisterRenamedField("Physics2DSettings", "m_MinPenetrationForPenalty", "m_DefaultContactOffset");
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->InitializeChangeTracking();
+}
+
+void Physics2DSettings::CleanupClass()
+{
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->CleanupChangeTracking();
 }
 
 void Physics2DSettings::Reset()
@@ -81,8 +108,72 @@ void Physics2DSettings::Reset()
     m_CallbacksOnDisable = true;
     m_ReuseCollisionCallbacks = false;
     m_AutoSyncTransforms = false;
+    ApplySolverTuning();
     m_LayerCollisionMatrix.clear();
     m_LayerCollisionMatrix.resize(kLayerCount, kAllLayers);
+}
+
+void Physics2DSettings::CheckConsistency()
+{
+    GlobalGameManager::CheckConsistency();
+    m_VelocityIterations = std::max(m_VelocityIterations, 1);
+    m_PositionIterations = std::max(m_PositionIterations, 1);
+    for (float* tolerance : {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,
+             &m_MaxRotationSpeed, &m_BaumgarteScale, &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,
+             &m_LinearSleepTolerance, &m_AngularSleepTolerance})
+        ClampTolerance(*tolerance);
+    ClampTolerance(m_DefaultContactOffset, 1.0f);
+    PhysicsJobOptions2D& o = m_JobOptions;
+    for (int32_t* count : {&o.m_InterpolationPosesPerJob, &o.m_NewContactsPerJob, &o.m_CollideContactsPerJob,
+             &o.m_ClearFlagsPerJob, &o.m_ClearBodyForcesPerJob, &o.m_SyncDiscreteFixturesPerJob,
+             &o.m_SyncContinuousFixturesPerJob, &o.m_FindNearestContactsPerJob, &o.m_UpdateTriggerContactsPerJob,
+             &o.m_IslandSolverCostThreshold, &o.m_IslandSolverBodyCostScale, &o.m_IslandSolverContactCostScale,
+             &o.m_IslandSolverJointCostScale, &o.m_IslandSolverBodiesPerJob, &o.m_IslandSolverContactsPerJob})
+        ClampJobCount(*count);
+    // The contact filter reads rows by layer from worker threads: a damaged file with fewer rows
+    // gets the missing ones as "collides with everything", and extra rows are dropped.
+    m_LayerCollisionMatrix.resize(kLayerCount, kAllLayers);
+}
+
+void Physics2DSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    GlobalGameManager::AwakeAfterLoad(mode);
+    CheckConsistency();
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->PushGravity(m_Gravity);
+    ApplySolverTuning();
+}
+
+void Physics2DSettings::ApplySolverTuning() const
+{
+    Physics2DTuning& tuning = GetPhysics2DTuningForWrite();
+    tuning.contactOffset = m_DefaultContactOffset;
+    tuning.velocityThreshold = m_VelocityThreshold;
+    tuning.maxLinearCorrection = m_MaxLinearCorrection;
+    tuning.maxAngularCorrection = m_MaxAngularCorrection * kPhysics2DDegreesToRadians;
+    tuning.maxTranslation = m_MaxTranslationSpeed;
+    tuning.maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
+    tuning.maxRotation = m_MaxRotationSpeed * kPhysics2DDegreesToRadians;
+    tuning.maxRotationSquared = tuning.maxRotation * tuning.maxRotation;
+    tuning.baumgarte = m_BaumgarteScale;
+    tuning.toiBaumgarte = m_BaumgarteTimeOfImpactScale;
+    tuning.timeToSleep = m_TimeToSleep;
+    tuning.linearSleepTolerance = m_LinearSleepTolerance;
+    tuning.angularSleepTolerance = m_AngularSleepTolerance * kPhysics2DDegreesToRadians;
+    tuning.jobOptions = m_JobOptions;
+}
+
+bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const
+{
+    if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
+    {
+        ErrorString(FormatString("Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1).c_str());
+        return false;
+    }
+    // Rows beyond a short stored matrix (only possible before CheckConsistency ran) collide.
+    if (static_cast<size_t>(layer1) >= m_LayerCollisionMatrix.size())
+        return false;
+    return (m_LayerCollisionMatrix[layer1] & (1u << layer2)) == 0;
 }
 
 template<class TTransfer>

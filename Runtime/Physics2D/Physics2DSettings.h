@@ -7,32 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Math/Vector2.h"
-
-// How the world step is split into jobs: items per job for each phase.
-struct PhysicsJobOptions2D
-{
-    bool useMultithreading = false;
-    bool useConsistencySorting = false;
-    int32_t m_InterpolationPosesPerJob = 100;
-    int32_t m_NewContactsPerJob = 30;
-    int32_t m_CollideContactsPerJob = 100;
-    int32_t m_ClearFlagsPerJob = 200;
-    int32_t m_ClearBodyForcesPerJob = 200;
-    int32_t m_SyncDiscreteFixturesPerJob = 50;
-    int32_t m_SyncContinuousFixturesPerJob = 50;
-    int32_t m_FindNearestContactsPerJob = 100;
-    int32_t m_UpdateTriggerContactsPerJob = 100;
-    int32_t m_IslandSolverCostThreshold = 100;
-    int32_t m_IslandSolverBodyCostScale = 1;
-    int32_t m_IslandSolverContactCostScale = 10;
-    int32_t m_IslandSolverJointCostScale = 10;
-    int32_t m_IslandSolverBodiesPerJob = 50;
-    int32_t m_IslandSolverContactsPerJob = 50;
-
-    static const char* GetTypeString() { return "PhysicsJobOptions2D"; }
-    template<class TTransfer>
-    void Transfer(TTransfer& transfer);
-};
+#include "Runtime/Physics2D/PhysicsJobOptions2D.h"
 
 class Physics2DSettings : public GlobalGameManager
 {
@@ -42,10 +17,17 @@ public:
 
     Physics2DSettings(MemLabelId label, ObjectCreationMode mode);
 
-    // Registers the names older data stored three of the fields under.
+    // Registers the names older data stored three of the fields under, then sets up the 2D
+    // physics manager's change tracking and default scene when the module runs.
     static void InitializeClass();
+    // Undoes the manager's part of InitializeClass.
+    static void CleanupClass();
 
     void Reset() override;
+    // Clamps the counts and tolerances into their ranges and gives the layer matrix its 32 rows.
+    void CheckConsistency() override;
+    // Clamps, pushes the gravity into every physics scene, then copies the solver tuning.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemap(ReferenceRemapTransfer& transfer) override;
@@ -65,6 +47,15 @@ public:
     bool GetReuseCollisionCallbacks() const { return m_ReuseCollisionCallbacks; }
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    void SetGravity(const Vector2f& gravity) { m_Gravity = gravity; }
+    void SetAutoSimulation(bool on) { m_AutoSimulation = on; }
+    void SetReuseCollisionCallbacks(bool on) { m_ReuseCollisionCallbacks = on; }
+    void SetAutoSyncTransforms(bool on) { m_AutoSyncTransforms = on; }
+
+    // True when the two layers do not collide; a layer outside 0 .. 31 logs an error and answers false.
+    bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const;
+    // Copies the tolerances (angles in radians) and the job options into the process-wide tuning.
+    void ApplySolverTuning() const;
 
 private:
     template<class TTransfer>

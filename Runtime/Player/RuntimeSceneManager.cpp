@@ -25,6 +25,8 @@ const char* const kDontDestroyOnLoadSceneName = "DontDestroyOnLoad";
 namespace
 {
 RuntimeSceneManager* gSceneManager = nullptr;
+LocalPhysics2DSceneHooks gLocalPhysics2D;
+constexpr int32_t kLocalPhysics2DMode = 1;
 
 void CreateSceneManagerAtStartup(void*)
 {
@@ -62,6 +64,16 @@ uint64_t CullingMaskOf(const RuntimeScene* scene)
 {
     return scene != nullptr ? scene->GetCullingMask() : kDefaultSceneCullingMask;
 }
+}
+
+void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks)
+{
+    gLocalPhysics2D = hooks;
+}
+
+const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks()
+{
+    return gLocalPhysics2D;
 }
 
 RuntimeSceneManager& GetRuntimeSceneManager()
@@ -174,6 +186,8 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const char* path, const 
     int32_t buildIndex, const SceneLoadRequest& request, RuntimeScene*& outScene)
 {
     RuntimeScene* scene = RuntimeScene::Create(kMemSceneLoad, path, sharedAssetsFile, buildIndex);
+    if ((request.localPhysicsMode & kLocalPhysics2DMode) != 0 && gLocalPhysics2D.createScene != nullptr)
+        scene->SetPhysics2DSceneHandle(gLocalPhysics2D.createScene());
     m_Scenes.push_back(scene);
     LoadSceneOperation* operation = LoadSceneOperation::Create(*scene, levelFile, request.loadingMode, request.mustCompleteNextFrame);
     scene->SetLoadState(kSceneLoading);
@@ -296,7 +310,17 @@ void RuntimeSceneManager::UnloadSceneContents(RuntimeScene& scene)
     }
     GetGlobalCallbacks().sceneUnloading.Invoke(scene.GetHandle());
     DestroyLevelManagers(scene);
+    // Only now that its objects are gone may their physics scene go.
+    ReleaseLocalPhysics2DScene(scene);
     scene.SetLoadState(kSceneNotLoaded);
+}
+
+void RuntimeSceneManager::ReleaseLocalPhysics2DScene(RuntimeScene& scene)
+{
+    const int32_t handle = scene.GetPhysics2DSceneHandle();
+    scene.SetPhysics2DSceneHandle(0);
+    if (handle != 0 && gLocalPhysics2D.destroyScene != nullptr)
+        gLocalPhysics2D.destroyScene(handle);
 }
 
 void RuntimeSceneManager::DestroyLevelManagers(RuntimeScene& scene)

@@ -24,6 +24,17 @@ struct SceneLoadRequest
     bool mustCompleteNextFrame = false;
 };
 
+// What a scene loaded with local 2D physics (bit 0 of its physics mode) asks of the 2D physics
+// module: a physics scene of its own when it loads, released when it unloads after its objects.
+// Installed by the module while it runs; unset, such scenes share the default physics scene.
+struct LocalPhysics2DSceneHooks
+{
+    int32_t (*createScene)() = nullptr;
+    void (*destroyScene)(int32_t handle) = nullptr;
+};
+void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks);
+const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks();
+
 struct SceneBuildInfo
 {
     core::string path;
@@ -95,6 +106,7 @@ public:
 
 private:
     void UnloadSceneContents(RuntimeScene& scene);
+    void ReleaseLocalPhysics2DScene(RuntimeScene& scene);
     void DestroyLevelManagers(RuntimeScene& scene);
     void RemoveFromList(dynamic_array<RuntimeScene*>& list, RuntimeScene& scene);
 

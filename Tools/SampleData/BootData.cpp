@@ -7,6 +7,7 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/Physics2DData.h"
 
 namespace orvan::sample
 {
@@ -63,6 +64,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             build->SetGraphicsAPIs(apis);
         }
     }
+    AddPhysics2DSettings(file);
 }
 
 void FillFirstScene(SampleFileBuilder& file)

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Physics2D/Physics2DTuning.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/SerializedFileWriter.h"
@@ -99,5 +102,97 @@ TEST_F(Physics2DSettingsTest, OlderDataIsReadUnderItsFormerNamesAndLayout)
         EXPECT_EQ(settings->GetAutoSyncTransforms(), c.autoSyncTransforms);
         EXPECT_EQ(settings->GetQueriesHitTriggers(), std::string(c.boolName) != "m_RaycastsHitTriggers");
     }
+}
+}
+
+namespace
+{
+TEST_F(Physics2DSettingsTest, CheckConsistencyClampsCountsAndTolerances)
+{
+    struct Case
+    {
+        const char* field;
+        size_t offset;  // in the stored form
+        bool isInt;
+        float stored;
+        float expected;
+        float (*read)(const Physics2DSettings&, const Physics2DTuning&);
+    };
+    const Case cases[] = {
+        {"m_VelocityIterations", 20, true, 0, 1, [](const Physics2DSettings& s, const Physics2DTuning&) { return float(s.GetVelocityIterations()); }},
+        {"m_PositionIterations", 24, true, -4, 1, [](const Physics2DSettings& s, const Physics2DTuning&) { return float(s.GetPositionIterations()); }},
+        {"m_BaumgarteScale", 48, false, -1, 0.0001f, [](const Physics2DSettings&, const Physics2DTuning& t) { return t.baumgarte; }},
+        {"m_TimeToSleep", 56, false, 2e6f, 1e6f, [](const Physics2DSettings&, const Physics2DTuning& t) { return t.timeToSleep; }},
+        {"m_DefaultContactOffset", 68, false, 5, 1.0f, [](const Physics2DSettings&, const Physics2DTuning& t) { return t.contactOffset; }},
+        {"m_DefaultContactOffset", 68, false, 0, 0.0001f, [](const Physics2DSettings&, const Physics2DTuning& t) { return t.contactOffset; }},
+        {"m_NewContactsPerJob", 80, true, 0, 1, [](const Physics2DSettings&, const Physics2DTuning& t) { return float(t.jobOptions.m_NewContactsPerJob); }},
+        {"m_IslandSolverContactsPerJob", 132, true, 2e6f, 1e6f,
+            [](const Physics2DSettings&, const Physics2DTuning& t) { return float(t.jobOptions.m_IslandSolverContactsPerJob); }},
+    };
+    settings->Reset();
+    const std::vector<uint8_t> defaults = orvan::test::WrittenBytes(*settings);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.stored));
+        std::vector<uint8_t> bytes = defaults;
+        const int32_t asInt = static_cast<int32_t>(c.stored);
+        std::memcpy(bytes.data() + c.offset, c.isInt ? static_cast<const void*>(&asInt) : static_cast<const void*>(&c.stored), 4);
+        Physics2DSettings* loaded = objects.Create();
+        orvan::test::MemoryReadTransfer reader(bytes);
+        loaded->TransferRead(reader);
+        loaded->CheckConsistency();
+        loaded->ApplySolverTuning();
+        EXPECT_EQ(c.read(*loaded, GetPhysics2DTuning()), c.expected);
+    }
+    settings->ApplySolverTuning();
+}
+
+TEST_F(Physics2DSettingsTest, ASavedMatrixWithTooFewRowsGetsTheMissingRowsAsCollidingWithEverything)
+{
+    std::vector<orvan::test::WrittenTypeTreeNode> nodes = orvan::test::RootNode("Physics2DSettings");
+    nodes[0].version = 4;
+    orvan::test::AddArrayNode(nodes, 1, "vector", "m_LayerCollisionMatrix", "unsigned int", 4);
+    orvan::test::FinishTree(nodes);
+    // Two rows: layer 0 ignores layer 1.
+    const uint32_t rows[] = {2, 0xFFFFFFFDu, 0xFFFFFFFFu};
+    std::vector<uint8_t> bytes(sizeof(rows));
+    std::memcpy(bytes.data(), rows, sizeof(rows));
+    orvan::test::StoredObject stored(nodes, bytes);
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { settings->TransferConvertingRead(t); }, "Physics2DSettings");
+    ASSERT_EQ(settings->GetLayerCollisionMatrix().size(), 2u);
+    settings->CheckConsistency();
+    ASSERT_EQ(settings->GetLayerCollisionMatrix().size(), 32u);
+    EXPECT_TRUE(settings->GetIgnoreLayerCollision(0, 1));
+    EXPECT_FALSE(settings->GetIgnoreLayerCollision(1, 0));
+    EXPECT_FALSE(settings->GetIgnoreLayerCollision(31, 31));
+}
+
+TEST_F(Physics2DSettingsTest, LayerNumbersOutsideTheMatrixAreAnErrorAndCollide)
+{
+    settings->Reset();
+    for (int a = 0; a < 32; a += 7)
+        for (int b = 0; b < 32; b += 5)
+            EXPECT_FALSE(settings->GetIgnoreLayerCollision(a, b)) << a << " " << b;
+    const std::pair<int, int> bad[] = {{3, 32}, {-1, 0}};
+    for (const auto& [a, b] : bad)
+    {
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(settings->GetIgnoreLayerCollision(a, b));
+        ASSERT_EQ(log.Messages(), std::vector<std::string>{"Failed GetIgnoreLayerCollision : layer numbers must be between 0 and 31"});
+        EXPECT_EQ(log.Entries()[0].type, LogType_Error);
+    }
+}
+
+TEST_F(Physics2DSettingsTest, TuningTakesAnglesInRadiansAndSquaresTheStepLimits)
+{
+    settings->Reset();
+    const Physics2DTuning& tuning = GetPhysics2DTuning();
+    EXPECT_EQ(tuning.maxAngularCorrection, 8.0f * 0.017453292f);
+    EXPECT_EQ(tuning.maxRotation, 360.0f * 0.017453292f);
+    EXPECT_EQ(tuning.maxRotationSquared, tuning.maxRotation * tuning.maxRotation);
+    EXPECT_EQ(tuning.maxTranslationSquared, 10000.0f);
+    EXPECT_EQ(tuning.angularSleepTolerance, 2.0f * 0.017453292f);
+    EXPECT_EQ(tuning.toiBaumgarte, 0.75f);
+    EXPECT_EQ(tuning.jobOptions.m_InterpolationPosesPerJob, 100);
 }
 }

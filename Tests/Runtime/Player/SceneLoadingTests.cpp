@@ -182,6 +182,56 @@ TEST_F(SceneLoadingTest, WithoutSceneActivationTheLoadHoldsAtNineTenthsUntilForc
     log.Messages();
 }
 
+// Records what scenes with local 2D physics ask of the 2D physics module.
+std::vector<int32_t> gPhysicsScenesCreated;
+std::vector<int32_t> gPhysicsScenesDestroyed;
+int32_t gNextPhysicsScene = 7;
+std::vector<int32_t> gLevelManagersOfLocalScene;
+size_t gLiveLevelObjectsAtRelease = 0;
+
+TEST_F(SceneLoadingTest, ASceneWithLocal2DPhysicsHasItsOwnPhysicsSceneUntilItsObjectsAreGone)
+{
+    gPhysicsScenesCreated.clear();
+    gPhysicsScenesDestroyed.clear();
+    SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{
+        [] {
+            gPhysicsScenesCreated.push_back(gNextPhysicsScene);
+            return gNextPhysicsScene++;
+        },
+        [](int32_t handle) {
+            gPhysicsScenesDestroyed.push_back(handle);
+            gLiveLevelObjectsAtRelease = 0;
+            for (int32_t id : gLevelManagersOfLocalScene)
+                gLiveLevelObjectsAtRelease += FindLiveObject(id) != nullptr ? 1 : 0;
+        }});
+    LogCapture log;
+    LoadSceneOperation* shared = Scenes().LoadSceneByNameOrIndex("Boot", -1, 1, 0, false);
+    LoadSceneOperation* local = Scenes().LoadSceneByNameOrIndex("Level", -1, 1, 1, false);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(local, nullptr);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    RuntimeScene& localScene = local->GetScene();
+    EXPECT_EQ(shared->GetScene().GetPhysics2DSceneHandle(), 0);
+    EXPECT_EQ(localScene.GetPhysics2DSceneHandle(), gPhysicsScenesCreated.at(0));
+    EXPECT_EQ(gPhysicsScenesCreated.size(), 1u);
+
+    gLevelManagersOfLocalScene.clear();
+    for (int slot = 0; slot < kLevelManagerCount; ++slot)
+        if (localScene.GetLevelManager(slot) != 0)
+            gLevelManagersOfLocalScene.push_back(localScene.GetLevelManager(slot));
+    ASSERT_FALSE(gLevelManagersOfLocalScene.empty());
+    localScene.Retain();
+    EXPECT_TRUE(Scenes().UnloadScene(localScene));
+    EXPECT_EQ(gPhysicsScenesDestroyed, gPhysicsScenesCreated);
+    EXPECT_EQ(gLiveLevelObjectsAtRelease, 0u);
+    EXPECT_EQ(localScene.GetPhysics2DSceneHandle(), 0);
+    localScene.Release();
+    SetLocalPhysics2DSceneHooks(LocalPhysics2DSceneHooks{});
+    shared->Release();
+    local->Release();
+    log.Messages();
+}
+
 TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
 {
     RuntimeScene* scene = Scenes().CreateAndActivateEmptyScene();

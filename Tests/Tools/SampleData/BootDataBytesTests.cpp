@@ -77,6 +77,29 @@ TEST_F(BootDataBytesTest, TheTimeManagerIsItsFourFloats)
     EXPECT_EQ(ObjectBytes("globalgamemanagers", kTimeManagerIndex + 1), expected);
 }
 
+TEST_F(BootDataBytesTest, The2DPhysicsSettingsAreTheirDefaultsInStreamOrder)
+{
+    Bytes expected;
+    const uint32_t words[] = {
+        0x00000000, 0xC11CF5C3,              // gravity (0, -9.81)
+        0, 0, 0,                             // no default material: file 0, path 0 (8 bytes)
+        8, 3,                                // velocity and position iterations
+        0x3F800000, 0x3E4CCCCD, 0x41000000,  // velocity threshold 1, linear 0.2 and angular 8 correction
+        0x42C80000, 0x43B40000,              // translation 100 and rotation 360 limits
+        0x3E4CCCCD, 0x3F400000, 0x3F000000,  // Baumgarte 0.2 and 0.75, time to sleep 0.5
+        0x3C23D70A, 0x40000000, 0x3C23D70A,  // sleep tolerances 0.01 and 2, contact offset 0.01
+        0x00000000,                          // both job flags off, aligned
+        100, 30, 100, 200, 200, 50, 50, 100, 100, 100, 1, 10, 10, 50, 50,
+        0x01010101, 0x00000000,              // automatic simulation, both query flags, callbacks on disable; reuse and sync off, aligned
+        32,
+    };
+    for (uint32_t word : words)
+        PutWord(expected, word);
+    for (int row = 0; row < 32; ++row)
+        PutWord(expected, 0xFFFFFFFFu);
+    EXPECT_EQ(ObjectBytes("globalgamemanagers", kPhysics2DSettingsIndex + 1), expected);
+}
+
 TEST_F(BootDataBytesTest, TheBuildSettingsListOneSceneAndTheEngineVersion)
 {
     Bytes expected;

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadData.h"
@@ -118,8 +119,13 @@ TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoads
         ASSERT_NE(loaded, nullptr) << slot;
         EXPECT_EQ(loaded->GetTypeDescriptor(), GetGlobalManagerTable().types[slot]) << slot;
     }
-    for (int empty : {kAudioManagerIndex, kScriptMapperIndex, kPhysicsManagerIndex, kPhysics2DSettingsIndex, kOrvanConnectSettingsIndex})
+    for (int empty : {kAudioManagerIndex, kScriptMapperIndex, kPhysicsManagerIndex, kOrvanConnectSettingsIndex})
         EXPECT_EQ(GetGlobalManager(empty), nullptr) << empty;
+    const auto* physics2D = dynamic_object_cast<Physics2DSettings>(GetGlobalManager(kPhysics2DSettingsIndex));
+    ASSERT_NE(physics2D, nullptr);
+    EXPECT_TRUE(physics2D->GetAutoSimulation());
+    EXPECT_EQ(physics2D->GetGravity().y, -9.81f);
+    EXPECT_EQ(physics2D->GetLayerCollisionMatrix().size(), 32u);
 
     const BuildSettings& build = *static_cast<BuildSettings*>(GetGlobalManager(kBuildSettingsIndex));
     ASSERT_EQ(build.GetScenes().size(), 1u);

@@ -1,0 +1,31 @@
+#pragma once
+// The one interface through which the rest of the engine reaches 2D physics; the engine keeps it
+// in its 2D physics interface slot while the module runs.
+#include <cstdint>
+
+#include "Runtime/Mono/ScriptingTypes.h"
+
+class GameObject;
+struct ContactPair2D;
+
+class IPhysics2D
+{
+public:
+    IPhysics2D() = default;
+    IPhysics2D(const IPhysics2D&) = delete;
+    IPhysics2D& operator=(const IPhysics2D&) = delete;
+    virtual ~IPhysics2D() = default;
+
+    virtual void FixedStep() = 0;
+    virtual void InterpolatePoses() = 0;
+    virtual ScriptingObjectRef CreateScriptCollision(const ContactPair2D& pair) = 0;
+    virtual void AutoSyncTransforms() = 0;
+    virtual void SetAutoSyncTransforms(bool on) = 0;
+    virtual bool GetAutoSyncTransforms() const = 0;
+    virtual int32_t CreatePhysicsScene() = 0;
+    virtual void DestroyPhysicsScene(int32_t handle) = 0;
+    virtual bool IsDefaultPhysicsScene(int32_t handle) const = 0;
+    virtual int32_t GetDefaultPhysicsSceneHandle() const = 0;
+    virtual int32_t GetPhysicsSceneHandle(const GameObject& gameObject) const = 0;
+    virtual class PhysicsManager2D* GetPhysicsManager2D() = 0;
+};

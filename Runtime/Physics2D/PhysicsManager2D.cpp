@@ -1,0 +1,243 @@
+#include "Runtime/Physics2D/PhysicsManager2D.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameClock.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsContacts2D.h"
+#include "Runtime/Physics2D/PhysicsScene2D.h"
+#include "Runtime/Physics2D/World/World.h"
+#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+
+using orvan::physics2d::Body;
+using orvan::physics2d::BodyDef;
+using orvan::physics2d::World;
+
+namespace
+{
+// The settings' solver iterations before they load.
+constexpr int32_t kDefaultVelocityIterations = 8;
+constexpr int32_t kDefaultPositionIterations = 3;
+}
+
+PhysicsManager2D* GetPhysicsManager2D()
+{
+    IPhysics2D* physics = GetPhysics2DInterface();
+    return physics != nullptr ? physics->GetPhysicsManager2D() : nullptr;
+}
+
+PhysicsManager2D::PhysicsManager2D()
+    : m_Label(kMemPhysics2D)
+    , m_Scenes(stl_allocator<std::pair<const int32_t, PhysicsScene2D*>>(kMemPhysics2D))
+{
+}
+
+PhysicsManager2D::~PhysicsManager2D()
+{
+    ReleaseCachedScriptObjects();
+    while (!m_Scenes.empty())
+        DestroyPhysicsScene(m_Scenes.begin()->first);
+}
+
+PhysicsScene2D* PhysicsManager2D::GetPhysicsScene(int32_t handle) const
+{
+    const auto found = m_Scenes.find(handle);
+    return found != m_Scenes.end() ? found->second : nullptr;
+}
+
+int32_t PhysicsManager2D::GetPhysicsSceneHandle(const GameObject& gameObject) const
+{
+    Transform* transform = gameObject.GetTransformPtr();
+    if (transform == nullptr)
+        return 0;
+    RuntimeScene* scene = transform->GetRoot().GetRuntimeScene();
+    return scene != nullptr ? scene->GetPhysics2DSceneHandle() : 0;
+}
+
+int32_t PhysicsManager2D::CreatePhysicsScene()
+{
+    const int32_t handle = m_NextSceneHandle++;
+    PhysicsScene2D* scene = ORVAN_NEW(PhysicsScene2D, m_Label, m_Label, handle);
+    CreateWorld(*scene);
+    m_Scenes.emplace(handle, scene);
+    return handle;
+}
+
+void PhysicsManager2D::DestroyPhysicsScene(int32_t handle)
+{
+    const auto found = m_Scenes.find(handle);
+    if (found == m_Scenes.end())
+    {
+        // A stale handle names nothing to free; saying so beats dereferencing it.
+        WarningString(FormatString("2D Physics scene %d cannot be destroyed: no physics scene has that handle.", handle).c_str());
+        return;
+    }
+    PhysicsScene2D* scene = found->second;
+    DestroyWorld(*scene);
+    ORVAN_DELETE(scene, m_Label);
+    m_Scenes.erase(found);
+}
+
+void PhysicsManager2D::CreateWorld(PhysicsScene2D& scene)
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, 0.0f);
+    scene.world = ORVAN_NEW(World, m_Label, b2Vec2(gravity.x, gravity.y));
+    scene.contacts = ORVAN_NEW(PhysicsContacts2D, m_Label);
+    // The contact filter and listener come with the colliders' contact reporting and are
+    // installed in the world here once they exist.
+    scene.world->SetContactFilter(scene.contactFilter);
+    scene.world->SetContactListener(scene.contactListener);
+    BodyDef ground;
+    ground.type = orvan::physics2d::kStaticBody;
+    ground.gravityScale = 1.0f;
+    scene.groundBody = scene.world->CreateBody(ground);
+}
+
+void PhysicsManager2D::DestroyWorld(PhysicsScene2D& scene)
+{
+    if (scene.world == nullptr)
+        return;
+    scene.world->SetContactListener(nullptr);
+    scene.world->SetContactFilter(nullptr);
+    ORVAN_DELETE(scene.contacts, m_Label);
+    scene.contacts = nullptr;
+    scene.world->DestroyBody(scene.groundBody);
+    scene.groundBody = nullptr;
+    ORVAN_DELETE(scene.world, m_Label);
+    scene.world = nullptr;
+    scene.interpolatedBodies.clear();
+    scene.interpolatedBodies.shrink_to_fit();
+}
+
+void PhysicsManager2D::RecreateEmptyWorlds()
+{
+    for (auto& entry : m_Scenes)
+    {
+        PhysicsScene2D& scene = *entry.second;
+        if (!scene.IsEmpty())
+            continue;
+        DestroyWorld(scene);
+        CreateWorld(scene);
+    }
+}
+
+void PhysicsManager2D::PushGravity(const Vector2f& gravity)
+{
+    const b2Vec2 g(gravity.x, gravity.y);
+    const bool wakes = gravity.x != 0.0f || gravity.y != 0.0f;
+    for (auto& entry : m_Scenes)
+    {
+        World* world = entry.second->world;
+        if (world == nullptr)
+            continue;
+        world->SetGravity(g);
+        if (!wakes)
+            continue;
+        for (Body* body : world->GetMovingBodies())
+            if (body->GetType() == orvan::physics2d::kDynamicBody && body->GetGravityScale() != 0.0f)
+                body->SetAwake(true);
+    }
+}
+
+bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
+{
+    if (scene == nullptr || scene->IsEmpty())
+        return true;
+    if (timeStep < 0.0f)
+    {
+        WarningString(kSimulateNegativeTimeMessage);
+        return false;
+    }
+    if (scene->simulating)
+    {
+        WarningString(kSimulateFromCallbackMessage);
+        return false;
+    }
+    scene->simulating = true;
+    SyncTransforms();
+    const GameClock* clock = GetGameClock();
+    scene->lastSimulationTime = clock != nullptr ? clock->GetFixedTime() : 0.0;
+    scene->lastTimeStep = timeStep;
+    // The pose snapshot of interpolated bodies would run beside the world step here; their
+    // previous poses are only read after the step.
+    scene->contacts->IncrementStepCount();
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    scene->world->Step(timeStep, settings != nullptr ? settings->GetVelocityIterations() : kDefaultVelocityIterations,
+        settings != nullptr ? settings->GetPositionIterations() : kDefaultPositionIterations);
+    if (scene->orderChanged)
+    {
+        scene->interpolatedBodies.clear();
+        scene->interpolatedBodies.reserve(static_cast<size_t>(std::max(scene->world->GetBodyCount() - 1, 0)));
+    }
+    // Write-back of the rigid bodies' poses to their transforms, in depth order, goes here.
+    scene->orderChanged = false;
+    ClearTransformChanges();
+    // Effectors and breakable joints act here, in that order, once they exist.
+    scene->contacts->ProcessPairs();
+    scene->simulating = false;
+    return true;
+}
+
+void PhysicsManager2D::ClearTransformChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch == nullptr)
+        return;
+    uint64_t systems = 0;
+    for (int32_t system : m_ChangeSystems)
+        if (system >= 0)
+            systems |= 1ull << system;
+    if (systems == 0 || (dispatch->GetPendingSystems() & systems) == 0)
+        return;
+    dynamic_array<TransformAccess> transforms(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch->GetChangedTransformsWithMasks(systems, transforms, masks);
+}
+
+void PhysicsManager2D::FixedStep()
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    if (settings == nullptr || !settings->GetAutoSimulation())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    Simulate(GetPhysicsScene(m_DefaultSceneHandle), time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedTimestep);
+}
+
+// Rigid bodies that interpolate join the default scene's array with the rigid-body component;
+// with none there is nothing to move between steps.
+void PhysicsManager2D::InterpolatePoses()
+{
+}
+
+// Transform edits reach bodies and colliders through the change systems; the rigid-body and
+// collider components consume them once they exist.
+void PhysicsManager2D::SyncTransforms()
+{
+}
+
+void PhysicsManager2D::AutoSyncTransforms()
+{
+    if (GetAutoSyncTransforms())
+        SyncTransforms();
+}
+
+void PhysicsManager2D::SetAutoSyncTransforms(bool on)
+{
+    if (Physics2DSettings* settings = GetPhysics2DSettingsPtr())
+        settings->SetAutoSyncTransforms(on);
+}
+
+bool PhysicsManager2D::GetAutoSyncTransforms() const
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    return settings != nullptr && settings->GetAutoSyncTransforms();
+}

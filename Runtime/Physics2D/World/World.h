@@ -1,0 +1,104 @@
+#pragma once
+// The 2D simulation world: gravity, the body list with the moving (dynamic and kinematic) and
+// static arrays beside it, the contact manager, and the step that runs the world's phases in a
+// fixed order. Main thread only; the step may use job workers for its phases.
+#include <cstdint>
+
+#include <box2d/b2_time_step.h>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Physics2D/World/Body.h"
+#include "Runtime/Physics2D/World/ContactManager.h"
+
+namespace orvan::physics2d
+{
+class World
+{
+public:
+    enum Flags : uint32_t
+    {
+        kNewFixture = 0x1,
+        kLocked = 0x2,
+        kClearForces = 0x4,
+    };
+
+    static constexpr size_t kMovingBodyReserve = 1024;
+    static constexpr size_t kStaticBodyReserve = 16;
+
+    explicit World(const b2Vec2& gravity);
+    // Destroys every body still in the world.
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Null while the world is locked (inside Step).
+    Body* CreateBody(const BodyDef& def);
+    // Ignored while the world is locked.
+    void DestroyBody(Body* body);
+    // Moves the body between the moving and static arrays; does nothing while locked.
+    void SetBodyType(Body* body, BodyType type);
+
+    // One step: find new contacts when fixtures were added, collide, the discrete and continuous
+    // solves (only for dt > 0), keep the inverse step, clear forces, update trigger contacts.
+    void Step(float dt, int32_t velocityIterations, int32_t positionIterations);
+
+    const b2Vec2& GetGravity() const { return m_Gravity; }
+    void SetGravity(const b2Vec2& gravity) { m_Gravity = gravity; }
+
+    Body* GetBodyList() const { return m_BodyList; }
+    int32_t GetBodyCount() const { return m_BodyCount; }
+    const dynamic_array<Body*>& GetMovingBodies() const { return m_MovingBodies; }
+    const dynamic_array<Body*>& GetStaticBodies() const { return m_StaticBodies; }
+    ContactManager& GetContactManager() { return m_ContactManager; }
+    const ContactManager& GetContactManager() const { return m_ContactManager; }
+    void SetContactFilter(ContactFilter* filter) { m_ContactManager.SetContactFilter(filter); }
+    void SetContactListener(ContactListener* listener) { m_ContactManager.SetContactListener(listener); }
+
+    uint32_t GetFlags() const { return m_Flags; }
+    bool IsLocked() const { return (m_Flags & kLocked) != 0; }
+    // Set by fixture creation; the next step looks for new contacts first.
+    void MarkNewFixture() { m_Flags |= kNewFixture; }
+    bool GetAutoClearForces() const { return (m_Flags & kClearForces) != 0; }
+    void SetAutoClearForces(bool on) { m_Flags = on ? (m_Flags | kClearForces) : (m_Flags & ~kClearForces); }
+
+    bool GetStepComplete() const { return m_StepComplete; }
+    void SetStepComplete(bool on) { m_StepComplete = on; }
+    bool GetContinuousPhysics() const { return m_ContinuousPhysics; }
+    void SetContinuousPhysics(bool on) { m_ContinuousPhysics = on; }
+    bool GetSubStepping() const { return m_SubStepping; }
+    void SetSubStepping(bool on) { m_SubStepping = on; }
+    bool GetWarmStarting() const { return m_WarmStarting; }
+    void SetWarmStarting(bool on) { m_WarmStarting = on; }
+    float GetInverseDt0() const { return m_InvDt0; }
+    int32_t GetDiscreteIslandBatchCount() const { return m_DiscreteIslandBatchCount; }
+    int32_t GetContinuousIslandCount() const { return m_ContinuousIslandCount; }
+
+    // The time step Step builds for dt: inverse 0 for dt <= 0, the ratio to the previous step.
+    b2TimeStep MakeTimeStep(float dt, int32_t velocityIterations, int32_t positionIterations) const;
+
+private:
+    void AddToArray(Body* body);
+    void RemoveFromArray(Body* body);
+    dynamic_array<Body*>& ArrayFor(BodyType type) { return type == kStaticBody ? m_StaticBodies : m_MovingBodies; }
+
+    // The solves of the step: islands of touching bodies, then the time-of-impact sub-steps.
+    void SolveDiscrete(const b2TimeStep& step);
+    void SolveContinuous(const b2TimeStep& step);
+    void ClearForces();
+
+    b2Vec2 m_Gravity;
+    uint32_t m_Flags = kClearForces;
+    Body* m_BodyList = nullptr;
+    int32_t m_BodyCount = 0;
+    dynamic_array<Body*> m_MovingBodies;
+    dynamic_array<Body*> m_StaticBodies;
+    ContactManager m_ContactManager;
+    bool m_StepComplete = true;
+    bool m_ContinuousPhysics = true;
+    bool m_SubStepping = false;
+    bool m_WarmStarting = true;
+    float m_InvDt0 = 0.0f;
+    int32_t m_DiscreteIslandBatchCount = 0;
+    int32_t m_ContinuousIslandCount = 0;
+};
+}
