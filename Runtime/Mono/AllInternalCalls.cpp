@@ -5,6 +5,7 @@
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
+#include "Runtime/Mono/Bindings/RectTransformBindings.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
@@ -16,6 +17,7 @@ void RegisterAllInternalCalls()
     RegisterDebugBindings();
     RegisterGameObjectBindings();
     RegisterTransformBindings();
+    RegisterRectTransformBindings();
     RegisterObjectBindings();
     RegisterRandomBindings();
     RegisterApplicationBindings();
