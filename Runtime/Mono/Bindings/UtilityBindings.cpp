@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/RectOffsetRecord.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -160,6 +163,22 @@ int32_t SystemInfo_GetDeviceType()
     return 1;
 }
 
+// The renderer of the current graphics device; 0 (none) before one exists.
+int32_t SystemInfo_GetGraphicsDeviceType()
+{
+    return IsGfxDeviceCreated() ? static_cast<int32_t>(GetGfxDeviceInstance().GetRenderer()) : 0;
+}
+
+bool SystemInfo_SupportsComputeShaders()
+{
+    return (GetGraphicsCaps().shaderCaps & (1u << 14)) != 0;
+}
+
+int32_t SystemInfo_SupportedRenderTargetCount()
+{
+    return GetGraphicsCaps().renderTargetCount;
+}
+
 int32_t UnsafeUtility_SizeOf(ScriptingObjectRef type)
 {
     return GetInstanceDataSize(type);
@@ -216,6 +235,9 @@ void RegisterUtilityBindings()
 
     RegisterInternalCall("OrvanEngine.SystemInfo::GetOperatingSystemFamily", &SystemInfo_GetOperatingSystemFamily);
     RegisterInternalCall("OrvanEngine.SystemInfo::GetDeviceType", &SystemInfo_GetDeviceType);
+    RegisterInternalCall("OrvanEngine.SystemInfo::GetGraphicsDeviceType", &SystemInfo_GetGraphicsDeviceType);
+    RegisterInternalCall("OrvanEngine.SystemInfo::SupportsComputeShaders", &SystemInfo_SupportsComputeShaders);
+    RegisterInternalCall("OrvanEngine.SystemInfo::SupportedRenderTargetCount", &SystemInfo_SupportedRenderTargetCount);
     RegisterInternalCall("Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf", &UnsafeUtility_SizeOf);
     RegisterInternalCall("Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable", &UnsafeUtility_IsBlittable);
     RegisterInternalCall("OrvanEngine.PlayerConnectionInternal::IsConnected", &PlayerConnectionInternal_IsConnected);
