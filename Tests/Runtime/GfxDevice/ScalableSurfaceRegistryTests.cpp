@@ -133,7 +133,9 @@ TEST_F(ScalableSurfaceRegistryTest, OnlyScalableSurfacesWithStorageRegisterAndDi
         EXPECT_EQ(GetScalableSurfaceRegistry().GetSurfaceCount(), before + c.registered) << c.color << c.fail << c.flags;
         EXPECT_EQ((surface->flags & kSurfaceCreateFailed) != 0, c.fail);
         if (c.flags & kSurfaceCreateMipmap)
+        {
             EXPECT_EQ(surface->mipCount, 9);
+        }
 
         RenderSurfaceBase* clone = surfaceDevice.CloneRenderSurface(0, surface);
         EXPECT_EQ(GetScalableSurfaceRegistry().GetSurfaceCount(), before + 2 * c.registered);

@@ -107,18 +107,55 @@ void ExpectSameRecords(Records* read, Records* source)
     EXPECT_EQ(CurveOf(read->curveList->get_Item(0)).GetKey(0).value, 4.0f);
 }
 
+// The native records behind managed objects are freed by their finalisers, which the tests run
+// themselves for every record object their instances hold.
+class RecordTracker
+{
+public:
+    Records* Track(Records* records)
+    {
+        m_Records.push_back(records);
+        return records;
+    }
+    ~RecordTracker()
+    {
+        for (Records* records : m_Records)
+        {
+            Finalize(records->curve);
+            Finalize(records->gradient);
+            Finalize(records->offsets);
+            for (int32_t i = 0; records->offsetArray && i < records->offsetArray->Length(); ++i)
+                Finalize(records->offsetArray->Data()[i]);
+            for (int32_t i = 0; records->curveList && i < records->curveList->get_Count(); ++i)
+                Finalize(records->curveList->get_Item(i));
+        }
+    }
+
+private:
+    template<class T>
+    static void Finalize(Ref<T> object)
+    {
+        if (object.Get() != nullptr)
+            object->Finalize();
+    }
+    std::vector<Records*> m_Records;
+};
+
 class ManagedRecordFieldTests : public testing::Test
 {
 protected:
+    Records* Made(Records* records) { return m_Tracker.Track(records); }
+
     ScopedMonoManager m_Manager;
+    RecordTracker m_Tracker;
 };
 
 TEST_F(ManagedRecordFieldTests, BinaryWriteAndReadCarryEveryRecord)
 {
-    Records* source = MakeRecords();
+    Records* source = Made(MakeRecords());
     const std::vector<uint8_t> bytes = Write(source);
 
-    Records* read = New<Records>();
+    Records* read = Made(New<Records>());
     MemoryReadTransfer transfer(bytes);
     TransferManagedObject(transfer, read, &Records::StaticClass(), nullptr);
     ExpectSameRecords(read, source);
@@ -131,7 +168,7 @@ TEST_F(ManagedRecordFieldTests, BinaryWriteAndReadCarryEveryRecord)
 
 TEST_F(ManagedRecordFieldTests, NullFieldsAreWrittenAsTheDefaultAndStayNull)
 {
-    Records* empty = New<Records>();
+    Records* empty = Made(New<Records>());
     const std::vector<uint8_t> bytes = Write(empty);
     EXPECT_EQ(empty->curve.Object(), nullptr);
     EXPECT_EQ(empty->gradient.Object(), nullptr);
@@ -143,7 +180,7 @@ TEST_F(ManagedRecordFieldTests, NullFieldsAreWrittenAsTheDefaultAndStayNull)
     std::memcpy(curve, bytes.data(), sizeof(curve));
     EXPECT_EQ(std::vector<int32_t>(curve, curve + 4), (std::vector<int32_t>{0, 2, 2, 4}));
 
-    Records* read = New<Records>();
+    Records* read = Made(New<Records>());
     MemoryReadTransfer transfer(bytes);
     TransferManagedObject(transfer, read, &Records::StaticClass(), nullptr);
     ASSERT_TRUE(read->gradient);
@@ -195,14 +232,14 @@ TEST_F(ManagedRecordFieldTests, TypeTreeGivesEachRecordItsForm)
 TEST_F(ManagedRecordFieldTests, ConvertingReadReplacesTheWholeValueAndLeavesAbsentFields)
 {
     // The current layout round-trips.
-    Records* source = MakeRecords();
+    Records* source = Made(MakeRecords());
     MemoryWriteTransfer writer;
     TransferManagedObject(writer, source, &Records::StaticClass(), nullptr);
     TypeTree tree = orvan::test::DescribedTypeTree("Records", [source](TypeTreeBuilderTransfer& builder) {
         TransferManagedObject(builder, source, &Records::StaticClass(), nullptr);
     });
     StoredObject current(std::move(tree), writer.Bytes());
-    Records* read = New<Records>();
+    Records* read = Made(New<Records>());
     orvan::test::ReadAs(current, [read](ConvertingReadTransfer& transfer) {
         TransferManagedObject(transfer, read, &Records::StaticClass(), nullptr);
     }, "Records");
@@ -216,7 +253,7 @@ TEST_F(ManagedRecordFieldTests, ConvertingReadReplacesTheWholeValueAndLeavesAbse
         {"int", "m_Right", 4, 2},
     };
     StoredObject older(nodes, {5, 0, 0, 0, 6, 0, 0, 0});
-    Records* target = New<Records>();
+    Records* target = Made(New<Records>());
     target->offsets = NewOffsets(1, 2, 3, 4);
     E::RectOffset* kept = target->offsets.Get();
     orvan::test::ReadAs(older, [target](ConvertingReadTransfer& transfer) {
@@ -250,13 +287,16 @@ protected:
         EXPECT_EQ(exception, nullptr) << json;
     }
 
+    Records* Made(Records* records) { return m_Tracker.Track(records); }
+
     StartedJsonModule m_Module;
     ScopedMonoManager m_Manager;
+    RecordTracker m_Tracker;
 };
 
 TEST_F(ManagedRecordJsonTests, RecordsAreWrittenInTheirFormsAndNullAsTheDefault)
 {
-    Records* records = New<Records>();
+    Records* records = Made(New<Records>());
     records->curve = NewCurve({{1.0f, 2.0f}}, 2);
     records->offsets = NewOffsets(1, 2, 3, 4);
     const std::string json = ToJson(records);
@@ -274,7 +314,7 @@ TEST_F(ManagedRecordJsonTests, RecordsAreWrittenInTheirFormsAndNullAsTheDefault)
     EXPECT_EQ(records->gradient.Object(), nullptr);
 
     // And back.
-    Records* read = New<Records>();
+    Records* read = Made(New<Records>());
     Overwrite(read, json);
     ASSERT_TRUE(read->curve);
     EXPECT_TRUE(CurveOf(read->curve) == CurveOf(records->curve));
@@ -284,7 +324,7 @@ TEST_F(ManagedRecordJsonTests, RecordsAreWrittenInTheirFormsAndNullAsTheDefault)
 
 TEST_F(ManagedRecordJsonTests, AnEmptyObjectGivesTheFreshValueAndAMissingMemberKeepsTheOld)
 {
-    Records* records = New<Records>();
+    Records* records = Made(New<Records>());
     Overwrite(records, "{\"curve\":{}}");
     ASSERT_TRUE(records->curve);
     const ::AnimationCurve& fresh = CurveOf(records->curve);
@@ -294,6 +334,7 @@ TEST_F(ManagedRecordJsonTests, AnEmptyObjectGivesTheFreshValueAndAMissingMemberK
     EXPECT_EQ(fresh.GetRotationOrder(), 4);
     EXPECT_EQ(records->offsets.Object(), nullptr);
 
+    records->curve->Finalize();
     records->curve = NewCurve({{0.0f, 1.0f}}, 1);
     E::AnimationCurve* kept = records->curve.Get();
     Overwrite(records, "{\"offsets\":{\"m_Top\":9}}");
@@ -316,7 +357,7 @@ TEST_F(ManagedRecordJsonTests, AnEmptyObjectGivesTheFreshValueAndAMissingMemberK
 
 TEST_F(ManagedRecordJsonTests, GradientKeysFollowTheStoredVersion)
 {
-    Records* records = New<Records>();
+    Records* records = Made(New<Records>());
     // Version 2: float keys; one colour key is repaired to two white keys at 0 and 65535.
     Overwrite(records, "{\"gradient\":{\"serializedVersion\":\"2\",\"m_NumColorKeys\":1}}");
     ASSERT_TRUE(records->gradient);
