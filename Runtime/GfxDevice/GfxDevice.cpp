@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
@@ -98,6 +99,8 @@ GfxDevice::GfxDevice(MemLabelId label)
 
 GfxDevice::~GfxDevice()
 {
+    RecycleFrameGeometryBuffers(*this);
+    AbandonJobFences(GraphicsJobCounter().exchange(0, std::memory_order_acq_rel));
     if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
         ORVAN_DELETE(vbo, m_MemoryLabel);
     ORVAN_DELETE(m_ImmediateMode, kMemGfxDevice);
@@ -397,7 +400,7 @@ RenderSurfaceBase* GfxDevice::MakeColorSurface(TextureID texture, int width, int
         surface->mipCount = static_cast<uint8_t>(CalculateMipMapCount(width, height, dim == kTexDim3D ? depth : 1));
     if (!CreateColorSurfaceStorage(surface, format))
         surface->flags |= kSurfaceCreateFailed;
-    if (flags & kSurfaceCreateDynamicScale)
+    if (IsScalableSurface(*surface))
         RegisterScalableSurface(surface);
     return surface;
 }
@@ -408,9 +411,11 @@ RenderSurfaceBase* GfxDevice::MakeDepthSurface(TextureID texture, int width, int
     if (surface == nullptr)
         return nullptr;
     FillSurfaceHeader(*surface, texture, width, height, samples, depth, dim, flags);
+    if (flags & kSurfaceCreateMipmap)
+        surface->mipCount = static_cast<uint8_t>(CalculateMipMapCount(width, height, dim == kTexDim3D ? depth : 1));
     if (!CreateDepthSurfaceStorage(surface, depthFormat))
         surface->flags |= kSurfaceCreateFailed;
-    if (flags & kSurfaceCreateDynamicScale)
+    if (IsScalableSurface(*surface))
         RegisterScalableSurface(surface);
     return surface;
 }
@@ -423,7 +428,9 @@ void GfxDevice::DisposeSurface(RenderSurfaceBase** surface)
     // The device's own back-buffer surfaces are never disposed through here.
     if (record->backBuffer || record == m_BackBufferColor || record == m_BackBufferDepth)
         return;
-    if (record->flags & kSurfaceCreateDynamicScale)
+    // A graphics job may still read the surface.
+    WaitOnAllDeviceGraphicsJobs();
+    if (IsScalableSurface(*record))
         UnregisterScalableSurface(record, false);
     DestroySurfaceStorage(record);
     FreeSurfaceRecord(record);

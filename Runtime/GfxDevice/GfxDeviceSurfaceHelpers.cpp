@@ -16,8 +16,7 @@ RenderSurfaceBase* GfxDevice::CloneRenderSurface(TextureID texture, const Render
     std::memcpy(static_cast<void*>(clone), source, QuerySurfaceRecordSize(color));
     clone->textureID = texture;
     AliasSurfaceStorage(clone, source->textureID);
-    const uint32_t flags = clone->flags;
-    if ((flags & kSurfaceCreateDynamicScale) && !(flags & kSurfaceCreateFailed) && (color || !(flags & kSurfaceCreateNoDynamicScale)))
+    if (IsScalableSurface(*clone))
         RegisterScalableSurface(clone);
     return clone;
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -86,7 +87,10 @@ JobFenceEntry QueryJobFence(int32_t fence)
     return table.entries[fence];
 }
 
-void CompleteJobFence(GfxDevice& device, int32_t fence)
+namespace
+{
+// Waits for fence f's job and closes the fence; with a device its mapped buffers are committed.
+void CloseJobFence(GfxDevice* device, int32_t fence)
 {
     JobFenceTable& table = FenceTable();
     JobGroupHandle job;
@@ -111,16 +115,28 @@ void CompleteJobFence(GfxDevice& device, int32_t fence)
     entry.job = job;
     if (!entry.pending)
         return;
-    if (entry.kind == kJobFenceMappedBuffers)
+    if (entry.kind == kJobFenceMappedBuffers && device != nullptr)
     {
         if (entry.first != nullptr)
-            device.FinishBufferWrite(static_cast<GfxBuffer*>(entry.first), entry.firstSize);
+            device->FinishBufferWrite(static_cast<GfxBuffer*>(entry.first), entry.firstSize);
         if (entry.second != nullptr)
-            device.FinishBufferWrite(static_cast<GfxBuffer*>(entry.second), entry.secondSize);
+            device->FinishBufferWrite(static_cast<GfxBuffer*>(entry.second), entry.secondSize);
     }
     entry.first = nullptr;
     entry.second = nullptr;
     entry.pending = 0;
+}
+}
+
+void CompleteJobFence(GfxDevice& device, int32_t fence)
+{
+    CloseJobFence(&device, fence);
+}
+
+void AbandonJobFences(int32_t count)
+{
+    for (int32_t f = 0; f < count; ++f)
+        CloseJobFence(nullptr, f);
 }
 
 void GfxDevice::RunBufferWriteJobs(const BufferWriteJob* jobs, int count)
@@ -237,6 +253,7 @@ void WaitOnAllDeviceGraphicsJobs()
 
 void CompleteAllGraphicsJobs(GfxDevice& device)
 {
+    RecycleFrameGeometryBuffers(device);
     const int32_t taken = GraphicsJobCounter().exchange(0, std::memory_order_acq_rel);
     device.CompleteJobFences(taken);
 }

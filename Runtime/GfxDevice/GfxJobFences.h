@@ -57,6 +57,9 @@ size_t GetJobFenceCapacity();
 // Waits for fence f's job and commits its buffers once; a fence past the table or not pending
 // returns at once.
 void CompleteJobFence(GfxDevice& device, int32_t fence);
+// Waits for the jobs of fences 0 to count - 1 and closes them without committing their buffers:
+// for a device being torn down, whose back end and buffers are already gone.
+void AbandonJobFences(int32_t count);
 // Marks fence f open with its job and mapped objects (the table must hold f).
 void OpenJobFence(int32_t fence, const JobFenceEntry& entry);
 // Copy of entry f, for inspection; an empty entry past the table.
@@ -67,7 +70,7 @@ void SyncGraphicsJobsAtPoint(int point);
 // Waits for every fence of the device instance. The object model's WaitOnAllGraphicsJobs reaches
 // it through the wait the start-up installs there (the object model sits below the device).
 void WaitOnAllDeviceGraphicsJobs();
-// Completes every fence taken so far on the device.
+// Recycles the frame's geometry allocations and completes every fence taken so far on the device.
 void CompleteAllGraphicsJobs(GfxDevice& device);
 // Frees the table (at exit).
 void ReleaseJobFenceTable();

@@ -74,3 +74,11 @@ float GetSurfaceHeightScale()
 {
     return GetScalableSurfaceRegistry().GetHeightScale();
 }
+
+bool IsScalableSurface(const RenderSurfaceBase& surface)
+{
+    // A surface without storage is never scaled; depth surfaces may opt out.
+    const uint32_t flags = surface.flags;
+    return (flags & kSurfaceCreateDynamicScale) && !(flags & kSurfaceCreateFailed) &&
+        (surface.colorSurface != 0 || !(flags & kSurfaceCreateNoDynamicScale));
+}

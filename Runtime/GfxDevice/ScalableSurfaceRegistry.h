@@ -45,6 +45,9 @@ private:
 ScalableSurfaceRegistry& GetScalableSurfaceRegistry();
 // Creates the registry when it does not exist; returns its argument unchanged.
 intptr_t EnsureScalableSurfaceRegistry(intptr_t value);
+// Whether a surface takes part in dynamic resolution: asked for, with storage, and not a depth
+// surface excluded from it.
+bool IsScalableSurface(const RenderSurfaceBase& surface);
 void RegisterScalableSurface(RenderSurfaceBase* surface);
 bool UnregisterScalableSurface(RenderSurfaceBase* surface, bool reset);
 float GetSurfaceWidthScale();

@@ -65,6 +65,12 @@ public:
 
     const dynamic_array<QualitySetting>& GetQualitySettings() const { return m_QualitySettings; }
     int32_t GetCurrentIndex() const { return m_CurrentQuality; }
+    // The current level's record; null when there are no levels.
+    QualitySetting* GetCurrentSetting()
+    {
+        return m_CurrentQuality >= 0 && static_cast<size_t>(m_CurrentQuality) < m_QualitySettings.size() ? &m_QualitySettings[static_cast<size_t>(m_CurrentQuality)]
+                                                                                                         : nullptr;
+    }
     int32_t GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
 
 private:

@@ -1,11 +1,14 @@
 // Reading script fields from a parsed JSON document, member by member; a missing member keeps its field.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/JSONSerialize/JsonBuiltinRows.h"
 #include "Runtime/JSONSerialize/JsonKindTables.h"
+#include "Runtime/JSONSerialize/JsonRecordRows.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 
@@ -86,13 +89,44 @@ void ReadFixedBuffer(const TransferCommandBody& body, TransferCommandContext& co
         std::memcpy(GetFieldAddress(body, context), values.data(), taken * sizeof(Value));
 }
 
+// The class-wrapped records are read into a fresh record, which replaces the object's only when the member is
+// present; a null field then receives a new object.
+template<int Index>
+void ReadRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    using TRow = Row<Index>;
+    JsonReadTransfer& reader = Reader(context);
+    typename TRow::Value value;
+    ReadValue<TRow>(reader, value, body.FieldName, body.MetaFlags);
+    if (!reader.DidRead)
+        return;
+    ScriptingObjectRef& field = ObjectFieldOf(body, context);
+    field = StoreIntoManagedRecord<Index>(field, body.ElementClass, value);
+}
+
+template<int Index>
+void ReadRecordArray(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    using TRow = Row<Index>;
+    using Value = typename TRow::Value;
+    JsonReadTransfer& reader = Reader(context);
+    std::vector<Value> values;
+    JsonReadVector(reader, values, body.FieldName, body.MetaFlags, TRow::kTypeName, [] { return Value(); },
+        [&](const JsonValue& node, Value& value) { TRow::Content(reader, node, value); });
+    if (!reader.DidRead)
+        return;
+    ArraySlot& slot = *context.Slot;
+    ResizeArraySlot(slot, body.ElementClass, static_cast<int32_t>(values.size()));
+    StoreRecordsIntoArray<Index>(slot, body.ElementClass, values);
+}
+
 struct ReadRow
 {
     template<int Index>
     RowFunctions operator()() const
     {
         if constexpr (BuiltinRowStorage(Index) == RowStorage::kNativeRecord)
-            return {nullptr, nullptr, nullptr};
+            return {&ReadRecordSingle<Index>, &ReadRecordArray<Index>, nullptr};
         else
             return {&ReadSingle<Index>, &ReadArray<Index>, &ReadFixedBuffer<Index>};
     }

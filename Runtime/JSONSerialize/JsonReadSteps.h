@@ -31,17 +31,17 @@ void JsonReadDouble(JsonReadTransfer& reader, double& value, const char* name, u
 void JsonReadBool(JsonReadTransfer& reader, uint8_t& value, const char* name, uint32_t metaFlags = 0);
 void JsonReadString(JsonReadTransfer& reader, core::string& value, const char* name, uint32_t metaFlags = 0);
 
-// Reads an array member into elements: null gives none, an array one element per node (each converted by
+// Reads an array member into elements (a growable array): null gives none, an array one element per node (each converted by
 // element with the node current), anything else none after "Unexpected node type.". Each new element starts
 // as fresh.
-template<class T, class TFresh, class TElement>
-void JsonReadVector(JsonReadTransfer& reader, dynamic_array<T>& elements, const char* name, uint32_t metaFlags,
+template<class TElements, class TFresh, class TElement>
+void JsonReadVector(JsonReadTransfer& reader, TElements& elements, const char* name, uint32_t metaFlags,
     const char* elementTypeName, TFresh&& fresh, TElement&& element);
 
 void JsonPostUnexpectedNodeType();
 
-template<class T, class TFresh, class TElement>
-void JsonReadVector(JsonReadTransfer& reader, dynamic_array<T>& elements, const char* name, uint32_t metaFlags,
+template<class TElements, class TFresh, class TElement>
+void JsonReadVector(JsonReadTransfer& reader, TElements& elements, const char* name, uint32_t metaFlags,
     const char* elementTypeName, TFresh&& fresh, TElement&& element)
 {
     reader.Step("vector", name, metaFlags, [&](const JsonValue& node) {

@@ -1,11 +1,14 @@
 // Writing script fields as members of the current JSON object, in command order.
 #include <cstring>
+#include <vector>
 
 #include "Runtime/JSONSerialize/JsonBuiltinRows.h"
 #include "Runtime/JSONSerialize/JsonKindTables.h"
+#include "Runtime/JSONSerialize/JsonRecordRows.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 
@@ -75,13 +78,30 @@ void WriteFixedBuffer(const TransferCommandBody& body, TransferCommandContext& c
         body.MetaFlags);
 }
 
+// The class-wrapped records are written from a copy; a null field or element gives the default record.
+template<int Index>
+void WriteRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    NativeRecordValue<Index> value;
+    CopyFromManagedRecord<Index>(ObjectFieldOf(body, context), value);
+    Row<Index>::Write(Writer(context), value, body.FieldName, body.MetaFlags);
+}
+
+template<int Index>
+void WriteRecordArray(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    std::vector<NativeRecordValue<Index>> values;
+    CopyRecordsFromArray<Index>(*context.Slot, values);
+    WriteValues<Row<Index>>(Writer(context), values.data(), values.size(), body.FieldName, body.MetaFlags);
+}
+
 struct WriteRow
 {
     template<int Index>
     RowFunctions operator()() const
     {
         if constexpr (BuiltinRowStorage(Index) == RowStorage::kNativeRecord)
-            return {nullptr, nullptr, nullptr};
+            return {&WriteRecordSingle<Index>, &WriteRecordArray<Index>, nullptr};
         else
             return {&WriteSingle<Index>, &WriteArray<Index>, &WriteFixedBuffer<Index>};
     }

@@ -22,6 +22,23 @@ inline uint32_t Swap32(uint32_t v) { return __builtin_bswap32(v); }
 class GradientTransfer
 {
 public:
+    // The stored fields, for transfers that visit them one member at a time.
+    struct Fields
+    {
+        ColorRGBAf* keys;
+        uint16_t* colorTimes;
+        uint16_t* alphaTimes;
+        int32_t* mode;
+        uint8_t* numColorKeys;
+        uint8_t* numAlphaKeys;
+    };
+    static Fields StoredFields(Gradient& gradient)
+    {
+        return {gradient.m_Keys, gradient.m_ColorTimes, gradient.m_AlphaTimes, &gradient.m_Mode, &gradient.m_NumColorKeys,
+            &gradient.m_NumAlphaKeys};
+    }
+    static const Fields StoredFields(const Gradient& gradient) { return StoredFields(const_cast<Gradient&>(gradient)); }
+
     template<class TTransfer>
     static void Write(const Gradient& gradient, TTransfer& transfer)
     {

@@ -1,11 +1,14 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
+#include "Runtime/Mono/Bindings/InputBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
+#include "Runtime/Mono/Bindings/RectTransformBindings.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
+#include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/Bindings/SystemInfoBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
@@ -17,12 +20,15 @@ void RegisterAllInternalCalls()
     RegisterDebugBindings();
     RegisterGameObjectBindings();
     RegisterTransformBindings();
+    RegisterRectTransformBindings();
     RegisterObjectBindings();
     RegisterRandomBindings();
     RegisterApplicationBindings();
     RegisterMathBindings();
     RegisterSceneBindings();
     RegisterUtilityBindings();
+    RegisterInputBindings();
+    RegisterSettingsBindings();
     RegisterPlayerPrefsBindings();
     RegisterSystemInfoBindings();
 }

@@ -52,19 +52,11 @@ void HandOverBatch(Object** objects, size_t count)
     stream.WriteSubmitData();
 }
 
-// Unregisters the batch's objects here, then hands the batch to the deletion thread. Whatever
-// touches engine or managed state (the clean-up step, the managed wrapper) runs here, so the
-// deletion thread only runs destructors and frees memory.
+// Unregisters the batch's objects here, then hands the batch to the deletion thread. Unregistering
+// runs each object's clean-up step and drops its managed wrapper, so whatever touches engine or
+// managed state happens here and the deletion thread only runs destructors and frees memory.
 void EndBatchDelete(Object** objects, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (objects[i] == nullptr)
-            continue;
-        objects[i]->CleanupBeforeDestroy();
-        if (objects[i]->GetScriptingHandle().handle != -1)
-            objects[i]->SetCachedScriptingObject(nullptr);
-    }
     {
         GlobalObjectMutexLock lock;
         for (size_t i = 0; i < count; ++i)

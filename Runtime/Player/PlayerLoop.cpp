@@ -198,4 +198,5 @@ void CleanupPlayerLoop()
     gSpareTrees[0].clear_dealloc();
     gSpareTrees[1].clear_dealloc();
     gSpareIndex = 0;
+    gWorldPlayingThisFrame = false;
 }

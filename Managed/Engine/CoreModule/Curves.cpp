@@ -191,6 +191,8 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AnimationCurve, "OrvanEngine", "AnimationCurve", CoreModuleImage)
     ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
+    // The constructor is overloaded, so the default one is named here: the serializer makes curves with it.
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_METHOD(Evaluate, zorbel::kPublic)
     ZORBEL_METHOD(get_length, zorbel::kPublic)
     ZORBEL_METHOD(get_keys, zorbel::kPublic)

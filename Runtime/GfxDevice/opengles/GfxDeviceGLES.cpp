@@ -73,6 +73,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
                 record.framebuffers->GetCopyProgram().Destroy(*this);
         });
         ReleaseSkinningPrograms(m_Api);
+        ReleaseSharedGeometry();
         ReleaseComputeObjects();
         GlesBufferPool::Destroy();
     }
@@ -143,6 +144,7 @@ bool GfxDeviceGLES::Init(GlesContextLevel level)
     for (BufferGLES*& slot : m_AtomicCounterSlots)
         slot = nullptr;
     m_Stereo.InitSinglePassStereo(this, this);
+    MakeFallbackVertexStreams();
 
     SendGfxDeviceEvent(nullptr, m_Renderer, kGfxDeviceEventInitialize);
     m_Announced = true;
@@ -248,6 +250,8 @@ void GfxDeviceGLES::SetActiveContext(uintptr_t handle)
     // All GL state is issued again on first use in this context.
     m_Api.InitDefaultState(framebuffers.GetBackBufferFramebuffer(), current.defaultVertexArray);
     ResetDeviceState();
+    // Rendering in the previous context has ended: the mipmaps it left pending are made now.
+    framebuffers.GeneratePendingMips();
 
     // The display surfaces follow the device into this context's manager.
     framebuffers.AdoptBackBufferCopies(m_BackBufferColor, m_BackBufferDepth);
@@ -285,6 +289,18 @@ void GfxDeviceGLES::RecoverFromNativePlugin()
 {
     m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
     ForgetCachedState();
+}
+
+bool GfxDeviceGLES::GetBackendFlagA()
+{
+    return GetContextLevel() != kGlesLevelNone;
+}
+
+void GfxDeviceGLES::InvokeBackendHook()
+{
+    const GraphicsCaps& caps = m_Api.Caps();
+    if (caps.hasBlendAdvanced && !caps.hasBlendAdvancedCoherent && m_Api.glBlendBarrier != nullptr)
+        m_Api.glBlendBarrier();
 }
 
 bool GfxDeviceGLES::IsReadyToBeginFrame()

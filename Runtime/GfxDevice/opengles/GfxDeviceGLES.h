@@ -44,6 +44,10 @@ public:
     void ForgetCachedState() override;
     void PrepareForNativePlugin() override;
     void RecoverFromNativePlugin() override;
+    // The context level kept in the capabilities: true once a level was granted.
+    bool GetBackendFlagA() override;
+    // The blend barrier: only when advanced blending is there without coherent blending.
+    void InvokeBackendHook() override;
     bool IsReadyToBeginFrame() override;
     void StartFrame() override;
     void FinishFrame() override;
@@ -117,6 +121,19 @@ public:
         const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration, bool stereoInstancing);
     void DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+    // Indirect draws take their counts from a compute buffer; an unknown buffer draws nothing.
+    void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // Sparse textures: the tile size of a new one (1 x 1 when it cannot be made), and tiles committed and filled.
+    std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
+    void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
+    // Debug labels of the GL objects behind engine resources.
+    void LabelTexture(TextureID texture, const char* name) override;
+    void LabelSurface(RenderSurfaceBase* surface, const char* name) override;
+    void LabelBuffer(GfxBuffer* buffer, const char* name) override;
+    void LabelGpuProgram(GpuProgram* program, const char* name) override;
     void FinishDraw() override;
 
     // --- Single-pass stereo: what the device's stereo state asks of the GL side ---
@@ -229,6 +246,9 @@ private:
     void BindVertexStreams(VertexDeclaration* declaration, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, uint32_t firstVertex);
     // Counts one drawn range in the frame statistics.
     void CountDraw(const DrawRangeRecord& range, bool indexed, bool firstOfCall);
+    // The arguments of an indirect draw with their command barrier noted, then the draw preparation;
+    // null (nothing prepared) for an unknown buffer.
+    BufferGLES* PrepareIndirectDraw(ComputeBufferID argsBuffer);
     void ResetDeviceState();
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
     // False, with the copy error, unless both textures have GL objects of the same block size.
@@ -265,6 +285,17 @@ private:
     // The constant-buffer list entries of the two stereo buffer copies; -1 until made.
     int32_t m_StereoConstantBuffers[2] = {-1, -1};
     uint32_t m_ComputeConstantBufferBinding = 0;
+    // What a sparse texture was made with, by texture ID.
+    struct SparseTextureInfo
+    {
+        int width;
+        int height;
+        int tileWidth;
+        int tileHeight;
+        int sparseLevels;
+        GraphicsFormat format;
+    };
+    std::map<TextureID, SparseTextureInfo> m_SparseTextures;
     // The plug-in initialise event went out, so shutdown is announced too.
     bool m_Announced = false;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesBarriers.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslVertexAttributes.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -135,4 +136,56 @@ void GfxDeviceGLES::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuf
     m_Api.BindBufferSlot(kGlesBufferElementArray, BufferName(indexBuffer));
     m_Api.DrawElements(static_cast<int>(topology), static_cast<uint64_t>(firstIndex) * static_cast<uint64_t>(indexFormat), indexCount, 0, instanceCount,
         indexFormat);
+}
+
+BufferGLES* GfxDeviceGLES::PrepareIndirectDraw(ComputeBufferID argsBuffer)
+{
+    BufferGLES* arguments = FindComputeBuffer(argsBuffer);
+    if (arguments == nullptr || arguments->GetData() == nullptr)
+        return nullptr;
+    // The arguments are read as commands: a shader write into them must be fenced with the command kind.
+    NoteBarrierUse(m_State, kGlesBarrierCommand, arguments->GetCompute()->writeStamp);
+    m_State.relevantBarriers = kGlesBarriersForIndirectDraw;
+    PrepareDraw();
+    return arguments;
+}
+
+// Indirect draws are not counted in the frame statistics: their counts are on the GPU.
+void GfxDeviceGLES::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+    VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    if (declaration == nullptr || FindComputeBuffer(argsBuffer) == nullptr)
+        return;
+    BindVertexStreams(declaration, vertexStreams, strides, streamCount, 0);
+    m_BoundBaseVertex = 0;
+    BufferGLES* arguments = PrepareIndirectDraw(argsBuffer);
+    if (arguments == nullptr)
+        return;
+    const GlslGpuProgramGLES* program = m_State.currentProgram;
+    if (program != nullptr && program->HasStage(kGlslStageGeometry) && program->GetGeometryInputTopology() != static_cast<int>(topology))
+        LogMessageOnce("The given primitive topology does not match with the topology expected by the geometry shader", kScriptingError, 0);
+    m_Api.DrawArraysIndirect(static_cast<int>(topology), arguments->GetData()->GetName(), argsOffset);
+    m_State.constantBuffers.MarkAllUsed();
+    for (int i = 0; i < streamCount; ++i)
+        MarkUsed(vertexStreams[i]);
+    FinishDraw();
+}
+
+void GfxDeviceGLES::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    if (BufferGLES* arguments = PrepareIndirectDraw(argsBuffer))
+        m_Api.DrawArraysIndirect(static_cast<int>(topology), arguments->GetData()->GetName(), argsOffset);
+}
+
+void GfxDeviceGLES::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    if (indexBuffer == nullptr)
+        return;
+    BufferGLES* arguments = PrepareIndirectDraw(argsBuffer);
+    if (arguments == nullptr)
+        return;
+    const int indexFormat = indexBuffer->GetDesc().stride == kIndexFormat32 ? kIndexFormat32 : 2;
+    m_Api.BindBufferSlot(kGlesBufferElementArray, BufferName(indexBuffer));
+    m_Api.DrawElementsIndirect(static_cast<int>(topology), arguments->GetData()->GetName(), argsOffset, indexFormat);
+    MarkUsed(indexBuffer);
 }

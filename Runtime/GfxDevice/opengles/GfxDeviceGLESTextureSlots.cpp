@@ -8,7 +8,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
 void GfxDeviceGLES::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 {
@@ -99,4 +102,35 @@ void GfxDeviceGLES::SetStereoTarget(int eye)
     const GLenum buffer = eye == 1 ? GL_BACK_RIGHT : GL_BACK_LEFT;
     m_Api.SetDrawBuffers(1, &buffer);
     m_Api.BindFramebuffer(0, draw.name, draw.context);
+}
+
+void GfxDeviceGLES::LabelTexture(TextureID texture, const char* name)
+{
+    if (const GlesTextureRecord* record = FindGlesTextureRecord(texture); record != nullptr && record->name != 0)
+        m_Api.SetObjectLabel(kGlesLabelTexture, record->name, name);
+}
+
+// A surface without storage has nothing to label; one without a texture is a renderbuffer.
+void GfxDeviceGLES::LabelSurface(RenderSurfaceBase* surface, const char* name)
+{
+    if (!HasGpuStorage(surface) || !m_Api.Caps().gles.hasDebugLabel)
+        return;
+    if (const GlesTextureRecord* record = FindGlesTextureRecord(surface->textureID); record != nullptr && record->name != 0)
+        m_Api.SetObjectLabel(kGlesLabelTexture, record->name, name);
+    else if (const GLuint renderbuffer = static_cast<RenderSurfaceGLES*>(surface)->renderbuffer; renderbuffer != 0)
+        m_Api.SetObjectLabel(kGlesLabelRenderbuffer, renderbuffer, name);
+}
+
+void GfxDeviceGLES::LabelBuffer(GfxBuffer* buffer, const char* name)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetData() : nullptr;
+    if (data != nullptr && data->GetName() != 0)
+        m_Api.SetObjectLabel(kGlesLabelBuffer, data->GetName(), name);
+}
+
+// Every program this device makes is a GLSL program; it keeps the name and labels its GL programs.
+void GfxDeviceGLES::LabelGpuProgram(GpuProgram* program, const char* name)
+{
+    if (program != nullptr)
+        static_cast<GlslGpuProgramGLES*>(program)->SetName(name);
 }

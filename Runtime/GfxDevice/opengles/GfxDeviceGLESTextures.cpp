@@ -57,9 +57,7 @@ const void* PrepareLevel(GraphicsFormat source, GraphicsFormat upload, const voi
 }
 }
 
-// The texture's record, given a GL name (with `target`) when it has none yet and bound on unit 0
-// with its own sampling parameters; null only for an ID past the map.
-static GlesTextureRecord* PrepareUploadTarget(GlesApi& api, GlesDeviceState& state, TextureID texture, GLenum target)
+GlesTextureRecord* PrepareUploadTarget(GlesApi& api, GlesDeviceState& state, TextureID texture, GLenum target)
 {
     GlesTextureRecord* record = GetOrCreateGlesTextureRecord(texture);
     if (record == nullptr)
@@ -243,6 +241,8 @@ void GfxDeviceGLES::BuildMipChain(RenderSurfaceBase* surface)
 
 void GfxDeviceGLES::ReleaseTexture(TextureID texture)
 {
+    // A later texture of this ID is not sparse unless made so again.
+    m_SparseTextures.erase(texture);
     GlesTextureRecord* record = FindGlesTextureRecord(texture);
     if (record == nullptr)
         return;

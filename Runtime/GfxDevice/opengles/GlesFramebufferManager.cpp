@@ -426,15 +426,20 @@ void GlesFramebufferManager::ApplyPending(bool fullClearFollows)
     m_Pending = false;
 }
 
-void GlesFramebufferManager::GenerateEndedMips(int colorCount)
+void GlesFramebufferManager::GeneratePendingMips()
 {
-    // Rendering to the previous targets has ended: their mipmaps can be made now.
     for (const RenderSurfaceBase* surface : m_DeviceState.pendingMipGeneration)
     {
         if (const GlesTextureRecord* record = FindGlesTextureRecord(surface->textureID); record != nullptr && record->name != 0)
             m_Api.GenerateMipmaps(record->name, record->target);
     }
     m_DeviceState.pendingMipGeneration.clear();
+}
+
+void GlesFramebufferManager::GenerateEndedMips(int colorCount)
+{
+    // Rendering to the previous targets has ended: their mipmaps can be made now.
+    GeneratePendingMips();
     constexpr uint32_t kAutoMips = kSurfaceCreateMipmap | kSurfaceAutoGenerateMips;
     for (int i = 0; i < colorCount; ++i)
     {

@@ -114,6 +114,9 @@ public:
     // The program drawn copies into render textures use; made by its first user.
     GlesBlitProgram& GetCopyProgram() { return m_CopyProgram; }
 
+    // Generates the mipmaps of every surface waiting for them and empties the list.
+    void GeneratePendingMips();
+
 private:
     void BuildBackBufferSet();
     void GenerateEndedMips(int colorCount);

@@ -25,3 +25,9 @@ struct GlesTextureRecord
 GlesTextureRecord* FindGlesTextureRecord(TextureID texture);
 // The record of an ID, made with the defaults on first use; null only for an ID past the map.
 GlesTextureRecord* GetOrCreateGlesTextureRecord(TextureID texture);
+
+class GlesApi;
+struct GlesDeviceState;
+// The texture's record, given a GL name (with `target`) when it has none yet and bound on unit 0
+// with its own sampling parameters; null only for an ID past the map.
+GlesTextureRecord* PrepareUploadTarget(GlesApi& api, GlesDeviceState& state, TextureID texture, GLenum target);

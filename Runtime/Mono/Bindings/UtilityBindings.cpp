@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Math/RectOffsetRecord.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -18,14 +19,6 @@ bool IsCompressedTextureFormat(int32_t format)
 
 namespace
 {
-struct RectOffsetRecord
-{
-    int32_t left;
-    int32_t right;
-    int32_t top;
-    int32_t bottom;
-};
-
 struct Rectangle
 {
     float x;

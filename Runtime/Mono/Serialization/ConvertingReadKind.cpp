@@ -9,10 +9,13 @@
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
 #include "Runtime/Mono/Serialization/ManagedValueCopy.h"
+#include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -196,13 +199,80 @@ void ReadFixedBuffer(const TransferCommandBody& body, TransferCommandContext& co
     CopyRowValues(row, GetFieldAddress(body, context), values.data(), std::min(capacity, static_cast<size_t>(count)));
 }
 
+// The class-wrapped records: the stored children of an open node over a default record, so a child missing
+// from the data takes its default rather than the value the object held.
+void ReadOpenRecord(ConvertingReadTransfer& transfer, AnimationCurve& curve)
+{
+    TransferAnimationCurveConvertingRead(curve, transfer);
+}
+
+void ReadOpenRecord(ConvertingReadTransfer& transfer, Gradient& gradient)
+{
+    TransferGradientConvertingRead(gradient, transfer);
+}
+
+void ReadOpenRecord(ConvertingReadTransfer& transfer, RectOffsetRecord& offsets)
+{
+    ReadFormChildren(transfer, *GetBuiltinTypeRow(kRowRectOffset).form, reinterpret_cast<char*>(&offsets));
+}
+
+template<int Row>
+void ReadRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    ConvertingReadTransfer& transfer = Reader(context);
+    Conversion conversion = nullptr;
+    if (transfer.BeginField(body.FieldName, GetBuiltinTypeRow(Row).form->typeName, conversion, 1) == 0)
+        return;
+    NativeRecordValue<Row> value;
+    ReadOpenRecord(transfer, value);
+    transfer.EndField();
+    ScriptingObjectRef& field = ObjectFieldOf(body, context);
+    field = StoreIntoManagedRecord<Row>(field, body.ElementClass, value);
+}
+
+template<int Row>
+void ReadRecordArray(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    ConvertingReadTransfer& transfer = Reader(context);
+    if (transfer.BeginField(body.FieldName, "vector", true) == 0)
+        return;
+    int32_t count = 0;
+    if (!transfer.BeginArray("Array", "Array", count))
+    {
+        transfer.EndField();
+        return;
+    }
+    std::vector<NativeRecordValue<Row>> values;
+    const bool fits = CheckStoredCount(transfer, count, 1);
+    if (fits)
+    {
+        values.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Conversion conversion = nullptr;
+            transfer.SetArrayElementIndex(i);
+            if (transfer.BeginField("data", GetBuiltinTypeRow(Row).form->typeName, conversion, 1) == 0)
+                continue;
+            ReadOpenRecord(transfer, values[static_cast<size_t>(i)]);
+            transfer.EndField();
+        }
+    }
+    transfer.EndArray();
+    transfer.EndField();
+    if (!fits)
+        return;
+    ArraySlot& slot = *context.Slot;
+    ResizeArraySlot(slot, body.ElementClass, count);
+    StoreRecordsIntoArray<Row>(slot, body.ElementClass, values);
+}
+
 struct ConvertRow
 {
     template<int Row>
     RowFunctions operator()() const
     {
         if constexpr (BuiltinRowStorage(Row) == RowStorage::kNativeRecord)
-            return {nullptr, nullptr, nullptr};
+            return {&ReadRecordSingle<Row>, &ReadRecordArray<Row>, nullptr};
         else
             return {&ReadSingle<Row>, &ReadArray<Row>, &ReadFixedBuffer<Row>};
     }

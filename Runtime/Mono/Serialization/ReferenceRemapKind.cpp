@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -54,14 +55,39 @@ int32_t Remap(ReferenceRemapTransfer& transfer, int32_t instanceID)
 
 void DoNothing(const TransferCommandBody&, TransferCommandContext&) {}
 
+// The class-wrapped records hold no reference: their value goes to a native copy and back, and a null field
+// receives a new default object.
+template<int Row>
+void RemapRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    if (context.Data == nullptr)
+        return;
+    ScriptingObjectRef& field = ObjectFieldOf(body, context);
+    NativeRecordValue<Row> value;
+    CopyFromManagedRecord<Row>(field, value);
+    if constexpr (Row == kRowRectOffset)
+    {
+        MetaFlagScope flags(Remapper(context), body.MetaFlags);
+    }
+    field = StoreIntoManagedRecord<Row>(field, body.ElementClass, value);
+}
+
+template<int Row>
+void RemapRecordArray(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    ArraySlot& slot = *context.Slot;
+    std::vector<NativeRecordValue<Row>> values;
+    CopyRecordsFromArray<Row>(slot, values);
+    StoreRecordsIntoArray<Row>(slot, body.ElementClass, values);
+}
+
 struct RemapRow
 {
     template<int Row>
     RowFunctions operator()() const
     {
-        // The class-wrapped records join with their managed classes; every other built-in holds no reference.
         if constexpr (BuiltinRowStorage(Row) == RowStorage::kNativeRecord)
-            return {nullptr, nullptr, nullptr};
+            return {&RemapRecordSingle<Row>, &RemapRecordArray<Row>, nullptr};
         else
             return {&DoNothing, &DoNothing, &DoNothing};
     }

@@ -4,10 +4,13 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StoredCountCheck.h"
+#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
 #include "Runtime/Mono/Serialization/ManagedValueCopy.h"
+#include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -111,13 +114,59 @@ void ReadFixedBuffer(const TransferCommandBody& body, TransferCommandContext& co
     CopyRowValues(row, GetFieldAddress(body, context), stored.data(), taken);
 }
 
+bool ReadRecord(StreamReadTransfer& transfer, AnimationCurve& curve)
+{
+    return TransferAnimationCurveBinaryRead(curve, transfer);
+}
+
+bool ReadRecord(StreamReadTransfer& transfer, Gradient& gradient)
+{
+    return TransferGradientBinaryRead(gradient, transfer);
+}
+
+bool ReadRecord(StreamReadTransfer& transfer, RectOffsetRecord& offsets)
+{
+    return transfer.ReadInt32(offsets.left) && transfer.ReadInt32(offsets.right) && transfer.ReadInt32(offsets.top)
+        && transfer.ReadInt32(offsets.bottom);
+}
+
+// A damaged record leaves the field as it was.
+template<int Row>
+void ReadRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    NativeRecordValue<Row> value;
+    if (!ReadRecord(Reader(context), value))
+        return;
+    ScriptingObjectRef& field = ObjectFieldOf(body, context);
+    field = StoreIntoManagedRecord<Row>(field, body.ElementClass, value);
+}
+
+template<int Row>
+void ReadRecordArray(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    StreamReadTransfer& transfer = Reader(context);
+    int32_t count = 0;
+    if (!ReadCount(transfer, NativeRecordOf<Row>::kMinStoredBytes, count))
+        return;
+    std::vector<NativeRecordValue<Row>> values(static_cast<size_t>(count));
+    for (NativeRecordValue<Row>& value : values)
+    {
+        if (!ReadRecord(transfer, value))
+            return;
+    }
+    transfer.Align();
+    ArraySlot& slot = *context.Slot;
+    ResizeArraySlot(slot, body.ElementClass, count);
+    StoreRecordsIntoArray<Row>(slot, body.ElementClass, values);
+}
+
 struct ReadRow
 {
     template<int Row>
     RowFunctions operator()() const
     {
         if constexpr (BuiltinRowStorage(Row) == RowStorage::kNativeRecord)
-            return {nullptr, nullptr, nullptr};
+            return {&ReadRecordSingle<Row>, &ReadRecordArray<Row>, nullptr};
         else
             return {&ReadSingle<Row>, &ReadArray<Row>, &ReadFixedBuffer<Row>};
     }

@@ -1,10 +1,14 @@
 // Writing script fields as plain binary, in command order; the mirror of the binary read.
 #include <cstring>
+#include <vector>
 
+#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
 #include "Runtime/Mono/Serialization/ManagedValueCopy.h"
+#include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -94,13 +98,52 @@ void WriteFixedBuffer(const TransferCommandBody& body, TransferCommandContext& c
     transfer.Align();
 }
 
+void WriteRecord(StreamWriteTransfer& transfer, const AnimationCurve& curve)
+{
+    TransferAnimationCurveBinaryWrite(curve, transfer);
+}
+
+void WriteRecord(StreamWriteTransfer& transfer, const Gradient& gradient)
+{
+    TransferGradientBinaryWrite(gradient, transfer);
+}
+
+void WriteRecord(StreamWriteTransfer& transfer, const RectOffsetRecord& offsets)
+{
+    transfer.WriteInt32(offsets.left);
+    transfer.WriteInt32(offsets.right);
+    transfer.WriteInt32(offsets.top);
+    transfer.WriteInt32(offsets.bottom);
+}
+
+// A null field is written as the default value and stays null.
+template<int Row>
+void WriteRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    NativeRecordValue<Row> value;
+    CopyFromManagedRecord<Row>(ObjectFieldOf(body, context), value);
+    WriteRecord(Writer(context), value);
+}
+
+template<int Row>
+void WriteRecordArray(const TransferCommandBody&, TransferCommandContext& context)
+{
+    StreamWriteTransfer& transfer = Writer(context);
+    std::vector<NativeRecordValue<Row>> values;
+    CopyRecordsFromArray<Row>(*context.Slot, values);
+    transfer.WriteInt32(static_cast<int32_t>(values.size()));
+    for (const NativeRecordValue<Row>& value : values)
+        WriteRecord(transfer, value);
+    transfer.Align();
+}
+
 struct WriteRow
 {
     template<int Row>
     RowFunctions operator()() const
     {
         if constexpr (BuiltinRowStorage(Row) == RowStorage::kNativeRecord)
-            return {nullptr, nullptr, nullptr};
+            return {&WriteRecordSingle<Row>, &WriteRecordArray<Row>, nullptr};
         else
             return {&WriteSingle<Row>, &WriteArray<Row>, &WriteFixedBuffer<Row>};
     }

@@ -1,7 +1,9 @@
 // Describing script fields as type-tree nodes, in command order. No value is read.
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
+#include "Runtime/Mono/Serialization/NativeRecordRows.h"
 #include "Runtime/Mono/Serialization/SerializationClasses.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -76,13 +78,63 @@ void DescribeArray(const TransferCommandBody& body, TransferCommandContext& cont
         builder.Align();
 }
 
+// The class-wrapped records take the form of their native record, described on a default value.
+void DescribeRecord(TypeTreeBuilderTransfer& builder, const char* name, const AnimationCurve*, const void* address, uint32_t metaFlags)
+{
+    constexpr uint32_t kEveryField = 0x1;
+    builder.BeginField(name, "AnimationCurve", address, metaFlags);
+    builder.SetVersion(2);
+    builder.TransferContainer("m_Curve", "vector", nullptr, kEveryField, [&builder]() {
+        builder.BeginField("data", "Keyframe", nullptr, 0);
+        builder.SetVersion(3);
+        for (const char* member : {"time", "value", "inSlope", "outSlope"})
+            builder.TransferValue(member, "float", nullptr, 4, 0);
+        builder.TransferValue("weightedMode", "int", nullptr, 4, 0);
+        builder.TransferValue("inWeight", "float", nullptr, 4, 0);
+        builder.TransferValue("outWeight", "float", nullptr, 4, 0);
+        builder.EndField();
+    });
+    for (const char* member : {"m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
+        builder.TransferValue(member, "int", nullptr, 4, kEveryField);
+    builder.EndField();
+}
+
+void DescribeRecord(TypeTreeBuilderTransfer& builder, const char* name, const Gradient*, const void* address, uint32_t metaFlags)
+{
+    Gradient defaults;
+    builder.BeginField(name, "Gradient", address, metaFlags);
+    GradientTransfer::BuildTypeTree(defaults, builder);
+    builder.EndField();
+}
+
+void DescribeRecord(TypeTreeBuilderTransfer& builder, const char* name, const RectOffsetRecord*, const void* address, uint32_t metaFlags)
+{
+    AddForm(builder, name, *GetBuiltinTypeRow(kRowRectOffset).form, address, metaFlags);
+}
+
+template<int Row>
+void DescribeRecordSingle(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    DescribeRecord(Builder(context), body.FieldName, static_cast<const NativeRecordValue<Row>*>(nullptr),
+        FieldAddressOrNull(body, context), body.MetaFlags);
+}
+
+template<int Row>
+void DescribeRecordArray(const TransferCommandBody& body, TransferCommandContext& context)
+{
+    TypeTreeBuilderTransfer& builder = Builder(context);
+    builder.TransferContainer(body.FieldName, "vector", FieldAddressOrNull(body, context), body.MetaFlags, [&builder]() {
+        DescribeRecord(builder, "data", static_cast<const NativeRecordValue<Row>*>(nullptr), nullptr, 0);
+    });
+}
+
 struct DescribeRow
 {
     template<int Row>
     RowFunctions operator()() const
     {
         if constexpr (BuiltinRowStorage(Row) == RowStorage::kNativeRecord)
-            return {nullptr, nullptr, nullptr};
+            return {&DescribeRecordSingle<Row>, &DescribeRecordArray<Row>, nullptr};
         else
             return {&DescribeSingle<Row>, &DescribeArray<Row>, &DescribeArray<Row>};
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,13 +127,27 @@ TEST_F(ComputeSkinningTest, BlendShapesBindAndDispatch)
     EXPECT_EQ(s_BlendShape.calls[5], "dispatch 0 1,1,1");
 }
 
+// The shaders are kept for the process's lifetime, so this runs in a fresh process where none has
+// been found yet.
 TEST_F(ComputeSkinningTest, NothingWithoutTheShader)
 {
-    GetComputeShaderServices().findBuiltinComputeShader = nullptr;
-    GeometryTestDevice other;
-    // The shaders found earlier stay; without any found, nothing is dispatched and nothing fails.
-    other.RunComputeBlendShapes(nullptr, nullptr, 0, 1, 1, 0.0f);
-    SUCCEED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [this] {
+        GeometryTestDevice other;
+        GetComputeShaderServices().findBuiltinComputeShader = nullptr;
+        other.RunComputeBlendShapes(nullptr, nullptr, 0, 1, 1, 0.0f);
+        other.RunComputeSkinning(streams, nullptr, nullptr, 65, 4, 7);
+        const bool nothingWithout = s_BlendShape.calls.empty() && s_Skinning.calls.empty();
+
+        // Once found, the shader stays even when the lookup goes away.
+        GetComputeShaderServices().findBuiltinComputeShader = &FindFakeShader;
+        other.RunComputeBlendShapes(nullptr, nullptr, 0, 1, 1, 0.0f);
+        GetComputeShaderServices().findBuiltinComputeShader = nullptr;
+        other.RunComputeBlendShapes(nullptr, nullptr, 0, 1, 1, 0.0f);
+        const bool kept = s_BlendShape.calls.size() == 12u && s_BlendShape.calls[11] == "dispatch 0 1,1,1" && s_Skinning.calls.empty();
+        return (nothingWithout ? 0 : 1) | (kept ? 0 : 2);
+    };
+    EXPECT_EXIT(std::exit(run()), testing::ExitedWithCode(0), "");
 }
 
 TEST(SharedRecordReleases, TheLastReferenceFrees)

@@ -6,9 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/JobSystemScope.h"
 
 namespace
@@ -189,6 +191,50 @@ TEST_F(JobFenceTest, OnlySyncPointsZeroAndFourCompleteTheFramesFences)
         EXPECT_EQ(device.finished.load(), 1) << point;
     }
     device.ReleaseGpuBuffer(buffer);
+    SetGfxDeviceInstance(nullptr);
+}
+
+// The device destructor waits for every outstanding fence's job and hands the frame's geometry
+// back for reuse; it commits no buffer (its back end is already gone).
+TEST_F(JobFenceTest, ADestroyedDeviceCompletesOutstandingJobsAndRecyclesFrameGeometry)
+{
+    orvan::test::GeometryTestDevice keeper;
+    const GeometryBufferRef frame = AllocateFrameGeometryBuffer(keeper, kGeometryTargetVertex, 1);
+    ASSERT_NE(frame.buffer, nullptr);
+    FillData data;
+    BufferWriteJob job;
+    job.function = &FillJob;
+    job.fence = TakeGraphicsJobFence();
+    job.jobData = &data.header;
+    keeper.RunBufferWriteJobs(&job, 1);
+    ASSERT_TRUE(QueryJobFence(job.fence).pending);
+    {
+        FenceCountingDevice doomed;
+    }
+    EXPECT_FALSE(QueryJobFence(job.fence).pending);
+    EXPECT_EQ(data.runs.load(), 1);
+    EXPECT_EQ(GraphicsJobCounter().load(), 0);
+
+    keeper.ClearCalls();
+    EXPECT_EQ(AllocateFrameGeometryBuffer(keeper, kGeometryTargetVertex, 100).buffer, frame.buffer);
+    EXPECT_EQ(keeper.CountOf("AllocateGpuBuffer"), 0u);
+}
+
+TEST_F(JobFenceTest, TheFrameSyncPointRecyclesFrameGeometry)
+{
+    orvan::test::GeometryTestDevice device;
+    SetGfxDeviceInstance(&device);
+    AllocateFrameGeometryBuffer(device, kGeometryTargetIndex, 1);
+    SyncGraphicsJobsAtPoint(1); // not the device's point: nothing is recycled
+    device.ClearCalls();
+    AllocateFrameGeometryBuffer(device, kGeometryTargetIndex, 1);
+    EXPECT_EQ(device.CountOf("AllocateGpuBuffer"), 1u);
+
+    SyncGraphicsJobsAtPoint(0);
+    device.ClearCalls();
+    AllocateFrameGeometryBuffer(device, kGeometryTargetIndex, 1);
+    AllocateFrameGeometryBuffer(device, kGeometryTargetIndex, 1);
+    EXPECT_EQ(device.CountOf("AllocateGpuBuffer"), 0u);
     SetGfxDeviceInstance(nullptr);
 }
 

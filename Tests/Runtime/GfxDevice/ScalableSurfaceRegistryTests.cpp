@@ -83,4 +83,67 @@ TEST_F(ScalableSurfaceRegistryTest, DynamicScaleSurfacesRegisterThroughTheDevice
     surfaceDevice.DisposeSurface(&backBuffer);
     EXPECT_EQ(backBuffer, surfaceDevice.QueryBackBufferColor());
 }
+
+// Which new surfaces join the registry: only those with storage, and no depth surface excluded
+// from scaling; disposing waits for the graphics jobs first.
+TEST_F(ScalableSurfaceRegistryTest, OnlyScalableSurfacesWithStorageRegisterAndDisposingWaitsForJobs)
+{
+    struct SurfaceDevice : NullGfxDevice
+    {
+        bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override
+        {
+            return !failStorage && NullGfxDevice::CreateColorSurfaceStorage(surface, format);
+        }
+        bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override
+        {
+            return !failStorage && NullGfxDevice::CreateDepthSurfaceStorage(surface, format);
+        }
+        void WaitAllJobFences() override { ++waits; }
+        bool failStorage = false;
+        int waits = 0;
+    };
+    SurfaceDevice surfaceDevice;
+    SetGfxDeviceInstance(&surfaceDevice);
+    EnsureScalableSurfaceRegistry(0);
+    const size_t before = GetScalableSurfaceRegistry().GetSurfaceCount();
+    const uint32_t scale = kSurfaceCreateDynamicScale;
+    const struct
+    {
+        bool color;
+        bool fail;
+        uint32_t flags;
+        size_t registered;
+    } cases[] = {
+        {true, false, scale, 1},
+        {true, true, scale, 0},
+        {false, false, scale, 1},
+        {false, true, scale, 0},
+        {false, false, scale | kSurfaceCreateNoDynamicScale, 0},
+        {true, false, scale | kSurfaceCreateNoDynamicScale, 1},
+        {false, false, kSurfaceCreateMipmap, 0},
+    };
+    for (const auto& c : cases)
+    {
+        surfaceDevice.failStorage = c.fail;
+        surfaceDevice.waits = 0;
+        RenderSurfaceBase* surface = c.color
+            ? surfaceDevice.MakeColorSurface(0, 256, 256, 1, 1, kTexDim2D, kFormatRGBA8_UNorm, c.flags)
+            : surfaceDevice.MakeDepthSurface(0, 256, 256, 1, 1, kTexDim2D, kFormatD24_UNorm_S8_UInt, c.flags);
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(GetScalableSurfaceRegistry().GetSurfaceCount(), before + c.registered) << c.color << c.fail << c.flags;
+        EXPECT_EQ((surface->flags & kSurfaceCreateFailed) != 0, c.fail);
+        if (c.flags & kSurfaceCreateMipmap)
+        {
+            EXPECT_EQ(surface->mipCount, 9);
+        }
+
+        RenderSurfaceBase* clone = surfaceDevice.CloneRenderSurface(0, surface);
+        EXPECT_EQ(GetScalableSurfaceRegistry().GetSurfaceCount(), before + 2 * c.registered);
+        surfaceDevice.DisposeSurface(&clone);
+        surfaceDevice.DisposeSurface(&surface);
+        EXPECT_EQ(surface, nullptr);
+        EXPECT_EQ(surfaceDevice.waits, 2);
+        EXPECT_EQ(GetScalableSurfaceRegistry().GetSurfaceCount(), before) << c.color << c.fail << c.flags;
+    }
+}
 }

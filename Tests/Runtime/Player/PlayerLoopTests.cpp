@@ -269,8 +269,19 @@ TEST_F(PlayerLoopTest, ARecursiveCallIsReportedAndTheOuterFrameCompletes)
 
 TEST_F(PlayerLoopTest, FrameSamplesWhetherTheWorldPlays)
 {
+    // No frame has run since the clean-up: the world was not seen playing.
+    CleanupPlayerLoop();
+    EXPECT_FALSE(IsWorldPlayingThisFrame());
+
+    // Every system of the frame, the first included, sees the sampled flag.
+    static std::vector<bool> seen;
+    seen.clear();
+    for (PlayerLoopUpdateFunction& update : GetPlayerLoopCallbacks().updates)
+        update = [] { seen.push_back(IsWorldPlayingThisFrame()); };
     PlayerLoop();
-    EXPECT_EQ(IsWorldPlayingThisFrame(), IsGamePlaying());
+    ASSERT_TRUE(IsGamePlaying());
+    EXPECT_EQ(seen, std::vector<bool>(ExpectedFrame(0).size(), true));
+    EXPECT_TRUE(IsWorldPlayingThisFrame());
 }
 
 // A replacement tree: root, one group with a delegate node and a slot node.

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Objects/DestroyObject.h"
@@ -19,6 +26,7 @@
 #include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestObjectClasses.h"
 #include "Tests/Support/SerializedFileWriter.h"
 
 namespace
@@ -368,7 +376,48 @@ TEST_F(UnloadUnusedAssetsTest, AssetsHeldOnlyByManagedCodeStayWhileManagedRefere
 
 TEST_F(UnloadUnusedAssetsTest, ManyObjectsAreDeletedInBatchesOnTheDeletionThread)
 {
-    const std::vector<int32_t> ids = MakeAssets(600);
+    // 600 objects go in batches of 256, 256 and 88: a batch is handed over once all its objects are
+    // unregistered, so no destructor runs before the last clean-up of its batch, and the first clean-up
+    // of the next batch finds the previous batch handed over (it waits for its destructors).
+    static std::unordered_map<const TestRecordingObject*, int> order;
+    static std::vector<int> cleanupsSeenAtDestroy;
+    static std::vector<std::thread::id> destroyers;
+    static std::atomic<int> cleanups;
+    static std::atomic<int> destroyed;
+    static std::atomic<bool> handedOver;
+    static std::mutex mutex;
+    static std::condition_variable progress;
+    order.clear();
+    cleanupsSeenAtDestroy.assign(600, -1);
+    destroyers.clear();
+    cleanups = 0;
+    destroyed = 0;
+    handedOver = true;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 600; ++i)
+    {
+        auto* object = CreateObject<TestRecordingObject>();
+        order[object] = i;
+        object->onCleanup = [](TestRecordingObject& self) {
+            const int index = order.at(&self);
+            if (index == 256 || index == 512)
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (!progress.wait_for(lock, std::chrono::seconds(20), [index] { return destroyed.load() >= index; }))
+                    handedOver = false;
+            }
+            cleanups.fetch_add(1);
+        };
+        object->onDestroy = [](TestRecordingObject& self) {
+            std::lock_guard<std::mutex> lock(mutex);
+            cleanupsSeenAtDestroy[static_cast<size_t>(order.at(&self))] = cleanups.load();
+            destroyers.push_back(std::this_thread::get_id());
+            destroyed.fetch_add(1);
+            progress.notify_all();
+        };
+        ids.push_back(object->GetInstanceID());
+    }
+
     StartBatchDeletion();
     ASSERT_TRUE(IsBatchDeletionRunning());
     BatchDeleteObjects(ids.data(), ids.size());
@@ -376,5 +425,13 @@ TEST_F(UnloadUnusedAssetsTest, ManyObjectsAreDeletedInBatchesOnTheDeletionThread
     StopBatchDeletion();
     EXPECT_EQ(CountLive(ids), 0u);
     EXPECT_FALSE(IsBatchDeletionRunning());
+
+    EXPECT_TRUE(handedOver.load());
+    EXPECT_EQ(cleanups.load(), 600);
+    for (int i = 0; i < 600; ++i)
+        ASSERT_GE(cleanupsSeenAtDestroy[static_cast<size_t>(i)], std::min(600, (i / 256 + 1) * 256)) << i;
+    ASSERT_EQ(destroyers.size(), 600u);
+    EXPECT_EQ(std::count(destroyers.begin(), destroyers.end(), std::this_thread::get_id()), 0);
+    EXPECT_EQ(std::count(destroyers.begin(), destroyers.end(), destroyers[0]), 600);
 }
 }

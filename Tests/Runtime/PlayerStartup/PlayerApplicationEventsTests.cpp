@@ -110,13 +110,24 @@ TEST_F(PlayerApplicationEventsTest, AQuitGoesAheadWhenTheScriptAgreesOrWhenForce
         bool wants;
         bool force;
     };
-    for (const Case c : {Case{true, false}, Case{false, true}})
+    static int quits;
+    GetPlayerManagedApplication().applicationQuit = [] { ++quits; };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}})
     {
         gScriptWantsToQuit = c.wants;
+        quits = 0;
         Input().SetQuitFlags(false, false);
-        EXPECT_TRUE(PlayerQuit(c.force));
-        EXPECT_TRUE(Input().IsQuitRequested() || c.force);
+        EXPECT_TRUE(PlayerQuit(c.force)) << c.wants << c.force;
+        // Both flags stay set: a forced quit overrides the script's refusal.
+        EXPECT_TRUE(Input().IsQuitRequested()) << c.wants << c.force;
+        EXPECT_TRUE(Input().IsQuitting()) << c.wants << c.force;
+        EXPECT_EQ(quits, 1) << c.wants << c.force;
     }
+    // Refused and not forced: the managed quit is never told.
+    gScriptWantsToQuit = false;
+    quits = 0;
+    EXPECT_FALSE(PlayerQuit(false));
+    EXPECT_EQ(quits, 0);
 }
 
 TEST_F(PlayerApplicationEventsTest, AnEmptySceneListIsAnErrorNotARead)

@@ -9,6 +9,8 @@ TestRecordingObject::~TestRecordingObject()
 {
     if (destructorCounter)
         ++*destructorCounter;
+    if (onDestroy)
+        onDestroy(*this);
 }
 
 void TestRecordingObject::CleanupBeforeDestroy()
@@ -16,4 +18,6 @@ void TestRecordingObject::CleanupBeforeDestroy()
     instanceIDDuringCleanup = GetInstanceID();
     if (cleanupCounter)
         ++*cleanupCounter;
+    if (onCleanup)
+        onCleanup(*this);
 }

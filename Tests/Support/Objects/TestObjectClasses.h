@@ -43,6 +43,9 @@ public:
     int* cleanupCounter = nullptr;
     int* destructorCounter = nullptr;
     int instanceIDDuringCleanup = 0;
+    // Set by the test: called from the clean-up and from the destructor.
+    void (*onCleanup)(TestRecordingObject&) = nullptr;
+    void (*onDestroy)(TestRecordingObject&) = nullptr;
 };
 
 // Stands in for the scripting manager in global manager slot 5.

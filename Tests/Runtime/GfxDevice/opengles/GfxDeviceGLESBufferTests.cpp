@@ -67,10 +67,21 @@ TEST_F(GfxDeviceGLESFixture, EveryUploadIsCountedForVertexOrIndexBuffers)
 TEST_F(GfxDeviceGLESFixture, InitialisedBuffersJoinTheDeviceListUntilDeleted)
 {
     ASSERT_NE(Create(11), nullptr);
+    // The default vertex buffers made at start-up are already in the list.
+    GfxBuffer* const startUp = device->GetDeviceBufferListHead();
+    EXPECT_NE(startUp, nullptr);
     GfxBuffer* buffer = device->AllocateGpuBuffer(Desc(kGfxBufferTargetVertex, kGfxBufferModeImmutable, 32));
     EXPECT_FALSE(buffer->IsInDeviceList());
     device->FillNewGpuBuffer(buffer, nullptr, 0);
     EXPECT_TRUE(buffer->IsInDeviceList());
+    EXPECT_EQ(device->GetDeviceBufferListHead(), startUp);
+    device->ReleaseGpuBuffer(buffer);
+    EXPECT_EQ(device->GetDeviceBufferListHead(), startUp);
+    // Alone in the list, a buffer is its head.
+    device->ReleaseSharedGeometry();
+    EXPECT_EQ(device->GetDeviceBufferListHead(), nullptr);
+    buffer = device->AllocateGpuBuffer(Desc(kGfxBufferTargetVertex, kGfxBufferModeImmutable, 32));
+    device->FillNewGpuBuffer(buffer, nullptr, 0);
     EXPECT_EQ(device->GetDeviceBufferListHead(), buffer);
     device->ReleaseGpuBuffer(buffer);
     EXPECT_EQ(device->GetDeviceBufferListHead(), nullptr);

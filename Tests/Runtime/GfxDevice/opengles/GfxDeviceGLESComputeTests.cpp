@@ -390,3 +390,57 @@ TEST_F(GfxDeviceGLESFixture, WithoutComputeNeitherConstantBuffersNorProgramsAreM
     EXPECT_EQ(device->BuildComputeProgram(reinterpret_cast<const uint8_t*>(source), sizeof(source) - 1, "none"), nullptr);
     EXPECT_TRUE(gl.Calls().empty());
 }
+
+TEST_F(ComputeFixture, IndirectDrawsTakeTheirArgumentsFromAComputeBufferFencedWithTheCommandBarrier)
+{
+    const ComputeBufferID arguments = MakeBuffer(20, kIndirectArguments);
+    BindOutput(arguments, 2, -1);
+    Dispatch();
+    device->UnbindWritableResources();
+    GfxBufferDesc indexDesc;
+    indexDesc.size = 64;
+    indexDesc.stride = 4;
+    indexDesc.target = kGfxBufferTargetIndex;
+    GfxBuffer* indices = device->AllocateGpuBuffer(indexDesc);
+    device->FillNewGpuBuffer(indices, nullptr, 0);
+    const std::string argumentsName = std::to_string(Buffer(arguments).GetData()->GetName());
+
+    gl.ClearCalls();
+    device->DrawWithoutVerticesIndirect(kPrimitiveTriangles, arguments, 4);
+    device->DrawIndexedWithoutVerticesIndirect(kPrimitiveLines, indices, arguments, 0);
+    EXPECT_EQ(Matching(gl.Calls(), {"glMemoryBarrier", "glDraw", "glBindBuffer(0x8F3F"}),
+        (Calls{"glMemoryBarrier(0x40)", "glBindBuffer(0x8F3F, " + argumentsName + ")", "glDrawArraysIndirect(0x0004, 4)",
+            "glDrawElementsIndirect(0x0001, 0x1405, 0)"}));
+
+    // Unknown argument buffers, a missing index buffer or declaration draw nothing.
+    gl.ClearCalls();
+    device->DrawWithoutVerticesIndirect(kPrimitiveTriangles, 999, 0);
+    device->DrawIndexedWithoutVerticesIndirect(kPrimitiveTriangles, nullptr, arguments, 0);
+    device->DrawIndexedWithoutVerticesIndirect(kPrimitiveTriangles, indices, 999, 0);
+    device->DrawGeometryIndirect(kPrimitiveTriangles, nullptr, nullptr, 0, nullptr, arguments, 0);
+    EXPECT_EQ(gl.CountCalls("glDraw"), 0u);
+    // Their counts are on the GPU: the frame statistics count no indirect draw.
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 0);
+    device->ReleaseGpuBuffer(indices);
+}
+
+TEST_F(ComputeFixture, TheBlendBarrierIsIssuedOnlyForAdvancedBlendingThatIsNotCoherent)
+{
+    device->GetApi().glBlendBarrier = [] { RecordGLCall("glBlendBarrier()"); };
+    EXPECT_TRUE(device->GetBackendFlagA());
+    const struct
+    {
+        bool advanced;
+        bool coherent;
+        size_t barriers;
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    for (const auto& c : cases)
+    {
+        caps.hasBlendAdvanced = c.advanced;
+        caps.hasBlendAdvancedCoherent = c.coherent;
+        gl.ClearCalls();
+        device->InvokeBackendHook();
+        EXPECT_EQ(gl.CountCalls("glBlendBarrier"), c.barriers) << c.advanced << c.coherent;
+    }
+}

@@ -25,6 +25,9 @@ inline void DestroyGlesDevice(GfxDeviceGLES*& device)
 
 struct GfxDeviceGLESFixture : testing::Test
 {
+    // The platform's display framebuffer: a name far past any the recording GL hands out itself.
+    static constexpr GLuint kDisplayFramebuffer = 7000;
+
     GfxDeviceGLESFixture() { gl.ScriptES3Driver(); }
     ~GfxDeviceGLESFixture() override { DestroyGlesDevice(device); }
 
@@ -48,8 +51,7 @@ struct GfxDeviceGLESFixture : testing::Test
         display[1] = display[0];
         display[1].colorSurface = 0;
         display[1].graphicsFormat = kFormatD24_UNorm_S8_UInt;
-        // A name far above those the recording GL hands out, so no framebuffer the device makes shares it.
-        device->SetBackBufferFramebuffer(&display[0], &display[1], {700, platform.currentContext});
+        device->SetBackBufferFramebuffer(&display[0], &display[1], {kDisplayFramebuffer, platform.currentContext});
         device->StartFrame();
         gl.ClearCalls();
     }

@@ -72,7 +72,7 @@ TEST_F(GfxDeviceGLESFixture, ANothingWrittenTargetUsesTheNoColourWriteStateAndAT
     display[0].flags = kSurfaceNoGpuStorage;
     display[1].backBuffer = 0;
     display[1].flags = kSurfaceNoGpuStorage;
-    device->SetBackBufferFramebuffer(&display[0], &display[1], {7, platform.currentContext});
+    device->SetBackBufferFramebuffer(&display[0], &display[1], {kDisplayFramebuffer, platform.currentContext});
     device->StartFrame();
     const GfxBlendState alpha = AlphaBlend();
     device->ApplyBlendState(device->MakeBlendStateObject(alpha));

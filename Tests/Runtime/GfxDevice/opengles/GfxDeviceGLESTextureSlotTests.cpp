@@ -8,6 +8,9 @@
 
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SparseTextureDescs.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -26,6 +29,7 @@ struct TextureSlotFixture : GlesRenderTargetFixture
     }
 
     std::string Name(TextureID texture) { return std::to_string(reinterpret_cast<uintptr_t>(device->QueryNativeTexture(texture))); }
+    std::string Name(const RenderSurfaceBase* surface) { return Name(surface->textureID); }
 };
 
 // What the plug-in callback saw.
@@ -174,4 +178,116 @@ TEST_F(TextureSlotFixture, TheDepthResolveBlitsDepthAndTheStereoTargetPicksABack
     device->SetStereoTarget(1);
     device->SetStereoTarget(0);
     EXPECT_EQ(Matching(gl.Calls(), {"glDrawBuffers"}), (std::vector<std::string>{"glDrawBuffers(1, 0x0403)", "glDrawBuffers(1, 0x0402)"}));
+}
+
+TEST_F(TextureSlotFixture, MipmapsLeftPendingAreMadeWhenTheDeviceMovesToAnotherContext)
+{
+    made.push_back(device->MakeColorSurface(0, 8, 8, 1, 1, kTexDim2D, kFormatRGBA8_UNorm, kSurfaceCreateMipmap | kSurfaceAutoGenerateMips));
+    RenderTargetSetup setup;
+    setup.color[0] = made.back();
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    device->PrepareDraw();
+    device->SetRenderTargets(device->GetFramebufferManager().GetBackBufferSet());
+    device->PrepareDraw();
+    gl.ClearCalls();
+    // Rendering to the target ended with the previous target set; the switch makes its mipmaps.
+    device->SetRenderTargets(setup);
+    device->PrepareDraw();
+    gl.ClearCalls();
+    device->SetActiveContext(0x20);
+    EXPECT_EQ(gl.CountCalls("glGenerateMipmap(0x0DE1)"), 1u);
+    EXPECT_TRUE(device->GetDeviceState().pendingMipGeneration.empty());
+    device->SetActiveContext(kGlesMasterContextKey);
+    EXPECT_EQ(gl.CountCalls("glGenerateMipmap"), 1u);
+}
+
+TEST_F(TextureSlotFixture, LabelsReachTheGLObjectsBehindTexturesSurfacesBuffersAndPrograms)
+{
+    GetGraphicsCaps().gles.hasDebugLabel = true;
+    device->GetApi().glLabelObjectEXT = [](GLenum type, GLuint object, GLsizei, const GLchar* label) {
+        orvan::test::RecordGLCall("label(0x%04X, %u, %s)", type, object, label);
+    };
+    Load(50, kFormatRGBA8_UNorm, 4, 1);
+    RenderSurfaceBase* depth = device->MakeDepthSurface(0, 8, 8, 1, 1, kTexDim2D, kFormatD24_UNorm_S8_UInt, 0);
+    made.push_back(depth);
+    RenderSurfaceBase* multisampled = MakeRenderbuffer(kFormatRGBA8_UNorm, 4, 8);
+    GfxBufferDesc bufferDesc;
+    bufferDesc.size = 64;
+    bufferDesc.target = kGfxBufferTargetVertex;
+    GfxBuffer* buffer = device->AllocateGpuBuffer(bufferDesc);
+    const std::vector<uint8_t> bytes(64, 1);
+    device->FillNewGpuBuffer(buffer, bytes.data(), 0);
+    gl.ClearCalls();
+
+    device->LabelTexture(50, "albedo");
+    device->LabelTexture(51, "missing");
+    device->LabelSurface(depth, "depth");
+    device->LabelSurface(multisampled, "msaa");
+    device->LabelBuffer(buffer, "verts");
+    const std::vector<std::string> labels = Matching(gl.Calls(), {"label"});
+    ASSERT_EQ(labels.size(), 4u) << ::testing::PrintToString(labels);
+    EXPECT_EQ(labels[0], "label(0x1702, " + Name(50) + ", albedo)");
+    EXPECT_EQ(labels[1], "label(0x1702, " + Name(depth) + ", depth)");
+    EXPECT_EQ(labels[2], "label(0x8D41, " + std::to_string(static_cast<RenderSurfaceGLES*>(multisampled)->renderbuffer) + ", msaa)");
+    EXPECT_EQ(labels[3].rfind("label(", 0), 0u);
+    EXPECT_NE(labels[3].find(", verts)"), std::string::npos) << labels[3];
+
+    // Without label support nothing is sent.
+    GetGraphicsCaps().gles.hasDebugLabel = false;
+    gl.ClearCalls();
+    device->LabelTexture(50, "albedo");
+    device->LabelSurface(depth, "depth");
+    EXPECT_TRUE(Matching(gl.Calls(), {"label"}).empty());
+    device->ReleaseGpuBuffer(buffer);
+}
+
+TEST_F(TextureSlotFixture, SparseTexturesCommitAndFillWholeTilesAndForgetReleasedIDs)
+{
+    GlesApi& api = device->GetApi();
+    api.glTexPageCommitment = [](GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLboolean commit) {
+        orvan::test::RecordGLCall("glTexPageCommitment(0x%04X, %d, %d, %d, %d, %d, %d, %d, %d)", target, level, x, y, z, w, h, d, commit);
+    };
+    api.glGetInternalformativ = [](GLenum, GLenum, GLenum name, GLsizei, GLint* value) {
+        orvan::test::RecordingGL::Current()->GetInteger(name, value);
+    };
+    gl.SetInteger(0x9195, 4);
+    gl.SetInteger(0x9196, 4);
+    gl.SetInteger(0x91AA, 1);
+    SparseTextureDesc desc;
+    desc.width = 8;
+    desc.height = 8;
+    desc.format = kFormatRGBA8_UNorm;
+    desc.mipCount = 2;
+    EXPECT_EQ(device->MakeSparseTexture(60, desc), std::make_pair(4, 4));
+    desc.width = 6;
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(device->MakeSparseTexture(61, desc), std::make_pair(1, 1));
+        EXPECT_EQ(log.Count(), 1u);
+        log.Clear();
+    }
+    gl.ClearCalls();
+
+    std::vector<uint8_t> tile(4 * 4 * 4, 7);
+    SparseTileDesc first;
+    first.tileX = 1;
+    first.data = tile.data();
+    device->LoadSparseTile(60, first);
+    SparseTileDesc tail;
+    tail.mip = 1;
+    tail.data = tile.data();
+    device->LoadSparseTile(60, tail);
+    SparseTileDesc released;
+    released.tileY = 1;
+    device->LoadSparseTile(60, released);
+    device->LoadSparseTile(61, first);
+    EXPECT_EQ(Matching(gl.Calls(), {"glTexPageCommitment", "glTexSubImage2D"}),
+        (std::vector<std::string>{"glTexPageCommitment(0x0DE1, 0, 4, 0, 0, 4, 4, 1, 1)", "glTexSubImage2D(0x0DE1, 0, 4, 0, 4, 4, 0x1908, 0x1401, data)",
+            "glTexSubImage2D(0x0DE1, 1, 0, 0, 4, 4, 0x1908, 0x1401, data)", "glTexPageCommitment(0x0DE1, 0, 0, 4, 0, 4, 4, 1, 0)"}));
+
+    device->ReleaseTexture(60);
+    gl.ClearCalls();
+    device->LoadSparseTile(60, first);
+    EXPECT_TRUE(gl.Calls().empty());
 }

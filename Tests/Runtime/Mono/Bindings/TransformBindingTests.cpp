@@ -5,7 +5,10 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Zorbel/InternalCall.h"
 
 namespace
 {
@@ -104,4 +107,58 @@ TEST_F(TransformBindingTest, ChildrenSiblingsAndPathSearch)
         EXPECT_FALSE(child->get_parent());
     EXPECT_EQ(b->get_childCount(), 1);
 }
+}
+
+namespace
+{
+using Managed::OrvanEngine::Rect;
+using Managed::OrvanEngine::Vector2;
+using GetFn = void(ScriptingObjectRef, void*);
+using SetFn = void(ScriptingObjectRef, const void*);
+#define RECT_TRANSFORM_PAIR(NAME, X, Y)                                                          \
+    {#NAME, {X, Y}, ZORBEL_ICALL(SetFn, "OrvanEngine.RectTransform::set_" #NAME "_Injected"), \
+        ZORBEL_ICALL(GetFn, "OrvanEngine.RectTransform::get_" #NAME "_Injected")}
+
+TEST_F(TransformBindingTest, RectTransformBindingsReadAndChangeTheLayoutRectangle)
+{
+    Ref<Transform> transform = Make("Panel");
+    ::Transform* nativeTransform = static_cast<::Transform*>(GetCachedPtr(transform.Object()));
+    ASSERT_NE(nativeTransform, nullptr);
+    core::string error(kMemTempAlloc);
+    auto* rect = dynamic_object_cast<UI::RectTransform>(AddComponentByClassName(nativeTransform->GetGameObject(), "RectTransform", &error));
+    ASSERT_NE(rect, nullptr) << error.c_str();
+    ScriptingObjectRef self = WrapperForObject(rect);
+    ASSERT_NE(self, nullptr);
+
+    const struct
+    {
+        const char* name;
+        Vector2 value;
+        SetFn* set;
+        GetFn* get;
+    } pairs[] = {RECT_TRANSFORM_PAIR(anchorMin, 0.25f, 0.5f), RECT_TRANSFORM_PAIR(anchorMax, 0.75f, 1.0f),
+        RECT_TRANSFORM_PAIR(anchoredPosition, 3.0f, -4.0f), RECT_TRANSFORM_PAIR(sizeDelta, 20.0f, 30.0f), RECT_TRANSFORM_PAIR(pivot, 0.0f, 1.0f)};
+    for (const auto& pair : pairs)
+    {
+        pair.set(self, &pair.value);
+        Vector2 read{};
+        pair.get(self, &read);
+        EXPECT_EQ(read.x, pair.value.x) << pair.name;
+        EXPECT_EQ(read.y, pair.value.y) << pair.name;
+    }
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(20.0f, 30.0f));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.0f, 1.0f));
+    Rect area{};
+    ZORBEL_ICALL(GetFn, "OrvanEngine.RectTransform::get_rect_Injected")(self, &area);
+    const Rectf expected = rect->GetRect();
+    EXPECT_EQ(area.m_Width, expected.width);
+    EXPECT_EQ(area.m_YMin, expected.y);
+
+    EXPECT_EQ(Raised([&] {
+        Vector2 ignored{};
+        pairs[0].get(nullptr, &ignored);
+    }),
+        "NullReferenceException: ");
+}
+#undef RECT_TRANSFORM_PAIR
 }

@@ -6,6 +6,9 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Mono/Bindings/InputArgumentChecks.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsCallbacks.h"
@@ -15,6 +18,7 @@
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Zorbel/Corlib/List.h"
+#include "Zorbel/InternalCall.h"
 
 namespace
 {
@@ -79,6 +83,35 @@ TEST_F(UtilityBindingTest, ConstantsAndTableAnswers)
     expected.push_back(64);
     expected.push_back(65);
     EXPECT_EQ(compressed, expected);
+}
+
+TEST_F(UtilityBindingTest, GraphicsQueriesAnswerFromTheDeviceAndItsCapabilities)
+{
+    auto* deviceType = ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType");
+    auto* computeShaders = ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsComputeShaders");
+    auto* renderTargets = ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::SupportedRenderTargetCount");
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedShaderCaps = caps.shaderCaps;
+    const int32_t savedTargets = caps.renderTargetCount;
+    caps.shaderCaps = 1u << 14;
+    caps.renderTargetCount = 4;
+    EXPECT_TRUE(computeShaders());
+    EXPECT_EQ(renderTargets(), 4);
+    caps.shaderCaps = ~(1u << 14);
+    EXPECT_FALSE(computeShaders());
+    caps.shaderCaps = savedShaderCaps;
+    caps.renderTargetCount = savedTargets;
+
+    SetGfxDeviceInstance(nullptr);
+    EXPECT_EQ(deviceType(), 0);
+    struct MetalLikeDevice : NullGfxDevice
+    {
+        MetalLikeDevice() { m_Renderer = ApiKindMetal; }
+    };
+    MetalLikeDevice device;
+    SetGfxDeviceInstance(&device);
+    EXPECT_EQ(deviceType(), static_cast<int32_t>(ApiKindMetal));
+    SetGfxDeviceInstance(nullptr);
 }
 
 TEST_F(UtilityBindingTest, PropertyNamesAreTheCrcOfTheUtf8Text)

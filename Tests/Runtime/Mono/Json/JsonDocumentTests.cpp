@@ -62,18 +62,41 @@ TEST(JsonDocument, RawControlByteInAStringIsRefused)
     EXPECT_EQ(ParseError("{\"a\":\"\t\"}"), "JSON parse error: Invalid escape character in string.");
 }
 
-// Truncated, unbalanced and odd texts must end in an error or a document, never past the buffer.
+// Truncated, unbalanced and odd texts end in the parser's error or a document, never past the buffer.
 TEST(JsonDocument, HostileTextsEndCleanly)
 {
-    const char* texts[] = {"{", "{\"", "{\"a", "{\"a\"", "{\"a\":", "{\"a\":\"", "{\"a\":\"\\", "{\"a\":\"\\u12",
-        "{\"a\":-", "{\"a\":1.", "{\"a\":1e", "{\"a\":[", "]", "}", "{\"a\":tru", "{\"a\":nul", "{\"a\":\"\\uDBFF\\u0000\"}",
-        "{\"a\":99999999999999999999999999}", "{\"a\":-99999999999999999999}", "\xef\xbb\xbf{}", "{\"\":0}"};
-    for (const char* text : texts)
+    const std::string kParse = "JSON parse error: ";
+    const struct
     {
-        std::string error = ParseError(text);
-        SUCCEED() << error;
-    }
-    EXPECT_EQ(ParseError("{\"\":0}"), "");
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"{", kParse + "Missing a name for object member."},
+        {"{\"", kParse + "Missing a closing quotation mark in string."},
+        {"{\"a", kParse + "Missing a closing quotation mark in string."},
+        {"{\"a\"", kParse + "Missing a colon after a name of object member."},
+        {"{\"a\":", kParse + "Invalid value."},
+        {"{\"a\":\"", kParse + "Missing a closing quotation mark in string."},
+        {"{\"a\":\"\\", kParse + "Invalid escape character in string."},
+        {"{\"a\":\"\\u12", kParse + "Incorrect hex digit after \\u escape in string."},
+        {"{\"a\":-", kParse + "Invalid value."},
+        {"{\"a\":1.", kParse + "Miss fraction part in number."},
+        {"{\"a\":1e", kParse + "Miss exponent in number."},
+        {"{\"a\":[", kParse + "Invalid value."},
+        {"]", kParse + "The document is empty."},
+        {"}", kParse + "The document is empty."},
+        {"{\"a\":tru", kParse + "Invalid value."},
+        {"{\"a\":nul", kParse + "Invalid value."},
+        {"{\"a\":\"\\uDBFF\\u0000\"}", kParse + "The surrogate pair in string is invalid."},
+        // Numbers past the integer range are kept as doubles.
+        {"{\"a\":99999999999999999999999999}", ""},
+        {"{\"a\":-99999999999999999999}", ""},
+        // A byte-order mark is not skipped.
+        {"\xef\xbb\xbf{}", kParse + "Invalid value."},
+        {"{\"\":0}", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseError(c.text), c.error) << c.text;
 }
 
 TEST(JsonDocument, StringsDecodeEscapesAndRepeatedNamesAreKept)

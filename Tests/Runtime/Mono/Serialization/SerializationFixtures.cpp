@@ -153,6 +153,14 @@ ZORBEL_CLASS_BEGIN(IntArrayHost, "Tests", "IntArrayHost", ScriptsImage)
     ZORBEL_FIELD(list, kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(Records, "Tests", "Records", ScriptsImage)
+    ZORBEL_FIELD(curve, kPublic)
+    ZORBEL_FIELD(gradient, kPublic)
+    ZORBEL_FIELD(offsets, kPublic)
+    ZORBEL_FIELD(offsetArray, kPublic)
+    ZORBEL_FIELD(curveList, kPublic)
+ZORBEL_CLASS_END()
+
 void FillSerializationFixtures(zorbel::ImageBuilder& b) {
     b.Add<Suit>();
     b.Add<WideSuit>();
@@ -173,6 +181,7 @@ void FillSerializationFixtures(zorbel::ImageBuilder& b) {
     b.Add<BufferHost>();
     b.Add<Holder>();
     b.Add<NumbersOnly>();
+    b.Add<Records>();
     b.Add<References>();
     b.Add<IntArrayHost>();
 }

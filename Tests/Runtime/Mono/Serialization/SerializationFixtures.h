@@ -1,5 +1,7 @@
 // Script classes for the managed field serialization tests, registered in "TestScripts.dll".
 #pragma once
+#include "Managed/Engine/CoreModule/Curves.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Zorbel/Corlib/Delegate.h"
@@ -166,6 +168,16 @@ class IntArrayHost final : public MonoBehaviour {
     ZORBEL_CLASS(IntArrayHost, MonoBehaviour)
     Ref<Array<int32_t>> values;
     Ref<List<int32_t>> list;
+};
+
+// Fields of the class-wrapped built-ins, whose values live in native records.
+class Records final : public MonoBehaviour {
+    ZORBEL_CLASS(Records, MonoBehaviour)
+    Ref<E::AnimationCurve> curve;
+    Ref<E::Gradient> gradient;
+    Ref<E::RectOffset> offsets;
+    Ref<Array<Ref<E::RectOffset>>> offsetArray;
+    Ref<List<Ref<E::AnimationCurve>>> curveList;
 };
 
 }  // namespace SerializationFixtures

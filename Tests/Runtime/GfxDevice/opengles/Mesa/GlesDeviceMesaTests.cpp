@@ -2,6 +2,8 @@
 // receives exactly the clear colour.
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 
+#include <thread>
+
 
 TEST_F(GlesDeviceOnMesa, AClearedFrameIsPresentedInExactlyTheClearColour)
 {
@@ -35,6 +37,28 @@ TEST_F(GlesDeviceOnMesa, OwnershipMovesTheMasterContextAcrossThreads)
 {
     m_Device->HandBackDeviceOwnership();
     EXPECT_EQ(host::gles::Context::Current(), nullptr);
+
+    // Another thread takes the context, clears the frame in it and hands it back; the clear
+    // reaches the GPU before the hand-back returns.
+    bool currentThere = false;
+    bool releasedThere = false;
+    std::thread other([&] {
+        m_Device->TakeDeviceOwnership();
+        currentThere = host::gles::Context::Current() == HostPlatform::master;
+        m_Device->StartFrame();
+        m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        m_Device->FinishFrame();
+        m_Device->HandBackDeviceOwnership();
+        releasedThere = host::gles::Context::Current() == nullptr;
+    });
+    other.join();
+    EXPECT_TRUE(currentThere);
+    EXPECT_TRUE(releasedThere);
+
+    EXPECT_EQ(host::gles::Context::Current(), nullptr);
     m_Device->TakeDeviceOwnership();
     EXPECT_EQ(host::gles::Context::Current(), HostPlatform::master);
+    m_Device->PresentBackBuffer();
+    ExpectLastFrameIs({51, 102, 153, 255});
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
 }

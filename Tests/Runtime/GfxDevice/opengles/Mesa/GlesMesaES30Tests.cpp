@@ -1,6 +1,7 @@
 // The GL layer on Mesa with an OpenGL ES 3.0 context (the player's default device).
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesMesaFixture.h"
 
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/GlesBufferPool.h"
@@ -19,6 +20,27 @@ struct MesaES30 : GlesMesaFixture
 };
 
 const float kOrange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+
+// Counting stand-ins for state entry points, forwarding to the driver's.
+int gStateCalls = 0;
+decltype(GlesApi::glEnable) gRealEnable = nullptr;
+decltype(GlesApi::glDisable) gRealDisable = nullptr;
+decltype(GlesApi::glCullFace) gRealCullFace = nullptr;
+void GL_APIENTRY CountedEnable(GLenum cap)
+{
+    ++gStateCalls;
+    gRealEnable(cap);
+}
+void GL_APIENTRY CountedDisable(GLenum cap)
+{
+    ++gStateCalls;
+    gRealDisable(cap);
+}
+void GL_APIENTRY CountedCullFace(GLenum mode)
+{
+    ++gStateCalls;
+    gRealCullFace(mode);
+}
 }
 
 TEST_F(MesaES30, StartUpGrantsLevelTwoWithTheEngineLimits)
@@ -84,10 +106,22 @@ TEST_F(MesaES30, DefaultStateMatchesWhatGLReports)
     EXPECT_EQ(Integer(GL_ARRAY_BUFFER_BINDING), 0);
     EXPECT_EQ(Integer(GL_STENCIL_WRITEMASK), 255);
 
-    // The shadow agrees: the same requests change nothing, so GL reports nothing new.
+    // The shadow agrees: the same requests reach no GL entry point.
+    gStateCalls = 0;
+    gRealEnable = std::exchange(gl.glEnable, &CountedEnable);
+    gRealDisable = std::exchange(gl.glDisable, &CountedDisable);
+    gRealCullFace = std::exchange(gl.glCullFace, &CountedCullFace);
     gl.Enable(kGlesCapDepthTest);
     gl.SetCullMode(2);
     gl.Disable(kGlesCapBlend);
+    EXPECT_EQ(gStateCalls, 0);
+    // A real change goes through (the counters forward to the driver).
+    gl.SetCullMode(1);
+    EXPECT_EQ(gStateCalls, 1);
+    EXPECT_EQ(Integer(GL_CULL_FACE_MODE), GL_FRONT);
+    gl.glEnable = gRealEnable;
+    gl.glDisable = gRealDisable;
+    gl.glCullFace = gRealCullFace;
     EXPECT_TRUE(gl.CheckErrors("redundant", __FILE__, __LINE__));
 }
 

@@ -1,0 +1,71 @@
+#include "Runtime/Mono/Bindings/SettingsBindings.h"
+
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+
+namespace
+{
+void QualitySettings_set_shadowDistance(float distance)
+{
+    QualitySettings* settings = GetQualitySettingsPtr();
+    if (QualitySetting* current = settings != nullptr ? settings->GetCurrentSetting() : nullptr)
+        current->shadowDistance = distance < 0.0f ? 0.0f : distance;
+}
+
+int32_t QualitySettings_get_vSyncCount()
+{
+    QualitySettings* settings = GetQualitySettingsPtr();
+    const QualitySetting* current = settings != nullptr ? settings->GetCurrentSetting() : nullptr;
+    return current != nullptr ? current->vSyncCount : 0;
+}
+
+// Without render settings the fog is off and every value reads 0.
+const RenderSettings* Fog()
+{
+    return GetRenderSettingsPtr();
+}
+
+bool RenderSettings_get_fog()
+{
+    return Fog() != nullptr && Fog()->m_Fog;
+}
+
+int32_t RenderSettings_get_fogMode()
+{
+    return Fog() != nullptr ? Fog()->m_FogMode : 0;
+}
+
+float RenderSettings_get_fogStartDistance()
+{
+    return Fog() != nullptr ? Fog()->m_LinearFogStart : 0.0f;
+}
+
+float RenderSettings_get_fogEndDistance()
+{
+    return Fog() != nullptr ? Fog()->m_LinearFogEnd : 0.0f;
+}
+
+float RenderSettings_get_fogDensity()
+{
+    return Fog() != nullptr ? Fog()->m_FogDensity : 0.0f;
+}
+
+void RenderSettings_get_fogColor_Injected(void* result)
+{
+    WriteValueResult(result, Fog() != nullptr ? Fog()->m_FogColor : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+}
+}
+
+void RegisterSettingsBindings()
+{
+    RegisterInternalCall("OrvanEngine.QualitySettings::set_shadowDistance", &QualitySettings_set_shadowDistance);
+    RegisterInternalCall("OrvanEngine.QualitySettings::get_vSyncCount", &QualitySettings_get_vSyncCount);
+    RegisterInternalCall("OrvanEngine.RenderSettings::get_fog", &RenderSettings_get_fog);
+    RegisterInternalCall("OrvanEngine.RenderSettings::get_fogMode", &RenderSettings_get_fogMode);
+    RegisterInternalCall("OrvanEngine.RenderSettings::get_fogStartDistance", &RenderSettings_get_fogStartDistance);
+    RegisterInternalCall("OrvanEngine.RenderSettings::get_fogEndDistance", &RenderSettings_get_fogEndDistance);
+    RegisterInternalCall("OrvanEngine.RenderSettings::get_fogDensity", &RenderSettings_get_fogDensity);
+    RegisterInternalCall("OrvanEngine.RenderSettings::get_fogColor_Injected", &RenderSettings_get_fogColor_Injected);
+}
