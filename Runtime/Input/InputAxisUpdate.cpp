@@ -6,25 +6,14 @@
 
 namespace
 {
-enum InputAxisType : int32_t
-{
-    kKeyOrMouseButton = 0,
-    kMouseMovement = 1,
-    kJoystickAxis = 2,
-};
-
-bool IsPressed(const InputManager& input, int32_t key)
-{
-    return input.GetKey(key) || input.GetKeyDown(key);
-}
-
 float JoystickValue(float value, float dead)
 {
     if (value > 1.0f)
         return 1.0f;
     if (value < -1.0f)
         return -1.0f;
-    if (value > -dead && value < dead)
+    // A dead zone of 1 or more covers the whole stick; the rescale below would divide 0 by 0.
+    if (dead >= 1.0f || (value > -dead && value < dead))
         return 0.0f;
     return value > 0.0f ? (value - dead) / (1.0f - dead) : -((-value - dead) / (1.0f - dead));
 }
@@ -49,24 +38,24 @@ void InputAxis::Update(const InputManager& input, float dt)
 
     switch (type)
     {
-        case kJoystickAxis:
+        case kInputAxisJoystickAxis:
         {
             const float stick = input.GetJoystickAxis(joyNum, axis);
             rawValue = stick;
             value = JoystickValue(stick * sensitivity, dead);
             break;
         }
-        case kMouseMovement:
+        case kInputAxisMouseMovement:
         {
             const float delta = MouseValue(input, axis);
             rawValue = delta;
             value = delta * sensitivity;
             break;
         }
-        case kKeyOrMouseButton:
+        case kInputAxisKeyOrMouseButton:
         {
-            const bool positive = IsPressed(input, positiveButton) || IsPressed(input, altPositiveButton);
-            const bool negative = IsPressed(input, negativeButton) || IsPressed(input, altNegativeButton);
+            const bool positive = input.IsAxisButtonPressed(positiveButton) || input.IsAxisButtonPressed(altPositiveButton);
+            const bool negative = input.IsAxisButtonPressed(negativeButton) || input.IsAxisButtonPressed(altNegativeButton);
             rawValue = 0.0f;
             if (positive && negative)
                 break;

@@ -91,15 +91,22 @@ InputAxis MakeAxis(const DefaultAxis& row)
 }
 }
 
-uint32_t InputAxisNameHash(const core::string& name)
+uint32_t InputAxisNameHash(const char* name, size_t length)
 {
     uint32_t hash = 0x811c9dc5u;
-    for (size_t i = 0; i < name.size(); ++i)
+    for (size_t i = 0; i < length; ++i)
     {
         hash ^= static_cast<uint8_t>(name[i]);
         hash *= 16777619u;
     }
     return hash;
+}
+
+int JoystickButtonToKeyCode(int row, int button)
+{
+    if (row < 0 || row >= InputManager::kJoystickRowCount || button < 0 || button >= kJoystickButtonsPerRow)
+        return 0;
+    return kJoystickButton0 + kJoystickButtonsPerRow * row + button;
 }
 
 InputAxis::InputAxis()
@@ -162,6 +169,7 @@ void InputManager::CleanupClass()
 void InputManager::Reset()
 {
     GlobalGameManager::Reset();
+    m_CompositionString.clear();
     MakeDefaultAxes();
 }
 

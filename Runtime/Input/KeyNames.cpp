@@ -51,11 +51,11 @@ std::vector<std::string> BuildNames()
         Name(names, 300 + i, modifiers[i]);
     for (int button = 0; button <= 6; ++button)
         Name(names, 323 + button, "mouse " + std::to_string(button));
-    for (int button = 0; button < 20; ++button)
+    for (int button = 0; button < kJoystickButtonsPerRow; ++button)
         Name(names, kJoystickButton0 + button, "joystick button " + std::to_string(button));
     for (int joystick = 1; joystick <= 16; ++joystick)
-        for (int button = 0; button < 20; ++button)
-            Name(names, kJoystickButton0 + 20 * joystick + button, "joystick " + std::to_string(joystick) + " button " + std::to_string(button));
+        for (int button = 0; button < kJoystickButtonsPerRow; ++button)
+            Name(names, kJoystickButton0 + kJoystickButtonsPerRow * joystick + button, "joystick " + std::to_string(joystick) + " button " + std::to_string(button));
     return names;
 }
 

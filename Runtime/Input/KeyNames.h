@@ -7,6 +7,7 @@
 
 inline constexpr int kKeyCodeCount = 670;
 inline constexpr int kJoystickButton0 = 330;
+inline constexpr int kJoystickButtonsPerRow = 20;
 
 void InitializeKeyNames();
 void CleanupKeyNames();

@@ -242,3 +242,173 @@ TEST_F(InputManagerTest, MouseAxesScaleThisFramesMovementAndTheEndOfFrameClearsI
     EXPECT_EQ(manager->GetAxes()[kMouseX].value, 0.0f);
 }
 }
+
+namespace
+{
+constexpr size_t kJoystickHorizontal = 9;
+
+TEST_F(InputManagerTest, NamedAxisReadsTakeTheLargestMagnitudeOverEveryAxisOfThatName)
+{
+    struct Case
+    {
+        const char* label;
+        float keyboardValue, keyboardRaw, joystickValue;
+        const char* name;
+        float axis, axisRaw;
+    };
+    // Keyboard and joystick "Horizontal" share the name; the raw read takes the raw value of button axes only.
+    const Case cases[] = {
+        {"both at rest", 0, 0, 0, "Horizontal", 0, 0},
+        {"joystick larger", 0.3f, 1, -0.5f, "Horizontal", -0.5f, 1},
+        {"tie goes to the first axis", 0.5f, 1, -0.5f, "Horizontal", 0.5f, 1},
+        {"keyboard alone", -0.2f, -1, 0, "Horizontal", -0.2f, -1},
+        {"raw joystick larger than raw keys", 0.2f, 0, -0.7f, "Horizontal", -0.7f, -0.7f},
+        {"unknown name", 0.5f, 1, 0.5f, "Sideways", 0, 0},
+        {"a prefix is another name", 0.5f, 1, 0.5f, "Horiz", 0, 0},
+        {"names are case sensitive", 0.5f, 1, 0.5f, "horizontal", 0, 0},
+        {"empty name", 0.5f, 1, 0.5f, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        manager->GetAxes()[kKeyboardHorizontal].value = c.keyboardValue;
+        manager->GetAxes()[kKeyboardHorizontal].rawValue = c.keyboardRaw;
+        manager->GetAxes()[kJoystickHorizontal].value = c.joystickValue;
+        manager->GetAxes()[kJoystickHorizontal].rawValue = 0.25f;
+        EXPECT_EQ(manager->GetAxis(c.name), c.axis);
+        EXPECT_EQ(manager->GetAxisRaw(c.name), c.axisRaw);
+    }
+    EXPECT_EQ(manager->GetAxis(nullptr), 0.0f);
+    EXPECT_FALSE(manager->GetButtonDown(nullptr));
+}
+
+TEST_F(InputManagerTest, NamedAxisReadsCompareTheNameAfterItsHash)
+{
+    // An axis whose hash collides with "Jump" but whose name differs is not a "Jump" axis.
+    InputAxis& impostor = manager->GetAxes()[kMouseX];
+    impostor.m_NameHash = InputAxisNameHash(core::string("Jump"));
+    impostor.value = 0.9f;
+    impostor.positiveButton = KeyNameToCode("x");
+    impostor.type = 0;
+    manager->SetKeyState(KeyNameToCode("x"), true);
+    EXPECT_EQ(manager->GetAxis("Jump"), 0.0f);
+    EXPECT_FALSE(manager->GetButtonDown("Jump"));
+
+    // Renaming rehashes, so the same axis is found under its new name.
+    impostor.SetName("Jump");
+    EXPECT_EQ(manager->GetAxis("Jump"), 0.9f);
+    EXPECT_TRUE(manager->GetButtonDown("Jump"));
+}
+
+TEST_F(InputManagerTest, ButtonDownTestsEveryButtonOfEveryButtonAxisOfThatName)
+{
+    struct Case
+    {
+        const char* key;
+        const char* name;
+        bool down;
+    };
+    const Case cases[] = {
+        {"space", "Jump", true},
+        {"space", "Submit", true},   // the alternative button of the second "Submit"
+        {"mouse 0", "Fire1", true},  // alternative positive
+        {"joystick button 0", "Fire1", true},
+        {"joystick button 0", "Submit", true},
+        {"joystick button 1", "Cancel", true},
+        {"left", "Horizontal", true},  // negative
+        {"a", "Horizontal", true},     // alternative negative
+        {"space", "Fire1", false},
+        {"right", "Mouse X", false},
+        {"space", "Nothing", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.name);
+        manager->SetKeyState(KeyNameToCode(c.key), true);
+        EXPECT_EQ(manager->GetButtonDown(c.name), c.down);
+        // Still held next frame, but no longer down.
+        manager->InputEndFrame();
+        EXPECT_FALSE(manager->GetButtonDown(c.name));
+        manager->SetKeyState(KeyNameToCode(c.key), false);
+        manager->InputEndFrame();
+    }
+}
+
+TEST_F(InputManagerTest, PressAndReleaseBetweenFramesReadsHeldDownAndUpForOneFrame)
+{
+    const int space = KeyNameToCode("space");
+    manager->SetKeyState(space, true);
+    manager->SetKeyState(space, false);
+    manager->ProcessInput(kFrame);
+    EXPECT_TRUE(manager->GetKeyHeldOrDown(space));
+    EXPECT_TRUE(manager->GetKeyDown(space));
+    EXPECT_TRUE(manager->GetKeyUp(space));
+    EXPECT_TRUE(manager->GetButtonDown("Jump"));
+    EXPECT_EQ(manager->GetAxisRaw("Jump"), 1.0f);
+    EXPECT_EQ(manager->GetAxis("Jump"), 1.0f);
+
+    manager->InputEndFrame();
+    manager->ProcessInput(kFrame);
+    EXPECT_FALSE(manager->GetKeyHeldOrDown(space));
+    EXPECT_FALSE(manager->GetKeyUp(space));
+    EXPECT_FALSE(manager->GetButtonDown("Jump"));
+    EXPECT_EQ(manager->GetAxisRaw("Jump"), 0.0f);
+}
+
+TEST_F(InputManagerTest, KeyCodeZeroIsNoButtonEvenWhenThePlatformReportsIt)
+{
+    // Every default button axis leaves some buttons unassigned (code 0): a report of code 0 must not press them.
+    manager->SetKeyState(0, true);
+    manager->ProcessInput(kFrame);
+    EXPECT_EQ(manager->GetAxis("Jump"), 0.0f);
+    EXPECT_EQ(manager->GetAxisRaw("Fire1"), 0.0f);
+    EXPECT_FALSE(manager->GetButtonDown("Jump"));
+}
+
+TEST_F(InputManagerTest, DeadZoneOfOneOrMoreReadsZeroInsideTheStickRange)
+{
+    InputAxis& stick = manager->GetAxes()[kJoystickHorizontal];
+    const struct
+    {
+        float dead, stick, expected;
+    } cases[] = {{1, 1, 0}, {1, -1, 0}, {1, 0.5f, 0}, {2, 1, 0}, {1, 1.5f, 1}, {2, -3, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "dead " << c.dead << " stick " << c.stick);
+        stick.dead = c.dead;
+        manager->SetJoystickAxis(0, 0, c.stick);
+        manager->SetJoystickAxis(1, 0, c.stick);
+        manager->ProcessInput(kFrame);
+        EXPECT_EQ(stick.value, c.expected);
+    }
+}
+
+TEST_F(InputManagerTest, JoystickButtonKeyCodesMatchTheirNames)
+{
+    const struct
+    {
+        int row, button;
+        const char* name;
+    } cases[] = {{0, 0, "joystick button 0"},     {0, 19, "joystick button 19"}, {1, 0, "joystick 1 button 0"},
+                 {16, 19, "joystick 16 button 19"}, {17, 0, ""},                {0, 20, ""},
+                 {-1, 0, ""},                       {3, -1, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.row << ", " << c.button);
+        EXPECT_EQ(JoystickButtonToKeyCode(c.row, c.button), KeyNameToCode(c.name));
+    }
+}
+
+TEST_F(InputManagerTest, StartsWithMouseSimulationOnAndResetEmptiesTheComposition)
+{
+    EXPECT_TRUE(manager->GetSimulateMouseWithTouches());
+    EXPECT_EQ(manager->GetMousePosition().x, 0.0f);
+    EXPECT_EQ(manager->GetIMECompositionMode(), 0);
+    manager->SetCompositionString(core::string("ka"));
+    manager->SetCompositionCursorPos(Vector2f(4, 5));
+    manager->GetAxes().clear();
+    manager->Reset();
+    EXPECT_TRUE(manager->GetCompositionString().empty());
+    EXPECT_EQ(manager->GetAxes().size(), 18u);
+}
+}

@@ -463,6 +463,44 @@ TEST_F(PlayerFrameTest, InputAxesResetOnlyInTheFrameATextFieldTookFocus)
     gFocusedInput = nullptr;
 }
 
+struct InputSeenInFrame
+{
+    bool pressed = false, down = false, up = false, jumpDown = false;
+    float jumpRaw = 0.0f;
+};
+InputSeenInFrame gInputSeen;
+void NoteInputSeenInFrame()
+{
+    const InputManager& manager = *GetInputManagerPtr();
+    gInputSeen = {manager.GetKeyHeldOrDown(kSpaceKey), manager.GetKeyDown(kSpaceKey), manager.GetKeyUp(kSpaceKey),
+                  manager.GetButtonDown("Jump"), manager.GetAxisRaw("Jump")};
+}
+
+TEST_F(PlayerFrameTest, KeyPressedAndReleasedBeforeAFrameIsSeenByThatFrameOnly)
+{
+    InputManager::InitializeClass();
+    InputManager& manager = LoadInputManager();
+    GetPlayerLoopCallbacks().hooks.canvasUpdate = &NoteInputSeenInFrame;
+    manager.SetKeyState(kSpaceKey, true);
+    manager.SetKeyState(kSpaceKey, false);
+
+    // The frame's axis update and everything read during the frame see the tap.
+    PlayerLoop();
+    EXPECT_TRUE(gInputSeen.pressed);
+    EXPECT_TRUE(gInputSeen.down);
+    EXPECT_TRUE(gInputSeen.up);
+    EXPECT_TRUE(gInputSeen.jumpDown);
+    EXPECT_EQ(gInputSeen.jumpRaw, 1.0f);
+    // The end of the frame clears the edges.
+    EXPECT_FALSE(manager.GetKeyDown(kSpaceKey));
+    EXPECT_FALSE(manager.GetKeyUp(kSpaceKey));
+
+    PlayerLoop();
+    EXPECT_FALSE(gInputSeen.pressed);
+    EXPECT_FALSE(gInputSeen.jumpDown);
+    EXPECT_EQ(gInputSeen.jumpRaw, 0.0f);
+}
+
 TEST_F(PlayerFrameTest, InstallingAgainWritesTheSameSystems)
 {
     const PlayerLoopCallbacks first = GetPlayerLoopCallbacks();
