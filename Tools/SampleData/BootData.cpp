@@ -57,6 +57,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         }
     }
 }
+}
 
 void FillFirstScene(SampleFileBuilder& file)
 {
@@ -66,7 +67,6 @@ void FillFirstScene(SampleFileBuilder& file)
         return;
     root->SetName("Root");
     root->InsertTransformFirst(*transform);
-}
 }
 
 DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& variation)

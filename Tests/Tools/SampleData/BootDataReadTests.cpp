@@ -42,7 +42,7 @@ protected:
             return;
         for (int i = 0; i < kManagerCount; ++i)
             SetGlobalManager(i, nullptr);
-        DeleteLoadedObjects();
+        DeleteObjectsReadFromFiles();
         DestroyPersistentManager();
         manager = nullptr;
     }
@@ -71,29 +71,6 @@ protected:
     {
         return LoadGlobalManagersAndPreloadData(PathOf("globalgamemanagers").c_str(), PathOf("globalgamemanagers.assets").c_str(), kSlotsWithoutScripting)
             .c_str();
-    }
-
-    // Everything read from the files goes; components leave their GameObject first.
-    static void DeleteLoadedObjects()
-    {
-        std::vector<Object*> live;
-        CollectLiveObjectsOfType(Object::GetClassTypeStatic(), live, true);
-        for (Object* object : live)
-        {
-            GameObject* gameObject = object->IsDerivedFrom(GameObject::GetClassTypeStatic()) ? static_cast<GameObject*>(object) : nullptr;
-            if (gameObject == nullptr)
-                continue;
-            while (gameObject->GetComponentCount() > 0)
-            {
-                Orvan::Component& component = gameObject->GetComponentAt(gameObject->GetComponentCount() - 1);
-                gameObject->GetComponentContainerInternal().pop_back();
-                ComponentAccess::SetGameObjectInternal(component, nullptr);
-            }
-        }
-        // Objects read from files have positive instance IDs.
-        for (Object* object : live)
-            if (object->GetInstanceID() > 0)
-                DeleteObject(object);
     }
 
     PathNamePersistentManager* manager = nullptr;
