@@ -140,9 +140,12 @@ void PlayerBridgeEngine::InputInitialize()
         m_BackEnd.setLegacyTouchesEnabled(legacy);
 }
 
-void PlayerBridgeEngine::LoadFirstScene()
+bool PlayerBridgeEngine::LoadFirstScene()
 {
+    if (!::PlayerCheckFirstSceneFile())
+        return false;
     ::PlayerLoadFirstScene(false);
+    return true;
 }
 
 FirstSceneOperation* PlayerBridgeEngine::LoadFirstSceneAsync()
