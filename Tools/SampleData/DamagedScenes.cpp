@@ -4,6 +4,7 @@
 
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Tools/SampleData/BootNegativeCases.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
@@ -57,5 +58,46 @@ std::vector<uint8_t> MakeDamagedScene(SampleDataSession& session, SceneDamage da
     if (damage == SceneDamage::Truncated)
         bytes.resize(bytes.size() - contents.objects.back().data.size() / 2);
     return bytes;
+}
+
+const std::vector<DamagedSceneFolder>& DamagedSceneFolders()
+{
+    const std::string level = std::string(kDataFolderPlaceholder) + "/level0";
+    static const std::vector<DamagedSceneFolder> folders = {
+        {"renamed-component-field", SceneDamage::RenamedComponentField, 0,
+            {"The game object 'Root' lists 1 component that could not be loaded. Removed the entry."}},
+        {"truncated-level0", SceneDamage::Truncated, 1,
+            {"The file '" + level + "' is truncated: ", "The first scene's file '" + level + "' is damaged and cannot be loaded.",
+                "first scene load failed"}},
+        {"missing-level0", std::nullopt, 1, {"The first scene's file '" + level + "' is missing.", "first scene load failed"}},
+    };
+    return folders;
+}
+
+DataFiles MakeDamagedSceneFolder(SampleDataSession& session, const DamagedSceneFolder& folder)
+{
+    DataFiles files = MakeBootData(session);
+    if (files.empty())
+        return files;
+    if (!folder.damage)
+    {
+        files.erase("level0");
+        return files;
+    }
+    std::vector<uint8_t> scene = MakeDamagedScene(session, *folder.damage);
+    if (scene.empty())
+        return {};
+    files["level0"] = std::move(scene);
+    return files;
+}
+
+std::string DamagedSceneManifest()
+{
+    std::string manifest = "# folder\texit status\ttext the player prints (C escapes; " + std::string(kDataFolderPlaceholder) +
+        " is the data folder given to the player)\n";
+    for (const DamagedSceneFolder& folder : DamagedSceneFolders())
+        for (const std::string& text : folder.expectedTexts)
+            manifest += std::string(folder.folder) + "\t" + std::to_string(folder.exitStatus) + "\t" + EscapeManifestText(text) + "\n";
+    return manifest;
 }
 }
