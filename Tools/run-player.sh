@@ -86,8 +86,28 @@ while IFS=$'\t' read -r folder expected_status text options; do
 done <"$manifest"
 [ "${#ran[@]}" -gt 0 ] || fail "the manifest lists no folder"
 
+# Folders with a damaged or missing first scene: each ends with its texts and status, and (in a
+# sanitizer build) without a sanitizer report.
+echo "== folders with a damaged first scene"
+"$sample_data" boot-damaged "$work/damaged" >/dev/null
+declare -A damaged_ran=()
+while IFS=$'\t' read -r folder expected_status text; do
+  [ -n "$folder" ] && [ "${folder:0:1}" != "#" ] || continue
+  app="$work/damaged/$folder"
+  if [ -z "${damaged_ran[$folder]:-}" ]; then
+    status=0
+    "$player" "$app" --host-frames 10 >"$app.log" 2>&1 || status=$?
+    damaged_ran[$folder]=$status
+    [ "$status" -eq "$expected_status" ] || fail "$folder ended with status $status, not $expected_status"
+    ! grep -qE '^(==[0-9]+==ERROR|SUMMARY: [A-Za-z]+Sanitizer)|runtime error:' "$app.log" || fail "$folder ended with a sanitizer report"
+  fi
+  expected=$(printf '%b' "${text//\{DATA\}/$app/Data}")
+  [[ "$(cat "$app.log")" == *"$expected"* ]] || fail "$folder did not print: $text"
+done <"$work/damaged/manifest.tsv"
+[ "${#damaged_ran[@]}" -gt 0 ] || fail "the damaged-scene manifest lists no folder"
+
 if [ "$failures" -ne 0 ]; then
   echo "run-player: $failures check(s) failed" >&2
   exit 1
 fi
-echo "run-player: the boot and archive runs and ${#ran[@]} folders that must not boot behaved as expected"
+echo "run-player: the boot and archive runs, ${#ran[@]} folders that must not boot and ${#damaged_ran[@]} with a damaged first scene behaved as expected"

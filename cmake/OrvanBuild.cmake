@@ -34,7 +34,7 @@ endif()
 if(ORVAN_FUZZ)
   # Engine code gets the fuzzer's coverage hooks; only the fuzz targets link libFuzzer's main.
   set(_orvan_fuzz_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_compile_options(-fsanitize=fuzzer-no-link ${_orvan_fuzz_san})
+  add_compile_options(-fsanitize=fuzzer-no-link ${_orvan_fuzz_san} -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/FuzzSanitizerIgnore.txt)
   add_link_options(${_orvan_fuzz_san})
 endif()
 if(ORVAN_ALLOCATOR_PASSTHROUGH)

@@ -57,9 +57,10 @@ void NotificationCenter::Post(const std::string& name, const void* object, std::
         if (observer.queue)
         {
             std::weak_ptr<Registry> registry = m_Registry;
-            observer.queue->DispatchAsync([registry, token, handler = observer.handler, notification] {
+            // Captured by name: not every compiler captures a structured binding.
+            observer.queue->DispatchAsync([registry, id = token, handler = observer.handler, notification] {
                 auto alive = registry.lock();
-                if (alive && alive->IsRegistered(token))
+                if (alive && alive->IsRegistered(id))
                     handler(*notification);
             });
         }

@@ -166,7 +166,8 @@ plist_t ToNode(const PlistValue& value)
 
 std::optional<PlistValue> ParseXmlPlist(const std::string& text)
 {
-    if (text.empty() || text.size() > UINT32_MAX)
+    // XML has no NUL character, and the library aborts when it finds one in a key or string.
+    if (text.empty() || text.size() > UINT32_MAX || text.find('\0') != std::string::npos)
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_xml(text.data(), uint32_t(text.size()), &root);

@@ -69,7 +69,8 @@ public:
     virtual void MakeScreenDisplay() = 0;
     virtual bool PlayerInitEngineGraphics() = 0;
     virtual void InputInitialize() = 0;
-    virtual void LoadFirstScene() = 0;
+    // False when the first scene's file is missing or damaged (the error is logged).
+    virtual bool LoadFirstScene() = 0;
     // The load starts; the operation is handed over with one reference, or null on failure.
     virtual FirstSceneOperation* LoadFirstSceneAsync() = 0;
     virtual void StartFrameStats() = 0;

@@ -148,7 +148,8 @@ void BridgeLoadFirstScene()
     BridgeSendDisplayHandles();
     if (!engine.GetPlayerSettings().splashScreenEnabled)
     {
-        engine.LoadFirstScene();
+        if (!engine.LoadFirstScene())
+            FailStartup("first scene load failed");
         gState.firstSceneLoaded = true;
     }
     else

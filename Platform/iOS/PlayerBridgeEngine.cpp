@@ -156,9 +156,12 @@ void PlayerBridgeEngine::InputInitialize()
     SetPlatformJoystickNamesFunction(&BridgeJoystickNames);
 }
 
-void PlayerBridgeEngine::LoadFirstScene()
+bool PlayerBridgeEngine::LoadFirstScene()
 {
+    if (!::PlayerCheckFirstSceneFile())
+        return false;
     ::PlayerLoadFirstScene(false);
+    return true;
 }
 
 FirstSceneOperation* PlayerBridgeEngine::LoadFirstSceneAsync()

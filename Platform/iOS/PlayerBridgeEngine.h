@@ -51,7 +51,7 @@ public:
     void MakeScreenDisplay() override;
     bool PlayerInitEngineGraphics() override;
     void InputInitialize() override;
-    void LoadFirstScene() override;
+    bool LoadFirstScene() override;
     FirstSceneOperation* LoadFirstSceneAsync() override;
     void StartFrameStats() override;
     void PlayerCleanup(bool forced) override;

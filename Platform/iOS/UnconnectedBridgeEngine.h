@@ -20,7 +20,7 @@ public:
     void MakeScreenDisplay() override {}
     bool PlayerInitEngineGraphics() override { return false; }
     void InputInitialize() override {}
-    void LoadFirstScene() override {}
+    bool LoadFirstScene() override { return true; }
     FirstSceneOperation* LoadFirstSceneAsync() override { return nullptr; }
     void StartFrameStats() override {}
     void PlayerCleanup(bool) override {}

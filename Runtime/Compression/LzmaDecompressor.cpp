@@ -80,8 +80,10 @@ bool LzmaDecompressor::DecodeAll(const void* source, uint64_t& sourceLength, voi
     SizeT produced = static_cast<SizeT>(destinationLength);
     SizeT consumed = static_cast<SizeT>(sourceLength - kLzmaPropertiesSize);
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+    // Finishing at the destination's end makes the decoder look for an end mark once the output is
+    // full: a stream that ends exactly there is complete, one that goes on fails as a data error.
     const SRes result = LzmaDecode(static_cast<Byte*>(destination), &produced, bytes + kLzmaPropertiesSize, &consumed, bytes,
-        static_cast<unsigned>(kLzmaPropertiesSize), LZMA_FINISH_ANY, &status, &s_SdkAllocator);
+        static_cast<unsigned>(kLzmaPropertiesSize), LZMA_FINISH_END, &status, &s_SdkAllocator);
     // Output full before the stream ended: the whole buffer does not fit the destination.
     const bool outOfRoom = status == LZMA_STATUS_NOT_FINISHED && produced == static_cast<SizeT>(destinationLength);
     if (result != SZ_OK || outOfRoom)

@@ -1,6 +1,7 @@
 #include "Runtime/JSONSerialize/JsonDocument.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
@@ -144,8 +145,10 @@ void JsonTempAllocator::Free(void* block)
         ORVAN_FREE(kMemTempAlloc, block);
 }
 
-rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlace)
+rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlace, size_t length)
 {
+    // Measured before parsing: an in-place parse writes zero bytes into the text.
+    const size_t zeroAt = length == kJsonTextEndsAtZero ? length : strnlen(text, length);
     rapidjson::ParseResult result;
     if (inPlace)
     {
@@ -159,6 +162,8 @@ rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlac
         ParseGenerator<kParseFlags, decltype(stream)> generator{stream, result};
         document.Populate(generator);
     }
+    if (!result.IsError() && zeroAt < length)
+        result.Set(rapidjson::kParseErrorDocumentRootNotSingular, zeroAt);
     return result;
 }
 

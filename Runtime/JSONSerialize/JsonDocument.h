@@ -22,10 +22,13 @@ using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonTempAlloc
 
 inline constexpr int kJsonMaxDepth = 256;
 inline constexpr size_t kJsonParseStackCapacity = 1024;
+// The length of a text that ends at its first zero byte.
+inline constexpr size_t kJsonTextEndsAtZero = SIZE_MAX;
 
 // Parses text into the document: in place (the text must be writable, NUL-terminated and outlive the document;
-// decoded strings overwrite it) or copying every string.
-rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlace);
+// decoded strings overwrite it) or copying every string. With a known length, a zero byte before it is content
+// after the root value and refused as such, not taken for the text's end.
+rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlace, size_t length = kJsonTextEndsAtZero);
 // RapidJSON's English message for a parse error code ("Unknown error." outside its table).
 const char* JsonParseErrorText(rapidjson::ParseErrorCode code);
 

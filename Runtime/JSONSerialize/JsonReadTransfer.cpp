@@ -12,13 +12,13 @@ namespace
 constexpr size_t kReservedLevels = 64;
 }
 
-JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, bool inPlace)
+JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, bool inPlace, size_t length)
     : Options(options), Document(&Allocator, kJsonParseStackCapacity, &Allocator)
 {
     LevelStack.reserve(kReservedLevels);
     LevelStack.push_back(LevelEntry{-1, 0});
     ElementIndexStack.push_back(0);
-    ParseError = JsonParse(Document, text, inPlace);
+    ParseError = JsonParse(Document, text, inPlace, length);
     CurrentNode = &Document;
 }
 
@@ -88,9 +88,9 @@ int32_t JsonReadTransfer::GetStoredVersion()
     return version;
 }
 
-JsonReadTransfer* JsonDocumentParse(char* text, core::string& error, uint32_t options)
+JsonReadTransfer* JsonDocumentParse(char* text, core::string& error, uint32_t options, size_t length)
 {
-    JsonReadTransfer* reader = ORVAN_NEW(JsonReadTransfer, kMemTempAlloc, text, options | kJsonUtilityOption, true);
+    JsonReadTransfer* reader = ORVAN_NEW(JsonReadTransfer, kMemTempAlloc, text, options | kJsonUtilityOption, true, length);
     if (reader->ParseError.IsError())
     {
         error = FormatString("JSON parse error: %s", JsonParseErrorText(reader->ParseError.Code()));

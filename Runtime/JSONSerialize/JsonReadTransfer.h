@@ -18,7 +18,7 @@ public:
     };
 
     // Parses text (in place or copying) into the document; the result stays in ParseError.
-    JsonReadTransfer(char* text, uint32_t options, bool inPlace);
+    JsonReadTransfer(char* text, uint32_t options, bool inPlace, size_t length = kJsonTextEndsAtZero);
     JsonReadTransfer(const JsonReadTransfer&) = delete;
     JsonReadTransfer& operator=(const JsonReadTransfer&) = delete;
 
@@ -72,5 +72,5 @@ void JsonReadTransfer::Step(const char* typeName, const char* name, uint32_t met
 
 // Parses text in place into a new reader whose current node is the root object; null with error set when the
 // text does not parse or its root is not an object. Free the reader with JsonDocumentFree.
-JsonReadTransfer* JsonDocumentParse(char* text, core::string& error, uint32_t options);
+JsonReadTransfer* JsonDocumentParse(char* text, core::string& error, uint32_t options, size_t length = kJsonTextEndsAtZero);
 void JsonDocumentFree(JsonReadTransfer* reader);

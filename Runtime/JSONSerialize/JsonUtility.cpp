@@ -18,9 +18,9 @@ core::string JsonUtilityToJson(ScriptingObjectRef object, bool pretty)
     return text;
 }
 
-ScriptingObjectRef JsonUtilityFromJsonNew(char* text, ScriptingClassPtr klass, core::string& error, uint32_t options)
+ScriptingObjectRef JsonUtilityFromJsonNew(char* text, ScriptingClassPtr klass, core::string& error, uint32_t options, size_t length)
 {
-    JsonReadTransfer* reader = JsonDocumentParse(text, error, options);
+    JsonReadTransfer* reader = JsonDocumentParse(text, error, options, length);
     if (reader == nullptr)
         return nullptr;
     // A class is needed to make an instance; the managed API refuses a null type before it gets here.
@@ -31,9 +31,9 @@ ScriptingObjectRef JsonUtilityFromJsonNew(char* text, ScriptingClassPtr klass, c
     return instance;
 }
 
-bool JsonUtilityFromJsonOverwrite(char* text, ScriptingObjectRef object, core::string& error, uint32_t options)
+bool JsonUtilityFromJsonOverwrite(char* text, ScriptingObjectRef object, core::string& error, uint32_t options, size_t length)
 {
-    JsonReadTransfer* reader = JsonDocumentParse(text, error, options);
+    JsonReadTransfer* reader = JsonDocumentParse(text, error, options, length);
     if (reader == nullptr)
         return false;
     TransferManagedObjectJsonRead(*reader, object, GetObjectClass(object), nullptr);
@@ -50,12 +50,12 @@ ScriptingObjectRef JsonUtilityFromJson(const core::string& text, ScriptingObject
     ScriptingObjectRef result = nullptr;
     if (objectToOverwrite != nullptr)
     {
-        JsonUtilityFromJsonOverwrite(copy.mutable_data(), objectToOverwrite, error, 0);
+        JsonUtilityFromJsonOverwrite(copy.mutable_data(), objectToOverwrite, error, 0, copy.size());
         result = objectToOverwrite;
     }
     else
     {
-        result = JsonUtilityFromJsonNew(copy.mutable_data(), klass, error, 0);
+        result = JsonUtilityFromJsonNew(copy.mutable_data(), klass, error, 0, copy.size());
     }
     if (!error.empty())
     {

@@ -89,13 +89,17 @@ void GameObject::SetHideFlags(uint32_t value)
 {
     Object::SetHideFlags(value);
     for (size_t i = 0; i < m_Component.size(); ++i)
-        m_Component[i].component->SetHideFlags(value);
+        if (m_Component[i].component != nullptr)
+            m_Component[i].component->SetHideFlags(value);
 }
 
 void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (mode == kDidLoadFromDisk)
+    {
         m_IsActiveCached = kActiveCacheUnknown;
+        RepairAfterLoad();
+    }
     UpdateHandledMessageMask();
     UpdateActiveListNode();
 }
@@ -296,6 +300,8 @@ void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason
         GameObject::Container& components = gameObject.m_Component;
         for (size_t i = 0; i < components.size(); ++i)
         {
+            if (components[i].component == nullptr)
+                continue;
             Orvan::Component& component = *components[i].component;
             if (active)
             {
@@ -330,12 +336,14 @@ void GameObject::UpdateHandledMessageMask()
         return;
     uint32_t mask = 0;
     for (size_t i = 0; i < m_Component.size(); ++i)
-        mask |= m_Component[i].component->QueryHandledMessageMask();
+        if (m_Component[i].component != nullptr)
+            mask |= m_Component[i].component->QueryHandledMessageMask();
     m_SupportedMessages = mask;
     if (mask == old)
         return;
     for (size_t i = 0; i < m_Component.size(); ++i)
-        m_Component[i].component->HandledMessageMaskChanged(mask);
+        if (m_Component[i].component != nullptr)
+            m_Component[i].component->HandledMessageMaskChanged(mask);
 }
 
 void GameObject::SetLayer(uint32_t layer)
@@ -354,7 +362,8 @@ void GameObject::MarkDestroying()
 {
     m_ActivationState = kBeingDestroyed;
     for (size_t i = 0; i < m_Component.size(); ++i)
-        m_Component[i].component->NotifyDestroying();
+        if (m_Component[i].component != nullptr)
+            m_Component[i].component->NotifyDestroying();
 }
 
 void GameObject::CopyStateForClone(const GameObject& source)
@@ -378,6 +387,8 @@ void SendMessageToComponents(GameObject& gameObject, const MessageIdentifier& me
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         const int32_t typeIndex = gameObject.GetComponentTypeIndexAt(i);
+        if (gameObject.GetComponentContainer()[i].component == nullptr)
+            continue;
         if (!handlers.HasMessageHandler(static_cast<uint32_t>(typeIndex), message.messageIndex))
             continue;
         handlers.HandleMessage(static_cast<uint32_t>(typeIndex), &gameObject.GetComponentAt(i), message.messageIndex, data);

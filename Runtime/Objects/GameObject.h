@@ -55,6 +55,10 @@ public:
     // missing or multiple transform.
     void CheckConsistency() override;
     void EnsureSingleTransform();
+    // What a damaged file can leave after a read: entries whose component could not be loaded (a
+    // missing, damaged or wrong-class object) are removed with one error. Runs as the GameObject
+    // wakes from disk, before anything walks the list.
+    void RepairAfterLoad();
     void Reset() override;
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;

@@ -87,6 +87,29 @@ void GameObject::CheckConsistency()
     EnsureSingleTransform();
 }
 
+void GameObject::RepairAfterLoad()
+{
+    Container& list = m_Component;
+    int removed = 0;
+    for (size_t i = 0; i < list.size();)
+    {
+        if (list[i].component == nullptr)
+        {
+            EraseEntry(list, i);
+            ++removed;
+        }
+        else
+            ++i;
+    }
+    if (removed > 0)
+    {
+        ErrorStringObject(FormatString("The game object '%s' lists %d component%s that could not be loaded. Removed the entr%s.", GetName(), removed,
+                                       removed == 1 ? "" : "s", removed == 1 ? "y" : "ies")
+                              .c_str(),
+            GetInstanceID());
+    }
+}
+
 void GameObject::EnsureSingleTransform()
 {
     const TypeDescriptor* transformType = TransformType();

@@ -96,6 +96,12 @@ int SerializedFile::Open(const char* path, ResourceImage* resourceImages[kResour
         m_BigEndian = (m_Options & kSwapEndianess) != 0;
         result = ReadHeader();
     }
+    if (result == kSerializedFileLoadErrorUnknown && m_StoredSize > fileLength - std::min(fileLength, m_BaseOffset))
+    {
+        ErrorString(FormatString("The file '%s' is truncated: its header gives %llu bytes, %llu are there.", path,
+                                 static_cast<unsigned long long>(m_StoredSize), static_cast<unsigned long long>(fileLength - m_BaseOffset))
+                        .c_str());
+    }
     if (result != kSerializedFileLoadErrorNone)
         ReportLoadError(path, fileLength, result);
     return result;
@@ -133,6 +139,7 @@ int SerializedFile::ReadHeader()
     const uint32_t metadataSize = BigEndianWord(header);
     const uint32_t fileSize = BigEndianWord(header + 4);
     const uint32_t version = BigEndianWord(header + 8);
+    m_StoredSize = fileSize;
     uint32_t dataOffset = BigEndianWord(header + 12);
     uint8_t endianness = header[16];
 

@@ -126,6 +126,8 @@ private:
     MemLabelId m_Label;
     uint64_t m_BaseOffset = 0;
     uint64_t m_Length = 0;
+    // The size the header gives, once read: more than the bytes there are means a cut-off file.
+    uint64_t m_StoredSize = 0;
     dynamic_array<SerializedObjectEntry> m_Objects;
     bool m_BigEndian = false;
     uint32_t m_Options = 0;

@@ -144,6 +144,39 @@ void CommandLineSeeds(const fs::path& folder)
     Put(folder, "flags", Text("player\0-batchmode\0-logFile\0out.txt\0-screen-width\0-5\0-stackTraceLogType\0Full"));
     Put(folder, "values", Text("player\0-a\0b\0-\0c\0--d\0"));
 }
+
+void JsonDocumentSeeds(const fs::path& folder)
+{
+    Put(folder, "object", Text("{\"a\":[1,-2,3.5e3,true,false,null],\"b\":{\"c\":\"\\u00e9\\ud83d\\ude00\\n\"},\"d\":{}}"));
+    Put(folder, "non-finite", Text("{\"n\":NaN,\"i\":-Infinity,\"s\":Inf,\"big\":18446744073709551615,\"neg\":-9223372036854775808}"));
+    Put(folder, "nested", Text("{\"serializedVersion\":\"2\",\"m\":[[[{\"x\":0.1}]]],\"m\":[]}"));
+}
+
+void PropertyListSeeds(const fs::path& folder)
+{
+    Put(folder, "dictionary", Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
+                                   "\t<key>name</key>\n\t<string>Orvan &amp; co</string>\n\t<key>count</key>\n\t<integer>-42</integer>\n"
+                                   "\t<key>ratio</key>\n\t<real>0.5</real>\n\t<key>on</key>\n\t<true/>\n"
+                                   "\t<key>when</key>\n\t<date>2026-12-18T10:00:00Z</date>\n\t<key>bytes</key>\n\t<data>AAEC</data>\n"
+                                   "\t<key>list</key>\n\t<array>\n\t\t<string>a</string>\n\t\t<dict/>\n\t</array>\n</dict>\n</plist>\n"));
+    Put(folder, "array", Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array><false/><integer>18446744073709551615</integer></array>\n</plist>\n"));
+}
+
+void InputScriptSeeds(const fs::path& folder)
+{
+    Put(folder, "events", Text("# a comment\n\n"
+                               "{\"frame\":30,\"type\":\"touch\",\"touches\":[{\"id\":1,\"phase\":\"began\",\"x\":160.5,\"y\":300.0}]}\n"
+                               "{\"t\":1.5,\"type\":\"accel\",\"x\":0.3,\"y\":-0.9,\"z\":0.1}\n"
+                               "{\"frame\":60,\"type\":\"key\",\"input\":\"a\",\"modifiers\":[\"shift\",\"command\"]}\n"
+                               "{\"frame\":70,\"type\":\"text\",\"insert\":\"Bob\"}\n"
+                               "{\"frame\":80,\"type\":\"app\",\"event\":\"resign-active\"}\n"
+                               "{\"frame\":1,\"type\":\"screen-connect\",\"id\":2,\"width\":1920,\"height\":1080,\"scale\":1}\n"
+                               "{\"frame\":4,\"type\":\"controller\",\"index\":0,\"button\":\"a\",\"pressed\":true}\n"
+                               "{\"frame\":8,\"type\":\"remote-notification\",\"payload\":{\"aps\":{\"badge\":1},\"list\":[1,2.5,null]}}\n"
+                               "{\"frame\":11,\"type\":\"motion\",\"gravity\":[0.0,-1.0,0.0],\"attitude\":[0.0,0.0,0.5,0.5]}\n"));
+}
+
 }
 
 int main(int argc, char** argv)
@@ -162,5 +195,10 @@ int main(int argc, char** argv)
     DecompressorSeeds(out / "FuzzDecompressor");
     BootConfigSeeds(out / "FuzzBootConfig");
     CommandLineSeeds(out / "FuzzCommandLine");
+    JsonDocumentSeeds(out / "FuzzJsonDocument");
+    PropertyListSeeds(out / "FuzzPropertyList");
+    InputScriptSeeds(out / "FuzzInputScript");
+    // Level files are serialized files; the sample data's first scene is a good extra input.
+    SerializedFileSeeds(out / "FuzzSceneLoad");
     return 0;
 }

@@ -18,7 +18,7 @@ void* EncoderAlloc(void*, size_t size) { return ::operator new(size); }
 void EncoderFree(void*, void* address) { ::operator delete(address); }
 ISzAlloc s_EncoderAllocator = {&EncoderAlloc, &EncoderFree};
 
-Bytes CompressLzma(const Bytes& data, uint32_t dictionarySize = 1u << 20)
+Bytes CompressLzma(const Bytes& data, uint32_t dictionarySize = 1u << 20, bool endMark = false)
 {
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
@@ -28,7 +28,7 @@ Bytes CompressLzma(const Bytes& data, uint32_t dictionarySize = 1u << 20)
     Bytes out(5 + data.size() + data.size() / 2 + 1024);
     SizeT propsSize = 5;
     SizeT destLength = out.size() - 5;
-    const SRes result = LzmaEncode(out.data() + 5, &destLength, data.data(), data.size(), &props, out.data(), &propsSize, 0, nullptr,
+    const SRes result = LzmaEncode(out.data() + 5, &destLength, data.data(), data.size(), &props, out.data(), &propsSize, endMark ? 1 : 0, nullptr,
         &s_EncoderAllocator, &s_EncoderAllocator);
     if (result != SZ_OK || propsSize != 5)
         throw std::runtime_error("LZMA encoding failed");
@@ -130,6 +130,11 @@ void SetU64(Bytes& out, size_t offset, uint64_t value)
 Bytes CompressLzmaWithDictionary(const Bytes& data, uint32_t dictionarySize)
 {
     return CompressLzma(data, dictionarySize);
+}
+
+Bytes CompressLzmaWithEndMark(const Bytes& data)
+{
+    return CompressLzma(data, 1u << 20, true);
 }
 
 Bytes MakeCompressibleBytes(size_t count, uint32_t seed)

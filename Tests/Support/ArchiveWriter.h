@@ -19,6 +19,8 @@ Bytes MakeCompressibleBytes(size_t count, uint32_t seed);
 Bytes CompressBlock(int kind, const Bytes& data);
 // Kind 1's stored bytes from an encoder with the given dictionary size (CompressBlock uses 1 MiB).
 Bytes CompressLzmaWithDictionary(const Bytes& data, uint32_t dictionarySize);
+// The same stream closed by the LZMA end mark.
+Bytes CompressLzmaWithEndMark(const Bytes& data);
 
 struct ArchiveWriterBlock
 {

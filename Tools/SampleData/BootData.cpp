@@ -66,6 +66,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
     }
     AddPhysics2DSettings(file);
 }
+}
 
 void FillFirstScene(SampleFileBuilder& file)
 {
@@ -75,7 +76,6 @@ void FillFirstScene(SampleFileBuilder& file)
         return;
     root->SetName("Root");
     root->InsertTransformFirst(*transform);
-}
 }
 
 DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& variation)

@@ -40,4 +40,6 @@ struct BootDataVariation
 // the error logged, when an object could not be made.
 using DataFiles = std::map<std::string, std::vector<uint8_t>>;
 DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& variation = {});
+// The first scene's objects: "Root" and its Transform, at their local IDs.
+void FillFirstScene(SampleFileBuilder& file);
 }

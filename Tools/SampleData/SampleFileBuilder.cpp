@@ -72,6 +72,11 @@ Object* SampleFileBuilder::Create(const TypeDescriptor* type, int64_t localID)
 
 std::vector<uint8_t> SampleFileBuilder::Write(const SampleFileFormat& format) const
 {
+    return test::WriteSerializedFile(Contents(format));
+}
+
+test::SerializedFileContents SampleFileBuilder::Contents(const SampleFileFormat& format) const
+{
     TestPathPersistentManager& manager = m_Session.Manager();
     const int32_t fileIndex = manager.InsertPathName(m_Name.c_str(), 1);
     // References are written in this file's numbering while it is written.
@@ -117,6 +122,6 @@ std::vector<uint8_t> SampleFileBuilder::Write(const SampleFileFormat& format) co
         contents.externals.push_back(external);
     }
     manager.SetActiveNameSpace(-1);
-    return test::WriteSerializedFile(contents);
+    return contents;
 }
 }

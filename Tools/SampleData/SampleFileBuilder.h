@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Support/SerializedFileWriter.h"
 
 class Object;
 struct TypeDescriptor;
@@ -50,6 +51,8 @@ public:
     // The whole file: objects in ascending local-ID order, one type record per class in order of
     // first use.
     std::vector<uint8_t> Write(const SampleFileFormat& format = {}) const;
+    // What Write writes, before it becomes bytes: for files spoiled in one exact place.
+    test::SerializedFileContents Contents(const SampleFileFormat& format = {}) const;
 
     const std::string& Name() const { return m_Name; }
     bool Failed() const { return m_Failed; }

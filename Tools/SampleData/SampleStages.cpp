@@ -9,6 +9,7 @@
 #include "Tests/Support/ArchiveWriter.h"
 #include "Tools/SampleData/AppInfoPlist.h"
 #include "Tools/SampleData/BootNegativeCases.h"
+#include "Tools/SampleData/DamagedScenes.h"
 
 namespace orvan::sample
 {
@@ -73,6 +74,15 @@ bool WriteBootNegativeStage(SampleDataSession& session, const std::filesystem::p
     return WriteFile(appFolder / "manifest.tsv", std::vector<uint8_t>(manifest.begin(), manifest.end()));
 }
 
+bool WriteBootDamagedStage(SampleDataSession& session, const std::filesystem::path& appFolder)
+{
+    for (const DamagedSceneFolder& folder : DamagedSceneFolders())
+        if (!WriteDataFolder(appFolder / folder.folder, MakeDamagedSceneFolder(session, folder)))
+            return false;
+    const std::string manifest = DamagedSceneManifest();
+    return WriteFile(appFolder / "manifest.tsv", std::vector<uint8_t>(manifest.begin(), manifest.end()));
+}
+
 bool WriteOneStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder)
 {
     if (stage == "boot")
@@ -87,6 +97,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootArchiveStage(session, appFolder);
     if (stage == "boot-negative")
         return WriteBootNegativeStage(session, appFolder);
+    if (stage == "boot-damaged")
+        return WriteBootDamagedStage(session, appFolder);
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -94,7 +106,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "all"};
     return names;
 }
 

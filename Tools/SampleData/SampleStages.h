@@ -5,6 +5,8 @@
 //   boot-archive    the boot data's serialized files packed in APP/Data/data.orvan3d, boot.config
 //                   beside it (the platform layer reads it before the archive is offered)
 //   boot-negative   APP/<case>/Data for each folder that must not boot, and APP/manifest.tsv
+//   boot-damaged    APP/<case>/Data for each folder with a damaged or missing first scene, and
+//                   APP/manifest.tsv in the same form
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>

@@ -14,7 +14,9 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Mono/ScriptAttributeCaches.h"
@@ -245,6 +247,25 @@ bool PlayerInitEngineGraphics()
     ApplySRGBWrite();
     GetGlobalCallbacks().playerGraphicsInitialized.Invoke();
     return true;
+}
+
+bool PlayerCheckFirstSceneFile()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    PathNamePersistentManager* manager = GetPersistentManager();
+    if (build == nullptr || build->GetScenes().empty() || manager == nullptr)
+        return true;
+    const char* const levelFile = "level0";
+    const StreamNameSpace& stream = manager->GetStream(manager->InsertPathName(levelFile, 1));
+    if (stream.stream != nullptr)
+        return true;
+    const core::string path = manager->RemapToAbsolutePath(levelFile);
+    // A file that exists but does not open has already said why (its own error, naming it).
+    if (stream.loadError == 0)
+        ErrorString(FormatString("The first scene's file '%s' is missing.", path.c_str()).c_str());
+    else
+        ErrorString(FormatString("The first scene's file '%s' is damaged and cannot be loaded.", path.c_str()).c_str());
+    return false;
 }
 
 LoadSceneOperation* PlayerLoadFirstScene(bool async)

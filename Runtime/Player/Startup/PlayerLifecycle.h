@@ -49,6 +49,9 @@ bool PlayerInitEngineGraphics();
 // The load operation (one reference is the caller's) when asynchronous; null otherwise, and
 // null with a printed error when the build lists no scene.
 LoadSceneOperation* PlayerLoadFirstScene(bool async);
+// False, with one error naming the file and the fault, when the build lists a first scene whose
+// level file is missing or cannot be read: start-up must not go on into an empty world.
+bool PlayerCheckFirstSceneFile();
 
 void PlayerPause(int32_t newState, bool notify);
 int32_t GetPlayerPause();

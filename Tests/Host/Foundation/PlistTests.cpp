@@ -33,6 +33,12 @@ TEST(HostPlist, BadTextGivesNoValue)
 {
     for (const char* text : {"", "<plist><dict><key>x", "not xml at all", "<plist version=\"1.0\"><integer>1"})
         EXPECT_FALSE(ParseXmlPlist(text).has_value()) << text;
+    // XML has no NUL character: one inside a key or a string is refused, not read (the library
+    // stops the process on such a text).
+    using namespace std::string_literals;
+    for (const std::string& text : {"<plist version=\"1.0\"><dict><key>a\0b</key><true/></dict></plist>"s,
+             "<plist version=\"1.0\"><string>a\0b</string></plist>"s, "<plist version=\"1.0\"><true/></plist>\0"s})
+        EXPECT_FALSE(ParseXmlPlist(text).has_value()) << testing::PrintToString(text);
 }
 
 TEST(HostPlist, NestingBeyondTheLimitGivesNoValue)

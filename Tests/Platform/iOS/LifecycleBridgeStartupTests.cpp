@@ -127,6 +127,7 @@ TEST_F(BridgeTest, StartUpFailuresPrintTheirMessageAndExitWithStatus1)
         {&RecordingBridgeEngine::engineStarts, [] { BridgeLaunchEngine("/app"); }, "engine intialization failed"},
         {&RecordingBridgeEngine::deviceCreated, [] { BridgeInitGraphics(); }, "gfx device intialization failed"},
         {&RecordingBridgeEngine::graphicsStarts, [] { BridgeInitGraphics(); }, "gfx intialization failed"},
+        {&RecordingBridgeEngine::firstSceneLoads, [] { BridgeLoadFirstScene(); }, "first scene load failed"},
     };
     for (const Case& c : cases)
     {

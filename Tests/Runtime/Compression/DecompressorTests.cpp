@@ -152,6 +152,44 @@ TEST(LzmaDecompressorTest, SourceShorterThanItsPropertiesIsRefusedBeforeDecoding
     }
 }
 
+// A stream read into exactly its own size is complete whether or not an end mark closes it; one
+// room short it is refused. Only an end mark says where a stream stops inside a larger room.
+TEST(LzmaDecompressorTest, StreamEndingAtTheDestinationsEndReads)
+{
+    const Bytes original = MakeCompressibleBytes(4096, 11);
+    const Bytes withMark = CompressLzmaWithEndMark(original);
+    const Bytes withoutMark = CompressBlock(1, original);
+    const struct
+    {
+        const Bytes& stored;
+        size_t room;
+        bool reads;
+    } cases[] = {
+        {withMark, 4096, true},
+        {withMark, 4097, true},
+        {withMark, 8192, true},
+        {withMark, 4095, false},
+        {withMark, 1, false},
+        {withoutMark, 4096, true},
+        {withoutMark, 4097, false},
+        {withoutMark, 4095, false},
+    };
+    DecompressorPtr decompressor = Make(1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (&c.stored == &withMark ? "end mark" : "no end mark") << ", room " << c.room);
+        Bytes decoded(c.room);
+        uint64_t sourceLength = c.stored.size();
+        uint64_t destinationLength = decoded.size();
+        EXPECT_EQ(decompressor->DecodeAll(c.stored.data(), sourceLength, decoded.data(), destinationLength), c.reads);
+        if (!c.reads)
+            continue;
+        EXPECT_EQ(destinationLength, original.size());
+        EXPECT_EQ(sourceLength, c.stored.size());
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), decoded.begin()));
+    }
+}
+
 TEST(LzmaDecompressorTest, StreamDecodesInPiecesOfAnySize)
 {
     const Bytes original = MakeCompressibleBytes(300000, 9);

@@ -83,7 +83,11 @@ bool RecordingBridgeEngine::CreateGfxDevice() { Note("CreateGfxDevice"); return 
 void RecordingBridgeEngine::MakeScreenDisplay() { Note("MakeScreenDisplay"); }
 bool RecordingBridgeEngine::PlayerInitEngineGraphics() { Note("PlayerInitEngineGraphics"); return graphicsStarts; }
 void RecordingBridgeEngine::InputInitialize() { Note("InputInitialize"); }
-void RecordingBridgeEngine::LoadFirstScene() { Note("LoadFirstScene"); }
+bool RecordingBridgeEngine::LoadFirstScene()
+{
+    Note("LoadFirstScene");
+    return firstSceneLoads;
+}
 FirstSceneOperation* RecordingBridgeEngine::LoadFirstSceneAsync() { Note("LoadFirstSceneAsync"); return &scene; }
 void RecordingBridgeEngine::StartFrameStats() { Note("StartFrameStats"); }
 void RecordingBridgeEngine::PlayerCleanup(bool forced) { Note("PlayerCleanup(" + B(forced) + ")"); }

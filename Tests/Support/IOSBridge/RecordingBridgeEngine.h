@@ -38,6 +38,7 @@ public:
     // Start-up answers.
     bool scriptingStarts = true;
     bool engineStarts = true;
+    bool firstSceneLoads = true;
     bool deviceCreated = true;
     bool graphicsStarts = true;
     bool makesAssetCatalog = true;
@@ -82,7 +83,7 @@ public:
     void MakeScreenDisplay() override;
     bool PlayerInitEngineGraphics() override;
     void InputInitialize() override;
-    void LoadFirstScene() override;
+    bool LoadFirstScene() override;
     FirstSceneOperation* LoadFirstSceneAsync() override;
     void StartFrameStats() override;
     void PlayerCleanup(bool forced) override;

@@ -14,11 +14,13 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
+#include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/SampleStages.h"
 
 namespace orvan::test
@@ -43,7 +45,7 @@ protected:
             return;
         for (int i = 0; i < kManagerCount; ++i)
             SetGlobalManager(i, nullptr);
-        DeleteLoadedObjects();
+        DeleteObjectsReadFromFiles();
         DestroyPersistentManager();
         manager = nullptr;
     }
@@ -72,29 +74,6 @@ protected:
     {
         return LoadGlobalManagersAndPreloadData(PathOf("globalgamemanagers").c_str(), PathOf("globalgamemanagers.assets").c_str(), kSlotsWithoutScripting)
             .c_str();
-    }
-
-    // Everything read from the files goes; components leave their GameObject first.
-    static void DeleteLoadedObjects()
-    {
-        std::vector<Object*> live;
-        CollectLiveObjectsOfType(Object::GetClassTypeStatic(), live, true);
-        for (Object* object : live)
-        {
-            GameObject* gameObject = object->IsDerivedFrom(GameObject::GetClassTypeStatic()) ? static_cast<GameObject*>(object) : nullptr;
-            if (gameObject == nullptr)
-                continue;
-            while (gameObject->GetComponentCount() > 0)
-            {
-                Orvan::Component& component = gameObject->GetComponentAt(gameObject->GetComponentCount() - 1);
-                gameObject->GetComponentContainerInternal().pop_back();
-                ComponentAccess::SetGameObjectInternal(component, nullptr);
-            }
-        }
-        // Objects read from files have positive instance IDs.
-        for (Object* object : live)
-            if (object->GetInstanceID() > 0)
-                DeleteObject(object);
     }
 
     PathNamePersistentManager* manager = nullptr;
@@ -241,6 +220,54 @@ TEST_F(BootDataReadTest, BuildSettingsFromTooOldAnEngineAreRefused)
     ASSERT_EQ(LoadEarly(), "");
     EXPECT_FALSE(static_cast<BuildSettings*>(GetGlobalManager(kBuildSettingsIndex))->IsCompatible());
     EXPECT_EQ(capture.Messages(), std::vector<std::string>{"Incompatible build settings."});
+}
+
+// A first scene whose file is missing or cut off ends start-up with an error naming the file; a
+// sound one lets it go on.
+TEST_F(BootDataReadTest, AMissingOrDamagedFirstSceneFileIsRefusedByName)
+{
+    enum class Level
+    {
+        Sound,
+        Missing,
+        Truncated
+    };
+    const struct
+    {
+        const char* name;
+        Level level;
+        bool readable;
+    } cases[] = {{"sound", Level::Sound, true}, {"missing", Level::Missing, false}, {"truncated", Level::Truncated, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The writer numbers its objects as the last round's reader did: those go first.
+        Unload();
+        sample::DataFiles files = BootDataOf();
+        if (c.level == Level::Missing)
+            files.erase("level0");
+        if (c.level == Level::Truncated)
+        {
+            sample::SampleDataSession session;
+            files["level0"] = sample::MakeDamagedScene(session, sample::SceneDamage::Truncated);
+        }
+        WriteFiles(files);
+        ASSERT_EQ(LoadEarly(), "");
+        manager->SetPathRemap("level0", PathOf("level0").c_str());
+        LogCapture log;
+        EXPECT_EQ(PlayerCheckFirstSceneFile(), c.readable);
+        const std::vector<std::string> messages = log.Messages();
+        if (c.level == Level::Sound)
+            EXPECT_TRUE(messages.empty());
+        else if (c.level == Level::Missing)
+            EXPECT_EQ(messages, std::vector<std::string>{"The first scene's file '" + PathOf("level0") + "' is missing."});
+        else
+        {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.front().rfind("The file '" + PathOf("level0") + "' is truncated: ", 0), 0u);
+            EXPECT_EQ(messages.back(), "The first scene's file '" + PathOf("level0") + "' is damaged and cannot be loaded.");
+        }
+    }
 }
 }
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Support/FakePlatformFileServices.h"
 #include "Tests/Support/TempFolder.h"
@@ -18,6 +21,27 @@ inline sample::DataFiles BootDataOf(const sample::BootDataVariation& variation =
 {
     sample::SampleDataSession session;
     return sample::MakeBootData(session, variation);
+}
+
+// Everything read from files goes (objects read from files have positive instance IDs);
+// components leave their GameObject first.
+inline void DeleteObjectsReadFromFiles()
+{
+    std::vector<Object*> live;
+    CollectLiveObjectsOfType(Object::GetClassTypeStatic(), live, true);
+    for (Object* object : live)
+    {
+        GameObject* gameObject = object->IsDerivedFrom(GameObject::GetClassTypeStatic()) ? static_cast<GameObject*>(object) : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (const ComponentPair& pair : gameObject->GetComponentContainer())
+            if (pair.component != nullptr)
+                ComponentAccess::SetGameObjectInternal(*pair.component, nullptr);
+        gameObject->GetComponentContainerInternal().clear_dealloc();
+    }
+    for (Object* object : live)
+        if (object->GetInstanceID() > 0)
+            DeleteObject(object);
 }
 
 class SampleDataFolderTest : public ::testing::Test

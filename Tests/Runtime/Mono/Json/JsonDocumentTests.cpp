@@ -57,6 +57,58 @@ TEST(JsonDocument, RefusedTextGivesTheParserMessage)
         EXPECT_EQ(ParseError(c.text), c.error) << c.text.substr(0, 40);
 }
 
+// A text of known length ends there: a zero byte inside it is content after the root, which a text that
+// ends at its first zero byte never has.
+TEST(JsonDocument, ZeroByteInsideATextOfKnownLengthIsRefused)
+{
+    const std::string kTrailing = "JSON parse error: The document root must not follow by other values.";
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {std::string("{}", 2), ""},
+        {std::string("{}\0", 3), kTrailing},
+        {std::string("{} \0 ", 5), kTrailing},
+        {std::string("{\"a\":1}\0{}", 10), kTrailing},
+        {std::string("123\0", 4), kTrailing},
+        {std::string("{\"a\":\0}", 7), "JSON parse error: Invalid value."},
+        {std::string("\0", 1), "JSON parse error: The document is empty."},
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = c.text + '\0';
+        core::string error(kMemTempAlloc);
+        JsonReadTransfer* reader = JsonDocumentParse(text.data(), error, 0, c.text.size());
+        EXPECT_EQ(reader != nullptr, c.error.empty());
+        EXPECT_EQ(std::string(error.c_str()), c.error) << testing::PrintToString(c.text);
+        JsonDocumentFree(reader);
+    }
+}
+
+// The non-finite words are exactly NaN, Inf and Infinity, each with an optional minus; a misspelling, a plus
+// sign or another case is not a number.
+TEST(JsonDocument, NonFiniteNumbersAreExactlyTheNamedWords)
+{
+    const struct
+    {
+        const char* word;
+        bool accepted;
+    } cases[] = {
+        {"NaN", true}, {"-NaN", true}, {"Inf", true}, {"-Inf", true}, {"Infinity", true}, {"-Infinity", true},
+        {"+Inf", false}, {"+NaN", false}, {"nan", false}, {"inf", false}, {"INF", false}, {"infinity", false},
+        {"Infinit", false}, {"Infinityy", false}, {"NaNa", false}, {"Na", false}, {"--Inf", false}, {"-", false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = ParseError(std::string("{\"a\":") + c.word + "}");
+        if (c.accepted)
+            EXPECT_EQ(error, "") << c.word;
+        else
+            EXPECT_NE(error, "") << c.word;
+    }
+}
+
 TEST(JsonDocument, RawControlByteInAStringIsRefused)
 {
     EXPECT_EQ(ParseError("{\"a\":\"\t\"}"), "JSON parse error: Invalid escape character in string.");

@@ -1,0 +1,92 @@
+// First scenes damaged in one exact place, read and woken by the persistent manager as a first
+// scene load reads them: each damage is reported and nothing is left for later code to trip on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/SampleData/SampleDataTestFolder.h"
+#include "Tools/SampleData/DamagedScenes.h"
+
+namespace orvan::test
+{
+namespace
+{
+// The file size a serialized file's header gives (big-endian, after the metadata size).
+uint32_t StoredSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    uint8_t header[8] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof(header));
+    return (uint32_t(header[4]) << 24) | (uint32_t(header[5]) << 16) | (uint32_t(header[6]) << 8) | uint32_t(header[7]);
+}
+
+class DamagedSceneReadTest : public SampleDataFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        DeleteObjectsReadFromFiles();
+        DestroyPersistentManager();
+        SampleDataFolderTest::TearDown();
+    }
+
+    std::string WriteScene(sample::SceneDamage damage, const std::string& app)
+    {
+        std::vector<uint8_t> scene;
+        {
+            sample::SampleDataSession session;
+            scene = sample::MakeDamagedScene(session, damage);
+        }
+        return WriteDataFolder({{"level0", scene}}, app) + "/level0";
+    }
+};
+
+TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
+{
+    const std::string kRemoved = "The game object 'Root' lists 1 component that could not be loaded. Removed the entry.";
+    const struct
+    {
+        const char* name;
+        sample::SceneDamage damage;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"dangling", sample::SceneDamage::DanglingComponent, {kRemoved}},
+        {"wrong-class", sample::SceneDamage::WrongClassComponent, {kRemoved}},
+        {"renamed-field", sample::SceneDamage::RenamedComponentField, {kRemoved}},
+        {"truncated", sample::SceneDamage::Truncated, {"{TRUNCATED}", "Unknown error occurred while loading '{PATH}'."}},
+    };
+    CreatePersistentManager();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteScene(c.damage, c.name);
+        std::vector<std::string> expected;
+        for (std::string error : c.errors)
+        {
+            if (error == "{TRUNCATED}")
+                error = "The file '{PATH}' is truncated: its header gives " + std::to_string(StoredSize(path)) + " bytes, " +
+                    std::to_string(std::filesystem::file_size(path)) + " are there.";
+            if (const size_t at = error.find("{PATH}"); at != std::string::npos)
+                error.replace(at, 6, path);
+            expected.push_back(error);
+        }
+        LogCapture log;
+        GetPersistentManager()->LoadFileCompletely(path.c_str());
+        EXPECT_EQ(log.Messages(), expected);
+        std::vector<Object*> gameObjects;
+        CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), gameObjects, true);
+        for (Object* object : gameObjects)
+            for (const ComponentPair& pair : static_cast<GameObject*>(object)->GetComponentContainer())
+                EXPECT_NE(pair.component, nullptr);
+        DeleteObjectsReadFromFiles();
+    }
+}
+}
+}
