@@ -47,6 +47,8 @@ check_boot_run() {
   for line in "Built from '" "Initialize engine version: " "$@"; do
     grep -qF -- "$line" "$log" || fail "the $stage run did not print \"$line\""
   done
+  # The scripting domain finds every managed core class and entry point it looks up by name.
+  ! grep -qF "Unable to find" "$log" || fail "the $stage run missed a managed core class or method"
   local frames
   mapfile -t frames < <(find "$work/$stage-frames" -name '*.png' 2>/dev/null | sort)
   if [ "${#frames[@]}" -ne 1 ]; then

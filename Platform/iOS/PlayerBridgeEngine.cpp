@@ -1,5 +1,6 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
+#include "Managed/Engine/EngineImages.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
@@ -65,6 +66,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // binds at its start.
     RegisterJsonSerializeModule();
     RegisterJsonUtilityBindings();
+    // The engine's managed images, which the data's scripting manager opens by name.
+    Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls answer from the app's own store.
     InstallPlayerPrefsStore();
     return ::StartScriptingRuntime(core::string(configFolder ? configFolder : "", kMemString),

@@ -1,5 +1,8 @@
 #include "Tools/SampleData/BootData.h"
 
+#include "Runtime/Mono/MonoManager.h"
+#include "Tools/SampleData/ScriptingAssemblies.h"
+
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -43,6 +46,10 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         {
             // A synchronous first load, without a splash image to find.
             static_cast<PlayerSettings*>(manager)->SetShowSplashScreen(false);
+        }
+        else if (slot == kMonoManagerIndex)
+        {
+            FillScriptingAssemblies(*static_cast<MonoManager*>(manager));
         }
         else if (slot == kBuildSettingsIndex)
         {
