@@ -6,12 +6,14 @@
 
 #include "Managed/Engine/CoreModule/BootConfigData.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Zorbel/Corlib/List.h"
 #include "Zorbel/InternalCall.h"
 
 namespace
@@ -101,6 +103,19 @@ TEST_F(EngineObjectReferenceTest, CloningChecksItsSourceAndFallsBackToNoParentFo
     EXPECT_FALSE(typed == prefab);
     EXPECT_EQ(Raised([&] { Managed::OrvanEngine::StrictCast<Transform>(Ref<ManagedObject>(prefab)); }),
         "InvalidCastException: Unable to cast object of type 'OrvanEngine.GameObject' to type 'OrvanEngine.Transform'.");
+}
+
+TEST_F(EngineObjectReferenceTest, TheListFormsFillTheCallersListAndSafeLengthTakesNullAsEmpty)
+{
+    Ref<GameObject> holder = Make("Holder");
+    holder->AddComponent<BindingScripts::Receiver>();
+    auto list = zorbel::New<Managed::System::Collections::Generic::List<Ref<BindingScripts::Receiver>>>();
+    holder->GetComponents<BindingScripts::Receiver>(list);
+    EXPECT_EQ(list->get_Count(), 1);
+    holder->get_transform()->GetComponents<BindingScripts::Receiver>(list);
+    EXPECT_EQ(list->get_Count(), 1);   // the list is refilled, not appended to
+    EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(nullptr), 0);
+    EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(Managed::System::Array<int32_t>::New(3)), 3);
 }
 
 TEST_F(EngineObjectReferenceTest, TheEngineExceptionCarriesItsResultCodeFromBothConstructors)
