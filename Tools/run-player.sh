@@ -51,6 +51,8 @@ check_boot_run() {
   if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR" "$log"; then
     fail "the $stage run printed an assertion failure or an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR" "$log")"
   fi
+  # The scripting domain finds every managed core class and entry point it looks up by name.
+  ! grep -qF "Unable to find" "$log" || fail "the $stage run missed a managed core class or method"
   local frames
   mapfile -t frames < <(find "$work/$stage-frames" -name '*.png' 2>/dev/null | sort)
   if [ "${#frames[@]}" -ne 1 ]; then

@@ -53,8 +53,15 @@ public:
     decltype(auto) operator[](I index) const { return (*operator->())[index]; }
     explicit operator bool() const { return RefTruth<T>::IsAlive(obj_); }
     bool operator==(std::nullptr_t) const { return !RefTruth<T>::IsAlive(obj_); }
+    // A null reference equals whatever the other side's null rule calls dead; two non-null references are equal
+    // only when they are the same object.
     template <class U>
-    bool operator==(Ref<U> o) const { return obj_ == o.Object(); }
+    bool operator==(Ref<U> o) const {
+        if (obj_ == o.Object()) return true;
+        if (!obj_) return !RefTruth<U>::IsAlive(o.Object());
+        if (!o.Object()) return !RefTruth<T>::IsAlive(obj_);
+        return false;
+    }
     template <class U>
     bool operator==(U* o) const { return Get() == o; }
 

@@ -163,13 +163,14 @@ const Class& EnumClass();
 // Value types (structs and enums): boxes hold the value at +16.
 template <class T>
 Class* MakeValueClass(const char* ns, const char* name, Image& (*image)(), void (*describe)(ClassBuilderBase&),
-                      uint32_t extraTraits, const Class* underlying) {
+                      uint32_t extraTraits, const Class* underlying, const Class* declaring = nullptr) {
     Class* c = NewClassRecord();
     c->name = name;
     c->ns = ns;
     c->image = image ? &image() : nullptr;
+    c->declaring = declaring;
     c->parent = (extraTraits & kTraitEnum) ? &EnumClass() : &ValueTypeClass();
-    c->typeFlags = kTypePublic | kTypeSealed;
+    c->typeFlags = (declaring ? kTypeNestedPublic : kTypePublic) | kTypeSealed;
     c->traits = kTraitValueType | extraTraits;
     c->instanceSize = static_cast<uint32_t>(sizeof(T) + 16);
     c->alloc = &AllocBox;
@@ -437,6 +438,15 @@ struct ClassBuilder {
     const ::zorbel::Class& T::StaticClass() {                                    \
         static const ::zorbel::Class* c =                                        \
             ::zorbel::MakeValueClass<T>(NS, NAME, &IMAGE, &::zorbel::DescribeThunk<T>, 0, nullptr); \
+        return *c;                                                               \
+    }                                                                            \
+    void T::ZorbelDescribe(::zorbel::ClassBuilderBase& builder) {                \
+        ZORBEL_MEMBERS(T)
+
+#define ZORBEL_NESTED_STRUCT_BEGIN(T, OUTER, NAME, IMAGE)                        \
+    const ::zorbel::Class& T::StaticClass() {                                    \
+        static const ::zorbel::Class* c = ::zorbel::MakeValueClass<T>(           \
+            "", NAME, &IMAGE, &::zorbel::DescribeThunk<T>, 0, nullptr, &OUTER::StaticClass()); \
         return *c;                                                               \
     }                                                                            \
     void T::ZorbelDescribe(::zorbel::ClassBuilderBase& builder) {                \

@@ -111,6 +111,12 @@ void RegisterImage(Image& (*image)(), ImageRegistration fill) {
     s.registrations.emplace_back(image, fill);
 }
 
+std::vector<const char*> RegisteredImageNames() {
+    std::vector<const char*> names;
+    for (const auto& r : State().registrations) names.push_back(r.first().fileName);
+    return names;
+}
+
 Domain* Init(const char* rootDomainName) {
     RuntimeState& s = State();
     if (s.initialized) return s.domain;

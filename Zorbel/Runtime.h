@@ -28,6 +28,8 @@ const Class* FindClassByTypeName(const char* name);
 using ImageRegistration = void (*)(ImageBuilder&);
 // Images are registered before Init; the core library "mscorlib.dll" is always there.
 void RegisterImage(Image& (*image)(), ImageRegistration fill);
+// The file names of the images registered so far, in registration order ("mscorlib.dll" is not among them).
+std::vector<const char*> RegisteredImageNames();
 ZORBEL_IMAGE_DECL(CorlibImageDef)
 
 // Allocates and runs the managed constructor with the given arguments; raises OutOfMemoryException on failure.

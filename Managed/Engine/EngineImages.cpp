@@ -11,6 +11,10 @@ void RegisterFacadeImage(zorbel::ImageBuilder&) {}
 }  // namespace
 
 void RegisterManagedEngineImages() {
+    // Several start-up paths may ask; the images are registered once.
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     zorbel::RegisterImage(&OrvanEngineImage, &RegisterFacadeImage);
     zorbel::RegisterImage(&CoreModuleImage, &RegisterCoreModuleImage);
     zorbel::RegisterImage(&JSONSerializeModuleImage, &RegisterJSONSerializeModuleImage);

@@ -9,7 +9,7 @@ ZORBEL_IMAGE_DECL(CoreModuleImage)    // "OrvanEngine.CoreModule.dll"
 ZORBEL_IMAGE_DECL(JSONSerializeModuleImage)   // "OrvanEngine.JSONSerializeModule.dll"
 ZORBEL_IMAGE_DECL(Physics2DModuleImage)   // "OrvanEngine.Physics2DModule.dll"
 
-// Registers every image of the engine's managed API (call once, before the runtime starts).
+// Registers every image of the engine's managed API before the runtime starts; later calls do nothing.
 void RegisterManagedEngineImages();
 
 }  // namespace Managed::OrvanEngine

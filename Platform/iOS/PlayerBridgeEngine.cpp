@@ -1,5 +1,6 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
+#include "Managed/Engine/EngineImages.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/DeferredRequests.h"
@@ -76,6 +77,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterJsonSerializeModule();
     RegisterPhysics2DModule();
     RegisterJsonUtilityBindings();
+    // The engine's managed images, which the data's scripting manager opens by name.
+    Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls answer from the app's own store.
     InstallPlayerPrefsStore();
     return ::StartScriptingRuntime(core::string(configFolder ? configFolder : "", kMemString),

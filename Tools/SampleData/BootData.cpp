@@ -1,5 +1,8 @@
 #include "Tools/SampleData/BootData.h"
 
+#include "Runtime/Mono/MonoManager.h"
+#include "Tools/SampleData/ScriptingAssemblies.h"
+
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -50,6 +53,10 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             static_cast<PlayerSettings*>(manager)->SetDefaultScreenOrientation(0);
             if (variation.linearColorSpace)
                 static_cast<PlayerSettings*>(manager)->SetActiveColorSpace(1);
+        }
+        else if (slot == kMonoManagerIndex)
+        {
+            FillScriptingAssemblies(*static_cast<MonoManager*>(manager));
         }
         else if (slot == kBuildSettingsIndex)
         {

@@ -23,6 +23,8 @@ class Exception : public Object {
     Ref<String> _message;
     Ref<Exception> _innerException;
     Ref<Array<IntPtr>> _trace;   // return addresses at the raise
+    int32_t _HResult;            // the result code a subclass sets; 0 unless it does
+    int32_t get_HResult() { return _HResult; }
 };
 
 #define ZORBEL_EXCEPTION_CLASS(Name, Base)       \

@@ -1,5 +1,7 @@
-// Internal calls as scripts make them: a transform pose round trip through the by-address bindings and a tag
-// comparison with a string argument, each against the engine call it wraps, with the allocations they make.
+// Internal calls as scripts make them: a transform pose round trip through the by-address bindings, a tag
+// comparison with a string argument and a bound getter, each against the engine call it wraps, with the allocations
+// they make; the engine-object null test against a pointer compare; the typed component lookup against the lookup
+// by type with a cast.
 #include <benchmark/benchmark.h>
 
 #include "Bench/Runtime/Core/ThreadAllocationCounter.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Transform/Transform.h"
+#include "Zorbel/InternalCall.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace {
@@ -94,5 +97,63 @@ void BM_CompareTagWithStringVsNativeTagLookup(benchmark::State& state) {
     DestroyObjectImmediately(native);
 }
 BENCHMARK(BM_CompareTagWithStringVsNativeTagLookup);
+
+void BM_BoundWrapperVsTheNativeItCalls(benchmark::State& state) {
+    EnsureHost();
+    Ref<Api::GameObject> gameObject = zorbel::New<Api::GameObject>(String::FromUtf8("Bound"));
+    using Native = bool(Managed::System::Object*);
+    auto* native = reinterpret_cast<Native*>(
+        const_cast<void*>(zorbel::LookupInternalCall("OrvanEngine.GameObject::get_activeSelf", nullptr)));
+    Managed::System::Object* raw = gameObject.Object();
+    auto managed = [&gameObject] { benchmark::DoNotOptimize(gameObject->get_activeSelf()); };
+    auto direct = [native, raw] { benchmark::DoNotOptimize(native(raw)); };
+    const int allocations = AllocationsOf(managed);
+    orvan::bench::RunAgainstBaseline(state, 1000, managed, direct);
+    state.counters["allocations"] = allocations;
+    if (allocations != 0)
+        state.SkipWithError("a bound wrapper call allocated");
+    DestroyObjectImmediately(GetCachedPtr(gameObject.Object()));
+}
+BENCHMARK(BM_BoundWrapperVsTheNativeItCalls);
+
+// Half the references are live and half destroyed, as scripts meet them.
+void BM_EngineNullTestVsPointerCompare(benchmark::State& state) {
+    EnsureHost();
+    Ref<Api::GameObject> live = zorbel::New<Api::GameObject>(String::FromUtf8("Live"));
+    Ref<Api::GameObject> dead = zorbel::New<Api::GameObject>(String::FromUtf8("Dead"));
+    Api::Object::DestroyImmediate(dead);
+    Ref<Api::GameObject> refs[2] = {live, dead};
+    Managed::System::Object* raws[2] = {live.Object(), dead.Object()};
+    int i = 0;
+    auto managed = [&refs, &i] {
+        const Ref<Api::GameObject>& r = refs[i++ & 1];
+        benchmark::DoNotOptimize(static_cast<bool>(r) && !(r == nullptr));
+    };
+    int j = 0;
+    auto direct = [&raws, &j] {
+        Managed::System::Object* r = raws[j++ & 1];
+        benchmark::DoNotOptimize(r != nullptr && !(r == nullptr));
+    };
+    orvan::bench::RunAgainstBaseline(state, 1000, managed, direct);
+    DestroyObjectImmediately(GetCachedPtr(live.Object()));
+}
+BENCHMARK(BM_EngineNullTestVsPointerCompare);
+
+void BM_TypedGetComponentVsLookupByTypeAndCast(benchmark::State& state) {
+    EnsureHost();
+    Ref<Api::GameObject> gameObject = zorbel::New<Api::GameObject>(String::FromUtf8("Searched"));
+    Ref<Managed::System::Type> type = Api::TypeOfClass(Api::Transform::StaticClass());
+    auto typed = [&gameObject] { benchmark::DoNotOptimize(gameObject->GetComponent<Api::Transform>().Object()); };
+    auto byType = [&gameObject, &type] {
+        benchmark::DoNotOptimize(zorbel::Cast<Api::Transform>(gameObject->GetComponent(type)).Object());
+    };
+    const int allocations = AllocationsOf(typed);
+    orvan::bench::RunAgainstBaseline(state, 1000, typed, byType);
+    state.counters["allocations"] = allocations;
+    if (allocations != 0)
+        state.SkipWithError("the typed component lookup allocated");
+    DestroyObjectImmediately(GetCachedPtr(gameObject.Object()));
+}
+BENCHMARK(BM_TypedGetComponentVsLookupByTypeAndCast);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include "Zorbel/Corlib/String.h"
 #include "Zorbel/Runtime.h"
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Managed::OrvanEngine {
 
@@ -18,6 +19,17 @@ class Application final : public System::Object {
     static Ref<System::String> get_orvanVersion();
     static void OpenURL(Ref<System::String> url);
     static void set_targetFrameRate(int32_t value);
+
+    // Called by the engine by name.
+    static bool Internal_ApplicationWantsToQuit()
+    {
+        ReportUnsupportedEntryPoint("OrvanEngine.Application.Internal_ApplicationWantsToQuit");
+        return true;
+    }
+    static void Internal_ApplicationQuit() { ReportUnsupportedEntryPoint("OrvanEngine.Application.Internal_ApplicationQuit"); }
+    static void CallLogCallback() { ReportUnsupportedEntryPoint("OrvanEngine.Application.CallLogCallback"); }
+    static void CallLowMemory() { ReportUnsupportedEntryPoint("OrvanEngine.Application.CallLowMemory"); }
+    static void InvokeOnBeforeRender() { ReportUnsupportedEntryPoint("OrvanEngine.Application.InvokeOnBeforeRender"); }
 };
 
 class Time final : public System::Object {

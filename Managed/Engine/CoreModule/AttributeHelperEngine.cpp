@@ -24,6 +24,7 @@ ZORBEL_CLASS_BEGIN(AttributeHelperEngine, "OrvanEngine", "AttributeHelperEngine"
     ZORBEL_METHOD(GetParentTypeDisallowingMultipleInclusion, zorbel::kPublic)
     ZORBEL_METHOD(GetRequiredComponents, zorbel::kPublic)
     ZORBEL_METHOD(GetDefaultExecutionOrderFor, zorbel::kPublic)
+    ZORBEL_METHOD(CheckIsEditorScript, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 namespace {

@@ -1,5 +1,6 @@
 // What the engine asks of a script class's attributes, each answered for a System.Type.
 #pragma once
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
 
 namespace Managed::OrvanEngine {
@@ -15,6 +16,11 @@ class AttributeHelperEngine final : public System::Object {
     static Ref<System::Array<Ref<System::Type>>> GetRequiredComponents(Ref<System::Type> type);
     // The order of the nearest DefaultExecutionOrder attribute of the type or its bases; 0 without one.
     static int32_t GetDefaultExecutionOrderFor(Ref<System::Type> type);
+    static int32_t CheckIsEditorScript(Ref<System::Type>)
+    {
+        ReportUnsupportedEntryPoint("OrvanEngine.AttributeHelperEngine.CheckIsEditorScript");
+        return 0;
+    }
 };
 
 }  // namespace Managed::OrvanEngine

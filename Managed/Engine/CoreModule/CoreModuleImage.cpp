@@ -1,14 +1,19 @@
 // "OrvanEngine.CoreModule.dll": the core classes of the engine's managed API, in registration order.
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
+#include "Managed/Engine/CoreModule/BootConfigData.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/MeshFilter.h"
+#include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
+#include "Managed/Engine/CoreModule/PendingEngineTypes.h"
+#include "Managed/Engine/CoreModule/PlayerLoopTypes.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
@@ -83,6 +88,12 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<SortingLayer>();
     b.Add<PlayerConnectionInternal>();
     b.Add<Managed::Orvan::Collections::LowLevel::Unsafe::UnsafeUtility>();
+    b.Add<BootConfigData>();
+    b.Add<Serialization::FormerlySerializedAsAttribute>();
+    b.Add<MeshFilter>();
+    RegisterNativeContainerAttributes(b);
+    RegisterPendingEngineTypes(b);
+    Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
 }
 
 }  // namespace Managed::OrvanEngine

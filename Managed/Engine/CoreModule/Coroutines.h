@@ -2,6 +2,7 @@
 // engine steps coroutines and by-name calls through.
 #pragma once
 #include "Zorbel/Corlib/Enumerator.h"
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
 
 namespace Managed::OrvanEngine {
@@ -55,6 +56,8 @@ class AsyncOperation : public YieldInstruction {
         m_Ptr.value = 0;
     }
     static void InternalDestroy(intptr_t ptr);
+    // Called by the engine by name once the operation completes.
+    void InvokeCompletionEvent() { ReportUnsupportedEntryPoint("OrvanEngine.AsyncOperation.InvokeCompletionEvent"); }
 };
 static_assert(offsetof(AsyncOperation, m_Ptr) == 16, "the record's address is the first field");
 

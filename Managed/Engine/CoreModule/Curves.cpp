@@ -169,10 +169,10 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
 }
 
 float Mathf::GammaToLinearSpace(float value) {
-    return ZORBEL_ICALL(float(float), "OrvanEngine.Mathf::GammaToLinearSpace")(value);
+    return ZORBEL_ICALL(float(float), "OrvanEngine.Mathf::GammaToLinearSpace(System.Single)")(value);
 }
 
-float Mathf::PerlinNoise(float x, float y) { return ZORBEL_ICALL(float(float, float), "OrvanEngine.Mathf::PerlinNoise")(x, y); }
+float Mathf::PerlinNoise(float x, float y) { return ZORBEL_ICALL(float(float, float), "OrvanEngine.Mathf::PerlinNoise(System.Single,System.Single)")(x, y); }
 
 ZORBEL_STRUCT_BEGIN(Keyframe, "OrvanEngine", "Keyframe", CoreModuleImage)
     ZORBEL_FIELD(m_Time, zorbel::kPrivate)
@@ -200,8 +200,12 @@ ZORBEL_CLASS_BEGIN(AnimationCurve, "OrvanEngine", "AnimationCurve", CoreModuleIm
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Mathf, "OrvanEngine", "Mathf", CoreModuleImage)
+    ZORBEL_STATIC_FIELD(Epsilon, zorbel::kPublic)
     ZORBEL_METHOD(GammaToLinearSpace, zorbel::kPublic)
     ZORBEL_METHOD(PerlinNoise, zorbel::kPublic)
+    ZORBEL_METHOD(RoundToInt, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(Clamp, float (*)(float, float, float), zorbel::kPublic)
+    ZORBEL_METHOD(Approximately, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine

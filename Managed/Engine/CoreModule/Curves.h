@@ -70,10 +70,53 @@ class AnimationCurve final : public System::Object {
 };
 static_assert(offsetof(AnimationCurve, m_Ptr) == 16);
 
+// Scalar math on 32-bit floats. The transcendental functions run in double precision and round to float; rounding
+// takes halves to even; float-to-int conversions saturate and give 0 for NaN.
 class Mathf final : public System::Object {
     ZORBEL_CLASS(Mathf, System::Object)
     static float GammaToLinearSpace(float value);
     static float PerlinNoise(float x, float y);
+
+    // The smallest normal float: the engine runs with denormals flushed to zero.
+    static inline float Epsilon = 1.17549435e-38f;
+
+    static float Sin(float f);
+    static float Cos(float f);
+    static float Tan(float f);
+    static float Atan2(float y, float x);
+    static float Sqrt(float f);
+    static float Abs(float f);
+    static float Pow(float f, float p);
+    static float Exp(float power);
+    static float Log(float f, float p);
+    static float Ceil(float f);
+    static float Floor(float f);
+    static int32_t CeilToInt(float f);
+    static int32_t FloorToInt(float f);
+    static float Round(float f);
+    static int32_t RoundToInt(float f);
+    static float Sign(float f);
+    static float Min(float a, float b) { return a < b ? a : b; }
+    static float Max(float a, float b) { return a > b ? a : b; }
+    static int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
+    static int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+    static float Clamp(float value, float min, float max);
+    static int32_t Clamp(int32_t value, int32_t min, int32_t max);
+    static float Clamp01(float value);
+    static float Lerp(float a, float b, float t) { return (b - a) * Clamp01(t) + a; }
+    static float LerpUnclamped(float a, float b, float t) { return (b - a) * t + a; }
+    static float LerpAngle(float a, float b, float t);
+    static float InverseLerp(float a, float b, float value);
+    static float Repeat(float t, float length);
+    static float PingPong(float t, float length);
+    static float DeltaAngle(float current, float target);
+    static bool Approximately(float a, float b);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+        float deltaTime);
+    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime);
+    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+        float deltaTime);
 };
 
 }  // namespace Managed::OrvanEngine

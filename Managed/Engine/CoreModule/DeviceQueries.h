@@ -4,6 +4,7 @@
 #include "Zorbel/Corlib/Array.h"
 #include "Zorbel/Corlib/String.h"
 #include "Zorbel/Corlib/Type.h"
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
 
 namespace Managed::OrvanEngine {
@@ -27,6 +28,9 @@ class Input final : public System::Object {
 class Display final : public System::Object {
     ZORBEL_CLASS(Display, System::Object)
     static int32_t RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& rx, int32_t& ry);
+    // Called by the engine by name when the displays change.
+    static void RecreateDisplayList() { ReportUnsupportedEntryPoint("OrvanEngine.Display.RecreateDisplayList"); }
+    static void FireDisplaysUpdated() { ReportUnsupportedEntryPoint("OrvanEngine.Display.FireDisplaysUpdated"); }
 };
 
 class QualitySettings final : public System::Object {

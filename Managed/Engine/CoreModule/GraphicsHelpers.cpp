@@ -84,6 +84,7 @@ ZORBEL_CLASS_BEGIN(RectOffset, "OrvanEngine", "RectOffset", CoreModuleImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(NoAllocHelpers, "OrvanEngine", "NoAllocHelpers", CoreModuleImage)
+    ZORBEL_METHOD(SafeLength, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(PropertyNameUtils, "OrvanEngine", "PropertyNameUtils", CoreModuleImage)

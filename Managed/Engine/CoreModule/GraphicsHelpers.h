@@ -51,6 +51,8 @@ class NoAllocHelpers final : public System::Object {
     ZORBEL_CLASS(NoAllocHelpers, System::Object)
     // The list's own item array, not a copy; null for a null list.
     static Ref<System::ArrayBase> ExtractArrayFromList(Ref<System::Object> list);
+    // 0 for a null array.
+    static int32_t SafeLength(Ref<System::ArrayBase> values) { return zorbel::IsNull(values) ? 0 : values->get_Length(); }
 };
 
 class PropertyNameUtils final : public System::Object {

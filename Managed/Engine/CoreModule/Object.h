@@ -1,9 +1,11 @@
 // OrvanEngine.Object and the component classes whose native side the host binds wrappers to.
 #pragma once
 #include <cstddef>
+#include <type_traits>
 #include "Zorbel/Corlib/Array.h"
 #include "Zorbel/Corlib/Enumerator.h"
 #include "Zorbel/Corlib/Type.h"
+#include "Managed/Engine/CoreModule/StrictCast.h"
 #include "Zorbel/Runtime.h"
 
 namespace Managed::OrvanEngine {
@@ -17,6 +19,8 @@ struct Quaternion;
 class Coroutine;
 
 // How a message treats a receiver without the method (the engine ignores the choice).
+[[noreturn]] void RaiseOrvanException(const char* message);
+
 enum class SendMessageOptions : int32_t { RequireReceiver = 0, DontRequireReceiver = 1 };
 
 // The managed face of an engine object: m_CachedPtr holds the native object's address (0 once destroyed).
@@ -24,8 +28,22 @@ class Object : public System::Object {
     ZORBEL_CLASS(Object, System::Object)
     System::IntPtr m_CachedPtr;
 
-    // 0 once the native object is gone.
+    // 0 once the native object is gone. The offset of the ID inside native objects is asked once; reading it
+    // touches native memory the main thread owns, so debug builds check the thread.
     int32_t GetInstanceID();
+    // The engine rule: equal to itself only while alive; once dead also equal to null. A non-engine argument
+    // (a string, say) is never equal.
+    bool Equals(Ref<System::Object> other) override;
+    int32_t GetHashCode() override { return System::Object::GetHashCode(); }
+    System::IntPtr GetCachedPtr() { return m_CachedPtr; }
+    // Alive: non-null with a native object. Reads only the managed field, so any thread may ask.
+    static bool EngineObjectIsAlive(const System::Object* o)
+    {
+        return o != nullptr && static_cast<const Object*>(o)->m_CachedPtr.value != 0;
+    }
+    static bool EngineObjectCompare(Ref<Object> left, Ref<Object> right);
+    // A pure reference test: a destroyed object passes.
+    static void EnsureArgumentNotNull(Ref<System::Object> arg, const char* message);
     Ref<System::String> get_name() { return GetName(this); }
     void set_name(Ref<System::String> value) { SetName(this, value); }
     void set_hideFlags(int32_t value);
@@ -37,9 +55,43 @@ class Object : public System::Object {
     static void DestroyImmediate(Ref<Object> obj) { DestroyImmediate(obj, false); }
     static Ref<System::Array<Ref<Object>>> FindObjectsOfType(Ref<System::Type> type);
     static void DontDestroyOnLoad(Ref<Object> target);
-    static Ref<Object> Instantiate(Ref<Object> original) { return Internal_CloneSingle(original); }
+    static void Discard(Ref<Object> obj) { Destroy(obj, 0.0f); }
+    static Ref<Object> FindObjectOfType(Ref<System::Type> type);
+    template<class T>
+    static Ref<T> FindObjectOfType() { return StrictCast<T>(FindObjectOfType(TypeOfClass(T::StaticClass()))); }
+
+    static Ref<Object> Instantiate(Ref<Object> original);
+    static Ref<Object> Instantiate(Ref<Object> original, Ref<Transform> parent) { return Instantiate(original, parent, false); }
     static Ref<Object> Instantiate(Ref<Object> original, Ref<Transform> parent, bool instantiateInWorldSpace);
     static Ref<Object> Instantiate(Ref<Object> original, struct Vector3 position, struct Quaternion rotation);
+    template<class T>
+    static Ref<T> Instantiate(Ref<T> original)
+    {
+        EnsureArgumentNotNull(original, kNullSourceMessage);
+        Ref<T> clone = StrictCast<T>(Internal_CloneSingle(original));
+        if (clone == nullptr) RaiseOrvanException(kDestroyedCloneMessage);
+        return clone;
+    }
+    template<class T>
+    static Ref<T> Instantiate(Ref<T> original, Ref<Transform> parent) { return Instantiate<T>(original, parent, false); }
+    template<class T>
+    static Ref<T> Instantiate(Ref<T> original, Ref<Transform> parent, bool worldPositionStays)
+    {
+        return StrictCast<T>(Instantiate(Ref<Object>(original), parent, worldPositionStays));
+    }
+    // The pose types stay template parameters so this header needs only their declarations.
+    template<class T, class P, class R>
+        requires(std::is_same_v<P, Vector3> && std::is_same_v<R, Quaternion>)
+    static Ref<T> Instantiate(Ref<T> original, P position, R rotation)
+    {
+        return StrictCast<T>(Instantiate(Ref<Object>(original), position, rotation));
+    }
+
+    static constexpr const char* kNullSourceMessage = "The Object you want to instantiate is null.";
+    static constexpr const char* kScriptableObjectPlacementMessage =
+        "Cannot instantiate a ScriptableObject with a position and rotation";
+    static constexpr const char* kDestroyedCloneMessage = "Instantiate failed because the clone was destroyed during creation. This can happen if DestroyImmediate is called in MonoBehaviour.Awake.";
+    static inline int32_t s_InstanceIDOffset = -1;   // -1: not asked yet
 
     static int32_t GetOffsetOfInstanceIDInCPlusPlusObject();
     static Ref<Object> Internal_CloneSingle(Ref<Object> data);
@@ -52,6 +104,17 @@ class Object : public System::Object {
 };
 static_assert(offsetof(Object, m_CachedPtr) == 16, "the native address sits right after the object header");
 
+}  // namespace Managed::OrvanEngine
+
+// References to engine objects follow the engine's null rule: one whose native object is gone counts as null.
+template <class T>
+    requires std::is_base_of_v<Managed::OrvanEngine::Object, T>
+struct zorbel::RefTruth<T> {
+    static bool IsAlive(const Managed::System::Object* o) { return Managed::OrvanEngine::Object::EngineObjectIsAlive(o); }
+};
+
+namespace Managed::OrvanEngine {
+
 class Component : public Object {
     ZORBEL_CLASS(Component, Object)
     Ref<Transform> get_transform();
@@ -63,13 +126,40 @@ class Component : public Object {
     {
         System::Object* result = nullptr;
         GetComponentFastPath(TypeOf(T::StaticClass()), System::IntPtr{reinterpret_cast<intptr_t>(&result + 1)});
-        return zorbel::As<T>(Ref<System::Object>(result));
+        return Ref<T>::FromObject(result);   // the native stored a T or null: no cast
     }
+    template<class T>
+    Ref<T> GetComponentInChildren(bool includeInactive = false);
+    template<class T>
+    Ref<T> GetComponentInParent();
+    template<class T>
+    Ref<System::Array<Ref<T>>> GetComponents();
+    template<class T>
+    void GetComponents(Ref<System::Object> results) { GetComponentsForListInternal(TypeOf(T::StaticClass()), results); }
+    template<class T>
+    Ref<System::Array<Ref<T>>> GetComponentsInChildren(bool includeInactive = false);
+    template<class T>
+    void GetComponentsInChildren(bool includeInactive, Ref<System::Object> results);
+    template<class T>
+    void GetComponentsInChildren(Ref<System::Object> results) { GetComponentsInChildren<T>(false, results); }
+    template<class T>
+    void GetComponentsInParent(bool includeInactive, Ref<System::Object> results);
+    Ref<Component> GetComponentInChildren(Ref<System::Type> type, bool includeInactive);
+    Ref<Component> GetComponentInParent(Ref<System::Type> type);
+    Ref<System::String> get_tag();
     void GetComponentFastPath(Ref<System::Type> type, System::IntPtr oneFurtherThanResultValue);
     void GetComponentsForListInternal(Ref<System::Type> searchType, Ref<System::Object> resultList);
     bool CompareTag(Ref<System::String> tag);
     void SendMessage(Ref<System::String> methodName, Ref<System::Object> value, SendMessageOptions options);
+    void SendMessage(Ref<System::String> methodName, Ref<System::Object> value) { SendMessage(methodName, value, SendMessageOptions::RequireReceiver); }
+    void SendMessage(Ref<System::String> methodName) { SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver); }
     void BroadcastMessage(Ref<System::String> methodName, Ref<System::Object> parameter, SendMessageOptions options);
+    void BroadcastMessage(Ref<System::String> methodName, Ref<System::Object> parameter)
+    {
+        BroadcastMessage(methodName, parameter, SendMessageOptions::RequireReceiver);
+    }
+    void BroadcastMessage(Ref<System::String> methodName) { BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver); }
+    void BroadcastMessage(Ref<System::String> methodName, SendMessageOptions options) { BroadcastMessage(methodName, nullptr, options); }
 
     static Ref<System::Type> TypeOf(const zorbel::Class& klass);
 };
@@ -124,6 +214,18 @@ class ScriptableObject : public Object {
 class OrvanException : public System::Exception {
     ZORBEL_CLASS(OrvanException, System::Exception)
     using System::Exception::ctor;
+    static constexpr int32_t kResult = static_cast<int32_t>(0x80004003u);
+    static constexpr const char* kDefaultMessage = "An engine error occurred.";
+    void ctor()
+    {
+        System::Exception::ctor(System::String::FromUtf8(kDefaultMessage));
+        _HResult = kResult;
+    }
+    void ctor(Ref<System::String> message)
+    {
+        System::Exception::ctor(message);
+        _HResult = kResult;
+    }
 };
 
 }  // namespace Managed::OrvanEngine

@@ -43,6 +43,13 @@ static_assert(sizeof(Scene) == 4, "a scene crosses as its handle alone");
 class SceneManager final : public System::Object {
     ZORBEL_CLASS(SceneManager, System::Object)
     static int32_t get_sceneCount();
+    // Called by the engine by name.
+    static void Internal_SceneLoaded() { ReportUnsupportedEntryPoint("OrvanEngine.SceneManagement.SceneManager.Internal_SceneLoaded"); }
+    static void Internal_SceneUnloaded() { ReportUnsupportedEntryPoint("OrvanEngine.SceneManagement.SceneManager.Internal_SceneUnloaded"); }
+    static void Internal_ActiveSceneChanged()
+    {
+        ReportUnsupportedEntryPoint("OrvanEngine.SceneManagement.SceneManager.Internal_ActiveSceneChanged");
+    }
     static Scene GetActiveScene();
     // An index outside the loaded scenes raises IndexOutOfRangeException.
     static Scene GetSceneAt(int32_t index);

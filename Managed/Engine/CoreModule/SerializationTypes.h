@@ -26,9 +26,107 @@ class ISerializationCallbackReceiver {
 };
 
 // The value types below have the native layout of their stored form, so the serializer copies them whole.
-struct Vector2 { ZORBEL_STRUCT(Vector2) float x; float y; };
-struct Vector3 { ZORBEL_STRUCT(Vector3) float x; float y; float z; };
-struct Vector4 { ZORBEL_STRUCT(Vector4) float x; float y; float z; float w; };
+// The vectors' == is tolerant (squared distance below 9.99999944e-11); Equals is exact per component with NaN
+// equal to NaN. Normalising a vector of length 1e-5 or less gives zero. Their arithmetic is in Vectors.cpp.
+struct Vector2 {
+    ZORBEL_STRUCT(Vector2)
+    float x; float y;
+    float operator[](int32_t index) const;
+    float& operator[](int32_t index);
+    float get_sqrMagnitude() const { return x * x + y * y; }
+    float get_magnitude() const;
+    void Normalize();
+    Vector2 get_normalized() const;
+    static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+    static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+    bool Equals(const Vector2& other) const;
+    int32_t GetHashCode() const;
+    static Vector2 get_zero() { return {0.0f, 0.0f}; }
+    static Vector2 get_one() { return {1.0f, 1.0f}; }
+    static Vector2 get_up() { return {0.0f, 1.0f}; }
+    static Vector2 get_left() { return {-1.0f, 0.0f}; }
+    static Vector2 get_right() { return {1.0f, 0.0f}; }
+    static constexpr const char* kIndexMessage = "Invalid Vector2 index!";
+};
+Vector2 operator+(Vector2 a, Vector2 b);
+Vector2 operator-(Vector2 a, Vector2 b);
+Vector2 operator-(Vector2 a);
+Vector2 operator*(Vector2 a, Vector2 b);
+Vector2 operator/(Vector2 a, Vector2 b);
+Vector2 operator*(Vector2 a, float d);
+Vector2 operator*(float d, Vector2 a);
+Vector2 operator/(Vector2 a, float d);
+bool operator==(Vector2 a, Vector2 b);
+inline bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
+
+struct Vector3 {
+    ZORBEL_STRUCT(Vector3)
+    float x; float y; float z;
+    float operator[](int32_t index) const;
+    float& operator[](int32_t index);
+    void Set(float newX, float newY, float newZ) { x = newX; y = newY; z = newZ; }
+    float get_sqrMagnitude() const { return x * x + y * y + z * z; }
+    float get_magnitude() const;
+    static float Magnitude(Vector3 v) { return v.get_magnitude(); }
+    static float SqrMagnitude(Vector3 v) { return v.get_sqrMagnitude(); }
+    void Normalize();
+    Vector3 get_normalized() const;
+    static Vector3 Normalize(Vector3 v) { return v.get_normalized(); }
+    static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static Vector3 Cross(Vector3 a, Vector3 b);
+    static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static float Distance(Vector3 a, Vector3 b);
+    static Vector3 Min(Vector3 a, Vector3 b);
+    static Vector3 Max(Vector3 a, Vector3 b);
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t);
+    static Vector3 ClampMagnitude(Vector3 v, float maxLength);
+    static Vector3 Project(Vector3 v, Vector3 onNormal);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed,
+        float deltaTime);
+    bool Equals(const Vector3& other) const;
+    int32_t GetHashCode() const;
+    static Vector3 get_zero() { return {0.0f, 0.0f, 0.0f}; }
+    static Vector3 get_one() { return {1.0f, 1.0f, 1.0f}; }
+    static Vector3 get_up() { return {0.0f, 1.0f, 0.0f}; }
+    static Vector3 get_down() { return {0.0f, -1.0f, 0.0f}; }
+    static Vector3 get_left() { return {-1.0f, 0.0f, 0.0f}; }
+    static Vector3 get_right() { return {1.0f, 0.0f, 0.0f}; }
+    static Vector3 get_forward() { return {0.0f, 0.0f, 1.0f}; }
+    static Vector3 get_back() { return {0.0f, 0.0f, -1.0f}; }
+    static constexpr const char* kIndexMessage = "Invalid Vector3 index!";
+};
+Vector3 operator+(Vector3 a, Vector3 b);
+Vector3 operator-(Vector3 a, Vector3 b);
+Vector3 operator-(Vector3 a);
+Vector3 operator*(Vector3 a, float d);
+Vector3 operator*(float d, Vector3 a);
+Vector3 operator/(Vector3 a, float d);
+bool operator==(Vector3 a, Vector3 b);
+inline bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }
+
+struct Vector4 {
+    ZORBEL_STRUCT(Vector4)
+    float x; float y; float z; float w;
+    float operator[](int32_t index) const;
+    float& operator[](int32_t index);
+    static float Dot(Vector4 a, Vector4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+    float get_sqrMagnitude() const { return Dot(*this, *this); }
+    static float SqrMagnitude(Vector4 v) { return Dot(v, v); }
+    bool Equals(const Vector4& other) const;
+    int32_t GetHashCode() const;
+    static Vector4 get_zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    static Vector4 get_one() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static constexpr const char* kIndexMessage = "Invalid Vector4 index!";
+};
+Vector4 operator-(Vector4 a, Vector4 b);
+Vector4 operator*(Vector4 a, float d);
+Vector4 operator/(Vector4 a, float d);
+bool operator==(Vector4 a, Vector4 b);
+inline bool operator!=(Vector4 a, Vector4 b) { return !(a == b); }
+
+// Component comparison and hashing shared by the value types: NaN equals NaN; +0 and -0 hash to 0.
+bool FloatEquals(float a, float b);
+int32_t FloatHash(float f);
 struct Quaternion {
     ZORBEL_STRUCT(Quaternion)
     float x; float y; float z; float w;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Misc/SendMessageDelivery.h"
 #include "Runtime/Mono/PlayerLoopScriptingHost.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/ScriptSendMessageDelivery.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
@@ -36,13 +37,19 @@ TEST_F(PlayerLoopScriptingHostTest, TheRuntimeInstallsTheHostAndDelegatesAreCall
     EXPECT_EQ(log.Messages(), Strings{"InvalidOperationException: delegate failed"});
 }
 
-TEST_F(PlayerLoopScriptingHostTest, SystemAndGroupClassesThatTheCoreModuleLacksStayNull)
+TEST_F(PlayerLoopScriptingHostTest, EverySystemAndGroupFindsItsLabelTypeInTheCoreModule)
 {
     ScriptingClass* types[kPlayerLoopSystemCount];
-    std::fill(std::begin(types), std::end(types), reinterpret_cast<ScriptingClass*>(1));
+    std::fill(std::begin(types), std::end(types), nullptr);
     GetPlayerLoopScriptingHost().FillPlayerLoopTypeList(types);
-    for (ScriptingClass* type : types)
-        EXPECT_EQ(type, nullptr);
-    EXPECT_EQ(GetPlayerLoopScriptingHost().GetPlayerLoopGroupType(kPlayerLoopGroup_Update), nullptr);
+    for (int i = 0; i < kPlayerLoopSystemCount; ++i)
+    {
+        const auto* klass = reinterpret_cast<const zorbel::Class*>(types[i]);
+        ASSERT_NE(klass, nullptr) << GetPlayerLoopSystemName(static_cast<PlayerLoopSystem>(i));
+        EXPECT_STREQ(zorbel::ClassName(klass), GetPlayerLoopSystemName(static_cast<PlayerLoopSystem>(i)));
+    }
+    const auto* update = reinterpret_cast<const zorbel::Class*>(GetPlayerLoopScriptingHost().GetPlayerLoopGroupType(kPlayerLoopGroup_Update));
+    ASSERT_NE(update, nullptr);
+    EXPECT_STREQ(zorbel::ClassName(update), "Update");
 }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Managed/Engine/EngineImages.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
@@ -37,13 +38,17 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     GetSendMessageQueue();
     orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
     PlayerInitializeRuntime();
-    // The platform starts the scripting runtime between the two, whether or not the data holds scripts.
+    // The platform starts the scripting runtime between the two, with the engine's managed images, which the
+    // data's scripting manager lists.
+    Managed::OrvanEngine::RegisterManagedEngineImages();
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
     EXPECT_NE(log.ConsoleText().find(std::string("Initialize engine version: ") + kEngineVersionText + "\n"),
               std::string::npos);
+    // Every core class and entry point the scripting domain resolves was found.
+    EXPECT_EQ(log.ConsoleText().find("Unable to find"), std::string::npos) << log.ConsoleText();
     for (int index : {kPlayerSettingsIndex, kInputManagerIndex, kBuildSettingsIndex, kTimeManagerIndex})
         EXPECT_NE(GetGlobalManager(index), nullptr) << index;
 

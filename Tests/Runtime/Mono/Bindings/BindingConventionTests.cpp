@@ -97,8 +97,11 @@ TEST_F(BindingConventionTest, NestedTypesJoinWithASlashAndOnlyTheMethodFollowsTh
         {"OrvanEngine.Transform::get_position_Injected", true},
         {"OrvanEngine.ParticleSystem::MainModule::SetLoop", false},
         {"OrvanEngine.Transform.get_position", false},
+        {"OrvanEngine.Behaviour::set_enabled(System.Boolean)", true},
     };
-    auto wellFormed = [](const std::string& name) {
+    auto wellFormed = [](const std::string& fullName) {
+        // The parameter list, when there is one, holds dotted type names of its own.
+        const std::string name = fullName.substr(0, fullName.find('('));
         const size_t colons = name.find("::");
         return colons != std::string::npos && name.find("::", colons + 2) == std::string::npos
             && name.find('.', colons) == std::string::npos;

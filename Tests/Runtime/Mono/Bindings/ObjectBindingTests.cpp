@@ -106,9 +106,10 @@ TEST_F(ObjectBindingTest, InstantiateClonesWithParentOrPoseAndRequiresBothObject
     ASSERT_TRUE(placed);
     EXPECT_FLOAT_EQ(placed->get_transform()->get_position().y, 6.0f);
 
-    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(prefab, Ref<Transform>(), true); }), "NullReferenceException: ");
-    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(nullptr, holder->get_transform(), true); }), "NullReferenceException: ");
-    EXPECT_EQ(Raised([] { ManagedObject::Instantiate(nullptr); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { ManagedObject::Internal_CloneSingleWithParent(prefab, Ref<Transform>(), true); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { ManagedObject::Internal_CloneSingleWithParent(nullptr, holder->get_transform(), true); }),
+        "NullReferenceException: ");
+    EXPECT_EQ(Raised([] { ManagedObject::Internal_CloneSingle(nullptr); }), "NullReferenceException: ");
 }
 
 TEST_F(ObjectBindingTest, DontDestroyOnLoadMovesRootsOnlyAndFindObjectsOfTypeSeesLiveObjects)

@@ -1,0 +1,269 @@
+#include "Managed/Engine/CoreModule/PendingEngineTypes.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+void ReportUnsupportedEntryPoint(const char* name) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard g(lock);
+        if (!reported.insert(name).second) return;
+    }
+    Debug::LogWarning(System::String::FromUtf8((std::string(name) + " is not supported yet").c_str()));
+}
+
+}  // namespace Managed::OrvanEngine
+
+namespace Managed::OrvanEngine {
+
+ZORBEL_CLASS_BEGIN(AssemblyIsEditorAssembly, "OrvanEngine", "AssemblyIsEditorAssembly", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ContextMenu, "OrvanEngine", "ContextMenu", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ExtensionOfNativeClassAttribute, "OrvanEngine", "ExtensionOfNativeClassAttribute", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(PreferBinarySerialization, "OrvanEngine", "PreferBinarySerialization", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Camera, "OrvanEngine", "Camera", CoreModuleImage)
+    ZORBEL_METHOD(FireOnPostRender, zorbel::kPublic)
+    ZORBEL_METHOD(FireOnPreCull, zorbel::kPublic)
+    ZORBEL_METHOD(FireOnPreRender, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ClassLibraryInitializer, "OrvanEngine", "ClassLibraryInitializer", CoreModuleImage)
+    ZORBEL_METHOD(Init, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ComputeShader, "OrvanEngine", "ComputeShader", CoreModuleImage)
+    ZORBEL_METHOD(FindKernel, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(CullingGroup, "OrvanEngine", "CullingGroup", CoreModuleImage)
+    ZORBEL_METHOD(SendEvents, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(FailedToLoadScriptObject, "OrvanEngine", "FailedToLoadScriptObject", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(LowerResBlitTexture, "OrvanEngine", "LowerResBlitTexture", CoreModuleImage)
+    ZORBEL_METHOD(LowerResBlitTextureDontStripMe, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ManagedStreamHelpers, "OrvanEngine", "ManagedStreamHelpers", CoreModuleImage)
+    ZORBEL_METHOD(ManagedStreamLength, zorbel::kPublic)
+    ZORBEL_METHOD(ManagedStreamRead, zorbel::kPublic)
+    ZORBEL_METHOD(ManagedStreamSeek, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Mesh, "OrvanEngine", "Mesh", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(MeshRenderer, "OrvanEngine", "MeshRenderer", CoreModuleImage)
+    ZORBEL_METHOD(DontStripMeshRenderer, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(PreloadData, "OrvanEngine", "PreloadData", CoreModuleImage)
+    ZORBEL_METHOD(PreloadDataDontStripMe, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RectTransform, "OrvanEngine", "RectTransform", CoreModuleImage)
+    ZORBEL_METHOD(SendReapplyDrivenProperties, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ReflectionProbe, "OrvanEngine", "ReflectionProbe", CoreModuleImage)
+    ZORBEL_METHOD(CallReflectionProbeEvent, zorbel::kPublic)
+    ZORBEL_METHOD(CallSetDefaultReflection, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(Resolution, "OrvanEngine", "Resolution", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ResourceRequest, "OrvanEngine", "ResourceRequest", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(SendMouseEvents, "OrvanEngine", "SendMouseEvents", CoreModuleImage)
+    ZORBEL_METHOD(DoSendMouseEvents, zorbel::kPublic)
+    ZORBEL_METHOD(SetMouseMoved, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine
+
+namespace Managed::OrvanEngine::Experimental::LowLevel {
+
+ZORBEL_STRUCT_BEGIN(PlayerLoopSystemInternal, "OrvanEngine.Experimental.LowLevel", "PlayerLoopSystemInternal", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Experimental::LowLevel
+
+namespace Managed::OrvanEngine::Experimental::Playables {
+
+ZORBEL_STRUCT_BEGIN(CameraPlayable, "OrvanEngine.Experimental.Playables", "CameraPlayable", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(MaterialEffectPlayable, "OrvanEngine.Experimental.Playables", "MaterialEffectPlayable", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(TextureMixerPlayable, "OrvanEngine.Experimental.Playables", "TextureMixerPlayable", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(TexturePlayableOutput, "OrvanEngine.Experimental.Playables", "TexturePlayableOutput", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Experimental::Playables
+
+namespace Managed::OrvanEngine::Experimental::Rendering {
+
+ZORBEL_CLASS_BEGIN(BuiltinRuntimeReflectionSystem, "OrvanEngine.Experimental.Rendering", "BuiltinRuntimeReflectionSystem", CoreModuleImage)
+    ZORBEL_METHOD(Internal_BuiltinRuntimeReflectionSystem_New, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RenderPipelineManager, "OrvanEngine.Experimental.Rendering", "RenderPipelineManager", CoreModuleImage)
+    ZORBEL_METHOD(CleanupRenderPipeline, zorbel::kPublic)
+    ZORBEL_METHOD(DoRenderLoop_Internal, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ScriptableRuntimeReflectionSystemSettings, "OrvanEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemSettings", CoreModuleImage)
+    ZORBEL_METHOD(set_Internal_ScriptableRuntimeReflectionSystemSettings_system, zorbel::kPublic)
+    ZORBEL_METHOD(get_Internal_ScriptableRuntimeReflectionSystemSettings_instance, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ScriptableRuntimeReflectionSystemWrapper, "OrvanEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemWrapper", CoreModuleImage)
+    ZORBEL_METHOD(Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(SupportedRenderingFeatures, "OrvanEngine.Experimental.Rendering", "SupportedRenderingFeatures", CoreModuleImage)
+    ZORBEL_METHOD(FallbackMixedLightingModeByRef, zorbel::kPublic)
+    ZORBEL_METHOD(IsLightmapBakeTypeSupportedByRef, zorbel::kPublic)
+    ZORBEL_METHOD(IsLightmapsModeSupportedByRef, zorbel::kPublic)
+    ZORBEL_METHOD(IsMixedLightingModeSupportedByRef, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Experimental::Rendering
+
+namespace Managed::OrvanEngine::Experimental::U2D {
+
+ZORBEL_STRUCT_BEGIN(SpriteBone, "OrvanEngine.Experimental.U2D", "SpriteBone", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Experimental::U2D
+
+namespace Managed::OrvanEngine::iOS {
+
+ZORBEL_CLASS_BEGIN(LocalNotification, "OrvanEngine.iOS", "LocalNotification", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RemoteNotification, "OrvanEngine.iOS", "RemoteNotification", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::iOS
+
+namespace Managed::OrvanEngine::Networking::PlayerConnection {
+
+ZORBEL_CLASS_BEGIN(PlayerConnection, "OrvanEngine.Networking.PlayerConnection", "PlayerConnection", CoreModuleImage)
+    ZORBEL_METHOD(ConnectedCallbackInternal, zorbel::kPublic)
+    ZORBEL_METHOD(DisconnectedCallback, zorbel::kPublic)
+    ZORBEL_METHOD(MessageCallbackInternal, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Networking::PlayerConnection
+
+namespace Managed::OrvanEngine::Playables {
+
+ZORBEL_INTERFACE_BEGIN(INotificationReceiver, "OrvanEngine.Playables", "INotificationReceiver", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(Playable, "OrvanEngine.Playables", "Playable", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(PlayableAsset, "OrvanEngine.Playables", "PlayableAsset", CoreModuleImage)
+    ZORBEL_METHOD(Internal_CreatePlayable, zorbel::kPublic)
+    ZORBEL_METHOD(Internal_GetPlayableAssetDuration, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(PlayableBehaviour, "OrvanEngine.Playables", "PlayableBehaviour", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(PlayableOutput, "OrvanEngine.Playables", "PlayableOutput", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_STRUCT_BEGIN(ScriptPlayableOutput, "OrvanEngine.Playables", "ScriptPlayableOutput", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Playables
+
+namespace Managed::OrvanEngine::Profiling::Memory::Experimental {
+
+ZORBEL_CLASS_BEGIN(MemoryProfiler, "OrvanEngine.Profiling.Memory.Experimental", "MemoryProfiler", CoreModuleImage)
+    ZORBEL_METHOD(PrepareMetadata, zorbel::kPublic)
+    ZORBEL_METHOD(FinalizeSnapshot, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
+
+namespace Managed::OrvanEngine::U2D {
+
+ZORBEL_CLASS_BEGIN(SpriteAtlasManager, "OrvanEngine.U2D", "SpriteAtlasManager", CoreModuleImage)
+    ZORBEL_METHOD(RequestAtlas, zorbel::kPublic)
+    ZORBEL_METHOD(PostRegisteredAtlas, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::U2D
+
+namespace Managed::OrvanEngine {
+
+void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
+    b.Add<AssemblyIsEditorAssembly>();
+    b.Add<ContextMenu>();
+    b.Add<ExtensionOfNativeClassAttribute>();
+    b.Add<PreferBinarySerialization>();
+    b.Add<Camera>();
+    b.Add<ClassLibraryInitializer>();
+    b.Add<ComputeShader>();
+    b.Add<CullingGroup>();
+    b.Add<FailedToLoadScriptObject>();
+    b.Add<LowerResBlitTexture>();
+    b.Add<ManagedStreamHelpers>();
+    b.Add<Mesh>();
+    b.Add<MeshRenderer>();
+    b.Add<PreloadData>();
+    b.Add<RectTransform>();
+    b.Add<ReflectionProbe>();
+    b.Add<Resolution>();
+    b.Add<ResourceRequest>();
+    b.Add<SendMouseEvents>();
+    b.Add<Experimental::LowLevel::PlayerLoopSystemInternal>();
+    b.Add<Experimental::Playables::CameraPlayable>();
+    b.Add<Experimental::Playables::MaterialEffectPlayable>();
+    b.Add<Experimental::Playables::TextureMixerPlayable>();
+    b.Add<Experimental::Playables::TexturePlayableOutput>();
+    b.Add<Experimental::Rendering::BuiltinRuntimeReflectionSystem>();
+    b.Add<Experimental::Rendering::RenderPipelineManager>();
+    b.Add<Experimental::Rendering::ScriptableRuntimeReflectionSystemSettings>();
+    b.Add<Experimental::Rendering::ScriptableRuntimeReflectionSystemWrapper>();
+    b.Add<Experimental::Rendering::SupportedRenderingFeatures>();
+    b.Add<Experimental::U2D::SpriteBone>();
+    b.Add<iOS::LocalNotification>();
+    b.Add<iOS::RemoteNotification>();
+    b.Add<Networking::PlayerConnection::PlayerConnection>();
+    b.Add<Playables::INotificationReceiver>();
+    b.Add<Playables::Playable>();
+    b.Add<Playables::PlayableAsset>();
+    b.Add<Playables::PlayableBehaviour>();
+    b.Add<Playables::PlayableOutput>();
+    b.Add<Playables::ScriptPlayableOutput>();
+    b.Add<Profiling::Memory::Experimental::MemoryProfiler>();
+    b.Add<U2D::SpriteAtlasManager>();
+}
+
+}  // namespace Managed::OrvanEngine

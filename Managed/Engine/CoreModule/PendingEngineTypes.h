@@ -1,0 +1,238 @@
+// Engine types and by-name entry points that the native side resolves when the scripting domain loads, ahead of
+// the classes' own managed API. An entry point whose behaviour has not landed yet logs, once, that it is not
+// supported; the keep-alive methods do nothing by design.
+#pragma once
+#include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+#include "Zorbel/Corlib/Attribute.h"
+#include "Zorbel/Runtime.h"
+
+
+namespace Managed::OrvanEngine {
+
+class AssemblyIsEditorAssembly final : public System::Attribute {
+    ZORBEL_CLASS(AssemblyIsEditorAssembly, System::Attribute)
+};
+
+class ContextMenu final : public System::Attribute {
+    ZORBEL_CLASS(ContextMenu, System::Attribute)
+};
+
+class ExtensionOfNativeClassAttribute final : public System::Attribute {
+    ZORBEL_CLASS(ExtensionOfNativeClassAttribute, System::Attribute)
+};
+
+class PreferBinarySerialization final : public System::Attribute {
+    ZORBEL_CLASS(PreferBinarySerialization, System::Attribute)
+};
+
+class Camera : public Behaviour {
+    ZORBEL_CLASS(Camera, Behaviour)
+    static void FireOnPostRender() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPostRender"); }
+    static void FireOnPreCull() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPreCull"); }
+    static void FireOnPreRender() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPreRender"); }
+};
+
+class ClassLibraryInitializer final : public System::Object {
+    ZORBEL_CLASS(ClassLibraryInitializer, System::Object)
+    static void Init() { ReportUnsupportedEntryPoint("OrvanEngine.ClassLibraryInitializer.Init"); }
+};
+
+class ComputeShader : public Object {
+    ZORBEL_CLASS(ComputeShader, Object)
+    static void FindKernel() { ReportUnsupportedEntryPoint("OrvanEngine.ComputeShader.FindKernel"); }
+};
+
+class CullingGroup : public System::Object {
+    ZORBEL_CLASS(CullingGroup, System::Object)
+    static void SendEvents() { ReportUnsupportedEntryPoint("OrvanEngine.CullingGroup.SendEvents"); }
+};
+
+class FailedToLoadScriptObject : public Object {
+    ZORBEL_CLASS(FailedToLoadScriptObject, Object)
+};
+
+class LowerResBlitTexture : public Object {
+    ZORBEL_CLASS(LowerResBlitTexture, Object)
+    // A keep-alive the native side lists by name: it has nothing to do.
+    static void LowerResBlitTextureDontStripMe() {}
+};
+
+class ManagedStreamHelpers : public System::Object {
+    ZORBEL_CLASS(ManagedStreamHelpers, System::Object)
+    static void ManagedStreamLength() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamLength"); }
+    static void ManagedStreamRead() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamRead"); }
+    static void ManagedStreamSeek() { ReportUnsupportedEntryPoint("OrvanEngine.ManagedStreamHelpers.ManagedStreamSeek"); }
+};
+
+class Mesh : public Object {
+    ZORBEL_CLASS(Mesh, Object)
+};
+
+class MeshRenderer : public Component {
+    ZORBEL_CLASS(MeshRenderer, Component)
+    // A keep-alive the native side lists by name: it has nothing to do.
+    static void DontStripMeshRenderer() {}
+};
+
+class PreloadData : public Object {
+    ZORBEL_CLASS(PreloadData, Object)
+    // A keep-alive the native side lists by name: it has nothing to do.
+    static void PreloadDataDontStripMe() {}
+};
+
+class RectTransform : public Transform {
+    ZORBEL_CLASS(RectTransform, Transform)
+    static void SendReapplyDrivenProperties() { ReportUnsupportedEntryPoint("OrvanEngine.RectTransform.SendReapplyDrivenProperties"); }
+};
+
+class ReflectionProbe : public Behaviour {
+    ZORBEL_CLASS(ReflectionProbe, Behaviour)
+    static void CallReflectionProbeEvent() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallReflectionProbeEvent"); }
+    static void CallSetDefaultReflection() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallSetDefaultReflection"); }
+};
+
+struct Resolution { ZORBEL_STRUCT(Resolution) };
+
+class ResourceRequest : public AsyncOperation {
+    ZORBEL_CLASS(ResourceRequest, AsyncOperation)
+};
+
+class SendMouseEvents : public System::Object {
+    ZORBEL_CLASS(SendMouseEvents, System::Object)
+    static void DoSendMouseEvents() { ReportUnsupportedEntryPoint("OrvanEngine.SendMouseEvents.DoSendMouseEvents"); }
+    static void SetMouseMoved() { ReportUnsupportedEntryPoint("OrvanEngine.SendMouseEvents.SetMouseMoved"); }
+};
+
+}  // namespace Managed::OrvanEngine
+
+namespace Managed::OrvanEngine::Experimental::LowLevel {
+
+struct PlayerLoopSystemInternal { ZORBEL_STRUCT(PlayerLoopSystemInternal) };
+
+}  // namespace Managed::OrvanEngine::Experimental::LowLevel
+
+namespace Managed::OrvanEngine::Experimental::Playables {
+
+struct CameraPlayable { ZORBEL_STRUCT(CameraPlayable) };
+
+struct MaterialEffectPlayable { ZORBEL_STRUCT(MaterialEffectPlayable) };
+
+struct TextureMixerPlayable { ZORBEL_STRUCT(TextureMixerPlayable) };
+
+struct TexturePlayableOutput { ZORBEL_STRUCT(TexturePlayableOutput) };
+
+}  // namespace Managed::OrvanEngine::Experimental::Playables
+
+namespace Managed::OrvanEngine::Experimental::Rendering {
+
+class BuiltinRuntimeReflectionSystem : public System::Object {
+    ZORBEL_CLASS(BuiltinRuntimeReflectionSystem, System::Object)
+    static void Internal_BuiltinRuntimeReflectionSystem_New() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem.Internal_BuiltinRuntimeReflectionSystem_New"); }
+};
+
+class RenderPipelineManager : public System::Object {
+    ZORBEL_CLASS(RenderPipelineManager, System::Object)
+    static void CleanupRenderPipeline() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.RenderPipelineManager.CleanupRenderPipeline"); }
+    static void DoRenderLoop_Internal() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.RenderPipelineManager.DoRenderLoop_Internal"); }
+};
+
+class ScriptableRuntimeReflectionSystemSettings : public System::Object {
+    ZORBEL_CLASS(ScriptableRuntimeReflectionSystemSettings, System::Object)
+    static void set_Internal_ScriptableRuntimeReflectionSystemSettings_system() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings.set_Internal_ScriptableRuntimeReflectionSystemSettings_system"); }
+    static void get_Internal_ScriptableRuntimeReflectionSystemSettings_instance() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings.get_Internal_ScriptableRuntimeReflectionSystemSettings_instance"); }
+};
+
+class ScriptableRuntimeReflectionSystemWrapper : public System::Object {
+    ZORBEL_CLASS(ScriptableRuntimeReflectionSystemWrapper, System::Object)
+    static void Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemWrapper.Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes"); }
+};
+
+class SupportedRenderingFeatures : public System::Object {
+    ZORBEL_CLASS(SupportedRenderingFeatures, System::Object)
+    static void FallbackMixedLightingModeByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.FallbackMixedLightingModeByRef"); }
+    static void IsLightmapBakeTypeSupportedByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.IsLightmapBakeTypeSupportedByRef"); }
+    static void IsLightmapsModeSupportedByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.IsLightmapsModeSupportedByRef"); }
+    static void IsMixedLightingModeSupportedByRef() { ReportUnsupportedEntryPoint("OrvanEngine.Experimental.Rendering.SupportedRenderingFeatures.IsMixedLightingModeSupportedByRef"); }
+};
+
+}  // namespace Managed::OrvanEngine::Experimental::Rendering
+
+namespace Managed::OrvanEngine::Experimental::U2D {
+
+struct SpriteBone { ZORBEL_STRUCT(SpriteBone) };
+
+}  // namespace Managed::OrvanEngine::Experimental::U2D
+
+namespace Managed::OrvanEngine::iOS {
+
+class LocalNotification : public System::Object {
+    ZORBEL_CLASS(LocalNotification, System::Object)
+};
+
+class RemoteNotification : public System::Object {
+    ZORBEL_CLASS(RemoteNotification, System::Object)
+};
+
+}  // namespace Managed::OrvanEngine::iOS
+
+namespace Managed::OrvanEngine::Networking::PlayerConnection {
+
+class PlayerConnection : public System::Object {
+    ZORBEL_CLASS(PlayerConnection, System::Object)
+    static void ConnectedCallbackInternal() { ReportUnsupportedEntryPoint("OrvanEngine.Networking.PlayerConnection.PlayerConnection.ConnectedCallbackInternal"); }
+    static void DisconnectedCallback() { ReportUnsupportedEntryPoint("OrvanEngine.Networking.PlayerConnection.PlayerConnection.DisconnectedCallback"); }
+    static void MessageCallbackInternal() { ReportUnsupportedEntryPoint("OrvanEngine.Networking.PlayerConnection.PlayerConnection.MessageCallbackInternal"); }
+};
+
+}  // namespace Managed::OrvanEngine::Networking::PlayerConnection
+
+namespace Managed::OrvanEngine::Playables {
+
+class INotificationReceiver {
+    ZORBEL_INTERFACE(INotificationReceiver)
+};
+
+struct Playable { ZORBEL_STRUCT(Playable) };
+
+class PlayableAsset : public OrvanEngine::ScriptableObject {
+    ZORBEL_CLASS(PlayableAsset, OrvanEngine::ScriptableObject)
+    static void Internal_CreatePlayable() { ReportUnsupportedEntryPoint("OrvanEngine.Playables.PlayableAsset.Internal_CreatePlayable"); }
+    static void Internal_GetPlayableAssetDuration() { ReportUnsupportedEntryPoint("OrvanEngine.Playables.PlayableAsset.Internal_GetPlayableAssetDuration"); }
+};
+
+class PlayableBehaviour : public System::Object {
+    ZORBEL_CLASS(PlayableBehaviour, System::Object)
+};
+
+struct PlayableOutput { ZORBEL_STRUCT(PlayableOutput) };
+
+struct ScriptPlayableOutput { ZORBEL_STRUCT(ScriptPlayableOutput) };
+
+}  // namespace Managed::OrvanEngine::Playables
+
+namespace Managed::OrvanEngine::Profiling::Memory::Experimental {
+
+class MemoryProfiler : public System::Object {
+    ZORBEL_CLASS(MemoryProfiler, System::Object)
+    static void PrepareMetadata() { ReportUnsupportedEntryPoint("OrvanEngine.Profiling.Memory.Experimental.MemoryProfiler.PrepareMetadata"); }
+    static void FinalizeSnapshot() { ReportUnsupportedEntryPoint("OrvanEngine.Profiling.Memory.Experimental.MemoryProfiler.FinalizeSnapshot"); }
+};
+
+}  // namespace Managed::OrvanEngine::Profiling::Memory::Experimental
+
+namespace Managed::OrvanEngine::U2D {
+
+class SpriteAtlasManager : public System::Object {
+    ZORBEL_CLASS(SpriteAtlasManager, System::Object)
+    static void RequestAtlas() { ReportUnsupportedEntryPoint("OrvanEngine.U2D.SpriteAtlasManager.RequestAtlas"); }
+    static void PostRegisteredAtlas() { ReportUnsupportedEntryPoint("OrvanEngine.U2D.SpriteAtlasManager.PostRegisteredAtlas"); }
+};
+
+}  // namespace Managed::OrvanEngine::U2D
+
+namespace Managed::OrvanEngine {
+void RegisterPendingEngineTypes(zorbel::ImageBuilder& b);
+}  // namespace Managed::OrvanEngine

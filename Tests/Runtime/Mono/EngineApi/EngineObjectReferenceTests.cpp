@@ -1,0 +1,187 @@
+// The engine-object null rules, the instance ID, cloning's argument checks, the boot-config handle wrapper and how
+// wrappers bind, over the engine's own bindings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Managed/Engine/CoreModule/BootConfigData.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/SerializationTypes.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Zorbel/Corlib/List.h"
+#include "Zorbel/InternalCall.h"
+
+namespace
+{
+using Managed::OrvanEngine::BootConfigData;
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::OrvanException;
+using Managed::OrvanEngine::Quaternion;
+using Managed::OrvanEngine::Transform;
+using Managed::OrvanEngine::Vector3;
+using Managed::System::String;
+using zorbel::Ref;
+using ManagedObject = Managed::OrvanEngine::Object;
+
+class EngineObjectReferenceTest : public BindingTestWithScenes
+{
+protected:
+    Ref<GameObject> Make(const char* name)
+    {
+        Ref<GameObject> gameObject = zorbel::New<GameObject>(String::FromUtf8(name));
+        Track(gameObject);
+        return gameObject;
+    }
+    Ref<GameObject> MakeDead(const char* name)
+    {
+        Ref<GameObject> gameObject = zorbel::New<GameObject>(String::FromUtf8(name));
+        ManagedObject::DestroyImmediate(gameObject);
+        return gameObject;
+    }
+};
+
+TEST_F(EngineObjectReferenceTest, ADestroyedReferenceCountsAsNullButTwoDeadOnesStayDistinct)
+{
+    Ref<GameObject> live = Make("Live");
+    Ref<GameObject> dead = MakeDead("Dead");
+    Ref<GameObject> otherDead = MakeDead("OtherDead");
+    Ref<GameObject> none;
+    Ref<String> text = String::FromUtf8("Dead");
+
+    EXPECT_TRUE(live);
+    EXPECT_FALSE(live == nullptr);
+    EXPECT_FALSE(dead);
+    EXPECT_TRUE(dead == nullptr);
+    EXPECT_FALSE(dead != nullptr);
+    EXPECT_FALSE(zorbel::IsNull(dead));   // still a reference
+    EXPECT_TRUE(dead == none);
+    EXPECT_TRUE(none == dead);
+    EXPECT_FALSE(dead == otherDead);
+    EXPECT_FALSE(live == none);
+    EXPECT_TRUE(dead == dead);
+
+    EXPECT_FALSE(live->Equals(text));
+    EXPECT_FALSE(dead->Equals(text));
+    EXPECT_FALSE(live->Equals(nullptr));
+    EXPECT_TRUE(dead->Equals(nullptr));
+    EXPECT_TRUE(dead->Equals(dead));
+    EXPECT_FALSE(dead->Equals(otherDead));
+    EXPECT_EQ(dead->GetHashCode(), dead->GetHashCode());
+
+    EXPECT_EQ(dead->GetInstanceID(), 0);
+    EXPECT_EQ(live->GetInstanceID(), static_cast<::GameObject*>(GetCachedPtr(live.Object()))->GetInstanceID());
+    EXPECT_EQ(ManagedObject::s_InstanceIDOffset, 8);
+}
+
+TEST_F(EngineObjectReferenceTest, CloningChecksItsSourceAndFallsBackToNoParentForADeadOne)
+{
+    Ref<GameObject> prefab = Make("Crate");
+    Ref<GameObject> parentHolder = zorbel::New<GameObject>(String::FromUtf8("Parent"));
+    Ref<Transform> deadParent = parentHolder->get_transform();
+    ManagedObject::DestroyImmediate(parentHolder);
+    const Ref<ManagedObject> nothing;
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(nothing); }), std::string("ArgumentException: ") + ManagedObject::kNullSourceMessage);
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(nothing, Vector3{}, Quaternion{0, 0, 0, 1}); }),
+        std::string("ArgumentException: ") + ManagedObject::kNullSourceMessage);
+
+    for (Ref<Transform> parent : {Ref<Transform>(), deadParent})
+    {
+        Ref<GameObject> clone = Managed::OrvanEngine::StrictCast<GameObject>(ManagedObject::Instantiate(prefab, parent, true));
+        Track(clone);
+        ASSERT_TRUE(clone);
+        EXPECT_TRUE(clone->get_transform()->get_parent() == nullptr);
+    }
+
+    Ref<GameObject> typed = ManagedObject::Instantiate<GameObject>(prefab);
+    Track(typed);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(typed == prefab);
+    EXPECT_EQ(Raised([&] { Managed::OrvanEngine::StrictCast<Transform>(Ref<ManagedObject>(prefab)); }),
+        "InvalidCastException: Unable to cast object of type 'OrvanEngine.GameObject' to type 'OrvanEngine.Transform'.");
+}
+
+TEST_F(EngineObjectReferenceTest, TheListFormsFillTheCallersListAndSafeLengthTakesNullAsEmpty)
+{
+    Ref<GameObject> holder = Make("Holder");
+    holder->AddComponent<BindingScripts::Receiver>();
+    auto list = zorbel::New<Managed::System::Collections::Generic::List<Ref<BindingScripts::Receiver>>>();
+    holder->GetComponents<BindingScripts::Receiver>(list);
+    EXPECT_EQ(list->get_Count(), 1);
+    holder->get_transform()->GetComponents<BindingScripts::Receiver>(list);
+    EXPECT_EQ(list->get_Count(), 1);   // the list is refilled, not appended to
+    EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(nullptr), 0);
+    EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(Managed::System::Array<int32_t>::New(3)), 3);
+}
+
+TEST_F(EngineObjectReferenceTest, TheEngineExceptionCarriesItsResultCodeFromBothConstructors)
+{
+    Ref<OrvanException> plain = zorbel::New<OrvanException>();
+    Ref<OrvanException> withMessage = zorbel::New<OrvanException>(String::FromUtf8("boom"));
+    EXPECT_EQ(static_cast<uint32_t>(plain->get_HResult()), 0x80004003u);
+    EXPECT_EQ(static_cast<uint32_t>(withMessage->get_HResult()), 0x80004003u);
+    EXPECT_EQ(plain->get_Message()->ToUtf8(), OrvanException::kDefaultMessage);
+    EXPECT_EQ(withMessage->get_Message()->ToUtf8(), "boom");
+}
+
+TEST_F(EngineObjectReferenceTest, BootConfigDataWrapsANonZeroHandleAndRefusesZero)
+{
+    EXPECT_EQ(Raised([] { BootConfigData::WrapBootConfigData(Managed::System::IntPtr{0}); }),
+        std::string("ArgumentException: ") + BootConfigData::kNullHandleMessage);
+    Ref<BootConfigData> wrapped = BootConfigData::WrapBootConfigData(Managed::System::IntPtr{0x1234});
+    ASSERT_FALSE(zorbel::IsNull(wrapped));
+    EXPECT_EQ(wrapped->m_NativeHandle.value, 0x1234);
+    EXPECT_FALSE(wrapped == BootConfigData::WrapBootConfigData(Managed::System::IntPtr{0x1234}));
+}
+
+// A wrapper whose name the engine never registered: every call fails the same way and nothing is cached.
+int32_t CallUnregistered(int32_t value)
+{
+    return ZORBEL_ICALL(int32_t(int32_t), "Tests.Unregistered::Twice(System.Int32)")(value);
+}
+
+TEST_F(EngineObjectReferenceTest, WrappersBindByTheNameBeforeTheParameterListAndAMissingOneFailsEveryTime)
+{
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Raised([] { CallUnregistered(1); }), "MissingMethodException: Tests.Unregistered::Twice(System.Int32)");
+    EXPECT_EQ((zorbel::InternalCall<"Tests.Unregistered::Twice(System.Int32)", int32_t(int32_t)>::slot.load()), nullptr);
+
+    // Registered as "OrvanEngine.Behaviour::set_enabled", reached as "...set_enabled(System.Boolean)".
+    const void* bare = zorbel::LookupInternalCall("OrvanEngine.GameObject::SetActive", nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(zorbel::LookupInternalCall("OrvanEngine.GameObject::SetActive(System.Boolean)", nullptr), bare);
+    // The two Destroy overloads reach one native.
+    Ref<GameObject> a = Make("A");
+    Ref<GameObject> b = Make("B");
+    ManagedObject::Destroy(a);
+    ManagedObject::Destroy(b, 0.0f);
+    EXPECT_EQ((zorbel::InternalCall<"OrvanEngine.Object::Destroy(OrvanEngine.Object,System.Single)",
+                  void(Managed::System::Object*, float)>::slot.load()),
+        zorbel::LookupInternalCall("OrvanEngine.Object::Destroy", nullptr));
+}
+
+TEST_F(EngineObjectReferenceTest, AGameObjectMadeWithComponentTypesAddsThemInOrderAndANullListRaisesAfterCreation)
+{
+    auto types = Managed::System::Array<Ref<Managed::System::Type>>::New(1);
+    types[0] = Managed::OrvanEngine::TypeOfClass(BindingScripts::Receiver::StaticClass());
+    Ref<GameObject> made = zorbel::New<GameObject>(String::FromUtf8("Made"), types);
+    Track(made);
+    EXPECT_TRUE(made->GetComponent<BindingScripts::Receiver>());
+    EXPECT_TRUE(made->GetComponent<Transform>() == made->get_transform());
+    EXPECT_TRUE(made->GetComponentInChildren<BindingScripts::Receiver>());
+    EXPECT_TRUE(made->get_transform()->GetComponentInParent<BindingScripts::Receiver>());
+
+    Ref<GameObject> halfMade;
+    EXPECT_EQ(Raised([&] {
+        halfMade = zorbel::Allocate<GameObject>();
+        halfMade->ctor(String::FromUtf8("Half"), Ref<Managed::System::Array<Ref<Managed::System::Type>>>());
+    }).rfind("NullReferenceException: ", 0),
+        0u);
+    Track(halfMade);
+    EXPECT_TRUE(halfMade);
+}
+}  // namespace
