@@ -252,7 +252,8 @@ enum RenderTextureFormat : int32_t
     kRTFormatBGRA10101010_XR = 26,
     kRTFormatBGR101010_XR = 27,
     kRTFormatR16 = 28,
-    kRTFormatCount = 29, // also "none"
+    kRTFormatNone = 29,
+    kRTFormatCount = 29,
 };
 
 // Usage bits of the per-format usage words of the graphics capabilities.

@@ -1,9 +1,11 @@
 #pragma once
-// One constant descriptor per GraphicsFormat: block geometry, component layout and properties.
-// Upload, storage and size code asks these instead of switching on format ranges.
+// One constant descriptor per GraphicsFormat: block geometry, component layout, the links to the
+// other number spaces and properties. Upload, storage and size code asks these instead of
+// switching on format ranges. Out-of-range numbers read as kFormatNone.
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/CoreString.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 
 enum GraphicsFormatFlags : uint32_t
@@ -40,17 +42,60 @@ struct GraphicsFormatDesc
     uint8_t blockHeight;
     uint8_t blockDepth;
     int32_t swizzle[4]; // sources of the R, G, B and A outputs
-    uint8_t colorComponents;
+    GraphicsFormat fallbackFormat; // next format to try when this one lacks a usage; None ends the chain
+    GraphicsFormat alphaFormat;    // the same family's format with alpha; None where there is none
+    TextureFormat textureFormat;   // the equal serialized texture format; None when there is none
+    RenderTextureFormat renderTextureFormat; // kRTFormatNone when there is none
+    uint8_t colorComponents; // depth and stencil count as colour components
     uint8_t alphaComponents;
+    const char* text;        // the layout or scheme name of packed, compressed and special formats
     uint32_t flags;
-    const char* name;
 };
 
-// Out-of-range formats give the descriptor of kFormatNone.
 const GraphicsFormatDesc& GetGraphicsFormatDesc(GraphicsFormat format);
+
+uint32_t GetFormatBlockSize(GraphicsFormat format);
+uint32_t GetFormatColorComponents(GraphicsFormat format);
+uint32_t GetFormatAlphaComponents(GraphicsFormat format);
+TextureFormat GetTextureFormat(GraphicsFormat format);
+RenderTextureFormat GraphicsFormatToRenderTextureFormat(GraphicsFormat format);
+
+bool IsCompressedFormat(GraphicsFormat format);
+bool IsSRGBFormat(GraphicsFormat format);
+bool IsDepthFormat(GraphicsFormat format);
+bool IsStencilFormat(GraphicsFormat format);
+bool IsIntegerFormat(GraphicsFormat format);
+bool IsIEEE754Format(GraphicsFormat format);
+// IEEE 754 with 4 (2) bytes per component.
+bool IsFloat32Format(GraphicsFormat format);
+bool IsHalfFormat(GraphicsFormat format);
+// The packed 16-bit colour formats (RGBA4 .. A1RGB5).
+bool IsPacked16BitColorFormat(GraphicsFormat format);
+// The side an image of this format has at least: the largest block dimension for formats with
+// the minimum-extent property, else 1.
+uint32_t GetFormatMinimumExtent(GraphicsFormat format);
+
+uint32_t ComputeFormatRowBytes(uint32_t width, GraphicsFormat format);
+// Byte size of one image; 0 for a width or height below 1.
+uint64_t ComputeFormatMipByteSize(int32_t width, int32_t height, GraphicsFormat format);
+uint64_t ComputeFormatVolumeByteSize(int32_t width, int32_t height, int32_t depth, GraphicsFormat format);
+
+// The display name, e.g. "RGBA8 sRGB" or "RGB Compressed DXT1 UNorm".
+core::string GetFormatName(GraphicsFormat format);
+// Tells the console that a compressed format is decoded on the CPU because the GPU lacks it.
+void WarnFormatDecompressed(GraphicsFormat format);
+
+// The render texture format's graphics format; the sRGB variant when asked for and there is one.
+GraphicsFormat GetGraphicsFormatForRenderTextureFormat(int32_t renderTextureFormat, bool sRGB);
+bool IsDepthRenderTextureFormat(int32_t renderTextureFormat);
+bool IsHDRRenderTextureFormat(int32_t renderTextureFormat);
+
+// 0-3 for 1, 2, 4 and 8 samples; 0 for any other count.
+int GetSampleCountIndex(int samples);
+FormatUsage GetSampleCountUsage(int index);
+
+// Kept for the device code: bytes of one image, at least one block each way.
 bool IsCompressedGraphicsFormat(GraphicsFormat format);
-// The largest of the block width, height and depth; 1 for formats without blocks.
 uint32_t GetLargestBlockDimension(GraphicsFormat format);
-// Bytes of one image, at least one block each way.
 size_t GraphicsFormatImageSize(uint32_t width, uint32_t height, GraphicsFormat format);
 size_t GraphicsFormatVolumeSize(uint32_t width, uint32_t height, uint32_t depth, GraphicsFormat format);

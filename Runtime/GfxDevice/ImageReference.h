@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/TextureFormatInfo.h"
 
 struct ImageReference
 {
@@ -20,6 +21,3 @@ bool IsValidImageSize(int32_t width, int32_t height, int32_t format);
 // Keeps `data` only for a valid size and format; otherwise the view has no data.
 void InitImageReference(ImageReference& image, int32_t width, int32_t height, int32_t rowBytes, int32_t format, void* data);
 
-// The graphics format a texture format is read as: the sRGB variant when asked for and there is
-// one, else the linear one; kFormatNone for numbers that are not texture formats.
-GraphicsFormat GetGraphicsFormatForTextureFormat(int32_t textureFormat, bool sRGB);

@@ -46,8 +46,8 @@ const void* PrepareLevel(GraphicsFormat source, GraphicsFormat upload, const voi
     }
     if (!CanConvertPixels(source, upload))
     {
-        ErrorString(FormatString("OpenGL ES device: %s texture data cannot be converted to %s on the CPU", GetGraphicsFormatDesc(source).name,
-                                 GetGraphicsFormatDesc(upload).name)
+        ErrorString(FormatString("OpenGL ES device: %s texture data cannot be converted to %s on the CPU", GetFormatName(source).c_str(),
+                                 GetFormatName(upload).c_str())
                         .c_str());
         return nullptr;
     }
@@ -100,7 +100,7 @@ void GfxDeviceGLES::LoadTexture(TextureID texture, GLenum target, const TextureU
     const GraphicsFormat upload = FindSupportedFallbackFormat(caps, source, kUsageSample);
     if (upload == kFormatNone)
     {
-        ErrorString(FormatString("OpenGL ES device: no format this GPU samples can hold %s texture data", GetGraphicsFormatDesc(source).name).c_str());
+        ErrorString(FormatString("OpenGL ES device: no format this GPU samples can hold %s texture data", GetFormatName(source).c_str()).c_str());
         return;
     }
     const GraphicsFormatDesc& sourceDesc = GetGraphicsFormatDesc(source);
@@ -113,7 +113,7 @@ void GfxDeviceGLES::LoadTexture(TextureID texture, GLenum target, const TextureU
     record->depth = desc.depth;
     record->internalFormat = m_Api.GetTranslation().formats[upload].internalFormat;
     if (upload != source && IsCompressedGraphicsFormat(source))
-        printf_console("WARNING: %s format is not supported, decompressing texture\n", sourceDesc.name);
+        WarnFormatDecompressed(source);
 
     const bool array = IsArrayTarget(target);
     int mipCount = static_cast<int>(std::max(desc.mipCount, 1u));
@@ -173,7 +173,7 @@ void GfxDeviceGLES::LoadTexture2DRegion(TextureID texture, const TextureRegionUp
     const GraphicsFormat upload = FindSupportedFallbackFormat(m_Api.Caps(), desc.format, kUsageSample);
     if (upload == kFormatNone)
     {
-        ErrorString(FormatString("OpenGL ES device: no format this GPU samples can hold %s texture data", GetGraphicsFormatDesc(desc.format).name).c_str());
+        ErrorString(FormatString("OpenGL ES device: no format this GPU samples can hold %s texture data", GetFormatName(desc.format).c_str()).c_str());
         return;
     }
     if (GraphicsFormatImageSize(desc.width, desc.height, desc.format) > desc.dataSize)

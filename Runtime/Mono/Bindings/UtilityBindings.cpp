@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/RectOffsetRecord.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -10,12 +11,6 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Objects/TagManager.h"
-
-bool IsCompressedTextureFormat(int32_t format)
-{
-    return (format >= 10 && format <= 12) || (format >= 24 && format <= 34) || (format >= 41 && format <= 59) || format == 64
-        || format == 65;
-}
 
 namespace
 {

@@ -4,7 +4,4 @@
 // player connection this build does not have.
 #include <cstdint>
 
-// The texture formats stored compressed: 10-12, 24-34, 41-59, 64 and 65.
-bool IsCompressedTextureFormat(int32_t format);
-
 void RegisterUtilityBindings();

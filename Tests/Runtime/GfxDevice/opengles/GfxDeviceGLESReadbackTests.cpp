@@ -101,6 +101,6 @@ TEST_F(ReadbackFixture, AGrabCopiesDrawsBlitsOrReadsAndUploadsByTheTwoFormats)
         gl.ClearCalls();
         device->CopyFramebufferToSurface(destination, nullptr, 1, 1, 2, 2);
         const std::vector<std::string> paths = Matching(gl.Calls(), {"glCopyTexSubImage2D", "glBlitFramebuffer", "glReadPixels", "glDrawElements"});
-        EXPECT_EQ(paths, std::vector<std::string>{c.call}) << GetGraphicsFormatDesc(c.source).name << " into " << GetGraphicsFormatDesc(c.destination).name;
+        EXPECT_EQ(paths, std::vector<std::string>{c.call}) << GetFormatName(c.source).c_str() << " into " << GetFormatName(c.destination).c_str();
     }
 }
