@@ -11,6 +11,7 @@ output, which after an incremental build mixes in steps of earlier builds.
 """
 import argparse
 import os
+import re
 import sys
 from collections import defaultdict
 
@@ -54,6 +55,19 @@ def folder_of(output, depth):
     return '/'.join(kept) if kept else '(top)'
 
 
+def batch_contents(build_dir, output):
+    """For a batch's object, the files the batch compiles, so a slow batch names its sources."""
+    if '/Unity/' not in output or not output.endswith('.o'):
+        return ''
+    try:
+        with open(os.path.join(build_dir, output[:-2]), encoding='utf-8') as batch:
+            files = re.findall(r'^#include "([^"]+)"', batch.read(), re.MULTILINE)
+    except OSError:
+        return ''
+    names = [os.path.basename(f) for f in files]
+    return f' ({", ".join(names[:3])}{f" and {len(names) - 3} more" if len(names) > 3 else ""})'
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('build_dir')
@@ -89,7 +103,7 @@ def main():
 
     print(f'{args.slowest} slowest build steps:')
     for seconds, outputs in sorted(steps, key=lambda s: -s[0])[:args.slowest]:
-        print(f'  {seconds:7.1f} s  {outputs[0]}')
+        print(f'  {seconds:7.1f} s  {outputs[0]}{batch_contents(args.build_dir, outputs[0])}')
     return 0
 
 
