@@ -92,6 +92,9 @@ function(orvan_library name)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ORVAN_BATCH_ENGINE)
+    orvan_batch(${name} CHECKED)
+  endif()
   orvan_link(${name} PUBLIC ${A_DEPENDS})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
@@ -119,10 +122,8 @@ function(orvan_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   orvan_link(${name} PRIVATE ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gmock ${A_LIBS})
-  if(ORVAN_UNITY_TESTS)
-    # Test files share most of their headers (the test framework, the area under test), so
-    # compiling them in batches parses those once per batch instead of once per file.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVAN_UNITY_BATCH})
+  if(ORVAN_BATCH_TESTS)
+    orvan_batch(${name} ${_orvan_test_batch_check})
   endif()
   if(ORVAN_TEST_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${A_LABEL}" TIMEOUT 600)
@@ -132,10 +133,89 @@ function(orvan_test name)
   endif()
 endfunction()
 
-# Test files that open a namespace for the whole file (or otherwise clash with a neighbour)
-# compile on their own when the test programs are built in batches.
+# Batched compilation: a target's files compile in batches of ORVAN_BATCH_SIZE, one compiler run
+# each, so what they share (the headers, and above all the inline and template code the sanitizers
+# instrument) is compiled once per batch instead of once per file. Tools/batch-check.py checks every
+# batch before the build compiles it and stops the build when one file could change what a later
+# file of its batch means.
+# CHECKED puts the target's batches under that check. The test programs' batches are checked only
+# with ORVAN_BATCH_CHECK_TESTS: many test files still keep same-named helpers.
+set(_orvan_test_batch_check)
+if(ORVAN_BATCH_CHECK_TESTS)
+  set(_orvan_test_batch_check CHECKED)
+endif()
+function(orvan_batch target)
+  cmake_parse_arguments(A "CHECKED" "" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVAN_BATCH_SIZE})
+  set_property(GLOBAL APPEND PROPERTY ORVAN_BATCHED_TARGETS ${target})
+  if(A_CHECKED)
+    set_property(GLOBAL APPEND PROPERTY ORVAN_CHECKED_TARGETS ${target})
+  endif()
+endfunction()
+
+# Files that cannot share a batch (they open a namespace for the whole file, or declare helpers
+# or macros a neighbour's code would pick up) compile on their own; say why beside the call.
+# Paths are relative to the calling folder, which may be below the folder of the file's target.
 function(orvan_compile_alone)
-  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  foreach(_file IN LISTS ARGN)
+    get_filename_component(_abs ${_file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY ORVAN_COMPILE_ALONE ${_abs})
+  endforeach()
+endfunction()
+
+# Applies the compile-alone lists to every batched target and adds the check of the batches.
+function(orvan_finish_batches)
+  get_property(_targets GLOBAL PROPERTY ORVAN_BATCHED_TARGETS)
+  if(NOT _targets)
+    return()
+  endif()
+  get_property(_alone GLOBAL PROPERTY ORVAN_COMPILE_ALONE)
+  get_property(_checked GLOBAL PROPERTY ORVAN_CHECKED_TARGETS)
+  set(_unity_dirs)
+  set(_checked_sources)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_dir ${_target} SOURCE_DIR)
+    get_target_property(_bin ${_target} BINARY_DIR)
+    get_target_property(_sources ${_target} SOURCES)
+    foreach(_source IN LISTS _sources)
+      get_filename_component(_abs ${_source} ABSOLUTE BASE_DIR ${_dir})
+      # Bundled third-party C files bring their own macros and options: they stay out of batches.
+      if(_abs IN_LIST _alone OR _abs MATCHES "\\.c$")
+        set_source_files_properties(${_source} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      elseif(_target IN_LIST _checked AND _abs MATCHES "\\.(cpp|cc|cxx)$")
+        list(APPEND _checked_sources ${_abs})
+      endif()
+    endforeach()
+    if(_target IN_LIST _checked)
+      list(APPEND _unity_dirs ${_bin}/CMakeFiles/${_target}.dir/Unity)
+    endif()
+  endforeach()
+  if(NOT _checked)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(_stamp ${CMAKE_BINARY_DIR}/batch-check.stamp)
+  # Runs again when a batched file changes, and when the batches do: the list names the batched
+  # files too, so a file added or taken away rewrites it.
+  set(_list ${CMAKE_BINARY_DIR}/batch-check-dirs.txt)
+  list(SORT _checked_sources)
+  list(TRANSFORM _checked_sources PREPEND "# " OUTPUT_VARIABLE _comments)
+  list(JOIN _unity_dirs "\n" _lines)
+  list(JOIN _comments "\n" _comments)
+  file(CONFIGURE OUTPUT ${_list} CONTENT "${_lines}\n${_comments}\n")
+  add_custom_command(OUTPUT ${_stamp}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/Tools/batch-check.py
+            --root ${PROJECT_SOURCE_DIR} --stamp ${_stamp} --dirs-from ${_list}
+            --compile-commands ${CMAKE_BINARY_DIR}/compile_commands.json
+    DEPENDS ${PROJECT_SOURCE_DIR}/Tools/batch-check.py ${_list} ${_checked_sources}
+    COMMENT "Checking that no batched file changes the meaning of another in its batch"
+    VERBATIM)
+  add_custom_target(OrvanBatchCheck DEPENDS ${_stamp})
+  add_test(NAME BatchCheckCases COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/Tools/batch-check-test.py)
+  set_tests_properties(BatchCheckCases PROPERTIES LABELS build TIMEOUT 120)
+  foreach(_target IN LISTS _checked)
+    add_dependencies(${_target} OrvanBatchCheck)
+  endforeach()
 endfunction()
 
 # orvan_bench(NAME SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])
@@ -149,9 +229,9 @@ function(orvan_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   orvan_link(${name} PRIVATE ${A_DEPENDS})
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${A_LIBS})
-  if(ORVAN_UNITY_TESTS)
+  if(ORVAN_BATCH_TESTS)
     # Benchmarks are built with the tests, so they batch with them.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVAN_UNITY_BATCH})
+    orvan_batch(${name} ${_orvan_test_batch_check})
   endif()
   if(ORVAN_SANITIZE)
     # GCC 12 miscompiles the benchmark library's DoNotOptimize when ASan and UBSan instrument the
@@ -183,6 +263,7 @@ endfunction()
 
 # The umbrella targets of the thread-sanitizer and fuzz builds; call once, after every folder.
 function(orvan_add_umbrella_targets)
+  orvan_finish_batches()
   if(ORVAN_TSAN)
     get_property(_tests GLOBAL PROPERTY ORVAN_THREADED_TESTS)
     add_custom_target(OrvanThreadedTests)
