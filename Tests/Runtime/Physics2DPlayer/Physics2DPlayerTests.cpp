@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Managed/Engine/EngineImages.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -50,6 +51,8 @@ TEST(Physics2DPlayer, TheBootDataGravityReachesTheDefaultWorldAndEveryFixedStepS
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
     PlayerInitializeRuntime();
+    // The engine's managed images, which the data's scripting manager lists, as the player registers them.
+    Managed::OrvanEngine::RegisterManagedEngineImages();
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();

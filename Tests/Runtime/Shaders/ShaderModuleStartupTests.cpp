@@ -33,6 +33,7 @@ Indices StartAndRegister()
 
 TEST(ShaderModuleStartupTest, TheRuntimeStartRegistersEverythingAndARestartGivesTheSameIndices)
 {
+    int32_t firstPropertyName = -1;
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -42,7 +43,12 @@ TEST(ShaderModuleStartupTest, TheRuntimeStartRegistersEverythingAndARestartGives
         EXPECT_EQ(indices.keyword, 33u);
         EXPECT_EQ(indices.tag, 28);
         EXPECT_EQ(indices.emptyName, 0);
-        EXPECT_EQ(indices.propertyName, 1);
+        // Names registered at start-up (the built-in buffers) come first; a new name follows them, at
+        // the same index after a restart.
+        EXPECT_GT(indices.propertyName, 0);
+        if (run == 0)
+            firstPropertyName = indices.propertyName;
+        EXPECT_EQ(indices.propertyName, firstPropertyName);
         EXPECT_TRUE(indices.keywordTableInstalled);
         RunRuntimeCleanupCallbacks();
         EXPECT_EQ(GetShaderKeywordTable(), nullptr);

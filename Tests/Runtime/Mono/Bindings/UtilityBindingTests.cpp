@@ -103,7 +103,8 @@ TEST_F(UtilityBindingTest, GraphicsQueriesAnswerFromTheDeviceAndItsCapabilities)
     caps.renderTargetCount = savedTargets;
 
     SetGfxDeviceInstance(nullptr);
-    EXPECT_EQ(deviceType(), 0);
+    // Without a device the renderer is the null one.
+    EXPECT_EQ(deviceType(), static_cast<int32_t>(ApiKindNone));
     struct MetalLikeDevice : NullGfxDevice
     {
         MetalLikeDevice() { m_Renderer = ApiKindMetal; }
