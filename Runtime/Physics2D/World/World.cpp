@@ -19,6 +19,7 @@ World::~World()
     {
         Body* body = m_BodyList;
         m_BodyList = body->m_Next;
+        DestroyFixtures(body);
         ORVAN_DELETE(body, kMemPhysics2D);
     }
 }
@@ -41,6 +42,7 @@ void World::DestroyBody(Body* body)
 {
     if (body == nullptr || IsLocked())
         return;
+    DestroyFixtures(body);
     RemoveFromArray(body);
     if (body->m_Prev != nullptr)
         body->m_Prev->m_Next = body->m_Next;
@@ -71,6 +73,79 @@ void World::SetBodyType(Body* body, BodyType type)
     }
     body->m_Force.SetZero();
     body->m_Torque = 0.0f;
+    for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+        fixture->TouchProxies(GetBroadPhase());
+}
+
+void World::SetTransform(Body* body, const b2Vec2& position, float angle)
+{
+    if (body == nullptr || IsLocked())
+        return;
+    body->m_Xf.Set(position, angle);
+    body->m_Sweep.c = b2Mul(body->m_Xf, body->m_Sweep.localCenter);
+    body->m_Sweep.a = angle;
+    body->m_Sweep.c0 = body->m_Sweep.c;
+    body->m_Sweep.a0 = angle;
+    for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+        fixture->Synchronize(GetBroadPhase(), body->m_Xf, body->m_Xf);
+}
+
+void World::SetActive(Body* body, bool active)
+{
+    if (body == nullptr || IsLocked() || active == body->IsActive())
+        return;
+    if (active)
+    {
+        body->m_Flags |= Body::kActiveFlag;
+        for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+            fixture->CreateProxies(GetBroadPhase(), body->m_Xf);
+        m_Flags |= kNewFixture;
+        return;
+    }
+    body->m_Flags &= ~Body::kActiveFlag;
+    for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+        fixture->DestroyProxies(GetBroadPhase());
+}
+
+Fixture* World::CreateFixture(Body* body, const FixtureDef& def)
+{
+    if (body == nullptr || def.shape == nullptr || IsLocked())
+        return nullptr;
+    Fixture* fixture = Fixture::Create(m_BlockAllocator, body, def);
+    if (body->IsActive())
+        fixture->CreateProxies(GetBroadPhase(), body->m_Xf);
+    fixture->m_Next = body->m_FixtureList;
+    body->m_FixtureList = fixture;
+    ++body->m_FixtureCount;
+    m_Flags |= kNewFixture;
+    return fixture;
+}
+
+void World::DestroyFixture(Fixture* fixture)
+{
+    if (fixture == nullptr || IsLocked())
+        return;
+    Body* body = fixture->m_Body;
+    Fixture** link = &body->m_FixtureList;
+    while (*link != nullptr && *link != fixture)
+        link = &(*link)->m_Next;
+    if (*link == nullptr)
+        return;
+    *link = fixture->m_Next;
+    --body->m_FixtureCount;
+    fixture->DestroyProxies(GetBroadPhase());
+    Fixture::Destroy(m_BlockAllocator, fixture);
+}
+
+void World::DestroyFixtures(Body* body)
+{
+    while (Fixture* fixture = body->m_FixtureList)
+    {
+        body->m_FixtureList = fixture->m_Next;
+        fixture->DestroyProxies(GetBroadPhase());
+        Fixture::Destroy(m_BlockAllocator, fixture);
+    }
+    body->m_FixtureCount = 0;
 }
 
 void World::AddToArray(Body* body)

@@ -4,11 +4,13 @@
 // fixed order. Main thread only; the step may use job workers for its phases.
 #include <cstdint>
 
+#include <box2d/b2_block_allocator.h>
 #include <box2d/b2_time_step.h>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/ContactManager.h"
+#include "Runtime/Physics2D/World/Fixture.h"
 
 namespace orvan::physics2d
 {
@@ -26,7 +28,7 @@ public:
     static constexpr size_t kStaticBodyReserve = 16;
 
     explicit World(const b2Vec2& gravity);
-    // Destroys every body still in the world.
+    // Destroys every body still in the world with its fixtures.
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -35,8 +37,19 @@ public:
     Body* CreateBody(const BodyDef& def);
     // Ignored while the world is locked.
     void DestroyBody(Body* body);
-    // Moves the body between the moving and static arrays; does nothing while locked.
+    // Moves the body between the moving and static arrays and has its proxies searched again;
+    // does nothing while locked.
     void SetBodyType(Body* body, BodyType type);
+    // Places the body and moves its proxies with it; does nothing while locked.
+    void SetTransform(Body* body, const b2Vec2& position, float angle);
+    // An inactive body keeps its fixtures but has no proxies; does nothing while locked.
+    void SetActive(Body* body, bool active);
+
+    // Null while the world is locked, or without a body or a shape. Proxies are made only on an
+    // active body; the body's mass is left as it is.
+    Fixture* CreateFixture(Body* body, const FixtureDef& def);
+    // Ignored while the world is locked.
+    void DestroyFixture(Fixture* fixture);
 
     // One step: find new contacts when fixtures were added, collide, the discrete and continuous
     // solves (only for dt > 0), keep the inverse step, clear forces, update trigger contacts.
@@ -49,6 +62,10 @@ public:
     int32_t GetBodyCount() const { return m_BodyCount; }
     const dynamic_array<Body*>& GetMovingBodies() const { return m_MovingBodies; }
     const dynamic_array<Body*>& GetStaticBodies() const { return m_StaticBodies; }
+    BroadPhase& GetBroadPhase() { return m_ContactManager.GetBroadPhase(); }
+    const BroadPhase& GetBroadPhase() const { return m_ContactManager.GetBroadPhase(); }
+    // Shapes and fixtures come from here; main thread only.
+    b2BlockAllocator& GetBlockAllocator() { return m_BlockAllocator; }
     ContactManager& GetContactManager() { return m_ContactManager; }
     const ContactManager& GetContactManager() const { return m_ContactManager; }
     void SetContactFilter(ContactFilter* filter) { m_ContactManager.SetContactFilter(filter); }
@@ -85,7 +102,9 @@ private:
     void SolveDiscrete(const b2TimeStep& step);
     void SolveContinuous(const b2TimeStep& step);
     void ClearForces();
+    void DestroyFixtures(Body* body);
 
+    b2BlockAllocator m_BlockAllocator;
     b2Vec2 m_Gravity;
     uint32_t m_Flags = kClearForces;
     Body* m_BodyList = nullptr;

@@ -1,0 +1,50 @@
+#include "Runtime/Physics2D/World/BroadPhase.h"
+
+#include <algorithm>
+
+namespace orvan::physics2d
+{
+namespace
+{
+// Room for the proxies one step usually moves, so a steady step does not grow the buffer.
+constexpr size_t kReservedMoveBuffer = 16;
+}
+
+BroadPhase::BroadPhase()
+    : m_MoveBuffer(kMemPhysics2D)
+{
+    m_MoveBuffer.reserve(kReservedMoveBuffer);
+}
+
+int32_t BroadPhase::CreateProxy(const b2AABB& aabb, void* userData)
+{
+    const int32_t proxyId = m_Tree.CreateProxy(aabb, userData);
+    ++m_ProxyCount;
+    BufferMove(proxyId);
+    return proxyId;
+}
+
+void BroadPhase::DestroyProxy(int32_t proxyId)
+{
+    UnBufferMove(proxyId);
+    --m_ProxyCount;
+    m_Tree.DestroyProxy(proxyId);
+}
+
+void BroadPhase::MoveProxy(int32_t proxyId, const b2AABB& aabb, const b2Vec2& displacement)
+{
+    if (m_Tree.MoveProxy(proxyId, aabb, displacement))
+        BufferMove(proxyId);
+}
+
+bool BroadPhase::TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const
+{
+    return b2TestOverlap(m_Tree.GetFatAABB(proxyIdA), m_Tree.GetFatAABB(proxyIdB));
+}
+
+// The id may be reused by the tree at once, so its buffered moves must not survive it.
+void BroadPhase::UnBufferMove(int32_t proxyId)
+{
+    std::replace(m_MoveBuffer.begin(), m_MoveBuffer.end(), proxyId, kNullProxy);
+}
+}
