@@ -6,14 +6,17 @@ namespace orvan::physics2d
 {
 namespace
 {
-// Room for the proxies one step usually moves, so a steady step does not grow the buffer.
+// Room for the proxies and pairs one step usually has, so a steady step does not grow the buffers.
 constexpr size_t kReservedMoveBuffer = 16;
+constexpr size_t kReservedPairBuffer = 16;
 }
 
 BroadPhase::BroadPhase()
     : m_MoveBuffer(kMemPhysics2D)
+    , m_PairBuffer(kMemPhysics2D)
 {
     m_MoveBuffer.reserve(kReservedMoveBuffer);
+    m_PairBuffer.reserve(kReservedPairBuffer);
 }
 
 int32_t BroadPhase::CreateProxy(const b2AABB& aabb, void* userData)
@@ -40,6 +43,13 @@ void BroadPhase::MoveProxy(int32_t proxyId, const b2AABB& aabb, const b2Vec2& di
 bool BroadPhase::TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const
 {
     return b2TestOverlap(m_Tree.GetFatAABB(proxyIdA), m_Tree.GetFatAABB(proxyIdB));
+}
+
+bool BroadPhase::QueryCallback(int32_t proxyId)
+{
+    if (proxyId != m_QueryProxyId)
+        m_PairBuffer.push_back(ProxyPair{std::min(proxyId, m_QueryProxyId), std::max(proxyId, m_QueryProxyId)});
+    return true;
 }
 
 // The id may be reused by the tree at once, so its buffered moves must not survive it.

@@ -2,6 +2,7 @@
 // The world's broad phase: the geometry library's dynamic AABB tree of fixture proxies, with the
 // move buffer kept here and public, so the step's own phases can read the proxies that moved
 // since the last search for new contacts and empty the buffer when they are done.
+#include <algorithm>
 #include <cstdint>
 
 #include <box2d/b2_dynamic_tree.h>
@@ -10,6 +11,13 @@
 
 namespace orvan::physics2d
 {
+// Two overlapping proxies, the smaller id first.
+struct ProxyPair
+{
+    int32_t proxyIdA;
+    int32_t proxyIdB;
+};
+
 class BroadPhase
 {
 public:
@@ -33,6 +41,11 @@ public:
     bool TestOverlap(int32_t proxyIdA, int32_t proxyIdB) const;
     int32_t GetProxyCount() const { return m_ProxyCount; }
 
+    // Every pair of overlapping fat boxes with at least one moved proxy goes to
+    // callback->AddPair(userDataA, userDataB) once, in id order; the move buffer is emptied.
+    template <typename T>
+    void UpdatePairs(T* callback);
+
     const dynamic_array<int32_t>& GetMoveBuffer() const { return m_MoveBuffer; }
     void ClearMoveBuffer() { m_MoveBuffer.clear(); }
 
@@ -40,11 +53,44 @@ public:
     const b2DynamicTree& GetTree() const { return m_Tree; }
 
 private:
+    friend class ::b2DynamicTree;
+
+    // The tree's query callback while pairs are gathered for m_QueryProxyId.
+    bool QueryCallback(int32_t proxyId);
     void BufferMove(int32_t proxyId) { m_MoveBuffer.push_back(proxyId); }
     void UnBufferMove(int32_t proxyId);
 
     b2DynamicTree m_Tree;
     int32_t m_ProxyCount = 0;
     dynamic_array<int32_t> m_MoveBuffer;
+    dynamic_array<ProxyPair> m_PairBuffer;
+    int32_t m_QueryProxyId = kNullProxy;
 };
+
+template <typename T>
+void BroadPhase::UpdatePairs(T* callback)
+{
+    m_PairBuffer.clear();
+    for (int32_t proxyId : m_MoveBuffer)
+    {
+        if (proxyId == kNullProxy)
+            continue;
+        m_QueryProxyId = proxyId;
+        m_Tree.Query(this, m_Tree.GetFatAABB(proxyId));
+    }
+    m_QueryProxyId = kNullProxy;
+    m_MoveBuffer.clear();
+
+    std::sort(m_PairBuffer.begin(), m_PairBuffer.end(), [](const ProxyPair& a, const ProxyPair& b) {
+        return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
+    });
+    // Two moved proxies find each other twice; each pair is reported once.
+    for (size_t i = 0; i < m_PairBuffer.size(); ++i)
+    {
+        const ProxyPair& pair = m_PairBuffer[i];
+        if (i > 0 && pair.proxyIdA == m_PairBuffer[i - 1].proxyIdA && pair.proxyIdB == m_PairBuffer[i - 1].proxyIdB)
+            continue;
+        callback->AddPair(m_Tree.GetUserData(pair.proxyIdA), m_Tree.GetUserData(pair.proxyIdB));
+    }
+}
 }

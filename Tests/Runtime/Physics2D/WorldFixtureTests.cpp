@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,5 +207,59 @@ TEST(WorldFixtures, AFixtureOnAnInactiveBodyWaitsForActivationForItsProxies)
     world.SetActive(body, true);
     EXPECT_EQ(fixture->GetProxyCount(), 1);
     EXPECT_EQ(world.GetBroadPhase().GetProxyCount(), 1);
+}
+}
+
+namespace
+{
+struct PairRecorder
+{
+    std::vector<std::pair<Fixture*, Fixture*>> pairs;
+    void AddPair(void* proxyA, void* proxyB)
+    {
+        pairs.emplace_back(static_cast<FixtureProxy*>(proxyA)->fixture, static_cast<FixtureProxy*>(proxyB)->fixture);
+    }
+    bool Has(Fixture* a, Fixture* b) const
+    {
+        return std::count(pairs.begin(), pairs.end(), std::make_pair(a, b)) + std::count(pairs.begin(), pairs.end(), std::make_pair(b, a)) == 1;
+    }
+};
+
+TEST(WorldFixtures, ThePairSearchReportsEachOverlapOfAMovedProxyOnceAndEmptiesTheBuffer)
+{
+    World world(b2Vec2(0.0f, 0.0f));
+    const b2PolygonShape box = Box(0.5f, 0.5f);
+    FixtureDef def;
+    def.shape = &box;
+    Fixture* a = world.CreateFixture(MakeBody(world, kDynamicBody, b2Vec2(0.0f, 0.0f)), def);
+    Fixture* b = world.CreateFixture(MakeBody(world, kDynamicBody, b2Vec2(0.8f, 0.0f)), def);
+    Fixture* c = world.CreateFixture(MakeBody(world, kStaticBody, b2Vec2(0.4f, 0.8f)), def);
+    Fixture* far = world.CreateFixture(MakeBody(world, kStaticBody, b2Vec2(50.0f, 0.0f)), def);
+    ASSERT_NE(far, nullptr);
+    // A proxy destroyed after it moved leaves a null slot the search skips.
+    Body* gone = MakeBody(world, kDynamicBody, b2Vec2(0.1f, 0.1f));
+    world.CreateFixture(gone, def);
+    world.DestroyBody(gone);
+
+    BroadPhase& broadPhase = world.GetBroadPhase();
+    PairRecorder recorder;
+    broadPhase.UpdatePairs(&recorder);
+    ASSERT_EQ(recorder.pairs.size(), 3u);
+    EXPECT_TRUE(recorder.Has(a, b));
+    EXPECT_TRUE(recorder.Has(a, c));
+    EXPECT_TRUE(recorder.Has(b, c));
+    EXPECT_TRUE(broadPhase.GetMoveBuffer().empty());
+
+    // Nothing moved: nothing found. One proxy moved: only its own overlaps.
+    PairRecorder none;
+    broadPhase.UpdatePairs(&none);
+    EXPECT_TRUE(none.pairs.empty());
+    world.SetTransform(b->GetBody(), b2Vec2(0.8f, 5.0f), 0.0f);
+    world.SetTransform(b->GetBody(), b2Vec2(0.8f, 0.0f), 0.0f);
+    PairRecorder moved;
+    broadPhase.UpdatePairs(&moved);
+    EXPECT_EQ(moved.pairs.size(), 2u);
+    EXPECT_TRUE(moved.Has(a, b));
+    EXPECT_TRUE(moved.Has(b, c));
 }
 }
