@@ -140,9 +140,11 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     return value;
 }
 
-Quaternion Quaternion::Euler(float x, float y, float z) {
+Quaternion Quaternion::FromEulerDegrees(float x, float y, float z) {
     return Internal_FromEulerRad(Vector3{x * kDeg2Rad, y * kDeg2Rad, z * kDeg2Rad});
 }
+
+Quaternion Quaternion::FromEulerDegrees(Vector3 euler) { return FromEulerDegrees(euler.x, euler.y, euler.z); }
 
 Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler) {
     Quaternion value{};

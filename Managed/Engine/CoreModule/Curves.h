@@ -19,6 +19,15 @@ struct Keyframe {
     int32_t m_WeightedMode;
     float m_InWeight;
     float m_OutWeight;
+    // The fields a constructor does not take, weights included, become 0.
+    void ctor(float time, float value) { ctor(time, value, 0.0f, 0.0f); }
+    void ctor(float time, float value, float inSlope, float outSlope) {
+        *this = Keyframe{time, value, inSlope, outSlope, 0, 0.0f, 0.0f};
+    }
+    float get_time() const { return m_Time; }
+    void set_time(float value) { m_Time = value; }
+    void set_inSlope(float value) { m_InTangent = value; }
+    void set_outSlope(float value) { m_OutTangent = value; }
 };
 static_assert(sizeof(Keyframe) == 28);
 

@@ -130,19 +130,70 @@ int32_t FloatHash(float f);
 struct Quaternion {
     ZORBEL_STRUCT(Quaternion)
     float x; float y; float z; float w;
+    static Quaternion get_identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
     // The conjugate: no normalisation.
     static Quaternion Inverse(Quaternion rotation);
     // t is clamped to 0..1.
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
-    static Quaternion Euler(float x, float y, float z);
-    static Quaternion Internal_FromEulerRad(struct Vector3 euler);
-    static struct Vector3 Internal_ToEulerRad(Quaternion rotation);
+    static Quaternion FromEulerDegrees(float x, float y, float z);
+    static Quaternion FromEulerDegrees(Vector3 euler);
+    static Quaternion Internal_FromEulerRad(Vector3 euler);
+    static Vector3 Internal_ToEulerRad(Quaternion rotation);
+    // Degrees, each wrapped into about [-0.0057, 359.9943) so that angles just below zero read as near 360.
+    Vector3 get_eulerDegrees() const;
+    static Vector3 MakeEulerPositive(Vector3 euler);
     // The identity for an axis of (nearly) zero length.
-    static Quaternion AngleAxis(float angle, struct Vector3 axis);
-    static Quaternion LookRotation(struct Vector3 forward, struct Vector3 upwards);
+    static Quaternion AngleAxis(float angle, Vector3 axis);
+    static Quaternion LookRotation(Vector3 forward, Vector3 upwards);
+    static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, Vector3::get_up()); }
+    // Uses the quaternion as it is: a non-unit one scales the point as well as turning it.
+    static Vector3 RotatePoint(Quaternion rotation, Vector3 point);
+    static float Dot(Quaternion a, Quaternion b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+    static bool IsEqualByDot(float dot) { return dot > 0.999998987f; }
+    bool Equals(const Quaternion& other) const;
+    int32_t GetHashCode() const;
 };
-struct Color { ZORBEL_STRUCT(Color) float r; float g; float b; float a; };
-struct Color32 { ZORBEL_STRUCT(Color32) uint8_t r; uint8_t g; uint8_t b; uint8_t a; };
+Quaternion operator*(Quaternion lhs, Quaternion rhs);
+// Equal when the dot product is nearly 1. q and -q are the same rotation, yet their dot is -1, so they compare
+// unequal; scripts rely on this exact rule, so it stays.
+inline bool operator==(Quaternion a, Quaternion b) { return Quaternion::IsEqualByDot(Quaternion::Dot(a, b)); }
+inline bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
+
+struct Color;
+struct Color32 {
+    ZORBEL_STRUCT(Color32)
+    uint8_t r; uint8_t g; uint8_t b; uint8_t a;
+    Color ToColor() const;
+};
+// No range is enforced on the channels.
+struct Color {
+    ZORBEL_STRUCT(Color)
+    float r; float g; float b; float a;
+    void ctor(float red, float green, float blue, float alpha) { *this = Color{red, green, blue, alpha}; }
+    void ctor(float red, float green, float blue) { ctor(red, green, blue, 1.0f); }
+    static Color Lerp(Color a, Color b, float t);
+    static Color LerpUnclamped(Color a, Color b, float t);
+    // Only the colour channels are converted; alpha is linear already.
+    Color get_linear() const;
+    Vector4 ToVector4() const { return {r, g, b, a}; }
+    static Color FromVector4(Vector4 v) { return {v.x, v.y, v.z, v.w}; }
+    // Clamped and truncated, not rounded: only 1.0 or more gives 255, and NaN gives 0.
+    Color32 ToColor32() const;
+    bool Equals(const Color& other) const;
+    int32_t GetHashCode() const { return ToVector4().GetHashCode(); }
+    static Color get_red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
+    static Color get_green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+    static Color get_blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    static Color get_white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static Color get_black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static Color get_yellow() { return {1.0f, 0.921568632f, 0.0156862754f, 1.0f}; }
+    static Color get_clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+};
+Color operator*(Color a, Color b);
+Color operator*(Color a, float d);
+// Tolerant, as for the vectors; Equals stays exact.
+inline bool operator==(Color a, Color b) { return a.ToVector4() == b.ToVector4(); }
+inline bool operator!=(Color a, Color b) { return !(a == b); }
 struct Vector2Int { ZORBEL_STRUCT(Vector2Int) int32_t m_X; int32_t m_Y; };
 struct Vector3Int { ZORBEL_STRUCT(Vector3Int) int32_t m_X; int32_t m_Y; int32_t m_Z; };
 struct Rect { ZORBEL_STRUCT(Rect) float m_XMin; float m_YMin; float m_Width; float m_Height; };
