@@ -196,13 +196,69 @@ inline bool operator==(Color a, Color b) { return a.ToVector4() == b.ToVector4()
 inline bool operator!=(Color a, Color b) { return !(a == b); }
 struct Vector2Int { ZORBEL_STRUCT(Vector2Int) int32_t m_X; int32_t m_Y; };
 struct Vector3Int { ZORBEL_STRUCT(Vector3Int) int32_t m_X; int32_t m_Y; int32_t m_Z; };
-struct Rect { ZORBEL_STRUCT(Rect) float m_XMin; float m_YMin; float m_Width; float m_Height; };
+// Width and height may be negative; the max edges are then below the min edges.
+struct Rect {
+    ZORBEL_STRUCT(Rect)
+    float m_XMin; float m_YMin; float m_Width; float m_Height;
+    void ctor(float x, float y, float width, float height) { *this = Rect{x, y, width, height}; }
+    static Rect get_zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    float get_x() const { return m_XMin; }
+    void set_x(float value) { m_XMin = value; }
+    float get_y() const { return m_YMin; }
+    void set_y(float value) { m_YMin = value; }
+    float get_width() const { return m_Width; }
+    void set_width(float value) { m_Width = value; }
+    float get_height() const { return m_Height; }
+    void set_height(float value) { m_Height = value; }
+    Vector2 get_position() const { return {m_XMin, m_YMin}; }
+    Vector2 get_min() const { return {m_XMin, m_YMin}; }
+    Vector2 get_size() const { return {m_Width, m_Height}; }
+    Vector2 get_center() const { return {m_XMin + m_Width * 0.5f, m_YMin + m_Height * 0.5f}; }
+    Vector2 get_max() const { return {get_xMax(), get_yMax()}; }
+    float get_xMin() const { return m_XMin; }
+    float get_yMin() const { return m_YMin; }
+    float get_xMax() const { return m_XMin + m_Width; }
+    float get_yMax() const { return m_YMin + m_Height; }
+    // Moving a min edge keeps the opposite edge where it was.
+    void set_xMin(float value);
+    void set_yMin(float value);
+    void set_xMax(float value) { m_Width = value - m_XMin; }
+    void set_yMax(float value) { m_Height = value - m_YMin; }
+    // Min edges inside, max edges outside.
+    bool Contains(Vector2 point) const;
+    bool Contains(Vector3 point) const { return Contains(Vector2{point.x, point.y}); }
+    // Rectangles that only share an edge do not overlap.
+    bool Overlaps(Rect other) const;
+    bool Overlaps(Rect other, bool allowInverse) const;
+    static Rect NormalizedCopy(Rect rect);
+    bool Equals(const Rect& other) const;
+    int32_t GetHashCode() const;
+};
+// Exact: NaN is never equal.
+bool operator==(Rect a, Rect b);
+inline bool operator!=(Rect a, Rect b) { return !(a == b); }
 struct RectInt { ZORBEL_STRUCT(RectInt) int32_t m_XMin; int32_t m_YMin; int32_t m_Width; int32_t m_Height; };
 struct Bounds {
     ZORBEL_STRUCT(Bounds)
     Vector3 m_Center; Vector3 m_Extents;
+    void ctor(Vector3 center, Vector3 size) { *this = Bounds{center, size * 0.5f}; }
+    Vector3 get_center() const { return m_Center; }
+    void set_center(Vector3 value) { m_Center = value; }
+    Vector3 get_extents() const { return m_Extents; }
+    void set_extents(Vector3 value) { m_Extents = value; }
+    Vector3 get_size() const { return m_Extents * 2.0f; }
+    void set_size(Vector3 value) { m_Extents = value * 0.5f; }
+    Vector3 get_min() const { return m_Center - m_Extents; }
+    Vector3 get_max() const { return m_Center + m_Extents; }
+    void SetMinMax(Vector3 min, Vector3 max);
+    void Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(get_min(), point), Vector3::Max(get_max(), point)); }
     bool Contains(Vector3 point);
+    bool Equals(const Bounds& other) const { return m_Center.Equals(other.m_Center) && m_Extents.Equals(other.m_Extents); }
+    int32_t GetHashCode() const { return m_Center.GetHashCode() ^ (m_Extents.GetHashCode() << 2); }
 };
+// Tolerant, through the vectors' ==.
+inline bool operator==(Bounds a, Bounds b) { return a.m_Center == b.m_Center && a.m_Extents == b.m_Extents; }
+inline bool operator!=(Bounds a, Bounds b) { return !(a == b); }
 struct BoundsInt { ZORBEL_STRUCT(BoundsInt) Vector3Int m_Position; Vector3Int m_Size; };
 struct LayerMask { ZORBEL_STRUCT(LayerMask) int32_t m_Mask; };
 struct PropertyName { ZORBEL_STRUCT(PropertyName) int32_t id; };
