@@ -266,10 +266,29 @@ struct PropertyName { ZORBEL_STRUCT(PropertyName) int32_t id; };
 struct Matrix4x4 {
     ZORBEL_STRUCT(Matrix4x4)
     float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
+    void ctor(Vector4 column0, Vector4 column1, Vector4 column2, Vector4 column3);
+    static Matrix4x4 get_zero() { return Matrix4x4{}; }
+    static Matrix4x4 get_identity();
+    // Flat index row + 4 * column, 0..15; any other raises.
+    float get_Item(int32_t index) const;
+    void set_Item(int32_t index, float value);
+    void set_Item(int32_t row, int32_t column, float value) { set_Item(row + column * 4, value); }
+    Vector4 GetColumn(int32_t index) const;
+    // Writes element by element, so a row index of 4 or more has written what fits below 16 before it raises.
+    void SetRow(int32_t index, Vector4 row);
+    // The projective transform; a zero w is not guarded.
+    Vector3 MultiplyPoint(Vector3 point) const;
+    Vector3 MultiplyPoint3x4(Vector3 point) const;
     // What the full inversion leaves for a singular matrix.
     Matrix4x4 get_inverse();
+    static Matrix4x4 Inverse(Matrix4x4 m) { return m.get_inverse(); }
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
+    bool Equals(const Matrix4x4& other) const;
+    int32_t GetHashCode() const;
+    static constexpr const char* kIndexMessage = "Invalid matrix index!";
+    static constexpr const char* kColumnMessage = "Invalid column index!";
 };
+Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs);
 
 void RegisterSerializationTypes(zorbel::ImageBuilder& b);
 
