@@ -40,6 +40,7 @@ class Gradient final : public System::Object {
     void ctor();
     void Finalize() override;
     bool Equals(Ref<System::Object> other) override;
+    int32_t GetHashCode() override { return static_cast<int32_t>(m_Ptr.value); }
     // The time is clamped to 0..1.
     Color Evaluate(float time);
 
@@ -57,6 +58,9 @@ class AnimationCurve final : public System::Object {
     void ctor(Ref<System::Array<Keyframe>> keys);
     void Finalize() override;
     bool Equals(Ref<System::Object> other) override;
+    int32_t GetHashCode() override { return static_cast<int32_t>(m_Ptr.value); }
+    // A straight line: one key when the two times are equal, else two keys sharing the slope.
+    static Ref<AnimationCurve> Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     float Evaluate(float time);
     // The new key's index with smooth tangents around it, or -1 when a key at that time exists.
     int32_t AddKey(float time, float value);
