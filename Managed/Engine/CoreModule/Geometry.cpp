@@ -13,9 +13,14 @@ ZORBEL_STRUCT_BEGIN(Plane, "OrvanEngine", "Plane", CoreModuleImage)
     ZORBEL_FIELD(m_Normal, zorbel::kPrivate) ZORBEL_FIELD(m_Distance, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
+ZORBEL_STRUCT_BEGIN(IntRange, "OrvanEngine", "IntRange", CoreModuleImage)
+    ZORBEL_FIELD(start, zorbel::kPublic) ZORBEL_FIELD(length, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 void RegisterGeometryTypes(zorbel::ImageBuilder& b) {
     b.Add<Ray>();
     b.Add<Plane>();
+    b.Add<IntRange>();
 }
 
 // ---- Rect ------------------------------------------------------------------------------------------------------

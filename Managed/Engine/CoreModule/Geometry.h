@@ -1,4 +1,4 @@
-// OrvanEngine.Ray and OrvanEngine.Plane: the line and plane scripts cast against.
+// OrvanEngine.Ray and OrvanEngine.Plane, the line and plane scripts cast against, and the integer span IntRange.
 #pragma once
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 
@@ -21,6 +21,14 @@ struct Plane {
     void ctor(Vector3 normal, Vector3 point);
     // enter is written in every case: 0 for a ray parallel to the plane, negative for a plane behind the ray.
     bool Raycast(Ray ray, float& enter) const;
+};
+
+// A span of integers; end is one past the last.
+struct IntRange {
+    ZORBEL_STRUCT(IntRange)
+    int32_t start; int32_t length;
+    void ctor(int32_t newStart, int32_t newLength) { *this = IntRange{newStart, newLength}; }
+    int32_t get_end() const { return start + length; }
 };
 
 void RegisterGeometryTypes(zorbel::ImageBuilder& b);

@@ -141,6 +141,15 @@ TEST(RayValueTest, DirectionIsNormalisedAndPointsLieAlongIt)
     EXPECT_TRUE(ray.get_direction().Equals({0.0f, 0.0f, 0.0f}));
 }
 
+TEST(IntRangeValueTest, EndIsOnePastTheLast)
+{
+    Managed::OrvanEngine::IntRange range{};
+    range.ctor(3, 4);
+    EXPECT_EQ(range.get_end(), 7);
+    range.ctor(-2, 0);
+    EXPECT_EQ(range.get_end(), -2);
+}
+
 using GeometryRegistrationTest = BindingTest;
 
 TEST_F(GeometryRegistrationTest, RayAndPlaneCrossTheBoundaryInTheirNativeLayout)
@@ -155,7 +164,7 @@ TEST_F(GeometryRegistrationTest, RayAndPlaneCrossTheBoundaryInTheirNativeLayout)
         const char* lastField;
         int32_t lastOffset;
     } types[] = {{"Ray", 24, "m_Direction", 16 + 12}, {"Plane", 16, "m_Distance", 16 + 12},
-        {"Rect", 16, "m_Height", 16 + 12}, {"Bounds", 24, "m_Extents", 16 + 12}};
+        {"Rect", 16, "m_Height", 16 + 12}, {"Bounds", 24, "m_Extents", 16 + 12}, {"IntRange", 8, "length", 16 + 4}};
     for (const auto& t : types)
     {
         const zorbel::Class* c = zorbel::ClassFromName(image, "OrvanEngine", t.name);
