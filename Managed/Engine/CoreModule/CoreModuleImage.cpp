@@ -7,6 +7,7 @@
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
@@ -61,6 +62,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<AnimationCurve>();
     b.Add<Mathf>();
     RegisterSerializationTypes(b);
+    RegisterGeometryTypes(b);
     b.Add<YieldInstruction>();
     b.Add<Coroutine>();
     b.Add<WaitForSeconds>();

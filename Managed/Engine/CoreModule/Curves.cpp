@@ -12,6 +12,15 @@ namespace {
 template<class T>
 NativeArray RawArray(Ref<System::Array<T>> array) { return static_cast<NativeArray>(array.Get()); }
 constexpr float kDeg2Rad = 0.017453292f;
+
+// The same object or the same native record is equal without asking the engine; otherwise the engine compares.
+template<class T>
+bool EqualNativeRecords(T* self, Ref<System::Object> other) {
+    if (!zorbel::Is<T>(other)) return false;
+    auto* typed = static_cast<T*>(other.Object());
+    if (typed == self || typed->m_Ptr.value == self->m_Ptr.value) return true;
+    return self->Internal_Equals(typed->m_Ptr.value);
+}
 }  // namespace
 
 // Gradient
@@ -26,10 +35,7 @@ void Gradient::Finalize() {
     m_Ptr.value = 0;
 }
 
-bool Gradient::Equals(Ref<System::Object> other) {
-    auto* gradient = zorbel::Is<Gradient>(other) ? static_cast<Gradient*>(other.Object()) : nullptr;
-    return gradient != nullptr && Internal_Equals(gradient->m_Ptr.value);
-}
+bool Gradient::Equals(Ref<System::Object> other) { return EqualNativeRecords(this, other); }
 
 Color Gradient::Evaluate(float time) {
     Color value{};
@@ -55,9 +61,20 @@ void AnimationCurve::Finalize() {
     m_Ptr.value = 0;
 }
 
-bool AnimationCurve::Equals(Ref<System::Object> other) {
-    auto* curve = zorbel::Is<AnimationCurve>(other) ? static_cast<AnimationCurve*>(other.Object()) : nullptr;
-    return curve != nullptr && Internal_Equals(curve->m_Ptr.value);
+bool AnimationCurve::Equals(Ref<System::Object> other) { return EqualNativeRecords(this, other); }
+
+Ref<AnimationCurve> AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+    Ref<System::Array<Keyframe>> keys;
+    if (timeStart == timeEnd) {
+        keys = System::Array<Keyframe>::New(1);
+        keys[0] = Keyframe{timeStart, valueStart, 0.0f, 0.0f, 0, 0.0f, 0.0f};
+    } else {
+        const float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
+        keys = System::Array<Keyframe>::New(2);
+        keys[0] = Keyframe{timeStart, valueStart, 0.0f, slope, 0, 0.0f, 0.0f};
+        keys[1] = Keyframe{timeEnd, valueEnd, slope, 0.0f, 0, 0.0f, 0.0f};
+    }
+    return zorbel::New<AnimationCurve>(keys);
 }
 
 float AnimationCurve::Evaluate(float time) {
@@ -140,9 +157,11 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     return value;
 }
 
-Quaternion Quaternion::Euler(float x, float y, float z) {
+Quaternion Quaternion::FromEulerDegrees(float x, float y, float z) {
     return Internal_FromEulerRad(Vector3{x * kDeg2Rad, y * kDeg2Rad, z * kDeg2Rad});
 }
+
+Quaternion Quaternion::FromEulerDegrees(Vector3 euler) { return FromEulerDegrees(euler.x, euler.y, euler.z); }
 
 Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler) {
     Quaternion value{};

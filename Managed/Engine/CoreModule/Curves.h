@@ -19,6 +19,15 @@ struct Keyframe {
     int32_t m_WeightedMode;
     float m_InWeight;
     float m_OutWeight;
+    // The fields a constructor does not take, weights included, become 0.
+    void ctor(float time, float value) { ctor(time, value, 0.0f, 0.0f); }
+    void ctor(float time, float value, float inSlope, float outSlope) {
+        *this = Keyframe{time, value, inSlope, outSlope, 0, 0.0f, 0.0f};
+    }
+    float get_time() const { return m_Time; }
+    void set_time(float value) { m_Time = value; }
+    void set_inSlope(float value) { m_InTangent = value; }
+    void set_outSlope(float value) { m_OutTangent = value; }
 };
 static_assert(sizeof(Keyframe) == 28);
 
@@ -31,6 +40,7 @@ class Gradient final : public System::Object {
     void ctor();
     void Finalize() override;
     bool Equals(Ref<System::Object> other) override;
+    int32_t GetHashCode() override { return static_cast<int32_t>(m_Ptr.value); }
     // The time is clamped to 0..1.
     Color Evaluate(float time);
 
@@ -48,6 +58,9 @@ class AnimationCurve final : public System::Object {
     void ctor(Ref<System::Array<Keyframe>> keys);
     void Finalize() override;
     bool Equals(Ref<System::Object> other) override;
+    int32_t GetHashCode() override { return static_cast<int32_t>(m_Ptr.value); }
+    // A straight line: one key when the two times are equal, else two keys sharing the slope.
+    static Ref<AnimationCurve> Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     float Evaluate(float time);
     // The new key's index with smooth tangents around it, or -1 when a key at that time exists.
     int32_t AddKey(float time, float value);

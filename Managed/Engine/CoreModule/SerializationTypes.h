@@ -130,28 +130,135 @@ int32_t FloatHash(float f);
 struct Quaternion {
     ZORBEL_STRUCT(Quaternion)
     float x; float y; float z; float w;
+    static Quaternion get_identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
     // The conjugate: no normalisation.
     static Quaternion Inverse(Quaternion rotation);
     // t is clamped to 0..1.
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
-    static Quaternion Euler(float x, float y, float z);
-    static Quaternion Internal_FromEulerRad(struct Vector3 euler);
-    static struct Vector3 Internal_ToEulerRad(Quaternion rotation);
+    static Quaternion FromEulerDegrees(float x, float y, float z);
+    static Quaternion FromEulerDegrees(Vector3 euler);
+    static Quaternion Internal_FromEulerRad(Vector3 euler);
+    static Vector3 Internal_ToEulerRad(Quaternion rotation);
+    // Degrees, each wrapped into about [-0.0057, 359.9943) so that angles just below zero read as near 360.
+    Vector3 get_eulerDegrees() const;
+    static Vector3 MakeEulerPositive(Vector3 euler);
     // The identity for an axis of (nearly) zero length.
-    static Quaternion AngleAxis(float angle, struct Vector3 axis);
-    static Quaternion LookRotation(struct Vector3 forward, struct Vector3 upwards);
+    static Quaternion AngleAxis(float angle, Vector3 axis);
+    static Quaternion LookRotation(Vector3 forward, Vector3 upwards);
+    static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, Vector3::get_up()); }
+    // Uses the quaternion as it is: a non-unit one scales the point as well as turning it.
+    static Vector3 RotatePoint(Quaternion rotation, Vector3 point);
+    static float Dot(Quaternion a, Quaternion b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+    static bool IsEqualByDot(float dot) { return dot > 0.999998987f; }
+    bool Equals(const Quaternion& other) const;
+    int32_t GetHashCode() const;
 };
-struct Color { ZORBEL_STRUCT(Color) float r; float g; float b; float a; };
-struct Color32 { ZORBEL_STRUCT(Color32) uint8_t r; uint8_t g; uint8_t b; uint8_t a; };
+Quaternion operator*(Quaternion lhs, Quaternion rhs);
+// Equal when the dot product is nearly 1. q and -q are the same rotation, yet their dot is -1, so they compare
+// unequal; scripts rely on this exact rule, so it stays.
+inline bool operator==(Quaternion a, Quaternion b) { return Quaternion::IsEqualByDot(Quaternion::Dot(a, b)); }
+inline bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
+
+struct Color;
+struct Color32 {
+    ZORBEL_STRUCT(Color32)
+    uint8_t r; uint8_t g; uint8_t b; uint8_t a;
+    Color ToColor() const;
+};
+// No range is enforced on the channels.
+struct Color {
+    ZORBEL_STRUCT(Color)
+    float r; float g; float b; float a;
+    void ctor(float red, float green, float blue, float alpha) { *this = Color{red, green, blue, alpha}; }
+    void ctor(float red, float green, float blue) { ctor(red, green, blue, 1.0f); }
+    static Color Lerp(Color a, Color b, float t);
+    static Color LerpUnclamped(Color a, Color b, float t);
+    // Only the colour channels are converted; alpha is linear already.
+    Color get_linear() const;
+    Vector4 ToVector4() const { return {r, g, b, a}; }
+    static Color FromVector4(Vector4 v) { return {v.x, v.y, v.z, v.w}; }
+    // Clamped and truncated, not rounded: only 1.0 or more gives 255, and NaN gives 0.
+    Color32 ToColor32() const;
+    bool Equals(const Color& other) const;
+    int32_t GetHashCode() const { return ToVector4().GetHashCode(); }
+    static Color get_red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
+    static Color get_green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+    static Color get_blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    static Color get_white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static Color get_black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static Color get_yellow() { return {1.0f, 0.921568632f, 0.0156862754f, 1.0f}; }
+    static Color get_clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+};
+Color operator*(Color a, Color b);
+Color operator*(Color a, float d);
+// Tolerant, as for the vectors; Equals stays exact.
+inline bool operator==(Color a, Color b) { return a.ToVector4() == b.ToVector4(); }
+inline bool operator!=(Color a, Color b) { return !(a == b); }
 struct Vector2Int { ZORBEL_STRUCT(Vector2Int) int32_t m_X; int32_t m_Y; };
 struct Vector3Int { ZORBEL_STRUCT(Vector3Int) int32_t m_X; int32_t m_Y; int32_t m_Z; };
-struct Rect { ZORBEL_STRUCT(Rect) float m_XMin; float m_YMin; float m_Width; float m_Height; };
+// Width and height may be negative; the max edges are then below the min edges.
+struct Rect {
+    ZORBEL_STRUCT(Rect)
+    float m_XMin; float m_YMin; float m_Width; float m_Height;
+    void ctor(float x, float y, float width, float height) { *this = Rect{x, y, width, height}; }
+    static Rect get_zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    float get_x() const { return m_XMin; }
+    void set_x(float value) { m_XMin = value; }
+    float get_y() const { return m_YMin; }
+    void set_y(float value) { m_YMin = value; }
+    float get_width() const { return m_Width; }
+    void set_width(float value) { m_Width = value; }
+    float get_height() const { return m_Height; }
+    void set_height(float value) { m_Height = value; }
+    Vector2 get_position() const { return {m_XMin, m_YMin}; }
+    Vector2 get_min() const { return {m_XMin, m_YMin}; }
+    Vector2 get_size() const { return {m_Width, m_Height}; }
+    Vector2 get_center() const { return {m_XMin + m_Width * 0.5f, m_YMin + m_Height * 0.5f}; }
+    Vector2 get_max() const { return {get_xMax(), get_yMax()}; }
+    float get_xMin() const { return m_XMin; }
+    float get_yMin() const { return m_YMin; }
+    float get_xMax() const { return m_XMin + m_Width; }
+    float get_yMax() const { return m_YMin + m_Height; }
+    // Moving a min edge keeps the opposite edge where it was.
+    void set_xMin(float value);
+    void set_yMin(float value);
+    void set_xMax(float value) { m_Width = value - m_XMin; }
+    void set_yMax(float value) { m_Height = value - m_YMin; }
+    // Min edges inside, max edges outside.
+    bool Contains(Vector2 point) const;
+    bool Contains(Vector3 point) const { return Contains(Vector2{point.x, point.y}); }
+    // Rectangles that only share an edge do not overlap.
+    bool Overlaps(Rect other) const;
+    bool Overlaps(Rect other, bool allowInverse) const;
+    static Rect NormalizedCopy(Rect rect);
+    bool Equals(const Rect& other) const;
+    int32_t GetHashCode() const;
+};
+// Exact: NaN is never equal.
+bool operator==(Rect a, Rect b);
+inline bool operator!=(Rect a, Rect b) { return !(a == b); }
 struct RectInt { ZORBEL_STRUCT(RectInt) int32_t m_XMin; int32_t m_YMin; int32_t m_Width; int32_t m_Height; };
 struct Bounds {
     ZORBEL_STRUCT(Bounds)
     Vector3 m_Center; Vector3 m_Extents;
+    void ctor(Vector3 center, Vector3 size) { *this = Bounds{center, size * 0.5f}; }
+    Vector3 get_center() const { return m_Center; }
+    void set_center(Vector3 value) { m_Center = value; }
+    Vector3 get_extents() const { return m_Extents; }
+    void set_extents(Vector3 value) { m_Extents = value; }
+    Vector3 get_size() const { return m_Extents * 2.0f; }
+    void set_size(Vector3 value) { m_Extents = value * 0.5f; }
+    Vector3 get_min() const { return m_Center - m_Extents; }
+    Vector3 get_max() const { return m_Center + m_Extents; }
+    void SetMinMax(Vector3 min, Vector3 max);
+    void Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(get_min(), point), Vector3::Max(get_max(), point)); }
     bool Contains(Vector3 point);
+    bool Equals(const Bounds& other) const { return m_Center.Equals(other.m_Center) && m_Extents.Equals(other.m_Extents); }
+    int32_t GetHashCode() const { return m_Center.GetHashCode() ^ (m_Extents.GetHashCode() << 2); }
 };
+// Tolerant, through the vectors' ==.
+inline bool operator==(Bounds a, Bounds b) { return a.m_Center == b.m_Center && a.m_Extents == b.m_Extents; }
+inline bool operator!=(Bounds a, Bounds b) { return !(a == b); }
 struct BoundsInt { ZORBEL_STRUCT(BoundsInt) Vector3Int m_Position; Vector3Int m_Size; };
 struct LayerMask { ZORBEL_STRUCT(LayerMask) int32_t m_Mask; };
 struct PropertyName { ZORBEL_STRUCT(PropertyName) int32_t id; };
@@ -159,10 +266,29 @@ struct PropertyName { ZORBEL_STRUCT(PropertyName) int32_t id; };
 struct Matrix4x4 {
     ZORBEL_STRUCT(Matrix4x4)
     float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
+    void ctor(Vector4 column0, Vector4 column1, Vector4 column2, Vector4 column3);
+    static Matrix4x4 get_zero() { return Matrix4x4{}; }
+    static Matrix4x4 get_identity();
+    // Flat index row + 4 * column, 0..15; any other raises.
+    float get_Item(int32_t index) const;
+    void set_Item(int32_t index, float value);
+    void set_Item(int32_t row, int32_t column, float value) { set_Item(row + column * 4, value); }
+    Vector4 GetColumn(int32_t index) const;
+    // Writes element by element, so a row index of 4 or more has written what fits below 16 before it raises.
+    void SetRow(int32_t index, Vector4 row);
+    // The projective transform; a zero w is not guarded.
+    Vector3 MultiplyPoint(Vector3 point) const;
+    Vector3 MultiplyPoint3x4(Vector3 point) const;
     // What the full inversion leaves for a singular matrix.
     Matrix4x4 get_inverse();
+    static Matrix4x4 Inverse(Matrix4x4 m) { return m.get_inverse(); }
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
+    bool Equals(const Matrix4x4& other) const;
+    int32_t GetHashCode() const;
+    static constexpr const char* kIndexMessage = "Invalid matrix index!";
+    static constexpr const char* kColumnMessage = "Invalid column index!";
 };
+Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs);
 
 void RegisterSerializationTypes(zorbel::ImageBuilder& b);
 
