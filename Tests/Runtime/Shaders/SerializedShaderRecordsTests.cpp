@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Runtime/Shaders/SerializedProperty.h"
+#include "Runtime/Shaders/SerializedShaderDependency.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/StoredObject.h"
+
+namespace orvan::test
+{
+namespace
+{
+template<class T>
+std::vector<uint8_t> WrittenRecord(T& record)
+{
+    MemoryWriteTransfer writer;
+    writer.Transfer(record, "record");
+    return writer.Bytes();
+}
+
+template<class T>
+TypeTree RecordTypeTree(T& record)
+{
+    TypeTree tree;
+    tree.Reset();
+    TypeTreeBuilderTransfer builder(tree, 0);
+    builder.Transfer(record, "record");
+    return tree;
+}
+
+// The written bytes read back through the binary read and through the converting read under the
+// record's own type tree; both copies must equal the source and write the same bytes again.
+template<class T>
+void ExpectRecordRoundTrips(const T& source)
+{
+    T original = source;
+    const std::vector<uint8_t> bytes = WrittenRecord(original);
+
+    T binary;
+    {
+        MemoryReadTransfer reader(bytes);
+        reader.Transfer(binary, "record");
+        EXPECT_FALSE(reader.HadError());
+        EXPECT_EQ(reader.Position(), bytes.size());
+    }
+    EXPECT_TRUE(binary == source);
+    EXPECT_EQ(WrittenRecord(binary), bytes);
+
+    T converted;
+    StoredObject stored(RecordTypeTree(original), bytes);
+    stored.transfer.Transfer(converted, "record");
+    EXPECT_TRUE(stored.transfer.Balanced());
+    EXPECT_TRUE(converted == source);
+}
+
+SerializedProperty MakeProperty(const char* name, int32_t type)
+{
+    SerializedProperty property;
+    property.name = name;
+    property.description = "Main Color";
+    property.attributes.push_back(core::string("HDR"));
+    property.attributes.push_back(core::string("Gamma"));
+    property.type = type;
+    property.flags = 0x14;
+    property.defValue[0] = 1.0f;
+    property.defValue[1] = 0.5f;
+    property.defValue[2] = -2.0f;
+    property.defValue[3] = 0.25f;
+    property.defTexture.defaultName = "white";
+    property.defTexture.texDim = 3;
+    return property;
+}
+
+struct RoundTripCase
+{
+    const char* label;
+    std::function<void()> check;
+};
+
+TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvertingRead)
+{
+    const RoundTripCase cases[] = {
+        {"dependency", [] { ExpectRecordRoundTrips(SerializedShaderDependency{core::string("BaseMap"), core::string("Hidden/Base")}); }},
+        {"empty dependency", [] { ExpectRecordRoundTrips(SerializedShaderDependency{}); }},
+        {"texture property", [] {
+             SerializedTextureProperty texture;
+             texture.defaultName = "bump";
+             texture.texDim = 4;
+             ExpectRecordRoundTrips(texture);
+         }},
+        {"fresh property", [] { ExpectRecordRoundTrips(SerializedProperty{}); }},
+        {"filled property", [] { ExpectRecordRoundTrips(MakeProperty("_Color", 0)); }},
+        {"properties", [] {
+             SerializedProperties properties;
+             properties.props.push_back(MakeProperty("_Color", 0));
+             properties.props.push_back(MakeProperty("_MainTex", 4));
+             properties.props.push_back(SerializedProperty{});
+             ExpectRecordRoundTrips(properties);
+         }},
+        {"no properties", [] { ExpectRecordRoundTrips(SerializedProperties{}); }},
+    };
+    for (const RoundTripCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.label);
+        testCase.check();
+    }
+}
+
+// Hand-computed: each string is its int32 length, its bytes, then zeros up to a multiple of 4.
+TEST(SerializedShaderRecords, DependencyBytesAreTwoPaddedStrings)
+{
+    SerializedShaderDependency dependency{core::string("ab"), core::string("xyzwv")};
+    const std::vector<uint8_t> expected = {2, 0, 0, 0, 'a', 'b', 0, 0, 5, 0, 0, 0, 'x', 'y', 'z', 'w', 'v', 0, 0, 0};
+    EXPECT_EQ(WrittenRecord(dependency), expected);
+}
+
+// Hand-computed: strings pad to 4, the attribute vector aligns after itself, the four defaults
+// are four plain floats, and the texture default ends the record.
+TEST(SerializedShaderRecords, PropertyBytesFollowTheFieldTable)
+{
+    SerializedProperty property;
+    property.name = "_C";
+    property.description = "";
+    property.attributes.push_back(core::string("A"));
+    property.type = 2;
+    property.flags = 0x01020304;
+    property.defValue[0] = 1.0f;  // 0x3F800000
+    property.defValue[3] = -2.0f; // 0xC0000000
+    property.defTexture.defaultName = "w";
+    property.defTexture.texDim = 2;
+    const std::vector<uint8_t> expected = {
+        2, 0, 0, 0, '_', 'C', 0, 0,         // m_Name
+        0, 0, 0, 0,                         // m_Description
+        1, 0, 0, 0, 1, 0, 0, 0, 'A', 0, 0, 0, // m_Attributes: one string
+        2, 0, 0, 0,                         // m_Type
+        4, 3, 2, 1,                         // m_Flags
+        0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, // m_DefValue[0..3]
+        1, 0, 0, 0, 'w', 0, 0, 0,           // m_DefaultName
+        2, 0, 0, 0,                         // m_TexDim
+    };
+    EXPECT_EQ(WrittenRecord(property), expected);
+}
+
+struct ExpectedNode
+{
+    int level;
+    const char* type;
+    const char* name;
+    int32_t size;
+    bool alignsAfter;
+};
+
+void ExpectTreeNodes(const TypeTree& tree, const std::vector<ExpectedNode>& expected)
+{
+    ASSERT_EQ(tree.NodeCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        TypeTreeIterator it(&tree, i);
+        const TypeTreeNode& node = it.GetNode();
+        EXPECT_EQ(node.m_Level, expected[i].level);
+        EXPECT_STREQ(it.Type(), expected[i].type);
+        EXPECT_STREQ(it.Name(), expected[i].name);
+        EXPECT_EQ(node.m_ByteSize, expected[i].size);
+        EXPECT_EQ((node.m_MetaFlag & kAlignBytesFlag) != 0, expected[i].alignsAfter);
+        EXPECT_EQ(node.m_Version, 1);
+    }
+}
+
+TEST(SerializedShaderRecords, PropertiesTypeTreeNamesEveryFieldWithItsSizeAndAlignment)
+{
+    SerializedProperties properties;
+    const std::vector<ExpectedNode> expected = {
+        {0, "SerializedProperties", "record", -1, false},
+        {1, "vector", "m_Props", -1, true},
+        {2, "Array", "Array", -1, true},
+        {3, "int", "size", 4, false},
+        {3, "SerializedProperty", "data", -1, false},
+        {4, "string", "m_Name", -1, false},
+        {5, "Array", "Array", -1, true},
+        {6, "int", "size", 4, false},
+        {6, "char", "data", 1, false},
+        {4, "string", "m_Description", -1, false},
+        {5, "Array", "Array", -1, true},
+        {6, "int", "size", 4, false},
+        {6, "char", "data", 1, false},
+        {4, "vector", "m_Attributes", -1, true},
+        {5, "Array", "Array", -1, true},
+        {6, "int", "size", 4, false},
+        {6, "string", "data", -1, false},
+        {7, "Array", "Array", -1, true},
+        {8, "int", "size", 4, false},
+        {8, "char", "data", 1, false},
+        {4, "int", "m_Type", 4, false},
+        {4, "unsigned int", "m_Flags", 4, false},
+        {4, "float", "m_DefValue[0]", 4, false},
+        {4, "float", "m_DefValue[1]", 4, false},
+        {4, "float", "m_DefValue[2]", 4, false},
+        {4, "float", "m_DefValue[3]", 4, false},
+        {4, "SerializedTextureProperty", "m_DefTexture", -1, false},
+        {5, "string", "m_DefaultName", -1, false},
+        {6, "Array", "Array", -1, true},
+        {7, "int", "size", 4, false},
+        {7, "char", "data", 1, false},
+        {5, "int", "m_TexDim", 4, false},
+    };
+    const TypeTree tree = RecordTypeTree(properties);
+    ExpectTreeNodes(tree, expected);
+    // Records holding an aligned field say so; the string's hidden array carries meta flag 1.
+    EXPECT_NE(tree.m_Nodes[0].m_MetaFlag & kAnyChildUsesAlignBytesFlag, 0u);
+    EXPECT_NE(tree.m_Nodes[4].m_MetaFlag & kAnyChildUsesAlignBytesFlag, 0u);
+    EXPECT_NE(tree.m_Nodes[6].m_MetaFlag & kHiddenFieldFlag, 0u);
+}
+
+TEST(SerializedShaderRecords, DependencyTypeTreeIsTwoStrings)
+{
+    SerializedShaderDependency dependency;
+    const std::vector<ExpectedNode> expected = {
+        {0, "SerializedShaderDependency", "record", -1, false},
+        {1, "string", "from", -1, false},
+        {2, "Array", "Array", -1, true},
+        {3, "int", "size", 4, false},
+        {3, "char", "data", 1, false},
+        {1, "string", "to", -1, false},
+        {2, "Array", "Array", -1, true},
+        {3, "int", "size", 4, false},
+        {3, "char", "data", 1, false},
+    };
+    ExpectTreeNodes(RecordTypeTree(dependency), expected);
+}
+
+// Stored data without a field leaves it at its current value: a fresh texture default keeps
+// dimension 1, and "m_Description" keeps what the record held.
+TEST(SerializedShaderRecords, ConvertingReadKeepsFieldsTheDataLacks)
+{
+    SerializedProperty stored;
+    stored.name = "_Other";
+    TypeTree tree;
+    tree.Reset();
+    TypeTreeBuilderTransfer builder(tree, 0);
+    builder.BeginField("record", "SerializedProperty", nullptr, 0);
+    builder.Transfer(stored.name, "m_Name");
+    builder.EndField();
+    MemoryWriteTransfer writer;
+    writer.Transfer(stored.name, "m_Name");
+
+    SerializedProperty target;
+    target.description = "kept";
+    StoredObject object(std::move(tree), writer.Bytes());
+    object.transfer.Transfer(target, "record");
+    EXPECT_TRUE(object.transfer.Balanced());
+    EXPECT_EQ(target.name, "_Other");
+    EXPECT_EQ(target.description, "kept");
+    EXPECT_EQ(target.defTexture.texDim, 1);
+}
+
+// A stored array with count 0 empties the in-memory one.
+TEST(SerializedShaderRecords, EmptyStoredPropertiesEmptyTheRecord)
+{
+    SerializedProperties empty;
+    const std::vector<uint8_t> bytes = WrittenRecord(empty);
+    SerializedProperties target;
+    target.props.push_back(MakeProperty("_Color", 0));
+    MemoryReadTransfer reader(bytes);
+    reader.Transfer(target, "record");
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_TRUE(target.props.empty());
+}
+
+// A count larger than the bytes left fails the read instead of allocating.
+TEST(SerializedShaderRecords, ShortDataFailsTheBinaryRead)
+{
+    const std::vector<uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0x0F};
+    SerializedProperties target;
+    LogCapture log;
+    {
+        MemoryReadTransfer reader(bytes);
+        reader.Transfer(target, "record");
+        EXPECT_TRUE(reader.HadError());
+    }
+    EXPECT_TRUE(target.props.empty());
+    EXPECT_EQ(log.FirstLines().at(0), "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!");
+}
+
+class CountingIDs : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        ++calls;
+        return instanceID;
+    }
+    int calls = 0;
+};
+
+// These records hold no object references.
+TEST(SerializedShaderRecords, ReferenceRemapVisitsNothing)
+{
+    SerializedProperties properties;
+    properties.props.push_back(MakeProperty("_Color", 0));
+    SerializedShaderDependency dependency{core::string("a"), core::string("b")};
+    CountingIDs ids;
+    ReferenceRemapTransfer remap(0, &ids, true);
+    remap.Transfer(properties, "record");
+    remap.Transfer(dependency, "record");
+    EXPECT_EQ(ids.calls, 0);
+}
+}
+}
