@@ -11,8 +11,10 @@
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Shaders/SerializedProperty.h"
 #include "Runtime/Shaders/SerializedShaderDependency.h"
+#include "Runtime/Shaders/SerializedTagMap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Support/StoredObject.h"
 
 namespace orvan::test
@@ -88,6 +90,7 @@ struct RoundTripCase
 
 TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvertingRead)
 {
+    KestrandModuleScope module;
     const RoundTripCase cases[] = {
         {"dependency", [] { ExpectRecordRoundTrips(SerializedShaderDependency{core::string("BaseMap"), core::string("Hidden/Base")}); }},
         {"empty dependency", [] { ExpectRecordRoundTrips(SerializedShaderDependency{}); }},
@@ -107,6 +110,13 @@ TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvert
              ExpectRecordRoundTrips(properties);
          }},
         {"no properties", [] { ExpectRecordRoundTrips(SerializedProperties{}); }},
+        {"tag map", [] {
+             SerializedTagMap tagMap;
+             tagMap.tags[GetShaderTagID("RenderType")] = GetShaderTagID("Opaque");
+             tagMap.tags[GetShaderTagID("Queue")] = GetShaderTagID("Geometry");
+             ExpectRecordRoundTrips(tagMap);
+         }},
+        {"empty tag map", [] { ExpectRecordRoundTrips(SerializedTagMap{}); }},
     };
     for (const RoundTripCase& testCase : cases)
     {
@@ -289,6 +299,78 @@ TEST(SerializedShaderRecords, ShortDataFailsTheBinaryRead)
     }
     EXPECT_TRUE(target.props.empty());
     EXPECT_EQ(log.FirstLines().at(0), "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!");
+}
+
+// Hand-computed: the pair count, then each pair as two padded strings.
+TEST(SerializedShaderRecords, TagMapBytesAreCountedStringPairs)
+{
+    KestrandModuleScope module;
+    SerializedTagMap tagMap;
+    tagMap.tags[GetShaderTagID("Qa")] = GetShaderTagID("Vbc");
+    const std::vector<uint8_t> expected = {1, 0, 0, 0, 2, 0, 0, 0, 'Q', 'a', 0, 0, 3, 0, 0, 0, 'V', 'b', 'c', 0};
+    EXPECT_EQ(WrittenRecord(tagMap), expected);
+
+    const std::vector<ExpectedNode> tree = {
+        {0, "SerializedTagMap", "record", -1, false},
+        {1, "map", "tags", -1, false},
+        {2, "Array", "Array", -1, true},
+        {3, "int", "size", 4, false},
+        {3, "pair", "data", -1, false},
+        {4, "string", "first", -1, false},
+        {5, "Array", "Array", -1, true},
+        {6, "int", "size", 4, false},
+        {6, "char", "data", 1, false},
+        {4, "string", "second", -1, false},
+        {5, "Array", "Array", -1, true},
+        {6, "int", "size", 4, false},
+        {6, "char", "data", 1, false},
+    };
+    ExpectTreeNodes(RecordTypeTree(tagMap), tree);
+}
+
+// Reading merges: a stored key takes the stored value, other keys stay, and a name stored twice
+// keeps its first value. Data without "tags" leaves the map as it was.
+TEST(SerializedShaderRecords, TagMapReadsMergeIntoTheMap)
+{
+    KestrandModuleScope module;
+    SerializedTagMap stored;
+    const std::vector<uint8_t> bytes = [] {
+        MemoryWriteTransfer writer;
+        dynamic_array<SerializedStringPair> pairs(kMemTempAlloc);
+        pairs.push_back(SerializedStringPair{core::string("RenderType"), core::string("Transparent")});
+        pairs.push_back(SerializedStringPair{core::string("RenderType"), core::string("Opaque")});
+        TransferSerializedMap(writer, pairs, "tags");
+        return writer.Bytes();
+    }();
+    const ShaderTagID renderType = GetShaderTagID("RenderType");
+    const ShaderTagID queue = GetShaderTagID("Queue");
+    SerializedTagMap before;
+    before.tags[renderType] = GetShaderTagID("Opaque");
+    before.tags[queue] = GetShaderTagID("Geometry");
+    SerializedTagMap expected = before;
+    expected.tags[renderType] = GetShaderTagID("Transparent");
+
+    SerializedTagMap binary = before;
+    MemoryReadTransfer reader(bytes);
+    reader.Transfer(binary, "record");
+    EXPECT_FALSE(reader.HadError());
+    EXPECT_TRUE(binary == expected);
+
+    SerializedTagMap converted = before;
+    StoredObject object(RecordTypeTree(stored), bytes);
+    object.transfer.Transfer(converted, "record");
+    EXPECT_TRUE(converted == expected);
+
+    // A record stored without its "tags" field.
+    TypeTree bare;
+    bare.Reset();
+    TypeTreeBuilderTransfer builder(bare, 0);
+    builder.BeginField("record", "SerializedTagMap", nullptr, 0);
+    builder.EndField();
+    SerializedTagMap untouched = before;
+    StoredObject empty(std::move(bare), {});
+    empty.transfer.Transfer(untouched, "record");
+    EXPECT_TRUE(untouched == before);
 }
 
 class CountingIDs : public GenerateIDFunctor
