@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Shaders/SerializedArrayEquality.h"
 
 struct SerializedTextureProperty
 {
@@ -56,8 +57,7 @@ struct SerializedProperty
 
     bool operator==(const SerializedProperty& other) const
     {
-        return name == other.name && description == other.description && attributes.size() == other.attributes.size() &&
-               std::equal(attributes.begin(), attributes.end(), other.attributes.begin()) && type == other.type &&
+        return name == other.name && description == other.description && SerializedArraysEqual(attributes, other.attributes) && type == other.type &&
                flags == other.flags && std::equal(defValue, defValue + 4, other.defValue) && defTexture == other.defTexture;
     }
 };
@@ -77,6 +77,6 @@ struct SerializedProperties
 
     bool operator==(const SerializedProperties& other) const
     {
-        return props.size() == other.props.size() && std::equal(props.begin(), props.end(), other.props.begin());
+        return SerializedArraysEqual(props, other.props);
     }
 };

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Runtime/Shaders/SerializedProgram.h"
 #include "Runtime/Shaders/SerializedProperty.h"
 #include "Runtime/Shaders/SerializedShaderDependency.h"
 #include "Runtime/Shaders/SerializedTagMap.h"
@@ -82,6 +83,70 @@ SerializedProperty MakeProperty(const char* name, int32_t type)
     return property;
 }
 
+SerializedVectorParameter MakeVector(int32_t nameIndex, int32_t index)
+{
+    SerializedVectorParameter vector;
+    vector.nameIndex = nameIndex;
+    vector.index = index;
+    vector.arraySize = 2;
+    vector.type = 1;
+    vector.dim = 4;
+    return vector;
+}
+
+SerializedMatrixParameter MakeMatrix(int32_t nameIndex, int32_t index)
+{
+    SerializedMatrixParameter matrix;
+    matrix.nameIndex = nameIndex;
+    matrix.index = index;
+    matrix.type = 2;
+    matrix.rowCount = 4;
+    return matrix;
+}
+
+SerializedSubProgram MakeSubProgram()
+{
+    SerializedSubProgram sub;
+    sub.blobIndex = 7;
+    sub.channels.channels.push_back(ShaderBindChannel{0, 0});
+    sub.channels.channels.push_back(ShaderBindChannel{3, 9});
+    sub.channels.channels.push_back(ShaderBindChannel{-1, 12});
+    sub.channels.sourceMap = 0x9;
+    sub.keywordIndices.push_back(3);
+    sub.keywordIndices.push_back(0x1234);
+    sub.shaderHardwareTier = 1;
+    sub.gpuProgramType = 9;
+    sub.vectorParams.push_back(MakeVector(0, 16));
+    sub.matrixParams.push_back(MakeMatrix(1, 0));
+    SerializedTextureParameter texture;
+    texture.nameIndex = 2;
+    texture.index = 0;
+    texture.samplerIndex = 0;
+    texture.multiSampled = true;
+    texture.dim = 2;
+    sub.textureParams.push_back(texture);
+    sub.bufferParams.push_back(SerializedBufferBinding{core::string(), 4, 1});
+    SerializedConstantBuffer buffer;
+    buffer.nameIndex = 5;
+    buffer.matrixParams.push_back(MakeMatrix(1, 64));
+    buffer.vectorParams.push_back(MakeVector(0, 0));
+    SerializedStructParameter structParam;
+    structParam.nameIndex = 6;
+    structParam.index = 128;
+    structParam.arraySize = 3;
+    structParam.structSize = 32;
+    structParam.vectorMembers.push_back(MakeVector(0, 0));
+    structParam.matrixMembers.push_back(MakeMatrix(1, 16));
+    buffer.structParams.push_back(structParam);
+    buffer.size = 224;
+    sub.constantBuffers.push_back(buffer);
+    sub.constantBufferBindings.push_back(SerializedBufferBinding{core::string(), 5, 0});
+    sub.uavParams.push_back(SerializedUAVParameter{core::string(), 8, 1, 3});
+    sub.samplers.push_back(SerializedSamplerParameter{0x80000001u, 2});
+    sub.shaderRequirements = 0x21;
+    return sub;
+}
+
 struct RoundTripCase
 {
     const char* label;
@@ -117,6 +182,14 @@ TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvert
              ExpectRecordRoundTrips(tagMap);
          }},
         {"empty tag map", [] { ExpectRecordRoundTrips(SerializedTagMap{}); }},
+        {"fresh sub-program", [] { ExpectRecordRoundTrips(SerializedSubProgram{}); }},
+        {"filled sub-program", [] { ExpectRecordRoundTrips(MakeSubProgram()); }},
+        {"program", [] {
+             SerializedProgram program;
+             program.subPrograms.push_back(MakeSubProgram());
+             program.subPrograms.push_back(SerializedSubProgram{});
+             ExpectRecordRoundTrips(program);
+         }},
     };
     for (const RoundTripCase& testCase : cases)
     {
@@ -371,6 +444,127 @@ TEST(SerializedShaderRecords, TagMapReadsMergeIntoTheMap)
     StoredObject empty(std::move(bare), {});
     empty.transfer.Transfer(untouched, "record");
     EXPECT_TRUE(untouched == before);
+}
+
+// Hand-computed: three one-byte pairs, two bytes of padding, then the source map.
+TEST(SerializedShaderRecords, BindChannelBytesPadAfterTheArray)
+{
+    ParserBindChannels channels;
+    channels.channels.push_back(ShaderBindChannel{0, 1});
+    channels.channels.push_back(ShaderBindChannel{2, 3});
+    channels.channels.push_back(ShaderBindChannel{-1, 5});
+    channels.sourceMap = 0x0105;
+    const std::vector<uint8_t> expected = {3, 0, 0, 0, 0, 1, 2, 3, 0xFF, 5, 0, 0, 5, 1, 0, 0};
+    EXPECT_EQ(WrittenRecord(channels), expected);
+}
+
+// Hand-computed: 12 bytes of integers, the two bytes, two bytes of padding.
+TEST(SerializedShaderRecords, VectorParameterElementsTakeSixteenBytes)
+{
+    SerializedConstantBuffer buffer;
+    buffer.nameIndex = 1;
+    buffer.vectorParams.push_back(MakeVector(2, 0x10));
+    buffer.vectorParams.push_back(MakeVector(-1, 0x20));
+    buffer.size = 0x40;
+    const std::vector<uint8_t> expected = {
+        1, 0, 0, 0,                                                   // m_NameIndex
+        0, 0, 0, 0,                                                   // m_MatrixParams: none
+        2, 0, 0, 0,                                                   // m_VectorParams: two
+        2, 0, 0, 0, 0x10, 0, 0, 0, 2, 0, 0, 0, 1, 4, 0, 0,            //   first
+        0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0, 2, 0, 0, 0, 1, 4, 0, 0, //   second
+        0, 0, 0, 0,                                                   // m_StructParams: none
+        0x40, 0, 0, 0,                                                // m_Size
+    };
+    EXPECT_EQ(WrittenRecord(buffer), expected);
+}
+
+// Fixed-size records carry the sum of their fields' sizes (padding not counted); the
+// sub-program is version 2 and its tier and program type are one byte each.
+TEST(SerializedShaderRecords, ProgramTypeTreeSizesVersionsAndAlignment)
+{
+    SerializedProgram program;
+    const TypeTree tree = RecordTypeTree(program);
+    struct Expected
+    {
+        const char* name;
+        const char* type;
+        int32_t size;
+        int version;
+        bool alignsAfter;
+    };
+    const Expected expected[] = {
+        {"m_SubPrograms", "vector", -1, 1, true},
+        {"data", "SerializedSubProgram", -1, 2, false},
+        {"m_BlobIndex", "unsigned int", 4, 1, false},
+        {"m_Channels", "ParserBindChannels", -1, 1, false},
+        {"m_KeywordIndices", "vector", -1, 1, true},
+        {"m_ShaderHardwareTier", "SInt8", 1, 1, false},
+        {"m_GpuProgramType", "SInt8", 1, 1, true},
+        {"m_Samplers", "vector", -1, 1, true},
+        {"m_ShaderRequirements", "int", 4, 1, false},
+    };
+    for (const Expected& field : expected)
+    {
+        SCOPED_TRACE(field.name);
+        bool found = false;
+        for (size_t i = 0; i < tree.NodeCount() && !found; ++i)
+        {
+            TypeTreeIterator it(&tree, i);
+            if (std::string(it.Name()) != field.name || std::string(it.Type()) != field.type)
+                continue;
+            found = true;
+            EXPECT_EQ(it.GetNode().m_ByteSize, field.size);
+            EXPECT_EQ(it.GetNode().m_Version, field.version);
+            EXPECT_EQ((it.GetNode().m_MetaFlag & kAlignBytesFlag) != 0, field.alignsAfter);
+        }
+        EXPECT_TRUE(found);
+    }
+
+    struct FixedRecord
+    {
+        const char* type;
+        int32_t size;
+    };
+    const FixedRecord fixedRecords[] = {{"ShaderBindChannel", 2}, {"VectorParameter", 14}, {"MatrixParameter", 14},
+        {"TextureParameter", 14}, {"BufferBinding", 8}, {"UAVParameter", 12}, {"SamplerParameter", 8}};
+    for (const FixedRecord& record : fixedRecords)
+    {
+        SCOPED_TRACE(record.type);
+        bool found = false;
+        for (size_t i = 0; i < tree.NodeCount() && !found; ++i)
+        {
+            TypeTreeIterator it(&tree, i);
+            if (std::string(it.Type()) != record.type)
+                continue;
+            found = true;
+            EXPECT_EQ(it.GetNode().m_ByteSize, record.size);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+// Stored data without the tier keeps tier 3 (every tier); a read-added channel binds nothing
+// until its bytes are read.
+TEST(SerializedShaderRecords, SubProgramReadKeepsTheTierTheDataLacks)
+{
+    TypeTree tree;
+    tree.Reset();
+    TypeTreeBuilderTransfer builder(tree, 0);
+    builder.BeginField("record", "SerializedSubProgram", nullptr, 0);
+    uint32_t blobIndex = 4;
+    builder.Transfer(blobIndex, "m_BlobIndex");
+    builder.EndField();
+    MemoryWriteTransfer writer;
+    writer.Transfer(blobIndex, "m_BlobIndex");
+
+    SerializedSubProgram target;
+    StoredObject object(std::move(tree), writer.Bytes());
+    object.transfer.Transfer(target, "record");
+    EXPECT_EQ(target.blobIndex, 4u);
+    EXPECT_EQ(target.shaderHardwareTier, 3);
+    EXPECT_EQ(SerializedSubProgram{}.blobIndex, UINT32_MAX);
+    EXPECT_EQ(ShaderBindChannel{}.source, -1);
+    EXPECT_EQ(ShaderBindChannel{}.target, -1);
 }
 
 class CountingIDs : public GenerateIDFunctor
