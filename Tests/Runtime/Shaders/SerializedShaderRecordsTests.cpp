@@ -12,10 +12,12 @@
 #include "Runtime/Shaders/SerializedProgram.h"
 #include "Runtime/Shaders/SerializedProperty.h"
 #include "Runtime/Shaders/SerializedShaderDependency.h"
+#include "Runtime/Shaders/SerializedShaderState.h"
 #include "Runtime/Shaders/SerializedTagMap.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/StoredObject.h"
 
 namespace orvan::test
@@ -153,9 +155,38 @@ struct RoundTripCase
     std::function<void()> check;
 };
 
+SerializedShaderFloatValue NamedValue(float val, const char* name)
+{
+    SerializedShaderFloatValue value;
+    value.val = val;
+    InitFastPropertyName(value.name, name);
+    return value;
+}
+
+SerializedShaderState MakeState()
+{
+    SerializedShaderState state;
+    state.name = "ForwardBase";
+    state.rtBlend[0].srcBlend = NamedValue(5.0f, "_SrcBlend");
+    state.rtBlend[3].colMask = NamedValue(7.0f, "");
+    state.rtSeparateBlend = true;
+    state.zTest = NamedValue(4.0f, "_ZTest");
+    state.culling.val = 2.0f;
+    state.stencilOpFront.comp = NamedValue(8.0f, "_StencilComp");
+    state.fogColor.y.val = 0.5f;
+    InitFastPropertyName(state.fogColor.name, "_FogColor");
+    state.fogMode = 1;
+    state.gpuProgramID = 42;
+    state.tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardBase");
+    state.lod = 300;
+    state.lighting = true;
+    return state;
+}
+
 TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvertingRead)
 {
     KestrandModuleScope module;
+    PropertyNameRegistryScope propertyNames;
     const RoundTripCase cases[] = {
         {"dependency", [] { ExpectRecordRoundTrips(SerializedShaderDependency{core::string("BaseMap"), core::string("Hidden/Base")}); }},
         {"empty dependency", [] { ExpectRecordRoundTrips(SerializedShaderDependency{}); }},
@@ -184,6 +215,8 @@ TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvert
         {"empty tag map", [] { ExpectRecordRoundTrips(SerializedTagMap{}); }},
         {"fresh sub-program", [] { ExpectRecordRoundTrips(SerializedSubProgram{}); }},
         {"filled sub-program", [] { ExpectRecordRoundTrips(MakeSubProgram()); }},
+        {"fresh state", [] { ExpectRecordRoundTrips(SerializedShaderState{}); }},
+        {"filled state", [] { ExpectRecordRoundTrips(MakeState()); }},
         {"program", [] {
              SerializedProgram program;
              program.subPrograms.push_back(MakeSubProgram());
@@ -565,6 +598,107 @@ TEST(SerializedShaderRecords, SubProgramReadKeepsTheTierTheDataLacks)
     EXPECT_EQ(SerializedSubProgram{}.blobIndex, UINT32_MAX);
     EXPECT_EQ(ShaderBindChannel{}.source, -1);
     EXPECT_EQ(ShaderBindChannel{}.target, -1);
+}
+
+// Hand-computed: the value, then its name as a padded string (5 characters: 4 + 4 + 5 + 3).
+// A handle never read is stored as "<noninit>" and reads back as none.
+TEST(SerializedShaderRecords, StateValueBytesAndTheUnsetName)
+{
+    PropertyNameRegistryScope propertyNames;
+    SerializedShaderFloatValue value = NamedValue(1.0f, "_Cull");
+    const std::vector<uint8_t> expected = {0, 0, 0x80, 0x3F, 5, 0, 0, 0, '_', 'C', 'u', 'l', 'l', 0, 0, 0};
+    EXPECT_EQ(WrittenRecord(value), expected);
+
+    SerializedShaderFloatValue unset;
+    ASSERT_EQ(unset.name.index, -1);
+    const std::vector<uint8_t> unsetBytes = WrittenRecord(unset);
+    const std::vector<uint8_t> expectedUnset = {0, 0, 0, 0, 9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>', 0, 0, 0};
+    EXPECT_EQ(unsetBytes, expectedUnset);
+    SerializedShaderFloatValue read = NamedValue(3.0f, "_Other");
+    MemoryReadTransfer reader(unsetBytes);
+    reader.Transfer(read, "record");
+    EXPECT_EQ(read.name.index, -1);
+    EXPECT_EQ(read.val, 0.0f);
+
+    // An empty stored name is the empty property name, not "none".
+    EXPECT_EQ(NamedValue(0.0f, "").name.index, 0);
+}
+
+TEST(SerializedShaderRecords, StateTypeTreeIsVersionTwoAndAlignsAfterTheTwoFlags)
+{
+    KestrandModuleScope module;
+    PropertyNameRegistryScope propertyNames;
+    SerializedShaderState state;
+    const TypeTree tree = RecordTypeTree(state);
+    EXPECT_EQ(tree.m_Nodes[0].m_Version, 2);
+    std::vector<std::string> alignedTopLevel;
+    std::vector<std::string> topLevel;
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+    {
+        TypeTreeIterator it(&tree, i);
+        if (it.GetNode().m_Level != 1)
+            continue;
+        topLevel.emplace_back(it.Name());
+        if ((it.GetNode().m_MetaFlag & kAlignBytesFlag) != 0)
+            alignedTopLevel.emplace_back(it.Name());
+    }
+    EXPECT_EQ(alignedTopLevel, (std::vector<std::string>{"rtSeparateBlend", "lighting"}));
+    ASSERT_EQ(topLevel.size(), 32u);
+    EXPECT_EQ(topLevel[1], "rtBlend0");
+    EXPECT_EQ(topLevel[8], "rtBlend7");
+    EXPECT_EQ(topLevel[29], "m_Tags");
+}
+
+// Version-1 states stored one blend state at the top level: it becomes render target 0's, the
+// other targets keep their defaults and blending is not separate. A version-2 state ignores such
+// fields. Fields the data lacks keep their values.
+TEST(SerializedShaderRecords, VersionOneStateMovesTheBlendIntoTheFirstTarget)
+{
+    KestrandModuleScope module;
+    PropertyNameRegistryScope propertyNames;
+    for (int version : {1, 2})
+    {
+        SCOPED_TRACE(version);
+        core::string name("Old");
+        SerializedShaderFloatValue srcBlend = NamedValue(5.0f, "_Src");
+        SerializedShaderFloatValue colMask = NamedValue(7.0f, "");
+        TypeTree tree;
+        tree.Reset();
+        TypeTreeBuilderTransfer builder(tree, 0);
+        builder.BeginField("record", "SerializedShaderState", nullptr, 0);
+        builder.SetVersion(version);
+        builder.Transfer(name, "m_Name");
+        builder.Transfer(srcBlend, "srcBlend");
+        builder.Transfer(colMask, "colMask");
+        builder.EndField();
+        MemoryWriteTransfer writer;
+        writer.Transfer(name, "m_Name");
+        writer.Transfer(srcBlend, "srcBlend");
+        writer.Transfer(colMask, "colMask");
+
+        SerializedShaderState target;
+        target.rtSeparateBlend = true;
+        StoredObject object(std::move(tree), writer.Bytes());
+        object.transfer.Transfer(target, "record");
+        EXPECT_TRUE(object.transfer.Balanced());
+
+        SerializedShaderState expected;
+        expected.name = "Old";
+        if (version == 1)
+        {
+            expected.rtBlend[0].srcBlend = srcBlend;
+            expected.rtBlend[0].colMask = colMask;
+            expected.rtSeparateBlend = false;
+        }
+        else
+        {
+            expected.rtSeparateBlend = true;
+        }
+        EXPECT_TRUE(target == expected);
+        EXPECT_EQ(target.fogMode, -1);
+        EXPECT_EQ(target.zClip.name.index, -1);
+        EXPECT_EQ(target.rtBlend[0].colMask.name.index, version == 1 ? 0 : -1);
+    }
 }
 
 class CountingIDs : public GenerateIDFunctor
