@@ -3,7 +3,6 @@
 // name of a material property that may give the value instead; the name is held as a property
 // name handle (stored as its text, "<noninit>" for a handle never read).
 #include <cstdint>
-#include <cstdio>
 #include <type_traits>
 
 #include "Runtime/Core/CoreString.h"
@@ -146,12 +145,10 @@ struct SerializedShaderState
     {
         transfer.SetVersion(2);
         transfer.Transfer(name, "m_Name");
+        static constexpr const char* kRTBlendFieldNames[kSerializedRenderTargetCount] = {
+            "rtBlend0", "rtBlend1", "rtBlend2", "rtBlend3", "rtBlend4", "rtBlend5", "rtBlend6", "rtBlend7"};
         for (int i = 0; i < kSerializedRenderTargetCount; ++i)
-        {
-            char fieldName[16];
-            std::snprintf(fieldName, sizeof(fieldName), "rtBlend%d", i);
-            transfer.Transfer(rtBlend[i], fieldName);
-        }
+            transfer.Transfer(rtBlend[i], kRTBlendFieldNames[i]);
         transfer.Transfer(rtSeparateBlend, "rtSeparateBlend");
         transfer.Align();
         if constexpr (std::is_same_v<TTransfer, ConvertingReadTransfer>)
