@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Profiler/ShaderKeywordSet.h"
 #include "Runtime/Shaders/SerializedArrayEquality.h"
 #include "Runtime/Shaders/SerializedBindChannels.h"
 #include "Runtime/Shaders/SerializedParameterBindings.h"
@@ -27,6 +28,9 @@ struct SerializedSubProgram
     dynamic_array<SerializedUAVParameter> uavParams;
     dynamic_array<SerializedSamplerParameter> samplers;
     int32_t shaderRequirements = 0;
+    // Not stored: rebuilt from "m_KeywordIndices" after the pass is read, and turned back into
+    // indices before it is written.
+    ShaderKeywordSet keywords{};
 
     SerializedSubProgram()
     {
@@ -79,7 +83,7 @@ struct SerializedSubProgram
                SerializedArraysEqual(constantBuffers, other.constantBuffers) &&
                SerializedArraysEqual(constantBufferBindings, other.constantBufferBindings) &&
                SerializedArraysEqual(uavParams, other.uavParams) && SerializedArraysEqual(samplers, other.samplers) &&
-               shaderRequirements == other.shaderRequirements;
+               shaderRequirements == other.shaderRequirements && keywords == other.keywords;
     }
 };
 

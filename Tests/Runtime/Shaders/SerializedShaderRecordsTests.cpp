@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Shaders/SerializedProgram.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/SerializedProperty.h"
 #include "Runtime/Shaders/SerializedShaderDependency.h"
 #include "Runtime/Shaders/SerializedShaderState.h"
@@ -43,12 +46,14 @@ TypeTree RecordTypeTree(T& record)
 }
 
 // The written bytes read back through the binary read and through the converting read under the
-// record's own type tree; both copies must equal the source and write the same bytes again.
+// record's own type tree; both copies must equal the source as written (writing a pass fills in
+// its name table) and write the same bytes again.
 template<class T>
-void ExpectRecordRoundTrips(const T& source)
+void ExpectRecordRoundTrips(const T& unwritten)
 {
-    T original = source;
+    T original = unwritten;
     const std::vector<uint8_t> bytes = WrittenRecord(original);
+    const T& source = original;
 
     T binary;
     {
@@ -183,6 +188,33 @@ SerializedShaderState MakeState()
     return state;
 }
 
+// Vertex and fragment programs that share "_MainTex" and each use keywords.
+SerializedPass MakePass()
+{
+    SerializedPass pass;
+    pass.type = SerializedPass::kPassNormal;
+    pass.state = MakeState();
+    pass.programMask = (1u << 1) | (1u << 2);
+    SerializedSubProgram vertex = MakeSubProgram();
+    vertex.vectorParams[0].name = "_Color";
+    vertex.matrixParams[0].name = "unity_ObjectToWorld";
+    vertex.textureParams[0].name = "_MainTex";
+    vertex.keywords.Enable(6);
+    vertex.keywords.Enable(17);
+    vertex.keywordIndices.clear();
+    pass.programs[1].subPrograms.push_back(vertex);
+    SerializedSubProgram fragment;
+    SerializedTextureParameter texture;
+    texture.name = "_MainTex";
+    fragment.textureParams.push_back(texture);
+    fragment.keywords.Enable(17);
+    pass.programs[2].subPrograms.push_back(fragment);
+    pass.hasProceduralInstancingVariant = true;
+    pass.name = "FORWARD";
+    pass.tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardBase");
+    return pass;
+}
+
 TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvertingRead)
 {
     KestrandModuleScope module;
@@ -217,6 +249,31 @@ TEST(SerializedShaderRecords, EveryRecordRoundTripsThroughTheBinaryAndTheConvert
         {"filled sub-program", [] { ExpectRecordRoundTrips(MakeSubProgram()); }},
         {"fresh state", [] { ExpectRecordRoundTrips(SerializedShaderState{}); }},
         {"filled state", [] { ExpectRecordRoundTrips(MakeState()); }},
+        {"pass", [] { ExpectRecordRoundTrips(MakePass()); }},
+        {"grab pass", [] {
+             SerializedPass pass;
+             pass.type = SerializedPass::kPassGrab;
+             pass.textureName = "_GrabTexture";
+             pass.useName = "Other/PASS";
+             ExpectRecordRoundTrips(pass);
+         }},
+        {"shader", [] {
+             SerializedShader shader;
+             shader.propInfo.props.push_back(MakeProperty("_Color", 0));
+             SerializedSubShader sub;
+             sub.passes.push_back(MakePass());
+             sub.passes.push_back(SerializedPass{});
+             sub.tags.tags[GetShaderTagID("RenderType")] = GetShaderTagID("Opaque");
+             sub.lod = 200;
+             shader.subShaders.push_back(sub);
+             shader.name = "Custom/Lit";
+             shader.customEditorName = "LitEditor";
+             shader.fallbackName = "Diffuse";
+             shader.dependencies.push_back(SerializedShaderDependency{core::string("BaseMap"), core::string("Hidden/Base")});
+             shader.disableNoSubshadersMessage = true;
+             ExpectRecordRoundTrips(shader);
+         }},
+        {"fresh shader", [] { ExpectRecordRoundTrips(SerializedShader{}); }},
         {"program", [] {
              SerializedProgram program;
              program.subPrograms.push_back(MakeSubProgram());
@@ -699,6 +756,145 @@ TEST(SerializedShaderRecords, VersionOneStateMovesTheBlendIntoTheFirstTarget)
         EXPECT_EQ(target.zClip.name.index, -1);
         EXPECT_EQ(target.rtBlend[0].colMask.name.index, version == 1 ? 0 : -1);
     }
+}
+
+// Writing gives every name one dense index in order of first appearance (shared between
+// sub-programs, keywords included); reading turns them back into names and keyword bits.
+TEST(SerializedShaderRecords, PassNameTableIsBuiltBeforeWritingAndResolvedAfterReading)
+{
+    KestrandModuleScope module;
+    PropertyNameRegistryScope propertyNames;
+    SerializedPass pass = MakePass();
+    const std::vector<uint8_t> bytes = WrittenRecord(pass);
+
+    const std::map<core::string, int32_t> expectedTable = {{"_Color", 0}, {"unity_ObjectToWorld", 1}, {"_MainTex", 2},
+        {"", 3}, {GetShaderKeywordName(6), 4}, {GetShaderKeywordName(17), 5}};
+    EXPECT_EQ(pass.nameIndices, expectedTable);
+    EXPECT_STREQ(GetShaderKeywordName(6), "SHADOWS_SCREEN");
+    EXPECT_STREQ(GetShaderKeywordName(17), "FOG_LINEAR");
+    const SerializedSubProgram& vertex = pass.programs[1].subPrograms[0];
+    const SerializedSubProgram& fragment = pass.programs[2].subPrograms[0];
+    EXPECT_EQ(vertex.textureParams[0].nameIndex, 2);
+    EXPECT_EQ(fragment.textureParams[0].nameIndex, 2);
+    EXPECT_EQ(std::vector<uint16_t>(vertex.keywordIndices.begin(), vertex.keywordIndices.end()), (std::vector<uint16_t>{4, 5}));
+    EXPECT_EQ(std::vector<uint16_t>(fragment.keywordIndices.begin(), fragment.keywordIndices.end()), (std::vector<uint16_t>{5}));
+
+    SerializedPass read;
+    MemoryReadTransfer reader(bytes);
+    reader.Transfer(read, "record");
+    EXPECT_FALSE(reader.HadError());
+    const SerializedSubProgram& readVertex = read.programs[1].subPrograms[0];
+    EXPECT_EQ(readVertex.textureParams[0].name, "_MainTex");
+    EXPECT_EQ(read.programs[2].subPrograms[0].textureParams[0].name, "_MainTex");
+    EXPECT_TRUE(readVertex.keywords.IsEnabled(6));
+    EXPECT_TRUE(readVertex.keywords.IsEnabled(17));
+    EXPECT_FALSE(readVertex.keywords.IsEnabled(0));
+}
+
+// Stored pass data edited by hand: a name stored twice keeps its first index, an index the table
+// lacks leaves the name empty and the keyword out, and a parameter with index -1 keeps no name.
+TEST(SerializedShaderRecords, PassReadKeepsTheFirstDuplicateAndSkipsUnknownIndices)
+{
+    KestrandModuleScope module;
+    PropertyNameRegistryScope propertyNames;
+    SerializedPass pass;
+    pass.programMask = 1u << 1;
+    SerializedSubProgram sub;
+    sub.textureParams.resize_initialized(3, true);
+    pass.programs[1].subPrograms.push_back(sub);
+    std::vector<uint8_t> passBytes = WrittenRecord(pass);
+
+    // Replace the name table (one empty name) and the indices the write gave.
+    MemoryWriteTransfer tableWriter;
+    dynamic_array<SerializedNameIndexPair> pairs(kMemTempAlloc);
+    pairs.push_back(SerializedNameIndexPair{core::string("_A"), 0});
+    pairs.push_back(SerializedNameIndexPair{core::string("_A"), 1});
+    pairs.push_back(SerializedNameIndexPair{core::string("_B"), 1});
+    TransferSerializedMap(tableWriter, pairs, "m_NameIndices");
+    std::vector<uint8_t> bytes = tableWriter.Bytes();
+    const size_t emptyNameTableSize = 4 + 4 + 4;
+    bytes.insert(bytes.end(), passBytes.begin() + emptyNameTableSize, passBytes.end());
+
+    SerializedPass read;
+    MemoryReadTransfer reader(bytes);
+    reader.Transfer(read, "record");
+    ASSERT_FALSE(reader.HadError());
+    EXPECT_EQ(read.nameIndices, (std::map<core::string, int32_t>{{"_A", 0}, {"_B", 1}}));
+    ASSERT_EQ(read.programs[1].subPrograms.size(), 1u);
+    // All three textures were written with index 0 (the empty name).
+    for (const SerializedTextureParameter& texture : read.programs[1].subPrograms[0].textureParams)
+        EXPECT_EQ(texture.name, "_A");
+
+    SerializedSubProgram& resolved = read.programs[1].subPrograms[0];
+    resolved.textureParams[0].nameIndex = -1;
+    resolved.textureParams[0].name = "";
+    resolved.textureParams[1].nameIndex = 7;
+    resolved.textureParams[1].name = "";
+    resolved.keywordIndices.clear();
+    resolved.keywordIndices.push_back(9);
+    resolved.keywordIndices.push_back(1);
+    ResolvePassParameterNames(read);
+    EXPECT_EQ(resolved.textureParams[0].name, "");
+    EXPECT_EQ(resolved.textureParams[1].name, "");
+    EXPECT_EQ(resolved.textureParams[2].name, "_A");
+    ShaderKeywordSet expectedKeywords{};
+    expectedKeywords.Enable(GetShaderKeywordIndex("_B"));
+    EXPECT_TRUE(resolved.keywords == expectedKeywords);
+}
+
+// Slot 0 is never stored: a mask with bit 0 finds no program there, and an empty mask gives an
+// empty name table.
+TEST(SerializedShaderRecords, PassProgramMaskBitZeroAndEmptyMask)
+{
+    KestrandModuleScope module;
+    PropertyNameRegistryScope propertyNames;
+    SerializedPass pass;
+    pass.programMask = 1u;
+    SerializedSubProgram sub;
+    sub.textureParams.resize_initialized(1, true);
+    sub.textureParams[0].name = "_Unstored";
+    pass.programs[0].subPrograms.push_back(sub);
+    pass.programs[1].subPrograms.push_back(sub);
+    const std::vector<uint8_t> bytes = WrittenRecord(pass);
+    EXPECT_EQ(pass.nameIndices, (std::map<core::string, int32_t>{{"_Unstored", 0}}));
+
+    SerializedPass read;
+    MemoryReadTransfer reader(bytes);
+    reader.Transfer(read, "record");
+    EXPECT_TRUE(read.programs[0].subPrograms.empty());
+    ASSERT_EQ(read.programs[1].subPrograms.size(), 1u);
+    // Slot 1 is not in the mask: its names are neither indexed nor resolved.
+    EXPECT_EQ(read.programs[1].subPrograms[0].textureParams[0].nameIndex, -1);
+    EXPECT_EQ(read.programs[1].subPrograms[0].textureParams[0].name, "");
+
+    pass.programMask = 0;
+    WrittenRecord(pass);
+    EXPECT_TRUE(pass.nameIndices.empty());
+}
+
+TEST(SerializedShaderRecords, PassTypeTreeListsTheFieldsInOrder)
+{
+    KestrandModuleScope module;
+    PropertyNameRegistryScope propertyNames;
+    SerializedPass pass;
+    const TypeTree tree = RecordTypeTree(pass);
+    std::vector<std::string> topLevel;
+    std::vector<std::string> aligned;
+    for (size_t i = 1; i < tree.NodeCount(); ++i)
+    {
+        TypeTreeIterator it(&tree, i);
+        if (it.GetNode().m_Level != 1)
+            continue;
+        topLevel.emplace_back(std::string(it.Name()) + ":" + it.Type());
+        if ((it.GetNode().m_MetaFlag & kAlignBytesFlag) != 0)
+            aligned.emplace_back(it.Name());
+    }
+    EXPECT_EQ(topLevel, (std::vector<std::string>{"m_NameIndices:map", "m_Type:int", "m_State:SerializedShaderState",
+                            "m_ProgramMask:unsigned int", "progVertex:SerializedProgram", "progFragment:SerializedProgram",
+                            "progGeometry:SerializedProgram", "progHull:SerializedProgram", "progDomain:SerializedProgram",
+                            "m_HasInstancingVariant:bool", "m_HasProceduralInstancingVariant:bool", "m_UseName:string",
+                            "m_Name:string", "m_TextureName:string", "m_Tags:SerializedTagMap"}));
+    EXPECT_EQ(aligned, (std::vector<std::string>{"m_HasProceduralInstancingVariant"}));
 }
 
 class CountingIDs : public GenerateIDFunctor
