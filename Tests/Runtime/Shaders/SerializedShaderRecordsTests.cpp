@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -895,6 +896,37 @@ TEST(SerializedShaderRecords, PassTypeTreeListsTheFieldsInOrder)
                             "m_HasInstancingVariant:bool", "m_HasProceduralInstancingVariant:bool", "m_UseName:string",
                             "m_Name:string", "m_TextureName:string", "m_Tags:SerializedTagMap"}));
     EXPECT_EQ(aligned, (std::vector<std::string>{"m_HasProceduralInstancingVariant"}));
+}
+
+// Big-endian data: counts and ints are swapped on the way in, single bytes are not.
+TEST(SerializedShaderRecords, ConvertingReadSwapsBigEndianData)
+{
+    ParserBindChannels shape;
+    const std::vector<uint8_t> bytes = {0, 0, 0, 2, 1, 2, 0xFF, 4, 0, 0, 1, 5};
+    ParserBindChannels read;
+    StoredObject object(RecordTypeTree(shape), bytes, true);
+    object.transfer.Transfer(read, "record");
+    EXPECT_TRUE(object.transfer.Balanced());
+    ParserBindChannels expected;
+    expected.channels.push_back(ShaderBindChannel{1, 2});
+    expected.channels.push_back(ShaderBindChannel{-1, 4});
+    expected.sourceMap = 0x105;
+    EXPECT_TRUE(read == expected);
+
+    SerializedSubProgram sub;
+    sub.keywordIndices.push_back(0x0102);
+    const std::vector<uint8_t> little = WrittenRecord(sub);
+    std::vector<uint8_t> big = little;
+    // m_BlobIndex, the empty channel list, the source map, the keyword count and the one index.
+    for (size_t at : {0u, 4u, 8u, 12u})
+        std::reverse(big.begin() + at, big.begin() + at + 4);
+    std::swap(big[16], big[17]);
+    SerializedSubProgram readSub;
+    StoredObject subObject(RecordTypeTree(sub), big, true);
+    subObject.transfer.Transfer(readSub, "record");
+    ASSERT_EQ(readSub.keywordIndices.size(), 1u);
+    EXPECT_EQ(readSub.keywordIndices[0], 0x0102);
+    EXPECT_EQ(readSub.blobIndex, UINT32_MAX);
 }
 
 class CountingIDs : public GenerateIDFunctor
