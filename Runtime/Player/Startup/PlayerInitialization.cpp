@@ -35,6 +35,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/ShaderClock.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -211,6 +212,8 @@ bool InitializeEngineGraphics()
     GetTypeRegistry()->CallPostInitializeClassCallbacks();
     GetMessageHandlers().Build();
     InitializeBuiltinResources();
+    // Shaders read the time vectors from the first frame on, before any camera refreshes them.
+    SetTimeShaderParams(-1.0f);
     state.graphicsInitialized = true;
     ApplySRGBWrite();
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();

@@ -21,7 +21,9 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -284,4 +286,32 @@ TEST(PlayerBridgeEngineStartup, ThePluginHookReservesKeywordsOfTheEnginesRegistr
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "reserved 40 0 0 0, index 6, used 1");
+}
+
+TEST(PlayerBridgeEngineStartup, GraphicsStartUpWritesTheTimeVectorsShadersRead)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+            hooks.selectedRenderingAPI = [] { return 3; };
+            hooks.processorCount = [] { return int32_t(1); };
+            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+            GetBridgeEngine().InitRuntimeStatics();
+            BridgeLaunchEngine(boot.c_str());
+            BridgeInitGraphics();
+            int32_t index = -1;
+            const bool found = FindBuiltinVector("orvan_DeltaTime", &index);
+            const Vector4f delta = GetGfxDeviceInstance().GetBuiltinParams().vectors[found ? index : 0];
+            // The delta times are clamped to 0.005...0.2, so a written vector is never zero; an unwritten one is.
+            std::fprintf(stderr, "delta written %d, reciprocal %d\n", int(found && delta.x >= 0.005f && delta.x <= 0.2f),
+                int(found && delta.x * delta.y > 0.999f && delta.x * delta.y < 1.001f));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "delta written 1, reciprocal 1");
 }
