@@ -335,6 +335,7 @@ int ArchiveStorageReader::ReadLegacyStreamedLayout(ArchiveByteReader& file, uint
     if (web)
     {
         // The directory lies inside the compressed stream.
+        m_LegacyWebStream = true;
         m_DirectoryRead = false;
         if (m_Blocks[0].compressedSize > kWebSkippedBytes)
         {
@@ -446,15 +447,17 @@ int ArchiveStorageReader::ValidateTables(uint64_t fileLength)
         // the block: the rest of the archive stays readable.
         if (kind == kCompressionNone && block.compressedSize != block.uncompressedSize)
             return Reject(kArchiveReadInvalid, FormatString("stored block %u has two different sizes", index).c_str());
-        if (kind == kCompressionLzma && block.compressedSize < kLzmaPropertiesSize)
+        if (kind == kCompressionLzma && block.compressedSize < kLzmaPropertiesSize && !m_LegacyWebStream)
             return Reject(kArchiveReadInvalid, FormatString("LZMA block %u is shorter than its properties", index).c_str());
         if (kind != kCompressionNone && !block.IsStreamed() && block.uncompressedSize > kArchiveMaxWholeBlockSize)
             return Reject(kArchiveReadInvalid, FormatString("block %u decompresses to %u bytes, more than a whole block may hold", index, block.uncompressedSize).c_str());
         m_UncompressedEnds[i + 1] = m_UncompressedEnds[i] + block.uncompressedSize;
         m_CompressedEnds[i + 1] = m_CompressedEnds[i] + block.compressedSize;
     }
+    // The legacy web stream is decoded only as it is read, its directory included: bytes the file
+    // lacks fail the reads that need them, not the mount.
     const uint64_t stored = m_CompressedEnds[count] + (m_SkipEight ? kWebSkippedBytes : 0);
-    if (m_DataStart > fileLength || stored > fileLength - m_DataStart)
+    if (m_DataStart > fileLength || (stored > fileLength - m_DataStart && !m_LegacyWebStream))
         return Reject(kArchiveReadShortFile,
             FormatString("its blocks need %llu bytes after offset %llu, the file has %llu", static_cast<unsigned long long>(stored),
                 static_cast<unsigned long long>(m_DataStart), static_cast<unsigned long long>(fileLength)).c_str());

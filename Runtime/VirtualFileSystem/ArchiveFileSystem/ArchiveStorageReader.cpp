@@ -34,6 +34,7 @@ ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
     , m_MountPrefix(label)
     , m_ArchiveDirectory(label)
     , m_SkipEight(false)
+    , m_LegacyWebStream(false)
     , m_BlockCache(label)
     , m_NextStamp(0)
     , m_Decompressors{}
@@ -112,10 +113,17 @@ bool ArchiveStorageReader::Read(uint64_t position, uint64_t size, void* destinat
             : ReadBlockPart(k, static_cast<uint32_t>(offset), static_cast<uint32_t>(take), out + done, yielded);
         if (!ok)
             return false;
-        if (yielded == 0)
-            break;
         done += yielded;
+        // A block that gives fewer bytes than asked ends the read: the next block's bytes belong
+        // further on.
+        if (yielded < take)
+            break;
     }
+    // A range inside the stream that could not be delivered whole is a failed read, never a short
+    // success; only a range reaching past the stream's end may come back shorter.
+    const uint64_t available = std::min(size, m_UncompressedEnds[m_Blocks.size()] - position);
+    if (done < available)
+        return false;
 
     if (done != 0 && !m_DirectoryRead)
         FeedLegacyDirectory(position, destination, done);

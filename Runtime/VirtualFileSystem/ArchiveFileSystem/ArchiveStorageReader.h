@@ -115,6 +115,7 @@ private:
     core::string m_MountPrefix;
     core::string m_ArchiveDirectory;
     bool m_SkipEight;
+    bool m_LegacyWebStream;
     dynamic_array<ArchiveBlockCacheEntry*> m_BlockCache;
     Mutex m_CacheLock;
     int m_NextStamp;

@@ -351,5 +351,60 @@ TEST_F(ArchiveDamagedInputTest, StreamedLzmaBlockReachingBackFurtherThanTheFirst
     EXPECT_TRUE(out == data);
     reader->CloseFileIfIdle();
 }
+
+// The legacy web form keeps its directory and its files in one compressed stream, read on demand.
+// A stream the file cuts short, or one no longer than the 8 bytes the reader skips, still mounts:
+// only the reads that need the missing bytes fail, and none of them reports success.
+TEST_F(ArchiveDamagedInputTest, AShortWebStreamMountsAndFailsOnlyTheReadsThatNeedTheMissingBytes)
+{
+    // Offset of the level table's compressed end in a format-3 web header.
+    constexpr size_t kLevelCompressedEnd = 46;
+    // Noise does not compress: half the stored bytes hold about half the stream, several windows.
+    Bytes noise(300000);
+    uint32_t x = 777;
+    for (uint8_t& b : noise)
+    {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    const std::vector<LegacyDirectoryEntry> entries = {{"level0", noise}};
+    const Bytes whole = BuildLegacyStreamedArchive("OrvanWeb", 3, entries);
+    const uint32_t storedSize = GetU32(whole, kLevelCompressedEnd);
+    ASSERT_GT(storedSize, 290000u);
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        bool directoryReadable;
+    };
+    Bytes cut(whole.begin(), whole.end() - storedSize / 2);
+    Bytes eight = whole;
+    SetU32(eight, kLevelCompressedEnd, 8);
+    Bytes four = whole;
+    SetU32(four, kLevelCompressedEnd, 4);
+    const Case cases[] = {{"cut in half", cut, true}, {"eight stored bytes", eight, false}, {"four stored bytes", four, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> messages;
+        ASSERT_EQ(Mount(c.bytes, messages), 0);
+        EXPECT_TRUE(messages.empty());
+
+        ReaderRef reader;
+        ASSERT_EQ(ReadHeader(*reader, WriteArchive("web.orvan3d", c.bytes)), 0);
+        Bytes out(noise.size());
+        uint64_t read = 0;
+        EXPECT_EQ(reader->Read(0, 100, out.data(), &read), c.directoryReadable);
+        EXPECT_EQ(reader->IsDirectoryRead(), c.directoryReadable);
+        // The end of the stream lies in the missing bytes.
+        read = 1;
+        EXPECT_FALSE(reader->Read(noise.size() - 100, 100, out.data(), &read));
+        EXPECT_EQ(read, 0u);
+        EXPECT_FALSE(reader->Read(0, noise.size(), out.data(), &read));
+        EXPECT_EQ(read, 0u);
+        reader->CloseFileIfIdle();
+    }
+}
 }
 }
