@@ -113,8 +113,36 @@ void AwakeFromLoadQueue::RegisterAll()
             RegisterObjectWithTypeIndex(*item.object);
 }
 
+namespace
+{
+// Waking may load and wake other objects, so the previous source is put back afterwards.
+thread_local const char* t_WakingSourcePath = nullptr;
+
+class WakingSourceScope
+{
+public:
+    explicit WakingSourceScope(const core::string& path) : m_Previous(t_WakingSourcePath)
+    {
+        if (!path.empty())
+            t_WakingSourcePath = path.c_str();
+    }
+    ~WakingSourceScope() { t_WakingSourcePath = m_Previous; }
+    WakingSourceScope(const WakingSourceScope&) = delete;
+    WakingSourceScope& operator=(const WakingSourceScope&) = delete;
+
+private:
+    const char* m_Previous;
+};
+}
+
+const char* AwakeFromLoadQueue::GetWakingSourcePath()
+{
+    return t_WakingSourcePath;
+}
+
 void AwakeFromLoadQueue::AwakeAllSorted(AwakeFromLoadMode mode)
 {
+    WakingSourceScope source(m_SourcePath);
     for (int i = 0; i < kListCount; ++i)
     {
         dynamic_array<Item>& list = m_Lists[i];
@@ -131,6 +159,7 @@ void AwakeFromLoadQueue::AwakeAllSorted(AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::AwakeAll(AwakeFromLoadMode mode)
 {
+    WakingSourceScope source(m_SourcePath);
     SortScriptsByExecutionOrder();
     for (int i = 0; i < kListCount; ++i)
         AwakeList(i, mode);

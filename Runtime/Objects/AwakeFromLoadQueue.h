@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/Object.h"
 
@@ -54,6 +55,12 @@ public:
     // The list an object of this type is queued in.
     int GetListIndex(const TypeDescriptor* type) const;
 
+    // The file the queued objects were read from, for messages about damaged objects: a scene's
+    // objects keep no file identity once read, so the queue carries it while they wake.
+    void SetSourcePath(const char* path) { m_SourcePath = path != nullptr ? path : ""; }
+    // The source path of the queue whose objects are waking on this thread, else null.
+    static const char* GetWakingSourcePath();
+
     const dynamic_array<Item>& GetList(int index) const { return m_Lists[index]; }
     size_t GetItemCount() const;
     bool IsEmpty() const { return GetItemCount() == 0; }
@@ -83,4 +90,5 @@ private:
 
     dynamic_array<Item> m_Lists[kListCount];
     SelectionTypes m_Types;
+    core::string m_SourcePath;
 };

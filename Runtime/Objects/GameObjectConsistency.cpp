@@ -2,8 +2,10 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 
@@ -103,8 +105,14 @@ void GameObject::RepairAfterLoad()
     }
     if (removed > 0)
     {
-        ErrorStringObject(FormatString("The game object '%s' lists %d component%s that could not be loaded. Removed the entr%s.", GetName(), removed,
-                                       removed == 1 ? "" : "s", removed == 1 ? "y" : "ies")
+        // Name the file too: the object alone does not say which damaged file to replace.
+        IPersistentManager* manager = GetPersistentManagerInterface();
+        core::string path = manager != nullptr ? manager->GetStoredPathOfInstanceID(GetInstanceID()) : core::string();
+        if (path.empty() && AwakeFromLoadQueue::GetWakingSourcePath() != nullptr)
+            path = AwakeFromLoadQueue::GetWakingSourcePath();
+        const core::string where = path.empty() ? core::string() : FormatString(" in '%s'", path.c_str());
+        ErrorStringObject(FormatString("The game object '%s'%s lists %d component%s that could not be loaded. Removed the entr%s.", GetName(),
+                                       where.c_str(), removed, removed == 1 ? "" : "s", removed == 1 ? "y" : "ies")
                               .c_str(),
             GetInstanceID());
     }

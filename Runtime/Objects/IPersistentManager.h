@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/CoreString.h"
+
 class Object;
 struct TypeDescriptor;
 
@@ -50,6 +52,8 @@ public:
     virtual bool IsInstanceIDLoadable(int32_t instanceID) = 0;
     // The class an ID's stored object has in its file, read without loading it; null when unknown.
     virtual const TypeDescriptor* GetStoredTypeOfInstanceID(int32_t) { return nullptr; }
+    // The path of the file an ID's object is stored in; empty when the ID is not stored.
+    virtual core::string GetStoredPathOfInstanceID(int32_t) { return {}; }
 
     // Reference conversion of transfers over serialized files: a stored (file ID, local ID) of the
     // file being read to an instance ID (0 when unknown), and back for the file being written.

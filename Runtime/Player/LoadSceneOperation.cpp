@@ -95,6 +95,7 @@ LoadSceneOperation::LoadSceneOperation(RuntimeScene& scene, const char* levelFil
     , m_MustCompleteNextFrame(mustCompleteNextFrame)
 {
     scene.Retain();
+    m_AwakeQueue.SetSourcePath(levelFile);
 }
 
 LoadSceneOperation::~LoadSceneOperation()

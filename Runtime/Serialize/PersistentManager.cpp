@@ -217,6 +217,15 @@ const TypeDescriptor* PersistentManager::GetStoredTypeOfInstanceID(int32_t insta
     return stream->GetTypes()[static_cast<size_t>(entry->typeIndex)].type;
 }
 
+core::string PersistentManager::GetStoredPathOfInstanceID(int32_t instanceID)
+{
+    LockScope lock(*this, kMutexLock, kLockFlagNone);
+    SerializedObjectIdentifier identifier;
+    if (!InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return {};
+    return PathIDToPathName(identifier.serializedFileIndex);
+}
+
 bool PersistentManager::IsInstanceIDLoadable(int32_t instanceID)
 {
     const TypeDescriptor* type = GetStoredTypeOfInstanceID(instanceID);

@@ -91,6 +91,7 @@ public:
     SerializedFile* GetStreamIfObjectExists(int32_t fileIndex, int64_t localID, int locksHeld);
     bool IsInstanceIDLoadable(int32_t instanceID) override;
     const TypeDescriptor* GetStoredTypeOfInstanceID(int32_t instanceID) override;
+    core::string GetStoredPathOfInstanceID(int32_t instanceID) override;
     // Local IDs of the file's objects whose stored class can be created, less the destroyed ones,
     // in object-table order.
     void CollectLoadableLocalIDs(const char* path, dynamic_array<int64_t>& localIDs);

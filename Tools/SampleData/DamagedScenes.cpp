@@ -65,7 +65,7 @@ const std::vector<DamagedSceneFolder>& DamagedSceneFolders()
     const std::string level = std::string(kDataFolderPlaceholder) + "/level0";
     static const std::vector<DamagedSceneFolder> folders = {
         {"renamed-component-field", SceneDamage::RenamedComponentField, 0,
-            {"The game object 'Root' lists 1 component that could not be loaded. Removed the entry."}},
+            {"The game object 'Root' in 'level0' lists 1 component that could not be loaded. Removed the entry."}},
         {"truncated-level0", SceneDamage::Truncated, 1,
             {"The file '" + level + "' is truncated: ", "The first scene's file '" + level + "' is damaged and cannot be loaded.",
                 "first scene load failed"}},

@@ -185,6 +185,34 @@ TEST_F(AwakeFromLoadQueueTest, ManagersGameObjectsTransformsTexturesThenScriptsI
     }
 }
 
+// While a queue's objects wake, the file they came from is known on this thread; a queue woken
+// from inside another's awake has its own, and the outer one's comes back after it.
+TEST_F(AwakeFromLoadQueueTest, TheWakingSourcePathFollowsNestedQueues)
+{
+    const auto source = [] {
+        const char* path = AwakeFromLoadQueue::GetWakingSourcePath();
+        return std::string(path != nullptr ? path : "(none)");
+    };
+    std::vector<std::string> seen;
+    WakeTexture* inner = Make<WakeTexture>("inner");
+    journal.onWake = [&](const std::string& label) {
+        seen.push_back(label + ":" + source());
+        if (label != "outer-1")
+            return;
+        AwakeFromLoadQueue nested(kMemTempAlloc);
+        nested.SetSourcePath("b/sharedassets0.assets");
+        nested.Add(*inner);
+        nested.AwakeAllSorted(kDidLoadFromDisk);
+    };
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.SetSourcePath("a/level0");
+    queue.Add(*Make<WakeTexture>("outer-1"));
+    queue.Add(*Make<WakeScript>("outer-2"));
+    queue.AwakeAllSorted(kDidLoadFromDisk);
+    EXPECT_EQ(seen, (std::vector<std::string>{"outer-1:a/level0", "inner:b/sharedassets0.assets", "outer-2:a/level0"}));
+    EXPECT_EQ(source(), "(none)");
+}
+
 TEST_F(AwakeFromLoadQueueTest, InstantiatedScriptsWakeByExecutionOrderThenByDescendingID)
 {
     FakeClassExecutionOrder table;

@@ -7,11 +7,16 @@
 
 TestPathPersistentManager::TestPathPersistentManager()
     : PersistentManager(kMemManager)
+    , m_Previous(GetPersistentManagerInterface())
 {
     SetPersistentManagerInterface(this);
 }
 
-TestPathPersistentManager::~TestPathPersistentManager() = default;
+TestPathPersistentManager::~TestPathPersistentManager()
+{
+    if (GetPersistentManagerInterface() == this)
+        SetPersistentManagerInterface(m_Previous);
+}
 
 int32_t TestPathPersistentManager::InsertPathName(const char* path, int options)
 {

@@ -11,7 +11,9 @@
 class TestPathPersistentManager : public PersistentManager
 {
 public:
-    // Installs itself as the process's persistent manager; uninstalls itself when destroyed.
+    // Installs itself as the process's persistent manager; when destroyed, puts back the manager
+    // that was installed before it (a session nested in a test must not leave the test's own
+    // manager uninstalled).
     TestPathPersistentManager();
     ~TestPathPersistentManager() override;
 
@@ -33,4 +35,5 @@ public:
 private:
     std::vector<std::string> m_Paths;
     int m_Opens = 0;
+    IPersistentManager* m_Previous = nullptr;
 };

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
 {
-    const std::string kRemoved = "The game object 'Root' lists 1 component that could not be loaded. Removed the entry.";
+    const std::string kRemoved = "The game object 'Root' in '{PATH}' lists 1 component that could not be loaded. Removed the entry.";
     const struct
     {
         const char* name;
