@@ -120,6 +120,8 @@ uint32_t Contact::Evaluate(bool hasListener)
     bool touching = false;
     if (sensor)
     {
+        // The library's overlap test goes through its distance function, which bumps unguarded
+        // global statistics counters; they are never read, and the race checker is told so.
         touching = b2TestOverlap(shapeA, m_ChildIndexA, shapeB, m_ChildIndexB, xfA, xfB);
         m_Manifold.pointCount = 0;
     }

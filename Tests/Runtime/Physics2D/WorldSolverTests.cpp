@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Physics2D/Physics2DTuning.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Runtime/Physics2D/WorldScene.h"
 
 namespace
@@ -277,5 +278,29 @@ TEST(WorldSolver, MassFollowsTheFixturesAndFixedRotationDropsTheInertia)
     scene.world.SetBodyType(light, kKinematicBody);
     EXPECT_EQ(light->GetMass(), 0.0f);
     EXPECT_EQ(light->GetInverseMass(), 0.0f);
+}
+
+TEST(WorldSolver, ASteadyStepAllocatesOnlyFromTheWorldsOwnAllocators)
+{
+    WorldScene scene;
+    scene.world.SetAllowSleeping(false);
+    scene.AddBox(kStaticBody, b2Vec2(0.0f, 0.0f), 20.0f, 0.5f);
+    for (int column = 0; column < 5; ++column)
+        for (int row = 0; row < 5; ++row)
+            scene.AddBox(kDynamicBody, b2Vec2(column * 3.0f, kRestingY + row * (1.0f + 2.0f * b2_polygonRadius)), 0.5f, 0.5f);
+    for (int i = 0; i < 20; ++i)
+    {
+        Body* body = scene.AddCircle(kDynamicBody, b2Vec2(i * 2.0f, 50.0f), 0.25f);
+        body->SetGravityScale(0.0f);
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.5f));
+    }
+    scene.world.SetContactListener(nullptr);
+    scene.Step(50);
+
+    orvan::test::AllocationCounter counter;
+    scene.Step(20);
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(counter.Reallocations(), 0);
+    EXPECT_EQ(scene.world.GetContactCount(), 25);
 }
 }
