@@ -187,6 +187,31 @@ TEST(WorldContacts, ASensorBeginsAndEndsButIsNeverSolvedAndNeverWakesABody)
     EXPECT_EQ(scene.listener.Names(), (Names{"Begin", "End"}));
 }
 
+TEST(WorldContacts, ATriggerBeginsInTheStepThatCarriesABodyIntoIt)
+{
+    WorldScene scene(b2Vec2(0.0f, 0.0f));
+    ShapeOptions sensor;
+    sensor.sensor = true;
+    Body* zone = scene.AddBox(kStaticBody, b2Vec2(0.0f, 0.0f), 1.0f, 1.0f, sensor);
+    Body* ball = scene.AddCircle(kDynamicBody, b2Vec2(-3.0f, 0.0f), 0.5f);
+    ball->SetLinearVelocity(b2Vec2(3.0f, 0.0f));
+    int step = 0;
+    for (; step < 60; ++step)
+    {
+        scene.Step();
+        const bool overlapping = b2TestOverlap(zone->GetFixtureList()->GetShape(), 0, ball->GetFixtureList()->GetShape(), 0,
+                                               zone->GetTransform(), ball->GetTransform());
+        // The pair is found after the solve and the trigger update reports it at once.
+        EXPECT_EQ(scene.listener.Count("Begin"), overlapping ? 1 : 0) << step;
+        if (overlapping)
+            break;
+    }
+    EXPECT_LT(step, 60);
+    EXPECT_EQ(scene.listener.Count("PreSolve"), 0);
+    // The trigger does not slow the ball.
+    EXPECT_FLOAT_EQ(ball->GetLinearVelocity().x, 3.0f);
+}
+
 struct WakeCase
 {
     const char* name;

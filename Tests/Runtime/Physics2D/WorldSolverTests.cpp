@@ -119,6 +119,20 @@ TEST(WorldSolver, ARestingBodySleepsOnceItHasRestedForTheTimeToSleep)
     }
 }
 
+TEST(WorldSolver, ABodyThatMayNotSleepKeepsItsWholeIslandAwake)
+{
+    WorldScene scene;
+    scene.AddBox(kStaticBody, b2Vec2(0.0f, 0.0f), 10.0f, 0.5f);
+    Body* bottom = scene.AddBox(kDynamicBody, b2Vec2(0.0f, kRestingY), 0.5f, 0.5f);
+    Body* top = scene.AddBox(kDynamicBody, b2Vec2(0.0f, kRestingY + 1.0f + 2.0f * b2_polygonRadius), 0.5f, 0.5f);
+    top->SetSleepingAllowed(false);
+    Body* apart = scene.AddBox(kDynamicBody, b2Vec2(5.0f, kRestingY), 0.5f, 0.5f);
+    scene.Step(200);
+    EXPECT_TRUE(bottom->IsAwake());
+    EXPECT_TRUE(top->IsAwake());
+    EXPECT_FALSE(apart->IsAwake());
+}
+
 TEST(WorldSolver, AKinematicBodyMeetsAStaticOneWithoutEverBeingSolved)
 {
     WorldScene scene;
