@@ -104,7 +104,12 @@ void Contact::ResetRestitution()
     m_Restitution = MixRestitution(m_FixtureA->GetRestitution(), m_FixtureB->GetRestitution());
 }
 
-uint32_t Contact::Evaluate(bool hasListener)
+void Contact::Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB) const
+{
+    m_Collide(manifold, m_FixtureA->GetShape(), xfA, m_FixtureB->GetShape(), xfB);
+}
+
+uint32_t Contact::UpdateWithRequests(bool hasListener)
 {
     m_OldManifold = m_Manifold;
     if ((m_Flags & kHeldDisabledFlag) == 0)
@@ -129,7 +134,7 @@ uint32_t Contact::Evaluate(bool hasListener)
     {
         m_RadiusA = shapeA->m_radius;
         m_RadiusB = shapeB->m_radius;
-        m_Collide(&m_Manifold, shapeA, xfA, shapeB, xfB);
+        Evaluate(&m_Manifold, xfA, xfB);
         touching = m_Manifold.pointCount > 0;
         // Warm starting: a point keeps the impulses of the old point with the same feature id.
         for (int32_t i = 0; i < m_Manifold.pointCount; ++i)
@@ -168,7 +173,7 @@ uint32_t Contact::Evaluate(bool hasListener)
 
 void Contact::Update(ContactListener* listener)
 {
-    const uint32_t requests = Evaluate(listener != nullptr);
+    const uint32_t requests = UpdateWithRequests(listener != nullptr);
     if ((requests & kRequestWake) != 0)
     {
         m_FixtureA->GetBody()->SetAwake(true);

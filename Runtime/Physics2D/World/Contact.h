@@ -88,13 +88,16 @@ public:
     // The contact's slot in the contact manager's discrete or continuous array.
     int32_t GetArrayIndex() const { return m_ArrayIndex; }
 
-    // Evaluates the contact at the bodies' poses (the update of a collide pass) and sets the
+    // The manifold of the two shapes at the given poses of bodies A and B.
+    void Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB) const;
+
+    // Updates the contact at the bodies' poses (the update of a collide pass) and sets the
     // request bits for what follows from it: wake when a solid contact starts or stops touching;
     // with a listener, begin, pre-solve (solid and touching) and end. Changes only this contact,
     // so collide passes may run it for many contacts at once. Returns the bits it set.
-    uint32_t Evaluate(bool hasListener);
+    uint32_t UpdateWithRequests(bool hasListener);
 
-    // Evaluates the contact and acts on it at once: wakes the bodies and calls the listener
+    // Updates the contact and acts on it at once: wakes the bodies and calls the listener
     // (begin, pre-solve with the old manifold, end) as the request bits say, then clears them.
     void Update(ContactListener* listener);
 

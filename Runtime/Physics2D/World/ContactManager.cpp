@@ -169,7 +169,7 @@ uint32_t ContactManager::CollideContact(Contact* contact) const
         contact->m_Flags |= Contact::kRequestDestroy;
         return Contact::kRequestDestroy;
     }
-    return contact->Evaluate(m_ContactListener != nullptr);
+    return contact->UpdateWithRequests(m_ContactListener != nullptr);
 }
 
 void ContactManager::ApplyCollideRequests(Contact* contact)
