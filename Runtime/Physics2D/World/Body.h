@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <box2d/b2_math.h>
+#include <box2d/b2_shape.h>
 
 namespace orvan::physics2d
 {
@@ -32,6 +33,7 @@ struct BodyDef
     bool allowSleep = true;
     bool awake = true;
     bool bullet = false;
+    bool fixedRotation = false;
     bool active = true;
     float gravityScale = 1.0f;
     void* userData = nullptr;
@@ -49,6 +51,7 @@ public:
         kAwakeFlag = 0x2,
         kAutoSleepFlag = 0x4,
         kBulletFlag = 0x8,
+        kFixedRotationFlag = 0x10,
         kActiveFlag = 0x20,
         // Set by a rigid body that starts asleep: creating a contact does not wake it.
         kStartAsleepFlag = 0x100,
@@ -66,6 +69,10 @@ public:
     float GetTorque() const { return m_Torque; }
     void ApplyForceToCenter(const b2Vec2& force) { m_Force += force; }
     void ApplyTorque(float torque) { m_Torque += torque; }
+    float GetLinearDamping() const { return m_LinearDamping; }
+    void SetLinearDamping(float damping) { m_LinearDamping = damping; }
+    float GetAngularDamping() const { return m_AngularDamping; }
+    void SetAngularDamping(float damping) { m_AngularDamping = damping; }
     float GetGravityScale() const { return m_GravityScale; }
     void SetGravityScale(float scale) { m_GravityScale = scale; }
     float GetSleepTime() const { return m_SleepTime; }
@@ -74,6 +81,32 @@ public:
     bool IsAwake() const { return (m_Flags & kAwakeFlag) != 0; }
     bool IsActive() const { return (m_Flags & kActiveFlag) != 0; }
     bool IsBullet() const { return (m_Flags & kBulletFlag) != 0; }
+    void SetBullet(bool on) { SetFlag(kBulletFlag, on); }
+    bool IsSleepingAllowed() const { return (m_Flags & kAutoSleepFlag) != 0; }
+    // Without it the body keeps its island awake.
+    void SetSleepingAllowed(bool on);
+    bool IsStartAsleep() const { return (m_Flags & kStartAsleepFlag) != 0; }
+    void SetStartAsleep(bool on) { SetFlag(kStartAsleepFlag, on); }
+    bool IsFixedRotation() const { return (m_Flags & kFixedRotationFlag) != 0; }
+    // Stops the rotation and recomputes the mass data when the setting changes.
+    void SetFixedRotation(bool on);
+
+    float GetMass() const { return m_Mass; }
+    float GetInverseMass() const { return m_InvMass; }
+    // About the centre of mass.
+    float GetInertia() const { return m_I; }
+    float GetInverseInertia() const { return m_InvI; }
+    const b2Vec2& GetLocalCenter() const { return m_Sweep.localCenter; }
+    const b2Vec2& GetWorldCenter() const { return m_Sweep.c; }
+    const b2Sweep& GetSweep() const { return m_Sweep; }
+    // Only dynamic bodies take mass data; a mass that is not positive becomes 1, the inertia (given about
+    // the body origin) moves to the centre. The world centre moves, the velocity follows it.
+    void SetMassData(const b2MassData& data);
+    // Mass, centre and inertia from the fixtures' densities; a dynamic body without mass gets 1.
+    void ResetMassData();
+
+    // False when both bodies are static, or a joint between them does not let them collide.
+    bool ShouldCollide(const Body* other) const;
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* data) { m_UserData = data; }
 
@@ -95,6 +128,14 @@ public:
 
 private:
     friend class World;
+    friend class ContactManager;
+    friend class Island;
+
+    void SetFlag(uint16_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
+    // The transform from the sweep's current centre and angle.
+    void SynchronizeTransform();
+    // Moves the centre to the local centre as placed by the transform, velocity following.
+    void MoveCenter(const b2Vec2& localCenter);
 
     BodyType m_Type;
     uint16_t m_Flags = 0;
@@ -109,6 +150,10 @@ private:
     float m_LinearDamping;
     float m_AngularDamping;
     float m_GravityScale;
+    float m_Mass;
+    float m_InvMass;
+    float m_I = 0.0f;
+    float m_InvI = 0.0f;
     float m_SleepTime = 0.0f;
     World* m_World;
     Body* m_Prev = nullptr;

@@ -1,17 +1,23 @@
 #pragma once
-// The world's contacts: every contact sits in the discrete or the continuous array (a contact
-// stores its index there; removal moves the last entry into its slot), with the filter and the
-// listener the world installs. Contacts come from fixture pairs found in the broad phase.
+// The world's contacts: the contact list, and every contact also in the discrete or the
+// continuous array (a contact stores its index there; removal moves the last entry into its
+// slot), with the filter and the listener the world installs. Contacts come from fixture pairs
+// found in the broad phase and live in the world's block allocator.
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Physics2D/World/BroadPhase.h"
+#include "Runtime/Physics2D/World/Contact.h"
 #include "Runtime/Physics2D/World/WorldCallbacks.h"
+
+class b2BlockAllocator;
 
 namespace orvan::physics2d
 {
+class Body;
+
 class ContactManager
 {
 public:
-    ContactManager();
+    explicit ContactManager(b2BlockAllocator& allocator);
     ContactManager(const ContactManager&) = delete;
     ContactManager& operator=(const ContactManager&) = delete;
 
@@ -22,7 +28,22 @@ public:
     void Collide();
     void UpdateTriggerContacts();
 
-    int32_t GetContactCount() const { return static_cast<int32_t>(m_DiscreteContacts.size() + m_ContinuousContacts.size()); }
+    // The broad phase's pair callback: a contact for the two fixture proxies unless they are on
+    // one body, already have one, or the bodies or the filter rule the pair out.
+    void AddPair(void* proxyUserDataA, void* proxyUserDataB);
+    // Tells the listener the end of a touching contact, then unlinks and frees it.
+    void Destroy(Contact* contact);
+
+    // The collide work on one contact, which changes only that contact: the filter rules when it
+    // is flagged, nothing while neither body moves, destroy when the fat boxes part, else its
+    // update. The request bits are left on the contact; returns them.
+    uint32_t CollideContact(Contact* contact) const;
+    // Acts on the request bits a collide left on the contact and clears them; the contact is gone
+    // afterwards when destroy was requested.
+    void ApplyCollideRequests(Contact* contact);
+
+    Contact* GetContactList() const { return m_ContactList; }
+    int32_t GetContactCount() const { return m_ContactCount; }
     const dynamic_array<Contact*>& GetDiscreteContacts() const { return m_DiscreteContacts; }
     const dynamic_array<Contact*>& GetContinuousContacts() const { return m_ContinuousContacts; }
 
@@ -35,7 +56,18 @@ public:
     void SetContactListener(ContactListener* listener) { m_ContactListener = listener; }
 
 private:
+    dynamic_array<Contact*>& ArrayOf(const Contact* contact)
+    {
+        return contact->IsContinuous() ? m_ContinuousContacts : m_DiscreteContacts;
+    }
+    void CollideArray(dynamic_array<Contact*>& contacts);
+    // Adding a solid contact, or a sensor on a static body, wakes both bodies unless they start asleep.
+    static void WakeForNewContact(Body* body);
+
+    b2BlockAllocator& m_Allocator;
     BroadPhase m_BroadPhase;
+    Contact* m_ContactList = nullptr;
+    int32_t m_ContactCount = 0;
     dynamic_array<Contact*> m_DiscreteContacts;
     dynamic_array<Contact*> m_ContinuousContacts;
     ContactFilter* m_ContactFilter = nullptr;

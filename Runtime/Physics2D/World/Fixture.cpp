@@ -8,7 +8,10 @@
 #include <box2d/b2_edge_shape.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/BroadPhase.h"
+#include "Runtime/Physics2D/World/Contact.h"
+#include "Runtime/Physics2D/World/World.h"
 
 namespace orvan::physics2d
 {
@@ -98,5 +101,24 @@ void Fixture::TouchProxies(BroadPhase& broadPhase)
 {
     for (int32_t i = 0; i < m_ProxyCount; ++i)
         broadPhase.TouchProxy(m_Proxies[i].proxyId);
+}
+
+void Fixture::SetFilterData(const Filter& filter)
+{
+    m_Filter = filter;
+    Refilter();
+}
+
+void Fixture::Refilter()
+{
+    for (ContactEdge* edge = m_Body->GetContactList(); edge != nullptr; edge = edge->next)
+    {
+        Contact* contact = edge->contact;
+        if (contact->GetFixtureA() == this || contact->GetFixtureB() == this)
+            contact->FlagForFiltering();
+    }
+    World* world = m_Body->GetWorld();
+    if (world != nullptr)
+        TouchProxies(world->GetBroadPhase());
 }
 }

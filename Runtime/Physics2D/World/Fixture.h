@@ -66,6 +66,10 @@ public:
     const b2Shape* GetShape() const { return m_Shape; }
     bool IsSensor() const { return m_IsSensor; }
     const Filter& GetFilterData() const { return m_Filter; }
+    // Stores the filter and has the fixture's contacts filtered again by the next step, and its
+    // proxies searched for pairs the old filter kept out.
+    void SetFilterData(const Filter& filter);
+    void Refilter();
     Body* GetBody() const { return m_Body; }
     Fixture* GetNext() const { return m_Next; }
     void* GetUserData() const { return m_UserData; }

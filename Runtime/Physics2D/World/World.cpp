@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/World/World.h"
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Physics2D/World/Island.h"
 
 namespace orvan::physics2d
 {
@@ -8,6 +9,7 @@ World::World(const b2Vec2& gravity)
     : m_Gravity(gravity)
     , m_MovingBodies(kMemPhysics2D)
     , m_StaticBodies(kMemPhysics2D)
+    , m_ContactManager(m_BlockAllocator)
 {
     m_MovingBodies.reserve(kMovingBodyReserve);
     m_StaticBodies.reserve(kStaticBodyReserve);
@@ -15,6 +17,16 @@ World::World(const b2Vec2& gravity)
 
 World::~World()
 {
+    while (m_JointList != nullptr)
+    {
+        Joint* joint = m_JointList;
+        m_JointList = joint->m_Next;
+        ORVAN_DELETE(joint, kMemPhysics2D);
+    }
+    // Nothing is reported while the world goes away: the listener may be gone already.
+    m_ContactManager.SetContactListener(nullptr);
+    while (m_ContactManager.GetContactList() != nullptr)
+        m_ContactManager.Destroy(m_ContactManager.GetContactList());
     while (m_BodyList != nullptr)
     {
         Body* body = m_BodyList;
@@ -42,6 +54,9 @@ void World::DestroyBody(Body* body)
 {
     if (body == nullptr || IsLocked())
         return;
+    while (JointEdge* edge = body->m_JointList)
+        DestroyJoint(edge->joint);
+    DestroyContacts(body);
     DestroyFixtures(body);
     RemoveFromArray(body);
     if (body->m_Prev != nullptr)
@@ -61,18 +76,21 @@ void World::SetBodyType(Body* body, BodyType type)
     RemoveFromArray(body);
     body->m_Type = type;
     AddToArray(body);
+    body->ResetMassData();
     if (type == kStaticBody)
     {
         body->m_LinearVelocity.SetZero();
         body->m_AngularVelocity = 0.0f;
-        body->m_Flags &= ~Body::kAwakeFlag;
+        body->m_Sweep.a0 = body->m_Sweep.a;
+        body->m_Sweep.c0 = body->m_Sweep.c;
+        for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+            fixture->Synchronize(GetBroadPhase(), body->m_Xf, body->m_Xf);
     }
-    else
-    {
-        body->SetAwake(true);
-    }
+    // Static bodies come to rest here.
+    body->SetAwake(true);
     body->m_Force.SetZero();
     body->m_Torque = 0.0f;
+    DestroyContacts(body);
     for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
         fixture->TouchProxies(GetBroadPhase());
 }
@@ -105,6 +123,7 @@ void World::SetActive(Body* body, bool active)
     body->m_Flags &= ~Body::kActiveFlag;
     for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
         fixture->DestroyProxies(GetBroadPhase());
+    DestroyContacts(body);
 }
 
 Fixture* World::CreateFixture(Body* body, const FixtureDef& def)
@@ -133,6 +152,7 @@ void World::DestroyFixture(Fixture* fixture)
         return;
     *link = fixture->m_Next;
     --body->m_FixtureCount;
+    DestroyContacts(fixture);
     fixture->DestroyProxies(GetBroadPhase());
     Fixture::Destroy(m_BlockAllocator, fixture);
 }
@@ -202,11 +222,195 @@ void World::Step(float dt, int32_t velocityIterations, int32_t positionIteration
     m_Flags &= ~kLocked;
 }
 
-// The island and time-of-impact solvers attach here; until then a step moves no body.
-void World::SolveDiscrete(const b2TimeStep&)
+void World::DestroyContacts(Body* body)
 {
+    while (ContactEdge* edge = body->m_ContactList)
+        m_ContactManager.Destroy(edge->contact);
 }
 
+void World::DestroyContacts(Fixture* fixture)
+{
+    ContactEdge* edge = fixture->m_Body->m_ContactList;
+    while (edge != nullptr)
+    {
+        Contact* contact = edge->contact;
+        edge = edge->next;
+        if (contact->GetFixtureA() == fixture || contact->GetFixtureB() == fixture)
+            m_ContactManager.Destroy(contact);
+    }
+}
+
+void World::LinkJoint(Joint* joint)
+{
+    joint->m_Next = m_JointList;
+    if (m_JointList != nullptr)
+        m_JointList->m_Prev = joint;
+    m_JointList = joint;
+    ++m_JointCount;
+
+    Body* bodyA = joint->m_BodyA;
+    Body* bodyB = joint->m_BodyB;
+    joint->m_EdgeA = JointEdge{bodyB, joint, nullptr, bodyA->m_JointList};
+    if (bodyA->m_JointList != nullptr)
+        bodyA->m_JointList->prev = &joint->m_EdgeA;
+    bodyA->m_JointList = &joint->m_EdgeA;
+    joint->m_EdgeB = JointEdge{bodyA, joint, nullptr, bodyB->m_JointList};
+    if (bodyB->m_JointList != nullptr)
+        bodyB->m_JointList->prev = &joint->m_EdgeB;
+    bodyB->m_JointList = &joint->m_EdgeB;
+
+    if (!joint->m_CollideConnected)
+    {
+        for (ContactEdge* edge = bodyB->m_ContactList; edge != nullptr; edge = edge->next)
+            if (edge->other == bodyA)
+                edge->contact->FlagForFiltering();
+    }
+}
+
+void World::DestroyJoint(Joint* joint)
+{
+    if (joint == nullptr || IsLocked())
+        return;
+    if (joint->m_Prev != nullptr)
+        joint->m_Prev->m_Next = joint->m_Next;
+    if (joint->m_Next != nullptr)
+        joint->m_Next->m_Prev = joint->m_Prev;
+    if (joint == m_JointList)
+        m_JointList = joint->m_Next;
+    --m_JointCount;
+
+    Body* bodyA = joint->m_BodyA;
+    Body* bodyB = joint->m_BodyB;
+    bodyA->SetAwake(true);
+    bodyB->SetAwake(true);
+    for (auto [body, edge] : {std::pair{bodyA, &joint->m_EdgeA}, std::pair{bodyB, &joint->m_EdgeB}})
+    {
+        if (edge->prev != nullptr)
+            edge->prev->next = edge->next;
+        if (edge->next != nullptr)
+            edge->next->prev = edge->prev;
+        if (edge == body->m_JointList)
+            body->m_JointList = edge->next;
+    }
+    // The bodies may collide again: let the broad phase find their pairs.
+    if (!joint->m_CollideConnected)
+    {
+        for (Fixture* fixture = bodyB->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+            fixture->TouchProxies(GetBroadPhase());
+        m_Flags |= kNewFixture;
+    }
+    ORVAN_DELETE(joint, kMemPhysics2D);
+}
+
+void World::SetAllowSleeping(bool on)
+{
+    if (on == m_AllowSleep)
+        return;
+    m_AllowSleep = on;
+    if (on)
+        return;
+    for (Body* body = m_BodyList; body != nullptr; body = body->m_Next)
+        if (body->m_Type != kStaticBody)
+            body->SetAwake(true);
+}
+
+void World::SolveDiscrete(const b2TimeStep& step)
+{
+    for (const dynamic_array<Body*>* array : {&m_MovingBodies, &m_StaticBodies})
+        for (Body* body : *array)
+            body->m_Flags &= ~(Body::kIslandFlag | Body::kStartAsleepFlag);
+    for (const dynamic_array<Contact*>* array :
+         {&m_ContactManager.GetDiscreteContacts(), &m_ContactManager.GetContinuousContacts()})
+        for (Contact* contact : *array)
+            contact->m_Flags &= ~Contact::kIslandFlag;
+    for (Joint* joint = m_JointList; joint != nullptr; joint = joint->m_Next)
+        joint->m_IslandFlag = false;
+
+    {
+        Island island(m_BodyCount, m_ContactManager.GetContactCount(), m_JointCount, m_StackAllocator,
+                      m_ContactManager.GetContactListener());
+        Body** stack = static_cast<Body**>(m_StackAllocator.Allocate(static_cast<size_t>(m_BodyCount) * sizeof(Body*)));
+        for (Body* seed : m_MovingBodies)
+        {
+            if ((seed->m_Flags & Body::kIslandFlag) != 0 || !seed->IsAwake() || !seed->IsActive())
+                continue;
+            island.Clear();
+            int32_t stackCount = 0;
+            stack[stackCount++] = seed;
+            seed->m_Flags |= Body::kIslandFlag;
+            while (stackCount > 0)
+            {
+                Body* body = stack[--stackCount];
+                island.Add(body);
+                // Islands do not grow through static bodies; each island that reaches one lists it.
+                if (body->m_Type == kStaticBody)
+                    continue;
+                body->m_Flags |= Body::kAwakeFlag;
+                for (ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
+                {
+                    Contact* contact = edge->contact;
+                    if ((contact->m_Flags & Contact::kIslandFlag) != 0 || !contact->IsEnabled() ||
+                        !contact->IsTouching() || contact->IsSensor())
+                        continue;
+                    // A contact without a dynamic body is never solved.
+                    if (contact->GetFixtureA()->m_Body->m_Type != kDynamicBody &&
+                        contact->GetFixtureB()->m_Body->m_Type != kDynamicBody)
+                        continue;
+                    island.Add(contact);
+                    contact->m_Flags |= Contact::kIslandFlag;
+                    Body* other = edge->other;
+                    if ((other->m_Flags & Body::kIslandFlag) != 0)
+                        continue;
+                    stack[stackCount++] = other;
+                    other->m_Flags |= Body::kIslandFlag;
+                }
+                for (JointEdge* edge = body->m_JointList; edge != nullptr; edge = edge->next)
+                {
+                    Joint* joint = edge->joint;
+                    Body* other = edge->other;
+                    if (joint->m_IslandFlag || !other->IsActive())
+                        continue;
+                    island.Add(joint);
+                    joint->m_IslandFlag = true;
+                    if ((other->m_Flags & Body::kIslandFlag) != 0)
+                        continue;
+                    stack[stackCount++] = other;
+                    other->m_Flags |= Body::kIslandFlag;
+                }
+            }
+            island.CaptureIndices();
+            island.Solve(step, m_Gravity, m_AllowSleep);
+            ++m_DiscreteIslandBatchCount;
+            for (int32_t i = 0; i < island.GetBodyCount(); ++i)
+            {
+                Body* body = island.GetBody(i);
+                if (body->m_Type == kStaticBody)
+                    body->m_Flags &= ~Body::kIslandFlag;
+            }
+        }
+        m_StackAllocator.Free(stack);
+    }
+
+    SynchronizeFixtures();
+    m_ContactManager.FindNewContacts();
+}
+
+void World::SynchronizeFixtures()
+{
+    for (Body* body : m_MovingBodies)
+    {
+        if ((body->m_Flags & Body::kIslandFlag) == 0)
+            continue;
+        b2Transform xf1;
+        xf1.q.Set(body->m_Sweep.a0);
+        xf1.p = body->m_Sweep.c0 - b2Mul(xf1.q, body->m_Sweep.localCenter);
+        for (Fixture* fixture = body->m_FixtureList; fixture != nullptr; fixture = fixture->m_Next)
+            fixture->Synchronize(GetBroadPhase(), xf1, body->m_Xf);
+    }
+}
+
+// The time-of-impact solve is not built in this world yet: bullets are solved like every other
+// body, by the discrete solve.
 void World::SolveContinuous(const b2TimeStep&)
 {
 }

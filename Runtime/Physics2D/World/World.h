@@ -3,6 +3,7 @@
 // static arrays beside it, the contact manager, and the step that runs the world's phases in a
 // fixed order. Main thread only; the step may use job workers for its phases.
 #include <cstdint>
+#include <utility>
 
 #include <box2d/b2_block_allocator.h>
 #include <box2d/b2_time_step.h>
@@ -11,6 +12,9 @@
 #include "Runtime/Physics2D/World/Body.h"
 #include "Runtime/Physics2D/World/ContactManager.h"
 #include "Runtime/Physics2D/World/Fixture.h"
+#include "Runtime/Physics2D/World/Joint.h"
+#include "Runtime/Physics2D/World/StackAllocator.h"
+#include "Runtime/Memory/MemoryManager.h"
 
 namespace orvan::physics2d
 {
@@ -28,28 +32,38 @@ public:
     static constexpr size_t kStaticBodyReserve = 16;
 
     explicit World(const b2Vec2& gravity);
-    // Destroys every body still in the world with its fixtures.
+    // Destroys every joint, contact and body still in the world, without telling the listener.
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     // Null while the world is locked (inside Step).
     Body* CreateBody(const BodyDef& def);
-    // Ignored while the world is locked.
+    // Destroys the body's joints, contacts and fixtures with it; ignored while the world is locked.
     void DestroyBody(Body* body);
-    // Moves the body between the moving and static arrays and has its proxies searched again;
-    // does nothing while locked.
+    // Moves the body between the moving and static arrays, resets its mass data, destroys its
+    // contacts and has its proxies searched again; does nothing while locked.
     void SetBodyType(Body* body, BodyType type);
     // Places the body and moves its proxies with it; does nothing while locked.
     void SetTransform(Body* body, const b2Vec2& position, float angle);
-    // An inactive body keeps its fixtures but has no proxies; does nothing while locked.
+    // An inactive body keeps its fixtures but has no proxies or contacts; does nothing while locked.
     void SetActive(Body* body, bool active);
 
     // Null while the world is locked, or without a body or a shape. Proxies are made only on an
     // active body; the body's mass is left as it is.
     Fixture* CreateFixture(Body* body, const FixtureDef& def);
-    // Ignored while the world is locked.
+    // Destroys the fixture's contacts with it; ignored while the world is locked.
     void DestroyFixture(Fixture* fixture);
+
+    // Makes a joint of type T (constructed from the bodies, whether they may collide, and the
+    // rest of the arguments) and links it to both bodies; null while locked or without two bodies.
+    // A joint that keeps its bodies apart has their contacts filtered again.
+    template <typename T, typename... Args>
+    T* CreateJoint(Body* bodyA, Body* bodyB, bool collideConnected, Args&&... args);
+    // Wakes both bodies; ignored while the world is locked.
+    void DestroyJoint(Joint* joint);
+    Joint* GetJointList() const { return m_JointList; }
+    int32_t GetJointCount() const { return m_JointCount; }
 
     // One step: find new contacts when fixtures were added, collide, the discrete and continuous
     // solves (only for dt > 0), keep the inverse step, clear forces, update trigger contacts.
@@ -66,6 +80,8 @@ public:
     const BroadPhase& GetBroadPhase() const { return m_ContactManager.GetBroadPhase(); }
     // Shapes and fixtures come from here; main thread only.
     b2BlockAllocator& GetBlockAllocator() { return m_BlockAllocator; }
+    Contact* GetContactList() const { return m_ContactManager.GetContactList(); }
+    int32_t GetContactCount() const { return m_ContactManager.GetContactCount(); }
     ContactManager& GetContactManager() { return m_ContactManager; }
     const ContactManager& GetContactManager() const { return m_ContactManager; }
     void SetContactFilter(ContactFilter* filter) { m_ContactManager.SetContactFilter(filter); }
@@ -84,6 +100,9 @@ public:
     void SetContinuousPhysics(bool on) { m_ContinuousPhysics = on; }
     bool GetSubStepping() const { return m_SubStepping; }
     void SetSubStepping(bool on) { m_SubStepping = on; }
+    bool GetAllowSleeping() const { return m_AllowSleep; }
+    // Switching sleep off wakes every body.
+    void SetAllowSleeping(bool on);
     bool GetWarmStarting() const { return m_WarmStarting; }
     void SetWarmStarting(bool on) { m_WarmStarting = on; }
     float GetInverseDt0() const { return m_InvDt0; }
@@ -103,8 +122,14 @@ private:
     void SolveContinuous(const b2TimeStep& step);
     void ClearForces();
     void DestroyFixtures(Body* body);
+    void DestroyContacts(Body* body);
+    void DestroyContacts(Fixture* fixture);
+    void LinkJoint(Joint* joint);
+    // Moving bodies the solve flagged cover their old and new poses in the broad phase.
+    void SynchronizeFixtures();
 
     b2BlockAllocator m_BlockAllocator;
+    StackAllocator m_StackAllocator;
     b2Vec2 m_Gravity;
     uint32_t m_Flags = kClearForces;
     Body* m_BodyList = nullptr;
@@ -112,6 +137,9 @@ private:
     dynamic_array<Body*> m_MovingBodies;
     dynamic_array<Body*> m_StaticBodies;
     ContactManager m_ContactManager;
+    Joint* m_JointList = nullptr;
+    int32_t m_JointCount = 0;
+    bool m_AllowSleep = true;
     bool m_StepComplete = true;
     bool m_ContinuousPhysics = true;
     bool m_SubStepping = false;
@@ -120,4 +148,14 @@ private:
     int32_t m_DiscreteIslandBatchCount = 0;
     int32_t m_ContinuousIslandCount = 0;
 };
+
+template <typename T, typename... Args>
+T* World::CreateJoint(Body* bodyA, Body* bodyB, bool collideConnected, Args&&... args)
+{
+    if (bodyA == nullptr || bodyB == nullptr || IsLocked())
+        return nullptr;
+    T* joint = ORVAN_NEW(T, kMemPhysics2D, bodyA, bodyB, collideConnected, std::forward<Args>(args)...);
+    LinkJoint(joint);
+    return joint;
+}
 }

@@ -1,0 +1,54 @@
+#pragma once
+// One island of the sequential solve: the bodies (each taking the next island index), the
+// touching contacts and the joints that connect them, solved together: velocities integrated,
+// contact and joint constraints solved, positions integrated and corrected, results written
+// back, post-solve reported, and the island put to sleep when all of it has rested long enough.
+// The arrays come from the world's stack allocator with room for the whole world.
+#include <cstdint>
+
+#include <box2d/b2_time_step.h>
+
+namespace orvan::physics2d
+{
+class Body;
+class Contact;
+class ContactListener;
+class Joint;
+class StackAllocator;
+
+class Island
+{
+public:
+    Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointCapacity, StackAllocator& allocator,
+           ContactListener* listener);
+    ~Island();
+    Island(const Island&) = delete;
+    Island& operator=(const Island&) = delete;
+
+    void Clear();
+    void Add(Body* body);
+    void Add(Contact* contact) { m_Contacts[m_ContactCount++] = contact; }
+    void Add(Joint* joint) { m_Joints[m_JointCount++] = joint; }
+
+    // Contacts and joints copy their bodies' island indices; the bodies go back to -1.
+    void CaptureIndices();
+    void Solve(const b2TimeStep& step, const b2Vec2& gravity, bool allowSleep);
+
+    int32_t GetBodyCount() const { return m_BodyCount; }
+    int32_t GetContactCount() const { return m_ContactCount; }
+    int32_t GetJointCount() const { return m_JointCount; }
+    Body* GetBody(int32_t index) const { return m_Bodies[index]; }
+
+private:
+    StackAllocator& m_Allocator;
+    ContactListener* m_Listener;
+    Body** m_Bodies;
+    Contact** m_Contacts;
+    Joint** m_Joints;
+    b2Position* m_Positions;
+    b2Velocity* m_Velocities;
+    int32_t m_BodyCount = 0;
+    int32_t m_ContactCount = 0;
+    int32_t m_JointCount = 0;
+};
+}
