@@ -159,6 +159,7 @@ void ShaderProgram::AddVariant(SubProgram* variant)
         ReadWriteSpinLock::AutoWriteLock guard(m_Lock);
         m_Variants.push_back(variant);
         m_VariantKeywords.push_back(variant->GetKeywords());
+        m_VariantCount.store(m_Variants.size(), std::memory_order_release);
         return;
     }
     {
@@ -220,7 +221,7 @@ void ShaderProgram::EnsureVariantLoaded(SubProgram* variant, const ShaderKeyword
 SubProgram* ShaderProgram::GetVariant(const ShaderKeywordSet& requested, ShaderKeywordSet* outSet, int32_t& status)
 {
     status = kShaderVariantFine;
-    if (m_GpuProgramID == -1 && GetVariantCount() == 0)
+    if (m_GpuProgramID == -1 && m_VariantCount.load(std::memory_order_acquire) == 0)
         return nullptr;
     // No shader-compiler extension plug-ins exist, so cached choices need no plug-in check.
     const uint32_t hash = HashShaderKeywordSet(requested);
@@ -295,6 +296,7 @@ void ShaderProgram::RemoveVariantsWithKeywordSetIn(const std::vector<ShaderKeywo
                 m_VariantKeywords.pop_back();
             }
         }
+        m_VariantCount.store(m_Variants.size(), std::memory_order_release);
     }
     if (removed.empty())
         return;

@@ -120,6 +120,8 @@ private:
     std::atomic<int32_t> m_References{1};
     dynamic_array<SubProgram*> m_Variants{kMemDynamicArray};
     dynamic_array<ShaderKeywordSet> m_VariantKeywords{kMemDynamicArray};
+    // Read without the lock on every draw.
+    std::atomic<size_t> m_VariantCount{0};
     ShaderVariantCache m_Cache;
     dynamic_array<ShaderKeywordSet> m_ExcludedKeywords{kMemDynamicArray};
     mutable ReadWriteSpinLock m_Lock;
