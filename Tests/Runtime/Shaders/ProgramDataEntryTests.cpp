@@ -305,3 +305,39 @@ TEST(ProgramDataEntries, ParsedNamesSurviveTheStoredPass)
     EXPECT_EQ(keywordIndices[1], pass.nameIndices.at(core::string("FOG_LINEAR")));
 }
 }
+
+namespace orvan::test
+{
+TEST(ProgramDataEntries, TheBuilderWritesTheHandComputedBytes)
+{
+    ProgramEntryDesc desc;
+    desc.gpuProgramType = 4;
+    desc.code = "ab";
+    desc.sourceMap = 1;
+    desc.channelBindings = {{0, 0}};
+    desc.blocks = {ProgramEntryBlock{}};
+    desc.bindings = {ProgramEntryBinding{"t", 0, 2, 1, 4}};
+    // Little-endian words; strings are a length, the bytes and zero padding to 4.
+    const std::vector<uint8_t> expected{
+        0xA6, 0x41, 0x07, 0x0C,  // version 201802150
+        4, 0, 0, 0,              // GPU program type
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0,              // no keywords
+        2, 0, 0, 0, 'a', 'b', 0, 0,
+        1, 0, 0, 0,              // source map
+        1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        1, 0, 0, 0,              // one block: no name, size 0, no parameters, no structs
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        1, 0, 0, 0,              // one texture record with its fourth value
+        1, 0, 0, 0, 't', 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0,
+    };
+    EXPECT_EQ(WriteProgramDataEntry(desc), expected);
+    ParsedProgramDataEntry parsed = Parse(expected);
+    ASSERT_NE(parsed.subProgram, nullptr);
+    EXPECT_EQ(parsed.codeOffset, 32u);
+    ASSERT_EQ(parsed.subProgram->textureParams.size(), 1u);
+    EXPECT_EQ(parsed.subProgram->textureParams[0].samplerIndex, 1);
+    EXPECT_EQ(parsed.subProgram->textureParams[0].dim, 2);
+    EXPECT_FALSE(parsed.subProgram->textureParams[0].multiSampled);
+}
+}

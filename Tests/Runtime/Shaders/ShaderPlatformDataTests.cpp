@@ -315,3 +315,30 @@ TEST_F(StoredShaderFields, DuplicateTextureNamesKeepTheFirst)
     EXPECT_TRUE(read.shaderIsBaked);
 }
 }
+
+namespace orvan::test
+{
+TEST_F(StoredShaderFields, ADamagedPackedCountFailsTheReadWithoutUnpacking)
+{
+    ShaderStoredForm written = MakeForm();
+    ShaderPackedPlatforms packed = PackShaderPlatforms({{9, {Block("gles3")}}});
+    MemoryWriteTransfer formWriter;
+    written.parsedForm.Transfer(formWriter);
+    const size_t platformsAt = formWriter.Bytes().size();
+    MemoryWriteTransfer writer;
+    written.TransferWithPackedPlatforms(writer, packed);
+    std::vector<uint8_t> bytes = writer.Bytes();
+    const int32_t damaged = 0x7FFFFFFF;
+    std::memcpy(bytes.data() + platformsAt, &damaged, 4);
+
+    ShaderStoredForm read;
+    LogCapture log;
+    {
+        MemoryReadTransfer reader(bytes);
+        read.Transfer(reader);
+        EXPECT_TRUE(reader.HadError());
+    }
+    EXPECT_TRUE(read.decompressedProgramData.empty());
+    EXPECT_TRUE(log.HasMessage("The file 'MemoryStream' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]"));
+}
+}
