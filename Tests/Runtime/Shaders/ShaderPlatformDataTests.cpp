@@ -11,6 +11,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tests/Support/Shaders/ShaderTestDevice.h"
 #include "Tests/Support/StoredObject.h"
@@ -188,6 +189,8 @@ protected:
         return form;
     }
 
+    // State values read their property names through the registry.
+    PropertyNameRegistryScope m_PropertyNames;
     KestrandModuleScope m_Module;
 };
 
