@@ -8,6 +8,13 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Shaders/SerializedArrayEquality.h"
 
+class ShaderErrors;
+
+// Whether a vertex channel may feed a shader input; adds "Invalid channel binding (%d to %d)" to
+// the errors when not. Sources name one of the mesh's 14 vertex channels; anything else is refused,
+// since later steps index per-channel tables with it.
+bool IsValidChannelBinding(int32_t source, int32_t target, ShaderErrors& errors);
+
 // Stores a value held as a full integer in one signed byte. A read that finds no stored field
 // keeps the current value.
 template<class TTransfer>
@@ -41,6 +48,12 @@ struct ParserBindChannels
 {
     dynamic_array<ShaderBindChannel> channels;
     int32_t sourceMap = 0;
+
+    // Adds the pair, or sets the source of the pair that already feeds the target, and marks the
+    // source as read (also for target -1). With validate, an invalid pair changes nothing.
+    void Bind(int32_t source, int32_t target, bool validate, ShaderErrors& errors);
+    // The sources of the pairs whose target is not -1 (unlike sourceMap, which counts those too).
+    uint32_t GetBoundSourceMask() const;
 
     static const char* GetTypeString() { return "ParserBindChannels"; }
 

@@ -40,6 +40,21 @@ struct SerializedSubProgram
         textureParams.reserve(4);
     }
 
+    // Adds made while compiled program data is parsed. A vector or matrix whose name is a struct
+    // of the last constant buffer, a '.' and a member goes into that struct as the member; any
+    // other goes into the last constant buffer, or into the sub-program's own lists when it has
+    // none. So a constant buffer is added before its members, and a struct before its members.
+    void AddConstantBuffer(const core::string& name, int32_t size);
+    void AddVectorParam(const core::string& name, int32_t index, int32_t arraySize, int32_t type, int32_t dim);
+    void AddMatrixParam(const core::string& name, int32_t index, int32_t arraySize, int32_t type, int32_t rowCount);
+    // Into the last constant buffer; nothing without one.
+    void AddStructParam(const core::string& name, int32_t index, int32_t arraySize, int32_t structSize);
+    void AddTextureParam(const core::string& name, int32_t index, int32_t samplerIndex, bool multiSampled, int32_t dim);
+    void AddUAVParam(const core::string& name, int32_t index, int32_t originalIndex);
+    void AddBufferParam(const core::string& name, int32_t index);
+    void AddConstantBufferBinding(const core::string& name, int32_t bindPoint);
+    void AddSamplerParam(uint32_t sampler, int32_t bindPoint);
+
     static const char* GetTypeString() { return "SerializedSubProgram"; }
 
     // Version 2; older stored versions are read field by field by name.

@@ -152,6 +152,8 @@ public:
     void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
     bool IsProgramStageBound(int stage) override;
+    // GLSL program types this context runs become GLSL programs reflected into a new parameter set.
+    GpuProgram* BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams) override;
     void DisposeProgramParameters(ProgramParameterSet* params) override;
     void DisposeGpuProgram(GpuProgram* program) override;
     void ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;

@@ -1,6 +1,8 @@
 // The GLES device's program slots: the current GLSL program and its parameters, the built-in
 // matrix uniforms, constant buffers and vertex declarations.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/SheetPropertySource.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -13,6 +15,12 @@ namespace
 {
 // GLSL programs report this program kind.
 constexpr int32_t kGlslProgramKind = 6;
+
+// The GPU program types whose code is GLSL text.
+bool IsGlslProgramType(int programType)
+{
+    return programType >= 2 && programType <= 8;
+}
 
 enum BuiltinMatrix
 {
@@ -77,6 +85,27 @@ bool GfxDeviceGLES::IsProgramStageBound(int stage)
 {
     // Shader-set slots count from 1 (vertex); the program numbers its stages from 0.
     return m_State.currentProgram != nullptr && m_State.currentProgram->HasStage(stage - 1);
+}
+
+GpuProgram* GfxDeviceGLES::BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams)
+{
+    if (outParams != nullptr)
+        *outParams = nullptr;
+    if (!IsGlslProgramType(programType) || CheckGpuProgramSupport(GetRenderer(), programType) != kGpuProgramSupported)
+        return GfxThreadableDevice::BuildGpuProgram(programType, source, outParams);
+    ProgramParameterSet* parameters = ORVAN_NEW(ProgramParameterSet, kMemShader);
+    std::vector<int32_t> propertyNames;
+    GlslProgramCreation creation;
+    creation.parameters = parameters;
+    creation.propertyNames = &propertyNames;
+    creation.device = this;
+    const std::string text(reinterpret_cast<const char*>(source.data()), source.size());
+    GpuProgram* program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, m_Api, text, creation);
+    if (outParams != nullptr)
+        *outParams = parameters;
+    else
+        ORVAN_DELETE(parameters, kMemShader);
+    return program;
 }
 
 void GfxDeviceGLES::DisposeProgramParameters(ProgramParameterSet* params)
