@@ -10,9 +10,12 @@
 #include "Classes/ShellSeams.h"
 #include "Classes/TouchTable.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "Host/UIKit/Application.h"
+#include "Platform/iOS/LegacyMouseSimulation.h"
 
 namespace
 {
@@ -36,12 +39,19 @@ const char* BundlePath()
     return path.c_str();
 }
 
-// The input layer's frame step ends with the joystick pass, and only runs with legacy input on.
+// The legacy input's frame step: the touch list, the mouse the touches stand in for, then the joystick
+// pass. Nothing runs with legacy input off.
 void InputFrameStep()
 {
     TouchFrameStep();
-    if (TouchLegacyEnabled())
-        JoysticksUpdate();
+    if (!TouchLegacyEnabled())
+        return;
+    std::array<TouchPublicRecord, kTouchTableSize> touches;
+    int count = 0;
+    while (count < kTouchTableSize && TouchSnapshotGet(count, touches[static_cast<size_t>(count)]))
+        ++count;
+    SimulateMouseWithTouches(std::span(touches.data(), static_cast<size_t>(count)), TouchActiveCount(), 0);
+    JoysticksUpdate();
 }
 }
 
