@@ -38,10 +38,9 @@ const char* BundlePath()
     path = seams.bundlePath ? seams.bundlePath() : ShellBundlePathOr(".");
     return path.c_str();
 }
+}
 
-// The legacy input's frame step: the touch list, the mouse the touches stand in for, then the joystick
-// pass. Nothing runs with legacy input off.
-void InputFrameStep()
+void UpdateLegacyTouches()
 {
     TouchFrameStep();
     if (!TouchLegacyEnabled())
@@ -52,7 +51,6 @@ void InputFrameStep()
         ++count;
     SimulateMouseWithTouches(std::span(touches.data(), static_cast<size_t>(count)), TouchActiveCount(), 0);
     JoysticksUpdate();
-}
 }
 
 void InstallShellBridgeHooks()
@@ -69,7 +67,7 @@ void InstallShellBridgeHooks()
     if (!hooks.touchStateReset)
         hooks.touchStateReset = TouchTableReset;
     if (!hooks.touchFrameStep)
-        hooks.touchFrameStep = InputFrameStep;
+        hooks.touchFrameStep = UpdateLegacyTouches;
     if (!hooks.sensorsStart)
         hooks.sensorsStart = SensorsStart;
     if (!hooks.sensorsUpdateGyro)
