@@ -104,7 +104,7 @@ void ReportAggregatedJoystickButton(int joystick, int button, bool pressed)
     {
         const int code = KeyCode("joystick %d button %d", joystick, button);
         AddPressedKey(code);
-        BridgeSetKeyState(code, true);
+        SetKeyFromPlatform(code, true);
         state.aggregate[button].pressed = true;
     }
 }
@@ -112,7 +112,7 @@ void ReportAggregatedJoystickButton(int joystick, int button, bool pressed)
 void ReportButton(int joystick, int number, const ButtonInput& button)
 {
     ReportAggregatedJoystickButton(joystick, number, button.pressed);
-    BridgeSetJoystickAxis(joystick, number, button.value);
+    SetJoystickAxisFromPlatform(joystick, number, button.value);
 }
 
 void ReportGamepadButtons(int joystick, const host::gamecontroller::Gamepad& pad)
@@ -190,7 +190,7 @@ void ReportMotion(int joystick, const Controller& controller)
                               attitude[1],                      attitude[2],
                               attitude[3]};
     for (int i = 0; i < 13; ++i)
-        BridgeSetJoystickAxis(joystick, 15 + i, values[i]);
+        SetJoystickAxisFromPlatform(joystick, 15 + i, values[i]);
 }
 
 void InstallPauseHandler(Controller& controller)
@@ -243,7 +243,7 @@ void JoysticksUpdate()
         if (std::find(state.pressedKeys.begin(), state.pressedKeys.end(), entry.keyCode) != state.pressedKeys.end())
             entry.pressed = false;
     for (int code : state.pressedKeys)
-        BridgeSetKeyState(code, false);
+        SetKeyFromPlatform(code, false);
     state.pressedKeys.clear();
 
     // History of controllers that went away is dropped.
@@ -259,10 +259,10 @@ void JoysticksUpdate()
         if (controller.extendedGamepad)
         {
             const host::gamecontroller::ExtendedGamepad& pad = *controller.extendedGamepad;
-            BridgeSetJoystickAxis(joystick, 0, pad.leftThumbstick.x);
-            BridgeSetJoystickAxis(joystick, 1, -pad.leftThumbstick.y);
-            BridgeSetJoystickAxis(joystick, 2, pad.rightThumbstick.x);
-            BridgeSetJoystickAxis(joystick, 3, -pad.rightThumbstick.y);
+            SetJoystickAxisFromPlatform(joystick, 0, pad.leftThumbstick.x);
+            SetJoystickAxisFromPlatform(joystick, 1, -pad.leftThumbstick.y);
+            SetJoystickAxisFromPlatform(joystick, 2, pad.rightThumbstick.x);
+            SetJoystickAxisFromPlatform(joystick, 3, -pad.rightThumbstick.y);
             ReportGamepadButtons(joystick, pad);
             ReportButton(joystick, 10, pad.leftTrigger);
             ReportButton(joystick, 11, pad.rightTrigger);
@@ -271,8 +271,8 @@ void JoysticksUpdate()
         else if (controller.gamepad)
         {
             const host::gamecontroller::Gamepad& pad = *controller.gamepad;
-            BridgeSetJoystickAxis(joystick, 0, pad.dpad.XAxis());
-            BridgeSetJoystickAxis(joystick, 1, -pad.dpad.YAxis());
+            SetJoystickAxisFromPlatform(joystick, 0, pad.dpad.XAxis());
+            SetJoystickAxisFromPlatform(joystick, 1, -pad.dpad.YAxis());
             ReportGamepadButtons(joystick, pad);
             ReportFaceButtons(joystick, pad);
         }
@@ -291,7 +291,7 @@ void JoysticksUpdate()
     {
         if (!entry.pressed)
             continue;
-        BridgeSetKeyState(entry.keyCode, true);
+        SetKeyFromPlatform(entry.keyCode, true);
         AddPressedKey(entry.keyCode);
     }
 }

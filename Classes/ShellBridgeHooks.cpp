@@ -10,9 +10,12 @@
 #include "Classes/ShellSeams.h"
 #include "Classes/TouchTable.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "Host/UIKit/Application.h"
+#include "Platform/iOS/LegacyMouseSimulation.h"
 
 namespace
 {
@@ -35,14 +38,19 @@ const char* BundlePath()
     path = seams.bundlePath ? seams.bundlePath() : ShellBundlePathOr(".");
     return path.c_str();
 }
+}
 
-// The input layer's frame step ends with the joystick pass, and only runs with legacy input on.
-void InputFrameStep()
+void UpdateLegacyTouches()
 {
     TouchFrameStep();
-    if (TouchLegacyEnabled())
-        JoysticksUpdate();
-}
+    if (!TouchLegacyEnabled())
+        return;
+    std::array<TouchPublicRecord, kTouchTableSize> touches;
+    int count = 0;
+    while (count < kTouchTableSize && TouchSnapshotGet(count, touches[static_cast<size_t>(count)]))
+        ++count;
+    SimulateMouseWithTouches(std::span(touches.data(), static_cast<size_t>(count)), TouchActiveCount(), 0);
+    JoysticksUpdate();
 }
 
 void InstallShellBridgeHooks()
@@ -59,7 +67,7 @@ void InstallShellBridgeHooks()
     if (!hooks.touchStateReset)
         hooks.touchStateReset = TouchTableReset;
     if (!hooks.touchFrameStep)
-        hooks.touchFrameStep = InputFrameStep;
+        hooks.touchFrameStep = UpdateLegacyTouches;
     if (!hooks.sensorsStart)
         hooks.sensorsStart = SensorsStart;
     if (!hooks.sensorsUpdateGyro)

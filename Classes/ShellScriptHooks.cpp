@@ -2,6 +2,7 @@
 
 #include "Classes/ManagedCrashException.h"
 #include "Classes/ShellURLOpening.h"
+#include "Classes/TouchTable.h"
 
 ScriptPlatformHooks ShellScriptPlatformHooks()
 {
@@ -9,5 +10,9 @@ ScriptPlatformHooks ShellScriptPlatformHooks()
     hooks.openURL = ShellOpenURL;
     hooks.storeManagedException = RecordManagedCrashException;
     hooks.crash = TrapProcess;
+    hooks.touchCount = TouchSnapshotCount;
+    hooks.copyTouch = TouchSnapshotGet;
+    hooks.touchPressureSupported = TouchPressureSupported;
+    hooks.lastAcceleration = AccelerationLast;
     return hooks;
 }

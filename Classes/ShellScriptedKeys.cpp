@@ -9,8 +9,8 @@ namespace
 {
 void PressKey(host::foundation::RunLoop& loop, int keyCode)
 {
-    BridgeSetKeyState(keyCode, true);
-    loop.DispatchAsync([keyCode] { BridgeSetKeyState(keyCode, false); });
+    SetKeyFromPlatform(keyCode, true);
+    loop.DispatchAsync([keyCode] { SetKeyFromPlatform(keyCode, false); });
 }
 }
 

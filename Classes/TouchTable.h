@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Host/UIKit/Touch.h"
+#include "Runtime/Input/TouchRecord.h"
 
 struct TouchRecord
 {
@@ -36,25 +37,6 @@ struct TouchRecord
     int32_t pendingPhase = 0;
 };
 
-// The public part, as scripts receive it.
-struct TouchPublicRecord
-{
-    int32_t slot;
-    float position[2];
-    float viewLocation[2];
-    float movement[2];
-    float elapsed;
-    int32_t tapCount;
-    int32_t phase;
-    int32_t type;
-    float pressure;
-    float pressureLimit;
-    float radius;
-    float radiusTolerance;
-    float altitudeAngle;
-    float azimuthAngle;
-};
-static_assert(sizeof(TouchPublicRecord) == 68);
 
 inline constexpr int kTouchTableSize = 128;
 

@@ -2,11 +2,22 @@
 
 #include "Platform/iOS/BridgeEngine.h"
 #include "Platform/iOS/BridgeShellHooks.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Misc/GUIEventManager.h"
 
 namespace
 {
 BridgeMotionValues gMotion;
+
+// Codes 1-127 type a character: the key's name when it is one character long, else the code itself
+// ("return" types 13). Other codes type nothing.
+char KeyCharacter(int keyCode)
+{
+    if (keyCode < 1 || keyCode > 127)
+        return 0;
+    const std::string& name = KeyCodeToName(keyCode);
+    return name.size() == 1 ? name[0] : static_cast<char>(keyCode);
+}
 
 void Store3(float (&target)[3], float x, float y, float z)
 {
@@ -16,18 +27,17 @@ void Store3(float (&target)[3], float x, float y, float z)
 }
 }
 
-void BridgeSetJoystickAxis(int joystick, int axis, float value)
+void SetJoystickAxisFromPlatform(int joystick, int axis, float value)
 {
     GetBridgeEngine().SetJoystickAxis(joystick, axis, value);
 }
 
-void BridgeSetKeyState(int keyCode, bool down)
+void SetKeyFromPlatform(int keyCode, bool down)
 {
     BridgeEngine& engine = GetBridgeEngine();
     engine.NewInputKeyChanged(keyCode, down);
     engine.SetKeyState(keyCode, down);
-    // Codes 1-127 are the keys of their own character.
-    const char character = keyCode >= 1 && keyCode <= 127 ? static_cast<char>(keyCode) : 0;
+    const char character = KeyCharacter(keyCode);
     GUIInputEvent event;
     event.type = down ? kGUIEventKeyDown : kGUIEventKeyUp;
     event.keyCode = static_cast<uint16_t>(keyCode);

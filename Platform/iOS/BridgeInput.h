@@ -1,11 +1,12 @@
 #pragma once
-// Input the shell forwards to the engine: joystick axes, keys, joystick names and motion readings.
+// Input the shell forwards to the engine: joystick axes and keys of the controller poll and the hardware
+// keyboard, joystick names and motion readings.
 #include <vector>
 
 #include "Runtime/Core/CoreString.h"
 
-void BridgeSetJoystickAxis(int joystick, int axis, float value);
-void BridgeSetKeyState(int keyCode, bool down);
+void SetJoystickAxisFromPlatform(int joystick, int axis, float value);
+void SetKeyFromPlatform(int keyCode, bool down);
 int BridgeKeyCodeForName(const char* name);
 void BridgeJoystickNames(std::vector<core::string>& names);
 void BridgeSetGyroRotationRate(float x, float y, float z);

@@ -17,7 +17,7 @@ struct BridgeShellHooks
     void (*joystickName)(int index, char* buffer, size_t size) = nullptr;
     // Frame counter to 1, touches cleared, acceleration queue emptied.
     void (*touchStateReset)() = nullptr;
-    // The per-frame touch step, which ends with the joystick pass.
+    // The per-frame legacy input step: the touch list, the simulated mouse, then the joystick pass.
     void (*touchFrameStep)() = nullptr;
     void (*accelerationStore)(float x, float y, float z, double timestamp) = nullptr;
     // The rendering size of a screen's display connection.

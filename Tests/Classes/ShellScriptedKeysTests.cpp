@@ -31,10 +31,10 @@ TEST(ShellScriptedKeys, TextIsPressedKeyByKeyAndAnUnknownKeyIsReported)
     feed->Add(script.events);
     feed->Attach(loop);
     loop.RunOnce(host::foundation::kDefaultRunLoopMode, clock.Uptime() + 0.1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"BridgeSetKeyState(72,1)", "BridgeSetKeyState(105,1)"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetKeyFromPlatform(72,1)", "SetKeyFromPlatform(105,1)"}));
     loop.RunOnce(host::foundation::kDefaultRunLoopMode, clock.Uptime() + 0.1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"BridgeSetKeyState(72,1)", "BridgeSetKeyState(105,1)",
-                                               "BridgeSetKeyState(72,0)", "BridgeSetKeyState(105,0)"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetKeyFromPlatform(72,1)", "SetKeyFromPlatform(105,1)",
+                                               "SetKeyFromPlatform(72,0)", "SetKeyFromPlatform(105,0)"}));
     // The fake bridge knows no key names.
     EXPECT_EQ(capture.Messages(), std::vector<std::string>{"No key is named \"no such key\""});
     feed->Detach();

@@ -1,7 +1,12 @@
 #pragma once
-// What script calls ask of the application shell: opening a URL and handing an unhandled managed exception to the
-// crash report. The shell installs them at start-up; a URL opener it has not installed does nothing, and without
-// a crash hook the process aborts.
+// What script calls ask of the application shell: opening a URL, handing an unhandled managed exception to the
+// crash report, and the touches and acceleration its input layer gathered. The shell installs them at start-up; a
+// URL opener it has not installed does nothing, without a crash hook the process aborts, and without the input
+// hooks there are no touches, no touch pressure and no acceleration.
+#include <cstdint>
+
+#include "Runtime/Input/TouchRecord.h"
+
 struct ScriptPlatformHooks
 {
     // Opens the URL through the shared application object.
@@ -10,6 +15,12 @@ struct ScriptPlatformHooks
     void (*storeManagedException)(const char* typeName, const char* message, const char* stackTrace) = nullptr;
     // Ends the process abnormally so the crash reporter records the report.
     void (*crash)() = nullptr;
+    // The current frame's touch list.
+    int32_t (*touchCount)() = nullptr;
+    // False when the touch of that index cannot be read.
+    bool (*copyTouch)(int32_t index, TouchPublicRecord& out) = nullptr;
+    bool (*touchPressureSupported)() = nullptr;
+    void (*lastAcceleration)(float& x, float& y, float& z) = nullptr;
 };
 
 const ScriptPlatformHooks& GetScriptPlatformHooks();

@@ -134,16 +134,6 @@ int32_t Display_RelativeMouseAtImpl(int32_t, int32_t, int32_t* rx, int32_t* ry)
     return 0;
 }
 
-bool Input_get_touchSupported()
-{
-    return true;
-}
-
-bool Input_get_mousePresent()
-{
-    return false;
-}
-
 int32_t SystemInfo_GetOperatingSystemFamily()
 {
     return 0;
@@ -206,8 +196,6 @@ void RegisterUtilityBindings()
     RegisterInternalCall("OrvanEngine.SortingLayer::GetLayerValueFromID", &SortingLayer_GetLayerValueFromID);
     RegisterInternalCall("OrvanEngine.SortingLayer::GetLayerValueFromName", &SortingLayer_GetLayerValueFromName);
     RegisterInternalCall("OrvanEngine.Display::RelativeMouseAtImpl", &Display_RelativeMouseAtImpl);
-    RegisterInternalCall("OrvanEngine.Input::get_touchSupported", &Input_get_touchSupported);
-    RegisterInternalCall("OrvanEngine.Input::get_mousePresent", &Input_get_mousePresent);
 
     RegisterInternalCall("OrvanEngine.SystemInfo::GetOperatingSystemFamily", &SystemInfo_GetOperatingSystemFamily);
     RegisterInternalCall("OrvanEngine.SystemInfo::GetDeviceType", &SystemInfo_GetDeviceType);

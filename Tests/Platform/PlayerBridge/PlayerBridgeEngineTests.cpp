@@ -235,7 +235,7 @@ void ReportBridgeAnswers(const std::string& app)
 
     InputManager* input = GetInputManagerPtr();
     BridgeSetFocus(true);
-    BridgeSetKeyState('a', true);
+    SetKeyFromPlatform('a', true);
     std::fprintf(stderr, "key a %d typed '%s'\n", input->GetKey('a'), input->GetInputString().c_str());
     BridgeSetFocus(false);
     std::fprintf(stderr, "after focus loss key a %d up %d\n", input->GetKey('a'), input->GetKeyUp('a'));

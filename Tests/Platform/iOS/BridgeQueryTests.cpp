@@ -150,12 +150,14 @@ TEST_F(BridgeTest, KeysReachTheInputManagerAndTheGUIQueue)
     } cases[] = {
         {'a', true, {"NewInputKeyChanged(97,1)", "SetKeyState(97,1)", "AppendTypedText(a)"}, 'a', kGUIEventKeyDown},
         {'a', false, {"NewInputKeyChanged(97,0)", "SetKeyState(97,0)"}, 'a', kGUIEventKeyUp},
+        {13, true, {"NewInputKeyChanged(13,1)", "SetKeyState(13,1)", "AppendTypedText(\r)"}, 13, kGUIEventKeyDown},
         {273, true, {"NewInputKeyChanged(273,1)", "SetKeyState(273,1)"}, 0, kGUIEventKeyDown},
+        {300, true, {"NewInputKeyChanged(300,1)", "SetKeyState(300,1)"}, 0, kGUIEventKeyDown},
         {0, true, {"NewInputKeyChanged(0,1)", "SetKeyState(0,1)"}, 0, kGUIEventKeyDown},
     };
     for (const Case& c : cases)
     {
-        BridgeSetKeyState(c.code, c.down);
+        SetKeyFromPlatform(c.code, c.down);
         EXPECT_EQ(TakeCalls(), c.calls) << c.code;
         GUIInputEvent event;
         ASSERT_TRUE(GetGUIEventManager().PopEvent(event));

@@ -6,6 +6,7 @@
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/BridgeQueries.h"
 #include "Platform/iOS/BridgeShellHooks.h"
+#include "Platform/iOS/LegacyMouseSimulation.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlesProcResolver.h"
@@ -120,13 +121,18 @@ void BridgeSetGyroRotationRateUnbiased(float x, float y, float z)
 void BridgeSetUserAcceleration(float x, float y, float z) { Record("BridgeSetUserAcceleration(" + Numbers({x, y, z}) + ")"); }
 void BridgeSetGravity(float x, float y, float z) { Record("BridgeSetGravity(" + Numbers({x, y, z}) + ")"); }
 void BridgeSetAttitude(float x, float y, float z, float w) { Record("BridgeSetAttitude(" + Numbers({x, y, z, w}) + ")"); }
-void BridgeSetJoystickAxis(int joystick, int axis, float value)
+void SetJoystickAxisFromPlatform(int joystick, int axis, float value)
 {
-    Record("BridgeSetJoystickAxis(" + std::to_string(joystick) + "," + std::to_string(axis) + "," + Numbers({value}) + ")");
+    Record("SetJoystickAxisFromPlatform(" + std::to_string(joystick) + "," + std::to_string(axis) + "," + Numbers({value}) + ")");
 }
-void BridgeSetKeyState(int keyCode, bool down)
+void SimulateMouseWithTouches(std::span<const TouchPublicRecord> frameTouches, int activeTouchCount, int displayIndex)
 {
-    Record("BridgeSetKeyState(" + std::to_string(keyCode) + "," + (down ? "1" : "0") + ")");
+    Record("SimulateMouseWithTouches(" + std::to_string(frameTouches.size()) + "," + std::to_string(activeTouchCount) + "," +
+           std::to_string(displayIndex) + ")");
+}
+void SetKeyFromPlatform(int keyCode, bool down)
+{
+    Record("SetKeyFromPlatform(" + std::to_string(keyCode) + "," + (down ? "1" : "0") + ")");
 }
 int BridgeKeyCodeForName(const char*) { return 0; }
 void BridgeRenderingResolution(int* width, int* height)

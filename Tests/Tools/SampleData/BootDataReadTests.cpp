@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -125,6 +126,48 @@ TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoads
     ASSERT_NE(preload, nullptr);
     ASSERT_TRUE(preload->IsDerivedFrom(PreloadData::GetClassTypeStatic()));
     EXPECT_EQ(static_cast<PreloadData*>(preload)->GetAssets().size(), 0u);
+}
+
+// The input the player starts with: the default axes, the accelerometer at 60 Hz and the legacy
+// input on, the newer input system's native devices off.
+TEST_F(BootDataReadTest, TheInputSettingsAreTheDefaults)
+{
+    Write();
+    ASSERT_EQ(LoadEarly(), "");
+    ASSERT_EQ(LoadRest(), "");
+    const auto* input = dynamic_object_cast<InputManager>(GetGlobalManager(kInputManagerIndex));
+    ASSERT_NE(input, nullptr);
+    InputManager* defaults = CreateObject<InputManager>(kMemResource);
+    defaults->Reset();
+    ASSERT_EQ(input->GetAxes().size(), 18u);
+    ASSERT_EQ(input->GetAxes().size(), defaults->GetAxes().size());
+    for (size_t i = 0; i < input->GetAxes().size(); ++i)
+    {
+        const InputAxis& loaded = input->GetAxes()[i];
+        const InputAxis& expected = defaults->GetAxes()[i];
+        SCOPED_TRACE(expected.GetName().c_str());
+        EXPECT_EQ(loaded.GetName(), expected.GetName());
+        EXPECT_EQ(loaded.GetNameHash(), expected.GetNameHash());
+        EXPECT_EQ(loaded.descriptiveName, expected.descriptiveName);
+        EXPECT_EQ(loaded.positiveButton, expected.positiveButton);
+        EXPECT_EQ(loaded.negativeButton, expected.negativeButton);
+        EXPECT_EQ(loaded.altPositiveButton, expected.altPositiveButton);
+        EXPECT_EQ(loaded.altNegativeButton, expected.altNegativeButton);
+        EXPECT_EQ(loaded.joyNum, expected.joyNum);
+        EXPECT_EQ(loaded.type, expected.type);
+        EXPECT_EQ(loaded.axis, expected.axis);
+        EXPECT_EQ(loaded.gravity, expected.gravity);
+        EXPECT_EQ(loaded.dead, expected.dead);
+        EXPECT_EQ(loaded.sensitivity, expected.sensitivity);
+        EXPECT_EQ(loaded.snap, expected.snap);
+        EXPECT_EQ(loaded.invert, expected.invert);
+    }
+    DeleteObject(defaults);
+
+    const auto& settings = *static_cast<PlayerSettings*>(GetGlobalManager(kPlayerSettingsIndex));
+    EXPECT_EQ(settings.GetAccelerometerFrequency(), 60);
+    EXPECT_FALSE(settings.GetDisableOldInputManagerSupport());
+    EXPECT_FALSE(settings.GetEnableNativePlatformBackendsForNewInputSystem());
 }
 
 TEST_F(BootDataReadTest, TheFirstSceneHoldsRootWithItsTransform)
