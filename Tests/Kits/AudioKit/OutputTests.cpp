@@ -64,6 +64,21 @@ TEST(AudioKitOutput, RampPlaysIntoTheWaveFileExactly)
     }
 }
 
+TEST(AudioKitOutput, CaptureKeepsWhatWasMixedSinceTheMark)
+{
+    orvan::test::TempFolder folder;
+    ManualSystem kit(64);
+    Sound* sound = kit.Load(folder.WriteFile("dc.wav", MakeWav(Constant(4096, 2, 0.5f), 2, 48000, Encoding::Float32)));
+    kit.Play(sound);
+    kit.Mix(2);
+    EXPECT_TRUE(testing::CapturedSinceMark(kit.system).empty());
+    testing::MarkCapture(kit.system);
+    const auto mixed = kit.Mix(3);
+    EXPECT_EQ(testing::CapturedSinceMark(kit.system), mixed);
+    testing::MarkCapture(kit.system);
+    EXPECT_TRUE(testing::CapturedSinceMark(kit.system).empty());
+}
+
 struct FakeClock
 {
     std::atomic<double> now{0.0};
