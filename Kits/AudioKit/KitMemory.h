@@ -3,6 +3,7 @@
 // with the memory type the block keeps until it is freed.
 #include <cstddef>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,4 +63,6 @@ struct KitAllocator
 
 template <class T, MemoryType Type = MEMORY_NORMAL>
 using KitVector = std::vector<T, KitAllocator<T, Type>>;
+
+using KitString = std::basic_string<char, std::char_traits<char>, KitAllocator<char>>;
 }

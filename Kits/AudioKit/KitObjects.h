@@ -75,7 +75,7 @@ struct SoundData
     void* file = nullptr;
     void* fileUserData = nullptr;
     uint64_t dataStart = 0;    // file position of the first data byte
-    std::string path;
+    KitString path;
     FileOpenCallback fileOpen = nullptr;
     FileCloseCallback fileClose = nullptr;
     FileReadCallback fileRead = nullptr;
@@ -161,7 +161,7 @@ struct UnitData
 struct GroupData
 {
     GroupHandle* handle = nullptr;
-    std::string name;
+    KitString name;
     UnitData* head = nullptr;
     UnitData* mix = nullptr;
     GroupData* parent = nullptr;
@@ -173,12 +173,6 @@ struct GroupData
     bool mute = false;
 };
 
-struct DriverEntry
-{
-    std::string name;
-    Guid guid{};
-};
-
 struct SystemState
 {
     System* system = nullptr;
@@ -188,7 +182,7 @@ struct SystemState
     bool initialized = false;
     OutputType output = OUTPUTTYPE_AUTODETECT;
     OutputType openedOutput = OUTPUTTYPE_AUTODETECT;
-    std::string outputFile;
+    KitString outputFile;
     int driver = 0;
     SpeakerMode speakerMode = SPEAKERMODE_STEREO;
     unsigned int blockLength = 1024;

@@ -35,12 +35,13 @@ const char* DefaultDriverName(OutputType output)
 }
 
 // Stable per name: two FNV-1a hashes with different offsets fill the 16 bytes.
-Guid GuidForName(const std::string& name)
+Guid GuidForName(const char* name)
 {
     uint64_t a = 0xcbf29ce484222325ull;
     uint64_t b = 0x84222325cbf29ce4ull;
-    for (unsigned char c : name)
+    for (; *name; ++name)
     {
+        const unsigned char c = static_cast<unsigned char>(*name);
         a = (a ^ c) * 0x100000001b3ull;
         b = (b ^ c) * 0x100000001b3ull;
     }
@@ -55,24 +56,23 @@ Guid GuidForName(const std::string& name)
     return guid;
 }
 
-std::vector<std::string> DriverNames(const SystemState& s)
+int DriverCount(const SystemState& s)
 {
-    std::vector<std::string> names;
-    if (s.profileSet && !s.profile.drivers.empty())
-    {
-        for (const auto& driver : s.profile.drivers)
-            names.push_back(driver.name);
-        return names;
-    }
-    if (s.profileSet && s.profile.drivers.empty() && s.profile.controlPanelRate == 0)
-        return names;    // a profile that scripts no device at all
-    OutputType output = s.initialized ? s.openedOutput : s.output;
-    names.push_back(DefaultDriverName(output));
-    return names;
+    if (s.profileSet)
+        return static_cast<int>(s.profile.drivers.size());
+    return 1;
+}
+
+// The profile's devices, or the output's own single driver.
+const char* DriverName(const SystemState& s, int index)
+{
+    if (s.profileSet)
+        return s.profile.drivers[static_cast<size_t>(index)].name.c_str();
+    return DefaultDriverName(s.initialized ? s.openedOutput : s.output);
 }
 
 OutputType g_AutoDetectOutput = OUTPUTTYPE_AUTODETECT;
-std::string g_AutoDetectFile;
+KitString g_AutoDetectFile;
 std::mutex g_AutoDetectLock;
 }
 
@@ -362,7 +362,7 @@ Result System::getNumDrivers(int* count)
         return r;
     if (!count)
         return ERR_INVALID_PARAM;
-    *count = static_cast<int>(DriverNames(s).size());
+    *count = DriverCount(s);
     return OK;
 }
 
@@ -384,7 +384,7 @@ Result System::setDriver(int driver)
     Held held(s.lock);
     if (Result r = EnterCall(s, this, "System::setDriver", driver))
         return r;
-    if (driver < 0 || driver >= static_cast<int>(DriverNames(s).size()))
+    if (driver < 0 || driver >= DriverCount(s))
         return ERR_INVALID_PARAM;
     // After init the output reopens on the new device; a refusal keeps the current one usable.
     if (s.initialized && s.profileSet && s.profile.setDriverFails)
@@ -399,13 +399,12 @@ Result System::getDriverInfo(int id, char* name, int nameLength, Guid* guid)
     Held held(s.lock);
     if (Result r = EnterCall(s, this, "System::getDriverInfo", id))
         return r;
-    const auto names = DriverNames(s);
-    if (id < 0 || id >= static_cast<int>(names.size()))
+    if (id < 0 || id >= DriverCount(s))
         return ERR_INVALID_PARAM;
     if (name && nameLength > 0)
-        std::snprintf(name, static_cast<size_t>(nameLength), "%s", names[static_cast<size_t>(id)].c_str());
+        std::snprintf(name, static_cast<size_t>(nameLength), "%s", DriverName(s, id));
     if (guid)
-        *guid = GuidForName(names[static_cast<size_t>(id)]);
+        *guid = GuidForName(DriverName(s, id));
     return OK;
 }
 
@@ -415,7 +414,7 @@ Result System::getDriverCaps(int id, Caps* caps, int* controlPanelRate, SpeakerM
     Held held(s.lock);
     if (Result r = EnterCall(s, this, "System::getDriverCaps", id))
         return r;
-    if (id < 0 || id >= static_cast<int>(DriverNames(s).size()))
+    if (id < 0 || id >= DriverCount(s))
         return ERR_INVALID_PARAM;
     if (caps)
         *caps = s.profileSet ? s.profile.caps : 0;
@@ -565,7 +564,7 @@ Result System::init(int maxChannels, InitFlags flags, void* extraDriverData)
     if (s.profileSet && s.profile.initFails)
         return ERR_OUTPUT_INIT;
     OutputType output = s.output;
-    std::string file = s.outputFile;
+    KitString file = s.outputFile;
     if (output == OUTPUTTYPE_AUTODETECT)
     {
         std::lock_guard guard(g_AutoDetectLock);

@@ -16,7 +16,7 @@ struct DeviceDriver
 
 struct DeviceProfile
 {
-    std::vector<DeviceDriver> drivers;    // empty: the output's own single driver
+    std::vector<DeviceDriver> drivers = {{"Default device"}};    // may be empty: no device at all
     Caps caps = 0;
     int controlPanelRate = 48000;
     SpeakerMode controlPanelSpeakerMode = SPEAKERMODE_STEREO;

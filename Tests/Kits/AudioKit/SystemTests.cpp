@@ -126,6 +126,11 @@ TEST(AudioKitSystem, DriversHaveStableGuidsAndProfilesScriptDevices)
     profile.initFails = true;
     testing::SetDeviceProfile(system, profile);
     EXPECT_EQ(system->init(32, INIT_NORMAL, nullptr), ERR_OUTPUT_INIT);
+    profile.drivers.clear();
+    testing::SetDeviceProfile(system, profile);
+    ASSERT_EQ(system->getNumDrivers(&count), OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(system->getDriverInfo(0, nullptr, 0, nullptr), ERR_INVALID_PARAM);
     ASSERT_EQ(system->release(), OK);
 }
 
