@@ -10,6 +10,7 @@ namespace
 std::atomic<MemoryAllocCallback> g_Alloc{nullptr};
 std::atomic<MemoryFreeCallback> g_Free{nullptr};
 std::atomic<MemoryType> g_HookedTypes{0};
+std::atomic<int> g_LiveSystems{0};
 constexpr size_t kAlignment = 16;
 }
 
@@ -19,6 +20,9 @@ Result Memory_Initialize(void* pool, int poolLength, MemoryAllocCallback alloc, 
     (void)realloc;    // blocks are never resized
     if (pool || poolLength != 0)
         return ERR_UNSUPPORTED;
+    // Blocks of a living System would be freed through hooks that did not allocate them.
+    if (g_LiveSystems.load() > 0)
+        return ERR_INITIALIZED;
     if ((alloc == nullptr) != (free == nullptr))
         return ERR_INVALID_PARAM;
     g_Alloc.store(alloc);
@@ -41,6 +45,11 @@ Result Debug_SetLevel(unsigned int level)
 
 namespace detail
 {
+void CountSystem(int delta)
+{
+    g_LiveSystems.fetch_add(delta);
+}
+
 void* KitAlloc(size_t size, MemoryType type)
 {
     MemoryAllocCallback alloc = g_Alloc.load();

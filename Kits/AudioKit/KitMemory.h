@@ -13,6 +13,8 @@ namespace audiokit::detail
 {
 void* KitAlloc(size_t size, MemoryType type);
 void KitFree(void* ptr, MemoryType type);
+// Systems alive now: the allocation hooks may change only while there are none.
+void CountSystem(int delta);
 
 template <class T, MemoryType Type = MEMORY_NORMAL, class... Args>
 T* KitNew(Args&&... args)

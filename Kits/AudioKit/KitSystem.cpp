@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Kits/AudioKit/KitCalls.h"
 #include "Kits/AudioKit/KitObjects.h"
@@ -72,7 +73,8 @@ const char* DriverName(const SystemState& s, int index)
 }
 
 OutputType g_AutoDetectOutput = OUTPUTTYPE_AUTODETECT;
-KitString g_AutoDetectFile;
+// Process configuration set by the host before any System exists.
+std::string g_AutoDetectFile;
 std::mutex g_AutoDetectLock;
 }
 
@@ -120,6 +122,7 @@ Result System_Create(System** system)
     }
     created->m_Impl = state;
     state->system = created;
+    CountSystem(1);
     *system = created;
     return OK;
 }
@@ -145,6 +148,7 @@ Result System::release()
     }
     KitDelete(s);
     KitDelete(this);
+    CountSystem(-1);
     return OK;
 }
 
@@ -572,7 +576,7 @@ Result System::init(int maxChannels, InitFlags flags, void* extraDriverData)
             return ERR_OUTPUT_INIT;    // no device is configured on this machine
         output = g_AutoDetectOutput;
         if (file.empty())
-            file = g_AutoDetectFile;
+            file = g_AutoDetectFile.c_str();
     }
     if (extraDriverData)
     {

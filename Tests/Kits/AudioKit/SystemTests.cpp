@@ -261,6 +261,12 @@ TEST(AudioKitSystem, EveryAllocationGoesThroughTheHooksAndKeepsItsType)
     EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0), OK);
     EXPECT_TRUE(MemoryLedger::blocks.empty());
     EXPECT_FALSE(MemoryLedger::typeMismatch);
+    {
+        ManualSystem alive;
+        EXPECT_EQ(Memory_Initialize(nullptr, 0, MemoryLedger::Alloc, MemoryLedger::Realloc, MemoryLedger::Free,
+                                    MEMORY_ALL),
+                  ERR_INITIALIZED);
+    }
     char pool[64];
     EXPECT_EQ(Memory_Initialize(pool, sizeof(pool), nullptr, nullptr, nullptr, 0), ERR_UNSUPPORTED);
 }
