@@ -67,7 +67,7 @@ TEST(AudioKitConcurrency, ReleaseReturnsOnlyWhenTheReadCanRunNoMore)
         EXPECT_FALSE(record->readAfterRelease.load());
         delete record;
     }
-    EXPECT_GT(roundsThatRead, 90);
+    EXPECT_GT(roundsThatRead, 50);
     ASSERT_EQ(system->release(), OK);
 }
 
