@@ -239,8 +239,6 @@ Result DSP::setParameter(int index, float value)
     // Refused before the unit sees it.
     if (BadFloat(value))
         return ERR_INVALID_FLOAT;
-    const DSPParameterDesc& desc = unit->description.paramDesc[index];
-    value = std::clamp(value, std::min(desc.min, desc.max), std::max(desc.min, desc.max));
     unit->parameters[static_cast<size_t>(index)] = value;
     if (unit->description.setParameter)
         return unit->description.setParameter(&unit->state, index, value);
