@@ -117,7 +117,7 @@ enum SoundFormat : int
 enum SoundType : int
 {
     SOUND_TYPE_UNKNOWN = 0,
-    SOUND_TYPE_FSB = 8,
+    SOUND_TYPE_SAMPLEBANK = 8,
     SOUND_TYPE_OGGVORBIS = 14,
     SOUND_TYPE_WAV = 20,
 };

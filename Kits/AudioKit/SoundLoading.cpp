@@ -121,7 +121,7 @@ Result SystemState::OpenSound(SoundData* sound)
     if (Result r = ReadFully(sound, header, std::min<size_t>(kHeaderBytes, rangeSize), &got))
         return fail(r);
     // Sample banks and Ogg Vorbis are not decoded by this kit.
-    if (sound->suggestedType == SOUND_TYPE_FSB || LooksLikeOgg(header, got))
+    if (sound->suggestedType == SOUND_TYPE_SAMPLEBANK || LooksLikeOgg(header, got))
         return fail(ERR_FORMAT);
     if (Result r = ParseWavHeader(header, got, rangeSize, &sound->layout))
         return fail(r);

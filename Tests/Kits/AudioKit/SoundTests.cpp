@@ -111,7 +111,7 @@ TEST(AudioKitSound, OpenErrors)
     const Case cases[] = {
         {"text", "hello, this is not audio at all", 0, ERR_FORMAT},
         {"ogg", std::string("OggS") + std::string(60, '\0'), 0, ERR_FORMAT},
-        {"bank", wav, SOUND_TYPE_FSB, ERR_FORMAT},
+        {"bank", wav, SOUND_TYPE_SAMPLEBANK, ERR_FORMAT},
         {"bits", badBits, 0, ERR_FORMAT},
         {"channels", nineChannels, 0, ERR_FORMAT},
         {"header", wav.substr(0, 30), 0, ERR_FORMAT},
