@@ -1,0 +1,184 @@
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "Host/Darwin/Clock.h"
+#include "Kits/AudioKit/KitObjects.h"
+
+namespace audiokit::detail
+{
+namespace
+{
+constexpr uint32_t kWavHeaderBytes = 44;
+
+void Put32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+void Put16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+// A 32-bit float WAV header (format tag 3) for `dataBytes` bytes of samples.
+void WriteWavHeader(FILE* file, int channels, int rate, uint64_t dataBytes)
+{
+    const uint32_t data = dataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(dataBytes);
+    uint8_t header[kWavHeaderBytes];
+    std::memcpy(header, "RIFF", 4);
+    Put32(header + 4, 36 + data);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    Put32(header + 16, 16);
+    Put16(header + 20, 3);
+    Put16(header + 22, static_cast<uint16_t>(channels));
+    Put32(header + 24, static_cast<uint32_t>(rate));
+    Put32(header + 28, static_cast<uint32_t>(rate * channels * 4));
+    Put16(header + 32, static_cast<uint16_t>(channels * 4));
+    Put16(header + 34, 32);
+    std::memcpy(header + 36, "data", 4);
+    Put32(header + 40, data);
+    std::fseek(file, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof(header), file);
+    std::fseek(file, 0, SEEK_END);
+}
+
+bool IsPaced(OutputType output)
+{
+    return output == OUTPUTTYPE_NOSOUND || output == OUTPUTTYPE_WAVWRITER;
+}
+
+void MixDueBlocks(SystemState& s, uint64_t upTo)
+{
+    for (;;)
+    {
+        {
+            std::lock_guard pacing(s.pacingLock);
+            if (s.blocksDone >= upTo || s.pacingStop)
+                return;
+        }
+        {
+            std::lock_guard held(s.lock);
+            s.MixBlock(s.mixScratch.data());
+            s.WriteBlock(s.mixScratch.data());
+        }
+        std::lock_guard pacing(s.pacingLock);
+        ++s.blocksDone;
+    }
+}
+
+void* MixerMain(void* argument)
+{
+    auto& s = *static_cast<SystemState*>(argument);
+    const double blockSeconds = double(s.blockLength) / double(s.sampleRate);
+    for (;;)
+    {
+        uint64_t target = 0;
+        {
+            std::unique_lock pacing(s.pacingLock);
+            if (s.lockStep)
+                s.pacingWake.wait(pacing, [&] { return s.pacingStop || s.blocksWanted > s.blocksDone; });
+            if (s.pacingStop)
+                return nullptr;
+            target = s.blocksWanted;
+        }
+        if (!s.lockStep)
+            target = static_cast<uint64_t>(std::floor((s.ClockNow() - s.clockStart) / blockSeconds));
+        MixDueBlocks(s, target);
+        std::unique_lock pacing(s.pacingLock);
+        s.pacingDone.notify_all();
+        if (!s.lockStep)
+            s.pacingWake.wait_for(pacing, std::chrono::duration<double>(blockSeconds / 2), [&] { return s.pacingStop; });
+    }
+}
+}
+
+double SystemState::ClockNow() const
+{
+    if (clockOverridden)
+        return clockSource(clockContext);
+    return host::darwin::HostClock().Uptime();
+}
+
+Result SystemState::OpenOutput()
+{
+    mixScratch.resize(size_t(blockLength) * size_t(OutputChannels()));
+    if (openedOutput == OUTPUTTYPE_WAVWRITER || openedOutput == OUTPUTTYPE_WAVWRITER_MANUAL)
+    {
+        if (outputFile.empty())
+            return ERR_OUTPUT_INIT;
+        waveFile = std::fopen(outputFile.c_str(), "wb");
+        if (!waveFile)
+            return ERR_OUTPUT_INIT;
+        waveDataBytes = 0;
+        WriteWavHeader(waveFile, OutputChannels(), sampleRate, 0);
+    }
+    if (!IsPaced(openedOutput))
+        return OK;
+    lockStep = clockOverridden ? clockLockStep : host::darwin::HostClock().Mode() == host::darwin::ClockMode::Virtual;
+    clockStart = ClockNow();
+    blocksWanted = 0;
+    blocksDone = 0;
+    pacingStop = false;
+    if (pthread_create(&mixerThread, nullptr, MixerMain, this) != 0)
+    {
+        if (waveFile)
+            std::fclose(waveFile);
+        waveFile = nullptr;
+        return ERR_OUTPUT_INIT;
+    }
+    pthread_setname_np(mixerThread, "AudioKitMixer");
+    mixerRunning = true;
+    return OK;
+}
+
+void SystemState::PaceLockStep()
+{
+    if (!mixerRunning || !lockStep)
+        return;
+    const double blockSeconds = double(blockLength) / double(sampleRate);
+    const double elapsed = ClockNow() - clockStart;
+    const uint64_t due = elapsed > 0.0 ? static_cast<uint64_t>(std::floor(elapsed / blockSeconds)) : 0;
+    std::unique_lock pacing(pacingLock);
+    if (due > blocksWanted)
+        blocksWanted = due;
+    pacingWake.notify_all();
+    pacingDone.wait(pacing, [&] { return blocksDone >= blocksWanted || pacingStop; });
+}
+
+void SystemState::CloseOutput()
+{
+    if (mixerRunning)
+    {
+        {
+            std::lock_guard pacing(pacingLock);
+            pacingStop = true;
+        }
+        pacingWake.notify_all();
+        pthread_join(mixerThread, nullptr);
+        mixerRunning = false;
+    }
+    std::lock_guard held(lock);
+    if (waveFile)
+    {
+        WriteWavHeader(waveFile, OutputChannels(), sampleRate, waveDataBytes);
+        std::fclose(waveFile);
+        waveFile = nullptr;
+    }
+}
+
+void SystemState::WriteBlock(const float* block)
+{
+    const size_t samples = size_t(blockLength) * size_t(OutputChannels());
+    if (waveFile)
+    {
+        waveDataBytes += std::fwrite(block, sizeof(float), samples, waveFile) * sizeof(float);
+    }
+    if (capturing)
+        capture.insert(capture.end(), block, block + samples);
+}
+}
