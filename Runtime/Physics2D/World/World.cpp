@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/World/World.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/World/Island.h"
 
@@ -413,6 +414,12 @@ void World::SynchronizeFixtures()
 // body, by the discrete solve.
 void World::SolveContinuous(const b2TimeStep&)
 {
+    // The time-of-impact pass is not built yet: bullets are solved by the discrete step alone and
+    // may pass through thin bodies. Said once per world, when a contact first needs the pass.
+    if (m_ContinuousUnsupportedReported || m_ContactManager.GetContinuousContacts().empty())
+        return;
+    m_ContinuousUnsupportedReported = true;
+    WarningString("2D physics: continuous collision is not supported yet; bullets are solved by the discrete step only.");
 }
 
 void World::ClearForces()

@@ -142,6 +142,7 @@ private:
     bool m_AllowSleep = true;
     bool m_StepComplete = true;
     bool m_ContinuousPhysics = true;
+    bool m_ContinuousUnsupportedReported = false;
     bool m_SubStepping = false;
     bool m_WarmStarting = true;
     float m_InvDt0 = 0.0f;

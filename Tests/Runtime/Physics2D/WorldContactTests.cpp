@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Runtime/Physics2D/WorldScene.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -122,6 +123,11 @@ TEST(WorldContacts, AContactMixesTheMaterialsAndGoesToTheContinuousArrayOnlyForS
     EXPECT_FLOAT_EQ(solid->GetRadiusA(), b2_polygonRadius);
     EXPECT_FLOAT_EQ(solid->GetRadiusB(), 0.5f);
     EXPECT_FALSE(manager.GetDiscreteContacts()[0]->IsContinuous());
+
+    // The time-of-impact pass is not built: the first step that needs it says so, once.
+    orvan::test::LogCapture log;
+    scene.Step(2);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"2D physics: continuous collision is not supported yet; bullets are solved by the discrete step only."});
 }
 
 TEST(WorldContacts, CollideReportsBeginPreSolveAndEndInOrderAndAZeroStepDoesNotSolve)
