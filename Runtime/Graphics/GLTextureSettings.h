@@ -1,0 +1,43 @@
+#pragma once
+// A texture's sampler settings: filtering, anisotropy, mip bias and wrapping per direction. The
+// record lives in its texture and is serialized with it; Apply turns it into the device's
+// sampler state, degrading what the device cannot do.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
+
+class GfxDevice;
+
+// The range requested anisotropic levels are clamped to; written on the main thread only.
+extern int32_t gUserMinAniso;
+extern int32_t gUserMaxAniso;
+
+// Stores both limits as given; a minimum below 1 or a maximum above 16 is reported, not refused.
+void SetAnisoLimits(int32_t minAniso, int32_t maxAniso);
+
+struct GLTextureSettings
+{
+    int32_t m_FilterMode = 1; // 0 point, 1 bilinear, 2 trilinear
+    int32_t m_Aniso = 1;      // 0 means none
+    float m_MipBias = 0.0f;
+    int32_t m_WrapU = 0; // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
+    int32_t m_WrapV = 0;
+    int32_t m_WrapW = 0;
+
+    // Filter to 0..2, wraps to 0..3.
+    void CheckConsistency();
+    // Point filtering when the format (or the fallback the device samples instead) cannot be
+    // filtered linearly.
+    void ForcePointFilterIfUnsupported(TextureFormat format);
+    void ForcePointFilterIfUnsupported(RenderTextureFormat format);
+
+    // The sampler record the device receives for these settings on the current capabilities;
+    // posts the mirror-once warning when the device lacks that wrap.
+    GfxSamplerDesc MakeSamplerDesc(TextureDimension dimension, bool hasMips, int32_t colorSpace, int32_t kindValue, bool isNPOT) const;
+    void Apply(GfxDevice& device, TextureID texture, TextureDimension dimension, bool hasMips, int32_t colorSpace, int32_t kindValue,
+               bool isNPOT) const;
+    // The same on the engine's current device.
+    void Apply(TextureID texture, TextureDimension dimension, bool hasMips, int32_t colorSpace, int32_t kindValue, bool isNPOT) const;
+};
