@@ -26,6 +26,12 @@ struct GLTextureSettings
     int32_t m_WrapV = 0;
     int32_t m_WrapW = 0;
 
+    // Stored as "GLTextureSettings" version 2; version 1 kept one "m_WrapMode" for all three
+    // directions. Every texture class transfers its settings through this.
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+
     // Filter to 0..2, wraps to 0..3.
     void CheckConsistency();
     // Point filtering when the format (or the fallback the device samples instead) cannot be
@@ -41,3 +47,27 @@ struct GLTextureSettings
     // The same on the engine's current device.
     void Apply(TextureID texture, TextureDimension dimension, bool hasMips, int32_t colorSpace, int32_t kindValue, bool isNPOT) const;
 };
+
+template<class TTransfer>
+void GLTextureSettings::Transfer(TTransfer& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_FilterMode, "m_FilterMode");
+    transfer.Transfer(m_Aniso, "m_Aniso");
+    transfer.Transfer(m_MipBias, "m_MipBias");
+    transfer.Transfer(m_WrapU, "m_WrapU");
+    transfer.Transfer(m_WrapV, "m_WrapV");
+    transfer.Transfer(m_WrapW, "m_WrapW");
+    if constexpr (TTransfer::IsReading())
+    {
+        if constexpr (requires { transfer.StoredVersionAtMost(1); })
+        {
+            if (transfer.StoredVersionAtMost(1))
+            {
+                int32_t wrapMode = m_WrapU;
+                transfer.Transfer(wrapMode, "m_WrapMode");
+                m_WrapU = m_WrapV = m_WrapW = wrapMode;
+            }
+        }
+    }
+}

@@ -7,7 +7,10 @@
 #include "Runtime/GfxDevice/GraphicsFormatEquivalents.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/StoredObject.h"
 
 namespace
 {
@@ -229,5 +232,65 @@ TEST_F(GLTextureSettingsTest, FormatsWithoutLinearFilteringForcePointFiltering)
 
     caps.formatUsage[rgba] = savedRgba;
     caps.formatUsage[rtFloat] = savedFloat;
+}
+
+// The record as version 1 stored it: one wrap mode for every direction.
+struct VersionOneSettings
+{
+    int32_t filterMode = 2;
+    int32_t aniso = 3;
+    float mipBias = 0.25f;
+    int32_t wrapMode = 1;
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(filterMode, "m_FilterMode");
+        transfer.Transfer(aniso, "m_Aniso");
+        transfer.Transfer(mipBias, "m_MipBias");
+        transfer.Transfer(wrapMode, "m_WrapMode");
+    }
+};
+
+template<class TRecord>
+GLTextureSettings ReadStored(TRecord& stored)
+{
+    TypeTree tree = orvan::test::DescribedTypeTree("Holder", [&](TypeTreeBuilderTransfer& b) { b.Transfer(stored, "m_TextureSettings"); });
+    orvan::test::MemoryWriteTransfer writer;
+    writer.Transfer(stored, "m_TextureSettings");
+    orvan::test::StoredObject object(tree, writer.Bytes());
+    GLTextureSettings read;
+    read.m_WrapU = read.m_WrapV = read.m_WrapW = 2;
+    orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { t.Transfer(read, "m_TextureSettings"); }, "Holder");
+    return read;
+}
+
+TEST_F(GLTextureSettingsTest, StoredRecordsRoundTripAndVersionOneWrapModesApplyToEveryDirection)
+{
+    GLTextureSettings settings;
+    settings.m_FilterMode = 0;
+    settings.m_Aniso = 9;
+    settings.m_MipBias = -1.5f;
+    settings.m_WrapU = 1;
+    settings.m_WrapV = 2;
+    settings.m_WrapW = 3;
+    orvan::test::MemoryWriteTransfer writer;
+    writer.Transfer(settings, "m_TextureSettings");
+    EXPECT_EQ(writer.Bytes().size(), 24u);
+    const GLTextureSettings copy = ReadStored(settings);
+    EXPECT_EQ(copy.m_Aniso, 9);
+    EXPECT_EQ(copy.m_MipBias, -1.5f);
+    EXPECT_EQ(copy.m_WrapU, 1);
+    EXPECT_EQ(copy.m_WrapV, 2);
+    EXPECT_EQ(copy.m_WrapW, 3);
+
+    VersionOneSettings old;
+    const GLTextureSettings upgraded = ReadStored(old);
+    EXPECT_EQ(upgraded.m_FilterMode, 2);
+    EXPECT_EQ(upgraded.m_Aniso, 3);
+    EXPECT_EQ(upgraded.m_WrapU, 1);
+    EXPECT_EQ(upgraded.m_WrapV, 1);
+    EXPECT_EQ(upgraded.m_WrapW, 1);
 }
 }
