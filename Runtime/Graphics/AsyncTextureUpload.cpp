@@ -392,13 +392,14 @@ void SkipCubemapTopMipsJob(void* userData)
     const SkippedMipLevels skipped = SkipMipLevels(record.mipLimit, record.textureFormat, mipCount, record.dataWidth, record.dataHeight, false);
     const uint64_t n = ComputeMipChainSize(skipped.width, skipped.height, record.textureFormat, mipCount - skipped.dropped);
     const uint64_t face = record.dataSize / 6;
-    // The kept mips are the end of each face; sizes that say otherwise leave the faces whole.
-    if (n == 0 || n > face)
+    // The kept mips follow the dropped ones in each face (the end of a face holding exactly its
+    // chain; a decoder may pad a face beyond it). Sizes that do not fit leave the faces whole.
+    if (skipped.dropped == 0 || n == 0 || skipped.droppedBytes + n > face)
         return;
     uint8_t* base = record.decodedBuffer != nullptr ? record.decodedBuffer : record.data;
     if (AvailableBytes(record, base) < record.dataSize)
         return;
-    const uint8_t* source = base + face - n;
+    const uint8_t* source = base + skipped.droppedBytes;
     if (record.decodedBuffer == nullptr && AvailableBytes(record, record.data) - record.dataSize >= 6 * n)
     {
         // Into the room the layout reserved behind the faces.

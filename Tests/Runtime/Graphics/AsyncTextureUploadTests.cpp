@@ -442,4 +442,66 @@ TEST_F(AsyncTextureUploadTest, SplitLoadsConvertTheMainImageIntoBothSets)
     std::copy(main.begin() + 8, main.end(), padded.begin() + 16);
     EXPECT_EQ(device.uploads[1].bytes, padded);
 }
+
+TEST_F(AsyncTextureUploadTest, ALayoutBeyondTheStreamIsRefusedBeforeAnyRead)
+{
+    const size_t records = GetAsyncTextureLoadRecordCount();
+    TestTexture texture;
+    texture.width = texture.height = 4;
+    Stream(texture, Sequence(64));
+    texture.streamSize = 32; // the texture claims more data than its stream holds
+    orvan::test::LogCapture log;
+    EXPECT_EQ(RequestAsyncTextureLoad(texture, 0, true), kInvalidAsyncUploadHandle);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"AsyncResourceUpload failed."});
+    EXPECT_TRUE(manager.requests.empty());
+    EXPECT_TRUE(device.uploads.empty());
+    EXPECT_EQ(GetAsyncTextureLoadRecordCount(), records);
+
+    // Without an upload manager nothing is queued either, and the reason is given.
+    SetAsyncUploadManager(nullptr);
+    texture.streamSize = 64;
+    orvan::test::LogCapture missing;
+    EXPECT_EQ(RequestAsyncTextureLoad(texture, 0, true), kInvalidAsyncUploadHandle);
+    EXPECT_EQ(missing.Messages(), std::vector<std::string>{"Asynchronous texture upload is not available: no upload manager is running."});
+}
+
+TEST_F(AsyncTextureUploadTest, CrunchCubemapsDropTheirTopMipsWhileDecoding)
+{
+    // Six ETC1 faces of 16 x 16 with 3 levels; every block of level l of face f is 16 f + l + 1.
+    crunch::TextureInfo info;
+    info.width = info.height = 16;
+    info.levels = 3;
+    info.faces = 6;
+    info.format = crunch::kFormatETC1;
+    info.userData[0] = 1;
+    std::vector<std::vector<Bytes>> levels(3);
+    for (uint32_t level = 0; level < 3; ++level)
+        for (uint32_t face = 0; face < 6; ++face)
+            levels[level].push_back(Bytes(crunch::GetLevelByteSize(info, level), uint8_t(16 * face + level + 1)));
+    const Bytes crunched = crunch::WriteContainer(info, levels);
+    ASSERT_FALSE(crunched.empty());
+
+    TestTexture texture;
+    texture.dimension = kTexDimCUBE;
+    texture.width = texture.height = 16;
+    texture.mipCount = 3;
+    texture.format = kTexFormatETC_RGB4Crunched;
+    Stream(texture, crunched);
+    orvan::test::LogCapture log;
+    RequestAsyncTextureLoad(texture, 1, false);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    ASSERT_EQ(device.uploads.size(), 1u);
+    const UploadRecordingDevice::Upload& upload = device.uploads[0];
+    EXPECT_EQ(upload.kind, "Cube");
+    EXPECT_EQ(upload.desc.width, 8u);
+    EXPECT_EQ(upload.desc.mipCount, 2u);
+    EXPECT_EQ(upload.desc.format, GetGraphicsFormatForTextureFormat(kTexFormatETC_RGB4, false));
+    ASSERT_EQ(upload.bytes.size(), 6 * upload.desc.sliceSize);
+    for (size_t face = 0; face < 6; ++face)
+    {
+        const uint8_t* faceBytes = upload.bytes.data() + face * upload.desc.sliceSize;
+        EXPECT_EQ(faceBytes[0], 16 * face + 2) << face;  // level 1 leads the face
+        EXPECT_EQ(faceBytes[32], 16 * face + 3) << face; // then level 2, after 4 blocks
+    }
+}
 }
