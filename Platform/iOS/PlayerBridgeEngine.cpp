@@ -79,8 +79,10 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterJsonUtilityBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();
-    // The preference calls answer from the app's own store.
+    // The preference calls and the quality level answer from the app's own store; quality
+    // changes reach the screen.
     InstallPlayerPrefsStore();
+    InstallQualityScreenReset();
     return ::StartScriptingRuntime(core::string(configFolder ? configFolder : "", kMemString),
                                    core::string(assemblyFolder ? assemblyFolder : "", kMemString), 0, nullptr);
 }

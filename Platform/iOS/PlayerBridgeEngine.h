@@ -140,3 +140,5 @@ private:
 // Installs a player engine over these back-end calls as the bridge's engine, with the frame-rate
 // change handler of the application controller; kept for the rest of the process.
 void InstallPlayerBridgeEngine(const PlayerBridgeBackEndCalls& backEnd, void (*frameRateChanged)(int32_t fps));
+// Lets quality-level changes of the display settings reset the platform's screen.
+void InstallQualityScreenReset();

@@ -7,10 +7,25 @@
 #include "Platform/iOS/DeferredRequests.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/QualityServices.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
+
+// A quality change of the anti-aliasing or vertical sync asks the screen to apply its resolution
+// again; the display then takes the level's sample count.
+void InstallQualityScreenReset()
+{
+    QualityServices services = GetQualityServices();
+    services.reapplyScreenResolution = [] {
+        ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+        int width = 0, height = 0;
+        screen.GetRequestedResolution(width, height);
+        screen.SetResolution(width, height);
+    };
+    SetQualityServices(services);
+}
 
 float PlayerBridgeEngine::GetQualityDpiFactor()
 {

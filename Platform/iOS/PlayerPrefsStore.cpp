@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Platform/iOS/PlayerPrefs.h"
-#include "Runtime/Mono/Bindings/PreferenceStore.h"
+#include "Runtime/Misc/PreferenceStore.h"
 
 namespace
 {

@@ -7,6 +7,9 @@
 #include "Runtime/GfxDevice/EtcBlockDecoder.h"
 #include "Runtime/GfxDevice/GraphicsFormatConversion.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/TextureFormatInfo.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 namespace
@@ -117,6 +120,18 @@ void DecodeBlockImage(BlockKind kind, TextureFormat layout, int width, int heigh
         }
 }
 
+// A truncated stream would be read past its end.
+bool HasEnoughSourceBytes(TextureFormat format, int width, int height, size_t srcSize)
+{
+    const uint64_t needed = ComputeImageByteSize(width, height, format);
+    if (width > 0 && height > 0 && srcSize >= needed)
+        return true;
+    ErrorString(FormatString("Compressed texture data too short: %zu bytes for a %dx%d image of format %d (%llu needed)", srcSize, width, height,
+                       static_cast<int>(format), static_cast<unsigned long long>(needed))
+                    .c_str());
+    return false;
+}
+
 // The destination layout a source's decoder writes, or kTexFormatNone when it writes nothing.
 TextureFormat OutputLayout(BlockKind kind, TextureFormat dstFormat)
 {
@@ -161,11 +176,13 @@ bool BlockKindOf(TextureFormat format, BlockKind& kind)
 }
 }
 
-bool DecompressTextureInSoftware(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, const void* srcData, int dstWidth,
-                                 int dstHeight, void* dstData)
+bool DecompressTextureInSoftware(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, const void* srcData, size_t srcSize,
+                                 int dstWidth, int dstHeight, void* dstData)
 {
     BlockKind kind;
     if (!BlockKindOf(srcFormat, kind))
+        return false;
+    if (!HasEnoughSourceBytes(srcFormat, width, height, srcSize))
         return false;
     const TextureFormat layout = OutputLayout(kind, dstFormat);
     if (layout != kTexFormatNone && srcData != nullptr && dstData != nullptr && width > 0 && height > 0 && dstWidth > 0 && dstHeight > 0)
@@ -173,10 +190,10 @@ bool DecompressTextureInSoftware(TextureFormat srcFormat, TextureFormat dstForma
     return true;
 }
 
-bool DecompressTextureInSoftwareAt(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, int, const void* srcData, int dstWidth,
-                                   int dstHeight, void* dstData)
+bool DecompressTextureInSoftwareAt(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, int, const void* srcData, size_t srcSize,
+                                   int dstWidth, int dstHeight, void* dstData)
 {
-    return DecompressTextureInSoftware(srcFormat, dstFormat, width, height, srcData, dstWidth, dstHeight, dstData);
+    return DecompressTextureInSoftware(srcFormat, dstFormat, width, height, srcData, srcSize, dstWidth, dstHeight, dstData);
 }
 
 void WarnTextureFormatDecompressed(TextureFormat format)
@@ -266,10 +283,10 @@ bool DecompressToGraphicsFormat(GraphicsFormat source, const void* sourceData, G
     {
         if (direct != kTexFormatNone)
         {
-            DecompressTextureInSoftware(blocks, direct, w, h, in, w, h, out);
+            DecompressTextureInSoftware(blocks, direct, w, h, in, sourceImage, w, h, out);
             continue;
         }
-        DecompressTextureInSoftware(blocks, kTexFormatRGBA32, w, h, in, w, h, rgba.data());
+        DecompressTextureInSoftware(blocks, kTexFormatRGBA32, w, h, in, sourceImage, w, h, rgba.data());
         ConvertPixels(kFormatRGBA8_UNorm, rgba.data(), destination, out, width, height, 1);
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 // The quality levels of the build (index 0 the lowest) and the one in force. Loaded with the
-// global managers; the renderers, cameras, lights and particles read the current level.
+// global managers; the level chosen is kept in the player preference "OrvanGraphicsQuality" and
+// applied to the textures, LOD groups, streaming and display; the renderers, cameras, lights and
+// particles read the current level. Main thread only.
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
@@ -48,6 +50,8 @@ struct QualitySetting
     static const char* GetTypeString() { return "QualitySetting"; }
     template<class TTransfer>
     void Transfer(TTransfer& transfer);
+    // Keeps each field in the range the engine accepts.
+    void CheckConsistency();
 };
 
 class QualitySettings : public GlobalGameManager
@@ -58,6 +62,10 @@ public:
 
     // The six default levels, "Very Low" to "Ultra"; the current one is "Ultra".
     void Reset() override;
+    // Keeps every level in its range; an empty list gains one "High" level.
+    void CheckConsistency() override;
+    // Takes the level from the player preference and applies it.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
@@ -72,14 +80,37 @@ public:
                                                                                                          : nullptr;
     }
     int32_t GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+    void SetStrippedMaximumLODLevel(int32_t level) { m_StrippedMaximumLODLevel = level; }
+
+    // QualitySettings.SetQualityLevel: the index is clamped to the levels, stored in the
+    // preference and applied.
+    void SetCurrentIndex(int32_t index, bool applyExpensiveChanges);
+    // Applies the current level; the display is reset only for expensive changes of the
+    // anti-aliasing or vertical sync. A previous index outside the list counts as a change.
+    void ApplySettings(int32_t previousIndex, bool applyExpensiveChanges);
+    // The current level's shadow distance; a negative one is stored as 0.
+    void SetShadowDistance(float distance);
+    float GetShadowDistance() const;
+    // A new count is kept in 0..4 and resets the display.
+    void SetVSyncCount(int32_t count);
+    int32_t GetVSyncCount() const;
 
 private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
+    void UpgradeStoredData(ConvertingReadTransfer& transfer);
+    int32_t ClampedIndex(int32_t index) const;
+    const QualitySetting* LevelAt(int32_t index) const;
+    void ResetDisplayAfterChange();
 
     dynamic_array<QualitySetting> m_QualitySettings;
     int32_t m_StrippedMaximumLODLevel = 0;
     int32_t m_CurrentQuality = 0;
 };
 
+// The preference that keeps the chosen level between runs.
+constexpr const char* kGraphicsQualityPreference = "OrvanGraphicsQuality";
+
+// The manager of global-manager slot 11; the pointer form is null before the managers are loaded.
+QualitySettings& GetQualitySettings();
 QualitySettings* GetQualitySettingsPtr();

@@ -2,7 +2,7 @@
 
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsCallbacks.h"
-#include "Runtime/Mono/Bindings/PreferenceStore.h"
+#include "Runtime/Misc/PreferenceStore.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingValues.h"
 

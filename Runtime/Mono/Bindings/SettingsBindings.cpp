@@ -9,16 +9,14 @@ namespace
 {
 void QualitySettings_set_shadowDistance(float distance)
 {
-    QualitySettings* settings = GetQualitySettingsPtr();
-    if (QualitySetting* current = settings != nullptr ? settings->GetCurrentSetting() : nullptr)
-        current->shadowDistance = distance < 0.0f ? 0.0f : distance;
+    if (QualitySettings* settings = GetQualitySettingsPtr())
+        settings->SetShadowDistance(distance);
 }
 
 int32_t QualitySettings_get_vSyncCount()
 {
-    QualitySettings* settings = GetQualitySettingsPtr();
-    const QualitySetting* current = settings != nullptr ? settings->GetCurrentSetting() : nullptr;
-    return current != nullptr ? current->vSyncCount : 0;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetVSyncCount() : 0;
 }
 
 // Without render settings the fog is off and every value reads 0.

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -214,6 +215,8 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     // Shaders read the time vectors from the first frame on, before any camera refreshes them.
     SetTimeShaderParams(-1.0f);
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
     state.graphicsInitialized = true;
     ApplySRGBWrite();
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();

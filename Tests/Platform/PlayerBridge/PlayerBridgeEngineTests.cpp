@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "Host/Foundation/Sandbox.h"
+#include "Host/UIKit/StandardUserDefaults.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/BridgeQueries.h"
 #include "Platform/iOS/BridgeShellHooks.h"
@@ -26,6 +29,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
@@ -314,4 +319,42 @@ TEST(PlayerBridgeEngineStartup, GraphicsStartUpWritesTheTimeVectorsShadersRead)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "delta written 1, reciprocal 1");
+}
+
+namespace
+{
+// The boot data with the quality preference in the app's user defaults: the level in force after
+// the launch and after graphics start-up, one line.
+void ReportQualityLevel(const std::string& app, const std::filesystem::path& home, int preference)
+{
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    host::foundation::SetHomeFolder(home);
+    host::uikit::StandardUserDefaults()->SetInteger("OrvanGraphicsQuality", preference);
+    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+    hooks.selectedRenderingAPI = [] { return 3; };
+    hooks.processorCount = [] { return int32_t(1); };
+    hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+    GetBridgeEngine().InitRuntimeStatics();
+    BridgeLaunchEngine(app.c_str());
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int launched = quality != nullptr ? quality->GetCurrentIndex() : -1;
+    BridgeInitGraphics();
+    std::fprintf(stderr, "levels %d, launched at %d, after graphics %d, anisotropy mode %d\n",
+        quality != nullptr ? int(quality->GetQualitySettings().size()) : 0, launched,
+        quality != nullptr ? quality->GetCurrentIndex() : -1, GetAnisoFilteringMode());
+    std::_Exit(0);
+}
+}
+
+TEST(PlayerBridgeEngineStartup, TheQualityPreferenceChoosesTheLevelTheBootDataStartsAt)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(ReportQualityLevel(boot, folder / "home-2", 2), ::testing::ExitedWithCode(0),
+        "levels 6, launched at 2, after graphics 2, anisotropy mode 1\n");
+    EXPECT_EXIT(ReportQualityLevel(boot, folder / "home-99", 99), ::testing::ExitedWithCode(0),
+        "levels 6, launched at 5, after graphics 5, anisotropy mode 2\n");
 }

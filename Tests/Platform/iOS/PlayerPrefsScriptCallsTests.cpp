@@ -5,7 +5,7 @@
 #include "Host/UIKit/StandardUserDefaults.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
-#include "Runtime/Mono/Bindings/PreferenceStore.h"
+#include "Runtime/Misc/PreferenceStore.h"
 #include "Tests/Platform/iOS/ScriptingRuntimeOnce.h"
 #include "Tests/Support/TempFolder.h"
 #include "Zorbel/InternalCall.h"

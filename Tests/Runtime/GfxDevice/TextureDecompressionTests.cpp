@@ -30,7 +30,7 @@ const Block kSaturated = {0xFA, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 std::vector<uint8_t> Decode(TextureFormat format, const Block& data, TextureFormat layout, int texelBytes, int width = 4, int height = 4)
 {
     std::vector<uint8_t> out(static_cast<size_t>(width * height * texelBytes), 0xEE);
-    EXPECT_TRUE(DecompressTextureInSoftware(format, layout, width, height, data.data(), width, height, out.data()));
+    EXPECT_TRUE(DecompressTextureInSoftware(format, layout, width, height, data.data(), data.size(), width, height, out.data()));
     return out;
 }
 
@@ -92,10 +92,11 @@ TEST(TextureDecompression, DestinationLayoutsFollowTheSource)
     EXPECT_EQ(out, std::vector<uint8_t>(16, 0xEE));
 
     // Formats without a decoder here are refused and leave the destination alone.
+    const Block sixteen = Concat(kIndividual, kIndividual);
     for (TextureFormat format : {kTexFormatDXT5, kTexFormatEAC_R_SIGNED, kTexFormatBC7, kTexFormatNone})
     {
         std::vector<uint8_t> untouched(64, 0xEE);
-        EXPECT_FALSE(DecompressTextureInSoftware(format, kTexFormatRGBA32, 4, 4, kIndividual.data(), 4, 4, untouched.data())) << format;
+        EXPECT_FALSE(DecompressTextureInSoftware(format, kTexFormatRGBA32, 4, 4, sixteen.data(), sixteen.size(), 4, 4, untouched.data())) << format;
         EXPECT_EQ(untouched, std::vector<uint8_t>(64, 0xEE));
     }
 }
@@ -112,7 +113,8 @@ TEST(TextureDecompression, BlocksCoverTheImageAndStayInsideTheDestination)
 
     // A destination smaller than the source gets only what fits; the bytes after it are untouched.
     std::vector<uint8_t> small(4 * 3 * 4 + 8, 0xEE);
-    EXPECT_TRUE(DecompressTextureInSoftware(kTexFormatETC2_RGB, kTexFormatRGBA32, 8, 8, Concat(blocks, blocks).data(), 4, 3, small.data()));
+    const Block twice = Concat(blocks, blocks);
+    EXPECT_TRUE(DecompressTextureInSoftware(kTexFormatETC2_RGB, kTexFormatRGBA32, 8, 8, twice.data(), twice.size(), 4, 3, small.data()));
     EXPECT_EQ(Texel(small, 1, 0), (Rgba{247, 128, 0, 255}));
     EXPECT_EQ(std::vector<uint8_t>(small.end() - 8, small.end()), std::vector<uint8_t>(8, 0xEE));
 }
@@ -152,4 +154,19 @@ TEST(TextureDecompression, WarningsNameTheFormatFamily)
     orvan::test::LogCapture log;
     WarnTextureFormatDecompressed(kTexFormatRGBA32);
     EXPECT_EQ(log.ConsoleText(), "WARNING: Compressed texture format (4) is not supported, decompressing texture\n");
+}
+
+namespace
+{
+TEST(TextureDecompression, TooFewSourceBytesAreRefused)
+{
+    // 8x4 ETC2 RGBA8 needs two 16-byte blocks; one and a half are refused before anything is read.
+    const Block blocks = Concat(Concat(kValues, kIndividual), kValues);
+    std::vector<uint8_t> out(8 * 4 * 4, 0xEE);
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(DecompressTextureInSoftware(kTexFormatETC2_RGBA8, kTexFormatRGBA32, 8, 4, blocks.data(), blocks.size(), 8, 4, out.data()));
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"Compressed texture data too short: 24 bytes for a 8x4 image of format 47 (32 needed)"});
+    EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0xEE));
+}
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Mono/Bindings/PlayerPrefsCallbacks.h"
-#include "Runtime/Mono/Bindings/PreferenceStore.h"
+#include "Runtime/Misc/PreferenceStore.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Zorbel/InternalCall.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/PreferenceStore.h"
+#include "Runtime/Misc/PreferenceStore.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The platform's preference store, as the player-preference script calls reach it. The platform
-// installs it at start-up; until then setters answer false and getters give the caller's default.
+// The platform's preference store, as the player-preference script calls and the engine's own
+// settings reach it. The platform installs it at start-up; until then setters answer false and
+// getters give the caller's default.
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
