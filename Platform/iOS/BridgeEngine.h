@@ -73,6 +73,9 @@ public:
     virtual bool LoadFirstScene() = 0;
     // The load starts; the operation is handed over with one reference, or null on failure.
     virtual FirstSceneOperation* LoadFirstSceneAsync() = 0;
+    // False when the first scene's file is missing or damaged (the error is logged); the
+    // asynchronous load asks first, since its null operation also means "no scene listed".
+    virtual bool CheckFirstSceneFile() = 0;
     virtual void StartFrameStats() = 0;
     virtual void PlayerCleanup(bool forced) = 0;
     virtual void DestroyGfxDevice() = 0;

@@ -154,6 +154,9 @@ void BridgeLoadFirstScene()
     }
     else
     {
+        // A missing or damaged file ends start-up here as well, not behind the splash.
+        if (!engine.CheckFirstSceneFile())
+            FailStartup("first scene load failed");
         gState.firstSceneOperation = engine.LoadFirstSceneAsync();
         if (gState.firstSceneOperation)
             gState.firstSceneOperation->AllowActivation(false);

@@ -169,6 +169,11 @@ bool PlayerBridgeEngine::LoadFirstScene()
     return true;
 }
 
+bool PlayerBridgeEngine::CheckFirstSceneFile()
+{
+    return ::PlayerCheckFirstSceneFile();
+}
+
 FirstSceneOperation* PlayerBridgeEngine::LoadFirstSceneAsync()
 {
     LoadSceneOperation* operation = ::PlayerLoadFirstScene(true);

@@ -53,6 +53,7 @@ public:
     void InputInitialize() override;
     bool LoadFirstScene() override;
     FirstSceneOperation* LoadFirstSceneAsync() override;
+    bool CheckFirstSceneFile() override;
     void StartFrameStats() override;
     void PlayerCleanup(bool forced) override;
     void DestroyGfxDevice() override;

@@ -21,6 +21,7 @@ public:
     bool PlayerInitEngineGraphics() override { return false; }
     void InputInitialize() override {}
     bool LoadFirstScene() override { return true; }
+    bool CheckFirstSceneFile() override { return true; }
     FirstSceneOperation* LoadFirstSceneAsync() override { return nullptr; }
     void StartFrameStats() override {}
     void PlayerCleanup(bool) override {}

@@ -128,10 +128,13 @@ TEST_F(BridgeTest, StartUpFailuresPrintTheirMessageAndExitWithStatus1)
         {&RecordingBridgeEngine::deviceCreated, [] { BridgeInitGraphics(); }, "gfx device intialization failed"},
         {&RecordingBridgeEngine::graphicsStarts, [] { BridgeInitGraphics(); }, "gfx intialization failed"},
         {&RecordingBridgeEngine::firstSceneLoads, [] { BridgeLoadFirstScene(); }, "first scene load failed"},
+        // Behind the splash the load is asynchronous; a missing file still ends start-up.
+        {&RecordingBridgeEngine::firstSceneFileFound, [] { BridgeLoadFirstScene(); }, "first scene load failed"},
     };
     for (const Case& c : cases)
     {
         engine.*c.fails = false;
+        engine.settings.splashScreenEnabled = c.fails == &RecordingBridgeEngine::firstSceneFileFound;
         // The message goes to standard output; the death test reads standard error.
         EXPECT_EXIT(
             {
@@ -142,6 +145,7 @@ TEST_F(BridgeTest, StartUpFailuresPrintTheirMessageAndExitWithStatus1)
             << c.message;
         engine.*c.fails = true;
     }
+    engine.settings.splashScreenEnabled = false;
 }
 }
 }

@@ -39,6 +39,7 @@ public:
     bool scriptingStarts = true;
     bool engineStarts = true;
     bool firstSceneLoads = true;
+    bool firstSceneFileFound = true;
     bool deviceCreated = true;
     bool graphicsStarts = true;
     bool makesAssetCatalog = true;
@@ -85,6 +86,8 @@ public:
     void InputInitialize() override;
     bool LoadFirstScene() override;
     FirstSceneOperation* LoadFirstSceneAsync() override;
+    // Not recorded: the call sequences of start-up stay those of a present file.
+    bool CheckFirstSceneFile() override { return firstSceneFileFound; }
     void StartFrameStats() override;
     void PlayerCleanup(bool forced) override;
     void DestroyGfxDevice() override;
