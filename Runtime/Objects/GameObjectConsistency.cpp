@@ -116,6 +116,11 @@ void GameObject::RepairAfterLoad()
                               .c_str(),
             GetInstanceID());
     }
+    // A damaged file can leave a game object that lists components without its transform, and
+    // everything that walks the hierarchy expects one. (An object stored with no components at
+    // all is left as it is.)
+    if ((removed > 0 || !list.empty()) && QueryComponentByType(TransformType()) == nullptr)
+        EnsureSingleTransform();
 }
 
 void GameObject::EnsureSingleTransform()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -50,6 +51,8 @@ protected:
 
 TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
 {
+    // The damaged entry is the root's transform: a new one takes its place.
+    const std::string kTransformAdded = "Transform component could not be found on game object. Adding one!";
     const std::string kRemoved = "The game object 'Root' in '{PATH}' lists 1 component that could not be loaded. Removed the entry.";
     const struct
     {
@@ -57,9 +60,9 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
         sample::SceneDamage damage;
         std::vector<std::string> errors;
     } cases[] = {
-        {"dangling", sample::SceneDamage::DanglingComponent, {kRemoved}},
-        {"wrong-class", sample::SceneDamage::WrongClassComponent, {kRemoved}},
-        {"renamed-field", sample::SceneDamage::RenamedComponentField, {kRemoved}},
+        {"dangling", sample::SceneDamage::DanglingComponent, {kRemoved, kTransformAdded}},
+        {"wrong-class", sample::SceneDamage::WrongClassComponent, {kRemoved, kTransformAdded}},
+        {"renamed-field", sample::SceneDamage::RenamedComponentField, {kRemoved, kTransformAdded}},
         {"truncated", sample::SceneDamage::Truncated, {"{TRUNCATED}", "Unknown error occurred while loading '{PATH}'."}},
     };
     CreatePersistentManager();
@@ -83,8 +86,11 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
         std::vector<Object*> gameObjects;
         CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), gameObjects, true);
         for (Object* object : gameObjects)
+        {
             for (const ComponentPair& pair : static_cast<GameObject*>(object)->GetComponentContainer())
                 EXPECT_NE(pair.component, nullptr);
+            EXPECT_NE(static_cast<GameObject*>(object)->QueryComponentByType(GetClassType(kClassRow_Transform)), nullptr);
+        }
         DeleteObjectsReadFromFiles();
     }
 }
