@@ -66,6 +66,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<YieldInstruction>();
     b.Add<Coroutine>();
     b.Add<WaitForSeconds>();
+    b.Add<ScriptYieldInstruction>();
+    b.Add<WaitForRealSeconds>();
     b.Add<WaitForFixedUpdate>();
     b.Add<WaitForEndOfFrame>();
     b.Add<AsyncOperation>();
