@@ -42,8 +42,10 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<UnhandledExceptionHandler>();
     b.Add<WorkRequest>();
     b.Add<OrvanSynchronizationContext>();
-    b.Add<RequireComponent>();
-    b.Add<DisallowMultipleComponent>();
+    b.Add<RequiredComponents>();
+    b.Add<SingleInstanceComponent>();
+    b.Add<ExecuteAlways>();
+    b.Add<ExecuteInEditMode>();
     b.Add<DefaultExecutionOrder>();
     b.Add<AttributeHelperEngine>();
     b.Add<LogType>();
