@@ -16,6 +16,7 @@
 #include "Managed/Engine/CoreModule/PendingEngineTypes.h"
 #include "Managed/Engine/CoreModule/PlayerLoopTypes.h"
 #include "Managed/Engine/CoreModule/Random.h"
+#include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
@@ -35,6 +36,11 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<MonoBehaviour>();
     b.Add<GameObject>();
     b.Add<Transform>();
+    b.Add<Space>();
+    b.Add<RectTransform>();
+    b.Add<RectEdge>();
+    b.Add<RectAxis>();
+    b.Add<DrivenRectTracker>();
     b.Add<SendMessageOptions>();
     b.Add<ScriptableObject>();
     b.Add<OrvanException>();

@@ -77,10 +77,6 @@ ZORBEL_CLASS_BEGIN(PreloadData, "OrvanEngine", "PreloadData", CoreModuleImage)
     ZORBEL_METHOD(PreloadDataDontStripMe, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(RectTransform, "OrvanEngine", "RectTransform", CoreModuleImage)
-    ZORBEL_METHOD(SendReapplyDrivenProperties, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(ReflectionProbe, "OrvanEngine", "ReflectionProbe", CoreModuleImage)
     ZORBEL_METHOD(CallReflectionProbeEvent, zorbel::kPublic)
     ZORBEL_METHOD(CallSetDefaultReflection, zorbel::kPublic)
@@ -237,7 +233,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Mesh>();
     b.Add<MeshRenderer>();
     b.Add<PreloadData>();
-    b.Add<RectTransform>();
     b.Add<ReflectionProbe>();
     b.Add<Resolution>();
     b.Add<ResourceRequest>();

@@ -4,6 +4,7 @@
 #pragma once
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
@@ -81,11 +82,6 @@ class PreloadData : public Object {
     ZORBEL_CLASS(PreloadData, Object)
     // A keep-alive the native side lists by name: it has nothing to do.
     static void PreloadDataDontStripMe() {}
-};
-
-class RectTransform : public Transform {
-    ZORBEL_CLASS(RectTransform, Transform)
-    static void SendReapplyDrivenProperties() { ReportUnsupportedEntryPoint("OrvanEngine.RectTransform.SendReapplyDrivenProperties"); }
 };
 
 class ReflectionProbe : public Behaviour {
