@@ -6,6 +6,7 @@
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
@@ -96,6 +97,10 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<SystemInfo>();
     b.Add<Input>();
     b.Add<Display>();
+    b.Add<Screen>();
+    b.Add<Cursor>();
+    b.Add<Handheld>();
+    b.Add<Resolution>();
     b.Add<QualitySettings>();
     b.Add<SortingLayer>();
     b.Add<PlayerConnectionInternal>();

@@ -82,9 +82,6 @@ ZORBEL_CLASS_BEGIN(ReflectionProbe, "OrvanEngine", "ReflectionProbe", CoreModule
     ZORBEL_METHOD(CallSetDefaultReflection, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_STRUCT_BEGIN(Resolution, "OrvanEngine", "Resolution", CoreModuleImage)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(ResourceRequest, "OrvanEngine", "ResourceRequest", CoreModuleImage)
 ZORBEL_CLASS_END()
 
@@ -234,7 +231,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<MeshRenderer>();
     b.Add<PreloadData>();
     b.Add<ReflectionProbe>();
-    b.Add<Resolution>();
     b.Add<ResourceRequest>();
     b.Add<SendMouseEvents>();
     b.Add<Experimental::LowLevel::PlayerLoopSystemInternal>();

@@ -3,6 +3,7 @@
 // supported; the keep-alive methods do nothing by design.
 #pragma once
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -89,8 +90,6 @@ class ReflectionProbe : public Behaviour {
     static void CallReflectionProbeEvent() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallReflectionProbeEvent"); }
     static void CallSetDefaultReflection() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallSetDefaultReflection"); }
 };
-
-struct Resolution { ZORBEL_STRUCT(Resolution) };
 
 class ResourceRequest : public AsyncOperation {
     ZORBEL_CLASS(ResourceRequest, AsyncOperation)

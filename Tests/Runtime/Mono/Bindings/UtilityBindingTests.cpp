@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
