@@ -2,6 +2,7 @@
 // transform, child enumeration that follows the live child count, the path search's null check, the parent
 // warning for rect transforms, and the rect-transform layout helpers and reapply event.
 #include <gtest/gtest.h>
+#include <gc/gc.h>
 
 #include <cmath>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -117,6 +119,43 @@ TEST_F(TransformApiTest, ChildEnumerationRereadsTheCountOnEveryStep)
     root->DetachChildren();
     EXPECT_FALSE(walk->MoveNext());
     EXPECT_EQ(Raised([&] { walk->get_Current(); }), "OrvanException: Transform child out of bounds");
+}
+
+TEST_F(TransformApiTest, ValueMembersAllocateNothingAndAChildWalkOnlyItsEnumerator)
+{
+    Ref<Transform> root = Make("Root");
+    for (const char* name : {"A", "B", "C"})
+        Make(name, root);
+    const auto valueMembers = [&] {
+        Vector3 p = root->get_position();
+        p.x += 1.0f;
+        root->set_position(p);
+        root->set_localEulerAngles(root->get_localEulerAngles());
+        root->Translate({0.0f, 1.0f, 0.0f}, Space::Self);
+        root->Rotate({0.0f, 5.0f, 0.0f}, Space::World);
+        (void)root->get_forward();
+    };
+    valueMembers();
+    {
+        const size_t managedBefore = GC_get_total_bytes();
+        orvan::test::AllocationCounter counter;
+        for (int i = 0; i < 100; ++i)
+            valueMembers();
+        EXPECT_EQ(counter.Allocations(), 0);
+        EXPECT_EQ(GC_get_total_bytes(), managedBefore);
+    }
+
+    size_t oneEnumerator = GC_get_total_bytes();
+    (void)zorbel::New<Transform::Enumerator>(root);
+    oneEnumerator = GC_get_total_bytes() - oneEnumerator;
+    const size_t managedBefore = GC_get_total_bytes();
+    orvan::test::AllocationCounter counter;
+    int32_t children = 0;
+    for (Ref<Managed::System::Collections::IEnumerator> walk = root->GetEnumerator(); walk->MoveNext();)
+        children += walk->get_Current() ? 1 : 0;
+    EXPECT_EQ(children, 3);
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(GC_get_total_bytes() - managedBefore, oneEnumerator);
 }
 
 TEST_F(TransformApiTest, LookAtADestroyedTargetTurnsNothing)
