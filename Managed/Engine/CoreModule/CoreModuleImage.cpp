@@ -2,6 +2,7 @@
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/BootConfigData.h"
+#include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
@@ -97,6 +98,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<SystemInfo>();
     b.Add<Input>();
     b.Add<Display>();
+    b.Add<Camera>();
+    b.Add<MonoOrStereoscopicEye>();
+    b.Add<Rendering::CommandBuffer>();
     b.Add<Screen>();
     b.Add<Cursor>();
     b.Add<Handheld>();

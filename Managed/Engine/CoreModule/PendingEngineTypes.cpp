@@ -35,12 +35,6 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(PreferBinarySerialization, "OrvanEngine", "PreferBinarySerialization", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(Camera, "OrvanEngine", "Camera", CoreModuleImage)
-    ZORBEL_METHOD(FireOnPostRender, zorbel::kPublic)
-    ZORBEL_METHOD(FireOnPreCull, zorbel::kPublic)
-    ZORBEL_METHOD(FireOnPreRender, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(ClassLibraryInitializer, "OrvanEngine", "ClassLibraryInitializer", CoreModuleImage)
     ZORBEL_METHOD(Init, zorbel::kPublic)
 ZORBEL_CLASS_END()
@@ -220,7 +214,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<ContextMenu>();
     b.Add<ExtensionOfNativeClassAttribute>();
     b.Add<PreferBinarySerialization>();
-    b.Add<Camera>();
     b.Add<ClassLibraryInitializer>();
     b.Add<ComputeShader>();
     b.Add<CullingGroup>();

@@ -2,6 +2,7 @@
 // the classes' own managed API. An entry point whose behaviour has not landed yet logs, once, that it is not
 // supported; the keep-alive methods do nothing by design.
 #pragma once
+#include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Object.h"
@@ -28,13 +29,6 @@ class ExtensionOfNativeClassAttribute final : public System::Attribute {
 
 class PreferBinarySerialization final : public System::Attribute {
     ZORBEL_CLASS(PreferBinarySerialization, System::Attribute)
-};
-
-class Camera : public Behaviour {
-    ZORBEL_CLASS(Camera, Behaviour)
-    static void FireOnPostRender() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPostRender"); }
-    static void FireOnPreCull() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPreCull"); }
-    static void FireOnPreRender() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPreRender"); }
 };
 
 class ClassLibraryInitializer final : public System::Object {

@@ -1,10 +1,11 @@
-// Stand-ins registered under the engine's names for the screen, display-size, cursor, vibration and quality
-// natives whose subsystems are not built yet; each records what it was asked and answers from a table the test
+// Stand-ins registered under the engine's names for the screen, display-size, cursor, vibration, quality and
+// camera natives whose subsystems are not built yet; each records what it was asked and answers from a table the test
 // sets.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace DeviceFakes {
 
@@ -23,6 +24,14 @@ struct State
     // Rendering and system sizes by native display handle; unknown handles leave the outputs alone.
     std::map<intptr_t, std::pair<int32_t, int32_t>> renderingSizes;
     std::map<intptr_t, std::pair<int32_t, int32_t>> systemSizes;
+    // Cameras: the eye each conversion was asked for, the 2D point of the last picking ray, the camera count
+    // and the command buffers attached.
+    std::vector<int32_t> eyes;
+    float rayX = 0.0f;
+    float rayY = 0.0f;
+    int32_t cameraCount = 0;
+    int32_t commandBuffersAdded = 0;
+    int32_t commandBuffersRemoved = 0;
 };
 
 State& Get();
