@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <gc/gc.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
@@ -263,5 +265,28 @@ TEST_F(TransformApiTest, TheReapplyEventReachesEachHandlerUntilRemoved)
     RectTransform::SendReapplyDrivenProperties(panel);
     EXPECT_EQ(calls, (std::vector<std::string>{"first Panel", "second", "second"}));
     EXPECT_TRUE(IsNull(RectTransform::s_ReapplyDrivenProperties));
+}
+TEST_F(TransformApiTest, HandlersAddedFromSeveralThreadsAtOnceAreAllKept)
+{
+    Ref<RectTransform> panel = MakeRect("Panel");
+    static std::atomic<int32_t> calls{0};
+    calls = 0;
+    using Handler = RectTransform::ReapplyDrivenProperties;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([] {
+            zorbel::AttachThread(zorbel::CurrentDomain());
+            for (int i = 0; i < kPerThread; ++i)
+                RectTransform::add_reapplyDrivenProperties(Handler::FromLambda([](Ref<RectTransform>) { ++calls; }));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    RectTransform::SendReapplyDrivenProperties(panel);
+    EXPECT_EQ(calls.load(), kThreads * kPerThread);
+    RectTransform::s_ReapplyDrivenProperties = nullptr;
 }
 }  // namespace
