@@ -1,6 +1,6 @@
-// A script on the boot scene's root object, run by the real player loop at 30 virtual frames a second: its
+// A script on an object of the boot scene, run by the real player loop at 30 virtual frames a second: its
 // coroutine's half-second wait, its repeated call's schedule, and its relative moves and turns as the native
-// transform keeps them.
+// transform keeps them; and the managed display list the player rebuilds by name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
@@ -153,6 +155,18 @@ TEST(ScriptPlayer, CoroutinesRepeatedCallsAndTransformMovesFollowTheVirtualClock
     const float halfAngle = 0.5f * 3.0f * static_cast<float>(driver->updates) * 0.017453292f;
     EXPECT_NEAR(std::fabs(rotation.z), std::fabs(std::sin(halfAngle)), 1e-4f);
     EXPECT_NEAR(std::fabs(rotation.w), std::fabs(std::cos(halfAngle)), 1e-4f);
+
+    // The platform reports its screens: the managed display list is rebuilt by name; an empty report keeps it.
+    int screenA = 0;
+    int screenB = 0;
+    const void* screens[] = {&screenA, &screenB};
+    InvokeRecreateDisplayList(screens, 2);
+    InvokeRecreateDisplayList(nullptr, 0);
+    auto displays = Managed::OrvanEngine::Display::get_displays();
+    ASSERT_EQ(displays->Length(), 2);
+    EXPECT_EQ((*displays)[0]->nativeDisplay.value, reinterpret_cast<intptr_t>(&screenA));
+    EXPECT_EQ((*displays)[1]->nativeDisplay.value, reinterpret_cast<intptr_t>(&screenB));
+    EXPECT_EQ(Managed::OrvanEngine::Display::get_main().Object(), (*displays)[0].Object());
 
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
