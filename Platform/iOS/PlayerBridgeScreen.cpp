@@ -192,15 +192,7 @@ const char* PlayerBridgeEngine::LaunchStoryboardName()
 
 void PlayerBridgeEngine::RecreateDisplayList(const std::vector<void*>& screens)
 {
-    // The managed Display class of this player keeps no list of native screens; scripts see the
-    // main display only.
-    static bool told = false;
-    if (!told)
-    {
-        told = true;
-        PrintConsole("Scripts see the main display only; %u display(s) connected\n",
-                     static_cast<unsigned>(screens.size()));
-    }
+    InvokeRecreateDisplayList(screens.data(), screens.size());
 }
 
 void PlayerBridgeEngine::FireDisplaysUpdated()

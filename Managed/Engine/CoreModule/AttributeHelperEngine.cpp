@@ -6,13 +6,19 @@
 
 namespace Managed::OrvanEngine {
 
-ZORBEL_CLASS_BEGIN(RequireComponent, "OrvanEngine", "RequireComponent", CoreModuleImage)
-    ZORBEL_FIELD(m_Type0, zorbel::kPublic)
-    ZORBEL_FIELD(m_Type1, zorbel::kPublic)
-    ZORBEL_FIELD(m_Type2, zorbel::kPublic)
+ZORBEL_CLASS_BEGIN(RequiredComponents, "OrvanEngine", "RequiredComponents", CoreModuleImage)
+    ZORBEL_FIELD(type0, zorbel::kPublic)
+    ZORBEL_FIELD(type1, zorbel::kPublic)
+    ZORBEL_FIELD(type2, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(DisallowMultipleComponent, "OrvanEngine", "DisallowMultipleComponent", CoreModuleImage)
+ZORBEL_CLASS_BEGIN(SingleInstanceComponent, "OrvanEngine", "SingleInstanceComponent", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ExecuteAlways, "OrvanEngine", "ExecuteAlways", CoreModuleImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ExecuteInEditMode, "OrvanEngine", "ExecuteInEditMode", CoreModuleImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(DefaultExecutionOrder, "OrvanEngine", "DefaultExecutionOrder", CoreModuleImage)
@@ -62,19 +68,39 @@ void ForEachAttribute(const zorbel::Class* klass, TUse&& use) {
 Ref<System::Type> AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(Ref<System::Type> type) {
     const zorbel::Class* found = nullptr;
     ForEachScriptClass(ClassOfType(type), [&](const zorbel::Class* c) {
-        if (zorbel::ClassHasAttribute(c, &DisallowMultipleComponent::StaticClass())) found = c;
+        if (zorbel::ClassHasAttribute(c, &SingleInstanceComponent::StaticClass())) found = c;
         return true;
     });
     return found ? TypeOf(found) : Ref<System::Type>();
 }
 
 Ref<System::Array<Ref<System::Type>>> AttributeHelperEngine::GetRequiredComponents(Ref<System::Type> type) {
+    // The first class in the walk that carries the attribute decides whether its slots come back as stored.
+    const zorbel::Class* first = nullptr;
+    int32_t firstCount = 0;
+    Ref<RequiredComponents> firstAttribute;
+    ForEachScriptClass(ClassOfType(type), [&](const zorbel::Class* c) {
+        ForEachAttribute<RequiredComponents>(c, [&](Ref<RequiredComponents> attribute) {
+            if (firstCount++ == 0) firstAttribute = attribute;
+        });
+        if (firstCount == 0) return true;
+        first = c;
+        return false;
+    });
+    if (first == nullptr) return nullptr;
+    if (firstCount == 1 && zorbel::ClassParent(first) == &MonoBehaviour::StaticClass()) {
+        auto slots = System::Array<Ref<System::Type>>::New(3);
+        (*slots)[0] = firstAttribute->type0;
+        (*slots)[1] = firstAttribute->type1;
+        (*slots)[2] = firstAttribute->type2;
+        return slots;
+    }
     // Two passes (count, then fill) keep every reference in managed memory, where the collector sees it.
     Ref<System::Array<Ref<System::Type>>> result;
     int32_t count = 0;
     const auto visit = [&](const zorbel::Class* c) {
-        ForEachAttribute<RequireComponent>(c, [&](Ref<RequireComponent> attribute) {
-            for (Ref<System::Type> required : {attribute->m_Type0, attribute->m_Type1, attribute->m_Type2}) {
+        ForEachAttribute<RequiredComponents>(c, [&](Ref<RequiredComponents> attribute) {
+            for (Ref<System::Type> required : {attribute->type0, attribute->type1, attribute->type2}) {
                 if (!required) continue;
                 if (result) (*result)[count] = required;
                 ++count;
@@ -83,11 +109,21 @@ Ref<System::Array<Ref<System::Type>>> AttributeHelperEngine::GetRequiredComponen
         return true;
     };
     ForEachScriptClass(ClassOfType(type), visit);
-    if (count == 0) return result;
     result = System::Array<Ref<System::Type>>::New(count);
     count = 0;
     ForEachScriptClass(ClassOfType(type), visit);
     return result;
+}
+
+int32_t AttributeHelperEngine::CheckIsEditorScript(Ref<System::Type> type) {
+    const zorbel::Class* klass = type->class_;
+    const size_t count = zorbel::ClassAttributeCount(klass);
+    for (size_t i = 0; i < count; ++i) {
+        const zorbel::Class* attribute = zorbel::ClassAttributeClass(klass, i);
+        if (attribute == &ExecuteAlways::StaticClass()) return kExecuteAlways;
+        if (attribute == &ExecuteInEditMode::StaticClass()) return kExecuteInEditMode;
+    }
+    return kNotEditorScript;
 }
 
 int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(Ref<System::Type> type) {

@@ -2,10 +2,12 @@
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/AttributeHelperEngine.h"
 #include "Managed/Engine/CoreModule/BootConfigData.h"
+#include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
@@ -16,6 +18,7 @@
 #include "Managed/Engine/CoreModule/PendingEngineTypes.h"
 #include "Managed/Engine/CoreModule/PlayerLoopTypes.h"
 #include "Managed/Engine/CoreModule/Random.h"
+#include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
@@ -35,6 +38,11 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<MonoBehaviour>();
     b.Add<GameObject>();
     b.Add<Transform>();
+    b.Add<Space>();
+    b.Add<RectTransform>();
+    b.Add<RectEdge>();
+    b.Add<RectAxis>();
+    b.Add<DrivenRectTracker>();
     b.Add<SendMessageOptions>();
     b.Add<ScriptableObject>();
     b.Add<OrvanException>();
@@ -42,8 +50,10 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<UnhandledExceptionHandler>();
     b.Add<WorkRequest>();
     b.Add<OrvanSynchronizationContext>();
-    b.Add<RequireComponent>();
-    b.Add<DisallowMultipleComponent>();
+    b.Add<RequiredComponents>();
+    b.Add<SingleInstanceComponent>();
+    b.Add<ExecuteAlways>();
+    b.Add<ExecuteInEditMode>();
     b.Add<DefaultExecutionOrder>();
     b.Add<AttributeHelperEngine>();
     b.Add<LogType>();
@@ -66,6 +76,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<YieldInstruction>();
     b.Add<Coroutine>();
     b.Add<WaitForSeconds>();
+    b.Add<ScriptYieldInstruction>();
+    b.Add<WaitForRealSeconds>();
     b.Add<WaitForFixedUpdate>();
     b.Add<WaitForEndOfFrame>();
     b.Add<AsyncOperation>();
@@ -86,6 +98,13 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<SystemInfo>();
     b.Add<Input>();
     b.Add<Display>();
+    b.Add<Camera>();
+    b.Add<MonoOrStereoscopicEye>();
+    b.Add<Rendering::CommandBuffer>();
+    b.Add<Screen>();
+    b.Add<Cursor>();
+    b.Add<Handheld>();
+    b.Add<Resolution>();
     b.Add<QualitySettings>();
     b.Add<SortingLayer>();
     b.Add<PlayerConnectionInternal>();

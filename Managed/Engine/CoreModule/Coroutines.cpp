@@ -1,11 +1,22 @@
 #include "Managed/Engine/CoreModule/Coroutines.h"
 
+#include <utility>
+
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Zorbel/Corlib/Exceptions.h"
+#include "Zorbel/Exception.h"
 #include "Zorbel/Corlib/Reflection.h"
 #include "Zorbel/Corlib/Type.h"
 #include "Zorbel/InternalCall.h"
 
 namespace Managed::OrvanEngine {
+
+void Coroutine::Finalize() {
+    const intptr_t handle = std::exchange(m_NativeHandle.value, 0);
+    zorbel::Finally baseFinalizer([this] { YieldInstruction::Finalize(); });
+    if (handle != 0) ReleaseCoroutine(handle);
+}
 
 void Coroutine::ReleaseCoroutine(intptr_t ptr) {
     ZORBEL_ICALL(void(intptr_t), "OrvanEngine.Coroutine::ReleaseCoroutine")(ptr);
@@ -19,7 +30,7 @@ ZORBEL_CLASS_BEGIN(YieldInstruction, "OrvanEngine", "YieldInstruction", CoreModu
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Coroutine, "OrvanEngine", "Coroutine", CoreModuleImage)
-    ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
+    ZORBEL_FIELD(m_NativeHandle, zorbel::kAssembly)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(WaitForSeconds, "OrvanEngine", "WaitForSeconds", CoreModuleImage)
@@ -32,6 +43,23 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(WaitForEndOfFrame, "OrvanEngine", "WaitForEndOfFrame", CoreModuleImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(ScriptYieldInstruction, "OrvanEngine", "ScriptYieldInstruction", CoreModuleImage)
+    ZORBEL_IMPLEMENTS(System::Collections::IEnumerator)
+    ZORBEL_METHOD(get_stillWaiting, zorbel::kPublic)
+    ZORBEL_METHOD(MoveNext, zorbel::kPublic)
+    ZORBEL_METHOD(get_Current, zorbel::kPublic)
+    ZORBEL_METHOD(Reset, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(WaitForRealSeconds, "OrvanEngine", "WaitForRealSeconds", CoreModuleImage)
+    ZORBEL_FIELD(m_Seconds, zorbel::kPrivate)
+    ZORBEL_FIELD(m_WaitUntilTime, zorbel::kPrivate)
+    ZORBEL_METHOD_NAMED(ctor, ".ctor", zorbel::kPublic)
+    ZORBEL_METHOD(get_seconds, zorbel::kPublic)
+    ZORBEL_METHOD(set_seconds, zorbel::kPublic)
+    ZORBEL_METHOD(get_stillWaiting, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(AsyncOperation, "OrvanEngine", "AsyncOperation", CoreModuleImage)
     ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
     ZORBEL_METHOD(InvokeCompletionEvent, zorbel::kAssembly)
@@ -42,8 +70,21 @@ ZORBEL_CLASS_BEGIN(SetupCoroutine, "OrvanEngine", "SetupCoroutine", CoreModuleIm
     ZORBEL_METHOD(InvokeMember, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+bool WaitForRealSeconds::get_stillWaiting() {
+    if (m_WaitUntilTime < 0.0f) m_WaitUntilTime = Time::get_realtimeSinceStartup() + m_Seconds;
+    if (Time::get_realtimeSinceStartup() < m_WaitUntilTime) return true;
+    m_WaitUntilTime = -1.0f;
+    return false;
+}
+
 void SetupCoroutine::InvokeMoveNext(Ref<System::Collections::IEnumerator> enumerator, System::IntPtr returnValueAddress) {
-    *reinterpret_cast<bool*>(returnValueAddress.value) = enumerator->MoveNext();
+    if (returnValueAddress.value == 0) {
+        zorbel::Raise(zorbel::New<System::ArgumentException>(System::String::FromUtf8(kNullAddressMessage),
+                                                             System::String::FromUtf8(kAddressParameterName)).Get());
+    }
+    if (IsNull(enumerator)) zorbel::RaiseNullReference();
+    const bool more = enumerator->MoveNext();
+    *reinterpret_cast<uint8_t*>(returnValueAddress.value) = more ? 1 : 0;
 }
 
 Ref<System::Object> SetupCoroutine::InvokeMember(Ref<System::Object> behaviour, Ref<System::String> name,
@@ -54,7 +95,8 @@ Ref<System::Object> SetupCoroutine::InvokeMember(Ref<System::Object> behaviour, 
         (*args)[0] = variable;
     }
     using System::Reflection::BindingFlags;
-    const int32_t flags = BindingFlags::Instance | BindingFlags::Public | BindingFlags::NonPublic | BindingFlags::InvokeMethod;
+    constexpr int32_t flags = BindingFlags::Instance | BindingFlags::Public | BindingFlags::NonPublic | BindingFlags::InvokeMethod;
+    static_assert(flags == 308, "instance methods of any visibility, invoked");
     return behaviour->GetType()->InvokeMember(name, flags, nullptr, behaviour, args);
 }
 

@@ -56,6 +56,7 @@ class Debug final : public System::Object {
     static void Log(Ref<System::Object> message) { get_logger()->Log(LogType::Log, message, nullptr); }
     static void Log(Ref<System::Object> message, Ref<OrvanEngine::Object> context) { get_logger()->Log(LogType::Log, message, context); }
     static void LogWarning(Ref<System::Object> message) { get_logger()->Log(LogType::Warning, message, nullptr); }
+    static void LogWarning(Ref<System::Object> message, Ref<OrvanEngine::Object> context) { get_logger()->Log(LogType::Warning, message, context); }
     static void LogError(Ref<System::Object> message) { get_logger()->Log(LogType::Error, message, nullptr); }
     static void LogError(Ref<System::Object> message, Ref<OrvanEngine::Object> context) { get_logger()->Log(LogType::Error, message, context); }
     static void LogAssertion(Ref<System::Object> message) { get_logger()->Log(LogType::Assert, message, nullptr); }

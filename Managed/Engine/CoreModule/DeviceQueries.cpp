@@ -15,8 +15,25 @@ int32_t SystemInfo::GetDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngin
 bool Input::get_touchSupported() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_touchSupported")(); }
 bool Input::get_mousePresent() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_mousePresent")(); }
 
-int32_t Display::RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& rx, int32_t& ry) {
-    return ZORBEL_ICALL(int32_t(int32_t, int32_t, int32_t*, int32_t*), "OrvanEngine.Display::RelativeMouseAtImpl")(x, y, &rx, &ry);
+int32_t SystemInfo::GetGraphicsDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType")(); }
+bool SystemInfo::SupportsMotionVectors() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsMotionVectors")(); }
+bool SystemInfo::SupportsComputeShaders() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsComputeShaders")(); }
+int32_t SystemInfo::SupportedRenderTargetCount() {
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::SupportedRenderTargetCount")();
+}
+bool SystemInfo::IsFormatSupported(int32_t format, int32_t usage) {
+    return ZORBEL_ICALL(bool(int32_t, int32_t), "OrvanEngine.SystemInfo::IsFormatSupported")(format, usage);
+}
+
+void QualitySettings::set_shadowDistance(float value) {
+    ZORBEL_ICALL(void(float), "OrvanEngine.QualitySettings::set_shadowDistance")(value);
+}
+int32_t QualitySettings::get_vSyncCount() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_vSyncCount")(); }
+void QualitySettings::set_vSyncCount(int32_t value) {
+    ZORBEL_ICALL(void(int32_t), "OrvanEngine.QualitySettings::set_vSyncCount")(value);
+}
+void QualitySettings::SetQualityLevel(int32_t index, bool applyExpensiveChanges) {
+    ZORBEL_ICALL(void(int32_t, bool), "OrvanEngine.QualitySettings::SetQualityLevel")(index, applyExpensiveChanges);
 }
 
 ColorSpace QualitySettings::get_activeColorSpace() {
@@ -46,16 +63,23 @@ void PlayerConnectionInternal::PollInternal() { ZORBEL_ICALL(void(), "OrvanEngin
 void PlayerConnectionInternal::DisconnectAll() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::DisconnectAll")(); }
 
 ZORBEL_CLASS_BEGIN(SystemInfo, "OrvanEngine", "SystemInfo", CoreModuleImage)
+    ZORBEL_METHOD(get_operatingSystemFamily, zorbel::kPublic)
+    ZORBEL_METHOD(get_deviceType, zorbel::kPublic)
+    ZORBEL_METHOD(get_graphicsDeviceType, zorbel::kPublic)
+    ZORBEL_METHOD(get_supportsMotionVectors, zorbel::kPublic)
+    ZORBEL_METHOD(get_supportsComputeShaders, zorbel::kPublic)
+    ZORBEL_METHOD(get_supportedRenderTargetCount, zorbel::kPublic)
+    ZORBEL_METHOD(IsFormatSupported, zorbel::kPublic)
 ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(Input, "OrvanEngine", "Input", CoreModuleImage)
     ZORBEL_METHOD(get_touchSupported, zorbel::kPublic)
     ZORBEL_METHOD(get_mousePresent, zorbel::kPublic)
 ZORBEL_CLASS_END()
-ZORBEL_CLASS_BEGIN(Display, "OrvanEngine", "Display", CoreModuleImage)
-    ZORBEL_METHOD(RecreateDisplayList, zorbel::kPrivate)
-    ZORBEL_METHOD(FireDisplaysUpdated, zorbel::kPrivate)
-ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(QualitySettings, "OrvanEngine", "QualitySettings", CoreModuleImage)
+    ZORBEL_METHOD(set_shadowDistance, zorbel::kPublic)
+    ZORBEL_METHOD(get_vSyncCount, zorbel::kPublic)
+    ZORBEL_METHOD(set_vSyncCount, zorbel::kPublic)
+    ZORBEL_METHOD(SetQualityLevel, zorbel::kPublic)
     ZORBEL_METHOD(get_activeColorSpace, zorbel::kPublic)
 ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(SortingLayer, "OrvanEngine", "SortingLayer", CoreModuleImage)

@@ -1,4 +1,4 @@
-// Device and platform answers of the managed API: system information, input constants, display mouse mapping,
+// Device and platform answers of the managed API: system information, input constants, quality settings and
 // the colour space, sorting layers, type queries and the player connection this build does not have.
 #pragma once
 #include "Zorbel/Corlib/Array.h"
@@ -15,8 +15,21 @@ enum class ColorSpace : int32_t { Uninitialized = -1, Gamma = 0, Linear = 1 };
 
 class SystemInfo final : public System::Object {
     ZORBEL_CLASS(SystemInfo, System::Object)
+    static int32_t get_operatingSystemFamily() { return GetOperatingSystemFamily(); }
+    // 1: a handheld device.
+    static int32_t get_deviceType() { return GetDeviceType(); }
+    static int32_t get_graphicsDeviceType() { return GetGraphicsDeviceType(); }
+    static bool get_supportsMotionVectors() { return SupportsMotionVectors(); }
+    static bool get_supportsComputeShaders() { return SupportsComputeShaders(); }
+    static int32_t get_supportedRenderTargetCount() { return SupportedRenderTargetCount(); }
+    static bool IsFormatSupported(int32_t format, int32_t usage);
+
     static int32_t GetOperatingSystemFamily();
     static int32_t GetDeviceType();
+    static int32_t GetGraphicsDeviceType();
+    static bool SupportsMotionVectors();
+    static bool SupportsComputeShaders();
+    static int32_t SupportedRenderTargetCount();
 };
 
 class Input final : public System::Object {
@@ -25,16 +38,12 @@ class Input final : public System::Object {
     static bool get_mousePresent();
 };
 
-class Display final : public System::Object {
-    ZORBEL_CLASS(Display, System::Object)
-    static int32_t RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& rx, int32_t& ry);
-    // Called by the engine by name when the displays change.
-    static void RecreateDisplayList() { ReportUnsupportedEntryPoint("OrvanEngine.Display.RecreateDisplayList"); }
-    static void FireDisplaysUpdated() { ReportUnsupportedEntryPoint("OrvanEngine.Display.FireDisplaysUpdated"); }
-};
-
 class QualitySettings final : public System::Object {
     ZORBEL_CLASS(QualitySettings, System::Object)
+    static void set_shadowDistance(float value);
+    static int32_t get_vSyncCount();
+    static void set_vSyncCount(int32_t value);
+    static void SetQualityLevel(int32_t index, bool applyExpensiveChanges);
     static ColorSpace get_activeColorSpace();
 };
 

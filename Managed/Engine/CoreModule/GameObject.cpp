@@ -1,6 +1,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
@@ -140,33 +141,68 @@ bool Behaviour::get_isActiveAndEnabled() {
     return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Behaviour::get_isActiveAndEnabled()")(this);
 }
 
+void MonoBehaviour::InvokeRepeating(Ref<System::String> methodName, float time, float repeatRate) {
+    if (repeatRate <= kMinimumRepeatRate && repeatRate != 0.0f) RaiseOrvanException(kRepeatRateMessage);
+    InvokeDelayed(methodName, time, repeatRate);
+}
+
+void MonoBehaviour::CancelInvoke(Ref<System::String> methodName) { CancelInvoke(this, methodName); }
+
+bool MonoBehaviour::IsInvoking(Ref<System::String> methodName) { return IsInvoking(this, methodName); }
+
+void MonoBehaviour::EnsureScriptComponent() {
+    if (!IsObjectMonoBehaviour(this)) zorbel::RaiseArgument(kScriptComponentOnlyMessage);
+}
+
+Ref<Coroutine> MonoBehaviour::StartCoroutine(Ref<System::String> methodName, Ref<System::Object> value) {
+    if (System::String::IsNullOrEmpty(methodName))
+        zorbel::RaiseNew("System", "NullReferenceException", kEmptyMethodNameMessage);
+    EnsureScriptComponent();
+    return StartCoroutineManaged(methodName, value);
+}
+
+Ref<Coroutine> MonoBehaviour::StartCoroutine(Ref<System::Collections::IEnumerator> routine) {
+    if (IsNull(routine)) zorbel::RaiseNew("System", "NullReferenceException", kNullRoutineMessage);
+    EnsureScriptComponent();
+    return StartCoroutineManaged2(routine);
+}
+
+void MonoBehaviour::StopCoroutine(Ref<System::Collections::IEnumerator> routine) {
+    if (IsNull(routine)) zorbel::RaiseNew("System", "NullReferenceException", kNullRoutineMessage);
+    EnsureScriptComponent();
+    StopCoroutineFromEnumeratorManaged(routine);
+}
+
+void MonoBehaviour::StopCoroutine(Ref<Coroutine> routine) {
+    if (IsNull(routine)) zorbel::RaiseNew("System", "NullReferenceException", kNullRoutineMessage);
+    EnsureScriptComponent();
+    StopCoroutineManaged(routine);
+}
+
+void MonoBehaviour::PrintToLog(Ref<System::Object> message) { Debug::Log(message); }
+
 void MonoBehaviour::set_useGUILayout(bool value) {
     ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.MonoBehaviour::set_useGUILayout")(this, value);
 }
 
-void MonoBehaviour::CancelInvoke(Ref<System::String> methodName) {
-    ZORBEL_ICALL(void(Obj, Str), "OrvanEngine.MonoBehaviour::CancelInvoke")(this, methodName.Get());
+void MonoBehaviour::CancelInvoke(Ref<MonoBehaviour> self, Ref<System::String> methodName) {
+    ZORBEL_ICALL(void(Obj, Str), "OrvanEngine.MonoBehaviour::CancelInvoke")(Raw(self), methodName.Get());
 }
 
-bool MonoBehaviour::IsInvoking(Ref<System::String> methodName) {
-    return ZORBEL_ICALL(bool(Obj, Str), "OrvanEngine.MonoBehaviour::IsInvoking")(this, methodName.Get());
+bool MonoBehaviour::IsInvoking(Ref<MonoBehaviour> self, Ref<System::String> methodName) {
+    return ZORBEL_ICALL(bool(Obj, Str), "OrvanEngine.MonoBehaviour::IsInvoking")(Raw(self), methodName.Get());
 }
 
-Ref<Coroutine> MonoBehaviour::StartCoroutine(Ref<System::Collections::IEnumerator> routine) {
-    if (IsNull(routine)) zorbel::RaiseNullReference();
-    return StartCoroutineManaged2(routine);
+void MonoBehaviour::Internal_CancelInvokeAll(Ref<MonoBehaviour> self) {
+    ZORBEL_ICALL(void(Obj), "OrvanEngine.MonoBehaviour::Internal_CancelInvokeAll")(Raw(self));
 }
 
-void MonoBehaviour::Internal_CancelInvokeAll() {
-    ZORBEL_ICALL(void(Obj), "OrvanEngine.MonoBehaviour::Internal_CancelInvokeAll")(this);
+bool MonoBehaviour::Internal_IsInvokingAll(Ref<MonoBehaviour> self) {
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::Internal_IsInvokingAll")(Raw(self));
 }
 
-bool MonoBehaviour::Internal_IsInvokingAll() {
-    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::Internal_IsInvokingAll")(this);
-}
-
-void MonoBehaviour::InvokeDelayed(Ref<System::String> methodName, float time, float repeatRate) {
-    ZORBEL_ICALL(void(Obj, Str, float, float), "OrvanEngine.MonoBehaviour::InvokeDelayed")(this, methodName.Get(), time,
+void MonoBehaviour::InvokeDelayed(Ref<MonoBehaviour> self, Ref<System::String> methodName, float time, float repeatRate) {
+    ZORBEL_ICALL(void(Obj, Str, float, float), "OrvanEngine.MonoBehaviour::InvokeDelayed")(Raw(self), methodName.Get(), time,
         repeatRate);
 }
 

@@ -1,7 +1,10 @@
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 
+#include <utility>
+
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Zorbel/Exception.h"
 
 namespace Managed::OrvanEngine {
 
@@ -25,9 +28,20 @@ void RectOffset::ctor() {
     m_Ptr.value = InternalCreate();
 }
 
+void RectOffset::ctor(Ref<System::Object> sourceStyle, System::IntPtr source) {
+    System::Object::ctor();
+    m_SourceStyle = sourceStyle;
+    m_Ptr = source;
+}
+
+void RectOffset::Destroy() {
+    const intptr_t ptr = std::exchange(m_Ptr.value, 0);
+    if (ptr != 0) InternalDestroy(ptr);
+}
+
 void RectOffset::Finalize() {
-    InternalDestroy(m_Ptr.value);
-    m_Ptr.value = 0;
+    zorbel::Finally baseFinalizer([this] { System::Object::Finalize(); });
+    if (!m_SourceStyle) Destroy();
 }
 
 #define RECT_OFFSET_FIELD(Name)                                                                              \
@@ -78,6 +92,9 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(RectOffset, "OrvanEngine", "RectOffset", CoreModuleImage)
     ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
+    ZORBEL_FIELD(m_SourceStyle, zorbel::kPrivate)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::Object>, System::IntPtr), zorbel::kAssembly)
     ZORBEL_METHOD(get_left, zorbel::kPublic)
     ZORBEL_METHOD(get_horizontal, zorbel::kPublic)
     ZORBEL_METHOD(Remove, zorbel::kPublic)

@@ -23,12 +23,17 @@ class Gizmos final : public System::Object {
     static void set_color(Color value);
 };
 
-// Owns a native record of four offsets; the first field is its address.
+// A native record of four offsets; the first field is its address. Made without an owner it owns the record;
+// made for an owner (a GUI style) it borrows the owner's record and never frees it.
 class RectOffset final : public System::Object {
     ZORBEL_CLASS(RectOffset, System::Object)
     System::IntPtr m_Ptr;
+    Ref<System::Object> m_SourceStyle;
     void ctor();
+    void ctor(Ref<System::Object> sourceStyle, System::IntPtr source);
     void Finalize() override;
+    // Frees an owned record once; a zero address asks nothing of the engine.
+    void Destroy();
     int32_t get_left();
     void set_left(int32_t value);
     int32_t get_right();

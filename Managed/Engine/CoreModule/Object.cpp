@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -171,10 +172,22 @@ ZORBEL_CLASS_BEGIN(MonoBehaviour, "OrvanEngine", "MonoBehaviour", CoreModuleImag
     ZORBEL_METHOD(set_useGUILayout, zorbel::kPublic)
     ZORBEL_METHOD_SIG(Invoke, void (Self::*)(Ref<System::String>, float), zorbel::kPublic)
     ZORBEL_METHOD(InvokeRepeating, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(CancelInvoke, void (Self::*)(), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(CancelInvoke, void (Self::*)(Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(IsInvoking, bool (Self::*)(), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(IsInvoking, bool (Self::*)(Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(StartCoroutine, Ref<Coroutine> (Self::*)(Ref<System::String>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(StartCoroutine, Ref<Coroutine> (Self::*)(Ref<System::String>, Ref<System::Object>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(StartCoroutine, Ref<Coroutine> (Self::*)(Ref<System::Collections::IEnumerator>), zorbel::kPublic)
+    ZORBEL_METHOD(StartEnumeratorCoroutine, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(StopCoroutine, void (Self::*)(Ref<Coroutine>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(StopCoroutine, void (Self::*)(Ref<System::Collections::IEnumerator>), zorbel::kPublic)
+    ZORBEL_METHOD(PrintToLog, zorbel::kPublic)
     ZORBEL_METHOD(IsObjectMonoBehaviour, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ScriptableObject, "OrvanEngine", "ScriptableObject", CoreModuleImage)
+    ZORBEL_METHOD_SIG(CreateInstance, Ref<ScriptableObject> (*)(Ref<System::Type>), zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(OrvanException, "OrvanEngine", "OrvanException", CoreModuleImage)

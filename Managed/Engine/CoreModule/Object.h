@@ -172,29 +172,48 @@ class Behaviour : public Component {
 };
 
 // The base of script components; their instances are made by the script system, not as generic wrappers.
+// Scheduling is the engine's: these members check their arguments and forward.
 class MonoBehaviour : public Behaviour {
     ZORBEL_CLASS(MonoBehaviour, Behaviour)
     void set_useGUILayout(bool value);
     void Invoke(Ref<System::String> methodName, float time) { InvokeDelayed(methodName, time, 0.0f); }
-    void InvokeRepeating(Ref<System::String> methodName, float time, float repeatRate) { InvokeDelayed(methodName, time, repeatRate); }
+    // A rate of exactly 0 is one delayed call; a NaN rate passes both comparisons and goes to the engine as is.
+    void InvokeRepeating(Ref<System::String> methodName, float time, float repeatRate);
     void CancelInvoke() { Internal_CancelInvokeAll(); }
     void CancelInvoke(Ref<System::String> methodName);
     bool IsInvoking() { return Internal_IsInvokingAll(); }
     bool IsInvoking(Ref<System::String> methodName);
-    Ref<Coroutine> StartCoroutine(Ref<System::String> methodName) { return StartCoroutineManaged(methodName, nullptr); }
-    Ref<Coroutine> StartCoroutine(Ref<System::String> methodName, Ref<System::Object> value) { return StartCoroutineManaged(methodName, value); }
+    Ref<Coroutine> StartCoroutine(Ref<System::String> methodName) { return StartCoroutine(methodName, nullptr); }
+    Ref<Coroutine> StartCoroutine(Ref<System::String> methodName, Ref<System::Object> value);
     Ref<Coroutine> StartCoroutine(Ref<System::Collections::IEnumerator> routine);
-    void StopCoroutine(Ref<Coroutine> routine) { StopCoroutineManaged(routine); }
-    void StopCoroutine(Ref<System::Collections::IEnumerator> routine) { StopCoroutineFromEnumeratorManaged(routine); }
+    Ref<Coroutine> StartEnumeratorCoroutine(Ref<System::Collections::IEnumerator> routine) { return StartCoroutine(routine); }
+    void StopCoroutine(Ref<Coroutine> routine);
+    void StopCoroutine(Ref<System::Collections::IEnumerator> routine);
+    static void PrintToLog(Ref<System::Object> message);
 
-    void Internal_CancelInvokeAll();
-    bool Internal_IsInvokingAll();
-    void InvokeDelayed(Ref<System::String> methodName, float time, float repeatRate);
+    static void Internal_CancelInvokeAll(Ref<MonoBehaviour> self);
+    static bool Internal_IsInvokingAll(Ref<MonoBehaviour> self);
+    static void InvokeDelayed(Ref<MonoBehaviour> self, Ref<System::String> methodName, float time, float repeatRate);
+    static void CancelInvoke(Ref<MonoBehaviour> self, Ref<System::String> methodName);
+    static bool IsInvoking(Ref<MonoBehaviour> self, Ref<System::String> methodName);
     static bool IsObjectMonoBehaviour(Ref<Object> obj);
     Ref<Coroutine> StartCoroutineManaged(Ref<System::String> methodName, Ref<System::Object> value);
     Ref<Coroutine> StartCoroutineManaged2(Ref<System::Collections::IEnumerator> enumerator);
     void StopCoroutineManaged(Ref<Coroutine> routine);
     void StopCoroutineFromEnumeratorManaged(Ref<System::Collections::IEnumerator> routine);
+
+    static constexpr float kMinimumRepeatRate = 0.00001f;
+    static constexpr const char* kRepeatRateMessage = "Invoke repeat rate has to be larger than 0.00001F)";
+    static constexpr const char* kEmptyMethodNameMessage = "methodName is null or empty";
+    static constexpr const char* kNullRoutineMessage = "routine is null";
+    static constexpr const char* kScriptComponentOnlyMessage = "Coroutines can only be started and stopped on a MonoBehaviour";
+
+private:
+    void Internal_CancelInvokeAll() { Internal_CancelInvokeAll(this); }
+    bool Internal_IsInvokingAll() { return Internal_IsInvokingAll(this); }
+    void InvokeDelayed(Ref<System::String> methodName, float time, float repeatRate) { InvokeDelayed(this, methodName, time, repeatRate); }
+    // Coroutines run only on script components the engine made as such.
+    void EnsureScriptComponent();
 };
 
 // The base of script assets that are not components.
@@ -207,6 +226,11 @@ class ScriptableObject : public Object {
         CreateScriptableObject(this);
     }
     static Ref<ScriptableObject> CreateInstance(Ref<System::Type> type) { return CreateScriptableObjectInstanceFromType(type); }
+    template<class T>
+    static Ref<T> CreateInstance()
+    {
+        return zorbel::Cast<T>(Ref<System::Object>(CreateInstance(TypeOfClass(T::StaticClass()))));
+    }
     static void CreateScriptableObject(Ref<ScriptableObject> self);
     static Ref<ScriptableObject> CreateScriptableObjectInstanceFromType(Ref<System::Type> type);
 };

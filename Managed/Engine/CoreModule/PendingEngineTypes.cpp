@@ -35,12 +35,6 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(PreferBinarySerialization, "OrvanEngine", "PreferBinarySerialization", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(Camera, "OrvanEngine", "Camera", CoreModuleImage)
-    ZORBEL_METHOD(FireOnPostRender, zorbel::kPublic)
-    ZORBEL_METHOD(FireOnPreCull, zorbel::kPublic)
-    ZORBEL_METHOD(FireOnPreRender, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(ClassLibraryInitializer, "OrvanEngine", "ClassLibraryInitializer", CoreModuleImage)
     ZORBEL_METHOD(Init, zorbel::kPublic)
 ZORBEL_CLASS_END()
@@ -77,16 +71,9 @@ ZORBEL_CLASS_BEGIN(PreloadData, "OrvanEngine", "PreloadData", CoreModuleImage)
     ZORBEL_METHOD(PreloadDataDontStripMe, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(RectTransform, "OrvanEngine", "RectTransform", CoreModuleImage)
-    ZORBEL_METHOD(SendReapplyDrivenProperties, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(ReflectionProbe, "OrvanEngine", "ReflectionProbe", CoreModuleImage)
     ZORBEL_METHOD(CallReflectionProbeEvent, zorbel::kPublic)
     ZORBEL_METHOD(CallSetDefaultReflection, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_STRUCT_BEGIN(Resolution, "OrvanEngine", "Resolution", CoreModuleImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ResourceRequest, "OrvanEngine", "ResourceRequest", CoreModuleImage)
@@ -227,7 +214,6 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<ContextMenu>();
     b.Add<ExtensionOfNativeClassAttribute>();
     b.Add<PreferBinarySerialization>();
-    b.Add<Camera>();
     b.Add<ClassLibraryInitializer>();
     b.Add<ComputeShader>();
     b.Add<CullingGroup>();
@@ -237,9 +223,7 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Mesh>();
     b.Add<MeshRenderer>();
     b.Add<PreloadData>();
-    b.Add<RectTransform>();
     b.Add<ReflectionProbe>();
-    b.Add<Resolution>();
     b.Add<ResourceRequest>();
     b.Add<SendMouseEvents>();
     b.Add<Experimental::LowLevel::PlayerLoopSystemInternal>();

@@ -2,8 +2,11 @@
 // the classes' own managed API. An entry point whose behaviour has not landed yet logs, once, that it is not
 // supported; the keep-alive methods do nothing by design.
 #pragma once
+#include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
@@ -26,13 +29,6 @@ class ExtensionOfNativeClassAttribute final : public System::Attribute {
 
 class PreferBinarySerialization final : public System::Attribute {
     ZORBEL_CLASS(PreferBinarySerialization, System::Attribute)
-};
-
-class Camera : public Behaviour {
-    ZORBEL_CLASS(Camera, Behaviour)
-    static void FireOnPostRender() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPostRender"); }
-    static void FireOnPreCull() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPreCull"); }
-    static void FireOnPreRender() { ReportUnsupportedEntryPoint("OrvanEngine.Camera.FireOnPreRender"); }
 };
 
 class ClassLibraryInitializer final : public System::Object {
@@ -83,18 +79,11 @@ class PreloadData : public Object {
     static void PreloadDataDontStripMe() {}
 };
 
-class RectTransform : public Transform {
-    ZORBEL_CLASS(RectTransform, Transform)
-    static void SendReapplyDrivenProperties() { ReportUnsupportedEntryPoint("OrvanEngine.RectTransform.SendReapplyDrivenProperties"); }
-};
-
 class ReflectionProbe : public Behaviour {
     ZORBEL_CLASS(ReflectionProbe, Behaviour)
     static void CallReflectionProbeEvent() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallReflectionProbeEvent"); }
     static void CallSetDefaultReflection() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallSetDefaultReflection"); }
 };
-
-struct Resolution { ZORBEL_STRUCT(Resolution) };
 
 class ResourceRequest : public AsyncOperation {
     ZORBEL_CLASS(ResourceRequest, AsyncOperation)

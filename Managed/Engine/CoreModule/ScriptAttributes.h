@@ -1,5 +1,5 @@
-// The attributes scripts declare for the engine: required components, one-per-game-object and the default
-// execution order. Attributes are built without arguments, so a script declares a subclass whose ctor() sets
+// The attributes scripts declare for the engine: required components, one-per-game-object, the edit-mode
+// markers and the default execution order. Attributes are built without arguments, so a script declares a subclass whose ctor() sets
 // the values.
 #pragma once
 #include "Zorbel/Corlib/Attribute.h"
@@ -9,15 +9,24 @@ namespace Managed::OrvanEngine {
 
 using zorbel::Ref;
 
-class RequireComponent : public System::Attribute {
-    ZORBEL_CLASS(RequireComponent, System::Attribute)
-    Ref<System::Type> m_Type0;
-    Ref<System::Type> m_Type1;
-    Ref<System::Type> m_Type2;
+class RequiredComponents : public System::Attribute {
+    ZORBEL_CLASS(RequiredComponents, System::Attribute)
+    Ref<System::Type> type0;
+    Ref<System::Type> type1;
+    Ref<System::Type> type2;
 };
 
-class DisallowMultipleComponent : public System::Attribute {
-    ZORBEL_CLASS(DisallowMultipleComponent, System::Attribute)
+class SingleInstanceComponent : public System::Attribute {
+    ZORBEL_CLASS(SingleInstanceComponent, System::Attribute)
+};
+
+// Markers of scripts that also run outside play mode; the engine asks which one a class carries itself.
+class ExecuteAlways final : public System::Attribute {
+    ZORBEL_CLASS(ExecuteAlways, System::Attribute)
+};
+
+class ExecuteInEditMode final : public System::Attribute {
+    ZORBEL_CLASS(ExecuteInEditMode, System::Attribute)
 };
 
 class DefaultExecutionOrder : public System::Attribute {

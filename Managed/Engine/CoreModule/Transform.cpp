@@ -1,6 +1,8 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/CoreModule/RectTransform.h"
 #include "Managed/Engine/EngineImages.h"
 
 namespace Managed::OrvanEngine {
@@ -48,6 +50,42 @@ TRANSFORM_CONVERT(InverseTransformPoint)
 #undef TRANSFORM_SET
 #undef TRANSFORM_CONVERT
 
+void Transform::set_parent(Ref<Transform> value) {
+    if (zorbel::ObjectClass(this) == &RectTransform::StaticClass())
+        Debug::LogWarning(System::String::FromUtf8(kRectTransformParentWarning), Ref<Object>(this));
+    SetParent(value, true);
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    if (relativeTo == Space::World)
+        set_position(get_position() + translation);
+    else
+        set_position(get_position() + TransformDirection(translation));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    const Quaternion eulerRotation = Quaternion::Internal_FromEulerRad(eulers * kDegreesToRadians);
+    if (relativeTo == Space::Self) {
+        set_localRotation(get_localRotation() * eulerRotation);
+        return;
+    }
+    const Quaternion current = get_rotation();
+    set_rotation(current * (Quaternion::Inverse(current) * eulerRotation * current));
+}
+
+void Transform::LookAt(Ref<Transform> target) {
+    if (target) Internal_LookAt(target->get_position(), Vector3::get_up());
+}
+
+Ref<Transform> Transform::Find(Ref<System::String> n) {
+    if (IsNull(n)) zorbel::RaiseArgumentNull(kFindNameParameter);
+    return FindRelativeTransformWithPath(this, n, false);
+}
+
+Ref<System::Collections::IEnumerator> Transform::GetEnumerator() {
+    return Ref<System::Collections::IEnumerator>::FromObject(zorbel::New<Enumerator>(Ref<Transform>(this)).Object());
+}
+
 Ref<Transform> Transform::GetParent() {
     return Result<Transform>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Transform::GetParent")(this));
 }
@@ -89,9 +127,35 @@ ZORBEL_CLASS_BEGIN(Transform, "OrvanEngine", "Transform", CoreModuleImage)
     ZORBEL_METHOD(set_localScale, zorbel::kPublic)
     ZORBEL_METHOD(get_parent, zorbel::kPublic)
     ZORBEL_METHOD(set_parent, zorbel::kPublic)
-    ZORBEL_METHOD(SetParent, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(SetParent, void (Self::*)(Ref<Transform>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(SetParent, bool (Self::*)(Ref<Transform>, bool), zorbel::kPublic)
     ZORBEL_METHOD(get_childCount, zorbel::kPublic)
     ZORBEL_METHOD(GetChild, zorbel::kPublic)
+    ZORBEL_METHOD(get_localRotation, zorbel::kPublic)
+    ZORBEL_METHOD(set_localRotation, zorbel::kPublic)
+    ZORBEL_METHOD(get_eulerAngles, zorbel::kPublic)
+    ZORBEL_METHOD(set_eulerAngles, zorbel::kPublic)
+    ZORBEL_METHOD(Translate, zorbel::kPublic)
+    ZORBEL_METHOD(Rotate, zorbel::kPublic)
+    ZORBEL_METHOD(Find, zorbel::kPublic)
+    ZORBEL_METHOD(GetEnumerator, zorbel::kPublic)
+    ZORBEL_NESTED(Enumerator)
+ZORBEL_CLASS_END()
+
+ZORBEL_NESTED_CLASS_BEGIN(Transform::Enumerator, Transform, "Enumerator", CoreModuleImage)
+    ZORBEL_IMPLEMENTS(System::Collections::IEnumerator)
+    ZORBEL_FIELD(outer, zorbel::kPrivate)
+    ZORBEL_FIELD(currentIndex, zorbel::kPrivate)
+    ZORBEL_METHOD(MoveNext, zorbel::kPublic)
+    ZORBEL_METHOD(get_Current, zorbel::kPublic)
+    ZORBEL_METHOD(Reset, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine
+
+using namespace Managed::OrvanEngine;
+
+ZORBEL_ENUM_BEGIN(Space, "OrvanEngine", "Space", CoreModuleImage)
+    ZORBEL_ENUM_VALUE(World)
+    ZORBEL_ENUM_VALUE(Self)
+ZORBEL_ENUM_END()

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassRegistry.h"
+#include "Runtime/Mono/ScriptingValues.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ struct PlayerFrameScriptingMethods
     ScriptingMethodPtr application_InvokeOnBeforeRender;
     ScriptingMethodPtr sendMouseEvents_DoSendMouseEvents;
     ScriptingMethodPtr display_FireDisplaysUpdated;
+    ScriptingMethodPtr display_RecreateDisplayList;
 };
 
 #define FRAME_ENTRY(klass, method, field) \
@@ -25,6 +27,7 @@ const ScriptingClassRecordEntry kFrameEntries[] = {
     FRAME_ENTRY("Application", "InvokeOnBeforeRender", application_InvokeOnBeforeRender),
     FRAME_ENTRY("SendMouseEvents", "DoSendMouseEvents", sendMouseEvents_DoSendMouseEvents),
     FRAME_ENTRY("Display", "FireDisplaysUpdated", display_FireDisplaysUpdated),
+    FRAME_ENTRY("Display", "RecreateDisplayList", display_RecreateDisplayList),
 };
 #undef FRAME_ENTRY
 
@@ -97,4 +100,19 @@ void InvokeSynchronizationContextTasks()
 void InvokeDisplaysUpdated()
 {
     InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::display_FireDisplaysUpdated), nullptr);
+}
+
+void InvokeRecreateDisplayList(const void* const* displays, size_t count)
+{
+    const ScriptingMethodPtr method = FrameMethod(&PlayerFrameScriptingMethods::display_RecreateDisplayList);
+    if (method == nullptr)
+        return;
+    ScriptingArrayPtr handles = NewScriptingArray(GetMonoManager().GetCommonClasses().intptr, count);
+    for (size_t i = 0; i < count; ++i)
+        *static_cast<const void**>(ScriptingArrayElementAddress(handles, i, sizeof(void*))) = displays[i];
+    ManagedCall call;
+    InitManagedCall(call, method);
+    ManagedCallAddArray(call, handles);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeIfValid(call, &exception);
 }

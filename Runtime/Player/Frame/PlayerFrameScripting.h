@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 // The managed calls of the frame systems. Each runs only once the script assemblies are loaded
 // (the scripting manager exists) and the method is found; otherwise it does nothing. A managed
 // exception is logged and the frame goes on.
@@ -6,3 +8,5 @@ void InvokeApplicationOnBeforeRender();
 void InvokeDoSendMouseEvents(int skipRTCameras);
 void InvokeSynchronizationContextTasks();
 void InvokeDisplaysUpdated();
+// Hands the native display handles to the managed display list; an empty list keeps the one it has.
+void InvokeRecreateDisplayList(const void* const* displays, size_t count);

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Tests/Runtime/Mono/DeviceFakes.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -26,6 +27,7 @@ public:
         Managed::OrvanEngine::RegisterManagedEngineImages();
         TestScripts::RegisterTestImages();
         RegisterJsonUtilityBindings();
+        DeviceFakes::Register();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

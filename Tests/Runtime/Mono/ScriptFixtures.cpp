@@ -11,8 +11,13 @@ zorbel::Enumerator BadSignatures::OnEnable() { co_yield nullptr; }
 
 void RequiresMoverAndNull::ctor() {
     Super::ctor();
-    m_Type0 = Ref<Type>::FromObject(zorbel::TypeObjectOf(&Mover::StaticClass()));
-    m_Type2 = Ref<Type>::FromObject(zorbel::TypeObjectOf(&Spawner::StaticClass()));
+    type0 = Ref<Type>::FromObject(zorbel::TypeObjectOf(&Mover::StaticClass()));
+    type2 = Ref<Type>::FromObject(zorbel::TypeObjectOf(&Spawner::StaticClass()));
+}
+
+void RequiresMoverOnly::ctor() {
+    Super::ctor();
+    type0 = Ref<Type>::FromObject(zorbel::TypeObjectOf(&Mover::StaticClass()));
 }
 
 void RunsEarly::ctor() {
@@ -88,10 +93,37 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(RunsEarly, "Tests", "RunsEarly", ScriptsImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(RequiresMoverOnly, "Tests", "RequiresMoverOnly", ScriptsImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RequiresRightBelow, "Tests", "RequiresRightBelow", ScriptsImage)
+    ZORBEL_CLASS_ATTRIBUTE(RequiresMoverOnly)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RequiresFurtherDown, "Tests", "RequiresFurtherDown", ScriptsImage)
+    ZORBEL_CLASS_ATTRIBUTE(RequiresMoverOnly)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(InEditMode, "Tests", "InEditMode", ScriptsImage)
+    ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::ExecuteInEditMode)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Always, "Tests", "Always", ScriptsImage)
+    ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::ExecuteAlways)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AlwaysThenInEditMode, "Tests", "AlwaysThenInEditMode", ScriptsImage)
+    ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::ExecuteAlways)
+    ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::ExecuteInEditMode)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(BelowAlways, "Tests", "BelowAlways", ScriptsImage)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Attributed, "Tests", "Attributed", ScriptsImage)
     ZORBEL_CLASS_ATTRIBUTE(RequiresMoverAndNull)
     ZORBEL_CLASS_ATTRIBUTE(RunsEarly)
-    ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::DisallowMultipleComponent)
+    ZORBEL_CLASS_ATTRIBUTE(Managed::OrvanEngine::SingleInstanceComponent)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AttributedChild, "Tests", "AttributedChild", ScriptsImage)
@@ -111,6 +143,13 @@ void FillScriptFixtures(zorbel::ImageBuilder& b) {
     b.Add<Outer>();
     b.Add<RequiresMoverAndNull>();
     b.Add<RunsEarly>();
+    b.Add<RequiresMoverOnly>();
+    b.Add<RequiresRightBelow>();
+    b.Add<RequiresFurtherDown>();
+    b.Add<InEditMode>();
+    b.Add<Always>();
+    b.Add<AlwaysThenInEditMode>();
+    b.Add<BelowAlways>();
     b.Add<Attributed>();
     b.Add<AttributedChild>();
 }

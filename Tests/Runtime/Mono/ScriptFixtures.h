@@ -98,13 +98,37 @@ class Outer final : public MonoBehaviour {
 };
 
 // Attributes take no arguments here: each use is a subclass whose ctor() sets the values.
-class RequiresMoverAndNull final : public Managed::OrvanEngine::RequireComponent {
-    ZORBEL_CLASS(RequiresMoverAndNull, Managed::OrvanEngine::RequireComponent)
+class RequiresMoverAndNull final : public Managed::OrvanEngine::RequiredComponents {
+    ZORBEL_CLASS(RequiresMoverAndNull, Managed::OrvanEngine::RequiredComponents)
     void ctor();
 };
 class RunsEarly final : public Managed::OrvanEngine::DefaultExecutionOrder {
     ZORBEL_CLASS(RunsEarly, Managed::OrvanEngine::DefaultExecutionOrder)
     void ctor();
+};
+class RequiresMoverOnly final : public Managed::OrvanEngine::RequiredComponents {
+    ZORBEL_CLASS(RequiresMoverOnly, Managed::OrvanEngine::RequiredComponents)
+    void ctor();
+};
+// The same requirement right below MonoBehaviour and one level further down.
+class RequiresRightBelow final : public MonoBehaviour {
+    ZORBEL_CLASS(RequiresRightBelow, MonoBehaviour)
+};
+class RequiresFurtherDown final : public Mover {
+    ZORBEL_CLASS(RequiresFurtherDown, Mover)
+};
+// Edit-mode markers: each alone, both (declaration order decides) and inherited only.
+class InEditMode : public MonoBehaviour {
+    ZORBEL_CLASS(InEditMode, MonoBehaviour)
+};
+class Always : public MonoBehaviour {
+    ZORBEL_CLASS(Always, MonoBehaviour)
+};
+class AlwaysThenInEditMode final : public MonoBehaviour {
+    ZORBEL_CLASS(AlwaysThenInEditMode, MonoBehaviour)
+};
+class BelowAlways final : public Always {
+    ZORBEL_CLASS(BelowAlways, Always)
 };
 class Attributed : public MonoBehaviour {
     ZORBEL_CLASS(Attributed, MonoBehaviour)

@@ -217,7 +217,7 @@ TEST_F(GameObjectBindingTest, MessagesInvocationsAndCoroutinesReachTheScript)
     below->StopCoroutine(byName);
     Frames(2);
     EXPECT_EQ(below->ticks, 3);
-    below->StopCoroutine(Ref<Coroutine>());   // stops nothing
+    EXPECT_EQ(Raised([&] { below->StopCoroutine(Ref<Coroutine>()); }), "NullReferenceException: routine is null");
     Ref<Coroutine> fromEnumerator = top->StartCoroutine(static_cast<Ref<Managed::System::Collections::IEnumerator>>(top->Tick()));
     ASSERT_TRUE(fromEnumerator);
     Frames(1);

@@ -95,7 +95,8 @@ TEST_F(TransformBindingTest, ChildrenSiblingsAndPathSearch)
     EXPECT_EQ(root->GetChild(0), c);
     EXPECT_EQ(root->Find(String::FromUtf8("B/Deep"))->get_parent(), b);
     EXPECT_FALSE(root->Find(String::FromUtf8("B/Nothing")));
-    EXPECT_EQ(root->Find(nullptr), root);   // no path names the transform itself
+    EXPECT_EQ(root->Find(String::FromUtf8("")), root);   // an empty path names the transform itself
+    EXPECT_EQ(Raised([&] { root->Find(nullptr); }), "ArgumentNullException: Value cannot be null.(n)");
 
     for (int32_t index : {-1, 3})
         EXPECT_EQ(Raised([&] { root->GetChild(index); }), "OrvanException: Transform child out of bounds") << index;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -49,6 +50,26 @@ TEST_F(UtilityBindingTest, RectOffsetsKeepFourFieldsAndShrinkRectangles)
     EXPECT_EQ(offset->get_horizontal(), INT32_MIN);
     offset->Finalize();
     EXPECT_EQ(Raised([&] { offset->get_top(); }), "ArgumentNullException: Value cannot be null.(_orvan_self)");
+}
+
+TEST_F(UtilityBindingTest, ABorrowedRectOffsetSharesItsOwnersRecordAndNeverFreesIt)
+{
+    Ref<RectOffset> owned = zorbel::New<RectOffset>();
+    Ref<Managed::System::Object> style = zorbel::New<Managed::System::Object>();
+    Ref<RectOffset> borrowed = zorbel::New<RectOffset>(style, owned->m_Ptr);
+    borrowed->set_left(9);
+    EXPECT_EQ(owned->get_left(), 9);
+    borrowed->Finalize();
+    EXPECT_EQ(borrowed->m_Ptr.value, owned->m_Ptr.value);
+    owned->set_top(4);   // the record is still there: the sanitizers see a use after free otherwise
+    EXPECT_EQ(borrowed->get_top(), 4);
+    owned->Finalize();
+    EXPECT_EQ(owned->m_Ptr.value, 0);
+    owned->Finalize();   // freed once
+    // Never given a record: nothing to free.
+    Ref<RectOffset> empty = zorbel::Allocate<RectOffset>();
+    empty->Finalize();
+    EXPECT_EQ(empty->m_Ptr.value, 0);
 }
 
 TEST_F(UtilityBindingTest, ConstantsAndTableAnswers)
