@@ -150,11 +150,17 @@ TEST_F(TransformApiTest, ValueMembersAllocateNothingAndAChildWalkOnlyItsEnumerat
     size_t oneEnumerator = GC_get_total_bytes();
     (void)zorbel::New<Transform::Enumerator>(root);
     oneEnumerator = GC_get_total_bytes() - oneEnumerator;
+    const auto walkChildren = [&root] {
+        int32_t children = 0;
+        for (Ref<Managed::System::Collections::IEnumerator> walk = root->GetEnumerator(); walk->MoveNext();)
+            children += walk->get_Current() ? 1 : 0;
+        return children;
+    };
+    // The first walk makes the children's managed wrappers, once per object.
+    walkChildren();
     const size_t managedBefore = GC_get_total_bytes();
     orvan::test::AllocationCounter counter;
-    int32_t children = 0;
-    for (Ref<Managed::System::Collections::IEnumerator> walk = root->GetEnumerator(); walk->MoveNext();)
-        children += walk->get_Current() ? 1 : 0;
+    const int32_t children = walkChildren();
     EXPECT_EQ(children, 3);
     EXPECT_EQ(counter.Allocations(), 0);
     EXPECT_EQ(GC_get_total_bytes() - managedBefore, oneEnumerator);
