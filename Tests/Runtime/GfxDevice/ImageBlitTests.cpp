@@ -11,7 +11,7 @@
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace
+namespace image_blit_tests
 {
 using Bytes = std::vector<uint8_t>;
 
