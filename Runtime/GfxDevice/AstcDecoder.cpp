@@ -12,17 +12,17 @@
 
 namespace
 {
-constexpr uint32_t kBlockSizes[] = {4, 5, 6, 8, 10, 12};
-constexpr size_t kBlockSizeCount = sizeof(kBlockSizes) / sizeof(kBlockSizes[0]);
+constexpr uint32_t kAstcBlockSizes[] = {4, 5, 6, 8, 10, 12};
+constexpr size_t kAstcBlockSizeCount = sizeof(kAstcBlockSizes) / sizeof(kAstcBlockSizes[0]);
 
-// One decompress-only context per block size, made on first use; each is used by one thread at a
-// time.
+// One decompress-only context per block size, made on its first use (building a context's tables
+// is costly); each is used by one thread at a time.
 struct AstcContexts
 {
     std::mutex initMutex;
-    std::atomic<bool> initialized{false};
-    astcenc_context* contexts[kBlockSizeCount] = {};
-    std::mutex useMutex[kBlockSizeCount];
+    std::atomic<bool> initialized[kAstcBlockSizeCount] = {};
+    astcenc_context* contexts[kAstcBlockSizeCount] = {};
+    std::mutex useMutex[kAstcBlockSizeCount];
 };
 
 AstcContexts& Contexts()
@@ -37,29 +37,26 @@ void ReportStatus(astcenc_error status, int line)
         ReportASTCInternalError(__FILE__, line);
 }
 
-void InitASTCDecoderOnce()
+void InitASTCDecoderOnce(size_t index)
 {
     AstcContexts& all = Contexts();
-    if (all.initialized.load(std::memory_order_acquire))
+    if (all.initialized[index].load(std::memory_order_acquire))
         return;
     std::lock_guard<std::mutex> lock(all.initMutex);
-    if (all.initialized.load(std::memory_order_relaxed))
+    if (all.initialized[index].load(std::memory_order_relaxed))
         return;
-    for (size_t i = 0; i < kBlockSizeCount; ++i)
-    {
-        astcenc_config config;
-        astcenc_error status = astcenc_config_init(ASTCENC_PRF_LDR, kBlockSizes[i], kBlockSizes[i], 1, ASTCENC_PRE_FASTEST,
-                                                   ASTCENC_FLG_DECOMPRESS_ONLY, &config);
-        ReportStatus(status, __LINE__);
-        if (status == ASTCENC_SUCCESS)
-            ReportStatus(astcenc_context_alloc(&config, 1, &all.contexts[i]), __LINE__);
-    }
-    all.initialized.store(true, std::memory_order_release);
+    astcenc_config config;
+    const astcenc_error status = astcenc_config_init(ASTCENC_PRF_LDR, kAstcBlockSizes[index], kAstcBlockSizes[index], 1, ASTCENC_PRE_FASTEST,
+                                                     ASTCENC_FLG_DECOMPRESS_ONLY, &config);
+    ReportStatus(status, __LINE__);
+    if (status == ASTCENC_SUCCESS)
+        ReportStatus(astcenc_context_alloc(&config, 1, &all.contexts[index]), __LINE__);
+    all.initialized[index].store(true, std::memory_order_release);
 }
 
 size_t BlockSizeIndex(uint32_t blockSize)
 {
-    return size_t(std::find(kBlockSizes, kBlockSizes + kBlockSizeCount, blockSize) - kBlockSizes);
+    return size_t(std::find(kAstcBlockSizes, kAstcBlockSizes + kAstcBlockSizeCount, blockSize) - kAstcBlockSizes);
 }
 }
 
@@ -69,12 +66,12 @@ bool DecodeASTCImage(const uint8_t* source, size_t sourceSize, uint32_t width, u
                      uint32_t dstWidth, uint32_t dstHeight)
 {
     const size_t index = BlockSizeIndex(blockSize);
-    if (index == kBlockSizeCount || source == nullptr || destination == nullptr || width == 0 || height == 0)
+    if (index == kAstcBlockSizeCount || source == nullptr || destination == nullptr || width == 0 || height == 0)
         return false;
     const size_t blocks = size_t((width + blockSize - 1) / blockSize) * size_t((height + blockSize - 1) / blockSize);
     if (sourceSize < blocks * 16)
         return false;
-    InitASTCDecoderOnce();
+    InitASTCDecoderOnce(index);
     AstcContexts& all = Contexts();
 
     const size_t rowBytes = size_t(width) * 4;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/CubeFaceHarmonics.h"
-#include "Runtime/GfxDevice/GraphicsFormatConversion.h"
+#include "Runtime/GfxDevice/ImageFormatConversion.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/TexelConversion.h"
 #include "Tests/Support/AllocationCounter.h"

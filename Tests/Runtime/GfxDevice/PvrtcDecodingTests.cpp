@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/PvrtcDecoder.h"
 #include "Runtime/GfxDevice/TextureDecompression.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace pvrtc_decoding_tests
@@ -141,6 +142,18 @@ TEST(PvrtcDecoding, TwoBitModulation)
     // Neither flag: the four neighbours, rounded.
     const Bytes both = Decode(kTexFormatPVRTC_RGBA2, SameBlocks(4, 0x2u, kRedBlue | 1), 16, 8);
     EXPECT_EQ(At(both, 1, 0, 16), RedToBlue(2));
+}
+
+TEST(PvrtcDecoding, BlockDecodersAllocateNothing)
+{
+    const Bytes pvrtc = SameBlocks(64, 0x1B1B1B1Bu, kRedBlue);
+    const Bytes etc(16 * 16, 0x5A);
+    Bytes out(32 * 32 * 4);
+    orvan::test::AllocationCounter counter;
+    EXPECT_TRUE(DecompressTextureInSoftware(kTexFormatPVRTC_RGBA4, kTexFormatRGBA32, 32, 32, pvrtc.data(), pvrtc.size(), 32, 32, out.data()));
+    EXPECT_TRUE(DecompressTextureInSoftware(kTexFormatETC2_RGBA8, kTexFormatRGBA4444, 16, 16, etc.data(), etc.size(), 16, 16, out.data()));
+    EXPECT_TRUE(DecompressTextureInSoftware(kTexFormatEAC_R, kTexFormatR8, 16, 16, etc.data(), etc.size(), 16, 16, out.data()));
+    EXPECT_EQ(counter.Allocations(), 0);
 }
 
 TEST(PvrtcDecoding, SmallDestinationsAndBadInput)
