@@ -75,18 +75,31 @@ uint8_t Blend(int32_t p, int32_t q, int32_t r, int32_t s, int32_t x, int32_t y, 
     return uint8_t(alpha ? sum + (sum >> 4) : (sum >> 1) + (sum >> 6));
 }
 
-void PVRTCInterpolate(const Grid& grid, const BlockWords (&words)[4], int32_t x, int32_t y, uint8_t (&a)[4], uint8_t (&b)[4])
+// Colours A and B of the four blocks around a cell (P, Q, R, S: up-left, up-right, down-left,
+// down-right of the pixel).
+struct CellColors
 {
-    Color5554 colorsA[4], colorsB[4];
+    Color5554 a[4];
+    Color5554 b[4];
+};
+
+void LoadCell(const Grid& grid, int32_t column, int32_t row, CellColors& cell)
+{
+    const BlockWords words[4] = {ReadBlock(grid, column, row), ReadBlock(grid, column + 1, row), ReadBlock(grid, column, row + 1),
+                                 ReadBlock(grid, column + 1, row + 1)};
     for (int i = 0; i < 4; ++i)
-        PVRTCUnpackColors(words[i].color, colorsA[i], colorsB[i]);
+        PVRTCUnpackColors(words[i].color, cell.a[i], cell.b[i]);
+}
+
+void PVRTCInterpolate(const Grid& grid, const CellColors& cell, int32_t x, int32_t y, uint8_t (&a)[4], uint8_t (&b)[4])
+{
     const auto channel = [&](const Color5554 (&c)[4], int32_t Color5554::*member, bool alpha) {
         return Blend(c[0].*member, c[1].*member, c[2].*member, c[3].*member, x, y, grid, alpha);
     };
-    a[0] = channel(colorsA, &Color5554::r, false), a[1] = channel(colorsA, &Color5554::g, false);
-    a[2] = channel(colorsA, &Color5554::b, false), a[3] = channel(colorsA, &Color5554::a, true);
-    b[0] = channel(colorsB, &Color5554::r, false), b[1] = channel(colorsB, &Color5554::g, false);
-    b[2] = channel(colorsB, &Color5554::b, false), b[3] = channel(colorsB, &Color5554::a, true);
+    a[0] = channel(cell.a, &Color5554::r, false), a[1] = channel(cell.a, &Color5554::g, false);
+    a[2] = channel(cell.a, &Color5554::b, false), a[3] = channel(cell.a, &Color5554::a, true);
+    b[0] = channel(cell.b, &Color5554::r, false), b[1] = channel(cell.b, &Color5554::g, false);
+    b[2] = channel(cell.b, &Color5554::b, false), b[3] = channel(cell.b, &Color5554::a, true);
 }
 
 constexpr int32_t kWeights[4] = {0, 3, 5, 8};
@@ -200,15 +213,21 @@ void DecodePVRTCImage(const uint8_t* source, uint32_t width, uint32_t height, bo
         const int32_t cy = int32_t(py) - 2;
         const int32_t row = cy >= 0 ? cy / 4 : -1;
         const int32_t y = cy - row * 4;
+        CellColors cell;
+        int32_t loadedColumn = INT32_MIN;
         for (uint32_t px = 0; px < columns; ++px, out += 4)
         {
             const int32_t cx = int32_t(px) - blockWidth / 2;
             const int32_t column = cx >= 0 ? cx / blockWidth : -1;
             const int32_t x = cx - column * blockWidth;
-            const BlockWords words[4] = {ReadBlock(grid, column, row), ReadBlock(grid, column + 1, row), ReadBlock(grid, column, row + 1),
-                                         ReadBlock(grid, column + 1, row + 1)};
+            // Pixels of one cell share its four blocks' colours.
+            if (column != loadedColumn)
+            {
+                LoadCell(grid, column, row, cell);
+                loadedColumn = column;
+            }
             uint8_t a[4], b[4];
-            PVRTCInterpolate(grid, words, x, y, a, b);
+            PVRTCInterpolate(grid, cell, x, y, a, b);
             int32_t weight = ModulationWeight(grid, int32_t(px), int32_t(py));
             const bool punchthrough = weight < 0;
             if (punchthrough)
