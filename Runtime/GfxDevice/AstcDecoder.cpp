@@ -74,8 +74,11 @@ bool DecodeASTCImage(const uint8_t* source, size_t sourceSize, uint32_t width, u
     InitASTCDecoderOnce(index);
     AstcContexts& all = Contexts();
 
+    // A destination of the image's width with room for all its rows takes the texels directly;
+    // any other gets the top-left of a temporary image.
+    const bool direct = dstWidth == width && dstHeight >= height;
     const size_t rowBytes = size_t(width) * 4;
-    uint8_t* pixels = static_cast<uint8_t*>(ORVAN_MALLOC(kMemTempAlloc, rowBytes * height));
+    uint8_t* pixels = direct ? destination : static_cast<uint8_t*>(ORVAN_MALLOC(kMemTempAlloc, rowBytes * height));
     std::memset(pixels, 0, rowBytes * height);
     if (all.contexts[index] != nullptr)
     {
@@ -91,6 +94,8 @@ bool DecodeASTCImage(const uint8_t* source, size_t sourceSize, uint32_t width, u
         ReportStatus(astcenc_decompress_image(all.contexts[index], source, blocks * 16, &image, &identity, 0), __LINE__);
         ReportStatus(astcenc_decompress_reset(all.contexts[index]), __LINE__);
     }
+    if (direct)
+        return true;
     const size_t copyBytes = size_t(std::min(width, dstWidth)) * 4;
     const uint32_t rows = std::min(height, dstHeight);
     for (uint32_t y = 0; y < rows; ++y)
