@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kits/Crunch/CrunchContainer.h"
+#include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -41,14 +42,6 @@ TextureFormat OutputFormat(uint32_t crunchFormat, TextureFormat callerFormat)
 // The kit's failures name no file.
 void LogCrunchError(const char* message) { DebugStringToFile(message, "", 0, kError); }
 
-int32_t FloorLog2(uint32_t value)
-{
-    int32_t result = -1;
-    for (; value != 0; value >>= 1)
-        ++result;
-    return result;
-}
-
 struct ContextCloser
 {
     void operator()(crunch::UnpackContext* context) const { crunch::UnpackEnd(context); }
@@ -78,14 +71,14 @@ uint8_t* DecompressCrunch(const void* data, size_t& size, TextureFormat& format,
     }
 
     // A stored mip count beyond the full chain would run past the buffer sized for that chain.
-    const int32_t fullChain = FloorLog2(uint32_t(std::max(width, height))) + 1;
+    const int32_t fullChain = CalculateMipMapCount(width, height, 1);
     mipCount = std::min(mipCount, fullChain);
     const int32_t startLevel = std::max(0, std::min(mipCount - 1, firstMip));
     const TextureFormat blockFormat = OutputFormat(info.format, format);
 
     int32_t levelWidth = std::max(1, width >> startLevel);
     int32_t levelHeight = std::max(1, height >> startLevel);
-    const int32_t chainLevels = FloorLog2(uint32_t(std::max(levelWidth, levelHeight))) + 1;
+    const int32_t chainLevels = CalculateMipMapCount(levelWidth, levelHeight, 1);
     size_t chainSize = 0;
     for (int32_t level = 0, w = levelWidth, h = levelHeight; level < chainLevels; ++level, w = std::max(1, w / 2), h = std::max(1, h / 2))
         chainSize += ComputeImageByteSize(w, h, blockFormat);

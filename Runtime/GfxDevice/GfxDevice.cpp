@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
+#include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -32,18 +33,6 @@ void ReportDeviceError(const char* message)
     DebugStringToFile(message, "", 0, kError);
 }
 
-int CalculateMipMapCount(int width, int height, int depth)
-{
-    int largest = width > height ? width : height;
-    largest = largest > depth ? largest : depth;
-    int count = 1;
-    while (largest > 1)
-    {
-        largest >>= 1;
-        ++count;
-    }
-    return count;
-}
 }
 
 BuiltinShaderParams::BuiltinShaderParams()

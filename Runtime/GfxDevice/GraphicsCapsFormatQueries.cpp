@@ -2,7 +2,7 @@
 // range-checked before it indexes a table or shifts a usage bit.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
-#include "Runtime/GfxDevice/GraphicsFormatEquivalents.h"
+#include "Runtime/GfxDevice/TextureFormatInfo.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ bool HasRenderTextureNative(const GraphicsCaps& caps, int renderTextureFormat)
 {
     if (renderTextureFormat < 0 || renderTextureFormat >= kRTFormatCount)
         return false;
-    const GraphicsFormat format = GetLinearGraphicsFormat(static_cast<RenderTextureFormat>(renderTextureFormat));
+    const GraphicsFormat format = GetGraphicsFormatForRenderTextureFormat(renderTextureFormat, false);
     return IsGraphicsFormatUsageSupported(caps, format, kUsageRender, 0);
 }
 
@@ -27,7 +27,7 @@ bool SupportsTextureFormatNative(const GraphicsCaps& caps, int textureFormat)
 {
     if (textureFormat < 0 || textureFormat >= kTexFormatTableCount)
         return false;
-    const GraphicsFormat format = GetLinearGraphicsFormat(static_cast<TextureFormat>(textureFormat));
+    const GraphicsFormat format = GetGraphicsFormatForTextureFormat(textureFormat, false);
     // A float or compressed format must be sampled as it is; others may be converted on upload.
     const bool exact = (GetGraphicsFormatDesc(format).flags & (kFormatFlagFloat | kFormatFlagCompressed)) != 0;
     return IsGraphicsFormatUsageSupported(caps, format, kUsageSample, exact ? 0 : 1);
@@ -42,6 +42,6 @@ bool IsFormatSupported(const GraphicsCaps& caps, int graphicsFormat, int usage)
     if (usage > kLastCombinedUsage || usage == 2 || usage == 5 || usage == 6)
         return own;
     if (usage == kUsageSample || usage == kUsageLinear)
-        return own && Supports(caps, format, kUsageSample) && GetTextureFormatEquivalent(format) != kTexFormatNone;
-    return own && Supports(caps, format, kUsageRender) && GetRenderTextureFormatEquivalent(format) != kRTFormatCount;
+        return own && Supports(caps, format, kUsageSample) && GetTextureFormat(format) != kTexFormatNone;
+    return own && Supports(caps, format, kUsageRender) && GraphicsFormatToRenderTextureFormat(format) != kRTFormatNone;
 }

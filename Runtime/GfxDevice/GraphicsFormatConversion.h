@@ -11,3 +11,4 @@ bool CanConvertPixels(GraphicsFormat source, GraphicsFormat destination);
 // components by their swizzles. False, leaving the destination alone, for any other pair.
 bool ConvertPixels(GraphicsFormat source, const void* sourceData, GraphicsFormat destination, void* destinationData, uint32_t width,
                    uint32_t height, uint32_t depth);
+

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/TexelConversion.h"
@@ -22,11 +23,34 @@ bool IsWideFormat(int32_t format)
     return IsHalfTextureFormat(format) || IsFloatTextureFormat(format) || format == kTexFormatR16 || format == kTexFormatRGB9e5Float;
 }
 
+// Lowest and one-past-highest byte a view's pixels occupy (rows may run bottom-up).
+std::pair<const uint8_t*, const uint8_t*> PixelSpan(const ImageReference& image, size_t rowPixelBytes)
+{
+    const uint8_t* first = Row(image, 0);
+    const uint8_t* last = Row(image, image.height - 1);
+    return {std::min(first, last), std::max(first, last) + rowPixelBytes};
+}
+
 void CopyRows(const ImageReference& source, const ImageReference& destination)
 {
     const size_t bytes = size_t(source.width) * GetTextureFormatBytesPerPixel(source.format);
-    for (int32_t y = 0; y < source.height; ++y)
+    const auto from = PixelSpan(source, bytes);
+    const auto to = PixelSpan(destination, bytes);
+    // Views into one buffer (placing part of an image inside itself) may overlap.
+    const bool overlap = from.first < to.second && to.first < from.second;
+    if (!overlap)
+    {
+        for (int32_t y = 0; y < source.height; ++y)
+            std::memcpy(Row(destination, y), Row(source, y), bytes);
+        return;
+    }
+    // Rows are taken before they are overwritten: from the end when the destination lies after.
+    const bool backwards = Row(destination, 0) > Row(source, 0);
+    for (int32_t i = 0; i < source.height; ++i)
+    {
+        const int32_t y = backwards ? source.height - 1 - i : i;
         std::memmove(Row(destination, y), Row(source, y), bytes);
+    }
 }
 
 ColorRGBAf ReadTexel(const ImageReference& image, int32_t x, int32_t y, uint32_t texelBytes)

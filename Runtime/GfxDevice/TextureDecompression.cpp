@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/AstcDecoder.h"
 #include "Runtime/GfxDevice/EtcBlockDecoder.h"
+#include "Runtime/GfxDevice/PvrtcDecoder.h"
 #include "Runtime/GfxDevice/GraphicsFormatConversion.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
@@ -120,6 +122,8 @@ void DecodeBlockImage(BlockKind kind, TextureFormat layout, int width, int heigh
         }
 }
 
+bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
 // A truncated stream would be read past its end.
 bool HasEnoughSourceBytes(TextureFormat format, int width, int height, size_t srcSize)
 {
@@ -179,13 +183,37 @@ bool BlockKindOf(TextureFormat format, BlockKind& kind)
 bool DecompressTextureInSoftware(TextureFormat srcFormat, TextureFormat dstFormat, int width, int height, const void* srcData, size_t srcSize,
                                  int dstWidth, int dstHeight, void* dstData)
 {
-    BlockKind kind;
-    if (!BlockKindOf(srcFormat, kind))
+    const bool pvrtc = srcFormat >= kTexFormatPVRTC_RGB2 && srcFormat <= kTexFormatPVRTC_RGBA4;
+    const bool astc = srcFormat >= kTexFormatASTC_RGB_4x4 && srcFormat <= kTexFormatASTC_RGBA_12x12;
+    BlockKind kind = BlockKind::EtcRgb;
+    if (!pvrtc && !astc && !BlockKindOf(srcFormat, kind))
         return false;
     if (!HasEnoughSourceBytes(srcFormat, width, height, srcSize))
         return false;
+    const bool writable = srcData != nullptr && dstData != nullptr && dstWidth > 0 && dstHeight > 0;
+    if (pvrtc)
+    {
+        if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+        {
+            ErrorString(FormatString("PVRTC texture size must be a power of two (%dx%d)", width, height).c_str());
+            return false;
+        }
+        if (writable)
+            DecodePVRTCImage(static_cast<const uint8_t*>(srcData), uint32_t(width), uint32_t(height), srcFormat <= kTexFormatPVRTC_RGBA2,
+                             static_cast<uint8_t*>(dstData), uint32_t(dstWidth), uint32_t(dstHeight));
+        return true;
+    }
+    if (astc)
+    {
+        static constexpr uint32_t kBlockSizes[] = {4, 5, 6, 8, 10, 12};
+        const uint32_t blockSize = kBlockSizes[(srcFormat - kTexFormatASTC_RGB_4x4) % 6];
+        if (writable)
+            DecodeASTCImage(static_cast<const uint8_t*>(srcData), srcSize, uint32_t(width), uint32_t(height), blockSize,
+                            static_cast<uint8_t*>(dstData), uint32_t(dstWidth), uint32_t(dstHeight));
+        return true;
+    }
     const TextureFormat layout = OutputLayout(kind, dstFormat);
-    if (layout != kTexFormatNone && srcData != nullptr && dstData != nullptr && width > 0 && height > 0 && dstWidth > 0 && dstHeight > 0)
+    if (layout != kTexFormatNone && writable)
         DecodeBlockImage(kind, layout, width, height, static_cast<const uint8_t*>(srcData), dstWidth, dstHeight, static_cast<uint8_t*>(dstData));
     return true;
 }

@@ -6,3 +6,7 @@
 #include "Runtime/Math/Vector4.h"
 
 Vector4f GetTextureHDRDecodeValues(int32_t usageMode, bool linear);
+
+// The same values with an intensity folded in; the intensity is converted to linear first when
+// it is given in sRGB.
+Vector4f GetHDRDecodeValuesWithIntensity(int32_t usageMode, bool linear, bool intensityIsSRGB, float intensity);

@@ -12,7 +12,7 @@
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace
+namespace crunch_decompression_tests
 {
 using Bytes = std::vector<uint8_t>;
 

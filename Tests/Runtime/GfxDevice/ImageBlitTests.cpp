@@ -11,7 +11,7 @@
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace
+namespace image_blit_tests
 {
 using Bytes = std::vector<uint8_t>;
 
@@ -156,6 +156,21 @@ TEST(ImageBlit, PlacementIsClippedToTheDestination)
         BlitImageAt(View(destination, 4, 4, kTexFormatR8), c.x, c.y, View(source, 3, 3, kTexFormatR8));
         EXPECT_EQ(destination, c.expected) << c.x << "," << c.y;
     }
+}
+
+TEST(ImageBlit, PlacementInsideTheSameImage)
+{
+    // The top-left 3x3 of a 4x4 image moved one texel down and right, and back up again.
+    Bytes image = Counting(16);
+    ImageReference whole = View(image, 4, 4, kTexFormatR8);
+    ImageReference corner;
+    InitImageReference(corner, 3, 3, 4, kTexFormatR8, image.data());
+    BlitImageAt(whole, 1, 1, corner);
+    EXPECT_EQ(image, (Bytes{1, 2, 3, 4, 5, 1, 2, 3, 9, 5, 6, 7, 13, 9, 10, 11}));
+    ImageReference lower;
+    InitImageReference(lower, 3, 3, 4, kTexFormatR8, image.data() + 5);
+    BlitImageAt(whole, 0, 0, lower);
+    EXPECT_EQ(image, (Bytes{1, 2, 3, 4, 5, 6, 7, 3, 9, 10, 11, 7, 13, 9, 10, 11}));
 }
 
 TEST(ImageBlit, ClearAndFlip)

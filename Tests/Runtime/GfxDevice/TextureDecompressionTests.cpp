@@ -93,7 +93,8 @@ TEST(TextureDecompression, DestinationLayoutsFollowTheSource)
 
     // Formats without a decoder here are refused and leave the destination alone.
     const Block sixteen = Concat(kIndividual, kIndividual);
-    for (TextureFormat format : {kTexFormatDXT5, kTexFormatEAC_R_SIGNED, kTexFormatBC7, kTexFormatNone})
+    for (TextureFormat format : {kTexFormatDXT5, kTexFormatEAC_R_SIGNED, kTexFormatEAC_RG_SIGNED, kTexFormatBC7, kTexFormatBC4, kTexFormatDXT1Crunched,
+                                 kTexFormatETC2_RGBA8Crunched, kTexFormatNone, TextureFormat(60), TextureFormat(-1), TextureFormat(1000)})
     {
         std::vector<uint8_t> untouched(64, 0xEE);
         EXPECT_FALSE(DecompressTextureInSoftware(format, kTexFormatRGBA32, 4, 4, sixteen.data(), sixteen.size(), 4, 4, untouched.data())) << format;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 
@@ -120,5 +121,37 @@ TEST_F(DecodedOnMesa, CpuDecodedBlocksMatchTheGpusOwnSampling)
         }
     }
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    m_Blit.Destroy(*m_Device);
+}
+
+TEST_F(DecodedOnMesa, PvrtcDecodedOnTheCpuUploadsAsRgba32ByteForByte)
+{
+    // 16x8 at 4 bits per pixel: 4 x 2 blocks, each with its own opaque colours and modulation.
+    std::vector<uint8_t> blocks;
+    for (uint32_t address = 0; address < 8; ++address)
+    {
+        const uint32_t modulation = 0x1B1B1B1Bu * (address + 1);
+        const uint32_t colorA = 0x8000u | ((3 * address + 1) << 10) | ((31 - 2 * address) << 5) | (address << 1);
+        const uint32_t colorB = 0x8000u | ((20 + address) << 10) | ((address * 4) << 5) | (31 - address);
+        for (uint32_t word : {modulation, colorA | (colorB << 16)})
+            for (int shift = 0; shift < 32; shift += 8)
+                blocks.push_back(static_cast<uint8_t>(word >> shift));
+    }
+    std::vector<uint8_t> decoded(16 * 8 * 4, 0);
+    ASSERT_TRUE(DecompressTextureInSoftware(kTexFormatPVRTC_RGB4, kTexFormatRGBA32, 16, 8, blocks.data(), blocks.size(), 16, 8, decoded.data()));
+    // Texel (2, 2) is block (0, 0)'s centre with index 1 (weight 3): colour A (8, 255, 0) three
+    // eighths of the way to colour B (165, 0, 255).
+    EXPECT_EQ(std::vector<uint8_t>(decoded.begin() + 136, decoded.begin() + 140), (std::vector<uint8_t>{66, 159, 95, 255}));
+
+    ASSERT_TRUE(m_Blit.Create(*m_Device, true, false));
+    const Pixels shown = DrawTexture(13, kFormatRGBA8_UNorm, decoded);
+    ASSERT_EQ(shown.size(), 128u);
+    // The frame's rows run bottom-up: texture row 0 is the display's last row.
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const uint8_t* texel = &decoded[static_cast<size_t>(((7 - y) * 16 + x) * 4)];
+            EXPECT_EQ(shown[static_cast<size_t>(y * 16 + x)], (std::array<uint8_t, 4>{texel[0], texel[1], texel[2], texel[3]})) << x << ", " << y;
+        }
     m_Blit.Destroy(*m_Device);
 }
