@@ -5,7 +5,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GraphicsFormatEquivalents.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 
 int32_t gUserMinAniso = 1;
@@ -51,12 +52,12 @@ void GLTextureSettings::CheckConsistency()
 
 void GLTextureSettings::ForcePointFilterIfUnsupported(TextureFormat format)
 {
-    ForcePointFilterFor(*this, GetLinearGraphicsFormat(format), kUsageSample);
+    ForcePointFilterFor(*this, GetGraphicsFormatForTextureFormat(format, false), kUsageSample);
 }
 
 void GLTextureSettings::ForcePointFilterIfUnsupported(RenderTextureFormat format)
 {
-    ForcePointFilterFor(*this, GetLinearGraphicsFormat(format), kUsageRender);
+    ForcePointFilterFor(*this, GetGraphicsFormatForRenderTextureFormat(format, false), kUsageRender);
 }
 
 GfxSamplerDesc GLTextureSettings::MakeSamplerDesc(TextureDimension dimension, bool hasMips, int32_t colorSpace, int32_t kindValue,

@@ -23,7 +23,7 @@ ImageReference View(Bytes& bytes, int32_t width, int32_t height, int32_t format,
     return view;
 }
 
-Bytes Counting(size_t size)
+Bytes CountingBytes(size_t size)
 {
     Bytes bytes(size);
     std::iota(bytes.begin(), bytes.end(), uint8_t(1));
@@ -53,7 +53,7 @@ TEST(ImageBlit, ViewsKeepDataOnlyForPlainFormatsAndSizes)
 TEST(ImageBlit, SameSizeCopiesRowsAndConvertsFormats)
 {
     // Source rows padded to 16 bytes; only the pixels travel.
-    Bytes source = Counting(16 * 3);
+    Bytes source = CountingBytes(16 * 3);
     Bytes destination(3 * 3 * 4, 0xEE);
     BlitImage(View(destination, 3, 3, kTexFormatRGBA32), View(source, 3, 3, kTexFormatRGBA32, 16), 0);
     EXPECT_EQ(Texel(destination, 0, 1, 3, 4), (Bytes{17, 18, 19, 20}));
@@ -137,7 +137,7 @@ TEST(ImageBlit, HighQualityResizeWorksInItsChosenFormat)
 
 TEST(ImageBlit, PlacementIsClippedToTheDestination)
 {
-    Bytes source = Counting(9);
+    Bytes source = CountingBytes(9);
     struct Case
     {
         int32_t x, y;
@@ -161,7 +161,7 @@ TEST(ImageBlit, PlacementIsClippedToTheDestination)
 TEST(ImageBlit, PlacementInsideTheSameImage)
 {
     // The top-left 3x3 of a 4x4 image moved one texel down and right, and back up again.
-    Bytes image = Counting(16);
+    Bytes image = CountingBytes(16);
     ImageReference whole = View(image, 4, 4, kTexFormatR8);
     ImageReference corner;
     InitImageReference(corner, 3, 3, 4, kTexFormatR8, image.data());
@@ -175,7 +175,7 @@ TEST(ImageBlit, PlacementInsideTheSameImage)
 
 TEST(ImageBlit, ClearAndFlip)
 {
-    Bytes rgba = Counting(2 * 2 * 4);
+    Bytes rgba = CountingBytes(2 * 2 * 4);
     ClearImage(View(rgba, 2, 2, kTexFormatRGBA32), ColorRGBA32(9, 8, 7, 6), 0x1 | 0x8);
     EXPECT_EQ(Texel(rgba, 1, 1, 2, 4), (Bytes{9, 14, 15, 6}));
 
@@ -216,7 +216,7 @@ TEST(ImageBlit, OwnedImagesCarrySpareZeroedBytes)
     EXPECT_EQ(counter.Allocations(kMemImage), 2);
 
     // CopyFrom takes size, format and pixels; copying from itself changes nothing.
-    Bytes pixels = Counting(4);
+    Bytes pixels = CountingBytes(4);
     image.CopyFrom(View(pixels, 2, 2, kTexFormatR8), false);
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.format, kTexFormatR8);

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GraphicsFormatEquivalents.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -207,8 +208,8 @@ TEST_F(GLTextureSettingsTest, CheckConsistencyClampsFilterAndWraps)
 TEST_F(GLTextureSettingsTest, FormatsWithoutLinearFilteringForcePointFiltering)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
-    const GraphicsFormat rgba = GetLinearGraphicsFormat(kTexFormatRGBA32);
-    const GraphicsFormat rtFloat = GetLinearGraphicsFormat(kRTFormatARGBFloat);
+    const GraphicsFormat rgba = GetGraphicsFormatForTextureFormat(kTexFormatRGBA32, false);
+    const GraphicsFormat rtFloat = GetGraphicsFormatForRenderTextureFormat(kRTFormatARGBFloat, false);
     const uint32_t savedRgba = caps.formatUsage[rgba];
     const uint32_t savedFloat = caps.formatUsage[rtFloat];
 
