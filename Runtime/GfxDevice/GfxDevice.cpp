@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 
 #include <atomic>
 #include <cstring>
@@ -105,6 +106,7 @@ GfxDevice::~GfxDevice()
         ORVAN_DELETE(vbo, m_MemoryLabel);
     ORVAN_DELETE(m_ImmediateMode, kMemGfxDevice);
     m_ImmediateMode = nullptr;
+    ForgetDeviceVertexDeclarations(*this);
     for (TextureID id : m_DeviceTextureIDs)
         ReleaseTextureID(id);
     m_DeviceTextureIDs.clear();

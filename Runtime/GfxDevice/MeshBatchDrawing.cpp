@@ -48,7 +48,7 @@ const VertexChannelsInfo& MeshLayout(const BatchMesh& mesh)
 {
     static const VertexChannelsInfo kNone{};
     const SharedMeshData* shared = mesh.GetSharedMeshData();
-    return shared != nullptr ? shared->vertexData.layout : kNone;
+    return shared != nullptr ? shared->vertexData.GetChannels() : kNone;
 }
 
 // One stream holding the mask's channels back to back in the formats of the first mesh.
@@ -355,10 +355,10 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
             }
             DynamicBatchMeshEntry& entry = open->meshes[open->meshCount++];
             entry.matrix = nodes[item.node].worldMatrix;
-            entry.indices = reinterpret_cast<const uint16_t*>(shared->indices.data() + subMesh.firstIndexByte);
-            entry.vertices = shared->vertexData.bytes.data();
-            entry.layout = &shared->vertexData.layout;
-            entry.stride = shared->vertexData.stride;
+            entry.indices = reinterpret_cast<const uint16_t*>(shared->m_IndexBuffer.data() + subMesh.firstIndexByte);
+            entry.vertices = shared->vertexData.GetDataPtr();
+            entry.layout = &shared->vertexData.GetChannels();
+            entry.stride = shared->vertexData.GetStream(0).stride;
             entry.firstVertex = subMesh.firstVertex;
             entry.indexCount = subMesh.indexCount;
             entry.vertexCount = subMesh.vertexCount;
