@@ -1,0 +1,358 @@
+#include "Runtime/Graphics/Sprites/SpriteRenderData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/GfxDevice/SharedGeometryRecords.h"
+#include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+
+namespace
+{
+constexpr uint32_t kSpriteVertexBufferTarget = kGfxBufferTargetVertex;
+constexpr uint32_t kBlendChannels = (1u << kShaderChannelBlendWeights) | (1u << kShaderChannelBlendIndices);
+
+GfxBuffer* CreateNamedBuffer(GfxDevice& device, uint32_t target, uint32_t stride, const void* bytes, size_t size, const char* name)
+{
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.target = target;
+    desc.stride = stride;
+    GfxBuffer* buffer = device.AllocateGpuBuffer(desc);
+    if (buffer == nullptr)
+        return nullptr;
+    device.FillNewGpuBuffer(buffer, bytes, 0);
+    device.LabelBuffer(buffer, name);
+    return buffer;
+}
+
+// The skinning placement: channels 0-2 in stream 0, 3-11 in the next stream when any is present, the
+// blend channels after them.
+VertexStreamsLayout SkinnedStreamsLayout(uint32_t channelMask)
+{
+    const uint8_t attributes = (channelMask & 0xFF8) != 0 ? 1 : 0;
+    VertexStreamsLayout layout{};
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        const uint8_t stream = c <= kShaderChannelTangent ? 0 : c <= kShaderChannelTexCoord7 ? attributes : uint8_t(attributes + 1);
+        layout.channels[c] = uint8_t((stream << 4) | c);
+    }
+    return layout;
+}
+}
+
+SpriteRenderData::SpriteRenderData()
+    : m_Mesh(ORVAN_NEW(SharedMeshData, kMemSprites, kMemSprites))
+    , m_Buffers(ORVAN_NEW(MeshBuffers, kMemSprites, kMemSprites))
+{
+}
+
+SpriteRenderData::~SpriteRenderData()
+{
+    if (GfxDevice* device = GetGfxDeviceInstancePointer())
+        m_Buffers->Release(*device);
+    else
+        DropAndFreeRecord(m_Buffers); // no device: no buffer was ever made
+    m_Mesh->Release();
+}
+
+void SpriteRenderData::MakeMeshExclusive()
+{
+    if (m_Mesh->refCount.load(std::memory_order_acquire) == 1)
+        return;
+    SharedMeshData* copy = m_Mesh->CreateCopy(m_Mesh->label);
+    m_Mesh->Release();
+    m_Mesh = copy;
+}
+
+SharedMeshData* SpriteRenderData::AcquireMesh()
+{
+    MakeMeshExclusive();
+    m_Mesh->AddRef();
+    return m_Mesh;
+}
+
+SharedMeshData* SpriteRenderData::AddMeshReference() const
+{
+    m_Mesh->AddRef();
+    return m_Mesh;
+}
+
+void SpriteRenderData::Invalidate()
+{
+    if (GfxDevice* device = GetGfxDeviceInstancePointer())
+    {
+        MakeMeshBuffersExclusive(m_Buffers, kMemVertexData, *device);
+        m_Buffers->DeleteBuffers(*device);
+    }
+    m_UVsDirty = 1;
+    m_UploadDirty = 1;
+}
+
+void SpriteRenderData::GenerateUVs(const SpriteTextureQuery& textures, bool force, Vector2f pivot, const Rectf& spriteRect)
+{
+    if (m_UVsDirty == 0 && !force)
+        return;
+    int width = 0;
+    int height = 0;
+    if (!textures.GetTextureSize(texture, width, height))
+        return;
+    if ((settingsRaw & kSpriteSettingUVsFinal) != 0 && !force)
+        return;
+    settingsRaw &= ~kSpriteSettingUVsFinal;
+
+    SharedMeshData* mesh = AcquireMesh();
+    const VertexData& vertices = mesh->vertexData;
+    const uint32_t rotation = GetRotation();
+    StrideIterator<const float> positions = vertices.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 2);
+    StrideIterator<float> uvs = vertices.MakeStrideIterator<float>(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
+    if (!positions.IsEmpty() && !uvs.IsEmpty() && rotation <= 3 && width > 0 && height > 0)
+    {
+        const float w = float(width);
+        const float h = float(height);
+        const float right = (textureRectOffset.x + textureRect.width + uvTransform.y - spriteRect.width * pivot.x) / w;
+        const float left = right - textureRect.width / w;
+        const float top = (textureRectOffset.y + textureRect.height + uvTransform.w - spriteRect.height * pivot.y) / h;
+        const float bottom = top - textureRect.height / h;
+        for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v)
+        {
+            const float* p = &positions[v];
+            float u = (p[0] * uvTransform.x + uvTransform.y) / w;
+            float t = (p[1] * uvTransform.z + uvTransform.w) / h;
+            if (rotation == 1 || rotation == 3)
+                u = left + right - u;
+            if (rotation == 2 || rotation == 3)
+                t = bottom + top - t;
+            float* uv = &uvs[v];
+            uv[0] = u * downscaleMultiplier;
+            uv[1] = t * downscaleMultiplier;
+        }
+    }
+    mesh->Release();
+    m_UVsDirty = 0;
+    m_UploadDirty = 1;
+}
+
+void SpriteRenderData::UploadIfDirty()
+{
+    if (m_UploadDirty == 0)
+        return;
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    if (device == nullptr)
+        return;
+    MakeMeshBuffersExclusive(m_Buffers, kMemSprites, *device);
+    m_Buffers->DeleteBuffers(*device);
+    const VertexData& vertices = m_Mesh->vertexData;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = vertices.GetStream(s);
+        if (vertices.GetVertexCount() == 0 || stream.channelMask == 0 || vertices.GetDataPtr() == nullptr)
+            continue;
+        m_Buffers->streams[s].buffer = CreateNamedBuffer(*device, kSpriteVertexBufferTarget, stream.stride,
+            vertices.GetDataPtr() + stream.offset, size_t(stream.stride) * vertices.GetVertexCount(), "Sprite-Mesh-VB");
+        m_Buffers->streams[s].stride = stream.stride;
+    }
+    m_Buffers->format = GetMeshVertexFormatManager().GetFormat(vertices.GetChannels());
+    const uint32_t indexCount = m_Mesh->GetIndexCount();
+    if (indexCount != 0)
+        m_Buffers->indexBuffer = CreateNamedBuffer(*device, kGfxBufferTargetIndex, 2, m_Mesh->m_IndexBuffer.data(), size_t(indexCount) * 2,
+            "Sprite-Mesh-IB");
+    m_UploadDirty = 0;
+}
+
+void SpriteRenderData::ResizeVertices(SharedMeshData& mesh, uint32_t vertexCount, uint32_t add, uint32_t remove)
+{
+    const uint32_t newMask = add | (mesh.vertexData.GetChannelMask() & ~remove);
+    mesh.vertexData.Resize(vertexCount, add, remove, SkinnedStreamsLayout(newMask), DefaultVertexChannelsLayout());
+}
+
+void SpriteRenderData::ApplySourceSkin(const BoneWeights4* weights, int count)
+{
+    SharedMeshData* mesh = AcquireMesh();
+    VertexData& vertices = mesh->vertexData;
+    if (count <= 0 || weights == nullptr)
+    {
+        ResizeVertices(*mesh, vertices.GetVertexCount(), 0, kBlendChannels);
+    }
+    else
+    {
+        ResizeVertices(*mesh, std::max(vertices.GetVertexCount(), uint32_t(count)), kBlendChannels, 0);
+        const StreamInfo& stream = vertices.GetStream(vertices.GetChannel(kShaderChannelBlendWeights).stream);
+        if (vertices.GetDataPtr() != nullptr && stream.stride == sizeof(BoneWeights4))
+            std::memcpy(vertices.GetDataPtr() + stream.offset, weights, size_t(count) * sizeof(BoneWeights4));
+    }
+    mesh->Release();
+    m_UploadDirty = 1;
+}
+
+std::vector<Vector2f> SpriteRenderData::GetVertices() const
+{
+    SharedMeshData* mesh = AddMeshReference();
+    std::vector<Vector2f> result;
+    StrideIterator<const float> p = mesh->vertexData.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 2);
+    if (!p.IsEmpty())
+    {
+        for (uint32_t v = 0; v < mesh->vertexData.GetVertexCount(); ++v)
+            result.emplace_back((&p[v])[0], (&p[v])[1]);
+    }
+    mesh->Release();
+    return result;
+}
+
+std::vector<uint16_t> SpriteRenderData::GetTriangles() const
+{
+    SharedMeshData* mesh = AddMeshReference();
+    std::vector<uint16_t> result(mesh->m_IndexBuffer.size() / 2);
+    if (!result.empty())
+        std::memcpy(result.data(), mesh->m_IndexBuffer.data(), result.size() * 2);
+    mesh->Release();
+    return result;
+}
+
+std::vector<Vector2f> SpriteRenderData::GetUV() const
+{
+    SharedMeshData* mesh = AddMeshReference();
+    std::vector<Vector2f> result;
+    StrideIterator<const float> uv = mesh->vertexData.MakeStrideIterator<const float>(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
+    if (!uv.IsEmpty())
+    {
+        for (uint32_t v = 0; v < mesh->vertexData.GetVertexCount(); ++v)
+            result.emplace_back((&uv[v])[0], (&uv[v])[1]);
+    }
+    mesh->Release();
+    return result;
+}
+
+namespace
+{
+template<class TTransfer>
+void TransferVector3(TTransfer& transfer, Vector3f& v)
+{
+    transfer.Transfer(v.x, "x");
+    transfer.Transfer(v.y, "y");
+    transfer.Transfer(v.z, "z");
+}
+
+// Fields 7 to 12, the same in every version.
+template<class TTransfer>
+void TransferPlacement(TTransfer& transfer, SpriteRenderData& data)
+{
+    transfer.Transfer(data.textureRect.x, "x");
+    transfer.Transfer(data.textureRect.y, "y");
+    transfer.Transfer(data.textureRect.width, "width");
+    transfer.Transfer(data.textureRect.height, "height");
+    transfer.Transfer(data.textureRectOffset.x, "x");
+    transfer.Transfer(data.textureRectOffset.y, "y");
+    transfer.Transfer(data.atlasRectOffset.x, "x");
+    transfer.Transfer(data.atlasRectOffset.y, "y");
+    transfer.Transfer(data.settingsRaw, "settingsRaw");
+    transfer.Transfer(data.uvTransform.x, "x");
+    transfer.Transfer(data.uvTransform.y, "y");
+    transfer.Transfer(data.uvTransform.z, "z");
+    transfer.Transfer(data.uvTransform.w, "w");
+    transfer.Transfer(data.downscaleMultiplier, "downscaleMultiplier");
+}
+
+void WriteSubMesh(StreamWriteTransfer& transfer, SubMesh& s)
+{
+    transfer.Transfer(s.firstByte, "firstByte");
+    transfer.Transfer(s.indexCount, "indexCount");
+    transfer.Transfer(s.topology, "topology");
+    transfer.Transfer(s.baseVertex, "baseVertex");
+    transfer.Transfer(s.firstVertex, "firstVertex");
+    transfer.Transfer(s.vertexCount, "vertexCount");
+    TransferVector3(transfer, s.localAABB.m_Center);
+    TransferVector3(transfer, s.localAABB.m_Extent);
+}
+
+void ReadSubMesh(StreamReadTransfer& transfer, SubMesh& s)
+{
+    s = SubMesh{};
+    transfer.Transfer(s.firstByte, "firstByte");
+    transfer.Transfer(s.indexCount, "indexCount");
+    transfer.Transfer(s.topology, "topology");
+    transfer.Transfer(s.baseVertex, "baseVertex");
+    transfer.Transfer(s.firstVertex, "firstVertex");
+    transfer.Transfer(s.vertexCount, "vertexCount");
+    TransferVector3(transfer, s.localAABB.m_Center);
+    TransferVector3(transfer, s.localAABB.m_Extent);
+}
+
+constexpr size_t kStoredSubMeshBytes = 48;
+constexpr size_t kStoredMatrixBytes = 64;
+
+// Ranges outside the index bytes are emptied; a range indexing past the vertices draws nothing.
+void ClampSubMeshes(SharedMeshData& mesh)
+{
+    const uint64_t indexBytes = mesh.m_IndexBuffer.size();
+    const uint32_t vertexCount = mesh.vertexData.GetVertexCount();
+    for (SubMesh& s : mesh.m_SubMeshes)
+    {
+        const uint64_t end = uint64_t(s.firstByte) + uint64_t(s.indexCount) * mesh.GetIndexSize();
+        const bool outsideIndices = s.firstByte >= indexBytes || end > indexBytes;
+        const bool outsideVertices = s.vertexCount != 0 && uint64_t(s.baseVertex) + s.firstVertex + s.vertexCount > vertexCount;
+        if (outsideIndices || outsideVertices)
+        {
+            s.indexCount = 0;
+            s.vertexCount = 0;
+            s.firstVertex = 0;
+        }
+    }
+}
+}
+
+void SpriteRenderData::Write(StreamWriteTransfer& transfer)
+{
+    TransferPPtr(transfer, texture, "texture", "PPtr<Texture2D>");
+    TransferPPtr(transfer, alphaTexture, "alphaTexture", "PPtr<Texture2D>");
+    transfer.WriteInt32(int32_t(m_Mesh->m_SubMeshes.size()));
+    for (SubMesh& s : m_Mesh->m_SubMeshes)
+        WriteSubMesh(transfer, s);
+    transfer.Align();
+    transfer.Transfer(m_Mesh->m_IndexBuffer, "m_IndexBuffer");
+    TransferVertexData(transfer, m_Mesh->vertexData);
+    transfer.Align();
+    transfer.WriteInt32(int32_t(m_Mesh->m_BindPose.size()));
+    if (!m_Mesh->m_BindPose.empty())
+        transfer.WriteBytes(m_Mesh->m_BindPose.data(), m_Mesh->m_BindPose.size() * sizeof(Matrix4x4f));
+    transfer.Align();
+    transfer.Align();
+    TransferPlacement(transfer, *this);
+}
+
+bool SpriteRenderData::Read(StreamReadTransfer& transfer)
+{
+    TransferPPtr(transfer, texture, "texture", "PPtr<Texture2D>");
+    TransferPPtr(transfer, alphaTexture, "alphaTexture", "PPtr<Texture2D>");
+    MakeMeshExclusive();
+    SharedMeshData& mesh = *m_Mesh;
+    int32_t subMeshCount = 0;
+    if (!transfer.ReadInt32(subMeshCount) || !CheckStoredCount(transfer, subMeshCount, kStoredSubMeshBytes))
+        return false;
+    mesh.m_SubMeshes.resize_initialized(size_t(subMeshCount));
+    for (SubMesh& s : mesh.m_SubMeshes)
+        ReadSubMesh(transfer, s);
+    transfer.Align();
+    transfer.Transfer(mesh.m_IndexBuffer, "m_IndexBuffer");
+    mesh.indexFormat = kMeshIndexFormat16;
+    if (transfer.HadError() || !TransferVertexData(transfer, mesh.vertexData))
+        return false;
+    transfer.Align();
+    int32_t matrixCount = 0;
+    if (!transfer.ReadInt32(matrixCount) || !CheckStoredCount(transfer, matrixCount, kStoredMatrixBytes))
+        return false;
+    mesh.m_BindPose.resize_uninitialized(size_t(matrixCount));
+    if (matrixCount != 0 && !transfer.ReadBytes(mesh.m_BindPose.data(), size_t(matrixCount) * sizeof(Matrix4x4f)))
+        return false;
+    transfer.Align();
+    transfer.Align();
+    TransferPlacement(transfer, *this);
+    ClampSubMeshes(mesh);
+    m_UVsDirty = 1;
+    m_UploadDirty = 1;
+    return !transfer.HadError();
+}
