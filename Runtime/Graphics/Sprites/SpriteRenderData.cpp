@@ -107,34 +107,50 @@ void SpriteRenderData::GenerateUVs(const SpriteTextureQuery& textures, bool forc
 
     SharedMeshData* mesh = AcquireMesh();
     const VertexData& vertices = mesh->vertexData;
-    const uint32_t rotation = GetRotation();
     StrideIterator<const float> positions = vertices.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 2);
     StrideIterator<float> uvs = vertices.MakeStrideIterator<float>(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
-    if (!positions.IsEmpty() && !uvs.IsEmpty() && rotation <= 3 && width > 0 && height > 0)
+    if (!positions.IsEmpty() && !uvs.IsEmpty())
     {
-        const float w = float(width);
-        const float h = float(height);
-        const float right = (textureRectOffset.x + textureRect.width + uvTransform.y - spriteRect.width * pivot.x) / w;
-        const float left = right - textureRect.width / w;
-        const float top = (textureRectOffset.y + textureRect.height + uvTransform.w - spriteRect.height * pivot.y) / h;
-        const float bottom = top - textureRect.height / h;
         for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v)
         {
             const float* p = &positions[v];
-            float u = (p[0] * uvTransform.x + uvTransform.y) / w;
-            float t = (p[1] * uvTransform.z + uvTransform.w) / h;
-            if (rotation == 1 || rotation == 3)
-                u = left + right - u;
-            if (rotation == 2 || rotation == 3)
-                t = bottom + top - t;
-            float* uv = &uvs[v];
-            uv[0] = u * downscaleMultiplier;
-            uv[1] = t * downscaleMultiplier;
+            Vector2f uv;
+            if (!ComputeSpriteUV(*this, width, height, pivot, spriteRect, Vector2f(p[0], p[1]), uv))
+                break;
+            (&uvs[v])[0] = uv.x;
+            (&uvs[v])[1] = uv.y;
         }
     }
     mesh->Release();
     m_UVsDirty = 0;
     m_UploadDirty = 1;
+}
+
+bool ComputeSpriteUV(const SpriteRenderData& data, int textureWidth, int textureHeight, Vector2f pivot, const Rectf& spriteRect,
+    Vector2f position, Vector2f& uv)
+{
+    const uint32_t rotation = data.GetRotation();
+    if (rotation > 3 || textureWidth <= 0 || textureHeight <= 0)
+        return false;
+    const Vector4f& t = data.uvTransform;
+    const float w = float(textureWidth);
+    const float h = float(textureHeight);
+    float u = (position.x * t.x + t.y) / w;
+    float v = (position.y * t.z + t.w) / h;
+    if (rotation == 1 || rotation == 3)
+    {
+        const float right = (data.textureRectOffset.x + data.textureRect.width + t.y - spriteRect.width * pivot.x) / w;
+        const float left = right - data.textureRect.width / w;
+        u = left + right - u;
+    }
+    if (rotation == 2 || rotation == 3)
+    {
+        const float top = (data.textureRectOffset.y + data.textureRect.height + t.w - spriteRect.height * pivot.y) / h;
+        const float bottom = top - data.textureRect.height / h;
+        v = bottom + top - v;
+    }
+    uv = Vector2f(u * data.downscaleMultiplier, v * data.downscaleMultiplier);
+    return true;
 }
 
 void SpriteRenderData::UploadIfDirty()

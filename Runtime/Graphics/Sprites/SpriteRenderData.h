@@ -36,6 +36,13 @@ enum SpriteSettingsBits : uint32_t
 
 inline constexpr int kSpriteRenderDataVersion = 3;
 
+class SpriteRenderData;
+// The sprite UV generator for one position: texel coordinates from the UV transform, normalised by
+// the texture size, mirrored by the packing rotation and downscaled. False (and nothing written)
+// for a rotation above 3 or a texture without size.
+bool ComputeSpriteUV(const SpriteRenderData& data, int textureWidth, int textureHeight, Vector2f pivot, const Rectf& spriteRect,
+    Vector2f position, Vector2f& uv);
+
 class SpriteRenderData
 {
 public:
