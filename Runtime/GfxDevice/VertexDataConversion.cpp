@@ -291,6 +291,14 @@ void CorrectBlendWeights(uint8_t* weights, uint32_t stride, uint32_t vertexCount
     }
 }
 
+// The common channel sizes copy with a fixed-size move per vertex.
+template<size_t N>
+void CopyChannelBytes(uint32_t vertexCount, const uint8_t* source, uint32_t sourceStride, uint8_t* destination, uint32_t destStride)
+{
+    for (uint32_t v = 0; v < vertexCount; ++v, source += sourceStride, destination += destStride)
+        std::memcpy(destination, source, N);
+}
+
 void ConvertOneChannel(int channel, uint32_t vertexCount, const StreamInfo* sourceStreams, const ChannelInfo& s, const uint8_t* sourceData,
     const StreamInfo* destStreams, const ChannelInfo& d, uint8_t* destData)
 {
@@ -307,6 +315,17 @@ void ConvertOneChannel(int channel, uint32_t vertexCount, const StreamInfo* sour
         const uint32_t sourceBytes = ChannelByteSize(s);
         const uint32_t destBytes = ChannelByteSize(d);
         const uint32_t copied = std::min(sourceBytes, destBytes);
+        if (copied == destBytes)
+        {
+            switch (copied)
+            {
+            case 4: CopyChannelBytes<4>(vertexCount, source, ss.stride, destination, ds.stride); return;
+            case 8: CopyChannelBytes<8>(vertexCount, source, ss.stride, destination, ds.stride); return;
+            case 12: CopyChannelBytes<12>(vertexCount, source, ss.stride, destination, ds.stride); return;
+            case 16: CopyChannelBytes<16>(vertexCount, source, ss.stride, destination, ds.stride); return;
+            default: break;
+            }
+        }
         for (uint32_t v = 0; v < vertexCount; ++v)
         {
             uint8_t* out = destination + size_t(v) * ds.stride;

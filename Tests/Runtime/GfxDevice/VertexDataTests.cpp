@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/GfxDevice/VertexDataConversion.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Tests/Support/AllocationCounter.h"
 
 namespace
 {
@@ -246,4 +247,28 @@ TEST(SharedMeshData, CopyIsDeepAndCountsAreAtomic)
     EXPECT_EQ(shared->refCount.load(), 1);
     shared->Release();
     copy->Release();
+}
+
+TEST(VertexData, OneAllocationPerBlockAndNoneInTheConverter)
+{
+    VertexData source;
+    VertexData destination;
+    {
+        orvan::test::AllocationCounter counter;
+        source.Resize(100, kPositionNormalUV, 0, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+        EXPECT_EQ(counter.Allocations(), 1);
+        EXPECT_EQ(counter.Allocations(kMemVertexData), 1);
+        // A resize that changes the layout: one new block, the old one freed.
+        source.Resize(100, Bit(kShaderChannelColor), 0, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+        EXPECT_EQ(counter.Allocations(), 2);
+        EXPECT_EQ(counter.Frees(kMemVertexData), 1);
+    }
+    VertexChannelsLayout halves = source.GetChannelsLayout();
+    halves.channels[kShaderChannelVertex] = {kVertexFormatFloat16, 4};
+    halves.channels[kShaderChannelColor] = {kVertexFormatFloat, 4};
+    CreateConvertedVertexData(destination, source, source.GetChannelMask(), source.GetStreamsLayout(), halves);
+    orvan::test::AllocationCounter counter;
+    ConvertVertexChannels(source.GetChannelMask(), source, destination);
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(counter.Reallocations(), 0);
 }
