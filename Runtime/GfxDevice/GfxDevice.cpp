@@ -1,5 +1,4 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/MeshVertexFormat.h"
 
 #include <atomic>
 #include <cstring>
@@ -66,8 +65,14 @@ BuiltinShaderParams::BuiltinShaderParams()
     }
 }
 
+namespace
+{
+std::atomic<uint64_t> s_NextDeviceSerial{1};
+}
+
 GfxDevice::GfxDevice(MemLabelId label)
     : m_MemoryLabel(label)
+    , m_InstanceSerial(s_NextDeviceSerial.fetch_add(1, std::memory_order_relaxed))
     , m_DeviceTextureIDs(kMemDynamicArray)
 {
     m_WorldMatrix.SetIdentity();
@@ -106,7 +111,6 @@ GfxDevice::~GfxDevice()
         ORVAN_DELETE(vbo, m_MemoryLabel);
     ORVAN_DELETE(m_ImmediateMode, kMemGfxDevice);
     m_ImmediateMode = nullptr;
-    ForgetDeviceVertexDeclarations(*this);
     for (TextureID id : m_DeviceTextureIDs)
         ReleaseTextureID(id);
     m_DeviceTextureIDs.clear();

@@ -52,7 +52,7 @@ const VertexChannelsInfo& MeshLayout(const BatchMesh& mesh)
 }
 
 // One stream holding the mask's channels back to back in the formats of the first mesh.
-uint32_t LayoutVertexStreamChannels(uint32_t channelMask, const VertexChannelsInfo& formats, VertexChannelsInfo& out)
+uint32_t LayoutBatchStreamChannels(uint32_t channelMask, const VertexChannelsInfo& formats, VertexChannelsInfo& out)
 {
     out = VertexChannelsInfo{};
     uint32_t offset = 0;
@@ -303,7 +303,7 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
     uint32_t availableChannels, const VertexChannelsInfo& firstLayout, int32_t topology)
 {
     VertexChannelsInfo layout;
-    const uint32_t stride = LayoutVertexStreamChannels(channelMask & availableChannels, firstLayout, layout);
+    const uint32_t stride = LayoutBatchStreamChannels(channelMask & availableChannels, firstLayout, layout);
     VertexDeclaration* declaration = device.LookupCachedVertexLayout(layout, kBatchDeclarationCache);
     const uint32_t budget = DynamicBatchIndexBudget(GetJobQueueWorkerThreadCount());
     const bool strips = topology == kPrimitiveTriangleStrip;

@@ -134,10 +134,10 @@ VertexDeclaration* MeshVertexFormat::GetDeclaration(GfxDevice& device, uint32_t 
         const VertexChannelsInfo key = BuildDeclarationChannels(merged, requestedChannels, firstStreams + second->m_StreamCount);
         return device.LookupCachedVertexLayout(key, kMeshDeclarationSelector);
     }
-    if (m_DeclarationDevice != &device)
+    if (m_DeclarationDevice != device.GetInstanceSerial())
     {
         std::fill(std::begin(m_Declarations), std::end(m_Declarations), nullptr);
-        m_DeclarationDevice = &device;
+        m_DeclarationDevice = device.GetInstanceSerial();
     }
     const int bucket = GetDeclarationBucket(requestedChannels, m_ChannelMask);
     VertexDeclaration*& slot = m_Declarations[bucket];
@@ -147,14 +147,6 @@ VertexDeclaration* MeshVertexFormat::GetDeclaration(GfxDevice& device, uint32_t 
         slot = device.LookupCachedVertexLayout(key, kMeshDeclarationSelector);
     }
     return slot;
-}
-
-void MeshVertexFormat::ForgetDeclarations(const GfxDevice& device)
-{
-    if (m_DeclarationDevice != &device)
-        return;
-    std::fill(std::begin(m_Declarations), std::end(m_Declarations), nullptr);
-    m_DeclarationDevice = nullptr;
 }
 
 MeshVertexFormatManager::MeshVertexFormatManager(MemLabelId) {}
@@ -167,18 +159,13 @@ MeshVertexFormatManager::~MeshVertexFormatManager()
 
 MeshVertexFormat* MeshVertexFormatManager::GetFormat(const VertexChannelsInfo& channels)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     auto found = m_Formats.find(channels);
     if (found != m_Formats.end())
         return found->second;
     MeshVertexFormat* format = ORVAN_NEW(MeshVertexFormat, kMemGeometry, channels);
     m_Formats.emplace(channels, format);
     return format;
-}
-
-void MeshVertexFormatManager::ForgetDeclarations(const GfxDevice& device)
-{
-    for (auto& entry : m_Formats)
-        entry.second->ForgetDeclarations(device);
 }
 
 MeshVertexFormatManager& GetMeshVertexFormatManager() { return *s_MeshVertexFormatManager.Get(); }
@@ -228,12 +215,6 @@ void ResolveStaticVertexFormats()
         }
         handle->format = GetMeshVertexFormatManager().GetFormat(layout);
     }
-}
-
-void ForgetDeviceVertexDeclarations(const GfxDevice& device)
-{
-    if (MeshVertexFormatManager* manager = s_MeshVertexFormatManager.GetIfCreated())
-        manager->ForgetDeclarations(device);
 }
 
 void ClearStaticVertexFormats()

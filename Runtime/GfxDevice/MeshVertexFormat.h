@@ -4,6 +4,7 @@
 // device's default stream, or, for a UV set, from the last lower UV set present.
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -27,13 +28,12 @@ public:
     // The cache slot a request falls into, and the channels the slot's declaration is built for.
     static int GetDeclarationBucket(uint32_t requestedChannels, uint32_t presentChannels);
     static uint32_t GetBucketChannels(int bucket, uint32_t presentChannels);
-    // Forgets the declarations made by that device (it is going away).
-    void ForgetDeclarations(const GfxDevice& device);
 
 private:
     VertexChannelsInfo m_Channels;
     VertexDeclaration* m_Declarations[kMeshVertexFormatDeclarationSlots] = {};
-    const GfxDevice* m_DeclarationDevice = nullptr;
+    // The device the cached declarations belong to (its instance serial; 0 for none).
+    uint64_t m_DeclarationDevice = 0;
     uint32_t m_ChannelMask = 0;
     int m_StreamCount = 0;
 };
@@ -52,10 +52,15 @@ public:
 
     // The record for exactly this layout, made on first request. Records live as long as the manager.
     MeshVertexFormat* GetFormat(const VertexChannelsInfo& channels);
-    size_t GetFormatCount() const { return m_Formats.size(); }
-    void ForgetDeclarations(const GfxDevice& device);
+    size_t GetFormatCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Formats.size();
+    }
 
 private:
+    // The main thread inserts; a device's immediate-mode recorder may ask from its own thread.
+    mutable std::mutex m_Mutex;
     std::map<VertexChannelsInfo, MeshVertexFormat*, VertexChannelsInfoLess> m_Formats;
 };
 
@@ -76,8 +81,6 @@ struct StaticVertexFormat
 void RegisterStaticVertexFormat(StaticVertexFormat& handle, uint32_t channelMask);
 void RegisterStaticVertexFormat(StaticVertexFormat& handle, const VertexChannelsInfo& layout);
 void ResolveStaticVertexFormats();
-// Every format forgets the declarations of a device that is going away.
-void ForgetDeviceVertexDeclarations(const GfxDevice& device);
 void ClearStaticVertexFormats();
 
 // The engine's own static formats.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "Runtime/GfxDevice/VertexDataConversion.h"
+#include "Runtime/GfxDevice/VertexChannelConversion.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace

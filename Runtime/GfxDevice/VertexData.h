@@ -7,24 +7,8 @@
 #include <type_traits>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexLayoutTypes.h"
 #include "Runtime/Memory/MemLabel.h"
-
-constexpr int kMaxVertexStreams = 4;
-
-// Channel groups.
-constexpr uint32_t kVertexNormalTangentColorMask = 0xE;
-constexpr uint32_t kVertexTexCoordsMask = 0xFF0;
-constexpr uint32_t kVertexBlendMask = 0x3000;
-constexpr uint32_t kVertexAllChannelsMask = (1u << kShaderChannelCount) - 1;
-
-struct StreamInfo
-{
-    uint32_t channelMask = 0;
-    uint32_t offset = 0;
-    uint32_t stride = 0;
-
-    bool operator==(const StreamInfo&) const = default;
-};
 
 // Each byte is (stream << 4) | channel; the byte order is the order of the channels inside their streams.
 struct VertexStreamsLayout
@@ -50,13 +34,6 @@ VertexStreamsLayout DefaultVertexStreamsLayout();
 const VertexChannelsLayout& DefaultVertexChannelsLayout();
 // The word used for a channel in messages ("vertices", "uv2", ...).
 const char* GetShaderChannelName(int channel);
-
-inline uint32_t VertexFormatComponentSize(uint32_t format) { return format < kVertexFormatCount ? kVertexFormatComponentSize[format] : 0; }
-// bytes(format) x dimension, truncated to 8 bits.
-inline uint8_t ChannelByteSize(const ChannelInfo& channel)
-{
-    return uint8_t(VertexFormatComponentSize(channel.format) * channel.GetDimension());
-}
 
 // A strided pointer to one channel; empty (null) when the channel cannot be read as asked.
 template<class T>

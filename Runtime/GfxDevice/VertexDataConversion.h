@@ -1,8 +1,9 @@
 #pragma once
-// Moving vertex channels between placements and formats: the per-channel converter, copies of whole
-// vertex data in another layout, single-stream layouts and the formats a device can read.
+// Whole vertex data in other layouts: the converter over two records, copies in another placement
+// and formats, single-stream layouts and the formats a device can read.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/VertexChannelConversion.h"
 #include "Runtime/GfxDevice/VertexData.h"
 
 struct GraphicsCaps;
@@ -10,11 +11,7 @@ struct GraphicsCaps;
 // Bit of GraphicsCaps::vertexFormatFlags: skinned meshes may keep non-float positions, normals and tangents.
 constexpr uint32_t kVertexFormatFlagSkinningAnyFormat = 1u << 0;
 
-// Converts every channel of the mask, for every vertex, from the source placement and format to the
-// destination's. An unsupported format pair is logged once for the channel and leaves the
-// destination bytes as they were. Allocates nothing.
-void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* sourceStreams, const ChannelInfo* sourceChannels,
-    const uint8_t* sourceData, const StreamInfo* destStreams, const ChannelInfo* destChannels, uint8_t* destData);
+// The converter over two VertexData records, for the vertices both hold.
 void ConvertVertexChannels(uint32_t channelMask, const VertexData& source, VertexData& destination);
 
 // The source's vertices with the given channels, placement and formats, in `destination` (whose
@@ -36,7 +33,3 @@ uint32_t LayoutVertexStreamChannels(ChannelInfo* channels, const VertexChannelsL
 // The formats the device reads for this vertex data; changedChannels gets a bit per channel that changed.
 void GetDeviceSupportedChannelFormats(const GraphicsCaps& caps, const VertexData& data, VertexChannelsLayout& formats,
     uint32_t& changedChannels);
-
-// The half nearest to a float, rounding halfway cases away from zero.
-uint16_t ConvertFloatToHalf(float value);
-float ConvertHalfToFloat(uint16_t half);

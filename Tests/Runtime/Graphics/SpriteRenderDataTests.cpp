@@ -13,7 +13,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 
-namespace
+namespace sprite_render_data_test
 {
 constexpr int32_t kTexture = 41;
 
@@ -73,6 +73,8 @@ private:
     GfxDevice* m_Previous = nullptr;
 };
 }
+using sprite_render_data_test::kTexture;
+using sprite_render_data_test::SpriteRenderDataTest;
 
 TEST_F(SpriteRenderDataTest, DefaultsAreDirtyAndNotReady)
 {
