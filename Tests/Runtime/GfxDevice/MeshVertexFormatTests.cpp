@@ -179,3 +179,18 @@ TEST(MeshVertexFormat, SpriteDeclarationsUseOneStreamPerDefaultKind)
     EXPECT_EQ(strides[1], 28);
     EXPECT_EQ(strides[2], 16);
 }
+
+TEST(MeshVertexFormat, ANewDeviceNeverSeesAnOldDevicesDeclarations)
+{
+    MeshVertexFormatManager manager(kMemDefault);
+    MeshVertexFormat* format = manager.GetFormat(PositionUVLayout());
+    const uint32_t wanted = Bit(kShaderChannelVertex) | Bit(kShaderChannelTexCoord0);
+    for (int round = 0; round < 3; ++round)
+    {
+        // Devices made one after another may reuse one address.
+        auto device = std::make_unique<DeclarationRecordingDevice>();
+        VertexDeclaration* declaration = format->GetDeclaration(*device, wanted);
+        ASSERT_EQ(device->made.size(), 1u) << round;
+        EXPECT_EQ(declaration, device->made[0].get()) << round;
+    }
+}
