@@ -277,3 +277,18 @@ TEST_F(SpriteRenderDataTest, BinaryRoundTripAndDamagedData)
     EXPECT_TRUE(out.GetVertices().empty());
     EXPECT_EQ(log.FirstLines().at(0), "Vertex data holds 96 bytes but its layout needs 80; it is loaded empty");
 }
+
+TEST_F(SpriteRenderDataTest, BuffersHeldByANodeOutliveARebuildAndGoWithItsLastHolder)
+{
+    SpriteRenderData data;
+    MakeQuad(data);
+    data.UploadIfDirty();
+    MeshBuffers* held = data.GetBuffers();
+    held->AddRef(); // a render node's reference
+    data.Invalidate();
+    EXPECT_NE(data.GetBuffers(), held);
+    EXPECT_TRUE(held->HasBuffers());
+    EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), 0u);
+    held->Release(device);
+    EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), 2u);
+}
