@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Serialize/TypelessData.h"
 
 void TransferVertexData(StreamWriteTransfer& transfer, VertexData& data)
@@ -85,4 +86,25 @@ bool TransferVertexData(StreamReadTransfer& transfer, VertexData& data)
         return false;
     data.Swap(read);
     return true;
+}
+
+void TransferVertexData(TypeTreeBuilderTransfer& transfer, VertexData& data, const char* name, uint32_t metaFlags)
+{
+    transfer.BeginField(name, "VertexData", &data, metaFlags);
+    transfer.SetVersion(kVertexDataVersion);
+    uint32_t vertexCount = data.GetVertexCount();
+    transfer.Transfer(vertexCount, "m_VertexCount");
+    transfer.TransferContainer("m_Channels", "vector", nullptr, 0, [&transfer]() {
+        ChannelInfo channel{};
+        transfer.BeginField("data", "ChannelInfo", nullptr, 0);
+        transfer.Transfer(channel.stream, "stream");
+        transfer.Transfer(channel.offset, "offset");
+        transfer.Transfer(channel.format, "format");
+        transfer.Transfer(channel.dimension, "dimension");
+        transfer.EndField();
+    });
+    int32_t count = 0;
+    TransferTypeless(transfer, "m_DataSize", count);
+    TransferTypelessData(transfer, count, nullptr);
+    transfer.EndField();
 }

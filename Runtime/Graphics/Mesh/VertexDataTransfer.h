@@ -8,9 +8,12 @@
 
 class StreamReadTransfer;
 class StreamWriteTransfer;
+class TypeTreeBuilderTransfer;
 
 inline constexpr int kVertexDataVersion = 2;
 
 void TransferVertexData(StreamWriteTransfer& transfer, VertexData& data);
 // False when the stream itself is damaged; a layout that fails the checks still answers true.
 bool TransferVertexData(StreamReadTransfer& transfer, VertexData& data);
+// The field "name" of type "VertexData" (version 2) with its three children.
+void TransferVertexData(TypeTreeBuilderTransfer& transfer, VertexData& data, const char* name, uint32_t metaFlags);

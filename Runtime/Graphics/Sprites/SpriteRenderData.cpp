@@ -9,7 +9,9 @@
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
 namespace
 {
@@ -371,4 +373,65 @@ bool SpriteRenderData::Read(StreamReadTransfer& transfer)
     m_UVsDirty = 1;
     m_UploadDirty = 1;
     return !transfer.HadError();
+}
+
+namespace
+{
+constexpr uint32_t kMeshFieldFlags = 1;
+
+void DescribeVector3(TypeTreeBuilderTransfer& transfer, const char* name)
+{
+    Vector3f v(0, 0, 0);
+    transfer.BeginField(name, "Vector3f", nullptr, 0);
+    transfer.Transfer(v.x, "x");
+    transfer.Transfer(v.y, "y");
+    transfer.Transfer(v.z, "z");
+    transfer.EndField();
+}
+
+void DescribeSubMesh(TypeTreeBuilderTransfer& transfer)
+{
+    SubMesh s;
+    transfer.BeginField("data", "SubMesh", nullptr, 0);
+    transfer.SetVersion(2);
+    transfer.Transfer(s.firstByte, "firstByte");
+    transfer.Transfer(s.indexCount, "indexCount");
+    transfer.Transfer(s.topology, "topology");
+    transfer.Transfer(s.baseVertex, "baseVertex");
+    transfer.Transfer(s.firstVertex, "firstVertex");
+    transfer.Transfer(s.vertexCount, "vertexCount");
+    transfer.BeginField("localAABB", "AABB", nullptr, 0);
+    DescribeVector3(transfer, "m_Center");
+    DescribeVector3(transfer, "m_Extent");
+    transfer.EndField();
+    transfer.EndField();
+}
+}
+
+void SpriteRenderData::DescribeFields(TypeTreeBuilderTransfer& transfer)
+{
+    transfer.SetVersion(kSpriteRenderDataVersion);
+    TransferPPtr(transfer, texture, "texture", "PPtr<Texture2D>");
+    TransferPPtr(transfer, alphaTexture, "alphaTexture", "PPtr<Texture2D>");
+    transfer.TransferContainer("m_SubMeshes", "vector", &m_Mesh->m_SubMeshes, kMeshFieldFlags, [&transfer]() { DescribeSubMesh(transfer); });
+    transfer.Transfer(m_Mesh->m_IndexBuffer, "m_IndexBuffer", kMeshFieldFlags);
+    TransferVertexData(transfer, m_Mesh->vertexData, "m_VertexData", kMeshFieldFlags);
+    transfer.TransferContainer("m_Bindpose", "vector", &m_Mesh->m_BindPose, kMeshFieldFlags, [&transfer]() {
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        TransferMatrix4x4f(transfer, matrix, "data");
+    });
+    transfer.Align();
+    transfer.BeginField("textureRect", "Rectf", &textureRect, 0);
+    transfer.SetVersion(2);
+    transfer.Transfer(textureRect.x, "x");
+    transfer.Transfer(textureRect.y, "y");
+    transfer.Transfer(textureRect.width, "width");
+    transfer.Transfer(textureRect.height, "height");
+    transfer.EndField();
+    TransferVector2f(transfer, textureRectOffset, "textureRectOffset");
+    TransferVector2f(transfer, atlasRectOffset, "atlasRectOffset");
+    transfer.Transfer(settingsRaw, "settingsRaw");
+    TransferVector4f(transfer, uvTransform, "uvTransform");
+    transfer.Transfer(downscaleMultiplier, "downscaleMultiplier");
 }

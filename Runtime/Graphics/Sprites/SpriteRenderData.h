@@ -14,6 +14,7 @@
 class GfxDevice;
 class StreamReadTransfer;
 class StreamWriteTransfer;
+class TypeTreeBuilderTransfer;
 
 // What sprite render data needs of its textures: whether one is loaded, and its size in texels.
 class SpriteTextureQuery
@@ -75,6 +76,8 @@ public:
     std::vector<Vector2f> GetUV() const;
 
     void Write(StreamWriteTransfer& transfer);
+    // The fields of the stored record (type "SpriteRenderData", version 3), inside a field the caller opened.
+    void DescribeFields(TypeTreeBuilderTransfer& transfer);
     // False when the stream is damaged; the record then keeps what was read before the damage.
     bool Read(StreamReadTransfer& transfer);
 

@@ -12,6 +12,9 @@
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/StoredObject.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
 namespace sprite_render_data_test
 {
@@ -291,4 +294,37 @@ TEST_F(SpriteRenderDataTest, BuffersHeldByANodeOutliveARebuildAndGoWithItsLastHo
     EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), 0u);
     held->Release(device);
     EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), 2u);
+}
+
+TEST_F(SpriteRenderDataTest, StoredFieldsInOrderWithTheirTypesVersionsAndFlags)
+{
+    SpriteRenderData data;
+    const TypeTree tree = orvan::test::DescribedTypeTree("SpriteRenderData", [&](TypeTreeBuilderTransfer& b) { data.DescribeFields(b); });
+    EXPECT_EQ(tree.m_Nodes[0].m_Version, 3);
+    struct Field
+    {
+        std::string name;
+        std::string type;
+        int version;
+        uint32_t flags;
+    };
+    std::vector<Field> fields;
+    for (const TypeTreeNode& node : tree.m_Nodes)
+    {
+        if (node.m_Level == 1)
+            fields.push_back({tree.GetFieldName(node), tree.GetTypeName(node), node.m_Version, node.m_MetaFlag & 1u});
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {{"texture", "PPtr<Texture2D>"}, {"alphaTexture", "PPtr<Texture2D>"},
+        {"m_SubMeshes", "vector"}, {"m_IndexBuffer", "vector"}, {"m_VertexData", "VertexData"}, {"m_Bindpose", "vector"},
+        {"textureRect", "Rectf"}, {"textureRectOffset", "Vector2f"}, {"atlasRectOffset", "Vector2f"}, {"settingsRaw", "unsigned int"},
+        {"uvTransform", "Vector4f"}, {"downscaleMultiplier", "float"}};
+    ASSERT_EQ(fields.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(fields[i].name, expected[i].first) << i;
+        EXPECT_EQ(fields[i].type, expected[i].second) << i;
+        EXPECT_EQ(fields[i].flags, i >= 2 && i <= 5 ? 1u : 0u) << fields[i].name;
+    }
+    EXPECT_EQ(fields[4].version, 2);
+    EXPECT_EQ(fields[6].version, 2);
 }
