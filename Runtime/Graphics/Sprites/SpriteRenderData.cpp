@@ -275,7 +275,9 @@ void TransferPlacement(TTransfer& transfer, SpriteRenderData& data)
     transfer.Transfer(data.downscaleMultiplier, "downscaleMultiplier");
 }
 
-void WriteSubMesh(StreamWriteTransfer& transfer, SubMesh& s)
+// The six range values, the same in every transfer kind.
+template<class TTransfer>
+void TransferSubMeshRanges(TTransfer& transfer, SubMesh& s)
 {
     transfer.Transfer(s.firstByte, "firstByte");
     transfer.Transfer(s.indexCount, "indexCount");
@@ -283,19 +285,12 @@ void WriteSubMesh(StreamWriteTransfer& transfer, SubMesh& s)
     transfer.Transfer(s.baseVertex, "baseVertex");
     transfer.Transfer(s.firstVertex, "firstVertex");
     transfer.Transfer(s.vertexCount, "vertexCount");
-    TransferVector3(transfer, s.localAABB.m_Center);
-    TransferVector3(transfer, s.localAABB.m_Extent);
 }
 
-void ReadSubMesh(StreamReadTransfer& transfer, SubMesh& s)
+template<class TTransfer>
+void TransferSubMesh(TTransfer& transfer, SubMesh& s)
 {
-    s = SubMesh{};
-    transfer.Transfer(s.firstByte, "firstByte");
-    transfer.Transfer(s.indexCount, "indexCount");
-    transfer.Transfer(s.topology, "topology");
-    transfer.Transfer(s.baseVertex, "baseVertex");
-    transfer.Transfer(s.firstVertex, "firstVertex");
-    transfer.Transfer(s.vertexCount, "vertexCount");
+    TransferSubMeshRanges(transfer, s);
     TransferVector3(transfer, s.localAABB.m_Center);
     TransferVector3(transfer, s.localAABB.m_Extent);
 }
@@ -329,7 +324,7 @@ void SpriteRenderData::Write(StreamWriteTransfer& transfer)
     TransferPPtr(transfer, alphaTexture, "alphaTexture", "PPtr<Texture2D>");
     transfer.WriteInt32(int32_t(m_Mesh->m_SubMeshes.size()));
     for (SubMesh& s : m_Mesh->m_SubMeshes)
-        WriteSubMesh(transfer, s);
+        TransferSubMesh(transfer, s);
     transfer.Align();
     transfer.Transfer(m_Mesh->m_IndexBuffer, "m_IndexBuffer");
     TransferVertexData(transfer, m_Mesh->vertexData);
@@ -353,7 +348,10 @@ bool SpriteRenderData::Read(StreamReadTransfer& transfer)
         return false;
     mesh.m_SubMeshes.resize_initialized(size_t(subMeshCount));
     for (SubMesh& s : mesh.m_SubMeshes)
-        ReadSubMesh(transfer, s);
+    {
+        s = SubMesh{};
+        TransferSubMesh(transfer, s);
+    }
     transfer.Align();
     transfer.Transfer(mesh.m_IndexBuffer, "m_IndexBuffer");
     mesh.indexFormat = kMeshIndexFormat16;
@@ -394,12 +392,7 @@ void DescribeSubMesh(TypeTreeBuilderTransfer& transfer)
     SubMesh s;
     transfer.BeginField("data", "SubMesh", nullptr, 0);
     transfer.SetVersion(2);
-    transfer.Transfer(s.firstByte, "firstByte");
-    transfer.Transfer(s.indexCount, "indexCount");
-    transfer.Transfer(s.topology, "topology");
-    transfer.Transfer(s.baseVertex, "baseVertex");
-    transfer.Transfer(s.firstVertex, "firstVertex");
-    transfer.Transfer(s.vertexCount, "vertexCount");
+    TransferSubMeshRanges(transfer, s);
     transfer.BeginField("localAABB", "AABB", nullptr, 0);
     DescribeVector3(transfer, "m_Center");
     DescribeVector3(transfer, "m_Extent");
