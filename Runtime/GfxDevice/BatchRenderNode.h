@@ -94,7 +94,7 @@ struct BatchRenderNode
     uint32_t drawKey = 0;
     uint32_t renderingLayerMask = 0;
     float lodFade = 0.0f;
-    // The renderer kind's own data (a SpriteRenderData for sprite renderers) and draw callback.
+    // The renderer kind's own data (a SpriteNodeRecord for sprite renderers) and draw callback.
     const void* typeData = nullptr;
     BatchNodeDrawFunction draw = nullptr;
     int32_t instanceID = 0;

@@ -54,8 +54,14 @@ BuiltinShaderParams::BuiltinShaderParams()
     }
 }
 
+namespace
+{
+std::atomic<uint64_t> s_NextDeviceSerial{1};
+}
+
 GfxDevice::GfxDevice(MemLabelId label)
     : m_MemoryLabel(label)
+    , m_InstanceSerial(s_NextDeviceSerial.fetch_add(1, std::memory_order_relaxed))
     , m_DeviceTextureIDs(kMemDynamicArray)
 {
     m_WorldMatrix.SetIdentity();

@@ -412,6 +412,9 @@ public:
 
     // Shared state the back ends read and write.
     MemLabelId GetMemoryLabel() const { return m_MemoryLabel; }
+    // Different for every device made in the process: caches keyed by device tell a new device
+    // made at a freed one's address from the old one.
+    uint64_t GetInstanceSerial() const { return m_InstanceSerial; }
     GraphicsApiKind GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool IsStateChanged() const { return m_StateChanged; }
@@ -439,6 +442,7 @@ public:
 protected:
     SinglePassStereoState m_Stereo;
     MemLabelId m_MemoryLabel;
+    uint64_t m_InstanceSerial;
     BuiltinShaderParams m_BuiltinParams;
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionAsSet;

@@ -33,7 +33,7 @@ struct GfxDeviceServices
     void (*setGlobalShaderTexture)(int32_t propertyName, TextureID texture) = nullptr;
     // Reading and building shader property sheets.
     PropertySheetServices* propertySheets = nullptr;
-    // The sprite renderer's draw callback for plain sprites; its render nodes carry SpriteRenderData.
+    // The sprite renderer's draw callback for plain sprites; its render nodes carry SpriteNodeRecord.
     void (*plainSpriteDraw)(const BatchRenderNode& node, int subMesh, GfxDevice& device) = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/VertexFormatLayout.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -47,13 +47,13 @@ int64_t ImmediatePrimitiveCount(PrimitiveKind kind, uint32_t n)
 
 ImmediateModeRecorder::ImmediateModeRecorder(GfxDevice& device)
     : m_Device(&device)
-    , m_Format(CreateVertexFormat(ImmediateLayout()))
+    , m_Format(GetMeshVertexFormatManager().GetFormat(ImmediateLayout()))
     , m_Current(InitialVertex())
     , m_Saved(InitialVertex())
 {
 }
 
-ImmediateModeRecorder::~ImmediateModeRecorder() { DestroyVertexFormat(m_Format); }
+ImmediateModeRecorder::~ImmediateModeRecorder() = default;
 
 void ImmediateModeRecorder::OpenChunk()
 {

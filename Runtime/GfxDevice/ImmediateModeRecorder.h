@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
 class GfxDevice;
-class VertexFormatLayout;
+class MeshVertexFormat;
 
 struct ImmediateVertex
 {
@@ -42,7 +42,7 @@ public:
 
     bool IsOpen() const { return m_Write != nullptr; }
     const ImmediateVertex& GetCurrentVertex() const { return m_Current; }
-    const VertexFormatLayout* GetVertexFormat() const { return m_Format; }
+    const MeshVertexFormat* GetVertexFormat() const { return m_Format; }
 
 private:
     void OpenChunk();
@@ -50,7 +50,7 @@ private:
 
     GfxDevice* m_Device;
     uint32_t m_ChannelMask = 0;
-    VertexFormatLayout* m_Format = nullptr;
+    MeshVertexFormat* m_Format = nullptr;
     uint8_t* m_Write = nullptr;
     ChunkPointers m_Chunk;
     ImmediateVertex m_Current;

@@ -122,10 +122,10 @@ void ReadSheetValue(const ShaderPropertySheet& sheet, uint32_t valueOffset, Inst
 
 const BatchItem& InstanceItem(const InstancedBatchData& batch, uint32_t instance) { return batch.items[size_t(instance) * batch.itemsPerInstance]; }
 
-const SpriteRenderData& NodeSprite(const BatchRenderNode& node)
+const SpriteNodeRecord& NodeSprite(const BatchRenderNode& node)
 {
-    static const SpriteRenderData kPlainSprite{};
-    return node.typeData != nullptr ? *static_cast<const SpriteRenderData*>(node.typeData) : kPlainSprite;
+    static const SpriteNodeRecord kPlainSprite{};
+    return node.typeData != nullptr ? *static_cast<const SpriteNodeRecord*>(node.typeData) : kPlainSprite;
 }
 
 // Whether the node path writes this built-in (or block) with its type and width.
@@ -174,7 +174,7 @@ void NodeBuiltinValues(const PackSlot& slot, const InstancedBatchData& batch, ui
     case kRowSpriteFlip:
     case kRowSpriteColor:
     {
-        const SpriteRenderData& sprite = NodeSprite(node);
+        const SpriteNodeRecord& sprite = NodeSprite(node);
         if (slot.row == kRowSpriteFlip)
         {
             out[0] = 1.0f - 2.0f * float(sprite.flipX != 0);

@@ -12,8 +12,8 @@ class ShaderPropertySheet;
 struct BatchItem;
 struct BatchRenderNode;
 
-// What a sprite renderer's node carries as its type data.
-struct SpriteRenderData
+// The sprite node record a sprite renderer's node carries as its type data (the values instancing reads).
+struct SpriteNodeRecord
 {
     uint8_t flipX = 0;
     uint8_t flipY = 0;

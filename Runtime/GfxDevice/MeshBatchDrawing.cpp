@@ -48,11 +48,11 @@ const VertexChannelsInfo& MeshLayout(const BatchMesh& mesh)
 {
     static const VertexChannelsInfo kNone{};
     const SharedMeshData* shared = mesh.GetSharedMeshData();
-    return shared != nullptr ? shared->vertexData.layout : kNone;
+    return shared != nullptr ? shared->vertexData.GetChannels() : kNone;
 }
 
 // One stream holding the mask's channels back to back in the formats of the first mesh.
-uint32_t LayoutVertexStreamChannels(uint32_t channelMask, const VertexChannelsInfo& formats, VertexChannelsInfo& out)
+uint32_t LayoutBatchStreamChannels(uint32_t channelMask, const VertexChannelsInfo& formats, VertexChannelsInfo& out)
 {
     out = VertexChannelsInfo{};
     uint32_t offset = 0;
@@ -303,7 +303,7 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
     uint32_t availableChannels, const VertexChannelsInfo& firstLayout, int32_t topology)
 {
     VertexChannelsInfo layout;
-    const uint32_t stride = LayoutVertexStreamChannels(channelMask & availableChannels, firstLayout, layout);
+    const uint32_t stride = LayoutBatchStreamChannels(channelMask & availableChannels, firstLayout, layout);
     VertexDeclaration* declaration = device.LookupCachedVertexLayout(layout, kBatchDeclarationCache);
     const uint32_t budget = DynamicBatchIndexBudget(GetJobQueueWorkerThreadCount());
     const bool strips = topology == kPrimitiveTriangleStrip;
@@ -355,10 +355,10 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
             }
             DynamicBatchMeshEntry& entry = open->meshes[open->meshCount++];
             entry.matrix = nodes[item.node].worldMatrix;
-            entry.indices = reinterpret_cast<const uint16_t*>(shared->indices.data() + subMesh.firstIndexByte);
-            entry.vertices = shared->vertexData.bytes.data();
-            entry.layout = &shared->vertexData.layout;
-            entry.stride = shared->vertexData.stride;
+            entry.indices = reinterpret_cast<const uint16_t*>(shared->m_IndexBuffer.data() + subMesh.firstIndexByte);
+            entry.vertices = shared->vertexData.GetDataPtr();
+            entry.layout = &shared->vertexData.GetChannels();
+            entry.stride = shared->vertexData.GetStream(0).stride;
             entry.firstVertex = subMesh.firstVertex;
             entry.indexCount = subMesh.indexCount;
             entry.vertexCount = subMesh.vertexCount;

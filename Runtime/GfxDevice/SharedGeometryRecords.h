@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/MemLabel.h"
@@ -19,33 +20,6 @@ struct BoneMatrixRecord
     Matrix4x4f* bones = nullptr;
     int32_t boneCount = 0;
     JobGroupHandle job{};
-};
-
-struct VertexData
-{
-    explicit VertexData(MemLabelId label) : bytes(label) {}
-    dynamic_array<uint8_t> bytes;
-    VertexChannelsInfo layout{};
-    uint32_t stride = 0;
-    uint32_t vertexCount = 0;
-};
-
-struct SharedMeshData
-{
-    explicit SharedMeshData(MemLabelId memoryLabel)
-        : label(memoryLabel), vertexData(memoryLabel), indices(memoryLabel), subMeshes(memoryLabel), bindPoses(memoryLabel),
-          boneWeights(memoryLabel), blendShapes(memoryLabel), blendShapeVertices(memoryLabel)
-    {
-    }
-    MemLabelId label;
-    std::atomic<int32_t> refCount{1};
-    VertexData vertexData;
-    dynamic_array<uint8_t> indices;
-    dynamic_array<uint8_t> subMeshes;
-    dynamic_array<Matrix4x4f> bindPoses;
-    dynamic_array<uint8_t> boneWeights;
-    dynamic_array<uint8_t> blendShapes;
-    dynamic_array<uint8_t> blendShapeVertices;
 };
 
 struct SharedTextureData

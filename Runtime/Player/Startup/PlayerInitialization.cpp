@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Core/BootConfigParameter.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -213,6 +214,7 @@ bool InitializeEngineGraphics()
     GetTypeRegistry()->CallPostInitializeClassCallbacks();
     GetMessageHandlers().Build();
     InitializeBuiltinResources();
+    ResolveStaticVertexFormats();
     // Shaders read the time vectors from the first frame on, before any camera refreshes them.
     SetTimeShaderParams(-1.0f);
     if (QualitySettings* quality = GetQualitySettingsPtr())

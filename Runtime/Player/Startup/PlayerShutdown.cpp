@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -141,7 +142,10 @@ void CleanupEngine()
     ClearRenamedFields();
     RunEngineModuleCleanups();
     if (state.graphicsInitialized)
+    {
         DestroyBuiltinResources();
+        ClearStaticVertexFormats();
+    }
     StopBatchDeletion();
     ShutdownJobSystem();
     state.engineInitialized = false;

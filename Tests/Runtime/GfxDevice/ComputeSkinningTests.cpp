@@ -154,7 +154,7 @@ TEST(SharedRecordReleases, TheLastReferenceFrees)
 {
     GeometryTestDevice device;
     SharedMeshData* mesh = ORVAN_NEW(SharedMeshData, kMemGfxDevice, kMemGfxDevice);
-    mesh->indices.resize_initialized(16);
+    mesh->m_IndexBuffer.resize_initialized(16);
     mesh->refCount.store(2);
     device.ReleaseSharedMeshData(mesh);
     EXPECT_EQ(mesh->refCount.load(), 1);

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
-#include "Runtime/GfxDevice/VertexFormatLayout.h"
+#include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -167,7 +167,7 @@ TEST_F(InstancedPackingTest, SpriteValuesNeedASpriteRendererAtTheFrontOfTheRange
     Add("orvan_SpriteFlipArray", kFloatCode, 1, 2, 32, 0);
     Add("orvan_SpriteRendererColorArray", kFloatCode, 1, 4, 32, 8);
     FindContiguousBuiltinGroups(layout);
-    SpriteRenderData sprite;
+    SpriteNodeRecord sprite;
     sprite.flipX = 1;
     sprite.color[0] = 0.1f;
     sprite.color[3] = 0.4f;

@@ -23,16 +23,13 @@ public:
         : m_Device(device), m_Shared(ORVAN_NEW(SharedMeshData, kMemGfxDevice, kMemGfxDevice))
     {
         VertexData& vertices = m_Shared->vertexData;
-        vertices.layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-        vertices.layout.channels[kShaderChannelNormal] = {0, 12, kVertexFormatFloat, 3};
-        vertices.layout.channels[3] = {0, 24, kVertexFormatFloat, 2};
-        vertices.stride = kStride;
-        vertices.vertexCount = vertexCount;
-        vertices.bytes.resize_initialized(size_t(vertexCount) * kStride);
+        VertexChannelsLayout formats = DefaultVertexChannelsLayout();
+        formats.channels[kShaderChannelColor] = {kVertexFormatFloat, 2};
+        vertices.Resize(vertexCount, kChannels, 0, DefaultVertexStreamsLayout(), formats);
         for (uint32_t v = 0; v < vertexCount; ++v)
         {
             const float values[8] = {float(v), 0, 0, 0, 0, 1, 0.5f, 0.25f};
-            std::memcpy(vertices.bytes.data() + size_t(v) * kStride, values, sizeof(values));
+            std::memcpy(vertices.GetDataPtr() + size_t(v) * kStride, values, sizeof(values));
         }
         uint32_t firstByte = 0;
         for (uint32_t count : indexCounts)
@@ -48,8 +45,8 @@ public:
             {
                 const uint16_t index = uint16_t(vertexCount != 0 ? i % vertexCount : 0);
                 const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&index);
-                m_Shared->indices.push_back(bytes[0]);
-                m_Shared->indices.push_back(bytes[1]);
+                m_Shared->m_IndexBuffer.push_back(bytes[0]);
+                m_Shared->m_IndexBuffer.push_back(bytes[1]);
             }
             firstByte += 2 * count;
             subMeshes.push_back(subMesh);
@@ -86,11 +83,11 @@ public:
     SharedMeshData* GetSharedMeshData() const override { return m_Shared; }
     bool KeepsCpuIndices() const override { return keepsCpuIndices; }
     bool Has32BitIndices() const override { return indices32; }
-    bool HasPackedFloatLayout() const override { return IsPackedFloatVertexLayout(m_Shared->vertexData.layout); }
+    bool HasPackedFloatLayout() const override { return IsPackedFloatVertexLayout(m_Shared->vertexData.GetChannels()); }
     void SetPosition(uint32_t vertex, float x, float y, float z)
     {
         const float position[3] = {x, y, z};
-        std::memcpy(m_Shared->vertexData.bytes.data() + size_t(vertex) * kStride, position, sizeof(position));
+        std::memcpy(m_Shared->vertexData.GetDataPtr() + size_t(vertex) * kStride, position, sizeof(position));
     }
     int32_t References() const { return m_Shared->refCount.load(); }
 

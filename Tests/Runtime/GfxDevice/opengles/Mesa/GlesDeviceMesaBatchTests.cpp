@@ -67,7 +67,7 @@ void MakeQuarterQuad(orvan::test::FakeBatchMesh& mesh)
     mesh.SetPosition(3, 0.0f, 1.0f, 0.0f);
     mesh.subMeshes[0].indexCount = 6;
     const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-    std::memcpy(mesh.GetSharedMeshData()->indices.data(), quad, sizeof(quad));
+    std::memcpy(mesh.GetSharedMeshData()->m_IndexBuffer.data(), quad, sizeof(quad));
 }
 
 // The quad with its vertices and indices in GPU buffers, as an instanced draw reads it.
@@ -78,9 +78,9 @@ public:
     {
         MakeQuarterQuad(*this);
         const SharedMeshData& shared = *GetSharedMeshData();
-        m_Indices = Upload(kGfxBufferTargetIndex, 2, shared.indices.data(), shared.indices.size());
-        m_Vertices = Upload(kGfxBufferTargetVertex, kStride, shared.vertexData.bytes.data(), shared.vertexData.bytes.size());
-        m_Declaration = device.LookupVertexLayout(shared.vertexData.layout);
+        m_Indices = Upload(kGfxBufferTargetIndex, 2, shared.m_IndexBuffer.data(), shared.m_IndexBuffer.size());
+        m_Vertices = Upload(kGfxBufferTargetVertex, kStride, shared.vertexData.GetDataPtr(), shared.vertexData.GetDataSize());
+        m_Declaration = device.LookupVertexLayout(shared.vertexData.GetChannels());
     }
     ~UploadedQuarterQuad() override
     {

@@ -1,0 +1,87 @@
+#pragma once
+// The geometry of a mesh, shared copy-on-write between the mesh, its render nodes and the device:
+// nobody writes into a record whose count is not 1. The device side drops its last reference
+// through GfxDevice::ReleaseSharedMeshData, so a threaded device frees it after the commands using it.
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/VertexData.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Memory/MemLabel.h"
+
+enum MeshTopology : int32_t
+{
+    kMeshTopologyTriangles = 0,
+    kMeshTopologyTriangleStrip = 1,
+    kMeshTopologyQuads = 2,
+    kMeshTopologyLines = 3,
+    kMeshTopologyLineStrip = 4,
+    kMeshTopologyPoints = 5,
+};
+
+enum MeshIndexFormat : int32_t
+{
+    kMeshIndexFormat16 = 0,
+    kMeshIndexFormat32 = 1,
+};
+
+// One drawn range of the index bytes.
+struct SubMesh
+{
+    // The triangle-list copy of a quad or strip range; not stored.
+    uint32_t triangleCopyFirstByte = 0;
+    uint32_t triangleCopyIndexCount = 0;
+    AABB localAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = kMeshTopologyTriangles;
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+};
+
+struct BoneWeights2
+{
+    float weight[2];
+    int32_t boneIndex[2];
+};
+static_assert(sizeof(BoneWeights2) == 16);
+
+struct BoneWeights4
+{
+    float weight[4];
+    int32_t boneIndex[4];
+};
+static_assert(sizeof(BoneWeights4) == 32);
+
+class SharedMeshData
+{
+public:
+    explicit SharedMeshData(MemLabelId memoryLabel);
+    SharedMeshData(const SharedMeshData&) = delete;
+    SharedMeshData& operator=(const SharedMeshData&) = delete;
+
+    // A deep copy with a count of 1, under the given label.
+    SharedMeshData* CreateCopy(MemLabelId memoryLabel) const;
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // Drops one reference; the caller that drops the last destroys the record.
+    void Release();
+
+    uint32_t GetIndexSize() const { return indexFormat == kMeshIndexFormat32 ? 4 : 2; }
+    uint32_t GetIndexCount() const { return uint32_t(m_IndexBuffer.size() / GetIndexSize()); }
+    // Empties the one- and two-influence caches.
+    void ClearBoneWeightCaches();
+
+    MemLabelId label;
+    std::atomic<int32_t> refCount{1};
+    VertexData vertexData;
+    dynamic_array<uint8_t> m_IndexBuffer;
+    dynamic_array<SubMesh> m_SubMeshes;
+    dynamic_array<Matrix4x4f> m_BindPose;
+    dynamic_array<int32_t> m_BoneWeights1;
+    dynamic_array<BoneWeights2> m_BoneWeights2;
+    dynamic_array<BoneWeights4> m_BoneWeights4;
+    int32_t indexFormat = kMeshIndexFormat16;
+};
