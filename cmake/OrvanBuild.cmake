@@ -147,6 +147,9 @@ endif()
 function(orvan_batch target)
   cmake_parse_arguments(A "CHECKED" "" "" ${ARGN})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVAN_BATCH_SIZE})
+  # In a batch every file but the batch's own counts as an included file, so GCC flags each
+  # fixture in an unnamed namespace as a base "from another file": noise, not a linkage fault.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
   set_property(GLOBAL APPEND PROPERTY ORVAN_BATCHED_TARGETS ${target})
   if(A_CHECKED)
     set_property(GLOBAL APPEND PROPERTY ORVAN_CHECKED_TARGETS ${target})

@@ -7,7 +7,7 @@
 
 namespace
 {
-AnimationCurve MakeCurve(std::vector<Keyframe> keys)
+AnimationCurve CurveOfKeys(std::vector<Keyframe> keys)
 {
     AnimationCurve curve;
     curve.Assign(keys.data(), (int)keys.size());
@@ -25,7 +25,7 @@ TEST(CurveTangents, SmoothTangentOfAMiddleKeyFollowsTheBias)
     } cases[] = { { 0.0f, 0.0f }, { 1.0f, 1.0f }, { -1.0f, -1.0f }, { 0.5f, 0.5f } };
     for (const auto& c : cases)
     {
-        AnimationCurve curve = MakeCurve({ Keyframe(0, 0), Keyframe(1, 1), Keyframe(2, 0) });
+        AnimationCurve curve = CurveOfKeys({ Keyframe(0, 0), Keyframe(1, 1), Keyframe(2, 0) });
         curve.GetKey(1).inWeight = 0.7f;
         curve.GetKey(1).weightedMode = kBothWeighted;
         curve.SmoothTangentAt(1, c.bias);
@@ -38,7 +38,7 @@ TEST(CurveTangents, SmoothTangentOfAMiddleKeyFollowsTheBias)
 
 TEST(CurveTangents, SmoothTangentAtTheEndsUsesTheOneNeighbour)
 {
-    AnimationCurve curve = MakeCurve({ Keyframe(0, 0), Keyframe(2, 4), Keyframe(3, 1) });
+    AnimationCurve curve = CurveOfKeys({ Keyframe(0, 0), Keyframe(2, 4), Keyframe(3, 1) });
     curve.GetKey(0).inWeight = 0.6f;
     curve.GetKey(0).outWeight = 0.6f;
     curve.GetKey(2).inWeight = 0.6f;
@@ -73,11 +73,11 @@ TEST(CurveTangents, NeighboursCloserThanTheMinimumSpanContributeNoSlope)
 
 TEST(CurveTangents, SmoothTangentNeedsTwoKeysAndAValidIndex)
 {
-    AnimationCurve curve = MakeCurve({ Keyframe(0, 0) });
+    AnimationCurve curve = CurveOfKeys({ Keyframe(0, 0) });
     curve.GetKey(0).outSlope = 5.0f;
     curve.SmoothTangentAt(0, 0.0f);
     EXPECT_EQ(curve.GetKey(0).outSlope, 5.0f);
-    AnimationCurve two = MakeCurve({ Keyframe(0, 0), Keyframe(1, 1) });
+    AnimationCurve two = CurveOfKeys({ Keyframe(0, 0), Keyframe(1, 1) });
     const AnimationCurve before = two;
     two.SmoothTangentAt(2, 0.0f);
     two.SmoothTangentAt(-1, 0.0f);
@@ -86,7 +86,7 @@ TEST(CurveTangents, SmoothTangentNeedsTwoKeysAndAValidIndex)
 
 TEST(CurveTangents, AddKeySmoothSmoothsTheNewKeyAndItsNeighbours)
 {
-    AnimationCurve curve = MakeCurve({ Keyframe(0, 0), Keyframe(2, 0), Keyframe(4, 8) });
+    AnimationCurve curve = CurveOfKeys({ Keyframe(0, 0), Keyframe(2, 0), Keyframe(4, 8) });
     EXPECT_EQ(curve.AddKeySmooth(1, 1), 1);
     ASSERT_EQ(curve.GetKeyCount(), 4);
     EXPECT_EQ(curve.GetKey(0).outSlope, 1.0f);        // (1 - 0) / 1
@@ -99,7 +99,7 @@ TEST(CurveTangents, AddKeySmoothSmoothsTheNewKeyAndItsNeighbours)
 
 TEST(CurveTangents, AddKeySmoothAtAnExistingTimeChangesNothing)
 {
-    AnimationCurve curve = MakeCurve({ Keyframe(0, 0), Keyframe(1, 3) });
+    AnimationCurve curve = CurveOfKeys({ Keyframe(0, 0), Keyframe(1, 3) });
     const AnimationCurve before = curve;
     EXPECT_EQ(curve.AddKeySmooth(1, 9), -1);
     EXPECT_TRUE(curve == before);
@@ -107,7 +107,7 @@ TEST(CurveTangents, AddKeySmoothAtAnExistingTimeChangesNothing)
 
 TEST(CurveTangents, LinearTangentsJoinNeighboursWithStraightLines)
 {
-    AnimationCurve curve = MakeCurve({ Keyframe(0, 0), Keyframe(1, 2), Keyframe(3, -2) });
+    AnimationCurve curve = CurveOfKeys({ Keyframe(0, 0), Keyframe(1, 2), Keyframe(3, -2) });
     curve.SetLinearTangents();
     EXPECT_EQ(curve.GetKey(0).outSlope, 2.0f);
     EXPECT_EQ(curve.GetKey(1).inSlope, 2.0f);
@@ -120,7 +120,7 @@ TEST(CurveTangents, LinearTangentsJoinNeighboursWithStraightLines)
 
 TEST(CurveTangents, LinearTangentAtTheLastKeyHasNoSegmentAndChangesNothing)
 {
-    AnimationCurve curve = MakeCurve({ Keyframe(0, 0), Keyframe(1, 2) });
+    AnimationCurve curve = CurveOfKeys({ Keyframe(0, 0), Keyframe(1, 2) });
     const AnimationCurve before = curve;
     curve.SetLinearTangentAt(1);
     curve.SetLinearTangentAt(-1);
