@@ -1,5 +1,6 @@
 #include "Managed/Engine/CoreModule/Object.h"
 
+#include <cassert>
 #include <string>
 
 #include "Managed/Engine/CoreModule/Coroutines.h"
@@ -14,6 +15,8 @@ using namespace native;
 
 int32_t Object::GetInstanceID() {
     if (m_CachedPtr.value == 0) return 0;
+    // Off the main thread the native object may be freed between the test above and the read below.
+    assert(zorbel::IsMainThread() && "GetInstanceID is for the main thread only");
     // Racers all store the same value.
     if (s_InstanceIDOffset == -1) s_InstanceIDOffset = GetOffsetOfInstanceIDInCPlusPlusObject();
     return *reinterpret_cast<const int32_t*>(m_CachedPtr.value + s_InstanceIDOffset);
