@@ -1,6 +1,5 @@
 #include "Managed/Engine/CoreModule/Object.h"
 
-#include <cassert>
 #include <string>
 
 #include "Managed/Engine/CoreModule/Coroutines.h"
@@ -12,15 +11,6 @@
 namespace Managed::OrvanEngine {
 
 using namespace native;
-
-int32_t Object::GetInstanceID() {
-    if (m_CachedPtr.value == 0) return 0;
-    // Off the main thread the native object may be freed between the test above and the read below.
-    assert(zorbel::IsMainThread() && "GetInstanceID is for the main thread only");
-    // Racers all store the same value.
-    if (s_InstanceIDOffset == -1) s_InstanceIDOffset = GetOffsetOfInstanceIDInCPlusPlusObject();
-    return *reinterpret_cast<const int32_t*>(m_CachedPtr.value + s_InstanceIDOffset);
-}
 
 bool Object::EngineObjectCompare(Ref<Object> left, Ref<Object> right) {
     if (IsNull(left) && IsNull(right)) return true;

@@ -1,5 +1,6 @@
 // OrvanEngine.Object and the component classes whose native side the host binds wrappers to.
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <type_traits>
 #include "Zorbel/Corlib/Array.h"
@@ -29,8 +30,15 @@ class Object : public System::Object {
     System::IntPtr m_CachedPtr;
 
     // 0 once the native object is gone. The offset of the ID inside native objects is asked once; reading it
-    // touches native memory the main thread owns, so debug builds check the thread.
-    int32_t GetInstanceID();
+    // touches native memory the main thread owns (another thread may see it freed between the test and the
+    // read), so debug builds check the thread.
+    int32_t GetInstanceID()
+    {
+        if (m_CachedPtr.value == 0) return 0;
+        assert(zorbel::IsMainThread() && "GetInstanceID is for the main thread only");
+        if (s_InstanceIDOffset == -1) s_InstanceIDOffset = GetOffsetOfInstanceIDInCPlusPlusObject();
+        return *reinterpret_cast<const int32_t*>(m_CachedPtr.value + s_InstanceIDOffset);
+    }
     // The engine rule: equal to itself only while alive; once dead also equal to null. A non-engine argument
     // (a string, say) is never equal.
     bool Equals(Ref<System::Object> other) override;
