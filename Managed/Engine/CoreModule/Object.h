@@ -67,6 +67,19 @@ class Object : public System::Object {
     static Ref<Object> FindObjectOfType(Ref<System::Type> type);
     template<class T>
     static Ref<T> FindObjectOfType() { return StrictCast<T>(FindObjectOfType(TypeOfClass(T::StaticClass()))); }
+    // The engine's array as an array of T: taken as it is when its elements are typed so, else copied with the
+    // strict cast per element.
+    template<class T>
+    static Ref<System::Array<Ref<T>>> FindObjectsOfType()
+    {
+        Ref<System::Array<Ref<Object>>> found = FindObjectsOfType(TypeOfClass(T::StaticClass()));
+        if (IsNull(found)) return nullptr;
+        if (Ref<System::Array<Ref<T>>> typed = zorbel::As<System::Array<Ref<T>>>(Ref<System::Object>(found.Object())); !IsNull(typed))
+            return typed;
+        Ref<System::Array<Ref<T>>> converted = System::Array<Ref<T>>::New(found->Length());
+        for (int32_t i = 0; i < found->Length(); ++i) converted[i] = StrictCast<T>(Ref<System::Object>(found[i]));
+        return converted;
+    }
 
     static Ref<Object> Instantiate(Ref<Object> original);
     static Ref<Object> Instantiate(Ref<Object> original, Ref<Transform> parent) { return Instantiate(original, parent, false); }

@@ -105,6 +105,51 @@ TEST_F(EngineObjectReferenceTest, CloningChecksItsSourceAndFallsBackToNoParentFo
         "InvalidCastException: Unable to cast object of type 'OrvanEngine.GameObject' to type 'OrvanEngine.Transform'.");
 }
 
+TEST_F(EngineObjectReferenceTest, ACloneDestroyedWhileItWakesAndAPlacedAssetAreRefused)
+{
+    Ref<GameObject> prefab = Make("Doomed");
+    prefab->AddComponent<BindingScripts::SelfDestroyer>();
+    BindingScripts::SelfDestroyer::armed = true;
+    const std::string destroyed = std::string("OrvanException: ") + ManagedObject::kDestroyedCloneMessage;
+    uint32_t result = 0;
+    try
+    {
+        ManagedObject::Instantiate<GameObject>(prefab);
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        result = static_cast<uint32_t>(static_cast<Managed::System::Exception*>(e.Get())->get_HResult());
+    }
+    EXPECT_EQ(result, 0x80004003u);
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(Ref<ManagedObject>(prefab)); }), destroyed);
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(Ref<ManagedObject>(prefab), Vector3{}, Quaternion{0, 0, 0, 1}); }), destroyed);
+    BindingScripts::SelfDestroyer::armed = false;
+
+    Ref<BindingScripts::Asset> asset = Managed::OrvanEngine::ScriptableObject::CreateInstance<BindingScripts::Asset>();
+    Track(asset);
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(Ref<ManagedObject>(asset), Vector3{}, Quaternion{0, 0, 0, 1}); }),
+        std::string("ArgumentException: ") + ManagedObject::kScriptableObjectPlacementMessage);
+    Ref<BindingScripts::Asset> copy = ManagedObject::Instantiate<BindingScripts::Asset>(asset);
+    Track(copy);
+    EXPECT_TRUE(copy);
+    EXPECT_FALSE(copy == asset);
+}
+
+TEST_F(EngineObjectReferenceTest, FindingByTypeGivesTypedArraysAndNullWhenNothingIsLoaded)
+{
+    EXPECT_TRUE(ManagedObject::FindObjectOfType<BindingScripts::Asset>() == nullptr);
+    Ref<GameObject> first = Make("First");
+    Ref<GameObject> second = Make("Second");
+    Ref<Managed::System::Array<Ref<GameObject>>> found = ManagedObject::FindObjectsOfType<GameObject>();
+    ASSERT_FALSE(zorbel::IsNull(found));
+    int seen = 0;
+    for (int32_t i = 0; i < found->Length(); ++i)
+        seen += (found[i] == first) + (found[i] == second);
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(ManagedObject::FindObjectOfType<GameObject>());
+    EXPECT_EQ(ManagedObject::FindObjectsOfType<BindingScripts::Asset>()->Length(), 0);
+}
+
 TEST_F(EngineObjectReferenceTest, TheListFormsFillTheCallersListAndSafeLengthTakesNullAsEmpty)
 {
     Ref<GameObject> holder = Make("Holder");
