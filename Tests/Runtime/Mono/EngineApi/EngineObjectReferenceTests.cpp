@@ -1,6 +1,7 @@
 // The engine-object null rules, the instance ID, cloning's argument checks, the boot-config handle wrapper and how
 // wrappers bind, over the engine's own bindings.
 #include <gtest/gtest.h>
+#include <gc/gc.h>
 
 #include <string>
 
@@ -159,6 +160,17 @@ TEST_F(EngineObjectReferenceTest, TheListFormsFillTheCallersListAndSafeLengthTak
     EXPECT_EQ(list->get_Count(), 1);
     holder->get_transform()->GetComponents<BindingScripts::Receiver>(list);
     EXPECT_EQ(list->get_Count(), 1);   // the list is refilled, not appended to
+
+    // Once the list has grown, refilling it makes no managed array (the search's scratch list is the engine's
+    // temporary memory).
+    const size_t managedBefore = GC_get_total_bytes();
+    for (int i = 0; i < 1000; ++i)
+    {
+        holder->GetComponents<BindingScripts::Receiver>(list);
+        holder->get_transform()->GetComponentsInChildren<BindingScripts::Receiver>(true, list);
+    }
+    EXPECT_EQ(GC_get_total_bytes() - managedBefore, 0u);
+    EXPECT_EQ(list->get_Count(), 1);
     EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(nullptr), 0);
     EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(Managed::System::Array<int32_t>::New(3)), 3);
 }
