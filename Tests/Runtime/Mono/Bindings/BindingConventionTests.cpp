@@ -93,7 +93,7 @@ TEST_F(BindingConventionTest, TheCoreClassesWrappersCarryTheirParameterLists)
         "OrvanEngine.Component::", "OrvanEngine.Behaviour::", "OrvanEngine.MonoBehaviour::",
         "OrvanEngine.ScriptableObject::", "OrvanEngine.Mathf::", "OrvanEngine.NoAllocHelpers::",
         "OrvanEngine.Debug::", "OrvanEngine.DebugLogHandler::", "OrvanEngine.Resources::",
-        "OrvanEngine.SceneManagement.", "OrvanEngine.Gizmos::", "OrvanEngine.JsonUtility::"};
+        "OrvanEngine.SceneManagement.", "OrvanEngine.Gizmos::", "OrvanEngine.JsonUtility::", "OrvanEngine.Application::"};
     size_t checked = 0;
     for (const zorbel::DeclaredWrapper& wrapper : zorbel::DeclaredWrappers())
     {

@@ -11,7 +11,10 @@
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Zorbel/Corlib/List.h"
@@ -149,6 +152,25 @@ TEST_F(EngineObjectReferenceTest, FindingByTypeGivesTypedArraysAndNullWhenNothin
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(ManagedObject::FindObjectOfType<GameObject>());
     EXPECT_EQ(ManagedObject::FindObjectsOfType<BindingScripts::Asset>()->Length(), 0);
+}
+
+TEST_F(EngineObjectReferenceTest, AComponentWithoutAGameObjectRaisesBeforeAnythingIsCalled)
+{
+    ::Transform* loose = CreateObject<::Transform>();
+    Ref<Managed::OrvanEngine::Component> component =
+        zorbel::As<Managed::OrvanEngine::Component>(Ref<Managed::System::Object>(WrapperForObject(loose)));
+    ASSERT_TRUE(component);
+    EXPECT_EQ(Raised([&] { component->get_transform(); }), "OrvanException: The component is not attached to any game object!");
+    EXPECT_TRUE(component->get_gameObject() == nullptr);
+    // The forwarding members stop at the missing game object (the runtime's own null-reference error); the
+    // typed lookup's native stores null and raises with an empty message.
+    const std::string nullReference = "NullReferenceException: ";
+    EXPECT_EQ(Raised([&] { component->CompareTag(String::FromUtf8("Untagged")); }).rfind(nullReference, 0), 0u);
+    EXPECT_EQ(Raised([&] { component->GetComponentInParent<BindingScripts::Receiver>(); }).rfind(nullReference, 0), 0u);
+    EXPECT_EQ(Raised([&] { component->GetComponent<BindingScripts::Receiver>(); }), nullReference);
+    DestroyObjectImmediately(loose);
+    // Dead now: the instance call's receiver check speaks first.
+    EXPECT_EQ(Raised([&] { component->get_gameObject(); }), "NullReferenceException: ");
 }
 
 TEST_F(EngineObjectReferenceTest, TheListFormsFillTheCallersListAndSafeLengthTakesNullAsEmpty)
