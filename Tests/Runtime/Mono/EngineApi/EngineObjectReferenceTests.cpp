@@ -10,6 +10,8 @@
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -215,6 +217,33 @@ TEST_F(EngineObjectReferenceTest, BootConfigDataWrapsANonZeroHandleAndRefusesZer
     ASSERT_FALSE(zorbel::IsNull(wrapped));
     EXPECT_EQ(wrapped->m_NativeHandle.value, 0x1234);
     EXPECT_FALSE(wrapped == BootConfigData::WrapBootConfigData(Managed::System::IntPtr{0x1234}));
+
+    // As the engine reaches it: by class and method name, with the handle as a native-sized integer.
+    ScriptingMethodPtr byName =
+        RequireScriptingMethod("OrvanEngine.CoreModule.dll", "OrvanEngine", "BootConfigData", "WrapBootConfigData");
+    ASSERT_NE(byName, nullptr);
+    for (const intptr_t handle : {intptr_t{0x5678}, intptr_t{0}})
+    {
+        ManagedCall call;
+        InitManagedCall(call, byName);
+        ManagedCallAddIntPtr(call, handle);
+        ScriptingExceptionPtr exception = nullptr;
+        call.logExceptions = 0;
+        ScriptingObjectRef result = InvokeManagedCall(call, &exception);
+        if (handle != 0)
+        {
+            Ref<BootConfigData> made = zorbel::As<BootConfigData>(Ref<Managed::System::Object>(result));
+            ASSERT_FALSE(zorbel::IsNull(made));
+            EXPECT_EQ(made->m_NativeHandle.value, handle);
+            EXPECT_EQ(exception, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(result, nullptr);
+            ASSERT_NE(exception, nullptr);
+            EXPECT_STREQ(zorbel::ClassName(zorbel::ObjectClass(exception)), "ArgumentException");
+        }
+    }
 }
 
 // A wrapper whose name the engine never registered: every call fails the same way and nothing is cached.
