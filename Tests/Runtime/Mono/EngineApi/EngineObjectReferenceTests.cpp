@@ -8,6 +8,7 @@
 #include "Managed/Engine/CoreModule/BootConfigData.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedCall.h"
@@ -244,6 +245,37 @@ TEST_F(EngineObjectReferenceTest, BootConfigDataWrapsANonZeroHandleAndRefusesZer
             EXPECT_STREQ(zorbel::ClassName(zorbel::ObjectClass(exception)), "ArgumentException");
         }
     }
+}
+
+// The engine has no meshes yet: a stand-in under the real name answers the mesh filter's accessor with the mesh
+// the test hands it, and records the receiver.
+struct MeshFilterFake
+{
+    static inline Managed::System::Object* receiver = nullptr;
+    static inline Managed::System::Object* answer = nullptr;
+    static Managed::System::Object* GetMesh(Managed::System::Object* self)
+    {
+        receiver = self;
+        return answer;
+    }
+};
+const bool g_meshFilterFakeRegistered = [] {
+    zorbel::AddInternalCall("OrvanEngine.MeshFilter::get_mesh", &MeshFilterFake::GetMesh);
+    return true;
+}();
+
+TEST_F(EngineObjectReferenceTest, AMeshFilterHandsOverTheEnginesMeshAndCreatesNothingOfItsOwn)
+{
+    ASSERT_TRUE(g_meshFilterFakeRegistered);
+    Ref<Managed::OrvanEngine::MeshFilter> filter = zorbel::New<Managed::OrvanEngine::MeshFilter>();
+    EXPECT_EQ(filter->m_CachedPtr.value, 0);   // a component made with new has no native side
+    Ref<Managed::OrvanEngine::Mesh> mesh = zorbel::New<Managed::OrvanEngine::Mesh>();
+    MeshFilterFake::answer = mesh.Object();
+    EXPECT_EQ(filter->get_mesh().Object(), mesh.Object());
+    EXPECT_EQ(MeshFilterFake::receiver, filter.Object());
+    MeshFilterFake::answer = String::FromUtf8("not a mesh").Object();
+    EXPECT_TRUE(zorbel::IsNull(filter->get_mesh()));
+    MeshFilterFake::answer = nullptr;
 }
 
 // A wrapper whose name the engine never registered: every call fails the same way and nothing is cached.
