@@ -1,5 +1,6 @@
 // OrvanEngine.Object and the component classes whose native side the host binds wrappers to.
 #pragma once
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <type_traits>
@@ -44,10 +45,13 @@ class Object : public System::Object {
     bool Equals(Ref<System::Object> other) override;
     int32_t GetHashCode() override { return System::Object::GetHashCode(); }
     System::IntPtr GetCachedPtr() { return m_CachedPtr; }
-    // Alive: non-null with a native object. Reads only the managed field, so any thread may ask.
+    // Alive: non-null with a native object. Reads only the managed field, atomically because the main thread
+    // clears it when it destroys the native object, so any thread may ask.
     static bool EngineObjectIsAlive(const System::Object* o)
     {
-        return o != nullptr && static_cast<const Object*>(o)->m_CachedPtr.value != 0;
+        if (o == nullptr) return false;
+        intptr_t& cached = const_cast<Object*>(static_cast<const Object*>(o))->m_CachedPtr.value;
+        return std::atomic_ref<intptr_t>(cached).load(std::memory_order_relaxed) != 0;
     }
     static bool EngineObjectCompare(Ref<Object> left, Ref<Object> right);
     // A pure reference test: a destroyed object passes.

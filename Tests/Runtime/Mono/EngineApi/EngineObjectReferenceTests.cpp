@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <gc/gc.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "Managed/Engine/CoreModule/BootConfigData.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
@@ -83,6 +85,23 @@ TEST_F(EngineObjectReferenceTest, ADestroyedReferenceCountsAsNullButTwoDeadOnesS
     EXPECT_EQ(dead->GetInstanceID(), 0);
     EXPECT_EQ(live->GetInstanceID(), static_cast<::GameObject*>(GetCachedPtr(live.Object()))->GetInstanceID());
     EXPECT_EQ(ManagedObject::s_InstanceIDOffset, 8);
+}
+
+// The alive test and the comparison read only the managed field, so a worker may ask while the main thread
+// destroys the object (the thread-sanitizer build holds both sides to atomic access).
+TEST_F(EngineObjectReferenceTest, AnotherThreadSeesTheReferenceDieWhileTheMainThreadDestroysIt)
+{
+    Ref<GameObject> watched = zorbel::New<GameObject>(String::FromUtf8("Watched"));
+    std::atomic<bool> started{false};
+    std::thread worker([&] {
+        started = true;
+        while (watched && !(watched == nullptr))
+            std::this_thread::yield();
+    });
+    while (!started) std::this_thread::yield();
+    ManagedObject::DestroyImmediate(watched);
+    worker.join();
+    EXPECT_FALSE(watched);
 }
 
 TEST_F(EngineObjectReferenceTest, CloningChecksItsSourceAndFallsBackToNoParentForADeadOne)
