@@ -163,6 +163,8 @@ Object* NewArgumentNull(const char* paramName);
 // ---- threads ---------------------------------------------------------------------------------------------------
 Thread* CurrentThread();                                 // null when the calling thread is not attached
 Thread* AttachThread(Domain* d);
+// True on the thread that ran Init: the one that owns the engine objects behind managed references.
+bool IsMainThread();
 
 // ---- memory ----------------------------------------------------------------------------------------------------
 void Free(void* p);

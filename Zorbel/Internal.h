@@ -28,5 +28,7 @@ Object* OutOfMemoryObject();
 Object* CurrentSynchronizationContext();
 void SetCurrentSynchronizationContext(Object* context);
 int32_t CurrentManagedThreadId();
+// Init's thread becomes the main thread.
+void RecordMainThread();
 
 }  // namespace zorbel

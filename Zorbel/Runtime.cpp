@@ -154,6 +154,7 @@ Domain* Init(const char* rootDomainName) {
     }
     s.domain = new Domain{rootDomainName ? rootDomainName : ""};
     AttachThread(s.domain);
+    RecordMainThread();
     s.outOfMemory = NewStrongHandle(
         NewException(CorlibImage(), "System", "OutOfMemoryException",
                      "Insufficient memory to continue the execution of the program."));

@@ -3,6 +3,7 @@
 #include <gc/gc.h>
 
 #include <atomic>
+#include <thread>
 
 #include "Zorbel/Internal.h"
 
@@ -29,6 +30,7 @@ struct ThreadGuard {
 thread_local ThreadGuard t_thread;
 
 std::atomic<int32_t> g_nextManagedId{1};
+std::atomic<std::thread::id> g_mainThread{};
 
 }  // namespace
 
@@ -45,6 +47,10 @@ int32_t CurrentManagedThreadId() {
     if (t_thread.managedId == 0) t_thread.managedId = g_nextManagedId.fetch_add(1, std::memory_order_relaxed);
     return t_thread.managedId;
 }
+
+void RecordMainThread() { g_mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+
+bool IsMainThread() { return g_mainThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
 Thread* CurrentThread() { return t_thread.attached ? &t_thread.record : nullptr; }
 

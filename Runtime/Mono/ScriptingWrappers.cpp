@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/DynamicArray.h"
@@ -48,9 +49,10 @@ Object* GetCachedPtr(const ScriptingObject* wrapper)
     return wrapper ? static_cast<Object*>(FirstField(const_cast<ScriptingObject*>(wrapper))) : nullptr;
 }
 
+// Other threads may test a reference for life while the main thread clears it.
 void SetCachedPtr(ScriptingObject* wrapper, Object* object)
 {
-    FirstField(wrapper) = object;
+    std::atomic_ref<void*>(FirstField(wrapper)).store(object, std::memory_order_relaxed);
 }
 
 int32_t GetInstanceIDFromScriptingWrapper(const ScriptingObject* wrapper)

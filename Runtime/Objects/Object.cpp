@@ -43,9 +43,12 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
     ReleaseGCHandle(m_ScriptingHandle);
 }
 
+// Managed references read the ID straight from the native object at this offset, right after the vtable pointer.
+static_assert(ObjectRegistryAccess::kInstanceIDOffset == 8, "managed code reads the instance ID at byte 8");
+
 int GetInstanceIDOffset()
 {
-    return static_cast<int>(sizeof(void*));
+    return static_cast<int>(ObjectRegistryAccess::kInstanceIDOffset);
 }
 
 bool HasHideFlagValue4(const Object& object)

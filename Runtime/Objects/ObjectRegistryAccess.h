@@ -1,9 +1,16 @@
 #pragma once
 // The registry's access to the identity fields of Object (internal to the object model).
+#include <cstddef>
+
 #include "Runtime/Objects/Object.h"
 
 struct ObjectRegistryAccess
 {
+    // Object is polymorphic, so offsetof is only conditionally supported; GCC and Clang lay it out as plain data.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static constexpr size_t kInstanceIDOffset = offsetof(Object, m_InstanceID);
+#pragma GCC diagnostic pop
     static int32_t& InstanceID(Object& object) { return object.m_InstanceID; }
     static uint32_t& Bits(Object& object) { return object.m_Bits; }
     static ObjectEventNode*& EventList(Object& object) { return object.m_EventList; }

@@ -117,10 +117,12 @@ TEST(ZorbelGc, FinalizersRunOnlyWhenAskedAndNotWhenSuppressed)
 TEST(ZorbelGc, AttachedThreadsAllocateWhileTheMainThreadCollects)
 {
     std::atomic<int> intact{0};
+    EXPECT_TRUE(z::IsMainThread());   // the thread that started the runtime
     std::thread worker([&] {
         EXPECT_EQ(z::CurrentThread(), nullptr);
         z::Thread* t = z::AttachThread(z::CurrentDomain());
         EXPECT_NE(t, nullptr);
+        EXPECT_FALSE(z::IsMainThread());   // attaching does not make a thread the main one
         EXPECT_EQ(z::AttachThread(z::CurrentDomain()), t);   // attaching twice attaches once
         EXPECT_EQ(z::CurrentThread(), t);
         auto arr = Array<Ref<Component>>::New(500);

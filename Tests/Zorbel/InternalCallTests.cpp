@@ -32,6 +32,14 @@ int32_t Mismatched(Component* c) { return ZORBEL_ICALL(int32_t(Component*), "Tes
 int32_t Replaced(Component* c) { return ZORBEL_ICALL(int32_t(Component*), "Tests.Component::Replaced()")(c); }
 int32_t Untyped(Component* c) { return ZORBEL_ICALL(int32_t(Component*), "Tests.Component::Untyped()")(c); }
 
+// A by-address getter whose native writes only y, as a native that fills what it knows does.
+void NativeOnlyY(Component*, Vector3* out) { out->y = 2.0f; }
+Vector3 GetAim(Component* c) {
+    Vector3 value{};   // the components the native leaves alone read as zero
+    ZORBEL_ICALL(void(Component*, Vector3*), "Tests.Component::get_aim_Injected(Tests.Vector3&)")(c, &value);
+    return value;
+}
+
 // Registrations run before the runtime starts (static initialisation of this file).
 const bool g_registered = [] {
     z::AddInternalCall("Tests.Component::GetHealth", &NativeHealth);
@@ -40,6 +48,7 @@ const bool g_registered = [] {
     z::AddInternalCall("Tests.Component::Replaced", &NativeReplaced);
     z::AddInternalCall("Tests.Component::Replaced", &NativeReplacement);   // a later registration wins
     z::AddInternalCall("Tests.Component::Untyped", reinterpret_cast<const void*>(&NativeHealth));
+    z::AddInternalCall("Tests.Component::get_aim_Injected", &NativeOnlyY);
     return true;
 }();
 
@@ -61,6 +70,20 @@ TEST(ZorbelInternalCalls, BindByFullNameThenByNameBeforeParenthesis)
     EXPECT_EQ(c->health, 6);
     EXPECT_EQ(Replaced(c.Get()), 2);
     EXPECT_EQ(Untyped(c.Get()), 12);   // registered without a signature: bound as the wrapper says
+}
+
+TEST(ZorbelInternalCalls, AByAddressGetterReturnsZerosWhereItsNativeWritesNothing)
+{
+    Ref<Component> c = z::New<Component>();
+    // Dirty the stack the local will occupy, so a getter that forgot to zero it would show garbage.
+    [] {
+        volatile float junk[64];
+        for (volatile float& f : junk) f = 7.0f;
+    }();
+    const Vector3 aim = GetAim(c.Get());
+    EXPECT_EQ(aim.x, 0.0f);
+    EXPECT_EQ(aim.y, 2.0f);
+    EXPECT_EQ(aim.z, 0.0f);
 }
 
 TEST(ZorbelInternalCalls, UnregisteredNamesRaiseMissingMethodEveryTime)

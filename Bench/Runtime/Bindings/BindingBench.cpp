@@ -1,7 +1,7 @@
 // Internal calls as scripts make them: a transform pose round trip through the by-address bindings, a tag
 // comparison with a string argument and a bound getter, each against the engine call it wraps, with the allocations
-// they make; the engine-object null test against a pointer compare; the typed component lookup against the lookup
-// by type with a cast.
+// they make; the engine-object null test against a pointer compare; the instance ID read from the native object
+// against asking the engine for it; the typed component lookup against the lookup by type with a cast.
 #include <benchmark/benchmark.h>
 
 #include "Bench/Runtime/Core/ThreadAllocationCounter.h"
@@ -138,6 +138,30 @@ void BM_EngineNullTestVsPointerCompare(benchmark::State& state) {
     DestroyObjectImmediately(GetCachedPtr(live.Object()));
 }
 BENCHMARK(BM_EngineNullTestVsPointerCompare);
+
+// The same ID asked of the engine through a bound internal call, registered for this program before start-up.
+int32_t NativeInstanceID(Managed::System::Object* self) {
+    return static_cast<::Object*>(GetCachedPtr(self))->GetInstanceID();
+}
+const bool g_instanceIDCallRegistered = [] {
+    zorbel::AddInternalCall("Bench.Objects::InstanceIDOf", &NativeInstanceID);
+    return true;
+}();
+
+void BM_InstanceIDReadVsInternalCall(benchmark::State& state) {
+    EnsureHost();
+    Ref<Api::GameObject> gameObject = zorbel::New<Api::GameObject>(String::FromUtf8("Identified"));
+    Managed::System::Object* raw = gameObject.Object();
+    auto managed = [&gameObject] { benchmark::DoNotOptimize(gameObject->GetInstanceID()); };
+    auto call = [raw] {
+        benchmark::DoNotOptimize(ZORBEL_ICALL(int32_t(Managed::System::Object*), "Bench.Objects::InstanceIDOf(OrvanEngine.Object)")(raw));
+    };
+    if (!g_instanceIDCallRegistered || gameObject->GetInstanceID() != NativeInstanceID(raw))
+        state.SkipWithError("the managed and the native instance IDs differ");
+    orvan::bench::RunAgainstBaseline(state, 1000, managed, call);
+    DestroyObjectImmediately(GetCachedPtr(raw));
+}
+BENCHMARK(BM_InstanceIDReadVsInternalCall);
 
 void BM_TypedGetComponentVsLookupByTypeAndCast(benchmark::State& state) {
     EnsureHost();

@@ -7,24 +7,24 @@ namespace Managed::OrvanEngine {
 
 using Str = System::String*;
 
-bool Application::get_isPlaying() { return ZORBEL_ICALL(bool(), "OrvanEngine.Application::get_isPlaying")(); }
+bool Application::get_isPlaying() { return ZORBEL_ICALL(bool(), "OrvanEngine.Application::get_isPlaying()")(); }
 
 RuntimePlatform Application::get_platform() {
-    return static_cast<RuntimePlatform>(ZORBEL_ICALL(int32_t(), "OrvanEngine.Application::get_platform")());
+    return static_cast<RuntimePlatform>(ZORBEL_ICALL(int32_t(), "OrvanEngine.Application::get_platform()")());
 }
 
 Ref<System::String> Application::get_streamingAssetsPath() {
-    return Ref<System::String>(ZORBEL_ICALL(Str(), "OrvanEngine.Application::get_streamingAssetsPath")());
+    return Ref<System::String>(ZORBEL_ICALL(Str(), "OrvanEngine.Application::get_streamingAssetsPath()")());
 }
 
 Ref<System::String> Application::get_orvanVersion() {
-    return Ref<System::String>(ZORBEL_ICALL(Str(), "OrvanEngine.Application::get_orvanVersion")());
+    return Ref<System::String>(ZORBEL_ICALL(Str(), "OrvanEngine.Application::get_orvanVersion()")());
 }
 
-void Application::OpenURL(Ref<System::String> url) { ZORBEL_ICALL(void(Str), "OrvanEngine.Application::OpenURL")(url.Get()); }
+void Application::OpenURL(Ref<System::String> url) { ZORBEL_ICALL(void(Str), "OrvanEngine.Application::OpenURL(System.String)")(url.Get()); }
 
 void Application::set_targetFrameRate(int32_t value) {
-    ZORBEL_ICALL(void(int32_t), "OrvanEngine.Application::set_targetFrameRate")(value);
+    ZORBEL_ICALL(void(int32_t), "OrvanEngine.Application::set_targetFrameRate(System.Int32)")(value);
 }
 
 #define TIME_GET(Type, Name) \

@@ -8,7 +8,7 @@ namespace Managed::OrvanEngine {
 void DebugLogHandler::LogException(Ref<System::Exception> exception, Ref<OrvanEngine::Object> context) {
     if (!exception.Object()) zorbel::RaiseArgumentNull("exception");
     using Native = void(System::Object*, System::Object*);
-    ZORBEL_ICALL(Native, "OrvanEngine.DebugLogHandler::Internal_LogException")(exception.Object(), context.Object());
+    ZORBEL_ICALL(Native, "OrvanEngine.DebugLogHandler::Internal_LogException(System.Exception,OrvanEngine.Object)")(exception.Object(), context.Object());
 }
 
 void DebugLogHandler::LogFormat(LogType logType, Ref<OrvanEngine::Object> context, Ref<System::String> message) {
@@ -17,14 +17,14 @@ void DebugLogHandler::LogFormat(LogType logType, Ref<OrvanEngine::Object> contex
 
 void DebugLogHandler::Internal_Log(LogType level, Ref<System::String> msg, Ref<OrvanEngine::Object> obj) {
     using Native = void(int32_t, System::String*, System::Object*);
-    ZORBEL_ICALL(Native, "OrvanEngine.DebugLogHandler::Internal_Log")(static_cast<int32_t>(level), msg.Get(), obj.Object());
+    ZORBEL_ICALL(Native, "OrvanEngine.DebugLogHandler::Internal_Log(OrvanEngine.LogType,System.String,OrvanEngine.Object)")(static_cast<int32_t>(level), msg.Get(), obj.Object());
 }
 
 void OrvanLogWriter::WriteStringToOrvanLogImpl(Ref<System::String> s) {
-    ZORBEL_ICALL(void(System::String*), "OrvanEngine.OrvanLogWriter::WriteStringToOrvanLogImpl")(s.Get());
+    ZORBEL_ICALL(void(System::String*), "OrvanEngine.OrvanLogWriter::WriteStringToOrvanLogImpl(System.String)")(s.Get());
 }
 
-bool Debug::get_isDebugBuild() { return ZORBEL_ICALL(bool(), "OrvanEngine.Debug::get_isDebugBuild")(); }
+bool Debug::get_isDebugBuild() { return ZORBEL_ICALL(bool(), "OrvanEngine.Debug::get_isDebugBuild()")(); }
 
 bool Logger::IsLogTypeAllowed(LogType logType) {
     if (!logEnabled) return false;

@@ -182,50 +182,50 @@ void MonoBehaviour::StopCoroutine(Ref<Coroutine> routine) {
 void MonoBehaviour::PrintToLog(Ref<System::Object> message) { Debug::Log(message); }
 
 void MonoBehaviour::set_useGUILayout(bool value) {
-    ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.MonoBehaviour::set_useGUILayout")(this, value);
+    ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.MonoBehaviour::set_useGUILayout(System.Boolean)")(this, value);
 }
 
 void MonoBehaviour::CancelInvoke(Ref<MonoBehaviour> self, Ref<System::String> methodName) {
-    ZORBEL_ICALL(void(Obj, Str), "OrvanEngine.MonoBehaviour::CancelInvoke")(Raw(self), methodName.Get());
+    ZORBEL_ICALL(void(Obj, Str), "OrvanEngine.MonoBehaviour::CancelInvoke(OrvanEngine.MonoBehaviour,System.String)")(Raw(self), methodName.Get());
 }
 
 bool MonoBehaviour::IsInvoking(Ref<MonoBehaviour> self, Ref<System::String> methodName) {
-    return ZORBEL_ICALL(bool(Obj, Str), "OrvanEngine.MonoBehaviour::IsInvoking")(Raw(self), methodName.Get());
+    return ZORBEL_ICALL(bool(Obj, Str), "OrvanEngine.MonoBehaviour::IsInvoking(OrvanEngine.MonoBehaviour,System.String)")(Raw(self), methodName.Get());
 }
 
 void MonoBehaviour::Internal_CancelInvokeAll(Ref<MonoBehaviour> self) {
-    ZORBEL_ICALL(void(Obj), "OrvanEngine.MonoBehaviour::Internal_CancelInvokeAll")(Raw(self));
+    ZORBEL_ICALL(void(Obj), "OrvanEngine.MonoBehaviour::Internal_CancelInvokeAll(OrvanEngine.MonoBehaviour)")(Raw(self));
 }
 
 bool MonoBehaviour::Internal_IsInvokingAll(Ref<MonoBehaviour> self) {
-    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::Internal_IsInvokingAll")(Raw(self));
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::Internal_IsInvokingAll(OrvanEngine.MonoBehaviour)")(Raw(self));
 }
 
 void MonoBehaviour::InvokeDelayed(Ref<MonoBehaviour> self, Ref<System::String> methodName, float time, float repeatRate) {
-    ZORBEL_ICALL(void(Obj, Str, float, float), "OrvanEngine.MonoBehaviour::InvokeDelayed")(Raw(self), methodName.Get(), time,
+    ZORBEL_ICALL(void(Obj, Str, float, float), "OrvanEngine.MonoBehaviour::InvokeDelayed(OrvanEngine.MonoBehaviour,System.String,System.Single,System.Single)")(Raw(self), methodName.Get(), time,
         repeatRate);
 }
 
 bool MonoBehaviour::IsObjectMonoBehaviour(Ref<Object> obj) {
-    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::IsObjectMonoBehaviour")(Raw(obj));
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.MonoBehaviour::IsObjectMonoBehaviour(OrvanEngine.Object)")(Raw(obj));
 }
 
 Ref<Coroutine> MonoBehaviour::StartCoroutineManaged(Ref<System::String> methodName, Ref<System::Object> value) {
-    return Result<Coroutine>(ZORBEL_ICALL(Obj(Obj, Str, Obj), "OrvanEngine.MonoBehaviour::StartCoroutineManaged")(
+    return Result<Coroutine>(ZORBEL_ICALL(Obj(Obj, Str, Obj), "OrvanEngine.MonoBehaviour::StartCoroutineManaged(System.String,System.Object)")(
         this, methodName.Get(), Raw(value)));
 }
 
 Ref<Coroutine> MonoBehaviour::StartCoroutineManaged2(Ref<System::Collections::IEnumerator> enumerator) {
-    return Result<Coroutine>(ZORBEL_ICALL(Obj(Obj, Obj), "OrvanEngine.MonoBehaviour::StartCoroutineManaged2")(
+    return Result<Coroutine>(ZORBEL_ICALL(Obj(Obj, Obj), "OrvanEngine.MonoBehaviour::StartCoroutineManaged2(System.Collections.IEnumerator)")(
         this, enumerator.Object()));
 }
 
 void MonoBehaviour::StopCoroutineManaged(Ref<Coroutine> routine) {
-    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.MonoBehaviour::StopCoroutineManaged")(this, Raw(routine));
+    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.MonoBehaviour::StopCoroutineManaged(OrvanEngine.Coroutine)")(this, Raw(routine));
 }
 
 void MonoBehaviour::StopCoroutineFromEnumeratorManaged(Ref<System::Collections::IEnumerator> routine) {
-    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged")(this, routine.Object());
+    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.MonoBehaviour::StopCoroutineFromEnumeratorManaged(System.Collections.IEnumerator)")(this, routine.Object());
 }
 
 ZORBEL_CLASS_BEGIN(GameObject, "OrvanEngine", "GameObject", CoreModuleImage)

@@ -11,17 +11,17 @@ namespace Managed::OrvanEngine {
 using namespace native;
 
 int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount() {
-    return ZORBEL_ICALL(int32_t(), "OrvanEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount")();
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()")();
 }
 
-void Gizmos::DrawLine(Vector3 from, Vector3 to) { ZORBEL_ICALL(void(In, In), "OrvanEngine.Gizmos::DrawLine_Injected")(&from, &to); }
+void Gizmos::DrawLine(Vector3 from, Vector3 to) { ZORBEL_ICALL(void(In, In), "OrvanEngine.Gizmos::DrawLine_Injected(OrvanEngine.Vector3&,OrvanEngine.Vector3&)")(&from, &to); }
 void Gizmos::DrawWireSphere(Vector3 center, float radius) {
-    ZORBEL_ICALL(void(In, float), "OrvanEngine.Gizmos::DrawWireSphere_Injected")(&center, radius);
+    ZORBEL_ICALL(void(In, float), "OrvanEngine.Gizmos::DrawWireSphere_Injected(OrvanEngine.Vector3&,System.Single)")(&center, radius);
 }
 void Gizmos::DrawWireCube(Vector3 center, Vector3 size) {
-    ZORBEL_ICALL(void(In, In), "OrvanEngine.Gizmos::DrawWireCube_Injected")(&center, &size);
+    ZORBEL_ICALL(void(In, In), "OrvanEngine.Gizmos::DrawWireCube_Injected(OrvanEngine.Vector3&,OrvanEngine.Vector3&)")(&center, &size);
 }
-void Gizmos::set_color(Color value) { ZORBEL_ICALL(void(In), "OrvanEngine.Gizmos::set_color_Injected")(&value); }
+void Gizmos::set_color(Color value) { ZORBEL_ICALL(void(In), "OrvanEngine.Gizmos::set_color_Injected(OrvanEngine.Color&)")(&value); }
 
 void RectOffset::ctor() {
     System::Object::ctor();
@@ -45,9 +45,9 @@ void RectOffset::Finalize() {
 }
 
 #define RECT_OFFSET_FIELD(Name)                                                                              \
-    int32_t RectOffset::get_##Name() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_" #Name)(this); } \
+    int32_t RectOffset::get_##Name() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_" #Name "()")(this); } \
     void RectOffset::set_##Name(int32_t value) {                                                             \
-        ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.RectOffset::set_" #Name)(this, value);                 \
+        ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.RectOffset::set_" #Name "(System.Int32)")(this, value);                 \
     }
 RECT_OFFSET_FIELD(left)
 RECT_OFFSET_FIELD(right)
@@ -55,31 +55,31 @@ RECT_OFFSET_FIELD(top)
 RECT_OFFSET_FIELD(bottom)
 #undef RECT_OFFSET_FIELD
 
-int32_t RectOffset::get_horizontal() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_horizontal")(this); }
-int32_t RectOffset::get_vertical() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_vertical")(this); }
+int32_t RectOffset::get_horizontal() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_horizontal()")(this); }
+int32_t RectOffset::get_vertical() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.RectOffset::get_vertical()")(this); }
 
 Rect RectOffset::Remove(Rect rect) {
     Rect value{};
-    ZORBEL_ICALL(void(Obj, In, Out), "OrvanEngine.RectOffset::Remove_Injected")(this, &rect, &value);
+    ZORBEL_ICALL(void(Obj, In, Out), "OrvanEngine.RectOffset::Remove_Injected(OrvanEngine.Rect&,OrvanEngine.Rect&)")(this, &rect, &value);
     return value;
 }
 
-intptr_t RectOffset::InternalCreate() { return ZORBEL_ICALL(intptr_t(), "OrvanEngine.RectOffset::InternalCreate")(); }
-void RectOffset::InternalDestroy(intptr_t ptr) { ZORBEL_ICALL(void(intptr_t), "OrvanEngine.RectOffset::InternalDestroy")(ptr); }
+intptr_t RectOffset::InternalCreate() { return ZORBEL_ICALL(intptr_t(), "OrvanEngine.RectOffset::InternalCreate()")(); }
+void RectOffset::InternalDestroy(intptr_t ptr) { ZORBEL_ICALL(void(intptr_t), "OrvanEngine.RectOffset::InternalDestroy(System.IntPtr)")(ptr); }
 
 Ref<System::ArrayBase> NoAllocHelpers::ExtractArrayFromList(Ref<System::Object> list) {
     return Ref<System::ArrayBase>(
-        ZORBEL_ICALL(zorbel::ArrayObject*(Obj), "OrvanEngine.NoAllocHelpers::ExtractArrayFromList")(Raw(list)));
+        ZORBEL_ICALL(zorbel::ArrayObject*(Obj), "OrvanEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)")(Raw(list)));
 }
 
 PropertyName PropertyNameUtils::PropertyNameFromString(Ref<System::String> name) {
     PropertyName value{};
-    ZORBEL_ICALL(int32_t(Str, Out), "OrvanEngine.PropertyNameUtils::PropertyNameFromString_Injected")(name.Get(), &value);
+    ZORBEL_ICALL(int32_t(Str, Out), "OrvanEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,OrvanEngine.PropertyName&)")(name.Get(), &value);
     return value;
 }
 
 bool Experimental::Rendering::GraphicsFormatUtility::IsCompressedTextureFormat(int32_t format) {
-    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsCompressedTextureFormat")(format);
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.Experimental.Rendering.GraphicsFormatUtility::IsCompressedTextureFormat(OrvanEngine.TextureFormat)")(format);
 }
 
 ZORBEL_CLASS_BEGIN(Graphics, "OrvanEngine", "Graphics", CoreModuleImage)

@@ -12,13 +12,6 @@ namespace Managed::OrvanEngine {
 
 using namespace native;
 
-int32_t Object::GetInstanceID() {
-    if (m_CachedPtr.value == 0) return 0;
-    // Racers all store the same value.
-    if (s_InstanceIDOffset == -1) s_InstanceIDOffset = GetOffsetOfInstanceIDInCPlusPlusObject();
-    return *reinterpret_cast<const int32_t*>(m_CachedPtr.value + s_InstanceIDOffset);
-}
-
 bool Object::EngineObjectCompare(Ref<Object> left, Ref<Object> right) {
     if (IsNull(left) && IsNull(right)) return true;
     if (IsNull(right)) return !EngineObjectIsAlive(left.Object());
@@ -151,7 +144,7 @@ ZORBEL_CLASS_BEGIN(Object, "OrvanEngine", "Object", CoreModuleImage)
     ZORBEL_METHOD(get_name, zorbel::kPublic)
     ZORBEL_METHOD(set_name, zorbel::kPublic)
     ZORBEL_METHOD_SIG(Destroy, void (*)(Ref<Object>, float), zorbel::kPublic)
-    ZORBEL_METHOD(FindObjectsOfType, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(FindObjectsOfType, Ref<System::Array<Ref<Object>>> (*)(Ref<System::Type>), zorbel::kPublic)
     ZORBEL_METHOD(DontDestroyOnLoad, zorbel::kPublic)
     ZORBEL_METHOD(FindObjectFromInstanceID, zorbel::kPrivate)
 ZORBEL_CLASS_END()

@@ -1,5 +1,7 @@
 // OrvanEngine.Object and the component classes whose native side the host binds wrappers to.
 #pragma once
+#include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <type_traits>
 #include "Zorbel/Corlib/Array.h"
@@ -29,17 +31,27 @@ class Object : public System::Object {
     System::IntPtr m_CachedPtr;
 
     // 0 once the native object is gone. The offset of the ID inside native objects is asked once; reading it
-    // touches native memory the main thread owns, so debug builds check the thread.
-    int32_t GetInstanceID();
+    // touches native memory the main thread owns (another thread may see it freed between the test and the
+    // read), so debug builds check the thread.
+    int32_t GetInstanceID()
+    {
+        if (m_CachedPtr.value == 0) return 0;
+        assert(zorbel::IsMainThread() && "GetInstanceID is for the main thread only");
+        if (s_InstanceIDOffset == -1) s_InstanceIDOffset = GetOffsetOfInstanceIDInCPlusPlusObject();
+        return *reinterpret_cast<const int32_t*>(m_CachedPtr.value + s_InstanceIDOffset);
+    }
     // The engine rule: equal to itself only while alive; once dead also equal to null. A non-engine argument
     // (a string, say) is never equal.
     bool Equals(Ref<System::Object> other) override;
     int32_t GetHashCode() override { return System::Object::GetHashCode(); }
     System::IntPtr GetCachedPtr() { return m_CachedPtr; }
-    // Alive: non-null with a native object. Reads only the managed field, so any thread may ask.
+    // Alive: non-null with a native object. Reads only the managed field, atomically because the main thread
+    // clears it when it destroys the native object, so any thread may ask.
     static bool EngineObjectIsAlive(const System::Object* o)
     {
-        return o != nullptr && static_cast<const Object*>(o)->m_CachedPtr.value != 0;
+        if (o == nullptr) return false;
+        intptr_t& cached = const_cast<Object*>(static_cast<const Object*>(o))->m_CachedPtr.value;
+        return std::atomic_ref<intptr_t>(cached).load(std::memory_order_relaxed) != 0;
     }
     static bool EngineObjectCompare(Ref<Object> left, Ref<Object> right);
     // A pure reference test: a destroyed object passes.
@@ -59,6 +71,19 @@ class Object : public System::Object {
     static Ref<Object> FindObjectOfType(Ref<System::Type> type);
     template<class T>
     static Ref<T> FindObjectOfType() { return StrictCast<T>(FindObjectOfType(TypeOfClass(T::StaticClass()))); }
+    // The engine's array as an array of T: taken as it is when its elements are typed so, else copied with the
+    // strict cast per element.
+    template<class T>
+    static Ref<System::Array<Ref<T>>> FindObjectsOfType()
+    {
+        Ref<System::Array<Ref<Object>>> found = FindObjectsOfType(TypeOfClass(T::StaticClass()));
+        if (IsNull(found)) return nullptr;
+        if (Ref<System::Array<Ref<T>>> typed = zorbel::As<System::Array<Ref<T>>>(Ref<System::Object>(found.Object())); !IsNull(typed))
+            return typed;
+        Ref<System::Array<Ref<T>>> converted = System::Array<Ref<T>>::New(found->Length());
+        for (int32_t i = 0; i < found->Length(); ++i) converted[i] = StrictCast<T>(Ref<System::Object>(found[i]));
+        return converted;
+    }
 
     static Ref<Object> Instantiate(Ref<Object> original);
     static Ref<Object> Instantiate(Ref<Object> original, Ref<Transform> parent) { return Instantiate(original, parent, false); }

@@ -14,42 +14,42 @@ void Scene::GetRootGameObjects(Ref<System::Collections::Generic::List<Ref<GameOb
 }
 
 bool Scene::IsValidInternal(int32_t sceneHandle) {
-    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SceneManagement.Scene::IsValidInternal")(sceneHandle);
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SceneManagement.Scene::IsValidInternal(System.Int32)")(sceneHandle);
 }
 
 Ref<System::String> Scene::GetNameInternal(int32_t sceneHandle) {
-    return Ref<System::String>(ZORBEL_ICALL(Str(int32_t), "OrvanEngine.SceneManagement.Scene::GetNameInternal")(sceneHandle));
+    return Ref<System::String>(ZORBEL_ICALL(Str(int32_t), "OrvanEngine.SceneManagement.Scene::GetNameInternal(System.Int32)")(sceneHandle));
 }
 
 bool Scene::GetIsLoadedInternal(int32_t sceneHandle) {
-    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SceneManagement.Scene::GetIsLoadedInternal")(sceneHandle);
+    return ZORBEL_ICALL(bool(int32_t), "OrvanEngine.SceneManagement.Scene::GetIsLoadedInternal(System.Int32)")(sceneHandle);
 }
 
 int32_t Scene::GetBuildIndexInternal(int32_t sceneHandle) {
-    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SceneManagement.Scene::GetBuildIndexInternal")(sceneHandle);
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SceneManagement.Scene::GetBuildIndexInternal(System.Int32)")(sceneHandle);
 }
 
 int32_t Scene::GetRootCountInternal(int32_t sceneHandle) {
-    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SceneManagement.Scene::GetRootCountInternal")(sceneHandle);
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SceneManagement.Scene::GetRootCountInternal(System.Int32)")(sceneHandle);
 }
 
 void Scene::GetRootGameObjectsInternal(int32_t handle, Ref<System::Object> resultRootList) {
-    ZORBEL_ICALL(void(int32_t, Obj), "OrvanEngine.SceneManagement.Scene::GetRootGameObjectsInternal")(handle, Raw(resultRootList));
+    ZORBEL_ICALL(void(int32_t, Obj), "OrvanEngine.SceneManagement.Scene::GetRootGameObjectsInternal(System.Int32,System.Object)")(handle, Raw(resultRootList));
 }
 
 int32_t SceneManager::get_sceneCount() {
-    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SceneManagement.SceneManager::get_sceneCount")();
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SceneManagement.SceneManager::get_sceneCount()")();
 }
 
 Scene SceneManager::GetActiveScene() {
     Scene scene{};
-    ZORBEL_ICALL(void(Out), "OrvanEngine.SceneManagement.SceneManager::GetActiveScene_Injected")(&scene);
+    ZORBEL_ICALL(void(Out), "OrvanEngine.SceneManagement.SceneManager::GetActiveScene_Injected(OrvanEngine.SceneManagement.Scene&)")(&scene);
     return scene;
 }
 
 Scene SceneManager::GetSceneAt(int32_t index) {
     Scene scene{};
-    ZORBEL_ICALL(void(int32_t, Out), "OrvanEngine.SceneManagement.SceneManager::GetSceneAt_Injected")(index, &scene);
+    ZORBEL_ICALL(void(int32_t, Out), "OrvanEngine.SceneManagement.SceneManager::GetSceneAt_Injected(System.Int32,OrvanEngine.SceneManagement.Scene&)")(index, &scene);
     return scene;
 }
 
@@ -64,7 +64,7 @@ Ref<AsyncOperation> SceneManager::LoadSceneAsync(int32_t sceneBuildIndex, LoadSc
 Ref<AsyncOperation> SceneManager::LoadSceneAsyncNameIndexInternal(Ref<System::String> sceneName, int32_t sceneBuildIndex,
     LoadSceneParameters parameters, bool mustCompleteNextFrame) {
     return Result<AsyncOperation>(ZORBEL_ICALL(Obj(Str, int32_t, In, bool),
-        "OrvanEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected")(
+        "OrvanEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal_Injected(System.String,System.Int32,OrvanEngine.SceneManagement.LoadSceneParameters&,System.Boolean)")(
         sceneName.Get(), sceneBuildIndex, &parameters, mustCompleteNextFrame));
 }
 
@@ -93,17 +93,17 @@ namespace Managed::OrvanEngine {
 using namespace native;
 
 Ref<OrvanEngine::Object> Resources::Load(Ref<System::String> path, Ref<System::Type> systemTypeInstance) {
-    return Result<OrvanEngine::Object>(ZORBEL_ICALL(Obj(Str, Obj), "OrvanEngine.Resources::Load")(path.Get(), Raw(systemTypeInstance)));
+    return Result<OrvanEngine::Object>(ZORBEL_ICALL(Obj(Str, Obj), "OrvanEngine.Resources::Load(System.String,System.Type)")(path.Get(), Raw(systemTypeInstance)));
 }
 
 Ref<System::Array<Ref<OrvanEngine::Object>>> Resources::LoadAll(Ref<System::String> path, Ref<System::Type> systemTypeInstance) {
     using Native = zorbel::ArrayObject*(Str, Obj);
     return Ref<System::Array<Ref<OrvanEngine::Object>>>::FromObject(
-        ZORBEL_ICALL(Native, "OrvanEngine.Resources::LoadAll")(path.Get(), Raw(systemTypeInstance)));
+        ZORBEL_ICALL(Native, "OrvanEngine.Resources::LoadAll(System.String,System.Type)")(path.Get(), Raw(systemTypeInstance)));
 }
 
 Ref<OrvanEngine::Object> Resources::GetBuiltinResource(Ref<System::Type> type, Ref<System::String> path) {
-    return Result<OrvanEngine::Object>(ZORBEL_ICALL(Obj(Obj, Str), "OrvanEngine.Resources::GetBuiltinResource")(Raw(type), path.Get()));
+    return Result<OrvanEngine::Object>(ZORBEL_ICALL(Obj(Obj, Str), "OrvanEngine.Resources::GetBuiltinResource(System.Type,System.String)")(Raw(type), path.Get()));
 }
 
 ZORBEL_CLASS_BEGIN(Resources, "OrvanEngine", "Resources", CoreModuleImage)

@@ -28,17 +28,22 @@ class ISerializationCallbackReceiver {
 // The value types below have the native layout of their stored form, so the serializer copies them whole.
 // The vectors' == is tolerant (squared distance below 9.99999944e-11); Equals is exact per component with NaN
 // equal to NaN. Normalising a vector of length 1e-5 or less gives zero. Their arithmetic is in Vectors.cpp.
+struct Vector3;
 struct Vector2 {
     ZORBEL_STRUCT(Vector2)
     float x; float y;
+    void ctor(float newX, float newY) { *this = Vector2{newX, newY}; }
     float operator[](int32_t index) const;
     float& operator[](int32_t index);
-    float get_sqrMagnitude() const { return x * x + y * y; }
-    float get_magnitude() const;
+    float get_squaredLength() const { return x * x + y * y; }
+    float get_length() const;
     void Normalize();
     Vector2 get_normalized() const;
     static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+    // Drops z; the other way z is 0.
+    static Vector2 FromVector3(Vector3 v);
+    Vector3 ToVector3() const;
     bool Equals(const Vector2& other) const;
     int32_t GetHashCode() const;
     static Vector2 get_zero() { return {0.0f, 0.0f}; }
@@ -62,13 +67,15 @@ inline bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
 struct Vector3 {
     ZORBEL_STRUCT(Vector3)
     float x; float y; float z;
+    void ctor(float newX, float newY, float newZ) { *this = Vector3{newX, newY, newZ}; }
+    void ctor(float newX, float newY) { *this = Vector3{newX, newY, 0.0f}; }
     float operator[](int32_t index) const;
     float& operator[](int32_t index);
     void Set(float newX, float newY, float newZ) { x = newX; y = newY; z = newZ; }
-    float get_sqrMagnitude() const { return x * x + y * y + z * z; }
-    float get_magnitude() const;
-    static float Magnitude(Vector3 v) { return v.get_magnitude(); }
-    static float SqrMagnitude(Vector3 v) { return v.get_sqrMagnitude(); }
+    float get_squaredLength() const { return x * x + y * y + z * z; }
+    float get_length() const;
+    static float Length(Vector3 v) { return v.get_length(); }
+    static float SquaredLength(Vector3 v) { return v.get_squaredLength(); }
     void Normalize();
     Vector3 get_normalized() const;
     static Vector3 Normalize(Vector3 v) { return v.get_normalized(); }
@@ -79,8 +86,10 @@ struct Vector3 {
     static Vector3 Min(Vector3 a, Vector3 b);
     static Vector3 Max(Vector3 a, Vector3 b);
     static Vector3 Lerp(Vector3 a, Vector3 b, float t);
-    static Vector3 ClampMagnitude(Vector3 v, float maxLength);
+    static Vector3 ClampLength(Vector3 v, float maxLength);
     static Vector3 Project(Vector3 v, Vector3 onNormal);
+    // The short form follows at any speed over the frame's delta time.
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime);
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed,
         float deltaTime);
     bool Equals(const Vector3& other) const;
@@ -107,11 +116,15 @@ inline bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }
 struct Vector4 {
     ZORBEL_STRUCT(Vector4)
     float x; float y; float z; float w;
+    void ctor(float newX, float newY, float newZ, float newW) { *this = Vector4{newX, newY, newZ, newW}; }
     float operator[](int32_t index) const;
     float& operator[](int32_t index);
     static float Dot(Vector4 a, Vector4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
-    float get_sqrMagnitude() const { return Dot(*this, *this); }
-    static float SqrMagnitude(Vector4 v) { return Dot(v, v); }
+    float get_squaredLength() const { return Dot(*this, *this); }
+    static float SquaredLength(Vector4 v) { return Dot(v, v); }
+    // The missing components are 0.
+    static Vector4 FromVector3(Vector3 v) { return {v.x, v.y, v.z, 0.0f}; }
+    static Vector4 FromVector2(Vector2 v) { return {v.x, v.y, 0.0f, 0.0f}; }
     bool Equals(const Vector4& other) const;
     int32_t GetHashCode() const;
     static Vector4 get_zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }

@@ -20,7 +20,7 @@ void UnhandledExceptionHandler::HandleUnhandledException(Ref<System::Object>, Re
     auto* e = zorbel::IsInstanceOf(escaped.Object(), &System::Exception::StaticClass())
                   ? static_cast<System::Exception*>(escaped.Object())
                   : nullptr;
-    auto* native = ZORBEL_ICALL(Native, "OrvanEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler");
+    auto* native = ZORBEL_ICALL(Native, "OrvanEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler(System.String,System.String,System.String)");
     if (!e) {
         native(nullptr, nullptr, nullptr);
         return;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Zorbel/Exception.h"
@@ -35,12 +36,14 @@ float& Vector2::operator[](int32_t index) {
         default: RaiseBadIndex(kIndexMessage);
     }
 }
-float Vector2::get_magnitude() const { return std::sqrt(get_sqrMagnitude()); }
+float Vector2::get_length() const { return std::sqrt(get_squaredLength()); }
 Vector2 Vector2::get_normalized() const {
-    const float length = get_magnitude();
+    const float length = get_length();
     return length > kNormalizeThreshold ? *this / length : get_zero();
 }
 void Vector2::Normalize() { *this = get_normalized(); }
+Vector2 Vector2::FromVector3(Vector3 v) { return {v.x, v.y}; }
+Vector3 Vector2::ToVector3() const { return {x, y, 0.0f}; }
 bool Vector2::Equals(const Vector2& o) const { return FloatEquals(x, o.x) && FloatEquals(y, o.y); }
 int32_t Vector2::GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2); }
 
@@ -69,26 +72,29 @@ float& Vector3::operator[](int32_t index) {
         default: RaiseBadIndex(kIndexMessage);
     }
 }
-float Vector3::get_magnitude() const { return std::sqrt(get_sqrMagnitude()); }
+float Vector3::get_length() const { return std::sqrt(get_squaredLength()); }
 Vector3 Vector3::get_normalized() const {
-    const float length = get_magnitude();
+    const float length = get_length();
     return length > kNormalizeThreshold ? *this / length : get_zero();
 }
 void Vector3::Normalize() { *this = get_normalized(); }
 Vector3 Vector3::Cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).get_magnitude(); }
+float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).get_length(); }
 Vector3 Vector3::Min(Vector3 a, Vector3 b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)}; }
 Vector3 Vector3::Max(Vector3 a, Vector3 b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)}; }
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
-    return v.get_sqrMagnitude() > maxLength * maxLength ? v.get_normalized() * maxLength : v;
+Vector3 Vector3::ClampLength(Vector3 v, float maxLength) {
+    return v.get_squaredLength() > maxLength * maxLength ? v.get_normalized() * maxLength : v;
 }
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
     const float s = Dot(onNormal, onNormal);
     if (s < Mathf::Epsilon) return get_zero();
     return onNormal * Dot(v, onNormal) / s;
+}
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime) {
+    return SmoothDamp(current, target, velocity, smoothTime, std::numeric_limits<float>::infinity(), Time::get_deltaTime());
 }
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
     float deltaTime) {
@@ -96,7 +102,7 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;
     const float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const Vector3 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
+    const Vector3 change = ClampLength(current - target, maxSpeed * smoothTime);
     const Vector3 shifted = current - change;
     const Vector3 temp = (velocity + change * omega) * deltaTime;
     velocity = (velocity - temp * omega) * k;
@@ -144,6 +150,6 @@ int32_t Vector4::GetHashCode() const {
 Vector4 operator-(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 Vector4 operator*(Vector4 a, float d) { return {a.x * d, a.y * d, a.z * d, a.w * d}; }
 Vector4 operator/(Vector4 a, float d) { return {a.x / d, a.y / d, a.z / d, a.w / d}; }
-bool operator==(Vector4 a, Vector4 b) { return Vector4::SqrMagnitude(a - b) < kEqualityThreshold; }
+bool operator==(Vector4 a, Vector4 b) { return Vector4::SquaredLength(a - b) < kEqualityThreshold; }
 
 }  // namespace Managed::OrvanEngine

@@ -8,13 +8,13 @@ namespace Managed::OrvanEngine {
 Ref<System::String> JsonUtility::ToJsonInternal(Ref<System::Object> obj, bool prettyPrint) {
     using Native = System::String*(System::Object*, bool);
     return Ref<System::String>(
-        ZORBEL_ICALL(Native, "OrvanEngine.JsonUtility::ToJsonInternal")(obj.Object(), prettyPrint));
+        ZORBEL_ICALL(Native, "OrvanEngine.JsonUtility::ToJsonInternal(System.Object,System.Boolean)")(obj.Object(), prettyPrint));
 }
 
 Ref<System::Object> JsonUtility::FromJsonInternal(Ref<System::String> json, Ref<System::Object> objectToOverwrite,
     Ref<System::Type> type) {
     using Native = System::Object*(System::String*, System::Object*, System::Object*);
-    return Ref<System::Object>(ZORBEL_ICALL(Native, "OrvanEngine.JsonUtility::FromJsonInternal")(
+    return Ref<System::Object>(ZORBEL_ICALL(Native, "OrvanEngine.JsonUtility::FromJsonInternal(System.String,System.Object,System.Type)")(
         json.Get(), objectToOverwrite.Object(), type.Object()));
 }
 

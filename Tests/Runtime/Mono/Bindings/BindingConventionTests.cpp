@@ -86,6 +86,36 @@ TEST_F(BindingConventionTest, EveryEngineWrapperBindsToItsRegistration)
     EXPECT_EQ(unbound, std::vector<std::string>{});
 }
 
+// The names carry the managed parameter list: full type names, no blanks, "&" for by-address values.
+TEST_F(BindingConventionTest, TheCoreClassesWrappersCarryTheirParameterLists)
+{
+    const std::vector<std::string> classes = {"OrvanEngine.Object::", "OrvanEngine.GameObject::",
+        "OrvanEngine.Component::", "OrvanEngine.Behaviour::", "OrvanEngine.MonoBehaviour::",
+        "OrvanEngine.ScriptableObject::", "OrvanEngine.Mathf::", "OrvanEngine.NoAllocHelpers::",
+        "OrvanEngine.Debug::", "OrvanEngine.DebugLogHandler::", "OrvanEngine.Resources::",
+        "OrvanEngine.SceneManagement.", "OrvanEngine.Gizmos::", "OrvanEngine.JsonUtility::", "OrvanEngine.Application::"};
+    size_t checked = 0;
+    for (const zorbel::DeclaredWrapper& wrapper : zorbel::DeclaredWrappers())
+    {
+        const std::string name = wrapper.fullName;
+        bool core = false;
+        for (const std::string& prefix : classes)
+            core = core || name.rfind(prefix, 0) == 0;
+        const size_t open = name.find('(');
+        if (open != std::string::npos)
+        {
+            EXPECT_EQ(name.back(), ')') << name;
+            EXPECT_EQ(name.find(' '), std::string::npos) << name;
+            EXPECT_EQ(name.find(')'), name.size() - 1) << name;
+        }
+        if (!core)
+            continue;
+        ++checked;
+        EXPECT_NE(open, std::string::npos) << name;
+    }
+    EXPECT_GT(checked, 60u);
+}
+
 TEST_F(BindingConventionTest, NestedTypesJoinWithASlashAndOnlyTheMethodFollowsTheColons)
 {
     const struct

@@ -20,8 +20,17 @@ ZORBEL_CLASS_BEGIN(Receiver, "Tests", "Receiver", TestScripts::ScriptsImage)
     ZORBEL_METHOD(Tick, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(SelfDestroyer, "Tests", "SelfDestroyer", TestScripts::ScriptsImage)
+    ZORBEL_METHOD(Awake, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(Asset, "Tests", "Asset", TestScripts::ScriptsImage)
+ZORBEL_CLASS_END()
+
 void FillBindingScripts(zorbel::ImageBuilder& b) {
     b.Add<Receiver>();
+    b.Add<SelfDestroyer>();
+    b.Add<Asset>();
 }
 
 }  // namespace BindingScripts

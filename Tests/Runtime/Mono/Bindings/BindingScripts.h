@@ -1,4 +1,5 @@
-// Scripts the binding tests drive from managed code: a message and invocation target with a coroutine.
+// Scripts the binding tests drive from managed code: a message and invocation target with a coroutine, a script
+// that destroys its object while it wakes, and a plain asset.
 #pragma once
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -18,6 +19,20 @@ class Receiver final : public Managed::OrvanEngine::MonoBehaviour {
     void Ping() { ++pings; }
     void Add(int32_t value) { total += value; }
     zorbel::Enumerator Tick();
+};
+
+// While armed, waking destroys the script's own game object (as a script may during its creation).
+class SelfDestroyer final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(SelfDestroyer, Managed::OrvanEngine::MonoBehaviour)
+    static inline bool armed = false;
+    void Awake()
+    {
+        if (armed) Managed::OrvanEngine::Object::DestroyImmediate(get_gameObject());
+    }
+};
+
+class Asset final : public Managed::OrvanEngine::ScriptableObject {
+    ZORBEL_CLASS(Asset, Managed::OrvanEngine::ScriptableObject)
 };
 
 }  // namespace BindingScripts

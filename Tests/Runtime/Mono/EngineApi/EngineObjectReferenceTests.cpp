@@ -1,16 +1,25 @@
 // The engine-object null rules, the instance ID, cloning's argument checks, the boot-config handle wrapper and how
 // wrappers bind, over the engine's own bindings.
 #include <gtest/gtest.h>
+#include <gc/gc.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "Managed/Engine/CoreModule/BootConfigData.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Zorbel/Corlib/List.h"
@@ -78,6 +87,23 @@ TEST_F(EngineObjectReferenceTest, ADestroyedReferenceCountsAsNullButTwoDeadOnesS
     EXPECT_EQ(ManagedObject::s_InstanceIDOffset, 8);
 }
 
+// The alive test and the comparison read only the managed field, so a worker may ask while the main thread
+// destroys the object (the thread-sanitizer build holds both sides to atomic access).
+TEST_F(EngineObjectReferenceTest, AnotherThreadSeesTheReferenceDieWhileTheMainThreadDestroysIt)
+{
+    Ref<GameObject> watched = zorbel::New<GameObject>(String::FromUtf8("Watched"));
+    std::atomic<bool> started{false};
+    std::thread worker([&] {
+        started = true;
+        while (watched && !(watched == nullptr))
+            std::this_thread::yield();
+    });
+    while (!started) std::this_thread::yield();
+    ManagedObject::DestroyImmediate(watched);
+    worker.join();
+    EXPECT_FALSE(watched);
+}
+
 TEST_F(EngineObjectReferenceTest, CloningChecksItsSourceAndFallsBackToNoParentForADeadOne)
 {
     Ref<GameObject> prefab = Make("Crate");
@@ -105,6 +131,70 @@ TEST_F(EngineObjectReferenceTest, CloningChecksItsSourceAndFallsBackToNoParentFo
         "InvalidCastException: Unable to cast object of type 'OrvanEngine.GameObject' to type 'OrvanEngine.Transform'.");
 }
 
+TEST_F(EngineObjectReferenceTest, ACloneDestroyedWhileItWakesAndAPlacedAssetAreRefused)
+{
+    Ref<GameObject> prefab = Make("Doomed");
+    prefab->AddComponent<BindingScripts::SelfDestroyer>();
+    BindingScripts::SelfDestroyer::armed = true;
+    const std::string destroyed = std::string("OrvanException: ") + ManagedObject::kDestroyedCloneMessage;
+    uint32_t result = 0;
+    try
+    {
+        ManagedObject::Instantiate<GameObject>(prefab);
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        result = static_cast<uint32_t>(static_cast<Managed::System::Exception*>(e.Get())->get_HResult());
+    }
+    EXPECT_EQ(result, 0x80004003u);
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(Ref<ManagedObject>(prefab)); }), destroyed);
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(Ref<ManagedObject>(prefab), Vector3{}, Quaternion{0, 0, 0, 1}); }), destroyed);
+    BindingScripts::SelfDestroyer::armed = false;
+
+    Ref<BindingScripts::Asset> asset = Managed::OrvanEngine::ScriptableObject::CreateInstance<BindingScripts::Asset>();
+    Track(asset);
+    EXPECT_EQ(Raised([&] { ManagedObject::Instantiate(Ref<ManagedObject>(asset), Vector3{}, Quaternion{0, 0, 0, 1}); }),
+        std::string("ArgumentException: ") + ManagedObject::kScriptableObjectPlacementMessage);
+    Ref<BindingScripts::Asset> copy = ManagedObject::Instantiate<BindingScripts::Asset>(asset);
+    Track(copy);
+    EXPECT_TRUE(copy);
+    EXPECT_FALSE(copy == asset);
+}
+
+TEST_F(EngineObjectReferenceTest, FindingByTypeGivesTypedArraysAndNullWhenNothingIsLoaded)
+{
+    EXPECT_TRUE(ManagedObject::FindObjectOfType<BindingScripts::Asset>() == nullptr);
+    Ref<GameObject> first = Make("First");
+    Ref<GameObject> second = Make("Second");
+    Ref<Managed::System::Array<Ref<GameObject>>> found = ManagedObject::FindObjectsOfType<GameObject>();
+    ASSERT_FALSE(zorbel::IsNull(found));
+    int seen = 0;
+    for (int32_t i = 0; i < found->Length(); ++i)
+        seen += (found[i] == first) + (found[i] == second);
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(ManagedObject::FindObjectOfType<GameObject>());
+    EXPECT_EQ(ManagedObject::FindObjectsOfType<BindingScripts::Asset>()->Length(), 0);
+}
+
+TEST_F(EngineObjectReferenceTest, AComponentWithoutAGameObjectRaisesBeforeAnythingIsCalled)
+{
+    ::Transform* loose = CreateObject<::Transform>();
+    Ref<Managed::OrvanEngine::Component> component =
+        zorbel::As<Managed::OrvanEngine::Component>(Ref<Managed::System::Object>(WrapperForObject(loose)));
+    ASSERT_TRUE(component);
+    EXPECT_EQ(Raised([&] { component->get_transform(); }), "OrvanException: The component is not attached to any game object!");
+    EXPECT_TRUE(component->get_gameObject() == nullptr);
+    // The forwarding members stop at the missing game object (the runtime's own null-reference error); the
+    // typed lookup's native stores null and raises with an empty message.
+    const std::string nullReference = "NullReferenceException: ";
+    EXPECT_EQ(Raised([&] { component->CompareTag(String::FromUtf8("Untagged")); }).rfind(nullReference, 0), 0u);
+    EXPECT_EQ(Raised([&] { component->GetComponentInParent<BindingScripts::Receiver>(); }).rfind(nullReference, 0), 0u);
+    EXPECT_EQ(Raised([&] { component->GetComponent<BindingScripts::Receiver>(); }), nullReference);
+    DestroyObjectImmediately(loose);
+    // Dead now: the instance call's receiver check speaks first.
+    EXPECT_EQ(Raised([&] { component->get_gameObject(); }), "NullReferenceException: ");
+}
+
 TEST_F(EngineObjectReferenceTest, TheListFormsFillTheCallersListAndSafeLengthTakesNullAsEmpty)
 {
     Ref<GameObject> holder = Make("Holder");
@@ -114,6 +204,17 @@ TEST_F(EngineObjectReferenceTest, TheListFormsFillTheCallersListAndSafeLengthTak
     EXPECT_EQ(list->get_Count(), 1);
     holder->get_transform()->GetComponents<BindingScripts::Receiver>(list);
     EXPECT_EQ(list->get_Count(), 1);   // the list is refilled, not appended to
+
+    // Once the list has grown, refilling it makes no managed array (the search's scratch list is the engine's
+    // temporary memory).
+    const size_t managedBefore = GC_get_total_bytes();
+    for (int i = 0; i < 1000; ++i)
+    {
+        holder->GetComponents<BindingScripts::Receiver>(list);
+        holder->get_transform()->GetComponentsInChildren<BindingScripts::Receiver>(true, list);
+    }
+    EXPECT_EQ(GC_get_total_bytes() - managedBefore, 0u);
+    EXPECT_EQ(list->get_Count(), 1);
     EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(nullptr), 0);
     EXPECT_EQ(Managed::OrvanEngine::NoAllocHelpers::SafeLength(Managed::System::Array<int32_t>::New(3)), 3);
 }
@@ -136,6 +237,64 @@ TEST_F(EngineObjectReferenceTest, BootConfigDataWrapsANonZeroHandleAndRefusesZer
     ASSERT_FALSE(zorbel::IsNull(wrapped));
     EXPECT_EQ(wrapped->m_NativeHandle.value, 0x1234);
     EXPECT_FALSE(wrapped == BootConfigData::WrapBootConfigData(Managed::System::IntPtr{0x1234}));
+
+    // As the engine reaches it: by class and method name, with the handle as a native-sized integer.
+    ScriptingMethodPtr byName =
+        RequireScriptingMethod("OrvanEngine.CoreModule.dll", "OrvanEngine", "BootConfigData", "WrapBootConfigData");
+    ASSERT_NE(byName, nullptr);
+    for (const intptr_t handle : {intptr_t{0x5678}, intptr_t{0}})
+    {
+        ManagedCall call;
+        InitManagedCall(call, byName);
+        ManagedCallAddIntPtr(call, handle);
+        ScriptingExceptionPtr exception = nullptr;
+        call.logExceptions = 0;
+        ScriptingObjectRef result = InvokeManagedCall(call, &exception);
+        if (handle != 0)
+        {
+            Ref<BootConfigData> made = zorbel::As<BootConfigData>(Ref<Managed::System::Object>(result));
+            ASSERT_FALSE(zorbel::IsNull(made));
+            EXPECT_EQ(made->m_NativeHandle.value, handle);
+            EXPECT_EQ(exception, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(result, nullptr);
+            ASSERT_NE(exception, nullptr);
+            EXPECT_STREQ(zorbel::ClassName(zorbel::ObjectClass(exception)), "ArgumentException");
+        }
+    }
+}
+
+// The engine has no meshes yet: a stand-in under the real name answers the mesh filter's accessor with the mesh
+// the test hands it, and records the receiver.
+struct MeshFilterFake
+{
+    static inline Managed::System::Object* receiver = nullptr;
+    static inline Managed::System::Object* answer = nullptr;
+    static Managed::System::Object* GetMesh(Managed::System::Object* self)
+    {
+        receiver = self;
+        return answer;
+    }
+};
+const bool g_meshFilterFakeRegistered = [] {
+    zorbel::AddInternalCall("OrvanEngine.MeshFilter::get_mesh", &MeshFilterFake::GetMesh);
+    return true;
+}();
+
+TEST_F(EngineObjectReferenceTest, AMeshFilterHandsOverTheEnginesMeshAndCreatesNothingOfItsOwn)
+{
+    ASSERT_TRUE(g_meshFilterFakeRegistered);
+    Ref<Managed::OrvanEngine::MeshFilter> filter = zorbel::New<Managed::OrvanEngine::MeshFilter>();
+    EXPECT_EQ(filter->m_CachedPtr.value, 0);   // a component made with new has no native side
+    Ref<Managed::OrvanEngine::Mesh> mesh = zorbel::New<Managed::OrvanEngine::Mesh>();
+    MeshFilterFake::answer = mesh.Object();
+    EXPECT_EQ(filter->get_mesh().Object(), mesh.Object());
+    EXPECT_EQ(MeshFilterFake::receiver, filter.Object());
+    MeshFilterFake::answer = String::FromUtf8("not a mesh").Object();
+    EXPECT_TRUE(zorbel::IsNull(filter->get_mesh()));
+    MeshFilterFake::answer = nullptr;
 }
 
 // A wrapper whose name the engine never registered: every call fails the same way and nothing is cached.

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "Managed/Engine/CoreModule/Curves.h"
+#include "Managed/Engine/EngineImages.h"
 #include "Zorbel/Runtime.h"
+#include "Zorbel/Api.h"
 
 namespace
 {
@@ -127,6 +130,50 @@ TEST(VectorTest, NormalisingEqualityHashesAndIndexers)
         EXPECT_EQ(static_cast<Managed::System::Exception*>(e.Get())->get_Message()->ToUtf8(), Vector3::kIndexMessage);
     }
     EXPECT_TRUE(three.Equals(a));
+}
+
+TEST(VectorTest, ConversionsDropOrZeroTheMissingComponents)
+{
+    const Vector3 v{1.0f, 2.0f, 3.0f};
+    EXPECT_TRUE(Vector2::FromVector3(v).Equals(Vector2{1.0f, 2.0f}));
+    EXPECT_TRUE((Vector2{1.0f, 2.0f}.ToVector3().Equals(Vector3{1.0f, 2.0f, 0.0f})));
+    EXPECT_TRUE(Vector4::FromVector3(v).Equals(Vector4{1.0f, 2.0f, 3.0f, 0.0f}));
+    EXPECT_TRUE(Vector4::FromVector2(Vector2{1.0f, 2.0f}).Equals(Vector4{1.0f, 2.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Vector3::Length(Vector3{2.0f, 3.0f, 6.0f}), 7.0f);
+    EXPECT_EQ((Vector4{1.0f, 2.0f, 2.0f, 4.0f}.get_squaredLength()), 25.0f);
+    EXPECT_TRUE(Vector3::ClampLength(Vector3{0.0f, 30.0f, 40.0f}, 5.0f).Equals(Vector3{0.0f, 3.0f, 4.0f}));
+    EXPECT_TRUE(Vector3::ClampLength(v, 5.0f).Equals(v));
+}
+
+// Scripts and the engine reach the members by name as well, through the class tables.
+const zorbel::Method* MethodNamed(const char* ns, const char* cls, const char* name, int32_t params)
+{
+    const zorbel::Class* klass = zorbel::ClassFromName(&Managed::OrvanEngine::CoreModuleImage(), ns, cls);
+    zorbel::Iter iter = nullptr;
+    while (const zorbel::Method* m = klass ? zorbel::NextMethod(klass, &iter) : nullptr)
+        if (std::string(zorbel::MethodName(m)) == name && zorbel::MethodParamCount(m) == params)
+            return m;
+    return nullptr;
+}
+
+TEST(VectorTest, ConstructorsAndScalarMathAreReachableByName)
+{
+    const zorbel::Method* twoFloats = MethodNamed("OrvanEngine", "Vector3", ".ctor", 2);
+    ASSERT_NE(twoFloats, nullptr);
+    Vector3 made{9.0f, 9.0f, 9.0f};
+    float x = 1.0f;
+    float y = 2.0f;
+    void* args[] = {&x, &y};
+    zorbel::Object* exc = nullptr;
+    zorbel::Invoke(twoFloats, &made, args, &exc);
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_TRUE(made.Equals(Vector3{1.0f, 2.0f, 0.0f}));
+
+    const zorbel::Method* round = MethodNamed("OrvanEngine", "Mathf", "RoundToInt", 1);
+    ASSERT_NE(round, nullptr);
+    float half = -3.5f;
+    void* roundArgs[] = {&half};
+    EXPECT_EQ(zorbel::UnboxAs<int32_t>(zorbel::Invoke(round, nullptr, roundArgs, &exc)), -4);
 }
 
 TEST(VectorTest, SmoothDampNeverPassesTheTarget)
