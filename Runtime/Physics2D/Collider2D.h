@@ -112,6 +112,9 @@ protected:
     orvan::physics2d::Body* FindBody(const Rigidbody2D* ignoredBody, Matrix4x4f& colliderToBody, Rigidbody2D*& rigidbody) const;
 
 private:
+    // Tests set stored fields the way a load does, without the setters' checks.
+    friend struct Collider2DStoredFieldAccess;
+
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
 

@@ -304,7 +304,7 @@ void Rigidbody2D::DestroyBody(DeactivateReason reason)
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     GetAttachedColliders(colliders);
     // The fixtures move to the next body up while the GameObject stays; otherwise they go.
-    const bool stays = GetGameObjectPtr() != nullptr && IsActive() && reason == kNormalDeactivate;
+    const bool stays = GetGameObjectPtr() != nullptr && IsActive();
     for (Collider2D* collider : colliders)
     {
         if (stays)
