@@ -8,12 +8,15 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Physics2D/Physics2DModuleFixture.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 
 class Physics2DComponentFixture : public Physics2DModuleFixture
 {
 protected:
     void SetUp() override
     {
+        // Class initialisation, so the components' message handlers are in the built table.
+        EnsureGameObjectSystemStarted();
         Physics2DModuleFixture::SetUp();
         InstallSettings();
         InstallTransformHierarchyWalk();

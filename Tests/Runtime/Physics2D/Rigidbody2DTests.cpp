@@ -219,3 +219,112 @@ TEST_F(Rigidbody2DTest, LoadedValuesOutOfRangeAreCorrected)
     }
 }
 }
+
+#include "Runtime/Animation/RootMotionData.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+
+namespace
+{
+TEST_F(Rigidbody2DTest, SleepingModesDecideAutoSleepAndTheStartAsleepMark)
+{
+    Rigidbody2D& body = Add<Rigidbody2D>(Make("Body"));
+    body.SetSleepingMode(Rigidbody2D::kNeverSleep);
+    EXPECT_FALSE(body.GetBody()->IsSleepingAllowed());
+    EXPECT_TRUE(body.GetBody()->IsAwake());
+    body.SetSleepingMode(Rigidbody2D::kStartAsleep);
+    EXPECT_TRUE(body.GetBody()->IsSleepingAllowed());
+    EXPECT_TRUE(body.GetBody()->IsStartAsleep());
+    // At rest it goes to sleep at once.
+    EXPECT_TRUE(body.IsSleeping());
+    body.GetBody()->SetAwake(true);
+    body.GetBody()->SetLinearVelocity(b2Vec2(1.0f, 0.0f));
+    body.SetSleepingMode(Rigidbody2D::kStartAsleep);
+    EXPECT_FALSE(body.IsSleeping());
+    body.SetSleepingMode(Rigidbody2D::kStartAwake);
+    EXPECT_FALSE(body.GetBody()->IsStartAsleep());
+}
+
+TEST_F(Rigidbody2DTest, MessagesWakeTheBodyAndApplyRootMotion)
+{
+    GameObject& go = Make("Body");
+    Rigidbody2D& body = Add<Rigidbody2D>(go);
+    body.GetBody()->SetAwake(false);
+    MessageData none;
+    SendMessageToComponents(go, kOnLayersChanged, none);
+    EXPECT_TRUE(body.GetBody()->IsAwake());
+
+    body.SetBodyType(Rigidbody2D::kKinematic);
+    RootMotionData motion;
+    motion.deltaPosition = Vector3f(1.0f, 2.0f, 0.0f);
+    const float h = std::sqrt(0.5f);
+    motion.targetRotation = Quaternionf(0.0f, 0.0f, h, h);
+    MessageData data;
+    data.data = reinterpret_cast<int64_t>(&motion);
+    SendMessageToComponents(go, kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(motion.didApply);
+    EXPECT_NEAR(body.GetBody()->GetPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body.GetBody()->GetPosition().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(body.GetBody()->GetAngle(), 3.14159265f / 2.0f, 1e-5f);
+    // A motion already applied is left alone.
+    SendMessageToComponents(go, kOnAnimatorMoveBuiltin, data);
+    EXPECT_NEAR(body.GetBody()->GetPosition().x, 1.0f, 1e-5f);
+}
+
+TEST_F(Rigidbody2DTest, TheParentBodyIsTheNearestRigidBodyAboveAndStaticBodiesHaveNone)
+{
+    GameObject& top = Make("Top");
+    GameObject& middle = Make("Middle", Vector3f(0, 0, 0), &top);
+    GameObject& bottom = Make("Bottom", Vector3f(0, 0, 0), &middle);
+    Rigidbody2D& lower = Add<Rigidbody2D>(bottom);
+    EXPECT_EQ(lower.GetParentRigidbody(), nullptr);
+    Rigidbody2D& upper = Add<Rigidbody2D>(top);
+    // A new body above makes the nearest bodies below find it.
+    EXPECT_EQ(lower.GetParentRigidbody(), &upper);
+    lower.SetBodyType(Rigidbody2D::kStatic);
+    EXPECT_EQ(lower.GetParentRigidbody(), nullptr);
+    lower.SetBodyType(Rigidbody2D::kDynamic);
+    EXPECT_EQ(lower.GetParentRigidbody(), &upper);
+    DestroyObjectImmediately(&upper);
+    EXPECT_EQ(lower.GetParentRigidbody(), nullptr);
+}
+
+TEST_F(Rigidbody2DTest, ABodyTypeChangeRebuildsTheShapesAndKeepsTheStoredSettings)
+{
+    GameObject& go = Make("Body");
+    Rigidbody2D& body = Add<Rigidbody2D>(go);
+    BoxCollider2D& box = Add<BoxCollider2D>(go);
+    body.SetMass(4.0f);
+    body.SetDrag(0.5f);
+    body.GetBody()->SetLinearVelocity(b2Vec2(3.0f, 0.0f));
+    body.SetBodyType(Rigidbody2D::kStatic);
+    ASSERT_EQ(box.GetFixtures().size(), 1u);
+    EXPECT_EQ(box.GetFixtureBody(), body.GetBody());
+    EXPECT_EQ(body.GetBody()->GetFixtureCount(), 1);
+    EXPECT_EQ(body.GetBody()->GetType(), orvan::physics2d::kStaticBody);
+    EXPECT_EQ(body.GetBody()->GetLinearVelocity().x, 0.0f);
+    EXPECT_EQ(body.GetMass(), 4.0f);
+    body.SetBodyType(Rigidbody2D::kDynamic);
+    EXPECT_EQ(body.GetBody()->GetMass(), 4.0f);
+    EXPECT_EQ(body.GetBody()->GetLinearDamping(), 0.5f);
+    // Every fixture uses the built-in material: no material asset resolves.
+    EXPECT_FLOAT_EQ(box.GetFixtures()[0]->GetFriction(), 0.4f);
+    EXPECT_EQ(box.GetFixtures()[0]->GetRestitution(), 0.0f);
+}
+
+TEST_F(Rigidbody2DTest, DeactivatingTheGameObjectReleasesTheBodyAndActivatingMakesItAgain)
+{
+    GameObject& go = Make("Body", Vector3f(0.0f, 4.0f, 0.0f));
+    Rigidbody2D& body = Add<Rigidbody2D>(go);
+    CircleCollider2D& circle = Add<CircleCollider2D>(go);
+    const int bodies = World().GetBodyCount();
+    go.SetActive(false);
+    EXPECT_EQ(body.GetBody(), nullptr);
+    EXPECT_TRUE(circle.GetFixtures().empty());
+    EXPECT_EQ(World().GetBodyCount(), bodies - 1);
+    EXPECT_EQ(Ground().GetFixtureCount(), 0);
+    go.SetActive(true);
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_EQ(circle.GetFixtureBody(), body.GetBody());
+    EXPECT_NEAR(body.GetBody()->GetPosition().y, 4.0f, 1e-5f);
+}
+}
