@@ -205,7 +205,7 @@ bool TryMerge(const TESStesselator& tess, Piece& a, const Piece& b, int polySize
 bool MergeTriangles(TESStesselator& tess, int polySize)
 {
     const size_t triangleCount = tess.elements.size() / 3;
-    dynamic_array<Piece> pieces(kMemTempAlloc);
+    dynamic_array<Piece> pieces(kMemGeometry);
     if (!pieces.resize_initialized(triangleCount))
         return false;
     for (size_t t = 0; t < triangleCount; ++t)

@@ -9,8 +9,9 @@ namespace orvan::physics2d
 {
 namespace
 {
-// Paths up to this many points are placed on the stack; longer ones use temporary memory.
-constexpr size_t kStackPathPoints = 2000 / sizeof(Vector2f);
+// Paths of fewer than 2000 bytes are placed on the stack; longer ones use temporary memory.
+constexpr size_t kStackPathBytes = 2000;
+constexpr size_t kStackPathPoints = kStackPathBytes / sizeof(Vector2f) - 1;
 
 float Snap(float value)
 {

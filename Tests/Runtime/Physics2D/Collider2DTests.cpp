@@ -278,3 +278,47 @@ TEST_F(Collider2DTest, ABoxDroppedOnAGroundBoxWithoutABodyComesToRestOnIt)
     EXPECT_NEAR(body.GetVelocity().y, 0.0f, 0.01f);
 }
 }
+
+#include "Tests/Support/AllocationCounter.h"
+
+namespace
+{
+// A star outline of n points: concave, so the decomposition has work to do.
+Polygon2D StarOutline(int n)
+{
+    Polygon2D polygon(kMemTempAlloc);
+    Polygon2D::Path path(kMemTempAlloc);
+    for (int i = 0; i < n; ++i)
+    {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        const float radius = (i % 2 == 0) ? 10.0f : 9.0f;
+        path.push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    polygon.SetPath(0, path);
+    return polygon;
+}
+
+TEST(PolygonDecomposition, ShortPathsArePlacedOnTheStackAndLongOnesInTemporaryMemory)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    struct Case
+    {
+        int points;
+        bool temporary;
+    };
+    for (const Case& c : {Case{100, false}, Case{400, true}})
+    {
+        SCOPED_TRACE(c.points);
+        const Polygon2D outline = StarOutline(c.points);
+        ColliderShapeList2D shapes(kMemPhysics2D);
+        ASSERT_TRUE(shapes.reserve(static_cast<size_t>(c.points)));
+        orvan::test::AllocationCounter counter;
+        EXPECT_TRUE(orvan::physics2d::DecomposePolygonPaths(outline, identity, Vector2f(0, 0), 0.01f, shapes));
+        // The tessellator works in its own memory; the placed points cost nothing else.
+        EXPECT_EQ(counter.Allocations(kMemTempAlloc) > 0, c.temporary);
+        EXPECT_EQ(counter.Allocations(), counter.Allocations(kMemGeometry) + counter.Allocations(kMemTempAlloc));
+        EXPECT_GE(shapes.size(), 2u);
+    }
+}
+}
