@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Geometry/RendererLocalBounds.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -31,6 +32,17 @@ void BoxCollider2D::Reset()
     ResetTiling();
     m_Size = Vector2f(1.0f, 1.0f);
     m_EdgeRadius = 0.0f;
+}
+
+void BoxCollider2D::ResetWithContext()
+{
+    // Sprite renderers (with their tiling and sprite bounds) are not part of this engine yet, so
+    // the bounds come from the general renderer query.
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !GetRendererLocalBounds(GetGameObject(), bounds))
+        return;
+    m_Size = Vector2f(2.0f * bounds.m_Extent.x, 2.0f * bounds.m_Extent.y);
+    SetOffsetInternal(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void BoxCollider2D::CheckConsistency()

@@ -16,6 +16,8 @@ public:
     static void InitializeClass();
 
     void Reset() override;
+    // Fits the box to the renderer's local bounds; nothing without a renderer.
+    void ResetWithContext() override;
     void CheckConsistency() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Geometry/RendererLocalBounds.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/FiniteValueCheck2D.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -20,6 +21,15 @@ void CircleCollider2D::Reset()
 {
     Collider2D::Reset();
     m_Radius = 0.5f;
+}
+
+void CircleCollider2D::ResetWithContext()
+{
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !GetRendererLocalBounds(GetGameObject(), bounds))
+        return;
+    m_Radius = std::clamp(std::max(bounds.m_Extent.x, bounds.m_Extent.y), kMinRadius, kMaxRadius);
+    SetOffsetInternal(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void CircleCollider2D::CheckConsistency()

@@ -12,6 +12,8 @@ public:
     CircleCollider2D(MemLabelId label, ObjectCreationMode mode) : Collider2D(label, mode) {}
 
     void Reset() override;
+    // Fits the circle to the renderer's local bounds; nothing without a renderer.
+    void ResetWithContext() override;
     void CheckConsistency() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;

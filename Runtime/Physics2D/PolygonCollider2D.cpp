@@ -1,8 +1,10 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Geometry/Polygon2DTransfer.h"
+#include "Runtime/Geometry/RendererLocalBounds.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/PolygonDecomposition2D.h"
@@ -42,13 +44,23 @@ void PolygonCollider2D::Reset()
 
 void PolygonCollider2D::ResetWithContext()
 {
-    // No renderer gives bounds or a sprite outline here, so the pentagon is centred at the origin
-    // with size 1.
+    // Sprite renderers (and so sprite outlines) are not part of this engine yet: the pentagon
+    // fits the renderer's local bounds, or sits at the origin with size 1 without a renderer.
+    Vector2f center(0.0f, 0.0f);
+    float size = 1.0f;
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && GetRendererLocalBounds(GetGameObject(), bounds))
+    {
+        center = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+        size = std::max(bounds.m_Extent.x, bounds.m_Extent.y);
+        if (!(size > 0.0f))
+            size = 1.0f;
+    }
     Polygon2D::Path pentagon(kMemTempAlloc);
     for (int i = 0; i < kPentagonCorners; ++i)
     {
         const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / kPentagonCorners;
-        pentagon.push_back(Vector2f(-std::sin(angle), std::cos(angle)));
+        pentagon.push_back(Vector2f(center.x - size * std::sin(angle), center.y + size * std::cos(angle)));
     }
     m_Points.SetPathCount(0);
     m_Points.SetPath(0, pentagon);

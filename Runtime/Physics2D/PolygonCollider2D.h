@@ -14,7 +14,8 @@ public:
     static void InitializeClass();
 
     void Reset() override;
-    // Without a sprite to follow: a pentagon of size 1 around the origin, first corner at the top.
+    // A regular pentagon fitted to the renderer's local bounds (size 1 at the origin without a
+    // renderer), first corner at the top, counter-clockwise.
     void ResetWithContext() override;
     void CheckConsistency() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;

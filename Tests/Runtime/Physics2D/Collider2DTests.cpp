@@ -322,3 +322,47 @@ TEST(PolygonDecomposition, ShortPathsArePlacedOnTheStackAndLongOnesInTemporaryMe
     }
 }
 }
+
+#include "Tests/Support/Objects/FakeRenderer.h"
+
+namespace
+{
+TEST_F(Collider2DTest, ResetWithContextFitsEachKindToTheRenderersLocalBounds)
+{
+    GameObject& go = Make("Drawn");
+    auto* renderer = static_cast<FakeRenderer*>(
+        CreateObjectOfType(FakeRenderer::GetClassTypeStatic(), FakeRenderer::GetClassTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    renderer->localBounds = AABB(Vector3f(1.0f, 2.0f, 0.0f), Vector3f(3.0f, 1.0f, 0.0f));
+    go.AppendComponent(*renderer);
+
+    CircleCollider2D& circle = Add<CircleCollider2D>(go);
+    circle.ResetWithContext();
+    EXPECT_EQ(circle.GetRadius(), 3.0f);
+    EXPECT_EQ(circle.GetOffset(), Vector2f(1.0f, 2.0f));
+    BoxCollider2D& box = Add<BoxCollider2D>(go);
+    box.ResetWithContext();
+    EXPECT_EQ(box.GetSize(), Vector2f(6.0f, 2.0f));
+    EXPECT_EQ(box.GetOffset(), Vector2f(1.0f, 2.0f));
+    PolygonCollider2D& polygon = Add<PolygonCollider2D>(go);
+    polygon.ResetWithContext();
+    ASSERT_EQ(polygon.GetPoints().GetPathCount(), 1u);
+    EXPECT_NEAR(polygon.GetPoints().GetPath(0)[0].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(polygon.GetPoints().GetPath(0)[0].y, 5.0f, 1e-5f);
+}
+
+TEST_F(Collider2DTest, CollidersOfADestroyedChildBodyMoveToTheNextBodyUp)
+{
+    GameObject& parent = Make("Parent");
+    GameObject& child = Make("Child", Vector3f(0, 0, 0), &parent);
+    child.GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    Rigidbody2D& upper = Add<Rigidbody2D>(parent);
+    Rigidbody2D& lower = Add<Rigidbody2D>(child);
+    CircleCollider2D& circle = Add<CircleCollider2D>(child);
+    EXPECT_EQ(circle.GetAttachedRigidbody(false), &lower);
+    DestroyObjectImmediately(&lower);
+    EXPECT_EQ(circle.GetAttachedRigidbody(false), &upper);
+    // Now in the parent body's space.
+    const auto* shape = static_cast<const b2CircleShape*>(circle.GetFixtures()[0]->GetShape());
+    EXPECT_NEAR(shape->m_p.y, 2.0f, 1e-5f);
+}
+}
