@@ -20,9 +20,6 @@
 
 ORVAN_IMPLEMENT_ABSTRACT_CLASS(Collider2D, &Collider2D::InitializeClass, nullptr, nullptr)
 
-using orvan::physics2d::Body;
-using orvan::physics2d::Fixture;
-using orvan::physics2d::FixtureDef;
 
 namespace
 {
@@ -54,7 +51,7 @@ bool Qualifies(const Rigidbody2D* body, const Rigidbody2D* ignored)
     return body != nullptr && body != ignored && body->GetGameObjectPtr() != nullptr && body->IsActive() && body->GetBody() != nullptr;
 }
 
-void WakeWorldBody(Body* body)
+void WakeWorldBody(orvan::physics2d::Body* body)
 {
     // A static body is put to rest: its sleep time and motion are cleared.
     if (body != nullptr)
@@ -199,7 +196,7 @@ float Collider2D::GetPolygonRadius()
     return settings != nullptr ? settings->GetDefaultContactOffset() : 0.01f;
 }
 
-Body* Collider2D::FindBody(const Rigidbody2D* ignoredBody, Matrix4x4f& colliderToBody, Rigidbody2D*& rigidbody) const
+orvan::physics2d::Body* Collider2D::FindBody(const Rigidbody2D* ignoredBody, Matrix4x4f& colliderToBody, Rigidbody2D*& rigidbody) const
 {
     Transform& transform = *GetGameObject().GetTransformPtr<Transform>();
     const Matrix4x4f localToWorld = transform.GetLocalToWorldMatrix();
@@ -238,7 +235,7 @@ bool Collider2D::CreateFixtures(const Rigidbody2D* ignoredBody)
         return false;
     Matrix4x4f colliderToBody;
     Rigidbody2D* rigidbody = nullptr;
-    Body* body = FindBody(ignoredBody, colliderToBody, rigidbody);
+    orvan::physics2d::Body* body = FindBody(ignoredBody, colliderToBody, rigidbody);
     if (body == nullptr)
         return false;
     ColliderShapeList2D shapes(kMemTempAlloc);
@@ -247,7 +244,7 @@ bool Collider2D::CreateFixtures(const Rigidbody2D* ignoredBody)
 
     float friction = kDefaultFriction, bounciness = kDefaultBounciness;
     ResolveMaterial(friction, bounciness);
-    FixtureDef def;
+    orvan::physics2d::FixtureDef def;
     def.userData = this;
     def.friction = friction;
     def.restitution = bounciness;
@@ -257,7 +254,7 @@ bool Collider2D::CreateFixtures(const Rigidbody2D* ignoredBody)
     for (const ColliderShape2D& shape : shapes)
     {
         def.shape = &shape.Get();
-        if (Fixture* fixture = world.CreateFixture(body, def))
+        if (orvan::physics2d::Fixture* fixture = world.CreateFixture(body, def))
             m_Fixtures.push_back(fixture);
     }
     if (m_Fixtures.empty())
@@ -275,9 +272,9 @@ void Collider2D::DestroyFixtures(DestroyMode, bool)
     // fixtures go, and their touching contacts end through the world's listener.
     if (!m_Fixtures.empty())
     {
-        Body* body = m_Fixtures[0]->GetBody();
+        orvan::physics2d::Body* body = m_Fixtures[0]->GetBody();
         orvan::physics2d::World* world = body->GetWorld();
-        for (Fixture* fixture : m_Fixtures)
+        for (orvan::physics2d::Fixture* fixture : m_Fixtures)
             world->DestroyFixture(fixture);
         m_Fixtures.clear();
         m_Fixtures.shrink_to_fit();
@@ -291,7 +288,7 @@ void Collider2D::RecreateFixtures(const Rigidbody2D* ignoredBody)
     WakeContactingBodies();
     DestroyFixtures(ignoredBody != nullptr ? kBodyChange : kRecreate, true);
     CreateFixtures(ignoredBody);
-    if (Body* body = GetFixtureBody())
+    if (orvan::physics2d::Body* body = GetFixtureBody())
         if (auto* rigidbody = static_cast<Rigidbody2D*>(body->GetUserData()))
             rigidbody->WakeBody();
 }
@@ -329,14 +326,14 @@ void Collider2D::AttachToRigidbody(Rigidbody2D&)
         RecreateFixtures(nullptr);
 }
 
-Body* Collider2D::GetFixtureBody() const
+orvan::physics2d::Body* Collider2D::GetFixtureBody() const
 {
     return m_Fixtures.empty() ? nullptr : m_Fixtures[0]->GetBody();
 }
 
 Rigidbody2D* Collider2D::GetAttachedRigidbody(bool search) const
 {
-    if (Body* body = GetFixtureBody())
+    if (orvan::physics2d::Body* body = GetFixtureBody())
         if (body->GetUserData() != nullptr)
             return static_cast<Rigidbody2D*>(body->GetUserData());
     if (!search || GetGameObjectPtr() == nullptr)
@@ -361,7 +358,7 @@ void Collider2D::UpdateFixtureMaterial()
         return;
     float friction = kDefaultFriction, bounciness = kDefaultBounciness;
     ResolveMaterial(friction, bounciness);
-    for (Fixture* fixture : m_Fixtures)
+    for (orvan::physics2d::Fixture* fixture : m_Fixtures)
     {
         fixture->SetFriction(friction);
         fixture->SetRestitution(bounciness);
@@ -373,9 +370,9 @@ void Collider2D::RefreshFixtureFiltering()
 {
     if (m_Fixtures.empty())
         return;
-    for (Fixture* fixture : m_Fixtures)
+    for (orvan::physics2d::Fixture* fixture : m_Fixtures)
         fixture->Refilter();
-    Body* body = m_Fixtures[0]->GetBody();
+    orvan::physics2d::Body* body = m_Fixtures[0]->GetBody();
     WakeWorldBody(body);
     for (orvan::physics2d::ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
     {
@@ -388,7 +385,7 @@ void Collider2D::RefreshFixtureFiltering()
 
 void Collider2D::WakeContactingBodies()
 {
-    Body* body = GetFixtureBody();
+    orvan::physics2d::Body* body = GetFixtureBody();
     if (body == nullptr)
         return;
     for (orvan::physics2d::ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
@@ -412,7 +409,7 @@ void Collider2D::GetBounds(Vector3f& center, Vector3f& extents) const
     }
     b2AABB total{b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
     bool first = true;
-    for (const Fixture* fixture : m_Fixtures)
+    for (const orvan::physics2d::Fixture* fixture : m_Fixtures)
     {
         const b2Shape* shape = fixture->GetShape();
         for (int32_t child = 0; child < shape->GetChildCount(); ++child)
@@ -435,7 +432,7 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
     PhysicsManager2D* manager = GetPhysicsManager2D();
     if (manager != nullptr && manager->GetAutoSyncTransforms())
         manager->SyncTransforms();
-    for (const Fixture* fixture : m_Fixtures)
+    for (const orvan::physics2d::Fixture* fixture : m_Fixtures)
         if (fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), b2Vec2(point.x, point.y)))
             return true;
     return false;

@@ -22,8 +22,6 @@
 
 ORVAN_IMPLEMENT_CLASS(Rigidbody2D, &Rigidbody2D::InitializeClass, nullptr, nullptr)
 
-using orvan::physics2d::Body;
-using orvan::physics2d::BodyDef;
 
 namespace
 {
@@ -212,7 +210,7 @@ void Rigidbody2D::CreateBody()
         return;
     m_PhysicsScene = scene;
 
-    BodyDef def;
+    orvan::physics2d::BodyDef def;
     def.type = WorldBodyType(m_BodyType);
     if (IsActive())
     {
@@ -300,7 +298,7 @@ void Rigidbody2D::DestroyBody(DeactivateReason reason)
         return;
     if (reason != kGameObjectBeingDestroyedDeactivate)
         RecomputeChildParents(this);
-    Body* body = m_Body;
+    orvan::physics2d::Body* body = m_Body;
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     GetAttachedColliders(colliders);
     // The fixtures move to the next body up while the GameObject stays; otherwise they go.
@@ -349,7 +347,7 @@ void Rigidbody2D::SetUseAutoMass(bool on)
     ComputeMass();
 }
 
-void Rigidbody2D::ResetBodyMass(Body& body)
+void Rigidbody2D::ResetBodyMass(orvan::physics2d::Body& body)
 {
     if (auto* rigidbody = static_cast<Rigidbody2D*>(body.GetUserData()); rigidbody != nullptr && rigidbody->m_Body == &body)
         rigidbody->ComputeMass();
