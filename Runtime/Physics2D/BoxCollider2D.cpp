@@ -8,6 +8,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/FiniteValueCheck2D.h"
+#include "Runtime/Physics2D/TiledColliderOutline2D.h"
 #include "Runtime/Physics2D/World/PolygonHull.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
@@ -120,19 +121,46 @@ bool BoxCollider2D::CreateShapes(ColliderShapeList2D& shapes, const Matrix4x4f& 
 {
     if (GetGameObjectPtr() == nullptr || !IsActive())
         return false;
-    if (IsTilingInEffect())
-        ReportTiledOutlineUnsupported(GetInstanceID());
     const Vector2f offset = GetOffset();
     const float w = m_Size.x * 0.5f, h = m_Size.y * 0.5f;
-    const Vector2f corners[4] = {{offset.x - w, offset.y - h}, {offset.x + w, offset.y - h}, {offset.x + w, offset.y + h},
-        {offset.x - w, offset.y + h}};
-    b2Vec2 points[4];
-    for (int i = 0; i < 4; ++i)
-        points[i].Set(m.Get(0, 3) + m.Get(0, 0) * corners[i].x + m.Get(0, 1) * corners[i].y,
-            m.Get(1, 3) + m.Get(1, 0) * corners[i].x + m.Get(1, 1) * corners[i].y);
-    ColliderShape2D shape;
-    if (!orvan::physics2d::SetPolygonFromPoints(shape.polygon, points, 4, kBoxWeldDistanceSquared))
-        return false;
-    shape.polygon.m_radius = m_EdgeRadius + GetPolygonRadius();
-    return shapes.push_back(shape);
+    Polygon2D outline(kMemTempAlloc);
+    Polygon2D::Path corners(kMemTempAlloc);
+    for (const Vector2f& corner : {Vector2f(offset.x - w, offset.y - h), Vector2f(offset.x + w, offset.y - h),
+             Vector2f(offset.x + w, offset.y + h), Vector2f(offset.x - w, offset.y + h)})
+        corners.push_back(corner);
+    bool tiled = false;
+    if (IsTilingInEffect())
+    {
+        const TiledColliderOutlineHooks& hooks = GetTiledColliderOutlineHooks();
+        if (hooks.rectangle == nullptr)
+            ReportTiledOutlineUnsupported(GetInstanceID());
+        else
+        {
+            tiled = true;
+            if (!hooks.rectangle(GetSpriteTilingProperty(), corners[0], corners[2], kTiledColliderOutlineTolerance, outline))
+                return false;
+        }
+    }
+    if (!tiled)
+        outline.SetPath(0, corners);
+
+    const float radius = m_EdgeRadius + GetPolygonRadius();
+    const size_t before = shapes.size();
+    for (size_t p = 0; p < outline.GetPathCount(); ++p)
+    {
+        const Polygon2D::Path& path = outline.GetPath(p);
+        if (path.size() != 4)
+            continue;
+        b2Vec2 points[4];
+        for (int i = 0; i < 4; ++i)
+            points[i].Set(m.Get(0, 3) + m.Get(0, 0) * path[i].x + m.Get(0, 1) * path[i].y,
+                m.Get(1, 3) + m.Get(1, 0) * path[i].x + m.Get(1, 1) * path[i].y);
+        ColliderShape2D shape;
+        if (!orvan::physics2d::SetPolygonFromPoints(shape.polygon, points, 4, kBoxWeldDistanceSquared))
+            continue;
+        shape.polygon.m_radius = radius;
+        if (!shapes.push_back(shape))
+            break;
+    }
+    return shapes.size() > before;
 }

@@ -16,5 +16,5 @@ void ColliderTilingExtension::ReportTiledOutlineUnsupported(int32_t instanceID)
     if (m_ReportedUnsupported)
         return;
     m_ReportedUnsupported = true;
-    WarningStringObject("Tiled collider outlines are not supported without a sprite renderer; the plain outline is used.", instanceID);
+    WarningStringObject("Tiled collider outlines need the sprite module, which is not installed; the plain outline is used.", instanceID);
 }

@@ -31,8 +31,8 @@ protected:
         transfer.Transfer(m_AutoTiling, "m_AutoTiling");
         transfer.Align();
     }
-    // Tiled outlines come from the sprite renderer, which this engine does not have yet: says so
-    // once per collider and falls back to the plain outline.
+    // Tiled outlines come from the module that draws sprites; without its generator this says so
+    // once per collider, and the collider falls back to its plain outline.
     void ReportTiledOutlineUnsupported(int32_t instanceID);
 
 private:

@@ -8,6 +8,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/PolygonDecomposition2D.h"
+#include "Runtime/Physics2D/TiledColliderOutline2D.h"
+#include "Runtime/Physics2D/TiledPathMerge2D.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -121,6 +123,20 @@ bool PolygonCollider2D::CreateShapes(ColliderShapeList2D& shapes, const Matrix4x
     if (GetGameObjectPtr() == nullptr || !IsActive() || m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
         return false;
     if (IsTilingInEffect())
-        ReportTiledOutlineUnsupported(GetInstanceID());
+    {
+        const TiledColliderOutlineHooks& hooks = GetTiledColliderOutlineHooks();
+        if (hooks.paths == nullptr)
+            ReportTiledOutlineUnsupported(GetInstanceID());
+        else
+        {
+            // The tiled paths stand in for the outline in this decomposition only.
+            Polygon2D tiled(kMemTempAlloc);
+            Polygon2D merged(kMemTempAlloc);
+            if (!hooks.paths(GetSpriteTilingProperty(), m_Points, kTiledColliderOutlineTolerance, tiled) ||
+                !orvan::physics2d::MergeTiledPaths(tiled, merged))
+                return false;
+            return orvan::physics2d::DecomposePolygonPaths(merged, colliderToBody, GetOffset(), GetPolygonRadius(), shapes);
+        }
+    }
     return orvan::physics2d::DecomposePolygonPaths(m_Points, colliderToBody, GetOffset(), GetPolygonRadius(), shapes);
 }

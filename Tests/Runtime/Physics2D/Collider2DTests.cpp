@@ -366,3 +366,85 @@ TEST_F(Collider2DTest, CollidersOfADestroyedChildBodyMoveToTheNextBodyUp)
     EXPECT_NEAR(shape->m_p.y, 2.0f, 1e-5f);
 }
 }
+
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Physics2D/TiledColliderOutline2D.h"
+
+namespace
+{
+// The sprite module's generators as a test stands them in: the rectangle in two halves, and any
+// outline as two overlapping unit squares.
+bool HalvesOfRectangle(const SpriteTilingProperty&, const Vector2f& min, const Vector2f& max, float, Polygon2D& quads)
+{
+    const float mid = (min.x + max.x) * 0.5f;
+    quads.SetPathCount(2);
+    quads.SetPath(0, PathOf({{min.x, min.y}, {mid, min.y}, {mid, max.y}, {min.x, max.y}}));
+    quads.SetPath(1, PathOf({{mid, min.y}, {max.x, min.y}, {max.x, max.y}, {mid, max.y}}));
+    return true;
+}
+
+bool OverlappingSquares(const SpriteTilingProperty&, const Polygon2D&, float, Polygon2D& tiled)
+{
+    tiled.SetPathCount(2);
+    tiled.SetPath(0, PathOf({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    tiled.SetPath(1, PathOf({{0.5f, 0}, {1.5f, 0}, {1.5f, 1}, {0.5f, 1}}));
+    return true;
+}
+
+struct ScopedTiledOutlineHooks
+{
+    explicit ScopedTiledOutlineHooks(const TiledColliderOutlineHooks& hooks) { SetTiledColliderOutlineHooks(hooks); }
+    ~ScopedTiledOutlineHooks() { SetTiledColliderOutlineHooks(TiledColliderOutlineHooks{}); }
+};
+
+void SendTiling(GameObject& go, const SpriteTilingProperty& property)
+{
+    MessageData data;
+    data.data = reinterpret_cast<int64_t>(&property);
+    SendMessageToComponents(go, kOnSpriteTilingPropertyChange, data);
+}
+
+TEST_F(Collider2DTest, WithTilingInEffectTheBoxAndPolygonFollowTheTiledOutline)
+{
+    GameObject& go = Make("Tiled");
+    BoxCollider2D& box = Add<BoxCollider2D>(go);
+    box.SetSize(Vector2f(4.0f, 1.0f));
+    box.SetAutoTiling(true);
+    SpriteTilingProperty sliced;
+    sliced.drawMode = 1;
+
+    {
+        // Without the sprite module the plain rectangle stays, with one warning.
+        orvan::test::LogCapture log;
+        SendTiling(go, sliced);
+        EXPECT_EQ(box.GetFixtures().size(), 1u);
+        SendTiling(go, SpriteTilingProperty());
+        SendTiling(go, sliced);
+        EXPECT_EQ(log.CountOfType(LogType_Warning), 1u);
+    }
+
+    ScopedTiledOutlineHooks hooks(TiledColliderOutlineHooks{&HalvesOfRectangle, &OverlappingSquares});
+    box.RefreshTiling();
+    ASSERT_EQ(box.GetFixtures().size(), 2u);
+    for (const orvan::physics2d::Fixture* fixture : box.GetFixtures())
+        EXPECT_NEAR(PolygonArea(*static_cast<const b2PolygonShape*>(fixture->GetShape())), 2.0f, 1e-5f);
+    // An equal property (the threshold within 0.000001) changes nothing; the simple mode is plain.
+    SpriteTilingProperty almost = sliced;
+    almost.adaptiveTilingThreshold = 0.0000005f;
+    const orvan::physics2d::Fixture* first = box.GetFixtures()[0];
+    SendTiling(go, almost);
+    EXPECT_EQ(box.GetFixtures()[0], first);
+    EXPECT_EQ(box.GetSpriteTilingProperty().adaptiveTilingThreshold, 0.0f);
+    SendTiling(go, SpriteTilingProperty());
+    EXPECT_EQ(box.GetFixtures().size(), 1u);
+
+    PolygonCollider2D& polygon = Add<PolygonCollider2D>(Make("TiledPolygon"));
+    polygon.SetAutoTiling(true);
+    polygon.OnSpriteTilingPropertyChange(sliced);
+    float area = 0.0f;
+    for (const orvan::physics2d::Fixture* fixture : polygon.GetFixtures())
+        area += PolygonArea(*static_cast<const b2PolygonShape*>(fixture->GetShape()));
+    // The two squares united: 1.5 x 1, not 2.
+    EXPECT_NEAR(area, 1.5f, 1e-4f);
+}
+}
