@@ -328,3 +328,24 @@ TEST_F(Rigidbody2DTest, DeactivatingTheGameObjectReleasesTheBodyAndActivatingMak
     EXPECT_NEAR(body.GetBody()->GetPosition().y, 4.0f, 1e-5f);
 }
 }
+
+namespace
+{
+TEST_F(Rigidbody2DTest, RootMotionOnADynamicBodyKeepsTheWeightedGravityAndVelocity)
+{
+    GameObject& go = Make("Body");
+    Rigidbody2D& body = Add<Rigidbody2D>(go);
+    body.GetBody()->SetLinearVelocity(b2Vec2(0.0f, -2.0f));
+    RootMotionData motion;
+    motion.gravityWeight = 0.25f;
+    MessageData data;
+    data.data = reinterpret_cast<int64_t>(&motion);
+    SendMessageToComponents(go, kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(motion.didApply);
+    // Without a frame time the animated velocity is zero, not a division by zero; the body keeps
+    // a quarter of its fall, and three quarters of gravity are pushed back.
+    EXPECT_NEAR(body.GetBody()->GetLinearVelocity().y, -0.5f, 1e-5f);
+    EXPECT_NEAR(body.GetBody()->GetForce().y, 0.75f * 9.81f, 1e-4f);
+    EXPECT_TRUE(body.IsRotationMovePending());
+}
+}
