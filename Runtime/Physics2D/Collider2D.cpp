@@ -259,6 +259,8 @@ bool Collider2D::CreateFixtures(const Rigidbody2D* ignoredBody)
     }
     if (m_Fixtures.empty())
         return false;
+    m_FixtureSceneHandle = m_PhysicsScene->handle;
+    m_FixtureWorld = &world;
     // The mass once, after the last fixture.
     body->ResetMassData();
     m_ColliderToBody = colliderToBody;
@@ -270,6 +272,7 @@ void Collider2D::DestroyFixtures(DestroyMode, bool)
 {
     // The contact store's pair bookkeeping for each mode comes with the contact reports; here the
     // fixtures go, and their touching contacts end through the world's listener.
+    ForgetFixturesOfGoneWorld();
     if (!m_Fixtures.empty())
     {
         orvan::physics2d::Body* body = m_Fixtures[0]->GetBody();
@@ -283,8 +286,23 @@ void Collider2D::DestroyFixtures(DestroyMode, bool)
     m_ColliderToBody.SetIdentity();
 }
 
+void Collider2D::ForgetFixturesOfGoneWorld()
+{
+    if (m_Fixtures.empty())
+        return;
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    const PhysicsScene2D* scene = manager != nullptr ? manager->GetPhysicsScene(m_FixtureSceneHandle) : nullptr;
+    if (scene != nullptr && scene->world == m_FixtureWorld)
+        return;
+    // The world went with its scene, and the fixtures with it.
+    m_Fixtures.clear();
+    m_Fixtures.shrink_to_fit();
+    m_ColliderToBody.SetIdentity();
+}
+
 void Collider2D::RecreateFixtures(const Rigidbody2D* ignoredBody)
 {
+    ForgetFixturesOfGoneWorld();
     WakeContactingBodies();
     DestroyFixtures(ignoredBody != nullptr ? kBodyChange : kRecreate, true);
     CreateFixtures(ignoredBody);

@@ -19,6 +19,7 @@ namespace orvan::physics2d
 {
 class Body;
 class Fixture;
+class World;
 }
 
 // One shape of a collider's outline, before it becomes a fixture.
@@ -117,6 +118,7 @@ private:
 
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
+    void ForgetFixturesOfGoneWorld();
 
     float m_Density = 1.0f;
     int32_t m_Material = 0;
@@ -129,6 +131,10 @@ private:
     Matrix4x4f m_ColliderToBody;
     Vector3f m_BodyScale{0.0f, 0.0f, 0.0f};
     PhysicsScene2D* m_PhysicsScene = nullptr;
+    // The scene and world holding the fixtures, looked up again by handle before the fixtures
+    // are destroyed: a destroyed scene takes them with its world.
+    int32_t m_FixtureSceneHandle = -1;
+    orvan::physics2d::World* m_FixtureWorld = nullptr;
 };
 
 // The body angle of a rotation: only the turn about the view axis, 2 atan2(z, w) with the sign

@@ -238,6 +238,8 @@ void Rigidbody2D::CreateBody()
         m_PhysicsScene = nullptr;
         return;
     }
+    m_SceneHandle = scene->handle;
+    m_World = scene->world;
     ComputeMass();
     ComputeParentRigidbody();
     RecomputeChildParents(nullptr);
@@ -292,10 +294,28 @@ void Rigidbody2D::Deactivate(DeactivateReason reason)
     Orvan::Component::Deactivate(reason);
 }
 
+bool Rigidbody2D::IsWorldAlive() const
+{
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    const PhysicsScene2D* scene = manager != nullptr ? manager->GetPhysicsScene(m_SceneHandle) : nullptr;
+    return scene != nullptr && scene == m_PhysicsScene && scene->world == m_World;
+}
+
 void Rigidbody2D::DestroyBody(DeactivateReason reason)
 {
     if (m_Body == nullptr)
         return;
+    if (!IsWorldAlive())
+    {
+        // The world went with its scene, and the body and joints with it.
+        m_Body = nullptr;
+        m_ConstraintJoints[0] = m_ConstraintJoints[1] = nullptr;
+        m_PhysicsScene = nullptr;
+        m_World = nullptr;
+        m_ParentBody = nullptr;
+        m_RotationMovePending = false;
+        return;
+    }
     if (reason != kGameObjectBeingDestroyedDeactivate)
         RecomputeChildParents(this);
     orvan::physics2d::Body* body = m_Body;
@@ -315,6 +335,7 @@ void Rigidbody2D::DestroyBody(DeactivateReason reason)
     m_Body = nullptr;
     world->DestroyBody(body);
     m_PhysicsScene = nullptr;
+    m_World = nullptr;
     m_ParentBody = nullptr;
     m_RotationMovePending = false;
 }

@@ -16,6 +16,7 @@ namespace orvan::physics2d
 {
 class Body;
 class Joint;
+class World;
 }
 
 class Rigidbody2D : public Orvan::Component
@@ -134,6 +135,8 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
     void DestroyBody(DeactivateReason reason);
+    // Whether the body's scene and world still exist.
+    bool IsWorldAlive() const;
     void RebuildConstraints(bool removeOnly);
     // Colliders on the GameObject and below it that are in the update lists take this body.
     void AttachColliders();
@@ -154,6 +157,10 @@ private:
     int32_t m_Constraints = 0;
 
     orvan::physics2d::Body* m_Body = nullptr;
+    // The scene and world the body was made in: a scene destroyed under the component leaves
+    // its pointers dangling, so it is looked up again by handle before the world is touched.
+    int32_t m_SceneHandle = -1;
+    orvan::physics2d::World* m_World = nullptr;
     orvan::physics2d::Joint* m_ConstraintJoints[2] = {nullptr, nullptr};
     PhysicsScene2D* m_PhysicsScene = nullptr;
     Rigidbody2D* m_ParentBody = nullptr;

@@ -448,3 +448,21 @@ TEST_F(Collider2DTest, WithTilingInEffectTheBoxAndPolygonFollowTheTiledOutline)
     EXPECT_NEAR(area, 1.5f, 1e-4f);
 }
 }
+
+namespace
+{
+TEST_F(Collider2DTest, ComponentsOutlivingTheirPhysicsSceneLetGoWithoutTouchingItsWorld)
+{
+    GameObject& ground = Make("Ground");
+    Add<BoxCollider2D>(ground);
+    GameObject& go = Make("Body", Vector3f(0.0f, 3.0f, 0.0f));
+    Rigidbody2D& body = Add<Rigidbody2D>(go);
+    CircleCollider2D& circle = Add<CircleCollider2D>(go);
+    Manager().DestroyPhysicsScene(Manager().GetDefaultPhysicsSceneHandle());
+    // Deactivating and destroying reach no freed body or fixture.
+    go.SetActive(false);
+    EXPECT_EQ(body.GetBody(), nullptr);
+    EXPECT_TRUE(circle.GetFixtures().empty());
+    DestroyObjectImmediately(&ground);
+}
+}
