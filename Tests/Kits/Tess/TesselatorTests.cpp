@@ -160,21 +160,22 @@ TEST(Tesselator, TrianglesJoinIntoConvexPolygonsOfAtMostTheAskedSize)
     struct Case
     {
         const char* name;
-        std::vector<Point> contour;
+        std::vector<std::vector<Point>> contours;
         int polySize;
         double area;
         size_t maxPieces;
     };
     const Case cases[] = {
-        {"square in one piece", kSquare, 8, 16.0, 1},
-        {"L in at most three pieces", kL, 8, 3.0, 3},
-        {"U in at most three", kConcaveU, 8, 7.0, 3},
-        {"U as quads", kConcaveU, 4, 7.0, 6},
+        {"square in one piece", {kSquare}, 8, 16.0, 1},
+        {"L in at most three pieces", {kL}, 8, 3.0, 3},
+        {"U in at most three", {kConcaveU}, 8, 7.0, 3},
+        {"U as quads", {kConcaveU}, 4, 7.0, 6},
+        {"square around a hole", {kSquare, kHoleClockwise}, 8, 12.0, 8},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const Result r = Tessellate({c.contour}, TESS_WINDING_ODD, c.polySize);
+        const Result r = Tessellate(c.contours, TESS_WINDING_ODD, c.polySize);
         ASSERT_EQ(r.ok, 1);
         ASSERT_EQ(r.elements.size() % c.polySize, 0u);
         EXPECT_LE(r.ElementCount(), c.maxPieces);
