@@ -204,6 +204,9 @@ bool TryMerge(const TESStesselator& tess, Piece& a, const Piece& b, int polySize
 // rewrites the elements with polySize slots each.
 bool MergeTriangles(TESStesselator& tess, int polySize)
 {
+    // Triangles are asked for as GLU gives them.
+    if (polySize == 3)
+        return true;
     const size_t triangleCount = tess.elements.size() / 3;
     dynamic_array<Piece> pieces(kMemGeometry);
     if (!pieces.resize_initialized(triangleCount))
@@ -218,7 +221,7 @@ bool MergeTriangles(TESStesselator& tess, int polySize)
         if (Cross(tess, piece.v[0], piece.v[1], piece.v[2]) < 0.0)
             std::swap(piece.v[1], piece.v[2]);
     }
-    for (bool merged = polySize > 3; merged;)
+    for (bool merged = true; merged;)
     {
         merged = false;
         for (size_t a = 0; a < pieces.size(); ++a)
