@@ -262,6 +262,15 @@ TEST_F(Collider2DTest, LoadedValuesOutOfRangeAreCorrected)
     EXPECT_EQ(circle.GetDensity(), 1.0f);
     EXPECT_EQ(log.CountOfType(LogType_Warning), 1u);
     DeleteObject(&circle);
+
+    PolygonCollider2D& polygon = *CreateObject<PolygonCollider2D>(kMemResource);
+    polygon.Reset();
+    polygon.GetPointsForWrite().SetPath(0, PathOf({{1, 1}, {NAN, 2}, {3, INFINITY}}));
+    polygon.CheckConsistency();
+    EXPECT_EQ(polygon.GetPoints().GetPath(0)[0], Vector2f(1, 1));
+    EXPECT_EQ(polygon.GetPoints().GetPath(0)[1], Vector2f(0, 0));
+    EXPECT_EQ(polygon.GetPoints().GetPath(0)[2], Vector2f(0, 0));
+    DeleteObject(&polygon);
     DeleteObject(&box);
 }
 
