@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StringFormat.h"
@@ -25,6 +26,8 @@ struct TESStesselator
 
     dynamic_array<TESSreal> vertices{kMemGeometry};
     dynamic_array<TESSindex> elements{kMemGeometry};
+    // Slots per element of the last tessellation (unused slots hold TESS_UNDEF).
+    int polySize = 3;
 };
 
 namespace
@@ -142,6 +145,110 @@ bool RunGlu(TESStesselator& tess, GLdouble windingRule, const TESSreal* normal)
     }
     return true;
 }
+double Cross(const TESStesselator& tess, TESSindex o, TESSindex a, TESSindex b)
+{
+    const TESSreal* v = tess.vertices.data();
+    const double ox = v[o * 2], oy = v[o * 2 + 1];
+    return (v[a * 2] - ox) * (v[b * 2 + 1] - oy) - (v[a * 2 + 1] - oy) * (v[b * 2] - ox);
+}
+
+// A polygon of vertex indices, counter-clockwise, at most kMaxPolySize corners.
+constexpr int kMaxPolySize = 8;
+struct Piece
+{
+    TESSindex v[kMaxPolySize];
+    int count = 0;
+    bool alive = true;
+};
+
+bool IsConvex(const TESStesselator& tess, const TESSindex* v, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (Cross(tess, v[i], v[(i + 1) % count], v[(i + 2) % count]) < 0.0)
+            return false;
+    return true;
+}
+
+// Joins a and b across the edge a[i] -> a[i + 1] == b[j + 1] -> b[j] when the result is convex and
+// small enough.
+bool TryMerge(const TESStesselator& tess, Piece& a, const Piece& b, int polySize)
+{
+    if (a.count + b.count - 2 > polySize)
+        return false;
+    for (int i = 0; i < a.count; ++i)
+    {
+        const TESSindex p = a.v[i], q = a.v[(i + 1) % a.count];
+        for (int j = 0; j < b.count; ++j)
+        {
+            if (b.v[j] != q || b.v[(j + 1) % b.count] != p)
+                continue;
+            TESSindex merged[kMaxPolySize * 2];
+            int n = 0;
+            // a from q round to p, then b's corners strictly between p and q.
+            for (int k = 0; k < a.count; ++k)
+                merged[n++] = a.v[(i + 1 + k) % a.count];
+            for (int k = 2; k < b.count; ++k)
+                merged[n++] = b.v[(j + k) % b.count];
+            if (n > polySize || !IsConvex(tess, merged, n))
+                return false;
+            for (int k = 0; k < n; ++k)
+                a.v[k] = merged[k];
+            a.count = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Greedily joins the triangles GLU made into convex polygons of at most polySize corners and
+// rewrites the elements with polySize slots each.
+bool MergeTriangles(TESStesselator& tess, int polySize)
+{
+    // Triangles are asked for as GLU gives them.
+    if (polySize == 3)
+        return true;
+    const size_t triangleCount = tess.elements.size() / 3;
+    dynamic_array<Piece> pieces(kMemGeometry);
+    if (!pieces.resize_initialized(triangleCount))
+        return false;
+    for (size_t t = 0; t < triangleCount; ++t)
+    {
+        Piece& piece = pieces[t];
+        piece.count = 3;
+        for (int k = 0; k < 3; ++k)
+            piece.v[k] = tess.elements[t * 3 + k];
+        // Every piece runs counter-clockwise, whatever orientation the contours had.
+        if (Cross(tess, piece.v[0], piece.v[1], piece.v[2]) < 0.0)
+            std::swap(piece.v[1], piece.v[2]);
+    }
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        for (size_t a = 0; a < pieces.size(); ++a)
+        {
+            if (!pieces[a].alive)
+                continue;
+            for (size_t b = a + 1; b < pieces.size(); ++b)
+            {
+                if (pieces[b].alive && TryMerge(tess, pieces[a], pieces[b], polySize))
+                {
+                    pieces[b].alive = false;
+                    merged = true;
+                }
+            }
+        }
+    }
+    tess.elements.clear();
+    for (const Piece& piece : pieces)
+    {
+        if (!piece.alive)
+            continue;
+        for (int k = 0; k < polySize; ++k)
+            if (!tess.elements.push_back(k < piece.count ? piece.v[k] : TESS_UNDEF))
+                return false;
+    }
+    return true;
+}
 }  // namespace
 
 TESStesselator* tessNewTess(TESSalloc*)
@@ -179,9 +286,10 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
     tess->vertices.clear();
     tess->elements.clear();
     const GLdouble rule = GluWindingRule(windingRule);
-    if (rule < 0.0 || elementType != TESS_POLYGONS || polySize != 3 || vertexSize != 2)
+    tess->polySize = 3;
+    if (rule < 0.0 || elementType != TESS_POLYGONS || polySize < 3 || polySize > kMaxPolySize || vertexSize != 2)
     {
-        ErrorString("Tessellation failed: only triangles of 2D vertices are supported.");
+        ErrorString("Tessellation failed: only polygons of 3 to 8 2D vertices are supported.");
         return 0;
     }
 
@@ -198,12 +306,13 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         tess->positions.push_back(tess->inputCoords[i * 3 + 1]);
     }
 
-    if (!RunGlu(*tess, rule, normal) || tess->elements.size() % 3 != 0)
+    if (!RunGlu(*tess, rule, normal) || tess->elements.size() % 3 != 0 || !MergeTriangles(*tess, polySize))
     {
         tess->vertices.clear();
         tess->elements.clear();
         return 0;
     }
+    tess->polySize = polySize;
     return 1;
 }
 
@@ -219,7 +328,7 @@ const TESSreal* tessGetVertices(const TESStesselator* tess)
 
 int tessGetElementCount(const TESStesselator* tess)
 {
-    return tess ? static_cast<int>(tess->elements.size() / 3) : 0;
+    return tess ? static_cast<int>(tess->elements.size() / static_cast<size_t>(tess->polySize)) : 0;
 }
 
 const TESSindex* tessGetElements(const TESStesselator* tess)

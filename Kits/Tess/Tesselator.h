@@ -1,5 +1,5 @@
 #pragma once
-// Polygon tessellation: contours go in, triangles over a shared vertex array come out.
+// Polygon tessellation: contours go in, convex polygons over a shared vertex array come out.
 //
 //     TESStesselator* tess = tessNewTess(nullptr);
 //     tessAddContour(tess, 2, points, sizeof(float) * 2, count);
@@ -7,7 +7,7 @@
 //         ... tessGetVertices / tessGetElements ...
 //     tessDeleteTess(tess);
 //
-// Vertices are pairs of floats; every element is three vertex indices. Vertices where edges
+// Vertices are pairs of floats; every element is polySize vertex indices. Vertices where edges
 // cross are created by the tessellator; coincident input vertices may come out once or several
 // times, so callers that need unique positions merge them themselves.
 #include <cstdint>
@@ -45,8 +45,10 @@ void tessDeleteTess(TESStesselator* tess);
 // A third coordinate is ignored: contours lie in the plane z = 0.
 void tessAddContour(TESStesselator* tess, int size, const void* pointer, int stride, int count);
 
-// Tessellates every contour added so far into triangles (element type TESS_POLYGONS, polygon
-// size 3, vertex size 2). Returns 1 on success, 0 when the arguments are not supported or the
+// Tessellates every contour added so far into convex polygons of at most polySize (3 to 8)
+// counter-clockwise corners (element type TESS_POLYGONS, vertex size 2): triangles, then joined
+// across shared edges while the result stays convex. Each element has polySize slots; unused ones
+// hold TESS_UNDEF. Returns 1 on success, 0 when the arguments are not supported or the
 // tessellation failed; the results of an earlier call are discarded either way.
 int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int polySize, int vertexSize, const TESSreal* normal);
 

@@ -1,4 +1,5 @@
 #include "Runtime/Physics2D/World/Body.h"
+#include "Runtime/Physics2D/World/World.h"
 
 #include <box2d/b2_common.h>
 
@@ -91,6 +92,43 @@ void Body::SetMassData(const b2MassData& data)
 }
 
 void Body::ResetMassData()
+{
+    if (m_UserData != nullptr && m_World->GetMassResetHook() != nullptr)
+    {
+        m_World->GetMassResetHook()(*this);
+        return;
+    }
+    ResetMassDataFromFixtures();
+}
+
+void Body::SetMassDataDirect(float mass, float inertia, const b2Vec2& localCenter)
+{
+    m_Mass = 0.0f;
+    m_InvMass = 0.0f;
+    m_I = 0.0f;
+    m_InvI = 0.0f;
+    if (m_Type != kDynamicBody)
+    {
+        m_Sweep.localCenter.SetZero();
+        m_Sweep.c0 = m_Xf.p;
+        m_Sweep.c = m_Xf.p;
+        m_Sweep.a0 = m_Sweep.a;
+        return;
+    }
+    if (mass > 0.0f)
+    {
+        m_Mass = mass;
+        m_InvMass = 1.0f / mass;
+    }
+    if (inertia > 0.0f)
+    {
+        m_I = inertia;
+        m_InvI = 1.0f / inertia;
+    }
+    MoveCenter(localCenter);
+}
+
+void Body::ResetMassDataFromFixtures()
 {
     m_Mass = 0.0f;
     m_InvMass = 0.0f;

@@ -103,7 +103,13 @@ public:
     // the body origin) moves to the centre. The world centre moves, the velocity follows it.
     void SetMassData(const b2MassData& data);
     // Mass, centre and inertia from the fixtures' densities; a dynamic body without mass gets 1.
+    // A body with user data in a world with a mass-reset hook asks the hook instead.
     void ResetMassData();
+    void ResetMassDataFromFixtures();
+    // Sets the mass and the inertia about the local centre as given (inverses 0 for values that
+    // are not positive) and moves the centre there, velocity following; a body that is not
+    // dynamic gets no mass and its centre at its origin.
+    void SetMassDataDirect(float mass, float inertia, const b2Vec2& localCenter);
 
     // False when both bodies are static, or a joint between them does not let them collide.
     bool ShouldCollide(const Body* other) const;

@@ -87,6 +87,12 @@ public:
     void SetContactFilter(ContactFilter* filter) { m_ContactManager.SetContactFilter(filter); }
     void SetContactListener(ContactListener* listener) { m_ContactManager.SetContactListener(listener); }
 
+    // Decides the mass of every body with user data in place of the fixtures' own sum (the rigid
+    // body components keep their stored mass this way).
+    using MassResetHook = void (*)(Body& body);
+    MassResetHook GetMassResetHook() const { return m_MassResetHook; }
+    void SetMassResetHook(MassResetHook hook) { m_MassResetHook = hook; }
+
     uint32_t GetFlags() const { return m_Flags; }
     bool IsLocked() const { return (m_Flags & kLocked) != 0; }
     // Set by fixture creation; the next step looks for new contacts first.
@@ -129,6 +135,7 @@ private:
     void SynchronizeFixtures();
 
     b2BlockAllocator m_BlockAllocator;
+    MassResetHook m_MassResetHook = nullptr;
     StackAllocator m_StackAllocator;
     b2Vec2 m_Gravity;
     uint32_t m_Flags = kClearForces;

@@ -17,8 +17,19 @@ struct Point
 struct Result
 {
     int ok = 0;
+    int polySize = 3;
     std::vector<Point> vertices;
     std::vector<TESSindex> elements;
+
+    // The corners of element e, up to its first unused slot.
+    std::vector<Point> Corners(size_t e) const
+    {
+        std::vector<Point> corners;
+        for (int k = 0; k < polySize && elements[e * polySize + k] != TESS_UNDEF; ++k)
+            corners.push_back(vertices[elements[e * polySize + k]]);
+        return corners;
+    }
+    size_t ElementCount() const { return elements.size() / polySize; }
 
     // Signed triangle areas summed: positive when every triangle is counter-clockwise.
     double SignedArea() const
@@ -38,6 +49,7 @@ struct Result
 Result Tessellate(const std::vector<std::vector<Point>>& contours, int winding, int polySize = 3)
 {
     Result result;
+    result.polySize = polySize;
     TESStesselator* tess = tessNewTess(nullptr);
     for (const std::vector<Point>& contour : contours)
         tessAddContour(tess, 2, contour.data(), sizeof(Point), static_cast<int>(contour.size()));
@@ -46,7 +58,7 @@ Result Tessellate(const std::vector<std::vector<Point>>& contours, int winding, 
     for (int i = 0; i < tessGetVertexCount(tess); ++i)
         result.vertices.push_back({v[i * 2], v[i * 2 + 1]});
     const TESSindex* e = tessGetElements(tess);
-    result.elements.assign(e, e + tessGetElementCount(tess) * 3);
+    result.elements.assign(e, e + tessGetElementCount(tess) * polySize);
     tessDeleteTess(tess);
     return result;
 }
@@ -107,11 +119,77 @@ TEST(Tesselator, EachCallStartsFromEmptyResults)
 
 TEST(Tesselator, UnsupportedShapesFailWithAnError)
 {
-    orvan::test::LogCapture log;
-    const Result polygons = Tessellate({kSquare}, TESS_WINDING_NONZERO, 6);
-    EXPECT_EQ(polygons.ok, 0);
-    EXPECT_TRUE(polygons.elements.empty());
-    EXPECT_TRUE(log.HasMessage("Tessellation failed: only triangles of 2D vertices are supported."));
+    for (int polySize : {2, 9})
+    {
+        orvan::test::LogCapture log;
+        const Result polygons = Tessellate({kSquare}, TESS_WINDING_NONZERO, polySize);
+        EXPECT_EQ(polygons.ok, 0);
+        EXPECT_TRUE(polygons.elements.empty());
+        EXPECT_TRUE(log.HasMessage("Tessellation failed: only polygons of 3 to 8 2D vertices are supported."));
+    }
+}
+
+double PolygonArea(const std::vector<Point>& corners)
+{
+    double area = 0.0;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Point& a = corners[i];
+        const Point& b = corners[(i + 1) % corners.size()];
+        area += 0.5 * (double(a.x) * b.y - double(b.x) * a.y);
+    }
+    return area;
+}
+
+bool IsConvexCounterClockwise(const std::vector<Point>& corners)
+{
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Point& a = corners[i];
+        const Point& b = corners[(i + 1) % corners.size()];
+        const Point& c = corners[(i + 2) % corners.size()];
+        if ((double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x) < -1e-9)
+            return false;
+    }
+    return true;
+}
+
+TEST(Tesselator, TrianglesJoinIntoConvexPolygonsOfAtMostTheAskedSize)
+{
+    const std::vector<Point> kL = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<Point>> contours;
+        int polySize;
+        double area;
+        size_t maxPieces;
+    };
+    const Case cases[] = {
+        {"square in one piece", {kSquare}, 8, 16.0, 1},
+        {"L in at most three pieces", {kL}, 8, 3.0, 3},
+        {"U in at most three", {kConcaveU}, 8, 7.0, 3},
+        {"U as quads", {kConcaveU}, 4, 7.0, 6},
+        {"square around a hole", {kSquare, kHoleClockwise}, 8, 12.0, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Result r = Tessellate(c.contours, TESS_WINDING_ODD, c.polySize);
+        ASSERT_EQ(r.ok, 1);
+        ASSERT_EQ(r.elements.size() % c.polySize, 0u);
+        EXPECT_LE(r.ElementCount(), c.maxPieces);
+        double area = 0.0;
+        for (size_t e = 0; e < r.ElementCount(); ++e)
+        {
+            const std::vector<Point> corners = r.Corners(e);
+            EXPECT_GE(corners.size(), 3u);
+            EXPECT_LE(corners.size(), static_cast<size_t>(c.polySize));
+            EXPECT_TRUE(IsConvexCounterClockwise(corners));
+            area += PolygonArea(corners);
+        }
+        EXPECT_NEAR(area, c.area, 1e-5);
+    }
 }
 
 TEST(Tesselator, EmptyInputGivesNoTriangles)

@@ -1,0 +1,20 @@
+#include "Runtime/Physics2D/ColliderTilingExtension.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+void ColliderTilingExtension::OnSpriteTilingPropertyChange(const SpriteTilingProperty& property)
+{
+    if (property == m_SpriteTilingProperty)
+        return;
+    m_SpriteTilingProperty = property;
+    if (m_AutoTiling)
+        RefreshTiling();
+}
+
+void ColliderTilingExtension::ReportTiledOutlineUnsupported(int32_t instanceID)
+{
+    if (m_ReportedUnsupported)
+        return;
+    m_ReportedUnsupported = true;
+    WarningStringObject("Tiled collider outlines need the sprite module, which is not installed; the plain outline is used.", instanceID);
+}

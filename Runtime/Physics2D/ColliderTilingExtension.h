@@ -1,0 +1,50 @@
+#pragma once
+// What the box and polygon colliders share to follow a sliced or tiled sprite: the tiling the
+// sprite renderer last reported and the switch that lets the outline follow it.
+#include "Runtime/Physics2D/SpriteTilingProperty.h"
+
+#include "Runtime/Objects/MessageHandlers.h"
+
+class Object;
+
+class ColliderTilingExtension
+{
+public:
+    virtual ~ColliderTilingExtension() = default;
+
+    const SpriteTilingProperty& GetSpriteTilingProperty() const { return m_SpriteTilingProperty; }
+    bool GetAutoTiling() const { return m_AutoTiling; }
+    void SetAutoTiling(bool on) { m_AutoTiling = on; }
+    // Tiling is in effect with auto-tiling on and a draw mode other than the simple one.
+    bool IsTilingInEffect() const { return m_AutoTiling && m_SpriteTilingProperty.drawMode != 0; }
+    // A different value is stored and, with auto-tiling on, the outline is rebuilt.
+    void OnSpriteTilingPropertyChange(const SpriteTilingProperty& property);
+    // The deriving collider rebuilds its fixtures.
+    virtual void RefreshTiling() = 0;
+
+protected:
+    void ResetTiling() { m_AutoTiling = false; }
+    template<class TTransfer>
+    void TransferTiling(TTransfer& transfer)
+    {
+        transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty");
+        transfer.Transfer(m_AutoTiling, "m_AutoTiling");
+        transfer.Align();
+    }
+    // Tiled outlines come from the module that draws sprites; without its generator this says so
+    // once per collider, and the collider falls back to its plain outline.
+    void ReportTiledOutlineUnsupported(int32_t instanceID);
+
+private:
+    SpriteTilingProperty m_SpriteTilingProperty;
+    bool m_AutoTiling = false;
+    bool m_ReportedUnsupported = false;
+};
+
+// The "OnSpriteTilingPropertyChange" handler of both colliders: the argument is the property.
+template<class TCollider>
+void HandleSpriteTilingPropertyChange(Object* receiver, int, MessageData& data)
+{
+    if (auto* property = reinterpret_cast<const SpriteTilingProperty*>(data.data))
+        static_cast<TCollider*>(receiver)->OnSpriteTilingPropertyChange(*property);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Where colliders get the outline of a sprite drawn sliced or tiled: the module that draws sprites
+// installs the generators; until one does, colliders with tiling in effect keep their plain
+// outline and say so.
+#include "Runtime/Geometry/Polygon2D.h"
+#include "Runtime/Physics2D/SpriteTilingProperty.h"
+
+struct TiledColliderOutlineHooks
+{
+    // The quads covering the rectangle (min, max) as the property draws it; false when none.
+    bool (*rectangle)(const SpriteTilingProperty& property, const Vector2f& min, const Vector2f& max, float tolerance, Polygon2D& quads) = nullptr;
+    // The paths of an outline as the property draws it; false when none.
+    bool (*paths)(const SpriteTilingProperty& property, const Polygon2D& outline, float tolerance, Polygon2D& tiled) = nullptr;
+};
+
+void SetTiledColliderOutlineHooks(const TiledColliderOutlineHooks& hooks);
+const TiledColliderOutlineHooks& GetTiledColliderOutlineHooks();
+
+// The outline tolerance of tiled colliders.
+inline constexpr float kTiledColliderOutlineTolerance = 0.0025f;

@@ -1,0 +1,67 @@
+#include "Tools/SampleData/LevelPhysics2DObjects.h"
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// A GameObject at localID with its Transform at localID + 1 placed at (x, y); null when either
+// could not be made.
+GameObject* AddPlacedGameObject(SampleFileBuilder& scene, int64_t localID, const char* name, float x, float y)
+{
+    GameObject* go = scene.Create<GameObject>(localID);
+    Transform* transform = scene.Create<Transform>(localID + 1);
+    if (go == nullptr || transform == nullptr)
+        return nullptr;
+    go->SetName(name);
+    // Stored active, so the level starts with its bodies in the world.
+    go->SetIsActiveInternal(true);
+    go->InsertTransformFirst(*transform);
+    transform->SetLocalPosition(Vector3f(x, y, 0.0f));
+    return go;
+}
+
+// A dynamic body at localID + 2 and a collider of type T at localID + 3.
+template<class T>
+T* AddBodyWithCollider(SampleFileBuilder& scene, int64_t localID, const char* name, float x, float y)
+{
+    GameObject* go = AddPlacedGameObject(scene, localID, name, x, y);
+    if (go == nullptr)
+        return nullptr;
+    Rigidbody2D* body = scene.Create<Rigidbody2D>(localID + 2);
+    T* collider = scene.Create<T>(localID + 3);
+    if (body == nullptr || collider == nullptr)
+        return nullptr;
+    go->AppendComponentNoAwake(*body);
+    go->AppendComponentNoAwake(*collider);
+    return collider;
+}
+}
+
+void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
+{
+    if (GameObject* ground = AddPlacedGameObject(scene, kLevelGroundLocalID, "Ground", 0.0f, kLevelGroundTop - 0.5f))
+    {
+        if (BoxCollider2D* box = scene.Create<BoxCollider2D>(kLevelGroundLocalID + 2))
+        {
+            box->SetSize(Vector2f(20.0f, 1.0f));
+            ground->AppendComponentNoAwake(*box);
+        }
+    }
+    AddBodyWithCollider<BoxCollider2D>(scene, kLevelBoxLocalID, "Box", -3.0f, 2.0f);
+    AddBodyWithCollider<CircleCollider2D>(scene, kLevelCircleLocalID, "Circle", 0.0f, 3.0f);
+    if (PolygonCollider2D* l = AddBodyWithCollider<PolygonCollider2D>(scene, kLevelLShapeLocalID, "LShape", 3.0f, 2.0f))
+    {
+        Polygon2D::Path outline(kMemTempAlloc);
+        for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 0), Vector2f(0, 0), Vector2f(0, 1), Vector2f(-1, 1)})
+            outline.push_back(corner);
+        l->GetPointsForWrite().SetPath(0, outline);
+    }
+}
+}
