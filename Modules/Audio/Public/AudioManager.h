@@ -28,6 +28,19 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
+    // The frame's kit work: the kit's own update.
+    void Update();
+    // Sources and listeners push their 3D state in the fixed step; none exist without their classes.
+    void FixedUpdate() {}
+    void SetListenerPause(bool paused);
+    void SetApplicationPause(bool paused);
+    bool IsListenerPaused() const { return m_ListenerPause; }
+    bool IsApplicationPaused() const { return m_ApplicationPause; }
+    // Switches the kit to the driver of this 16-byte identity (null or zeros: the default driver).
+    bool SetOutputDevice(const uint8_t* identity);
+    void SetRequestedOutputDevice(const uint8_t* identity);
+    const uint8_t* GetRequestedOutputDevice() const { return m_RequestedDevice; }
+
     bool InitializeSoundSystem(int outputType);
     bool InitializeOutput(bool forceDriverRate, int outputType);
     void RouteGlobalReverb();
@@ -68,6 +81,7 @@ public:
     int32_t GetAppliedDSPBufferSize() const { return m_AppliedDSPBufferSize; }
     bool IsEmulatedOutput() const { return m_EmulatedOutput; }
     bool IsConfigurationChangePending() const { return m_ConfigurationChangePending; }
+    bool WasDeviceChanged() const { return m_DeviceWasChanged; }
 
     // The listener matrix and its companion, shared by plug-in instances without spatial data of their own.
     void* GetSharedSpatialData() { return m_SharedSpatialData; }
@@ -121,6 +135,7 @@ private:
     bool m_ListenerPause = false;
     bool m_ApplicationPause = false;
     bool m_ConfigurationChangePending = false;
+    bool m_DeviceWasChanged = false;
     bool m_EmulatedOutput = false;
 
     uint8_t m_CurrentDevice[16] = {};

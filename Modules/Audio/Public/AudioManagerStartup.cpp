@@ -367,3 +367,73 @@ void AudioManager::RestartSoundSystem()
     // Scripts hear of the restart through the configuration-change notification.
     m_ConfigurationChangePending = true;
 }
+
+void AudioManager::Update()
+{
+    if (m_FMODSystem != nullptr)
+        AUDIO_KIT_CHECK(kAudioManagerSourcePath, m_FMODSystem->update());
+}
+
+void AudioManager::SetListenerPause(bool paused)
+{
+    // Sources re-evaluate their pause from these flags; the flag is the whole state until they exist.
+    m_ListenerPause = paused;
+}
+
+void AudioManager::SetApplicationPause(bool paused)
+{
+    if (paused == m_ApplicationPause)
+        return;
+    m_ApplicationPause = paused;
+    // Resuming after a session that only found the silent output tries a real device again.
+    if (!paused && m_EmulatedOutput)
+    {
+        RestartSoundSystem();
+        m_EmulatedOutput = false;
+    }
+}
+
+bool AudioManager::SetOutputDevice(const uint8_t* identity)
+{
+    if (m_FMODSystem == nullptr)
+        return false;
+    static const uint8_t kZeros[16] = {};
+    if (identity == nullptr || std::memcmp(identity, kZeros, 16) == 0)
+    {
+        std::memset(m_CurrentDevice, 0, sizeof(m_CurrentDevice));
+        return m_FMODSystem->setDriver(0) == audiokit::OK;
+    }
+    int count = 0;
+    int current = -1;
+    if (m_FMODSystem->getNumDrivers(&count) != audiokit::OK || m_FMODSystem->getDriver(&current) != audiokit::OK)
+        return false;
+    audiokit::Guid guid{};
+    static_assert(sizeof(guid) == 16, "a driver identity is 16 bytes");
+    if (m_FMODSystem->getDriverInfo(current, nullptr, 0, &guid) == audiokit::OK && std::memcmp(&guid, identity, 16) == 0)
+        return true;
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_FMODSystem->getDriverInfo(i, nullptr, 0, &guid) != audiokit::OK || std::memcmp(&guid, identity, 16) != 0)
+            continue;
+        const audiokit::Result r = m_FMODSystem->setDriver(i);
+        if (r == audiokit::OK)
+        {
+            m_ConfigurationChangePending = true;
+            m_DeviceWasChanged = true;
+            std::memcpy(m_CurrentDevice, identity, 16);
+            return true;
+        }
+        if (r == audiokit::ERR_OUTPUT_INIT)
+            m_FMODSystem->setDriver(current);
+        return false;
+    }
+    return false;
+}
+
+void AudioManager::SetRequestedOutputDevice(const uint8_t* identity)
+{
+    if (identity != nullptr)
+        std::memcpy(m_RequestedDevice, identity, sizeof(m_RequestedDevice));
+    else
+        std::memset(m_RequestedDevice, 0, sizeof(m_RequestedDevice));
+}
