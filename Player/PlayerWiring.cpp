@@ -12,9 +12,11 @@
 #include "Classes/main.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/Input/ScriptedInput.h"
+#include "Host/Player/Launcher.h"
 #include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/View.h"
+#include "Kits/AudioKit/AudioKit.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -56,6 +58,11 @@ void DrainGpuWork()
 int PlayerEntry(int argc, char** argv)
 {
     InstallGlesDisplayServices();
+    // This machine has no sound device: the kit's automatic output is the silent one, or a WAV
+    // file of the mix when the run asks for one.
+    const auto& waveFile = host::player::LaunchedHostOptions().audioWaveFile;
+    audiokit::SetAutoDetectOutput(waveFile ? audiokit::OUTPUTTYPE_WAVWRITER : audiokit::OUTPUTTYPE_NOSOUND,
+                                  waveFile ? waveFile->c_str() : nullptr);
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)
         seams.createRenderingView = [] {

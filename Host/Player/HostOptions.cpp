@@ -151,6 +151,17 @@ const std::map<std::string, Option>& Options()
               return {};
           }}},
         {"--host-gamekit", {true, PathSetter("--host-gamekit", "a file", &HostOptions::gamekit)}},
+        {"--host-audio",
+         {true,
+          [](HostOptions& o, const std::string& v) -> std::string {
+              if (v == "nosound")
+                  o.audioWaveFile.reset();
+              else if (v.starts_with("wave:") && v.size() > 5)
+                  o.audioWaveFile = std::filesystem::path(v.substr(5));
+              else
+                  return BadValue("--host-audio", v, "nosound or wave:FILE");
+              return {};
+          }}},
         {"--host-alert",
          {true,
           [](HostOptions& o, const std::string& v) -> std::string {
@@ -194,6 +205,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
 {
     static const std::map<std::string, std::pair<std::string, std::string>> help = {
         {"--host-alert", {"auto|wait:SECONDS", "when an alert's Ok is pressed: the next run-loop turn (auto) or after SECONDS"}},
+        {"--host-audio", {"nosound|wave:FILE", "where the mix goes: nowhere (default), or a 32-bit float WAV file, paced by the clock"}},
         {"--host-assert", {"report|fatal", "a programming error is reported and the run goes on, or it ends the run"}},
         {"--host-bundle", {"FOLDER", "the app folder (the first argument may name it instead)"}},
         {"--host-capture", {"FOLDER", "writes presented frames as PNG files into FOLDER"}},

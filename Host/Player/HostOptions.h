@@ -52,6 +52,7 @@ struct HostOptions
     foundation::AssertionMode assertions = foundation::AssertionMode::Report;
     gles::ExtensionSet glExtensions = gles::ExtensionSet::Mesa;
     bool glCheckThread = false;
+    std::optional<std::filesystem::path> audioWaveFile;    // absent: the silent output
 };
 
 struct ParsedCommandLine

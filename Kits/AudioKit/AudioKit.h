@@ -40,7 +40,8 @@ enum Result : int
     ERR_UNSUPPORTED = 80,
 };
 // The kit's text for a result code; "Unknown error." beyond the kit's codes.
-const char* ErrorString(int result);
+// In parentheses, so the engine's logging macro of the same name never rewrites it.
+const char* (ErrorString)(int result);
 
 using Mode = unsigned int;
 inline constexpr Mode MODE_DEFAULT = 0x0;

@@ -45,12 +45,16 @@ Result DSP::release()
     if (unit->kind != UnitKind::Custom)
         return ERR_INVALID_PARAM;
     SystemState& s = Owner(this);
-    static_cast<UnitHandle*>(this)->data.store(nullptr);
     s.SpliceOut(unit);
     s.units.erase(std::find(s.units.begin(), s.units.end(), unit));
     held.unlock();
+    // The release callback may still ask the unit for its user data, as plug-in bridges do to find
+    // their state; the handle ends once it has run.
     if (unit->description.release)
         unit->description.release(&unit->state);
+    held.lock();
+    static_cast<UnitHandle*>(this)->data.store(nullptr);
+    held.unlock();
     KitDelete(unit);
     return OK;
 }

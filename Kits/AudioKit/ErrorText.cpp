@@ -2,7 +2,7 @@
 
 namespace audiokit
 {
-const char* ErrorString(int result)
+const char* (ErrorString)(int result)
 {
     switch (result)
     {

@@ -331,3 +331,9 @@ inline SystemState* OwnerOf(const void* handle, SystemState* owner)
     return handle ? owner : nullptr;
 }
 }
+
+namespace audiokit::testing
+{
+// A new System takes the profile the test interface set for new systems, if any.
+void ApplyProfileForNewSystems(detail::SystemState& s);
+}

@@ -122,6 +122,7 @@ Result System_Create(System** system)
     }
     created->m_Impl = state;
     state->system = created;
+    testing::ApplyProfileForNewSystems(*state);
     CountSystem(1);
     *system = created;
     return OK;
@@ -176,7 +177,6 @@ Result System::close()
         UnitData* unit = s.units[i];
         if (unit->kind != UnitKind::Custom)
             continue;
-        unit->handle->data.store(nullptr);
         if (unit->description.release)
             unit->description.release(&unit->state);
         s.DestroyUnit(unit);

@@ -1,5 +1,8 @@
 #include "Kits/AudioKit/Testing.h"
 
+#include <mutex>
+#include <optional>
+
 #include "Kits/AudioKit/KitCalls.h"
 #include "Kits/AudioKit/KitObjects.h"
 
@@ -47,6 +50,30 @@ void SetDeviceProfile(System* system, const DeviceProfile& profile)
     SystemState& s = StateOf(system);
     Held held(s.lock);
     s.profile = profile;
+    s.profileSet = true;
+}
+
+namespace
+{
+std::mutex g_NewSystemProfileLock;
+std::optional<DeviceProfile> g_NewSystemProfile;
+}
+
+void SetProfileForNewSystems(const DeviceProfile* profile)
+{
+    std::lock_guard guard(g_NewSystemProfileLock);
+    if (profile)
+        g_NewSystemProfile = *profile;
+    else
+        g_NewSystemProfile.reset();
+}
+
+void ApplyProfileForNewSystems(SystemState& s)
+{
+    std::lock_guard guard(g_NewSystemProfileLock);
+    if (!g_NewSystemProfile)
+        return;
+    s.profile = *g_NewSystemProfile;
     s.profileSet = true;
 }
 

@@ -51,6 +51,9 @@ void MarkCapture(System* system);
 std::vector<float> CapturedSinceMark(System* system);
 
 void SetDeviceProfile(System* system, const DeviceProfile& profile);
+// The profile every System created from now on starts with (null: none), for tests of code that
+// creates its own System.
+void SetProfileForNewSystems(const DeviceProfile* profile);
 // The output reports a changed device list; the event is raised at the next update.
 void RaiseDeviceListChanged(System* system);
 

@@ -1,6 +1,7 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
 #include "Managed/Engine/EngineImages.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/DeferredRequests.h"
@@ -73,9 +74,10 @@ void PlayerBridgeEngine::InitRuntimeStatics()
 bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const char* configFolder)
 {
     // The JSON module joins the engine modules, and its internal calls the table the runtime
-    // binds at its start; the 2D physics module joins them too.
+    // binds at its start; the 2D physics and audio modules join them too.
     RegisterJsonSerializeModule();
     RegisterPhysics2DModule();
+    RegisterAudioModule();
     RegisterJsonUtilityBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();

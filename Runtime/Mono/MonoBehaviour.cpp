@@ -17,6 +17,7 @@
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/IAudio.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/ScriptingInterface.h"
@@ -423,8 +424,8 @@ void MonoBehaviour::CleanupBeforeDestroy()
 {
     RemoveBehaviourFromLists();
     if (IAudio* audio = GetAudioModule())
-        audio->DestroyFilterUnit(m_AudioFilter);
-    m_AudioFilter = 0;
+        audio->DestroyCustomFilter(m_AudioFilter);
+    m_AudioFilter = nullptr;
     m_ScriptReference.ReleaseInstance(*this);
     Behaviour::CleanupBeforeDestroy();
 }

@@ -14,6 +14,12 @@
 struct Coroutine;
 struct ScriptComponentInterface;
 
+class AudioCustomFilter;
+namespace audiokit
+{
+class DSP;
+}
+
 class MonoBehaviour : public Behaviour
 {
     ORVAN_DECLARE_OBJECT_CLASS(MonoBehaviour)
@@ -94,8 +100,8 @@ public:
     uint32_t GetSupportedMessages() const;
     // The audio module's filter unit, made on first request while the script has OnAudioFilterRead and the game
     // object is active; null without audio module.
-    void* GetAudioFilterUnit();
-    void* GetExistingAudioFilterUnit() const;
+    audiokit::DSP* GetAudioFilterUnit();
+    audiokit::DSP* GetExistingAudioFilterUnit() const;
     void SetAudioFilterBypass(bool bypass);
 
     List<Coroutine>& GetCoroutines() { return m_Coroutines; }
@@ -122,7 +128,7 @@ private:
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_Destroying = 0;
-    uint32_t m_AudioFilter = 0;
+    AudioCustomFilter* m_AudioFilter = nullptr;
 };
 
 // The object has an instance ID and lies in the script-component type range.

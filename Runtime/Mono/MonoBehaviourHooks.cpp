@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptHookModules.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/IAudio.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 
 void MonoBehaviour::InvokeOnRenderObject()
@@ -60,20 +61,20 @@ void* MonoBehaviour::GetGUIState()
     return m_GUIState;
 }
 
-void* MonoBehaviour::GetAudioFilterUnit()
+audiokit::DSP* MonoBehaviour::GetAudioFilterUnit()
 {
     IAudio* audio = GetAudioModule();
     if (audio == nullptr)
         return nullptr;
-    if (m_AudioFilter == 0 && GetMethod(kSlotOnAudioFilterRead) != nullptr && IsActive())
-        m_AudioFilter = audio->CreateFilterUnit(*this);
-    return m_AudioFilter != 0 ? audio->GetFilterDSP(m_AudioFilter) : nullptr;
+    if (m_AudioFilter == nullptr && GetMethod(kSlotOnAudioFilterRead) != nullptr && IsActive())
+        m_AudioFilter = audio->CreateCustomFilter(this);
+    return m_AudioFilter != nullptr ? audio->GetOrCreateCustomFilterDSP(m_AudioFilter) : nullptr;
 }
 
-void* MonoBehaviour::GetExistingAudioFilterUnit() const
+audiokit::DSP* MonoBehaviour::GetExistingAudioFilterUnit() const
 {
     IAudio* audio = GetAudioModule();
-    return audio != nullptr && m_AudioFilter != 0 ? audio->GetFilterDSP(m_AudioFilter) : nullptr;
+    return audio != nullptr && m_AudioFilter != nullptr ? audio->GetCustomFilterDSP(m_AudioFilter) : nullptr;
 }
 
 void MonoBehaviour::SetAudioFilterBypass(bool bypass)
@@ -81,9 +82,8 @@ void MonoBehaviour::SetAudioFilterBypass(bool bypass)
     IAudio* audio = GetAudioModule();
     if (audio == nullptr)
         return;
-    GetAudioFilterUnit();
-    if (m_AudioFilter != 0)
-        audio->SetFilterBypass(m_AudioFilter, bypass);
+    if (audiokit::DSP* dsp = GetAudioFilterUnit())
+        audio->SetDSPBypass(dsp, bypass);
 }
 
 uint32_t MonoBehaviour::GetSupportedMessages() const

@@ -1,7 +1,7 @@
 #pragma once
-// What a script component asks of the optional IMGUI and audio modules (their interfaces, reached through the module
-// slots), and the render-object list cameras walk. A module that is not part of the build leaves its slot null; the
-// hooks then do nothing.
+// What a script component asks of the optional IMGUI module (its interface, reached through the module
+// slot; the audio module's is Runtime/Objects/IAudio.h), and the render-object list cameras walk. A
+// module that is not part of the build leaves its slot null; the hooks then do nothing.
 #include <cstdint>
 
 #include "Runtime/Mono/ScriptingTypes.h"
@@ -22,18 +22,6 @@ public:
     // A new, empty per-behaviour state record and its release.
     virtual void* CreateGUIState() = 0;
     virtual void DestroyGUIState(void* state) = 0;
-};
-
-class IAudio
-{
-public:
-    virtual ~IAudio() = default;
-    // A filter unit that calls the behaviour's OnAudioFilterRead; 0 on failure.
-    virtual uint32_t CreateFilterUnit(MonoBehaviour& behaviour) = 0;
-    virtual void* GetFilterDSP(uint32_t unit) = 0;
-    virtual void SetFilterBypass(uint32_t unit, bool bypass) = 0;
-    // 0 is accepted and ignored.
-    virtual void DestroyFilterUnit(uint32_t unit) = 0;
 };
 
 // The script components whose OnRenderObject every rendering camera calls.

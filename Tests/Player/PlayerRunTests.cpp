@@ -149,4 +149,29 @@ TEST_F(PlayerRunTest, TwoRunsWithTheSameOptionsDataAndInputWriteTheSameBytes)
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
 }
+
+TEST_F(PlayerRunTest, AWaveOutputRunWritesTheBlocksItsFramesMadeDueTheSameBytesTwice)
+{
+    const auto runOnce = [&](const std::string& name) {
+        const std::filesystem::path wave = folder / (name + ".wav");
+        const ProgramRun run = Player({"--host-frames", "30", "--host-audio", "wave:" + wave.string()}, name + ".log");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(\b[Ee]rror\b|FMOD)")), std::vector<std::string>{}) << run.output;
+        return ReadFile(wave);
+    };
+    const std::string first = runOnce("first");
+    EXPECT_EQ(first, runOnce("second"));
+    ASSERT_GT(first.size(), 44u);
+    const auto u16 = [&](size_t at) { return static_cast<uint8_t>(first[at]) | static_cast<uint8_t>(first[at + 1]) << 8; };
+    const auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16; };
+    EXPECT_EQ(first.substr(0, 4), "RIFF");
+    EXPECT_EQ(u16(20), 3);       // float samples
+    EXPECT_EQ(u16(22), 2);       // stereo, the default speaker mode
+    EXPECT_EQ(u32(24), 48000u);
+    // One second of frames at 30 a second made 46 whole blocks of 1024 frames due; nothing plays, so
+    // every sample is silent.
+    EXPECT_EQ(u32(40), 46u * 1024 * 2 * 4);
+    EXPECT_EQ(first.size(), 44u + 46 * 1024 * 2 * 4);
+    EXPECT_EQ(first.find_first_not_of('\0', 44), std::string::npos);
+}
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/AudioData.h"
 #include "Tools/SampleData/Physics2DData.h"
 
 namespace orvan::sample
@@ -72,6 +73,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         }
     }
     AddPhysics2DSettings(file);
+    AddAudioSettings(file);
 }
 }
 

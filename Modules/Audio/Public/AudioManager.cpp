@@ -1,5 +1,9 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include <algorithm>
+
+#include "Modules/Audio/Public/NativeEffect.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -11,6 +15,75 @@ ORVAN_IMPLEMENT_CLASS(AudioManager, nullptr, nullptr, nullptr)
 AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
 {
+    for (int i : {0, 5, 10, 15, 16, 21, 26, 31})
+        m_SharedSpatialData[i] = 1.0f;
+}
+
+AudioManager::~AudioManager()
+{
+    CleanupBeforeDestroy();
+}
+
+void AudioManager::CleanupBeforeDestroy()
+{
+    if (m_FMODSystem != nullptr)
+    {
+        ShutdownSoundSystem();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+    }
+    for (NativeEffectHandle* handle : m_NativeEffects)
+    {
+        NativeEffectHandle::Reset(*handle);
+        ORVAN_DELETE(handle, kMemAudio);
+    }
+    m_NativeEffects.clear();
+}
+
+dynamic_array<NativeEffectHandle*>& AudioManager::GetNativeEffectList()
+{
+    if (m_NativeEffects.capacity() < 1024)
+        m_NativeEffects.reserve(1024);
+    return m_NativeEffects;
+}
+
+void AudioManager::CheckConsistency()
+{
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = std::clamp(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = std::clamp(m_DopplerFactor, 0.0f, 10.0f);
+    m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+}
+
+void AudioManager::AwakeAfterLoad(AwakeFromLoadMode)
+{
+    if (m_DisableAudio)
+        return;
+    if (m_FMODSystem == nullptr)
+    {
+        InitializeSoundSystem(audiokit::OUTPUTTYPE_AUTODETECT);
+        m_ListenerPause = false;
+        if (m_FMODSystem == nullptr)
+            return;
+    }
+    if (m_SampleRate != m_AppliedSampleRate || m_DSPBufferSize != m_AppliedDSPBufferSize ||
+        m_DefaultSpeakerMode != m_AppliedSpeakerMode || m_VirtualVoiceCount != m_AppliedVirtualVoiceCount ||
+        m_RealVoiceCount != m_AppliedRealVoiceCount)
+    {
+        RestartSoundSystem();
+        if (m_FMODSystem == nullptr)
+            return;
+    }
+    m_AppliedVolume = m_Volume;
+    if (m_ChannelGroup_FX_UseVolume != nullptr)
+        m_ChannelGroup_FX_UseVolume->setVolume(m_AppliedVolume);
+    if (m_ChannelGroup_NoFX_UseVolume != nullptr)
+        m_ChannelGroup_NoFX_UseVolume->setVolume(m_AppliedVolume);
+    m_FMODSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale);
 }
 
 void AudioManager::Reset()
@@ -28,6 +101,8 @@ void AudioManager::Reset()
     m_AmbisonicDecoderPlugin.clear();
     m_DisableAudio = false;
     m_VirtualizeEffects = true;
+    std::fill(std::begin(m_CurrentDevice), std::end(m_CurrentDevice), 0);
+    std::fill(std::begin(m_RequestedDevice), std::end(m_RequestedDevice), 0);
 }
 
 template<class TTransfer>

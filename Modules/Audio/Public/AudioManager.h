@@ -1,22 +1,51 @@
 #pragma once
-// The project's audio settings: master volume, 3D scales, the requested output format and voice
-// counts, plug-in names and the switch that turns audio off. Loaded with the global managers.
+// The project's audio settings and the owner of the audio kit's system: start-up with every
+// fallback, the four channel groups every sound is routed into, the master unit that counts mixed
+// samples, shutdown and restart. Loaded with the global managers.
 #include <cstdint>
 
+#include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
+
+class SoundManager;
+struct NativeEffectHandle;
 
 class AudioManager : public GlobalGameManager
 {
     ORVAN_DECLARE_OBJECT_CLASS(AudioManager)
 public:
     AudioManager(MemLabelId label, ObjectCreationMode mode);
+    ~AudioManager() override;
 
     void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
+    // The frame's kit work: the kit's own update.
+    void Update();
+    // Sources and listeners push their 3D state in the fixed step; none exist without their classes.
+    void FixedUpdate() {}
+    void SetListenerPause(bool paused);
+    void SetApplicationPause(bool paused);
+    bool IsListenerPaused() const { return m_ListenerPause; }
+    bool IsApplicationPaused() const { return m_ApplicationPause; }
+    // Switches the kit to the driver of this 16-byte identity (null or zeros: the default driver).
+    bool SetOutputDevice(const uint8_t* identity);
+    void SetRequestedOutputDevice(const uint8_t* identity);
+    const uint8_t* GetRequestedOutputDevice() const { return m_RequestedDevice; }
+
+    bool InitializeSoundSystem(int outputType);
+    bool InitializeOutput(bool forceDriverRate, int outputType);
+    void RouteGlobalReverb();
+    void ShutdownSoundSystem();
+    void RestartSoundSystem();
 
     float GetVolume() const { return m_Volume; }
     float GetRolloffScale() const { return m_RolloffScale; }
@@ -31,10 +60,42 @@ public:
     bool IsAudioDisabled() const { return m_DisableAudio; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
 
+    void SetVolume(float volume) { m_Volume = volume; }
+    void SetSampleRate(int32_t rate) { m_SampleRate = rate; }
+    void SetDSPBufferSize(int32_t length) { m_DSPBufferSize = length; }
+    void SetSpeakerMode(int32_t mode) { m_DefaultSpeakerMode = mode; }
+    void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
+
+    audiokit::System* GetFMODSystem() const { return m_FMODSystem; }
+    audiokit::ChannelGroup* GetChannelGroup_FMODMaster() const { return m_ChannelGroup_FMODMaster; }
+    audiokit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    audiokit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
+
+    // What the last start-up applied.
+    int32_t GetAppliedSpeakerMode() const { return m_AppliedSpeakerMode; }
+    int32_t GetAppliedSampleRate() const { return m_AppliedSampleRate; }
+    int32_t GetAppliedDSPBufferSize() const { return m_AppliedDSPBufferSize; }
+    bool IsEmulatedOutput() const { return m_EmulatedOutput; }
+    bool IsConfigurationChangePending() const { return m_ConfigurationChangePending; }
+    bool WasDeviceChanged() const { return m_DeviceWasChanged; }
+
+    // The listener matrix and its companion, shared by plug-in instances without spatial data of their own.
+    void* GetSharedSpatialData() { return m_SharedSpatialData; }
+    dynamic_array<NativeEffectHandle*>& GetNativeEffectList();
+
 private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
+    void ApplyStoredSettings();
+    bool SetSampleRateWithFallbacks(bool forceDriverRate, int driverRate);
+    bool CreateMasterDSP();
+    bool BuildChannelGroups();
 
+    // Stored settings.
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;
     float m_DopplerFactor = 1.0f;
@@ -47,6 +108,45 @@ private:
     core::string m_AmbisonicDecoderPlugin;
     bool m_DisableAudio = false;
     bool m_VirtualizeEffects = true;
+
+    // The sound system.
+    audiokit::System* m_FMODSystem = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    audiokit::DSP* m_MasterDSP = nullptr;
+    SoundManager* m_SoundManager = nullptr;
+
+    // Applied at the last start-up; a stored value that differs asks for a restart.
+    int32_t m_AppliedSpeakerMode = 2;
+    int32_t m_AppliedSampleRate = 0;
+    int32_t m_AppliedDSPBufferSize = 0;
+    int32_t m_AppliedVirtualVoiceCount = 512;
+    int32_t m_AppliedRealVoiceCount = 32;
+    float m_AppliedVolume = 1.0f;
+
+    // Driver facts of the last start-up.
+    audiokit::Caps m_DriverCaps = 0;
+    int32_t m_DriverSpeakerMode = 2;
+    uint32_t m_DefaultDSPBufferSize = 0;
+
+    bool m_ListenerPause = false;
+    bool m_ApplicationPause = false;
+    bool m_ConfigurationChangePending = false;
+    bool m_DeviceWasChanged = false;
+    bool m_EmulatedOutput = false;
+
+    uint8_t m_CurrentDevice[16] = {};
+    uint8_t m_RequestedDevice[16] = {};
+
+    unsigned int m_RecorderHandle = 0;
+    unsigned int m_RecorderOutputType = 1;
+    bool m_HasRecorder = false;
+
+    alignas(16) float m_SharedSpatialData[40] = {};
+    dynamic_array<NativeEffectHandle*> m_NativeEffects{kMemDynamicArray};
 };
 
 AudioManager* GetAudioManagerPtr();

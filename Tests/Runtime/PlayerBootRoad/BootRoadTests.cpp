@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -43,6 +44,8 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     Managed::OrvanEngine::RegisterManagedEngineImages();
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
+    // No sound device here: the audio settings start the kit on its silent output, as the player does.
+    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
     EXPECT_NE(log.ConsoleText().find(std::string("Initialize engine version: ") + kEngineVersionText + "\n"),

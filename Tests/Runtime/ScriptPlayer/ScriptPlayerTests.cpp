@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Displays.h"
@@ -108,6 +109,8 @@ TEST(ScriptPlayer, CoroutinesRepeatedCallsAndTransformMovesFollowTheVirtualClock
     zorbel::RegisterImage(&ScriptPlayerScripts::ScriptPlayerImage, &ScriptPlayerScripts::FillScriptPlayerImage);
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
+    // No sound device here: the audio settings start the kit on its silent output, as the player does.
+    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);

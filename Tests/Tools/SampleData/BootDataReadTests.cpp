@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Kits/AudioKit/AudioKit.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -35,9 +37,16 @@ constexpr uint32_t kSlotsWithoutScripting = 0xFFFFFu & ~(1u << kMonoManagerIndex
 class BootDataReadTest : public SampleDataFolderTest
 {
 protected:
+    // The audio settings start the sound system as they load: on the silent output, as in the player.
+    void SetUp() override
+    {
+        SampleDataFolderTest::SetUp();
+        audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
+    }
     void TearDown() override
     {
         Unload();
+        audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_AUTODETECT, nullptr);
         SampleDataFolderTest::TearDown();
     }
     void Unload()
@@ -99,8 +108,15 @@ TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoads
         ASSERT_NE(loaded, nullptr) << slot;
         EXPECT_EQ(loaded->GetTypeDescriptor(), GetGlobalManagerTable().types[slot]) << slot;
     }
-    for (int empty : {kAudioManagerIndex, kScriptMapperIndex, kPhysicsManagerIndex, kOrvanConnectSettingsIndex})
+    for (int empty : {kScriptMapperIndex, kPhysicsManagerIndex, kOrvanConnectSettingsIndex})
         EXPECT_EQ(GetGlobalManager(empty), nullptr) << empty;
+    const auto* audio = dynamic_object_cast<AudioManager>(GetGlobalManager(kAudioManagerIndex));
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->GetVolume(), 1.0f);
+    EXPECT_EQ(audio->GetSpeakerMode(), 2);
+    EXPECT_EQ(audio->GetRealVoiceCount(), 32);
+    EXPECT_FALSE(audio->IsAudioDisabled());
+    EXPECT_NE(audio->GetFMODSystem(), nullptr);
     const auto* physics2D = dynamic_object_cast<Physics2DSettings>(GetGlobalManager(kPhysics2DSettingsIndex));
     ASSERT_NE(physics2D, nullptr);
     EXPECT_TRUE(physics2D->GetAutoSimulation());

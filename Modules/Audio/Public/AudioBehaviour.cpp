@@ -1,0 +1,3 @@
+#include "Modules/Audio/Public/AudioBehaviour.h"
+
+ORVAN_IMPLEMENT_ABSTRACT_CLASS(AudioBehaviour, nullptr, nullptr, nullptr)
