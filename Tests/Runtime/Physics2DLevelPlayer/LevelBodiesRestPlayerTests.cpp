@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
@@ -79,6 +80,8 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     Managed::OrvanEngine::RegisterManagedEngineImages();
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
+    // No sound device here: the audio settings start the kit on its silent output, as the player does.
+    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
