@@ -1,0 +1,42 @@
+#pragma once
+// The one entry through which a draw sets a pass on the device: programs with their parameter
+// values, then blend, depth, raster and stencil state.
+#include <cstdint>
+
+#include "Runtime/Shaders/Kestrand/ShaderPass.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+
+class SubProgram;
+class GrabTextureMap;
+
+// A per-draw override of a pass's states.
+struct RenderStateBlock
+{
+    enum Mask : uint32_t
+    {
+        kBlend = 1,
+        kRaster = 2,
+        kDepth = 4,
+        kStencil = 8,
+    };
+    const DeviceBlendState* blend = nullptr;
+    const DeviceDepthState* depth = nullptr;
+    const DeviceRasterState* raster = nullptr;
+    const DeviceStencilState* stencil = nullptr;
+    int32_t stencilRef = 0;
+    uint32_t mask = 0;
+};
+
+// Grab passes copy the render target into a texture; the graphics resources install these.
+struct GrabPassServices
+{
+    void (*bindRecordedGrabTexture)(const GrabTextureMap& map, FastPropertyName name) = nullptr;
+    void (*grabScreen)(FastPropertyName name) = nullptr;
+};
+GrabPassServices& GetGrabPassServices();
+
+// Returns the vertex variant's channel mask, or -1 without a vertex variant, for a grab pass and
+// for a null pass (whose draw then does nothing).
+int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderPropertySheet* material, ShaderPassContext& context,
+    int32_t shaderInstanceID, const GrabTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
+    const RenderStateBlock* stateBlock);
