@@ -1,7 +1,9 @@
 #include "Runtime/Shaders/Kestrand/ApplyShaderPass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <xxhash.h>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -156,4 +158,25 @@ int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderProperty
     else
         device.StoreStencilRefBits(stencilRef);
     return channelMask;
+}
+
+uint32_t ComputeVariantHash(const Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material)
+{
+    const Pass* self = &pass;
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    buffer.resize_uninitialized(sizeof(self) + sizeof(keywords));
+    std::memcpy(buffer.data(), &self, sizeof(self));
+    std::memcpy(buffer.data() + sizeof(self), &keywords, sizeof(keywords));
+    const PropertySheetServices* services = GetPropertySheetServices();
+    for (int stage = 0; stage < kPassProgramStageCount; ++stage)
+    {
+        ShaderProgram* program = pass.state.GetProgram(stage);
+        if (program == nullptr)
+            continue;
+        int32_t status = kShaderVariantFine;
+        SubProgram* variant = program->GetVariant(keywords, nullptr, status);
+        if (variant != nullptr && material != nullptr && services != nullptr)
+            WriteGpuProgramParameters(variant->GetParameters(), SheetPropertySource(*services, *material), buffer);
+    }
+    return XXH32(buffer.data(), buffer.size(), 0x8f37154b);
 }

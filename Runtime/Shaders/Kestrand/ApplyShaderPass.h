@@ -40,3 +40,7 @@ GrabPassServices& GetGrabPassServices();
 int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderPropertySheet* material, ShaderPassContext& context,
     int32_t shaderInstanceID, const GrabTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
     const RenderStateBlock* stateBlock);
+
+// The hash of the pass, the keywords and the material's values of each stage's chosen variant:
+// equal hashes draw alike.
+uint32_t ComputeVariantHash(const Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material);

@@ -84,6 +84,10 @@ private:
 
 SubShader* CloneSubShader(const SubShader& subShader);
 
+// Gives every pass of the subshaders a render-state entry for the key (a material's values).
+void UpdateRenderStateCaches(const std::vector<SubShader*>& subShaders, int32_t key, const ShaderPropertySheet* material,
+    const ShaderPropertySheet* context);
+
 class KestrandShader
 {
 public:

@@ -83,6 +83,16 @@ SubShader* CloneSubShader(const SubShader& subShader)
     return ORVAN_NEW(SubShader, kMemShader, subShader);
 }
 
+void UpdateRenderStateCaches(const std::vector<SubShader*>& subShaders, int32_t key, const ShaderPropertySheet* material,
+    const ShaderPropertySheet* context)
+{
+    for (const SubShader* subShader : subShaders)
+    {
+        for (Pass* pass : subShader->passes)
+            pass->state.FindOrAddRenderState(key, material, context);
+    }
+}
+
 void SubShader::AddPass(Pass* pass)
 {
     passes.push_back(pass);

@@ -507,8 +507,10 @@ TEST_F(KestrandBuildsOnMetal, BuiltInBuffersOfAnotherSizeWarnAndMetalInputsAreRe
         ASSERT_NE(variant, nullptr);
         EXPECT_EQ(log.Count(), c.warnings);
         if (c.warnings > 0)
+        {
             EXPECT_EQ(log.Messages()[0], "Encountered vertex attr " + std::to_string(c.bindings[0].second) +
                                              " (expecting minimum to be 13). Assuming old AssetBundle and renumbering shader input bindings.");
+        }
         EXPECT_EQ(variant->GetInputBindings()[0], c.inputs[0]);
         EXPECT_EQ(variant->GetInputBindings()[3], c.inputs[1]);
         EXPECT_EQ(variant->GetInputBindings()[4], c.inputs[2]);
