@@ -13,7 +13,7 @@
 
 namespace orvan::test
 {
-namespace
+inline namespace apply_shader_pass_tests
 {
 constexpr int32_t kApplyProgramType = 4;
 

@@ -21,7 +21,7 @@
 
 namespace orvan::test
 {
-namespace
+inline namespace build_kestrand_shader_tests
 {
 constexpr const char* kBuildGlslText = "#version 300 es\n#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n";
 
@@ -29,18 +29,20 @@ constexpr const char* kBuildGlslText = "#version 300 es\n#ifdef VERTEX\nvoid mai
 class BuildCapsScope
 {
 public:
-    BuildCapsScope() : m_Caps(GetGraphicsCaps()), m_Saved(Snapshot(m_Caps))
+    BuildCapsScope() : m_Saved(Snapshot(GetGraphicsCaps()))
     {
-        m_Caps.gles.supportedProgramTypes[0] = 4;
-        m_Caps.gles.supportedProgramTypeCount = 1;
-        m_Caps.activeTier = 1;
-        m_Caps.shaderCaps = 0x3;
-        m_Caps.maxTextureUnits = 8;
-        m_Caps.maxRandomWriteTargets = 0;
-        m_Caps.supportsDeferred = false;
-        m_Caps.npotRenderTextureSupport = 1;
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.gles.supportedProgramTypes[0] = 4;
+        caps.gles.supportedProgramTypeCount = 1;
+        caps.activeTier = 1;
+        caps.shaderCaps = 0x3;
+        caps.maxTextureUnits = 8;
+        caps.maxRandomWriteTargets = 0;
+        caps.supportsDeferred = false;
+        caps.npotRenderTextureSupport = 1;
     }
-    ~BuildCapsScope() { Restore(m_Caps, m_Saved); }
+    // The capabilities may have been made anew meanwhile (a runtime clean-up drops them).
+    ~BuildCapsScope() { Restore(GetGraphicsCaps(), m_Saved); }
 
 private:
     struct Saved
@@ -71,7 +73,6 @@ private:
         caps.npotRenderTextureSupport = saved.npot;
     }
 
-    GraphicsCaps& m_Caps;
     Saved m_Saved;
 };
 

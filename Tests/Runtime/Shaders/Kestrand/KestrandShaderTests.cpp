@@ -17,7 +17,7 @@
 
 namespace orvan::test
 {
-namespace
+inline namespace kestrand_shader_tests
 {
 void GiveRuntimeProgram(Pass& pass, int stage)
 {

@@ -16,7 +16,7 @@
 
 namespace orvan::test
 {
-namespace
+inline namespace pass_render_state_tests
 {
 ShaderFloatValue Fixed(float value)
 {
@@ -253,7 +253,7 @@ TEST_F(PassRenderStates, KeysOfUpTo499NamesAllocateNothingAndLongerListsStillHas
     EXPECT_EQ(ComputeRenderStateKey(names, &m_Material, nullptr), int32_t(XXH32(values.data(), values.size() * 4, 0x8f37154b)));
 }
 
-namespace
+inline namespace pass_render_state_tests
 {
 class PassSupport : public testing::Test
 {

@@ -31,10 +31,10 @@ using namespace orvan::test;
 const char* const kPremultipliedText =
     "#version 300 es\n"
     "#ifdef VERTEX\n"
-    "uniform highp mat4 orvan_ObjectToWorld;\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
     "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0;\n"
     "out highp vec2 v_uv;\n"
-    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_ObjectToWorld * in_POSITION0; }\n"
+    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * in_POSITION0); }\n"
     "#endif\n"
     "#ifdef FRAGMENT\n"
     "precision mediump float; uniform lowp sampler2D _MainTex; uniform lowp vec4 _Color;\n"
@@ -181,39 +181,52 @@ TEST_F(GlesDeviceOnMesa, APremultipliedPassAppliedThroughItsRuntimeBlendsTranspa
     VertexDeclaration* declaration = m_Device->LookupVertexLayout(layout);
     ASSERT_NE(declaration, nullptr);
 
+    // The camera's matrices come before the pass each frame: a projection that scales by 1 leaves
+    // the half-size quad in the middle, one that scales by 2 covers the display. The second frame
+    // applies the same program again, so it shows whether the new matrices reached it.
     ShaderPassContext context;
-    m_Device->StartFrame();
-    m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
-    m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
-    SubProgram* variants[kPassProgramStageCount] = {};
-    int32_t channels = 0;
-    {
-        LogCapture log;
-        channels = ApplyShaderPass(pass, 0, &material, context, owner.instanceID, nullptr, variants, nullptr);
-        EXPECT_EQ(log.Count(), 0u);
-    }
-    EXPECT_EQ(channels, 0x11);
-    ASSERT_NE(variants[2], nullptr);
-    ASSERT_NE(variants[2]->GetGpuProgram(), nullptr);
-    EXPECT_TRUE(variants[2]->GetGpuProgram()->IsUsable());
-    Matrix4x4f world;
-    world.SetIdentity();
-    world[0] = world[5] = 2.0f;
-    m_Device->LoadWorldMatrix(world);
-    DrawRangeRecord range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    const int stride = 20;
-    m_Device->DrawGeometry(indexBuffer, 2, &vertexBuffer, &stride, 1, &range, 1, declaration);
-    m_Device->FinishFrame();
-    m_Device->PresentBackBuffer();
+    auto drawFrame = [&](float scale) {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        Matrix4x4f projection = identity;
+        projection[0] = projection[5] = scale;
+        m_Device->StartFrame();
+        m_Device->LoadProjectionMatrix(projection);
+        m_Device->LoadViewMatrix(identity);
+        m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+        m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
+        SubProgram* variants[kPassProgramStageCount] = {};
+        {
+            LogCapture log;
+            EXPECT_EQ(ApplyShaderPass(pass, 0, &material, context, owner.instanceID, nullptr, variants, nullptr), 0x11);
+            EXPECT_EQ(log.Count(), 0u);
+        }
+        ASSERT_NE(variants[2], nullptr);
+        ASSERT_NE(variants[2]->GetGpuProgram(), nullptr);
+        EXPECT_TRUE(variants[2]->GetGpuProgram()->IsUsable());
+        m_Device->LoadWorldMatrix(identity);
+        DrawRangeRecord range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        const int stride = 20;
+        m_Device->DrawGeometry(indexBuffer, 2, &vertexBuffer, &stride, 1, &range, 1, declaration);
+        m_Device->FinishFrame();
+        m_Device->PresentBackBuffer();
+    };
+    auto shown = [](size_t texel) { return kPassTexels[texel][3] == 255 ? kPassTexels[texel] : kClearBytes; };
 
-    ExpectLastFrame([](int32_t x, int32_t y) {
-        const std::array<uint8_t, 4>& texel = kPassTexels[static_cast<size_t>((7 - y) / 4 * 4 + x / 4)];
-        return texel[3] == 255 ? texel : kClearBytes;
+    drawFrame(1.0f);
+    // Display pixels 4..11 across and GL rows 2..5; each texel covers 2x2 pixels.
+    ExpectLastFrame([&](int32_t x, int32_t y) {
+        const int32_t row = 7 - y;
+        if (x < 4 || x > 11 || row < 2 || row > 5)
+            return kClearBytes;
+        return shown(static_cast<size_t>((row - 2) / 2 * 4 + (x - 4) / 2));
     });
+    drawFrame(2.0f);
+    ExpectLastFrame([&](int32_t x, int32_t y) { return shown(static_cast<size_t>((7 - y) / 4 * 4 + x / 4)); });
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, 2);
 
     ORVAN_DELETE(shader, kMemShader);
     DestroyDeferredShaderVariants();
