@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <xxhash.h>
 
@@ -158,6 +159,18 @@ int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderProperty
     else
         device.StoreStencilRefBits(stencilRef);
     return channelMask;
+}
+
+int32_t ApplyShaderPassWithMaterial(const ShaderKeywordSet& materialKeywords, int32_t renderStateKey, const ShaderPropertySheet* materialSheet,
+    ShaderPassContext& context, int32_t shaderInstanceID, Pass* pass, const GrabTextureMap* grabTextures,
+    SubProgram* outVariants[kPassProgramStageCount], const RenderStateBlock* stateBlock)
+{
+    const ShaderKeywordSet saved = context.keywords;
+    for (size_t i = 0; i < std::size(context.keywords.words); ++i)
+        context.keywords.words[i] |= materialKeywords.words[i];
+    const int32_t result = ApplyShaderPass(pass, renderStateKey, materialSheet, context, shaderInstanceID, grabTextures, outVariants, stateBlock);
+    context.keywords = saved;
+    return result;
 }
 
 uint32_t ComputeVariantHash(const Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material)

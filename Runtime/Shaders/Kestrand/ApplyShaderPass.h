@@ -41,6 +41,12 @@ int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderProperty
     int32_t shaderInstanceID, const GrabTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
     const RenderStateBlock* stateBlock);
 
+// A material's pass: the material's keywords join the context's for the variant choice, and its
+// render-state key and sheet supply the state values.
+int32_t ApplyShaderPassWithMaterial(const ShaderKeywordSet& materialKeywords, int32_t renderStateKey, const ShaderPropertySheet* materialSheet,
+    ShaderPassContext& context, int32_t shaderInstanceID, Pass* pass, const GrabTextureMap* grabTextures,
+    SubProgram* outVariants[kPassProgramStageCount], const RenderStateBlock* stateBlock);
+
 // The hash of the pass, the keywords and the material's values of each stage's chosen variant:
 // equal hashes draw alike.
 uint32_t ComputeVariantHash(const Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material);

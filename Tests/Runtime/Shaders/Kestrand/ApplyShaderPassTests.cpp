@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,5 +197,25 @@ TEST_F(ApplyPasses, RenderStateCachesGainOneEntryPerKeyOnEveryPass)
     EXPECT_EQ(m_Pass->state.GetRenderStates().size(), 2u);
     EXPECT_EQ(m_Pass->state.GetRenderStates()[1].key, 99);
     ORVAN_DELETE(subShader, kMemShader);
+}
+}
+
+namespace orvan::test
+{
+TEST_F(ApplyPasses, AMaterialsKeywordsJoinTheContextsForTheChoiceOnly)
+{
+    // A second vertex variant for keyword 60 wins once the material asks for it.
+    const uint8_t code[] = {'y'};
+    ShaderKeywordSet materialKeywords{};
+    materialKeywords.Enable(60);
+    m_Pass->state.GetProgram(1)->AddVariant(
+        ORVAN_NEW(SubProgram, kMemShader, core::string("Test/Apply"), kApplyProgramType, code, sizeof(code), &m_Pass->usedPropertyNames, materialKeywords));
+    m_Context.keywords.Enable(61);
+    const ShaderKeywordSet before = m_Context.keywords;
+    EXPECT_EQ(ApplyShaderPassWithMaterial(materialKeywords, 0, &m_Material, m_Context, 5, m_Pass, nullptr, m_Variants, nullptr), -1);
+    EXPECT_EQ(m_Variants[1], m_Pass->state.GetProgram(1)->GetVariantAt(1));
+    EXPECT_EQ(std::memcmp(&m_Context.keywords, &before, sizeof(before)), 0);
+    ApplyShaderPassWithMaterial(ShaderKeywordSet{}, 0, &m_Material, m_Context, 5, m_Pass, nullptr, m_Variants, nullptr);
+    EXPECT_EQ(m_Variants[1], m_Pass->state.GetProgram(1)->GetVariantAt(0));
 }
 }
