@@ -91,13 +91,14 @@ int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderProperty
     int32_t shaderInstanceID, const GrabTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
     const RenderStateBlock* stateBlock)
 {
-    // A shader without a runtime has no pass: nothing is drawn.
-    if (pass == nullptr)
+    // A shader without a runtime has no pass, and without a device there is nothing to draw on.
+    GfxDevice* devicePointer = GetGfxDeviceInstancePointer();
+    if (pass == nullptr || devicePointer == nullptr)
     {
         ClearOut(outVariants);
         return -1;
     }
-    GfxDevice& device = GetGfxDeviceInstance();
+    GfxDevice& device = *devicePointer;
     device.TallyPassSetup();
     if (pass->kind == kPassKindGrab)
     {

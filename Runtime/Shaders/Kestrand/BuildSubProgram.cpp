@@ -126,7 +126,7 @@ void AddProgramParameters(ProgramParameterSet& params, const dynamic_array<Seria
 void AddConstantBuffers(ProgramParameterSet& params, const SerializedSubProgram& stored, int deviceType, std::vector<int32_t>& usedPropertyNames,
     const KestrandBuildContext& build)
 {
-    GfxDevice& device = GetGfxDeviceInstance();
+    GfxDevice* device = GetGfxDeviceInstancePointer();
     for (const SerializedConstantBuffer& buffer : stored.constantBuffers)
     {
         const int32_t size = (std::max(buffer.size, 0) + 15) & ~15;
@@ -140,7 +140,8 @@ void AddConstantBuffers(ProgramParameterSet& params, const SerializedSubProgram&
             }
         }
         const int32_t index = AppendConstantBuffer(params, buffer.name.c_str(), size, bindPoint, BufferKind(buffer.name, buffer.size, deviceType, build));
-        device.WriteConstantBuffer(params.constantBuffers[static_cast<size_t>(index)].name, nullptr, size, 0);
+        if (device != nullptr)
+            device->WriteConstantBuffer(params.constantBuffers[static_cast<size_t>(index)].name, nullptr, size, 0);
         AddProgramParameters(params, buffer.matrixParams, buffer.vectorParams, index, -1, size, buffer.name, usedPropertyNames, build);
         for (size_t j = 0; j < buffer.structParams.size(); ++j)
         {

@@ -135,8 +135,12 @@ bool PassState::FindOrAddRenderState(int32_t key, const ShaderPropertySheet* mat
         if (entry.key == key)
             return false;
     }
+    // States are device objects: without a device there is nothing to cache yet.
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    if (device == nullptr)
+        return false;
     RenderStateCacheEntry entry;
-    ResolveRenderState(GetGfxDeviceInstance(), material, context, entry);
+    ResolveRenderState(*device, material, context, entry);
     entry.key = key;
     m_RenderStates.push_back(entry);
     return true;

@@ -219,3 +219,19 @@ TEST_F(ApplyPasses, AMaterialsKeywordsJoinTheContextsForTheChoiceOnly)
     EXPECT_EQ(m_Variants[1], m_Pass->state.GetProgram(1)->GetVariantAt(0));
 }
 }
+
+namespace orvan::test
+{
+TEST(ApplyPassesWithoutADevice, NothingIsCachedOrDrawn)
+{
+    Pass* pass = NewPass(kPassKindNormal);
+    EXPECT_FALSE(pass->state.FindOrAddRenderState(0, nullptr, nullptr));
+    EXPECT_TRUE(pass->state.GetRenderStates().empty());
+    ShaderPassContext context;
+    SubProgram* variants[kPassProgramStageCount];
+    variants[1] = reinterpret_cast<SubProgram*>(uintptr_t(8));
+    EXPECT_EQ(ApplyShaderPass(pass, 0, nullptr, context, 0, nullptr, variants, nullptr), -1);
+    EXPECT_EQ(variants[1], nullptr);
+    pass->Release();
+}
+}
