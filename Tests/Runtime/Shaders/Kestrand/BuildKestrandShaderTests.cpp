@@ -538,4 +538,22 @@ TEST_F(KestrandBuildsOnMetal, BuiltInBuffersOfAnotherSizeWarnAndMetalInputsAreRe
     EXPECT_EQ(variant->GetParameters().constantBuffers[1].kind, kConstantBufferEngine);
     ORVAN_DELETE(variant, kMemShader);
 }
+
+TEST_F(KestrandBuilds, AnEntryThatDoesNotParseFallsBackToTheStoredRecordWithAWarning)
+{
+    // Version and program type only: the type reads, the rest of the entry is missing.
+    const std::vector<uint8_t> full = BuildGlslEntry();
+    const std::vector<uint8_t> cut(full.begin(), full.begin() + 12);
+    const std::vector<uint8_t> unpacked = WriteUnpackedProgramData({cut});
+    m_ProgramData.assign(unpacked.data(), unpacked.data() + unpacked.size());
+    SerializedShader form = BuildSpriteForm();
+    LogCapture log;
+    KestrandShader* shader = Build(form);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Failed to load GpuProgram from binary shader data in 'Test/Sprite'.",
+                                  "Failed to load GpuProgram from binary shader data in 'Test/Sprite'."}));
+    const SubProgram* variant = shader->subShaders[0]->passes[0]->state.GetProgram(1)->GetVariantAt(0);
+    EXPECT_EQ(variant->GetGpuProgramType(), 4);
+    ORVAN_DELETE(shader, kMemShader);
+}
 }
