@@ -755,3 +755,7 @@ void GfxThreadableDevice::SetShadersMainThread(const ShaderSet&, const PropertyS
 
 void GfxThreadableDevice::SetRunningOnWorkerThread(bool) {}
 void GfxThreadableDevice::ApplyRecordedShaders(const ShaderSet&, const PropertySheetSet&, const void* const*) {}
+void GfxThreadableDevice::SetStageShadersOnWorker(GpuProgram* const[kGfxProgramStageCount], const ProgramParameterSet* const[kGfxProgramStageCount],
+    const uint8_t* const[kGfxProgramStageCount], const size_t[kGfxProgramStageCount])
+{
+}

@@ -58,6 +58,8 @@ using PluginEventWithDataFunc = void (*)(int eventID, void* data);
 using PluginCallbackFunc = void (*)(void* data);
 class GfxDevice;
 class VertexDeclarationCache;
+// Program stages of a pass: 0 unused, 1 vertex, 2 fragment, 3 geometry, 4 hull, 5 domain.
+constexpr int kGfxProgramStageCount = 6;
 class DynamicVBO;
 class ImmediateModeRecorder;
 using GfxDeviceFunction = void (*)(GfxDevice* device, int value);
@@ -502,6 +504,11 @@ public:
     void SetShadersMainThread(const ShaderSet& shaders, const PropertySheetSet& sheets) override;
     virtual void SetRunningOnWorkerThread(bool onWorker);
     virtual void ApplyRecordedShaders(const ShaderSet& shaders, const PropertySheetSet& sheets, const void* const* prepared);
+    // The programs of a pass's six stages, their parameter sets and each stage's packed values
+    // (null and 0 for empty stages), as pass application hands them over. A device without GPU
+    // programs ignores them.
+    virtual void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
+        const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]);
 };
 
 // The eight framebuffer-fetch input names a device looks up at construction.

@@ -108,6 +108,9 @@ public:
     // parameters and writes its packed values; without one no program is current.
     void SetShadersOnWorker(GpuProgram* const programs[kShaderSetSlotCount], const ProgramParameterSet* const parameters[kShaderSetSlotCount],
         const uint8_t* values, size_t valuesSize);
+    // The set's GLSL program holds every stage, so the fragment stage's program and values decide.
+    void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
+        const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_State.currentProgram; }
     void LoadWorldMatrix(const Matrix4x4f& matrix) override;
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;

@@ -66,6 +66,14 @@ void GfxDeviceGLES::SetShadersOnWorker(GpuProgram* const programs[kShaderSetSlot
     }
 }
 
+void GfxDeviceGLES::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount],
+    const ProgramParameterSet* const parameters[kGfxProgramStageCount], const uint8_t* const values[kGfxProgramStageCount],
+    const size_t valueSizes[kGfxProgramStageCount])
+{
+    static_assert(kGfxProgramStageCount == kShaderSetSlotCount);
+    SetShadersOnWorker(programs, parameters, values[kShaderSetFragmentSlot], valueSizes[kShaderSetFragmentSlot]);
+}
+
 void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet* sheet)
 {
     const PropertySheetServices* services = GetPropertySheetServices();

@@ -86,6 +86,34 @@ void RecordingGfxDevice::BindStageTextures(int stage, int count, const GfxTextur
 void RecordingGfxDevice::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc&) { Record("ApplySamplerSettings(" + Str(int64_t(texture)) + ")"); }
 void RecordingGfxDevice::ApplyPropertySheet(const ShaderPropertySheet*) { Record("ApplyPropertySheet()"); }
 
+void RecordingGfxDevice::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount],
+    const ProgramParameterSet* const parameters[kGfxProgramStageCount], const uint8_t* const values[kGfxProgramStageCount],
+    const size_t valueSizes[kGfxProgramStageCount])
+{
+    // Per stage: "-" when empty, else the stage's value byte count.
+    std::string stages;
+    for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
+    {
+        if (stage != 0)
+            stages += ",";
+        const bool empty = programs[stage] == nullptr && parameters[stage] == nullptr && values[stage] == nullptr;
+        stages += empty ? std::string("-") : Str(int64_t(valueSizes[stage]));
+    }
+    Record("SetStageShadersOnWorker(" + stages + ")");
+}
+
+void RecordingGfxDevice::TallyPassSetup()
+{
+    Record("TallyPassSetup()");
+    NullGfxDevice::TallyPassSetup();
+}
+
+void RecordingGfxDevice::StoreStencilRefBits(int value)
+{
+    Record("StoreStencilRefBits(" + Str(int64_t(value)) + ")");
+    NullGfxDevice::StoreStencilRefBits(value);
+}
+
 GpuProgram* RecordingGfxDevice::BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams)
 {
     Record("BuildGpuProgram(" + Str(int64_t(programType)) + "," + Str(int64_t(source.size())) + ")");

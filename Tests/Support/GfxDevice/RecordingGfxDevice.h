@@ -77,6 +77,10 @@ public:
     void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
     GpuProgram* BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams) override;
+    void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
+        const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
+    void TallyPassSetup() override;
+    void StoreStencilRefBits(int value) override;
     void DisposeProgramParameters(ProgramParameterSet* params) override;
     void DisposeGpuProgram(GpuProgram* program) override;
     GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) override;

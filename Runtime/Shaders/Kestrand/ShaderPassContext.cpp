@@ -1,0 +1,25 @@
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+
+#include "Runtime/Memory/MemoryManager.h"
+
+namespace
+{
+ShaderPassContext* s_SharedPassContext = nullptr;
+}
+
+ShaderPassContext* GetSharedPassContext()
+{
+    return s_SharedPassContext;
+}
+
+void CreateSharedPassContext()
+{
+    if (s_SharedPassContext == nullptr)
+        s_SharedPassContext = ORVAN_NEW(ShaderPassContext, kMemShader);
+}
+
+void DestroySharedPassContext()
+{
+    ORVAN_DELETE(s_SharedPassContext, kMemShader);
+    s_SharedPassContext = nullptr;
+}
