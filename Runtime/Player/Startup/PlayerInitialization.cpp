@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -148,6 +149,7 @@ bool InitializeEngine()
     RegisterClassesOnce();
     CreateManagedAttributeManager();
     CreateAsyncReadManager();
+    CreateAsyncUploadManager();
     FillGlobalManagerTypes();
     RegisterEngineModules();
     RunEngineModuleInitializers();
