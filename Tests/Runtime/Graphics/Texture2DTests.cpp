@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureIdRegistry.h"
+#include "Runtime/Graphics/TexturePixelStore.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace texture2d_tests
+{
+using Bytes = std::vector<uint8_t>;
+
+// Keeps the texture calls that reach the device.
+class TextureCallDevice final : public orvan::test::RecordingGfxDevice
+{
+public:
+    void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override
+    {
+        const uint8_t* data = static_cast<const uint8_t*>(desc.data);
+        uploads.push_back({texture, desc, Bytes(data, data + desc.dataSize)});
+    }
+    void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override
+    {
+        samplerTextures.push_back(texture);
+        samplers.push_back(sampler);
+    }
+    void ReleaseTexture(TextureID texture) override { released.push_back(texture); }
+    struct Upload
+    {
+        TextureID texture;
+        TextureUploadDesc desc;
+        Bytes bytes;
+    };
+    std::vector<Upload> uploads;
+    std::vector<TextureID> samplerTextures;
+    std::vector<GfxSamplerDesc> samplers;
+    std::vector<TextureID> released;
+};
+
+class Texture2DTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        previous = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+        savedNpot = GetGraphicsCaps().npotSupport;
+        GetGraphicsCaps().npotSupport = 2;
+        texture = CreateObject<Texture2D>();
+    }
+    void TearDown() override
+    {
+        if (texture != nullptr)
+            DeleteObject(texture);
+        GetGraphicsCaps().npotSupport = savedNpot;
+        SetGfxDeviceInstance(previous);
+    }
+
+    // A 4 x 2 RGBA32 texture whose texel i has bytes (i, 2i, 3i, 255).
+    static void MakeChecker(Texture2D& target)
+    {
+        ASSERT_TRUE(target.InitTexture(4, 2, kTexFormatRGBA32, 0, 1));
+        ImageReference image;
+        ASSERT_TRUE(target.GetWritableImage(image, 0, 0));
+        for (int i = 0; i < 8; ++i)
+        {
+            uint8_t* texel = static_cast<uint8_t*>(image.data) + (i / 4) * image.rowBytes + (i % 4) * 4;
+            texel[0] = uint8_t(i);
+            texel[1] = uint8_t(2 * i);
+            texel[2] = uint8_t(3 * i);
+            texel[3] = 255;
+        }
+    }
+
+    TextureCallDevice device;
+    GfxDevice* previous = nullptr;
+    int32_t savedNpot = 0;
+    Texture2D* texture = nullptr;
+};
+
+TEST_F(Texture2DTest, InitTextureRulesAndTexts)
+{
+    struct Case
+    {
+        int32_t width, height, format, flags, mips;
+        bool ok;
+        const char* message;
+        int32_t mipCount;
+    };
+    const Case cases[] = {
+        {16384, 1, kTexFormatAlpha8, 0, 1, true, nullptr, 1},
+        {16385, 1, kTexFormatAlpha8, 0, 1, false, "Texture has out of range width / height", 0},
+        {-1, 4, kTexFormatRGBA32, 0, 1, false, "Texture has out of range width / height", 0},
+        {4, 4, 999, 0, 1, false, "Invalid texture format (999) for Texture2D", 0},
+        {256, 64, kTexFormatRGBA32, Texture2D::kMipChain, -1, true, nullptr, 9},
+        {256, 64, kTexFormatRGBA32, Texture2D::kMipChain, 20, true, nullptr, 1},
+        {256, 64, kTexFormatRGBA32, 0, -1, true, nullptr, 1},
+    };
+    for (const Case& c : cases)
+    {
+        orvan::test::LogCapture log;
+        EXPECT_EQ(texture->InitTexture(c.width, c.height, c.format, c.flags, c.mips), c.ok) << c.width;
+        if (c.message != nullptr)
+            EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{c.message}));
+        else
+        {
+            EXPECT_EQ(log.Count(), 0u);
+            EXPECT_EQ(texture->GetMipCount(), c.mipCount) << c.width << " " << c.mips;
+            ASSERT_NE(texture->GetTexData(), nullptr);
+            // New pixels are filled with 0xCD, one texel more than the images need.
+            EXPECT_EQ(texture->GetTexData()->pixels.size(), texture->GetImageSize() + GetTextureFormatBytesPerPixel(c.format));
+            EXPECT_EQ(texture->GetTexData()->pixels[0], 0xCD);
+        }
+    }
+    // A failed init leaves the texture as it was.
+    EXPECT_EQ(texture->GetDataWidth(), 256);
+}
+
+TEST_F(Texture2DTest, SamplerSettersSendOnlyChanges)
+{
+    MakeChecker(*texture);
+    device.samplerTextures.clear();
+    texture->SetFilterMode(1);
+    texture->SetAnisoLevel(1);
+    texture->SetMipMapBias(0.0f);
+    texture->SetWrapMode(0);
+    EXPECT_TRUE(device.samplerTextures.empty());
+    texture->SetFilterMode(0);
+    texture->SetFilterMode(0);
+    EXPECT_EQ(device.samplerTextures.size(), 1u);
+    // U and V match but W differs: re-applied.
+    texture->GetSettingsForWriting().m_WrapU = texture->GetSettingsForWriting().m_WrapV = 1;
+    texture->SetWrapMode(1);
+    EXPECT_EQ(device.samplerTextures.size(), 2u);
+    EXPECT_EQ(texture->GetSettings().m_WrapW, 1);
+    ASSERT_FALSE(device.samplers.empty());
+    EXPECT_EQ(device.samplers.back().filter, 0);
+    EXPECT_EQ(device.samplerTextures.back(), texture->GetTextureID());
+}
+
+TEST_F(Texture2DTest, ApplyUploadsThePixelsAndDiscardingKeepsTheDeviceTexture)
+{
+    MakeChecker(*texture);
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    const TextureCallDevice::Upload& upload = device.uploads[0];
+    EXPECT_EQ(upload.texture, texture->GetTextureID());
+    EXPECT_EQ(upload.desc.width, 4u);
+    EXPECT_EQ(upload.desc.height, 2u);
+    EXPECT_EQ(upload.desc.mipCount, 1u);
+    EXPECT_EQ(upload.bytes.size(), 32u);
+    EXPECT_EQ(upload.bytes[4 * 5 + 2], 15);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(FindTextureByID(texture->GetTextureID()), texture);
+    EXPECT_NE(texture->GetTexData(), nullptr);
+    EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 0.25f);
+
+    texture->Apply(false, true);
+    EXPECT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(texture->GetTexData(), nullptr);
+    EXPECT_FALSE(texture->IsReadable());
+    EXPECT_TRUE(texture->IsDataDiscarded());
+    EXPECT_FALSE(texture->CanReloadData());
+    device.released.clear();
+    texture->ReleaseFromDevice(false);
+    EXPECT_TRUE(device.released.empty());
+    EXPECT_TRUE(texture->IsUploaded());
+
+    orvan::test::LogCapture log;
+    texture->UploadTexture(false);
+    EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{"No texture data available to upload"}));
+}
+
+TEST_F(Texture2DTest, SharedPixelsAreCopiedBeforeTheFirstWrite)
+{
+    MakeChecker(*texture);
+    Texture2D* copy = CreateObject<Texture2D>();
+    ASSERT_TRUE(copy->InitTexture(4, 2, kTexFormatRGBA32, 0, 1));
+    ASSERT_TRUE(copy->SetSharedTextureData(texture->GetTexData()));
+    EXPECT_EQ(copy->GetTexData(), texture->GetTexData());
+    ImageReference image;
+    ASSERT_TRUE(copy->GetWritableImage(image, 0, 0));
+    static_cast<uint8_t*>(image.data)[0] = 200;
+    EXPECT_NE(copy->GetTexData(), texture->GetTexData());
+    EXPECT_EQ(texture->GetTexData()->pixels[0], 0);
+    EXPECT_EQ(copy->GetUpdateCount(), 1);
+    DeleteObject(copy);
+}
+
+TEST_F(Texture2DTest, RebuildMipMapAveragesLevelsAndRefusesCompressedFormats)
+{
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatAlpha8, Texture2D::kMipChain, -1));
+    ImageReference image;
+    ASSERT_TRUE(texture->GetWritableImage(image, 0, 0));
+    uint8_t* level0 = static_cast<uint8_t*>(image.data);
+    level0[0] = 0;
+    level0[1] = 100;
+    level0[image.rowBytes] = 100;
+    level0[image.rowBytes + 1] = 200;
+    texture->RebuildMipMap();
+    EXPECT_EQ(texture->GetTexData()->pixels[4], 100);
+
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatETC2_RGBA8, Texture2D::kMipChain, -1));
+    orvan::test::LogCapture log;
+    texture->RebuildMipMap();
+    EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"}));
+}
+
+// The stored bytes of a 2 x 1 RGBA32 texture named "t", written by hand.
+Bytes HandMadeTexture(int32_t colorSpace, int32_t storedBytes = 8)
+{
+    Bytes bytes;
+    auto word = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    word(1);
+    bytes.insert(bytes.end(), {'t', 0, 0, 0}); // "m_Name", padded
+    word(4);                                   // m_ForcedFallbackFormat
+    bytes.insert(bytes.end(), {0, 0, 0, 0});   // m_DownscaleFallback, align
+    word(2);                                   // m_Width
+    word(1);                                   // m_Height
+    word(8);                                   // m_CompleteImageSize
+    word(4);                                   // m_TextureFormat
+    word(1);                                   // m_MipCount
+    bytes.insert(bytes.end(), {1, 0, 0, 0});   // m_IsReadable, m_StreamingMipmaps, align
+    word(0);                                   // m_StreamingMipmapsPriority
+    word(1);                                   // m_ImageCount
+    word(2);                                   // m_TextureDimension
+    word(0);                                   // m_FilterMode
+    word(1);                                   // m_Aniso
+    word(0);                                   // m_MipBias
+    word(1);                                   // m_WrapU
+    word(1);                                   // m_WrapV
+    word(1);                                   // m_WrapW
+    word(0);                                   // m_LightmapFormat
+    word(uint32_t(colorSpace));                // m_ColorSpace
+    word(uint32_t(storedBytes));               // image data
+    bytes.insert(bytes.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+    word(0);                                   // m_StreamData offset
+    word(0);                                   // size
+    word(0);                                   // path
+    return bytes;
+}
+
+TEST_F(Texture2DTest, BinaryTransfersMatchAHandMadeFixture)
+{
+    {
+        orvan::test::MemoryReadTransfer read(HandMadeTexture(2));
+        texture->TransferRead(read);
+        EXPECT_FALSE(read.HadError());
+    }
+    EXPECT_STREQ(texture->GetName(), "t");
+    EXPECT_EQ(texture->GetDataWidth(), 2);
+    EXPECT_EQ(texture->GetDataHeight(), 1);
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGBA32);
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(texture->GetSettings().m_WrapW, 1);
+    // A stored colour space of 2 reads back as 1.
+    EXPECT_EQ(texture->GetStoredColorSpace(), 1);
+    ASSERT_NE(texture->GetTexData(), nullptr);
+    EXPECT_EQ(Bytes(texture->GetTexData()->pixels.begin(), texture->GetTexData()->pixels.begin() + 8), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    orvan::test::MemoryWriteTransfer write;
+    texture->TransferWrite(write);
+    EXPECT_EQ(write.Bytes(), HandMadeTexture(1));
+}
+
+TEST_F(Texture2DTest, DamagedStoredSizesLoadWithoutPixels)
+{
+    orvan::test::LogCapture log;
+    orvan::test::MemoryReadTransfer read(HandMadeTexture(0, 6));
+    texture->TransferRead(read);
+    EXPECT_TRUE(read.HadError());
+    EXPECT_EQ(texture->GetTexData(), nullptr);
+    // The failed read also reports the stream as corrupted.
+    EXPECT_EQ(log.FirstLines(),
+              (std::vector<std::string>{"Texture2D data (2x1, format 4, 1 mips, 1 images of 8 bytes, 6 bytes stored) is damaged: its pixel "
+                                        "bytes do not match its image size and count; it is loaded without pixels",
+                                        "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!"}));
+}
+}
