@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Core/StringFormat.h"
@@ -150,6 +151,7 @@ bool InitializeEngine()
     CreateManagedAttributeManager();
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
+    InstallLoadedTextureHooks();
     FillGlobalManagerTypes();
     RegisterEngineModules();
     RunEngineModuleInitializers();
