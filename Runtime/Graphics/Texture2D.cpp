@@ -8,12 +8,15 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxSizingRules.h"
+#include "Runtime/GfxDevice/ImageBlit.h"
+#include "Runtime/GfxDevice/ImagePadding.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/MipChainLayout.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
+#include "Runtime/Graphics/TextureImageExtraction.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Graphics/TextureUploadRequest.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -282,7 +285,10 @@ bool Texture2D::NeedsPadding() const
 {
     const int32_t block = std::max<int32_t>(int32_t(GetTextureFormatBlockSize(m_TexData->format)), 1);
     const bool blockMultiple = m_TexData->width % block == 0 && m_TexData->height % block == 0;
-    return !(blockMultiple && (m_IsPowerOfTwo || IsNPOTSupported()));
+    // The data's own size decides: the padded size is a power of two whenever the device needs
+    // one, so it would let every texture through unpadded.
+    const bool ownPowerOfTwo = std::has_single_bit(uint32_t(m_TexData->width)) && std::has_single_bit(uint32_t(m_TexData->height));
+    return !(blockMultiple && (ownPowerOfTwo || IsNPOTSupported()));
 }
 
 void Texture2D::UploadImageSetToDevice(TextureID id, TexturePixelStore& image, bool padded)
@@ -316,6 +322,109 @@ void Texture2D::UploadImageSetToDevice(TextureID id, TexturePixelStore& image, b
     settings.Apply(*device, id, kTexDim2D, image.mipCount > 1, GetActiveTextureColorSpace(), GetShadowSamplingMode(), npot);
 }
 
+namespace
+{
+// Level `mip` of image `image` of a store, as a raw range.
+uint8_t* LevelData(TexturePixelStore& store, int32_t image, int32_t mip)
+{
+    const uint64_t offset = uint64_t(image) * store.imageSize + ComputeMipChainByteSize(store.width, store.height, store.format, mip);
+    return offset < store.pixels.size() ? store.pixels.data() + offset : nullptr;
+}
+
+int32_t MipSize(int32_t size, int32_t mip)
+{
+    return std::max(1, size >> mip);
+}
+}
+
+// The store's images at the padded size in its own format: compressed ones copied block row by
+// block row with the rest cleared, plain ones copied to the top-left with their last column and
+// row repeated into the padding.
+TexturePixelStore* Texture2D::MakeUnscaledPaddedCopy(TexturePixelStore& source) const
+{
+    const uint64_t imageSize = ComputeMipChainByteSize(m_PaddedWidth, m_PaddedHeight, source.format, source.mipCount);
+    TexturePixelStore* padded = TexturePixelStore::Create(kMemTexture, m_PaddedWidth, m_PaddedHeight, source.format, imageSize,
+                                                          source.imageCount, source.mipCount, 0x100);
+    const bool compressed = IsPixelStoreCompressedFormat(source.format);
+    for (int32_t image = 0; image < source.imageCount; ++image)
+        for (int32_t mip = 0; mip < source.mipCount; ++mip)
+        {
+            const int32_t sw = MipSize(source.width, mip), sh = MipSize(source.height, mip);
+            const int32_t dw = MipSize(m_PaddedWidth, mip), dh = MipSize(m_PaddedHeight, mip);
+            if (compressed)
+            {
+                const uint8_t* from = LevelData(source, image, mip);
+                uint8_t* to = LevelData(*padded, image, mip);
+                if (from != nullptr && to != nullptr)
+                    CopyBlockImagePadded(source.format, from, sw, sh, to, dw, dh, true);
+                continue;
+            }
+            ImageReference from;
+            ImageReference to;
+            if (!source.GetImage(image, mip, from) || !padded->GetImage(image, mip, to))
+                continue;
+            BlitImageAt(to, 0, 0, from);
+            ExtendImageEdges(to, sw, sh);
+        }
+    return padded;
+}
+
+// The store's images resized to the padded size with filtering; compressed images are decoded to
+// RGBA32 on the way.
+TexturePixelStore* Texture2D::MakeScaledPaddedCopy(TexturePixelStore& source) const
+{
+    const bool compressed = IsPixelStoreCompressedFormat(source.format);
+    const int32_t format = compressed ? int32_t(kTexFormatRGBA32) : source.format;
+    const uint64_t imageSize = ComputeMipChainByteSize(m_PaddedWidth, m_PaddedHeight, format, source.mipCount);
+    TexturePixelStore* scaled = TexturePixelStore::Create(kMemTexture, m_PaddedWidth, m_PaddedHeight, format, imageSize, source.imageCount,
+                                                          source.mipCount, 0x100);
+    for (int32_t image = 0; image < source.imageCount; ++image)
+        for (int32_t mip = 0; mip < source.mipCount; ++mip)
+        {
+            ImageReference to;
+            if (!scaled->GetImage(image, mip, to))
+                continue;
+            ImageReference from;
+            if (!compressed && source.GetImage(image, mip, from))
+                BlitImage(to, from, kImageBlitReduce);
+            else
+                ExtractTexturePixelStoreImage(source, to, kImageBlitReduce, true, image);
+        }
+    return scaled;
+}
+
+void Texture2D::UploadPadded()
+{
+    const bool keptPadded = m_UsageMode == 6;
+    TexturePixelStore* base = nullptr;
+    TexturePixelStore* unscaled = nullptr;
+    if (keptPadded)
+    {
+        base = MakeUnscaledPaddedCopy(*m_TexData);
+        unscaled = m_TexData;
+        unscaled->AddReference();
+        m_PaddedWidth = base->width;
+        m_PaddedHeight = base->height;
+        m_TexelSize = Vector2f(1.0f / float(m_PaddedWidth), 1.0f / float(m_PaddedHeight));
+    }
+    else
+    {
+        base = MakeScaledPaddedCopy(*m_TexData);
+        unscaled = MakeUnscaledPaddedCopy(*m_TexData);
+    }
+    const bool baseLarger = m_TexData->width < base->width || m_TexData->height < base->height;
+    UploadImageSetToDevice(m_TextureID, *base, keptPadded && baseLarger);
+    m_Uploaded = true;
+    TexturePixelStore::Release(base);
+    if (!keptPadded && (m_TexData->width != m_PaddedWidth || m_TexData->height != m_PaddedHeight))
+    {
+        m_UnscaledInUse = true;
+        const bool unscaledLarger = m_TexData->width < unscaled->width || m_TexData->height < unscaled->height;
+        UploadImageSetToDevice(m_UnscaledTextureID, *unscaled, unscaledLarger);
+    }
+    TexturePixelStore::Release(unscaled);
+}
+
 void Texture2D::UploadTexture(bool)
 {
     if (m_TexData == nullptr)
@@ -330,22 +439,17 @@ void Texture2D::UploadTexture(bool)
         return;
     if (m_Dimension == 1)
         m_Dimension = kTexDim2D;
-    if (NeedsPadding())
+    if (!NeedsPadding())
     {
-        // Padding the pixels to a size the device holds is not built; the texture stays without a
-        // device texture rather than showing wrong texels.
-        ErrorStringObject(FormatString("Texture2D of %dx%d needs padding to %dx%d for this device, which is not supported", m_TexData->width,
-                                       m_TexData->height, m_PaddedWidth, m_PaddedHeight)
-                              .c_str(),
-                          GetInstanceID());
-        return;
+        m_TexelSize = Vector2f(1.0f / float(m_TexData->width), 1.0f / float(m_TexData->height));
+        TexturePixelStore* base = m_TexData;
+        base->AddReference();
+        UploadImageSetToDevice(m_TextureID, *base, false);
+        m_Uploaded = true;
+        TexturePixelStore::Release(base);
     }
-    m_TexelSize = Vector2f(1.0f / float(m_TexData->width), 1.0f / float(m_TexData->height));
-    TexturePixelStore* base = m_TexData;
-    base->AddReference();
-    UploadImageSetToDevice(m_TextureID, *base, false);
-    m_Uploaded = true;
-    TexturePixelStore::Release(base);
+    else
+        UploadPadded();
     if (GfxDevice* device = GetGfxDeviceInstancePointer())
         device->LabelTexture(m_TextureID, GetName());
     // A non-readable texture keeps no CPU copy; its device texture stays.

@@ -97,6 +97,11 @@ protected:
     // Uploads one image set to a device texture and gives it its sampler settings.
     void UploadImageSetToDevice(TextureID id, TexturePixelStore& image, bool padded);
     bool NeedsPadding() const;
+    // Uploads padded copies of the pixels: a filtered one under the texture's id and the unscaled
+    // one, padded by its edges, under the second id (or, with usage mode 6, only the latter).
+    void UploadPadded();
+    TexturePixelStore* MakeUnscaledPaddedCopy(TexturePixelStore& source) const;
+    TexturePixelStore* MakeScaledPaddedCopy(TexturePixelStore& source) const;
     template<class TTransfer>
     void ApplyReadFields(TTransfer& transfer, int32_t width, int32_t height, int32_t format, int32_t imageSize, int32_t imageCount,
                          int32_t mipCount, int32_t storedBytes, bool& keepBytes);

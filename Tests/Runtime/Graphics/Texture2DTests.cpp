@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -289,5 +290,108 @@ TEST_F(Texture2DTest, DamagedStoredSizesLoadWithoutPixels)
               (std::vector<std::string>{"Texture2D data (2x1, format 4, 1 mips, 1 images of 8 bytes, 6 bytes stored) is damaged: its pixel "
                                         "bytes do not match its image size and count; it is loaded without pixels",
                                         "The file 'MemoryStream' is corrupted! Remove it and launch orvan again!"}));
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, TexturesTheDeviceCannotHoldAtTheirSizeAreUploadedPadded)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    ASSERT_TRUE(texture->InitTexture(3, 2, kTexFormatRGBA32, 0, 1));
+    EXPECT_EQ(texture->GetWidth(), 4);
+    EXPECT_EQ(texture->GetHeight(), 2);
+    ImageReference image;
+    ASSERT_TRUE(texture->GetWritableImage(image, 0, 0));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            uint8_t* texel = static_cast<uint8_t*>(image.data) + y * image.rowBytes + x * 4;
+            texel[0] = texel[1] = texel[2] = uint8_t(10 * (y * 3 + x));
+            texel[3] = 255;
+        }
+    const TextureID own = texture->GetTextureID();
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    // The filtered copy under the texture's own id, the unscaled one padded by its edges under the second.
+    EXPECT_EQ(device.uploads[0].texture, own);
+    EXPECT_EQ(device.uploads[0].desc.width, 4u);
+    EXPECT_TRUE(texture->IsUnscaledInUse());
+    EXPECT_NE(texture->GetTextureID(), own);
+    EXPECT_EQ(device.uploads[1].texture, texture->GetTextureID());
+    EXPECT_EQ(device.uploads[1].desc.width, 4u);
+    const Bytes& unscaled = device.uploads[1].bytes;
+    ASSERT_GE(unscaled.size(), 32u);
+    const uint8_t row0[4] = {0, 10, 20, 20};
+    const uint8_t row1[4] = {30, 40, 50, 50};
+    for (int x = 0; x < 4; ++x)
+    {
+        EXPECT_EQ(unscaled[size_t(x) * 4], row0[x]) << x;
+        EXPECT_EQ(unscaled[16 + size_t(x) * 4], row1[x]) << x;
+    }
+    EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 3.0f);
+    EXPECT_EQ(FindTextureByID(texture->GetTextureID()), texture);
+
+    // Deleting the device textures releases both.
+    device.released.clear();
+    texture->ReleaseFromDevice(true);
+    EXPECT_EQ(device.released, (std::vector<TextureID>{own, device.uploads[1].texture}));
+    EXPECT_FALSE(texture->IsUnscaledInUse());
+}
+
+TEST_F(Texture2DTest, CompressedTexturesOffTheirBlockGridArePaddedByBlocksAndDecodedForTheFilteredCopy)
+{
+    ASSERT_TRUE(texture->InitTexture(6, 6, kTexFormatETC2_RGBA8, 0, 1));
+    EXPECT_EQ(texture->GetWidth(), 8);
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].desc.format, GetGraphicsFormatForTextureFormat(kTexFormatRGBA32, false));
+    EXPECT_EQ(device.uploads[0].desc.width, 8u);
+    EXPECT_EQ(device.uploads[1].desc.format, GetGraphicsFormatForTextureFormat(kTexFormatETC2_RGBA8, false));
+    EXPECT_EQ(device.uploads[1].desc.width, 8u);
+    EXPECT_EQ(device.uploads[1].bytes.size(), ComputeImageByteSize(8, 8, kTexFormatETC2_RGBA8));
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, StreamUploadsNeedStreamDataAndARequest)
+{
+    MakeChecker(*texture);
+    EXPECT_FALSE(texture->TryAsyncStreamUpload());
+    texture->GetStreamDataForWriting().path = "/nowhere/sharedassets0.resS";
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(texture->TryAsyncStreamUpload());
+    EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{"No texture data available. Please mark the texture readable or don't instantiate it."}));
+    EXPECT_EQ(log.Entries()[0].instanceID, texture->GetInstanceID());
+}
+
+TEST_F(Texture2DTest, GlobalSettingsReachEveryLiveTexture)
+{
+    InstallLoadedTextureHooks();
+    ASSERT_TRUE(texture->InitTexture(64, 64, kTexFormatRGBA32, Texture2D::kMipChain, 7));
+    texture->SetAnisoLevel(1);
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+
+    device.samplerTextures.clear();
+    device.samplers.clear();
+    SetAnisoFilteringMode(2);
+    ASSERT_FALSE(device.samplers.empty());
+    EXPECT_EQ(device.samplers.back().anisoLevel, 9);
+    SetAnisoFilteringMode(1);
+    EXPECT_EQ(device.samplers.back().anisoLevel, 1);
+
+    // A new master limit releases the textures with mips and uploads them again without their top levels.
+    device.released.clear();
+    SetMasterTextureLimit(2, true);
+    EXPECT_EQ(device.released, (std::vector<TextureID>{texture->GetTextureID()}));
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[1].desc.width, 16u);
+    EXPECT_EQ(device.uploads[1].desc.mipCount, 5u);
+    // Unchanged, nothing happens even with reload.
+    SetMasterTextureLimit(2, true);
+    EXPECT_EQ(device.uploads.size(), 2u);
+    SetMasterTextureLimit(0, false);
 }
 }
