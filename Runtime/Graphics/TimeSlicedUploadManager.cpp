@@ -33,21 +33,21 @@ struct alignas(16) TimeSlicedUploadManager::Command
 
 namespace
 {
-double SteadySeconds()
+double UploadClockSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 constexpr uint64_t kMiB = 1048576;
 
-LockFreeNode* NewNode()
+LockFreeNode* NewQueueNode()
 {
     return ORVAN_NEW(LockFreeNode, kMemGfxDevice);
 }
 }
 
 TimeSlicedUploadManager::TimeSlicedUploadManager(Clock clock)
-    : m_Clock(clock != nullptr ? clock : &SteadySeconds)
+    : m_Clock(clock != nullptr ? clock : &UploadClockSeconds)
 {
     m_CommandQueue = CreateLockFreeQueue(kMemGfxDevice);
     m_ReadyQueue = CreateLockFreeQueue(kMemGfxDevice);
@@ -56,7 +56,7 @@ TimeSlicedUploadManager::TimeSlicedUploadManager(Clock clock)
     for (int32_t i = 0; i < kPooledRecords; ++i)
     {
         m_FreeCommands->Push(&ORVAN_NEW(Command, kMemGfxDevice)->link);
-        m_FreeNodes->Push(NewNode());
+        m_FreeNodes->Push(NewQueueNode());
     }
 }
 
@@ -109,7 +109,7 @@ LockFreeNode* TimeSlicedUploadManager::TakeNode()
 {
     if (LockFreeNode* node = m_FreeNodes->Pop())
         return node;
-    return NewNode();
+    return NewQueueNode();
 }
 
 AsyncUploadHandle TimeSlicedUploadManager::QueueUploadRequest(const char* path, uint32_t offset, uint32_t readSize,
