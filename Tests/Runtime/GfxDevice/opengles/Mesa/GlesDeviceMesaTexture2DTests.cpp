@@ -1,12 +1,14 @@
 // Texture2D objects on the GLES device on Mesa: one made at run time from the checker's texels and
 // applied, and a non-readable one loaded without pixels whose texels are streamed from a resource
 // file through the time-sliced upload manager; each, drawn over the display, shows the checker
-// texel for texel. A process of its own, like the other drawing tests.
+// texel for texel. A cubemap's six faces, read back from the device, hold their own colours. A
+// process of its own, like the other drawing tests.
 #include <fstream>
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -148,4 +150,44 @@ TEST_F(Texture2DOnMesa, ANonReadableTextureIsStreamedFromItsResourceFileThroughT
     SetAsyncUploadManager(nullptr);
     DestroyAsyncReadManager();
     DestroyFileSystem();
+}
+
+TEST_F(Texture2DOnMesa, ACubemapUploadedToTheDeviceHoldsEachFacesColourOnItsAxis)
+{
+    Cubemap* cubemap = CreateObject<Cubemap>();
+    ASSERT_TRUE(cubemap->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE));
+    // +x red, -x cyan, +y green, -y magenta, +z blue, -z yellow.
+    const uint8_t colours[6][4] = {{255, 0, 0, 255}, {0, 255, 255, 255}, {0, 255, 0, 255},
+                                   {255, 0, 255, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    for (int face = 0; face < 6; ++face)
+    {
+        ImageReference image;
+        ASSERT_TRUE(cubemap->GetWritableImage(image, face, 0));
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(static_cast<uint8_t*>(image.data) + (i / 4) * size_t(image.rowBytes) + (i % 4) * 4, colours[face], 4);
+    }
+    orvan::test::LogCapture log;
+    cubemap->Apply(false, false);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_EQ(cubemap->GetSettings().m_WrapU, 1);
+
+    GlesApi& api = m_Device->GetApi();
+    const GLuint name = GLuint(reinterpret_cast<uintptr_t>(m_Device->QueryNativeTexture(cubemap->GetTextureID())));
+    ASSERT_NE(name, 0u);
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (int face = 0; face < 6; ++face)
+    {
+        api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), name, 0);
+        ASSERT_EQ(api.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << face;
+        uint8_t texels[4 * 4 * 4] = {};
+        api.glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(std::memcmp(texels + i * 4, colours[face], 4), 0) << "face " << face << " texel " << i;
+    }
+    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+    DeleteObject(cubemap);
 }
