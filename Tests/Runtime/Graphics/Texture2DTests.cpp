@@ -14,7 +14,9 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Serialize/TypelessData.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/StoredObject.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace texture2d_tests
@@ -393,5 +395,91 @@ TEST_F(Texture2DTest, GlobalSettingsReachEveryLiveTexture)
     SetMasterTextureLimit(2, true);
     EXPECT_EQ(device.uploads.size(), 2u);
     SetMasterTextureLimit(0, false);
+}
+}
+
+namespace texture2d_tests
+{
+// Big- or little-endian 32-bit words.
+void PutWord(Bytes& bytes, uint32_t value, bool bigEndian)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(uint8_t(value >> (bigEndian ? 24 - 8 * i : 8 * i)));
+}
+
+TEST_F(Texture2DTest, ConvertingReadsTakeTheCurrentLayout)
+{
+    MakeChecker(*texture);
+    texture->SetName("checker");
+    const TypeTree tree = orvan::test::DescribedTypeTree("Texture2D", [&](TypeTreeBuilderTransfer& builder) { texture->TransferTypeTree(builder); });
+    orvan::test::MemoryWriteTransfer write;
+    texture->TransferWrite(write);
+    orvan::test::StoredObject stored(tree, write.Bytes());
+    Texture2D* read = CreateObject<Texture2D>();
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& transfer) { read->TransferConvertingRead(transfer); }, "Texture2D");
+    EXPECT_STREQ(read->GetName(), "checker");
+    EXPECT_EQ(read->GetDataWidth(), 4);
+    EXPECT_EQ(read->GetDataHeight(), 2);
+    EXPECT_EQ(read->GetMipCount(), 1);
+    ASSERT_NE(read->GetTexData(), nullptr);
+    EXPECT_EQ(Bytes(read->GetTexData()->pixels.begin(), read->GetTexData()->pixels.begin() + 32),
+              Bytes(texture->GetTexData()->pixels.begin(), texture->GetTexData()->pixels.begin() + 32));
+    DeleteObject(read);
+}
+
+TEST_F(Texture2DTest, ConvertingReadsOfVersionOneAndBigEndianData)
+{
+    // Version 1 kept a "m_MipMap" flag instead of a count.
+    auto oldLayout = [](TypeTreeBuilderTransfer& builder) {
+        builder.SetVersion(1);
+        for (const char* name : {"m_Width", "m_Height", "m_CompleteImageSize", "m_TextureFormat"})
+            builder.TransferValue(name, "int", nullptr, 4, 0);
+        builder.TransferValue("m_MipMap", "bool", nullptr, 1, 0);
+        builder.Align();
+        builder.TransferValue("m_ImageCount", "int", nullptr, 4, 0);
+        int32_t count = 0;
+        TransferTypeless(builder, "image data", count);
+    };
+    const TypeTree tree = orvan::test::DescribedTypeTree("Texture2D", oldLayout);
+    struct Case
+    {
+        bool bigEndian;
+        int32_t width, height, format, imageSize;
+        uint8_t mipMap;
+        Bytes pixels, expected;
+        int32_t mips;
+    };
+    const Case cases[] = {
+        // A 4 x 4 Alpha8 chain: 16 + 4 + 1 bytes, three levels.
+        {false, 4, 4, kTexFormatAlpha8, 21, 1, Bytes(21, 7), Bytes(21, 7), 3},
+        // 16-bit texels swap their bytes.
+        {true, 2, 1, kTexFormatRGB565, 4, 0, Bytes{0x12, 0x34, 0x56, 0x78}, Bytes{0x34, 0x12, 0x78, 0x56}, 1},
+        // The 32-bit float words of format 6 are reversed.
+        {true, 1, 1, kTexFormatARGBFloat, 16, 0, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+         Bytes{4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9, 16, 15, 14, 13}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes bytes;
+        for (int32_t v : {c.width, c.height, c.imageSize, c.format})
+            PutWord(bytes, uint32_t(v), c.bigEndian);
+        bytes.insert(bytes.end(), {c.mipMap, 0, 0, 0});
+        PutWord(bytes, 1, c.bigEndian);
+        PutWord(bytes, uint32_t(c.pixels.size()), c.bigEndian);
+        bytes.insert(bytes.end(), c.pixels.begin(), c.pixels.end());
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+        orvan::test::StoredObject stored(tree, bytes, c.bigEndian);
+        Texture2D* read = CreateObject<Texture2D>();
+        orvan::test::LogCapture log;
+        orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& transfer) { read->TransferConvertingRead(transfer); }, "Texture2D");
+        EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+        EXPECT_EQ(read->GetDataWidth(), c.width);
+        EXPECT_EQ(read->GetTextureFormat(), c.format);
+        EXPECT_EQ(read->GetMipCount(), c.mips) << c.format;
+        ASSERT_NE(read->GetTexData(), nullptr);
+        EXPECT_EQ(Bytes(read->GetTexData()->pixels.begin(), read->GetTexData()->pixels.begin() + c.expected.size()), c.expected) << c.format;
+        DeleteObject(read);
+    }
 }
 }
