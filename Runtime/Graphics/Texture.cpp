@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Math/HDRDecodeValues.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -241,6 +242,25 @@ void Texture::TransferConvertingRead(ConvertingReadTransfer& transfer)
     uint8_t downscale = m_DownscaleFallback ? 1 : 0;
     if (transfer_detail::ReadStoredValue(transfer, "m_DownscaleFallback", "bool", downscale))
         m_DownscaleFallback = downscale != 0;
+}
+
+void FillTextureBindingInfo(TextureBindingInfo& info, const Texture* texture, bool useOwnID)
+{
+    if (texture == nullptr)
+    {
+        info.textureID = 0;
+        return;
+    }
+    info.textureID = useOwnID ? texture->GetOwnTextureID() : texture->GetTextureID();
+    info.dimension = texture->GetDimension();
+    info.vrUsage = texture->GetVRUsage();
+    info.bindMS = texture->GetBindTextureMS();
+    info.texelSizeX = texture->GetStoredTexelSize().x;
+    info.texelSizeY = texture->GetStoredTexelSize().y;
+    info.width = useOwnID ? texture->GetWidth() : texture->GetDataWidth();
+    info.height = useOwnID ? texture->GetHeight() : texture->GetDataHeight();
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace && texture->GetStoredColorSpace() == 1;
+    info.hdrDecode = GetTextureHDRDecodeValues(texture->GetUsageMode(), linear);
 }
 
 Texture* FindTextureByID(TextureID id)

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 
@@ -36,6 +37,8 @@ public:
     // Re-sends the sampler settings to the device.
     virtual void ApplySamplerSettings();
     virtual TextureID GetTextureID() const { return m_TextureID; }
+    TextureID GetOwnTextureID() const { return m_TextureID; }
+    Vector2f GetStoredTexelSize() const { return m_TexelSize; }
     virtual int32_t GetWidth() const { return GetDataWidth(); }
     virtual int32_t GetHeight() const { return GetDataHeight(); }
     virtual Vector2f GetTexelSize() const { return m_TexelSize; }
@@ -45,10 +48,14 @@ public:
     virtual bool HasDepthFormat() const { return false; }
     virtual bool IsNPOTSupported() const { return false; }
     virtual bool CanReloadData() const { return true; }
+    virtual bool IsMemoryless() const { return false; }
+    virtual bool GetBindTextureMS() const { return false; }
+    virtual bool IsRandomWriteEnabled() const { return false; }
     virtual int32_t GetDataWidth() const = 0;
     virtual int32_t GetDataHeight() const = 0;
     virtual int32_t GetDataDepth() const { return 1; }
     virtual TextureDimension GetDimension() const = 0;
+    virtual int32_t GetVRUsage() const { return 0; }
     // The class's part of an asynchronous upload request.
     virtual void DescribeAsyncUpload(AsyncTextureLoadRecord&, int32_t) {}
     // Completes loading from the stream data; false when there is none.
@@ -112,6 +119,22 @@ protected:
     std::atomic<int32_t> m_AsyncUploadDone{0};
     int32_t m_UpdateCount = 0;
 };
+
+// The snapshot of a texture the lighting and render-path code binds.
+struct TextureBindingInfo
+{
+    TextureID textureID = 0;
+    int32_t dimension = 0;
+    int32_t vrUsage = 0;
+    bool bindMS = false;
+    float texelSizeX = 0.0f;
+    float texelSizeY = 0.0f;
+    int32_t width = 0;
+    int32_t height = 0;
+    Vector4f hdrDecode{0.0f, 0.0f, 0.0f, 0.0f};
+};
+// With a null texture only the id is set, to 0.
+void FillTextureBindingInfo(TextureBindingInfo& info, const Texture* texture, bool useOwnID);
 
 // The texture that owns a device texture id, or null.
 Texture* FindTextureByID(TextureID id);

@@ -460,6 +460,48 @@ void Texture2D::UploadTexture(bool)
     }
 }
 
+bool Texture2D::UploadExternalImage(const ImageReference& image, int32_t uploadFlags)
+{
+    if (m_TexData != nullptr || image.width != m_Width || image.height != m_Height || image.format != GetTextureFormat() || image.data == nullptr)
+        return false;
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    if (device == nullptr)
+        return false;
+    const uint64_t size = uint64_t(uint32_t(image.height)) * uint32_t(image.rowBytes);
+    if (m_Uploaded)
+    {
+        TextureRegionUploadDesc desc;
+        desc.data = image.data;
+        desc.dataSize = size;
+        desc.width = uint32_t(image.width);
+        desc.height = uint32_t(image.height);
+        desc.format = GetGraphicsFormatForTextureFormat(image.format, GetActiveTextureColorSpace() == 1);
+        if (desc.format == kFormatNone)
+            desc.format = GetGraphicsFormatForTextureFormat(image.format, false);
+        desc.flags = uint32_t(uploadFlags);
+        device->LoadTexture2DRegion(m_TextureID, desc);
+        return true;
+    }
+    TextureUploadRequest request;
+    request.textureID = m_TextureID;
+    request.data = static_cast<const uint8_t*>(image.data);
+    request.dataSize = size;
+    request.width = image.width;
+    request.height = image.height;
+    request.format = image.format;
+    request.forcedFallbackFormat = m_ForcedFallbackFormat;
+    request.uploadFlags = uploadFlags;
+    request.colorSpace = GetActiveTextureColorSpace();
+    request.mipsToSkip = GetMasterTextureLimit();
+    request.device = device;
+    request.downscaleFallback = m_DownscaleFallback;
+    UploadTexture2DRequest(request);
+    GetTextureIdRegistry().Insert(m_TextureID, this);
+    ApplySamplerSettings();
+    m_Uploaded = true;
+    return true;
+}
+
 void Texture2D::ApplySamplerSettings()
 {
     m_TextureSettings.ForcePointFilterIfUnsupported(static_cast<TextureFormat>(GetTextureFormat()));
@@ -575,4 +617,11 @@ bool Texture2D::TryAsyncStreamUpload()
         m_TexData = nullptr;
     }
     return result;
+}
+
+AsyncUploadHandle GetPendingUpload(const Object* object)
+{
+    if (object == nullptr || !object->GetTypeDescriptor()->IsDerivedFrom(Texture2D::GetClassTypeStatic()))
+        return kInvalidAsyncUploadHandle;
+    return static_cast<const Texture2D*>(object)->GetAsyncUploadHandle();
 }

@@ -65,6 +65,9 @@ public:
         return InitTexture(width, height, format, flags, 1, mipCount, 0, kTexDim2D);
     }
     virtual void RebuildMipMap();
+    // An image of the texture's own size and format straight to the device, for a texture without
+    // CPU pixels; false otherwise.
+    bool UploadExternalImage(const ImageReference& image, int32_t uploadFlags);
     void ApplyWithMipRebuild();
     void ApplyUpload() { UploadTexture(false); }
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
@@ -125,3 +128,6 @@ protected:
     TextureID m_UnscaledTextureID = 0;
     int32_t m_StreamingIndex = -1;
 };
+
+// The handle of an object's pending asynchronous upload: a Texture2D's, else an empty handle.
+AsyncUploadHandle GetPendingUpload(const Object* object);

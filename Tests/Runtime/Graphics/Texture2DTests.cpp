@@ -7,8 +7,10 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
+#include "Runtime/Math/HDRDecodeValues.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -38,6 +40,8 @@ public:
         samplers.push_back(sampler);
     }
     void ReleaseTexture(TextureID texture) override { released.push_back(texture); }
+    void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override { regions.push_back({texture, desc}); }
+    std::vector<std::pair<TextureID, TextureRegionUploadDesc>> regions;
     struct Upload
     {
         TextureID texture;
@@ -481,5 +485,56 @@ TEST_F(Texture2DTest, ConvertingReadsOfVersionOneAndBigEndianData)
         EXPECT_EQ(Bytes(read->GetTexData()->pixels.begin(), read->GetTexData()->pixels.begin() + c.expected.size()), c.expected) << c.format;
         DeleteObject(read);
     }
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, BindingInfoSnapshotsTheTexture)
+{
+    TextureBindingInfo info;
+    info.textureID = 99;
+    FillTextureBindingInfo(info, nullptr, true);
+    EXPECT_EQ(info.textureID, 0u);
+    MakeChecker(*texture);
+    texture->SetUsageMode(2);
+    FillTextureBindingInfo(info, texture, true);
+    EXPECT_EQ(info.textureID, texture->GetTextureID());
+    EXPECT_EQ(info.dimension, int32_t(kTexDim2D));
+    EXPECT_EQ(info.width, 4);
+    EXPECT_EQ(info.height, 2);
+    EXPECT_FLOAT_EQ(info.texelSizeX, 0.25f);
+    EXPECT_FLOAT_EQ(info.texelSizeY, 0.5f);
+    EXPECT_EQ(info.hdrDecode, GetTextureHDRDecodeValues(2, false));
+}
+
+TEST_F(Texture2DTest, ExternalImagesGoStraightToTheDeviceOnlyWithoutCpuPixels)
+{
+    MakeChecker(*texture);
+    Bytes pixels(32, 9);
+    ImageReference image;
+    InitImageReference(image, 4, 2, 16, kTexFormatRGBA32, pixels.data());
+    EXPECT_FALSE(texture->UploadExternalImage(image, 1));
+    texture->Apply(false, true);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_TRUE(texture->UploadExternalImage(image, 1));
+    ASSERT_EQ(device.regions.size(), 1u);
+    EXPECT_EQ(device.regions[0].first, texture->GetTextureID());
+    EXPECT_EQ(device.regions[0].second.dataSize, 32u);
+    ImageReference wrongSize;
+    InitImageReference(wrongSize, 2, 2, 8, kTexFormatRGBA32, pixels.data());
+    EXPECT_FALSE(texture->UploadExternalImage(wrongSize, 1));
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, OnlyTexture2DObjectsHavePendingUploads)
+{
+    EXPECT_EQ(GetPendingUpload(nullptr), kInvalidAsyncUploadHandle);
+    EXPECT_EQ(GetPendingUpload(texture), kInvalidAsyncUploadHandle);
+    Cubemap* cubemap = CreateObject<Cubemap>();
+    EXPECT_EQ(GetPendingUpload(cubemap), kInvalidAsyncUploadHandle);
+    DeleteObject(cubemap);
 }
 }
