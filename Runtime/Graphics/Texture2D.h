@@ -88,6 +88,8 @@ public:
     uint64_t GetImageSize() const { return uint64_t(uint32_t(m_ImageSize)); }
     int32_t GetUpdateCount() const { return m_UpdateCount; }
     bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
+    // For builders of stored textures; Apply is how a running game makes a texture non-readable.
+    void SetStoredReadable(bool readable) { m_IsReadable = readable; }
 
     // The device texture size for one side.
     static int32_t GetPaddedSize(int32_t size, bool mips, int32_t format);
