@@ -46,6 +46,8 @@ struct AsyncReadCommand
     uint32_t subReadCount = 0;
     // When set, receives the status instead of the status field (on the reading thread).
     CompletionCallback callback = nullptr;
+    // Left alone by the manager; for the completion callback.
+    void* userData = nullptr;
     // Non-zero: served before every queued command without it.
     uint8_t priority = 0;
 

@@ -12,7 +12,11 @@ class GfxDevice;
 struct AsyncUploadReadResult
 {
     void* userData;
+    // The read bytes, followed by extraSize bytes of room at extra (null without extra room).
     uint8_t* buffer;
+    uint32_t readSize = 0;
+    uint8_t* extra = nullptr;
+    uint32_t extraSize = 0;
 };
 
 struct AsyncUploadCallbacks
@@ -22,8 +26,23 @@ struct AsyncUploadCallbacks
     void (*upload)(GfxDevice& device, void* userData) = nullptr;
 };
 
-using AsyncUploadHandle = uint64_t;
-constexpr AsyncUploadHandle kInvalidAsyncUploadHandle = 0;
+// A queued upload: its command record and the generation it was queued under. The upload is
+// finished once the record's generation has moved on.
+struct AsyncUploadHandle
+{
+    const void* command = nullptr;
+    uint32_t generation = 0;
+
+    bool operator==(const AsyncUploadHandle& other) const { return command == other.command && generation == other.generation; }
+};
+constexpr AsyncUploadHandle kInvalidAsyncUploadHandle{};
+
+// The current quality level's staging ring: its size and whether it is kept between frames.
+struct AsyncUploadSettings
+{
+    int32_t ringSizeMiB = 16;
+    bool persistent = true;
+};
 
 class AsyncUploadManager
 {
@@ -32,10 +51,15 @@ public:
     // Reads readSize bytes at offset into a buffer of readSize + extraSize bytes.
     virtual AsyncUploadHandle QueueUploadRequest(const char* path, uint32_t offset, uint32_t readSize, uint32_t extraSize,
                                                  const AsyncUploadCallbacks& callbacks, void* userData) = 0;
-    // Returns once the request's upload ran.
+    // Runs ready uploads on the device for up to timeSliceMs, then starts the reads that can start.
+    virtual void ProcessUploads(GfxDevice& device, int32_t timeSliceMs, const AsyncUploadSettings& settings) = 0;
+    // Returns once the request's upload ran (or its read failed).
     virtual void WaitForRequest(AsyncUploadHandle handle) = 0;
 };
 
 // Null until a manager is installed.
 AsyncUploadManager* GetAsyncUploadManager();
 void SetAsyncUploadManager(AsyncUploadManager* manager);
+
+// The current quality level's ring settings; the defaults without quality settings.
+AsyncUploadSettings GetCurrentAsyncUploadSettings();

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -95,9 +96,11 @@ void AsyncUploadTimeSlicedUpdate()
     const int32_t current = quality->GetCurrentIndex();
     if (current < 0 || static_cast<size_t>(current) >= levels.size())
         return;
-    // The device's upload pump takes the time slice; the buffer size and persistence are applied
-    // where the upload buffer is made.
-    device->PumpAsyncUploads(levels[static_cast<size_t>(current)].asyncUploadTimeSlice);
+    AsyncUploadManager* uploads = GetAsyncUploadManager();
+    if (uploads == nullptr)
+        return;
+    const QualitySetting& level = levels[static_cast<size_t>(current)];
+    uploads->ProcessUploads(*device, level.asyncUploadTimeSlice, AsyncUploadSettings{level.asyncUploadBufferSize, level.asyncUploadPersistentBuffer});
 }
 
 // EarlyUpdate

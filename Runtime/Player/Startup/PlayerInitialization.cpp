@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -148,6 +150,8 @@ bool InitializeEngine()
     RegisterClassesOnce();
     CreateManagedAttributeManager();
     CreateAsyncReadManager();
+    CreateAsyncUploadManager();
+    InstallLoadedTextureHooks();
     FillGlobalManagerTypes();
     RegisterEngineModules();
     RunEngineModuleInitializers();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -172,6 +173,7 @@ bool PlayerCleanup(bool force)
         platform.releaseInputDevices();
     CleanupEngine();
     DestroyPersistentManager();
+    DestroyAsyncUploadManager();
     DestroyAsyncReadManager();
     StopScriptingRuntime();
     DestroyJobSystem();

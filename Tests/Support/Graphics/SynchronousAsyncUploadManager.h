@@ -31,8 +31,9 @@ public:
         SyncJobGroup(job);
         if (success)
             callbacks.upload(m_Device, userData);
-        return ++m_LastHandle;
+        return AsyncUploadHandle{this, ++m_LastGeneration};
     }
+    void ProcessUploads(GfxDevice&, int32_t, const AsyncUploadSettings&) override {}
     void WaitForRequest(AsyncUploadHandle) override {}
 
     struct Request
@@ -46,6 +47,6 @@ public:
 
 private:
     GfxDevice& m_Device;
-    AsyncUploadHandle m_LastHandle = 0;
+    uint32_t m_LastGeneration = 0;
 };
 }

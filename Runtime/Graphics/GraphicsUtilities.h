@@ -1,0 +1,52 @@
+#pragma once
+// Small routines several renderers share: sprite-mask stencil states, barycentric weights,
+// sprite texture coordinates, the renderer update manager's default job record and the test for
+// compressed formats the GPU cannot sample.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Memory/MemLabel.h"
+
+class GfxDevice;
+
+// The stencil description of a renderer's mask interaction: 0 none, 1 visible inside the mask,
+// 2 visible outside it. False for any other value.
+bool BuildSpriteMaskStencilState(int32_t interaction, GfxStencilState& out);
+// The device's state object for the interaction; null for an unknown interaction.
+DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t interaction);
+// Sets the state with reference 1.
+void ApplySpriteMaskStencil(GfxDevice& device, const DeviceStencilState* state);
+// Sprite masks always set their own stencil state.
+inline bool SpriteMaskUsesExternalStencil()
+{
+    return false;
+}
+
+// Weights of a, b and c (c's is 1 minus the other two) of p, computed in the plane that leaves
+// out the axis along which the triangle's normal is largest.
+Vector3f ComputeTriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p);
+
+// Texture coordinates of sprite positions on a texture of textureWidth x textureHeight.
+// scaleOffset is (x scale, x offset, y scale, y offset); flip 1 mirrors u, 2 v, 3 both about the
+// sprite's rectangle; a flip above 3 writes nothing.
+void GenerateSpriteUVs(Vector2f* outUVs, const Vector3f* positions, int32_t count, int32_t textureWidth, int32_t textureHeight,
+                       const float scaleOffset[4], const Rectf& rect, const Vector2f& size, const Vector2f& pivot,
+                       const Vector2f& offset, int32_t flip);
+
+// The job data of renderer types that keep no per-batch data: exactly the header every renderer
+// update job data begins with.
+struct RendererUpdateRecord
+{
+    void* argument;
+    int32_t frame;
+    uint64_t systemBit;
+};
+void InitRendererUpdateRecord(RendererUpdateRecord& header, void* argument);
+RendererUpdateRecord* CreateRendererUpdateRecord(void* argument, MemLabelId label);
+void FreeRendererUpdateRecord(RendererUpdateRecord* record, MemLabelId label);
+
+// True for a compressed format whose graphics format the GPU cannot sample.
+bool CompressedFormatLacksGpuSupport(int32_t textureFormat, bool sRGB);

@@ -1,0 +1,135 @@
+#pragma once
+// A texture with CPU-side pixels: one image (or six faces for a cubemap) with its mip chain, in a
+// shared block copies of the texture hold until one of them writes. Uploads from those pixels or
+// from a resource stream; pads textures the device cannot hold at their own size.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Graphics/Texture.h"
+
+class Texture2D : public Texture
+{
+    ORVAN_DECLARE_OBJECT_CLASS(Texture2D)
+public:
+    // Bits of the creation flags.
+    enum CreationFlags : int32_t
+    {
+        kMipChain = 0x1,
+        kDontFillNewMemory = 0x4,
+        kKeepDeviceTextures = 0x8,
+        kExternalTexture = 0x10,
+        kPassUploadFlag = 0x20,
+        kUnknownSize = 0x40,
+    };
+    static constexpr int32_t kMaxSize = 16384;
+    static constexpr int32_t kClassVersion = 2;
+    // Option bit of a read: allocate the pixels even for a non-readable texture without stored bytes.
+    static constexpr uint32_t kAllocatePixelsOption = 0x1000000;
+
+    Texture2D(MemLabelId label, ObjectCreationMode mode);
+    ~Texture2D() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void PrepareLoadedAsset() override;
+    void Reset() override;
+
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
+    void ApplySamplerSettings() override;
+    TextureID GetTextureID() const override { return m_UnscaledInUse ? m_UnscaledTextureID : m_TextureID; }
+    int32_t GetWidth() const override { return m_PaddedWidth; }
+    int32_t GetHeight() const override { return m_PaddedHeight; }
+    Vector2f GetTexelSize() const override;
+    bool IsNPOTSupported() const override;
+    bool CanReloadData() const override;
+    int32_t GetDataWidth() const override { return m_Width; }
+    int32_t GetDataHeight() const override { return m_Height; }
+    TextureDimension GetDimension() const override { return static_cast<TextureDimension>(m_Dimension); }
+    void DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mipsToSkip) override;
+    bool TryAsyncStreamUpload() override;
+    bool IsReadable() const override { return m_IsReadable; }
+    void ReleaseFromDevice(bool force) override;
+    void ReloadToDevice() override;
+
+    virtual void UploadTexture(bool streamingHint);
+    // As stored: -1 when never set.
+    int32_t GetStoredTextureFormat() const { return m_Format; }
+    virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t imageCount, int32_t mipCount,
+                             intptr_t nativeTexture, TextureDimension dimension);
+    bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = kMipChain, int32_t mipCount = -1)
+    {
+        return InitTexture(width, height, format, flags, 1, mipCount, 0, kTexDim2D);
+    }
+    virtual void RebuildMipMap();
+    // An image of the texture's own size and format straight to the device, for a texture without
+    // CPU pixels; false otherwise.
+    bool UploadExternalImage(const ImageReference& image, int32_t uploadFlags);
+    void ApplyWithMipRebuild();
+    void ApplyUpload() { UploadTexture(false); }
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
+    // The pixel data's format when there is any, else the stored one (-1 as 5).
+    int32_t GetTextureFormat() const;
+    void UnshareTextureData();
+    bool GetWritableImage(ImageReference& image, int32_t imageIndex, int32_t mip);
+    bool SetSharedTextureData(TexturePixelStore* data);
+    TexturePixelStore* GetTexData() const { return m_TexData; }
+    void DeleteDeviceTextures();
+    void ReleaseTexData();
+    bool IsUploaded() const { return m_Uploaded; }
+    bool IsUnscaledInUse() const { return m_UnscaledInUse; }
+    bool IsDataDiscarded() const { return m_DataDiscarded; }
+    int32_t GetCreationFlags() const { return m_CreationFlags; }
+    int32_t GetImageCount() const { return m_ImageCount; }
+    uint64_t GetImageSize() const { return uint64_t(uint32_t(m_ImageSize)); }
+    int32_t GetUpdateCount() const { return m_UpdateCount; }
+    bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
+    // For builders of stored textures; Apply is how a running game makes a texture non-readable.
+    void SetStoredReadable(bool readable) { m_IsReadable = readable; }
+
+    // The device texture size for one side.
+    static int32_t GetPaddedSize(int32_t size, bool mips, int32_t format);
+
+protected:
+    // Stores the sizes and makes the pixels; no checks.
+    void InitTextureInternal(int32_t width, int32_t height, int32_t format, uint64_t imageSize, int32_t imageCount, int32_t flags,
+                             int32_t mipCount);
+    void UpdatePowerOfTwoFlag();
+    // Uploads one image set to a device texture and gives it its sampler settings.
+    void UploadImageSetToDevice(TextureID id, TexturePixelStore& image, bool padded);
+    bool NeedsPadding() const;
+    // Uploads padded copies of the pixels: a filtered one under the texture's id and the unscaled
+    // one, padded by its edges, under the second id (or, with usage mode 6, only the latter).
+    void UploadPadded();
+    TexturePixelStore* MakeUnscaledPaddedCopy(TexturePixelStore& source) const;
+    TexturePixelStore* MakeScaledPaddedCopy(TexturePixelStore& source) const;
+    template<class TTransfer>
+    void ApplyReadFields(TTransfer& transfer, int32_t width, int32_t height, int32_t format, int32_t imageSize, int32_t imageCount,
+                         int32_t mipCount, int32_t storedBytes, bool& keepBytes);
+
+    int32_t m_Dimension = 0;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_Format = -1;
+    int32_t m_ImageSize = 0;
+    int32_t m_ImageCount = 0;
+    int32_t m_PaddedWidth = 0;
+    int32_t m_PaddedHeight = 0;
+    int32_t m_CreationFlags = 0;
+    bool m_IsPowerOfTwo = true;
+    bool m_Uploaded = false;
+    bool m_UnscaledInUse = false;
+    bool m_IsReadable = true;
+    bool m_StreamingMipmaps = false;
+    int32_t m_StreamingMipmapsPriority = 0;
+    bool m_DataDiscarded = false;
+    TextureID m_UnscaledTextureID = 0;
+    int32_t m_StreamingIndex = -1;
+};
+
+// The handle of an object's pending asynchronous upload: a Texture2D's, else an empty handle.
+AsyncUploadHandle GetPendingUpload(const Object* object);
