@@ -1,0 +1,378 @@
+// The stored form of a mesh (class version 9), binary and type tree. Compressed geometry is not
+// read yet: such a mesh is refused with an error and loads without geometry.
+#include <cstring>
+
+#include "Runtime/Core/StoredCountCheck.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SubMeshTransfer.h"
+#include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
+#include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+
+namespace
+{
+constexpr size_t kMeshStoredMatrixBytes = 64;
+// vertex, normal, tangent, index.
+constexpr size_t kStoredBlendShapeVertexBytes = 40;
+constexpr size_t kStoredBlendShapeBytes = 12;
+constexpr size_t kStoredBlendChannelBytes = 16;
+
+template<class TTransfer>
+void TransferBlendShapeVertex(TTransfer& transfer, BlendShapeVertex& v)
+{
+    TransferSubMeshVector3(transfer, v.vertex);
+    TransferSubMeshVector3(transfer, v.normal);
+    TransferSubMeshVector3(transfer, v.tangent);
+    transfer.Transfer(v.index, "index");
+}
+
+template<class TTransfer>
+void TransferBlendShape(TTransfer& transfer, MeshBlendShape& shape)
+{
+    transfer.Transfer(shape.firstVertex, "firstVertex");
+    transfer.Transfer(shape.vertexCount, "vertexCount");
+    transfer.Transfer(shape.hasNormals, "hasNormals");
+    transfer.Transfer(shape.hasTangents, "hasTangents");
+    transfer.Align();
+}
+
+template<class TTransfer>
+void TransferBlendChannelValues(TTransfer& transfer, MeshBlendShapeChannel& channel)
+{
+    transfer.Transfer(channel.nameHash, "nameHash");
+    transfer.Transfer(channel.frameIndex, "frameIndex");
+    transfer.Transfer(channel.frameCount, "frameCount");
+}
+
+void WriteBlendShapes(StreamWriteTransfer& transfer, BlendShapeData& shapes)
+{
+    transfer.WriteInt32(int32_t(shapes.vertices.size()));
+    for (BlendShapeVertex& v : shapes.vertices)
+        TransferBlendShapeVertex(transfer, v);
+    transfer.Align();
+    transfer.WriteInt32(int32_t(shapes.shapes.size()));
+    for (MeshBlendShape& shape : shapes.shapes)
+        TransferBlendShape(transfer, shape);
+    transfer.Align();
+    transfer.WriteInt32(int32_t(shapes.channels.size()));
+    for (MeshBlendShapeChannel& channel : shapes.channels)
+    {
+        transfer.Transfer(channel.name, "name");
+        transfer.Align();
+        TransferBlendChannelValues(transfer, channel);
+    }
+    transfer.Align();
+    transfer.Transfer(shapes.fullWeights, "fullWeights");
+}
+
+bool ReadStoredCount(StreamReadTransfer& transfer, size_t elementBytes, int32_t& count)
+{
+    return transfer.ReadInt32(count) && CheckStoredCount(transfer, count, elementBytes);
+}
+
+bool ReadBlendShapes(StreamReadTransfer& transfer, BlendShapeData& shapes)
+{
+    int32_t count = 0;
+    if (!ReadStoredCount(transfer, kStoredBlendShapeVertexBytes, count))
+        return false;
+    shapes.vertices.resize_initialized(size_t(count));
+    for (BlendShapeVertex& v : shapes.vertices)
+        TransferBlendShapeVertex(transfer, v);
+    transfer.Align();
+    if (!ReadStoredCount(transfer, kStoredBlendShapeBytes, count))
+        return false;
+    shapes.shapes.resize_initialized(size_t(count));
+    for (MeshBlendShape& shape : shapes.shapes)
+        TransferBlendShape(transfer, shape);
+    transfer.Align();
+    if (!ReadStoredCount(transfer, kStoredBlendChannelBytes, count))
+        return false;
+    shapes.channels.assign(size_t(count), MeshBlendShapeChannel{});
+    for (MeshBlendShapeChannel& channel : shapes.channels)
+    {
+        transfer.Transfer(channel.name, "name");
+        TransferBlendChannelValues(transfer, channel);
+        if (transfer.HadError())
+            return false;
+    }
+    transfer.Align();
+    transfer.Transfer(shapes.fullWeights, "fullWeights");
+    return !transfer.HadError();
+}
+
+// An empty packed vector: float form {items, range, start, bytes, bit size}, integer form
+// {items, bytes, bit size}.
+void WriteEmptyPackedVector(StreamWriteTransfer& transfer, bool floatForm)
+{
+    uint32_t items = 0;
+    transfer.Transfer(items, "m_NumItems");
+    if (floatForm)
+    {
+        float zero = 0.0f;
+        transfer.Transfer(zero, "m_Range");
+        transfer.Transfer(zero, "m_Start");
+    }
+    transfer.WriteInt32(0);
+    transfer.Align();
+    uint8_t bits = 0;
+    transfer.Transfer(bits, "m_BitSize");
+    transfer.Align();
+}
+
+// Reads and drops one packed vector; true when it holds no items.
+bool SkipPackedVector(StreamReadTransfer& transfer, bool floatForm, bool& empty)
+{
+    uint32_t items = 0;
+    transfer.Transfer(items, "m_NumItems");
+    if (floatForm)
+    {
+        float ignored = 0.0f;
+        transfer.Transfer(ignored, "m_Range");
+        transfer.Transfer(ignored, "m_Start");
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    transfer.Transfer(bytes, "m_Data");
+    uint8_t bits = 0;
+    transfer.Transfer(bits, "m_BitSize");
+    transfer.Align();
+    empty = empty && items == 0;
+    return !transfer.HadError();
+}
+
+// The stored order of the compressed geometry's vectors: true for the float form.
+constexpr bool kCompressedVectorForms[10] = {true, true, true, true, false, false, false, true, false, false};
+constexpr const char* kCompressedVectorNames[10] = {"m_Vertices", "m_UV", "m_Normals", "m_Tangents", "m_Weights", "m_NormalSigns",
+    "m_TangentSigns", "m_FloatColors", "m_BoneIndices", "m_Triangles"};
+
+void WriteEmptyCompressedMesh(StreamWriteTransfer& transfer)
+{
+    for (bool floatForm : kCompressedVectorForms)
+        WriteEmptyPackedVector(transfer, floatForm);
+    uint32_t uvInfo = 0;
+    transfer.Transfer(uvInfo, "m_UVInfo");
+}
+
+bool SkipCompressedMesh(StreamReadTransfer& transfer, bool& empty)
+{
+    empty = true;
+    for (bool floatForm : kCompressedVectorForms)
+    {
+        if (!SkipPackedVector(transfer, floatForm, empty))
+            return false;
+    }
+    uint32_t uvInfo = 0;
+    transfer.Transfer(uvInfo, "m_UVInfo");
+    return !transfer.HadError();
+}
+
+void DescribePackedVector(TypeTreeBuilderTransfer& transfer, const char* name, bool floatForm)
+{
+    uint32_t items = 0;
+    float value = 0.0f;
+    uint8_t bits = 0;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    transfer.BeginField(name, "PackedBitVector", nullptr, 0);
+    transfer.Transfer(items, "m_NumItems");
+    if (floatForm)
+    {
+        transfer.Transfer(value, "m_Range");
+        transfer.Transfer(value, "m_Start");
+    }
+    transfer.Transfer(bytes, "m_Data");
+    transfer.Align();
+    transfer.Transfer(bits, "m_BitSize");
+    transfer.Align();
+    transfer.EndField();
+}
+
+}
+
+void Mesh::TransferWrite(StreamWriteTransfer& transfer)
+{
+    NamedObject::TransferWrite(transfer);
+    SharedMeshData& data = *m_SharedData;
+    // Compressed geometry cannot be written yet: the real data is written uncompressed.
+    transfer.WriteInt32(int32_t(data.m_SubMeshes.size()));
+    for (SubMesh& subMesh : data.m_SubMeshes)
+        TransferSubMesh(transfer, subMesh);
+    transfer.Align();
+    WriteBlendShapes(transfer, m_Shapes);
+    transfer.WriteInt32(int32_t(data.m_BindPose.size()));
+    if (!data.m_BindPose.empty())
+        transfer.WriteBytes(data.m_BindPose.data(), data.m_BindPose.size() * sizeof(Matrix4x4f));
+    transfer.Align();
+    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
+    transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash");
+    uint8_t compression = 0;
+    transfer.Transfer(compression, "m_MeshCompression");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_KeepVertices, "m_KeepVertices");
+    transfer.Transfer(m_KeepIndices, "m_KeepIndices");
+    transfer.Align();
+    transfer.Transfer(data.indexFormat, "m_IndexFormat");
+    transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
+    TransferVertexData(transfer, data.vertexData);
+    transfer.Align();
+    WriteEmptyCompressedMesh(transfer);
+    TransferSubMeshVector3(transfer, m_LocalAABB.m_Center);
+    TransferSubMeshVector3(transfer, m_LocalAABB.m_Extent);
+    transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
+    // Baked physics meshes are never written back.
+    transfer.WriteInt32(0);
+    transfer.Align();
+    transfer.WriteInt32(0);
+    transfer.Align();
+    transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
+    transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]");
+    transfer.Align();
+    transfer.Transfer(streamOffset, "offset");
+    transfer.Transfer(streamSize, "size");
+    transfer.Transfer(streamPath, "path");
+}
+
+void Mesh::TransferRead(StreamReadTransfer& transfer)
+{
+    NamedObject::TransferRead(transfer);
+    if (transfer.HadError())
+        return;
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    int32_t count = 0;
+    if (!ReadStoredCount(transfer, kStoredSubMeshBytes, count))
+        return;
+    data.m_SubMeshes.resize_initialized(size_t(count));
+    for (SubMesh& subMesh : data.m_SubMeshes)
+    {
+        subMesh = SubMesh{};
+        TransferSubMesh(transfer, subMesh);
+    }
+    transfer.Align();
+    if (!ReadBlendShapes(transfer, m_Shapes) || !ReadStoredCount(transfer, kMeshStoredMatrixBytes, count))
+        return;
+    data.m_BindPose.resize_uninitialized(size_t(count));
+    if (count != 0 && !transfer.ReadBytes(data.m_BindPose.data(), size_t(count) * sizeof(Matrix4x4f)))
+        return;
+    transfer.Align();
+    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
+    transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash");
+    transfer.Transfer(m_MeshCompression, "m_MeshCompression");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_KeepVertices, "m_KeepVertices");
+    transfer.Transfer(m_KeepIndices, "m_KeepIndices");
+    transfer.Align();
+    int32_t indexFormat = kMeshIndexFormat16;
+    transfer.Transfer(indexFormat, "m_IndexFormat");
+    transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
+    if (transfer.HadError() || !TransferVertexData(transfer, data.vertexData))
+        return;
+    transfer.Align();
+    data.indexFormat = indexFormat == kMeshIndexFormat32 ? kMeshIndexFormat32 : kMeshIndexFormat16;
+    bool compressedEmpty = true;
+    if (!SkipCompressedMesh(transfer, compressedEmpty))
+        return;
+    const bool compressed = m_MeshCompression != 0 && (transfer.GetFlags() & kTransferDontCompressMesh) == 0;
+    if (compressed)
+    {
+        ErrorString(FormatString("Mesh '%s' is stored compressed (level %d), which this player cannot decompress; it loads without geometry",
+            GetName(), int(m_MeshCompression))
+                        .c_str());
+        data.m_IndexBuffer.clear_dealloc();
+        data.vertexData.Resize(0, 0, data.vertexData.GetChannelMask(), DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+        data.m_SubMeshes.clear_dealloc();
+    }
+    TransferSubMeshVector3(transfer, m_LocalAABB.m_Center);
+    TransferSubMeshVector3(transfer, m_LocalAABB.m_Extent);
+    transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
+    dynamic_array<uint8_t> baked(kMemTempAlloc);
+    transfer.Transfer(baked, "m_BakedConvexCollisionMesh");
+    if (!transfer.HadError() && !baked.empty())
+        m_CollisionData.CreateFromBakedBytes(kPhysicsMeshConvex, baked.data(), baked.size());
+    baked.clear_dealloc();
+    transfer.Transfer(baked, "m_BakedTriangleCollisionMesh");
+    if (!transfer.HadError() && !baked.empty())
+        m_CollisionData.CreateFromBakedBytes(kPhysicsMeshTriangles, baked.data(), baked.size());
+    transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
+    transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]");
+    transfer.Align();
+    transfer.Transfer(streamOffset, "offset");
+    transfer.Transfer(streamSize, "size");
+    transfer.Transfer(streamPath, "path");
+    CheckLoadedSubMeshes();
+    DeleteDataBoundBuffers();
+    m_SharedData->ClearBoneWeightCaches();
+    m_CollisionData.MarkChanged();
+    m_UploadFlags = kMeshVerticesDirty | kMeshIndicesDirty;
+}
+
+void Mesh::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
+{
+    NamedObject::TransferTypeTree(transfer);
+    transfer.SetVersion(kMeshVersion);
+    SharedMeshData& data = *m_SharedData;
+    transfer.TransferContainer("m_SubMeshes", "vector", &data.m_SubMeshes, 0, [&transfer]() { DescribeSubMesh(transfer); });
+    transfer.BeginField("m_Shapes", "BlendShapeData", &m_Shapes, 0);
+    transfer.TransferContainer("vertices", "vector", &m_Shapes.vertices, 0, [&transfer]() {
+        BlendShapeVertex v;
+        transfer.BeginField("data", "BlendShapeVertex", nullptr, 0);
+        DescribeSubMeshVector3(transfer, "vertex");
+        DescribeSubMeshVector3(transfer, "normal");
+        DescribeSubMeshVector3(transfer, "tangent");
+        transfer.Transfer(v.index, "index");
+        transfer.EndField();
+    });
+    transfer.TransferContainer("shapes", "vector", &m_Shapes.shapes, 0, [&transfer]() {
+        MeshBlendShape shape;
+        transfer.BeginField("data", "MeshBlendShape", nullptr, 0);
+        TransferBlendShape(transfer, shape);
+        transfer.EndField();
+    });
+    transfer.TransferContainer("channels", "vector", &m_Shapes.channels, 0, [&transfer]() {
+        MeshBlendShapeChannel channel;
+        transfer.BeginField("data", "MeshBlendShapeChannel", nullptr, 0);
+        transfer.TransferStringField("name", &channel.name, 0);
+        transfer.Align();
+        TransferBlendChannelValues(transfer, channel);
+        transfer.EndField();
+    });
+    transfer.Transfer(m_Shapes.fullWeights, "fullWeights");
+    transfer.EndField();
+    transfer.TransferContainer("m_BindPose", "vector", &data.m_BindPose, 0, [&transfer]() {
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        TransferMatrix4x4f(transfer, matrix, "data");
+    });
+    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
+    transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash");
+    transfer.Transfer(m_MeshCompression, "m_MeshCompression");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_KeepVertices, "m_KeepVertices");
+    transfer.Transfer(m_KeepIndices, "m_KeepIndices");
+    transfer.Align();
+    transfer.Transfer(data.indexFormat, "m_IndexFormat");
+    transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
+    TransferVertexData(transfer, data.vertexData, "m_VertexData", 0);
+    transfer.Align();
+    transfer.BeginField("m_CompressedMesh", "CompressedMesh", nullptr, 0);
+    for (size_t i = 0; i < 10; ++i)
+        DescribePackedVector(transfer, kCompressedVectorNames[i], kCompressedVectorForms[i]);
+    uint32_t uvInfo = 0;
+    transfer.Transfer(uvInfo, "m_UVInfo");
+    transfer.EndField();
+    DescribeAABB(transfer, "m_LocalAABB");
+    transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
+    dynamic_array<uint8_t> baked(kMemTempAlloc);
+    transfer.Transfer(baked, "m_BakedConvexCollisionMesh");
+    transfer.Transfer(baked, "m_BakedTriangleCollisionMesh");
+    transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
+    transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]");
+    transfer.Align();
+    transfer.BeginField("m_StreamData", "StreamingInfo", nullptr, 0);
+    transfer.Transfer(streamOffset, "offset");
+    transfer.Transfer(streamSize, "size");
+    transfer.Transfer(streamPath, "path");
+    transfer.EndField();
+}
