@@ -68,6 +68,7 @@ double PlayerBridgeEngine::GetTimeSinceStartup()
 void PlayerBridgeEngine::InitRuntimeStatics()
 {
     PlayerInitializeRuntime();
+    InstallCameraScreenServices();
 }
 
 bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const char* configFolder)

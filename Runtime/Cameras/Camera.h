@@ -110,7 +110,9 @@ public:
     bool GetAllowHDR() const { return m_HDR; }
     void SetAllowHDR(bool value) { m_HDR = value; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
+    void SetAllowMSAA(bool value) { m_AllowMSAA = value; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool value) { m_OcclusionCulling = value; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     // Motion vectors without depth add depth, with a warning.
     void SetDepthTextureMode(uint32_t mode);
