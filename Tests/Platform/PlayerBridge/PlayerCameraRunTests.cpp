@@ -19,6 +19,7 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Support/TempFolder.h"
+#include "Zorbel/InternalCall.h"
 
 namespace
 {
@@ -62,6 +63,21 @@ private:
                 std::snprintf(value, sizeof(value), "%.9g,", first->GetProjectionMatrix()[i]);
                 line << value;
             }
+        }
+        // What scripts see through the registered camera calls.
+        using Count = int32_t();
+        using FillCameras = int32_t(zorbel::Object*);
+        Count* const scriptCount = ZORBEL_ICALL(Count, "OrvanEngine.Camera::GetAllCamerasCount");
+        FillCameras* const fill = ZORBEL_ICALL(FillCameras, "OrvanEngine.Camera::GetAllCamerasImpl");
+        line << " scripts=" << scriptCount();
+        try
+        {
+            fill(nullptr);
+            line << " filled";
+        }
+        catch (...)
+        {
+            line << " refused";
         }
         std::ofstream(m_Path, std::ios::app) << line.str() << "\n";
     }
@@ -112,6 +128,7 @@ TEST(PlayerCameraRun, TheMainCameraIsListedOnScreenWithItsOrthographicProjection
         std::snprintf(value, sizeof(value), "%.9g,", expected[i]);
         want << value;
     }
+    want << " scripts=1 refused";
     const std::vector<std::string> lines = Lines(trace);
     ASSERT_GE(lines.size(), 3u);
     for (const std::string& line : lines)
