@@ -114,6 +114,10 @@ public:
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    // By the stored type tree: missing fields keep their values; sub-meshes of version 1, the
+    // bone weights of version 8 and older, and data of the other byte order are converted. The
+    // separate per-channel arrays of version 5 and older are not read.
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
@@ -129,6 +133,8 @@ public:
     float m_MeshMetrics[2] = {1.0f, 1.0f};
 
 private:
+    // Blend weights and indices from stored bone weights, one record per vertex; none removes them.
+    void ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin);
     void DeleteDataBoundBuffers();
     void ComputeSubMeshBounds(SubMesh& subMesh) const;
     // After a read: ranges are cut to the index bytes and a range indexing past the vertices is emptied.

@@ -2,12 +2,14 @@
 // read yet: such a mesh is refused with an error and loads without geometry.
 #include <cstring>
 
+#include "Runtime/Core/ConvertingArrayRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SubMeshTransfer.h"
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
@@ -375,4 +377,212 @@ void Mesh::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
     transfer.Transfer(streamSize, "size");
     transfer.Transfer(streamPath, "path");
     transfer.EndField();
+}
+
+namespace
+{
+// An array field of structures, each element read by readElement(element) inside its "data".
+template<class TArray, class TRead>
+void ReadStoredStructArray(ConvertingReadTransfer& transfer, TArray& array, const char* name, const char* elementType, TRead&& readElement)
+{
+    if (transfer.BeginField(name, "vector", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer_detail::ConvertingReadArray(
+        transfer, array.size(), elementType, 0,
+        [&array](size_t n) {
+            array.resize(n);
+            return true;
+        },
+        [&array](int32_t i) -> void* { return &array[size_t(i)]; }, [&array, &readElement](int32_t i) { readElement(array[size_t(i)]); });
+    transfer.EndField();
+}
+
+template<class T>
+struct ResizableDynamicArray
+{
+    dynamic_array<T>& array;
+    size_t size() const { return array.size(); }
+    void resize(size_t n) { array.resize_initialized(n, true); }
+    T& operator[](size_t i) { return array[i]; }
+};
+
+void ReadStoredVector3(ConvertingReadTransfer& transfer, Vector3f& v, const char* name)
+{
+    if (transfer.BeginField(name, "Vector3f", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer.Transfer(v.x, "x");
+    transfer.Transfer(v.y, "y");
+    transfer.Transfer(v.z, "z");
+    transfer.EndField();
+}
+
+void ReadStoredAABB(ConvertingReadTransfer& transfer, AABB& bounds, const char* name)
+{
+    if (transfer.BeginField(name, "AABB", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    ReadStoredVector3(transfer, bounds.m_Center, "m_Center");
+    ReadStoredVector3(transfer, bounds.m_Extent, "m_Extent");
+    transfer.EndField();
+}
+
+void ReadStoredSubMesh(ConvertingReadTransfer& transfer, SubMesh& subMesh)
+{
+    transfer.Transfer(subMesh.firstByte, "firstByte");
+    transfer.Transfer(subMesh.indexCount, "indexCount");
+    if (transfer.StoredVersionAtMost(1))
+    {
+        // Version 1 knew only lists and strips.
+        uint32_t isTriStrip = 0;
+        transfer.Transfer(isTriStrip, "isTriStrip");
+        subMesh.topology = isTriStrip != 0 ? kMeshTopologyTriangleStrip : kMeshTopologyTriangles;
+    }
+    else
+        transfer.Transfer(subMesh.topology, "topology");
+    transfer.Transfer(subMesh.baseVertex, "baseVertex");
+    transfer.Transfer(subMesh.firstVertex, "firstVertex");
+    transfer.Transfer(subMesh.vertexCount, "vertexCount");
+    ReadStoredAABB(transfer, subMesh.localAABB, "localAABB");
+}
+
+void ReadStoredBoneWeights(ConvertingReadTransfer& transfer, BoneWeights4& weights)
+{
+    static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+    static const char* const kIndices[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+    for (int i = 0; i < 4; ++i)
+        transfer.Transfer(weights.weight[i], kWeights[i]);
+    for (int i = 0; i < 4; ++i)
+        transfer.Transfer(weights.boneIndex[i], kIndices[i]);
+}
+
+void SwapIndexBytes(SharedMeshData& data)
+{
+    const size_t size = data.GetIndexSize();
+    for (size_t at = 0; at + size <= data.m_IndexBuffer.size(); at += size)
+        transfer_detail::SwapBytesIfNeeded(data.m_IndexBuffer.data() + at, size, true);
+}
+}
+
+void Mesh::ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin)
+{
+    SharedMeshData& data = GetWritableMeshData();
+    data.ClearBoneWeightCaches();
+    DeleteDataBoundBuffers();
+    const uint32_t blendChannels = (1u << kShaderChannelBlendWeights) | (1u << kShaderChannelBlendIndices);
+    if (skin.empty())
+    {
+        data.vertexData.Resize(data.vertexData.GetVertexCount(), 0, blendChannels, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+        return;
+    }
+    data.vertexData.Resize(data.vertexData.GetVertexCount(), blendChannels, 0, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+    // Each record goes to its vertex's two channels, whatever stream layout holds them.
+    const StridedChannel weights = data.vertexData.GetChannel(kShaderChannelBlendWeights, kVertexFormatFloat, 4);
+    const ChannelInfo& indexChannel = data.vertexData.GetChannel(kShaderChannelBlendIndices);
+    const StreamInfo& indexStream = data.vertexData.GetStream(indexChannel.stream);
+    const bool fourWordIndices = (indexChannel.format == kVertexFormatUInt32 || indexChannel.format == kVertexFormatSInt32) && indexChannel.GetDimension() == 4;
+    if (weights.pointer == nullptr || !fourWordIndices || data.vertexData.GetDataPtr() == nullptr)
+        return;
+    uint8_t* indices = data.vertexData.GetDataPtr() + indexStream.offset + indexChannel.offset;
+    for (size_t v = 0; v < skin.size(); ++v)
+    {
+        std::memcpy(static_cast<uint8_t*>(weights.pointer) + v * weights.stride, skin[v].weight, sizeof(skin[v].weight));
+        std::memcpy(indices + v * indexStream.stride, skin[v].boneIndex, sizeof(skin[v].boneIndex));
+    }
+}
+
+void Mesh::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    NamedObject::TransferConvertingRead(transfer);
+    UnshareMeshData();
+    SharedMeshData& data = *m_SharedData;
+    ResizableDynamicArray<SubMesh> subMeshes{data.m_SubMeshes};
+    ReadStoredStructArray(transfer, subMeshes, "m_SubMeshes", "SubMesh", [&transfer](SubMesh& s) { ReadStoredSubMesh(transfer, s); });
+    if (transfer.BeginField("m_Shapes", "BlendShapeData", true) != ConvertingReadTransfer::kFieldAbsent)
+    {
+        ResizableDynamicArray<BlendShapeVertex> vertices{m_Shapes.vertices};
+        ReadStoredStructArray(transfer, vertices, "vertices", "BlendShapeVertex", [&transfer](BlendShapeVertex& v) {
+            ReadStoredVector3(transfer, v.vertex, "vertex");
+            ReadStoredVector3(transfer, v.normal, "normal");
+            ReadStoredVector3(transfer, v.tangent, "tangent");
+            transfer.Transfer(v.index, "index");
+        });
+        ResizableDynamicArray<MeshBlendShape> shapes{m_Shapes.shapes};
+        ReadStoredStructArray(transfer, shapes, "shapes", "MeshBlendShape", [&transfer](MeshBlendShape& shape) {
+            transfer.Transfer(shape.firstVertex, "firstVertex");
+            transfer.Transfer(shape.vertexCount, "vertexCount");
+            transfer.Transfer(shape.hasNormals, "hasNormals");
+            transfer.Transfer(shape.hasTangents, "hasTangents");
+        });
+        ReadStoredStructArray(transfer, m_Shapes.channels, "channels", "MeshBlendShapeChannel", [&transfer](MeshBlendShapeChannel& channel) {
+            transfer.Transfer(channel.name, "name");
+            TransferBlendChannelValues(transfer, channel);
+        });
+        transfer.Transfer(m_Shapes.fullWeights, "fullWeights");
+        transfer.EndField();
+    }
+    ResizableDynamicArray<Matrix4x4f> bindPoses{data.m_BindPose};
+    ReadStoredStructArray(transfer, bindPoses, "m_BindPose", "Matrix4x4f", [&transfer](Matrix4x4f& m) {
+        for (int i = 0; i < 16; ++i)
+            transfer.Transfer(m[i], kMatrix4x4ElementNames[i]);
+    });
+    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
+    transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash");
+    transfer.Transfer(m_MeshCompression, "m_MeshCompression");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Transfer(m_KeepVertices, "m_KeepVertices");
+    transfer.Transfer(m_KeepIndices, "m_KeepIndices");
+    int32_t indexFormat = data.indexFormat;
+    transfer.Transfer(indexFormat, "m_IndexFormat");
+    data.indexFormat = indexFormat == kMeshIndexFormat32 ? kMeshIndexFormat32 : kMeshIndexFormat16;
+    transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
+    if (transfer.NeedsSwap())
+        SwapIndexBytes(data);
+    const bool oldSkin = transfer.StoredVersionAtMost(8);
+    dynamic_array<BoneWeights4> skin(kMemTempAlloc);
+    if (oldSkin)
+    {
+        ResizableDynamicArray<BoneWeights4> stored{skin};
+        ReadStoredStructArray(transfer, stored, "m_Skin", "BoneWeights4", [&transfer](BoneWeights4& w) { ReadStoredBoneWeights(transfer, w); });
+    }
+    TransferVertexData(transfer, data.vertexData, "m_VertexData");
+    const bool compressed = m_MeshCompression != 0 && (transfer.GetOptions() & kTransferDontCompressMesh) == 0;
+    if (compressed)
+    {
+        ErrorString(FormatString("Mesh '%s' is stored compressed (level %d), which this player cannot decompress; it loads without geometry",
+            GetName(), int(m_MeshCompression))
+                        .c_str());
+        data.m_IndexBuffer.clear_dealloc();
+        data.vertexData.Resize(0, 0, data.vertexData.GetChannelMask(), DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+        data.m_SubMeshes.clear_dealloc();
+    }
+    else if (oldSkin && !skin.empty())
+    {
+        if (skin.size() == data.vertexData.GetVertexCount())
+            ApplyStoredSkin(skin);
+        else
+            ErrorString("Serialized bone weights have unexpected size");
+    }
+    ReadStoredAABB(transfer, m_LocalAABB, "m_LocalAABB");
+    transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
+    dynamic_array<uint8_t> baked(kMemTempAlloc);
+    transfer.Transfer(baked, "m_BakedConvexCollisionMesh");
+    if (!baked.empty())
+        m_CollisionData.CreateFromBakedBytes(kPhysicsMeshConvex, baked.data(), baked.size());
+    baked.clear_dealloc();
+    transfer.Transfer(baked, "m_BakedTriangleCollisionMesh");
+    if (!baked.empty())
+        m_CollisionData.CreateFromBakedBytes(kPhysicsMeshTriangles, baked.data(), baked.size());
+    transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
+    transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]");
+    if (transfer.BeginField("m_StreamData", "StreamingInfo", true) != ConvertingReadTransfer::kFieldAbsent)
+    {
+        transfer.Transfer(streamOffset, "offset");
+        transfer.Transfer(streamSize, "size");
+        transfer.Transfer(streamPath, "path");
+        transfer.EndField();
+    }
+    CheckLoadedSubMeshes();
+    DeleteDataBoundBuffers();
+    m_SharedData->ClearBoneWeightCaches();
+    m_CollisionData.MarkChanged();
+    m_UploadFlags = kMeshVerticesDirty | kMeshIndicesDirty;
 }

@@ -16,6 +16,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
+#include "Tests/Support/StoredObject.h"
 
 namespace mesh_test
 {
@@ -361,4 +362,45 @@ TEST_F(MeshTest, CompressedMeshesAreRefusedAndLoadWithoutGeometry)
         read->TransferRead(reader);
         EXPECT_EQ(read->GetSharedMeshData().vertexData.GetVertexCount(), 3u);
     }
+}
+
+TEST_F(MeshTest, ConvertingReadOfTheOwnLayoutMatchesTheBinaryRead)
+{
+    Mesh* mesh = meshes.Create();
+    mesh->SetName("Stored");
+    Fill(*mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 2, 1, 3}, {{0, 3}, {3, 3}});
+    mesh->RecalculateBounds();
+    MeshBlendShapeChannel channel;
+    channel.name = "Blink";
+    channel.frameCount = 1;
+    mesh->GetBlendShapes().channels.push_back(channel);
+    Matrix4x4f bind;
+    bind.SetTranslate(Vector3f(1, 2, 3));
+    mesh->GetWritableMeshData().m_BindPose.push_back(bind);
+    mesh->m_MeshMetrics[1] = 3.0f;
+    mesh->streamPath = "resource";
+    const std::vector<uint8_t> bytes = orvan::test::WrittenBytes(*mesh);
+    Mesh* converted = meshes.Create();
+    orvan::test::ReadThroughTypeTree(*converted, orvan::test::OwnTypeTree(*mesh, "Mesh"), bytes, "Mesh");
+    EXPECT_EQ(orvan::test::WrittenBytes(*converted), bytes);
+    EXPECT_EQ(converted->GetBlendShapes().channels.at(0).name, core::string("Blink"));
+    EXPECT_EQ(converted->GetSharedMeshData().m_BindPose[0][12], 1.0f);
+}
+
+TEST_F(MeshTest, ASubMeshStoredAtVersionOneReadsItsStripFlagAsTopology)
+{
+    using orvan::test::WrittenTypeTreeNode;
+    std::vector<WrittenTypeTreeNode> nodes = {{"Mesh", "Base", -1, 0}, {"vector", "m_SubMeshes", -1, 1}, {"Array", "Array", -1, 2, true},
+        {"int", "size", 4, 3}, {"SubMesh", "data", 24, 3, false, 1}};
+    for (const char* field : {"firstByte", "indexCount", "isTriStrip", "baseVertex", "firstVertex", "vertexCount"})
+        nodes.push_back({"unsigned int", field, 4, 4});
+    std::vector<uint8_t> bytes;
+    for (uint32_t v : {2u, 0u, 6u, 1u, 0u, 0u, 4u, 0u, 3u, 0u, 0u, 0u, 3u})
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4);
+    Mesh* mesh = meshes.Create();
+    orvan::test::ReadThroughTypeTree(*mesh, orvan::test::BuildTypeTree(nodes), bytes, "Mesh");
+    const dynamic_array<SubMesh>& ranges = mesh->GetSharedMeshData().m_SubMeshes;
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].topology, kMeshTopologyTriangleStrip);
+    EXPECT_EQ(ranges[1].topology, kMeshTopologyTriangles);
 }
