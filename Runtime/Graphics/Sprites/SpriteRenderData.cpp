@@ -270,8 +270,9 @@ void TransferPlacement(TTransfer& transfer, SpriteRenderData& data)
 
 constexpr size_t kStoredMatrixBytes = 64;
 
-// Ranges outside the index bytes are emptied; a range indexing past the vertices draws nothing.
-void ClampSubMeshes(SharedMeshData& mesh)
+}
+
+void ClampSubMeshRanges(SharedMeshData& mesh)
 {
     const uint64_t indexBytes = mesh.m_IndexBuffer.size();
     const uint32_t vertexCount = mesh.vertexData.GetVertexCount();
@@ -287,7 +288,6 @@ void ClampSubMeshes(SharedMeshData& mesh)
             s.firstVertex = 0;
         }
     }
-}
 }
 
 void SpriteRenderData::Write(StreamWriteTransfer& transfer)
@@ -339,7 +339,7 @@ bool SpriteRenderData::Read(StreamReadTransfer& transfer)
     transfer.Align();
     transfer.Align();
     TransferPlacement(transfer, *this);
-    ClampSubMeshes(mesh);
+    ClampSubMeshRanges(mesh);
     m_UVsDirty = 1;
     m_UploadDirty = 1;
     return !transfer.HadError();
