@@ -115,8 +115,8 @@ public:
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     // By the stored type tree: missing fields keep their values; sub-meshes of version 1, the
-    // bone weights of version 8 and older, and data of the other byte order are converted. The
-    // separate per-channel arrays of version 5 and older are not read.
+    // bone weights of version 8 and older, the separate per-channel arrays of version 5 and
+    // older, and data of the other byte order are converted.
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
     uint8_t m_MeshCompression = 0;

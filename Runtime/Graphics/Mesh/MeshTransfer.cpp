@@ -1,6 +1,8 @@
 // The stored form of a mesh (class version 9), binary and type tree. Compressed geometry is not
 // read yet: such a mesh is refused with an error and loads without geometry.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Core/ConvertingArrayRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
@@ -390,6 +392,85 @@ void SwapIndexBytes(SharedMeshData& data)
 }
 }
 
+namespace
+{
+// The separate per-channel arrays of meshes stored at version 5 and older.
+struct StoredChannelArrays
+{
+    dynamic_array<Vector3f> vertices{kMemTempAlloc};
+    dynamic_array<Vector2f> uv{kMemTempAlloc};
+    dynamic_array<Vector2f> uv1{kMemTempAlloc};
+    dynamic_array<Vector4f> tangents{kMemTempAlloc};
+    dynamic_array<Vector3f> normals{kMemTempAlloc};
+    dynamic_array<uint32_t> colors{kMemTempAlloc};
+};
+
+void ReadStoredChannelArrays(ConvertingReadTransfer& transfer, StoredChannelArrays& arrays)
+{
+    auto vector3 = [&transfer](Vector3f& v) {
+        transfer.Transfer(v.x, "x");
+        transfer.Transfer(v.y, "y");
+        transfer.Transfer(v.z, "z");
+    };
+    auto vector2 = [&transfer](Vector2f& v) {
+        transfer.Transfer(v.x, "x");
+        transfer.Transfer(v.y, "y");
+    };
+    ResizableDynamicArray<Vector3f> vertices{arrays.vertices};
+    ReadStoredStructArray(transfer, vertices, "m_Vertices", "Vector3f", vector3);
+    ResizableDynamicArray<Vector2f> uv{arrays.uv};
+    ReadStoredStructArray(transfer, uv, "m_UV", "Vector2f", vector2);
+    ResizableDynamicArray<Vector2f> uv1{arrays.uv1};
+    ReadStoredStructArray(transfer, uv1, "m_UV1", "Vector2f", vector2);
+    ResizableDynamicArray<Vector4f> tangents{arrays.tangents};
+    ReadStoredStructArray(transfer, tangents, "m_Tangents", "Vector4f", [&transfer](Vector4f& v) {
+        transfer.Transfer(v.x, "x");
+        transfer.Transfer(v.y, "y");
+        transfer.Transfer(v.z, "z");
+        transfer.Transfer(v.w, "w");
+    });
+    ResizableDynamicArray<Vector3f> normals{arrays.normals};
+    ReadStoredStructArray(transfer, normals, "m_Normals", "Vector3f", vector3);
+    ResizableDynamicArray<uint32_t> colors{arrays.colors};
+    ReadStoredStructArray(transfer, colors, "m_Colors", "ColorRGBA", [&transfer](uint32_t& rgba) { transfer.Transfer(rgba, "rgba"); });
+}
+
+// Copies min(vertex count, stored count) values into a channel of the given float dimension.
+template<class T>
+void CopyIntoChannel(VertexData& data, int channel, uint32_t format, uint32_t dimension, const dynamic_array<T>& values)
+{
+    const StridedChannel target = data.GetChannel(channel, format, dimension);
+    if (target.pointer == nullptr)
+        return;
+    const size_t count = std::min<size_t>(values.size(), data.GetVertexCount());
+    for (size_t v = 0; v < count; ++v)
+        std::memcpy(target.pointer + v * target.stride, &values[v], sizeof(T));
+}
+
+void InstallStoredChannelArrays(SharedMeshData& mesh, const StoredChannelArrays& arrays)
+{
+    uint32_t mask = 0;
+    const std::pair<size_t, int> present[] = {{arrays.vertices.size(), kShaderChannelVertex}, {arrays.normals.size(), kShaderChannelNormal},
+        {arrays.tangents.size(), kShaderChannelTangent}, {arrays.colors.size(), kShaderChannelColor}, {arrays.uv.size(), kShaderChannelTexCoord0},
+        {arrays.uv1.size(), kShaderChannelTexCoord1}};
+    for (const auto& [size, channel] : present)
+    {
+        if (size != 0)
+            mask |= 1u << channel;
+    }
+    VertexData& data = mesh.vertexData;
+    const uint32_t vertexCount = uint32_t(arrays.vertices.size());
+    if (vertexCount != data.GetVertexCount() || mask != data.GetChannelMask())
+        data.Resize(vertexCount, mask, ~mask & ((1u << kShaderChannelCount) - 1), DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+    CopyIntoChannel(data, kShaderChannelVertex, kVertexFormatFloat, 3, arrays.vertices);
+    CopyIntoChannel(data, kShaderChannelNormal, kVertexFormatFloat, 3, arrays.normals);
+    CopyIntoChannel(data, kShaderChannelTangent, kVertexFormatFloat, 4, arrays.tangents);
+    CopyIntoChannel(data, kShaderChannelColor, kVertexFormatColor, 4, arrays.colors);
+    CopyIntoChannel(data, kShaderChannelTexCoord0, kVertexFormatFloat, 2, arrays.uv);
+    CopyIntoChannel(data, kShaderChannelTexCoord1, kVertexFormatFloat, 2, arrays.uv1);
+}
+}
+
 void Mesh::ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin)
 {
     SharedMeshData& data = GetWritableMeshData();
@@ -471,7 +552,15 @@ void Mesh::TransferConvertingRead(ConvertingReadTransfer& transfer)
         ResizableDynamicArray<BoneWeights4> stored{skin};
         ReadStoredStructArray(transfer, stored, "m_Skin", "BoneWeights4", [&transfer](BoneWeights4& w) { ReadStoredBoneWeights(transfer, w); });
     }
-    TransferVertexData(transfer, data.vertexData, "m_VertexData");
+    if (transfer.StoredVersionAtMost(5))
+    {
+        StoredChannelArrays arrays;
+        ReadStoredChannelArrays(transfer, arrays);
+        if (m_MeshCompression == 0)
+            InstallStoredChannelArrays(data, arrays);
+    }
+    else
+        TransferVertexData(transfer, data.vertexData, "m_VertexData");
     const bool compressed = m_MeshCompression != 0 && (transfer.GetOptions() & kTransferDontCompressMesh) == 0;
     if (compressed)
     {

@@ -404,3 +404,81 @@ TEST_F(MeshTest, ASubMeshStoredAtVersionOneReadsItsStripFlagAsTopology)
     EXPECT_EQ(ranges[0].topology, kMeshTopologyTriangleStrip);
     EXPECT_EQ(ranges[1].topology, kMeshTopologyTriangles);
 }
+
+namespace mesh_test
+{
+using orvan::test::WrittenTypeTreeNode;
+
+void AddVectorOf(std::vector<WrittenTypeTreeNode>& nodes, const char* name, const char* elementType, int32_t elementSize,
+    const std::vector<std::pair<const char*, const char*>>& fields)
+{
+    nodes.push_back({"vector", name, -1, 1});
+    nodes.push_back({"Array", "Array", -1, 2, true});
+    nodes.push_back({"int", "size", 4, 3});
+    nodes.push_back({elementType, "data", elementSize, 3});
+    for (const auto& [type, field] : fields)
+        nodes.push_back({type, field, 4, 4});
+}
+
+void PutWords(std::vector<uint8_t>& bytes, std::initializer_list<float> values)
+{
+    for (float v : values)
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4);
+}
+
+void PutCount(std::vector<uint8_t>& bytes, int32_t count)
+{
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&count), reinterpret_cast<uint8_t*>(&count) + 4);
+}
+
+// A stored mesh of the given version with m_Vertices (3), m_UV (2 entries) and an m_Skin list.
+std::pair<TypeTree, std::vector<uint8_t>> OldMesh(int16_t version, int skinCount)
+{
+    std::vector<WrittenTypeTreeNode> nodes = {{"Mesh", "Base", -1, 0, false, version}};
+    AddVectorOf(nodes, "m_Vertices", "Vector3f", 12, {{"float", "x"}, {"float", "y"}, {"float", "z"}});
+    AddVectorOf(nodes, "m_UV", "Vector2f", 8, {{"float", "x"}, {"float", "y"}});
+    AddVectorOf(nodes, "m_Skin", "BoneWeights4", 32,
+        {{"float", "weight[0]"}, {"float", "weight[1]"}, {"float", "weight[2]"}, {"float", "weight[3]"}, {"int", "boneIndex[0]"},
+            {"int", "boneIndex[1]"}, {"int", "boneIndex[2]"}, {"int", "boneIndex[3]"}});
+    std::vector<uint8_t> bytes;
+    PutCount(bytes, 3);
+    PutWords(bytes, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    PutCount(bytes, 2);
+    PutWords(bytes, {0.25f, 0.5f, 0.75f, 1});
+    PutCount(bytes, skinCount);
+    for (int r = 0; r < skinCount; ++r)
+    {
+        PutWords(bytes, {1, 0, 0, 0});
+        for (int32_t bone : {r, 0, 0, 0})
+            PutCount(bytes, bone);
+    }
+    return {orvan::test::BuildTypeTree(nodes), bytes};
+}
+}
+
+TEST_F(MeshTest, OldMeshesBuildTheirVertexDataFromSeparateArraysAndTheirSkin)
+{
+    auto [tree, bytes] = mesh_test::OldMesh(5, 3);
+    Mesh* mesh = meshes.Create();
+    orvan::test::ReadThroughTypeTree(*mesh, tree, bytes, "Mesh");
+    const VertexData& data = mesh->GetSharedMeshData().vertexData;
+    ASSERT_EQ(data.GetVertexCount(), 3u);
+    EXPECT_TRUE(data.HasChannel(kShaderChannelVertex));
+    EXPECT_TRUE(data.HasChannel(kShaderChannelTexCoord0));
+    EXPECT_FALSE(data.HasChannel(kShaderChannelNormal));
+    EXPECT_TRUE(data.HasChannel(kShaderChannelBlendWeights));
+    StrideIterator<const float> uv = data.MakeStrideIterator<const float>(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
+    EXPECT_EQ((&uv[1])[0], 0.75f);
+    EXPECT_EQ((&uv[2])[0], 0.0f);
+    StrideIterator<const float> p = data.MakeStrideIterator<const float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    EXPECT_EQ((&p[2])[1], 1.0f);
+
+    // A skin list that does not match the vertices is dropped with an error.
+    auto [tree8, bytes8] = mesh_test::OldMesh(8, 2);
+    Mesh* mismatched = meshes.Create();
+    Fill(*mismatched, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, {{0, 3}});
+    orvan::test::LogCapture log;
+    orvan::test::ReadThroughTypeTree(*mismatched, tree8, bytes8, "Mesh");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Serialized bone weights have unexpected size"});
+    EXPECT_FALSE(mismatched->GetSharedMeshData().vertexData.HasChannel(kShaderChannelBlendWeights));
+}
