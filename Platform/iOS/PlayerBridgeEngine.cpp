@@ -23,6 +23,7 @@
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
@@ -69,6 +70,7 @@ double PlayerBridgeEngine::GetTimeSinceStartup()
 void PlayerBridgeEngine::InitRuntimeStatics()
 {
     PlayerInitializeRuntime();
+    InstallCameraScreenServices();
 }
 
 bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const char* configFolder)
@@ -79,6 +81,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterPhysics2DModule();
     RegisterAudioModule();
     RegisterJsonUtilityBindings();
+    RegisterCameraBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls and the quality level answer from the app's own store; quality

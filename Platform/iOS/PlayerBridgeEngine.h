@@ -143,3 +143,5 @@ private:
 void InstallPlayerBridgeEngine(const PlayerBridgeBackEndCalls& backEnd, void (*frameRateChanged)(int32_t fps));
 // Lets quality-level changes of the display settings reset the platform's screen.
 void InstallQualityScreenReset();
+// Gives the cameras the screen of display 0.
+void InstallCameraScreenServices();

@@ -5,8 +5,10 @@
 #include "Host/Foundation/Bundle.h"
 #include "Host/Foundation/Sandbox.h"
 #include "Platform/iOS/DeferredRequests.h"
+#include "Platform/iOS/DisplayTable.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Graphics/QualityServices.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -25,6 +27,19 @@ void InstallQualityScreenReset()
         screen.SetResolution(width, height);
     };
     SetQualityServices(services);
+}
+
+// Cameras without a target texture draw on display 0, whose first query fills its surface size,
+// at the screen manager's size.
+void InstallCameraScreenServices()
+{
+    GetCameraServices().getScreenSize = [](int& width, int& height) {
+        GetDisplayInfo(0);
+        const ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+        width = screen.GetWidth();
+        height = screen.GetHeight();
+        return true;
+    };
 }
 
 float PlayerBridgeEngine::GetQualityDpiFactor()

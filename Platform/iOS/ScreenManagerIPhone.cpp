@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Platform/iOS/BridgeShellHooks.h"
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 namespace
@@ -148,8 +149,11 @@ int ScreenManagerIPhone::SetScreenSizeAndOrientation(int width, int height, int 
 
 void ScreenManagerIPhone::SetScreenSize(int width, int height)
 {
+    const bool changed = width != m_EffectiveWidth || height != m_EffectiveHeight;
     m_EffectiveWidth = width;
     m_EffectiveHeight = height;
+    if (changed)
+        GetCameraRegistry().UpdateImplicitAspects();
 }
 
 void ScreenManagerIPhone::GetNativeScreenSize(int& width, int& height) const

@@ -9,6 +9,7 @@
 #include "Tests/Support/ArchiveWriter.h"
 #include "Tools/SampleData/AppInfoPlist.h"
 #include "Tools/SampleData/BootNegativeCases.h"
+#include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/LevelStage.h"
 
@@ -100,6 +101,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootNegativeStage(session, appFolder);
     if (stage == "boot-damaged")
         return WriteBootDamagedStage(session, appFolder);
+    if (stage == "camera-sprite")
+        return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
     if (stage == "level")
         return WriteDataFolder(appFolder, MakeLevelData(session));
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
@@ -109,7 +112,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "level", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "level", "all"};
     return names;
 }
 

@@ -7,6 +7,7 @@
 //   boot-negative   APP/<case>/Data for each folder that must not boot, and APP/manifest.tsv
 //   boot-damaged    APP/<case>/Data for each folder with a damaged or missing first scene, and
 //                   APP/manifest.tsv in the same form
+//   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera"
 //   level           the boot data with a level as its first scene (Tools/SampleData/LevelStage.h)
 //   all             each stage above in APP/<stage>
 #include <filesystem>

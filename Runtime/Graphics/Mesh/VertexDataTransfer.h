@@ -6,6 +6,7 @@
 // kept elsewhere); data that fails either is logged and read as empty vertex data.
 #include "Runtime/GfxDevice/VertexData.h"
 
+class ConvertingReadTransfer;
 class StreamReadTransfer;
 class StreamWriteTransfer;
 class TypeTreeBuilderTransfer;
@@ -17,3 +18,6 @@ void TransferVertexData(StreamWriteTransfer& transfer, VertexData& data);
 bool TransferVertexData(StreamReadTransfer& transfer, VertexData& data);
 // The field "name" of type "VertexData" (version 2) with its three children.
 void TransferVertexData(TypeTreeBuilderTransfer& transfer, VertexData& data, const char* name, uint32_t metaFlags);
+// The field "name" read by its stored type tree; an absent field keeps the data as it is. Float
+// channels of data stored in the other byte order are reversed.
+void TransferVertexData(ConvertingReadTransfer& transfer, VertexData& data, const char* name);

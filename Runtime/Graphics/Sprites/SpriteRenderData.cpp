@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
+#include "Runtime/Graphics/Mesh/SubMeshTransfer.h"
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
@@ -247,14 +248,6 @@ std::vector<Vector2f> SpriteRenderData::GetUV() const
 
 namespace
 {
-template<class TTransfer>
-void TransferVector3(TTransfer& transfer, Vector3f& v)
-{
-    transfer.Transfer(v.x, "x");
-    transfer.Transfer(v.y, "y");
-    transfer.Transfer(v.z, "z");
-}
-
 // Fields 7 to 12, the same in every version.
 template<class TTransfer>
 void TransferPlacement(TTransfer& transfer, SpriteRenderData& data)
@@ -275,31 +268,11 @@ void TransferPlacement(TTransfer& transfer, SpriteRenderData& data)
     transfer.Transfer(data.downscaleMultiplier, "downscaleMultiplier");
 }
 
-// The six range values, the same in every transfer kind.
-template<class TTransfer>
-void TransferSubMeshRanges(TTransfer& transfer, SubMesh& s)
-{
-    transfer.Transfer(s.firstByte, "firstByte");
-    transfer.Transfer(s.indexCount, "indexCount");
-    transfer.Transfer(s.topology, "topology");
-    transfer.Transfer(s.baseVertex, "baseVertex");
-    transfer.Transfer(s.firstVertex, "firstVertex");
-    transfer.Transfer(s.vertexCount, "vertexCount");
-}
-
-template<class TTransfer>
-void TransferSubMesh(TTransfer& transfer, SubMesh& s)
-{
-    TransferSubMeshRanges(transfer, s);
-    TransferVector3(transfer, s.localAABB.m_Center);
-    TransferVector3(transfer, s.localAABB.m_Extent);
-}
-
-constexpr size_t kStoredSubMeshBytes = 48;
 constexpr size_t kStoredMatrixBytes = 64;
 
-// Ranges outside the index bytes are emptied; a range indexing past the vertices draws nothing.
-void ClampSubMeshes(SharedMeshData& mesh)
+}
+
+void ClampSubMeshRanges(SharedMeshData& mesh)
 {
     const uint64_t indexBytes = mesh.m_IndexBuffer.size();
     const uint32_t vertexCount = mesh.vertexData.GetVertexCount();
@@ -315,7 +288,6 @@ void ClampSubMeshes(SharedMeshData& mesh)
             s.firstVertex = 0;
         }
     }
-}
 }
 
 void SpriteRenderData::Write(StreamWriteTransfer& transfer)
@@ -367,7 +339,7 @@ bool SpriteRenderData::Read(StreamReadTransfer& transfer)
     transfer.Align();
     transfer.Align();
     TransferPlacement(transfer, *this);
-    ClampSubMeshes(mesh);
+    ClampSubMeshRanges(mesh);
     m_UVsDirty = 1;
     m_UploadDirty = 1;
     return !transfer.HadError();
@@ -376,29 +348,6 @@ bool SpriteRenderData::Read(StreamReadTransfer& transfer)
 namespace
 {
 constexpr uint32_t kMeshFieldFlags = 1;
-
-void DescribeVector3(TypeTreeBuilderTransfer& transfer, const char* name)
-{
-    Vector3f v(0, 0, 0);
-    transfer.BeginField(name, "Vector3f", nullptr, 0);
-    transfer.Transfer(v.x, "x");
-    transfer.Transfer(v.y, "y");
-    transfer.Transfer(v.z, "z");
-    transfer.EndField();
-}
-
-void DescribeSubMesh(TypeTreeBuilderTransfer& transfer)
-{
-    SubMesh s;
-    transfer.BeginField("data", "SubMesh", nullptr, 0);
-    transfer.SetVersion(2);
-    TransferSubMeshRanges(transfer, s);
-    transfer.BeginField("localAABB", "AABB", nullptr, 0);
-    DescribeVector3(transfer, "m_Center");
-    DescribeVector3(transfer, "m_Extent");
-    transfer.EndField();
-    transfer.EndField();
-}
 }
 
 void SpriteRenderData::DescribeFields(TypeTreeBuilderTransfer& transfer)

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Vector4.h"
 
 class GfxDevice;
+class ConvertingReadTransfer;
 class StreamReadTransfer;
 class StreamWriteTransfer;
 class TypeTreeBuilderTransfer;
@@ -36,6 +37,10 @@ enum SpriteSettingsBits : uint32_t
 };
 
 inline constexpr int kSpriteRenderDataVersion = 3;
+
+// After a read: ranges outside the index bytes are emptied; a range indexing past the vertices
+// draws nothing.
+void ClampSubMeshRanges(SharedMeshData& mesh);
 
 class SpriteRenderData;
 // The sprite UV generator for one position: texel coordinates from the UV transform, normalised by
@@ -80,6 +85,9 @@ public:
     void DescribeFields(TypeTreeBuilderTransfer& transfer);
     // False when the stream is damaged; the record then keeps what was read before the damage.
     bool Read(StreamReadTransfer& transfer);
+    // By the stored type tree, inside the field the caller opened: version-1 vertices and indices
+    // become the mesh, version-2 source skins the blend channels; missing fields keep their values.
+    void ConvertingRead(ConvertingReadTransfer& transfer);
 
     const SharedMeshData& GetMesh() const { return *m_Mesh; }
     MeshBuffers* GetBuffers() const { return m_Buffers; }

@@ -19,6 +19,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
+#include "Runtime/Player/Frame/PlayerFrameCameras.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
@@ -421,4 +422,5 @@ void InstallPlayerLoopCallbacks()
     INSTALL(PostLateUpdate, ProfilerEndFrame, ProfilerEndFrame);
 #undef INSTALL
     callbacks.hooks.beforeRender = &BeforeRender;
+    InstallCameraFrameServices();
 }

@@ -328,3 +328,103 @@ TEST_F(SpriteRenderDataTest, StoredFieldsInOrderWithTheirTypesVersionsAndFlags)
     EXPECT_EQ(fields[4].version, 2);
     EXPECT_EQ(fields[6].version, 2);
 }
+
+namespace sprite_render_data_test
+{
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t w : words)
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&w), reinterpret_cast<uint8_t*>(&w) + 4);
+    return bytes;
+}
+
+uint32_t FloatWord(float f)
+{
+    uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
+}
+
+void ReadStored(SpriteRenderData& data, TypeTree tree, std::vector<uint8_t> bytes)
+{
+    orvan::test::StoredObject stored(std::move(tree), std::move(bytes));
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { data.ConvertingRead(t); }, "SpriteRenderData");
+}
+}
+
+TEST_F(SpriteRenderDataTest, ConvertingReadOfTheOwnLayoutMatchesTheBinaryRead)
+{
+    SpriteRenderData data;
+    MakeQuad(data);
+    data.settingsRaw = kSpriteSettingUVsFinal;
+    orvan::test::MemoryWriteTransfer writer;
+    data.Write(writer);
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    SpriteRenderData read;
+    sprite_render_data_test::ReadStored(read,
+        orvan::test::DescribedTypeTree("SpriteRenderData", [&](TypeTreeBuilderTransfer& b) { data.DescribeFields(b); }), bytes);
+    orvan::test::MemoryWriteTransfer again;
+    read.Write(again);
+    EXPECT_EQ(again.Bytes(), bytes);
+    EXPECT_TRUE(read.IsUVsDirty());
+}
+
+TEST_F(SpriteRenderDataTest, VersionOneVerticesAndIndicesBecomeTheMesh)
+{
+    using orvan::test::WrittenTypeTreeNode;
+    using sprite_render_data_test::FloatWord;
+    std::vector<WrittenTypeTreeNode> nodes = {{"SpriteRenderData", "Base", -1, 0, false, 1}, {"vector", "vertices", -1, 1},
+        {"Array", "Array", -1, 2, true}, {"int", "size", 4, 3}, {"SpriteVertex", "data", 20, 3, false, 1}, {"Vector3f", "pos", 12, 4},
+        {"float", "x", 4, 5}, {"float", "y", 4, 5}, {"float", "z", 4, 5}, {"Vector2f", "uv", 8, 4}, {"float", "x", 4, 5},
+        {"float", "y", 4, 5}, {"vector", "indices", -1, 1}, {"Array", "Array", -1, 2, true}, {"int", "size", 4, 3},
+        {"UInt16", "data", 2, 3}};
+    std::vector<uint8_t> bytes = sprite_render_data_test::Words({3, FloatWord(-1), 0, 0, 0, 0, FloatWord(1), 0, 0, FloatWord(1), 0, 0,
+        FloatWord(1), 0, FloatWord(0.5f), FloatWord(1), 3});
+    for (uint16_t index : {0, 1, 2, 0})
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&index), reinterpret_cast<uint8_t*>(&index) + 2);
+    SpriteRenderData data;
+    sprite_render_data_test::ReadStored(data, orvan::test::BuildTypeTree(nodes), bytes);
+    const SharedMeshData& mesh = data.GetMesh();
+    ASSERT_EQ(mesh.vertexData.GetVertexCount(), 3u);
+    EXPECT_EQ(mesh.vertexData.GetChannelMask(), (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    EXPECT_EQ(data.GetVertices(), (std::vector<Vector2f>{{-1, 0}, {1, 0}, {0, 1}}));
+    EXPECT_EQ(data.GetUV(), (std::vector<Vector2f>{{0, 0}, {1, 0}, {0.5f, 1}}));
+    EXPECT_EQ(data.GetTriangles(), (std::vector<uint16_t>{0, 1, 2}));
+    ASSERT_EQ(mesh.m_SubMeshes.size(), 1u);
+    EXPECT_EQ(mesh.m_SubMeshes[0].indexCount, 3u);
+    EXPECT_EQ(mesh.m_SubMeshes[0].vertexCount, 3u);
+
+    // Empty lists leave the mesh as it was.
+    SpriteRenderData kept;
+    MakeQuad(kept);
+    sprite_render_data_test::ReadStored(kept, orvan::test::BuildTypeTree(nodes), sprite_render_data_test::Words({0, 0}));
+    EXPECT_EQ(kept.GetMesh().vertexData.GetVertexCount(), 4u);
+}
+
+TEST_F(SpriteRenderDataTest, VersionTwoSourceSkinsBecomeBlendChannels)
+{
+    using orvan::test::WrittenTypeTreeNode;
+    std::vector<WrittenTypeTreeNode> nodes = {{"SpriteRenderData", "Base", -1, 0, false, 2}, {"vector", "m_SourceSkin", -1, 1},
+        {"Array", "Array", -1, 2, true}, {"int", "size", 4, 3}, {"BoneWeights4", "data", 32, 3}};
+    for (const char* name : {"weight[0]", "weight[1]", "weight[2]", "weight[3]"})
+        nodes.push_back({"float", name, 4, 4});
+    for (const char* name : {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"})
+        nodes.push_back({"int", name, 4, 4});
+    std::vector<uint32_t> words = {6};
+    for (int r = 0; r < 6; ++r)
+        for (uint32_t w : {sprite_render_data_test::FloatWord(1.0f), 0u, 0u, 0u, uint32_t(r), 0u, 0u, 0u})
+            words.push_back(w);
+    std::vector<uint8_t> bytes;
+    for (uint32_t w : words)
+        bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&w), reinterpret_cast<uint8_t*>(&w) + 4);
+    SpriteRenderData data;
+    MakeQuad(data);
+    sprite_render_data_test::ReadStored(data, orvan::test::BuildTypeTree(nodes), bytes);
+    EXPECT_EQ(data.GetMesh().vertexData.GetVertexCount(), 6u);
+    EXPECT_TRUE(data.GetMesh().vertexData.HasChannel(kShaderChannelBlendWeights));
+    // Version 3 carries no skin: the channels stay as they are.
+    nodes[0].version = 3;
+    sprite_render_data_test::ReadStored(data, orvan::test::BuildTypeTree(nodes), bytes);
+    EXPECT_TRUE(data.GetMesh().vertexData.HasChannel(kShaderChannelBlendIndices));
+}

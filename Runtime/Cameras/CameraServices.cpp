@@ -1,0 +1,7 @@
+#include "Runtime/Cameras/CameraServices.h"
+
+CameraServices& GetCameraServices()
+{
+    static CameraServices services;
+    return services;
+}

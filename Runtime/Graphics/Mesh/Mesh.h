@@ -1,0 +1,167 @@
+#pragma once
+// The geometry asset: a CPU copy of vertices and indices shared copy-on-write with render nodes
+// and the device, its sub-mesh ranges, blend shapes, bind poses and bounds, the device buffers once
+// uploaded, and the list of objects (renderers, colliders, particle shapes) told when it changes.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/CoreString.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/MeshBuffers.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/MeshCollisionData.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Objects/ListNode.h"
+#include "Runtime/Objects/NamedObject.h"
+
+class GfxBuffer;
+struct MessageIdentifier;
+
+struct BlendShapeVertex
+{
+    uint32_t index = 0;
+    Vector3f vertex{0, 0, 0};
+    Vector3f normal{0, 0, 0};
+    Vector3f tangent{0, 0, 0};
+};
+
+struct MeshBlendShape
+{
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+};
+
+struct MeshBlendShapeChannel
+{
+    core::string name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+};
+
+struct BlendShapeData
+{
+    dynamic_array<BlendShapeVertex> vertices{kMemGeometry};
+    dynamic_array<MeshBlendShape> shapes{kMemGeometry};
+    std::vector<MeshBlendShapeChannel> channels;
+    dynamic_array<float> fullWeights{kMemGeometry};
+};
+
+// A device buffer derived from the mesh (skinning and blend-shape data); the mesh only deletes it.
+struct MeshDerivedBuffer
+{
+    GfxBuffer* buffer = nullptr;
+    ComputeBufferID computeBufferID = 0;
+};
+
+enum MeshUploadFlags : uint8_t
+{
+    kMeshVerticesDirty = 1 << 0,
+    kMeshIndicesDirty = 1 << 1,
+};
+
+// Transfer option: write the real geometry whatever the compression level.
+inline constexpr uint32_t kTransferDontCompressMesh = 0x4000;
+inline constexpr int kMeshVersion = 9;
+
+class Mesh : public NamedObject
+{
+    ORVAN_DECLARE_OBJECT_CLASS(Mesh)
+public:
+    Mesh(MemLabelId label, ObjectCreationMode mode);
+    ~Mesh() override;
+
+    // Gives the mesh a geometry record of its own when others hold the current one. Every writer
+    // of the geometry calls it first.
+    void UnshareMeshData();
+    // One more reference on the geometry, for holders that outlive edits.
+    SharedMeshData* AcquireSharedMeshData() const;
+    const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
+    // The exclusive geometry, for writers.
+    SharedMeshData& GetWritableMeshData();
+    MeshBuffers* GetMeshBuffers() const { return m_Buffers; }
+
+    // Users are told "OnDidModifyMesh", "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete".
+    void AddObjectUser(ListNode<Object>& node) { m_ObjectUsers.push_back(node); }
+    void NotifyObjectUsers(const MessageIdentifier& message);
+
+    void RecalculateBounds();
+    void RecalculateSubMeshBounds(int subMeshIndex);
+    // Smallest index and index span of one sub-mesh, after its indices changed.
+    void RecalculateSubMeshVertexRange(int subMeshIndex);
+
+    int GetSubMeshCount() const { return int(m_SharedData->m_SubMeshes.size()); }
+    int32_t GetIndexFormat() const { return m_SharedData->indexFormat; }
+    // Null when the sub-mesh starts at or past the end of the index bytes.
+    const uint8_t* GetSubMeshIndexPointer(int subMeshIndex) const;
+    float GetMeshMetric(int uvSetIndex) const;
+
+    const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    void SetLocalAABB(const AABB& bounds) { m_LocalAABB = bounds; }
+    uint32_t GetMeshID() const { return m_MeshID; }
+    uint8_t GetUploadFlags() const { return m_UploadFlags; }
+    MeshCollisionData& GetCollisionData() { return m_CollisionData; }
+    BlendShapeData& GetBlendShapes() { return m_Shapes; }
+    MeshDerivedBuffer* GetDerivedBuffers() { return m_DerivedBuffers; }
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void PrepareLoadedAsset() override;
+
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    // By the stored type tree: missing fields keep their values; sub-meshes of version 1, the
+    // bone weights of version 8 and older, the separate per-channel arrays of version 5 and
+    // older, and data of the other byte order are converted.
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
+    uint8_t m_MeshCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    dynamic_array<uint32_t> m_BoneNameHashes{kMemGeometry};
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MeshUsageFlags = 0;
+    int32_t instantiatingOwner = 0;
+    uint32_t streamOffset = 0;
+    uint32_t streamSize = 0;
+    core::string streamPath;
+    float m_MeshMetrics[2] = {1.0f, 1.0f};
+
+private:
+    // Blend weights and indices from stored bone weights, one record per vertex; none removes them.
+    void ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin);
+    void DeleteDataBoundBuffers();
+    void ComputeSubMeshBounds(SubMesh& subMesh) const;
+    // After a read: ranges are cut to the index bytes and a range indexing past the vertices is emptied.
+    void CheckLoadedSubMeshes();
+
+    SharedMeshData* m_SharedData;
+    MeshBuffers* m_Buffers;
+    // One long-lived buffer, then three bound to the current data.
+    MeshDerivedBuffer m_DerivedBuffers[4];
+    uint8_t m_UploadFlags = kMeshVerticesDirty | kMeshIndicesDirty;
+    AABB m_LocalAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    BlendShapeData m_Shapes;
+    MeshCollisionData m_CollisionData;
+    uint32_t m_MeshID = 0;
+    List<Object> m_ObjectUsers;
+};
+
+// What a render node keeps of a mesh (and of an additional-streams mesh): one reference on each
+// geometry and buffer record.
+struct MeshRenderingData
+{
+    SharedMeshData* sharedData = nullptr;
+    MeshBuffers* buffers = nullptr;
+    SharedMeshData* additionalSharedData = nullptr;
+    MeshBuffers* additionalBuffers = nullptr;
+    void* reserved[2] = {nullptr, nullptr};
+
+    void Init(const Mesh& mesh, const Mesh* additionalMesh);
+    void Release();
+};

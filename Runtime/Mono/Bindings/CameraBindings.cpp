@@ -1,0 +1,193 @@
+#include "Runtime/Mono/Bindings/CameraBindings.h"
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+
+namespace
+{
+Camera& Self(ScriptingObjectRef self)
+{
+    return *RequireEngineObject<Camera>(self);
+}
+
+template<class T, T (Camera::*Get)() const>
+T GetPlain(ScriptingObjectRef self)
+{
+    return (Self(self).*Get)();
+}
+
+template<class T, void (Camera::*Set)(T)>
+void SetPlain(ScriptingObjectRef self, T value)
+{
+    (Self(self).*Set)(value);
+}
+
+template<class T, T (Camera::*Get)() const>
+void GetValue(ScriptingObjectRef self, void* result)
+{
+    WriteValueResult(result, (Self(self).*Get)());
+}
+
+int32_t Camera_get_cullingMask(ScriptingObjectRef self) { return int32_t(Self(self).GetCullingMask()); }
+int32_t Camera_get_eventMask(ScriptingObjectRef self) { return int32_t(Self(self).GetEventMask()); }
+int32_t Camera_get_clearFlags(ScriptingObjectRef self) { return int32_t(Self(self).GetClearFlags()); }
+int32_t Camera_get_depthTextureMode(ScriptingObjectRef self) { return int32_t(Self(self).GetDepthTextureMode()); }
+void Camera_set_depthTextureMode(ScriptingObjectRef self, int32_t mode) { Self(self).SetDepthTextureMode(uint32_t(mode)); }
+void Camera_set_allowHDR(ScriptingObjectRef self, bool value) { Self(self).SetAllowHDR(value); }
+void Camera_set_useJittered(ScriptingObjectRef self, bool value) { Self(self).SetUseJitteredProjectionForTransparent(value); }
+int32_t Camera_get_actualRenderingPath(ScriptingObjectRef self) { return Self(self).CalculateRenderingPath(); }
+
+void Camera_get_rect(ScriptingObjectRef self, void* result) { WriteValueResult(result, Self(self).GetNormalizedViewportRect()); }
+void Camera_get_worldToCameraMatrix(ScriptingObjectRef self, void* result) { WriteValueResult(result, Self(self).GetWorldToCameraMatrix()); }
+void Camera_get_projectionMatrix(ScriptingObjectRef self, void* result) { WriteValueResult(result, Self(self).GetProjectionMatrix()); }
+void Camera_set_projectionMatrix(ScriptingObjectRef self, const void* value) { Self(self).SetProjectionMatrix(ReadValueArg<Matrix4x4f>(value)); }
+void Camera_set_nonJittered(ScriptingObjectRef self, const void* value)
+{
+    Self(self).SetNonJitteredProjectionMatrix(ReadValueArg<Matrix4x4f>(value));
+}
+void Camera_ResetProjectionMatrix(ScriptingObjectRef self) { Self(self).ResetProjectionMatrix(); }
+
+ScriptingObjectRef Camera_get_targetTexture(ScriptingObjectRef self)
+{
+    Camera& camera = Self(self);
+    return camera.HasTargetTexture() ? WrapperOrNull(InstanceIdToObject(camera.GetTargetTextureID())) : nullptr;
+}
+
+ScriptingObjectRef Camera_get_main()
+{
+    Orvan::Component* camera = FindMainCamera();
+    return camera != nullptr && camera->GetEnabled() ? WrapperOrNull(camera) : nullptr;
+}
+
+void Camera_WorldToScreenPoint(ScriptingObjectRef self, const void* position, int32_t eye, void* result)
+{
+    WriteValueResult(result, Self(self).WorldToScreenPoint(ReadValueArg<Vector3f>(position), eye));
+}
+
+void Camera_ScreenToWorldPoint(ScriptingObjectRef self, const void* position, int32_t eye, void* result)
+{
+    WriteValueResult(result, Self(self).ScreenToWorldPoint(ReadValueArg<Vector3f>(position), eye));
+}
+
+void Camera_ScreenToViewportPoint(ScriptingObjectRef self, const void* position, void* result)
+{
+    WriteValueResult(result, Self(self).ScreenToViewportPoint(ReadValueArg<Vector3f>(position)));
+}
+
+void Camera_ScreenPointToRay(ScriptingObjectRef self, const void* position, int32_t eye, void* result)
+{
+    WriteValueResult(result, Self(self).ScreenPointToRay(ReadValueArg<Vector2f>(position), eye));
+}
+
+ScriptingObjectRef Camera_RaycastTry(ScriptingObjectRef self, const void* ray, float distance, int32_t layerMask)
+{
+    return WrapperOrNull(Self(self).RaycastTry(ReadValueArg<Ray>(ray), distance, uint32_t(layerMask)));
+}
+
+ScriptingObjectRef Camera_RaycastTry2D(ScriptingObjectRef self, const void* ray, float distance, int32_t layerMask)
+{
+    return WrapperOrNull(Self(self).RaycastTry2D(ReadValueArg<Ray>(ray), distance, uint32_t(layerMask)));
+}
+
+int32_t Camera_GetAllCamerasCount()
+{
+    return GetCameraRegistry().GetAllCamerasCount();
+}
+
+// The array is checked here too: the native list is written by index.
+int32_t Camera_GetAllCamerasImpl(ScriptingObjectRef array)
+{
+    ScriptingArrayPtr cameras = reinterpret_cast<ScriptingArrayPtr>(array);
+    if (cameras == nullptr)
+        RaiseManagedException(CreateArgumentNullException("cam"));
+    const CameraRegistry& registry = GetCameraRegistry();
+    const int count = registry.GetAllCamerasCount();
+    if (!ManagedArrayHolds(cameras, size_t(count)))
+        RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
+    dynamic_array<Camera*> listed(size_t(count), kMemTempAlloc);
+    registry.GetAllCamerasImpl(listed.data(), count);
+    for (int i = 0; i < count; ++i)
+    {
+        ScriptingObjectRef wrapper = WrapperOrNull(listed[size_t(i)]);
+        std::memcpy(ScriptingArrayElementAddress(cameras, size_t(i), sizeof(ScriptingObjectRef)), &wrapper, sizeof(wrapper));
+    }
+    return count;
+}
+
+// Command buffers are handle wrappers whose first field is the native buffer.
+RenderingCommandBuffer* CommandBufferArgument(ScriptingObjectRef buffer)
+{
+    if (buffer == nullptr)
+        RaiseManagedException(CreateArgumentNullException("buffer"));
+    return static_cast<RenderingCommandBuffer*>(RequireNativeHandle(buffer));
+}
+
+void CheckCameraEvent(int32_t event)
+{
+    if (event < 0 || event >= kCameraEventCount)
+        RaiseArgumentException("Invalid CameraEvent value \"%d\".", event);
+}
+
+void Camera_AddCommandBufferImpl(ScriptingObjectRef self, int32_t event, ScriptingObjectRef buffer)
+{
+    Camera& camera = Self(self);
+    CheckCameraEvent(event);
+    camera.AddCommandBuffer(event, CommandBufferArgument(buffer));
+}
+
+void Camera_RemoveCommandBufferImpl(ScriptingObjectRef self, int32_t event, ScriptingObjectRef buffer)
+{
+    Camera& camera = Self(self);
+    CheckCameraEvent(event);
+    camera.RemoveCommandBuffer(event, CommandBufferArgument(buffer));
+}
+}
+
+void RegisterCameraBindings()
+{
+    RegisterInternalCall("OrvanEngine.Camera::get_nearClipPlane", &GetPlain<float, &Camera::GetNear>);
+    RegisterInternalCall("OrvanEngine.Camera::get_farClipPlane", &GetPlain<float, &Camera::GetFar>);
+    RegisterInternalCall("OrvanEngine.Camera::get_fieldOfView", &GetPlain<float, &Camera::GetFieldOfView>);
+    RegisterInternalCall("OrvanEngine.Camera::get_orthographicSize", &GetPlain<float, &Camera::GetOrthographicSize>);
+    RegisterInternalCall("OrvanEngine.Camera::set_orthographicSize", &SetPlain<float, &Camera::SetOrthographicSize>);
+    RegisterInternalCall("OrvanEngine.Camera::get_depth", &GetPlain<float, &Camera::GetDepth>);
+    RegisterInternalCall("OrvanEngine.Camera::get_aspect", &GetPlain<float, &Camera::GetAspect>);
+    RegisterInternalCall("OrvanEngine.Camera::get_orthographic", &GetPlain<bool, &Camera::GetOrthographic>);
+    RegisterInternalCall("OrvanEngine.Camera::get_allowHDR", &GetPlain<bool, &Camera::GetAllowHDR>);
+    RegisterInternalCall("OrvanEngine.Camera::set_allowHDR", &Camera_set_allowHDR);
+    RegisterInternalCall("OrvanEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering", &Camera_set_useJittered);
+    RegisterInternalCall("OrvanEngine.Camera::set_renderingPath", &SetPlain<int32_t, &Camera::SetRenderingPath>);
+    RegisterInternalCall("OrvanEngine.Camera::get_actualRenderingPath", &Camera_get_actualRenderingPath);
+    RegisterInternalCall("OrvanEngine.Camera::get_cullingMask", &Camera_get_cullingMask);
+    RegisterInternalCall("OrvanEngine.Camera::get_eventMask", &Camera_get_eventMask);
+    RegisterInternalCall("OrvanEngine.Camera::get_clearFlags", &Camera_get_clearFlags);
+    RegisterInternalCall("OrvanEngine.Camera::get_depthTextureMode", &Camera_get_depthTextureMode);
+    RegisterInternalCall("OrvanEngine.Camera::set_depthTextureMode", &Camera_set_depthTextureMode);
+    RegisterInternalCall("OrvanEngine.Camera::get_pixelWidth", &GetPlain<int, &Camera::GetPixelWidth>);
+    RegisterInternalCall("OrvanEngine.Camera::get_pixelHeight", &GetPlain<int, &Camera::GetPixelHeight>);
+    RegisterInternalCall("OrvanEngine.Camera::get_targetDisplay", &GetPlain<int32_t, &Camera::GetTargetDisplay>);
+    RegisterInternalCall("OrvanEngine.Camera::get_rect_Injected", &Camera_get_rect);
+    RegisterInternalCall("OrvanEngine.Camera::get_pixelRect_Injected", &GetValue<Rectf, &Camera::GetPixelRect>);
+    RegisterInternalCall("OrvanEngine.Camera::get_worldToCameraMatrix_Injected", &Camera_get_worldToCameraMatrix);
+    RegisterInternalCall("OrvanEngine.Camera::get_projectionMatrix_Injected", &Camera_get_projectionMatrix);
+    RegisterInternalCall("OrvanEngine.Camera::set_projectionMatrix_Injected", &Camera_set_projectionMatrix);
+    RegisterInternalCall("OrvanEngine.Camera::set_nonJitteredProjectionMatrix_Injected", &Camera_set_nonJittered);
+    RegisterInternalCall("OrvanEngine.Camera::get_targetTexture", &Camera_get_targetTexture);
+    RegisterInternalCall("OrvanEngine.Camera::get_main", &Camera_get_main);
+    RegisterInternalCall("OrvanEngine.Camera::ResetProjectionMatrix", &Camera_ResetProjectionMatrix);
+    RegisterInternalCall("OrvanEngine.Camera::WorldToScreenPoint_Injected", &Camera_WorldToScreenPoint);
+    RegisterInternalCall("OrvanEngine.Camera::ScreenToWorldPoint_Injected", &Camera_ScreenToWorldPoint);
+    RegisterInternalCall("OrvanEngine.Camera::ScreenToViewportPoint_Injected", &Camera_ScreenToViewportPoint);
+    RegisterInternalCall("OrvanEngine.Camera::ScreenPointToRay_Injected", &Camera_ScreenPointToRay);
+    RegisterInternalCall("OrvanEngine.Camera::RaycastTry_Injected", &Camera_RaycastTry);
+    RegisterInternalCall("OrvanEngine.Camera::RaycastTry2D_Injected", &Camera_RaycastTry2D);
+    RegisterInternalCall("OrvanEngine.Camera::GetAllCamerasCount", &Camera_GetAllCamerasCount);
+    RegisterInternalCall("OrvanEngine.Camera::GetAllCamerasImpl", &Camera_GetAllCamerasImpl);
+    RegisterInternalCall("OrvanEngine.Camera::AddCommandBufferImpl", &Camera_AddCommandBufferImpl);
+    RegisterInternalCall("OrvanEngine.Camera::RemoveCommandBufferImpl", &Camera_RemoveCommandBufferImpl);
+}

@@ -1,0 +1,21 @@
+#include "Runtime/Player/Frame/PlayerFrameCameras.h"
+
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+void InstallCameraFrameServices()
+{
+    PlayerFrameServices& services = GetPlayerFrameServices();
+    services.anyCameraWantsMotionVectors = [] { return GetCameraRegistry().AnyCameraWantsMotionVectors(); };
+    services.storePreviousCameraMatrices = [] {
+        if (GetCameraLoopServices().advanceMotionVectorFrame != nullptr)
+            GetCameraLoopServices().advanceMotionVectorFrame();
+        GetCameraRegistry().StoreLastViewProjections();
+    };
+    services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
+    services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
+    GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_ClearIntermediateRenderers] = [] {
+        GetCameraRegistry().ClearAllIntermediateRenderers();
+    };
+}

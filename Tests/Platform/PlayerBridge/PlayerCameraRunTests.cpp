@@ -1,0 +1,136 @@
+// The camera-sprite sample data through the whole player on the default device: the first scene's
+// "Main Camera" is listed among all cameras and drawn on screen, with the orthographic projection
+// of its half-height on the default 750 x 1334 screen. The player runs as the program runs it, in a
+// child process that writes what it saw each frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Host/FrameSink/FrameSink.h"
+#include "Host/Player/Launcher.h"
+#include "Player/PlayerWiring.h"
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Tests/Support/TempFolder.h"
+#include "Zorbel/InternalCall.h"
+
+namespace
+{
+// One line per presented frame: the camera count, the on-screen cameras by name, then the first
+// on-screen camera's pixel rectangle and projection.
+class CameraTrace final : public host::framesink::FrameConsumer
+{
+public:
+    explicit CameraTrace(std::string path) : m_Path(std::move(path)) {}
+
+    bool WantsFrame(int, uint64_t) const override
+    {
+        const_cast<CameraTrace*>(this)->Record();
+        return false;
+    }
+    void Receive(const host::framesink::Frame&) override {}
+
+private:
+    void Record()
+    {
+        std::ostringstream line;
+        const CameraRegistry& registry = GetCameraRegistry();
+        line << "all=" << GetAllCameras().size() << " onscreen=";
+        Camera* first = nullptr;
+        Camera* listed[8] = {};
+        const int count = registry.GetAllCamerasImpl(listed, 8);
+        for (int i = 0; i < int(registry.GetOnscreenCameras().size()) && i < count; ++i)
+        {
+            if (listed[i] == nullptr)
+                continue;
+            first = first != nullptr ? first : listed[i];
+            line << listed[i]->GetGameObject().GetName() << ";";
+        }
+        if (first != nullptr)
+        {
+            const Rectf rect = first->GetPixelRect();
+            line << " rect=" << rect.x << "," << rect.y << "," << rect.width << "," << rect.height << " projection=";
+            char value[32];
+            for (int i = 0; i < 16; ++i)
+            {
+                std::snprintf(value, sizeof(value), "%.9g,", first->GetProjectionMatrix()[i]);
+                line << value;
+            }
+        }
+        // What scripts see through the registered camera calls.
+        using Count = int32_t();
+        using FillCameras = int32_t(zorbel::Object*);
+        Count* const scriptCount = ZORBEL_ICALL(Count, "OrvanEngine.Camera::GetAllCamerasCount");
+        FillCameras* const fill = ZORBEL_ICALL(FillCameras, "OrvanEngine.Camera::GetAllCamerasImpl");
+        line << " scripts=" << scriptCount();
+        try
+        {
+            fill(nullptr);
+            line << " filled";
+        }
+        catch (...)
+        {
+            line << " refused";
+        }
+        std::ofstream(m_Path, std::ios::app) << line.str() << "\n";
+    }
+
+    std::string m_Path;
+};
+
+void RunPlayerOnCameraData(const std::string& app, const std::string& trace)
+{
+    std::fflush(stdout);
+    host::framesink::HostFrameSink().AddConsumer(std::make_shared<CameraTrace>(trace));
+    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", "3"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
+    std::_Exit(status);
+}
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+}
+
+TEST(PlayerCameraRun, TheMainCameraIsListedOnScreenWithItsOrthographicProjection)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = (folder / "app").string();
+    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    const std::string trace = (folder / "trace.txt").string();
+    EXPECT_EXIT(RunPlayerOnCameraData(app, trace), ::testing::ExitedWithCode(0), "");
+
+    const float a = 750.0f / 1334.0f;
+    Matrix4x4f expected;
+    expected.SetOrtho(-a, a, -1.0f, 1.0f, 0.3f, 1000.0f);
+    std::ostringstream want;
+    want << "all=1 onscreen=Main Camera; rect=0,0,750,1334 projection=";
+    char value[32];
+    for (int i = 0; i < 16; ++i)
+    {
+        std::snprintf(value, sizeof(value), "%.9g,", expected[i]);
+        want << value;
+    }
+    want << " scripts=1 refused";
+    const std::vector<std::string> lines = Lines(trace);
+    ASSERT_GE(lines.size(), 3u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line, want.str());
+}

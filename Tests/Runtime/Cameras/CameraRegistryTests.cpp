@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Tests/Runtime/Cameras/CameraTestObjects.h"
+
+namespace camera_registry_test
+{
+// What the loops called, in order: "cull A", "render A", ...
+std::vector<std::string> s_Calls;
+// Runs inside the render step of the named camera.
+std::string s_ActOn;
+void (*s_Action)(Camera&) = nullptr;
+
+std::string NameOf(Camera& camera)
+{
+    return camera.GetGameObject().GetName();
+}
+
+class CameraRegistryTest : public orvan::test::CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        s_Calls.clear();
+        s_ActOn.clear();
+        s_Action = nullptr;
+        CameraLoopServices& loop = GetCameraLoopServices();
+        loop.cullCamera = [](Camera& camera, void*, int flags) { s_Calls.push_back("cull " + NameOf(camera) + " " + std::to_string(flags)); };
+        loop.renderCamera = [](Camera& camera, void*, int flags, void (*)()) {
+            s_Calls.push_back("render " + NameOf(camera) + " " + std::to_string(flags));
+            if (s_Action != nullptr && NameOf(camera) == s_ActOn)
+                s_Action(camera);
+        };
+        loop.tickRealtimeReflectionProbes = [] { s_Calls.push_back("probes"); };
+        GetCameraServices().clearIntermediateRenderers = [](Camera& camera) { s_Calls.push_back("clear " + NameOf(camera)); };
+    }
+    std::vector<std::string> Renders() const
+    {
+        std::vector<std::string> renders;
+        for (const std::string& call : s_Calls)
+            if (call.rfind("render ", 0) == 0)
+                renders.push_back(call.substr(7, call.size() - 9));
+        return renders;
+    }
+    void RenderFrame()
+    {
+        GetCameraRegistry().RenderOffscreenCameras();
+        GetCameraRegistry().RenderOnscreenCameras(0, nullptr);
+    }
+};
+}
+using camera_registry_test::CameraRegistryTest;
+using camera_registry_test::s_Calls;
+
+TEST_F(CameraRegistryTest, CamerasDrawInDepthOrderAndEqualDepthsKeepTheirOrder)
+{
+    MakeCamera("First", Vector3f(0, 0, -10), 0.0f);
+    MakeCamera("Second", Vector3f(0, 0, -10), 1.0f);
+    MakeCamera("Third", Vector3f(0, 0, -10), 0.0f);
+    RenderFrame();
+    EXPECT_EQ(Renders(), (std::vector<std::string>{"First", "Third", "Second"}));
+    EXPECT_EQ(std::vector<std::string>(s_Calls.begin(), s_Calls.begin() + 4),
+        (std::vector<std::string>{"probes", "cull First 0", "render First 4", "clear First"}));
+    EXPECT_STREQ(GetCameraRegistry().GetCurrentCamera()->GetGameObject().GetName(), "Second");
+}
+
+TEST_F(CameraRegistryTest, ACameraDisablingItselfWhileDrawnLeavesAfterTheLoop)
+{
+    MakeCamera("First", Vector3f(0, 0, -10), 0.0f);
+    Camera* second = MakeCamera("Second", Vector3f(0, 0, -10), 1.0f);
+    camera_registry_test::s_ActOn = "First";
+    camera_registry_test::s_Action = [](Camera&) {
+        Camera* other = GetCameraRegistry().GetCurrentCamera();
+        other->SetEnabled(false);
+        // Still listed and counted while the loop runs.
+        EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras().size(), 2u);
+        EXPECT_EQ(GetCameraRegistry().GetAllCamerasCount(), 2);
+    };
+    RenderFrame();
+    EXPECT_EQ(Renders(), (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras().size(), 1u);
+    EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras()[0], second->GetInstanceID());
+
+    // Disabled and enabled again within one frame, it ends up listed once.
+    camera_registry_test::s_ActOn = "Second";
+    camera_registry_test::s_Action = [](Camera& camera) {
+        camera.SetEnabled(false);
+        camera.SetEnabled(true);
+    };
+    RenderFrame();
+    EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras().size(), 1u);
+}
+
+TEST_F(CameraRegistryTest, ATargetTextureMovesTheCameraOffScreenAndItDrawsFirst)
+{
+    MakeCamera("Screen", Vector3f(0, 0, -10), -5.0f);
+    Camera* target = MakeCamera("Target", Vector3f(0, 0, -10), 3.0f);
+    targets.textures[91] = {64, 64};
+    target->SetTargetTextureID(91);
+    EXPECT_EQ(GetCameraRegistry().GetOffscreenCameras().size(), 1u);
+    EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras().size(), 1u);
+    RenderFrame();
+    EXPECT_EQ(Renders(), (std::vector<std::string>{"Target", "Screen"}));
+}
+
+TEST_F(CameraRegistryTest, RemovingTheCurrentCameraMakesTheLowestOnScreenCameraCurrent)
+{
+    Camera* low = MakeCamera("Low", Vector3f(0, 0, -10), 0.0f);
+    Camera* high = MakeCamera("High", Vector3f(0, 0, -10), 2.0f);
+    RenderFrame();
+    ASSERT_EQ(GetCameraRegistry().GetCurrentCamera(), high);
+    high->SetEnabled(false);
+    EXPECT_EQ(GetCameraRegistry().GetCurrentCamera(), low);
+    low->SetEnabled(false);
+    EXPECT_EQ(GetCameraRegistry().GetCurrentCamera(), nullptr);
+}
+
+TEST_F(CameraRegistryTest, GetAllCamerasChecksTheArraySize)
+{
+    Camera* onscreen = MakeCamera("A");
+    Camera* offscreen = MakeCamera("B");
+    targets.textures[5] = {8, 8};
+    offscreen->SetTargetTextureID(5);
+    Camera* out[2] = {nullptr, nullptr};
+    EXPECT_EQ(GetCameraRegistry().GetAllCamerasImpl(out, 1), -1);
+    EXPECT_EQ(out[0], nullptr);
+    EXPECT_EQ(GetCameraRegistry().GetAllCamerasImpl(nullptr, 2), -1);
+    EXPECT_EQ(GetCameraRegistry().GetAllCamerasImpl(out, 2), 2);
+    EXPECT_EQ(out[0], onscreen);
+    EXPECT_EQ(out[1], offscreen);
+}
+
+TEST_F(CameraRegistryTest, MotionVectorsAndImplicitAspects)
+{
+    Camera* camera = MakeCamera("Main");
+    Camera* fixed = MakeCamera("Fixed");
+    fixed->SetAspect(3.0f);
+    EXPECT_FALSE(GetCameraRegistry().AnyCameraWantsMotionVectors());
+    camera->SetDepthTextureMode(kDepthTextureDepth | kDepthTextureMotionVectors);
+    EXPECT_TRUE(GetCameraRegistry().AnyCameraWantsMotionVectors());
+    Matrix4x4f last;
+    last.SetScale(Vector3f(2, 2, 2));
+    camera->SetLastViewProjection(last);
+    static int advanced = 0;
+    advanced = 0;
+    GetCameraLoopServices().advanceMotionVectorFrame = [] { ++advanced; };
+    GetCameraRegistry().UpdateMotionVectors();
+    EXPECT_EQ(advanced, 1);
+    EXPECT_EQ(camera->GetPreviousViewProjection()[0], 2.0f);
+
+    targets.screenWidth = 300;
+    targets.screenHeight = 600;
+    GetCameraRegistry().UpdateImplicitAspects();
+    EXPECT_EQ(camera->GetAspect(), 0.5f);
+    EXPECT_EQ(fixed->GetAspect(), 3.0f);
+}
+
+TEST_F(CameraRegistryTest, ClearingIntermediateRenderersVisitsEveryCamera)
+{
+    Camera* enabled = MakeCamera("On");
+    Camera* disabled = MakeCamera("Off");
+    disabled->SetEnabled(false);
+    s_Calls.clear();
+    static int synced = 0;
+    synced = 0;
+    GetCameraLoopServices().syncGraphicsJobs = [] { ++synced; };
+    GetCameraRegistry().ClearAllIntermediateRenderers();
+    EXPECT_NE(std::find(s_Calls.begin(), s_Calls.end(), "clear On"), s_Calls.end());
+    EXPECT_NE(std::find(s_Calls.begin(), s_Calls.end(), "clear Off"), s_Calls.end());
+    EXPECT_EQ(synced, 1);
+    (void)enabled;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The camera-sprite stage: the boot data whose first scene holds the "Main Camera", an
+// orthographic camera of half-height 1 ten units in front of the origin that clears to a solid
+// colour.
+#include <cstdint>
+
+#include "Tools/SampleData/BootData.h"
+
+class Camera;
+
+namespace orvan::sample
+{
+// Local IDs of the camera's objects in level0.
+inline constexpr int64_t kMainCameraGameObjectLocalID = 1;
+inline constexpr int64_t kMainCameraTransformLocalID = 2;
+inline constexpr int64_t kMainCameraLocalID = 3;
+// The colour the camera clears to.
+inline constexpr float kMainCameraBackground[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+
+// The stage's camera fields; the rest keep their reset values.
+void FillMainCamera(Camera& camera);
+DataFiles MakeCameraSpriteData(SampleDataSession& session);
+}
