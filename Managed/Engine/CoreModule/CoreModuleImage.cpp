@@ -8,6 +8,7 @@
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
@@ -115,6 +116,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
+    RegisterEngineServiceTypes(b);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -1,0 +1,12 @@
+#include "Managed/Engine/CoreModule/EngineServiceTypes.h"
+
+#include "Managed/Engine/CoreModule/PlayerPrefs.h"
+
+namespace Managed::OrvanEngine {
+
+void RegisterEngineServiceTypes(zorbel::ImageBuilder& b) {
+    b.Add<PlayerPrefsException>();
+    b.Add<PlayerPrefs>();
+}
+
+}  // namespace Managed::OrvanEngine
