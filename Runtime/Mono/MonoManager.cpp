@@ -144,6 +144,16 @@ void MonoManager::OpenScriptAssemblies()
     if (GetCoreScriptingClasses().orvanSynchronizationContext_InitializeSynchronizationContext != nullptr)
         Invoke_OrvanSynchronizationContext_InitializeSynchronizationContext(nullptr);
 
+    // From here on the managed console writes to the log.
+    ScriptingClassPtr classLibrary = FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "ClassLibraryInitializer");
+    if (ScriptingMethodPtr init = FindScriptingMethodByName(classLibrary, "Init"))
+    {
+        ManagedCall call;
+        InitManagedCall(call, init);
+        ScriptingExceptionPtr exception = nullptr;
+        InvokeManagedCall(call, &exception);
+    }
+
     ScriptingClassPtr handler = FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "UnhandledExceptionHandler");
     if (ScriptingMethodPtr registerCatcher = FindScriptingMethodByName(handler, "RegisterUECatcher"))
     {

@@ -59,6 +59,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<AttributeHelperEngine>();
     b.Add<LogType>();
     b.Add<ILogHandler>();
+    b.Add<ILogger>();
     b.Add<DebugLogHandler>();
     b.Add<Logger>();
     b.Add<Debug>();

@@ -1,5 +1,6 @@
 #include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 
+#include "Managed/Engine/CoreModule/Assertions.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 
 namespace Managed::OrvanEngine {
@@ -7,6 +8,8 @@ namespace Managed::OrvanEngine {
 void RegisterEngineServiceTypes(zorbel::ImageBuilder& b) {
     b.Add<PlayerPrefsException>();
     b.Add<PlayerPrefs>();
+    b.Add<Assertions::AssertionException>();
+    b.Add<Assertions::Assert>();
 }
 
 }  // namespace Managed::OrvanEngine
