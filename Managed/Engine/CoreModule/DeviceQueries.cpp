@@ -12,8 +12,6 @@ int32_t SystemInfo::GetOperatingSystemFamily() {
 }
 int32_t SystemInfo::GetDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetDeviceType")(); }
 
-bool Input::get_touchSupported() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_touchSupported")(); }
-bool Input::get_mousePresent() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_mousePresent")(); }
 
 int32_t SystemInfo::GetGraphicsDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType")(); }
 bool SystemInfo::SupportsMotionVectors() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsMotionVectors")(); }
@@ -70,10 +68,6 @@ ZORBEL_CLASS_BEGIN(SystemInfo, "OrvanEngine", "SystemInfo", CoreModuleImage)
     ZORBEL_METHOD(get_supportsComputeShaders, zorbel::kPublic)
     ZORBEL_METHOD(get_supportedRenderTargetCount, zorbel::kPublic)
     ZORBEL_METHOD(IsFormatSupported, zorbel::kPublic)
-ZORBEL_CLASS_END()
-ZORBEL_CLASS_BEGIN(Input, "OrvanEngine", "Input", CoreModuleImage)
-    ZORBEL_METHOD(get_touchSupported, zorbel::kPublic)
-    ZORBEL_METHOD(get_mousePresent, zorbel::kPublic)
 ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(QualitySettings, "OrvanEngine", "QualitySettings", CoreModuleImage)
     ZORBEL_METHOD(set_shadowDistance, zorbel::kPublic)

@@ -4,6 +4,7 @@
 #include "Zorbel/Corlib/Array.h"
 #include "Zorbel/Corlib/String.h"
 #include "Zorbel/Corlib/Type.h"
+#include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
 
@@ -30,12 +31,6 @@ class SystemInfo final : public System::Object {
     static bool SupportsMotionVectors();
     static bool SupportsComputeShaders();
     static int32_t SupportedRenderTargetCount();
-};
-
-class Input final : public System::Object {
-    ZORBEL_CLASS(Input, System::Object)
-    static bool get_touchSupported();
-    static bool get_mousePresent();
 };
 
 class QualitySettings final : public System::Object {

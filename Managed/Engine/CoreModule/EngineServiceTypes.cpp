@@ -1,6 +1,7 @@
 #include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 
 #include "Managed/Engine/CoreModule/Assertions.h"
+#include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 
 namespace Managed::OrvanEngine {
@@ -10,6 +11,11 @@ void RegisterEngineServiceTypes(zorbel::ImageBuilder& b) {
     b.Add<PlayerPrefs>();
     b.Add<Assertions::AssertionException>();
     b.Add<Assertions::Assert>();
+    b.Add<TouchPhase>();
+    b.Add<TouchType>();
+    b.Add<Touch>();
+    b.Add<TouchScreenKeyboard_InternalConstructorHelperArguments>();
+    b.Add<TouchScreenKeyboard>();
 }
 
 }  // namespace Managed::OrvanEngine
