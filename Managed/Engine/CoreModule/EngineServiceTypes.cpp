@@ -1,6 +1,7 @@
 #include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 
 #include "Managed/Engine/CoreModule/Assertions.h"
+#include "Managed/Engine/CoreModule/EventActions.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 
@@ -16,6 +17,7 @@ void RegisterEngineServiceTypes(zorbel::ImageBuilder& b) {
     b.Add<Touch>();
     b.Add<TouchScreenKeyboard_InternalConstructorHelperArguments>();
     b.Add<TouchScreenKeyboard>();
+    Events::RegisterEventActions(b);
 }
 
 }  // namespace Managed::OrvanEngine
