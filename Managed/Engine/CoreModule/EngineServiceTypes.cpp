@@ -4,6 +4,7 @@
 #include "Managed/Engine/CoreModule/EventActions.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
+#include "Managed/Engine/CoreModule/SerializableEvents.h"
 
 namespace Managed::OrvanEngine {
 
@@ -18,6 +19,7 @@ void RegisterEngineServiceTypes(zorbel::ImageBuilder& b) {
     b.Add<TouchScreenKeyboard_InternalConstructorHelperArguments>();
     b.Add<TouchScreenKeyboard>();
     Events::RegisterEventActions(b);
+    Events::RegisterSerializableEvents(b);
 }
 
 }  // namespace Managed::OrvanEngine
