@@ -3,6 +3,8 @@
 // invocation, the argument checks of array invocations and the stored type name's clean-up.
 #include <gtest/gtest.h>
 
+#include <gc/gc.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -180,6 +183,29 @@ TEST_F(SerializableEventTest, ChangesDuringAnInvocationTakeEffectAtTheNextOneEve
     event->Invoke();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"A", "C", "B"}));
     event = nullptr;
+}
+
+TEST_F(SerializableEventTest, AnUnchangedEventInvokesWithoutAllocatingAfterItsFirstInvocation)
+{
+    Ref<Listener> listener = MakeListener("L");
+    Ref<Events::OrvanEvent1<int32_t>> event = zorbel::New<Events::OrvanEvent1<int32_t>>();
+    static int32_t total = 0;
+    total = 0;
+    for (int i = 0; i < 10; ++i)
+        event->AddListener(Events::EventAction<int32_t>::FromLambda([](int32_t v) { total += v; }));
+    Ref<Events::StoredCall> stored = Stored(listener, "Secret", StoredCallMode::NoArgument);
+    AddStored(event, stored);
+    event->Invoke(1);
+    Journal().clear();
+    Journal().reserve(2000);
+    const size_t managedBefore = GC_get_total_bytes();
+    orvan::test::AllocationCounter counter;
+    for (int i = 0; i < 1000; ++i)
+        event->Invoke(1);
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(GC_get_total_bytes(), managedBefore);
+    EXPECT_EQ(total, 10 * 1001);
+    EXPECT_EQ(Journal().size(), 1000u);
 }
 
 TEST_F(SerializableEventTest, ArrayInvocationsCheckCountAndTypesBeforeAnyCall)
