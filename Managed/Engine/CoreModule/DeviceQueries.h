@@ -70,6 +70,14 @@ class UnsafeUtility final : public System::Object {
     // The instance size without the object header.
     static int32_t SizeOf(Ref<System::Type> type);
     static bool IsBlittable(Ref<System::Type> type);
+    // Null types and arrays raise NullReferenceException.
+    static bool IsBlittableValue(Ref<System::Type> type) { return IsValueType(type) && IsBlittable(type); }
+    // Why the type, shown as name, cannot be copied to native memory as it is; "" when it can.
+    static Ref<System::String> GetNonBlittableReason(Ref<System::Type> type, Ref<System::String> name);
+    static bool IsArrayBlittable(Ref<System::ArrayBase> arr);
+    static Ref<System::String> GetArrayNonBlittableReason(Ref<System::ArrayBase> arr);
+    static bool IsValueType(Ref<System::Type> type);
+    static bool IsPrimitive(Ref<System::Type> type) { return type->get_IsPrimitive(); }
 };
 
 }  // namespace Managed::Orvan::Collections::LowLevel::Unsafe

@@ -1,5 +1,6 @@
 #include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Assertions.h"
 #include "Managed/Engine/CoreModule/EventActions.h"
 #include "Managed/Engine/CoreModule/Input.h"
@@ -18,6 +19,7 @@ void RegisterEngineServiceTypes(zorbel::ImageBuilder& b) {
     b.Add<Touch>();
     b.Add<TouchScreenKeyboard_InternalConstructorHelperArguments>();
     b.Add<TouchScreenKeyboard>();
+    b.Add<BeforeRenderCallbacks>();
     Events::RegisterEventActions(b);
     Events::RegisterSerializableEvents(b);
 }
