@@ -5,6 +5,7 @@
 #include "Managed/Engine/CoreModule/EventActions.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
+#include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
 
 namespace Managed::OrvanEngine {
@@ -20,6 +21,8 @@ void RegisterEngineServiceTypes(zorbel::ImageBuilder& b) {
     b.Add<TouchScreenKeyboard_InternalConstructorHelperArguments>();
     b.Add<TouchScreenKeyboard>();
     b.Add<BeforeRenderCallbacks>();
+    b.Add<RuntimeInitializeLoadType>();
+    b.Add<RuntimeInitializeOnLoadMethodAttribute>();
     Events::RegisterEventActions(b);
     Events::RegisterSerializableEvents(b);
 }

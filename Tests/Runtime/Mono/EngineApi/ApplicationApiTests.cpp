@@ -8,6 +8,7 @@
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/ScriptingLookup.h"
@@ -206,5 +207,15 @@ TEST_F(ApplicationApiTest, ABlittableValueHasNoReasonAndAReferenceFieldIsNamedBy
     EXPECT_TRUE(UnsafeUtility::IsArrayBlittable(Ref<Managed::System::ArrayBase>::FromObject(vectors.Object())));
     EXPECT_EQ(Raised([] { UnsafeUtility::IsBlittableValue(nullptr); }),
         "NullReferenceException: Object reference not set to an instance of an object.");
+}
+TEST_F(ApplicationApiTest, TheStartUpMethodMarkerKeepsItsLoadType)
+{
+    using Managed::OrvanEngine::RuntimeInitializeLoadType;
+    using Marker = Managed::OrvanEngine::RuntimeInitializeOnLoadMethodAttribute;
+    EXPECT_EQ(zorbel::New<Marker>()->get_loadType(), RuntimeInitializeLoadType::AfterSceneLoad);
+    Ref<Marker> marker = zorbel::New<Marker>(RuntimeInitializeLoadType::BeforeSceneLoad);
+    EXPECT_EQ(marker->get_loadType(), RuntimeInitializeLoadType::BeforeSceneLoad);
+    marker->set_loadType(RuntimeInitializeLoadType::AfterSceneLoad);
+    EXPECT_EQ(marker->get_loadType(), RuntimeInitializeLoadType::AfterSceneLoad);
 }
 }  // namespace
