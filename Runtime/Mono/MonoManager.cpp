@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Bindings/ManagedSceneEvents.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 
 #include <algorithm>
@@ -144,6 +145,7 @@ void MonoManager::OpenScriptAssemblies()
     if (GetCoreScriptingClasses().orvanSynchronizationContext_InitializeSynchronizationContext != nullptr)
         Invoke_OrvanSynchronizationContext_InitializeSynchronizationContext(nullptr);
 
+    InstallManagedSceneEvents();
     // From here on the managed console writes to the log.
     ScriptingClassPtr classLibrary = FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "ClassLibraryInitializer");
     if (ScriptingMethodPtr init = FindScriptingMethodByName(classLibrary, "Init"))

@@ -149,9 +149,8 @@ int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(Ref<System::Type> typ
 
 }  // namespace Managed::OrvanEngine
 
-using namespace Managed::OrvanEngine;
 
-ZORBEL_ENUM_BEGIN(RuntimeInitializeLoadType, "OrvanEngine", "RuntimeInitializeLoadType", CoreModuleImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::RuntimeInitializeLoadType, "OrvanEngine", "RuntimeInitializeLoadType", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(AfterSceneLoad)
     ZORBEL_ENUM_VALUE(BeforeSceneLoad)
 ZORBEL_ENUM_END()

@@ -168,9 +168,8 @@ void TouchScreenKeyboard::Finalize() {
 
 }  // namespace Managed::OrvanEngine
 
-using namespace Managed::OrvanEngine;
 
-ZORBEL_ENUM_BEGIN(TouchPhase, "OrvanEngine", "TouchPhase", CoreModuleImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::TouchPhase, "OrvanEngine", "TouchPhase", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(Began)
     ZORBEL_ENUM_VALUE(Moved)
     ZORBEL_ENUM_VALUE(Stationary)
@@ -178,7 +177,7 @@ ZORBEL_ENUM_BEGIN(TouchPhase, "OrvanEngine", "TouchPhase", CoreModuleImage)
     ZORBEL_ENUM_VALUE(Canceled)
 ZORBEL_ENUM_END()
 
-ZORBEL_ENUM_BEGIN(TouchType, "OrvanEngine", "TouchType", CoreModuleImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::TouchType, "OrvanEngine", "TouchType", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(Direct)
     ZORBEL_ENUM_VALUE(Indirect)
     ZORBEL_ENUM_VALUE(Stylus)

@@ -509,9 +509,8 @@ void RegisterSerializableEvents(zorbel::ImageBuilder& b) {
 
 }  // namespace Managed::OrvanEngine::Events
 
-using namespace Managed::OrvanEngine::Events;
 
-ZORBEL_ENUM_BEGIN(StoredCallMode, "OrvanEngine.Events", "StoredCallMode", Managed::OrvanEngine::CoreModuleImage)
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::Events::StoredCallMode, "OrvanEngine.Events", "StoredCallMode", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_ENUM_VALUE(FromEvent)
     ZORBEL_ENUM_VALUE(NoArgument)
     ZORBEL_ENUM_VALUE(ObjectArgument)
