@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Bindings/ManagedSceneEvents.h"
 #include "Runtime/Mono/Serialization/TransferKindRegistry.h"
 
 #include <algorithm>
@@ -143,6 +144,17 @@ void MonoManager::OpenScriptAssemblies()
     // A missing method was reported when the core record was built; calling it would only report it again.
     if (GetCoreScriptingClasses().orvanSynchronizationContext_InitializeSynchronizationContext != nullptr)
         Invoke_OrvanSynchronizationContext_InitializeSynchronizationContext(nullptr);
+
+    InstallManagedSceneEvents();
+    // From here on the managed console writes to the log.
+    ScriptingClassPtr classLibrary = FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "ClassLibraryInitializer");
+    if (ScriptingMethodPtr init = FindScriptingMethodByName(classLibrary, "Init"))
+    {
+        ManagedCall call;
+        InitManagedCall(call, init);
+        ScriptingExceptionPtr exception = nullptr;
+        InvokeManagedCall(call, &exception);
+    }
 
     ScriptingClassPtr handler = FindClassInAssembly("OrvanEngine.dll", "OrvanEngine", "UnhandledExceptionHandler");
     if (ScriptingMethodPtr registerCatcher = FindScriptingMethodByName(handler, "RegisterUECatcher"))

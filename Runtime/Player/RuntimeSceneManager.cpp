@@ -26,6 +26,7 @@ namespace
 {
 RuntimeSceneManager* gSceneManager = nullptr;
 LocalPhysics2DSceneHooks gLocalPhysics2D;
+void (*gManagedSceneLoaded)(int32_t handle, int32_t loadingMode) = nullptr;
 constexpr int32_t kLocalPhysics2DMode = 1;
 
 void CreateSceneManagerAtStartup(void*)
@@ -69,6 +70,11 @@ uint64_t CullingMaskOf(const RuntimeScene* scene)
 void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks)
 {
     gLocalPhysics2D = hooks;
+}
+
+void SetManagedSceneLoadedHook(void (*hook)(int32_t handle, int32_t loadingMode))
+{
+    gManagedSceneLoaded = hook;
 }
 
 const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks()
@@ -452,7 +458,8 @@ void RuntimeSceneManager::FinishSceneIntegration(RuntimeScene& scene, LoadingMod
         m_IntegratingScenes.pop_back();
     if (m_ActiveScene == nullptr)
         SetActiveScene(top);
-    (void)mode;
+    if (gManagedSceneLoaded != nullptr)
+        gManagedSceneLoaded(top->GetHandle(), mode);
 }
 
 void RuntimeSceneManager::GetLoadedScenes(dynamic_array<RuntimeScene*>& scenes)

@@ -35,6 +35,9 @@ struct LocalPhysics2DSceneHooks
 void SetLocalPhysics2DSceneHooks(const LocalPhysics2DSceneHooks& hooks);
 const LocalPhysics2DSceneHooks& GetLocalPhysics2DSceneHooks();
 
+// Tells scripts that a scene finished loading (its handle and load mode); installed by the scripting layer.
+void SetManagedSceneLoadedHook(void (*hook)(int32_t handle, int32_t loadingMode));
+
 struct SceneBuildInfo
 {
     core::string path;

@@ -2,6 +2,7 @@
 #include "Zorbel/Corlib/AppDomain.h"
 #include "Zorbel/Corlib/Attribute.h"
 #include "Zorbel/Corlib/CommonTypes.h"
+#include "Zorbel/Corlib/Console.h"
 #include "Zorbel/Corlib/Diagnostics.h"
 #include "Zorbel/Corlib/Dictionary.h"
 #include "Zorbel/Corlib/Enumerator.h"
@@ -89,6 +90,7 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<Collections::Hashtable>();
     b.Add<Diagnostics::StackFrame>();
     b.Add<Diagnostics::StackTrace>();
+    RegisterConsoleClasses(b);
 }
 
 }  // namespace zorbel

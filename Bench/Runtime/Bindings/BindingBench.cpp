@@ -7,6 +7,7 @@
 #include "Bench/Runtime/Core/ThreadAllocationCounter.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Bench/Runtime/Mono/BenchMonoManager.h"
@@ -179,5 +180,33 @@ void BM_TypedGetComponentVsLookupByTypeAndCast(benchmark::State& state) {
     DestroyObjectImmediately(GetCachedPtr(gameObject.Object()));
 }
 BENCHMARK(BM_TypedGetComponentVsLookupByTypeAndCast);
+
+// A serializable event's typed invocation against calling its listeners' delegates directly, with 1 and 10
+// listeners; after the first invocation an unchanged event allocates nothing.
+int32_t gEventTotal = 0;
+
+void BM_EventInvokeVsItsDelegates(benchmark::State& state) {
+    EnsureHost();
+    namespace Events = Api::Events;
+    const int listeners = static_cast<int>(state.range(0));
+    Ref<Events::OrvanEvent1<int32_t>> event = zorbel::New<Events::OrvanEvent1<int32_t>>();
+    Ref<Managed::System::Array<Ref<Events::EventAction<int32_t>>>> actions =
+        Managed::System::Array<Ref<Events::EventAction<int32_t>>>::New(listeners);
+    for (int i = 0; i < listeners; ++i) {
+        (*actions)[i] = Events::EventAction<int32_t>::FromLambda([](int32_t v) { gEventTotal += v; });
+        event->AddListener((*actions)[i]);
+    }
+    auto invoke = [&event] { event->Invoke(1); };
+    auto direct = [&actions, listeners] {
+        for (int i = 0; i < listeners; ++i)
+            (*actions)[i]->Invoke(1);
+    };
+    const int allocations = AllocationsOf(invoke);
+    orvan::bench::RunAgainstBaseline(state, 1000, invoke, direct);
+    state.counters["allocations"] = allocations;
+    if (allocations != 0)
+        state.SkipWithError("an unchanged event allocated while invoking");
+}
+BENCHMARK(BM_EventInvokeVsItsDelegates)->Arg(1)->Arg(10);
 
 }  // namespace

@@ -21,6 +21,14 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(ExecuteInEditMode, "OrvanEngine", "ExecuteInEditMode", CoreModuleImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(RuntimeInitializeOnLoadMethodAttribute, "OrvanEngine", "RuntimeInitializeOnLoadMethodAttribute", CoreModuleImage)
+    ZORBEL_FIELD(m_LoadType, zorbel::kPrivate)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(RuntimeInitializeLoadType), zorbel::kPublic)
+    ZORBEL_METHOD(get_loadType, zorbel::kPublic)
+    ZORBEL_METHOD(set_loadType, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(DefaultExecutionOrder, "OrvanEngine", "DefaultExecutionOrder", CoreModuleImage)
     ZORBEL_FIELD(m_Order, zorbel::kPrivate)
     ZORBEL_METHOD(get_order, zorbel::kPublic)
@@ -140,3 +148,9 @@ int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(Ref<System::Type> typ
 }
 
 }  // namespace Managed::OrvanEngine
+
+
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::RuntimeInitializeLoadType, "OrvanEngine", "RuntimeInitializeLoadType", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_ENUM_VALUE(AfterSceneLoad)
+    ZORBEL_ENUM_VALUE(BeforeSceneLoad)
+ZORBEL_ENUM_END()

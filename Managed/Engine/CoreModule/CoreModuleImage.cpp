@@ -8,9 +8,11 @@
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Displays.h"
+#include "Managed/Engine/CoreModule/EngineServiceTypes.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
+#include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
 #include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
 #include "Managed/Engine/CoreModule/Object.h"
@@ -58,6 +60,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<AttributeHelperEngine>();
     b.Add<LogType>();
     b.Add<ILogHandler>();
+    b.Add<ILogger>();
     b.Add<DebugLogHandler>();
     b.Add<Logger>();
     b.Add<Debug>();
@@ -115,6 +118,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
+    RegisterEngineServiceTypes(b);
 }
 
 }  // namespace Managed::OrvanEngine

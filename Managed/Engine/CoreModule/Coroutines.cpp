@@ -62,6 +62,7 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AsyncOperation, "OrvanEngine", "AsyncOperation", CoreModuleImage)
     ZORBEL_FIELD(m_Ptr, zorbel::kAssembly)
+    ZORBEL_FIELD(completionCallback, zorbel::kAssembly)
     ZORBEL_METHOD(InvokeCompletionEvent, zorbel::kAssembly)
 ZORBEL_CLASS_END()
 

@@ -1,6 +1,7 @@
 // What scripts yield from coroutines, the managed face of a running coroutine, and the two entry points the
 // engine steps coroutines and by-name calls through.
 #pragma once
+#include "Zorbel/Corlib/Delegate.h"
 #include "Zorbel/Corlib/Enumerator.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
@@ -45,6 +46,7 @@ class WaitForEndOfFrame final : public YieldInstruction {
 class AsyncOperation : public YieldInstruction {
     ZORBEL_CLASS(AsyncOperation, YieldInstruction)
     System::IntPtr m_Ptr;
+    Ref<System::Action<Ref<AsyncOperation>>> completionCallback;
     // Drops this object's reference to the operation; a second call does nothing.
     void Finalize() override
     {
@@ -52,8 +54,16 @@ class AsyncOperation : public YieldInstruction {
         m_Ptr.value = 0;
     }
     static void InternalDestroy(intptr_t ptr);
-    // Called by the engine by name once the operation completes.
-    void InvokeCompletionEvent() { ReportUnsupportedEntryPoint("OrvanEngine.AsyncOperation.InvokeCompletionEvent"); }
+    // Called by the engine by name once the operation completes: the callback runs once, and is cleared only when
+    // it returns normally.
+    void InvokeCompletionEvent()
+    {
+        if (Ref<System::Action<Ref<AsyncOperation>>> callback = completionCallback; callback.Object())
+        {
+            callback->Invoke(Ref<AsyncOperation>(this));
+            completionCallback = nullptr;
+        }
+    }
 };
 static_assert(offsetof(AsyncOperation, m_Ptr) == 16, "the record's address is the first field");
 

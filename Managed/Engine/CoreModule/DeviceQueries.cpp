@@ -1,5 +1,6 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 
+#include "Managed/Engine/CoreModule/CompositeFormat.h"
 #include "Managed/Engine/CoreModule/NativeCall.h"
 #include "Managed/Engine/EngineImages.h"
 
@@ -12,8 +13,6 @@ int32_t SystemInfo::GetOperatingSystemFamily() {
 }
 int32_t SystemInfo::GetDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetDeviceType")(); }
 
-bool Input::get_touchSupported() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_touchSupported")(); }
-bool Input::get_mousePresent() { return ZORBEL_ICALL(bool(), "OrvanEngine.Input::get_mousePresent")(); }
 
 int32_t SystemInfo::GetGraphicsDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType")(); }
 bool SystemInfo::SupportsMotionVectors() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsMotionVectors")(); }
@@ -71,10 +70,6 @@ ZORBEL_CLASS_BEGIN(SystemInfo, "OrvanEngine", "SystemInfo", CoreModuleImage)
     ZORBEL_METHOD(get_supportedRenderTargetCount, zorbel::kPublic)
     ZORBEL_METHOD(IsFormatSupported, zorbel::kPublic)
 ZORBEL_CLASS_END()
-ZORBEL_CLASS_BEGIN(Input, "OrvanEngine", "Input", CoreModuleImage)
-    ZORBEL_METHOD(get_touchSupported, zorbel::kPublic)
-    ZORBEL_METHOD(get_mousePresent, zorbel::kPublic)
-ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(QualitySettings, "OrvanEngine", "QualitySettings", CoreModuleImage)
     ZORBEL_METHOD(set_shadowDistance, zorbel::kPublic)
     ZORBEL_METHOD(get_vSyncCount, zorbel::kPublic)
@@ -103,9 +98,65 @@ bool UnsafeUtility::IsBlittable(Ref<System::Type> type) {
     return ZORBEL_ICALL(bool(Obj), "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable")(Raw(type));
 }
 
+namespace {
+
+constexpr const char* kNotValueTypeReason = "{0} is not blittable because it is not of value type ({1})\n";
+constexpr const char* kPrimitiveReason = "{0} is not blittable ({1})\n";
+constexpr const char* kFieldPath = "{0}.{1}";
+
+Ref<System::String> FormatTwo(const char* format, Ref<System::Object> a, Ref<System::Object> b) {
+    auto args = System::Array<Ref<System::Object>>::New(2);
+    (*args)[0] = a;
+    (*args)[1] = b;
+    return OrvanEngine::FormatComposite(System::String::FromUtf8(format), args);
+}
+
+Ref<System::Type> TypeOfClass(const zorbel::Class* c) { return Ref<System::Type>::FromObject(zorbel::TypeObjectOf(c)); }
+
+Ref<System::Type> ElementTypeOf(Ref<System::ArrayBase> arr) {
+    if (!arr.Object()) zorbel::RaiseNullReference();
+    return TypeOfClass(arr.Object()->klass_->element);
+}
+
+}  // namespace
+
+bool UnsafeUtility::IsValueType(Ref<System::Type> type) {
+    if (!type.Object()) zorbel::RaiseNullReference();
+    return type->class_ != nullptr && (type->class_->traits & zorbel::kTraitValueType) != 0;
+}
+
+Ref<System::String> UnsafeUtility::GetNonBlittableReason(Ref<System::Type> type, Ref<System::String> name) {
+    if (!IsValueType(type)) return FormatTwo(kNotValueTypeReason, Ref<System::Object>(name), Ref<System::Object>(type));
+    if (IsPrimitive(type)) return FormatTwo(kPrimitiveReason, Ref<System::Object>(name), Ref<System::Object>(type));
+    Ref<System::String> reason = System::String::Empty();
+    zorbel::Iter iter = nullptr;
+    while (const zorbel::Field* field = zorbel::NextField(type->class_, &iter)) {
+        if (zorbel::FieldFlags(field) & zorbel::kStatic) continue;
+        Ref<System::Type> fieldType = TypeOfClass(zorbel::FieldType(field)->klass);
+        if (IsBlittableValue(fieldType)) continue;
+        Ref<System::String> path = FormatTwo(kFieldPath, Ref<System::Object>(name),
+                                             Ref<System::Object>(System::String::FromUtf8(zorbel::FieldName(field))));
+        reason = System::String::Concat(reason, GetNonBlittableReason(fieldType, path));
+    }
+    return reason;
+}
+
+bool UnsafeUtility::IsArrayBlittable(Ref<System::ArrayBase> arr) { return IsBlittableValue(ElementTypeOf(arr)); }
+
+Ref<System::String> UnsafeUtility::GetArrayNonBlittableReason(Ref<System::ArrayBase> arr) {
+    Ref<System::Type> element = ElementTypeOf(arr);
+    return GetNonBlittableReason(element, element->get_Name());
+}
+
 ZORBEL_CLASS_BEGIN(UnsafeUtility, "Orvan.Collections.LowLevel.Unsafe", "UnsafeUtility", Managed::OrvanEngine::CoreModuleImage)
     ZORBEL_METHOD(SizeOf, zorbel::kPublic)
     ZORBEL_METHOD(IsBlittable, zorbel::kPublic)
+    ZORBEL_METHOD(IsBlittableValue, zorbel::kPublic)
+    ZORBEL_METHOD(GetNonBlittableReason, zorbel::kPublic)
+    ZORBEL_METHOD(IsArrayBlittable, zorbel::kPublic)
+    ZORBEL_METHOD(GetArrayNonBlittableReason, zorbel::kPublic)
+    ZORBEL_METHOD(IsValueType, zorbel::kPrivate)
+    ZORBEL_METHOD(IsPrimitive, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::Orvan::Collections::LowLevel::Unsafe

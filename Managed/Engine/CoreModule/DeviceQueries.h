@@ -4,6 +4,7 @@
 #include "Zorbel/Corlib/Array.h"
 #include "Zorbel/Corlib/String.h"
 #include "Zorbel/Corlib/Type.h"
+#include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Runtime.h"
 
@@ -30,12 +31,6 @@ class SystemInfo final : public System::Object {
     static bool SupportsMotionVectors();
     static bool SupportsComputeShaders();
     static int32_t SupportedRenderTargetCount();
-};
-
-class Input final : public System::Object {
-    ZORBEL_CLASS(Input, System::Object)
-    static bool get_touchSupported();
-    static bool get_mousePresent();
 };
 
 class QualitySettings final : public System::Object {
@@ -75,6 +70,14 @@ class UnsafeUtility final : public System::Object {
     // The instance size without the object header.
     static int32_t SizeOf(Ref<System::Type> type);
     static bool IsBlittable(Ref<System::Type> type);
+    // Null types and arrays raise NullReferenceException.
+    static bool IsBlittableValue(Ref<System::Type> type) { return IsValueType(type) && IsBlittable(type); }
+    // Why the type, shown as name, cannot be copied to native memory as it is; "" when it can.
+    static Ref<System::String> GetNonBlittableReason(Ref<System::Type> type, Ref<System::String> name);
+    static bool IsArrayBlittable(Ref<System::ArrayBase> arr);
+    static Ref<System::String> GetArrayNonBlittableReason(Ref<System::ArrayBase> arr);
+    static bool IsValueType(Ref<System::Type> type);
+    static bool IsPrimitive(Ref<System::Type> type) { return type->get_IsPrimitive(); }
 };
 
 }  // namespace Managed::Orvan::Collections::LowLevel::Unsafe

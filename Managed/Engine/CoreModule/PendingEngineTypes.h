@@ -31,11 +31,6 @@ class PreferBinarySerialization final : public System::Attribute {
     ZORBEL_CLASS(PreferBinarySerialization, System::Attribute)
 };
 
-class ClassLibraryInitializer final : public System::Object {
-    ZORBEL_CLASS(ClassLibraryInitializer, System::Object)
-    static void Init() { ReportUnsupportedEntryPoint("OrvanEngine.ClassLibraryInitializer.Init"); }
-};
-
 class ComputeShader : public Object {
     ZORBEL_CLASS(ComputeShader, Object)
     static void FindKernel() { ReportUnsupportedEntryPoint("OrvanEngine.ComputeShader.FindKernel"); }

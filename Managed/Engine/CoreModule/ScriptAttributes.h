@@ -35,4 +35,22 @@ class DefaultExecutionOrder : public System::Attribute {
     int32_t get_order() { return m_Order; }
 };
 
+enum class RuntimeInitializeLoadType : int32_t { AfterSceneLoad = 0, BeforeSceneLoad = 1 };
+
+// Marks a static method the player calls at start-up, before or after the first scene loads.
+class RuntimeInitializeOnLoadMethodAttribute final : public System::Attribute {
+    ZORBEL_CLASS(RuntimeInitializeOnLoadMethodAttribute, System::Attribute)
+    void ctor() { ctor(RuntimeInitializeLoadType::AfterSceneLoad); }
+    void ctor(RuntimeInitializeLoadType loadType)
+    {
+        System::Attribute::ctor();
+        m_LoadType = loadType;
+    }
+    RuntimeInitializeLoadType get_loadType() { return m_LoadType; }
+    void set_loadType(RuntimeInitializeLoadType value) { m_LoadType = value; }
+    RuntimeInitializeLoadType m_LoadType;
+};
+
 }  // namespace Managed::OrvanEngine
+
+ZORBEL_ENUM_DECL(Managed::OrvanEngine::RuntimeInitializeLoadType)

@@ -92,7 +92,8 @@ std::string ShownPath(const std::string& path) {
     if (folder.empty()) return path;
     std::string normalised = path;
     ReplaceAll(normalised, kPathSearch, kPathReplacement);
-    return StartsWith(normalised, folder) ? path.substr(folder.size()) : path;
+    // The cut is made in the normalised path, whose length the folder's length counts.
+    return StartsWith(normalised, folder) ? normalised.substr(folder.size()) : path;
 }
 
 std::string Description(System::Exception* e) {
@@ -168,6 +169,8 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(Ref<System::Object> e
         zorbel::RaiseArgument(kNotAnExceptionMessage);
     std::string trace;
     std::string description;
+    const size_t ownLength = ToUtf8(static_cast<System::Exception*>(exception.Object())->get_StackTrace()).size();
+    trace.reserve(ownLength == 0 ? 512 : 2 * ownLength);
     for (auto* e = static_cast<System::Exception*>(exception.Object()); e; e = e->get_InnerException().Get()) {
         const std::string own = ToUtf8(e->get_StackTrace());
         trace = trace.empty() ? own : own + std::string(kLineEnd) + trace;

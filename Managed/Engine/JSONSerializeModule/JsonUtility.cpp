@@ -1,5 +1,8 @@
 #include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
 
+#include <string>
+
+#include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Zorbel/InternalCall.h"
 
@@ -18,14 +21,32 @@ Ref<System::Object> JsonUtility::FromJsonInternal(Ref<System::String> json, Ref<
         json.Get(), objectToOverwrite.Object(), type.Object()));
 }
 
+namespace {
+
+constexpr const char* kEngineObjectToJson =
+    "JsonUtility.ToJson does not support engine objects other than script components and scriptable objects.";
+constexpr const char* kNewInstancePrefix = "Cannot deserialize JSON to new instances of type '";
+constexpr const char* kNewInstanceSuffix = ".'";
+
+bool DerivesFrom(const zorbel::Class* c, const zorbel::Class& base) { return zorbel::IsSubclassOf(c, &base, false); }
+
+}  // namespace
+
 Ref<System::String> JsonUtility::ToJson(Ref<System::Object> obj, bool prettyPrint) {
     if (!obj.Object()) return System::String::FromUtf8("");
+    const zorbel::Class* c = obj.Object()->klass_;
+    if (DerivesFrom(c, OrvanEngine::Object::StaticClass()) && !DerivesFrom(c, MonoBehaviour::StaticClass()) &&
+        !DerivesFrom(c, ScriptableObject::StaticClass()))
+        zorbel::RaiseArgument(kEngineObjectToJson);
     return ToJsonInternal(obj, prettyPrint);
 }
 
 Ref<System::Object> JsonUtility::FromJson(Ref<System::String> json, Ref<System::Type> type) {
-    if (!json.Object() || json->ToUtf8().empty()) return nullptr;
+    if (System::String::IsNullOrEmpty(json)) return nullptr;
     if (!type.Object()) zorbel::RaiseArgumentNull("type");
+    const zorbel::Class* c = type->class_;
+    if (c == nullptr || zorbel::ClassIsAbstract(c) || DerivesFrom(c, OrvanEngine::Object::StaticClass()))
+        zorbel::RaiseArgument((kNewInstancePrefix + type->get_Name()->ToUtf8() + kNewInstanceSuffix).c_str());
     return FromJsonInternal(json, nullptr, type);
 }
 

@@ -15,14 +15,16 @@ class JsonUtility final : public System::Object {
         Ref<System::Type> type);
 
     static Ref<System::String> ToJson(Ref<System::Object> obj) { return ToJson(obj, false); }
-    // A null object gives the empty string.
+    // A null object gives the empty string; engine objects other than script components and scriptable objects
+    // raise ArgumentException.
     static Ref<System::String> ToJson(Ref<System::Object> obj, bool prettyPrint);
-    // A null or empty text gives null; a null type raises ArgumentNullException.
+    // A null or empty text gives null, whatever the type; a null type raises ArgumentNullException, an abstract
+    // or engine-object type ArgumentException.
     static Ref<System::Object> FromJson(Ref<System::String> json, Ref<System::Type> type);
     template<class T>
     static Ref<T> FromJson(Ref<System::String> json)
     {
-        return Ref<T>(static_cast<T*>(FromJson(json, Ref<System::Type>(TypeOf<T>())).Get()));
+        return zorbel::Cast<T>(FromJson(json, Ref<System::Type>(TypeOf<T>())));
     }
     // Members present in the text overwrite the object's fields; the others keep their values.
     static void FromJsonOverwrite(Ref<System::String> json, Ref<System::Object> objectToOverwrite);

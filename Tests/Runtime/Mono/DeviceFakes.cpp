@@ -1,6 +1,10 @@
 #include "Tests/Runtime/Mono/DeviceFakes.h"
 
+#include <cstring>
+
+#include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 namespace DeviceFakes {
@@ -61,6 +65,32 @@ int32_t Camera_GetAllCamerasImpl(ScriptingObjectRef) { return Get().cameraCount;
 void Camera_AddCommandBufferImpl(ScriptingObjectRef, int32_t, ScriptingObjectRef) { ++Get().commandBuffersAdded; }
 void Camera_RemoveCommandBufferImpl(ScriptingObjectRef, int32_t, ScriptingObjectRef) { ++Get().commandBuffersRemoved; }
 
+// Keyboards keep one text; handles count up from 0x100.
+intptr_t Keyboard_Create(const void* arguments, ScriptingStringPtr text, ScriptingStringPtr placeholder)
+{
+    std::memcpy(Get().keyboardArguments, arguments, sizeof Get().keyboardArguments);
+    Get().keyboardText = ManagedStringArg(text).Str().c_str();
+    Get().keyboardPlaceholder = placeholder != nullptr ? ManagedStringArg(placeholder).Str().c_str() : "<null>";
+    return Get().nextKeyboard++;
+}
+void Keyboard_Destroy(intptr_t handle) { Get().keyboardsDestroyed.push_back(handle); }
+ScriptingStringPtr Keyboard_get_text(ScriptingObjectRef)
+{
+    return NewManagedStringLen(Get().keyboardText.data(), Get().keyboardText.size());
+}
+void Keyboard_set_text(ScriptingObjectRef, ScriptingStringPtr text) { Get().keyboardText = ManagedStringArg(text).Str().c_str(); }
+void Keyboard_set_hideInput(bool) {}
+bool Keyboard_get_active(ScriptingObjectRef) { return true; }
+void Keyboard_set_active(ScriptingObjectRef, bool) {}
+int32_t Keyboard_get_status(ScriptingObjectRef) { return 0; }
+void Keyboard_set_characterLimit(ScriptingObjectRef, int32_t) {}
+void Keyboard_SetSelection(int32_t start, int32_t length) { Get().selection = {start, length}; }
+void Keyboard_GetSelection(int32_t& start, int32_t& length)
+{
+    start = Get().selection.first;
+    length = Get().selection.second;
+}
+
 // The camera's plain settings: zero, false or null, and writes that change nothing.
 template<class R, class... A>
 R Nothing(A...)
@@ -94,6 +124,17 @@ void Register()
     RegisterInternalCall("OrvanEngine.SystemInfo::SupportsMotionVectors", &SystemInfo_SupportsMotionVectors);
     RegisterInternalCall("OrvanEngine.Display::GetRenderingExtImpl", &Display_GetRenderingExtImpl);
     RegisterInternalCall("OrvanEngine.Display::GetSystemExtImpl", &Display_GetSystemExtImpl);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", &Keyboard_Create);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::Internal_Destroy", &Keyboard_Destroy);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::get_text", &Keyboard_get_text);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::set_text", &Keyboard_set_text);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::set_hideInput", &Keyboard_set_hideInput);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::get_active", &Keyboard_get_active);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::set_active", &Keyboard_set_active);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::get_status", &Keyboard_get_status);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::set_characterLimit", &Keyboard_set_characterLimit);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::SetSelection", &Keyboard_SetSelection);
+    RegisterInternalCall("OrvanEngine.TouchScreenKeyboard::GetSelection", &Keyboard_GetSelection);
     RegisterInternalCall("OrvanEngine.Camera::WorldToScreenPoint_Injected", &Camera_WorldToScreenPoint_Injected);
     RegisterInternalCall("OrvanEngine.Camera::ScreenToWorldPoint_Injected", &Camera_ScreenToWorldPoint_Injected);
     RegisterInternalCall("OrvanEngine.Camera::ScreenPointToRay_Injected", &Camera_ScreenPointToRay_Injected);

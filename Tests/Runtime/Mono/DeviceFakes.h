@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct State
     int32_t cameraCount = 0;
     int32_t commandBuffersAdded = 0;
     int32_t commandBuffersRemoved = 0;
+    // On-screen keyboards: the last argument record (six 32-bit fields), texts and selection, handles released.
+    uint32_t keyboardArguments[6] = {};
+    std::string keyboardText;
+    std::string keyboardPlaceholder;
+    intptr_t nextKeyboard = 0x100;
+    std::vector<intptr_t> keyboardsDestroyed;
+    std::pair<int32_t, int32_t> selection{-1, -1};
 };
 
 State& Get();

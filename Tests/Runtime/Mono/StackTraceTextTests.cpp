@@ -70,8 +70,9 @@ TEST_F(StackTraceText, FrameLinesNameTheMethodAndShortenPathsToTheProjectFolder)
         {"Probe", "Answer", "/work/game/Assets/Probe.cs", 7, "", "Tests.Probe:Answer() (at /work/game/Assets/Probe.cs:7)\n"},
         {"Probe", "Answer", "/work/game/Assets/Probe.cs", 7, "/work/game/", "Tests.Probe:Answer() (at Assets/Probe.cs:7)\n"},
         {"Probe", "Answer", "/elsewhere/Probe.cs", 31, "/work/game/", "Tests.Probe:Answer() (at /elsewhere/Probe.cs:31)\n"},
-        // The folder and the path compare with forward slashes; the path is shown as the frame gave it.
-        {"Probe", "Answer", "C:\\game\\Assets\\Probe.cs", 3, "C:\\game\\", "Tests.Probe:Answer() (at Assets\\Probe.cs:3)\n"},
+        // The folder and the path compare with forward slashes, and the shortened path is the normalised one.
+        {"Probe", "Answer", "C:\\game\\Assets\\Probe.cs", 3, "C:\\game\\", "Tests.Probe:Answer() (at Assets/Probe.cs:3)\n"},
+        {"Probe", "Answer", "C:\\game\\Probe.cs", 4, "C:/game/", "Tests.Probe:Answer() (at Probe.cs:4)\n"},
         // The log front end's own frames never show where they are.
         {"Debug", "get_logger", "/work/game/Debug.cs", 12, "", "OrvanEngine.Debug:get_logger()\n"},
     };
@@ -192,6 +193,19 @@ TEST_F(StackTraceText, PrintExceptionLogsTheChainOutermostFirst)
         EXPECT_EQ(entry.instanceID, 0);
     }
     EXPECT_EQ(entries[1].stackTrace.rfind("  at Tests.Probe.Fail (System.String)\n", 0), 0u) << entries[1].stackTrace;
+}
+
+TEST_F(StackTraceText, TheCatcherSubscribesOneDelegateMadeOnce)
+{
+    // The scripting manager has registered the catcher already.
+    const auto* first = UnhandledExceptionHandler::s_handler.Object();
+    ASSERT_NE(first, nullptr);
+    const int32_t before = Managed::System::AppDomain::s_unhandledException->InvocationCount();
+    UnhandledExceptionHandler::RegisterUECatcher();
+    EXPECT_EQ(UnhandledExceptionHandler::s_handler.Object(), first);
+    ASSERT_EQ(Managed::System::AppDomain::s_unhandledException->InvocationCount(), before + 1);
+    EXPECT_EQ(Managed::System::AppDomain::s_unhandledException->InvocationAt(before), first);
+    Managed::System::AppDomain::get_CurrentDomain()->remove_UnhandledException(UnhandledExceptionHandler::s_handler);
 }
 
 TEST_F(StackTraceText, LoggedExceptionsNameTheirContextAndStopWhenLoggingIsOff)

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
+#include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Tests/Runtime/Mono/Json/JsonFixtures.h"
@@ -57,6 +58,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     JsonFixtures::FillJsonFixtures(b);
     LifeCycleScripts::FillLifeCycleScripts(b);
     BindingScripts::FillBindingScripts(b);
+    EventFixtures::FillEventFixtures(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(SceneBindingTest, ScenesByIndexAndHandleAnswerTheirNoneValues)
     EXPECT_EQ(roots->_version, version + 1);
     EXPECT_EQ(roots->get_Item(0), a);
     EXPECT_EQ(roots->get_Item(1), b);
-    none.GetRootGameObjects(roots);
+    EXPECT_EQ(Raised([&] { none.GetRootGameObjects(roots); }), "ArgumentException: The scene is invalid.");
     EXPECT_EQ(roots->get_Count(), 0);
     EXPECT_EQ(Raised([] { Scene::GetRootGameObjectsInternal(0, nullptr); }),
         "ArgumentNullException: Value cannot be null.(rootGameObjects)");

@@ -147,9 +147,14 @@ TEST_F(TransformApiTest, ValueMembersAllocateNothingAndAChildWalkOnlyItsEnumerat
         EXPECT_EQ(GC_get_total_bytes(), managedBefore);
     }
 
-    size_t oneEnumerator = GC_get_total_bytes();
-    (void)zorbel::New<Transform::Enumerator>(root);
-    oneEnumerator = GC_get_total_bytes() - oneEnumerator;
+    // The collector counts thread-local allocations a free-list refill at a time, so one walk's bytes are
+    // invisible or a whole refill: a thousand walks are compared with a thousand enumerators instead.
+    constexpr int kRepeats = 1000;
+    constexpr size_t kRefillSlack = 2 * 4096;
+    size_t enumerators = GC_get_total_bytes();
+    for (int i = 0; i < kRepeats; ++i)
+        (void)zorbel::New<Transform::Enumerator>(root);
+    enumerators = GC_get_total_bytes() - enumerators;
     const auto walkChildren = [&root] {
         int32_t children = 0;
         for (Ref<Managed::System::Collections::IEnumerator> walk = root->GetEnumerator(); walk->MoveNext();)
@@ -160,10 +165,15 @@ TEST_F(TransformApiTest, ValueMembersAllocateNothingAndAChildWalkOnlyItsEnumerat
     walkChildren();
     const size_t managedBefore = GC_get_total_bytes();
     orvan::test::AllocationCounter counter;
-    const int32_t children = walkChildren();
-    EXPECT_EQ(children, 3);
+    int32_t children = 0;
+    for (int i = 0; i < kRepeats; ++i)
+        children += walkChildren();
+    EXPECT_EQ(children, 3 * kRepeats);
     EXPECT_EQ(counter.Allocations(), 0);
-    EXPECT_EQ(GC_get_total_bytes() - managedBefore, oneEnumerator);
+    const size_t walks = GC_get_total_bytes() - managedBefore;
+    EXPECT_GT(enumerators, 0u);
+    EXPECT_LE(walks, enumerators + kRefillSlack);
+    EXPECT_GE(walks + kRefillSlack, enumerators);
 }
 
 TEST_F(TransformApiTest, LookAtADestroyedTargetTurnsNothing)
