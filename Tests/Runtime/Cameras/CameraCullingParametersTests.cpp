@@ -20,7 +20,7 @@ namespace
 {
 using orvan::test::TestCullingCamera;
 
-void ExpectPlaneNear(const Plane& plane, const Plane& expected, const char* what, float epsilon = 1e-4f)
+void ExpectCullingPlaneNear(const Plane& plane, const Plane& expected, const char* what, float epsilon = 1e-4f)
 {
     EXPECT_NEAR(plane.normal.x, expected.normal.x, epsilon) << what;
     EXPECT_NEAR(plane.normal.y, expected.normal.y, epsilon) << what;
@@ -28,7 +28,7 @@ void ExpectPlaneNear(const Plane& plane, const Plane& expected, const char* what
     EXPECT_NEAR(plane.distance, expected.distance, epsilon * 10) << what;
 }
 
-bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b, float epsilon = 0.0f)
+bool SameCullingMatrix(const Matrix4x4f& a, const Matrix4x4f& b, float epsilon = 0.0f)
 {
     for (int i = 0; i < 16; ++i)
         if (std::fabs(a[i] - b[i]) > epsilon)
@@ -36,7 +36,7 @@ bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b, float epsilon = 0.0f)
     return true;
 }
 
-Quaternionf YawDegrees(float degrees)
+Quaternionf CameraYawDegrees(float degrees)
 {
     const float half = degrees * 3.14159265f / 360.0f;
     return Quaternionf(0, std::sin(half), 0, std::cos(half));
@@ -49,7 +49,7 @@ protected:
     {
         EnsureObjectSystemStarted();
         camera.position = Vector3f(1, 2, 3);
-        camera.rotation = YawDegrees(30.0f);
+        camera.rotation = CameraYawDegrees(30.0f);
         camera.fieldOfView = 60.0f;
         camera.aspect = 1.5f;
         camera.nearClip = 0.3f;
@@ -111,7 +111,7 @@ TEST_F(CameraCullingParametersTest, ASymmetricPerspectiveCameraFillsTheWholeReco
     EXPECT_EQ(parameters.cameraInstanceID, -1234);
     EXPECT_EQ(parameters.cameraSceneOnly, 0);
     EXPECT_EQ(parameters.projectionIsOblique, 0);
-    EXPECT_TRUE(SameMatrix(parameters.worldToClipMatrix, camera.GetCullingMatrix()));
+    EXPECT_TRUE(SameCullingMatrix(parameters.worldToClipMatrix, camera.GetCullingMatrix()));
 
     // Planes 0-3 from the culling matrix; near and far rebuilt along the view direction.
     Plane extracted[6];
@@ -119,10 +119,10 @@ TEST_F(CameraCullingParametersTest, ASymmetricPerspectiveCameraFillsTheWholeReco
     const char* names[6] = {"left", "right", "bottom", "top", "near", "far"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(parameters.cullingPlanes[i].distance, extracted[i].distance) << names[i];
-    ExpectPlaneNear(parameters.cullingPlanes[kPlaneNear], Plane(forward, -offset - 0.3f), "near");
-    ExpectPlaneNear(parameters.cullingPlanes[kPlaneFar], Plane(-forward, offset + 100.0f), "far");
+    ExpectCullingPlaneNear(parameters.cullingPlanes[kPlaneNear], Plane(forward, -offset - 0.3f), "near");
+    ExpectCullingPlaneNear(parameters.cullingPlanes[kPlaneFar], Plane(-forward, offset + 100.0f), "far");
     for (int i = 4; i < 6; ++i)
-        ExpectPlaneNear(parameters.cullingPlanes[i], extracted[i], names[i], 2e-3f);
+        ExpectCullingPlaneNear(parameters.cullingPlanes[i], extracted[i], names[i], 2e-3f);
 
     // Planar layer culling: far-plane offset plus the layer's distance, or plus the far clip.
     EXPECT_EQ(parameters.layerCull, kLayerCullPlanar);
@@ -142,13 +142,13 @@ TEST_F(CameraCullingParametersTest, ASymmetricPerspectiveCameraFillsTheWholeReco
 
     Matrix4x4f worldToClip = camera.GetProjectionMatrix();
     worldToClip.MultiplyInPlace(camera.GetWorldToCameraMatrix());
-    EXPECT_TRUE(SameMatrix(parameters.worldToClip, worldToClip));
-    EXPECT_TRUE(SameMatrix(parameters.cameraToWorld, camera.GetCameraToWorldMatrix(), 1e-5f));
+    EXPECT_TRUE(SameCullingMatrix(parameters.worldToClip, worldToClip));
+    EXPECT_TRUE(SameCullingMatrix(parameters.cameraToWorld, camera.GetCameraToWorldMatrix(), 1e-5f));
     // Consistent: the shadow frustum is the camera's own.
-    EXPECT_TRUE(SameMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
+    EXPECT_TRUE(SameCullingMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
     Matrix4x4f standard;
     standard.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
-    EXPECT_TRUE(SameMatrix(parameters.standardProjection, standard));
+    EXPECT_TRUE(SameCullingMatrix(parameters.standardProjection, standard));
     const Vector3f euler = QuaternionToEuler(camera.rotation, RotationOrder::ZXY);
     EXPECT_EQ(parameters.eulerAngles, euler);
     EXPECT_EQ(parameters.velocity, Vector3f(0, 0, 4));
@@ -157,8 +157,8 @@ TEST_F(CameraCullingParametersTest, ASymmetricPerspectiveCameraFillsTheWholeReco
     // The shadow planes differ from the culling planes only in the far plane, at the quality
     // level's shadow distance.
     for (int i = 0; i < 5; ++i)
-        ExpectPlaneNear(parameters.shadowCullingPlanes[i], parameters.cullingPlanes[i], names[i]);
-    ExpectPlaneNear(parameters.shadowCullingPlanes[kPlaneFar], Plane(-forward, offset + 40.0f), "shadow far");
+        ExpectCullingPlaneNear(parameters.shadowCullingPlanes[i], parameters.cullingPlanes[i], names[i]);
+    ExpectCullingPlaneNear(parameters.shadowCullingPlanes[kPlaneFar], Plane(-forward, offset + 40.0f), "shadow far");
     EXPECT_NEAR(parameters.shadowFarPlaneOffset, offset, 1e-5f);
     EXPECT_EQ(std::memcmp(parameters.shadowCullingPlanes, parameters.shadowCullingPlanesCopy, sizeof(parameters.shadowCullingPlanes)), 0);
 }
@@ -170,12 +170,12 @@ TEST_F(CameraCullingParametersTest, ACustomRenderPipelineKeepsTheShadowFarPlaneA
     SetGlobalManager(kGraphicsSettingsIndex, settings);
     settings->SetCustomRenderPipeline(pipelines.Create()->GetInstanceID());
     ASSERT_TRUE(CalculateCameraCullingParameters(camera, parameters));
-    ExpectPlaneNear(parameters.shadowCullingPlanes[kPlaneFar], Plane(-forward, Dot(forward, camera.position) + 100.0f), "shadow far");
+    ExpectCullingPlaneNear(parameters.shadowCullingPlanes[kPlaneFar], Plane(-forward, Dot(forward, camera.position) + 100.0f), "shadow far");
 
     // A pipeline reference that resolves to nothing counts as none.
     settings->SetCustomRenderPipeline(987654);
     ASSERT_TRUE(CalculateCameraCullingParameters(camera, parameters));
-    ExpectPlaneNear(parameters.shadowCullingPlanes[kPlaneFar], Plane(-forward, Dot(forward, camera.position) + 40.0f), "shadow far");
+    ExpectCullingPlaneNear(parameters.shadowCullingPlanes[kPlaneFar], Plane(-forward, Dot(forward, camera.position) + 40.0f), "shadow far");
 }
 
 TEST_F(CameraCullingParametersTest, AnObliqueProjectionTakesItsShadowFrustumFromTheStandardProjection)
@@ -189,7 +189,7 @@ TEST_F(CameraCullingParametersTest, AnObliqueProjectionTakesItsShadowFrustumFrom
     // An off-diagonal element: the camera's clip distances stand.
     EXPECT_EQ(parameters.projectionNear, 0.3f);
     EXPECT_EQ(parameters.projectionFar, 100.0f);
-    EXPECT_TRUE(SameMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
+    EXPECT_TRUE(SameCullingMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
     EXPECT_EQ(parameters.projectionIsOblique, 0);
 
     // An oblique near plane moves the near corners off the far corners' rays.
@@ -201,18 +201,18 @@ TEST_F(CameraCullingParametersTest, AnObliqueProjectionTakesItsShadowFrustumFrom
     Matrix4x4f expected;
     expected.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
     expected.MultiplyInPlace(camera.GetWorldToCameraMatrix());
-    EXPECT_TRUE(SameMatrix(parameters.shadowWorldToClip, expected));
-    EXPECT_FALSE(SameMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
+    EXPECT_TRUE(SameCullingMatrix(parameters.shadowWorldToClip, expected));
+    EXPECT_FALSE(SameCullingMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
     Matrix4x4f inverse;
     ASSERT_TRUE(expected.InvertFull(inverse));
-    EXPECT_TRUE(SameMatrix(parameters.clipToWorld, inverse));
+    EXPECT_TRUE(SameCullingMatrix(parameters.clipToWorld, inverse));
 
     // An orthographic frustum never scales from the camera position: its shadow frustum is the
     // standard one, which for its own projection is the same matrix.
     camera.projection.reset();
     camera.orthographic = true;
     ASSERT_TRUE(CalculateCameraCullingParameters(camera, parameters));
-    EXPECT_TRUE(SameMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
+    EXPECT_TRUE(SameCullingMatrix(parameters.shadowWorldToClip, parameters.worldToClip));
 }
 
 TEST_F(CameraCullingParametersTest, AScriptProjectionGivesNearAndFarFromItsPlanes)
@@ -225,7 +225,7 @@ TEST_F(CameraCullingParametersTest, AScriptProjectionGivesNearAndFarFromItsPlane
     EXPECT_NEAR(parameters.projectionFar, 50.0f, 1e-3f);
     Matrix4x4f standard;
     standard.SetPerspective(60.0f, 1.5f, parameters.projectionNear, parameters.projectionFar);
-    EXPECT_TRUE(SameMatrix(parameters.standardProjection, standard));
+    EXPECT_TRUE(SameCullingMatrix(parameters.standardProjection, standard));
 
     camera.orthographic = true;
     camera.orthographicSize = 4.0f;

@@ -53,14 +53,14 @@ TEST(CullResults, RecordsStartAsTheCullingExpects)
     EXPECT_EQ(results.localLightFullShadows.get_memory_label().identifier, kMemDynamicArray.identifier);
 }
 
-std::atomic<int> gFinishedJobs{0};
-void CountJob(void*) { gFinishedJobs.fetch_add(1); }
+std::atomic<int> gFinishedCullingJobs{0};
+void CountCullingJob(void*) { gFinishedCullingJobs.fetch_add(1); }
 
 TEST(CullResults, DestructionWaitsForItsJobsAndFreesItsLists)
 {
     orvan::test::JobSystemScope jobs;
     orvan::test::AllocationCounter counter(orvan::test::CountedThreads::AllThreads);
-    gFinishedJobs = 0;
+    gFinishedCullingJobs = 0;
     {
         CullResults results;
         ASSERT_TRUE(CreateIndexList(results.visibleNodes[0], 64));
@@ -68,11 +68,11 @@ TEST(CullResults, DestructionWaitsForItsJobsAndFreesItsLists)
         results.shadowedLights.resize_initialized(2);
         ASSERT_TRUE(CreateIndexList(results.shadowedLights[1].visibleCasters[2], 16));
         results.shadowCullData = ORVAN_NEW(ShadowCullData, kMemTempJobAlloc);
-        ScheduleJob(results.cullingJob, &CountJob, nullptr);
-        ScheduleJob(results.localLightCullingJobs, &CountJob, nullptr);
-        ScheduleJob(results.shadowedLights[0].cullingJob, &CountJob, nullptr);
+        ScheduleJob(results.cullingJob, &CountCullingJob, nullptr);
+        ScheduleJob(results.localLightCullingJobs, &CountCullingJob, nullptr);
+        ScheduleJob(results.shadowedLights[0].cullingJob, &CountCullingJob, nullptr);
     }
-    EXPECT_EQ(gFinishedJobs.load(), 3);
+    EXPECT_EQ(gFinishedCullingJobs.load(), 3);
     EXPECT_EQ(counter.LiveBlocks(kMemTempJobAlloc), 0);
 }
 }

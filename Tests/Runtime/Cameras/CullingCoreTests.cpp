@@ -14,9 +14,9 @@
 
 namespace
 {
-struct TestRenderer final : BaseRenderer
+struct CullingTestRenderer final : BaseRenderer
 {
-    explicit TestRenderer(uint16_t lightmapIndex = 0xFFFF) { m_RendererData.lightmapIndex = lightmapIndex; }
+    explicit CullingTestRenderer(uint16_t lightmapIndex = 0xFFFF) { m_RendererData.lightmapIndex = lightmapIndex; }
     void Place(const Matrix4x4f& world, const AABB& local)
     {
         m_RendererData.transformInfo.worldMatrix = world;
@@ -24,18 +24,18 @@ struct TestRenderer final : BaseRenderer
     }
 };
 
-uint32_t ShadowBits(uint32_t mode) { return mode << kNodeShadowCastingShift; }
+uint32_t CullingShadowBits(uint32_t mode) { return mode << kNodeShadowCastingShift; }
 
 // A scene of nodes with bounds; every node has a renderer, layer 0 and shadow casting on.
-struct Scene
+struct CullingScene
 {
-    TestRenderer renderer;
-    TestRenderer lightmapped{3};
+    CullingTestRenderer renderer;
+    CullingTestRenderer lightmapped{3};
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
     std::vector<int32_t> storage;
 
-    int Add(const AABB& box, uint32_t layer = 0, uint32_t flags = ShadowBits(kShadowCastingOn))
+    int Add(const AABB& box, uint32_t layer = 0, uint32_t flags = CullingShadowBits(kShadowCastingOn))
     {
         SceneNode node;
         node.renderer = &renderer;
@@ -59,11 +59,11 @@ struct Scene
     }
 };
 
-std::vector<int32_t> Entries(const IndexList& list) { return std::vector<int32_t>(list.indices, list.indices + list.size); }
+std::vector<int32_t> ListEntries(const IndexList& list) { return std::vector<int32_t>(list.indices, list.indices + list.size); }
 
-AABB Box(float x, float y, float z, float e = 0.5f) { return AABB(Vector3f(x, y, z), Vector3f(e, e, e)); }
+AABB CullBox(float x, float y, float z, float e = 0.5f) { return AABB(Vector3f(x, y, z), Vector3f(e, e, e)); }
 
-CullingParameters AllLayers()
+CullingParameters AllLayerParameters()
 {
     CullingParameters parameters{};
     parameters.cullingMask = ~0u;
@@ -72,7 +72,7 @@ CullingParameters AllLayers()
 }
 
 // The planes of the box [-10, 10]^3.
-void SetCubePlanes(CullingParameters& parameters)
+void SetCullingCubePlanes(CullingParameters& parameters)
 {
     parameters.cullingPlanes[kPlaneLeft] = Plane(1, 0, 0, 10);
     parameters.cullingPlanes[kPlaneRight] = Plane(-1, 0, 0, 10);
@@ -85,7 +85,7 @@ void SetCubePlanes(CullingParameters& parameters)
 
 TEST(CullingCore, NodeVisibilityTestsLayerSceneRendererDisabledAndLOD)
 {
-    TestRenderer renderer;
+    CullingTestRenderer renderer;
     const uint8_t masks[] = {0, 0b0110, 0b0001};
     const LODDataSet sets[] = {{masks, nullptr, 3}};
     const LODDataArray lod{sets, 1};
@@ -116,7 +116,7 @@ TEST(CullingCore, NodeVisibilityTestsLayerSceneRendererDisabledAndLOD)
         {"group past the set's count", node(0, 9, 0x00010000), ~0u, true},
         {"set past the data", node(0, 1, 0x00080004), ~0u, true},
     };
-    CullingParameters parameters = AllLayers();
+    CullingParameters parameters = AllLayerParameters();
     for (const Case& c : cases)
     {
         parameters.cullingMask = c.cullingMask;
@@ -136,19 +136,19 @@ TEST(CullingCore, NodeVisibilityTestsLayerSceneRendererDisabledAndLOD)
 
 TEST(CullingCore, CollectNodeRangeSkipsShadowsOnlyAndWritesAscendingPositions)
 {
-    Scene scene;
+    CullingScene scene;
     for (uint32_t mode : {1u, 3u, 0u, 2u, 3u, 1u})
-        scene.Add(Box(0, 0, 0), 0, ShadowBits(mode));
+        scene.Add(CullBox(0, 0, 0), 0, CullingShadowBits(mode));
     scene.nodes[5].layer = 4;
-    SceneCullingParameters parameters{AllLayers(), {}};
+    SceneCullingParameters parameters{AllLayerParameters(), {}};
     parameters.cullingParameters.cullingMask = ~(1u << 4);
     IndexList out = scene.Empty();
     CollectNodeRange(parameters, scene.nodes.data(), 1, 6, out);
-    EXPECT_EQ(Entries(out), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(ListEntries(out), (std::vector<int32_t>{2, 3}));
 }
 
 // The plain form of the plane loops: each test on its own, each plane on its own.
-std::vector<int32_t> ReferenceCull(const CullingParameters& parameters, const Scene& scene)
+std::vector<int32_t> ReferencePlaneCull(const CullingParameters& parameters, const CullingScene& scene)
 {
     std::vector<int32_t> result;
     for (size_t i = 0; i < scene.nodes.size(); ++i)
@@ -162,12 +162,12 @@ TEST(CullingCore, PlaneLoopsMatchThePlainTestsForEveryBlockCountAndLayerMode)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), size(0.0f, 3.0f), unit(-1.0f, 1.0f);
-    Scene scene;
+    CullingScene scene;
     for (int i = 0; i < 400; ++i)
         scene.Add(AABB(Vector3f(coordinate(random), coordinate(random), coordinate(random)), Vector3f(size(random), size(random), size(random))),
                   static_cast<uint32_t>(i % 4));
     scene.nodes[3].flagsWord |= kNodeDisabled;
-    CullingParameters parameters = AllLayers();
+    CullingParameters parameters = AllLayerParameters();
     parameters.cullingMask = ~(1u << 2);
     parameters.position = Vector3f(1, 2, 3);
     for (int i = 0; i < kMaxCullingPlanes; ++i)
@@ -184,18 +184,18 @@ TEST(CullingCore, PlaneLoopsMatchThePlainTestsForEveryBlockCountAndLayerMode)
             parameters.layerCull = mode;
             IndexList out = scene.Empty();
             CullNodeRangeWithPlanes(out, parameters, {}, scene.nodes.data(), scene.bounds.data(), 0, static_cast<int>(scene.nodes.size()));
-            const std::vector<int32_t> expected = ReferenceCull(parameters, scene);
-            EXPECT_EQ(Entries(out), expected) << count << " planes, mode " << mode;
+            const std::vector<int32_t> expected = ReferencePlaneCull(parameters, scene);
+            EXPECT_EQ(ListEntries(out), expected) << count << " planes, mode " << mode;
             EXPECT_FALSE(expected.empty());
         }
 }
 
 TEST(CullingCore, PlaneLoopsLeaveTheOutputUntouchedForNoPlanesOrAnUnknownLayerMode)
 {
-    Scene scene;
-    scene.Add(Box(0, 0, 0));
-    CullingParameters parameters = AllLayers();
-    SetCubePlanes(parameters);
+    CullingScene scene;
+    scene.Add(CullBox(0, 0, 0));
+    CullingParameters parameters = AllLayerParameters();
+    SetCullingCubePlanes(parameters);
     for (const auto& [count, mode] : {std::pair{0, 0}, std::pair{-1, 1}, std::pair{6, 3}, std::pair{6, -1}})
     {
         parameters.cullingPlaneCount = count;
@@ -210,51 +210,51 @@ TEST(CullingCore, PlaneLoopsLeaveTheOutputUntouchedForNoPlanesOrAnUnknownLayerMo
 
 TEST(CullingCore, TouchingBoxesPassAndSphericalDistanceComparesTheCentreOnly)
 {
-    Scene scene;
-    scene.Add(Box(10.5f, 0, 0), 2);           // touches the right plane
-    scene.Add(Box(10.5001f, 0, 0), 2);        // just outside it
-    scene.Add(Box(0, 0, 0), 0);               // layer 0, centre at distance 0
+    CullingScene scene;
+    scene.Add(CullBox(10.5f, 0, 0), 2);           // touches the right plane
+    scene.Add(CullBox(10.5001f, 0, 0), 2);        // just outside it
+    scene.Add(CullBox(0, 0, 0), 0);               // layer 0, centre at distance 0
     scene.Add(AABB(Vector3f(0, 0, 10), Vector3f(5, 5, 5)), 1);       // centre at 10
     scene.Add(AABB(Vector3f(0, 0, 10.001f), Vector3f(5, 5, 5)), 1);  // a big box, centre at 10.001
-    scene.Add(Box(0, 9.9f, 0), 2);            // layer 2 has no limit
-    CullingParameters parameters = AllLayers();
-    SetCubePlanes(parameters);
+    scene.Add(CullBox(0, 9.9f, 0), 2);            // layer 2 has no limit
+    CullingParameters parameters = AllLayerParameters();
+    SetCullingCubePlanes(parameters);
     parameters.cullingPlanes[kPlaneFar] = Plane(0, 0, -1, 30);
     parameters.layerCull = kLayerCullSpherical;
     parameters.layerFarCullDistances[0] = 10.0f;
     parameters.layerFarCullDistances[1] = 10.0f;
     IndexList out = scene.Empty();
     CullNodeRangeWithPlanes(out, parameters, {}, scene.nodes.data(), scene.bounds.data(), 0, 6);
-    EXPECT_EQ(Entries(out), (std::vector<int32_t>{0, 2, 3, 5}));
+    EXPECT_EQ(ListEntries(out), (std::vector<int32_t>{0, 2, 3, 5}));
 
     // The same through the list filters.
     IndexList list = scene.All();
     FrustumCullIndexList(parameters, scene.bounds.data(), list);
     LayerDistanceCullIndexList(parameters, scene.nodes.data(), scene.bounds.data(), list);
-    EXPECT_EQ(Entries(list), (std::vector<int32_t>{0, 2, 3, 5}));
+    EXPECT_EQ(ListEntries(list), (std::vector<int32_t>{0, 2, 3, 5}));
 }
 
 TEST(CullingCore, PlanarLayerDistanceTestsTheFarPlaneNormalAtTheLayersEntry)
 {
-    Scene scene;
-    scene.Add(Box(0, 0, 4.5f));
-    scene.Add(Box(0, 0, 5.6f));
-    CullingParameters parameters = AllLayers();
-    SetCubePlanes(parameters);
+    CullingScene scene;
+    scene.Add(CullBox(0, 0, 4.5f));
+    scene.Add(CullBox(0, 0, 5.6f));
+    CullingParameters parameters = AllLayerParameters();
+    SetCullingCubePlanes(parameters);
     parameters.layerCull = kLayerCullPlanar;
     parameters.layerFarCullDistances[0] = 5.0f;
     IndexList list = scene.All();
     RefilterIndexList(parameters, {}, scene.nodes.data(), scene.bounds.data(), list);
-    EXPECT_EQ(Entries(list), (std::vector<int32_t>{0}));
+    EXPECT_EQ(ListEntries(list), (std::vector<int32_t>{0}));
 }
 
 TEST(CullingCore, CompactingFiltersKeepTheSurvivorsOrderAndAllocateNothing)
 {
-    Scene scene;
+    CullingScene scene;
     for (int i = 0; i < 12; ++i)
-        scene.Add(Box(i % 3 == 0 ? 50.0f : static_cast<float>(i), 0, 0), 0, ShadowBits(i % 4 == 1 ? 3u : 1u));
-    CullingParameters parameters = AllLayers();
-    SetCubePlanes(parameters);
+        scene.Add(CullBox(i % 3 == 0 ? 50.0f : static_cast<float>(i), 0, 0), 0, CullingShadowBits(i % 4 == 1 ? 3u : 1u));
+    CullingParameters parameters = AllLayerParameters();
+    SetCullingCubePlanes(parameters);
     SceneCullingParameters sceneParameters{parameters, {}};
     IndexList list = scene.All();
     std::reverse(list.indices, list.indices + list.size);
@@ -270,13 +270,13 @@ TEST(CullingCore, CompactingFiltersKeepTheSurvivorsOrderAndAllocateNothing)
     CullIndexListForLight(list, scene.nodes.data(), scene.bounds.data(), light);
     SplitOcclusionCandidates(scene.nodes.data(), list, others);
     EXPECT_EQ(counter.Allocations(), 0);
-    EXPECT_EQ(Entries(list), (std::vector<int32_t>{10, 4, 2}));
-    EXPECT_EQ(Entries(others), (std::vector<int32_t>{8, 7}));
+    EXPECT_EQ(ListEntries(list), (std::vector<int32_t>{10, 4, 2}));
+    EXPECT_EQ(ListEntries(others), (std::vector<int32_t>{8, 7}));
 }
 
 TEST(CullingCore, LightFilterAcceptsByModeLightmapLayerAndShadowDistance)
 {
-    Scene scene;
+    CullingScene scene;
     ShadowCullData shadow;
     shadow.position = Vector3f(0, 0, 0);
     shadow.shadowCullingPlanes[kPlaneFar] = Plane(0, 0, -1, 0);
@@ -298,14 +298,14 @@ TEST(CullingCore, LightFilterAcceptsByModeLightmapLayerAndShadowDistance)
         bool spherical;
         bool accepted;
     } cases[] = {
-        {"shadows off", 0, 0, false, Box(0, 0, 0), false, false},
-        {"shadows only", 3, 0, false, Box(0, 0, 0), false, true},
-        {"lightmapped", 1, 0, true, Box(0, 0, 0), false, false},
-        {"layer not in the mask", 1, 5, false, Box(0, 0, 0), false, false},
-        {"no distance for the layer", 1, 0, false, Box(0, 0, 500), false, true},
+        {"shadows off", 0, 0, false, CullBox(0, 0, 0), false, false},
+        {"shadows only", 3, 0, false, CullBox(0, 0, 0), false, true},
+        {"lightmapped", 1, 0, true, CullBox(0, 0, 0), false, false},
+        {"layer not in the mask", 1, 5, false, CullBox(0, 0, 0), false, false},
+        {"no distance for the layer", 1, 0, false, CullBox(0, 0, 500), false, true},
         // Planar: the far plane at distance 10 + offset 2.
-        {"planar, box reaching 12", 2, 1, false, Box(0, 0, 12.5f), false, true},
-        {"planar, box beyond 12", 1, 1, false, Box(0, 0, 12.6f), false, false},
+        {"planar, box reaching 12", 2, 1, false, CullBox(0, 0, 12.5f), false, true},
+        {"planar, box beyond 12", 1, 1, false, CullBox(0, 0, 12.6f), false, false},
         {"spherical, centre at 10", 1, 1, false, AABB(Vector3f(0, 10, 0), Vector3f(4, 4, 4)), true, true},
         {"spherical, centre past 10", 1, 1, false, AABB(Vector3f(0, 10.01f, 0), Vector3f(4, 4, 4)), true, false},
     };
@@ -314,29 +314,29 @@ TEST(CullingCore, LightFilterAcceptsByModeLightmapLayerAndShadowDistance)
         SceneNode node;
         node.renderer = c.lightmapped ? &scene.lightmapped : &scene.renderer;
         node.layer = c.layer;
-        node.flagsWord = ShadowBits(c.mode);
+        node.flagsWord = CullingShadowBits(c.mode);
         shadow.layerCullSpherical = c.spherical;
         EXPECT_EQ(IsSceneNodeInLightCulling(info, node, c.bounds), c.accepted) << c.what;
     }
     info.excludeLightmapped = false;
     SceneNode lightmapped;
     lightmapped.renderer = &scene.lightmapped;
-    lightmapped.flagsWord = ShadowBits(1);
-    EXPECT_TRUE(IsSceneNodeInLightCulling(info, lightmapped, Box(0, 0, 0)));
+    lightmapped.flagsWord = CullingShadowBits(1);
+    EXPECT_TRUE(IsSceneNodeInLightCulling(info, lightmapped, CullBox(0, 0, 0)));
 }
 
 TEST(CullingCore, PointAndSpotLightFiltersTestTheLightsVolume)
 {
-    Scene scene;
-    scene.Add(Box(3, 0, 0));      // 2.5 from the light's centre
-    scene.Add(Box(0, 3.6f, 0));   // 3.1 away
+    CullingScene scene;
+    scene.Add(CullBox(3, 0, 0));      // 2.5 from the light's centre
+    scene.Add(CullBox(0, 3.6f, 0));   // 3.1 away
     LightCullingInfo info;
     info.cullingMask = ~0u;
     info.sphereCenter = Vector3f(0, 0, 0);
     info.sphereRadius = 3.0f;
     IndexList list = scene.All();
     CullIndexListForLightSphere(list, scene.nodes.data(), scene.bounds.data(), info);
-    EXPECT_EQ(Entries(list), (std::vector<int32_t>{0}));
+    EXPECT_EQ(ListEntries(list), (std::vector<int32_t>{0}));
 
     // A spot volume: the slab 0 <= x <= 1 (and wide in y and z). A thin rod rotated 45 degrees
     // about z has world bounds that reach into the slab while the rod itself stays outside it.
@@ -346,26 +346,26 @@ TEST(CullingCore, PointAndSpotLightFiltersTestTheLightsVolume)
     info.planes[3] = Plane(0, -1, 0, 100);
     info.planes[4] = Plane(0, 0, 1, 100);
     info.planes[5] = Plane(0, 0, -1, 100);
-    TestRenderer rod, cube;
+    CullingTestRenderer rod, cube;
     Matrix4x4f world;
     world.SetTR(Vector3f(-2.4f, 2.4f, 0), Quaternionf(0, 0, std::sin(3.14159265f / 8), std::cos(3.14159265f / 8)));
     rod.Place(world, AABB(Vector3f(0, 0, 0), Vector3f(3, 0.05f, 0.05f)));
     Matrix4x4f identity;
     identity.SetIdentity();
-    cube.Place(identity, Box(0.5f, 0, 0));
-    Scene spot;
+    cube.Place(identity, CullBox(0.5f, 0, 0));
+    CullingScene spot;
     spot.Add(AABB(Vector3f(-2.4f, 2.4f, 0), Vector3f(2.6f, 2.6f, 0.1f)));
-    spot.Add(Box(0.5f, 0, 0));
+    spot.Add(CullBox(0.5f, 0, 0));
     spot.nodes[0].renderer = &rod;
     spot.nodes[1].renderer = &cube;
     IndexList spotList = spot.All();
     CullIndexListForLightFrustum(spotList, spot.nodes.data(), spot.bounds.data(), info);
-    EXPECT_EQ(Entries(spotList), (std::vector<int32_t>{1}));
+    EXPECT_EQ(ListEntries(spotList), (std::vector<int32_t>{1}));
 }
 
 TEST(CullingCore, IndexListBoundsAndShadowDistance)
 {
-    const AABB bounds[] = {Box(0, 0, 0), Box(5, -3, 2, 1), Box(100, 100, 100)};
+    const AABB bounds[] = {CullBox(0, 0, 0), CullBox(5, -3, 2, 1), CullBox(100, 100, 100)};
     int32_t storage[] = {0, 1};
     const MinMaxBox box = CalculateIndexListBounds(bounds, IndexList(storage, 2, 2));
     EXPECT_EQ(box.m_Min, Vector3f(-0.5f, -4, -0.5f));
@@ -377,14 +377,14 @@ TEST(CullingCore, IndexListBoundsAndShadowDistance)
 
     ShadowDistanceCheck check;
     check.farPlane = Plane(0, 0, -1, 20);
-    EXPECT_TRUE(IsWithinShadowDistance(check, Box(0, 0, 20.5f)));
-    EXPECT_FALSE(IsWithinShadowDistance(check, Box(0, 0, 20.6f)));
+    EXPECT_TRUE(IsWithinShadowDistance(check, CullBox(0, 0, 20.5f)));
+    EXPECT_FALSE(IsWithinShadowDistance(check, CullBox(0, 0, 20.6f)));
     check.spherical = true;
     check.cameraPosition = Vector3f(1, 0, 0);
     check.shadowDistance = 10.0f;
     check.innerRadiusSquared = 4.0f;
-    EXPECT_TRUE(IsWithinShadowDistance(check, Box(1, 1.9f, 0, 0)));
-    EXPECT_TRUE(IsWithinShadowDistance(check, Box(1, 10.4f, 0)));
-    EXPECT_FALSE(IsWithinShadowDistance(check, Box(1, 10.6f, 0)));
+    EXPECT_TRUE(IsWithinShadowDistance(check, CullBox(1, 1.9f, 0, 0)));
+    EXPECT_TRUE(IsWithinShadowDistance(check, CullBox(1, 10.4f, 0)));
+    EXPECT_FALSE(IsWithinShadowDistance(check, CullBox(1, 10.6f, 0)));
 }
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-void ExpectPlane(const Plane& plane, const Plane& expected, const char* what)
+void ExpectHelperPlane(const Plane& plane, const Plane& expected, const char* what)
 {
     EXPECT_NEAR(plane.normal.x, expected.normal.x, 1e-5f) << what;
     EXPECT_NEAR(plane.normal.y, expected.normal.y, 1e-5f) << what;
@@ -19,7 +19,7 @@ void ExpectPlane(const Plane& plane, const Plane& expected, const char* what)
     EXPECT_NEAR(plane.distance, expected.distance, 1e-3f) << what;
 }
 
-bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+bool SameHelperMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     for (int i = 0; i < 16; ++i)
         if (a[i] != b[i])
@@ -27,7 +27,7 @@ bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
     return true;
 }
 
-void ExpectNear(const Vector3f& v, const Vector3f& expected)
+void ExpectHelperPointNear(const Vector3f& v, const Vector3f& expected)
 {
     EXPECT_NEAR(v.x, expected.x, 1e-4f);
     EXPECT_NEAR(v.y, expected.y, 1e-4f);
@@ -67,21 +67,21 @@ TEST(DeviceMatrixHelpers, PlanesOfAnOrthographicAndAPerspectiveMatrix)
     const Plane expected[6] = {{1, 0, 0, 2}, {-1, 0, 0, 2}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, -1, -0.5f}, {0, 0, 1, 10}};
     const char* names[6] = {"left", "right", "bottom", "top", "near", "far"};
     for (int i = 0; i < 6; ++i)
-        ExpectPlane(planes[i], expected[i], names[i]);
+        ExpectHelperPlane(planes[i], expected[i], names[i]);
 
     Matrix4x4f perspective;
     perspective.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
     ExtractProjectionPlanes(perspective, planes);
     const float s = std::sqrt(0.5f);
-    ExpectPlane(planes[0], {s, 0, -s, 0}, "left");
-    ExpectPlane(planes[3], {0, -s, -s, 0}, "top");
-    ExpectPlane(planes[4], {0, 0, -1, -1}, "near");
-    ExpectPlane(planes[5], {0, 0, 1, 100}, "far");
+    ExpectHelperPlane(planes[0], {s, 0, -s, 0}, "left");
+    ExpectHelperPlane(planes[3], {0, -s, -s, 0}, "top");
+    ExpectHelperPlane(planes[4], {0, 0, -1, -1}, "near");
+    ExpectHelperPlane(planes[5], {0, 0, 1, 100}, "far");
 
     Plane robust[6];
     ExtractProjectionPlanesRobust(perspective, robust);
     for (int i = 0; i < 6; ++i)
-        ExpectPlane(robust[i], planes[i], names[i]);
+        ExpectHelperPlane(robust[i], planes[i], names[i]);
 }
 
 TEST(DeviceMatrixHelpers, RobustFarPlaneSurvivesHugeTinyAndZeroRows)
@@ -92,7 +92,7 @@ TEST(DeviceMatrixHelpers, RobustFarPlaneSurvivesHugeTinyAndZeroRows)
     m.Get(2, 0) = -3e30f, m.Get(2, 2) = -4e30f, m.Get(2, 3) = -5e30f, m.Get(3, 3) = 0.0f;
     Plane planes[6];
     ExtractProjectionPlanesRobust(m, planes);
-    ExpectPlane(planes[5], {0.6f, 0, 0.8f, 1.0f}, "huge");
+    ExpectHelperPlane(planes[5], {0.6f, 0, 0.8f, 1.0f}, "huge");
 
     // Components at 1e-16 and below count as 0.
     m.SetZero();
@@ -153,11 +153,11 @@ TEST_F(DeviceMatrixDeviceTest, RestoringAfterAFullScreenPassGivesBackTheMatrices
     EXPECT_NE(ClipPlane(0).w, before[0].w);
     Matrix4x4f unit;
     unit.SetOrtho(0, 1, 0, 1, -1, 100);
-    EXPECT_TRUE(SameMatrix(device.QueryProjectionMatrix(), unit));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryProjectionMatrix(), unit));
     RestoreDeviceMatrices(saved);
-    EXPECT_TRUE(SameMatrix(device.QueryProjectionMatrix(), projection));
-    EXPECT_TRUE(SameMatrix(device.QueryViewMatrix(), view));
-    EXPECT_TRUE(SameMatrix(device.QueryWorldMatrix(), world));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryProjectionMatrix(), projection));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryViewMatrix(), view));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryWorldMatrix(), world));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(ClipPlane(i), before[i]) << i;
 
@@ -166,10 +166,10 @@ TEST_F(DeviceMatrixDeviceTest, RestoringAfterAFullScreenPassGivesBackTheMatrices
     LoadOrthoForRect(Rectf(10, 20, 30, 40), device, false);
     Matrix4x4f rect;
     rect.SetOrtho(10, 40, 20, 60, -1, 100);
-    EXPECT_TRUE(SameMatrix(device.QueryProjectionMatrix(), rect));
-    EXPECT_TRUE(SameMatrix(device.QueryViewMatrix(), view));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryProjectionMatrix(), rect));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryViewMatrix(), view));
     RestoreViewProjection(viewProjection);
-    EXPECT_TRUE(SameMatrix(device.QueryProjectionMatrix(), projection));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryProjectionMatrix(), projection));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(ClipPlane(i), before[i]) << i;
 }
@@ -196,8 +196,8 @@ TEST_F(DeviceMatrixDeviceTest, ViewportsFromRectanglesAndDisplays)
     Matrix4x4f pixels, identity;
     pixels.SetOrtho(0, 1024, 0, 768, -1, 100);
     identity.SetIdentity();
-    EXPECT_TRUE(SameMatrix(device.QueryProjectionMatrix(), pixels));
-    EXPECT_TRUE(SameMatrix(device.QueryViewMatrix(), identity));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryProjectionMatrix(), pixels));
+    EXPECT_TRUE(SameHelperMatrix(device.QueryViewMatrix(), identity));
     SetDisplayPixelSizeQuery(nullptr);
 }
 
@@ -215,9 +215,9 @@ TEST(DeviceMatrixHelpers, ProjectAndUnprojectThroughACamera)
 
     Vector3f screen;
     ASSERT_TRUE(ProjectWorldToScreen(Vector3f(0, 0, 5), cameraToWorld, worldToClip, viewport, screen));
-    ExpectNear(screen, Vector3f(120, 60, 5));
+    ExpectHelperPointNear(screen, Vector3f(120, 60, 5));
     ASSERT_TRUE(ProjectWorldToScreen(Vector3f(5, 5, 5), cameraToWorld, worldToClip, viewport, screen));
-    ExpectNear(screen, Vector3f(120 + 50, 60 + 50, 5));
+    ExpectHelperPointNear(screen, Vector3f(120 + 50, 60 + 50, 5));
     // Behind the camera: a negative distance.
     ASSERT_TRUE(ProjectWorldToScreen(Vector3f(0, 0, 12), cameraToWorld, worldToClip, viewport, screen));
     EXPECT_NEAR(screen.z, -2.0f, 1e-5f);
@@ -227,7 +227,7 @@ TEST(DeviceMatrixHelpers, ProjectAndUnprojectThroughACamera)
 
     Vector3f world;
     ASSERT_TRUE(UnprojectScreenToWorld(Vector3f(170, 110, 5), cameraToWorld, clipToWorld, RectInt{20, 10, 200, 100}, world));
-    ExpectNear(world, Vector3f(5, 5, 5));
+    ExpectHelperPointNear(world, Vector3f(5, 5, 5));
 
     // Orthographic: the point moves along the view axis to the depth.
     Matrix4x4f ortho, orthoClip, orthoClipToWorld;
@@ -236,7 +236,7 @@ TEST(DeviceMatrixHelpers, ProjectAndUnprojectThroughACamera)
     orthoClip.MultiplyInPlace(worldToCamera);
     ASSERT_TRUE(orthoClip.InvertFull(orthoClipToWorld));
     ASSERT_TRUE(UnprojectScreenToWorld(Vector3f(70, 35, 3), cameraToWorld, orthoClipToWorld, RectInt{20, 10, 200, 100}, world));
-    ExpectNear(world, Vector3f(-2, -1, 7));
+    ExpectHelperPointNear(world, Vector3f(-2, -1, 7));
 
     Matrix4x4f singular;
     singular.SetZero();
