@@ -244,3 +244,32 @@ TEST(DeviceMatrixHelpers, ProjectAndUnprojectThroughACamera)
     EXPECT_EQ(world, Vector3f(0, 0, 0));
 }
 }
+
+namespace
+{
+class StereoCountingDevice final : public orvan::test::RecordingGfxDevice
+{
+public:
+    void SaveStereoMatrices() override { ++saves; }
+    void RestoreStereoMatrices() override { ++restores; }
+    int saves = 0;
+    int restores = 0;
+};
+
+TEST(DeviceMatrixHelpers, StereoScopesPushOnlyWhileStereoIsActive)
+{
+    StereoCountingDevice device;
+    StereoMatricesScope scope;
+    BeginStereoMatricesScope(scope, device);
+    EndStereoMatricesScope(scope);
+    EXPECT_EQ(device.saves + device.restores, 0);
+
+    device.SwitchStereoMode(1);
+    BeginStereoMatricesScope(scope, device);
+    EXPECT_TRUE(scope.pushed);
+    EXPECT_EQ(device.saves, 1);
+    EndStereoMatricesScope(scope);
+    EndStereoMatricesScope(scope);
+    EXPECT_EQ(device.restores, 1);
+}
+}
