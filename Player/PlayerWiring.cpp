@@ -19,6 +19,7 @@
 #include "Kits/AudioKit/AudioKit.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
+#include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 
@@ -46,6 +47,15 @@ void BindMainDisplayTargets()
 void MainDisplayRenderingSize(int* width, int* height)
 {
     ShellDisplayRenderingSize(host::uikit::Application::Shared()->MainScreen().get(), width, height);
+}
+
+// The pixel matrices of the main display take its rendering size; other displays have no size here.
+bool DisplayPixelSize(int displayIndex, int& width, int& height)
+{
+    if (displayIndex != 0)
+        return false;
+    MainDisplayRenderingSize(&width, &height);
+    return width > 0 && height > 0;
 }
 
 void DrainGpuWork()
@@ -85,6 +95,7 @@ int PlayerEntry(int argc, char** argv)
     backEnd.glesHasExtension = GlesDeviceHasExtension;
     backEnd.forgetGlTexture = GlesForgetTexture;
     InstallPlayerBridgeEngine(backEnd, ShellFrameRateChanged);
+    SetDisplayPixelSizeQuery(DisplayPixelSize);
     InstallShellScriptedKeys(host::input::HostInput(), host::foundation::RunLoop::Main());
     SetScriptPlatformHooks(ShellScriptPlatformHooks());
     GetPlayerPlatformServices().flushPreferences = [] { FlushPlayerPrefs(); };

@@ -82,6 +82,7 @@ public:
     dynamic_array<StoredObjectReference<kPPtrShaderTypeName>>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
     dynamic_array<StoredObjectReference<kPPtrShaderVariantCollectionTypeName>>& GetPreloadedShaders() { return m_PreloadedShaders; }
     int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline; }
+    void SetCustomRenderPipeline(int32_t instanceID) { m_CustomRenderPipeline = instanceID; }
     int32_t GetSpritesDefaultMaterialReference() const { return m_SpritesDefaultMaterial; }
     TierGraphicsSettings& GetTierSettings(int tier) { return m_TierSettings[tier < 0 || tier > 2 ? 0 : tier]; }
     dynamic_array<PlatformShaderDefines>& GetShaderDefinesPerShaderCompiler() { return m_ShaderDefinesPerShaderCompiler; }

@@ -1,0 +1,156 @@
+#pragma once
+// The per-camera culling output and the light records in it: the visible lights of a camera, their
+// per-camera shadow records, and the culling results that one culling pass fills and one render
+// pass reads. The camera's culling and light culling give them their behaviour.
+#include <cstdint>
+
+#include "Runtime/Cameras/CullingCore.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Geometry/MinMaxBox.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Math/Vector4.h"
+
+class BaseRenderer;
+class LightSharedSettings;
+class Object;
+struct SceneRenderData;
+
+// The visible-node lists of a culling pass: created with a capacity under the job-temporary label.
+bool CreateIndexList(IndexList& list, int32_t capacity);
+void FreeIndexList(IndexList& list);
+
+// A light's baked state as culling copies it.
+struct LightBakingOutput
+{
+    int32_t probeOcclusionLightIndex = -1;
+    int32_t occlusionMaskChannel = -1;
+    int32_t lightmapBakeType = 4;
+    int32_t mixedLightingMode = 0;
+    bool isBaked = false;
+};
+
+// A texture as a light binds it: id and dimension, sizes and HDR decode values.
+struct LightTextureBinding
+{
+    TextureID texture = 0;
+    int32_t dimension = 0;
+    Vector4f texelSize = Vector4f(0, 0, 0, 0);
+    Vector4f hdrDecode = Vector4f(0, 0, 0, 0);
+};
+
+// One light visible to a camera.
+struct CulledLight
+{
+    // One reference held.
+    LightSharedSettings* light = nullptr;
+    LightBakingOutput bakingOutput;
+    // The light's shadowed-light record, -1 when it casts no shadows this frame.
+    int32_t shadowedLightIndex = -1;
+    bool castsShadows = false;
+    bool visibleOnScreen = false;
+    int32_t effectiveBakeType = 0;
+    uint32_t cullingMask = ~0u;
+    bool mayCrossNearPlane = false;
+    bool mayCrossFarPlane = false;
+    AABB bounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    // Normalised screen rectangles per eye (x, y, width, height); the second for two eyes only.
+    Vector4f screenRects[2] = {Vector4f(0, 0, 1, 1), Vector4f(0, 0, 1, 1)};
+    bool twoEyes = false;
+    bool hasCookie = false;
+    LightTextureBinding cookie;
+    int32_t renderMode = 0;
+    int32_t lightType = 0;
+    Vector4f sphere = Vector4f(0, 0, 0, 0);
+    Vector3f position = Vector3f(0, 0, 0);
+    float range = 0.0f;
+    float luminance = 0.0f;
+    bool offscreen = false;
+    float fade = 1.0f;
+    // Index into the culling results' per-light shadow outputs.
+    int32_t shadowOutputIndex = -1;
+};
+
+// The visible lights of a camera: directional lights first (the main light at their head), then
+// visible spot, visible point, off-screen spot and off-screen point lights.
+struct ActiveLights
+{
+    dynamic_array<CulledLight> lights{kMemTempJobAlloc};
+    bool hasMainLight = false;
+    uint64_t directionalCount = 0;
+    uint64_t visibleSpotCount = 0;
+    uint64_t visiblePointCount = 0;
+    uint64_t offscreenSpotCount = 0;
+    uint64_t offscreenPointCount = 0;
+    bool hasDirectionalShadows = false;
+    bool directionalShadowmaskLights = false;
+    bool localShadowmaskLights = false;
+};
+
+constexpr int kRenderNodeSourceCount = 6;
+constexpr int kRendererTypeCount = 14;
+
+// A visible light's shadow record for one camera.
+struct ShadowedLight
+{
+    int32_t culledLightIndex = -1;
+    MinMaxBox casterBounds = MinMaxBox::Empty();
+    // The light's visible casters per node source, and casters known by their bounds only.
+    IndexList visibleCasters[kRenderNodeSourceCount];
+    int32_t* extraCasterIndices = nullptr;
+    int32_t extraCasterCount = 0;
+    JobGroupHandle cullingJob;
+    JobGroupHandle occlusionJob;
+};
+
+// A renderer a visibility list hands its type's callbacks.
+struct VisibleRendererItem
+{
+    BaseRenderer* renderer = nullptr;
+    uint8_t lodMask = 0;
+    // Bit 0x20: skip.
+    uint8_t flags = 0;
+};
+
+struct CullResults
+{
+    CullResults();
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    // Waits for every culling job the record holds, in the order the render entry needs.
+    void SyncJobs();
+
+    JobGroupHandle cullingJob;
+    JobGroupHandle secondCullingJob;
+    JobGroupHandle localLightBuilderJob;
+    JobGroupHandle localLightCullingJobs;
+    // One list per culling-scene source; the first only without an occlusion visibility buffer.
+    IndexList visibleNodes[kRenderNodeSourceCount];
+    bool usesOcclusion = false;
+    const void* occlusionVisibility = nullptr;
+    JobGroupHandle occlusionJob;
+    dynamic_array<VisibleRendererItem> willRenderObject{kMemTempJobAlloc};
+    dynamic_array<VisibleRendererItem> perTypeVisible[kRendererTypeCount];
+    ActiveLights activeLights;
+    dynamic_array<uint8_t> localLightFullShadows{kMemDynamicArray};
+    dynamic_array<ShadowedLight> shadowedLights{kMemTempJobAlloc};
+    JobGroupHandle reflectionProbeCullingJob;
+    JobGroupHandle reflectionProbeGatherJob;
+    SceneCullingParameters sceneCullingParameters{};
+    bool cullLights = false;
+    bool cullReflectionProbes = false;
+    bool isStereo = false;
+    // When set, the scene render data assigns light and reflection probes to its nodes.
+    bool assignProbesToNodes = true;
+    float lodBias = -1.0f;
+    ShadowCullData* shadowCullData = nullptr;
+    JobGroupHandle shadowCullJob;
+    const Object* replacementShader = nullptr;
+    int32_t replacementTag = 0;
+    dynamic_array<int32_t> lightIndices{kMemDynamicArray};
+    dynamic_array<int32_t> reflectionProbeIndices{kMemDynamicArray};
+    bool culled = false;
+    SceneRenderData* sceneRenderData = nullptr;
+};
