@@ -507,7 +507,7 @@ TEST_F(PlayerFrameTest, InstallingAgainWritesTheSameSystems)
     int installed = 0;
     for (PlayerLoopUpdateFunction function : first.updates)
         installed += function != nullptr ? 1 : 0;
-    EXPECT_EQ(installed, 45);
+    EXPECT_EQ(installed, 46);
     EXPECT_NE(first.hooks.beforeRender, nullptr);
     InstallPlayerLoopCallbacks();
     EXPECT_EQ(std::memcmp(&first, &GetPlayerLoopCallbacks(), sizeof(PlayerLoopCallbacks)), 0);
