@@ -244,3 +244,49 @@ TEST_F(CameraTest, RaycastsUseTheCameraMasksAndSkipDegenerateRays)
     camera->RaycastTry(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 1e-8f, 0xFFFFFFFFu);
     EXPECT_EQ(s_Raycasts, 2);
 }
+
+TEST_F(CameraTest, PhysicalProjectionFitsTheGateByModeAndShape)
+{
+    enum Fit
+    {
+        None,
+        Vertical,
+        Horizontal
+    };
+    struct Case
+    {
+        int32_t gateFit;
+        float aspect;
+        Fit fit;
+    };
+    // Sensor 36 x 24: aspect 2 makes the frame wider than the sensor (r > 1), aspect 1 narrower.
+    const Case cases[] = {
+        {kGateFitNone, 2.0f, None},
+        {kGateFitVertical, 2.0f, Vertical},
+        {kGateFitHorizontal, 1.0f, Horizontal},
+        {kGateFitFill, 2.0f, Horizontal},
+        {kGateFitFill, 1.0f, Vertical},
+        {kGateFitOverscan, 2.0f, Vertical},
+        {kGateFitOverscan, 1.0f, Horizontal},
+        {kGateFitFill, 1.5f, None},
+    };
+    Camera* camera = MakeCamera("Main");
+    camera->SetUsePhysicalProperties(true);
+    for (const Case& c : cases)
+    {
+        camera->SetGateFitMode(c.gateFit);
+        camera->SetAspect(c.aspect);
+        const float vertical = std::atan(12.0f / 50.0f) * 114.59156f;
+        const float horizontal = std::atan((36.0f / c.aspect) / 2.0f / 50.0f) * 114.59156f;
+        Matrix4x4f expected;
+        if (c.fit == Horizontal)
+            expected.SetPerspective(horizontal, c.aspect, 0.3f, 1000.0f);
+        else if (c.fit == Vertical)
+            expected.SetPerspective(vertical, c.aspect, 0.3f, 1000.0f);
+        else
+            expected.SetPerspective(vertical, 1.5f, 0.3f, 1000.0f);
+        const Matrix4x4f& actual = camera->GetProjectionMatrix();
+        EXPECT_FLOAT_EQ(actual[0], expected[0]) << c.gateFit << " " << c.aspect;
+        EXPECT_FLOAT_EQ(actual[5], expected[5]) << c.gateFit << " " << c.aspect;
+    }
+}
