@@ -290,3 +290,44 @@ TEST_F(CameraTest, PhysicalProjectionFitsTheGateByModeAndShape)
         EXPECT_FLOAT_EQ(actual[5], expected[5]) << c.gateFit << " " << c.aspect;
     }
 }
+
+TEST_F(CameraTest, FrustumSizeAtADistanceByMode)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetAspect(2.0f);
+    camera->SetFieldOfView(90.0f);
+    Vector2f size = camera->GetFrustumSize(3.0f);
+    EXPECT_NEAR(size.y, 6.0f, 1e-4f);
+    EXPECT_NEAR(size.x, 12.0f, 1e-4f);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(2.0f);
+    size = camera->GetFrustumSize(3.0f);
+    EXPECT_EQ(size, Vector2f(8.0f, 4.0f));
+    // An explicit projection without skew: the field of view and aspect come from the matrix.
+    camera->SetOrthographic(false);
+    Matrix4x4f explicitProjection;
+    explicitProjection.SetPerspective(90.0f, 0.5f, 1.0f, 100.0f);
+    camera->SetProjectionMatrix(explicitProjection);
+    size = camera->GetFrustumSize(3.0f);
+    EXPECT_NEAR(size.y, 6.0f, 1e-4f);
+    EXPECT_NEAR(size.x, 3.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, EnablingKeepsTheDeviceViewProjectionForMotionVectorsAndResetsTheVelocity)
+{
+    Camera* camera = MakeCamera("Main", Vector3f(1, 2, -10));
+    const Matrix4x4f expected = camera->GetDeviceViewProjection();
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(camera->GetPreviousViewProjection()[i], expected[i]) << i;
+        EXPECT_EQ(camera->GetLastViewProjection()[i], expected[i]) << i;
+    }
+    EXPECT_EQ(camera->GetLastPosition(), Vector3f(1, 2, -10));
+    EXPECT_EQ(camera->GetVelocity(), Vector3f(0, 0, 0));
+    // The view matrix looks down -z from the camera's position.
+    const Vector3f inView = camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1, 2, 0));
+    EXPECT_NEAR(inView.z, -10.0f, 1e-5f);
+    EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras().back(), camera->GetInstanceID());
+    camera->SetEnabled(false);
+    EXPECT_TRUE(GetCameraRegistry().GetOnscreenCameras().empty() || GetCameraRegistry().GetOnscreenCameras().back() != camera->GetInstanceID());
+}
