@@ -75,6 +75,8 @@ public:
 
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
+    // The component's reference, then the target texture.
+    void TransferRemap(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
     // Registers "is ortho graphic" as the older name of "orthographic".

@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
@@ -116,6 +117,12 @@ void Camera::TransferRead(StreamReadTransfer& transfer)
     Behaviour::TransferRead(transfer);
     TransferFields(transfer);
     SetDirty();
+}
+
+void Camera::TransferRemap(ReferenceRemapTransfer& transfer)
+{
+    Behaviour::TransferRemap(transfer);
+    TransferPPtr(transfer, m_TargetTexture, "m_TargetTexture", "PPtr<RenderTexture>");
 }
 
 void Camera::TransferTypeTree(TypeTreeBuilderTransfer& transfer)

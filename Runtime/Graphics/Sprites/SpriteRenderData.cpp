@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/Graphics/Mesh/SubMeshTransfer.h"
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -276,12 +278,26 @@ void ClampSubMeshRanges(SharedMeshData& mesh)
 {
     const uint64_t indexBytes = mesh.m_IndexBuffer.size();
     const uint32_t vertexCount = mesh.vertexData.GetVertexCount();
-    for (SubMesh& s : mesh.m_SubMeshes)
+    const uint32_t indexSize = mesh.GetIndexSize();
+    for (size_t r = 0; r < mesh.m_SubMeshes.size(); ++r)
     {
-        const uint64_t end = uint64_t(s.firstByte) + uint64_t(s.indexCount) * mesh.GetIndexSize();
-        const bool outsideIndices = s.firstByte >= indexBytes || end > indexBytes;
-        const bool outsideVertices = s.vertexCount != 0 && uint64_t(s.baseVertex) + s.firstVertex + s.vertexCount > vertexCount;
-        if (outsideIndices || outsideVertices)
+        SubMesh& s = mesh.m_SubMeshes[r];
+        const uint64_t end = uint64_t(s.firstByte) + uint64_t(s.indexCount) * indexSize;
+        bool empty = s.firstByte >= indexBytes || end > indexBytes
+            || (s.vertexCount != 0 && uint64_t(s.baseVertex) + s.firstVertex + s.vertexCount > vertexCount);
+        for (uint32_t i = 0; i < s.indexCount && !empty; ++i)
+        {
+            uint32_t index = 0;
+            std::memcpy(&index, mesh.m_IndexBuffer.data() + s.firstByte + uint64_t(i) * indexSize, indexSize);
+            if (uint64_t(index) + s.baseVertex >= vertexCount)
+            {
+                ErrorString(FormatString("Sprite render data sub-mesh %d indexes vertex %llu of %u; it is emptied", int(r),
+                    static_cast<unsigned long long>(uint64_t(index) + s.baseVertex), vertexCount)
+                                .c_str());
+                empty = true;
+            }
+        }
+        if (empty)
         {
             s.indexCount = 0;
             s.vertexCount = 0;

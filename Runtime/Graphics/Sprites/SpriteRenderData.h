@@ -38,8 +38,7 @@ enum SpriteSettingsBits : uint32_t
 
 inline constexpr int kSpriteRenderDataVersion = 3;
 
-// After a read: ranges outside the index bytes are emptied; a range indexing past the vertices
-// draws nothing.
+// After a read: ranges outside the index bytes, or indexing past the vertices (logged), are emptied.
 void ClampSubMeshRanges(SharedMeshData& mesh);
 
 class SpriteRenderData;

@@ -10,51 +10,51 @@
 
 namespace
 {
-Camera& Self(ScriptingObjectRef self)
+Camera& CameraSelf(ScriptingObjectRef self)
 {
     return *RequireEngineObject<Camera>(self);
 }
 
 template<class T, T (Camera::*Get)() const>
-T GetPlain(ScriptingObjectRef self)
+T CameraGet(ScriptingObjectRef self)
 {
-    return (Self(self).*Get)();
+    return (CameraSelf(self).*Get)();
 }
 
 template<class T, void (Camera::*Set)(T)>
-void SetPlain(ScriptingObjectRef self, T value)
+void CameraSet(ScriptingObjectRef self, T value)
 {
-    (Self(self).*Set)(value);
+    (CameraSelf(self).*Set)(value);
 }
 
 template<class T, T (Camera::*Get)() const>
-void GetValue(ScriptingObjectRef self, void* result)
+void CameraValue(ScriptingObjectRef self, void* result)
 {
-    WriteValueResult(result, (Self(self).*Get)());
+    WriteValueResult(result, (CameraSelf(self).*Get)());
 }
 
-int32_t Camera_get_cullingMask(ScriptingObjectRef self) { return int32_t(Self(self).GetCullingMask()); }
-int32_t Camera_get_eventMask(ScriptingObjectRef self) { return int32_t(Self(self).GetEventMask()); }
-int32_t Camera_get_clearFlags(ScriptingObjectRef self) { return int32_t(Self(self).GetClearFlags()); }
-int32_t Camera_get_depthTextureMode(ScriptingObjectRef self) { return int32_t(Self(self).GetDepthTextureMode()); }
-void Camera_set_depthTextureMode(ScriptingObjectRef self, int32_t mode) { Self(self).SetDepthTextureMode(uint32_t(mode)); }
-void Camera_set_allowHDR(ScriptingObjectRef self, bool value) { Self(self).SetAllowHDR(value); }
-void Camera_set_useJittered(ScriptingObjectRef self, bool value) { Self(self).SetUseJitteredProjectionForTransparent(value); }
-int32_t Camera_get_actualRenderingPath(ScriptingObjectRef self) { return Self(self).CalculateRenderingPath(); }
+int32_t Camera_get_cullingMask(ScriptingObjectRef self) { return int32_t(CameraSelf(self).GetCullingMask()); }
+int32_t Camera_get_eventMask(ScriptingObjectRef self) { return int32_t(CameraSelf(self).GetEventMask()); }
+int32_t Camera_get_clearFlags(ScriptingObjectRef self) { return int32_t(CameraSelf(self).GetClearFlags()); }
+int32_t Camera_get_depthTextureMode(ScriptingObjectRef self) { return int32_t(CameraSelf(self).GetDepthTextureMode()); }
+void Camera_set_depthTextureMode(ScriptingObjectRef self, int32_t mode) { CameraSelf(self).SetDepthTextureMode(uint32_t(mode)); }
+void Camera_set_allowHDR(ScriptingObjectRef self, bool value) { CameraSelf(self).SetAllowHDR(value); }
+void Camera_set_useJittered(ScriptingObjectRef self, bool value) { CameraSelf(self).SetUseJitteredProjectionForTransparent(value); }
+int32_t Camera_get_actualRenderingPath(ScriptingObjectRef self) { return CameraSelf(self).CalculateRenderingPath(); }
 
-void Camera_get_rect(ScriptingObjectRef self, void* result) { WriteValueResult(result, Self(self).GetNormalizedViewportRect()); }
-void Camera_get_worldToCameraMatrix(ScriptingObjectRef self, void* result) { WriteValueResult(result, Self(self).GetWorldToCameraMatrix()); }
-void Camera_get_projectionMatrix(ScriptingObjectRef self, void* result) { WriteValueResult(result, Self(self).GetProjectionMatrix()); }
-void Camera_set_projectionMatrix(ScriptingObjectRef self, const void* value) { Self(self).SetProjectionMatrix(ReadValueArg<Matrix4x4f>(value)); }
+void Camera_get_rect(ScriptingObjectRef self, void* result) { WriteValueResult(result, CameraSelf(self).GetNormalizedViewportRect()); }
+void Camera_get_worldToCameraMatrix(ScriptingObjectRef self, void* result) { WriteValueResult(result, CameraSelf(self).GetWorldToCameraMatrix()); }
+void Camera_get_projectionMatrix(ScriptingObjectRef self, void* result) { WriteValueResult(result, CameraSelf(self).GetProjectionMatrix()); }
+void Camera_set_projectionMatrix(ScriptingObjectRef self, const void* value) { CameraSelf(self).SetProjectionMatrix(ReadValueArg<Matrix4x4f>(value)); }
 void Camera_set_nonJittered(ScriptingObjectRef self, const void* value)
 {
-    Self(self).SetNonJitteredProjectionMatrix(ReadValueArg<Matrix4x4f>(value));
+    CameraSelf(self).SetNonJitteredProjectionMatrix(ReadValueArg<Matrix4x4f>(value));
 }
-void Camera_ResetProjectionMatrix(ScriptingObjectRef self) { Self(self).ResetProjectionMatrix(); }
+void Camera_ResetProjectionMatrix(ScriptingObjectRef self) { CameraSelf(self).ResetProjectionMatrix(); }
 
 ScriptingObjectRef Camera_get_targetTexture(ScriptingObjectRef self)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     return camera.HasTargetTexture() ? WrapperOrNull(InstanceIdToObject(camera.GetTargetTextureID())) : nullptr;
 }
 
@@ -66,32 +66,32 @@ ScriptingObjectRef Camera_get_main()
 
 void Camera_WorldToScreenPoint(ScriptingObjectRef self, const void* position, int32_t eye, void* result)
 {
-    WriteValueResult(result, Self(self).WorldToScreenPoint(ReadValueArg<Vector3f>(position), eye));
+    WriteValueResult(result, CameraSelf(self).WorldToScreenPoint(ReadValueArg<Vector3f>(position), eye));
 }
 
 void Camera_ScreenToWorldPoint(ScriptingObjectRef self, const void* position, int32_t eye, void* result)
 {
-    WriteValueResult(result, Self(self).ScreenToWorldPoint(ReadValueArg<Vector3f>(position), eye));
+    WriteValueResult(result, CameraSelf(self).ScreenToWorldPoint(ReadValueArg<Vector3f>(position), eye));
 }
 
 void Camera_ScreenToViewportPoint(ScriptingObjectRef self, const void* position, void* result)
 {
-    WriteValueResult(result, Self(self).ScreenToViewportPoint(ReadValueArg<Vector3f>(position)));
+    WriteValueResult(result, CameraSelf(self).ScreenToViewportPoint(ReadValueArg<Vector3f>(position)));
 }
 
 void Camera_ScreenPointToRay(ScriptingObjectRef self, const void* position, int32_t eye, void* result)
 {
-    WriteValueResult(result, Self(self).ScreenPointToRay(ReadValueArg<Vector2f>(position), eye));
+    WriteValueResult(result, CameraSelf(self).ScreenPointToRay(ReadValueArg<Vector2f>(position), eye));
 }
 
 ScriptingObjectRef Camera_RaycastTry(ScriptingObjectRef self, const void* ray, float distance, int32_t layerMask)
 {
-    return WrapperOrNull(Self(self).RaycastTry(ReadValueArg<Ray>(ray), distance, uint32_t(layerMask)));
+    return WrapperOrNull(CameraSelf(self).RaycastTry(ReadValueArg<Ray>(ray), distance, uint32_t(layerMask)));
 }
 
 ScriptingObjectRef Camera_RaycastTry2D(ScriptingObjectRef self, const void* ray, float distance, int32_t layerMask)
 {
-    return WrapperOrNull(Self(self).RaycastTry2D(ReadValueArg<Ray>(ray), distance, uint32_t(layerMask)));
+    return WrapperOrNull(CameraSelf(self).RaycastTry2D(ReadValueArg<Ray>(ray), distance, uint32_t(layerMask)));
 }
 
 int32_t Camera_GetAllCamerasCount()
@@ -135,14 +135,14 @@ void CheckCameraEvent(int32_t event)
 
 void Camera_AddCommandBufferImpl(ScriptingObjectRef self, int32_t event, ScriptingObjectRef buffer)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     CheckCameraEvent(event);
     camera.AddCommandBuffer(event, CommandBufferArgument(buffer));
 }
 
 void Camera_RemoveCommandBufferImpl(ScriptingObjectRef self, int32_t event, ScriptingObjectRef buffer)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     CheckCameraEvent(event);
     camera.RemoveCommandBuffer(event, CommandBufferArgument(buffer));
 }
@@ -150,29 +150,29 @@ void Camera_RemoveCommandBufferImpl(ScriptingObjectRef self, int32_t event, Scri
 
 void RegisterCameraBindings()
 {
-    RegisterInternalCall("OrvanEngine.Camera::get_nearClipPlane", &GetPlain<float, &Camera::GetNear>);
-    RegisterInternalCall("OrvanEngine.Camera::get_farClipPlane", &GetPlain<float, &Camera::GetFar>);
-    RegisterInternalCall("OrvanEngine.Camera::get_fieldOfView", &GetPlain<float, &Camera::GetFieldOfView>);
-    RegisterInternalCall("OrvanEngine.Camera::get_orthographicSize", &GetPlain<float, &Camera::GetOrthographicSize>);
-    RegisterInternalCall("OrvanEngine.Camera::set_orthographicSize", &SetPlain<float, &Camera::SetOrthographicSize>);
-    RegisterInternalCall("OrvanEngine.Camera::get_depth", &GetPlain<float, &Camera::GetDepth>);
-    RegisterInternalCall("OrvanEngine.Camera::get_aspect", &GetPlain<float, &Camera::GetAspect>);
-    RegisterInternalCall("OrvanEngine.Camera::get_orthographic", &GetPlain<bool, &Camera::GetOrthographic>);
-    RegisterInternalCall("OrvanEngine.Camera::get_allowHDR", &GetPlain<bool, &Camera::GetAllowHDR>);
+    RegisterInternalCall("OrvanEngine.Camera::get_nearClipPlane", &CameraGet<float, &Camera::GetNear>);
+    RegisterInternalCall("OrvanEngine.Camera::get_farClipPlane", &CameraGet<float, &Camera::GetFar>);
+    RegisterInternalCall("OrvanEngine.Camera::get_fieldOfView", &CameraGet<float, &Camera::GetFieldOfView>);
+    RegisterInternalCall("OrvanEngine.Camera::get_orthographicSize", &CameraGet<float, &Camera::GetOrthographicSize>);
+    RegisterInternalCall("OrvanEngine.Camera::set_orthographicSize", &CameraSet<float, &Camera::SetOrthographicSize>);
+    RegisterInternalCall("OrvanEngine.Camera::get_depth", &CameraGet<float, &Camera::GetDepth>);
+    RegisterInternalCall("OrvanEngine.Camera::get_aspect", &CameraGet<float, &Camera::GetAspect>);
+    RegisterInternalCall("OrvanEngine.Camera::get_orthographic", &CameraGet<bool, &Camera::GetOrthographic>);
+    RegisterInternalCall("OrvanEngine.Camera::get_allowHDR", &CameraGet<bool, &Camera::GetAllowHDR>);
     RegisterInternalCall("OrvanEngine.Camera::set_allowHDR", &Camera_set_allowHDR);
     RegisterInternalCall("OrvanEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering", &Camera_set_useJittered);
-    RegisterInternalCall("OrvanEngine.Camera::set_renderingPath", &SetPlain<int32_t, &Camera::SetRenderingPath>);
+    RegisterInternalCall("OrvanEngine.Camera::set_renderingPath", &CameraSet<int32_t, &Camera::SetRenderingPath>);
     RegisterInternalCall("OrvanEngine.Camera::get_actualRenderingPath", &Camera_get_actualRenderingPath);
     RegisterInternalCall("OrvanEngine.Camera::get_cullingMask", &Camera_get_cullingMask);
     RegisterInternalCall("OrvanEngine.Camera::get_eventMask", &Camera_get_eventMask);
     RegisterInternalCall("OrvanEngine.Camera::get_clearFlags", &Camera_get_clearFlags);
     RegisterInternalCall("OrvanEngine.Camera::get_depthTextureMode", &Camera_get_depthTextureMode);
     RegisterInternalCall("OrvanEngine.Camera::set_depthTextureMode", &Camera_set_depthTextureMode);
-    RegisterInternalCall("OrvanEngine.Camera::get_pixelWidth", &GetPlain<int, &Camera::GetPixelWidth>);
-    RegisterInternalCall("OrvanEngine.Camera::get_pixelHeight", &GetPlain<int, &Camera::GetPixelHeight>);
-    RegisterInternalCall("OrvanEngine.Camera::get_targetDisplay", &GetPlain<int32_t, &Camera::GetTargetDisplay>);
+    RegisterInternalCall("OrvanEngine.Camera::get_pixelWidth", &CameraGet<int, &Camera::GetPixelWidth>);
+    RegisterInternalCall("OrvanEngine.Camera::get_pixelHeight", &CameraGet<int, &Camera::GetPixelHeight>);
+    RegisterInternalCall("OrvanEngine.Camera::get_targetDisplay", &CameraGet<int32_t, &Camera::GetTargetDisplay>);
     RegisterInternalCall("OrvanEngine.Camera::get_rect_Injected", &Camera_get_rect);
-    RegisterInternalCall("OrvanEngine.Camera::get_pixelRect_Injected", &GetValue<Rectf, &Camera::GetPixelRect>);
+    RegisterInternalCall("OrvanEngine.Camera::get_pixelRect_Injected", &CameraValue<Rectf, &Camera::GetPixelRect>);
     RegisterInternalCall("OrvanEngine.Camera::get_worldToCameraMatrix_Injected", &Camera_get_worldToCameraMatrix);
     RegisterInternalCall("OrvanEngine.Camera::get_projectionMatrix_Injected", &Camera_get_projectionMatrix);
     RegisterInternalCall("OrvanEngine.Camera::set_projectionMatrix_Injected", &Camera_set_projectionMatrix);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -227,4 +228,33 @@ TEST_F(CameraTest, CommandBuffersCheckTheEventAndTakeOneReferencePerListing)
     DestroyCamera(camera);
     EXPECT_EQ(s_BufferCalls.back(), "release");
     EXPECT_EQ(s_BufferCalls.size(), 6u);
+}
+
+namespace
+{
+// Notes every reference it is shown and moves the one of ID 44 to 1044.
+class ShiftingIDs : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID == 44 ? 1044 : instanceID;
+    }
+    std::vector<int32_t> seen;
+};
+}
+
+TEST_F(CameraTest, RemappingVisitsTheGameObjectAndTheTargetTexture)
+{
+    Camera* camera = MakeCamera("Main");
+    targets.textures[44] = {16, 16};
+    camera->SetTargetTextureID(44);
+    ShiftingIDs ids;
+    ReferenceRemapTransfer remap(0, &ids, true);
+    camera->TransferRemap(remap);
+    ASSERT_EQ(ids.seen.size(), 2u);
+    EXPECT_EQ(ids.seen[0], camera->GetGameObject().GetInstanceID());
+    EXPECT_EQ(ids.seen[1], 44);
+    EXPECT_EQ(camera->GetTargetTextureID(), 1044);
 }

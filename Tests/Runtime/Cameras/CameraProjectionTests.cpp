@@ -244,3 +244,90 @@ TEST_F(CameraTest, RaycastsUseTheCameraMasksAndSkipDegenerateRays)
     camera->RaycastTry(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 1e-8f, 0xFFFFFFFFu);
     EXPECT_EQ(s_Raycasts, 2);
 }
+
+TEST_F(CameraTest, PhysicalProjectionFitsTheGateByModeAndShape)
+{
+    enum Fit
+    {
+        None,
+        Vertical,
+        Horizontal
+    };
+    struct Case
+    {
+        int32_t gateFit;
+        float aspect;
+        Fit fit;
+    };
+    // Sensor 36 x 24: aspect 2 makes the frame wider than the sensor (r > 1), aspect 1 narrower.
+    const Case cases[] = {
+        {kGateFitNone, 2.0f, None},
+        {kGateFitVertical, 2.0f, Vertical},
+        {kGateFitHorizontal, 1.0f, Horizontal},
+        {kGateFitFill, 2.0f, Horizontal},
+        {kGateFitFill, 1.0f, Vertical},
+        {kGateFitOverscan, 2.0f, Vertical},
+        {kGateFitOverscan, 1.0f, Horizontal},
+        {kGateFitFill, 1.5f, None},
+    };
+    Camera* camera = MakeCamera("Main");
+    camera->SetUsePhysicalProperties(true);
+    for (const Case& c : cases)
+    {
+        camera->SetGateFitMode(c.gateFit);
+        camera->SetAspect(c.aspect);
+        const float vertical = std::atan(12.0f / 50.0f) * 114.59156f;
+        const float horizontal = std::atan((36.0f / c.aspect) / 2.0f / 50.0f) * 114.59156f;
+        Matrix4x4f expected;
+        if (c.fit == Horizontal)
+            expected.SetPerspective(horizontal, c.aspect, 0.3f, 1000.0f);
+        else if (c.fit == Vertical)
+            expected.SetPerspective(vertical, c.aspect, 0.3f, 1000.0f);
+        else
+            expected.SetPerspective(vertical, 1.5f, 0.3f, 1000.0f);
+        const Matrix4x4f& actual = camera->GetProjectionMatrix();
+        EXPECT_FLOAT_EQ(actual[0], expected[0]) << c.gateFit << " " << c.aspect;
+        EXPECT_FLOAT_EQ(actual[5], expected[5]) << c.gateFit << " " << c.aspect;
+    }
+}
+
+TEST_F(CameraTest, FrustumSizeAtADistanceByMode)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetAspect(2.0f);
+    camera->SetFieldOfView(90.0f);
+    Vector2f size = camera->GetFrustumSize(3.0f);
+    EXPECT_NEAR(size.y, 6.0f, 1e-4f);
+    EXPECT_NEAR(size.x, 12.0f, 1e-4f);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(2.0f);
+    size = camera->GetFrustumSize(3.0f);
+    EXPECT_EQ(size, Vector2f(8.0f, 4.0f));
+    // An explicit projection without skew: the field of view and aspect come from the matrix.
+    camera->SetOrthographic(false);
+    Matrix4x4f explicitProjection;
+    explicitProjection.SetPerspective(90.0f, 0.5f, 1.0f, 100.0f);
+    camera->SetProjectionMatrix(explicitProjection);
+    size = camera->GetFrustumSize(3.0f);
+    EXPECT_NEAR(size.y, 6.0f, 1e-4f);
+    EXPECT_NEAR(size.x, 3.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, EnablingKeepsTheDeviceViewProjectionForMotionVectorsAndResetsTheVelocity)
+{
+    Camera* camera = MakeCamera("Main", Vector3f(1, 2, -10));
+    const Matrix4x4f expected = camera->GetDeviceViewProjection();
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(camera->GetPreviousViewProjection()[i], expected[i]) << i;
+        EXPECT_EQ(camera->GetLastViewProjection()[i], expected[i]) << i;
+    }
+    EXPECT_EQ(camera->GetLastPosition(), Vector3f(1, 2, -10));
+    EXPECT_EQ(camera->GetVelocity(), Vector3f(0, 0, 0));
+    // The view matrix looks down -z from the camera's position.
+    const Vector3f inView = camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(1, 2, 0));
+    EXPECT_NEAR(inView.z, -10.0f, 1e-5f);
+    EXPECT_EQ(GetCameraRegistry().GetOnscreenCameras().back(), camera->GetInstanceID());
+    camera->SetEnabled(false);
+    EXPECT_TRUE(GetCameraRegistry().GetOnscreenCameras().empty() || GetCameraRegistry().GetOnscreenCameras().back() != camera->GetInstanceID());
+}

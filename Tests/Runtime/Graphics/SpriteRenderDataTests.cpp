@@ -251,6 +251,7 @@ TEST_F(SpriteRenderDataTest, BinaryRoundTripAndDamagedData)
         {"channel dimension 5", 100 + 3, 5, false, false, "Vertex data with an unreadable channel 0 (stream 0, format 0, dimension 5) is loaded empty"},
         {"sub-mesh past the indices", 28 + 4, 7, true, false, nullptr},
         {"sub-mesh past the vertices", 28 + 20, 5, true, false, nullptr},
+        {"index past the vertices", 80, 9, true, false, "Sprite render data sub-mesh 0 indexes vertex 9 of 4; it is emptied"},
     };
     for (const Damage& d : damages)
     {

@@ -107,7 +107,6 @@ protected:
     sample::DataFiles files;
     std::string data;
 };
-}
 
 TEST_F(CameraSpriteStageTest, TheMainCameraBlockIsItsFieldsInStoredOrder)
 {
@@ -116,5 +115,6 @@ TEST_F(CameraSpriteStageTest, TheMainCameraBlockIsItsFieldsInStoredOrder)
     EXPECT_EQ(type, Camera::GetClassTypeStatic());
     // The other files are the boot data's.
     EXPECT_EQ(files.count("globalgamemanagers"), 1u);
+}
 }
 }
