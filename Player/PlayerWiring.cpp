@@ -10,11 +10,13 @@
 #include "Classes/ShellSeams.h"
 #include "Classes/TouchTable.h"
 #include "Classes/main.h"
+#include "Game/GameImage.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/View.h"
+#include "Managed/UI/UiImage.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -55,6 +57,9 @@ void DrainGpuWork()
 
 int PlayerEntry(int argc, char** argv)
 {
+    // The UI package and the game are managed images of their own, beside the engine's.
+    Managed::OrvanEngine::UI::RegisterUiImages();
+    Game::RegisterGameImages();
     InstallGlesDisplayServices();
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Managed/UI/UiImage.h"
 #include "Runtime/Mono/MonoManager.h"
 
 namespace orvan::sample
@@ -24,6 +26,8 @@ bool IsEngineModule(const char* fileName)
 void FillScriptingAssemblies(MonoManager& manager)
 {
     Managed::OrvanEngine::RegisterManagedEngineImages();
+    Managed::OrvanEngine::UI::RegisterUiImages();
+    Game::RegisterGameImages();
     ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
     dynamic_array<int32_t> types(kMemScriptManager);
     names.emplace_back(kFacadeAssembly, kMemScriptManager);
