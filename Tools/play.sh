@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the player on the project's own sample data: installs what is missing, builds orvan-player
 # and orvan-sample-data (dev preset), writes the boot sample data to out/app and runs the player on
-# it. Player options are passed on; without any, it runs 120 frames and captures every 30th frame
-# to out/frames.
+# it (--stage NAME first picks another stage). Player options are passed on; without any, it runs
+# 120 frames and captures every 30th frame to out/frames.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source Tools/build-env.sh
@@ -11,9 +11,14 @@ bash Tools/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target orvan-player orvan-sample-data
 
+stage=boot
+if [ "${1:-}" = "--stage" ]; then
+  stage=${2:?--stage needs a stage name}
+  shift 2
+fi
 app=out/app
 rm -rf "$app"
-build/dev/Tools/SampleData/orvan-sample-data boot "$app"
+build/dev/Tools/SampleData/orvan-sample-data "$stage" "$app"
 
 options=("$@")
 if [ ${#options[@]} -eq 0 ]; then

@@ -20,6 +20,12 @@ inline constexpr const char* RelayEventA = "OnRelayA";
 inline constexpr const char* RelayEventB = "OnRelayB";
 inline constexpr const char* DefaultLiteral = "None";
 
+// Tags of the level objects, and the sorting layer of labels.
+inline constexpr const char* PieceTag = "Piece";
+inline constexpr const char* ContactTag = "Contact";
+inline constexpr const char* ConnectorTag = "Connector";
+inline constexpr const char* LabelSortingLayer = "Labels";
+
 // Singletons and tags.
 inline constexpr const char* FaderHolderTag = "FaderHolder";
 inline constexpr const char* MissingGroupMessage = "Missing fader group: ";

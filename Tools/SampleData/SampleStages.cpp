@@ -10,6 +10,7 @@
 #include "Tools/SampleData/AppInfoPlist.h"
 #include "Tools/SampleData/BootNegativeCases.h"
 #include "Tools/SampleData/DamagedScenes.h"
+#include "Tools/SampleData/LevelData.h"
 
 namespace orvan::sample
 {
@@ -99,6 +100,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootNegativeStage(session, appFolder);
     if (stage == "boot-damaged")
         return WriteBootDamagedStage(session, appFolder);
+    if (stage == "level")
+        return WriteDataFolder(appFolder, MakeLevelData(session));
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -106,7 +109,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "level", "all"};
     return names;
 }
 

@@ -23,11 +23,16 @@ bool IsEngineModule(const char* fileName)
 }
 }
 
-void FillScriptingAssemblies(MonoManager& manager)
+void RegisterBuildImages()
 {
     Managed::OrvanEngine::RegisterManagedEngineImages();
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
+}
+
+void FillScriptingAssemblies(MonoManager& manager)
+{
+    RegisterBuildImages();
     ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
     dynamic_array<int32_t> types(kMemScriptManager);
     names.emplace_back(kFacadeAssembly, kMemScriptManager);
