@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 
@@ -15,6 +16,22 @@ struct State
     std::map<const void*, Managed::OrvanEngine::Color> textColours;
     std::map<const void*, std::string> texts;
     int32_t colourWrites = 0;
+
+    // Fonts by native address: dynamic or not. The text layout: calls, what the last one was given, and its answer.
+    std::map<const void*, bool> dynamicFonts;
+    int32_t generatorsMade = 0;
+    std::vector<intptr_t> generatorsDestroyed;
+    int32_t populateCalls = 0;
+    int32_t lastFontSize = -1;
+    int32_t lastFontStyle = -1;
+    bool lastBestFit = false;
+    int32_t lastVerticalOverflow = -1;
+    int32_t lastHorizontalOverflow = -1;
+    bool lastUpdateBounds = false;
+    uint32_t populateError = 0;
+    int32_t characterCount = 0;
+    float extentsWidth = 0.0f;
+    float extentsHeight = 0.0f;
 };
 
 State& Get();
