@@ -1,6 +1,7 @@
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/TapDetector.h"
@@ -82,6 +83,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     b.Add<LevelList>();
     b.Add<MovingHazardManager>();
     b.Add<ResourcePaths>();
+    RegisterMechanicsHelpers(b);
 }
 
 }  // namespace Game
