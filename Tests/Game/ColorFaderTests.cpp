@@ -120,6 +120,27 @@ TEST_F(ColorFaderTest, AnAutomaticShowComesBackOnceEnoughTimeHasPassed)
     EXPECT_EQ(fader->elapsed, 0.0f);
 }
 
+TEST_F(ColorFaderTest, PresetsStartHiddenAndFadeInFromTheirFirstColour)
+{
+    Ref<GameObject> object = Make("Preset");
+    graphic = object->AddComponent<UiGraphic>();
+    graphic->set_color({0.5f, 0.5f, 0.5f, 1.0f});
+    Ref<Game::ColorFadeA> fade = object->AddComponent<Game::ColorFadeA>();
+    Frame(0.1);   // Start: InitHidden
+    EXPECT_TRUE(fade->running);
+    EXPECT_EQ(graphic->get_color().a, 0.0f);
+    fade->Show();
+    Frame(0.1);
+    EXPECT_NEAR(graphic->get_color().a, 0.005f, 1e-6f);
+    fade->Hide();
+    EXPECT_FALSE(fade->fadingIn);
+    Ref<GameObject> other = Make("PresetC");
+    other->AddComponent<UiGraphic>();
+    Ref<Game::ColorFadeC> fadeC = other->AddComponent<Game::ColorFadeC>();
+    EXPECT_TRUE(fadeC->hideOnEnable);
+    EXPECT_FALSE(fadeC->hideOnInit);
+}
+
 TEST_F(ColorFaderTest, TheSpriteRendererColourCrossesByAddress)
 {
     // A wrapper over a live native component, as the engine would hand one out.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventSenders.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameRoot.h"
@@ -14,6 +15,7 @@
 #include "Game/Framework/GameText.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/UI/UiGraphics.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Support/LogCapture.h"
@@ -285,6 +287,49 @@ TEST_F(EventHubTest, SequenceBeginsByItselfASecondAfterStart)
     EXPECT_TRUE(Journal().empty());
     Frames(3, 0.1);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"P ended", "P started"}));
+}
+
+TEST_F(EventHubTest, TheNoticeSenderShowsItsFaderAnnouncesAndFinishesLater)
+{
+    Ref<GameObject> root = MakeRoot();
+    Probe("P", root);
+    Ref<GameObject> notice = Make("Notice", nullptr, root);
+    notice->AddComponent<Managed::OrvanEngine::UI::UiGraphic>();
+    Ref<Game::ColorFader> fader = notice->AddComponent<Game::ColorFader>();
+    Ref<Game::DelayedEventSender> sender = notice->AddComponent<Game::DelayedEventSender>();
+    sender->Begin();
+    EXPECT_TRUE(fader->fadingIn);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"P begin", std::string("P text ") + GameText::NoticeDefaultText}));
+    Journal().clear();
+    sender->Stop();
+    EXPECT_FALSE(fader->fadingIn);
+    Frames(3, 0.1);
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(notice->get_activeSelf());
+    Frames(3, 0.1);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"P end"});
+    EXPECT_FALSE(notice->get_activeSelf());
+    // Without a fader the notice cannot begin.
+    Ref<Game::DelayedEventSender> bare = Make("Bare", nullptr, root)->AddComponent<Game::DelayedEventSender>();
+    EXPECT_EQ(Raised([&] { bare->Begin(); }), "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+TEST_F(EventHubTest, BroadcastOnEnableReachesOnlyTheTargetsHierarchyThenHidesIt)
+{
+    Ref<GameObject> root = MakeRoot();
+    Probe("Outside", root);
+    Ref<GameObject> target = Make("Target");
+    Probe("Inside", target);
+    Ref<GameObject> trigger = Make("Trigger");
+    trigger->SetActive(false);
+    Ref<Game::BroadcastOnEnable> broadcast = trigger->AddComponent<Game::BroadcastOnEnable>();
+    broadcast->target = target;
+    broadcast->message = Lit(GameText::NoticeEndEvent);
+    RecordListeners();
+    Journal().clear();
+    trigger->SetActive(true);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"Inside end"});
+    EXPECT_FALSE(target->get_activeSelf());
 }
 
 // Names the game hands the engine to call (delayed calls, messages, broadcast receivers) must be registered methods
