@@ -10,6 +10,7 @@
 #include "Classes/ShellSeams.h"
 #include "Classes/TouchTable.h"
 #include "Classes/main.h"
+#include "Game/GameImage.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/Player/Launcher.h"
@@ -17,6 +18,7 @@
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/View.h"
 #include "Kits/AudioKit/AudioKit.h"
+#include "Managed/UI/UiImage.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
@@ -67,6 +69,9 @@ void DrainGpuWork()
 
 int PlayerEntry(int argc, char** argv)
 {
+    // The UI package and the game are managed images of their own, beside the engine's.
+    Managed::OrvanEngine::UI::RegisterUiImages();
+    Game::RegisterGameImages();
     InstallGlesDisplayServices();
     // This machine has no sound device: the kit's automatic output is the silent one, or a WAV
     // file of the mix when the run asks for one.

@@ -5,6 +5,7 @@ namespace Managed::OrvanEngine {
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
+void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
 
 namespace {
 void RegisterFacadeImage(zorbel::ImageBuilder&) {}
@@ -19,6 +20,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&CoreModuleImage, &RegisterCoreModuleImage);
     zorbel::RegisterImage(&JSONSerializeModuleImage, &RegisterJSONSerializeModuleImage);
     zorbel::RegisterImage(&Physics2DModuleImage, &RegisterPhysics2DModuleImage);
+    zorbel::RegisterImage(&TextRenderingModuleImage, &RegisterTextRenderingModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

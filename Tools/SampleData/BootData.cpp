@@ -5,6 +5,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadData.h"
@@ -33,6 +34,23 @@ std::vector<uint8_t> BytesOf(const char* text)
     return std::vector<uint8_t>(text, text + std::char_traits<char>::length(text));
 }
 
+void ApplyProjectTags(TagManager& tags, const BootDataVariation& variation)
+{
+    dynamic_array<core::string> names(kMemTempAlloc);
+    for (const std::string& tag : variation.userTags)
+        names.push_back(core::string(tag.c_str()));
+    dynamic_array<SortingLayerEntry> layers(kMemTempAlloc);
+    uint32_t uniqueID = 1;
+    for (const std::string& layer : variation.sortingLayers)
+    {
+        SortingLayerEntry entry;
+        entry.name = layer.c_str();
+        entry.uniqueID = uniqueID++;
+        layers.push_back(entry);
+    }
+    tags.ApplyStoredContent(names.data(), names.size(), nullptr, 0, layers.data(), layers.size());
+}
+
 void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variation)
 {
     for (int slot : kBootManagerSlots)
@@ -54,6 +72,10 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             static_cast<PlayerSettings*>(manager)->SetDefaultScreenOrientation(0);
             if (variation.linearColorSpace)
                 static_cast<PlayerSettings*>(manager)->SetActiveColorSpace(1);
+        }
+        else if (slot == kTagManagerIndex && (!variation.userTags.empty() || !variation.sortingLayers.empty()))
+        {
+            ApplyProjectTags(*static_cast<TagManager*>(manager), variation);
         }
         else if (slot == kMonoManagerIndex)
         {
@@ -110,7 +132,7 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
     }
     {
         SampleFileBuilder scene(session, "level0");
-        FillFirstScene(scene);
+        (variation.fillFirstScene != nullptr ? variation.fillFirstScene : &FillFirstScene)(scene);
         if (scene.Failed())
             return {};
         files["level0"] = scene.Write();

@@ -34,6 +34,11 @@ struct BootDataVariation
     std::string buildSettingsVersion = kEngineVersionText;
     // True: the player settings ask for the linear colour space.
     bool linearColorSpace = false;
+    // The project's own tags (numbered from 20000 in order) and sorting layers besides the default one.
+    std::vector<std::string> userTags;
+    std::vector<std::string> sortingLayers;
+    // Fills the first scene in place of the boot scene's one object.
+    void (*fillFirstScene)(SampleFileBuilder& file) = nullptr;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

@@ -8,11 +8,11 @@
 
 namespace orvan::sample
 {
-// Local IDs of the objects, kept clear of the boot scene's.
-inline constexpr int64_t kLevelGroundLocalID = 100;
-inline constexpr int64_t kLevelBoxLocalID = 110;
-inline constexpr int64_t kLevelCircleLocalID = 120;
-inline constexpr int64_t kLevelLShapeLocalID = 130;
+// Local IDs of the objects, from 1000 up as the level scene leaves them to its other contents.
+inline constexpr int64_t kLevelGroundLocalID = 1000;
+inline constexpr int64_t kLevelBoxLocalID = 1010;
+inline constexpr int64_t kLevelCircleLocalID = 1020;
+inline constexpr int64_t kLevelLShapeLocalID = 1030;
 // The ground's top edge in world space.
 inline constexpr float kLevelGroundTop = -0.5f;
 

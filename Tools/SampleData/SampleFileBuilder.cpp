@@ -5,6 +5,7 @@
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
@@ -87,11 +88,15 @@ test::SerializedFileContents SampleFileBuilder::Contents(const SampleFileFormat&
     contents.targetPlatform = format.targetPlatform;
     contents.typeTreesPresent = format.typeTrees;
     contents.engineVersion = format.engineVersion;
-    std::map<int32_t, int32_t> typeIndexOfClass;
+    // Script components store their script's own fields: one type record per script, not per class.
+    std::map<std::pair<int32_t, int32_t>, int32_t> typeIndexOfClass;
     for (const auto& [localID, object] : m_Objects)
     {
         const TypeDescriptor* type = object->GetTypeDescriptor();
-        auto [found, added] = typeIndexOfClass.emplace(type->persistentTypeID, static_cast<int32_t>(contents.types.size()));
+        const auto* behaviour = dynamic_cast<const MonoBehaviour*>(object);
+        const int32_t script = behaviour != nullptr ? behaviour->GetScriptReference().GetScriptInstanceID() : 0;
+        auto [found, added] = typeIndexOfClass.emplace(std::make_pair(type->persistentTypeID, script),
+            static_cast<int32_t>(contents.types.size()));
         if (added)
         {
             test::WrittenType written;

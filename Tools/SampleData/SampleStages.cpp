@@ -11,7 +11,7 @@
 #include "Tools/SampleData/BootNegativeCases.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/DamagedScenes.h"
-#include "Tools/SampleData/LevelStage.h"
+#include "Tools/SampleData/LevelData.h"
 
 namespace orvan::sample
 {

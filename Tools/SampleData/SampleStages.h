@@ -8,7 +8,7 @@
 //   boot-damaged    APP/<case>/Data for each folder with a damaged or missing first scene, and
 //                   APP/manifest.tsv in the same form
 //   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera"
-//   level           the boot data with a level as its first scene (Tools/SampleData/LevelStage.h)
+//   level           APP/Data with the game's tags and a first scene holding the game root and its singletons
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>

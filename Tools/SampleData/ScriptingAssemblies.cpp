@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Managed/UI/UiImage.h"
 #include "Runtime/Mono/MonoManager.h"
 
 namespace orvan::sample
@@ -21,9 +23,16 @@ bool IsEngineModule(const char* fileName)
 }
 }
 
-void FillScriptingAssemblies(MonoManager& manager)
+void RegisterBuildImages()
 {
     Managed::OrvanEngine::RegisterManagedEngineImages();
+    Managed::OrvanEngine::UI::RegisterUiImages();
+    Game::RegisterGameImages();
+}
+
+void FillScriptingAssemblies(MonoManager& manager)
+{
+    RegisterBuildImages();
     ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
     dynamic_array<int32_t> types(kMemScriptManager);
     names.emplace_back(kFacadeAssembly, kMemScriptManager);

@@ -21,6 +21,7 @@
 #include "Managed/Engine/CoreModule/PlayerLoopTypes.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
@@ -110,6 +111,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Resolution>();
     b.Add<QualitySettings>();
     b.Add<SortingLayer>();
+    RegisterRendererTypes(b);
     b.Add<PlayerConnectionInternal>();
     b.Add<Managed::Orvan::Collections::LowLevel::Unsafe::UnsafeUtility>();
     b.Add<BootConfigData>();

@@ -1,0 +1,49 @@
+#include "Game/Framework/GameShells.h"
+
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
+
+void MenuEventBinder::Close() { ReportUnsupportedEntryPoint("MenuEventBinder.Close"); }
+
+void ActivationToggleF::ShowBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.ShowBoth"); }
+
+ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(LevelProgressController, "", "LevelProgressController", GameImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
+    ZORBEL_METHOD(Close, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ProgressManager, "", "ProgressManager", GameImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ListenerRegistry, "", "ListenerRegistry", GameImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ClipboardReader, "", "ClipboardReader", GameImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapBehaviourBase, "", "TapBehaviourBase", GameImage)
+    ZORBEL_STATIC_FIELD(inputDisabled, zorbel::kPrivate)
+    ZORBEL_METHOD(DisableInput, zorbel::kPublic)
+    ZORBEL_METHOD(EnableInput, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(NamedObjectSwitch, "", "NamedObjectSwitch", GameImage)
+    ZORBEL_FIELD(target, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ActivationToggleF, "", "ActivationToggleF", GameImage)
+    ZORBEL_FIELD(first, zorbel::kPublic)
+    ZORBEL_FIELD(second, zorbel::kPublic)
+    ZORBEL_METHOD(ShowBoth, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Game

@@ -1,0 +1,56 @@
+// Game classes other parts of the game reach before their own behaviour is built: their names, singleton bases and
+// the members callers use. A member whose behaviour is still to come logs, once, that it is not supported yet.
+#pragma once
+#include "Game/Framework/ColorFader.h"
+#include "Game/Framework/SingletonBehaviour.h"
+
+namespace Game {
+
+class GameDirector final : public SingletonBehaviour<GameDirector> {
+    ZORBEL_CLASS(GameDirector, SingletonBehaviour<GameDirector>)
+};
+
+class LevelProgressController final : public MonoBehaviour {
+    ZORBEL_CLASS(LevelProgressController, MonoBehaviour)
+};
+
+class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
+    ZORBEL_CLASS(MenuEventBinder, SingletonBehaviour<MenuEventBinder>)
+    static void Close();
+};
+
+class ProgressManager final : public SingletonBehaviour<ProgressManager> {
+    ZORBEL_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
+};
+
+class ListenerRegistry final : public MonoBehaviour {
+    ZORBEL_CLASS(ListenerRegistry, MonoBehaviour)
+};
+
+class ClipboardReader final : public MonoBehaviour {
+    ZORBEL_CLASS(ClipboardReader, MonoBehaviour)
+};
+
+// The base of the tap behaviours; its statics gate input for every tap behaviour.
+class TapBehaviourBase : public MonoBehaviour {
+    ZORBEL_CLASS(TapBehaviourBase, MonoBehaviour)
+    static inline bool inputDisabled = false;
+    static void DisableInput() { inputDisabled = true; }
+    static void EnableInput() { inputDisabled = false; }
+};
+
+// Switches one named target object.
+class NamedObjectSwitch final : public MonoBehaviour {
+    ZORBEL_CLASS(NamedObjectSwitch, MonoBehaviour)
+    Ref<GameObject> target;
+};
+
+// Shows and hides a pair of faders.
+class ActivationToggleF final : public MonoBehaviour {
+    ZORBEL_CLASS(ActivationToggleF, MonoBehaviour)
+    Ref<ColorFader> first;
+    Ref<ColorFader> second;
+    void ShowBoth();
+};
+
+}  // namespace Game

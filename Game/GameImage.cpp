@@ -1,0 +1,80 @@
+// "Game.dll": the game's scripts in registration order.
+#include "Game/GameImage.h"
+
+#include "Game/Framework/AnalyticsListeners.h"
+#include "Game/Framework/ColorFader.h"
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/EventSenders.h"
+#include "Game/Framework/EventSequence.h"
+#include "Game/Framework/GameConstants.h"
+#include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameSettings.h"
+#include "Game/Framework/GameShells.h"
+#include "Game/Framework/HudLabels.h"
+#include "Game/Framework/SwitchId.h"
+#include "Game/Framework/TagRegistry.h"
+#include "Game/Mechanics/MechanicsImage.h"
+
+namespace Game {
+
+ZORBEL_IMAGE(GameImage, "Game.dll", "Game")
+
+namespace {
+
+void FillGameImage(zorbel::ImageBuilder& b) {
+    b.Add<GameConstants>();
+    b.Add<GameRoot>();
+    b.Add<IGameEventListener>();
+    b.Add<PassiveEventListener>();
+    b.Add<AnalyticsEventListener>();
+    b.Add<AnalyticsContextListener>();
+    b.Add<EventBroadcaster>();
+    b.Add<EmptyDataE>();
+    b.Add<EmptyDataF>();
+    b.Add<EmptyDataJ>();
+    b.Add<SwitchId>();
+    b.Add<DelayedEventSender>();
+    b.Add<DelayedEventRelay>();
+    b.Add<BroadcastOnEnable>();
+    b.Add<DestroyOnEvent>();
+    b.Add<EventRelayBehaviour>();
+    b.Add<ComponentRelay>();
+    b.Add<INamedEventSource>();
+    b.Add<EventRecord>();
+    b.Add<EventArgs>();
+    b.Add<EventSequence>();
+    b.Add<FaderGroupTag>();
+    b.Add<ExemptFaderTag>();
+    b.Add<TagRegistry>();
+    b.Add<GameServices>();
+    b.Add<GameSettings>();
+    b.Add<ColorFader>();
+    b.Add<ColorFadeA>();
+    b.Add<ColorFadeC>();
+    b.Add<ColorFadeTarget>();
+    b.Add<SpriteColorFade>();
+    b.Add<TimedMessageLabel>();
+    b.Add<SpriteSwapper>();
+    b.Add<TwoDigitSpriteCounter>();
+    b.Add<GameDirector>();
+    b.Add<LevelProgressController>();
+    b.Add<MenuEventBinder>();
+    b.Add<ProgressManager>();
+    b.Add<ListenerRegistry>();
+    b.Add<ClipboardReader>();
+    b.Add<TapBehaviourBase>();
+    b.Add<NamedObjectSwitch>();
+    b.Add<ActivationToggleF>();
+    RegisterMechanicsClasses(b);
+}
+
+}  // namespace
+
+void RegisterGameImages() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    zorbel::RegisterImage(&GameImage, &FillGameImage);
+}
+
+}  // namespace Game

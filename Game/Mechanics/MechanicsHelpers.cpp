@@ -1,0 +1,63 @@
+#include "Game/Mechanics/MechanicsHelpers.h"
+
+#include <string>
+
+#include "Game/Framework/GameSettings.h"
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Curves.h"
+
+namespace Game {
+
+void SpeedButton::Cycle() {
+    if (!GameSettings::IsVariantA()) return;
+    const float next = Managed::OrvanEngine::Time::get_timeScale() + 2.0f;
+    Managed::OrvanEngine::Time::set_timeScale(next < 6.0f ? next : 1.0f);
+}
+
+void SpriteOrienter::SetSprite(int32_t index) {
+    GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprites[index]);
+}
+
+void TapCooldown::Restart() { cooldownStart = Managed::OrvanEngine::Time::get_unscaledTime(); }
+
+void TaggedDistanceLabel::SetDistance(float distance) {
+    textMesh->set_text(display ? Managed::System::String::FromUtf8(std::to_string(Managed::OrvanEngine::Mathf::RoundToInt(distance)))
+                               : Managed::System::String::Empty());
+}
+
+ZORBEL_CLASS_BEGIN(SpeedButton, "", "SpeedButton", GameImage)
+    ZORBEL_METHOD(Cycle, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(SpriteOrienter, "", "SpriteOrienter", GameImage)
+    ZORBEL_FIELD(sprites, zorbel::kPublic)
+    ZORBEL_METHOD(SetSprite, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapCooldown, "", "TapCooldown", GameImage)
+    ZORBEL_FIELD(cooldownStart, zorbel::kPrivate)
+    ZORBEL_METHOD(Restart, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(DelayedReparent, "", "DelayedReparent", GameImage)
+    ZORBEL_FIELD(on, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TaggedDistanceLabel, "", "TaggedDistanceLabel", GameImage)
+    ZORBEL_FIELD(textMesh, zorbel::kPublic)
+    ZORBEL_FIELD(display, zorbel::kPublic)
+    ZORBEL_METHOD(ShowDistance, zorbel::kPublic)
+    ZORBEL_METHOD(HideDistance, zorbel::kPublic)
+    ZORBEL_METHOD(SetDistance, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+void RegisterMechanicsHelpers(zorbel::ImageBuilder& b) {
+    b.Add<SpeedButton>();
+    b.Add<SpriteOrienter>();
+    b.Add<TapCooldown>();
+    b.Add<DelayedReparent>();
+    b.Add<TaggedDistanceLabel>();
+}
+
+}  // namespace Game

@@ -1,0 +1,51 @@
+// The small level-mechanics helpers other parts of the game call: the speed button's cycle, the sprite chooser, the
+// tap cooldown, the re-parent switch and the distance label.
+#pragma once
+#include <cstdint>
+
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/TextRenderingModule/TextComponents.h"
+#include "Zorbel/Corlib/Array.h"
+
+namespace Game {
+
+using zorbel::Ref;
+
+// In the first game variant: time scale + 2 while below 6, else back to 1 (1, 3, 5, 1; 2, 4, 1).
+class SpeedButton final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(SpeedButton, Managed::OrvanEngine::MonoBehaviour)
+    void Cycle();
+};
+
+// Shows element index of its sprite list on the sprite renderer of its object; an index outside the list raises.
+class SpriteOrienter final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(SpriteOrienter, Managed::OrvanEngine::MonoBehaviour)
+    Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> sprites;
+    void SetSprite(int32_t index);
+};
+
+class TapCooldown final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(TapCooldown, Managed::OrvanEngine::MonoBehaviour)
+    float cooldownStart;
+    // The cooldown starts at the current unscaled time.
+    void Restart();
+};
+
+class DelayedReparent final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(DelayedReparent, Managed::OrvanEngine::MonoBehaviour)
+    bool on;
+};
+
+// Writes a distance, rounded to the nearest integer, while its display flag is set; the empty text otherwise.
+class TaggedDistanceLabel final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(TaggedDistanceLabel, Managed::OrvanEngine::MonoBehaviour)
+    Ref<Managed::OrvanEngine::TextMesh> textMesh;
+    bool display;
+    void ShowDistance() { display = true; }
+    void HideDistance() { display = false; }
+    void SetDistance(float distance);
+};
+
+void RegisterMechanicsHelpers(zorbel::ImageBuilder& b);
+
+}  // namespace Game

@@ -1,0 +1,192 @@
+#include "Tests/Game/GameTestFixture.h"
+
+#include <cstring>
+
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/GameRoot.h"
+#include "Game/Framework/HudLabels.h"
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/Engine/EngineImages.h"
+#include "Managed/UI/UiImage.h"
+#include "Runtime/JSONSerialize/JsonUtility.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/RenderingFakes.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace GameTests {
+
+namespace {
+
+// Tags of the game's root, its fader holder and groups, the exempt faders and the main camera.
+constexpr const char* kGameTags[] = {"GameRoot", "FaderHolder", "FaderGroupA", "FaderGroupB", "FaderGroupC", "FaderExempt"};
+
+double gRawNow = 0.0;
+TimeManager* gTime = nullptr;
+
+double FakeRawClock()
+{
+    return gRawNow;
+}
+
+void InstallScriptSystems()
+{
+    PlayerLoopUpdateFunction* updates = GetPlayerLoopCallbacks().updates;
+    updates[kPlayerLoop_Initialization_PlayerUpdateTime] = [] { gTime->AdvanceFrame(); };
+    updates[kPlayerLoop_EarlyUpdate_ScriptRunDelayedStartupFrame] = [] { GetDelayedCallManager().Update(kRunStartupFrame); };
+    updates[kPlayerLoop_Update_ScriptRunBehaviourUpdate] = [] { GetBehaviourManager().Update(); };
+    updates[kPlayerLoop_Update_ScriptRunDelayedDynamicFrameRate] = [] { GetDelayedCallManager().Update(kRunDynamicFrameRate); };
+    updates[kPlayerLoop_PostLateUpdate_TriggerEndOfFrameCallbacks] = [] { GetDelayedCallManager().Update(kEndOfFrame); };
+}
+
+class GameEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        GetTypeRegistry()->CallInitializeClassCallbacks();
+        GetMessageHandlers().Build();
+        Managed::OrvanEngine::RegisterManagedEngineImages();
+        Managed::OrvanEngine::UI::RegisterUiImages();
+        Game::RegisterGameImages();
+        RegisterGameTestImage();
+        RegisterJsonUtilityBindings();
+        RenderingFakes::Register();
+        const char* argv[] = {"TestsGame"};
+        ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
+    }
+};
+
+[[maybe_unused]] testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new GameEnvironment);
+
+}  // namespace
+
+std::vector<std::string>& Journal()
+{
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+void GameTest::SetUp()
+{
+    std::memset(&GetPlayerLoopCallbacks(), 0, sizeof(PlayerLoopCallbacks));
+    SetTimeManagerRawClock(&FakeRawClock);
+    gRawNow = 1.0;
+    time = CreateObject<TimeManager>(kMemResource);
+    time->Reset();
+    time->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    SetGlobalManager(kTimeManagerIndex, time);
+    time->RestartClocks(true);
+    gTime = time;
+    delayedCalls = CreateObject<DelayedCallManager>();
+    SetGlobalManager(kDelayedCallManagerIndex, delayedCalls);
+    InstallScriptSystems();
+
+    tags = CreateObject<TagManager>();
+    int32_t number = kFirstUserTag;
+    for (const char* tag : kGameTags)
+        tags->RegisterTag(number++, tag);
+    SetGlobalManager(kTagManagerIndex, tags);
+
+    manager = CreateObject<MonoManager>(kMemScriptManager);
+    ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
+    dynamic_array<int32_t> types(kMemScriptManager);
+    const std::pair<const char*, int32_t> assemblies[] = {{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2},
+        {"OrvanEngine.TextRenderingModule.dll", 2}, {"OrvanEngine.UI.dll", 0}, {"Game.dll", 0}, {"GameTests.dll", 0}};
+    for (const auto& [name, type] : assemblies)
+    {
+        names.emplace_back(name, kMemScriptManager);
+        types.push_back(type);
+    }
+    manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
+    {
+        orvan::test::LogCapture quiet;
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+
+    Journal().clear();
+    RenderingFakes::Reset();
+    Game::GameRoot::root = nullptr;
+    Game::EventBroadcaster::instance = nullptr;
+    Game::EventBroadcaster::sendOptions = 0;
+    Game::TimedMessageLabel::current = nullptr;
+}
+
+void GameTest::TearDown()
+{
+    for (int32_t id : objectIDs)
+    {
+        if (Object* object = InstanceIdToObject(id))
+            DestroyObjectImmediately(object);
+    }
+    for (int32_t id : manager->GetScripts())
+    {
+        if (Object* script = InstanceIdToObject(id))
+            DeleteObject(script);
+    }
+    DeleteObject(manager);
+    SetGlobalManager(kTagManagerIndex, nullptr);
+    DeleteObject(tags);
+    DeleteObject(delayedCalls);
+    SetGlobalManager(kDelayedCallManagerIndex, nullptr);
+    CleanupPlayerLoop();
+    std::memset(&GetPlayerLoopCallbacks(), 0, sizeof(PlayerLoopCallbacks));
+    DeleteObject(time);
+    SetGlobalManager(kTimeManagerIndex, nullptr);
+    SetTimeManagerRawClock(nullptr);
+    gTime = nullptr;
+}
+
+void GameTest::Frame(double frameDelta)
+{
+    gRawNow += frameDelta;
+    PlayerLoop();
+}
+
+void GameTest::Frames(int count, double frameDelta)
+{
+    for (int i = 0; i < count; ++i)
+        Frame(frameDelta);
+}
+
+zorbel::Ref<Managed::OrvanEngine::GameObject> GameTest::Make(const char* name, const char* tag,
+    zorbel::Ref<Managed::OrvanEngine::GameObject> parent)
+{
+    auto gameObject = zorbel::New<Managed::OrvanEngine::GameObject>(Managed::System::String::FromUtf8(name));
+    auto* native = static_cast<GameObject*>(GetCachedPtr(gameObject.Object()));
+    objectIDs.push_back(native->GetInstanceID());
+    if (tag != nullptr)
+    {
+        native->SetTag(static_cast<uint16_t>(tags->TagFromName(tag)));
+        native->UpdateActiveListNode();
+    }
+    if (parent)
+        gameObject->get_transform()->SetParent(parent->get_transform());
+    return gameObject;
+}
+
+std::string GameTest::Describe(const zorbel::ManagedException& e)
+{
+    auto* exception = static_cast<Managed::System::Exception*>(e.Get());
+    std::string message = exception->_message.Object() != nullptr ? exception->_message->ToUtf8() : std::string();
+    return std::string(zorbel::ClassName(zorbel::ObjectClass(exception))) + ": " + message;
+}
+
+}  // namespace GameTests

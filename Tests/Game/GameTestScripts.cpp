@@ -1,0 +1,89 @@
+#include "Tests/Game/GameTestScripts.h"
+
+#include <cstdio>
+
+#include "Tests/Game/GameTestFixture.h"
+
+namespace GameTests {
+
+ZORBEL_IMAGE(GameTestImage, "GameTests.dll", "GameTests")
+
+namespace {
+
+std::string Text(const Ref<Managed::System::Object>& o)
+{
+    return zorbel::IsNull(o) ? "null" : o->ToString()->ToUtf8();
+}
+
+void Write(const std::string& line)
+{
+    Journal().push_back(line);
+}
+
+}  // namespace
+
+void HubProbe::OnNoticeBegin() { Write(get_name()->ToUtf8() + " begin"); }
+void HubProbe::OnNoticeText(Ref<Managed::System::Object> text) { Write(get_name()->ToUtf8() + " text " + Text(text)); }
+void HubProbe::OnNoticeEnd() { Write(get_name()->ToUtf8() + " end"); }
+void HubProbe::OnSequenceStarted() { Write(get_name()->ToUtf8() + " started"); }
+void HubProbe::OnSequenceEnded() { Write(get_name()->ToUtf8() + " ended"); }
+void HubProbe::OnStepPosition(Managed::OrvanEngine::Vector3 p)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, " position %g %g %g", p.x, p.y, p.z);
+    Write(get_name()->ToUtf8() + buffer);
+}
+void HubProbe::OnStepNumber(int32_t number) { Write(get_name()->ToUtf8() + " number " + std::to_string(number)); }
+void HubProbe::OnRelayA(Ref<Managed::System::Object> name) { Write(get_name()->ToUtf8() + " relayA " + Text(name)); }
+void HubProbe::OnRelayB(Ref<Managed::System::Object> name) { Write(get_name()->ToUtf8() + " relayB " + Text(name)); }
+void HubProbe::OnOptionProbe() { Write("options " + std::to_string(Game::EventBroadcaster::sendOptions)); }
+
+bool RecordingListener::Accepts(Ref<String> eventName)
+{
+    Write(label->ToUtf8() + " asked " + eventName->ToUtf8());
+    return acceptAll;
+}
+
+void RecordingListener::Handle(Ref<String> eventName, Ref<String> argumentText)
+{
+    Write(label->ToUtf8() + " handles " + eventName->ToUtf8() + " [" + argumentText->ToUtf8() + "]");
+}
+
+ZORBEL_CLASS_BEGIN(HubProbe, "GameTests", "HubProbe", GameTestImage)
+    ZORBEL_METHOD(OnNoticeBegin, zorbel::kPublic)
+    ZORBEL_METHOD(OnNoticeText, zorbel::kPublic)
+    ZORBEL_METHOD(OnNoticeEnd, zorbel::kPublic)
+    ZORBEL_METHOD(OnSequenceStarted, zorbel::kPublic)
+    ZORBEL_METHOD(OnSequenceEnded, zorbel::kPublic)
+    ZORBEL_METHOD(OnStepPosition, zorbel::kPublic)
+    ZORBEL_METHOD(OnStepNumber, zorbel::kPublic)
+    ZORBEL_METHOD(OnRelayA, zorbel::kPublic)
+    ZORBEL_METHOD(OnRelayB, zorbel::kPublic)
+    ZORBEL_METHOD(OnOptionProbe, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RecordingListener, "GameTests", "RecordingListener", GameTestImage)
+    ZORBEL_IMPLEMENTS(Game::IGameEventListener)
+    ZORBEL_FIELD(label, zorbel::kPublic)
+    ZORBEL_FIELD(acceptAll, zorbel::kPublic)
+    ZORBEL_METHOD(Accepts, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Handle, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(TapProbe, "GameTests", "TapProbe", GameTestImage)
+    ZORBEL_FIELD(taps, zorbel::kPublic)
+    ZORBEL_FIELD(presses, zorbel::kPublic)
+    ZORBEL_METHOD(OnTapped, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnLongPressed, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+void RegisterGameTestImage()
+{
+    zorbel::RegisterImage(&GameTestImage, [](zorbel::ImageBuilder& b) {
+        b.Add<HubProbe>();
+        b.Add<RecordingListener>();
+        b.Add<TapProbe>();
+    });
+}
+
+}  // namespace GameTests

@@ -1,0 +1,48 @@
+// The test image "GameTests.dll": a receiver that writes every game event it gets into the journal, a listener that
+// records what the hub offers it, and a tap detector that counts its slots.
+#pragma once
+#include <cstdint>
+
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Mechanics/TapDetector.h"
+
+namespace GameTests {
+
+using zorbel::Ref;
+using Managed::System::String;
+
+void RegisterGameTestImage();
+
+class HubProbe final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(HubProbe, Managed::OrvanEngine::MonoBehaviour)
+    void OnNoticeBegin();
+    void OnNoticeText(Ref<Managed::System::Object> text);
+    void OnNoticeEnd();
+    void OnSequenceStarted();
+    void OnSequenceEnded();
+    void OnStepPosition(Managed::OrvanEngine::Vector3 position);
+    void OnStepNumber(int32_t number);
+    void OnRelayA(Ref<Managed::System::Object> name);
+    void OnRelayB(Ref<Managed::System::Object> name);
+    // Writes the hub's send options as the broadcast saw them.
+    void OnOptionProbe();
+};
+
+// Accepts the events whose name starts with its prefix.
+class RecordingListener final : public Managed::System::Object, public Game::IGameEventListener {
+    ZORBEL_CLASS(RecordingListener, Managed::System::Object)
+    Ref<String> label;
+    bool acceptAll;
+    bool Accepts(Ref<String> eventName) override;
+    void Handle(Ref<String> eventName, Ref<String> argumentText) override;
+};
+
+class TapProbe final : public Game::TapDetector {
+    ZORBEL_CLASS(TapProbe, Game::TapDetector)
+    int32_t taps;
+    int32_t presses;
+    void OnTapped() override { ++taps; }
+    void OnLongPressed() override { ++presses; }
+};
+
+}  // namespace GameTests

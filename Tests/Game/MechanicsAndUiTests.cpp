@@ -1,0 +1,134 @@
+// The level mechanics' pieces other parts call (the tap detector's constructor rule and slots, the speed cycle, the
+// distance label) and the UI components' property rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/Framework/GameSettings.h"
+#include "Game/Mechanics/MechanicsHelpers.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Managed/UI/UiGraphics.h"
+#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/RenderingFakes.h"
+
+namespace GameTests {
+namespace {
+
+using Managed::OrvanEngine::Time;
+using Managed::OrvanEngine::UI::UiCharacterValidation;
+using Managed::OrvanEngine::UI::UiInputField;
+using Managed::OrvanEngine::UI::UiLineType;
+using Managed::OrvanEngine::UI::UiText;
+using zorbel::Ref;
+
+class MechanicsTest : public GameTest
+{
+};
+
+TEST_F(MechanicsTest, TheTapDetectorSetsItsDefaultsAndCallsItsSlotsInOrder)
+{
+    Ref<TapProbe> probe = Make("Tapped")->AddComponent<TapProbe>();
+    EXPECT_EQ(probe->longPressTime, 1.0f);
+    EXPECT_EQ(probe->tapName->get_Length(), 0);
+    EXPECT_EQ(probe->pressName->get_Length(), 0);
+    probe->SimulateTap();
+    probe->SimulateLongPress();
+    EXPECT_EQ(probe->taps, 1);
+    EXPECT_EQ(probe->presses, 0);
+    probe->longPressEnabled = true;
+    probe->SimulateLongPress();
+    EXPECT_EQ(probe->presses, 1);
+    // The tap slot is the detector's first overridable operation, the long press its second.
+    std::vector<std::string> slots;
+    for (const zorbel::Method& m : Game::TapDetector::StaticClass().methods)
+        if ((m.flags & zorbel::kMethodVirtual) != 0)
+            slots.push_back(m.name);
+    EXPECT_EQ(slots, (std::vector<std::string>{"OnTapped", "OnLongPressed"}));
+}
+
+TEST_F(MechanicsTest, TheSpeedButtonCyclesOnlyInTheFirstVariant)
+{
+    Ref<Game::GameSettings> settings = MakeRoot()->AddComponent<Game::GameSettings>();
+    Ref<Game::SpeedButton> button = Make("Speed")->AddComponent<Game::SpeedButton>();
+    Time::set_timeScale(1.0f);
+    button->Cycle();
+    EXPECT_EQ(Time::get_timeScale(), 1.0f);
+    settings->SelectVariantA();
+    const struct
+    {
+        float from;
+        std::vector<float> steps;
+    } cases[] = {{1.0f, {3.0f, 5.0f, 1.0f}}, {2.0f, {4.0f, 1.0f}}, {4.0f, {1.0f}}, {6.0f, {1.0f}}};
+    for (const auto& c : cases)
+    {
+        Time::set_timeScale(c.from);
+        for (float expected : c.steps)
+        {
+            button->Cycle();
+            EXPECT_EQ(Time::get_timeScale(), expected) << c.from;
+        }
+    }
+    Time::set_timeScale(1.0f);
+}
+
+TEST_F(MechanicsTest, TheDistanceLabelRoundsWhileShownAndIsEmptyOtherwise)
+{
+    Ref<Game::TaggedDistanceLabel> label = Make("Distance")->AddComponent<Game::TaggedDistanceLabel>();
+    Ref<Managed::OrvanEngine::TextMesh> mesh = zorbel::Allocate<Managed::OrvanEngine::TextMesh>();
+    mesh->m_CachedPtr = label->get_transform()->m_CachedPtr;
+    label->textMesh = mesh;
+    const void* key = reinterpret_cast<const void*>(mesh->m_CachedPtr.value);
+    label->ShowDistance();
+    label->SetDistance(2.5f);
+    EXPECT_EQ(RenderingFakes::Get().texts[key], "2");
+    label->SetDistance(3.5f);
+    EXPECT_EQ(RenderingFakes::Get().texts[key], "4");
+    label->HideDistance();
+    label->SetDistance(7.0f);
+    EXPECT_EQ(RenderingFakes::Get().texts[key], "");
+    mesh->m_CachedPtr.value = 0;
+}
+
+TEST_F(MechanicsTest, InputFieldsCleanTheirTextAndTextsIgnoreAnEqualSize)
+{
+    Ref<UiInputField> field = Make("Field")->AddComponent<UiInputField>();
+    const struct
+    {
+        UiLineType lines;
+        UiCharacterValidation validation;
+        int32_t limit;
+        const char* given;
+        const char* stored;
+    } cases[] = {
+        {UiLineType::SingleLine, UiCharacterValidation::None, 0, "a\tb\nc\rd", "abcd"},
+        {UiLineType::MultiLineNewline, UiCharacterValidation::None, 0, "a\nb", "a\nb"},
+        {UiLineType::SingleLine, UiCharacterValidation::Integer, 0, "-12a-3", "-123"},
+        {UiLineType::SingleLine, UiCharacterValidation::Alphanumeric, 4, "ab-cd_ef", "abcd"},
+        {UiLineType::SingleLine, UiCharacterValidation::None, 3, "level", "lev"},
+    };
+    for (const auto& c : cases)
+    {
+        field->m_LineType = c.lines;
+        field->m_CharacterValidation = c.validation;
+        field->m_CharacterLimit = c.limit;
+        field->set_text(Managed::System::String::FromUtf8(c.given));
+        EXPECT_EQ(field->get_text()->ToUtf8(), c.stored) << c.given;
+    }
+    Ref<UiText> text = Make("Text")->AddComponent<UiText>();
+    text->m_VertsDirty = text->m_LayoutDirty = false;
+    text->set_fontSize(text->get_fontSize());
+    EXPECT_FALSE(text->m_VertsDirty || text->m_LayoutDirty);
+    text->set_fontSize(30);
+    EXPECT_TRUE(text->m_VertsDirty && text->m_LayoutDirty);
+    text->m_VertsDirty = false;
+    text->set_text(Managed::System::String::FromUtf8("Score"));
+    EXPECT_TRUE(text->m_VertsDirty);
+    EXPECT_EQ(text->get_text()->ToUtf8(), "Score");
+}
+
+}  // namespace
+}  // namespace GameTests

@@ -1,0 +1,160 @@
+// The level stage run by the real player loop at 30 virtual frames a second: the game root found by its tag with
+// its singletons, every script component's script resolved, the labels' sorting layer defined, and the level's
+// event sequence delivering its steps through the hub to the scripts under the root, in order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/EventSequence.h"
+#include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameSettings.h"
+#include "Game/Framework/GameText.h"
+#include "Game/Framework/TagRegistry.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
+#include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/ScriptingAssemblies.h"
+
+namespace LevelPlayerScripts {
+
+using namespace Managed::OrvanEngine;
+using zorbel::Ref;
+
+ZORBEL_IMAGE(LevelPlayerImage, "LevelPlayerTests.dll", "LevelPlayerTests")
+
+std::vector<std::string> gJournal;
+
+// Writes the hub events of a notice sequence as they arrive.
+class SequenceProbe final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(SequenceProbe, Managed::OrvanEngine::MonoBehaviour)
+    void OnStepPosition(Vector3 p) { gJournal.push_back("position " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y))); }
+    void OnNoticeBegin() { gJournal.push_back("begin"); }
+    void OnNoticeText(Ref<Managed::System::Object> text) { gJournal.push_back("text " + text->ToString()->ToUtf8()); }
+    void OnStepNumber(int32_t n) { gJournal.push_back("number " + std::to_string(n)); }
+    void OnSequenceStarted() { gJournal.push_back("started"); }
+    void OnSequenceEnded() { gJournal.push_back("ended"); }
+};
+
+ZORBEL_CLASS_BEGIN(SequenceProbe, "LevelPlayerTests", "SequenceProbe", LevelPlayerImage)
+    ZORBEL_METHOD(OnStepPosition, zorbel::kPublic)
+    ZORBEL_METHOD(OnNoticeBegin, zorbel::kPublic)
+    ZORBEL_METHOD(OnNoticeText, zorbel::kPublic)
+    ZORBEL_METHOD(OnStepNumber, zorbel::kPublic)
+    ZORBEL_METHOD(OnSequenceStarted, zorbel::kPublic)
+    ZORBEL_METHOD(OnSequenceEnded, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+void FillLevelPlayerImage(zorbel::ImageBuilder& b) { b.Add<SequenceProbe>(); }
+
+}  // namespace LevelPlayerScripts
+
+namespace
+{
+using LevelPlayerScripts::gJournal;
+using LevelPlayerScripts::SequenceProbe;
+using zorbel::Ref;
+
+constexpr double kFrameTime = 1.0 / 30.0;
+double gClock = 0.0;
+double FrameClock()
+{
+    return gClock;
+}
+
+void Frame()
+{
+    gClock += kFrameTime;
+    PlayerLoop();
+}
+
+TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = (folder / "app").string();
+    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string data = app + "/Data";
+
+    orvan::test::LogCapture log;
+    SetTimeManagerRawClock(&FrameClock);
+    RegisterPhysics2DModule();
+    PlayerInitializeRuntime();
+    orvan::sample::RegisterBuildImages();
+    zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
+    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
+        nullptr));
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
+    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    Frame();
+
+    // Every script component of the data has its script's class and an instance.
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
+    EXPECT_EQ(behaviours.size(), 5u);
+    for (Object* behaviour : behaviours)
+        EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
+
+    Ref<Managed::OrvanEngine::GameObject> root;
+    try
+    {
+        root = Game::GameRoot::Find();
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        FAIL() << static_cast<Managed::System::Exception*>(e.Get())->_message->ToUtf8() << "\n" << log.ConsoleText();
+    }
+    EXPECT_EQ(root->get_name()->ToUtf8(), "GameRoot");
+    Ref<Game::GameSettings> settings = Game::GameSettings::get_Instance();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->showIntro && settings->altIntroTargets && !settings->variantA);
+    EXPECT_TRUE(Game::TagRegistry::get_Instance());
+    EXPECT_TRUE(Game::GameServices::Get());
+    Ref<Game::CameraController> camera = Game::CameraController::get_Instance();
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->get_gameObject()->get_name()->ToUtf8(), "Main Camera");
+    EXPECT_TRUE(camera->get_gameObject()->CompareTag(Managed::System::String::FromUtf8("MainCamera")));
+    EXPECT_EQ(Managed::OrvanEngine::SortingLayer::GetLayerValueFromName(
+                  Managed::System::String::FromUtf8(Game::GameText::LabelSortingLayer)), 1);
+
+    Ref<Game::EventSequence> sequence = root->GetComponentInChildren<Game::EventSequence>();
+    ASSERT_TRUE(sequence);
+    ASSERT_FALSE(zorbel::IsNull(sequence->stepIsText));
+    ASSERT_FALSE(zorbel::IsNull(sequence->stepPositions));
+    ASSERT_FALSE(zorbel::IsNull(sequence->stepTexts));
+    ASSERT_FALSE(zorbel::IsNull(sequence->stepHints));
+    EXPECT_EQ(sequence->stepIsText->Length(), 2);
+
+    // The sequence begins a second after its start; the probe under the root hears every step in order.
+    root->AddComponent<SequenceProbe>();
+    for (int frame = 0; frame < 45; ++frame)
+        Frame();
+    const std::string text = std::string("text ") + orvan::sample::kLevelSequenceText;
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"position -1 2", "begin", text, "started"}));
+    gJournal.clear();
+    Game::EventBroadcaster::Send(Managed::System::String::FromUtf8("AdvanceSequence"));
+    Game::EventBroadcaster::Send(Managed::System::String::FromUtf8("AdvanceSequence"));
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"position 3 -4", "begin",
+                            "number " + std::to_string(orvan::sample::kLevelSequenceNumber), "ended"}));
+
+    ASSERT_TRUE(PlayerCleanup(true));
+    PlayerCleanupRuntime();
+    SetTimeManagerRawClock(nullptr);
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
+            << entry.message;
+}
+}  // namespace

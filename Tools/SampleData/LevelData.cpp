@@ -1,0 +1,179 @@
+#include "Tools/SampleData/LevelData.h"
+
+#include "Game/Framework/EnumNames.h"
+#include "Game/Framework/EventSequence.h"
+#include "Game/Framework/GameSettings.h"
+#include "Game/Framework/GameText.h"
+#include "Game/Framework/TagRegistry.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
+#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tools/SampleData/LevelPhysics2DObjects.h"
+#include "Tools/SampleData/ScriptingAssemblies.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// A game object with its transform at localID and localID + 1, under parent when one is given.
+GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char* name, uint16_t tag, GameObject* parent)
+{
+    GameObject* gameObject = file.Create<GameObject>(localID);
+    Transform* transform = file.Create<Transform>(localID + 1);
+    if (gameObject == nullptr || transform == nullptr)
+        return nullptr;
+    gameObject->SetName(name);
+    gameObject->SetTag(tag);
+    // Stored active: the level's scripts run from its first frame.
+    gameObject->SetIsActiveInternal(true);
+    gameObject->InsertTransformFirst(*transform);
+    if (parent != nullptr)
+        transform->SetParent(parent->GetTransformPtr());
+    return gameObject;
+}
+
+// The script component of klass on gameObject, with the class's script asset at scriptLocalID; its instance.
+ScriptingObjectRef AddScript(SampleFileBuilder& file, GameObject& gameObject, int64_t localID, int64_t scriptLocalID,
+    const zorbel::Class& klass)
+{
+    MonoScript* script = file.Create<MonoScript>(scriptLocalID);
+    MonoBehaviour* behaviour = file.Create<MonoBehaviour>(localID);
+    if (script == nullptr || behaviour == nullptr)
+        return nullptr;
+    script->InitFromClass(&klass);
+    script->SetName(klass.name);
+    script->RebuildCache(&klass);
+    gameObject.AppendComponentNoAwake(*behaviour);
+    // The script's instance, made by its constructor, gives the stored fields their defaults.
+    behaviour->GetScriptReference().SetScript(*behaviour, script->GetInstanceID());
+    return ManagedMonoBehaviourRef::GetInstance(*behaviour);
+}
+
+// Two notice steps, a text and a number, each at its own position; it begins a second after the level starts.
+void FillSequence(Game::EventSequence& sequence)
+{
+    using Managed::System::Array;
+    sequence.stepIsText = Array<bool>::New(2);
+    sequence.stepIsText[0] = true;
+    sequence.stepTexts = Array<zorbel::Ref<Managed::System::String>>::New(2);
+    sequence.stepTexts[0] = Managed::System::String::FromUtf8(kLevelSequenceText);
+    sequence.stepTexts[1] = Managed::System::String::Empty();
+    sequence.stepNumbers = Array<int32_t>::New(2);
+    sequence.stepNumbers[1] = kLevelSequenceNumber;
+    sequence.stepPositions = Array<Managed::OrvanEngine::Vector3>::New(2);
+    sequence.stepPositions[0] = {-1.0f, 2.0f, 0.0f};
+    sequence.stepPositions[1] = {3.0f, -4.0f, 0.0f};
+    sequence.stepHints = Array<zorbel::Ref<Managed::System::String>>::New(2);
+    sequence.stepHints[0] = Managed::System::String::Empty();
+    sequence.stepHints[1] = Managed::System::String::Empty();
+}
+
+uint16_t UserTag(const char* name)
+{
+    const std::vector<std::string>& tags = LevelTags();
+    for (size_t i = 0; i < tags.size(); ++i)
+        if (tags[i] == name)
+            return static_cast<uint16_t>(kFirstUserTag + static_cast<int32_t>(i));
+    return kUntagged;
+}
+}
+
+const std::vector<std::string>& LevelTags()
+{
+    static const std::vector<std::string> tags = [] {
+        namespace Text = Game::GameText;
+        std::vector<std::string> names = {Text::RootTag, Text::PieceTag, Text::ContactTag, Text::ConnectorTag,
+            Text::FaderHolderTag};
+        for (const zorbel::Class* enumClass :
+            {&zorbel::ClassOf<Game::FaderGroupTag>(), &zorbel::ClassOf<Game::ExemptFaderTag>()})
+        {
+            // The value names are registered with the enumeration's member table.
+            zorbel::EnsureMembers(enumClass);
+            for (const zorbel::EnumValue& value : Game::EnumValuesInOrder(*enumClass))
+                names.push_back(value.name);
+        }
+        return names;
+    }();
+    return tags;
+}
+
+// The managed runtime with the build's images, and a scripting manager that opened them, while the scene is made:
+// script components are stored with their fields, which only their instances know.
+class LevelScripting
+{
+public:
+    LevelScripting()
+    {
+        static const bool started = [] {
+            const char* argv[] = {"orvan-sample-data"};
+            RegisterBuildImages();
+            return StartScriptingRuntime(core::string(""), core::string(""), 1, argv);
+        }();
+        if (!started)
+            return;
+        m_Manager = CreateObject<MonoManager>(kMemScriptManager);
+        FillScriptingAssemblies(*m_Manager);
+        SetGlobalManager(kMonoManagerIndex, m_Manager);
+        m_Manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    ~LevelScripting()
+    {
+        if (m_Manager == nullptr)
+            return;
+        SetGlobalManager(kMonoManagerIndex, nullptr);
+        DeleteObject(m_Manager);
+    }
+    LevelScripting(const LevelScripting&) = delete;
+    LevelScripting& operator=(const LevelScripting&) = delete;
+    bool Ready() const { return m_Manager != nullptr; }
+
+private:
+    MonoManager* m_Manager = nullptr;
+};
+
+void FillLevelScene(SampleFileBuilder& file)
+{
+    LevelScripting scripting;
+    if (!scripting.Ready())
+    {
+        ErrorString("The level's scripts need the managed runtime, which did not start.");
+        return;
+    }
+    GameObject* root = MakeLevelObject(file, kLevelRootLocalID, "GameRoot", UserTag(Game::GameText::RootTag), nullptr);
+    if (root == nullptr)
+        return;
+    int64_t scriptID = kFirstLevelScriptAssetLocalID;
+    AddScript(file, *root, kLevelRootLocalID + 2, scriptID++, Game::GameSettings::StaticClass());
+    AddScript(file, *root, kLevelRootLocalID + 3, scriptID++, Game::TagRegistry::StaticClass());
+    AddScript(file, *root, kLevelRootLocalID + 4, scriptID++, Game::GameServices::StaticClass());
+    GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
+    if (camera != nullptr)
+        AddScript(file, *camera, kLevelCameraLocalID + 2, scriptID++, Game::CameraController::StaticClass());
+    GameObject* steps = MakeLevelObject(file, kLevelSequenceLocalID, "Sequence", kUntagged, root);
+    if (steps == nullptr)
+        return;
+    ScriptingObjectRef instance =
+        AddScript(file, *steps, kLevelSequenceLocalID + 2, scriptID++, Game::EventSequence::StaticClass());
+    if (auto* sequence = dynamic_cast<Game::EventSequence*>(static_cast<Managed::System::Object*>(instance)))
+        FillSequence(*sequence);
+    AddLevelPhysics2DObjects(file);
+}
+
+DataFiles MakeLevelData(SampleDataSession& session)
+{
+    BootDataVariation variation;
+    variation.userTags = LevelTags();
+    variation.sortingLayers = {Game::GameText::LabelSortingLayer};
+    variation.fillFirstScene = &FillLevelScene;
+    return MakeBootData(session, variation);
+}
+}
