@@ -74,7 +74,7 @@ Ref<BeforeRenderCallbacks::EntryList> BeforeRenderCallbacks::get_entries() {
 
 void BeforeRenderCallbacks::Invoke() {
     Ref<EntryList> entries = get_entries();
-    System::Threading::Lock held(Ref<System::Object>(entries));
+    System::Threading::Lock held{Ref<System::Object>(entries)};
     for (int32_t i = 0; i < entries->get_Count(); ++i) {
         BeforeRenderEntry entry = entries->get_Item(i);
         if (entry.callback.Object()) entry.callback->Invoke();

@@ -14,6 +14,7 @@
 #include "Game/Framework/GameText.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
+#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -96,6 +97,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
+    // No sound device here: the audio settings start the kit on its silent output, as the player does.
+    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
     ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
