@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 bool BuildSpriteMaskStencilState(int32_t interaction, GfxStencilState& out)
@@ -43,6 +44,13 @@ DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t inte
 void ApplySpriteMaskStencil(GfxDevice& device, const DeviceStencilState* state)
 {
     device.ApplyStencilState(state, 1);
+}
+
+ColorRGBA32 ToActiveColorSpaceBytes(const ColorRGBAf& colour)
+{
+    if (GetActiveColorSpace() != kLinearColorSpace)
+        return ColorRGBA32(colour);
+    return ColorRGBA32(ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a));
 }
 
 Vector3f ComputeTriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)

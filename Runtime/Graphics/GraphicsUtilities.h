@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -24,6 +25,10 @@ inline bool SpriteMaskUsesExternalStencil()
 {
     return false;
 }
+
+// A sprite vertex colour as bytes: in a linear project its red, green and blue go from sRGB to
+// linear first; alpha stays.
+ColorRGBA32 ToActiveColorSpaceBytes(const ColorRGBAf& colour);
 
 // Weights of a, b and c (c's is 1 minus the other two) of p, computed in the plane that leaves
 // out the axis along which the triangle's normal is largest.

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -124,5 +125,28 @@ TEST(GraphicsUtilities, OnlyCompressedFormatsTheGpuCannotSampleLackSupport)
     for (int32_t format : {kTexFormatETC2_RGBA8, kTexFormatPVRTC_RGB4, kTexFormatASTC_RGB_4x4})
         EXPECT_EQ(CompressedFormatLacksGpuSupport(format, false),
                   !IsFormatSupported(GetGraphicsCaps(), GetGraphicsFormatForTextureFormat(format, false), kUsageSample));
+}
+}
+
+namespace graphics_utilities_colour_tests
+{
+ColorSpace LinearProject()
+{
+    return kLinearColorSpace;
+}
+ColorSpace GammaProject()
+{
+    return kGammaColorSpace;
+}
+
+TEST(GraphicsUtilities, VertexColoursFollowTheProjectsColourSpace)
+{
+    const ColorRGBAf colour(0.5f, 0.02f, 1.0f, 0.5f);
+    SetActiveColorSpaceQuery(&GammaProject);
+    EXPECT_EQ(ToActiveColorSpaceBytes(colour), ColorRGBA32(128, 5, 255, 128));
+    SetActiveColorSpaceQuery(&LinearProject);
+    // 0.5 -> 0.214 (55 of 255); 0.02 -> 0.02 / 12.92 (0); 1 stays; alpha stays.
+    EXPECT_EQ(ToActiveColorSpaceBytes(colour), ColorRGBA32(55, 0, 255, 128));
+    SetActiveColorSpaceQuery(nullptr);
 }
 }
