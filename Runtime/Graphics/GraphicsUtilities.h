@@ -55,3 +55,13 @@ void FreeRendererUpdateRecord(RendererUpdateRecord* record, MemLabelId label);
 
 // True for a compressed format whose graphics format the GPU cannot sample.
 bool CompressedFormatLacksGpuSupport(int32_t textureFormat, bool sRGB);
+
+// Whether the back buffer's depth may be memoryless: set at start and by every scene unload,
+// cleared by the Metal back end when it must grab the frame while the depth is memoryless.
+bool* GetMemorylessDepthAllowedFlag();
+void SetMemorylessDepthAllowed(bool allowed);
+// The player settings' memoryless-depth mode 1 (always), or mode 2 (automatic) with the flag set.
+bool UsesMemorylessDepth(bool allowed);
+bool MemorylessDepthForced();
+// Sets the flag again after every scene unload.
+void InstallMemorylessDepthReset();
