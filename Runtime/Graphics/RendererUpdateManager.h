@@ -5,6 +5,7 @@
 // demand.
 #include <cstdint>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Transform/TransformAccess.h"
 
@@ -26,7 +27,6 @@ enum RendererType : int32_t
     kRendererSpriteShape = 11,
     kRendererIntermediate = 12,
     kRendererQuadTreeBatchedNode = 13,
-    kRendererTypeCount = 14,
 };
 
 // The name a renderer type's dispatch system is registered under; "Unknown" out of range.
