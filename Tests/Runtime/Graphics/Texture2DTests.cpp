@@ -22,6 +22,9 @@
 #include "Tests/Support/StoredObject.h"
 #include "Tests/Support/Graphics/SynchronousAsyncUploadManager.h"
 #include "Tests/Support/TempFolder.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/TimeSlicedUploadManager.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace texture2d_tests
@@ -583,5 +586,42 @@ TEST_F(Texture2DTest, StreamedTexturesTheDeviceCannotHoldAtTheirSizeArePaddedByT
     }
     EXPECT_EQ(FindTextureByID(texture->GetTextureID()), texture);
     EXPECT_EQ(FindTextureByID(own), texture);
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, ATextureDestroyedWhileItsLoadIsInFlightWaitsForTheLoad)
+{
+    orvan::test::TempFolder folder;
+    const std::string path = (folder / "sharedassets0.resS").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<char> texels(64, char(77));
+        out.write(texels.data(), std::streamsize(texels.size()));
+    }
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    {
+        TimeSlicedUploadManager uploads;
+        SetAsyncUploadManager(&uploads);
+        uploads.ProcessUploads(device, 2, AsyncUploadSettings{1, false});
+        ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+        texture->GetStreamDataForWriting() = serialize::StreamingInfo{0, 64, core::string(path.c_str())};
+        texture->PrepareLoadedAsset();
+        ASSERT_NE(texture->GetAsyncUploadHandle(), kInvalidAsyncUploadHandle);
+        const AsyncUploadHandle handle = texture->GetAsyncUploadHandle();
+        EXPECT_EQ(GetPendingUpload(texture), handle);
+        // Nothing has been uploaded yet; destruction waits for the upload instead of leaving the load
+        // to write into a freed texture.
+        DeleteObject(texture);
+        texture = nullptr;
+        EXPECT_TRUE(TimeSlicedUploadManager::IsFinished(handle));
+        ASSERT_EQ(device.uploads.size(), 1u);
+        EXPECT_EQ(device.uploads[0].bytes, Bytes(64, 77));
+        SetAsyncUploadManager(nullptr);
+    }
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
 }
 }
