@@ -117,7 +117,7 @@ bool Texture2D::CanReloadData() const
 {
     if (m_DataDiscarded || (m_CreationFlags & kExternalTexture) != 0)
         return false;
-    return m_TexData != nullptr || m_IsReadable;
+    return m_TexData != nullptr || m_IsReadable || HasReloadableFile();
 }
 
 Vector2f Texture2D::GetTexelSize() const
@@ -567,7 +567,8 @@ void Texture2D::ReloadToDevice()
 {
     if (m_DataDiscarded)
         return;
-    UploadTexture(false);
+    if (!ReloadFromFile())
+        UploadTexture(false);
 }
 
 void Texture2D::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mipsToSkip)

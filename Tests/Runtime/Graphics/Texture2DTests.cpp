@@ -625,3 +625,21 @@ TEST_F(Texture2DTest, ATextureDestroyedWhileItsLoadIsInFlightWaitsForTheLoad)
     DestroyFileSystem();
 }
 }
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, OnlyTexturesWithoutCpuPixelsReloadFromTheirFile)
+{
+    MakeChecker(*texture);
+    EXPECT_FALSE(texture->ReloadFromFile());
+    EXPECT_FALSE(texture->HasReloadableFile());
+    texture->SetFilterMode(0);
+    texture->Apply(false, true);
+    device.samplerTextures.clear();
+    // Made at run time, the texture has no file to read again; its settings are applied again.
+    EXPECT_TRUE(texture->ReloadFromFile());
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(device.samplerTextures, (std::vector<TextureID>{texture->GetTextureID()}));
+    EXPECT_FALSE(texture->CanReloadData());
+}
+}
