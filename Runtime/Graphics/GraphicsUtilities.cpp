@@ -5,6 +5,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 bool BuildSpriteMaskStencilState(int32_t interaction, GfxStencilState& out)
@@ -43,6 +46,13 @@ DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int32_t inte
 void ApplySpriteMaskStencil(GfxDevice& device, const DeviceStencilState* state)
 {
     device.ApplyStencilState(state, 1);
+}
+
+ColorRGBA32 ToActiveColorSpaceBytes(const ColorRGBAf& colour)
+{
+    if (GetActiveColorSpace() != kLinearColorSpace)
+        return ColorRGBA32(colour);
+    return ColorRGBA32(ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a));
 }
 
 Vector3f ComputeTriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
@@ -117,4 +127,48 @@ bool CompressedFormatLacksGpuSupport(int32_t textureFormat, bool sRGB)
     if (!IsCompressedTextureFormat(textureFormat))
         return false;
     return !IsFormatSupported(GetGraphicsCaps(), GetGraphicsFormatForTextureFormat(textureFormat, sRGB), kUsageSample);
+}
+
+namespace
+{
+bool gMemorylessDepthAllowed = true;
+
+int32_t MemorylessDepthMode()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->GetFramebufferDepthMemorylessMode() : 0;
+}
+
+void AllowMemorylessDepthAgain()
+{
+    gMemorylessDepthAllowed = true;
+}
+}
+
+bool* GetMemorylessDepthAllowedFlag()
+{
+    return &gMemorylessDepthAllowed;
+}
+
+void SetMemorylessDepthAllowed(bool allowed)
+{
+    gMemorylessDepthAllowed = allowed;
+}
+
+bool UsesMemorylessDepth(bool allowed)
+{
+    const int32_t mode = MemorylessDepthMode();
+    return mode == 1 || (mode == 2 && allowed);
+}
+
+bool MemorylessDepthForced()
+{
+    return MemorylessDepthMode() == 1;
+}
+
+void InstallMemorylessDepthReset()
+{
+    CallbackArray<>& unloaded = GetGlobalCallbacks().scenesUnloaded;
+    if (!unloaded.Contains(&AllowMemorylessDepthAgain))
+        unloaded.Register(&AllowMemorylessDepthAgain);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -24,6 +25,10 @@ inline bool SpriteMaskUsesExternalStencil()
 {
     return false;
 }
+
+// A sprite vertex colour as bytes: in a linear project its red, green and blue go from sRGB to
+// linear first; alpha stays.
+ColorRGBA32 ToActiveColorSpaceBytes(const ColorRGBAf& colour);
 
 // Weights of a, b and c (c's is 1 minus the other two) of p, computed in the plane that leaves
 // out the axis along which the triangle's normal is largest.
@@ -50,3 +55,13 @@ void FreeRendererUpdateRecord(RendererUpdateRecord* record, MemLabelId label);
 
 // True for a compressed format whose graphics format the GPU cannot sample.
 bool CompressedFormatLacksGpuSupport(int32_t textureFormat, bool sRGB);
+
+// Whether the back buffer's depth may be memoryless: set at start and by every scene unload,
+// cleared by the Metal back end when it must grab the frame while the depth is memoryless.
+bool* GetMemorylessDepthAllowedFlag();
+void SetMemorylessDepthAllowed(bool allowed);
+// The player settings' memoryless-depth mode 1 (always), or mode 2 (automatic) with the flag set.
+bool UsesMemorylessDepth(bool allowed);
+bool MemorylessDepthForced();
+// Sets the flag again after every scene unload.
+void InstallMemorylessDepthReset();

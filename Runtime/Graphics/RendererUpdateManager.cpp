@@ -20,7 +20,7 @@ const char* GetRendererTypeName(int32_t type)
 
 struct RendererUpdateManager::Batch
 {
-    const Entry* entry;
+    const TypeEntry* entry;
     RendererUpdateRecord* data;
 };
 
@@ -31,12 +31,12 @@ RendererUpdateManager::RendererUpdateManager(TransformChangeDispatch& dispatch)
 
 RendererUpdateManager::~RendererUpdateManager()
 {
-    for (Entry& entry : m_Entries)
+    for (TypeEntry& entry : m_Entries)
         if (entry.registered)
             m_Dispatch.UnregisterSystem(entry.system);
 }
 
-const RendererUpdateManager::Entry* RendererUpdateManager::EntryOf(int32_t type) const
+const RendererUpdateManager::TypeEntry* RendererUpdateManager::EntryOf(int32_t type) const
 {
     if (type < 0 || type >= kRendererTypeCount || !m_Entries[type].registered)
         return nullptr;
@@ -45,7 +45,7 @@ const RendererUpdateManager::Entry* RendererUpdateManager::EntryOf(int32_t type)
 
 int32_t RendererUpdateManager::GetSystem(int32_t type) const
 {
-    const Entry* entry = EntryOf(type);
+    const TypeEntry* entry = EntryOf(type);
     return entry != nullptr ? entry->system : -1;
 }
 
@@ -53,7 +53,7 @@ void RendererUpdateManager::RegisterRendererType(int32_t type, uint64_t extraMas
 {
     if (type < 0 || type >= kRendererTypeCount || m_Entries[type].registered)
         return;
-    Entry& entry = m_Entries[type];
+    TypeEntry& entry = m_Entries[type];
     entry.system = m_Dispatch.RegisterSystem(GetRendererTypeName(type), kRendererChangeKinds);
     if (entry.system < 0)
         return;
@@ -63,7 +63,7 @@ void RendererUpdateManager::RegisterRendererType(int32_t type, uint64_t extraMas
     m_RendererUpdateSystems = m_Dispatch.GetSystemsForKinds(1u << kTransformChangeRendererUpdate);
 }
 
-void RendererUpdateManager::Stamp(RendererUpdateRecord* data, const Entry& entry) const
+void RendererUpdateManager::Stamp(RendererUpdateRecord* data, const TypeEntry& entry) const
 {
     if (data == nullptr)
         return;
@@ -84,7 +84,7 @@ void RendererUpdateManager::UpdateAll(void* argument)
     Batch batches[kRendererTypeCount] = {};
     for (int32_t type = 0; type < kRendererTypeCount; ++type)
     {
-        const Entry& entry = m_Entries[type];
+        const TypeEntry& entry = m_Entries[type];
         if (!entry.registered)
             continue;
         batches[type].entry = &entry;
@@ -101,7 +101,7 @@ void RendererUpdateManager::UpdateAll(void* argument)
 
 void RendererUpdateManager::UpdateRendererType(void* argument, int32_t type)
 {
-    const Entry* entry = EntryOf(type);
+    const TypeEntry* entry = EntryOf(type);
     if (entry == nullptr)
         return;
     Batch batch{entry, entry->callbacks.createJobData != nullptr ? entry->callbacks.createJobData(argument, true) : nullptr};
@@ -113,7 +113,7 @@ void RendererUpdateManager::UpdateRendererType(void* argument, int32_t type)
 
 bool RendererUpdateManager::IsRendererUpToDate(RendererUpdateTarget& renderer) const
 {
-    const Entry* entry = EntryOf(renderer.GetRendererType());
+    const TypeEntry* entry = EntryOf(renderer.GetRendererType());
     if (entry == nullptr)
         return false;
     const TransformAccess access = renderer.GetTransformAccess();
@@ -126,7 +126,7 @@ void RendererUpdateManager::UpdateRenderer(RendererUpdateTarget& renderer, void*
 {
     if (IsRendererUpToDate(renderer))
         return;
-    const Entry* entry = EntryOf(renderer.GetRendererType());
+    const TypeEntry* entry = EntryOf(renderer.GetRendererType());
     if (entry == nullptr || entry->callbacks.updateOne == nullptr)
         return;
     RendererUpdateRecord* data = entry->callbacks.updateOne(argument, renderer, false);
@@ -158,7 +158,7 @@ void RendererUpdateManager::MarkRendererDirty(RendererUpdateTarget& renderer)
 
 void RendererUpdateManager::AddRenderer(RendererUpdateTarget& renderer)
 {
-    const Entry* entry = EntryOf(renderer.GetRendererType());
+    const TypeEntry* entry = EntryOf(renderer.GetRendererType());
     if (entry == nullptr)
         return;
     const TransformAccess access = renderer.GetTransformAccess();
@@ -170,7 +170,7 @@ void RendererUpdateManager::AddRenderer(RendererUpdateTarget& renderer)
 
 void RendererUpdateManager::RemoveRenderer(RendererUpdateTarget& renderer)
 {
-    const Entry* entry = EntryOf(renderer.GetRendererType());
+    const TypeEntry* entry = EntryOf(renderer.GetRendererType());
     const TransformAccess access = renderer.GetTransformAccess();
     if (entry != nullptr && access.hierarchy != nullptr)
         m_Dispatch.SetSystemInterested(*access.hierarchy, access.index, entry->system, false);

@@ -5,6 +5,7 @@
 // demand.
 #include <cstdint>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Transform/TransformAccess.h"
 
@@ -26,7 +27,6 @@ enum RendererType : int32_t
     kRendererSpriteShape = 11,
     kRendererIntermediate = 12,
     kRendererQuadTreeBatchedNode = 13,
-    kRendererTypeCount = 14,
 };
 
 // The name a renderer type's dispatch system is registered under; "Unknown" out of range.
@@ -83,7 +83,7 @@ public:
     uint64_t GetRendererUpdateSystems() const { return m_RendererUpdateSystems; }
 
 private:
-    struct Entry
+    struct TypeEntry
     {
         bool registered = false;
         int32_t system = -1;
@@ -92,11 +92,11 @@ private:
     };
     struct Batch;
     static void RunBatch(void* batch, uint32_t rangeIndex, const TransformAccess* transforms, const uint64_t* changedBits, uint32_t count);
-    const Entry* EntryOf(int32_t type) const;
-    void Stamp(RendererUpdateRecord* data, const Entry& entry) const;
+    const TypeEntry* EntryOf(int32_t type) const;
+    void Stamp(RendererUpdateRecord* data, const TypeEntry& entry) const;
 
     TransformChangeDispatch& m_Dispatch;
-    Entry m_Entries[kRendererTypeCount];
+    TypeEntry m_Entries[kRendererTypeCount];
     uint64_t m_RendererUpdateSystems = 0;
     uint32_t m_Frame = 0;
 };

@@ -14,8 +14,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/HDRDecodeValues.h"
+#include "Runtime/Objects/IPersistentManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
@@ -148,6 +150,27 @@ void Texture::Release()
 {
     if (m_UseCount-- == 1)
         DeleteObject(this);
+}
+
+bool Texture::HasReloadableFile() const
+{
+    if (!IsPersistent())
+        return false;
+    IPersistentManager* manager = GetPersistentManagerInterface();
+    return manager != nullptr && manager->IsInstanceIDLoadable(GetInstanceID());
+}
+
+bool Texture::ReloadFromFile()
+{
+    if (m_TexData != nullptr || IsReadable())
+        return false;
+    const GLTextureSettings saved = m_TextureSettings;
+    if (IsPersistent())
+        if (PathNamePersistentManager* manager = GetPersistentManager())
+            manager->ReloadFromDisk(*this);
+    m_TextureSettings = saved;
+    ApplySamplerSettings();
+    return true;
 }
 
 bool Texture::RequestAsyncUpload(int32_t mipsToSkip, bool notify)

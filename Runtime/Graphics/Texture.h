@@ -89,6 +89,12 @@ public:
     const serialize::StreamingInfo& GetStreamData() const { return m_StreamData; }
     serialize::StreamingInfo& GetStreamDataForWriting() { return m_StreamData; }
 
+    // For a texture without CPU pixels that is not readable: reads the object again from its file
+    // (which uploads it), keeping its sampler settings. False, doing nothing, otherwise.
+    bool ReloadFromFile();
+    // The texture was loaded from a file the persistent manager still knows.
+    bool HasReloadableFile() const;
+
     // Queues a load of the stream data; false when there is none or it could not be queued.
     bool RequestAsyncUpload(int32_t mipsToSkip, bool notify);
     bool IsAsyncUploadDone() const;

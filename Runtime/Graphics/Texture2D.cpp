@@ -117,7 +117,7 @@ bool Texture2D::CanReloadData() const
 {
     if (m_DataDiscarded || (m_CreationFlags & kExternalTexture) != 0)
         return false;
-    return m_TexData != nullptr || m_IsReadable;
+    return m_TexData != nullptr || m_IsReadable || HasReloadableFile();
 }
 
 Vector2f Texture2D::GetTexelSize() const
@@ -567,7 +567,8 @@ void Texture2D::ReloadToDevice()
 {
     if (m_DataDiscarded)
         return;
-    UploadTexture(false);
+    if (!ReloadFromFile())
+        UploadTexture(false);
 }
 
 void Texture2D::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mipsToSkip)
@@ -600,8 +601,40 @@ void Texture2D::DescribeAsyncUpload(AsyncTextureLoadRecord& record, int32_t mips
     record.imageCount = std::max(m_ImageCount, 1);
     if (HasMipMaps())
         record.flags |= kAsyncLoadHasMips;
-    m_TexelSize = Vector2f(1.0f / float(std::max(m_Width, 1)), 1.0f / float(std::max(m_Height, 1)));
+    const int32_t block = std::max<int32_t>(int32_t(GetTextureFormatBlockSize(format)), 1);
+    const bool ownPowerOfTwo = std::has_single_bit(uint32_t(std::max(w, 0))) && std::has_single_bit(uint32_t(std::max(h, 0)));
+    const bool mips = HasMipMaps();
+    const int32_t paddedW = GetPaddedSize(w, mips, format);
+    const int32_t paddedH = GetPaddedSize(h, mips, format);
+    if (w % block == 0 && h % block == 0 && (ownPowerOfTwo || IsNPOTSupported()))
+        m_TexelSize = Vector2f(1.0f / float(std::max(m_Width, 1)), 1.0f / float(std::max(m_Height, 1)));
+    else
+    {
+        // The read job makes a filtered copy (decoded for compressed formats) and an unscaled one
+        // padded by its edges, each at the padded size.
+        const int32_t decoded = IsPixelStoreCompressedFormat(format) ? int32_t(kTexFormatRGBA32) : format;
+        const int32_t images = std::max(m_ImageCount, 1);
+        record.flags |= kAsyncLoadSplit;
+        record.imageSetA = UploadImageSet{nullptr, ComputeMipChainSize(paddedW, paddedH, decoded, levels), paddedW, paddedH, images, decoded, levels};
+        record.imageSetB = UploadImageSet{nullptr, ComputeMipChainSize(paddedW, paddedH, format, levels), paddedW, paddedH, images, format, levels};
+        if (m_UsageMode == 6)
+        {
+            m_PaddedWidth = paddedW;
+            m_PaddedHeight = paddedH;
+        }
+    }
     record.packedSettings = (record.packedSettings & ~0xFFu) | (uint32_t(levels) & 0xFF);
+    if (w != paddedW || h != paddedH)
+    {
+        if (m_UsageMode != 6)
+        {
+            m_UnscaledInUse = true;
+            record.secondTextureID = static_cast<int32_t>(GetTextureID());
+            record.flags |= kAsyncLoadHasSecondTexture;
+        }
+    }
+    if (m_UsageMode == 6)
+        m_TexelSize = Vector2f(1.0f / float(std::max(m_PaddedWidth, 1)), 1.0f / float(std::max(m_PaddedHeight, 1)));
     m_Uploaded = true;
 }
 
@@ -609,6 +642,8 @@ bool Texture2D::TryAsyncStreamUpload()
 {
     if (m_StreamData.path.empty())
         return false;
+    if (m_UsageMode != 6 && (m_PaddedWidth != m_Width || m_PaddedHeight != m_Height))
+        GetTextureIdRegistry().Insert(GetTextureID(), this);
     const bool result = Texture::TryAsyncStreamUpload();
     // The pixels went to the device from the stream; only the CPU copy is dropped.
     if (m_TexData != nullptr)

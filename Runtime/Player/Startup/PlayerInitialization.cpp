@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -152,6 +153,7 @@ bool InitializeEngine()
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
     InstallLoadedTextureHooks();
+    InstallMemorylessDepthReset();
     FillGlobalManagerTypes();
     RegisterEngineModules();
     RunEngineModuleInitializers();

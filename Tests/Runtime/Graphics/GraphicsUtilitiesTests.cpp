@@ -5,6 +5,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -124,5 +130,50 @@ TEST(GraphicsUtilities, OnlyCompressedFormatsTheGpuCannotSampleLackSupport)
     for (int32_t format : {kTexFormatETC2_RGBA8, kTexFormatPVRTC_RGB4, kTexFormatASTC_RGB_4x4})
         EXPECT_EQ(CompressedFormatLacksGpuSupport(format, false),
                   !IsFormatSupported(GetGraphicsCaps(), GetGraphicsFormatForTextureFormat(format, false), kUsageSample));
+}
+}
+
+namespace graphics_utilities_colour_tests
+{
+ColorSpace LinearProject()
+{
+    return kLinearColorSpace;
+}
+ColorSpace GammaProject()
+{
+    return kGammaColorSpace;
+}
+
+TEST(GraphicsUtilities, VertexColoursFollowTheProjectsColourSpace)
+{
+    const ColorRGBAf colour(0.5f, 0.02f, 1.0f, 0.5f);
+    SetActiveColorSpaceQuery(&GammaProject);
+    EXPECT_EQ(ToActiveColorSpaceBytes(colour), ColorRGBA32(128, 5, 255, 128));
+    SetActiveColorSpaceQuery(&LinearProject);
+    // 0.5 -> 0.214 (55 of 255); 0.02 -> 0.02 / 12.92 (0); 1 stays; alpha stays.
+    EXPECT_EQ(ToActiveColorSpaceBytes(colour), ColorRGBA32(55, 0, 255, 128));
+    SetActiveColorSpaceQuery(nullptr);
+}
+}
+
+namespace graphics_utilities_memoryless_tests
+{
+TEST(GraphicsUtilities, MemorylessDepthIsOffByDefaultAndSceneUnloadsAllowItAgain)
+{
+    EnsureObjectSystemStarted();
+    PlayerSettings* settings = CreateObject<PlayerSettings>(kMemResource);
+    settings->Reset();
+    GameManager* previous = GetGlobalManager(kPlayerSettingsIndex);
+    SetGlobalManager(kPlayerSettingsIndex, settings);
+    // The default mode 0 never uses memoryless depth, whatever the flag.
+    EXPECT_FALSE(UsesMemorylessDepth(true));
+    EXPECT_FALSE(MemorylessDepthForced());
+    InstallMemorylessDepthReset();
+    SetMemorylessDepthAllowed(false);
+    EXPECT_FALSE(*GetMemorylessDepthAllowedFlag());
+    GetGlobalCallbacks().scenesUnloaded.Invoke();
+    EXPECT_TRUE(*GetMemorylessDepthAllowedFlag());
+    SetGlobalManager(kPlayerSettingsIndex, previous);
+    DeleteObject(settings);
 }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@
 #include "Runtime/Serialize/TypelessData.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/StoredObject.h"
+#include "Tests/Support/Graphics/SynchronousAsyncUploadManager.h"
+#include "Tests/Support/TempFolder.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/TimeSlicedUploadManager.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace texture2d_tests
@@ -536,5 +542,104 @@ TEST_F(Texture2DTest, OnlyTexture2DObjectsHavePendingUploads)
     Cubemap* cubemap = CreateObject<Cubemap>();
     EXPECT_EQ(GetPendingUpload(cubemap), kInvalidAsyncUploadHandle);
     DeleteObject(cubemap);
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, StreamedTexturesTheDeviceCannotHoldAtTheirSizeArePaddedByTheLoad)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    orvan::test::TempFolder folder;
+    const std::string path = (folder / "sharedassets0.resS").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 6; ++i)
+        {
+            const char texel[4] = {char(10 * i), char(10 * i), char(10 * i), char(255)};
+            out.write(texel, 4);
+        }
+    }
+    ASSERT_TRUE(texture->InitTexture(3, 2, kTexFormatRGBA32, 0, 1));
+    texture->GetStreamDataForWriting() = serialize::StreamingInfo{0, 24, core::string(path.c_str())};
+    orvan::test::SynchronousAsyncUploadManager uploads(device);
+    SetAsyncUploadManager(&uploads);
+    const TextureID own = texture->GetTextureID();
+    orvan::test::LogCapture log;
+    texture->PrepareLoadedAsset();
+    EXPECT_TRUE(texture->TryAsyncStreamUpload());
+    SetAsyncUploadManager(nullptr);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].texture, own);
+    EXPECT_EQ(device.uploads[0].desc.width, 4u);
+    EXPECT_TRUE(texture->IsUnscaledInUse());
+    EXPECT_EQ(device.uploads[1].texture, texture->GetTextureID());
+    const Bytes& unscaled = device.uploads[1].bytes;
+    ASSERT_GE(unscaled.size(), 32u);
+    // The real texels sit unscaled at the top left of the padded image.
+    for (int x = 0; x < 3; ++x)
+    {
+        EXPECT_EQ(unscaled[size_t(x) * 4], uint8_t(10 * x)) << x;
+        EXPECT_EQ(unscaled[16 + size_t(x) * 4], uint8_t(30 + 10 * x)) << x;
+    }
+    EXPECT_EQ(FindTextureByID(texture->GetTextureID()), texture);
+    EXPECT_EQ(FindTextureByID(own), texture);
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, ATextureDestroyedWhileItsLoadIsInFlightWaitsForTheLoad)
+{
+    orvan::test::TempFolder folder;
+    const std::string path = (folder / "sharedassets0.resS").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<char> texels(64, char(77));
+        out.write(texels.data(), std::streamsize(texels.size()));
+    }
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    {
+        TimeSlicedUploadManager uploads;
+        SetAsyncUploadManager(&uploads);
+        uploads.ProcessUploads(device, 2, AsyncUploadSettings{1, false});
+        ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+        texture->GetStreamDataForWriting() = serialize::StreamingInfo{0, 64, core::string(path.c_str())};
+        texture->PrepareLoadedAsset();
+        ASSERT_NE(texture->GetAsyncUploadHandle(), kInvalidAsyncUploadHandle);
+        const AsyncUploadHandle handle = texture->GetAsyncUploadHandle();
+        EXPECT_EQ(GetPendingUpload(texture), handle);
+        // Nothing has been uploaded yet; destruction waits for the upload instead of leaving the load
+        // to write into a freed texture.
+        DeleteObject(texture);
+        texture = nullptr;
+        EXPECT_TRUE(TimeSlicedUploadManager::IsFinished(handle));
+        ASSERT_EQ(device.uploads.size(), 1u);
+        EXPECT_EQ(device.uploads[0].bytes, Bytes(64, 77));
+        SetAsyncUploadManager(nullptr);
+    }
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+}
+}
+
+namespace texture2d_tests
+{
+TEST_F(Texture2DTest, OnlyTexturesWithoutCpuPixelsReloadFromTheirFile)
+{
+    MakeChecker(*texture);
+    EXPECT_FALSE(texture->ReloadFromFile());
+    EXPECT_FALSE(texture->HasReloadableFile());
+    texture->SetFilterMode(0);
+    texture->Apply(false, true);
+    device.samplerTextures.clear();
+    // Made at run time, the texture has no file to read again; its settings are applied again.
+    EXPECT_TRUE(texture->ReloadFromFile());
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(device.samplerTextures, (std::vector<TextureID>{texture->GetTextureID()}));
+    EXPECT_FALSE(texture->CanReloadData());
 }
 }

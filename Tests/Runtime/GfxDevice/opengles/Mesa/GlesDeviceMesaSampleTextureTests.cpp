@@ -20,8 +20,6 @@
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/SampleTextures.h"
 
-namespace
-{
 class SampleTexturesOnMesa : public GlesDeviceOnMesa
 {
 protected:
@@ -84,7 +82,6 @@ protected:
     TimeSlicedUploadManager m_Uploads;
     GfxDevice* m_Previous = nullptr;
 };
-}
 
 TEST_F(SampleTexturesOnMesa, EverySampleTextureLoadsUploadsAndDrawsItsTexels)
 {

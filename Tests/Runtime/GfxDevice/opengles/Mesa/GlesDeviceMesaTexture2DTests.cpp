@@ -1,8 +1,8 @@
 // Texture2D objects on the GLES device on Mesa: one made at run time from the checker's texels and
 // applied, and a non-readable one loaded without pixels whose texels are streamed from a resource
 // file through the time-sliced upload manager; each, drawn over the display, shows the checker
-// texel for texel. A cubemap's six faces, read back from the device, hold their own colours. A
-// process of its own, like the other drawing tests.
+// texel for texel. A cubemap's six faces, applied or streamed through the manager, read back from
+// the device holding their own colours. A process of its own, like the other drawing tests.
 #include <fstream>
 
 #include "Runtime/Files/AsyncReadManager.h"
@@ -190,4 +190,56 @@ TEST_F(Texture2DOnMesa, ACubemapUploadedToTheDeviceHoldsEachFacesColourOnItsAxis
     api.glDeleteFramebuffers(1, &framebuffer);
     EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
     DeleteObject(cubemap);
+}
+
+TEST_F(Texture2DOnMesa, ACubemapStreamedThroughTheUploadManagerHoldsEachFacesColour)
+{
+    const uint8_t colours[6][4] = {{255, 0, 0, 255}, {0, 255, 255, 255}, {0, 255, 0, 255},
+                                   {255, 0, 255, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    orvan::test::TempFolder folder;
+    const std::string resource = (folder / "sharedassets0.resS").string();
+    {
+        std::ofstream out(resource, std::ios::binary);
+        for (const auto& colour : colours)
+            for (int i = 0; i < 16; ++i)
+                out.write(reinterpret_cast<const char*>(colour), 4);
+    }
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    TimeSlicedUploadManager manager;
+    SetAsyncUploadManager(&manager);
+    manager.ProcessUploads(*m_Device, 2, AsyncUploadSettings{1, false});
+
+    Cubemap* cubemap = CreateObject<Cubemap>();
+    ASSERT_TRUE(cubemap->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, 1, 0, kTexDimCUBE));
+    cubemap->GetStreamDataForWriting() = serialize::StreamingInfo{0, 6 * 64, core::string(resource.c_str())};
+    orvan::test::LogCapture log;
+    cubemap->PrepareLoadedAsset();
+    cubemap->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_EQ(cubemap->GetSettings().m_WrapV, 1);
+
+    GlesApi& api = m_Device->GetApi();
+    const GLuint name = GLuint(reinterpret_cast<uintptr_t>(m_Device->QueryNativeTexture(cubemap->GetTextureID())));
+    ASSERT_NE(name, 0u);
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (int face = 0; face < 6; ++face)
+    {
+        api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), name, 0);
+        ASSERT_EQ(api.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE)) << face;
+        uint8_t texels[4 * 4 * 4] = {};
+        api.glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(std::memcmp(texels + i * 4, colours[face], 4), 0) << "face " << face << " texel " << i;
+    }
+    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+
+    DeleteObject(cubemap);
+    SetAsyncUploadManager(nullptr);
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
 }
