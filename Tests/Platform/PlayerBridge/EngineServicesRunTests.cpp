@@ -1,6 +1,7 @@
 // Engine services through the whole player, as the program runs it on the boot sample data (in child processes):
 // a script of the test's own image keeps preferences that a second run reads back from the host's property
-// list, round-trips a record through the JSON transfer, loads scenes by build index and hears the load, and
+// list, round-trips a record through the JSON transfer, loads scenes by build index and hears the loads and an
+// operation's completion, and
 // throws in one Update. The exception is logged with its trace; with the fatal-exception flag of this build it
 // then ends the process, and with the flag cleared (as tests may) the frames after it run.
 #include <gtest/gtest.h>
@@ -84,6 +85,13 @@ class ServicesProbe final : public MonoBehaviour {
         Trace("update " + std::to_string(updates));
         if (updates == 3)
             zorbel::RaiseInvalidOperation("probe failure");
+        if (updates == 5)
+        {
+            Ref<AsyncOperation> load = SceneManagement::SceneManager::LoadSceneAsync(0, SceneManagement::LoadSceneMode::Additive);
+            load->completionCallback = Managed::System::Action<Ref<AsyncOperation>>::FromLambda([](Ref<AsyncOperation>) {
+                Trace("completed");
+            });
+        }
     }
 
     int32_t updates;
@@ -200,6 +208,8 @@ TEST(EngineServicesRun, PreferencesOutliveTheRunAndAnExceptionInUpdateIsLoggedWi
     EXPECT_TRUE(Has(run, "loaded build index 0 mode 0"));
     EXPECT_TRUE(Has(run, "update 3"));
     EXPECT_TRUE(Has(run, "update 4"));
+    EXPECT_TRUE(Has(run, "completed"));
+    EXPECT_TRUE(Has(run, "loaded build index 0 mode 1"));
     EXPECT_TRUE(Has(run, "exception InvalidOperationException: probe failure | trace names the script"));
 
     // The preferences are in the host's property list, and the second run reads them back.
