@@ -1,9 +1,9 @@
 // Engine services through the whole player, as the program runs it on the boot sample data (in child processes):
 // a script of the test's own image keeps preferences that a second run reads back from the host's property
 // list, round-trips a record through the JSON transfer, loads scenes by build index and hears the loads and an
-// operation's completion, and
-// throws in one Update. The exception is logged with its trace; with the fatal-exception flag of this build it
-// then ends the process, and with the flag cleared (as tests may) the frames after it run.
+// operation's completion, answers the quit request and hears the quit, and throws in one Update. The exception
+// is logged with its trace; with the fatal-exception flag of this build it then ends the process, and with the
+// flag cleared (as tests may) the frames after it run.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/Player/Launcher.h"
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
@@ -69,6 +70,11 @@ class ServicesProbe final : public MonoBehaviour {
         Ref<SaveRecord> back = JsonUtility::FromJson<SaveRecord>(text);
         Trace("back " + std::to_string(back->level) + " " + back->name->ToUtf8() + " " + std::to_string(back->score));
 
+        Application::wantsToQuit = Managed::System::Func<bool>::FromLambda([] {
+            Trace("asked to quit");
+            return true;
+        });
+        Application::quitting = Managed::System::Action<>::FromLambda([] { Trace("quitting"); });
         Object::DontDestroyOnLoad(get_gameObject());
         SceneManagement::SceneManager::add_sceneLoaded(SceneManagement::SceneManager::SceneLoadedHandler::FromLambda(
             [](SceneManagement::Scene scene, SceneManagement::LoadSceneMode mode) {
@@ -209,6 +215,8 @@ TEST(EngineServicesRun, PreferencesOutliveTheRunAndAnExceptionInUpdateIsLoggedWi
     EXPECT_TRUE(Has(run, "update 3"));
     EXPECT_TRUE(Has(run, "update 4"));
     EXPECT_TRUE(Has(run, "completed"));
+    EXPECT_TRUE(Has(run, "asked to quit"));
+    EXPECT_TRUE(Has(run, "quitting"));
     EXPECT_TRUE(Has(run, "loaded build index 0 mode 1"));
     EXPECT_TRUE(Has(run, "exception InvalidOperationException: probe failure | trace names the script"));
 
