@@ -108,6 +108,10 @@ TEST_F(InputApiTest, TheShortOpenPassesNoAlertAnEmptyPlaceholderAndNoLimit)
     EXPECT_EQ(std::memcmp(DeviceFakes::Get().keyboardArguments, fullForm, sizeof fullForm), 0);
     EXPECT_EQ(DeviceFakes::Get().keyboardPlaceholder, "hint");
     EXPECT_TRUE(TouchScreenKeyboard::get_isSupported());
+    for (int32_t platform : {8, 11, 31, 32})
+        EXPECT_TRUE(TouchScreenKeyboard::IsSupportedOn(platform)) << platform;
+    for (int32_t platform : {0, 18, 19, 20, 9, 33})
+        EXPECT_FALSE(TouchScreenKeyboard::IsSupportedOn(platform)) << platform;
 }
 
 TEST_F(InputApiTest, ASelectionMustLieInsideTheCurrentText)
