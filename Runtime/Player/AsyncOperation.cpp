@@ -6,6 +6,7 @@
 
 namespace
 {
+void (*gManagedCompletion)(ScriptingObjectPtr wrapper) = nullptr;
 const char* const kAsyncOperationYieldedTwiceMessage =
     "This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.";
 }
@@ -60,7 +61,14 @@ void AsyncOperation::InvokeCompletion()
         m_CompletionCallback = nullptr;
         m_Cleanup = nullptr;
     }
+    if (ScriptingObjectPtr wrapper = GetGCHandleRecordTarget(m_ManagedWrapper); wrapper != nullptr && gManagedCompletion != nullptr)
+        gManagedCompletion(wrapper);
     ReleaseGCHandle(m_ManagedWrapper);
+}
+
+void SetManagedCompletionHook(void (*hook)(ScriptingObjectPtr wrapper))
+{
+    gManagedCompletion = hook;
 }
 
 void AsyncOperation::ReportTimes(float, float, float, float)

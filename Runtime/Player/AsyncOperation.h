@@ -63,6 +63,9 @@ private:
     GCHandleRecord m_ManagedWrapper;
 };
 
+// Tells an operation's managed wrapper that the operation completed; installed by the scripting layer.
+void SetManagedCompletionHook(void (*hook)(ScriptingObjectPtr wrapper));
+
 // An operation of the preload queue: Perform runs on the "OrvanPreload" thread, the rest on the
 // main thread.
 class PreloadManagerOperation : public AsyncOperation

@@ -104,8 +104,8 @@ Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<String> text, int32_t key
     return Open(text, keyboardType, autocorrection, multiline, secure, false, String::Empty(), 0);
 }
 
-bool TouchScreenKeyboard::get_isSupported() {
-    switch (static_cast<int32_t>(Application::get_platform())) {
+bool TouchScreenKeyboard::IsSupportedOn(int32_t platform) {
+    switch (platform) {
     case 8:
     case 11:
     case 31:

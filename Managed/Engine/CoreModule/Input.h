@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Geometry.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Zorbel/Corlib/Array.h"
@@ -100,7 +101,8 @@ class TouchScreenKeyboard final : public System::Object {
     static Ref<TouchScreenKeyboard> Open(Ref<System::String> text, int32_t keyboardType, bool autocorrection, bool multiline,
                                          bool secure);
     // True on the platforms with an on-screen keyboard (this player's among them).
-    static bool get_isSupported();
+    static bool get_isSupported() { return IsSupportedOn(static_cast<int32_t>(Application::get_platform())); }
+    static bool IsSupportedOn(int32_t platform);
     Ref<System::String> get_text();
     void set_text(Ref<System::String> value);
     void set_hideInput(bool value);

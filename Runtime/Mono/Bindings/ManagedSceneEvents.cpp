@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 
 namespace
@@ -53,11 +54,22 @@ void ActiveSceneChanged(int previous, int current)
     ManagedCallAddValueRef(call, &currentHandle);
     InvokeLogged(call);
 }
+
+void OperationCompleted(ScriptingObjectPtr wrapper)
+{
+    if (GetMonoManagerPtr() == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCallByName(call, static_cast<ScriptingObjectRef>(wrapper), "InvokeCompletionEvent");
+    if (IsManagedCallValid(call))
+        InvokeLogged(call);
+}
 }
 
 void InstallManagedSceneEvents()
 {
     SetManagedSceneLoadedHook(&SceneLoaded);
+    SetManagedCompletionHook(&OperationCompleted);
     CallbackArray<int, int>& changes = GetGlobalCallbacks().activeSceneChanged;
     if (!changes.Contains(&ActiveSceneChanged))
         changes.Register(&ActiveSceneChanged);

@@ -1,6 +1,7 @@
 #pragma once
-// The managed SceneManager's events raised from the native scene manager: a scene that finished loading and a
-// change of the active scene reach Internal_SceneLoaded and Internal_ActiveSceneChanged by name.
+// Engine events that reach scripts by name: a scene that finished loading and a change of the active scene
+// reach the managed SceneManager's Internal_SceneLoaded and Internal_ActiveSceneChanged, a completed
+// asynchronous operation its wrapper's InvokeCompletionEvent.
 
 // Installs the hooks; harmless before the scripting runtime runs (nothing is called until it does).
 void InstallManagedSceneEvents();

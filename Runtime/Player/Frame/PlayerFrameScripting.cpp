@@ -19,6 +19,9 @@ struct PlayerFrameScriptingMethods
     ScriptingMethodPtr sendMouseEvents_DoSendMouseEvents;
     ScriptingMethodPtr display_FireDisplaysUpdated;
     ScriptingMethodPtr display_RecreateDisplayList;
+    ScriptingMethodPtr application_WantsToQuit;
+    ScriptingMethodPtr application_Quit;
+    ScriptingMethodPtr application_CallLowMemory;
 };
 
 #define FRAME_ENTRY(klass, method, field) \
@@ -28,6 +31,9 @@ const ScriptingClassRecordEntry kFrameEntries[] = {
     FRAME_ENTRY("SendMouseEvents", "DoSendMouseEvents", sendMouseEvents_DoSendMouseEvents),
     FRAME_ENTRY("Display", "FireDisplaysUpdated", display_FireDisplaysUpdated),
     FRAME_ENTRY("Display", "RecreateDisplayList", display_RecreateDisplayList),
+    FRAME_ENTRY("Application", "Internal_ApplicationWantsToQuit", application_WantsToQuit),
+    FRAME_ENTRY("Application", "Internal_ApplicationQuit", application_Quit),
+    FRAME_ENTRY("Application", "CallLowMemory", application_CallLowMemory),
 };
 #undef FRAME_ENTRY
 
@@ -78,6 +84,28 @@ void InvokeStatic(ScriptingMethodPtr method, const int* intArgument)
     ScriptingExceptionPtr exception = nullptr;
     InvokeIfValid(call, &exception);
 }
+}
+
+bool InvokeApplicationWantsToQuit()
+{
+    ScriptingMethodPtr method = FrameMethod(&PlayerFrameScriptingMethods::application_WantsToQuit);
+    if (method == nullptr)
+        return true;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectRef answer = InvokeIfValid(call, &exception);
+    return exception != nullptr || answer == nullptr || *static_cast<const bool*>(zorbel::Unbox(answer));
+}
+
+void InvokeApplicationQuit()
+{
+    InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::application_Quit), nullptr);
+}
+
+void InvokeApplicationLowMemory()
+{
+    InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::application_CallLowMemory), nullptr);
 }
 
 void InvokeApplicationOnBeforeRender()

@@ -10,3 +10,7 @@ void InvokeSynchronizationContextTasks();
 void InvokeDisplaysUpdated();
 // Hands the native display handles to the managed display list; an empty list keeps the one it has.
 void InvokeRecreateDisplayList(const void* const* displays, size_t count);
+// The application's life-cycle calls: may the player quit (true without scripts), it is quitting, memory is low.
+bool InvokeApplicationWantsToQuit();
+void InvokeApplicationQuit();
+void InvokeApplicationLowMemory();

@@ -35,6 +35,7 @@
 #include "Runtime/Player/BuiltinResources.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/Frame/InstallPlayerLoopCallbacks.h"
+#include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/PlatformQueries.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -136,6 +137,14 @@ void PlayerInitializeRuntime()
     if (GetFileSystem() == nullptr)
         CreateFileSystem();
     RunRuntimeInitCallbacks();
+    // The scripts' answers to the life cycle, unless the platform installed its own.
+    PlayerManagedApplication& managed = GetPlayerManagedApplication();
+    if (managed.wantsToQuit == nullptr)
+        managed.wantsToQuit = &InvokeApplicationWantsToQuit;
+    if (managed.applicationQuit == nullptr)
+        managed.applicationQuit = &InvokeApplicationQuit;
+    if (managed.callLowMemory == nullptr)
+        managed.callLowMemory = &InvokeApplicationLowMemory;
     state.runtimeInitialized = true;
     state.shutDown = false;
 }

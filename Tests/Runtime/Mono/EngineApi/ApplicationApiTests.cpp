@@ -89,6 +89,8 @@ TEST_F(ApplicationApiTest, HandheldPlatformsAreTheMobileOnesAndDevicesDecideForT
 {
     static int32_t device = 0;
     static int asked = 0;
+    device = 0;
+    asked = 0;
     auto deviceType = [] { ++asked; return device; };
     for (int32_t platform : {8, 11})
         EXPECT_TRUE(Application::IsMobilePlatformCode(platform, deviceType)) << platform;

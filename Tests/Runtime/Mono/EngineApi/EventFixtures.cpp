@@ -28,8 +28,13 @@ ZORBEL_CLASS_BEGIN(Listener, "Tests", "EventListener", ScriptsImage)
     ZORBEL_METHOD(Loose, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(EventHolder, "Tests", "EventHolder", ScriptsImage)
+    ZORBEL_FIELD(onPress, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 void FillEventFixtures(zorbel::ImageBuilder& b)
 {
+    b.Add<EventHolder>();
     b.Add<ListenerBase>();
     b.Add<Listener>();
 }

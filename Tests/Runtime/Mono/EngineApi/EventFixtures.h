@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Zorbel/Runtime.h"
 
 namespace EventFixtures {
@@ -35,6 +36,17 @@ class Listener final : public ListenerBase {
     void Secret() { Journal().push_back("secret"); }
     static void Shared() { Journal().push_back("static"); }
     void Loose(Ref<Managed::System::Object>) { Journal().push_back("loose"); }
+};
+
+// A script with a serialized event field, as a button carries its click event.
+class EventHolder final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(EventHolder, Managed::OrvanEngine::MonoBehaviour)
+    void ctor()
+    {
+        onPress = zorbel::New<Managed::OrvanEngine::Events::OrvanEvent>();
+        Managed::OrvanEngine::MonoBehaviour::ctor();
+    }
+    Ref<Managed::OrvanEngine::Events::OrvanEvent> onPress;
 };
 
 }  // namespace EventFixtures

@@ -26,6 +26,7 @@ using zorbel::Ref;
 // Touches whose fields are numbered by touch and field; each read of a touch may end the last one.
 int32_t gTouches = 0;
 bool gEndOneOnRead = false;
+bool gUnreadable = false;
 
 TouchPublicRecord NumberedTouch(int32_t index)
 {
@@ -46,10 +47,13 @@ protected:
         DeviceFakes::Reset();
         gTouches = 0;
         gEndOneOnRead = false;
+        gUnreadable = false;
         saved = GetScriptPlatformHooks();
         ScriptPlatformHooks hooks = saved;
         hooks.touchCount = [] { return gTouches; };
         hooks.copyTouch = [](int32_t index, TouchPublicRecord& out) {
+            if (gUnreadable)
+                return false;
             out = NumberedTouch(index);
             if (gEndOneOnRead)
                 --gTouches;
@@ -84,6 +88,8 @@ TEST_F(InputApiTest, TheTouchListHoldsEveryRecordWholeAndAnIndexOutsideRaises)
     EXPECT_EQ(second.get_phase(), TouchPhase::Moved);
     EXPECT_EQ(Raised([] { Input::GetTouch(3); }), "ArgumentException: Index out of bounds.");
     EXPECT_EQ(Raised([] { Input::GetTouch(-1); }), "ArgumentException: Index out of bounds.");
+    gUnreadable = true;
+    EXPECT_EQ(Raised([] { Input::GetTouch(0); }), "ArgumentException: Internal error.");
 }
 
 TEST_F(InputApiTest, TouchesEndingDuringTheReadDoNotShortenTheListButRaiseAtTheirIndex)
@@ -108,6 +114,10 @@ TEST_F(InputApiTest, TheShortOpenPassesNoAlertAnEmptyPlaceholderAndNoLimit)
     EXPECT_EQ(std::memcmp(DeviceFakes::Get().keyboardArguments, fullForm, sizeof fullForm), 0);
     EXPECT_EQ(DeviceFakes::Get().keyboardPlaceholder, "hint");
     EXPECT_TRUE(TouchScreenKeyboard::get_isSupported());
+    for (int32_t platform : {8, 11, 31, 32})
+        EXPECT_TRUE(TouchScreenKeyboard::IsSupportedOn(platform)) << platform;
+    for (int32_t platform : {0, 18, 19, 20, 9, 33})
+        EXPECT_FALSE(TouchScreenKeyboard::IsSupportedOn(platform)) << platform;
 }
 
 TEST_F(InputApiTest, ASelectionMustLieInsideTheCurrentText)

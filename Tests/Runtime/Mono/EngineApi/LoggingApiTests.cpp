@@ -49,7 +49,7 @@ protected:
         logger->set_filterLogType(Api::LogType::Log);
         logger->set_logEnabled(true);
         Assert::raiseExceptions = false;
-        Console::s_Out = nullptr;
+        ClassLibraryInitializer::Init();  // as the scripting manager left it
         BindingTest::TearDown();
     }
 
@@ -183,6 +183,10 @@ TEST_F(LoggingApiTest, ADestroyedEngineObjectEqualsNullInAnAssertion)
 
 TEST_F(LoggingApiTest, TheClassLibraryInstallsTheLogWriterAsTheConsole)
 {
+    // The scripting manager has called the class library's entry point by name when it opened the scripts.
+    EXPECT_TRUE(zorbel::Is<OrvanLogWriter>(Console::get_Out()));
+    Console::s_Out = nullptr;
+    ASSERT_FALSE(zorbel::Is<OrvanLogWriter>(Console::get_Out()));
     ClassLibraryInitializer::Init();
     ASSERT_TRUE(zorbel::Is<OrvanLogWriter>(Console::get_Out()));
     orvan::test::LogCapture log;

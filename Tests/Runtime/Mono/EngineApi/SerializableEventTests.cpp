@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/SerializableEvents.h"
+#include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
+#include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
@@ -234,6 +236,43 @@ TEST_F(SerializableEventTest, ArrayInvocationsCheckCountAndTypesBeforeAnyCall)
         "ArgumentNullException: Value cannot be null.(function)");
     EXPECT_EQ(Raised([&] { zorbel::New<Events::DelegateCall>(Ref<Managed::System::Object>(listener), method); }),
         "InvalidCastException: The bound method does not fit the call's delegate type.");
+}
+
+// The JSON module joins before the scripting manager loads, so its kinds are in the manager's tables.
+struct StartedJsonModuleFirst
+{
+    StartedJsonModuleFirst() { JsonSerializeModuleInitialize(); }
+    ~StartedJsonModuleFirst() { JsonSerializeModuleCleanup(); }
+};
+
+class SerializableEventTextTest : private StartedJsonModuleFirst, public SerializableEventTest
+{
+};
+
+TEST_F(SerializableEventTextTest, StoredListenersTravelWithTheirScriptAndBindAgainAfterLoading)
+{
+    Ref<Listener> listener = MakeListener("L");
+    Ref<EventFixtures::EventHolder> holder = listener->get_gameObject()->AddComponent<EventFixtures::EventHolder>();
+    Ref<Events::StoredCall> call = Stored(listener, "Plain", StoredCallMode::IntArgument);
+    call->arguments->intArgument = 4;
+    call->methodName = String::FromUtf8("WithInt");
+    holder->onPress->storedCallGroup->calls->Add(call);
+    const std::string text = Managed::OrvanEngine::JsonUtility::ToJson(holder)->ToUtf8();
+    EXPECT_NE(text.find("\"methodName\":\"WithInt\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"intArgument\":4"), std::string::npos) << text;
+    EXPECT_EQ(text.find("needsUpdate"), std::string::npos) << text;
+
+    // A second holder reads the stored listener back; its target is the listener's own kind of reference.
+    Ref<EventFixtures::EventHolder> copy = listener->get_gameObject()->AddComponent<EventFixtures::EventHolder>();
+    Managed::OrvanEngine::JsonUtility::FromJsonOverwrite(String::FromUtf8(text), copy);
+    ASSERT_EQ(copy->onPress->storedCallGroup->calls->get_Count(), 1);
+    Ref<Events::StoredCall> back = copy->onPress->storedCallGroup->calls->get_Item(0);
+    EXPECT_EQ(back->methodName->ToUtf8(), "WithInt");
+    EXPECT_EQ(back->mode, StoredCallMode::IntArgument);
+    EXPECT_EQ(back->arguments->intArgument, 4);
+    back->target = listener;
+    copy->onPress->Invoke();
+    EXPECT_EQ(Journal(), std::vector<std::string>{"int 4"});
 }
 
 TEST_F(SerializableEventTest, AStoredTypeNameLosesItsVersionPartsAndStillNamesItsType)

@@ -172,8 +172,10 @@ TEST_F(TransformApiTest, ValueMembersAllocateNothingAndAChildWalkOnlyItsEnumerat
     EXPECT_EQ(counter.Allocations(), 0);
     const size_t walks = GC_get_total_bytes() - managedBefore;
     EXPECT_GT(enumerators, 0u);
-    EXPECT_LE(walks, enumerators + kRefillSlack);
-    EXPECT_GE(walks + kRefillSlack, enumerators);
+    // A collection meanwhile changes how much a refill takes, so the two totals agree within a quarter: one more
+    // object per walk would double the walks' total.
+    EXPECT_LE(walks, enumerators + enumerators / 4 + kRefillSlack);
+    EXPECT_GE(walks + walks / 4 + kRefillSlack, enumerators);
 }
 
 TEST_F(TransformApiTest, LookAtADestroyedTargetTurnsNothing)
