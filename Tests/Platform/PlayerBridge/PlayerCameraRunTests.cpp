@@ -98,7 +98,7 @@ void RunPlayerOnCameraData(const std::string& app, const std::string& trace)
     std::_Exit(status);
 }
 
-std::vector<std::string> Lines(const std::string& path)
+std::vector<std::string> LogLines(const std::string& path)
 {
     std::ifstream file(path);
     std::vector<std::string> lines;
@@ -129,7 +129,7 @@ TEST(PlayerCameraRun, TheMainCameraIsListedOnScreenWithItsOrthographicProjection
         want << value;
     }
     want << " scripts=1 refused";
-    const std::vector<std::string> lines = Lines(trace);
+    const std::vector<std::string> lines = LogLines(trace);
     ASSERT_GE(lines.size(), 3u);
     for (const std::string& line : lines)
         EXPECT_EQ(line, want.str());
