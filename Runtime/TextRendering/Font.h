@@ -1,0 +1,121 @@
+#pragma once
+// The font asset. A static font carries a fixed glyph table over a prepared texture; a dynamic
+// font (convert case -2) carries a font file whose glyphs are rasterised on demand.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/StlAllocator.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/TextRendering/CharacterInfo.h"
+#include "Runtime/TextRendering/FontFaceCache.h"
+#include "Runtime/TextRendering/FontFallbackNames.h"
+#include "Runtime/TextRendering/GlyphRasterizer.h"
+
+class StreamWriteTransfer;
+class StreamReadTransfer;
+class ReferenceRemapTransfer;
+class TypeTreeBuilderTransfer;
+class ConvertingReadTransfer;
+
+namespace TextRendering
+{
+inline constexpr int32_t kDynamicFontConvertCase = -2;
+inline constexpr int kMaxFontSize = 500;
+
+// Bits of the caller's override flags that NormalizeRequest sets for static fonts.
+enum FontRequestOverride : uint32_t
+{
+    kFontSizeOverridden = 1,
+    kFontStyleOverridden = 2,
+};
+
+using GlyphSet = std::vector<CharacterInfo, stl_allocator<CharacterInfo>>;
+
+class Font : public NamedObject
+{
+    ORVAN_DECLARE_OBJECT_CLASS(Font)
+public:
+    static constexpr int kVersion = 5;
+
+    Font(MemLabelId label, ObjectCreationMode mode);
+    ~Font() override;
+
+    void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemap(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
+    void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
+
+    bool IsDynamic() const { return m_ConvertCase == kDynamicFontConvertCase; }
+
+    // Glyph queries: size 0 means the font's size; flags (optional) collect override bits.
+    int32_t GlyphIndexOf(uint32_t character) const;
+    void NormalizeRequest(int& size, uint32_t& style, uint32_t* flags) const;
+    bool TouchGlyph(uint32_t character, int size, uint32_t style, uint32_t* flags, float scale);
+    void GetGlyphRects(uint32_t character, int size, uint32_t style, uint32_t* flags, float scale, Rectf& vert, Rectf& uv,
+                       bool& flipped) const;
+    float GetGlyphAdvance(uint32_t character, int size, uint32_t style, uint32_t* flags, float scale) const;
+    const KerningEntry* FindKerning(uint16_t first, uint16_t second) const;
+    bool HasCharacter(int32_t character);
+    int32_t GetTextureID() const;
+
+    // Dynamic fonts: opens the own font file's faces and, when the ascent is unset, the metrics.
+    void LoadFaces();
+    // Rasterises one character with this font's faces, names and fallbacks, then the default font.
+    bool RenderGlyph(uint32_t character, int size, float scale, uint32_t style, RenderedGlyph& out);
+    FontFaceCache& GetFaceCache() { return m_FaceCache; }
+
+    // The glyph set in key order (the lookup structure).
+    const GlyphSet& GetGlyphSet() const { return m_GlyphSet; }
+    void RebuildGlyphSet();
+
+    // Serialized state.
+    float m_LineSpacing = 0;
+    int32_t m_FontSize = 0;
+    int32_t m_DefaultMaterial = 0;
+    int32_t m_Texture = 0;
+    float m_Tracking = 1.0f;
+    int32_t m_CharacterSpacing = 0;
+    int32_t m_CharacterPadding = 1;
+    int32_t m_AsciiStartOffset = 0;
+    bool m_UseLegacyBoundsCalculation = false;
+    bool m_ShouldRoundAdvanceValue = true;
+    int32_t m_ConvertCase = 0;
+    float m_PixelScale = 0.1f;
+    dynamic_array<CharacterInfo> m_CharacterRects;
+    // Sorted, each pair once.
+    dynamic_array<KerningEntry> m_KerningValues;
+    dynamic_array<char> m_FontData;
+    FontNameList m_FontNames;
+    dynamic_array<int32_t> m_FallbackFonts;
+    uint32_t m_DefaultStyle = 0;
+    float m_Ascent = 0;
+    float m_Descent = 0;
+    int32_t m_FontRenderingMode = 0;
+
+private:
+    template<class TTransfer>
+    void TransferFields(TTransfer& transfer);
+    void ConvertStoredData(ConvertingReadTransfer& transfer);
+    void ConvertGridFont(ConvertingReadTransfer& transfer);
+    void AdoptFontData(dynamic_array<char>& data);
+    const CharacterInfo* FindGlyph(uint32_t character, int size, uint32_t style, uint32_t* flags, float scale) const;
+    // This font's faces with its fallback fonts' caches (loading those fonts as needed).
+    GlyphFontSources CollectSources(dynamic_array<const FontFaceCache*>& fallbackCaches);
+
+    GlyphSet m_GlyphSet;
+    FontFaceCache m_FaceCache;
+};
+
+// The font class's start-up and clean-up (the type registry calls them): the font library, and
+// the former name "width" of the glyph field "advance".
+void InitializeFontClass();
+void CleanupFontClass();
+
+// The built-in default font "Arial.ttf", or null.
+Font* GetDefaultFont();
+}
