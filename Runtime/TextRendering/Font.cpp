@@ -8,6 +8,7 @@
 #include "Runtime/Player/BuiltinResources.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/TextRendering/FontLibrary.h"
+#include "Runtime/TextRendering/FontTextureEvents.h"
 #include "Runtime/TextRendering/FontTextureServices.h"
 
 namespace TextRendering
@@ -41,7 +42,11 @@ Font::Font(MemLabelId label, ObjectCreationMode mode)
     , m_FontData(kMemFont)
     , m_FallbackFonts(kMemFont)
     , m_GlyphSet(stl_allocator<CharacterInfo>(kMemFont))
+    , m_PlacedRects(kMemFont)
+    , m_FreePositions(stl_allocator<PackPosition>(kMemFont))
+    , m_GlyphScratch(kMemFont)
 {
+    ResetPacker();
 }
 
 // Faces point into the font data, so the cache closes them before the bytes go.
@@ -202,7 +207,12 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
             m_FontNames.emplace_back("Arial", kMemFont);
         }
         LoadFaces();
+        RebuildGlyphTexture();
+        if (mode == 0 || (mode & 1) != 0)
+            NotifyFontTextureRebuilt(*this);
     }
+    if ((mode & 1) == 0)
+        RefreshTextUsers();
 }
 
 void Font::AdoptFontData(dynamic_array<char>& data)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Runtime/Math/Rect.h"
 #include "Runtime/TextRendering/FontFaceLookup.h"
 
 namespace TextRendering
@@ -28,14 +29,6 @@ struct LineMetrics
 };
 LineMetrics ComputeLineMetrics(const FontFaceSources& sources, const FontNameList& names, int pixelSize);
 
-struct GlyphRect
-{
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-};
-
 struct RenderedGlyph
 {
     // Null when the glyph has no pixels (a space) or could not be rendered; rows of pitch bytes.
@@ -43,7 +36,7 @@ struct RenderedGlyph
     int width = 0;
     int height = 0;
     int pitch = 0;
-    GlyphRect vert;
+    Rectf vert{0, 0, 0, 0};
     float advance = 0;
 };
 

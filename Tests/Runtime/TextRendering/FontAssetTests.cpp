@@ -12,22 +12,12 @@
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
+#include "Tests/Support/TextRendering/FakeGlyphTextures.h"
 
 using namespace TextRendering;
 
 namespace
 {
-// Textures of known widths, by instance ID.
-class FixedWidthTextures final : public FontTextureServices
-{
-public:
-    int GetTextureWidth(int32_t id) override { return id == textureID ? width : 0; }
-    int32_t GetMaterialMainTexture(int32_t id) override { return id == materialID ? textureID : 0; }
-    int32_t textureID = 0;
-    int32_t materialID = 0;
-    int width = 0;
-};
-
 struct StoredAdvance
 {
     int32_t first = 0;
@@ -74,7 +64,7 @@ protected:
 
     orvan::test::FontLibraryScope library;
     orvan::test::CreatedObjects<Font> objects;
-    FixedWidthTextures textures;
+    orvan::test::FakeGlyphTextures textures;
     FontTextureServices* previousServices = nullptr;
     Font* font = nullptr;
 };
@@ -194,8 +184,7 @@ TEST_F(FontAssetTest, OldVersionsConvertLineSpacingAndDescent)
 TEST_F(FontAssetTest, GridFontsBecomeGlyphTables)
 {
     Font* texture = objects.Create();
-    textures.textureID = texture->GetInstanceID();
-    textures.width = 256;
+    textures.AddTexture(texture->GetInstanceID(), 256);
     font->m_Texture = texture->GetInstanceID();
     font->m_LineSpacing = 1;
 
