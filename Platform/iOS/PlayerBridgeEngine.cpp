@@ -1,5 +1,8 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
+#include "Platform/iOS/FallbackFontNames.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
+
 #include "Managed/Engine/EngineImages.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
@@ -76,6 +79,9 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // binds at its start; the 2D physics module joins them too.
     RegisterJsonSerializeModule();
     RegisterPhysics2DModule();
+    // The text module, with the device's fallback font families for characters a font lacks.
+    TextRendering::RegisterTextRenderingModule();
+    ios::InstallPlatformFallbackFontNames();
     RegisterJsonUtilityBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();

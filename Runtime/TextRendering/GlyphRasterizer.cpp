@@ -35,10 +35,15 @@ const FT_Bitmap* GrayBitmapOf(FT_GlyphSlot slot)
     int levels = gray->num_grays;
     if (levels != 256 && levels > 1)
     {
+        // Only the pixels: the row padding of the reused bitmap is not cleared by the conversion.
         float factor = 1.0f / static_cast<float>(levels - 1) * 255.0f;
-        size_t bytes = static_cast<size_t>(std::abs(gray->pitch)) * gray->rows;
-        for (size_t i = 0; i < bytes; ++i)
-            gray->buffer[i] = static_cast<uint8_t>(factor * static_cast<float>(gray->buffer[i]));
+        size_t pitch = static_cast<size_t>(std::abs(gray->pitch));
+        for (size_t row = 0; row < gray->rows; ++row)
+        {
+            uint8_t* pixels = gray->buffer + row * pitch;
+            for (size_t x = 0; x < gray->width; ++x)
+                pixels[x] = static_cast<uint8_t>(std::min(factor * static_cast<float>(pixels[x]), 255.0f));
+        }
     }
     return gray;
 }
