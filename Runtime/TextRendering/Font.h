@@ -181,6 +181,10 @@ private:
 void InitializeFontClass();
 void CleanupFontClass();
 
+// After the graphics device (re)creates its resources: every live dynamic font rebuilds its glyph
+// texture, then the text users refresh. Scripts are not notified.
+void RebuildAllDynamicFonts();
+
 // The built-in default font "Arial.ttf", or null.
 Font* GetDefaultFont();
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameClock.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontTextureEvents.h"
 #include "Runtime/TextRendering/FontTextureServices.h"
@@ -393,5 +394,14 @@ bool Font::EnsureGlyphs(const uint16_t* characters, int count, int size, uint32_
         --m_NotificationDepth;
     }
     return true;
+}
+
+void RebuildAllDynamicFonts()
+{
+    dynamic_array<Object*> fonts(kMemTempAlloc);
+    CollectLiveObjectsOfType(Font::GetClassTypeStatic(), fonts, true);
+    for (Object* font : fonts)
+        static_cast<Font*>(font)->RebuildGlyphTexture();
+    RefreshTextUsers();
 }
 }

@@ -309,3 +309,35 @@ TEST_F(GlyphCacheTest, StaticFontsAndMissingTexturesNeedNoPacking)
     dynamicFont->m_Texture = 0;
     EXPECT_FALSE(Ensure(*dynamicFont, u"abc"));
 }
+
+TEST_F(GlyphCacheTest, DeviceRecreationRebuildsEveryDynamicFontWithoutNotifyingScripts)
+{
+    Font* font = MakeDynamicFont();
+    ASSERT_TRUE(Ensure(*font, u"abc"));
+    Font* staticFont = objects.Create();
+    staticFont->Reset();
+    gNotifications = 0;
+    int prepares = textures.Texture(font->m_Texture).prepares;
+    RebuildAllDynamicFonts();
+    EXPECT_TRUE(font->GetGlyphSet().empty());
+    EXPECT_EQ(textures.Texture(font->m_Texture).prepares, prepares + 1);
+    EXPECT_EQ(gRefreshes, 1);
+    EXPECT_EQ(gNotifications, 0);
+}
+
+TEST_F(GlyphCacheTest, TheTextureComesFromTheMaterialWhenNoneIsSet)
+{
+    Font* material = objects.Create();
+    textures.materialID = material->GetInstanceID();
+    textures.materialTexture = textureObject->GetInstanceID();
+    Font* font = objects.Create();
+    font->m_DefaultMaterial = material->GetInstanceID();
+    EXPECT_EQ(font->GetTextureID(), textureObject->GetInstanceID());
+    font->m_Texture = 987654;   // refers to nothing
+    EXPECT_EQ(font->GetTextureID(), textureObject->GetInstanceID());
+    font->m_Texture = textureObject->GetInstanceID();
+    font->m_DefaultMaterial = 0;
+    EXPECT_EQ(font->GetTextureID(), textureObject->GetInstanceID());
+    font->m_Texture = 0;
+    EXPECT_EQ(font->GetTextureID(), 0);
+}

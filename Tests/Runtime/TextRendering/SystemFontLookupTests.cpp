@@ -229,3 +229,20 @@ TEST(FallbackNameTests, FixedNamesThenThePlatformsThenLastResort)
     EXPECT_EQ(GetFallbackFontNames().size(), 10u);
     ShutdownFallbackFontNames();
 }
+
+TEST(FaceLookupTests, ASubstitutedFamilyLendsItsEntry)
+{
+    FontLibraryScope library(InstalledFonts::Engine);
+    FontFaceCache cache;
+    FT_Face face = OpenSystemFace(cache, FontFaceKey("Arial", kFontStyleBold));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(FamilyOf(face), "Liberation Sans");
+    EXPECT_EQ(StyleBitsOfFace(face), kFontStyleBold);
+    const SystemFontEntry* arial = GetSystemFontIndex().Find(FontFaceKey("Arial", kFontStyleBold));
+    const SystemFontEntry* liberation = GetSystemFontIndex().Find(FontFaceKey("Liberation Sans", kFontStyleBold));
+    ASSERT_NE(arial, nullptr);
+    ASSERT_NE(liberation, nullptr);
+    EXPECT_STREQ(arial->path.c_str(), liberation->path.c_str());
+    EXPECT_EQ(arial->faceIndex, 0);
+    EXPECT_EQ(*cache.Find(FontFaceKey("Arial", kFontStyleBold)), face);
+}
