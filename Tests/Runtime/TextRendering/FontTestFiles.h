@@ -67,6 +67,41 @@ enum class InstalledFonts
     Engine,
 };
 
+// A font collection of the given font files, each face's table offsets moved to where it lands.
+inline std::vector<uint8_t> FontCollection(const std::vector<std::vector<uint8_t>>& fonts)
+{
+    auto put32 = [](std::vector<uint8_t>& out, size_t at, uint32_t value) {
+        out[at] = static_cast<uint8_t>(value >> 24);
+        out[at + 1] = static_cast<uint8_t>(value >> 16);
+        out[at + 2] = static_cast<uint8_t>(value >> 8);
+        out[at + 3] = static_cast<uint8_t>(value);
+    };
+    auto get32 = [](const std::vector<uint8_t>& in, size_t at) {
+        return static_cast<uint32_t>(in[at]) << 24 | static_cast<uint32_t>(in[at + 1]) << 16 | static_cast<uint32_t>(in[at + 2]) << 8 | in[at + 3];
+    };
+    std::vector<uint8_t> out(12 + 4 * fonts.size(), 0);
+    out[0] = 't';
+    out[1] = 't';
+    out[2] = 'c';
+    out[3] = 'f';
+    put32(out, 4, 0x00010000);
+    put32(out, 8, static_cast<uint32_t>(fonts.size()));
+    for (size_t f = 0; f < fonts.size(); ++f)
+    {
+        size_t base = out.size();
+        put32(out, 12 + 4 * f, static_cast<uint32_t>(base));
+        out.insert(out.end(), fonts[f].begin(), fonts[f].end());
+        out.resize((out.size() + 3) & ~size_t(3), 0);
+        uint16_t tables = static_cast<uint16_t>(fonts[f][4] << 8 | fonts[f][5]);
+        for (size_t t = 0; t < tables; ++t)
+        {
+            size_t record = base + 12 + 16 * t;
+            put32(out, record + 8, get32(out, record + 8) + static_cast<uint32_t>(base));
+        }
+    }
+    return out;
+}
+
 class FontLibraryScope
 {
 public:

@@ -6,6 +6,7 @@
 #include "Runtime/TextRendering/GlyphRasterizer.h"
 #include "Runtime/TextRendering/SystemFontIndex.h"
 #include "Tests/Runtime/TextRendering/FontTestFiles.h"
+#include "Tests/Support/TempFolder.h"
 
 using namespace TextRendering;
 using orvan::test::FontLibraryScope;
@@ -245,4 +246,26 @@ TEST(FaceLookupTests, ASubstitutedFamilyLendsItsEntry)
     EXPECT_STREQ(arial->path.c_str(), liberation->path.c_str());
     EXPECT_EQ(arial->faceIndex, 0);
     EXPECT_EQ(*cache.Find(FontFaceKey("Arial", kFontStyleBold)), face);
+}
+
+TEST(SystemFontIndexTests, IndexesEveryNamedFaceOfACollection)
+{
+    FontLibraryScope library;
+    std::vector<uint8_t> nameless =
+        orvan::test::WithoutNameTable(orvan::test::ReadFontFile(orvan::test::LiberationFontPath("LiberationSans-Bold.ttf")));
+    std::vector<uint8_t> collection = orvan::test::FontCollection({orvan::test::ReadFontFile(orvan::test::LiberationFontPath("LiberationSans-Regular.ttf")),
+                                                                  nameless, orvan::test::ReadFontFile(orvan::test::DejaVuFontPath("DejaVuSans.ttf"))});
+    orvan::test::TempFolder folder;
+    std::string path =
+        folder.WriteFile("three.ttc", std::string(reinterpret_cast<const char*>(collection.data()), collection.size())).string();
+
+    SystemFontIndex index;
+    index.IndexFontFile(core::string(path.c_str()));
+    const SystemFontEntry* first = index.Find(FontFaceKey("Liberation Sans", 0));
+    const SystemFontEntry* third = index.Find(FontFaceKey("DejaVu Sans", 0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(first->faceIndex, 0);
+    EXPECT_EQ(third->faceIndex, 2);
+    EXPECT_EQ(index.Find(FontFaceKey("Liberation Sans", kFontStyleBold)), nullptr);
 }
