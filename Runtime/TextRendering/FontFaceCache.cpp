@@ -1,5 +1,7 @@
 #include "Runtime/TextRendering/FontFaceCache.h"
 
+#include "Runtime/TextRendering/FontLibrary.h"
+
 namespace TextRendering
 {
 uint32_t StyleBitsOfFace(FT_Face face)
@@ -30,10 +32,12 @@ const FT_Face* FontFaceCache::Find(const FontFaceKey& key) const
 
 void FontFaceCache::Set(const FontFaceKey& key, FT_Face face)
 {
+    if (m_Faces.empty())
+        m_Generation = GetFontLibraryGeneration();
     auto [it, inserted] = m_Faces.emplace(key, face);
     if (!inserted)
     {
-        if (it->second != nullptr && it->second != face)
+        if (it->second != nullptr && it->second != face && m_Generation == GetFontLibraryGeneration())
             FT_Done_Face(it->second);
         it->second = face;
     }
@@ -41,9 +45,10 @@ void FontFaceCache::Set(const FontFaceKey& key, FT_Face face)
 
 void FontFaceCache::Clear()
 {
+    bool facesAlive = GetFontLibrary() != nullptr && m_Generation == GetFontLibraryGeneration();
     for (auto& entry : m_Faces)
     {
-        if (entry.second != nullptr)
+        if (entry.second != nullptr && facesAlive)
             FT_Done_Face(entry.second);
     }
     m_Faces.clear();

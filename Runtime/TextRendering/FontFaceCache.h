@@ -71,5 +71,7 @@ public:
 private:
     using Map = std::map<FontFaceKey, FT_Face, std::less<FontFaceKey>, stl_allocator<std::pair<const FontFaceKey, FT_Face>>>;
     Map m_Faces;
+    // The library generation the faces belong to; a destroyed library already closed them.
+    uint32_t m_Generation = 0;
 };
 }

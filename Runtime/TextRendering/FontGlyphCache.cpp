@@ -315,11 +315,12 @@ bool Font::EnsureGlyphs(const uint16_t* characters, int count, int size, uint32_
     auto same = [](const CharacterInfo& a, const CharacterInfo& b) { return !GlyphKeyLess()(a, b) && !GlyphKeyLess()(b, a); };
     keys.resize_uninitialized(static_cast<size_t>(std::unique(keys.begin(), keys.end(), same) - keys.begin()));
     double areaNeeded = 0;
-    int largest = 0;
+    // In pixels at each key's own scale (kept glyphs may have another scale than this call's).
+    float largest = 0;
     for (const CharacterInfo& key : keys)
     {
         areaNeeded += KeySizeSquared(key);
-        largest = std::max(largest, key.size);
+        largest = std::max(largest, static_cast<float>(key.size) * key.scale);
     }
 
     bool rebuilt = false;
@@ -341,7 +342,7 @@ bool Font::EnsureGlyphs(const uint16_t* characters, int count, int size, uint32_
             ++k;
             continue;
         }
-        int growth = static_cast<int>(std::floor(static_cast<float>(largest) * scale + 0.5f));
+        int growth = static_cast<int>(std::floor(largest + 0.5f));
         if (rebuilt)
         {
             GrowGlyphTexture(growth);
@@ -361,10 +362,10 @@ bool Font::EnsureGlyphs(const uint16_t* characters, int count, int size, uint32_
                     continue;
                 keys.push_back(record);
                 areaNeeded += KeySizeSquared(record);
-                largest = std::max(largest, record.size);
+                largest = std::max(largest, static_cast<float>(record.size) * record.scale);
             }
             std::sort(keys.begin(), keys.end(), GlyphKeyLess());
-            growth = static_cast<int>(std::floor(static_cast<float>(largest) * scale + 0.5f));
+            growth = static_cast<int>(std::floor(largest + 0.5f));
             double textureArea = static_cast<double>(m_TextureWidth) * m_TextureHeight;
             double density = areaInUse == 0 ? 2.0 : areaInUse / textureArea;
             double target = std::trunc(areaNeeded / density * 1.1 + 0.5);

@@ -16,6 +16,7 @@ constexpr size_t kFontAllocAlignment = 16;
 FT_Library gLibrary = nullptr;
 FT_Memory gMemory = nullptr;
 bool gLibraryCreated = false;
+uint32_t gLibraryGeneration = 0;
 FT_Bitmap gGrayBitmap;
 bool gGrayBitmapInitialized = false;
 
@@ -86,6 +87,7 @@ void ShutdownFontLibrary()
         {
             FT_Done_Library(gLibrary);
             FreeWithLabel(gMemory, kMemFont);
+            ++gLibraryGeneration;
         }
         gLibrary = nullptr;
         gMemory = nullptr;
@@ -96,6 +98,11 @@ void ShutdownFontLibrary()
 FT_Library GetFontLibrary()
 {
     return gLibrary;
+}
+
+uint32_t GetFontLibraryGeneration()
+{
+    return gLibraryGeneration;
 }
 
 FT_Int32 GetLoadFlagsForRenderingMode(int mode)

@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide FreeType library. It allocates through the engine allocator under the font
 // label, lives from the font class's start-up to its cleanup, and is used on the main thread only.
+#include <cstdint>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -13,6 +15,8 @@ int InitFontLibrary();
 void ShutdownFontLibrary();
 // Null while the library is not created or its creation failed.
 FT_Library GetFontLibrary();
+// Changes whenever the library is destroyed: faces opened under an older one were closed with it.
+uint32_t GetFontLibraryGeneration();
 
 // The FreeType load flags of a font rendering mode (0 to 3). Another mode logs
 // "Unknown font rendering mode." and loads without hinting.

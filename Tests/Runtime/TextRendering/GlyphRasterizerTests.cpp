@@ -251,3 +251,17 @@ TEST(RenderGlyphTests, ScaleAndSpacesAndMissingGlyphs)
     EXPECT_EQ(space.pixels, nullptr);
     EXPECT_GT(space.advance, 0.0f);
 }
+
+TEST(FontLibraryTests, FacesOutlivingTheLibraryAreNotClosedTwice)
+{
+    orvan::test::FontLibraryScope outer;
+    FontFaceCache cache;
+    std::vector<uint8_t> bytes = ReadFontFile(LiberationFontPath("LiberationSans-Regular.ttf"));
+    FontNameList names = orvan::test::FontNames({"Arial"});
+    ASSERT_TRUE(LoadFontDataFaces(cache, bytes, names));
+    // The library goes first (its destruction closes every face it opened), then the cache.
+    ShutdownFontLibrary();
+    InitFontLibrary();
+    cache.Clear();
+    EXPECT_TRUE(cache.IsEmpty());
+}
