@@ -59,6 +59,8 @@ protected:
     void SetUp() override
     {
         EnsureObjectSystemStarted();
+        // The object system's start-up installs its own clock: this test's goes in after it.
+        SetGameClock(&clock);
         InitializeFontClass();
         previous = SetFontTextureServices(&textures);
         gRefreshes = 0;
@@ -204,19 +206,30 @@ TEST_F(GlyphCacheTest, FullTilesMoveOnThenCompactionKeepsThisFramesGlyphs)
     for (char16_t c = u'!'; c <= u'~'; ++c)
         letters += c;
     clock.frameCount = 1;
-    ASSERT_TRUE(Ensure(*font, letters, 16));
+    ASSERT_TRUE(Ensure(*font, letters, 24));
     EXPECT_EQ(font->GetTextureWidth(), 256u);
-    EXPECT_GE(font->GetTileIndex(), 0u);
+    EXPECT_EQ(font->GetRegionSide(), 128u);
+    // The first 128-pixel tile filled up, and packing went on in the tile to its right.
+    EXPECT_EQ(font->GetTileIndex(), 1u);
+    int inSecondTile = 0;
+    for (const CharacterInfo& glyph : font->GetGlyphSet())
+    {
+        EXPECT_LE(glyph.uv.y, 0.5f + 1e-6f);
+        if (glyph.uv.x >= 0.5f)
+            ++inSecondTile;
+    }
+    EXPECT_GT(inSecondTile, 0);
+    EXPECT_LT(inSecondTile, 47);
 
     // A larger size does not fit beside them: the texture is rebuilt, keeping this frame's glyphs.
     clock.frameCount = 2;
-    ASSERT_TRUE(Ensure(*font, u"AB", 16));
+    ASSERT_TRUE(Ensure(*font, u"AB", 24));
     ASSERT_TRUE(Ensure(*font, letters, 60));
     EXPECT_EQ(gRefreshes, 1);
     EXPECT_EQ(gNotifications, 2);
-    EXPECT_NE(Find(*font, 'A', 16), nullptr);
-    EXPECT_NE(Find(*font, 'B', 16), nullptr);
-    EXPECT_EQ(Find(*font, 'C', 16), nullptr);
+    EXPECT_NE(Find(*font, 'A', 24), nullptr);
+    EXPECT_NE(Find(*font, 'B', 24), nullptr);
+    EXPECT_EQ(Find(*font, 'C', 24), nullptr);
     EXPECT_NE(Find(*font, 'C', 60), nullptr);
     EXPECT_GT(static_cast<uint64_t>(font->GetTextureWidth()) * font->GetTextureHeight(), 256u * 256u);
 }
