@@ -16,4 +16,9 @@ void Font_Internal_CreateFont(ScriptingObjectRef self, ScriptingStringPtr name);
 // A new static, empty font made for a script, with the name (an empty one for a null name).
 TextRendering::Font* CreateFontFromScript(ScriptingStringPtr name);
 
+// Calls the managed Font class's "InvokeTextureRebuilt_Internal" with the font's wrapper, when it has
+// one; a managed exception is logged.
+void NotifyScriptsOfFontTextureRebuilt(TextRendering::Font& font);
+
+// The internal calls, and the rebuilt-texture notification of scripts.
 void RegisterFontBindings();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Runtime/Mono/Bindings/FontBindings.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Runtime/Mono/TestScripts.h"
+#include "Tests/Support/LogCapture.h"
 #include "Zorbel/InternalCall.h"
 
 namespace
@@ -98,4 +101,28 @@ TEST_F(FontBindingTest, EveryCallIsRegisteredByName)
     for (const char* name : {"OrvanEngine.Font::get_material", "OrvanEngine.Font::get_dynamic", "OrvanEngine.Font::get_fontSize",
                              "OrvanEngine.Font::HasCharacter", "OrvanEngine.Font::Internal_CreateFont"})
         EXPECT_NE(zorbel::LookupInternalCall(name, nullptr), nullptr) << name;
+}
+
+TEST_F(FontBindingTest, RebuiltTexturesReachTheManagedFontOnce)
+{
+    Font* font = MakeFont();
+    TestScripts::Font::rebuiltCount = 0;
+    // Without a wrapper there is nobody to tell.
+    NotifyScriptsOfFontTextureRebuilt(*font);
+    EXPECT_EQ(TestScripts::Font::rebuiltCount, 0);
+
+    ScriptingObjectRef wrapper = NewWrapperInstance(&TestScripts::Font::StaticClass(), font);
+    NotifyScriptsOfFontTextureRebuilt(*font);
+    EXPECT_EQ(TestScripts::Font::rebuiltCount, 1);
+    EXPECT_EQ(static_cast<ScriptingObjectRef>(TestScripts::Font::lastRebuilt), wrapper);
+
+    TestScripts::Font::raiseOnRebuilt = true;
+    {
+        orvan::test::LogCapture log;
+        NotifyScriptsOfFontTextureRebuilt(*font);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"InvalidOperationException: rebuilt handler failed"});
+        EXPECT_EQ(log.Entries()[0].instanceID, font->GetInstanceID());
+    }
+    TestScripts::Font::raiseOnRebuilt = false;
+    EXPECT_EQ(TestScripts::Font::rebuiltCount, 2);
 }
