@@ -5,6 +5,7 @@
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/DeferredRequests.h"
+#include "Platform/iOS/FallbackFontNames.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
@@ -80,6 +82,9 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterJsonSerializeModule();
     RegisterPhysics2DModule();
     RegisterAudioModule();
+    // The text module, with the device's fallback font families for characters a font lacks.
+    TextRendering::RegisterTextRenderingModule();
+    ios::InstallPlatformFallbackFontNames();
     RegisterJsonUtilityBindings();
     RegisterCameraBindings();
     // The engine's managed images, which the data's scripting manager opens by name.

@@ -1,5 +1,6 @@
 // The build's list of internal-call registrations: each binding's registration function, in a fixed order.
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Mono/Bindings/FontBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
@@ -31,4 +32,5 @@ void RegisterAllInternalCalls()
     RegisterSettingsBindings();
     RegisterPlayerPrefsBindings();
     RegisterSystemInfoBindings();
+    RegisterFontBindings();
 }

@@ -1,0 +1,128 @@
+// The managed Font class's internal calls, on fonts wrapped as plain engine objects (the managed
+// Font class itself comes with the text module's managed image).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/Object.h"
+#include "Runtime/Mono/Bindings/FontBindings.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Runtime/Mono/TestScripts.h"
+#include "Tests/Support/LogCapture.h"
+#include "Zorbel/InternalCall.h"
+
+namespace
+{
+using TextRendering::Font;
+
+class FontBindingTest : public BindingTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        TextRendering::InitializeFontClass();
+    }
+    void TearDown() override
+    {
+        for (Object* object : made)
+            DestroyObjectImmediately(object);
+        BindingTest::TearDown();
+    }
+    Font* MakeFont()
+    {
+        Font* font = CreateObject<Font>(kMemBaseObject);
+        font->Reset();
+        made.push_back(font);
+        return font;
+    }
+    ScriptingObjectRef Wrap(Object* object) { return NewWrapperInstance(&Managed::OrvanEngine::Object::StaticClass(), object); }
+
+    std::vector<Object*> made;
+};
+}
+
+TEST_F(FontBindingTest, PropertiesReadTheFont)
+{
+    Font* font = MakeFont();
+    font->m_FontSize = 24;
+    ScriptingObjectRef wrapper = Wrap(font);
+    EXPECT_FALSE(Font_get_dynamic(wrapper));
+    EXPECT_EQ(Font_get_fontSize(wrapper), 24);
+    EXPECT_EQ(Font_get_material(wrapper), nullptr);
+    font->m_DefaultMaterial = 424242;   // a reference to a missing asset
+    EXPECT_EQ(Font_get_material(wrapper), nullptr);
+    Font* material = MakeFont();
+    font->m_DefaultMaterial = material->GetInstanceID();
+    EXPECT_EQ(GetCachedPtr(Font_get_material(wrapper)), material);
+
+    font->m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    EXPECT_TRUE(Font_get_dynamic(wrapper));
+    EXPECT_TRUE(Font_HasCharacter(wrapper, 'A'));
+    EXPECT_FALSE(Font_HasCharacter(wrapper, '\t'));
+}
+
+TEST_F(FontBindingTest, NullFontsRaise)
+{
+    EXPECT_EQ(Raised([] { Font_get_dynamic(nullptr); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([] { Font_get_fontSize(nullptr); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([] { Font_get_material(nullptr); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([] { Font_HasCharacter(nullptr, 65); }), "NullReferenceException: ");
+    Font* font = MakeFont();
+    ScriptingObjectRef wrapper = Wrap(font);
+    made.clear();
+    DestroyObjectImmediately(font);
+    EXPECT_EQ(Raised([&] { Font_get_fontSize(wrapper); }), "NullReferenceException: ");
+}
+
+TEST_F(FontBindingTest, ScriptsCreateStaticEmptyFonts)
+{
+    // The managed font under construction: a wrapper not yet bound to any engine object.
+    zorbel::Ref<Managed::OrvanEngine::Object> constructed = zorbel::New<Managed::OrvanEngine::Object>();
+    ScriptingObjectRef wrapper = constructed.Object();
+    Font_Internal_CreateFont(wrapper, NewManagedString("Made"));
+    Font* font = dynamic_object_cast<Font>(GetCachedPtr(wrapper));
+    ASSERT_NE(font, nullptr);
+    made.push_back(font);
+    EXPECT_STREQ(font->GetName(), "Made");
+    EXPECT_FALSE(Font_get_dynamic(wrapper));
+    EXPECT_EQ(Font_get_fontSize(wrapper), 0);
+    EXPECT_FLOAT_EQ(font->m_Tracking, 1.0f);
+}
+
+TEST_F(FontBindingTest, EveryCallIsRegisteredByName)
+{
+    for (const char* name : {"OrvanEngine.Font::get_material", "OrvanEngine.Font::get_dynamic", "OrvanEngine.Font::get_fontSize",
+                             "OrvanEngine.Font::HasCharacter", "OrvanEngine.Font::Internal_CreateFont"})
+        EXPECT_NE(zorbel::LookupInternalCall(name, nullptr), nullptr) << name;
+}
+
+TEST_F(FontBindingTest, RebuiltTexturesReachTheManagedFontOnce)
+{
+    Font* font = MakeFont();
+    TestScripts::Font::rebuiltCount = 0;
+    // Without a wrapper there is nobody to tell.
+    NotifyScriptsOfFontTextureRebuilt(*font);
+    EXPECT_EQ(TestScripts::Font::rebuiltCount, 0);
+
+    ScriptingObjectRef wrapper = NewWrapperInstance(&TestScripts::Font::StaticClass(), font);
+    NotifyScriptsOfFontTextureRebuilt(*font);
+    EXPECT_EQ(TestScripts::Font::rebuiltCount, 1);
+    EXPECT_EQ(static_cast<ScriptingObjectRef>(TestScripts::Font::lastRebuilt), wrapper);
+
+    TestScripts::Font::raiseOnRebuilt = true;
+    {
+        orvan::test::LogCapture log;
+        NotifyScriptsOfFontTextureRebuilt(*font);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"InvalidOperationException: rebuilt handler failed"});
+        EXPECT_EQ(log.Entries()[0].instanceID, font->GetInstanceID());
+    }
+    TestScripts::Font::raiseOnRebuilt = false;
+    EXPECT_EQ(TestScripts::Font::rebuiltCount, 2);
+}

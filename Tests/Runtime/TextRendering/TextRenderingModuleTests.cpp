@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/FontTextureEvents.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Tests/Runtime/TextRendering/FontTestFiles.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
+#include "Tests/Support/TextRendering/FakeGlyphTextures.h"
+
+using namespace TextRendering;
+
+namespace
+{
+int gClears = 0;
+
+class TextRenderingModuleTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        InitializeFontClass();
+        previous = SetFontTextureServices(&textures);
+        TextRenderingModuleInitialize();
+        gClears = 0;
+        TextGeneratorCacheHooks hooks;
+        hooks.clearTextGeneratorCache = [] { ++gClears; };
+        SetTextGeneratorCacheHooks(hooks);
+    }
+    void TearDown() override
+    {
+        SetTextGeneratorCacheHooks(TextGeneratorCacheHooks{});
+        TextRenderingModuleCleanup();
+        SetFontTextureServices(previous);
+    }
+
+    Font* MakeDynamicFont()
+    {
+        file = orvan::test::ReadFontFile(orvan::test::LiberationFontPath("LiberationSans-Regular.ttf"));
+        Font* texture = objects.Create();
+        textures.AddTexture(texture->GetInstanceID());
+        Font* font = objects.Create();
+        font->Reset();
+        font->m_ConvertCase = kDynamicFontConvertCase;
+        font->m_FontSize = 16;
+        font->m_FontNames.emplace_back("Arial", kMemFont);
+        font->m_FontData.assign(reinterpret_cast<const char*>(file.data()), reinterpret_cast<const char*>(file.data()) + file.size());
+        font->m_Texture = texture->GetInstanceID();
+        font->AwakeAfterLoad(kDidLoadFromDisk);
+        return font;
+    }
+
+    orvan::test::FontLibraryScope library;
+    orvan::test::CreatedObjects<Font> objects;
+    orvan::test::FakeGlyphTextures textures;
+    FontTextureServices* previous = nullptr;
+    std::vector<uint8_t> file;
+};
+}
+
+TEST_F(TextRenderingModuleTest, StartPublishesTheInterfaceAndStopWithdrawsIt)
+{
+    ASSERT_NE(GetTextRenderingInterface(), nullptr);
+    TextRenderingModuleCleanup();
+    EXPECT_EQ(GetTextRenderingInterface(), nullptr);
+    TextRenderingModuleInitialize();
+    EXPECT_NE(GetTextRenderingInterface(), nullptr);
+}
+
+TEST_F(TextRenderingModuleTest, RebuiltTexturesEmptyTheLayoutCache)
+{
+    GetTextRenderingInterface()->ClearTextGeneratorCache();
+    EXPECT_EQ(gClears, 1);
+    Font* font = MakeDynamicFont();
+    EXPECT_EQ(gClears, 1);   // loaded from disk: no refresh yet
+    std::u16string letters;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        letters += c;
+    ASSERT_TRUE(font->EnsureGlyphs(reinterpret_cast<const uint16_t*>(letters.data()), static_cast<int>(letters.size()), 120, 0, nullptr, 0, 1.0f));
+    EXPECT_EQ(gClears, 2);
+}
+
+TEST_F(TextRenderingModuleTest, CountFittingCharacters)
+{
+    Font* font = MakeDynamicFont();
+    std::u16string text = u"Hello";
+    ITextRendering& module = *GetTextRenderingInterface();
+    auto count = [&](const std::u16string& s, int size, float width) {
+        return module.CountFittingCharacters(*font, reinterpret_cast<const uint16_t*>(s.data()), static_cast<int>(s.size()), size, 0, width);
+    };
+    EXPECT_EQ(count(text, 0, 1000.0f), 5);
+    float h = font->GetGlyphAdvance('H', 0, 0, nullptr, 1.0f);
+    ASSERT_GT(h, 0.0f);
+    float e = font->GetGlyphAdvance('e', 0, 0, nullptr, 1.0f);
+    struct Case
+    {
+        std::u16string text;
+        int size;
+        float width;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {text, 0, 0.0f, 0},           // the first advance already exceeds 0
+        {text, 16, h, 1},             // exactly H fits; e does not
+        {text, 0, h + e, 2},
+        {u"", 0, 0.0f, 0},
+        {text, 20, 1000.0f, -1},      // asked at another size than the font's own
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(c.text, c.size, c.width), c.expected) << c.size << " " << c.width;
+}
