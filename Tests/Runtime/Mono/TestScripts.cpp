@@ -11,7 +11,6 @@ namespace TestScripts {
 
 ZORBEL_IMAGE(ScriptsImage, "TestScripts.dll", "TestScripts")
 ZORBEL_IMAGE(TestModuleImage, "OrvanEngine.TestModule.dll", "OrvanEngine.TestModule")
-ZORBEL_IMAGE(TextRenderingModuleTestImage, "OrvanEngine.TextRenderingModule.dll", "OrvanEngine.TextRenderingModule")
 
 void Probe::Fail(Ref<String> message) { zorbel::RaiseInvalidOperation(message->ToUtf8().c_str()); }
 
@@ -49,15 +48,6 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(ModuleOnly, "OrvanEngine", "ModuleOnly", TestModuleImage)
 ZORBEL_CLASS_END()
 
-void Font::InvokeTextureRebuilt_Internal(Ref<Font> font) {
-    ++rebuiltCount;
-    lastRebuilt = font.Get();
-    if (raiseOnRebuilt) zorbel::RaiseInvalidOperation("rebuilt handler failed");
-}
-
-ZORBEL_CLASS_BEGIN(Font, "OrvanEngine", "Font", TextRenderingModuleTestImage)
-    ZORBEL_METHOD(InvokeTextureRebuilt_Internal, zorbel::kPrivate)
-ZORBEL_CLASS_END()
 
 namespace {
 void FillScripts(zorbel::ImageBuilder& b) {
@@ -72,13 +62,11 @@ void FillScripts(zorbel::ImageBuilder& b) {
     EventFixtures::FillEventFixtures(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
-void FillTextRenderingModule(zorbel::ImageBuilder& b) { b.Add<Font>(); }
 }  // namespace
 
 void RegisterTestImages() {
     zorbel::RegisterImage(&ScriptsImage, &FillScripts);
     zorbel::RegisterImage(&TestModuleImage, &FillTestModule);
-    zorbel::RegisterImage(&TextRenderingModuleTestImage, &FillTextRenderingModule);
 }
 
 }  // namespace TestScripts

@@ -11,7 +11,6 @@ using zorbel::Ref;
 
 ZORBEL_IMAGE_DECL(ScriptsImage)
 ZORBEL_IMAGE_DECL(TestModuleImage)
-ZORBEL_IMAGE_DECL(TextRenderingModuleTestImage)
 void RegisterTestImages();
 
 class Probe : public Managed::OrvanEngine::MonoBehaviour {
@@ -55,14 +54,5 @@ class ModuleOnly final : public Managed::OrvanEngine::Object {
     ZORBEL_CLASS(ModuleOnly, Managed::OrvanEngine::Object)
 };
 
-// Stands in for the text module's managed Font: counts the texture-rebuilt notifications it gets,
-// and raises when asked to.
-class Font final : public Managed::OrvanEngine::Object {
-    ZORBEL_CLASS(Font, Managed::OrvanEngine::Object)
-    static inline int32_t rebuiltCount = 0;
-    static inline Font* lastRebuilt = nullptr;
-    static inline bool raiseOnRebuilt = false;
-    static void InvokeTextureRebuilt_Internal(Ref<Font> font);
-};
 
 }  // namespace TestScripts

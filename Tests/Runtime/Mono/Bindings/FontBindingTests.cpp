@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/TextRenderingModule/TextComponents.h"
 #include "Runtime/Mono/Bindings/FontBindings.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -103,26 +104,42 @@ TEST_F(FontBindingTest, EveryCallIsRegisteredByName)
         EXPECT_NE(zorbel::LookupInternalCall(name, nullptr), nullptr) << name;
 }
 
+// What the managed font's texture-rebuilt event heard.
+int gRebuiltEvents = 0;
+ScriptingObjectRef gLastRebuilt = nullptr;
+bool gRaiseOnRebuilt = false;
+
 TEST_F(FontBindingTest, RebuiltTexturesReachTheManagedFontOnce)
 {
+    using ManagedFont = Managed::OrvanEngine::Font;
+    using Handler = Managed::System::Action<zorbel::Ref<ManagedFont>>;
+    zorbel::Ref<Handler> handler = Handler::FromLambda([](zorbel::Ref<ManagedFont> rebuilt) {
+        ++gRebuiltEvents;
+        gLastRebuilt = rebuilt.Object();
+        if (gRaiseOnRebuilt)
+            zorbel::RaiseInvalidOperation("rebuilt handler failed");
+    });
+    ManagedFont::add_textureRebuilt(handler);
+    gRebuiltEvents = 0;
     Font* font = MakeFont();
-    TestScripts::Font::rebuiltCount = 0;
     // Without a wrapper there is nobody to tell.
     NotifyScriptsOfFontTextureRebuilt(*font);
-    EXPECT_EQ(TestScripts::Font::rebuiltCount, 0);
+    EXPECT_EQ(gRebuiltEvents, 0);
 
-    ScriptingObjectRef wrapper = NewWrapperInstance(&TestScripts::Font::StaticClass(), font);
+    ScriptingObjectRef wrapper = NewWrapperInstance(&ManagedFont::StaticClass(), font);
     NotifyScriptsOfFontTextureRebuilt(*font);
-    EXPECT_EQ(TestScripts::Font::rebuiltCount, 1);
-    EXPECT_EQ(static_cast<ScriptingObjectRef>(TestScripts::Font::lastRebuilt), wrapper);
+    EXPECT_EQ(gRebuiltEvents, 1);
+    EXPECT_EQ(gLastRebuilt, wrapper);
 
-    TestScripts::Font::raiseOnRebuilt = true;
+    gRaiseOnRebuilt = true;
     {
         orvan::test::LogCapture log;
         NotifyScriptsOfFontTextureRebuilt(*font);
         EXPECT_EQ(log.Messages(), std::vector<std::string>{"InvalidOperationException: rebuilt handler failed"});
+        ASSERT_FALSE(log.Entries().empty());
         EXPECT_EQ(log.Entries()[0].instanceID, font->GetInstanceID());
     }
-    TestScripts::Font::raiseOnRebuilt = false;
-    EXPECT_EQ(TestScripts::Font::rebuiltCount, 2);
+    gRaiseOnRebuilt = false;
+    EXPECT_EQ(gRebuiltEvents, 2);
+    ManagedFont::remove_textureRebuilt(handler);
 }
