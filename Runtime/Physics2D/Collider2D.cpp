@@ -183,11 +183,43 @@ void Collider2D::EnterUpdateLists()
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
     m_PhysicsScene = manager != nullptr && GetGameObjectPtr() != nullptr ? manager->GetPhysicsSceneOf(GetGameObject()) : nullptr;
+    if (manager != nullptr)
+        manager->AddColliderInterest(*this);
 }
 
 void Collider2D::LeaveUpdateLists()
 {
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->RemoveColliderInterest(*this);
     m_PhysicsScene = nullptr;
+}
+
+bool Collider2D::BodyPoseChanged() const
+{
+    if (GetGameObjectPtr() == nullptr)
+        return false;
+    Matrix4x4f colliderToBody;
+    Rigidbody2D* rigidbody = nullptr;
+    FindBody(nullptr, colliderToBody, rigidbody);
+    const Vector3f scale = rigidbody != nullptr ? rigidbody->GetGameObject().GetTransformPtr<Transform>()->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f difference = scale - m_BodyScale;
+    if (Dot(difference, difference) > 1e-10f)
+        return true;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (std::fabs(colliderToBody.Get(row, column) - m_ColliderToBody.Get(row, column)) > 0.00001f)
+                return true;
+    return false;
+}
+
+void Collider2D::OnHierarchyChanged()
+{
+    if (GetGameObjectPtr() == nullptr || m_PhysicsScene == nullptr)
+        return;
+    Matrix4x4f colliderToBody;
+    Rigidbody2D* rigidbody = nullptr;
+    if (FindBody(nullptr, colliderToBody, rigidbody) != GetFixtureBody())
+        RecreateFixtures(nullptr);
 }
 
 float Collider2D::GetPolygonRadius()

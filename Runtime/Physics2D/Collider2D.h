@@ -102,6 +102,12 @@ public:
     int32_t GetMaterial() const { return m_Material; }
     const dynamic_array<orvan::physics2d::Fixture*>& GetFixtures() const { return m_Fixtures; }
     const Matrix4x4f& GetColliderToBody() const { return m_ColliderToBody; }
+    const Vector3f& GetBodyScale() const { return m_BodyScale; }
+    // Whether the pose relative to the attached body, or that body's scale, moved since the
+    // fixtures were made (beyond rounding).
+    bool BodyPoseChanged() const;
+    // After a parent change: new fixtures when another body should hold them.
+    void OnHierarchyChanged();
     PhysicsScene2D* GetPhysicsScene() const { return m_PhysicsScene; }
 
 protected:

@@ -37,6 +37,7 @@ PhysicsManager2D* GetPhysicsManager2D()
 PhysicsManager2D::PhysicsManager2D()
     : m_Label(kMemPhysics2D)
     , m_Scenes(stl_allocator<std::pair<const int32_t, PhysicsScene2D*>>(kMemPhysics2D))
+    , m_ColliderInterest(stl_allocator<std::pair<const int32_t, int32_t>>(kMemPhysics2D))
 {
 }
 
@@ -167,8 +168,8 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     const GameClock* clock = GetGameClock();
     scene->lastSimulationTime = clock != nullptr ? clock->GetFixedTime() : 0.0;
     scene->lastTimeStep = timeStep;
-    // The pose snapshot of interpolated bodies would run beside the world step here; their
-    // previous poses are only read after the step.
+    // The snapshot reads only the poses of the last write-back, which the step does not touch.
+    SnapshotPoses(*scene);
     scene->contacts->IncrementStepCount();
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     scene->world->Step(timeStep, settings != nullptr ? settings->GetVelocityIterations() : kDefaultVelocityIterations,
@@ -178,7 +179,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
         scene->interpolatedBodies.clear();
         scene->interpolatedBodies.reserve(static_cast<size_t>(std::max(scene->world->GetBodyCount() - 1, 0)));
     }
-    // Write-back of the rigid bodies' poses to their transforms, in depth order, goes here.
+    WriteBack(*scene, scene->orderChanged);
     scene->orderChanged = false;
     ClearTransformChanges();
     // Effectors and breakable joints act here, in that order, once they exist.
@@ -210,18 +211,6 @@ void PhysicsManager2D::FixedStep()
         return;
     const TimeManager* time = GetTimeManagerPtr();
     Simulate(GetPhysicsScene(m_DefaultSceneHandle), time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedTimestep);
-}
-
-// Rigid bodies that interpolate join the default scene's array with the rigid-body component;
-// with none there is nothing to move between steps.
-void PhysicsManager2D::InterpolatePoses()
-{
-}
-
-// Transform edits reach bodies and colliders through the change systems; the rigid-body and
-// collider components consume them once they exist.
-void PhysicsManager2D::SyncTransforms()
-{
 }
 
 void PhysicsManager2D::AutoSyncTransforms()

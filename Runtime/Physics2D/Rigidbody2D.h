@@ -7,6 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Physics2D/Rigidbody2DPose.h"
 
 class Collider2D;
 class GameObject;
@@ -125,12 +126,24 @@ public:
     Rigidbody2D* GetParentRigidbody() const { return m_ParentBody; }
     void ComputeParentRigidbody(const Rigidbody2D* excluded = nullptr);
 
+    Rigidbody2DPose& GetPose() { return m_Pose; }
+    const Rigidbody2DPose& GetPose() const { return m_Pose; }
+    // The depth list the body is in, -1 without a body.
+    int32_t GetDepth() const { return m_Depth; }
+    // The body was placed from its transform: colliders and constraints follow.
+    void OnBodyMoved();
+    // A body whose position or angle is no longer finite goes back to the origin at rest.
+    void ResetNonFinitePose();
+    // The transform got another parent: another parent body, another depth list, no history.
+    void OnTransformParentChanged();
+
     int32_t GetConstraintJointCount() const;
     orvan::physics2d::Joint* GetConstraintJoint(int index) const { return m_ConstraintJoints[index]; }
 
 private:
     // Tests set stored fields the way a load does, without the setters' checks.
     friend struct Rigidbody2DStoredFieldAccess;
+    friend struct TransformSync2DFieldAccess;
 
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
@@ -141,6 +154,9 @@ private:
     // Colliders on the GameObject and below it that are in the update lists take this body.
     void AttachColliders();
     void RecomputeChildParents(const Rigidbody2D* excluded);
+    // Number of ancestors of the transform.
+    int32_t ComputeTransformDepth() const;
+    void LeaveSceneLists();
 
     int32_t m_BodyType = kDynamic;
     bool m_Simulated = true;
@@ -164,6 +180,8 @@ private:
     orvan::physics2d::Joint* m_ConstraintJoints[2] = {nullptr, nullptr};
     PhysicsScene2D* m_PhysicsScene = nullptr;
     Rigidbody2D* m_ParentBody = nullptr;
+    Rigidbody2DPose m_Pose;
+    int32_t m_Depth = -1;
     float m_SavedAngularVelocity = 0.0f;
     bool m_RotationMovePending = false;
     bool m_ComputingMass = false;

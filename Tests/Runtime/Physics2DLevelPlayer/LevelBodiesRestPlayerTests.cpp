@@ -1,6 +1,6 @@
 // Stage "level" in a whole player run: the scene's box, circle and L-shaped bodies fall under the
 // loaded gravity, land on the ground collider and are at rest on it after two seconds of frames
-// of the real player loop.
+// of the real player loop, their transforms with them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -35,6 +36,7 @@ double FrameClock()
 struct BodyPose
 {
     float x = 0.0f, y = 0.0f, speed = 0.0f, lowestY = 0.0f;
+    float transformX = 0.0f, transformY = 0.0f;
     bool awake = true;
 };
 
@@ -52,6 +54,9 @@ std::map<std::string, BodyPose> ReadBodies(const orvan::physics2d::World& world)
         pose.y = body->GetPosition().y;
         pose.speed = body->GetLinearVelocity().Length();
         pose.awake = body->IsAwake();
+        const Vector3f position = rigidbody->GetGameObject().GetTransformPtr<Transform>()->GetPosition();
+        pose.transformX = position.x;
+        pose.transformY = position.y;
         pose.lowestY = 1e9f;
         for (orvan::physics2d::Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
@@ -108,6 +113,11 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         // On the ground's top edge (-0.5), within the two skins and the solver's slop.
         EXPECT_NEAR(pose.lowestY, -0.5f, 0.05f);
         EXPECT_NEAR(pose.x, start.at(name).x, 0.5f);
+        // The transforms followed their bodies down; a body that fell asleep in a step keeps the
+        // pose written the step before, a settling distance away.
+        EXPECT_NEAR(pose.transformX, pose.x, 1e-4f);
+        EXPECT_NEAR(pose.transformY, pose.y, 1e-4f);
+        EXPECT_LT(pose.transformY, start.at(name).y - 0.5f);
     }
 
     ASSERT_TRUE(PlayerCleanup(true));
