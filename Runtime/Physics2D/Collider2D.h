@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Behaviour.h"
 
 class Rigidbody2D;
+class PhysicsContacts2D;
 struct PhysicsScene2D;
 namespace orvan::physics2d
 {
@@ -125,6 +126,8 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
     void ForgetFixturesOfGoneWorld();
+    // The contact store of the collider's scene while that scene lives.
+    PhysicsContacts2D* GetContactStore() const;
 
     float m_Density = 1.0f;
     int32_t m_Material = 0;

@@ -12,6 +12,8 @@
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
 #include "Runtime/Physics2D/World/World.h"
+#include "Runtime/Physics2D/WorldContactFilter2D.h"
+#include "Runtime/Physics2D/WorldContactListener2D.h"
 #include "Runtime/Player/RuntimeScene.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -92,9 +94,9 @@ void PhysicsManager2D::CreateWorld(PhysicsScene2D& scene)
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, 0.0f);
     scene.world = ORVAN_NEW(World, m_Label, b2Vec2(gravity.x, gravity.y));
-    scene.contacts = ORVAN_NEW(PhysicsContacts2D, m_Label);
-    // The contact filter and listener come with the colliders' contact reporting and are
-    // installed in the world here once they exist.
+    scene.contacts = ORVAN_NEW(PhysicsContacts2D, m_Label, m_Label);
+    scene.contactFilter = ORVAN_NEW(WorldContactFilter2D, m_Label, scene);
+    scene.contactListener = ORVAN_NEW(WorldContactListener2D, m_Label, *scene.contacts);
     scene.world->SetContactFilter(scene.contactFilter);
     scene.world->SetContactListener(scene.contactListener);
     BodyDef ground;
@@ -109,12 +111,17 @@ void PhysicsManager2D::DestroyWorld(PhysicsScene2D& scene)
         return;
     scene.world->SetContactListener(nullptr);
     scene.world->SetContactFilter(nullptr);
-    ORVAN_DELETE(scene.contacts, m_Label);
-    scene.contacts = nullptr;
+    ORVAN_DELETE(scene.contactListener, m_Label);
+    scene.contactListener = nullptr;
+    ORVAN_DELETE(scene.contactFilter, m_Label);
+    scene.contactFilter = nullptr;
     scene.world->DestroyBody(scene.groundBody);
     scene.groundBody = nullptr;
     ORVAN_DELETE(scene.world, m_Label);
     scene.world = nullptr;
+    // After the world: destroying its fixtures still reports ended contacts to the store.
+    ORVAN_DELETE(scene.contacts, m_Label);
+    scene.contacts = nullptr;
     scene.interpolatedBodies.clear();
     scene.interpolatedBodies.shrink_to_fit();
 }
@@ -183,7 +190,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     scene->orderChanged = false;
     ClearTransformChanges();
     // Effectors and breakable joints act here, in that order, once they exist.
-    scene->contacts->ProcessPairs();
+    scene->contacts->ProcessPairs(nullptr, IsGamePlaying());
     scene->simulating = false;
     return true;
 }

@@ -368,6 +368,7 @@ void Rigidbody2D::SetBodyType(int32_t type, bool force)
     for (Collider2D* collider : colliders)
         collider->RecreateFixtures(nullptr);
     ComputeMass();
+    m_Pose.ResetHistory();
     EndRotationMove();
     RebuildConstraints(false);
     RefreshAttachedColliders();

@@ -90,6 +90,7 @@ public:
     void SetMaterial(int32_t material);
     int32_t GetSleepingMode() const { return m_SleepingMode; }
     void SetSleepingMode(int32_t mode);
+    bool GetUseFullKinematicContacts() const { return m_UseFullKinematicContacts; }
     int32_t GetCollisionDetection() const { return m_CollisionDetection; }
     int32_t GetInterpolation() const { return m_Interpolate; }
     int32_t GetConstraints() const { return m_Constraints; }
