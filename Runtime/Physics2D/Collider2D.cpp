@@ -180,6 +180,15 @@ void Collider2D::Deactivate(DeactivateReason reason)
     Behaviour::Deactivate(reason);
 }
 
+void Collider2D::SetUsedByEffector(bool on)
+{
+    if (on == m_UsedByEffector)
+        return;
+    m_UsedByEffector = on;
+    if (GetEnabled())
+        RecreateFixtures(nullptr);
+}
+
 void Collider2D::EnterUpdateLists()
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();

@@ -98,6 +98,8 @@ public:
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool on);
     bool GetUsedByEffector() const { return m_UsedByEffector; }
+    // The shapes are made again, so the effector's contacts and the filter see the change.
+    void SetUsedByEffector(bool on);
     bool GetUsedByComposite() const { return m_UsedByComposite; }
     const Vector2f& GetOffset() const { return m_Offset; }
     int32_t GetMaterial() const { return m_Material; }

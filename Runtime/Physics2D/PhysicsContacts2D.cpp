@@ -19,20 +19,16 @@
 #include "Runtime/Physics2D/World/Contact.h"
 #include "Runtime/Physics2D/World/Fixture.h"
 
-using orvan::physics2d::Body;
-using orvan::physics2d::Contact;
-using orvan::physics2d::Fixture;
-
 namespace
 {
-Collider2D* ColliderOf(const Fixture* fixture)
+Collider2D* ColliderOf(const orvan::physics2d::Fixture* fixture)
 {
     return fixture != nullptr ? static_cast<Collider2D*>(fixture->GetUserData()) : nullptr;
 }
 
 Rigidbody2D* RigidbodyOfFixtures(const Collider2D& collider)
 {
-    const Body* body = collider.GetFixtureBody();
+    const orvan::physics2d::Body* body = collider.GetFixtureBody();
     return body != nullptr ? static_cast<Rigidbody2D*>(body->GetUserData()) : nullptr;
 }
 
@@ -44,7 +40,7 @@ struct PairKey
     bool swapped;
 };
 
-PairKey KeyOf(const Contact& contact)
+PairKey KeyOf(const orvan::physics2d::Contact& contact)
 {
     Collider2D* first = ColliderOf(contact.GetFixtureA());
     Collider2D* second = ColliderOf(contact.GetFixtureB());
@@ -54,15 +50,15 @@ PairKey KeyOf(const Contact& contact)
     return swapped ? PairKey{second, first, true} : PairKey{first, second, false};
 }
 
-b2Vec2 PointVelocity(const Body& body, const b2Vec2& point)
+b2Vec2 PointVelocity(const orvan::physics2d::Body& body, const b2Vec2& point)
 {
     return body.GetLinearVelocity() + b2Cross(body.GetAngularVelocity(), point - body.GetWorldCenter());
 }
 
-void ComputeWorldManifold(const Contact& contact, b2WorldManifold& manifold)
+void ComputeWorldManifold(const orvan::physics2d::Contact& contact, b2WorldManifold& manifold)
 {
-    const Fixture& a = *contact.GetFixtureA();
-    const Fixture& b = *contact.GetFixtureB();
+    const orvan::physics2d::Fixture& a = *contact.GetFixtureA();
+    const orvan::physics2d::Fixture& b = *contact.GetFixtureB();
     manifold.Initialize(contact.GetManifold(), a.GetBody()->GetTransform(), a.GetShape()->m_radius, b.GetBody()->GetTransform(),
         b.GetShape()->m_radius);
 }
@@ -141,7 +137,7 @@ ContactPair2D* PhysicsContacts2D::FindPair(const Collider2D& a, const Collider2D
 
 // Looked up by the fixtures' colliders rather than kept in the contact: a pair removed while a
 // contact still named it can then never be reached through that contact.
-ContactPair2D* PhysicsContacts2D::PairOf(const Contact& contact)
+ContactPair2D* PhysicsContacts2D::PairOf(const orvan::physics2d::Contact& contact)
 {
     const PairKey key = KeyOf(contact);
     if (key.a == nullptr)
@@ -150,7 +146,7 @@ ContactPair2D* PhysicsContacts2D::PairOf(const Contact& contact)
     return index != nullptr ? m_Pairs[static_cast<size_t>(*index)] : nullptr;
 }
 
-void PhysicsContacts2D::BeginPairContact(Contact& contact)
+void PhysicsContacts2D::BeginPairContact(orvan::physics2d::Contact& contact)
 {
     if (contact.IsHeldDisabled())
         contact.SetEnabled(false);
@@ -158,8 +154,8 @@ void PhysicsContacts2D::BeginPairContact(Contact& contact)
     const PairKey key = KeyOf(contact);
     if (key.a == nullptr)
         return;
-    Fixture* fixtureA = key.swapped ? contact.GetFixtureB() : contact.GetFixtureA();
-    Fixture* fixtureB = key.swapped ? contact.GetFixtureA() : contact.GetFixtureB();
+    orvan::physics2d::Fixture* fixtureA = key.swapped ? contact.GetFixtureB() : contact.GetFixtureA();
+    orvan::physics2d::Fixture* fixtureB = key.swapped ? contact.GetFixtureA() : contact.GetFixtureB();
     const int32_t childA = key.swapped ? contact.GetChildIndexB() : contact.GetChildIndexA();
     const int32_t childB = key.swapped ? contact.GetChildIndexA() : contact.GetChildIndexB();
     const bool trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
@@ -234,7 +230,7 @@ void PhysicsContacts2D::BeginPairContact(Contact& contact)
     }
 }
 
-void PhysicsContacts2D::EndPairContact(Contact& contact)
+void PhysicsContacts2D::EndPairContact(orvan::physics2d::Contact& contact)
 {
     contact.SetHeldDisabled(false);
     contact.SetEnabled(true);
@@ -264,7 +260,7 @@ void PhysicsContacts2D::EndPairContact(Contact& contact)
     }
 }
 
-void PhysicsContacts2D::UpdatePairManifold(Contact& contact)
+void PhysicsContacts2D::UpdatePairManifold(orvan::physics2d::Contact& contact)
 {
     const int32_t index = contact.GetPairEntryIndex();
     if (index == -2)
@@ -295,7 +291,7 @@ void PhysicsContacts2D::UpdatePairManifold(Contact& contact)
     entry.stamp = m_StepCount;
 }
 
-void PhysicsContacts2D::AddPairImpulses(Contact& contact, const b2ContactImpulse& impulse)
+void PhysicsContacts2D::AddPairImpulses(orvan::physics2d::Contact& contact, const b2ContactImpulse& impulse)
 {
     const int32_t index = contact.GetPairEntryIndex();
     if (index == -2)

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
@@ -189,10 +190,23 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     WriteBack(*scene, scene->orderChanged);
     scene->orderChanged = false;
     ClearTransformChanges();
-    // Effectors and breakable joints act here, in that order, once they exist.
+    StepEffectors(*scene, timeStep);
+    // Breakable joints act here, after the effectors, once they exist.
     scene->contacts->ProcessPairs(nullptr, IsGamePlaying());
     scene->simulating = false;
     return true;
+}
+
+void PhysicsManager2D::StepEffectors(PhysicsScene2D& scene, float timeStep)
+{
+    // Copied: an effector's step does not change the list, but a removal must never skip one.
+    dynamic_array<Effector2D*> effectors(kMemTempAlloc);
+    effectors.reserve(scene.effectors.size());
+    for (Effector2D* effector : scene.effectors)
+        effectors.push_back(effector);
+    for (Effector2D* effector : effectors)
+        if (!effector->GetContacts().empty())
+            effector->ApplyEffect(timeStep);
 }
 
 void PhysicsManager2D::ClearTransformChanges()

@@ -104,6 +104,7 @@ private:
     void CreateWorld(PhysicsScene2D& scene);
     void DestroyWorld(PhysicsScene2D& scene);
     void ClearTransformChanges();
+    void StepEffectors(PhysicsScene2D& scene, float timeStep);
     void SyncRigidbodyFromTransform(Rigidbody2D& rigidbody, Transform& transform, bool t, bool r, bool s, bool a);
     void WriteBackBody(Rigidbody2D& rigidbody, int depth);
     void SetColliderTransformInterest(Transform& transform, bool on);

@@ -7,6 +7,7 @@
 PhysicsScene2D::PhysicsScene2D(MemLabelId label_, int32_t handle_)
     : label(label_)
     , handle(handle_)
+    , effectors(label_)
     , interpolatedBodies(label_)
 {
     for (dynamic_array<Rigidbody2D*>& list : depthLists)

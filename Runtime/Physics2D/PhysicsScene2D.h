@@ -8,6 +8,7 @@
 #include "Runtime/Physics2D/World/World.h"
 
 class PhysicsContacts2D;
+class Effector2D;
 class Rigidbody2D;
 struct Rigidbody2DPose;
 
@@ -32,6 +33,8 @@ struct PhysicsScene2D
     // Rigid bodies by the depth of their transform (depths above 63 share the last list), so
     // poses are written back parents first.
     dynamic_array<Rigidbody2D*> depthLists[kDepthListCount];
+    // Effectors stepped after every simulation step while they have contacts.
+    dynamic_array<Effector2D*> effectors;
     // Rigid bodies with interpolation on, in depth order; a removed body leaves a null entry.
     dynamic_array<Rigidbody2DPose*> interpolatedBodies;
     double lastSimulationTime = 0.0;

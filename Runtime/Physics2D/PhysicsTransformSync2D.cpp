@@ -23,7 +23,7 @@ namespace
 {
 constexpr float kInterpolatedMoveTolerance = 0.0001f;
 constexpr float kMinimumTimeStep = 1.1920929e-7f;
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 Transform* TransformAt(const TransformAccess& access)
 {
@@ -132,7 +132,7 @@ void InterpolatePose(Rigidbody2DPose& pose, const void* context)
     // The turn about (0, 0, angular velocity): its sign gives the direction of the sweep.
     if (std::fabs(angularVelocity) > 0.000001f && std::fabs(angularVelocity) >= 0.00001f)
     {
-        const Quaternionf turn = RotationAboutZ(angularVelocity * time.elapsed * kDegreesToRadians);
+        const Quaternionf turn = RotationAboutZ(angularVelocity * time.elapsed * kRadiansPerDegree);
         if (Magnitude(turn) >= 0.00001f)
             pose.outputRotation = turn * pose.currentRotation;
     }

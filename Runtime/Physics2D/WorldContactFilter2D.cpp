@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/World/Body.h"
@@ -15,6 +16,14 @@ bool HasFullKinematicContacts(const orvan::physics2d::Body& body)
         return false;
     const auto* rigidbody = static_cast<const Rigidbody2D*>(body.GetUserData());
     return rigidbody != nullptr && rigidbody->GetUseFullKinematicContacts();
+}
+
+bool UsesEffectorMask(const Collider2D& collider)
+{
+    if (!collider.GetUsedByEffector())
+        return false;
+    const Effector2D* effector = Effector2D::EffectorOf(collider);
+    return effector != nullptr && effector->GetUseColliderMask();
 }
 
 uint32_t LayerOf(const Collider2D& collider)
@@ -35,6 +44,9 @@ bool WorldContactFilter2D::ShouldCollide(orvan::physics2d::Fixture* fixtureA, or
     if (bodyA.GetType() != orvan::physics2d::kDynamicBody && bodyB.GetType() != orvan::physics2d::kDynamicBody &&
         !HasFullKinematicContacts(bodyA) && !HasFullKinematicContacts(bodyB) && !fixtureA->IsSensor() && !fixtureB->IsSensor())
         return false;
+    // An effector collider with its mask on decides alone, both ways; the layer matrix is not asked.
+    if (UsesEffectorMask(*colliderA) || UsesEffectorMask(*colliderB))
+        return Effector2D::ColliderMaskAllows(*colliderA, *colliderB) && Effector2D::ColliderMaskAllows(*colliderB, *colliderA);
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     if (settings != nullptr)
     {

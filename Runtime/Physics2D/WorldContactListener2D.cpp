@@ -1,14 +1,17 @@
 #include "Runtime/Physics2D/WorldContactListener2D.h"
 
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
 
 void WorldContactListener2D::BeginContact(orvan::physics2d::Contact* contact)
 {
+    Effector2D::OnEffectorContactBegin(*contact);
     m_Contacts->BeginPairContact(*contact);
 }
 
 void WorldContactListener2D::EndContact(orvan::physics2d::Contact* contact)
 {
+    Effector2D::OnEffectorContactEnd(*contact);
     m_Contacts->EndPairContact(*contact);
 }
 
