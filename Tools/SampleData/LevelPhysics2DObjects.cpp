@@ -3,6 +3,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/PointEffector2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
@@ -63,5 +64,33 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
             outline.push_back(corner);
         l->GetPointsForWrite().SetPath(0, outline);
     }
+
+    // Across the box's fall, so it enters and leaves the zone before it lands.
+    if (GameObject* zone = AddPlacedGameObject(scene, kLevelZoneLocalID, "Zone", -3.0f, 1.0f))
+    {
+        if (BoxCollider2D* box = scene.Create<BoxCollider2D>(kLevelZoneLocalID + 2))
+        {
+            box->SetSize(Vector2f(2.0f, 0.5f));
+            box->SetIsTrigger(true);
+            zone->AppendComponentNoAwake(*box);
+        }
+    }
+    if (GameObject* field = AddPlacedGameObject(scene, kLevelFieldLocalID, "Field", 7.0f, 0.0f))
+    {
+        CircleCollider2D* circle = scene.Create<CircleCollider2D>(kLevelFieldLocalID + 2);
+        PointEffector2D* effector = scene.Create<PointEffector2D>(kLevelFieldLocalID + 3);
+        if (circle != nullptr && effector != nullptr)
+        {
+            circle->SetRadius(1.5f);
+            circle->SetIsTrigger(true);
+            circle->SetUsedByEffector(true);
+            // Positive: away from the field's centre.
+            effector->SetForceMagnitude(5.0f);
+            field->AppendComponentNoAwake(*circle);
+            field->AppendComponentNoAwake(*effector);
+        }
+    }
+    if (CircleCollider2D* drifter = AddBodyWithCollider<CircleCollider2D>(scene, kLevelDrifterLocalID, "Drifter", 7.5f, kLevelGroundTop + 0.25f))
+        drifter->SetRadius(0.25f);
 }
 }
