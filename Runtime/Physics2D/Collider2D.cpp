@@ -193,6 +193,7 @@ void Collider2D::EnterUpdateLists()
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
     m_PhysicsScene = manager != nullptr && GetGameObjectPtr() != nullptr ? manager->GetPhysicsSceneOf(GetGameObject()) : nullptr;
+    m_SceneHandle = m_PhysicsScene != nullptr ? m_PhysicsScene->handle : -1;
     if (manager != nullptr)
         manager->AddColliderInterest(*this);
 }
@@ -202,6 +203,7 @@ void Collider2D::LeaveUpdateLists()
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
         manager->RemoveColliderInterest(*this);
     m_PhysicsScene = nullptr;
+    m_SceneHandle = -1;
 }
 
 bool Collider2D::BodyPoseChanged() const
@@ -347,8 +349,8 @@ PhysicsContacts2D* Collider2D::GetContactStore() const
     PhysicsManager2D* manager = GetPhysicsManager2D();
     if (manager == nullptr || m_PhysicsScene == nullptr)
         return nullptr;
-    PhysicsScene2D* scene = manager->GetPhysicsScene(m_PhysicsScene->handle);
-    return scene == m_PhysicsScene ? scene->contacts : nullptr;
+    PhysicsScene2D* scene = manager->GetPhysicsScene(m_SceneHandle);
+    return scene != nullptr && scene == m_PhysicsScene ? scene->contacts : nullptr;
 }
 
 void Collider2D::ForgetFixturesOfGoneWorld()

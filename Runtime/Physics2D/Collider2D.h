@@ -142,6 +142,8 @@ private:
     Matrix4x4f m_ColliderToBody;
     Vector3f m_BodyScale{0.0f, 0.0f, 0.0f};
     PhysicsScene2D* m_PhysicsScene = nullptr;
+    // The handle of m_PhysicsScene, to tell whether that scene still exists.
+    int32_t m_SceneHandle = -1;
     // The scene and world holding the fixtures, looked up again by handle before the fixtures
     // are destroyed: a destroyed scene takes them with its world.
     int32_t m_FixtureSceneHandle = -1;

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
@@ -191,7 +192,7 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     scene->orderChanged = false;
     ClearTransformChanges();
     StepEffectors(*scene, timeStep);
-    // Breakable joints act here, after the effectors, once they exist.
+    Joint2D::BreakOverloadedJoints(*scene, timeStep);
     scene->contacts->ProcessPairs(nullptr, IsGamePlaying());
     scene->simulating = false;
     return true;

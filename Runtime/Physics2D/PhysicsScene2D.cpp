@@ -7,6 +7,7 @@
 PhysicsScene2D::PhysicsScene2D(MemLabelId label_, int32_t handle_)
     : label(label_)
     , handle(handle_)
+    , breakableJoints(label_)
     , effectors(label_)
     , interpolatedBodies(label_)
 {

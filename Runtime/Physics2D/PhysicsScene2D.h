@@ -9,6 +9,7 @@
 
 class PhysicsContacts2D;
 class Effector2D;
+class Joint2D;
 class Rigidbody2D;
 struct Rigidbody2DPose;
 
@@ -33,6 +34,8 @@ struct PhysicsScene2D
     // Rigid bodies by the depth of their transform (depths above 63 share the last list), so
     // poses are written back parents first.
     dynamic_array<Rigidbody2D*> depthLists[kDepthListCount];
+    // Joints with a finite break force or torque, checked after every step.
+    dynamic_array<Joint2D*> breakableJoints;
     // Effectors stepped after every simulation step while they have contacts.
     dynamic_array<Effector2D*> effectors;
     // Rigid bodies with interpolation on, in depth order; a removed body leaves a null entry.

@@ -280,8 +280,8 @@ void PhysicsManager2D::SyncRigidbodyFromTransform(Rigidbody2D& rigidbody, Transf
         pose.ResetHistory();
     if (r)
         rigidbody.EndRotationMove();
-    // Attached joints are re-created here once the body carries any (t, r or s changed).
-    (void)s;
+    if (t || r || s)
+        rigidbody.RecreateAttachedJoints();
 }
 
 void PhysicsManager2D::SnapshotPoses(PhysicsScene2D& scene)

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/FiniteValueCheck2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
 #include "Runtime/Physics2D/World/WheelJoint.h"
@@ -342,6 +343,13 @@ void Rigidbody2D::DestroyBody(DeactivateReason reason)
             collider->DestroyFixtures(Collider2D::kRemove, false);
     }
     RebuildConstraints(true);
+    {
+        // The joints let go of the body before it goes; the components stay.
+        dynamic_array<Joint2D*> joints(kMemTempAlloc);
+        CollectAttachedJoints(joints);
+        for (Joint2D* joint : joints)
+            joint->DestroyJoint(reason != kNormalDeactivate);
+    }
     orvan::physics2d::World* world = body->GetWorld();
     m_Body = nullptr;
     world->DestroyBody(body);
@@ -806,6 +814,24 @@ void Rigidbody2D::OnBodyMoved()
     RebuildConstraints(false);
 }
 
+void Rigidbody2D::CollectAttachedJoints(dynamic_array<Joint2D*>& joints) const
+{
+    joints.clear();
+    if (m_Body == nullptr)
+        return;
+    for (orvan::physics2d::JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (edge->joint->GetUserData() != nullptr)
+            joints.push_back(static_cast<Joint2D*>(edge->joint->GetUserData()));
+}
+
+void Rigidbody2D::RecreateAttachedJoints()
+{
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    CollectAttachedJoints(joints);
+    for (Joint2D* joint : joints)
+        joint->RecreateJoint(false);
+}
+
 void Rigidbody2D::ResetNonFinitePose()
 {
     if (m_Body == nullptr)
@@ -818,6 +844,7 @@ void Rigidbody2D::ResetNonFinitePose()
             m_Body->SetAngularVelocity(0.0f);
     }
     RebuildConstraints(false);
+    RecreateAttachedJoints();
 }
 
 void Rigidbody2D::OnTransformParentChanged()

@@ -135,6 +135,8 @@ public:
     void OnBodyMoved();
     // A body whose position or angle is no longer finite goes back to the origin at rest.
     void ResetNonFinitePose();
+    // Every Joint2D holding the body makes its Box2D joint again (or only lets it go).
+    void RecreateAttachedJoints();
     // The transform got another parent: another parent body, another depth list, no history.
     void OnTransformParentChanged();
 
@@ -158,6 +160,8 @@ private:
     // Number of ancestors of the transform.
     int32_t ComputeTransformDepth() const;
     void LeaveSceneLists();
+    // The Joint2D components whose Box2D joints hold the body.
+    void CollectAttachedJoints(dynamic_array<class Joint2D*>& joints) const;
 
     int32_t m_BodyType = kDynamic;
     bool m_Simulated = true;
