@@ -322,20 +322,23 @@ TEST_F(ContactStore2DTest, TheFilterKeepsStaticAndKinematicBodiesApartExceptThro
     EXPECT_LT(ball.GetBody()->GetPosition().y, 0.3f);
 }
 
-TEST(ContactPairMap2D, HashesAsPinnedAndBehavesAsAMapThroughGrowthAndDeletions)
+TEST_F(ContactStore2DTest, ThePairMapHashesAsPinnedAndBehavesAsAMapThroughGrowthAndDeletions)
 {
     EXPECT_EQ(ContactPairMap2D::Hash(1, 2), 0xE40F8370u);
     EXPECT_EQ(ContactPairMap2D::Hash(100, 7), 0x6F6A39F7u);
 
-    // Keys are compared as addresses; the hash reads null keys as instance ID 0.
-    std::vector<char> storage(4096);
-    const auto key = [&](int i) { return reinterpret_cast<const Behaviour*>(storage.data() + i); };
+    // The keys are live colliders: the map hashes their instance IDs.
+    constexpr int kKeys = 24;
+    std::vector<const Behaviour*> keys;
+    for (int i = 0; i < kKeys; ++i)
+        keys.push_back(&Add<CircleCollider2D>(Make("Key")));
+    const auto key = [&](int i) { return keys[static_cast<size_t>(i)]; };
     ContactPairMap2D map(kMemTest);
     std::map<std::pair<int, int>, int32_t> expected;
     std::mt19937 random(7);
     for (int op = 0; op < 20000; ++op)
     {
-        const int a = static_cast<int>(random() % 64), b = static_cast<int>(random() % 64);
+        const int a = static_cast<int>(random() % kKeys), b = static_cast<int>(random() % kKeys);
         if (random() % 3 == 0)
         {
             EXPECT_EQ(map.Erase(key(a), key(b)), expected.erase({a, b}) == 1);
@@ -347,8 +350,8 @@ TEST(ContactPairMap2D, HashesAsPinnedAndBehavesAsAMapThroughGrowthAndDeletions)
         }
         ASSERT_EQ(map.size(), expected.size());
     }
-    for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b)
+    for (int a = 0; a < kKeys; ++a)
+        for (int b = 0; b < kKeys; ++b)
         {
             const auto found = expected.find({a, b});
             const int32_t* value = map.Find(key(a), key(b));
@@ -359,7 +362,8 @@ TEST(ContactPairMap2D, HashesAsPinnedAndBehavesAsAMapThroughGrowthAndDeletions)
             }
         }
     // Deleted buckets were reclaimed: the table did not grow beyond what the live pairs need.
-    EXPECT_LE(map.capacity(), 8192u);
+    EXPECT_LE(map.capacity(), 2048u);
+    EXPECT_GT(map.capacity(), ContactPairMap2D::kInitialCapacity);
 }
 
 TEST(ContactPairPool2D, TenThousandPairsTakeFortyBlocksAndReuseThem)
