@@ -5,6 +5,7 @@
 // the ball inside it; and two runs of the player write the same log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,7 @@ class MessageLogger final : public MonoBehaviour {
     void OnTriggerExit2D() { Log("OnTriggerExit2D"); }
     void OnCollisionEnter2D(Ref<Collision2D> collision) { LogCollision("OnCollisionEnter2D", collision); }
     void OnCollisionExit2D(Ref<Collision2D> collision) { LogCollision("OnCollisionExit2D", collision); }
+    void OnJointBreak2D() { Log("OnJointBreak2D"); }
 };
 
 ZORBEL_CLASS_BEGIN(MessageLogger, "LevelPlayerTests", "MessageLogger", LevelPlayerImage)
@@ -64,6 +66,7 @@ ZORBEL_CLASS_BEGIN(MessageLogger, "LevelPlayerTests", "MessageLogger", LevelPlay
     ZORBEL_METHOD(OnTriggerExit2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnCollisionEnter2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnCollisionExit2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnJointBreak2D, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 void FillLevelPlayerImage(zorbel::ImageBuilder& b) { b.Add<MessageLogger>(); }
@@ -144,13 +147,17 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     // The ground, the zone and the field have no body: their fixtures sit on the ground body.
     EXPECT_EQ(scene->groundBody->GetFixtureCount(), 3);
     const std::map<std::string, BodyPose> start = ReadBodies(*scene->world);
-    ASSERT_EQ(start.size(), 4u) << log.ConsoleText();
-    ASSERT_TRUE(start.count("Box") && start.count("Circle") && start.count("LShape") && start.count("Drifter"));
+    ASSERT_EQ(start.size(), 6u) << log.ConsoleText();
+    for (const char* name : {"Box", "Circle", "LShape", "Drifter", "PendulumBob", "SpringWeight"})
+        ASSERT_TRUE(start.count(name)) << name;
+    for (const char* name : {"Box", "SpringWeight"})
     {
-        auto box = Managed::OrvanEngine::GameObject::Find(Managed::System::String::FromUtf8("Box"));
-        ASSERT_TRUE(box);
-        ASSERT_TRUE(box->AddComponent<LevelPlayerScripts::MessageLogger>());
+        auto go = Managed::OrvanEngine::GameObject::Find(Managed::System::String::FromUtf8(name));
+        ASSERT_TRUE(go);
+        ASSERT_TRUE(go->AddComponent<LevelPlayerScripts::MessageLogger>());
     }
+    // The spring holds its weight to the static holder until the weight's pull breaks it.
+    ASSERT_EQ(scene->breakableJoints.size(), 1u);
 
     for (int frame = 0; frame < 120; ++frame)
     {
@@ -158,7 +165,14 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         PlayerLoop();
     }
     const std::map<std::string, BodyPose> rest = ReadBodies(*scene->world);
-    ASSERT_EQ(rest.size(), 4u);
+    ASSERT_EQ(rest.size(), 6u);
+    // The bob swung about its pivot at the hinge's length.
+    const BodyPose& bob = rest.at("PendulumBob");
+    EXPECT_NEAR(std::hypot(bob.x + 8.5f, bob.y - 3.0f), 1.5f, 0.02f);
+    EXPECT_NEAR(bob.transformY, bob.y, 1e-4f);
+    // The broken spring let its weight fall to the ground.
+    EXPECT_TRUE(scene->breakableJoints.empty());
+    EXPECT_NEAR(rest.at("SpringWeight").lowestY, -0.5f, 0.05f);
     // The field pushed its ball away from the centre at x 7, along the ground.
     EXPECT_GT(rest.at("Drifter").x, start.at("Drifter").x + 0.5f);
     EXPECT_NEAR(rest.at("Drifter").transformX, rest.at("Drifter").x, 1e-4f);
@@ -180,12 +194,21 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
 
     // The box's script heard the zone trigger on the way down and the ground at the end, in that
     // order; flat on the ground the box touches it at two points.
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, weightLines;
     for (const std::string& message : log.FirstLines())
+    {
         if (message.rfind("Box ", 0) == 0)
             lines.push_back(message);
+        if (message.rfind("SpringWeight ", 0) == 0)
+            weightLines.push_back(message);
+    }
     EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D", "Box OnTriggerExit2D", "Box OnCollisionEnter2D contacts 2"}))
         << log.ConsoleText();
+    // The weight heard its spring break once, and later landed.
+    ASSERT_FALSE(weightLines.empty());
+    EXPECT_EQ(weightLines[0], "SpringWeight OnJointBreak2D");
+    EXPECT_EQ(std::count(weightLines.begin(), weightLines.end(), std::string("SpringWeight OnJointBreak2D")), 1);
+    EXPECT_EQ(weightLines.back(), "SpringWeight OnCollisionEnter2D contacts 2");
 
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
