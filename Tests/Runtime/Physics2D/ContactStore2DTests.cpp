@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/ContactPairMap2D.h"
 #include "Runtime/Physics2D/ContactPairPool2D.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DComponentFixture.h"
 
@@ -257,6 +258,37 @@ TEST_F(ContactStore2DTest, DisablingAColliderReportsItsExitsAtOnceButNotFromInsi
     EXPECT_EQ(Contacts().GetPairCount(), 0u);
     Simulate();
     EXPECT_EQ(Count("Ball:OnCollisionExit2D:Ground"), 0u);
+}
+
+TEST_F(ContactStore2DTest, APairHoldsAtMost32ContactsAndIgnoresTheRest)
+{
+    Ground();
+    // 40 small squares of one polygon collider, each its own shape, resting side by side.
+    GameObject& comb = Make("Comb", Vector3f(-10.0f, 0.2f, 0.0f));
+    Add<Rigidbody2D>(comb);
+    Polygon2D outline(kMemTempAlloc);
+    outline.SetPathCount(40);
+    for (int i = 0; i < 40; ++i)
+    {
+        Polygon2D::Path square(kMemTempAlloc);
+        const float x = 0.5f * static_cast<float>(i);
+        for (const Vector2f& corner : {Vector2f(x, -0.2f), Vector2f(x + 0.2f, -0.2f), Vector2f(x + 0.2f, 0.0f), Vector2f(x, 0.0f)})
+            square.push_back(corner);
+        outline.SetPath(i, square);
+    }
+    PolygonCollider2D& polygon = Add<PolygonCollider2D>(comb);
+    polygon.SetPoints(outline);
+    ASSERT_GE(polygon.GetFixtures().size(), 40u);
+    Simulate(30);
+    ASSERT_EQ(Contacts().GetPairCount(), 1u);
+    const ContactPair2D& pair = *Contacts().GetPair(0);
+    EXPECT_EQ(pair.contactCount, ContactPair2D::kMaxEntries);
+    EXPECT_EQ(pair.liveContacts, ContactPair2D::kMaxEntries);
+    EXPECT_EQ(pair.state, ContactPair2D::kStaying);
+    // Lifting it ends every contact, counted or not, and the pair exits once.
+    comb.GetTransformPtr<Transform>()->SetPosition(Vector3f(-10.0f, 5.0f, 0.0f));
+    Simulate();
+    EXPECT_EQ(Contacts().GetPairCount(), 0u);
 }
 
 TEST_F(ContactStore2DTest, ProcessingInJobsDeliversInPairOrderLikeTheInlinePath)
