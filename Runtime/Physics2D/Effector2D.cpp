@@ -116,9 +116,12 @@ void Effector2D::LeaveScene()
 {
     if (m_PhysicsScene == nullptr)
         return;
-    // The scene may have gone before the component: only a live one is touched.
+    // The scene may have gone before the component: only a live one is touched, and the records
+    // of a gone one name fixtures and bodies that went with its world.
     PhysicsManager2D* manager = GetPhysicsManager2D();
-    if (manager != nullptr && manager->GetPhysicsScene(m_SceneHandle) == m_PhysicsScene)
+    if (manager == nullptr || manager->GetPhysicsScene(m_SceneHandle) != m_PhysicsScene)
+        m_Contacts.clear();
+    else
     {
         dynamic_array<Effector2D*>& list = m_PhysicsScene->effectors;
         for (size_t i = 0; i < list.size(); ++i)
