@@ -21,7 +21,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
 
 namespace
 {
@@ -303,8 +305,15 @@ void ScriptMessageHandler(Object* object, int messageIndex, MessageData& data)
     }
     else if (type == GetMessageParameterType(kParameterType_bool))
         ManagedCallAddBool(call, static_cast<int32_t>(data.data) != 0);
-    else if (type == GetMessageParameterType(kParameterType_Collision) || type == GetMessageParameterType(kParameterType_Collision2D))
-        // The physics modules that build collision objects are not part of this build.
+    else if (type == GetMessageParameterType(kParameterType_Collision2D))
+    {
+        // The 2D physics module builds the collision object from the pair it sends.
+        IPhysics2D* physics = GetPhysics2DInterface();
+        const auto* pair = reinterpret_cast<const ContactPair2D*>(data.data);
+        ManagedCallAddObject(call, physics != nullptr && pair != nullptr ? physics->CreateScriptCollision(*pair) : nullptr);
+    }
+    else if (type == GetMessageParameterType(kParameterType_Collision))
+        // The 3D physics module that builds collision objects is not part of this build.
         ManagedCallAddObject(call, nullptr);
     else if (type == GetMessageParameterType(kParameterType_MonoObject))
     {

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/FiniteValueCheck2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsContacts2D.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -179,15 +180,58 @@ void Collider2D::Deactivate(DeactivateReason reason)
     Behaviour::Deactivate(reason);
 }
 
+void Collider2D::SetUsedByEffector(bool on)
+{
+    if (on == m_UsedByEffector)
+        return;
+    m_UsedByEffector = on;
+    if (GetEnabled())
+        RecreateFixtures(nullptr);
+}
+
 void Collider2D::EnterUpdateLists()
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
     m_PhysicsScene = manager != nullptr && GetGameObjectPtr() != nullptr ? manager->GetPhysicsSceneOf(GetGameObject()) : nullptr;
+    m_SceneHandle = m_PhysicsScene != nullptr ? m_PhysicsScene->handle : -1;
+    if (manager != nullptr)
+        manager->AddColliderInterest(*this);
 }
 
 void Collider2D::LeaveUpdateLists()
 {
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->RemoveColliderInterest(*this);
     m_PhysicsScene = nullptr;
+    m_SceneHandle = -1;
+}
+
+bool Collider2D::BodyPoseChanged() const
+{
+    if (GetGameObjectPtr() == nullptr)
+        return false;
+    Matrix4x4f colliderToBody;
+    Rigidbody2D* rigidbody = nullptr;
+    FindBody(nullptr, colliderToBody, rigidbody);
+    const Vector3f scale = rigidbody != nullptr ? rigidbody->GetGameObject().GetTransformPtr<Transform>()->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f difference = scale - m_BodyScale;
+    if (Dot(difference, difference) > 1e-10f)
+        return true;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (std::fabs(colliderToBody.Get(row, column) - m_ColliderToBody.Get(row, column)) > 0.00001f)
+                return true;
+    return false;
+}
+
+void Collider2D::OnHierarchyChanged()
+{
+    if (GetGameObjectPtr() == nullptr || m_PhysicsScene == nullptr)
+        return;
+    Matrix4x4f colliderToBody;
+    Rigidbody2D* rigidbody = nullptr;
+    if (FindBody(nullptr, colliderToBody, rigidbody) != GetFixtureBody())
+        RecreateFixtures(nullptr);
 }
 
 float Collider2D::GetPolygonRadius()
@@ -268,13 +312,15 @@ bool Collider2D::CreateFixtures(const Rigidbody2D* ignoredBody)
     return true;
 }
 
-void Collider2D::DestroyFixtures(DestroyMode, bool)
+void Collider2D::DestroyFixtures(DestroyMode mode, bool sendCallbacks)
 {
-    // The contact store's pair bookkeeping for each mode comes with the contact reports; here the
-    // fixtures go, and their touching contacts end through the world's listener.
     ForgetFixturesOfGoneWorld();
+    PhysicsContacts2D* contacts = GetContactStore();
     if (!m_Fixtures.empty())
     {
+        // Contacts that come back after a re-creation continue without exit and enter reports.
+        if (mode == kRecreate && contacts != nullptr)
+            contacts->MarkPairsKept(*this);
         orvan::physics2d::Body* body = m_Fixtures[0]->GetBody();
         orvan::physics2d::World* world = body->GetWorld();
         for (orvan::physics2d::Fixture* fixture : m_Fixtures)
@@ -283,7 +329,28 @@ void Collider2D::DestroyFixtures(DestroyMode, bool)
         m_Fixtures.shrink_to_fit();
         body->ResetMassData();
     }
+    if (contacts != nullptr)
+    {
+        if (mode == kDisable)
+        {
+            const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+            if (settings != nullptr && settings->GetCallbacksOnDisable())
+                contacts->ProcessPairs(this, sendCallbacks);
+        }
+        else if (mode == kRemove || mode == kBodyChange)
+            contacts->RemovePairsOf(*this);
+    }
     m_ColliderToBody.SetIdentity();
+}
+
+PhysicsContacts2D* Collider2D::GetContactStore() const
+{
+    // Looked up by handle: the scene may have gone with its world.
+    PhysicsManager2D* manager = GetPhysicsManager2D();
+    if (manager == nullptr || m_PhysicsScene == nullptr)
+        return nullptr;
+    PhysicsScene2D* scene = manager->GetPhysicsScene(m_SceneHandle);
+    return scene != nullptr && scene == m_PhysicsScene ? scene->contacts : nullptr;
 }
 
 void Collider2D::ForgetFixturesOfGoneWorld()
@@ -305,7 +372,9 @@ void Collider2D::RecreateFixtures(const Rigidbody2D* ignoredBody)
     ForgetFixturesOfGoneWorld();
     WakeContactingBodies();
     DestroyFixtures(ignoredBody != nullptr ? kBodyChange : kRecreate, true);
-    CreateFixtures(ignoredBody);
+    if (!CreateFixtures(ignoredBody))
+        if (PhysicsContacts2D* contacts = GetContactStore())
+            contacts->RemovePairsOf(*this);
     if (orvan::physics2d::Body* body = GetFixtureBody())
         if (auto* rigidbody = static_cast<Rigidbody2D*>(body->GetUserData()))
             rigidbody->WakeBody();

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Behaviour.h"
 
 class Rigidbody2D;
+class PhysicsContacts2D;
 struct PhysicsScene2D;
 namespace orvan::physics2d
 {
@@ -97,11 +98,19 @@ public:
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool on);
     bool GetUsedByEffector() const { return m_UsedByEffector; }
+    // The shapes are made again, so the effector's contacts and the filter see the change.
+    void SetUsedByEffector(bool on);
     bool GetUsedByComposite() const { return m_UsedByComposite; }
     const Vector2f& GetOffset() const { return m_Offset; }
     int32_t GetMaterial() const { return m_Material; }
     const dynamic_array<orvan::physics2d::Fixture*>& GetFixtures() const { return m_Fixtures; }
     const Matrix4x4f& GetColliderToBody() const { return m_ColliderToBody; }
+    const Vector3f& GetBodyScale() const { return m_BodyScale; }
+    // Whether the pose relative to the attached body, or that body's scale, moved since the
+    // fixtures were made (beyond rounding).
+    bool BodyPoseChanged() const;
+    // After a parent change: new fixtures when another body should hold them.
+    void OnHierarchyChanged();
     PhysicsScene2D* GetPhysicsScene() const { return m_PhysicsScene; }
 
 protected:
@@ -119,6 +128,8 @@ private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
     void ForgetFixturesOfGoneWorld();
+    // The contact store of the collider's scene while that scene lives.
+    PhysicsContacts2D* GetContactStore() const;
 
     float m_Density = 1.0f;
     int32_t m_Material = 0;
@@ -131,6 +142,8 @@ private:
     Matrix4x4f m_ColliderToBody;
     Vector3f m_BodyScale{0.0f, 0.0f, 0.0f};
     PhysicsScene2D* m_PhysicsScene = nullptr;
+    // The handle of m_PhysicsScene, to tell whether that scene still exists.
+    int32_t m_SceneHandle = -1;
     // The scene and world holding the fixtures, looked up again by handle before the fixtures
     // are destroyed: a destroyed scene takes them with its world.
     int32_t m_FixtureSceneHandle = -1;

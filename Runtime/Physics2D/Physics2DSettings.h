@@ -58,6 +58,9 @@ public:
     void ApplySolverTuning() const;
 
 private:
+    // Tests switch options the script bindings and loading would.
+    friend struct Physics2DSettingsTestAccess;
+
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
 

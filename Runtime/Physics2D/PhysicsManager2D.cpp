@@ -8,10 +8,14 @@
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
 #include "Runtime/Physics2D/World/World.h"
+#include "Runtime/Physics2D/WorldContactFilter2D.h"
+#include "Runtime/Physics2D/WorldContactListener2D.h"
 #include "Runtime/Player/RuntimeScene.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -37,6 +41,7 @@ PhysicsManager2D* GetPhysicsManager2D()
 PhysicsManager2D::PhysicsManager2D()
     : m_Label(kMemPhysics2D)
     , m_Scenes(stl_allocator<std::pair<const int32_t, PhysicsScene2D*>>(kMemPhysics2D))
+    , m_ColliderInterest(stl_allocator<std::pair<const int32_t, int32_t>>(kMemPhysics2D))
 {
 }
 
@@ -91,9 +96,9 @@ void PhysicsManager2D::CreateWorld(PhysicsScene2D& scene)
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, 0.0f);
     scene.world = ORVAN_NEW(World, m_Label, b2Vec2(gravity.x, gravity.y));
-    scene.contacts = ORVAN_NEW(PhysicsContacts2D, m_Label);
-    // The contact filter and listener come with the colliders' contact reporting and are
-    // installed in the world here once they exist.
+    scene.contacts = ORVAN_NEW(PhysicsContacts2D, m_Label, m_Label);
+    scene.contactFilter = ORVAN_NEW(WorldContactFilter2D, m_Label, scene);
+    scene.contactListener = ORVAN_NEW(WorldContactListener2D, m_Label, *scene.contacts);
     scene.world->SetContactFilter(scene.contactFilter);
     scene.world->SetContactListener(scene.contactListener);
     BodyDef ground;
@@ -108,12 +113,17 @@ void PhysicsManager2D::DestroyWorld(PhysicsScene2D& scene)
         return;
     scene.world->SetContactListener(nullptr);
     scene.world->SetContactFilter(nullptr);
-    ORVAN_DELETE(scene.contacts, m_Label);
-    scene.contacts = nullptr;
+    ORVAN_DELETE(scene.contactListener, m_Label);
+    scene.contactListener = nullptr;
+    ORVAN_DELETE(scene.contactFilter, m_Label);
+    scene.contactFilter = nullptr;
     scene.world->DestroyBody(scene.groundBody);
     scene.groundBody = nullptr;
     ORVAN_DELETE(scene.world, m_Label);
     scene.world = nullptr;
+    // After the world: destroying its fixtures still reports ended contacts to the store.
+    ORVAN_DELETE(scene.contacts, m_Label);
+    scene.contacts = nullptr;
     scene.interpolatedBodies.clear();
     scene.interpolatedBodies.shrink_to_fit();
 }
@@ -167,8 +177,8 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
     const GameClock* clock = GetGameClock();
     scene->lastSimulationTime = clock != nullptr ? clock->GetFixedTime() : 0.0;
     scene->lastTimeStep = timeStep;
-    // The pose snapshot of interpolated bodies would run beside the world step here; their
-    // previous poses are only read after the step.
+    // The snapshot reads only the poses of the last write-back, which the step does not touch.
+    SnapshotPoses(*scene);
     scene->contacts->IncrementStepCount();
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     scene->world->Step(timeStep, settings != nullptr ? settings->GetVelocityIterations() : kDefaultVelocityIterations,
@@ -178,13 +188,26 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float timeStep)
         scene->interpolatedBodies.clear();
         scene->interpolatedBodies.reserve(static_cast<size_t>(std::max(scene->world->GetBodyCount() - 1, 0)));
     }
-    // Write-back of the rigid bodies' poses to their transforms, in depth order, goes here.
+    WriteBack(*scene, scene->orderChanged);
     scene->orderChanged = false;
     ClearTransformChanges();
-    // Effectors and breakable joints act here, in that order, once they exist.
-    scene->contacts->ProcessPairs();
+    StepEffectors(*scene, timeStep);
+    Joint2D::BreakOverloadedJoints(*scene, timeStep);
+    scene->contacts->ProcessPairs(nullptr, IsGamePlaying());
     scene->simulating = false;
     return true;
+}
+
+void PhysicsManager2D::StepEffectors(PhysicsScene2D& scene, float timeStep)
+{
+    // Copied: an effector's step does not change the list, but a removal must never skip one.
+    dynamic_array<Effector2D*> effectors(kMemTempAlloc);
+    effectors.reserve(scene.effectors.size());
+    for (Effector2D* effector : scene.effectors)
+        effectors.push_back(effector);
+    for (Effector2D* effector : effectors)
+        if (!effector->GetContacts().empty())
+            effector->ApplyEffect(timeStep);
 }
 
 void PhysicsManager2D::ClearTransformChanges()
@@ -210,18 +233,6 @@ void PhysicsManager2D::FixedStep()
         return;
     const TimeManager* time = GetTimeManagerPtr();
     Simulate(GetPhysicsScene(m_DefaultSceneHandle), time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedTimestep);
-}
-
-// Rigid bodies that interpolate join the default scene's array with the rigid-body component;
-// with none there is nothing to move between steps.
-void PhysicsManager2D::InterpolatePoses()
-{
-}
-
-// Transform edits reach bodies and colliders through the change systems; the rigid-body and
-// collider components consume them once they exist.
-void PhysicsManager2D::SyncTransforms()
-{
 }
 
 void PhysicsManager2D::AutoSyncTransforms()

@@ -11,7 +11,11 @@
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
 
+class Collider2D;
+class Rigidbody2D;
+class Transform;
 struct PhysicsScene2D;
+struct TransformAccess;
 
 inline constexpr const char* kSimulateNegativeTimeMessage =
     "2D Physics Simulate(...) was called with a negative time.  This is not supported therefore the simulation was not run.";
@@ -49,8 +53,23 @@ public:
     // Sets the gravity of every world; a gravity other than (0, 0) wakes every dynamic body whose
     // gravity scale is not 0.
     void PushGravity(const Vector2f& gravity);
-    // Pushes transform edits since the last step into the bodies.
+    // Pushes transform edits since the last step into the bodies and collider shapes.
     void SyncTransforms();
+    // The body's pose to its transform after a step, parents first; rebuilds the
+    // interpolated-bodies array when the order changed.
+    void WriteBack(PhysicsScene2D& scene, bool orderChanged);
+    // The current pose of every interpolating body becomes its previous pose.
+    void SnapshotPoses(PhysicsScene2D& scene);
+
+    // The rigid body's transform reports position, rotation, scale, animation and parent changes.
+    void SetRigidbodyInterest(Rigidbody2D& body, bool on);
+    // Counted per GameObject: its transform reports changes while it has a collider.
+    void AddColliderInterest(Collider2D& collider);
+    void RemoveColliderInterest(Collider2D& collider);
+    int32_t GetColliderInterestCount(int32_t gameObjectID) const;
+    // The two hierarchy systems' callbacks.
+    void OnRigidbodyParentsChanged(const TransformAccess* transforms, uint32_t count);
+    void OnColliderParentsChanged(const TransformAccess* transforms, uint32_t count);
 
     // Class initialisation of the settings: the two loop functions, the scene-unload and
     // domain-unload callbacks, five transform-change and two hierarchy-change systems, the default scene.
@@ -85,6 +104,10 @@ private:
     void CreateWorld(PhysicsScene2D& scene);
     void DestroyWorld(PhysicsScene2D& scene);
     void ClearTransformChanges();
+    void StepEffectors(PhysicsScene2D& scene, float timeStep);
+    void SyncRigidbodyFromTransform(Rigidbody2D& rigidbody, Transform& transform, bool t, bool r, bool s, bool a);
+    void WriteBackBody(Rigidbody2D& rigidbody, int depth);
+    void SetColliderTransformInterest(Transform& transform, bool on);
 
     using SceneMap = std::map<int32_t, PhysicsScene2D*, std::less<int32_t>, stl_allocator<std::pair<const int32_t, PhysicsScene2D*>>>;
 
@@ -93,6 +116,7 @@ private:
     int32_t m_RigidbodyHierarchySystem = -1;
     int32_t m_ColliderHierarchySystem = -1;
     SceneMap m_Scenes;
+    std::map<int32_t, int32_t, std::less<int32_t>, stl_allocator<std::pair<const int32_t, int32_t>>> m_ColliderInterest;
     int32_t m_DefaultSceneHandle = -1;
     int32_t m_NextSceneHandle = 0;
     int32_t m_MinimumReusedContactArrayLength = kMinimumReusedContactArrayLength;

@@ -54,15 +54,18 @@ void ReleaseScriptObjectsBeforeDomainUnload()
         manager->ReleaseCachedScriptObjects();
 }
 
-// A re-parented rigid body changes depth list and may join another body's shape; a re-parented
-// collider may move to another body. Both components register their transforms' interest, so
-// until they exist no transform is reported here.
-void RigidbodyParentChanged(const TransformAccess*, uint32_t)
+// A re-parented rigid body changes depth list and parent body; a re-parented collider may move
+// to another body.
+void RigidbodyParentChanged(const TransformAccess* transforms, uint32_t count)
 {
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->OnRigidbodyParentsChanged(transforms, count);
 }
 
-void ColliderParentChanged(const TransformAccess*, uint32_t)
+void ColliderParentChanged(const TransformAccess* transforms, uint32_t count)
 {
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->OnColliderParentsChanged(transforms, count);
 }
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/FiniteValueCheck2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
 #include "Runtime/Physics2D/World/WheelJoint.h"
@@ -87,6 +88,7 @@ float BodyAngleOfRotation(float z, float w)
 Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode)
     : Orvan::Component(label, mode)
 {
+    m_Pose.owner = this;
 }
 
 Rigidbody2D::~Rigidbody2D()
@@ -212,11 +214,11 @@ void Rigidbody2D::CreateBody()
 
     orvan::physics2d::BodyDef def;
     def.type = WorldBodyType(m_BodyType);
+    Vector3f position(0.0f, 0.0f, 0.0f);
+    Quaternionf rotation = Quaternionf::identity();
     if (IsActive())
     {
         Transform* transform = GetGameObject().GetTransformPtr<Transform>();
-        Vector3f position;
-        Quaternionf rotation;
         transform->GetPositionAndRotation(position, rotation);
         def.position.Set(position.x, position.y);
         def.angle = BodyAngleOfRotation(rotation.z, rotation.w);
@@ -240,6 +242,12 @@ void Rigidbody2D::CreateBody()
     }
     m_SceneHandle = scene->handle;
     m_World = scene->world;
+    m_Pose.outputPosition = position;
+    m_Pose.outputRotation = rotation;
+    m_Pose.ResetHistory();
+    m_Depth = ComputeTransformDepth();
+    scene->AddToDepthList(this, m_Depth);
+    manager->SetRigidbodyInterest(*this, true);
     ComputeMass();
     ComputeParentRigidbody();
     RecomputeChildParents(nullptr);
@@ -308,6 +316,10 @@ void Rigidbody2D::DestroyBody(DeactivateReason reason)
     if (!IsWorldAlive())
     {
         // The world went with its scene, and the body and joints with it.
+        if (PhysicsManager2D* manager = GetPhysicsManager2D())
+            manager->SetRigidbodyInterest(*this, false);
+        m_Depth = -1;
+        m_Pose.index = -1;
         m_Body = nullptr;
         m_ConstraintJoints[0] = m_ConstraintJoints[1] = nullptr;
         m_PhysicsScene = nullptr;
@@ -331,9 +343,17 @@ void Rigidbody2D::DestroyBody(DeactivateReason reason)
             collider->DestroyFixtures(Collider2D::kRemove, false);
     }
     RebuildConstraints(true);
+    {
+        // The joints let go of the body before it goes; the components stay.
+        dynamic_array<Joint2D*> joints(kMemTempAlloc);
+        CollectAttachedJoints(joints);
+        for (Joint2D* joint : joints)
+            joint->DestroyJoint(reason != kNormalDeactivate);
+    }
     orvan::physics2d::World* world = body->GetWorld();
     m_Body = nullptr;
     world->DestroyBody(body);
+    LeaveSceneLists();
     m_PhysicsScene = nullptr;
     m_World = nullptr;
     m_ParentBody = nullptr;
@@ -356,6 +376,7 @@ void Rigidbody2D::SetBodyType(int32_t type, bool force)
     for (Collider2D* collider : colliders)
         collider->RecreateFixtures(nullptr);
     ComputeMass();
+    m_Pose.ResetHistory();
     EndRotationMove();
     RebuildConstraints(false);
     RefreshAttachedColliders();
@@ -768,4 +789,71 @@ void Rigidbody2D::AttachColliders()
             collider.AttachToRigidbody(*this);
     };
     ForEachColliderBelow(GetGameObject(), visit);
+}
+
+int32_t Rigidbody2D::ComputeTransformDepth() const
+{
+    int32_t depth = 0;
+    for (const Transform* parent = GetGameObject().GetTransformPtr<Transform>()->GetParent(); parent != nullptr; parent = parent->GetParent())
+        ++depth;
+    return depth;
+}
+
+void Rigidbody2D::LeaveSceneLists()
+{
+    if (m_Depth >= 0 && m_PhysicsScene != nullptr)
+        m_PhysicsScene->RemoveFromDepthList(this, m_Depth);
+    m_Depth = -1;
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->SetRigidbodyInterest(*this, false);
+}
+
+void Rigidbody2D::OnBodyMoved()
+{
+    RefreshAttachedColliders();
+    RebuildConstraints(false);
+}
+
+void Rigidbody2D::CollectAttachedJoints(dynamic_array<Joint2D*>& joints) const
+{
+    joints.clear();
+    if (m_Body == nullptr)
+        return;
+    for (orvan::physics2d::JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (edge->joint->GetUserData() != nullptr)
+            joints.push_back(static_cast<Joint2D*>(edge->joint->GetUserData()));
+}
+
+void Rigidbody2D::RecreateAttachedJoints()
+{
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    CollectAttachedJoints(joints);
+    for (Joint2D* joint : joints)
+        joint->RecreateJoint(false);
+}
+
+void Rigidbody2D::ResetNonFinitePose()
+{
+    if (m_Body == nullptr)
+        return;
+    m_PhysicsScene->world->SetTransform(m_Body, b2Vec2(0.0f, 0.0f), 0.0f);
+    if (m_BodyType != kStatic)
+    {
+        m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        if (!m_Body->IsFixedRotation())
+            m_Body->SetAngularVelocity(0.0f);
+    }
+    RebuildConstraints(false);
+    RecreateAttachedJoints();
+}
+
+void Rigidbody2D::OnTransformParentChanged()
+{
+    if (m_Body == nullptr || m_PhysicsScene == nullptr)
+        return;
+    ComputeParentRigidbody();
+    m_PhysicsScene->RemoveFromDepthList(this, m_Depth);
+    m_Depth = ComputeTransformDepth();
+    m_PhysicsScene->AddToDepthList(this, m_Depth);
+    m_Pose.hasPrevious = false;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Physics2D/Rigidbody2DPose.h"
 
 class Collider2D;
 class GameObject;
@@ -89,6 +90,7 @@ public:
     void SetMaterial(int32_t material);
     int32_t GetSleepingMode() const { return m_SleepingMode; }
     void SetSleepingMode(int32_t mode);
+    bool GetUseFullKinematicContacts() const { return m_UseFullKinematicContacts; }
     int32_t GetCollisionDetection() const { return m_CollisionDetection; }
     int32_t GetInterpolation() const { return m_Interpolate; }
     int32_t GetConstraints() const { return m_Constraints; }
@@ -125,12 +127,26 @@ public:
     Rigidbody2D* GetParentRigidbody() const { return m_ParentBody; }
     void ComputeParentRigidbody(const Rigidbody2D* excluded = nullptr);
 
+    Rigidbody2DPose& GetPose() { return m_Pose; }
+    const Rigidbody2DPose& GetPose() const { return m_Pose; }
+    // The depth list the body is in, -1 without a body.
+    int32_t GetDepth() const { return m_Depth; }
+    // The body was placed from its transform: colliders and constraints follow.
+    void OnBodyMoved();
+    // A body whose position or angle is no longer finite goes back to the origin at rest.
+    void ResetNonFinitePose();
+    // Every Joint2D holding the body makes its Box2D joint again (or only lets it go).
+    void RecreateAttachedJoints();
+    // The transform got another parent: another parent body, another depth list, no history.
+    void OnTransformParentChanged();
+
     int32_t GetConstraintJointCount() const;
     orvan::physics2d::Joint* GetConstraintJoint(int index) const { return m_ConstraintJoints[index]; }
 
 private:
     // Tests set stored fields the way a load does, without the setters' checks.
     friend struct Rigidbody2DStoredFieldAccess;
+    friend struct TransformSync2DFieldAccess;
 
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
@@ -141,6 +157,11 @@ private:
     // Colliders on the GameObject and below it that are in the update lists take this body.
     void AttachColliders();
     void RecomputeChildParents(const Rigidbody2D* excluded);
+    // Number of ancestors of the transform.
+    int32_t ComputeTransformDepth() const;
+    void LeaveSceneLists();
+    // The Joint2D components whose Box2D joints hold the body.
+    void CollectAttachedJoints(dynamic_array<class Joint2D*>& joints) const;
 
     int32_t m_BodyType = kDynamic;
     bool m_Simulated = true;
@@ -164,6 +185,8 @@ private:
     orvan::physics2d::Joint* m_ConstraintJoints[2] = {nullptr, nullptr};
     PhysicsScene2D* m_PhysicsScene = nullptr;
     Rigidbody2D* m_ParentBody = nullptr;
+    Rigidbody2DPose m_Pose;
+    int32_t m_Depth = -1;
     float m_SavedAngularVelocity = 0.0f;
     bool m_RotationMovePending = false;
     bool m_ComputingMass = false;

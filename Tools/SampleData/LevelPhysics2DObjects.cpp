@@ -3,8 +3,11 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/HingeJoint2D.h"
+#include "Runtime/Physics2D/PointEffector2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SpringJoint2D.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace orvan::sample
@@ -62,6 +65,63 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
         for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 0), Vector2f(0, 0), Vector2f(0, 1), Vector2f(-1, 1)})
             outline.push_back(corner);
         l->GetPointsForWrite().SetPath(0, outline);
+    }
+
+    // Across the box's fall, so it enters and leaves the zone before it lands.
+    if (GameObject* zone = AddPlacedGameObject(scene, kLevelZoneLocalID, "Zone", -3.0f, 1.0f))
+    {
+        if (BoxCollider2D* box = scene.Create<BoxCollider2D>(kLevelZoneLocalID + 2))
+        {
+            box->SetSize(Vector2f(2.0f, 0.5f));
+            box->SetIsTrigger(true);
+            zone->AppendComponentNoAwake(*box);
+        }
+    }
+    if (GameObject* field = AddPlacedGameObject(scene, kLevelFieldLocalID, "Field", 7.0f, 0.0f))
+    {
+        CircleCollider2D* circle = scene.Create<CircleCollider2D>(kLevelFieldLocalID + 2);
+        PointEffector2D* effector = scene.Create<PointEffector2D>(kLevelFieldLocalID + 3);
+        if (circle != nullptr && effector != nullptr)
+        {
+            circle->SetRadius(1.5f);
+            circle->SetIsTrigger(true);
+            circle->SetUsedByEffector(true);
+            // Positive: away from the field's centre.
+            effector->SetForceMagnitude(5.0f);
+            field->AppendComponentNoAwake(*circle);
+            field->AppendComponentNoAwake(*effector);
+        }
+    }
+    if (CircleCollider2D* drifter = AddBodyWithCollider<CircleCollider2D>(scene, kLevelDrifterLocalID, "Drifter", 7.5f, kLevelGroundTop + 0.25f))
+        drifter->SetRadius(0.25f);
+
+    // A bob held level 1.5 to the right of its pivot, so it swings from the first step.
+    if (CircleCollider2D* bob = AddBodyWithCollider<CircleCollider2D>(scene, kLevelPendulumLocalID, "PendulumBob",
+            kLevelPendulumPivotX + 1.5f, kLevelPendulumPivotY))
+    {
+        bob->SetRadius(0.25f);
+        if (HingeJoint2D* hinge = scene.Create<HingeJoint2D>(kLevelPendulumLocalID + 4))
+        {
+            hinge->SetAnchor(Vector2f(-1.5f, 0.0f));
+            hinge->SetConnectedAnchor(Vector2f(kLevelPendulumPivotX, kLevelPendulumPivotY));
+            bob->GetGameObject().AppendComponentNoAwake(*hinge);
+        }
+    }
+    CircleCollider2D* holder = AddBodyWithCollider<CircleCollider2D>(scene, kLevelSpringHolderLocalID, "SpringHolder", -6.0f, 6.0f);
+    BoxCollider2D* weight = AddBodyWithCollider<BoxCollider2D>(scene, kLevelSpringWeightLocalID, "SpringWeight", -6.0f, 5.0f);
+    if (holder != nullptr && weight != nullptr)
+    {
+        holder->SetRadius(0.25f);
+        weight->SetSize(Vector2f(0.5f, 0.5f));
+        Rigidbody2D* holderBody = holder->GetGameObject().QueryComponent<Rigidbody2D>();
+        holderBody->SetBodyType(Rigidbody2D::kStatic);
+        if (SpringJoint2D* spring = scene.Create<SpringJoint2D>(kLevelSpringWeightLocalID + 4))
+        {
+            spring->SetConnectedBody(holderBody);
+            spring->SetFrequency(2.0f);
+            spring->SetBreakForce(kLevelSpringBreakForce);
+            weight->GetGameObject().AppendComponentNoAwake(*spring);
+        }
     }
 }
 }

@@ -87,6 +87,9 @@ public:
     int32_t GetIslandIndexB() const { return m_IslandIndexB; }
     // The contact's slot in the contact manager's discrete or continuous array.
     int32_t GetArrayIndex() const { return m_ArrayIndex; }
+    // The contact's entry in its collider pair's record: -1 none, -2 when the pair had no room.
+    int32_t GetPairEntryIndex() const { return m_PairEntryIndex; }
+    void SetPairEntryIndex(int32_t index) { m_PairEntryIndex = index; }
 
     // The manifold of the two shapes at the given poses of bodies A and B.
     void Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB) const;
@@ -137,5 +140,6 @@ private:
     int32_t m_IslandIndexA = -1;
     int32_t m_IslandIndexB = -1;
     int32_t m_ArrayIndex = -1;
+    int32_t m_PairEntryIndex = -1;
 };
 }

@@ -91,6 +91,9 @@ void RegisterClassesOnce()
     if (registry.FindTypeByPersistentID(kGameObjectClassID) == nullptr)
         RegisterAllClasses(registry);
     registry.BuildTypeTree();
+    // Messages are numbered before the classes register their handlers, or no component would
+    // ever receive one.
+    GetMessageHandlers().Initialize(Object::GetClassTypeStatic());
 }
 }
 

@@ -1,12 +1,24 @@
 // Stage "level" in a whole player run: the scene's box, circle and L-shaped bodies fall under the
 // loaded gravity, land on the ground collider and are at rest on it after two seconds of frames
-// of the real player loop.
+// of the real player loop, their transforms with them; a script of the test's own image on the
+// box logs the 2D messages it gets on its way through the trigger zone; the force field pushes
+// the ball inside it; and two runs of the player write the same log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/Physics2DModule/Collision2D.h"
 
 #include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/EngineImages.h"
@@ -22,11 +34,51 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
+namespace LevelPlayerScripts {
+
+using namespace Managed::OrvanEngine;
+using zorbel::Ref;
+
+ZORBEL_IMAGE(LevelPlayerImage, "LevelPlayerTests.dll", "LevelPlayerTests")
+
+// Logs the 2D messages its GameObject gets, collisions with their contact count. The trigger
+// handlers take no argument: the managed collider class comes with the script bindings.
+class MessageLogger final : public MonoBehaviour {
+    ZORBEL_CLASS(MessageLogger, MonoBehaviour)
+    void Log(const char* message) { Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message)); }
+    void LogCollision(const char* message, Ref<Collision2D> collision)
+    {
+        const int32_t contacts = collision ? collision->m_ContactCount : -1;
+        Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message + " contacts " + std::to_string(contacts)));
+    }
+    void OnTriggerEnter2D() { Log("OnTriggerEnter2D"); }
+    void OnTriggerExit2D() { Log("OnTriggerExit2D"); }
+    void OnCollisionEnter2D(Ref<Collision2D> collision) { LogCollision("OnCollisionEnter2D", collision); }
+    void OnCollisionExit2D(Ref<Collision2D> collision) { LogCollision("OnCollisionExit2D", collision); }
+    void OnJointBreak2D() { Log("OnJointBreak2D"); }
+};
+
+ZORBEL_CLASS_BEGIN(MessageLogger, "LevelPlayerTests", "MessageLogger", LevelPlayerImage)
+    ZORBEL_METHOD(OnTriggerEnter2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnTriggerExit2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnCollisionEnter2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnCollisionExit2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnJointBreak2D, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+void FillLevelPlayerImage(zorbel::ImageBuilder& b) { b.Add<MessageLogger>(); }
+
+}  // namespace LevelPlayerScripts
+
 namespace
 {
+// Set by the replay test for the runs it starts: where the run writes its log lines.
+constexpr const char* kLogOutputVariable = "ORVAN_LEVEL_LOG_OUTPUT";
+
 double gClock = 0.0;
 double FrameClock()
 {
@@ -36,6 +88,7 @@ double FrameClock()
 struct BodyPose
 {
     float x = 0.0f, y = 0.0f, speed = 0.0f, lowestY = 0.0f;
+    float transformX = 0.0f, transformY = 0.0f;
     bool awake = true;
 };
 
@@ -53,6 +106,9 @@ std::map<std::string, BodyPose> ReadBodies(const orvan::physics2d::World& world)
         pose.y = body->GetPosition().y;
         pose.speed = body->GetLinearVelocity().Length();
         pose.awake = body->IsAwake();
+        const Vector3f position = rigidbody->GetGameObject().GetTransformPtr<Transform>()->GetPosition();
+        pose.transformX = position.x;
+        pose.transformY = position.y;
         pose.lowestY = 1e9f;
         for (orvan::physics2d::Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
@@ -78,6 +134,7 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     RegisterPhysics2DModule();
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
+    zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
     // No sound device here: the audio settings start the kit on its silent output, as the player does.
@@ -90,11 +147,20 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     ASSERT_NE(manager, nullptr);
     PhysicsScene2D* scene = manager->GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
     ASSERT_NE(scene, nullptr);
-    // The ground collider has no body: its fixture sits on the ground body.
-    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 1);
+    // The ground, the zone and the field have no body: their fixtures sit on the ground body.
+    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 3);
     const std::map<std::string, BodyPose> start = ReadBodies(*scene->world);
-    ASSERT_EQ(start.size(), 3u) << log.ConsoleText();
-    ASSERT_TRUE(start.count("Box") && start.count("Circle") && start.count("LShape"));
+    ASSERT_EQ(start.size(), 6u) << log.ConsoleText();
+    for (const char* name : {"Box", "Circle", "LShape", "Drifter", "PendulumBob", "SpringWeight"})
+        ASSERT_TRUE(start.count(name)) << name;
+    for (const char* name : {"Box", "SpringWeight"})
+    {
+        auto go = Managed::OrvanEngine::GameObject::Find(Managed::System::String::FromUtf8(name));
+        ASSERT_TRUE(go);
+        ASSERT_TRUE(go->AddComponent<LevelPlayerScripts::MessageLogger>());
+    }
+    // The spring holds its weight to the static holder until the weight's pull breaks it.
+    ASSERT_EQ(scene->breakableJoints.size(), 1u);
 
     for (int frame = 0; frame < 120; ++frame)
     {
@@ -102,16 +168,50 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         PlayerLoop();
     }
     const std::map<std::string, BodyPose> rest = ReadBodies(*scene->world);
-    ASSERT_EQ(rest.size(), 3u);
-    for (const auto& [name, pose] : rest)
+    ASSERT_EQ(rest.size(), 6u);
+    // The bob swung about its pivot at the hinge's length.
+    const BodyPose& bob = rest.at("PendulumBob");
+    EXPECT_NEAR(std::hypot(bob.x + 8.5f, bob.y - 3.0f), 1.5f, 0.02f);
+    EXPECT_NEAR(bob.transformY, bob.y, 1e-4f);
+    // The broken spring let its weight fall to the ground.
+    EXPECT_TRUE(scene->breakableJoints.empty());
+    EXPECT_NEAR(rest.at("SpringWeight").lowestY, -0.5f, 0.05f);
+    // The field pushed its ball away from the centre at x 7, along the ground.
+    EXPECT_GT(rest.at("Drifter").x, start.at("Drifter").x + 0.5f);
+    EXPECT_NEAR(rest.at("Drifter").transformX, rest.at("Drifter").x, 1e-4f);
+    for (const char* name : {"Box", "Circle", "LShape"})
     {
         SCOPED_TRACE(name);
+        const BodyPose& pose = rest.at(name);
         EXPECT_LT(pose.y, start.at(name).y - 0.5f);
         EXPECT_LT(pose.speed, 0.05f);
         // On the ground's top edge (-0.5), within the two skins and the solver's slop.
         EXPECT_NEAR(pose.lowestY, -0.5f, 0.05f);
         EXPECT_NEAR(pose.x, start.at(name).x, 0.5f);
+        // The transforms followed their bodies down; a body that fell asleep in a step keeps the
+        // pose written the step before, a settling distance away.
+        EXPECT_NEAR(pose.transformX, pose.x, 1e-4f);
+        EXPECT_NEAR(pose.transformY, pose.y, 1e-4f);
+        EXPECT_LT(pose.transformY, start.at(name).y - 0.5f);
     }
+
+    // The box's script heard the zone trigger on the way down and the ground at the end, in that
+    // order; flat on the ground the box touches it at two points.
+    std::vector<std::string> lines, weightLines;
+    for (const std::string& message : log.FirstLines())
+    {
+        if (message.rfind("Box ", 0) == 0)
+            lines.push_back(message);
+        if (message.rfind("SpringWeight ", 0) == 0)
+            weightLines.push_back(message);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D", "Box OnTriggerExit2D", "Box OnCollisionEnter2D contacts 2"}))
+        << log.ConsoleText();
+    // The weight heard its spring break once, and later landed.
+    ASSERT_FALSE(weightLines.empty());
+    EXPECT_EQ(weightLines[0], "SpringWeight OnJointBreak2D");
+    EXPECT_EQ(std::count(weightLines.begin(), weightLines.end(), std::string("SpringWeight OnJointBreak2D")), 1);
+    EXPECT_EQ(weightLines.back(), "SpringWeight OnCollisionEnter2D contacts 2");
 
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
@@ -119,5 +219,32 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
             << entry.message;
+    if (const char* output = std::getenv(kLogOutputVariable))
+    {
+        std::ofstream file(output);
+        for (const std::string& message : log.FirstLines())
+            file << message << '\n';
+    }
+}
+
+// The whole run again in two fresh processes: the same data and clock give the same log.
+TEST(Physics2DLevelPlayer, TwoRunsWriteTheSameLog)
+{
+    if (std::getenv(kLogOutputVariable) != nullptr)
+        GTEST_SKIP() << "a run started by this test";
+    orvan::test::TempFolder folder;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string logs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string output = (folder / ("run" + std::to_string(run) + ".log")).string();
+        const std::string command = std::string(kLogOutputVariable) + "='" + output +
+            "' '" + self + "' --gtest_filter=Physics2DLevelPlayer.TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << run;
+        std::ifstream file(output);
+        logs[run].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(logs[0].find("Box OnCollisionEnter2D"), std::string::npos);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 }
