@@ -8,7 +8,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 
-class Transform;
+struct SceneNode;
 
 class Renderer : public Orvan::Component, public BaseRenderer
 {
@@ -20,6 +20,9 @@ public:
     // Object and component operations.
     void CheckConsistency() override;
     void ResetWithContext() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(DeactivateReason reason) override;
+    void HandledMessageMaskChanged(uint32_t mask) override;
     bool HasEnabledFlag() const override { return true; }
     bool GetEnabled() const override { return m_Enabled != 0; }
     void SetEnabled(bool value) override;
@@ -40,6 +43,27 @@ public:
     virtual void SetMaterialID(int32_t id, int32_t index) { m_Materials[static_cast<size_t>(index)] = id; }
     virtual void SetVisibleInScene(uint8_t visible);
     virtual void UpdateSortingKey();
+    // Visibility as culling reports it; only meaningful while registered.
+    virtual void BecameVisible();
+    virtual void BecameInvisible();
+    virtual void AddProbeAnchorReference();
+    virtual void ReleaseProbeAnchorReference();
+
+    // Scene membership: registered exactly while enabled, visible in the scene, attached and
+    // active in the hierarchy.
+    void UpdateSceneMembership();
+    // Membership, the sorting key, then the node's shadow and occludee bits. The culling scene
+    // calls it for renderers whose registration it deferred.
+    void UpdateAfterChange();
+    bool IsRegistered() const { return m_SceneHandle != -1; }
+    bool IsVisible() const { return (m_RendererData.flags & kRendererVisibleBit) != 0 && IsRegistered(); }
+    // While registered: the transform changed for the type's change system.
+    void MarkTransformInfoDirty();
+    // "OnLayersChanged": the node takes the game object's layer.
+    void RefreshNodeLayer();
+    void ClearStaticBatchInfo();
+    // Registered renderers of the game object.
+    static int32_t GetRegisteredRendererCount(int32_t gameObjectInstanceID);
 
     // Resizes the material list (new entries 0), drops the per-material sheets past the count and
     // clamps the static-batch submesh count.
@@ -63,12 +87,20 @@ public:
     int32_t GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
     uint8_t GetVisibleInScene() const { return m_VisibleInScene; }
     int32_t GetCullingSceneHandle() const { return m_SceneHandle; }
+    // The culling scene moved the renderer's node (a packed scene fills holes).
+    void SetCullingSceneHandle(int32_t handle) { m_SceneHandle = handle; }
 
     void SetShadowCastingMode(uint32_t mode);
     void SetReceiveShadows(bool receive);
 
 protected:
     friend struct RendererTransferAccess;
+    void AddToScene();
+    void RemoveFromScene();
+    // The node bits that follow the renderer's settings.
+    void WriteNodeSettings(SceneNode& node) const;
+    // The renderer's node while it is registered, else null.
+    SceneNode* RegisteredNode() const;
     void ReleasePerMaterialSheets(size_t from);
 
     dynamic_array<int32_t> m_Materials;
