@@ -2,6 +2,7 @@
 // The component base of every drawable: joins the engine-object side (game object, enable flag,
 // stored form) with the drawing side (BaseRenderer). It owns the material list, the optional
 // per-material property sheets, the sorting layer and order and the probe anchor.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Cameras/BaseRenderer.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Objects/Component.h"
 
 struct SceneNode;
+struct PagedLinearBuffer;
 
 class Renderer : public Orvan::Component, public BaseRenderer
 {
@@ -34,7 +36,8 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
-    // Drawing-side slots.
+    // Drawing-side slots. Subclasses call BuildRenderNode first, then add their part.
+    uint32_t BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context) override;
     int32_t GetLayer() const override;
     int32_t GetMaterialCount() const override { return static_cast<int32_t>(m_Materials.size()); }
     // index below the material count.
@@ -90,6 +93,15 @@ public:
     // The culling scene moved the renderer's node (a packed scene fills holes).
     void SetCullingSceneHandle(int32_t handle) { m_SceneHandle = handle; }
 
+    // The renderer's writable custom sheet: a new one when there is none, a private copy when
+    // queued frames still share it. Null only when memory runs out (the old sheet stays).
+    ShaderPropertySheet* GetOrCreatePropertyBlock();
+    void ClearCustomProperties();
+    // A sheet of the material at the index (one reference taken; null clears it). index below
+    // the material count.
+    void SetMaterialPropertySheet(int32_t index, ShaderPropertySheet* sheet);
+    int32_t GetCachedTetrahedronIndex() const { return m_CachedTetrahedronIndex.load(std::memory_order_relaxed); }
+
     void SetShadowCastingMode(uint32_t mode);
     void SetReceiveShadows(bool receive);
 
@@ -102,12 +114,16 @@ protected:
     // The renderer's node while it is registered, else null.
     SceneNode* RegisteredNode() const;
     void ReleasePerMaterialSheets(size_t from);
+    // The node's sheets: one per material (the shared sheet where a material has none), or the
+    // shared sheet alone.
+    void SetNodePerMaterialSheets(RenderNode& node, PagedLinearBuffer& buffer) const;
 
     dynamic_array<int32_t> m_Materials;
     int32_t m_SceneHandle = -1;
     dynamic_array<ShaderPropertySheet*> m_PerMaterialSheets;
     int32_t m_StaticBatchRoot = 0;
-    int32_t m_CachedTetrahedronIndex = -1;
+    // Written by node builds on worker threads.
+    std::atomic<int32_t> m_CachedTetrahedronIndex{-1};
     int32_t m_ProbeAnchor = 0;
     int32_t m_PreviousProbeAnchor = 0;
     int32_t m_LightProbeVolumeOverride = 0;

@@ -33,10 +33,10 @@ protected:
     }
     void TearDown() override
     {
+        GameObjectTestFixture::TearDown();
         for (int32_t id : m_Renderers)
             if (Object* object = InstanceIdToObject(id))
                 DeleteObject(object);
-        GameObjectTestFixture::TearDown();
     }
 
 private:
