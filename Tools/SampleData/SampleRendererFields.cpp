@@ -1,7 +1,11 @@
 #include "Tools/SampleData/SampleRendererFields.h"
 
 #include "Runtime/Cameras/Renderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
 
 void FillSampleSpriteRendererFields(Renderer& renderer, int32_t materialInstanceID)
 {
@@ -27,4 +31,22 @@ std::vector<uint8_t> WriteRendererBytes(Renderer& renderer, uint32_t transferFla
     orvan::test::MemoryWriteTransfer writer(transferFlags);
     renderer.TransferWrite(writer);
     return writer.Bytes();
+}
+
+std::vector<uint8_t> MakeRendererScene(orvan::sample::SampleDataSession& session, const TypeDescriptor* rendererType)
+{
+    orvan::sample::SampleFileBuilder scene(session, "level0");
+    GameObject* root = scene.Create<GameObject>(orvan::sample::kRootGameObjectLocalID);
+    Transform* transform = scene.Create<Transform>(orvan::sample::kRootTransformLocalID);
+    Object* object = scene.Create(rendererType, kSampleRendererLocalID);
+    Renderer* renderer = dynamic_object_cast<Renderer>(object);
+    if (scene.Failed() || root == nullptr || transform == nullptr || renderer == nullptr)
+        return {};
+    root->SetName("Root");
+    // Stored active, so loading activates it; nothing is activated while the file is built.
+    root->SetIsActiveInternal(true);
+    root->InsertTransformFirst(*transform);
+    FillSampleSpriteRendererFields(*renderer, 0);
+    root->AppendComponentNoAwake(*renderer);
+    return scene.Write();
 }

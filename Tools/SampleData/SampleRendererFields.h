@@ -6,7 +6,19 @@
 #include <vector>
 
 class Renderer;
+struct TypeDescriptor;
+
+namespace orvan::sample
+{
+class SampleDataSession;
+}
 
 void FillSampleSpriteRendererFields(Renderer& renderer, int32_t materialInstanceID);
 // The renderer's bytes through the engine's binary write.
 std::vector<uint8_t> WriteRendererBytes(Renderer& renderer, uint32_t transferFlags);
+
+inline constexpr int64_t kSampleRendererLocalID = 3;
+// A first scene: "Root" with its Transform and a renderer of the given concrete class carrying
+// the sample sprite's renderer fields (material reference 0). Empty, with the error logged, when
+// its objects could not be made.
+std::vector<uint8_t> MakeRendererScene(orvan::sample::SampleDataSession& session, const TypeDescriptor* rendererType);

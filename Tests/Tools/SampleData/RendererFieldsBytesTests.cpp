@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Support/Cameras/FakeCullingScene.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
+#include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
+#include "Tests/Tools/SampleData/SampleDataTestFolder.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 
@@ -71,4 +75,63 @@ TEST(SampleRendererFields, WriterMatchesTheHandComputedBytes)
     ASSERT_EQ(written.size(), 128u);
     EXPECT_EQ(written, HandComputedRendererBytes(9));
     DeleteObject(renderer);
+}
+
+namespace orvan::test
+{
+namespace
+{
+// A shared-assets file holding an empty preload list.
+std::vector<uint8_t> EmptyPreloadDataFile()
+{
+    SerializedByteWriter data;
+    data.WriteLengthString("");
+    data.WriteInt32(0); // m_Assets
+    data.WriteInt32(0); // m_Dependencies
+    data.WriteUInt8(0); // m_ExplicitDataLayout
+    return UniformObjectsFile(150, data.Bytes(), 1);
+}
+
+TEST(RendererSceneLoad, ALoadedRendererJoinsTheCullingSceneWhileItsGameObjectIsActive)
+{
+    sample::EnsureSampleDataEngineStarted();
+    std::vector<uint8_t> level;
+    {
+        sample::SampleDataSession session;
+        level = MakeRendererScene(session, TestRenderer::GetClassTypeStatic());
+    }
+    ASSERT_FALSE(level.empty());
+    FakeCullingScene scene;
+    {
+        SceneLoadingEnvironment environment({"Assets/Scenes/Renderer.scene"});
+        environment.WriteDataFile("level0", level);
+        environment.WriteDataFile("sharedassets0.assets", EmptyPreloadDataFile());
+        SceneLoadRequest request;
+        request.loadingMode = kLoadSceneFirstScene;
+        RuntimeScene* loaded = GetRuntimeSceneManager().LoadScene("Assets/Scenes/Renderer.scene", "level0", "sharedassets0.assets", 0, request);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->GetLoadState(), kSceneLoaded);
+
+        std::vector<Object*> renderers;
+        CollectLiveObjectsOfType(TestRenderer::GetClassTypeStatic(), renderers, true);
+        ASSERT_EQ(renderers.size(), 1u);
+        auto* renderer = static_cast<TestRenderer*>(renderers[0]);
+        ASSERT_NE(renderer->GetGameObjectPtr(), nullptr);
+        EXPECT_EQ(renderer->GetMaterialCount(), 1);
+        EXPECT_TRUE(renderer->IsRegistered());
+        ASSERT_EQ(scene.nodes.size(), 1u);
+        EXPECT_EQ(scene.nodes[0].renderer, static_cast<BaseRenderer*>(renderer));
+        EXPECT_EQ(scene.nodes[0].GetShadowCastingMode(), 0u);
+
+        renderer->GetGameObject().SetActive(false);
+        EXPECT_FALSE(renderer->IsRegistered());
+        EXPECT_TRUE(scene.nodes.empty());
+        renderer->GetGameObject().SetActive(true);
+        EXPECT_TRUE(renderer->IsRegistered());
+        EXPECT_EQ(scene.nodes.size(), 1u);
+        DeleteObjectsReadFromFiles();
+    }
+    EXPECT_TRUE(scene.nodes.empty());
+}
+}
 }
