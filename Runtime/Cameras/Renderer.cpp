@@ -276,6 +276,30 @@ void Renderer::MarkTransformInfoDirty()
         services->MarkTransformChanged(*this);
 }
 
+void Renderer::UpdateTransformInfo()
+{
+    if (RendererRegistrationServices* services = GetRendererRegistrationServices())
+        services->UpdateTransformInfo(*this);
+}
+
+TransformInfo Renderer::GetUpdatedTransformInfo()
+{
+    UpdateTransformInfo();
+    return m_RendererData.transformInfo;
+}
+
+AABB Renderer::GetWorldAABB()
+{
+    UpdateTransformInfo();
+    return m_RendererData.transformInfo.worldAABB;
+}
+
+AABB Renderer::GetLocalAABB()
+{
+    UpdateTransformInfo();
+    return m_RendererData.transformInfo.localAABB;
+}
+
 void Renderer::ClearStaticBatchInfo()
 {
     SetStaticBatchInfo(0, 0);

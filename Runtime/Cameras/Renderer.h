@@ -83,6 +83,13 @@ public:
     int16_t GetSortingLayerValue() const { return m_SortingLayer; }
     int32_t GetStoredSortingLayerID() const { return m_SortingLayerID; }
 
+    // Each brings the transform info up to date first (the type's transform job runs for this
+    // renderer when its transform changed).
+    TransformInfo GetUpdatedTransformInfo();
+    AABB GetWorldAABB();
+    AABB GetLocalAABB();
+    void UpdateTransformInfo();
+
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount);
     int32_t GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     int32_t GetProbeAnchor() const { return m_ProbeAnchor; }

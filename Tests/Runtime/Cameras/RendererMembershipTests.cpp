@@ -152,6 +152,25 @@ void ReadStoredAnchor(Renderer& r, int32_t anchor, bool enabled)
     ASSERT_FALSE(reader.HadError());
 }
 
+TEST_F(RendererMembershipTest, TransformQueriesBringTheInfoUpToDateFirst)
+{
+    GameObject* go = Root("Queried");
+    TestRenderer& r = AttachedRenderer(*go);
+    r.GetRendererData().transformInfo.worldAABB = AABB(Vector3f(1, 0, 0), Vector3f(2, 2, 2));
+    scene.journal.clear();
+    EXPECT_EQ(r.GetWorldAABB(), AABB(Vector3f(1, 0, 0), Vector3f(2, 2, 2)));
+    r.GetLocalAABB();
+    r.GetUpdatedTransformInfo();
+    const std::string update = "update transform " + std::to_string(r.GetInstanceID());
+    EXPECT_EQ(scene.journal, (std::vector<std::string>{update, update, update}));
+    // Registered: clearing the static batch and resizing the material list mark the transform.
+    scene.journal.clear();
+    r.ClearStaticBatchInfo();
+    r.SetMaterialCount(2);
+    const std::string changed = "transform changed " + std::to_string(r.GetInstanceID());
+    EXPECT_EQ(scene.journal, (std::vector<std::string>{changed, changed}));
+}
+
 struct EventLog
 {
     std::vector<int> kinds;
