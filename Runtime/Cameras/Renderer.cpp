@@ -17,7 +17,9 @@ namespace
 {
 void HandleLayersChanged(Object* receiver, int, MessageData&)
 {
-    static_cast<Renderer*>(receiver)->RefreshNodeLayer();
+    // Stand-in renderer classes of other areas are registered as renderers without being one.
+    if (auto* renderer = dynamic_cast<Renderer*>(receiver))
+        renderer->RefreshNodeLayer();
 }
 
 void InitializeRendererClass()

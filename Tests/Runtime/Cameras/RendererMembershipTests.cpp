@@ -12,6 +12,7 @@
 #include "Tests/Support/Cameras/FakeCullingScene.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/FakeRenderer.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
 
 namespace
@@ -169,6 +170,18 @@ TEST_F(RendererMembershipTest, TransformQueriesBringTheInfoUpToDateFirst)
     r.SetMaterialCount(2);
     const std::string changed = "transform changed " + std::to_string(r.GetInstanceID());
     EXPECT_EQ(scene.journal, (std::vector<std::string>{changed, changed}));
+}
+
+TEST_F(RendererMembershipTest, LayerChangesReachOnlyRealRenderers)
+{
+    GameObject* go = Root("Mixed");
+    auto* standIn = static_cast<FakeRenderer*>(
+        CreateObjectOfType(FakeRenderer::GetClassTypeStatic(), FakeRenderer::GetClassTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    go->AppendComponent(*standIn);
+    TestRenderer& r = AttachedRenderer(*go);
+    go->SetLayer(3);
+    EXPECT_EQ(scene.NodeOf(r)->layer, 3u);
+    EXPECT_EQ(scene.nodes.size(), 1u);
 }
 
 struct EventLog
