@@ -3,6 +3,7 @@
 // renderer object: its transform and bounds, static batching, sorting, lightmaps and flags.
 #include <cstdint>
 
+#include "Runtime/Cameras/RendererType.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -36,22 +37,79 @@ struct RendererData
     // 0xFFFF: none; 0xFFFE and above count as no lightmap.
     uint16_t lightmapIndex = 0xFFFF;
     uint16_t realtimeLightmapIndex = 0xFFFF;
-    uint32_t flags = 0;
+    uint32_t flags = 0;  // see the renderer flag bits below
     uint32_t renderingLayerMask = 1;
     int32_t rendererPriority = 0;
 };
+
+// Bits of RendererData::flags.
+inline constexpr uint32_t kRendererTypeMask = 0x3Fu;
+inline constexpr uint32_t kRendererShadowCastingShift = 6;
+inline constexpr uint32_t kRendererShadowCastingMask = 0x3u << kRendererShadowCastingShift;
+inline constexpr uint32_t kRendererReceiveShadowsBit = 1u << 8;
+inline constexpr uint32_t kRendererMotionVectorsShift = 10;
+inline constexpr uint32_t kRendererMotionVectorsMask = 0x3u << kRendererMotionVectorsShift;
+inline constexpr uint32_t kRendererVisibleBit = 1u << 12;
+inline constexpr uint32_t kRendererReflectionProbeUsageShift = 13;
+inline constexpr uint32_t kRendererReflectionProbeUsageMask = 0x3u << kRendererReflectionProbeUsageShift;
+inline constexpr uint32_t kRendererLightProbeUsageShift = 15;
+inline constexpr uint32_t kRendererLightProbeUsageMask = 0x7u << kRendererLightProbeUsageShift;
+inline constexpr uint32_t kRendererDynamicOccludeeBit = 1u << 18;
+// What construction sets in bits 6-18: shadow casting 1, receive shadows, motion vectors 1,
+// dynamic occludee.
+inline constexpr uint32_t kRendererDefaultFlags = 0x40540u;
+inline constexpr uint32_t kRendererConstructedBits = 0x7FFFFu;
+
+inline constexpr uint32_t kNoSortingGroupID = 0xFFFFFu;
+// BuildRenderNode's answer when the renderer adds nothing this frame.
+inline constexpr uint32_t kNoRenderNode = 0xFFFFFFFFu;
+
+// ((layer + 32768) << 16) | (order + 32768): unsigned comparison orders by layer value, then order.
+constexpr uint32_t ComputeSortingKey(int16_t layerValue, int16_t order)
+{
+    return (static_cast<uint32_t>(layerValue + 32768) << 16) | static_cast<uint32_t>(order + 32768);
+}
+
+class ShaderPropertySheet;
+struct RenderNode;
+struct RenderNodePrepareContext;
 
 // The drawing half every renderer derives from; the node-building interface joins it with the
 // renderer components.
 class BaseRenderer
 {
 public:
+    explicit BaseRenderer(RendererType type = kRendererUnknown);
     virtual ~BaseRenderer() = default;
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
+
+    // Fills nodes[context.nodeIndex] and returns that index, or kNoRenderNode.
+    virtual uint32_t BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context) = 0;
+    virtual int32_t GetLayer() const = 0;
+    virtual int32_t GetMaterialCount() const = 0;
+    virtual int32_t GetMaterialID(int32_t index) const = 0;
+    virtual int32_t GetStaticBatchMeshID() const { return 0; }
+    // One sorting range; the range argument is ignored here.
+    virtual int32_t GetSortingRangeCount() const { return 1; }
+    virtual uint32_t GetSortingGroupID(int32_t range) const;
+    virtual void SetSortingGroupID(uint32_t id, int32_t range);
+    virtual uint32_t GetSortingGroupOrder(int32_t range) const;
+    virtual void SetSortingGroupOrder(uint32_t order, int32_t range);
+    // Sorting key in the low half, sorting group word in the high half.
+    virtual uint64_t GetSortingData(int32_t range) const;
+    virtual void SetSortingData(uint64_t value, int32_t range);
 
     const RendererData& GetRendererData() const { return m_RendererData; }
     RendererData& GetRendererData() { return m_RendererData; }
     const TransformInfo& GetTransformInfo() const { return m_RendererData.transformInfo; }
+    RendererType GetRendererType() const { return static_cast<RendererType>(m_RendererData.flags & kRendererTypeMask); }
+    uint32_t GetShadowCastingMode() const { return (m_RendererData.flags & kRendererShadowCastingMask) >> kRendererShadowCastingShift; }
+    uint32_t GetLightProbeUsage() const { return (m_RendererData.flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift; }
+    ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
 
 protected:
     RendererData m_RendererData;
+    // Reference counted; shared by all materials unless a subclass keeps one per material.
+    ShaderPropertySheet* m_CustomProperties = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "Runtime/Geometry/MinMaxBox.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/MathConstants.h"
@@ -7,6 +9,9 @@
 
 // The box with zero centre and zero extent: default bounds for other systems.
 inline constexpr AABB kZeroAABB = AABB(MathConstants::zero, MathConstants::zero);
+// Bounds that contain nothing and intersect nothing: negative infinite extents.
+inline const AABB kInvalidAABB = AABB(MathConstants::zero, Vector3f(-std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()));
 
 // Transforms the box by M without a corner loop: the centre as a point, the extent by the
 // absolute values of M's 3x3 part.

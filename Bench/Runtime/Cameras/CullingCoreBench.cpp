@@ -14,6 +14,10 @@ namespace
 {
 struct BenchRenderer final : BaseRenderer
 {
+    uint32_t BuildRenderNode(RenderNode*, const RenderNodePrepareContext&) override { return kNoRenderNode; }
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    int32_t GetMaterialID(int32_t) const override { return 0; }
 };
 
 struct BenchScene

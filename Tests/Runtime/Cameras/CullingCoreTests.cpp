@@ -17,6 +17,10 @@ namespace
 struct CullingTestRenderer final : BaseRenderer
 {
     explicit CullingTestRenderer(uint16_t lightmapIndex = 0xFFFF) { m_RendererData.lightmapIndex = lightmapIndex; }
+    uint32_t BuildRenderNode(RenderNode*, const RenderNodePrepareContext&) override { return kNoRenderNode; }
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    int32_t GetMaterialID(int32_t) const override { return 0; }
     void Place(const Matrix4x4f& world, const AABB& local)
     {
         m_RendererData.transformInfo.worldMatrix = world;

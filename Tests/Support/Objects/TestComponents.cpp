@@ -55,6 +55,8 @@ void RegisterTestComponentMessageHandlers()
     handlers.RegisterMessageHandler(type, kOnTransformChildrenChanged, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnRectTransformDimensionsChange, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnRectTransformRemoved, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnBecameVisible, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnBecameInvisible, &JournalMessage, nullptr);
     // Only the second class hears reparenting, so tests that move TestComponents around keep
     // their journals as they were.
     const TypeDescriptor* other = OtherTestComponent::GetClassTypeStatic();

@@ -1,0 +1,354 @@
+#include "Runtime/Cameras/Renderer.h"
+
+#include <algorithm>
+
+#include <unordered_map>
+
+#include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
+#include "Runtime/Cameras/RendererCullingScene.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectEvents.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+void HandleLayersChanged(Object* receiver, int, MessageData&)
+{
+    // Stand-in renderer classes of other areas are registered as renderers without being one.
+    if (auto* renderer = dynamic_cast<Renderer*>(receiver))
+        renderer->RefreshNodeLayer();
+}
+
+void InitializeRendererClass()
+{
+    GetMessageHandlers().RegisterMessageHandler(Renderer::GetClassTypeStatic(), kOnLayersChanged, &HandleLayersChanged, nullptr);
+}
+}
+
+ORVAN_IMPLEMENT_ABSTRACT_CLASS(Renderer, &InitializeRendererClass, nullptr, nullptr)
+
+void Renderer::RefreshNodeLayer()
+{
+    if (SceneNode* node = RegisteredNode())
+        node->layer = static_cast<uint32_t>(GetLayer());
+}
+
+namespace
+{
+// Registered renderers per game object instance ID.
+std::unordered_map<int32_t, int32_t>& RegisteredRenderersPerGameObject()
+{
+    static std::unordered_map<int32_t, int32_t> counts;
+    return counts;
+}
+
+// Scenes carry no culling masks of their own here, and cameras cull every scene: a node is in
+// all of them.
+constexpr uint64_t kAllScenesMask = ~uint64_t(0);
+}
+
+Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
+    : Orvan::Component(label, mode)
+    , BaseRenderer(type)
+    , m_Materials(label)
+    , m_PerMaterialSheets(label)
+{
+    m_RendererData.flags |= (1u << kRendererMotionVectorsShift) | (1u << kRendererReflectionProbeUsageShift) | (1u << kRendererLightProbeUsageShift);
+}
+
+Renderer::~Renderer()
+{
+    // A renderer deleted without being deactivated must not stay behind in the scene.
+    if (m_SceneHandle != -1)
+    {
+        if (RendererCullingScene* scene = GetRendererCullingScene())
+            scene->RemoveRenderer(m_SceneHandle);
+        if (RendererRegistrationServices* services = GetRendererRegistrationServices())
+        {
+            services->RemoveFromTransformSystem(*this);
+            if (m_TextureStreamingSlot != -1)
+                services->RemoveStreamingRenderer(m_TextureStreamingSlot);
+        }
+        m_SceneHandle = -1;
+        GetReflectionProbeAnchorManager().RemoveAnchor(m_ProbeAnchor);
+    }
+    else if (RendererCullingScene* scene = GetRendererCullingScene())
+    {
+        scene->CancelPendingRenderer(*this);
+    }
+    if (m_CustomProperties != nullptr)
+        m_CustomProperties->Release();
+    m_CustomProperties = nullptr;
+    ReleasePerMaterialSheets(0);
+}
+
+void Renderer::ReleasePerMaterialSheets(size_t from)
+{
+    for (size_t i = from; i < m_PerMaterialSheets.size(); ++i)
+    {
+        if (m_PerMaterialSheets[i] != nullptr)
+            m_PerMaterialSheets[i]->Release();
+        m_PerMaterialSheets[i] = nullptr;
+    }
+}
+
+void Renderer::CheckConsistency()
+{
+    Orvan::Component::CheckConsistency();
+    StaticBatchInfo& info = m_RendererData.staticBatchInfo;
+    info.subMeshCount = static_cast<uint16_t>(std::min<size_t>(info.subMeshCount, m_Materials.size()));
+}
+
+void Renderer::ResetWithContext()
+{
+    SetMaterialCount(1);
+}
+
+void Renderer::SetEnabled(bool value)
+{
+    m_Enabled = value ? 1 : 0;
+    UpdateSceneMembership();
+}
+
+void Renderer::SetVisibleInScene(uint8_t visible)
+{
+    m_VisibleInScene = visible;
+    UpdateSceneMembership();
+}
+
+void Renderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Orvan::Component::AwakeAfterLoad(mode);
+    // The anchor reference follows a read only for a renderer that was registered before it;
+    // one registered by this call takes its reference when it joins the scene.
+    if (IsRegistered() && m_PreviousProbeAnchor != m_ProbeAnchor)
+    {
+        GetReflectionProbeAnchorManager().RemoveAnchor(m_PreviousProbeAnchor);
+        AddProbeAnchorReference();
+    }
+    m_PreviousProbeAnchor = m_ProbeAnchor;
+    UpdateAfterChange();
+}
+
+void Renderer::Deactivate(DeactivateReason)
+{
+    if (IsRegistered())
+        RemoveFromScene();
+    else if (RendererCullingScene* scene = GetRendererCullingScene())
+        scene->CancelPendingRenderer(*this);
+}
+
+void Renderer::HandledMessageMaskChanged(uint32_t mask)
+{
+    SceneNode* node = RegisteredNode();
+    if (node == nullptr)
+        return;
+    const bool wants = (mask & (1u << kOnWillRenderObject.messageIndex)) != 0;
+    node->flagsWord = wants ? (node->flagsWord | kNodeWantsWillRenderObject) : (node->flagsWord & ~kNodeWantsWillRenderObject);
+}
+
+void Renderer::UpdateSceneMembership()
+{
+    const bool should = m_Enabled != 0 && m_VisibleInScene != 0 && GetGameObjectPtr() != nullptr && IsActive();
+    if (should && !IsRegistered())
+        AddToScene();
+    else if (!should && IsRegistered())
+        RemoveFromScene();
+}
+
+void Renderer::UpdateAfterChange()
+{
+    UpdateSceneMembership();
+    UpdateSortingKey();
+    if (SceneNode* node = RegisteredNode())
+        WriteNodeSettings(*node);
+}
+
+SceneNode* Renderer::RegisteredNode() const
+{
+    RendererCullingScene* scene = GetRendererCullingScene();
+    return IsRegistered() && scene != nullptr ? &scene->GetNode(m_SceneHandle) : nullptr;
+}
+
+void Renderer::WriteNodeSettings(SceneNode& node) const
+{
+    node.flagsWord = (node.flagsWord & ~(3u << kNodeShadowCastingShift)) | (GetShadowCastingMode() << kNodeShadowCastingShift);
+    const uint32_t occludee = (m_RendererData.flags & kRendererDynamicOccludeeBit) != 0 ? 1u : 0u;
+    node.lodWord = (node.lodWord & ~(0xFFu << kAllowOcclusionShift)) | (occludee << kAllowOcclusionShift);
+}
+
+void Renderer::AddToScene()
+{
+    RendererCullingScene* scene = GetRendererCullingScene();
+    if (scene == nullptr)
+        return;
+    const int32_t handle = scene->AddRenderer(*this);
+    if (handle == -1)
+        return;
+    m_SceneHandle = handle;
+    GameObject& gameObject = GetGameObject();
+    SceneNode& node = scene->GetNode(handle);
+    node.renderer = this;
+    node.layer = static_cast<uint32_t>(GetLayer());
+    const bool wantsWillRender = (gameObject.GetSupportedMessages() & (1u << kOnWillRenderObject.messageIndex)) != 0;
+    // No LOD groups exist yet: group index 0 and LOD mask 0.
+    node.flagsWord = wantsWillRender ? kNodeWantsWillRenderObject : 0u;
+    node.lodWord &= ~(0xFFu << kLODMaskShift);
+    WriteNodeSettings(node);
+    RendererRegistrationServices* services = GetRendererRegistrationServices();
+    if (services != nullptr)
+        m_TextureStreamingSlot = services->AddStreamingRenderer(*this);
+    m_LastTransformUpdateFrame = -1;
+    if (services != nullptr)
+    {
+        services->AddToTransformSystem(*this);
+        services->MarkTransformChanged(*this);
+    }
+    ++RegisteredRenderersPerGameObject()[gameObject.GetInstanceID()];
+    AddProbeAnchorReference();
+    node.sceneMask = kAllScenesMask;
+}
+
+void Renderer::RemoveFromScene()
+{
+    if (RendererRegistrationServices* services = GetRendererRegistrationServices())
+    {
+        if (m_TextureStreamingSlot != -1)
+            services->RemoveStreamingRenderer(m_TextureStreamingSlot);
+        services->RemoveFromTransformSystem(*this);
+    }
+    m_TextureStreamingSlot = -1;
+    const int32_t handle = m_SceneHandle;
+    if (RendererCullingScene* scene = GetRendererCullingScene())
+        scene->RemoveRenderer(handle);
+    m_SceneHandle = -1;
+    if ((m_RendererData.flags & kRendererVisibleBit) != 0 && handle != -1)
+        BecameInvisible();
+    if (GameObject* gameObject = GetGameObjectPtr())
+    {
+        auto& counts = RegisteredRenderersPerGameObject();
+        auto it = counts.find(gameObject->GetInstanceID());
+        if (it != counts.end() && --it->second <= 0)
+            counts.erase(it);
+    }
+    ReleaseProbeAnchorReference();
+}
+
+int32_t Renderer::GetRegisteredRendererCount(int32_t gameObjectInstanceID)
+{
+    const auto& counts = RegisteredRenderersPerGameObject();
+    auto it = counts.find(gameObjectInstanceID);
+    return it != counts.end() ? it->second : 0;
+}
+
+void Renderer::BecameVisible()
+{
+    m_RendererData.flags |= kRendererVisibleBit;
+    InvokeObjectEvent(*this, 0);
+    MessageData data;
+    SendMessage(kOnBecameVisible, data);
+}
+
+void Renderer::BecameInvisible()
+{
+    m_RendererData.flags &= ~kRendererVisibleBit;
+    MessageData data;
+    SendMessage(kOnBecameInvisible, data);
+    InvokeObjectEvent(*this, 1);
+}
+
+void Renderer::AddProbeAnchorReference()
+{
+    GetReflectionProbeAnchorManager().AddAnchor(m_ProbeAnchor);
+}
+
+void Renderer::ReleaseProbeAnchorReference()
+{
+    GetReflectionProbeAnchorManager().RemoveAnchor(m_ProbeAnchor);
+}
+
+void Renderer::MarkTransformInfoDirty()
+{
+    if (!IsRegistered())
+        return;
+    if (RendererRegistrationServices* services = GetRendererRegistrationServices())
+        services->MarkTransformChanged(*this);
+}
+
+void Renderer::UpdateTransformInfo()
+{
+    if (RendererRegistrationServices* services = GetRendererRegistrationServices())
+        services->UpdateTransformInfo(*this);
+}
+
+TransformInfo Renderer::GetUpdatedTransformInfo()
+{
+    UpdateTransformInfo();
+    return m_RendererData.transformInfo;
+}
+
+AABB Renderer::GetWorldAABB()
+{
+    UpdateTransformInfo();
+    return m_RendererData.transformInfo.worldAABB;
+}
+
+AABB Renderer::GetLocalAABB()
+{
+    UpdateTransformInfo();
+    return m_RendererData.transformInfo.localAABB;
+}
+
+void Renderer::ClearStaticBatchInfo()
+{
+    SetStaticBatchInfo(0, 0);
+    MarkTransformInfoDirty();
+}
+
+int32_t Renderer::GetLayer() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<int32_t>(gameObject->GetLayer()) : 0;
+}
+
+void Renderer::SetMaterialCount(int32_t count)
+{
+    const size_t n = static_cast<size_t>(std::max(count, 0));
+    if (n == m_Materials.size())
+        return;
+    m_Materials.resize_initialized(n);
+    if (!m_PerMaterialSheets.empty() && m_PerMaterialSheets.size() != n)
+    {
+        ReleasePerMaterialSheets(n);
+        m_PerMaterialSheets.resize_initialized(n);
+    }
+    StaticBatchInfo& info = m_RendererData.staticBatchInfo;
+    info.subMeshCount = static_cast<uint16_t>(std::min<size_t>(info.subMeshCount, n));
+    MarkTransformInfoDirty();
+}
+
+void Renderer::UpdateSortingKey()
+{
+    m_RendererData.sortingKey = ComputeSortingKey(m_SortingLayer, m_SortingOrder);
+}
+
+void Renderer::SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount)
+{
+    m_RendererData.staticBatchInfo.firstSubMesh = firstSubMesh;
+    m_RendererData.staticBatchInfo.subMeshCount = subMeshCount;
+}
+
+void Renderer::SetShadowCastingMode(uint32_t mode)
+{
+    m_RendererData.flags = (m_RendererData.flags & ~kRendererShadowCastingMask) | ((mode & 3u) << kRendererShadowCastingShift);
+    if (SceneNode* node = RegisteredNode())
+        node->flagsWord = (node->flagsWord & ~(3u << kNodeShadowCastingShift)) | ((mode & 3u) << kNodeShadowCastingShift);
+}
+
+void Renderer::SetReceiveShadows(bool receive)
+{
+    m_RendererData.flags = receive ? (m_RendererData.flags | kRendererReceiveShadowsBit) : (m_RendererData.flags & ~kRendererReceiveShadowsBit);
+}
