@@ -10,6 +10,7 @@
 #include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/Bindings/SystemInfoBindings.h"
+#include "Runtime/Mono/Bindings/TextureBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
@@ -31,4 +32,5 @@ void RegisterAllInternalCalls()
     RegisterSettingsBindings();
     RegisterPlayerPrefsBindings();
     RegisterSystemInfoBindings();
+    RegisterTextureBindings();
 }
