@@ -11,6 +11,7 @@
 #include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/Bindings/SystemInfoBindings.h"
+#include "Runtime/Mono/Bindings/TextureBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
 #include "Runtime/Mono/Bindings/UtilityBindings.h"
 #include "Runtime/Mono/DebugBindings.h"
@@ -33,4 +34,5 @@ void RegisterAllInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterSystemInfoBindings();
     RegisterFontBindings();
+    RegisterTextureBindings();
 }

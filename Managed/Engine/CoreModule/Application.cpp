@@ -88,7 +88,7 @@ void Application::set_targetFrameRate(int32_t value) {
 }
 
 #define TIME_GET(Type, Name) \
-    Type Time::get_##Name() { return ZORBEL_ICALL(Type(), "OrvanEngine.Time::get_" #Name)(); }
+    Type Time::get_##Name() { return ZORBEL_ICALL(Type(), "OrvanEngine.Time::get_" #Name "()")(); }
 TIME_GET(float, time)
 TIME_GET(float, deltaTime)
 TIME_GET(float, fixedTime)
@@ -100,7 +100,7 @@ TIME_GET(int32_t, frameCount)
 TIME_GET(float, realtimeSinceStartup)
 #undef TIME_GET
 
-void Time::set_timeScale(float value) { ZORBEL_ICALL(void(float), "OrvanEngine.Time::set_timeScale")(value); }
+void Time::set_timeScale(float value) { ZORBEL_ICALL(void(float), "OrvanEngine.Time::set_timeScale(System.Single)")(value); }
 
 ZORBEL_CLASS_BEGIN(Application, "OrvanEngine", "Application", CoreModuleImage)
     ZORBEL_METHOD(get_isPlaying, zorbel::kPublic)

@@ -12,37 +12,37 @@ namespace Managed::OrvanEngine {
 using namespace native;
 
 #define CAMERA_GET(Type, Name) \
-    Type Camera::get_##Name() { return ZORBEL_ICALL(Type(Obj), "OrvanEngine.Camera::get_" #Name)(this); }
-#define CAMERA_SET(Type, Name) \
-    void Camera::set_##Name(Type value) { ZORBEL_ICALL(void(Obj, Type), "OrvanEngine.Camera::set_" #Name)(this, value); }
+    Type Camera::get_##Name() { return ZORBEL_ICALL(Type(Obj), "OrvanEngine.Camera::get_" #Name "()")(this); }
+#define CAMERA_SET(Type, Name, ManagedType) \
+    void Camera::set_##Name(Type value) { ZORBEL_ICALL(void(Obj, Type), "OrvanEngine.Camera::set_" #Name "(" ManagedType ")")(this, value); }
 #define CAMERA_GET_VALUE(Type, Name)                                                               \
     Type Camera::get_##Name() {                                                                    \
         Type value{};                                                                              \
-        ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Camera::get_" #Name "_Injected")(this, &value); \
+        ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Camera::get_" #Name "_Injected(OrvanEngine." #Type "&)")(this, &value); \
         return value;                                                                              \
     }
 #define CAMERA_SET_VALUE(Type, Name)                                                               \
     void Camera::set_##Name(Type value) {                                                          \
-        ZORBEL_ICALL(void(Obj, In), "OrvanEngine.Camera::set_" #Name "_Injected")(this, &value);  \
+        ZORBEL_ICALL(void(Obj, In), "OrvanEngine.Camera::set_" #Name "_Injected(OrvanEngine." #Type "&)")(this, &value); \
     }
 CAMERA_GET(float, nearClipPlane)
 CAMERA_GET(float, farClipPlane)
 CAMERA_GET(float, fieldOfView)
 CAMERA_GET(float, orthographicSize)
-CAMERA_SET(float, orthographicSize)
+CAMERA_SET(float, orthographicSize, "System.Single")
 CAMERA_GET(float, depth)
 CAMERA_GET(float, aspect)
 CAMERA_GET(bool, orthographic)
 CAMERA_GET(bool, allowHDR)
-CAMERA_SET(bool, allowHDR)
-CAMERA_SET(bool, useJitteredProjectionMatrixForTransparentRendering)
-CAMERA_SET(int32_t, renderingPath)
+CAMERA_SET(bool, allowHDR, "System.Boolean")
+CAMERA_SET(bool, useJitteredProjectionMatrixForTransparentRendering, "System.Boolean")
+CAMERA_SET(int32_t, renderingPath, "OrvanEngine.RenderingPath")
 CAMERA_GET(int32_t, actualRenderingPath)
 CAMERA_GET(int32_t, cullingMask)
 CAMERA_GET(int32_t, eventMask)
 CAMERA_GET(int32_t, clearFlags)
 CAMERA_GET(int32_t, depthTextureMode)
-CAMERA_SET(int32_t, depthTextureMode)
+CAMERA_SET(int32_t, depthTextureMode, "OrvanEngine.DepthTextureMode")
 CAMERA_GET(int32_t, pixelWidth)
 CAMERA_GET(int32_t, pixelHeight)
 CAMERA_GET(int32_t, targetDisplay)
@@ -58,51 +58,51 @@ CAMERA_SET_VALUE(Matrix4x4, nonJitteredProjectionMatrix)
 #undef CAMERA_SET_VALUE
 
 Ref<System::Object> Camera::get_targetTexture() {
-    return Result<System::Object>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Camera::get_targetTexture")(this));
+    return Result<System::Object>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Camera::get_targetTexture()")(this));
 }
 
-Ref<Camera> Camera::get_main() { return Result<Camera>(ZORBEL_ICALL(Obj(), "OrvanEngine.Camera::get_main")()); }
+Ref<Camera> Camera::get_main() { return Result<Camera>(ZORBEL_ICALL(Obj(), "OrvanEngine.Camera::get_main()")()); }
 
-void Camera::ResetProjectionMatrix() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Camera::ResetProjectionMatrix")(this); }
+void Camera::ResetProjectionMatrix() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Camera::ResetProjectionMatrix()")(this); }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 position, MonoOrStereoscopicEye eye) {
     Vector3 result{};
-    ZORBEL_ICALL(void(Obj, In, int32_t, Out), "OrvanEngine.Camera::WorldToScreenPoint_Injected")(this, &position,
+    ZORBEL_ICALL(void(Obj, In, int32_t, Out), "OrvanEngine.Camera::WorldToScreenPoint_Injected(OrvanEngine.Vector3&,OrvanEngine.MonoOrStereoscopicEye,OrvanEngine.Vector3&)")(this, &position,
         static_cast<int32_t>(eye), &result);
     return result;
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 position, MonoOrStereoscopicEye eye) {
     Vector3 result{};
-    ZORBEL_ICALL(void(Obj, In, int32_t, Out), "OrvanEngine.Camera::ScreenToWorldPoint_Injected")(this, &position,
+    ZORBEL_ICALL(void(Obj, In, int32_t, Out), "OrvanEngine.Camera::ScreenToWorldPoint_Injected(OrvanEngine.Vector3&,OrvanEngine.MonoOrStereoscopicEye,OrvanEngine.Vector3&)")(this, &position,
         static_cast<int32_t>(eye), &result);
     return result;
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 position) {
     Vector3 result{};
-    ZORBEL_ICALL(void(Obj, In, Out), "OrvanEngine.Camera::ScreenToViewportPoint_Injected")(this, &position, &result);
+    ZORBEL_ICALL(void(Obj, In, Out), "OrvanEngine.Camera::ScreenToViewportPoint_Injected(OrvanEngine.Vector3&,OrvanEngine.Vector3&)")(this, &position, &result);
     return result;
 }
 
 Ray Camera::ScreenPointToRay(Vector2 position, MonoOrStereoscopicEye eye) {
     Ray result{};
-    ZORBEL_ICALL(void(Obj, In, int32_t, Out), "OrvanEngine.Camera::ScreenPointToRay_Injected")(this, &position,
+    ZORBEL_ICALL(void(Obj, In, int32_t, Out), "OrvanEngine.Camera::ScreenPointToRay_Injected(OrvanEngine.Vector2&,OrvanEngine.MonoOrStereoscopicEye,OrvanEngine.Ray&)")(this, &position,
         static_cast<int32_t>(eye), &result);
     return result;
 }
 
 Ref<System::Object> Camera::RaycastTry(Ray ray, float distance, int32_t layerMask) {
-    return Result<System::Object>(ZORBEL_ICALL(Obj(Obj, In, float, int32_t), "OrvanEngine.Camera::RaycastTry_Injected")(
+    return Result<System::Object>(ZORBEL_ICALL(Obj(Obj, In, float, int32_t), "OrvanEngine.Camera::RaycastTry_Injected(OrvanEngine.Ray&,System.Single,System.Int32)")(
         this, &ray, distance, layerMask));
 }
 
 Ref<System::Object> Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask) {
-    return Result<System::Object>(ZORBEL_ICALL(Obj(Obj, In, float, int32_t), "OrvanEngine.Camera::RaycastTry2D_Injected")(
+    return Result<System::Object>(ZORBEL_ICALL(Obj(Obj, In, float, int32_t), "OrvanEngine.Camera::RaycastTry2D_Injected(OrvanEngine.Ray&,System.Single,System.Int32)")(
         this, &ray, distance, layerMask));
 }
 
-int32_t Camera::get_allCamerasCount() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Camera::GetAllCamerasCount")(); }
+int32_t Camera::get_allCamerasCount() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Camera::GetAllCamerasCount()")(); }
 
 int32_t Camera::GetAllCameras(Ref<System::Array<Ref<Camera>>> cameras) {
     if (IsNull(cameras)) zorbel::RaiseNew("System", "NullReferenceException", "");
@@ -111,7 +111,7 @@ int32_t Camera::GetAllCameras(Ref<System::Array<Ref<Camera>>> cameras) {
 }
 
 int32_t Camera::GetAllCamerasImpl(Ref<System::Array<Ref<Camera>>> cameras) {
-    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Camera::GetAllCamerasImpl")(Raw(cameras));
+    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Camera::GetAllCamerasImpl(OrvanEngine.Camera[])")(Raw(cameras));
 }
 
 void Camera::CheckCommandBufferArguments(int32_t evt, const Ref<Rendering::CommandBuffer>& buffer) {
@@ -135,11 +135,11 @@ void Camera::RemoveCommandBuffer(int32_t evt, Ref<Rendering::CommandBuffer> buff
 }
 
 void Camera::AddCommandBufferImpl(int32_t evt, Ref<Rendering::CommandBuffer> buffer) {
-    ZORBEL_ICALL(void(Obj, int32_t, Obj), "OrvanEngine.Camera::AddCommandBufferImpl")(this, evt, Raw(buffer));
+    ZORBEL_ICALL(void(Obj, int32_t, Obj), "OrvanEngine.Camera::AddCommandBufferImpl(OrvanEngine.Rendering.CameraEvent,OrvanEngine.Rendering.CommandBuffer)")(this, evt, Raw(buffer));
 }
 
 void Camera::RemoveCommandBufferImpl(int32_t evt, Ref<Rendering::CommandBuffer> buffer) {
-    ZORBEL_ICALL(void(Obj, int32_t, Obj), "OrvanEngine.Camera::RemoveCommandBufferImpl")(this, evt, Raw(buffer));
+    ZORBEL_ICALL(void(Obj, int32_t, Obj), "OrvanEngine.Camera::RemoveCommandBufferImpl(OrvanEngine.Rendering.CameraEvent,OrvanEngine.Rendering.CommandBuffer)")(this, evt, Raw(buffer));
 }
 
 void Camera::FireOnPreCull(Ref<Camera> cam) {

@@ -14,6 +14,7 @@
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/MeshFilter.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 #include "Managed/Engine/CoreModule/NativeContainerAttributes.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/OrvanSynchronizationContext.h"
@@ -117,6 +118,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<BootConfigData>();
     b.Add<Serialization::FormerlySerializedAsAttribute>();
     b.Add<MeshFilter>();
+    b.Add<Texture>();
+    b.Add<Cubemap>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);

@@ -19,11 +19,11 @@ void Coroutine::Finalize() {
 }
 
 void Coroutine::ReleaseCoroutine(intptr_t ptr) {
-    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.Coroutine::ReleaseCoroutine")(ptr);
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.Coroutine::ReleaseCoroutine(System.IntPtr)")(ptr);
 }
 
 void AsyncOperation::InternalDestroy(intptr_t ptr) {
-    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.AsyncOperation::InternalDestroy")(ptr);
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.AsyncOperation::InternalDestroy(System.IntPtr)")(ptr);
 }
 
 ZORBEL_CLASS_BEGIN(YieldInstruction, "OrvanEngine", "YieldInstruction", CoreModuleImage)

@@ -39,14 +39,14 @@ bool Gradient::Equals(Ref<System::Object> other) { return EqualNativeRecords(thi
 
 Color Gradient::Evaluate(float time) {
     Color value{};
-    ZORBEL_ICALL(void(Obj, float, Out), "OrvanEngine.Gradient::Evaluate_Injected")(this, time, &value);
+    ZORBEL_ICALL(void(Obj, float, Out), "OrvanEngine.Gradient::Evaluate_Injected(System.Single,OrvanEngine.Color&)")(this, time, &value);
     return value;
 }
 
-intptr_t Gradient::Init() { return ZORBEL_ICALL(intptr_t(), "OrvanEngine.Gradient::Init")(); }
-void Gradient::Cleanup() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Gradient::Cleanup")(this); }
+intptr_t Gradient::Init() { return ZORBEL_ICALL(intptr_t(), "OrvanEngine.Gradient::Init()")(); }
+void Gradient::Cleanup() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Gradient::Cleanup()")(this); }
 bool Gradient::Internal_Equals(intptr_t other) {
-    return ZORBEL_ICALL(bool(Obj, intptr_t), "OrvanEngine.Gradient::Internal_Equals")(this, other);
+    return ZORBEL_ICALL(bool(Obj, intptr_t), "OrvanEngine.Gradient::Internal_Equals(System.IntPtr)")(this, other);
 }
 
 // AnimationCurve
@@ -78,82 +78,82 @@ Ref<AnimationCurve> AnimationCurve::Linear(float timeStart, float valueStart, fl
 }
 
 float AnimationCurve::Evaluate(float time) {
-    return ZORBEL_ICALL(float(Obj, float), "OrvanEngine.AnimationCurve::Evaluate")(this, time);
+    return ZORBEL_ICALL(float(Obj, float), "OrvanEngine.AnimationCurve::Evaluate(System.Single)")(this, time);
 }
 
 int32_t AnimationCurve::AddKey(float time, float value) {
-    return ZORBEL_ICALL(int32_t(Obj, float, float), "OrvanEngine.AnimationCurve::AddKey")(this, time, value);
+    return ZORBEL_ICALL(int32_t(Obj, float, float), "OrvanEngine.AnimationCurve::AddKey(System.Single,System.Single)")(this, time, value);
 }
 
 int32_t AnimationCurve::AddKey_Internal(Keyframe key) {
-    return ZORBEL_ICALL(int32_t(Obj, In), "OrvanEngine.AnimationCurve::AddKey_Internal_Injected")(this, &key);
+    return ZORBEL_ICALL(int32_t(Obj, In), "OrvanEngine.AnimationCurve::AddKey_Internal_Injected(OrvanEngine.Keyframe&)")(this, &key);
 }
 
-int32_t AnimationCurve::get_length() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.AnimationCurve::get_length")(this); }
+int32_t AnimationCurve::get_length() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.AnimationCurve::get_length()")(this); }
 
 void AnimationCurve::set_preWrapMode(WrapMode value) {
-    ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.AnimationCurve::set_preWrapMode")(this, static_cast<int32_t>(value));
+    ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.AnimationCurve::set_preWrapMode(OrvanEngine.WrapMode)")(this, static_cast<int32_t>(value));
 }
 
 void AnimationCurve::set_postWrapMode(WrapMode value) {
-    ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.AnimationCurve::set_postWrapMode")(this, static_cast<int32_t>(value));
+    ZORBEL_ICALL(void(Obj, int32_t), "OrvanEngine.AnimationCurve::set_postWrapMode(OrvanEngine.WrapMode)")(this, static_cast<int32_t>(value));
 }
 
 intptr_t AnimationCurve::Internal_Create(Ref<System::Array<Keyframe>> keys) {
-    return ZORBEL_ICALL(intptr_t(NativeArray), "OrvanEngine.AnimationCurve::Internal_Create")(RawArray(keys));
+    return ZORBEL_ICALL(intptr_t(NativeArray), "OrvanEngine.AnimationCurve::Internal_Create(OrvanEngine.Keyframe[])")(RawArray(keys));
 }
 
 void AnimationCurve::Internal_Destroy(intptr_t ptr) {
-    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.AnimationCurve::Internal_Destroy")(ptr);
+    ZORBEL_ICALL(void(intptr_t), "OrvanEngine.AnimationCurve::Internal_Destroy(System.IntPtr)")(ptr);
 }
 
 bool AnimationCurve::Internal_Equals(intptr_t other) {
-    return ZORBEL_ICALL(bool(Obj, intptr_t), "OrvanEngine.AnimationCurve::Internal_Equals")(this, other);
+    return ZORBEL_ICALL(bool(Obj, intptr_t), "OrvanEngine.AnimationCurve::Internal_Equals(System.IntPtr)")(this, other);
 }
 
 void AnimationCurve::SetKeys(Ref<System::Array<Keyframe>> keys) {
-    ZORBEL_ICALL(void(Obj, NativeArray), "OrvanEngine.AnimationCurve::SetKeys")(this, RawArray(keys));
+    ZORBEL_ICALL(void(Obj, NativeArray), "OrvanEngine.AnimationCurve::SetKeys(OrvanEngine.Keyframe[])")(this, RawArray(keys));
 }
 
 Keyframe AnimationCurve::GetKey(int32_t index) {
     Keyframe key{};
-    ZORBEL_ICALL(void(Obj, int32_t, Out), "OrvanEngine.AnimationCurve::GetKey_Injected")(this, index, &key);
+    ZORBEL_ICALL(void(Obj, int32_t, Out), "OrvanEngine.AnimationCurve::GetKey_Injected(System.Int32,OrvanEngine.Keyframe&)")(this, index, &key);
     return key;
 }
 
 Ref<System::Array<Keyframe>> AnimationCurve::GetKeys() {
-    NativeArray array = ZORBEL_ICALL(NativeArray(Obj), "OrvanEngine.AnimationCurve::GetKeys")(this);
+    NativeArray array = ZORBEL_ICALL(NativeArray(Obj), "OrvanEngine.AnimationCurve::GetKeys()")(this);
     return Ref<System::Array<Keyframe>>::FromObject(array);
 }
 
 // Math helpers of the value types
 
 bool Bounds::Contains(Vector3 point) {
-    return ZORBEL_ICALL(bool(In, In), "OrvanEngine.Bounds::Contains_Injected")(this, &point);
+    return ZORBEL_ICALL(bool(In, In), "OrvanEngine.Bounds::Contains_Injected(OrvanEngine.Bounds&,OrvanEngine.Vector3&)")(this, &point);
 }
 
 Matrix4x4 Matrix4x4::get_inverse() {
     Matrix4x4 value{};
-    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Matrix4x4::Inverse_Injected")(this, &value);
+    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Matrix4x4::Inverse_Injected(OrvanEngine.Matrix4x4&,OrvanEngine.Matrix4x4&)")(this, &value);
     return value;
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
     Matrix4x4 value{};
-    ZORBEL_ICALL(void(float, float, float, float, float, float, Out), "OrvanEngine.Matrix4x4::Ortho_Injected")(
+    ZORBEL_ICALL(void(float, float, float, float, float, float, Out), "OrvanEngine.Matrix4x4::Ortho_Injected(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single,OrvanEngine.Matrix4x4&)")(
         left, right, bottom, top, zNear, zFar, &value);
     return value;
 }
 
 Quaternion Quaternion::Inverse(Quaternion rotation) {
     Quaternion value{};
-    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Quaternion::Inverse_Injected")(&rotation, &value);
+    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Quaternion::Inverse_Injected(OrvanEngine.Quaternion&,OrvanEngine.Quaternion&)")(&rotation, &value);
     return value;
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     Quaternion value{};
-    ZORBEL_ICALL(void(In, In, float, Out), "OrvanEngine.Quaternion::Slerp_Injected")(&a, &b, t, &value);
+    ZORBEL_ICALL(void(In, In, float, Out), "OrvanEngine.Quaternion::Slerp_Injected(OrvanEngine.Quaternion&,OrvanEngine.Quaternion&,System.Single,OrvanEngine.Quaternion&)")(&a, &b, t, &value);
     return value;
 }
 
@@ -165,25 +165,25 @@ Quaternion Quaternion::FromEulerDegrees(Vector3 euler) { return FromEulerDegrees
 
 Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler) {
     Quaternion value{};
-    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Quaternion::Internal_FromEulerRad_Injected")(&euler, &value);
+    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Quaternion::Internal_FromEulerRad_Injected(OrvanEngine.Vector3&,OrvanEngine.Quaternion&)")(&euler, &value);
     return value;
 }
 
 Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation) {
     Vector3 value{};
-    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Quaternion::Internal_ToEulerRad_Injected")(&rotation, &value);
+    ZORBEL_ICALL(void(In, Out), "OrvanEngine.Quaternion::Internal_ToEulerRad_Injected(OrvanEngine.Quaternion&,OrvanEngine.Vector3&)")(&rotation, &value);
     return value;
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
     Quaternion value{};
-    ZORBEL_ICALL(void(float, In, Out), "OrvanEngine.Quaternion::AngleAxis_Injected")(angle, &axis, &value);
+    ZORBEL_ICALL(void(float, In, Out), "OrvanEngine.Quaternion::AngleAxis_Injected(System.Single,OrvanEngine.Vector3&,OrvanEngine.Quaternion&)")(angle, &axis, &value);
     return value;
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
     Quaternion value{};
-    ZORBEL_ICALL(void(In, In, Out), "OrvanEngine.Quaternion::LookRotation_Injected")(&forward, &upwards, &value);
+    ZORBEL_ICALL(void(In, In, Out), "OrvanEngine.Quaternion::LookRotation_Injected(OrvanEngine.Vector3&,OrvanEngine.Vector3&,OrvanEngine.Quaternion&)")(&forward, &upwards, &value);
     return value;
 }
 

@@ -9,57 +9,57 @@ namespace Managed::OrvanEngine {
 using namespace native;
 
 int32_t SystemInfo::GetOperatingSystemFamily() {
-    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetOperatingSystemFamily")();
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetOperatingSystemFamily()")();
 }
-int32_t SystemInfo::GetDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetDeviceType")(); }
+int32_t SystemInfo::GetDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetDeviceType()")(); }
 
 
-int32_t SystemInfo::GetGraphicsDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType")(); }
-bool SystemInfo::SupportsMotionVectors() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsMotionVectors")(); }
-bool SystemInfo::SupportsComputeShaders() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsComputeShaders")(); }
+int32_t SystemInfo::GetGraphicsDeviceType() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType()")(); }
+bool SystemInfo::SupportsMotionVectors() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsMotionVectors()")(); }
+bool SystemInfo::SupportsComputeShaders() { return ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsComputeShaders()")(); }
 int32_t SystemInfo::SupportedRenderTargetCount() {
-    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::SupportedRenderTargetCount")();
+    return ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::SupportedRenderTargetCount()")();
 }
 bool SystemInfo::IsFormatSupported(int32_t format, int32_t usage) {
-    return ZORBEL_ICALL(bool(int32_t, int32_t), "OrvanEngine.SystemInfo::IsFormatSupported")(format, usage);
+    return ZORBEL_ICALL(bool(int32_t, int32_t), "OrvanEngine.SystemInfo::IsFormatSupported(OrvanEngine.Experimental.Rendering.GraphicsFormat,OrvanEngine.Experimental.Rendering.FormatUsage)")(format, usage);
 }
 
 void QualitySettings::set_shadowDistance(float value) {
-    ZORBEL_ICALL(void(float), "OrvanEngine.QualitySettings::set_shadowDistance")(value);
+    ZORBEL_ICALL(void(float), "OrvanEngine.QualitySettings::set_shadowDistance(System.Single)")(value);
 }
-int32_t QualitySettings::get_vSyncCount() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_vSyncCount")(); }
+int32_t QualitySettings::get_vSyncCount() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_vSyncCount()")(); }
 void QualitySettings::set_vSyncCount(int32_t value) {
-    ZORBEL_ICALL(void(int32_t), "OrvanEngine.QualitySettings::set_vSyncCount")(value);
+    ZORBEL_ICALL(void(int32_t), "OrvanEngine.QualitySettings::set_vSyncCount(System.Int32)")(value);
 }
 void QualitySettings::SetQualityLevel(int32_t index, bool applyExpensiveChanges) {
-    ZORBEL_ICALL(void(int32_t, bool), "OrvanEngine.QualitySettings::SetQualityLevel")(index, applyExpensiveChanges);
+    ZORBEL_ICALL(void(int32_t, bool), "OrvanEngine.QualitySettings::SetQualityLevel(System.Int32,System.Boolean)")(index, applyExpensiveChanges);
 }
 
 ColorSpace QualitySettings::get_activeColorSpace() {
-    return static_cast<ColorSpace>(ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_activeColorSpace")());
+    return static_cast<ColorSpace>(ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_activeColorSpace()")());
 }
 
 int32_t SortingLayer::GetLayerValueFromID(int32_t id) {
-    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SortingLayer::GetLayerValueFromID")(id);
+    return ZORBEL_ICALL(int32_t(int32_t), "OrvanEngine.SortingLayer::GetLayerValueFromID(System.Int32)")(id);
 }
 int32_t SortingLayer::GetLayerValueFromName(Ref<System::String> name) {
-    return ZORBEL_ICALL(int32_t(Str), "OrvanEngine.SortingLayer::GetLayerValueFromName")(name.Get());
+    return ZORBEL_ICALL(int32_t(Str), "OrvanEngine.SortingLayer::GetLayerValueFromName(System.String)")(name.Get());
 }
 
-bool PlayerConnectionInternal::IsConnected() { return ZORBEL_ICALL(bool(), "OrvanEngine.PlayerConnectionInternal::IsConnected")(); }
-void PlayerConnectionInternal::Initialize() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::Initialize")(); }
+bool PlayerConnectionInternal::IsConnected() { return ZORBEL_ICALL(bool(), "OrvanEngine.PlayerConnectionInternal::IsConnected()")(); }
+void PlayerConnectionInternal::Initialize() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::Initialize()")(); }
 void PlayerConnectionInternal::RegisterInternal(Ref<System::String> messageId) {
-    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::RegisterInternal")(messageId.Get());
+    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::RegisterInternal(System.String)")(messageId.Get());
 }
 void PlayerConnectionInternal::UnregisterInternal(Ref<System::String> messageId) {
-    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::UnregisterInternal")(messageId.Get());
+    ZORBEL_ICALL(void(Str), "OrvanEngine.PlayerConnectionInternal::UnregisterInternal(System.String)")(messageId.Get());
 }
 void PlayerConnectionInternal::SendMessage(Ref<System::String> messageId, Ref<System::Array<uint8_t>> data, int32_t playerId) {
-    ZORBEL_ICALL(void(Str, zorbel::ArrayObject*, int32_t), "OrvanEngine.PlayerConnectionInternal::SendMessage")(
+    ZORBEL_ICALL(void(Str, zorbel::ArrayObject*, int32_t), "OrvanEngine.PlayerConnectionInternal::SendMessage(System.String,System.Byte[],System.Int32)")(
         messageId.Get(), data.Get(), playerId);
 }
-void PlayerConnectionInternal::PollInternal() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::PollInternal")(); }
-void PlayerConnectionInternal::DisconnectAll() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::DisconnectAll")(); }
+void PlayerConnectionInternal::PollInternal() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::PollInternal()")(); }
+void PlayerConnectionInternal::DisconnectAll() { ZORBEL_ICALL(void(), "OrvanEngine.PlayerConnectionInternal::DisconnectAll()")(); }
 
 ZORBEL_CLASS_BEGIN(SystemInfo, "OrvanEngine", "SystemInfo", CoreModuleImage)
     ZORBEL_METHOD(get_operatingSystemFamily, zorbel::kPublic)
@@ -91,11 +91,11 @@ namespace Managed::Orvan::Collections::LowLevel::Unsafe {
 using namespace Managed::OrvanEngine::native;
 
 int32_t UnsafeUtility::SizeOf(Ref<System::Type> type) {
-    return ZORBEL_ICALL(int32_t(Obj), "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf")(Raw(type));
+    return ZORBEL_ICALL(int32_t(Obj), "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::SizeOf(System.Type)")(Raw(type));
 }
 
 bool UnsafeUtility::IsBlittable(Ref<System::Type> type) {
-    return ZORBEL_ICALL(bool(Obj), "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable")(Raw(type));
+    return ZORBEL_ICALL(bool(Obj), "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::IsBlittable(System.Type)")(Raw(type));
 }
 
 namespace {

@@ -10,14 +10,14 @@ namespace Managed::OrvanEngine {
 
 using namespace native;
 
-int32_t Screen::get_width() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Screen::get_width")(); }
-int32_t Screen::get_height() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Screen::get_height")(); }
-float Screen::get_dpi() { return ZORBEL_ICALL(float(), "OrvanEngine.Screen::get_dpi")(); }
-void Screen::set_sleepTimeout(int32_t value) { ZORBEL_ICALL(void(int32_t), "OrvanEngine.Screen::set_sleepTimeout")(value); }
+int32_t Screen::get_width() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Screen::get_width()")(); }
+int32_t Screen::get_height() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Screen::get_height()")(); }
+float Screen::get_dpi() { return ZORBEL_ICALL(float(), "OrvanEngine.Screen::get_dpi()")(); }
+void Screen::set_sleepTimeout(int32_t value) { ZORBEL_ICALL(void(int32_t), "OrvanEngine.Screen::set_sleepTimeout(System.Int32)")(value); }
 
-int32_t Cursor::get_lockState() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Cursor::get_lockState")(); }
+int32_t Cursor::get_lockState() { return ZORBEL_ICALL(int32_t(), "OrvanEngine.Cursor::get_lockState()")(); }
 
-void Handheld::Vibrate() { ZORBEL_ICALL(void(), "OrvanEngine.Handheld::Vibrate")(); }
+void Handheld::Vibrate() { ZORBEL_ICALL(void(), "OrvanEngine.Handheld::Vibrate()")(); }
 
 Ref<System::Array<Ref<Display>>> Display::get_displays() {
     if (IsNull(displays)) {
@@ -88,15 +88,15 @@ void Display::FireDisplaysUpdated() {
 }
 
 void Display::GetRenderingExtImpl(System::IntPtr nativeDisplay, int32_t& w, int32_t& h) {
-    ZORBEL_ICALL(void(intptr_t, int32_t*, int32_t*), "OrvanEngine.Display::GetRenderingExtImpl")(nativeDisplay.value, &w, &h);
+    ZORBEL_ICALL(void(intptr_t, int32_t*, int32_t*), "OrvanEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(nativeDisplay.value, &w, &h);
 }
 
 void Display::GetSystemExtImpl(System::IntPtr nativeDisplay, int32_t& w, int32_t& h) {
-    ZORBEL_ICALL(void(intptr_t, int32_t*, int32_t*), "OrvanEngine.Display::GetSystemExtImpl")(nativeDisplay.value, &w, &h);
+    ZORBEL_ICALL(void(intptr_t, int32_t*, int32_t*), "OrvanEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(nativeDisplay.value, &w, &h);
 }
 
 int32_t Display::RelativeMouseAtImpl(int32_t x, int32_t y, int32_t& rx, int32_t& ry) {
-    return ZORBEL_ICALL(int32_t(int32_t, int32_t, int32_t*, int32_t*), "OrvanEngine.Display::RelativeMouseAtImpl")(x, y, &rx, &ry);
+    return ZORBEL_ICALL(int32_t(int32_t, int32_t, int32_t*, int32_t*), "OrvanEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)")(x, y, &rx, &ry);
 }
 
 ZORBEL_STRUCT_BEGIN(Resolution, "OrvanEngine", "Resolution", CoreModuleImage)

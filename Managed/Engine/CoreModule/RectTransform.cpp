@@ -32,12 +32,12 @@ Handler AsHandler(Ref<System::Delegate> d) { return Handler::FromObject(d.Object
 #define RECT_GET(Type, Name)                                                                             \
     Type RectTransform::get_##Name() {                                                                   \
         Type value{};                                                                                    \
-        ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.RectTransform::get_" #Name "_Injected")(this, &value); \
+        ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.RectTransform::get_" #Name "_Injected(OrvanEngine." #Type "&)")(this, &value); \
         return value;                                                                                    \
     }
 #define RECT_SET(Type, Name)                                                                            \
     void RectTransform::set_##Name(Type value) {                                                        \
-        ZORBEL_ICALL(void(Obj, In), "OrvanEngine.RectTransform::set_" #Name "_Injected")(this, &value); \
+        ZORBEL_ICALL(void(Obj, In), "OrvanEngine.RectTransform::set_" #Name "_Injected(OrvanEngine." #Type "&)")(this, &value); \
     }
 RECT_GET(Rect, rect)
 RECT_GET(Vector2, anchorMin)

@@ -51,7 +51,9 @@ struct Vector2 {
     static Vector2 get_up() { return {0.0f, 1.0f}; }
     static Vector2 get_left() { return {-1.0f, 0.0f}; }
     static Vector2 get_right() { return {1.0f, 0.0f}; }
+    zorbel::Ref<System::String> ToString() const;
     static constexpr const char* kIndexMessage = "Invalid Vector2 index!";
+    static constexpr const char* kFormat = "({0:F1}, {1:F1})";
 };
 Vector2 operator+(Vector2 a, Vector2 b);
 Vector2 operator-(Vector2 a, Vector2 b);
@@ -102,7 +104,9 @@ struct Vector3 {
     static Vector3 get_right() { return {1.0f, 0.0f, 0.0f}; }
     static Vector3 get_forward() { return {0.0f, 0.0f, 1.0f}; }
     static Vector3 get_back() { return {0.0f, 0.0f, -1.0f}; }
+    zorbel::Ref<System::String> ToString() const;
     static constexpr const char* kIndexMessage = "Invalid Vector3 index!";
+    static constexpr const char* kFormat = "({0:F1}, {1:F1}, {2:F1})";
 };
 Vector3 operator+(Vector3 a, Vector3 b);
 Vector3 operator-(Vector3 a, Vector3 b);
@@ -129,7 +133,10 @@ struct Vector4 {
     int32_t GetHashCode() const;
     static Vector4 get_zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     static Vector4 get_one() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    zorbel::Ref<System::String> ToString() const;
     static constexpr const char* kIndexMessage = "Invalid Vector4 index!";
+    // The quaternion's text form uses the same literal.
+    static constexpr const char* kFormat = "({0:F1}, {1:F1}, {2:F1}, {3:F1})";
 };
 Vector4 operator-(Vector4 a, Vector4 b);
 Vector4 operator*(Vector4 a, float d);

@@ -13,17 +13,17 @@ using namespace native;
 #define TRANSFORM_GET(Type, Name)                                                               \
     Type Transform::get_##Name() {                                                              \
         Type value{};                                                                           \
-        ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Transform::get_" #Name "_Injected")(this, &value); \
+        ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Transform::get_" #Name "_Injected(OrvanEngine." #Type "&)")(this, &value); \
         return value;                                                                           \
     }
 #define TRANSFORM_SET(Type, Name)                                                               \
     void Transform::set_##Name(Type value) {                                                    \
-        ZORBEL_ICALL(void(Obj, In), "OrvanEngine.Transform::set_" #Name "_Injected")(this, &value); \
+        ZORBEL_ICALL(void(Obj, In), "OrvanEngine.Transform::set_" #Name "_Injected(OrvanEngine." #Type "&)")(this, &value); \
     }
 #define TRANSFORM_CONVERT(Name)                                                                 \
     Vector3 Transform::Name(Vector3 input) {                                                    \
         Vector3 value{};                                                                        \
-        ZORBEL_ICALL(void(Obj, In, Out), "OrvanEngine.Transform::" #Name "_Injected")(this, &input, &value); \
+        ZORBEL_ICALL(void(Obj, In, Out), "OrvanEngine.Transform::" #Name "_Injected(OrvanEngine.Vector3&,OrvanEngine.Vector3&)")(this, &input, &value); \
         return value;                                                                           \
     }
 
@@ -87,33 +87,33 @@ Ref<System::Collections::IEnumerator> Transform::GetEnumerator() {
 }
 
 Ref<Transform> Transform::GetParent() {
-    return Result<Transform>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Transform::GetParent")(this));
+    return Result<Transform>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Transform::GetParent()")(this));
 }
 
 bool Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
-    return ZORBEL_ICALL(bool(Obj, Obj, bool), "OrvanEngine.Transform::SetParent")(this, Raw(parent), worldPositionStays);
+    return ZORBEL_ICALL(bool(Obj, Obj, bool), "OrvanEngine.Transform::SetParent(OrvanEngine.Transform,System.Boolean)")(this, Raw(parent), worldPositionStays);
 }
 
 void Transform::Internal_LookAt(Vector3 worldPosition, Vector3 worldUp) {
-    ZORBEL_ICALL(void(Obj, In, In), "OrvanEngine.Transform::Internal_LookAt_Injected")(this, &worldPosition, &worldUp);
+    ZORBEL_ICALL(void(Obj, In, In), "OrvanEngine.Transform::Internal_LookAt_Injected(OrvanEngine.Vector3&,OrvanEngine.Vector3&)")(this, &worldPosition, &worldUp);
 }
 
-int32_t Transform::get_childCount() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Transform::get_childCount")(this); }
-void Transform::DetachChildren() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Transform::DetachChildren")(this); }
-void Transform::SetAsFirstSibling() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Transform::SetAsFirstSibling")(this); }
-int32_t Transform::GetSiblingIndex() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Transform::GetSiblingIndex")(this); }
+int32_t Transform::get_childCount() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Transform::get_childCount()")(this); }
+void Transform::DetachChildren() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Transform::DetachChildren()")(this); }
+void Transform::SetAsFirstSibling() { ZORBEL_ICALL(void(Obj), "OrvanEngine.Transform::SetAsFirstSibling()")(this); }
+int32_t Transform::GetSiblingIndex() { return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Transform::GetSiblingIndex()")(this); }
 
 Ref<Transform> Transform::FindRelativeTransformWithPath(Ref<Transform> transform, Ref<System::String> path, bool isActiveOnly) {
-    return Result<Transform>(ZORBEL_ICALL(Obj(Obj, Str, bool), "OrvanEngine.Transform::FindRelativeTransformWithPath")(
+    return Result<Transform>(ZORBEL_ICALL(Obj(Obj, Str, bool), "OrvanEngine.Transform::FindRelativeTransformWithPath(OrvanEngine.Transform,System.String,System.Boolean)")(
         Raw(transform), path.Get(), isActiveOnly));
 }
 
 bool Transform::IsChildOf(Ref<Transform> parent) {
-    return ZORBEL_ICALL(bool(Obj, Obj), "OrvanEngine.Transform::IsChildOf")(this, Raw(parent));
+    return ZORBEL_ICALL(bool(Obj, Obj), "OrvanEngine.Transform::IsChildOf(OrvanEngine.Transform)")(this, Raw(parent));
 }
 
 Ref<Transform> Transform::GetChild(int32_t index) {
-    return Result<Transform>(ZORBEL_ICALL(Obj(Obj, int32_t), "OrvanEngine.Transform::GetChild")(this, index));
+    return Result<Transform>(ZORBEL_ICALL(Obj(Obj, int32_t), "OrvanEngine.Transform::GetChild(System.Int32)")(this, index));
 }
 
 ZORBEL_CLASS_BEGIN(Transform, "OrvanEngine", "Transform", CoreModuleImage)

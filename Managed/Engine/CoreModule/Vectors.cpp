@@ -1,11 +1,15 @@
 // The arithmetic of OrvanEngine.Vector2, Vector3 and Vector4, in single precision as the managed code computes it.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/CompositeFormat.h"
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
+#include "Zorbel/Corlib/Array.h"
+#include "Zorbel/Corlib/String.h"
 #include "Zorbel/Exception.h"
 
 namespace Managed::OrvanEngine {
@@ -15,6 +19,14 @@ constexpr float kNormalizeThreshold = 9.99999975e-06f;
 constexpr float kEqualityThreshold = 9.99999944e-11f;
 
 [[noreturn]] void RaiseBadIndex(const char* message) { zorbel::RaiseNew("System", "IndexOutOfRangeException", message); }
+
+// The components boxed as floats, in order, into the type's composite format.
+Ref<System::String> FormatComponents(const char* format, std::initializer_list<float> components) {
+    auto args = System::Array<Ref<System::Object>>::New(static_cast<int32_t>(components.size()));
+    int32_t at = 0;
+    for (float component : components) (*args)[at++] = Ref<System::Object>(zorbel::Box(component));
+    return FormatComposite(System::String::FromUtf8(format), args);
+}
 }  // namespace
 
 bool FloatEquals(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -46,6 +58,7 @@ Vector2 Vector2::FromVector3(Vector3 v) { return {v.x, v.y}; }
 Vector3 Vector2::ToVector3() const { return {x, y, 0.0f}; }
 bool Vector2::Equals(const Vector2& o) const { return FloatEquals(x, o.x) && FloatEquals(y, o.y); }
 int32_t Vector2::GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2); }
+Ref<System::String> Vector2::ToString() const { return FormatComponents(kFormat, {x, y}); }
 
 Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
 Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -115,6 +128,7 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
 }
 bool Vector3::Equals(const Vector3& o) const { return FloatEquals(x, o.x) && FloatEquals(y, o.y) && FloatEquals(z, o.z); }
 int32_t Vector3::GetHashCode() const { return FloatHash(x) ^ (FloatHash(y) << 2) ^ (FloatHash(z) >> 2); }
+Ref<System::String> Vector3::ToString() const { return FormatComponents(kFormat, {x, y, z}); }
 
 Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -147,6 +161,7 @@ bool Vector4::Equals(const Vector4& o) const {
 int32_t Vector4::GetHashCode() const {
     return FloatHash(x) ^ (FloatHash(y) << 2) ^ (FloatHash(z) >> 2) ^ (FloatHash(w) >> 1);
 }
+Ref<System::String> Vector4::ToString() const { return FormatComponents(kFormat, {x, y, z, w}); }
 Vector4 operator-(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 Vector4 operator*(Vector4 a, float d) { return {a.x * d, a.y * d, a.z * d, a.w * d}; }
 Vector4 operator/(Vector4 a, float d) { return {a.x / d, a.y / d, a.z / d, a.w / d}; }

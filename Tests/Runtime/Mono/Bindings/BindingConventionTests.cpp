@@ -93,7 +93,13 @@ TEST_F(BindingConventionTest, TheCoreClassesWrappersCarryTheirParameterLists)
         "OrvanEngine.Component::", "OrvanEngine.Behaviour::", "OrvanEngine.MonoBehaviour::",
         "OrvanEngine.ScriptableObject::", "OrvanEngine.Mathf::", "OrvanEngine.NoAllocHelpers::",
         "OrvanEngine.Debug::", "OrvanEngine.DebugLogHandler::", "OrvanEngine.Resources::",
-        "OrvanEngine.SceneManagement.", "OrvanEngine.Gizmos::", "OrvanEngine.JsonUtility::", "OrvanEngine.Application::"};
+        "OrvanEngine.SceneManagement.", "OrvanEngine.Gizmos::", "OrvanEngine.JsonUtility::", "OrvanEngine.Application::",
+        "OrvanEngine.Camera::", "OrvanEngine.Transform::", "OrvanEngine.RectTransform::", "OrvanEngine.AnimationCurve::",
+        "OrvanEngine.Gradient::", "OrvanEngine.Bounds::", "OrvanEngine.Matrix4x4::", "OrvanEngine.Quaternion::",
+        "OrvanEngine.SystemInfo::", "OrvanEngine.QualitySettings::", "OrvanEngine.SortingLayer::",
+        "OrvanEngine.PlayerConnectionInternal::", "Orvan.Collections.LowLevel.Unsafe.UnsafeUtility::",
+        "OrvanEngine.Screen::", "OrvanEngine.Cursor::", "OrvanEngine.Handheld::", "OrvanEngine.Display::",
+        "OrvanEngine.Random::", "OrvanEngine.Time::", "OrvanEngine.Coroutine::", "OrvanEngine.AsyncOperation::"};
     size_t checked = 0;
     for (const zorbel::DeclaredWrapper& wrapper : zorbel::DeclaredWrappers())
     {
@@ -113,7 +119,7 @@ TEST_F(BindingConventionTest, TheCoreClassesWrappersCarryTheirParameterLists)
         ++checked;
         EXPECT_NE(open, std::string::npos) << name;
     }
-    EXPECT_GT(checked, 60u);
+    EXPECT_GT(checked, 180u);
 }
 
 TEST_F(BindingConventionTest, NestedTypesJoinWithASlashAndOnlyTheMethodFollowsTheColons)

@@ -37,8 +37,8 @@ protected:
 
 TEST_F(SettingsBindingTest, QualityCallsReachTheCurrentLevelAndFogCallsTheRenderSettings)
 {
-    auto* setShadowDistance = ZORBEL_ICALL(void(float), "OrvanEngine.QualitySettings::set_shadowDistance");
-    auto* getVSyncCount = ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_vSyncCount");
+    auto* setShadowDistance = ZORBEL_ICALL(void(float), "OrvanEngine.QualitySettings::set_shadowDistance(System.Single)");
+    auto* getVSyncCount = ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_vSyncCount()");
     auto* getFog = ZORBEL_ICALL(bool(), "OrvanEngine.RenderSettings::get_fog");
     auto* getFogMode = ZORBEL_ICALL(int32_t(), "OrvanEngine.RenderSettings::get_fogMode");
     auto* getFogStart = ZORBEL_ICALL(float(), "OrvanEngine.RenderSettings::get_fogStartDistance");

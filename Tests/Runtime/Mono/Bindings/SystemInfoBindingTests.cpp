@@ -42,12 +42,12 @@ protected:
 
 TEST_F(SystemInfoBindingTest, QueriesAnswerFromTheCapabilitiesAndRefuseBadNumbers)
 {
-    auto* deviceType = ZORBEL_ICALL(DeviceType, "OrvanEngine.SystemInfo::GetGraphicsDeviceType");
-    auto* compute = ZORBEL_ICALL(Flag, "OrvanEngine.SystemInfo::SupportsComputeShaders");
-    auto* targets = ZORBEL_ICALL(Count, "OrvanEngine.SystemInfo::SupportedRenderTargetCount");
-    auto* renderTexture = ZORBEL_ICALL(FormatQuery, "OrvanEngine.SystemInfo::HasRenderTextureNative");
-    auto* texture = ZORBEL_ICALL(FormatQuery, "OrvanEngine.SystemInfo::SupportsTextureFormatNative");
-    auto* format = ZORBEL_ICALL(FormatUsageQuery, "OrvanEngine.SystemInfo::IsFormatSupported");
+    auto* deviceType = ZORBEL_ICALL(DeviceType, "OrvanEngine.SystemInfo::GetGraphicsDeviceType()");
+    auto* compute = ZORBEL_ICALL(Flag, "OrvanEngine.SystemInfo::SupportsComputeShaders()");
+    auto* targets = ZORBEL_ICALL(Count, "OrvanEngine.SystemInfo::SupportedRenderTargetCount()");
+    auto* renderTexture = ZORBEL_ICALL(FormatQuery, "OrvanEngine.SystemInfo::HasRenderTextureNative(OrvanEngine.RenderTextureFormat)");
+    auto* texture = ZORBEL_ICALL(FormatQuery, "OrvanEngine.SystemInfo::SupportsTextureFormatNative(OrvanEngine.TextureFormat)");
+    auto* format = ZORBEL_ICALL(FormatUsageQuery, "OrvanEngine.SystemInfo::IsFormatSupported(OrvanEngine.Experimental.Rendering.GraphicsFormat,OrvanEngine.Experimental.Rendering.FormatUsage)");
 
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.shaderCaps = 1u << 14;

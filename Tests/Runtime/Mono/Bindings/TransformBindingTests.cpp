@@ -117,8 +117,8 @@ using Managed::OrvanEngine::Vector2;
 using GetFn = void(ScriptingObjectRef, void*);
 using SetFn = void(ScriptingObjectRef, const void*);
 #define RECT_TRANSFORM_PAIR(NAME, X, Y)                                                          \
-    {#NAME, {X, Y}, ZORBEL_ICALL(SetFn, "OrvanEngine.RectTransform::set_" #NAME "_Injected"), \
-        ZORBEL_ICALL(GetFn, "OrvanEngine.RectTransform::get_" #NAME "_Injected")}
+    {#NAME, {X, Y}, ZORBEL_ICALL(SetFn, "OrvanEngine.RectTransform::set_" #NAME "_Injected(OrvanEngine.Vector2&)"), \
+        ZORBEL_ICALL(GetFn, "OrvanEngine.RectTransform::get_" #NAME "_Injected(OrvanEngine.Vector2&)")}
 
 TEST_F(TransformBindingTest, RectTransformBindingsReadAndChangeTheLayoutRectangle)
 {
@@ -150,7 +150,7 @@ TEST_F(TransformBindingTest, RectTransformBindingsReadAndChangeTheLayoutRectangl
     EXPECT_EQ(rect->GetSizeDelta(), Vector2f(20.0f, 30.0f));
     EXPECT_EQ(rect->GetPivot(), Vector2f(0.0f, 1.0f));
     Rect area{};
-    ZORBEL_ICALL(GetFn, "OrvanEngine.RectTransform::get_rect_Injected")(self, &area);
+    ZORBEL_ICALL(GetFn, "OrvanEngine.RectTransform::get_rect_Injected(OrvanEngine.Rect&)")(self, &area);
     const Rectf expected = rect->GetRect();
     EXPECT_EQ(area.m_Width, expected.width);
     EXPECT_EQ(area.m_YMin, expected.y);

@@ -108,9 +108,9 @@ TEST_F(UtilityBindingTest, ConstantsAndTableAnswers)
 
 TEST_F(UtilityBindingTest, GraphicsQueriesAnswerFromTheDeviceAndItsCapabilities)
 {
-    auto* deviceType = ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType");
-    auto* computeShaders = ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsComputeShaders");
-    auto* renderTargets = ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::SupportedRenderTargetCount");
+    auto* deviceType = ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::GetGraphicsDeviceType()");
+    auto* computeShaders = ZORBEL_ICALL(bool(), "OrvanEngine.SystemInfo::SupportsComputeShaders()");
+    auto* renderTargets = ZORBEL_ICALL(int32_t(), "OrvanEngine.SystemInfo::SupportedRenderTargetCount()");
     GraphicsCaps& caps = GetGraphicsCaps();
     const uint32_t savedShaderCaps = caps.shaderCaps;
     const int32_t savedTargets = caps.renderTargetCount;

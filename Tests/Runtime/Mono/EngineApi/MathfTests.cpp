@@ -9,6 +9,7 @@
 
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Zorbel/Corlib/String.h"
 #include "Zorbel/Runtime.h"
 #include "Zorbel/Api.h"
 
@@ -174,6 +175,23 @@ TEST(VectorTest, ConstructorsAndScalarMathAreReachableByName)
     float half = -3.5f;
     void* roundArgs[] = {&half};
     EXPECT_EQ(zorbel::UnboxAs<int32_t>(zorbel::Invoke(round, nullptr, roundArgs, &exc)), -4);
+}
+
+TEST(VectorTest, TextFormsShowEachComponentWithOneDecimal)
+{
+    EXPECT_EQ((Vector2{1.0f, -2.5f}.ToString()->ToUtf8()), "(1.0, -2.5)");
+    EXPECT_EQ((Vector3{3.0f, 4.56f, -7.0f}.ToString()->ToUtf8()), "(3.0, 4.6, -7.0)");
+    EXPECT_EQ((Vector4{1.0f, 2.0f, 3.0f, std::nanf("")}.ToString()->ToUtf8()), "(1.0, 2.0, 3.0, NaN)");
+    EXPECT_EQ((Vector3{kInf, 0.0f, 1e6f}.ToString()->ToUtf8()), "(Infinity, 0.0, 1000000.0)");
+
+    const zorbel::Method* text = MethodNamed("OrvanEngine", "Vector2", "ToString", 0);
+    ASSERT_NE(text, nullptr);
+    Vector2 value{0.5f, 8.0f};
+    zorbel::Object* exc = nullptr;
+    zorbel::Object* result = zorbel::Invoke(text, &value, nullptr, &exc);
+    EXPECT_EQ(exc, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(static_cast<Managed::System::String*>(result)->ToUtf8(), "(0.5, 8.0)");
 }
 
 TEST(VectorTest, SmoothDampNeverPassesTheTarget)
