@@ -11,6 +11,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/Physics2DData.h"
+#include "Tools/SampleData/SampleShaders.h"
 
 namespace orvan::sample
 {
@@ -72,6 +73,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         }
     }
     AddPhysics2DSettings(file);
+    if (variation.spriteShaders)
+        AddSampleScriptMapper(file);
 }
 }
 
@@ -100,8 +103,11 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         // The preload list's class has no type-tree transfer: this file takes the binary read,
         // checked against the engine's version text.
         SampleFileBuilder assets(session, "globalgamemanagers.assets");
-        if (variation.preloadData && assets.Create<PreloadData>(1) == nullptr)
+        PreloadData* preload = variation.preloadData ? assets.Create<PreloadData>(1) : nullptr;
+        if (variation.preloadData && preload == nullptr)
             return {};
+        if (preload != nullptr && variation.spriteShaders)
+            AddSampleSpriteShader(assets, *preload);
         SampleFileFormat format;
         format.typeTrees = false;
         files["globalgamemanagers.assets"] = assets.Write(format);
@@ -115,6 +121,8 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
     }
     if (variation.bootConfig)
         files["boot.config"] = BytesOf(kBootConfigText);
+    if (!AddDefaultResourceShaders(session, files))
+        return {};
     return files;
 }
 }

@@ -34,6 +34,8 @@ struct BootDataVariation
     std::string buildSettingsVersion = kEngineVersionText;
     // True: the player settings ask for the linear colour space.
     bool linearColorSpace = false;
+    // True: the sprite shader and a ScriptMapper listing every shader.
+    bool spriteShaders = false;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

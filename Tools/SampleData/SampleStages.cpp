@@ -99,6 +99,12 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootNegativeStage(session, appFolder);
     if (stage == "boot-damaged")
         return WriteBootDamagedStage(session, appFolder);
+    if (stage == "camera-sprite")
+    {
+        BootDataVariation variation;
+        variation.spriteShaders = true;
+        return WriteDataFolder(appFolder, MakeBootData(session, variation));
+    }
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -106,7 +112,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "all"};
     return names;
 }
 

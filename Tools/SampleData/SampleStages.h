@@ -7,6 +7,7 @@
 //   boot-negative   APP/<case>/Data for each folder that must not boot, and APP/manifest.tsv
 //   boot-damaged    APP/<case>/Data for each folder with a damaged or missing first scene, and
 //                   APP/manifest.tsv in the same form
+//   camera-sprite   the boot data with the sprite shader and a ScriptMapper
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>

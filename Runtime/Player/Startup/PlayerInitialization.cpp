@@ -37,7 +37,9 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClock.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -215,6 +217,10 @@ bool InitializeEngineGraphics()
     GetMessageHandlers().Build();
     InitializeBuiltinResources();
     ResolveStaticVertexFormats();
+    // Every shader that cannot run falls back to the error shader's runtime from here on.
+    SetBuiltinShaderLoader([](const char* name) { return GetBuiltinResource<Shader>(name); });
+    GetPlayerFrameServices().handleShaderErrors = &ProcessFailedShaders;
+    GetErrorShader();
     // Shaders read the time vectors from the first frame on, before any camera refreshes them.
     SetTimeShaderParams(-1.0f);
     if (QualitySettings* quality = GetQualitySettingsPtr())

@@ -84,8 +84,11 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
     };
     const Case cases[] = {
         {"boot",
-         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},
-        {"boot-no-config", {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
+        {"boot-no-config",
+         {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
+        {"camera-sprite",
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
     };
     TempFolder temp;
@@ -148,7 +151,7 @@ TEST(SampleDataToolTest, ABadCommandLineFailsWithItsReason)
     const ToolRun usage = RunTool("boot");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("usage: "), std::string::npos) << usage.output;
-    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-archive | boot-negative | boot-damaged | all"), std::string::npos) << usage.output;
+    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-archive | boot-negative | boot-damaged | camera-sprite | all"), std::string::npos) << usage.output;
     const ToolRun unknown = RunTool("camera " + Quoted(temp / "App"));
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.output.find("Unknown sample-data stage 'camera'."), std::string::npos) << unknown.output;
