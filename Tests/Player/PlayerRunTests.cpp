@@ -150,3 +150,23 @@ TEST_F(PlayerRunTest, TwoRunsWithTheSameOptionsDataAndInputWriteTheSameBytes)
         EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
 }
 }
+
+// Stage camera-sprite on both GL profiles: the built-in error and clear shaders and the sprite
+// shader load and build their runtimes without a warning or a missing platform.
+TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    for (const char* gpu : {"gles3", "gles2"})
+    {
+        SCOPED_TRACE(gpu);
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "sprite").string(), "--host-gpu", gpu, "--host-frames", "5"},
+            folder / (std::string(gpu) + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Initialize engine version: "), std::string::npos) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Unsupported|Desired shader compiler platform|Failed to .*binary shader data|)"
+                                                       R"(could not be loaded from the resource file|not supported on this GPU|\b[Ee]rror\b|ERROR)")),
+            std::vector<std::string>{})
+            << run.output;
+    }
+}
