@@ -254,4 +254,23 @@ TEST_F(ShaderAssets, FailingPassesDrawWithTheErrorShadersFirstPass)
     EXPECT_EQ(unsupported->GetKestrandShader(), nullptr);
     EXPECT_EQ(s_BuiltinErrorShader->GetKestrandShader(), nullptr);
 }
+
+TEST_F(ShaderAssets, TheConvertingReadUnpacksLikeTheBinaryReadUnderTheShadersOwnTypeTree)
+{
+    const std::vector<uint8_t> bytes = StoredAssetShader("Test/Asset", true);
+    Shader* binary = Load(bytes, false);
+    Shader* converted = CreateObject<Shader>(kMemResource);
+    m_Shaders.push_back(converted);
+    const TypeTree tree = OwnTypeTree(*converted, "Shader");
+    EXPECT_EQ(TopLevelFieldNames(tree),
+        (std::vector<std::string>{"m_Name", "m_ParsedForm", "platforms", "offsets", "compressedLengths", "decompressedLengths", "compressedBlob",
+            "m_Dependencies", "m_NonModifiableTextures", "m_ShaderIsBaked"}));
+    ReadThroughTypeTree(*converted, tree, bytes, "Shader");
+    EXPECT_EQ(std::vector<uint8_t>(converted->GetProgramData().begin(), converted->GetProgramData().end()),
+        std::vector<uint8_t>(binary->GetProgramData().begin(), binary->GetProgramData().end()));
+    EXPECT_FALSE(converted->GetProgramData().empty());
+    ASSERT_NE(converted->GetParsedForm(), nullptr);
+    EXPECT_TRUE(*converted->GetParsedForm() == *binary->GetParsedForm());
+    EXPECT_EQ(converted->GetShaderName(), "Test/Asset");
+}
 }
