@@ -515,10 +515,12 @@ void CleanupBuiltinShaders()
 
 const dynamic_array<int32_t>& GetShadersToDisable()
 {
-    return *s_ShadersToDisable;
+    static const dynamic_array<int32_t> none;
+    return s_ShadersToDisable != nullptr ? *s_ShadersToDisable : none;
 }
 
 const dynamic_array<int32_t>& GetShadersToRevalidate()
 {
-    return *s_ShadersToRevalidate;
+    static const dynamic_array<int32_t> none;
+    return s_ShadersToRevalidate != nullptr ? *s_ShadersToRevalidate : none;
 }
