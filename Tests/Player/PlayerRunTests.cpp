@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host/Player/HostOptions.h"
@@ -151,17 +152,18 @@ TEST_F(PlayerRunTest, TwoRunsWithTheSameOptionsDataAndInputWriteTheSameBytes)
 }
 }
 
-// Stage camera-sprite on both GL profiles: the built-in error and clear shaders and the sprite
-// shader load and build their runtimes without a warning or a missing platform.
+// Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
+// and the sprite shader load and build their runtimes without a warning or a missing platform.
 TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
-    for (const char* gpu : {"gles3", "gles2"})
+    const std::pair<const char*, const char*> runs[] = {{"sprite", "gles3"}, {"sprite", "gles2"}, {"app", "gles3"}};
+    for (const auto& [app, gpu] : runs)
     {
-        SCOPED_TRACE(gpu);
-        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "sprite").string(), "--host-gpu", gpu, "--host-frames", "5"},
-            folder / (std::string(gpu) + ".log"));
+        SCOPED_TRACE(std::string(app) + " " + gpu);
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / app).string(), "--host-gpu", gpu, "--host-frames", "5"},
+            folder / (std::string(app) + "-" + gpu + ".log"));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("Initialize engine version: "), std::string::npos) << run.output;
         EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Unsupported|Desired shader compiler platform|Failed to .*binary shader data|)"

@@ -178,6 +178,9 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
     const core::string application(applicationFolder ? applicationFolder : "", kMemString);
     persistent->SetPathRemap("library/orvan default resources",
                              AppendPathName(application, "Data/orvan default resources").c_str());
+    // The remap matches exactly, and the path table keeps the first spelling it was given: the
+    // built-in resources name the file with a capital, references from data files in lower case.
+    persistent->SetPathRemap(kBuiltinResourcePath, AppendPathName(application, "Data/orvan default resources").c_str());
     core::string extra("Resources/orvan_builtin_extra", kMemString);
     ToLowerASCII(extra);
     persistent->SetPathRemap(extra.c_str(), "Resources/orvan_builtin_extra");
