@@ -273,4 +273,34 @@ TEST_F(ShaderAssets, TheConvertingReadUnpacksLikeTheBinaryReadUnderTheShadersOwn
     EXPECT_TRUE(*converted->GetParsedForm() == *binary->GetParsedForm());
     EXPECT_EQ(converted->GetShaderName(), "Test/Asset");
 }
+
+TEST_F(ShaderAssets, AReloadKeepsTheRuntimeInUseAndHoldsTheNewSourceUntilTheNextParse)
+{
+    const std::vector<uint8_t> bytes = StoredAssetShader("Test/Asset", true);
+    Shader* shader = Load(bytes);
+    KestrandShader* runtime = shader->GetKestrandShader();
+    ASSERT_NE(runtime, nullptr);
+    MemoryReadTransfer reader(bytes);
+    shader->TransferRead(reader);
+    shader->PrepareLoadedAsset();
+    shader->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(shader->GetKestrandShader(), runtime);
+    EXPECT_FALSE(shader->IsParsePending());
+    ASSERT_NE(shader->GetParsedForm(), nullptr);
+    EXPECT_FALSE(shader->GetProgramData().empty());
+}
+
+TEST_F(ShaderAssets, TheLoadingThreadsConstructionLeavesTheSubshaderChoiceForItsParse)
+{
+    LoadErrorShader();
+    KestrandShader* shared = GetDefaultKestrandShader();
+    shared->activeSubShader = 7;
+    Shader* onLoadingThread = static_cast<Shader*>(
+        CreateObjectOfType(Shader::GetClassTypeStatic(), Shader::GetClassTypeStatic(), 0, kMemResource, kCreateObjectFromNonMainThread));
+    EXPECT_EQ(shared->activeSubShader, 7);
+    Shader* onMainThread = CreateObject<Shader>(kMemResource);
+    EXPECT_EQ(shared->activeSubShader, 0);
+    DeleteObject(onMainThread);
+    DeleteObject(onLoadingThread);
+}
 }
