@@ -150,7 +150,6 @@ TEST_F(PlayerRunTest, TwoRunsWithTheSameOptionsDataAndInputWriteTheSameBytes)
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
 }
-}
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
 // and the sprite shader load and build their runtimes without a warning or a missing platform.
@@ -171,4 +170,5 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
             std::vector<std::string>{})
             << run.output;
     }
+}
 }
