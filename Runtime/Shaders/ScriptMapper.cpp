@@ -1,14 +1,18 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/ConvertingArrayRead.h"
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Shaders/LegacyShaderNames.h"
+#include "Runtime/Shaders/Shader.h"
 
 ORVAN_IMPLEMENT_CLASS(ScriptMapper, nullptr, nullptr, nullptr)
 
@@ -18,6 +22,8 @@ constexpr const char* kShadersName = "m_Shaders";
 constexpr const char* kShadersTypeName = "NameToObjectMap";
 constexpr const char* kObjectToNameName = "m_ObjectToName";
 constexpr const char* kShaderReferenceType = "PPtr<Shader>";
+// All of hide-flag bits 0, 2, 3, 4 and 5: such a shader never replaces an earlier one of its name.
+constexpr uint32_t kHiddenFromNameLookup = 61;
 // A stored pair is at least a 12-byte reference and a 4-byte string length.
 constexpr size_t kStoredPairSize = 16;
 
@@ -175,4 +181,66 @@ void ScriptMapper::TransferConvertingRead(ConvertingReadTransfer& transfer)
 ScriptMapper* GetScriptMapperPtr()
 {
     return dynamic_object_cast<ScriptMapper>(GetGlobalManager(kScriptMapperIndex));
+}
+
+Shader* ScriptMapper::FindShaderByExactName(const core::string& name) const
+{
+    Shader* result = nullptr;
+    auto [begin, end] = m_NameIndex.equal_range(name);
+    for (auto it = begin; it != end; ++it)
+    {
+        Shader* shader = dynamic_object_cast<Shader>(InstanceIdToObject(it->second));
+        if (shader == nullptr)
+            continue;
+        if (result == nullptr || (shader->GetHideFlags() & kHiddenFromNameLookup) != kHiddenFromNameLookup)
+            result = shader;
+    }
+    return result;
+}
+
+Shader* ScriptMapper::FindShader(const core::string& name) const
+{
+    if (Shader* shader = FindShaderByExactName(name))
+        return shader;
+    const char* current = LookupLegacyShaderName(name.c_str());
+    return current != nullptr ? FindShaderByExactName(core::string(current)) : nullptr;
+}
+
+Shader* FindShaderForBuild(const core::string& name, std::vector<int32_t>& dependencies, bool baked)
+{
+    Shader* found = nullptr;
+    if (baked)
+    {
+        const char* current = LookupLegacyShaderName(name.c_str());
+        // Copied: a parse below may lead to lookups that append to the list.
+        const std::vector<int32_t> recorded = dependencies;
+        for (int32_t instanceID : recorded)
+        {
+            Shader* shader = dynamic_object_cast<Shader>(InstanceIdToObject(instanceID));
+            if (shader == nullptr)
+                continue;
+            if (shader->IsParsePending())
+                shader->ParseIfNeeded();
+            const core::string& shaderName = shader->GetShaderName();
+            if (shaderName == name || (current != nullptr && shaderName == current))
+            {
+                found = shader;
+                break;
+            }
+        }
+        if (found == nullptr)
+            return nullptr;
+    }
+    else
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        found = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+        if (found == nullptr)
+            return nullptr;
+    }
+    if (found->IsParsePending())
+        found->ParseIfNeeded();
+    if (!baked && std::find(dependencies.begin(), dependencies.end(), found->GetInstanceID()) == dependencies.end())
+        dependencies.push_back(found->GetInstanceID());
+    return found;
 }

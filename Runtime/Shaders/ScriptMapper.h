@@ -5,10 +5,13 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/StlAllocator.h"
 #include "Runtime/Objects/GameManager.h"
+
+class Shader;
 
 class ScriptMapper : public GlobalGameManager
 {
@@ -29,6 +32,11 @@ public:
 
     void RebuildNameIndex();
 
+    // The exact name first, then the name's current form when it is an old built-in one.
+    Shader* FindShader(const core::string& name) const;
+    // Of same-named shaders the last (highest instance ID) wins, unless it is hidden with flags 61.
+    Shader* FindShaderByExactName(const core::string& name) const;
+
     const ObjectToName& GetObjectToName() const { return m_ObjectToName; }
     const NameIndex& GetNameIndex() const { return m_NameIndex; }
     bool GetPreloadShaders() const { return m_PreloadShaders; }
@@ -48,3 +56,7 @@ private:
 };
 
 ScriptMapper* GetScriptMapperPtr();
+
+// The runtime build's lookup. Baked: only among the dependencies; otherwise through the script
+// mapper, appending what it finds to the dependencies. A found shader is parsed first.
+Shader* FindShaderForBuild(const core::string& name, std::vector<int32_t>& dependencies, bool baked);

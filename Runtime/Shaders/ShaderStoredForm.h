@@ -77,8 +77,12 @@ struct ShaderStoredForm
 // Unpacks the running device's entry of the packed data into destination.
 void UnpackShaderPlatformData(const ShaderPackedPlatforms& packed, dynamic_array<uint8_t>& destination);
 
+// The stored fields over separate places, so the shader asset can keep them apart: the parsed form
+// goes away after its parse while the rest stays.
 template<class TTransfer>
-void ShaderStoredForm::TransferWithPackedPlatforms(TTransfer& transfer, ShaderPackedPlatforms& packed)
+void TransferShaderStoredFields(TTransfer& transfer, SerializedShader& parsedForm, ShaderPackedPlatforms& packed,
+    dynamic_array<uint8_t>& decompressedProgramData, dynamic_array<StoredShaderReference>& dependencies,
+    std::map<core::string, StoredTextureReference>& nonModifiableTextures, bool& shaderIsBaked)
 {
     transfer.Transfer(parsedForm, "m_ParsedForm");
     transfer.Transfer(packed.platforms, "platforms");
@@ -125,4 +129,10 @@ void ShaderStoredForm::TransferWithPackedPlatforms(TTransfer& transfer, ShaderPa
     }
     transfer.Transfer(shaderIsBaked, "m_ShaderIsBaked");
     transfer.Align();
+}
+
+template<class TTransfer>
+void ShaderStoredForm::TransferWithPackedPlatforms(TTransfer& transfer, ShaderPackedPlatforms& packed)
+{
+    TransferShaderStoredFields(transfer, parsedForm, packed, decompressedProgramData, dependencies, nonModifiableTextures, shaderIsBaked);
 }

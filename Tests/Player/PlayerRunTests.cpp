@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host/Player/HostOptions.h"
@@ -173,5 +174,26 @@ TEST_F(PlayerRunTest, AWaveOutputRunWritesTheBlocksItsFramesMadeDueTheSameBytesT
     EXPECT_EQ(u32(40), 46u * 1024 * 2 * 4);
     EXPECT_EQ(first.size(), 44u + 46 * 1024 * 2 * 4);
     EXPECT_EQ(first.find_first_not_of('\0', 44), std::string::npos);
+}
+
+// Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
+// and the sprite shader load and build their runtimes without a warning or a missing platform.
+TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::pair<const char*, const char*> runs[] = {{"sprite", "gles3"}, {"sprite", "gles2"}, {"app", "gles3"}};
+    for (const auto& [app, gpu] : runs)
+    {
+        SCOPED_TRACE(std::string(app) + " " + gpu);
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / app).string(), "--host-gpu", gpu, "--host-frames", "5"},
+            folder / (std::string(app) + "-" + gpu + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("Initialize engine version: "), std::string::npos) << run.output;
+        EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Unsupported|Desired shader compiler platform|Failed to .*binary shader data|)"
+                                                       R"(could not be loaded from the resource file|not supported on this GPU|\b[Ee]rror\b|ERROR)")),
+            std::vector<std::string>{})
+            << run.output;
+    }
 }
 }

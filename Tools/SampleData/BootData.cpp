@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/AudioData.h"
 #include "Tools/SampleData/Physics2DData.h"
+#include "Tools/SampleData/SampleShaders.h"
 
 namespace orvan::sample
 {
@@ -96,6 +97,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
     }
     AddPhysics2DSettings(file);
     AddAudioSettings(file);
+    if (variation.spriteShaders)
+        AddSampleScriptMapper(file);
 }
 }
 
@@ -124,8 +127,11 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         // The preload list's class has no type-tree transfer: this file takes the binary read,
         // checked against the engine's version text.
         SampleFileBuilder assets(session, "globalgamemanagers.assets");
-        if (variation.preloadData && assets.Create<PreloadData>(1) == nullptr)
+        PreloadData* preload = variation.preloadData ? assets.Create<PreloadData>(1) : nullptr;
+        if (variation.preloadData && preload == nullptr)
             return {};
+        if (preload != nullptr && variation.spriteShaders)
+            AddSampleSpriteShader(assets, *preload);
         SampleFileFormat format;
         format.typeTrees = false;
         files["globalgamemanagers.assets"] = assets.Write(format);
@@ -139,6 +145,8 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
     }
     if (variation.bootConfig)
         files["boot.config"] = BytesOf(kBootConfigText);
+    if (!AddDefaultResourceShaders(session, files))
+        return {};
     return files;
 }
 }

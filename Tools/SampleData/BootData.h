@@ -39,6 +39,8 @@ struct BootDataVariation
     std::vector<std::string> sortingLayers;
     // Fills the first scene in place of the boot scene's one object.
     void (*fillFirstScene)(SampleFileBuilder& file) = nullptr;
+    // True: the sprite shader and a ScriptMapper listing every shader.
+    bool spriteShaders = false;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

@@ -20,7 +20,9 @@ void FillMainCamera(Camera& camera)
 
 DataFiles MakeCameraSpriteData(SampleDataSession& session)
 {
-    DataFiles files = MakeBootData(session);
+    BootDataVariation variation;
+    variation.spriteShaders = true;
+    DataFiles files = MakeBootData(session, variation);
     if (files.empty())
         return {};
     SampleFileBuilder scene(session, "level0");

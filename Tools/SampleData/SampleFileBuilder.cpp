@@ -71,6 +71,11 @@ Object* SampleFileBuilder::Create(const TypeDescriptor* type, int64_t localID)
     return object;
 }
 
+int32_t SampleFileBuilder::InstanceIDOf(int64_t localID) const
+{
+    return m_Session.Manager().GetInstanceIDFromPathAndFileID(m_Name.c_str(), localID);
+}
+
 std::vector<uint8_t> SampleFileBuilder::Write(const SampleFileFormat& format) const
 {
     return test::WriteSerializedFile(Contents(format));
@@ -109,12 +114,20 @@ test::SerializedFileContents SampleFileBuilder::Contents(const SampleFileFormat&
             }
             contents.types.push_back(written);
         }
-        test::MemoryWriteTransfer writer(kReadWriteFromSerializedFile);
-        object->TransferWrite(writer);
         test::WrittenObject stored;
         stored.localID = localID;
         stored.typeIndex = found->second;
-        stored.data = writer.Bytes();
+        const auto given = m_WrittenData.find(localID);
+        if (given != m_WrittenData.end())
+        {
+            stored.data = given->second;
+        }
+        else
+        {
+            test::MemoryWriteTransfer writer(kReadWriteFromSerializedFile);
+            object->TransferWrite(writer);
+            stored.data = writer.Bytes();
+        }
         contents.objects.push_back(stored);
     }
     for (int32_t fileID = 1;; ++fileID)

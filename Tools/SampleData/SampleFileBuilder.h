@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/EngineVersion.h"
@@ -48,6 +49,12 @@ public:
         return static_cast<T*>(Create(T::GetClassTypeStatic(), localID));
     }
 
+    // The object's stored bytes as given instead of its own write (records whose writer leaves out
+    // data the sample needs, like a shader's packed programs).
+    void SetWrittenData(int64_t localID, std::vector<uint8_t> bytes) { m_WrittenData[localID] = std::move(bytes); }
+    int32_t InstanceIDOf(int64_t localID) const;
+    SampleDataSession& Session() const { return m_Session; }
+
     // The whole file: objects in ascending local-ID order, one type record per class in order of
     // first use.
     std::vector<uint8_t> Write(const SampleFileFormat& format = {}) const;
@@ -61,6 +68,7 @@ private:
     SampleDataSession& m_Session;
     std::string m_Name;
     std::map<int64_t, Object*> m_Objects;
+    std::map<int64_t, std::vector<uint8_t>> m_WrittenData;
     bool m_Failed = false;
 };
 }

@@ -7,7 +7,7 @@
 //   boot-negative   APP/<case>/Data for each folder that must not boot, and APP/manifest.tsv
 //   boot-damaged    APP/<case>/Data for each folder with a damaged or missing first scene, and
 //                   APP/manifest.tsv in the same form
-//   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera"
+//   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera", the sprite shader and a ScriptMapper
 //   level           APP/Data with the game's tags and a first scene holding the game root and its singletons
 //   all             each stage above in APP/<stage>
 #include <filesystem>

@@ -41,7 +41,9 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClock.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -194,6 +196,9 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
     const core::string application(applicationFolder ? applicationFolder : "", kMemString);
     persistent->SetPathRemap("library/orvan default resources",
                              AppendPathName(application, "Data/orvan default resources").c_str());
+    // The remap matches exactly, and the path table keeps the first spelling it was given: the
+    // built-in resources name the file with a capital, references from data files in lower case.
+    persistent->SetPathRemap(kBuiltinResourcePath, AppendPathName(application, "Data/orvan default resources").c_str());
     core::string extra("Resources/orvan_builtin_extra", kMemString);
     ToLowerASCII(extra);
     persistent->SetPathRemap(extra.c_str(), "Resources/orvan_builtin_extra");
@@ -233,6 +238,10 @@ bool InitializeEngineGraphics()
     GetMessageHandlers().Build();
     InitializeBuiltinResources();
     ResolveStaticVertexFormats();
+    // Every shader that cannot run falls back to the error shader's runtime from here on.
+    SetBuiltinShaderLoader([](const char* name) { return GetBuiltinResource<Shader>(name); });
+    GetPlayerFrameServices().handleShaderErrors = &ProcessFailedShaders;
+    GetErrorShader();
     // Shaders read the time vectors from the first frame on, before any camera refreshes them.
     SetTimeShaderParams(-1.0f);
     if (QualitySettings* quality = GetQualitySettingsPtr())

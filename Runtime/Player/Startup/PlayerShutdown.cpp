@@ -27,6 +27,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -145,6 +146,8 @@ void CleanupEngine()
     if (state.graphicsInitialized)
     {
         DestroyBuiltinResources();
+        CleanupBuiltinShaders();
+        SetBuiltinShaderLoader(nullptr);
         ClearStaticVertexFormats();
     }
     StopBatchDeletion();

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
+#include "Runtime/Shaders/LegacyShaderNames.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -95,5 +98,101 @@ TEST_F(ScriptMapperTest, AHostileCountFailsTheReadAndKeepsTheTable)
     EXPECT_TRUE(reader.HadError());
     EXPECT_EQ(log.Messages(), std::vector<std::string>{orvan::test::CorruptedFileMessage("MemoryStream")});
     EXPECT_EQ(mapper->GetObjectToName().size(), 3u);
+}
+
+// Shaders in the global script mapper, looked up by name.
+class ScriptMapperLookups : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectSystemStarted();
+        mapper = mappers.Create();
+        m_Previous = GetGlobalManager(kScriptMapperIndex);
+        SetGlobalManager(kScriptMapperIndex, mapper);
+    }
+    void TearDown() override { SetGlobalManager(kScriptMapperIndex, m_Previous); }
+
+    Shader* Add(const char* name)
+    {
+        Shader* shader = shaders.Create();
+        shader->SetName(name);
+        mapper->AddShader(shader->GetInstanceID(), core::string(name));
+        return shader;
+    }
+
+    orvan::test::CreatedObjects<ScriptMapper> mappers;
+    orvan::test::CreatedObjects<Shader> shaders;
+    ScriptMapper* mapper = nullptr;
+
+private:
+    GameManager* m_Previous = nullptr;
+};
+
+TEST_F(ScriptMapperLookups, ExactNamesWinThenTheLegacyTableWithItsLeadingSpaces)
+{
+    Shader* specular = Add("Legacy Shaders/Specular");
+    Shader* diffuse = Add("Diffuse");
+    Shader* legacyDiffuse = Add("Legacy Shaders/Diffuse");
+    struct Case
+    {
+        const char* name;
+        Shader* expected;
+    };
+    const Case cases[] = {
+        {" Glossy", specular},
+        {"Glossy", nullptr},
+        {"Specular", specular},
+        {"Diffuse", diffuse},
+        {" Diffuse", legacyDiffuse},
+        {"Legacy Shaders/Specular", specular},
+        {"Nothing/Here", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mapper->FindShader(core::string(c.name)), c.expected);
+    }
+    EXPECT_STREQ(LookupLegacyShaderName("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"), "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass");
+    EXPECT_STREQ(LookupLegacyShaderName("Transparent/Cutout/Soft Edge Unlit"), "Legacy Shaders/Transparent/Cutout/Soft Edge Unlit");
+    EXPECT_EQ(LookupLegacyShaderName("diffuse"), nullptr);
+}
+
+TEST_F(ScriptMapperLookups, OfSameNamedShadersTheLastWinsUnlessItIsHiddenWithFlags61)
+{
+    // "first" has the lower instance ID (objects made at run time count downwards).
+    Shader* first = Add("Sample/Sprite");
+    Shader* second = Add("Sample/Sprite");
+    if (first->GetInstanceID() > second->GetInstanceID())
+        std::swap(first, second);
+    EXPECT_EQ(mapper->FindShaderByExactName(core::string("Sample/Sprite")), second);
+    second->SetHideFlags(61);
+    EXPECT_EQ(mapper->FindShaderByExactName(core::string("Sample/Sprite")), first);
+    first->SetHideFlags(61);
+    EXPECT_EQ(mapper->FindShaderByExactName(core::string("Sample/Sprite")), first);
+    // Not every one of the bits: still replaces.
+    second->SetHideFlags(60);
+    EXPECT_EQ(mapper->FindShaderByExactName(core::string("Sample/Sprite")), second);
+    // An entry whose shader is gone is skipped.
+    mapper->AddShader(0x7ffffff0, "Sample/Sprite");
+    EXPECT_EQ(mapper->FindShaderByExactName(core::string("Sample/Sprite")), second);
+}
+
+TEST_F(ScriptMapperLookups, TheBuildLooksUpGloballyAndRecordsOnceUnlessBaked)
+{
+    Shader* sprite = Add("Sample/Sprite");
+    Shader* specular = Add("Legacy Shaders/Specular");
+    std::vector<int32_t> dependencies;
+    EXPECT_EQ(FindShaderForBuild(core::string("Sample/Sprite"), dependencies, false), sprite);
+    EXPECT_EQ(FindShaderForBuild(core::string("Sample/Sprite"), dependencies, false), sprite);
+    EXPECT_EQ(FindShaderForBuild(core::string(" Glossy"), dependencies, false), specular);
+    EXPECT_EQ(FindShaderForBuild(core::string("Missing"), dependencies, false), nullptr);
+    EXPECT_EQ(dependencies, (std::vector<int32_t>{sprite->GetInstanceID(), specular->GetInstanceID()}));
+
+    // Baked: only the recorded shaders, by name or by a legacy name's current form.
+    std::vector<int32_t> recorded{specular->GetInstanceID()};
+    EXPECT_EQ(FindShaderForBuild(core::string("Sample/Sprite"), recorded, true), nullptr);
+    EXPECT_EQ(FindShaderForBuild(core::string(" Glossy"), recorded, true), specular);
+    EXPECT_EQ(recorded, (std::vector<int32_t>{specular->GetInstanceID()}));
 }
 }

@@ -84,8 +84,11 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
     };
     const Case cases[] = {
         {"boot",
-         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},
-        {"boot-no-config", {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
+        {"boot-no-config",
+         {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
+        {"camera-sprite",
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
         {"camera-sprite",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},

@@ -1,0 +1,153 @@
+// The sample data's shaders read back as the player reads them: each platform's program data,
+// and the runtime each builds on a GLES 3 device.
+#include "Tools/SampleData/SampleShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
+#include "Runtime/Shaders/Kestrand/ShaderPass.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPlatformData.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/ShaderBuildCapsScope.h"
+#include "Tests/Support/Shaders/ShaderTestDevice.h"
+#include "Tools/SampleData/SampleDataSession.h"
+
+namespace orvan::test
+{
+inline namespace sample_shaders_tests
+{
+// Which of the four entries hold a program on the device's platform.
+std::vector<bool> FilledEntries(const std::vector<uint8_t>& bytes, GraphicsApiKind renderer)
+{
+    ShaderTestDeviceScope device(renderer);
+    ShaderStoredForm form;
+    MemoryReadTransfer reader(bytes);
+    core::string name;
+    reader.Transfer(name, "m_Name");
+    LogCapture log;
+    form.Transfer(reader);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    std::vector<bool> filled;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const uint8_t* start = nullptr;
+        size_t length = 0;
+        filled.push_back(GetShaderProgramDataBlock(form.decompressedProgramData, i, &start, &length) && length > 0);
+    }
+    return filled;
+}
+
+class SampleShaders : public testing::Test
+{
+protected:
+    SampleShaders() : m_Scope(ApiKindGLES3) { sample::EnsureSampleDataEngineStarted(); }
+    ~SampleShaders() override
+    {
+        for (Shader* shader : m_Shaders)
+            DeleteObject(shader);
+        DestroyDeferredShaderVariants();
+    }
+
+    KestrandShader* Parse(const std::vector<uint8_t>& bytes)
+    {
+        Shader* shader = CreateObject<Shader>(kMemResource);
+        m_Shaders.push_back(shader);
+        MemoryReadTransfer reader(bytes);
+        shader->TransferRead(reader);
+        EXPECT_FALSE(reader.HadError());
+        LogCapture log;
+        shader->PrepareLoadedAsset();
+        shader->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+        EXPECT_TRUE(log.ConsoleText().empty()) << log.ConsoleText();
+        return shader->GetKestrandShader();
+    }
+
+    PropertyNameRegistryScope m_Names;
+    KestrandModuleScope m_Module;
+    ShaderTestDeviceScope m_Scope;
+    BuildCapsScope m_Caps;
+    std::vector<Shader*> m_Shaders;
+};
+}
+
+TEST_F(SampleShaders, EveryShaderCarriesItsProgramsForGles3Gles2AndMetal)
+{
+    for (const std::vector<uint8_t>& bytes : {sample::ErrorShaderBytes(), sample::ClearShaderBytes(), sample::SpriteShaderBytes()})
+    {
+        EXPECT_EQ(FilledEntries(bytes, ApiKindGLES3), (std::vector<bool>{true, false, false, false}));
+        EXPECT_EQ(FilledEntries(bytes, ApiKindGLES2), (std::vector<bool>{false, true, false, false}));
+        EXPECT_EQ(FilledEntries(bytes, ApiKindMetal), (std::vector<bool>{false, false, true, true}));
+    }
+}
+
+TEST_F(SampleShaders, TheErrorShaderIsOnePositionOnlyPass)
+{
+    KestrandShader* error = Parse(sample::ErrorShaderBytes());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->name, sample::kErrorShaderName);
+    ASSERT_EQ(error->subShaders.size(), 1u);
+    ASSERT_EQ(error->subShaders[0]->passCount, 1);
+    const Pass& pass = *error->subShaders[0]->passes[0];
+    ASSERT_NE(pass.state.GetProgram(1), nullptr);
+    ASSERT_NE(pass.state.GetProgram(2), nullptr);
+    EXPECT_EQ(pass.state.GetProgram(1)->GetVariantAt(0)->GetChannelMask(), 0x1);
+    EXPECT_EQ(pass.state.GetRenderStates()[0].blend->sourceState.renderTarget[0].writeMask, 15);
+}
+
+TEST_F(SampleShaders, TheClearShaderHasEightPassesEachClearingItsParts)
+{
+    KestrandShader* clear = Parse(sample::ClearShaderBytes());
+    ASSERT_NE(clear, nullptr);
+    ASSERT_EQ(clear->subShaders.size(), 1u);
+    ASSERT_EQ(clear->subShaders[0]->passCount, 8);
+    for (int parts = 0; parts < 8; ++parts)
+    {
+        SCOPED_TRACE(parts);
+        const PassState& state = clear->subShaders[0]->passes[static_cast<size_t>(parts)]->state;
+        const RenderStateCacheEntry& states = state.GetRenderStates()[0];
+        EXPECT_EQ(states.blend->sourceState.renderTarget[0].writeMask, (parts & 1) != 0 ? 15 : 0);
+        EXPECT_EQ(states.depth->sourceState.depthWrite, (parts & 2) != 0 ? 1 : 0);
+        EXPECT_EQ(states.depth->sourceState.depthFunc, kFuncAlways);
+        EXPECT_EQ(states.stencil->sourceState.stencilEnable, (parts & 4) != 0 ? 1 : 0);
+        EXPECT_EQ(states.stencil->sourceState.stencilPassOpFront, (parts & 4) != 0 ? kStencilOpReplace : kStencilOpKeep);
+        EXPECT_EQ(state.GetProgram(1)->GetVariantAt(0)->GetChannelMask(), 0x9);
+    }
+}
+
+TEST_F(SampleShaders, TheSpriteShaderIsOnePremultipliedTransparentPassWithoutCullingOrStencil)
+{
+    KestrandShader* sprite = Parse(sample::SpriteShaderBytes());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->name, sample::kSpriteShaderName);
+    EXPECT_EQ(sprite->renderQueue, 3000);
+    EXPECT_TRUE(sprite->ignoreProjector);
+    ASSERT_EQ(sprite->subShaders.size(), 1u);
+    ASSERT_EQ(sprite->subShaders[0]->passCount, 1);
+    const PassState& state = sprite->subShaders[0]->passes[0]->state;
+    const RenderStateCacheEntry& states = state.GetRenderStates()[0];
+    EXPECT_EQ(states.blend->sourceState.renderTarget[0].srcBlend, kBlendOne);
+    EXPECT_EQ(states.blend->sourceState.renderTarget[0].dstBlend, kBlendOneMinusSrcAlpha);
+    EXPECT_EQ(states.raster->sourceState.cullMode, 0);
+    EXPECT_EQ(states.stencil->sourceState.stencilEnable, 0);
+    EXPECT_EQ(state.GetProgram(1)->GetVariantAt(0)->GetChannelMask(), 0x19);
+    const ShaderPropertySheet* defaults = sprite->GetDefaultProperties();
+    ASSERT_NE(defaults, nullptr);
+    FastPropertyName mainTex;
+    InitFastPropertyName(mainTex, "_MainTex");
+    FastPropertyName color;
+    InitFastPropertyName(color, "_Color");
+    EXPECT_GE(defaults->FindProperty(mainTex, kShaderPropTexture), 0);
+    EXPECT_GE(defaults->FindProperty(color, kShaderPropVector), 0);
+}
+}

@@ -1,0 +1,159 @@
+#include "Tools/SampleData/SampleShaderTexts.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// Both stages in one text; the shared part (the version line) goes before the stage blocks.
+constexpr const char* kErrorGles3 =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "void main(){ gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\n"
+    "layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ o_col = vec4(1.0, 0.0, 1.0, 1.0); }\n"
+    "#endif\n";
+
+constexpr const char* kErrorGles2 =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "attribute highp vec4 in_POSITION0;\n"
+    "void main(){ gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\n"
+    "void main(){ gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n"
+    "#endif\n";
+
+constexpr const char* kErrorMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; };\n"
+    "vertex float4 xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ return g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); }\n";
+
+constexpr const char* kErrorMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "fragment half4 xlatMtlMain() { return half4(1.0, 0.0, 1.0, 1.0); }\n";
+
+constexpr const char* kClearGles3 =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0;\n"
+    "out lowp vec4 v_col;\n"
+    "void main(){ v_col = in_COLOR0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\n"
+    "in lowp vec4 v_col; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ o_col = v_col; }\n"
+    "#endif\n";
+
+constexpr const char* kClearGles2 =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "attribute highp vec4 in_POSITION0; attribute lowp vec4 in_COLOR0;\n"
+    "varying lowp vec4 v_col;\n"
+    "void main(){ v_col = in_COLOR0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\n"
+    "varying lowp vec4 v_col;\n"
+    "void main(){ gl_FragColor = v_col; }\n"
+    "#endif\n";
+
+constexpr const char* kClearMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; half4 color [[attribute(1)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.color = in.color;\n"
+    "  out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); return out; }\n";
+
+constexpr const char* kClearMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]]) { return in.color; }\n";
+
+constexpr const char* kSpriteGles3 =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP; uniform lowp vec4 _Color;\n"
+    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0;\n"
+    "out lowp vec4 v_col; out highp vec2 v_uv;\n"
+    "void main(){ v_col = in_COLOR0 * _Color; v_uv = in_TEXCOORD0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex;\n"
+    "in lowp vec4 v_col; in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ vec4 c = texture(_MainTex, v_uv) * v_col; c.rgb *= c.a; o_col = c; }\n"
+    "#endif\n";
+
+constexpr const char* kSpriteGles2 =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP; uniform lowp vec4 _Color;\n"
+    "attribute highp vec4 in_POSITION0; attribute lowp vec4 in_COLOR0; attribute highp vec2 in_TEXCOORD0;\n"
+    "varying lowp vec4 v_col; varying highp vec2 v_uv;\n"
+    "void main(){ v_col = in_COLOR0 * _Color; v_uv = in_TEXCOORD0;\n"
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex;\n"
+    "varying lowp vec4 v_col; varying highp vec2 v_uv;\n"
+    "void main(){ vec4 c = texture2D(_MainTex, v_uv) * v_col; c.rgb *= c.a; gl_FragColor = c; }\n"
+    "#endif\n";
+
+constexpr const char* kSpriteMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; float4 _Color; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; half4 color [[attribute(1)]]; float2 uv [[attribute(2)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.color = in.color * half4(g._Color); out.uv = in.uv;\n"
+    "  out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); return out; }\n";
+
+constexpr const char* kSpriteMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
+    "{ half4 c = _MainTex.sample(sampler_MainTex, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
+
+constexpr const char* kMetalEntry = "xlatMtlMain";
+}
+
+const SampleShaderTexts& ErrorShaderTexts()
+{
+    static const SampleShaderTexts texts{kErrorGles3, kErrorGles2, kErrorMetalVertex, kMetalEntry, kErrorMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& ClearShaderTexts()
+{
+    static const SampleShaderTexts texts{kClearGles3, kClearGles2, kClearMetalVertex, kMetalEntry, kClearMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& SpriteShaderTexts()
+{
+    static const SampleShaderTexts texts{kSpriteGles3, kSpriteGles2, kSpriteMetalVertex, kMetalEntry, kSpriteMetalFragment, kMetalEntry};
+    return texts;
+}
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The program texts of the sample data's shaders: the error shader (magenta, position only), the
+// clear shader (vertex colour) and the sprite shader (texture times tint, premultiplied). Each has
+// a GLSL ES 3.00 and a GLSL ES 1.00 text holding both stages, and a Metal text per stage.
+
+namespace orvan::sample
+{
+struct SampleShaderTexts
+{
+    const char* gles3;
+    const char* gles2;
+    // Metal sources and their entry names.
+    const char* metalVertex;
+    const char* metalVertexEntry;
+    const char* metalFragment;
+    const char* metalFragmentEntry;
+};
+
+const SampleShaderTexts& ErrorShaderTexts();
+const SampleShaderTexts& ClearShaderTexts();
+const SampleShaderTexts& SpriteShaderTexts();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The sample data's own shaders, made with the stored-shader builder from the texts of
+// SampleShaderTexts: the error shader (17) and the clear shader (68) of the built-in resources,
+// which every stage has, and the sprite shader "Sample/Sprite" with a ScriptMapper listing every
+// shader, for the stages that draw sprites.
+#include <cstdint>
+#include <vector>
+
+#include "Tools/SampleData/BootData.h"
+
+class PreloadData;
+
+namespace orvan::sample
+{
+inline constexpr int64_t kErrorShaderLocalID = 17;
+inline constexpr int64_t kClearShaderLocalID = 68;
+// The built-in resources: the name other files refer to them by, and the file in the data folder.
+inline constexpr const char* kDefaultResourcesPathName = "library/orvan default resources";
+inline constexpr const char* kDefaultResourcesFileName = "orvan default resources";
+inline constexpr const char* kErrorShaderName = "Hidden/InternalErrorShader";
+inline constexpr const char* kClearShaderName = "Hidden/InternalClear";
+inline constexpr const char* kSpriteShaderName = "Sample/Sprite";
+// In globalgamemanagers.assets, after its preload list.
+inline constexpr int64_t kSpriteShaderLocalID = 2;
+
+// The stored bytes of each shader ("m_Name", then the shader's fields with packed program data for
+// platforms 9, 5 and 14, in that order).
+std::vector<uint8_t> ErrorShaderBytes();
+std::vector<uint8_t> ClearShaderBytes();
+std::vector<uint8_t> SpriteShaderBytes();
+
+// Adds the built-in resources file with the error and clear shaders; false, logged, on failure.
+bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files);
+
+// The sprite shader in the global assets file, preloaded with the clear shader.
+void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload);
+// A ScriptMapper in the managers file listing the three shaders.
+void AddSampleScriptMapper(SampleFileBuilder& managers);
+}
