@@ -90,8 +90,8 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
         {"camera-sprite",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
-        {"camera-sprite",
-         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Info.plist"}},
+        {"level",
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
     };
     TempFolder temp;
     // The same application folder each time: a stage leaves nothing of the one before.
