@@ -1,6 +1,9 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
 
+#include "Game/Board/BoardPiece.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
@@ -66,6 +69,11 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
     RegisterMechanicsClasses(b);
+    b.Add<SoundController>();
+    b.Add<BoardPiece>();
+    b.Add<ModeController>();
+    b.Add<GridBoard>();
+    b.Add<GridCell>();
 }
 
 }  // namespace

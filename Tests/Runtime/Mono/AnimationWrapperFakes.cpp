@@ -1,0 +1,30 @@
+#include "Tests/Runtime/Mono/AnimationWrapperFakes.h"
+
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+#include "Zorbel/Corlib/String.h"
+
+namespace AnimationWrapperFakes {
+
+namespace {
+
+template<class R, class... A>
+R Ignore(A...)
+{
+    return R{};
+}
+
+}  // namespace
+
+void Register()
+{
+    using Obj = ScriptingObjectRef;
+    using Str = Managed::System::String*;
+    RegisterInternalCall("OrvanEngine.Animator::StopPlayback", &Ignore<void, Obj>);
+    RegisterInternalCall("OrvanEngine.Animator::get_hasBoundPlayables", &Ignore<bool, Obj>);
+    RegisterInternalCall("OrvanEngine.Animator::SetBoolString", &Ignore<void, Obj, Str, bool>);
+    RegisterInternalCall("OrvanEngine.Animator::SetTriggerString", &Ignore<void, Obj, Str>);
+    RegisterInternalCall("OrvanEngine.Animator::ResetTriggerString", &Ignore<void, Obj, Str>);
+}
+
+}  // namespace AnimationWrapperFakes
