@@ -4,6 +4,7 @@
 #include "Game/Board/BoardPiece.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
+#include "Game/Board/LevelElement.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
@@ -74,6 +75,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ModeController>();
     b.Add<GridBoard>();
     b.Add<GridCell>();
+    b.Add<LevelElement>();
+    b.Add<LevelSwitchElement>();
 }
 
 }  // namespace

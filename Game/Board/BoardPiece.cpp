@@ -19,14 +19,17 @@ void BoardPiece::DestroyIfPlayer() {
 
 void BoardPiece::Refresh() { ReportUnsupportedEntryPoint("BoardPiece.Refresh"); }
 void BoardPiece::ResetTint() { ReportUnsupportedEntryPoint("BoardPiece.ResetTint"); }
+void BoardPiece::SetPartsFlag(bool) { ReportUnsupportedEntryPoint("BoardPiece.SetPartsFlag"); }
 
 ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_FIELD(kind, zorbel::kPublic)
     ZORBEL_FIELD(editable, zorbel::kPublic)
     ZORBEL_FIELD(cellIndex, zorbel::kPublic)
+    ZORBEL_FIELD(startDelay, zorbel::kPublic)
     ZORBEL_METHOD(DestroyIfPlayer, zorbel::kPublic)
     ZORBEL_METHOD(Refresh, zorbel::kPublic)
     ZORBEL_METHOD(ResetTint, zorbel::kPublic)
+    ZORBEL_METHOD(SetPartsFlag, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ModeController, "", "ModeController", GameImage)

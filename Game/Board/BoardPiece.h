@@ -15,12 +15,15 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t kind;
     bool editable;
     int32_t cellIndex;
+    float startDelay;
 
     void ctor();
     // Destroys the piece's object when it is the player's piece.
     void DestroyIfPlayer();
     void Refresh();
     void ResetTint();
+    // Writes the on flag of the piece's four switch parts.
+    void SetPartsFlag(bool on);
 };
 
 // Keeps the board's object for the cells and the level flow.

@@ -25,4 +25,11 @@ inline constexpr const char* LockedCellNotice = "This cell is locked.";
 inline constexpr const char* IdleCounterMethod = "IdleCounter";
 inline constexpr const char* HideDeniedFeedbackMethod = "HideDeniedFeedback";
 
+// The switch element's two switches and its events; the on and off events carry a switch name.
+inline constexpr const char* FirstSwitchName = "SwitchJ";
+inline constexpr const char* SecondSwitchName = "SwitchL";
+inline constexpr const char* SwitchRevertedEvent = "OnSwitchReverted";
+inline constexpr const char* SwitchOnEvent = "OnSwitchOn";
+inline constexpr const char* SwitchOffEvent = "OnSwitchOff";
+
 }  // namespace Game::BoardText

@@ -60,6 +60,8 @@ class GridCell final : public TapDetector {
     void ctor();
     void Start();
     void Update();
+    // The engine ends a disabled object's coroutines: the next restart starts a new chain.
+    void OnDisable() { idleCounterRunning = false; }
     void OnTapped() override { Select(); }
     void OnLongPressed() override;
 

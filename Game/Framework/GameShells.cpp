@@ -21,6 +21,7 @@ Ref<LevelProgressController> GameDirector::CurrentProgress() {
     return nullptr;
 }
 void SoundController::PlayDenied() { ReportUnsupportedEntryPoint("SoundController.PlayDenied"); }
+void SoundController::PlaySwitch(int32_t, float) { ReportUnsupportedEntryPoint("SoundController.PlaySwitch"); }
 
 ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
 ZORBEL_CLASS_END()
@@ -63,6 +64,7 @@ ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(SoundController, "", "SoundController", GameImage)
     ZORBEL_METHOD(PlayDenied, zorbel::kPublic)
+    ZORBEL_METHOD(PlaySwitch, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

@@ -63,6 +63,8 @@ class ActivationToggleF final : public MonoBehaviour {
 class SoundController final : public SingletonBehaviour<SoundController> {
     ZORBEL_CLASS(SoundController, SingletonBehaviour<SoundController>)
     void PlayDenied();
+    // Clip 1 or 2 of the two switch clips.
+    void PlaySwitch(int32_t clip, float volume);
 };
 
 }  // namespace Game
