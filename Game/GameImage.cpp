@@ -2,6 +2,7 @@
 #include "Game/GameImage.h"
 
 #include "Game/Board/BoardPiece.h"
+#include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
@@ -77,6 +78,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<GridCell>();
     b.Add<LevelElement>();
     b.Add<LevelSwitchElement>();
+    b.Add<ForceField>();
+    b.Add<ForceFieldSwitch>();
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "Game/Board/BoardText.h"
+#include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/LevelElement.h"
 #include "Game/Framework/GameShells.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/Physics2DFakes.h"
+#include "Managed/Engine/CoreModule/Transform.h"
 
 namespace GameTests {
 namespace {
@@ -104,6 +107,31 @@ TEST_F(LevelElementTest, AFixedOwnersFirstSwitchAlsoTurnsTheSecondOff)
     Journal().clear();
     element->SelectSecondSwitch();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"reverted", "on " + second, "off " + first}));
+}
+
+TEST_F(LevelElementTest, AForceFieldSwitchStepsItsEffectorTheOtherWay)
+{
+    Ref<Managed::OrvanEngine::GameObject> object = Make("Field");
+    // The effector's wrapper over a live native object, as the engine would hand one out.
+    Ref<Managed::OrvanEngine::PointEffector2D> effector = zorbel::Allocate<Managed::OrvanEngine::PointEffector2D>();
+    effector->m_CachedPtr = object->get_transform()->m_CachedPtr;
+    Ref<Game::ForceField> field = object->AddComponent<Game::ForceField>();
+    Ref<Game::ForceFieldSwitch> flip = Make("Switch")->AddComponent<Game::ForceFieldSwitch>();
+    field->effector = effector;
+    flip->effector = effector;
+    effector->set_forceMagnitude(5.0f);
+    field->StepForce(true);
+    EXPECT_EQ(effector->get_forceMagnitude(), -5.0f);
+    field->StepForce(false);
+    EXPECT_EQ(effector->get_forceMagnitude(), 5.0f);
+    // The step is read through the overridable operation, also from the force field's own code.
+    flip->StepForce(true);
+    EXPECT_EQ(effector->get_forceMagnitude(), 15.0f);
+    flip->StepForce(false);
+    EXPECT_EQ(effector->get_forceMagnitude(), 5.0f);
+    Ref<Game::ForceField> asField = flip;
+    EXPECT_EQ(asField->StepAmount(), 10.0f);
+    effector->m_CachedPtr.value = 0;
 }
 
 }  // namespace
