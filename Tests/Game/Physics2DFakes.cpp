@@ -94,6 +94,15 @@ ScriptingObjectRef RayIntersectionAll(const void* scene, const void* origin, con
     return nullptr;
 }
 
+bool HandleIsValid(const void* handle) { return *static_cast<const intptr_t*>(handle) != 0; }
+ScriptingObjectRef HandleType(const void* handle)
+{
+    const auto found = Get().playableTypes.find(*static_cast<const intptr_t*>(handle));
+    if (found == Get().playableTypes.end())
+        return nullptr;
+    return zorbel::TypeObjectOf(found->second);
+}
+
 }  // namespace
 
 State& Get()
@@ -125,6 +134,8 @@ void Register()
     RegisterInternalCall("OrvanEngine.PhysicsScene2D::RaycastNonAlloc_Internal_Injected", &RaycastNonAlloc);
     RegisterInternalCall("OrvanEngine.PhysicsScene2D::GetRayIntersection_Internal_Injected", &RayIntersection);
     RegisterInternalCall("OrvanEngine.PhysicsScene2D::GetRayIntersectionNonAlloc_Internal_Injected", &RayIntersectionNonAlloc);
+    RegisterInternalCall("OrvanEngine.Playables.PlayableHandle::IsValid_Injected", &HandleIsValid);
+    RegisterInternalCall("OrvanEngine.Playables.PlayableHandle::GetPlayableType_Injected", &HandleType);
 }
 
 }  // namespace GameTests::Physics2DFakes

@@ -1,6 +1,6 @@
-// Stand-ins registered under the engine's names for the 2D physics natives, whose bindings are not built yet:
-// setters are recorded per native object and answered back, queries answer a scripted hit and record what they
-// were asked.
+// Stand-ins registered under the engine's names for the 2D physics and playable-handle natives, whose bindings are
+// not built yet: setters are recorded per native object and answered back, queries answer a scripted hit and record
+// what they were asked, handles answer their validity and a scripted type.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -36,6 +36,9 @@ struct State
     Managed::OrvanEngine::RaycastHit2D hit{};
     int32_t hitCount = 0;
     std::vector<Query> queries;
+
+    // Playable handles: valid when their pointer is not zero; their type by pointer (none when not listed).
+    std::map<intptr_t, const zorbel::Class*> playableTypes;
 };
 
 State& Get();

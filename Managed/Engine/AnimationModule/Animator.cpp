@@ -32,6 +32,13 @@ ZORBEL_CLASS_BEGIN(Animator, "OrvanEngine", "Animator", AnimationModuleImage)
     ZORBEL_METHOD(get_hasBoundPlayables, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-void RegisterAnimationModuleImage(zorbel::ImageBuilder& b) { b.Add<Animator>(); }
+namespace Animations {
+void RegisterAnimationPlayables(zorbel::ImageBuilder& b);
+}
+
+void RegisterAnimationModuleImage(zorbel::ImageBuilder& b) {
+    b.Add<Animator>();
+    Animations::RegisterAnimationPlayables(b);
+}
 
 }  // namespace Managed::OrvanEngine

@@ -32,6 +32,8 @@ namespace Managed::OrvanEngine {
 
 ZORBEL_IMAGE(CoreModuleImage, "OrvanEngine.CoreModule.dll", "OrvanEngine.CoreModule")
 
+void RegisterPlayableClasses(zorbel::ImageBuilder& b);
+
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Object>();
     b.Add<Component>();
@@ -116,6 +118,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<MeshFilter>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
+    RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
 }
 

@@ -25,6 +25,8 @@ void Register()
     RegisterInternalCall("OrvanEngine.Animator::SetBoolString", &Ignore<void, Obj, Str, bool>);
     RegisterInternalCall("OrvanEngine.Animator::SetTriggerString", &Ignore<void, Obj, Str>);
     RegisterInternalCall("OrvanEngine.Animator::ResetTriggerString", &Ignore<void, Obj, Str>);
+    RegisterInternalCall("OrvanEngine.Playables.PlayableHandle::IsValid_Injected", &Ignore<bool, const void*>);
+    RegisterInternalCall("OrvanEngine.Playables.PlayableHandle::GetPlayableType_Injected", &Ignore<Obj, const void*>);
 }
 
 }  // namespace AnimationWrapperFakes
