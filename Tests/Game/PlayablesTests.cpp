@@ -1,12 +1,15 @@
-// Playable handles and tracked references: equality and hash rules, the asset entry points the engine calls, and
-// the animation playables' type checks over recorded handle natives.
+// Playable handles and tracked references: equality and hash rules, the asset entry points the engine calls, the
+// animation playables' type checks over recorded handle natives, and the legacy animation component.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "Managed/Engine/AnimationModule/Animation.h"
 #include "Managed/Engine/AnimationModule/AnimationPlayables.h"
 #include "Managed/Engine/CoreModule/Playables.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/Physics2DFakes.h"
 
@@ -103,6 +106,73 @@ TEST_F(PlayablesTest, TypedPlayablesRefuseValidHandlesOfAnotherType)
     AnimatorControllerPlayable wrong{};
     EXPECT_EQ(Raised([&] { wrong.ctor(Handle(7, 1)); }).rfind("InvalidCastException", 0), 0u);
     EXPECT_FALSE(wrong.GetHandle().IsValid());
+}
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+using namespace Managed::OrvanEngine;
+using zorbel::Ref;
+
+class AnimationApiTest : public GameTest
+{
+protected:
+    // A wrapper over a live native object, as the engine would hand one out.
+    Ref<Animation> MakeAnimation()
+    {
+        Ref<GameObject> object = Make("Animated");
+        Ref<Animation> animation = zorbel::Allocate<Animation>();
+        animation->m_CachedPtr = object->get_transform()->m_CachedPtr;
+        return animation;
+    }
+};
+
+TEST_F(AnimationApiTest, PlayOverloadsPassModeZeroAndTheNativeAnswer)
+{
+    Ref<Animation> animation = MakeAnimation();
+    AnimationFakes::Get().playResult = true;
+    EXPECT_TRUE(animation->Play(Managed::System::String::FromUtf8("Walk")));
+    EXPECT_TRUE(animation->Play());
+    AnimationFakes::Get().playResult = false;
+    EXPECT_FALSE(animation->Play(Managed::System::String::FromUtf8("Run"), PlayMode::StopAll));
+    EXPECT_FALSE(animation->Play(PlayMode::StopAll));
+    animation->Stop();
+    EXPECT_EQ(AnimationFakes::Get().calls,
+        (std::vector<std::string>{"Play Walk 0", "PlayDefault 0", "Play Run 4", "PlayDefault 4", "Stop"}));
+    animation->m_CachedPtr.value = 0;
+}
+
+TEST_F(AnimationApiTest, TheStateEnumeratorStartsBeforeTheFirstState)
+{
+    Ref<Animation> animation = MakeAnimation();
+    AnimationFakes::Get().stateCount = 2;
+    Ref<Managed::System::Collections::IEnumerator> states = animation->GetEnumerator();
+    states->get_Current();
+    EXPECT_TRUE(states->MoveNext());
+    auto first = zorbel::As<AnimationState>(states->get_Current());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->m_Ptr.value, 1);
+    EXPECT_TRUE(states->MoveNext());
+    EXPECT_FALSE(states->MoveNext());
+    EXPECT_EQ(AnimationFakes::Get().statesAsked, (std::vector<int32_t>{-1, 0}));
+    animation->m_CachedPtr.value = 0;
+}
+
+TEST_F(AnimationApiTest, TheOverrideNotificationReachesItsSubscribersOrNobody)
+{
+    Ref<AnimatorOverrideController> controller = zorbel::Allocate<AnimatorOverrideController>();
+    AnimatorOverrideController::OnInvalidateOverrideController(controller);   // no subscriber: nothing happens
+    EXPECT_EQ(Raised([] { AnimatorOverrideController::OnInvalidateOverrideController(nullptr); }).rfind(
+                  "NullReferenceException", 0),
+        0u);
+    Ref<AnimationEvent> event = zorbel::New<AnimationEvent>();
+    EXPECT_EQ(event->m_Time, 0.0f);
+    EXPECT_EQ(event->m_FunctionName->get_Length(), 0);
+    EXPECT_EQ(event->m_StringParameter->get_Length(), 0);
+    EXPECT_FALSE(event->m_StateSender);
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ ZORBEL_CLASS_END()
 namespace Animations {
 void RegisterAnimationPlayables(zorbel::ImageBuilder& b);
 }
+void RegisterAnimationClasses(zorbel::ImageBuilder& b);
 
 void RegisterAnimationModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Animator>();
+    RegisterAnimationClasses(b);
     Animations::RegisterAnimationPlayables(b);
 }
 
