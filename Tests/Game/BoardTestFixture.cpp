@@ -3,6 +3,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Zorbel/Api.h"
 
 namespace GameTests {
 
@@ -65,6 +66,17 @@ void BoardTest::SetUp()
     root->AddComponent<Game::ModeController>()->board = boardObject;
     Frame();   // the board starts and builds its cells
     Frame();   // the cells start
+}
+
+void BoardTest::TearDown()
+{
+    root = nullptr;
+    prefab = nullptr;
+    boardObject = nullptr;
+    board = nullptr;
+    GameTest::TearDown();
+    zorbel::Collect();
+    zorbel::RunPendingFinalizers();
 }
 
 Ref<Game::ColorFader> BoardTest::Effect(int32_t index, char state, int32_t mode)

@@ -12,6 +12,8 @@ class BoardTest : public GameTest
 {
 protected:
     void SetUp() override;
+    // The cells' coroutines are held by managed handles too: collecting them frees the engine's records.
+    void TearDown() override;
 
     zorbel::Ref<Game::GridCell> Cell(int32_t index) { return board->GetCell(index); }
     // The fader of a cell's effect object for a state: 'e' empty, 'd' disabled, 'o' occupied.
