@@ -71,6 +71,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
     RegisterMechanicsClasses(b);
+    b.Add<ParticleEmissionHelper>();
     b.Add<SoundController>();
     b.Add<BoardPiece>();
     b.Add<ModeController>();

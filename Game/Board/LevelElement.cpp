@@ -27,8 +27,9 @@ void LevelElement::Deactivate() {
 
 bool LevelSwitchElement::OnActivate() {
     for (Ref<Managed::OrvanEngine::GameObject> part : {partA, emitterObject, partB, partC}) part->SetActive(true);
-    // Emission and the follower's target come with the particle system and the level's board child.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("LevelSwitchElement.OnActivate emission");
+    emitterObject->GetComponent<ParticleEmissionHelper>()->EnableEmission();
+    // The follower's target comes with the level's board child.
+    Managed::OrvanEngine::ReportUnsupportedEntryPoint("LevelSwitchElement.FollowSwitch");
     return true;
 }
 
@@ -45,6 +46,7 @@ void LevelSwitchElement::SelectFirstSwitch() {
 }
 
 void LevelSwitchElement::SelectSecondSwitch() {
+    emitterObject->GetComponent<ParticleEmissionHelper>()->DisableEmission();
     SoundController::get_Instance()->PlaySwitch(2, 0.5f);
     EventBroadcaster::Send(Lit(BoardText::SwitchRevertedEvent));
     EventBroadcaster::Send(Lit(BoardText::SwitchOnEvent), Lit(BoardText::SecondSwitchName));

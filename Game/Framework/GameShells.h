@@ -59,6 +59,14 @@ class ActivationToggleF final : public MonoBehaviour {
     void HideBoth();
 };
 
+// Marks whether its object's particles are emitted.
+class ParticleEmissionHelper : public MonoBehaviour {
+    ZORBEL_CLASS(ParticleEmissionHelper, MonoBehaviour)
+    bool emission;
+    void EnableEmission() { emission = true; }
+    void DisableEmission() { emission = false; }
+};
+
 // Plays the game's short clips; the clips come with the audio module.
 class SoundController final : public SingletonBehaviour<SoundController> {
     ZORBEL_CLASS(SoundController, SingletonBehaviour<SoundController>)

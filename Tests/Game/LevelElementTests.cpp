@@ -85,7 +85,7 @@ TEST_F(LevelElementTest, SwitchHelpersNameTheIdentifiersInValueOrder)
     }
 }
 
-TEST_F(LevelElementTest, AFixedOwnersFirstSwitchAlsoTurnsTheSecondOff)
+TEST_F(LevelElementTest, TheSwitchShowsItsPartsAndAFixedOwnersFirstSwitchAlsoTurnsTheSecondOff)
 {
     Ref<Managed::OrvanEngine::GameObject> root = MakeRoot();
     root->AddComponent<SwitchProbe>();
@@ -93,6 +93,14 @@ TEST_F(LevelElementTest, AFixedOwnersFirstSwitchAlsoTurnsTheSecondOff)
     Ref<Managed::OrvanEngine::GameObject> object = Make("Switch", nullptr, root);
     Ref<LevelSwitchElement> element = object->AddComponent<LevelSwitchElement>();
     element->emitterObject = Make("Emitter", nullptr, object);
+    Ref<Game::ParticleEmissionHelper> emission = element->emitterObject->AddComponent<Game::ParticleEmissionHelper>();
+    element->partA = Make("PartA", nullptr, object);
+    element->partB = Make("PartB", nullptr, object);
+    element->partC = Make("PartC", nullptr, object);
+    element->partA->SetActive(false);
+    EXPECT_TRUE(element->Activate());
+    EXPECT_TRUE(element->partA->get_activeSelf());
+    EXPECT_TRUE(emission->emission);
     element->emitterObject->SetActive(false);
     element->owner = object->AddComponent<Game::BoardPiece>();
     element->owner->startDelay = 4.0f;
@@ -107,6 +115,7 @@ TEST_F(LevelElementTest, AFixedOwnersFirstSwitchAlsoTurnsTheSecondOff)
     Journal().clear();
     element->SelectSecondSwitch();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"reverted", "on " + second, "off " + first}));
+    EXPECT_FALSE(emission->emission);
 }
 
 TEST_F(LevelElementTest, AForceFieldSwitchStepsItsEffectorTheOtherWay)
