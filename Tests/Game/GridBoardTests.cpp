@@ -134,6 +134,25 @@ TEST_F(BoardTest, SideLinesTouchOnlyOccupiedCellsAndTheSelectedOriginNeverFlashe
     EXPECT_FALSE(Effect(40, 'e', 4)->fadingIn);
 }
 
+TEST_F(BoardTest, AtTheRightEdgeAKindOneSpreadOnlyTouchesTheCellsAboveAndBelowAgainAndAgain)
+{
+    board->EnableAll();
+    PlacePiece(17, 1);   // row 1, column 8: reach 8
+    PlacePiece(8, 2);
+    PlacePiece(26, 3);
+    PlacePiece(16, 4);   // to the left: never reached
+    Cell(17)->Select();
+    ClearEffects();
+    board->Spread(17);
+    for (int32_t touched : {8, 26})
+    {
+        EXPECT_TRUE(Effect(touched, 'o')->fadingIn) << touched;
+        EXPECT_NEAR(Effect(touched, 'o')->startDelay, 0.40f, 1e-6f) << touched;   // the last of distances 0..8
+    }
+    EXPECT_FALSE(Effect(16, 'o')->fadingIn);
+    EXPECT_FALSE(Effect(17, 'o')->fadingIn);
+}
+
 TEST_F(BoardTest, DisabledCellsOnTheWayShowTheirDisabledEffect)
 {
     board->EnableAll();
