@@ -1,6 +1,11 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
 
+#include "Game/Board/BoardPiece.h"
+#include "Game/Board/ForceFieldElements.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Board/LevelElement.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
@@ -66,6 +71,16 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();
     RegisterMechanicsClasses(b);
+    b.Add<ParticleEmissionHelper>();
+    b.Add<SoundController>();
+    b.Add<BoardPiece>();
+    b.Add<ModeController>();
+    b.Add<GridBoard>();
+    b.Add<GridCell>();
+    b.Add<LevelElement>();
+    b.Add<LevelSwitchElement>();
+    b.Add<ForceField>();
+    b.Add<ForceFieldSwitch>();
 }
 
 }  // namespace

@@ -10,15 +10,30 @@ using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 void MenuEventBinder::Close() { ReportUnsupportedEntryPoint("MenuEventBinder.Close"); }
 
 void ActivationToggleF::ShowBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.ShowBoth"); }
+void ActivationToggleF::HideBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.HideBoth"); }
+void MenuEventBinder::ShowMessage(Ref<Managed::System::String>, int32_t) {
+    ReportUnsupportedEntryPoint("MenuEventBinder.ShowMessage");
+}
+void LevelProgressController::AddCell(int32_t) { ReportUnsupportedEntryPoint("LevelProgressController.AddCell"); }
+void LevelProgressController::RemoveCell(int32_t) { ReportUnsupportedEntryPoint("LevelProgressController.RemoveCell"); }
+Ref<LevelProgressController> GameDirector::CurrentProgress() {
+    ReportUnsupportedEntryPoint("GameDirector.CurrentProgress");
+    return nullptr;
+}
+void SoundController::PlayDenied() { ReportUnsupportedEntryPoint("SoundController.PlayDenied"); }
+void SoundController::PlaySwitch(int32_t, float) { ReportUnsupportedEntryPoint("SoundController.PlaySwitch"); }
 
 ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LevelProgressController, "", "LevelProgressController", GameImage)
+    ZORBEL_METHOD(AddCell, zorbel::kPublic)
+    ZORBEL_METHOD(RemoveCell, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
     ZORBEL_METHOD(Close, zorbel::kPublic)
+    ZORBEL_METHOD(ShowMessage, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ProgressManager, "", "ProgressManager", GameImage)
@@ -44,6 +59,18 @@ ZORBEL_CLASS_BEGIN(ActivationToggleF, "", "ActivationToggleF", GameImage)
     ZORBEL_FIELD(first, zorbel::kPublic)
     ZORBEL_FIELD(second, zorbel::kPublic)
     ZORBEL_METHOD(ShowBoth, zorbel::kPublic)
+    ZORBEL_METHOD(HideBoth, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(ParticleEmissionHelper, "", "ParticleEmissionHelper", GameImage)
+    ZORBEL_FIELD(emission, zorbel::kPrivate)
+    ZORBEL_METHOD(EnableEmission, zorbel::kPublic)
+    ZORBEL_METHOD(DisableEmission, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(SoundController, "", "SoundController", GameImage)
+    ZORBEL_METHOD(PlayDenied, zorbel::kPublic)
+    ZORBEL_METHOD(PlaySwitch, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

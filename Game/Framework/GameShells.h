@@ -6,17 +6,22 @@
 
 namespace Game {
 
-class GameDirector final : public SingletonBehaviour<GameDirector> {
-    ZORBEL_CLASS(GameDirector, SingletonBehaviour<GameDirector>)
-};
-
 class LevelProgressController final : public MonoBehaviour {
     ZORBEL_CLASS(LevelProgressController, MonoBehaviour)
+    void AddCell(int32_t index);
+    void RemoveCell(int32_t index);
+};
+
+class GameDirector final : public SingletonBehaviour<GameDirector> {
+    ZORBEL_CLASS(GameDirector, SingletonBehaviour<GameDirector>)
+    // The running level's progress controller.
+    static Ref<LevelProgressController> CurrentProgress();
 };
 
 class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
     ZORBEL_CLASS(MenuEventBinder, SingletonBehaviour<MenuEventBinder>)
     static void Close();
+    void ShowMessage(Ref<Managed::System::String> text, int32_t fontSize);
 };
 
 class ProgressManager final : public SingletonBehaviour<ProgressManager> {
@@ -51,6 +56,23 @@ class ActivationToggleF final : public MonoBehaviour {
     Ref<ColorFader> first;
     Ref<ColorFader> second;
     void ShowBoth();
+    void HideBoth();
+};
+
+// Marks whether its object's particles are emitted.
+class ParticleEmissionHelper : public MonoBehaviour {
+    ZORBEL_CLASS(ParticleEmissionHelper, MonoBehaviour)
+    bool emission;
+    void EnableEmission() { emission = true; }
+    void DisableEmission() { emission = false; }
+};
+
+// Plays the game's short clips; the clips come with the audio module.
+class SoundController final : public SingletonBehaviour<SoundController> {
+    ZORBEL_CLASS(SoundController, SingletonBehaviour<SoundController>)
+    void PlayDenied();
+    // Clip 1 or 2 of the two switch clips.
+    void PlaySwitch(int32_t clip, float volume);
 };
 
 }  // namespace Game

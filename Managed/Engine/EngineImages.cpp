@@ -2,6 +2,7 @@
 
 namespace Managed::OrvanEngine {
 
+void RegisterAnimationModuleImage(zorbel::ImageBuilder& b);
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
@@ -21,6 +22,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&JSONSerializeModuleImage, &RegisterJSONSerializeModuleImage);
     zorbel::RegisterImage(&Physics2DModuleImage, &RegisterPhysics2DModuleImage);
     zorbel::RegisterImage(&TextRenderingModuleImage, &RegisterTextRenderingModuleImage);
+    zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -26,6 +26,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/AnimationFakes.h"
+#include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Game/RenderingFakes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -69,6 +71,8 @@ public:
         RegisterGameTestImage();
         RegisterJsonUtilityBindings();
         RenderingFakes::Register();
+        Physics2DFakes::Register();
+        AnimationFakes::Register();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
@@ -123,6 +127,8 @@ void GameTest::SetUp()
 
     Journal().clear();
     RenderingFakes::Reset();
+    Physics2DFakes::Reset();
+    AnimationFakes::Reset();
     Game::GameRoot::root = nullptr;
     Game::EventBroadcaster::instance = nullptr;
     Game::EventBroadcaster::sendOptions = 0;

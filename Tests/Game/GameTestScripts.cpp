@@ -77,12 +77,35 @@ ZORBEL_CLASS_BEGIN(TapProbe, "GameTests", "TapProbe", GameTestImage)
     ZORBEL_METHOD(OnLongPressed, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(ElementProbe, "GameTests", "ElementProbe", GameTestImage)
+    ZORBEL_FIELD(answer, zorbel::kPublic)
+    ZORBEL_FIELD(activations, zorbel::kPublic)
+    ZORBEL_FIELD(deactivations, zorbel::kPublic)
+    ZORBEL_METHOD(OnActivate, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnDeactivate, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnKindAssigned, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+void SwitchProbe::OnSwitchOn(Ref<Managed::System::Object> name) { Journal().push_back("on " + name->ToString()->ToUtf8()); }
+void SwitchProbe::OnSwitchOff(Ref<Managed::System::Object> name) { Journal().push_back("off " + name->ToString()->ToUtf8()); }
+void SwitchProbe::OnSwitchApplied() { Journal().push_back("applied"); }
+void SwitchProbe::OnSwitchReverted() { Journal().push_back("reverted"); }
+
+ZORBEL_CLASS_BEGIN(SwitchProbe, "GameTests", "SwitchProbe", GameTestImage)
+    ZORBEL_METHOD(OnSwitchOn, zorbel::kPublic)
+    ZORBEL_METHOD(OnSwitchOff, zorbel::kPublic)
+    ZORBEL_METHOD(OnSwitchApplied, zorbel::kPublic)
+    ZORBEL_METHOD(OnSwitchReverted, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 void RegisterGameTestImage()
 {
     zorbel::RegisterImage(&GameTestImage, [](zorbel::ImageBuilder& b) {
         b.Add<HubProbe>();
         b.Add<RecordingListener>();
         b.Add<TapProbe>();
+        b.Add<ElementProbe>();
+        b.Add<SwitchProbe>();
     });
 }
 

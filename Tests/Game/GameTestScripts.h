@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Game/Framework/EventBroadcaster.h"
+#include "Game/Board/LevelElement.h"
 #include "Game/Mechanics/TapDetector.h"
 
 namespace GameTests {
@@ -43,6 +44,26 @@ class TapProbe final : public Game::TapDetector {
     int32_t presses;
     void OnTapped() override { ++taps; }
     void OnLongPressed() override { ++presses; }
+};
+
+// A level element whose activation answers as told and counts what it was asked.
+class ElementProbe final : public Game::LevelElement {
+    ZORBEL_CLASS(ElementProbe, Game::LevelElement)
+    bool answer;
+    int32_t activations;
+    int32_t deactivations;
+    bool OnActivate() override { return ++activations, answer; }
+    void OnDeactivate() override { ++deactivations; }
+    void OnKindAssigned() override {}
+};
+
+// Writes the switch events it hears with their names.
+class SwitchProbe final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(SwitchProbe, Managed::OrvanEngine::MonoBehaviour)
+    void OnSwitchOn(Ref<Managed::System::Object> name);
+    void OnSwitchOff(Ref<Managed::System::Object> name);
+    void OnSwitchApplied();
+    void OnSwitchReverted();
 };
 
 }  // namespace GameTests

@@ -35,6 +35,8 @@ namespace Managed::OrvanEngine {
 
 ZORBEL_IMAGE(CoreModuleImage, "OrvanEngine.CoreModule.dll", "OrvanEngine.CoreModule")
 
+void RegisterPlayableClasses(zorbel::ImageBuilder& b);
+
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Object>();
     b.Add<Component>();
@@ -122,6 +124,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Cubemap>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
+    RegisterPlayableClasses(b);
     Experimental::PlayerLoop::RegisterPlayerLoopTypes(b);
     RegisterEngineServiceTypes(b);
 }

@@ -166,18 +166,7 @@ namespace Managed::OrvanEngine::Playables {
 ZORBEL_INTERFACE_BEGIN(INotificationReceiver, "OrvanEngine.Playables", "INotificationReceiver", CoreModuleImage)
 ZORBEL_CLASS_END()
 
-ZORBEL_STRUCT_BEGIN(Playable, "OrvanEngine.Playables", "Playable", CoreModuleImage)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(PlayableAsset, "OrvanEngine.Playables", "PlayableAsset", CoreModuleImage)
-    ZORBEL_METHOD(Internal_CreatePlayable, zorbel::kPublic)
-    ZORBEL_METHOD(Internal_GetPlayableAssetDuration, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(PlayableBehaviour, "OrvanEngine.Playables", "PlayableBehaviour", CoreModuleImage)
-ZORBEL_CLASS_END()
-
-ZORBEL_STRUCT_BEGIN(PlayableOutput, "OrvanEngine.Playables", "PlayableOutput", CoreModuleImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_STRUCT_BEGIN(ScriptPlayableOutput, "OrvanEngine.Playables", "ScriptPlayableOutput", CoreModuleImage)
@@ -237,10 +226,7 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<iOS::RemoteNotification>();
     b.Add<Networking::PlayerConnection::PlayerConnection>();
     b.Add<Playables::INotificationReceiver>();
-    b.Add<Playables::Playable>();
-    b.Add<Playables::PlayableAsset>();
     b.Add<Playables::PlayableBehaviour>();
-    b.Add<Playables::PlayableOutput>();
     b.Add<Playables::ScriptPlayableOutput>();
     b.Add<Profiling::Memory::Experimental::MemoryProfiler>();
     b.Add<U2D::SpriteAtlasManager>();

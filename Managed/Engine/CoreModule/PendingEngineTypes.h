@@ -179,19 +179,9 @@ class INotificationReceiver {
     ZORBEL_INTERFACE(INotificationReceiver)
 };
 
-struct Playable { ZORBEL_STRUCT(Playable) };
-
-class PlayableAsset : public OrvanEngine::ScriptableObject {
-    ZORBEL_CLASS(PlayableAsset, OrvanEngine::ScriptableObject)
-    static void Internal_CreatePlayable() { ReportUnsupportedEntryPoint("OrvanEngine.Playables.PlayableAsset.Internal_CreatePlayable"); }
-    static void Internal_GetPlayableAssetDuration() { ReportUnsupportedEntryPoint("OrvanEngine.Playables.PlayableAsset.Internal_GetPlayableAssetDuration"); }
-};
-
 class PlayableBehaviour : public System::Object {
     ZORBEL_CLASS(PlayableBehaviour, System::Object)
 };
-
-struct PlayableOutput { ZORBEL_STRUCT(PlayableOutput) };
 
 struct ScriptPlayableOutput { ZORBEL_STRUCT(ScriptPlayableOutput) };
 

@@ -8,6 +8,9 @@
 namespace Managed::OrvanEngine {
 
 using zorbel::Ref;
+class Collider2D;
+class GameObject;
+class Rigidbody2D;
 
 struct ContactPoint2D {
     ZORBEL_STRUCT(ContactPoint2D)
@@ -22,6 +25,9 @@ struct ContactPoint2D {
     int32_t m_OtherRigidbody;
     int32_t m_Rigidbody;
     int32_t m_Enabled;
+
+    Vector2 get_point() const { return m_Point; }
+    Vector2 get_normal() const { return m_Normal; }
 };
 static_assert(sizeof(ContactPoint2D) == 56);
 
@@ -37,6 +43,15 @@ class Collision2D final : public System::Object {
     int32_t m_ContactCount;
     Ref<System::Array<ContactPoint2D>> m_ReusedContacts;
     Ref<System::Array<ContactPoint2D>> m_LegacyContacts;
+
+    // The other side's collider and body, as scripts see them; null when the ID names nothing of that class.
+    Ref<Collider2D> get_collider();
+    Ref<Rigidbody2D> get_rigidbody();
+    // The body's object when the body is alive, else the collider's (a null collider raises).
+    Ref<GameObject> get_gameObject();
+    // Copies the contacts out of the reused array once and keeps the copy: the copy outlives the engine's reuse.
+    // A reused array shorter than the count raises instead of reading past its end.
+    Ref<System::Array<ContactPoint2D>> get_contacts();
 };
 static_assert(sizeof(Collision2D) == 16 + 48);
 

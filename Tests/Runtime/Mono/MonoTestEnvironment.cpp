@@ -10,6 +10,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Tests/Runtime/Mono/DeviceFakes.h"
+#include "Tests/Runtime/Mono/AnimationWrapperFakes.h"
+#include "Tests/Runtime/Mono/Physics2DWrapperFakes.h"
 #include "Tests/Runtime/Mono/RenderingWrapperFakes.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -30,6 +32,8 @@ public:
         RegisterJsonUtilityBindings();
         DeviceFakes::Register();
         RenderingWrapperFakes::Register();
+        Physics2DWrapperFakes::Register();
+        AnimationWrapperFakes::Register();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

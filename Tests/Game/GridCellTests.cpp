@@ -1,0 +1,141 @@
+// Cells on a real board: selection and its announcement, the pulse, effects by state, the flags' rules and the
+// idle counter's single chain.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Board/BoardText.h"
+#include "Game/Framework/GameSettings.h"
+#include "Tests/Game/BoardTestFixture.h"
+
+namespace GameTests {
+namespace {
+
+using Game::GridCell;
+using zorbel::Ref;
+
+TEST_F(BoardTest, SelectingACellDeselectsTheOthersAndZeroesItsPulse)
+{
+    board->EnableAll();
+    Cell(3)->Select();
+    EXPECT_TRUE(Cell(3)->selected);
+    EXPECT_TRUE(Cell(3)->highlight->get_activeSelf());
+    Cell(9)->Select();
+    EXPECT_FALSE(Cell(3)->selected);
+    EXPECT_FALSE(Cell(3)->highlight->get_activeSelf());
+    EXPECT_TRUE(Cell(9)->selected);
+    EXPECT_EQ(Cell(9)->pulseTimer, 0.0f);
+    int32_t selectedCount = 0;
+    for (int32_t i = 0; i < 81; ++i)
+        selectedCount += Cell(i)->selected ? 1 : 0;
+    EXPECT_EQ(selectedCount, 1);
+
+    // Selecting the selected cell again keeps it selected and restarts its pulse at once.
+    Cell(9)->pulseTimer = 3.0f;
+    Cell(9)->Select();
+    EXPECT_TRUE(Cell(9)->selected);
+    EXPECT_EQ(Cell(9)->pulseTimer, 0.0f);
+}
+
+TEST_F(BoardTest, ADisabledCellIsNeverSelectedButShowsItsDeniedFeedback)
+{
+    Ref<GridCell> cell = Cell(5);
+    cell->pulseTimer = 2.0f;
+    cell->Select();
+    EXPECT_FALSE(cell->selected);
+    EXPECT_TRUE(cell->deniedFeedback->get_activeSelf());
+    EXPECT_EQ(cell->pulseTimer, 0.0f);
+    EXPECT_TRUE(cell->IsInvoking(Managed::System::String::FromUtf8(Game::BoardText::HideDeniedFeedbackMethod)));
+    Frames(60, 0.02);
+    EXPECT_FALSE(cell->deniedFeedback->get_activeSelf());
+}
+
+TEST_F(BoardTest, TheSelectedCellSpreadsFromItselfEveryPulsePeriod)
+{
+    board->EnableAll();
+    Cell(40)->Select();
+    ClearEffects();
+    Frame(0.1);   // the pulse timer was zeroed: the first spread follows on the next frame
+    EXPECT_TRUE(Effect(41, 'e', 4)->fadingIn);
+    EXPECT_NEAR(Cell(40)->pulseTimer, GridCell::PulsePeriod, 1e-6f);
+    ClearEffects();
+    Frames(50, 0.1);   // 5.0 s: not yet
+    EXPECT_FALSE(Effect(41, 'e', 4)->fadingIn);
+    Frames(6, 0.1);
+    EXPECT_TRUE(Effect(41, 'e', 4)->fadingIn);
+}
+
+TEST_F(BoardTest, EffectRequestsFollowTheCellsState)
+{
+    board->EnableAll();
+    Ref<GridCell> cell = Cell(12);
+    cell->Trigger(2, 0.3f);
+    EXPECT_TRUE(Effect(12, 'e', 2)->fadingIn);
+    EXPECT_NEAR(Effect(12, 'e', 2)->startDelay, 0.3f, 1e-6f);
+    cell->Touch(0.1f);   // empty: ignored
+    EXPECT_FALSE(Effect(12, 'o')->fadingIn);
+    PlacePiece(12, 1);
+    cell->Touch(0.1f);
+    EXPECT_TRUE(Effect(12, 'o')->fadingIn);
+    cell->Disable();
+    cell->Trigger(4, 0.2f);
+    EXPECT_TRUE(Effect(12, 'd', 4)->fadingIn);
+    ClearEffects();
+    cell->Enable();
+    cell->Select();
+    cell->Trigger(4, 0.2f);   // the selected cell ignores requests
+    EXPECT_FALSE(Effect(12, 'e', 4)->fadingIn);
+    // A deselection snaps every effect to rest.
+    Cell(13)->Select();
+    EXPECT_TRUE(Effect(12, 'e', 0)->snapToRest);
+    EXPECT_TRUE(Effect(12, 'o')->snapToRest);
+}
+
+TEST_F(BoardTest, FlagsRecordsAndLocksFollowThePieces)
+{
+    Ref<GridCell> cell = Cell(7);
+    cell->Enable();
+    EXPECT_TRUE(cell->empty);
+    EXPECT_FALSE(cell->disabled);
+    cell->Record();   // no piece: nothing changes
+    EXPECT_FALSE(cell->recorded);
+    EXPECT_TRUE(cell->empty);
+    Ref<Game::BoardPiece> piece = PlacePiece(7, 3);
+    EXPECT_FALSE(cell->IsLocked());
+    piece->editable = false;
+    EXPECT_TRUE(cell->IsLocked());
+    piece->editable = true;
+    cell->Record();
+    EXPECT_TRUE(cell->recorded);
+    EXPECT_TRUE(cell->IsLocked());
+    cell->ClearRecordFor(6);
+    EXPECT_TRUE(cell->recorded);
+    cell->ClearRecordFor(7);
+    EXPECT_FALSE(cell->recorded);
+    cell->RemovePiece();
+    EXPECT_TRUE(cell->empty);
+    EXPECT_FALSE(cell->piece);
+    cell->Disable();
+    EXPECT_FALSE(cell->empty);
+    EXPECT_TRUE(cell->disabledLook->get_activeSelf());
+    EXPECT_FALSE(cell->enabledLook->get_activeSelf());
+    EXPECT_EQ(cell->Describe()->ToUtf8(), "Cell disabled=True selected=False empty=False index=7 recorded=False");
+}
+
+TEST_F(BoardTest, RestartingTheIdleCounterKeepsOneChainAndResetsTheCount)
+{
+    Ref<GridCell> cell = Cell(30);
+    Frames(25, 0.1);   // 2.5 s
+    const int32_t counted = cell->idleSeconds;
+    EXPECT_GE(counted, 2);
+    EXPECT_LE(counted, 3);
+    cell->RestartIdleCounter();
+    cell->RestartIdleCounter();
+    EXPECT_EQ(cell->idleSeconds, 0);
+    Frames(30, 0.1);   // 3 s more: one chain counts each second once
+    EXPECT_GE(cell->idleSeconds, 2);
+    EXPECT_LE(cell->idleSeconds, 3);
+}
+
+}  // namespace
+}  // namespace GameTests

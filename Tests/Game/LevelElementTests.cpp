@@ -1,0 +1,147 @@
+// Level elements: the nine slots in their order, activation setting the flag whatever the answer, and the switch
+// element's events and static helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Board/BoardText.h"
+#include "Game/Board/ForceFieldElements.h"
+#include "Game/Board/LevelElement.h"
+#include "Game/Framework/GameShells.h"
+#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/Physics2DFakes.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+
+namespace GameTests {
+namespace {
+
+using Game::LevelSwitchElement;
+using Game::SwitchId;
+using Managed::System::String;
+using zorbel::Ref;
+
+class LevelElementTest : public GameTest
+{
+};
+
+TEST_F(LevelElementTest, TheNineSlotsComeInTheirFixedOrder)
+{
+    std::vector<std::string> slots;
+    for (const zorbel::Method& m : Game::LevelElement::StaticClass().methods)
+        if ((m.flags & zorbel::kMethodVirtual) != 0)
+            slots.push_back(m.name);
+    EXPECT_EQ(slots, (std::vector<std::string>{"Tick", "OnObjectRegistered", "SetTriggered", "OnRunStart", "OnKindLeft",
+                         "OnPieceTapped", "OnActivate", "OnDeactivate", "OnKindAssigned"}));
+}
+
+TEST_F(LevelElementTest, ActivateSetsTheFlagWhateverTheElementAnswers)
+{
+    Ref<ElementProbe> element = Make("Element")->AddComponent<ElementProbe>();
+    element->answer = false;
+    EXPECT_FALSE(element->Activate());
+    EXPECT_TRUE(element->IsActive());
+    EXPECT_EQ(element->activations, 1);
+    element->Deactivate();
+    EXPECT_FALSE(element->IsActive());
+    EXPECT_EQ(element->deactivations, 1);
+    element->answer = true;
+    EXPECT_TRUE(element->Activate());
+    EXPECT_TRUE(element->IsActive());
+    EXPECT_FALSE(element->GetOwner());
+}
+
+TEST_F(LevelElementTest, SwitchHelpersNameTheIdentifiersInValueOrder)
+{
+    Ref<Managed::OrvanEngine::GameObject> root = MakeRoot();
+    root->AddComponent<SwitchProbe>();
+    Journal().clear();
+    LevelSwitchElement::SendSwitch(SwitchId::SwitchK, true);
+    LevelSwitchElement::SendSwitch(SwitchId::SwitchM, false);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"on SwitchK", "off SwitchM"}));
+    Journal().clear();
+    LevelSwitchElement::SendAllSwitchesOff();
+    ASSERT_EQ(Journal().size(), 15u);
+    EXPECT_EQ(Journal().front(), "off SwitchNone");
+    EXPECT_EQ(Journal()[10], "off SwitchJ");
+    EXPECT_EQ(Journal().back(), "off SwitchN");
+
+    EXPECT_TRUE(LevelSwitchElement::IsSwitchName(String::FromUtf8("SwitchJ")));
+    EXPECT_FALSE(LevelSwitchElement::IsSwitchName(String::FromUtf8("switchj")));
+    EXPECT_FALSE(LevelSwitchElement::IsSwitchName(String::FromUtf8("SwitchJ ")));
+    EXPECT_FALSE(LevelSwitchElement::IsSwitchName(nullptr));
+    const struct
+    {
+        int32_t id;
+        bool isSwitch, first, second;
+    } ids[] = {{9, false, false, false}, {10, true, true, false}, {11, true, true, false}, {12, true, false, true},
+        {13, true, false, true}, {14, false, false, false}};
+    for (const auto& c : ids)
+    {
+        EXPECT_EQ(LevelSwitchElement::IsSwitchId(c.id), c.isSwitch) << c.id;
+        EXPECT_EQ(LevelSwitchElement::IsFirstPairId(c.id), c.first) << c.id;
+        EXPECT_EQ(LevelSwitchElement::IsSecondPairId(c.id), c.second) << c.id;
+    }
+}
+
+TEST_F(LevelElementTest, TheSwitchShowsItsPartsAndAFixedOwnersFirstSwitchAlsoTurnsTheSecondOff)
+{
+    Ref<Managed::OrvanEngine::GameObject> root = MakeRoot();
+    root->AddComponent<SwitchProbe>();
+    root->AddComponent<Game::SoundController>();
+    Ref<Managed::OrvanEngine::GameObject> object = Make("Switch", nullptr, root);
+    Ref<LevelSwitchElement> element = object->AddComponent<LevelSwitchElement>();
+    element->emitterObject = Make("Emitter", nullptr, object);
+    Ref<Game::ParticleEmissionHelper> emission = element->emitterObject->AddComponent<Game::ParticleEmissionHelper>();
+    element->partA = Make("PartA", nullptr, object);
+    element->partB = Make("PartB", nullptr, object);
+    element->partC = Make("PartC", nullptr, object);
+    element->partA->SetActive(false);
+    EXPECT_TRUE(element->Activate());
+    EXPECT_TRUE(element->partA->get_activeSelf());
+    EXPECT_TRUE(emission->emission);
+    element->emitterObject->SetActive(false);
+    element->owner = object->AddComponent<Game::BoardPiece>();
+    element->owner->startDelay = 4.0f;
+    element->owner->editable = false;
+    Journal().clear();
+    element->SelectFirstSwitch();
+    EXPECT_TRUE(element->emitterObject->get_activeSelf());
+    EXPECT_EQ(element->owner->startDelay, 0.0f);
+    const std::string first = Game::BoardText::FirstSwitchName;
+    const std::string second = Game::BoardText::SecondSwitchName;
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"on " + first, "applied", "off " + second}));
+    Journal().clear();
+    element->SelectSecondSwitch();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"reverted", "on " + second, "off " + first}));
+    EXPECT_FALSE(emission->emission);
+}
+
+TEST_F(LevelElementTest, AForceFieldSwitchStepsItsEffectorTheOtherWay)
+{
+    Ref<Managed::OrvanEngine::GameObject> object = Make("Field");
+    // The effector's wrapper over a live native object, as the engine would hand one out.
+    Ref<Managed::OrvanEngine::PointEffector2D> effector = zorbel::Allocate<Managed::OrvanEngine::PointEffector2D>();
+    effector->m_CachedPtr = object->get_transform()->m_CachedPtr;
+    Ref<Game::ForceField> field = object->AddComponent<Game::ForceField>();
+    Ref<Game::ForceFieldSwitch> flip = Make("Switch")->AddComponent<Game::ForceFieldSwitch>();
+    field->effector = effector;
+    flip->effector = effector;
+    effector->set_forceMagnitude(5.0f);
+    field->StepForce(true);
+    EXPECT_EQ(effector->get_forceMagnitude(), -5.0f);
+    field->StepForce(false);
+    EXPECT_EQ(effector->get_forceMagnitude(), 5.0f);
+    // The step is read through the overridable operation, also from the force field's own code.
+    flip->StepForce(true);
+    EXPECT_EQ(effector->get_forceMagnitude(), 15.0f);
+    flip->StepForce(false);
+    EXPECT_EQ(effector->get_forceMagnitude(), 5.0f);
+    Ref<Game::ForceField> asField = flip;
+    EXPECT_EQ(asField->StepAmount(), 10.0f);
+    effector->m_CachedPtr.value = 0;
+}
+
+}  // namespace
+}  // namespace GameTests
