@@ -90,6 +90,13 @@ public:
     void ReleaseFromDevice(bool) override {}
     void ReloadToDevice() override {}
     bool IsDepthMultisampleBindable() const { return m_DepthMultisampleBindable; }
+    // The temporary pool's record of this texture; null for textures not from the pool.
+    void* GetTemporaryEntry() const { return m_TempEntry; }
+    void SetTemporaryEntry(void* entry) { m_TempEntry = entry; }
+    void SetCreatedFromScript(bool script)
+    {
+        m_Desc.flags = script ? (m_Desc.flags | kRTFlagCreatedFromScript) : (m_Desc.flags & ~kRTFlagCreatedFromScript);
+    }
 
     // True on success or when the surfaces already exist. The templates, when given and not
     // marked failed, are copied instead of asking the device for new surfaces.
@@ -153,6 +160,7 @@ private:
     RenderSurfaceBase* m_ResolvedSurface = nullptr;
     RenderSurfaceBase* m_DepthSurface = nullptr;
     uint64_t m_RegisteredMemory = 0;
+    void* m_TempEntry = nullptr;
     bool m_Linked = false;
     bool m_DepthMultisampleBindable = false;
     bool m_HasDepthTexture = false;
