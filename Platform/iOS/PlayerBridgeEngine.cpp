@@ -7,6 +7,7 @@
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
+#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -112,6 +113,7 @@ void PlayerBridgeEngine::DestroyAssetCatalogHandler(void* handler)
 
 bool PlayerBridgeEngine::PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
+    CreateScreenManager();
     if (!::PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         return false;
     // Build settings from too old an editor have already said why; the start fails here rather
@@ -189,6 +191,7 @@ void PlayerBridgeEngine::StartFrameStats()
 void PlayerBridgeEngine::PlayerCleanup(bool forced)
 {
     ::PlayerCleanup(forced);
+    DestroyScreenManager();
 }
 
 void PlayerBridgeEngine::DestroyGfxDevice()

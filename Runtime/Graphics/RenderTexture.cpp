@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -842,8 +843,15 @@ void RenderTexture::SetActive(RenderTexture* texture, int32_t mip, int32_t face,
 
     if ((flags & 1u) == 0 && color != nullptr)
     {
-        const int32_t width = std::max(int32_t(color->width) >> mip, 1);
-        const int32_t height = std::max(int32_t(color->height) >> mip, 1);
+        int32_t width = std::max(int32_t(color->width) >> mip, 1);
+        int32_t height = std::max(int32_t(color->height) >> mip, 1);
+        // The back buffer is as large as the screen says.
+        if (texture == nullptr)
+            if (const ScreenManager* screen = GetScreenManagerPointer())
+            {
+                width = screen->GetWidth();
+                height = screen->GetHeight();
+            }
         device->SetViewportRect(RectInt{0, 0, width, height});
     }
     device->SetFlipProjectionY(texture != nullptr && (texture->m_Desc.flags & kRTFlagFlipProjection) != 0 && !GetGraphicsCaps().glConventions);
