@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
@@ -127,6 +128,7 @@ bool PlayerBridgeEngine::CreateGfxDevice()
     if (StartGraphicsDevice() == nullptr)
         return false;
     SetWaitOnAllGraphicsJobsFunction(&WaitOnAllDeviceGraphicsJobs);
+    CreateBuiltinTextures();
     return true;
 }
 
@@ -199,6 +201,7 @@ void PlayerBridgeEngine::DestroyGfxDevice()
     if (!IsGfxDeviceCreated())
         return;
     ReleaseAllGeometryBuffers();
+    ResetBuiltinTextures();
     SetWaitOnAllGraphicsJobsFunction(nullptr);
     DestroyGfxDeviceInstance();
 }

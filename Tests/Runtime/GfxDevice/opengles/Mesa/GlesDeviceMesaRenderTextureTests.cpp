@@ -143,3 +143,49 @@ TEST_F(RenderTextureOnMesa, ReleasingTheActiveTextureWarnsOnceAndLeavesTheBackBu
     ExpectLastFrameIs({0, 0, 255, 255});
     DeleteObject(texture);
 }
+
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+TEST_F(RenderTextureOnMesa, TheWhiteBlackAndGreyBuiltinsSampleToTheirValues)
+{
+    orvan::test::LogCapture log;
+    CreateBuiltinTextures();
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    struct Case
+    {
+        Texture2D* texture;
+        std::array<uint8_t, 4> expected;
+    };
+    for (const Case& c : {Case{GetWhiteTexture(), {255, 255, 255, 255}}, Case{GetBlackTexture(), {0, 0, 0, 0}},
+                          Case{GetGreyTexture(), {127, 127, 127, 127}}})
+    {
+        ASSERT_NE(c.texture, nullptr);
+        m_Device->StartFrame();
+        ShowOnDisplay(c.texture->GetTextureID());
+        ExpectLastFrameIs(c.expected);
+    }
+    EXPECT_EQ(m_Device->GetBuiltinParams().texEnvs[0][0], GetWhiteTexture()->GetTextureID());
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    for (const char* name : {"OrvanNormalMap", "OrvanWhite", "OrvanBlack", "OrvanRandomRotation", "OrvanRed", "OrvanGrey", "OrvanLinearGrey",
+                             "OrvanGrayscaleRamp", "OrvanHalo", "OrvanAttenuation", "OrvanBlackCube", "OrvanDefault2D", "OrvanDefault3D",
+                             "OrvanDefault2DArray", "OrvanDefaultCubeArray", "OrvanDefaultCube", "OrvanDitherMask2D", "OrvanDitherMask3D",
+                             "OrvanNHxRoughness"})
+        if (Texture* texture = FindBuiltinTexture(name))
+            DeleteObject(texture);
+    ResetBuiltinTextures();
+}
+
+TEST_F(RenderTextureOnMesa, AReleasedTemporaryAskedForAgainIsTheSameCreatedObject)
+{
+    RenderBufferManager pool;
+    RenderTexture* first = pool.GetTemporarySimple(64, 64, 2, 0, 1, 0, 1, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsCreated());
+    EXPECT_NE(m_Device->QueryNativeTexture(first->GetTextureID()), nullptr);
+    pool.ReleaseTemporary(first);
+    EXPECT_EQ(pool.GetTemporarySimple(64, 64, 2, 0, 1, 0, 1, 0), first);
+    EXPECT_TRUE(first->IsCreated());
+    pool.Cleanup();
+}
