@@ -10,7 +10,7 @@ namespace
 TextureValueFields gDefaults[kBuiltinDefaultDimensionCount] = {};
 TextureValueFields gExtra2D = {};
 
-TextureValueFields Entry(uint32_t id, int32_t dimension)
+TextureValueFields MakeTexEnvEntry(uint32_t id, int32_t dimension)
 {
     TextureValueFields entry{};
     entry.textureID = int32_t(id);
@@ -30,8 +30,8 @@ const TextureValueFields* DefaultEntry(int dimension)
 void InstallBuiltinDefaultTextures(const uint32_t (&ids)[kBuiltinDefaultDimensionCount], uint32_t extra2D)
 {
     for (int dimension = 0; dimension < kBuiltinDefaultDimensionCount; ++dimension)
-        gDefaults[dimension] = Entry(ids[dimension], dimension);
-    gExtra2D = Entry(extra2D, 2);
+        gDefaults[dimension] = MakeTexEnvEntry(ids[dimension], dimension);
+    gExtra2D = MakeTexEnvEntry(extra2D, 2);
     SetDefaultTextureQuery(&DefaultEntry);
 }
 
@@ -49,7 +49,7 @@ void WriteBuiltinTextureProperties(GfxDevice& device, const uint32_t (&ids)[kBui
     BuiltinShaderParams& params = device.GetBuiltinParams();
     for (int i = 0; i < kBuiltinTexturePropertyCount; ++i)
     {
-        const TextureValueFields entry = Entry(ids[i], dimensions[i]);
+        const TextureValueFields entry = MakeTexEnvEntry(ids[i], dimensions[i]);
         std::memcpy(params.texEnvs[i], &entry, sizeof(entry));
     }
     params.changed = 1;

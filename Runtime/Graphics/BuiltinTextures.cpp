@@ -22,8 +22,8 @@ namespace
 {
 constexpr uint32_t kGeneratedHideFlags = 125;
 constexpr uint32_t kOwnHideFlags = 61;
-constexpr uint32_t kArrayShaderCapBit = 0x400;
-constexpr uint32_t kCubeArrayShaderCapBit = 0x2000;
+constexpr uint32_t kBuiltinArrayCapBit = 0x400;
+constexpr uint32_t kBuiltinCubeArrayCapBit = 0x2000;
 constexpr int kDimensionCount = 7;
 
 enum Builtin
@@ -148,7 +148,7 @@ void MakeVolumeAndArrayDefaults()
         else
             DeleteObject(volume);
     }
-    if ((caps.shaderCaps & kArrayShaderCapBit) != 0)
+    if ((caps.shaderCaps & kBuiltinArrayCapBit) != 0)
     {
         Texture2DArray* array = CreateObject<Texture2DArray>();
         array->SetHideFlags(kOwnHideFlags);
@@ -163,7 +163,7 @@ void MakeVolumeAndArrayDefaults()
         else
             DeleteObject(array);
     }
-    if ((caps.shaderCaps & kCubeArrayShaderCapBit) != 0)
+    if ((caps.shaderCaps & kBuiltinCubeArrayCapBit) != 0)
     {
         CubemapArray* cubes = CreateObject<CubemapArray>();
         cubes->SetHideFlags(kOwnHideFlags);

@@ -51,9 +51,9 @@ size_t RenderBufferManager::BufferKeyHash::operator()(const BufferKey& key) cons
 
 RenderBufferManager::~RenderBufferManager() { Cleanup(); }
 
-RenderBufferManager::Entry* RenderBufferManager::TakeNewest(Bucket& bucket)
+RenderBufferManager::PoolEntry* RenderBufferManager::TakeNewest(Bucket& bucket)
 {
-    Entry* newest = bucket.head;
+    PoolEntry* newest = bucket.head;
     if (newest == nullptr)
         return nullptr;
     if (newest->next == newest)
@@ -68,14 +68,14 @@ RenderBufferManager::Entry* RenderBufferManager::TakeNewest(Bucket& bucket)
     return newest;
 }
 
-void RenderBufferManager::InsertNewest(Bucket& bucket, Entry* entry, int32_t frame)
+void RenderBufferManager::InsertNewest(Bucket& bucket, PoolEntry* entry, int32_t frame)
 {
     bucket.lastTouched = frame;
     if (bucket.head == nullptr)
         entry->prev = entry->next = entry;
     else
     {
-        Entry* head = bucket.head;
+        PoolEntry* head = bucket.head;
         entry->prev = head;
         entry->next = head->next;
         head->next->prev = entry;
@@ -84,7 +84,7 @@ void RenderBufferManager::InsertNewest(Bucket& bucket, Entry* entry, int32_t fra
     bucket.head = entry;
 }
 
-void RenderBufferManager::LinkInUse(Entry* entry)
+void RenderBufferManager::LinkInUse(PoolEntry* entry)
 {
     entry->prev = nullptr;
     entry->next = m_InUse;
@@ -93,7 +93,7 @@ void RenderBufferManager::LinkInUse(Entry* entry)
     m_InUse = entry;
 }
 
-void RenderBufferManager::UnlinkInUse(Entry* entry)
+void RenderBufferManager::UnlinkInUse(PoolEntry* entry)
 {
     if (entry->prev != nullptr)
         entry->prev->next = entry->next;
@@ -132,7 +132,7 @@ RenderTexture* RenderBufferManager::GetTemporary(RenderTextureDesc& desc)
     auto it = m_FreeTextures.find(desc);
     while (it != m_FreeTextures.end() && it->second.head != nullptr)
     {
-        Entry* entry = TakeNewest(it->second);
+        PoolEntry* entry = TakeNewest(it->second);
         RenderTexture* texture = dynamic_cast<RenderTexture*>(InstanceIdToObject(entry->instanceID));
         if (texture == nullptr)
         {
@@ -166,7 +166,7 @@ RenderTexture* RenderBufferManager::GetTemporary(RenderTextureDesc& desc)
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     if ((desc.flags & kRTFlagCreatedFromScript) == 0 && valid)
         texture->Create(true);
-    Entry* entry = new Entry;
+    PoolEntry* entry = new PoolEntry;
     entry->lastUsed = m_TextureFrame;
     entry->instanceID = texture->GetInstanceID();
     entry->inUse = true;
@@ -214,7 +214,7 @@ void RenderBufferManager::ReleaseTemporary(RenderTexture* texture)
 {
     if (texture == nullptr)
         return;
-    Entry* entry = static_cast<Entry*>(texture->GetTemporaryEntry());
+    PoolEntry* entry = static_cast<PoolEntry*>(texture->GetTemporaryEntry());
     if (entry == nullptr)
     {
         ErrorStringObject("Attempting to release a non-temporary RenderTexture as a temporary texture.", texture->GetInstanceID());
@@ -228,7 +228,7 @@ void RenderBufferManager::ReleaseTemporary(RenderTexture* texture)
     InsertNewest(m_FreeTextures[texture->GetDesc()], entry, m_TextureFrame);
 }
 
-void RenderBufferManager::DestroyTextureEntry(Entry* entry)
+void RenderBufferManager::DestroyTextureEntry(PoolEntry* entry)
 {
     if (RenderTexture* texture = dynamic_cast<RenderTexture*>(InstanceIdToObject(entry->instanceID)))
     {
@@ -238,7 +238,7 @@ void RenderBufferManager::DestroyTextureEntry(Entry* entry)
     delete entry;
 }
 
-void RenderBufferManager::DestroyBufferEntry(Entry* entry)
+void RenderBufferManager::DestroyBufferEntry(PoolEntry* entry)
 {
     if (entry->buffer != nullptr)
     {
@@ -253,14 +253,14 @@ void RenderBufferManager::DestroyBufferEntry(Entry* entry)
 }
 
 template<class TMap>
-void RenderBufferManager::Collect(TMap& map, int32_t frame, int32_t maxAge, void (*destroy)(Entry*))
+void RenderBufferManager::Collect(TMap& map, int32_t frame, int32_t maxAge, void (*destroy)(PoolEntry*))
 {
     for (auto it = map.begin(); it != map.end();)
     {
         Bucket& bucket = it->second;
         while (bucket.head != nullptr)
         {
-            Entry* oldest = bucket.head->next;
+            PoolEntry* oldest = bucket.head->next;
             const int32_t age = frame - oldest->lastUsed;
             if (age >= 0 && age <= maxAge)
                 break;
@@ -293,17 +293,17 @@ void RenderBufferManager::GarbageCollect(int32_t maxAge)
 void RenderBufferManager::Cleanup()
 {
     for (auto& [desc, bucket] : m_FreeTextures)
-        while (Entry* entry = TakeNewest(bucket))
+        while (PoolEntry* entry = TakeNewest(bucket))
             DestroyTextureEntry(entry);
     m_FreeTextures.clear();
     while (m_InUse != nullptr)
     {
-        Entry* entry = m_InUse;
+        PoolEntry* entry = m_InUse;
         UnlinkInUse(entry);
         DestroyTextureEntry(entry);
     }
     for (auto& [key, bucket] : m_FreeBuffers)
-        while (Entry* entry = TakeNewest(bucket))
+        while (PoolEntry* entry = TakeNewest(bucket))
             DestroyBufferEntry(entry);
     m_FreeBuffers.clear();
 }
@@ -312,7 +312,7 @@ GfxBuffer* RenderBufferManager::AcquireBuffer(uint64_t size, uint32_t target, ui
 {
     auto it = m_FreeBuffers.find(BufferKey{size, target, stride});
     if (it != m_FreeBuffers.end())
-        if (Entry* entry = TakeNewest(it->second))
+        if (PoolEntry* entry = TakeNewest(it->second))
         {
             GfxBuffer* buffer = entry->buffer;
             delete entry;
@@ -339,7 +339,7 @@ void RenderBufferManager::ReleaseBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     const GfxBufferDesc& desc = buffer->GetDesc();
-    Entry* entry = new Entry;
+    PoolEntry* entry = new PoolEntry;
     entry->lastUsed = m_BufferFrame;
     entry->buffer = buffer;
     InsertNewest(m_FreeBuffers[BufferKey{desc.size, desc.target, desc.stride}], entry, m_BufferFrame);
@@ -353,10 +353,10 @@ size_t CountFree(const TMap& map)
     size_t count = 0;
     for (const auto& pair : map)
     {
-        const RenderBufferManager::Entry* head = pair.second.head;
+        const RenderBufferManager::PoolEntry* head = pair.second.head;
         if (head == nullptr)
             continue;
-        const RenderBufferManager::Entry* e = head;
+        const RenderBufferManager::PoolEntry* e = head;
         do
         {
             ++count;
@@ -373,7 +373,7 @@ size_t RenderBufferManager::GetFreeBufferCount() const { return CountFree(m_Free
 size_t RenderBufferManager::GetInUseTextureCount() const
 {
     size_t count = 0;
-    for (const Entry* e = m_InUse; e != nullptr; e = e->next)
+    for (const PoolEntry* e = m_InUse; e != nullptr; e = e->next)
         ++count;
     return count;
 }

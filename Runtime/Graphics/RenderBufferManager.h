@@ -63,10 +63,10 @@ public:
     size_t GetInUseTextureCount() const;
     size_t GetFreeBufferCount() const;
 
-    struct Entry
+    struct PoolEntry
     {
-        Entry* prev = nullptr;
-        Entry* next = nullptr;
+        PoolEntry* prev = nullptr;
+        PoolEntry* next = nullptr;
         int32_t lastUsed = 0;
         int32_t instanceID = 0;
         GfxBuffer* buffer = nullptr;
@@ -76,7 +76,7 @@ public:
 private:
     struct Bucket
     {
-        Entry* head = nullptr; // the newest; its next is the oldest
+        PoolEntry* head = nullptr; // the newest; its next is the oldest
         int32_t lastTouched = 0;
     };
     struct DescHash
@@ -101,17 +101,17 @@ private:
     using TextureMap = std::unordered_map<RenderTextureDesc, Bucket, DescHash, DescEqual>;
     using BufferMap = std::unordered_map<BufferKey, Bucket, BufferKeyHash>;
 
-    static Entry* TakeNewest(Bucket& bucket);
-    static void InsertNewest(Bucket& bucket, Entry* entry, int32_t frame);
-    void LinkInUse(Entry* entry);
-    void UnlinkInUse(Entry* entry);
-    static void DestroyTextureEntry(Entry* entry);
-    static void DestroyBufferEntry(Entry* entry);
+    static PoolEntry* TakeNewest(Bucket& bucket);
+    static void InsertNewest(Bucket& bucket, PoolEntry* entry, int32_t frame);
+    void LinkInUse(PoolEntry* entry);
+    void UnlinkInUse(PoolEntry* entry);
+    static void DestroyTextureEntry(PoolEntry* entry);
+    static void DestroyBufferEntry(PoolEntry* entry);
     template<class TMap>
-    static void Collect(TMap& map, int32_t frame, int32_t maxAge, void (*destroy)(Entry*));
+    static void Collect(TMap& map, int32_t frame, int32_t maxAge, void (*destroy)(PoolEntry*));
 
     TextureMap m_FreeTextures;
-    Entry* m_InUse = nullptr;
+    PoolEntry* m_InUse = nullptr;
     uint32_t m_Created = 0;
     int32_t m_TextureFrame = 0;
     BufferMap m_FreeBuffers;

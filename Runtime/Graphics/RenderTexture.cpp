@@ -62,7 +62,7 @@ uint64_t& MemoryStatistic()
     return bytes;
 }
 
-bool IsPowerOfTwo(int32_t value) { return value > 0 && std::has_single_bit(uint32_t(value)); }
+bool IsPowerOfTwoSize(int32_t value) { return value > 0 && std::has_single_bit(uint32_t(value)); }
 
 bool IsDepthTexture(const RenderTextureDesc& desc, const GraphicsCaps& caps)
 {
@@ -95,7 +95,7 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, const GraphicsCaps& caps
         Error("RenderTexture.Create failed: width & height must be larger than 0", instanceID);
         return false;
     }
-    if (desc.dimension == kTexDimCUBE && (!IsPowerOfTwo(desc.width) || !IsPowerOfTwo(desc.height) || desc.width != desc.height))
+    if (desc.dimension == kTexDimCUBE && (!IsPowerOfTwoSize(desc.width) || !IsPowerOfTwoSize(desc.height) || desc.width != desc.height))
     {
         Error("RenderTexture.Create failed: cube maps must be power of two and width must match height", instanceID);
         return false;
@@ -103,7 +103,7 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, const GraphicsCaps& caps
     const int32_t maxSize = caps.maxRenderTextureSize;
     if (desc.width > maxSize || desc.height > maxSize)
     {
-        if (!IsPowerOfTwo(desc.width) || !IsPowerOfTwo(desc.height))
+        if (!IsPowerOfTwoSize(desc.width) || !IsPowerOfTwoSize(desc.height))
         {
             Error("RenderTexture.Create failed: requested size is too large.", instanceID);
             return false;
@@ -133,7 +133,7 @@ bool ValidateRenderTextureDesc(RenderTextureDesc& desc, const GraphicsCaps& caps
               instanceID);
         return false;
     }
-    if ((!IsPowerOfTwo(desc.width) || !IsPowerOfTwo(desc.height)) && caps.npotRenderTextureSupport == 0)
+    if ((!IsPowerOfTwoSize(desc.width) || !IsPowerOfTwoSize(desc.height)) && caps.npotRenderTextureSupport == 0)
     {
         Error("RenderTexture.Create failed: non-power-of-two sizes not supported.", instanceID);
         return false;
@@ -513,7 +513,7 @@ bool RenderTexture::Create(bool skipValidation, const RenderSurfaceBase* colorTe
     const RenderTextureDesc& d = m_Desc;
     const uint32_t f = d.flags;
     const bool depthTexture = IsDepthTexture(d, caps);
-    const bool npot = !IsPowerOfTwo(d.width) || !IsPowerOfTwo(d.height);
+    const bool npot = !IsPowerOfTwoSize(d.width) || !IsPowerOfTwoSize(d.height);
     bool useMips = (f & kRTFlagMipMap) != 0 && caps.hasRenderTextureMips && (!npot || caps.npotRenderTextureSupport >= 2);
     int32_t samples = std::clamp(d.antiAliasing, 1, 32);
     const bool sRGB = IsSRGB();
@@ -715,7 +715,7 @@ void RenderTexture::ApplySamplerSettings()
     if (m_Desc.flags & kRTFlagNoAniso)
         settings.m_Aniso = 0;
     settings.ForcePointFilterIfUnsupported(static_cast<RenderTextureFormat>(m_ActualFormat));
-    const bool npot = !IsPowerOfTwo(m_Desc.width) || !IsPowerOfTwo(m_Desc.height);
+    const bool npot = !IsPowerOfTwoSize(m_Desc.width) || !IsPowerOfTwoSize(m_Desc.height);
     const int32_t colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
     settings.Apply(*device, m_TextureID, GetDimension(), HasMipMaps(), colorSpace, GetShadowSamplingMode(), npot);
     if (m_HasDepthTexture)

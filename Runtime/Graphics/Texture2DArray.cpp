@@ -30,11 +30,11 @@ namespace
 {
 constexpr int32_t kTexture2DArrayVersion = 1;
 constexpr uint64_t kMaxArrayBytes = uint64_t(1) << 31;
-constexpr uint32_t kArrayShaderCapBit = 0x400;
+constexpr uint32_t kTextureArrayCapBit = 0x400;
 // Slices a stored file may describe; beyond any device's limit.
 constexpr int32_t kMaxStoredSlices = 65536;
 
-bool HasTextureArrays() { return (GetGraphicsCaps().shaderCaps & kArrayShaderCapBit) != 0; }
+bool HasTextureArrays() { return (GetGraphicsCaps().shaderCaps & kTextureArrayCapBit) != 0; }
 }
 
 Texture2DArray::Texture2DArray(MemLabelId label, ObjectCreationMode mode)

@@ -189,3 +189,45 @@ TEST_F(RenderTextureOnMesa, AReleasedTemporaryAskedForAgainIsTheSameCreatedObjec
     EXPECT_TRUE(first->IsCreated());
     pool.Cleanup();
 }
+
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tools/SampleData/SampleRenderTexture.h"
+
+TEST_F(RenderTextureOnMesa, TheSampleRenderTextureLoadsCreatesItsSurfacesAndReadsBackWhatWasDrawn)
+{
+    std::vector<uint8_t> bytes;
+    {
+        RenderTexture* source = CreateObject<RenderTexture>();
+        FillSampleRenderTexture(*source);
+        bytes = WriteSampleRenderTextureBytes(*source, 0);
+        DeleteObject(source);
+    }
+    RenderTexture* texture = CreateObject<RenderTexture>();
+    {
+        orvan::test::MemoryReadTransfer read(bytes);
+        texture->TransferRead(read);
+        ASSERT_FALSE(read.HadError());
+    }
+    orvan::test::LogCapture log;
+    texture->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_STREQ(texture->GetName(), kSampleRenderTextureName);
+    EXPECT_EQ(texture->GetDesc().width, 64);
+    EXPECT_EQ(texture->GetDesc().depthFormat, 2);
+    ASSERT_TRUE(texture->Create());
+    ASSERT_NE(texture->GetDepthSurface(), nullptr);
+    EXPECT_EQ(texture->GetColorSurface()->width, 64);
+
+    // Cleared red with its right half green, then shown over the whole display.
+    m_Device->StartFrame();
+    RenderTexture::SetActive(texture);
+    EXPECT_EQ(m_Device->QueryViewportRect(), (RectInt{0, 0, 64, 64}));
+    m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->EnableScissorRect(RectInt{32, 0, 32, 64});
+    m_Device->ClearTargets(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->DisableScissorTest();
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    ShowOnDisplay(texture->GetTextureID());
+    ExpectLastFrame([](int32_t x, int32_t) { return x < 8 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 255, 0, 255}; });
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    DeleteObject(texture);
+}
