@@ -146,13 +146,17 @@ TEST_F(RenderBufferManagerTest, GpuBuffersArePooledBySizeTargetAndStride)
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->GetDesc().size, 256u);
     manager.ReleaseBuffer(buffer);
-    EXPECT_NE(manager.AcquireBuffer(256, 1, 8), buffer);
+    GfxBuffer* other = manager.AcquireBuffer(256, 1, 8);
+    EXPECT_NE(other, buffer);
     EXPECT_EQ(manager.AcquireBuffer(256, 1, 4), buffer);
     manager.ReleaseBuffer(buffer);
+    manager.ReleaseBuffer(other);
     const size_t released = device.CountOf("ReleaseGpuBuffer");
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 15; ++i)
         manager.GarbageCollect(15);
-    EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), released + 1);
+    EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), released);
+    manager.GarbageCollect(15);
+    EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), released + 2);
     EXPECT_EQ(manager.GetFreeBufferCount(), 0u);
 }
 

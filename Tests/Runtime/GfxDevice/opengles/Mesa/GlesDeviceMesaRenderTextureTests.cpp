@@ -11,8 +11,6 @@
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
-namespace
-{
 class RenderTextureOnMesa : public GlesDeviceOnMesa
 {
 protected:
@@ -57,7 +55,6 @@ protected:
 
     GfxDevice* m_Previous = nullptr;
 };
-}
 
 TEST_F(RenderTextureOnMesa, CreatesAColourSurfaceWithItsIdAndASampleableDepthSurfaceBothRegistered)
 {
