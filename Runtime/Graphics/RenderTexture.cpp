@@ -734,6 +734,39 @@ void RenderTexture::ResolveAntiAliasedSurface()
         device->ResolveColorTarget(m_ColorSurface, m_ResolvedSurface);
 }
 
+void ClipGrabRectangle(int32_t textureWidth, int32_t textureHeight, int32_t& x, int32_t& y, int32_t& width, int32_t& height)
+{
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::clamp(width, 0, std::max(textureWidth, 0));
+    height = std::clamp(height, 0, std::max(textureHeight, 0));
+}
+
+void RenderTexture::GrabPixels(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    if (device == nullptr || !Create())
+        return;
+    RenderSurfaceBase* surface = m_Desc.antiAliasing >= 2 ? m_ResolvedSurface : m_ColorSurface;
+    if (surface == nullptr)
+        return;
+    if ((surface->flags & kSurfaceCreateMemoryless) != 0)
+    {
+        ErrorStringObject("Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag from Texture.", GetInstanceID());
+        return;
+    }
+    ClipGrabRectangle(m_Desc.width, m_Desc.height, x, y, width, height);
+    device->CopyFramebufferToSurface(surface, m_DepthSurface, x, y, width, height);
+}
+
 void RenderTexture::DiscardContents(bool color, bool depth)
 {
     GfxDevice* device = GetGfxDeviceInstancePointer();

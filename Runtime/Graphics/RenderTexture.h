@@ -136,6 +136,9 @@ public:
     RenderSurfaceBase* GetDepthSurface() const { return m_DepthSurface; }
 
     void ResolveAntiAliasedSurface();
+    // Copies that rectangle of the active target into the texture (created when needed), clipped
+    // to the texture; nothing for memoryless textures.
+    void GrabPixels(int32_t x, int32_t y, int32_t width, int32_t height);
     void DiscardContents(bool color, bool depth);
     void GenerateMips();
     // Unless the device samples in the OpenGL convention, the sign of the vertical texel size.
@@ -166,6 +169,9 @@ private:
     bool m_HasDepthTexture = false;
 };
 
+// A negative x or y shortens the width or height and becomes 0; the size is limited to the
+// texture's.
+void ClipGrabRectangle(int32_t textureWidth, int32_t textureHeight, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
 // The render texture that owns a device surface, or null.
 RenderTexture* FindRenderTextureOfSurface(const RenderSurfaceBase* surface);
 // The owner of the device's active colour surface of that index, else of its active depth surface.

@@ -278,3 +278,45 @@ TEST_F(RenderTextureTest, TheDepthFormatIsStoredBeforeTheColourFormatAndReadBack
     DeleteObject(copy);
 }
 }
+
+namespace render_texture_tests
+{
+TEST(RenderTextureGrab, RectanglesAreClippedToTheTexture)
+{
+    struct Case
+    {
+        int32_t x, y, width, height, ex, ey, ew, eh;
+    };
+    for (const Case& c : {Case{0, 0, 10, 10, 0, 0, 10, 10}, Case{-3, 2, 10, 10, 0, 2, 7, 10}, Case{1, -20, 100, 30, 1, 0, 16, 10},
+                          Case{0, 0, -5, 4, 0, 0, 0, 4}})
+    {
+        int32_t x = c.x, y = c.y, w = c.width, h = c.height;
+        ClipGrabRectangle(16, 16, x, y, w, h);
+        EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{c.ex, c.ey, c.ew, c.eh})) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(RenderTextureTest, GrabbingIntoAMemorylessTextureIsRefused)
+{
+    RenderTextureDesc desc = texture->GetDesc();
+    desc.width = desc.height = 16;
+    texture->SetRenderTextureDesc(desc);
+    RenderTextureDesc memoryless = texture->GetDesc();
+    memoryless.memoryless = kRTMemorylessColor;
+    RenderTexture* other = CreateObject<RenderTexture>();
+    other->AwakeAfterLoad(kDidLoadFromDisk);
+    other->SetRenderTextureDesc(memoryless);
+    // The descriptor setter keeps the memoryless bits it copied.
+    ASSERT_EQ(other->GetDesc().memoryless, uint32_t(kRTMemorylessColor));
+    orvan::test::LogCapture log;
+    other->GrabPixels(0, 0, 16, 16);
+    EXPECT_NE(log.ConsoleText().find("Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag from Texture."),
+              std::string::npos)
+        << log.ConsoleText();
+    log.Clear();
+    texture->GrabPixels(-4, 0, 16, 16);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_TRUE(texture->IsCreated());
+    DeleteObject(other);
+}
+}
