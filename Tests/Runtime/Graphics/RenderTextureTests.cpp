@@ -320,3 +320,31 @@ TEST_F(RenderTextureTest, GrabbingIntoAMemorylessTextureIsRefused)
     DeleteObject(other);
 }
 }
+
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Tests/Support/StoredObject.h"
+
+namespace render_texture_tests
+{
+TEST_F(RenderTextureTest, AStoredTypeTreeIsReadBackByConvertingRead)
+{
+    texture->SetWidth(48);
+    texture->SetDepthFormat(1);
+    texture->SetColorFormat(16);
+    texture->SetBindTextureMS(true);
+    const TypeTree tree = orvan::test::DescribedTypeTree("RenderTexture", [&](TypeTreeBuilderTransfer& builder) { texture->TransferTypeTree(builder); });
+    orvan::test::MemoryWriteTransfer write;
+    texture->TransferWrite(write);
+    orvan::test::StoredObject stored(tree, write.Bytes());
+    RenderTexture* read = CreateObject<RenderTexture>();
+    orvan::test::LogCapture log;
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& transfer) { read->TransferConvertingRead(transfer); }, "RenderTexture");
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_EQ(read->GetDesc().width, 48);
+    EXPECT_EQ(read->GetDesc().depthFormat, 1);
+    EXPECT_EQ(read->GetDesc().colorFormat, 16);
+    EXPECT_TRUE(read->GetBindTextureMS());
+    DeleteObject(read);
+}
+}

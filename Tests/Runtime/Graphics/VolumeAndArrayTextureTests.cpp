@@ -317,3 +317,46 @@ TEST_F(VolumeTextureTest, EmptyStoredPixelsGiveAReadableVolumeOneTexelAndANonRea
     DeleteObject(readable);
 }
 }
+
+#include "Runtime/Serialize/TypelessData.h"
+#include "Tests/Support/StoredObject.h"
+
+namespace volume_array_tests
+{
+TEST_F(VolumeTextureTest, AVersionOneVolumeTakesItsMipCountFromItsMipFlag)
+{
+    auto oldLayout = [](TypeTreeBuilderTransfer& builder) {
+        builder.SetVersion(1);
+        for (const char* name : {"m_Width", "m_Height", "m_Depth", "m_Format"})
+            builder.TransferValue(name, "int", nullptr, 4, 0);
+        builder.TransferValue("m_MipMap", "bool", nullptr, 1, 0);
+        builder.Align();
+        int32_t count = 0;
+        TransferTypeless(builder, "image data", count);
+    };
+    const TypeTree tree = orvan::test::DescribedTypeTree("Texture3D", oldLayout);
+    Bytes bytes;
+    auto word = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    for (uint32_t v : {2u, 2u, 2u, uint32_t(kTexFormatAlpha8)})
+        word(v);
+    bytes.insert(bytes.end(), {1, 0, 0, 0});
+    word(9);
+    for (int i = 0; i < 9; ++i)
+        bytes.push_back(uint8_t(10 + i));
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+    orvan::test::StoredObject stored(tree, bytes);
+    Texture3D* read = CreateObject<Texture3D>();
+    orvan::test::LogCapture log;
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& transfer) { read->TransferConvertingRead(transfer); }, "Texture3D");
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_EQ(read->GetMipCount(), 2);
+    EXPECT_EQ(read->GetDataDepth(), 2);
+    ASSERT_NE(read->GetImageData(), nullptr);
+    EXPECT_EQ(read->GetImageData()[8], 18);
+    DeleteObject(read);
+}
+}
