@@ -9,6 +9,7 @@
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
+#include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
@@ -122,6 +124,7 @@ void PlayerBridgeEngine::DestroyAssetCatalogHandler(void* handler)
 
 bool PlayerBridgeEngine::PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)
 {
+    CreateScreenManager();
     if (!::PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         return false;
     // Build settings from too old an editor have already said why; the start fails here rather
@@ -135,6 +138,7 @@ bool PlayerBridgeEngine::CreateGfxDevice()
     if (StartGraphicsDevice() == nullptr)
         return false;
     SetWaitOnAllGraphicsJobsFunction(&WaitOnAllDeviceGraphicsJobs);
+    CreateBuiltinTextures();
     return true;
 }
 
@@ -199,6 +203,7 @@ void PlayerBridgeEngine::StartFrameStats()
 void PlayerBridgeEngine::PlayerCleanup(bool forced)
 {
     ::PlayerCleanup(forced);
+    DestroyScreenManager();
 }
 
 void PlayerBridgeEngine::DestroyGfxDevice()
@@ -206,6 +211,7 @@ void PlayerBridgeEngine::DestroyGfxDevice()
     if (!IsGfxDeviceCreated())
         return;
     ReleaseAllGeometryBuffers();
+    ResetBuiltinTextures();
     SetWaitOnAllGraphicsJobsFunction(nullptr);
     DestroyGfxDeviceInstance();
 }

@@ -31,6 +31,27 @@ void ScreenManagerIPhone::SetResolution(int width, int height)
     ApplyOrientationRule(EffectiveOrientation());
 }
 
+void ScreenManagerIPhone::RequestResolution(int width, int height, int fullscreenMode, int refreshRate)
+{
+    ScreenManager::RequestResolution(width, height, fullscreenMode, refreshRate);
+    SetResolution(width, height);
+}
+
+ScreenResolution ScreenManagerIPhone::GetCurrentResolutionWithRefresh() const
+{
+    return ScreenResolution{m_EffectiveWidth, m_EffectiveHeight, kRefreshRate};
+}
+
+void ScreenManagerIPhone::SetAllowedOrientation(uint32_t mask, bool allowed)
+{
+    ScreenManager::SetAllowedOrientation(mask, allowed);
+    // Mask bits 0-3 are portrait, upside down, landscape left and right, as the allowed array.
+    for (int i = 0; i < 4; ++i)
+        if ((mask >> i) & 1u)
+            m_Allowed[i] = allowed;
+    m_AllowedOrientationsChanged = true;
+}
+
 void ScreenManagerIPhone::GetRequestedResolution(int& width, int& height) const
 {
     width = m_RequestedWidth;
@@ -166,4 +187,15 @@ ScreenManagerIPhone& GetScreenManagerIPhone()
 {
     static ScreenManagerIPhone manager;
     return manager;
+}
+
+void CreateScreenManager()
+{
+    SetScreenManager(&GetScreenManagerIPhone());
+}
+
+void DestroyScreenManager()
+{
+    if (GetScreenManagerPointer() == &GetScreenManagerIPhone())
+        SetScreenManager(nullptr);
 }

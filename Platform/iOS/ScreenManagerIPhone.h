@@ -5,39 +5,42 @@
 // thread only.
 #include <cstdint>
 
-struct ScreenSafeArea
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
+#include "Runtime/Graphics/ScreenManager.h"
 
-class ScreenManagerIPhone
+class ScreenManagerIPhone : public ScreenManager
 {
 public:
+    // The engine's resolution request goes to the requested size the shell reads.
+    void RequestResolution(int width, int height, int fullscreenMode, int refreshRate) override;
+    // The shell applies the size itself.
+    bool SetResolutionImmediate(int, int, int, int) override { return true; }
+    ScreenResolution GetCurrentResolutionWithRefresh() const override;
+    int GetScreenOrientation() const override { return m_Orientation; }
+    // Sets or clears the allowed orientations of the mask and marks them changed for the shell.
+    void SetAllowedOrientation(uint32_t mask, bool allowed) override;
+
     // Requested resolution; 0 or less means the screen's own size.
     void SetResolution(int width, int height);
     void GetRequestedResolution(int& width, int& height) const;
     // The effective size and a refresh rate of 60.
     void GetCurrentResolution(int& width, int& height, int& refreshRate) const;
-    int GetWidth() const { return m_EffectiveWidth; }
-    int GetHeight() const { return m_EffectiveHeight; }
+    int GetWidth() const override { return m_EffectiveWidth; }
+    int GetHeight() const override { return m_EffectiveHeight; }
 
     // -1 while the screen may dim and lock, 15 while the app keeps it on.
-    int GetSleepTimeout() const;
+    int GetSleepTimeout() const override;
     // Any value but -1 keeps the screen on.
-    void SetSleepTimeout(int timeout);
+    void SetSleepTimeout(int timeout) override;
 
-    const ScreenSafeArea& GetSafeArea() const { return m_SafeArea; }
+    ScreenSafeArea GetSafeArea() const override { return m_SafeArea; }
     void SetSafeArea(float x, float y, float width, float height);
-    float GetDPI() const;
+    float GetDPI() const override;
 
     // 5 asks for autorotation; a fixed orientation the device cannot show is refused.
-    void RequestOrientation(int orientation);
+    void RequestOrientation(int orientation) override;
     int GetCurrentOrientation() const { return m_Orientation; }
     // Scripts may not set the orientation directly; this only prints a warning.
-    void SetScreenOrientation(int orientation);
+    void SetScreenOrientation(int orientation) override;
     // The four orientations autorotation may turn to.
     void SetAllowedOrientations(bool portrait, bool portraitUpsideDown, bool landscapeLeft, bool landscapeRight);
     // Bit n set for each allowed orientation n (1-4).
@@ -79,3 +82,6 @@ private:
 
 // The process's screen manager.
 ScreenManagerIPhone& GetScreenManagerIPhone();
+// Makes it the engine's screen manager at start-up, and no longer at shutdown.
+void CreateScreenManager();
+void DestroyScreenManager();

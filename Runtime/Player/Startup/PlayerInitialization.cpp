@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Core/StringFormat.h"
@@ -166,6 +168,12 @@ bool InitializeEngine()
     CreateManagedAttributeManager();
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
+    CreateRenderBufferManager();
+    // The temporary render textures nobody asked for lately go once a frame.
+    GetPlayerFrameServices().releaseTemporaryRenderTextures = [](int unusedFrames) {
+        if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
+            manager->GarbageCollect(unusedFrames);
+    };
     InstallLoadedTextureHooks();
     InstallMemorylessDepthReset();
     FillGlobalManagerTypes();

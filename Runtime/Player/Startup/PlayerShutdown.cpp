@@ -7,6 +7,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
@@ -174,6 +175,7 @@ bool PlayerCleanup(bool force)
         platform.flushPreferences();
     if (platform.releaseInputDevices)
         platform.releaseInputDevices();
+    DestroyRenderBufferManager();
     CleanupEngine();
     DestroyPersistentManager();
     DestroyAsyncUploadManager();

@@ -126,6 +126,45 @@ TEST_F(ScreenManagerOnShell, OrientationRequestsTheDeviceCannotShowAreRefused)
     s_DeviceMask = 30;
 }
 
+TEST_F(ScreenManagerOnShell, TheEngineReachesItThroughTheScreenManagerBase)
+{
+    CreateScreenManager();
+    ASSERT_EQ(GetScreenManagerPointer(), &GetScreenManagerIPhone());
+    DestroyScreenManager();
+    EXPECT_EQ(GetScreenManagerPointer(), nullptr);
+
+    ScreenManagerIPhone screen;
+    screen.SetScreenSizeAndOrientation(750, 1334, 1);
+    ScreenManager& base = screen;
+    EXPECT_EQ(base.GetWidth(), 750);
+    EXPECT_EQ(base.GetCurrentResolutionWithRefresh().refreshRate, 60);
+    EXPECT_EQ(base.GetScreenOrientation(), 1);
+
+    // A landscape request in portrait reaches the shell's requested size turned.
+    base.RequestResolution(1280, 720, -1, -1);
+    int width = 0, height = 0;
+    screen.GetRequestedResolution(width, height);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(720, 1280));
+    EXPECT_TRUE(base.ApplyPendingResolution());
+
+    const int expected[4] = {1, 2, 4, 3};
+    for (int setting = 0; setting < 4; ++setting)
+    {
+        base.RequestOrientationFromSetting(setting);
+        EXPECT_TRUE(screen.IsOrientationRequested());
+        EXPECT_EQ(screen.GetRequestedOrientation(), expected[setting]) << setting;
+    }
+    screen.ClearOrientationRequest();
+    base.SetAllowedOrientation(kOrientationMaskLandscapeLeft, false);
+    EXPECT_TRUE(screen.HaveAllowedOrientationsChanged());
+    EXPECT_EQ(screen.GetAllowedOrientationMask(), 2u | 4u | 16u);
+
+    LogCapture log;
+    base.SetScreenOrientation(2);
+    EXPECT_EQ(log.ConsoleText(), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    EXPECT_EQ(base.GetScreenOrientation(), 1);
+}
+
 TEST_F(ScreenManagerOnShell, DeferredRequestsAreServedOnceEach)
 {
     BridgeUpdateDisplayList(nullptr, 0);
