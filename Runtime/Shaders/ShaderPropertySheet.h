@@ -105,8 +105,9 @@ struct TexturePropertyDeclaration
     FastPropertyName defaultTextureName;
 };
 
-// A snapshot of a texture as the lighting code binds it.
-struct TextureBindingInfo
+// The binding record a sheet takes a texture from (the texture snapshot of the render paths is
+// TextureBindingInfo, Runtime/Graphics/Texture.h).
+struct TextureBindingRecord
 {
     TextureID textureID = 0;
     int32_t dimension = 0;
@@ -174,7 +175,7 @@ public:
     // explicit ID replaces the texture's.
     int SetTexture(const TexturePropertyNames& names, const ITexturePropertySource* texture,
         uint32_t flags = kSetTextureUseIDField, TextureID explicitID = 0);
-    int SetTextureFromBinding(const TexturePropertyNames& names, const TextureBindingInfo* binding);
+    int SetTextureFromBinding(const TexturePropertyNames& names, const TextureBindingRecord* binding);
     int SetTextureWithSize(const TexturePropertyNames& names, TextureID id, int32_t width, int32_t height, float texelWidth,
         float texelHeight);
     // Only the texture fields: no auxiliary vectors are made.

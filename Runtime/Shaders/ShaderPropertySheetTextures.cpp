@@ -177,7 +177,7 @@ int ShaderPropertySheet::SetTexture(const TexturePropertyNames& names, const ITe
     return TexturePositionOfRecord(offset);
 }
 
-int ShaderPropertySheet::SetTextureFromBinding(const TexturePropertyNames& names, const TextureBindingInfo* binding)
+int ShaderPropertySheet::SetTextureFromBinding(const TexturePropertyNames& names, const TextureBindingRecord* binding)
 {
     const int64_t found = GetOrAddTextureRecord(names, nullptr);
     if (found < 0)

@@ -135,7 +135,7 @@ TEST_F(SheetTextureTest, ADimensionTheDeclarationRejectsIsLoggedAndStoredAnyway)
 
 TEST_F(SheetTextureTest, BindingsAndSizedTexturesFillTheAuxiliaryVectors)
 {
-    TextureBindingInfo binding;
+    TextureBindingRecord binding;
     binding.textureID = 7;
     binding.dimension = kTexDim3D;
     binding.depth = 4;
