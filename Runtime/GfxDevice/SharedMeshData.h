@@ -8,6 +8,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Kernels/VertexKernels.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/MemLabel.h"
 
@@ -41,20 +42,6 @@ struct SubMesh
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
 };
-
-struct BoneWeights2
-{
-    float weight[2];
-    int32_t boneIndex[2];
-};
-static_assert(sizeof(BoneWeights2) == 16);
-
-struct BoneWeights4
-{
-    float weight[4];
-    int32_t boneIndex[4];
-};
-static_assert(sizeof(BoneWeights4) == 32);
 
 class SharedMeshData
 {
