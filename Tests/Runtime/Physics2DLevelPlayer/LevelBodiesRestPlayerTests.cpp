@@ -21,7 +21,9 @@
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
 
 #include "Kits/AudioKit/AudioKit.h"
+#include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Managed/UI/UiImage.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -133,7 +135,10 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
     PlayerInitializeRuntime();
+    // The level's game objects carry the game's scripts: the build's images, as the player registers them.
     Managed::OrvanEngine::RegisterManagedEngineImages();
+    Managed::OrvanEngine::UI::RegisterUiImages();
+    Game::RegisterGameImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
@@ -221,9 +226,12 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
             << entry.message;
     if (const char* output = std::getenv(kLogOutputVariable))
     {
+        // The job allocator's age report counts frames against jobs that run on real threads, so
+        // how slowly a machine runs decides it, not the game: it stays out of the compared log.
         std::ofstream file(output);
         for (const std::string& message : log.FirstLines())
-            file << message << '\n';
+            if (message.rfind("Internal: JobTempAlloc has allocations", 0) != 0)
+                file << message << '\n';
     }
 }
 
