@@ -1,6 +1,8 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
 
+#include "Game/Flow/GameDirector.h"
+#include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
@@ -58,6 +60,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TwoDigitSpriteCounter>();
     b.Add<GameDirector>();
     b.Add<LevelProgressController>();
+    b.Add<SaveData>();
+    b.Add<SavedFlag>();
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

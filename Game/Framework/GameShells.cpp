@@ -11,12 +11,6 @@ void MenuEventBinder::Close() { ReportUnsupportedEntryPoint("MenuEventBinder.Clo
 
 void ActivationToggleF::ShowBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.ShowBoth"); }
 
-ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(LevelProgressController, "", "LevelProgressController", GameImage)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
     ZORBEL_METHOD(Close, zorbel::kPublic)
 ZORBEL_CLASS_END()

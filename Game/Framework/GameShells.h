@@ -6,14 +6,6 @@
 
 namespace Game {
 
-class GameDirector final : public SingletonBehaviour<GameDirector> {
-    ZORBEL_CLASS(GameDirector, SingletonBehaviour<GameDirector>)
-};
-
-class LevelProgressController final : public MonoBehaviour {
-    ZORBEL_CLASS(LevelProgressController, MonoBehaviour)
-};
-
 class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
     ZORBEL_CLASS(MenuEventBinder, SingletonBehaviour<MenuEventBinder>)
     static void Close();

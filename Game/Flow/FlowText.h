@@ -1,0 +1,21 @@
+// Fixed texts of the level flow: log lines of the save data and the level files, and the labels of a level entry's
+// text form.
+#pragma once
+
+namespace Game::FlowText {
+
+inline constexpr const char* DeleteAllMessage = "Deleting all saved progress.";
+inline constexpr const char* LastLevelLogPrefix = "Last level: ";
+
+inline constexpr const char* MissingListMessage = "No level list file found.";
+inline constexpr const char* LoadingListMessage = "Loading the level list.";
+inline constexpr const char* EntryLabel1 = "LevelEntry(name=";
+inline constexpr const char* EntryLabel2 = ", text2=";
+inline constexpr const char* EntryLabel3 = ", text3=";
+inline constexpr const char* EntryLabel4 = ", flag=";
+inline constexpr const char* EntryLabel5 = ")";
+inline constexpr const char* ExportDefaultTextA = "TextA";
+inline constexpr const char* ExportDefaultTextB = "TextB";
+inline constexpr const char* MissingBoardMessage = "The level has no board child; the board keeps its default position.";
+
+}  // namespace Game::FlowText
