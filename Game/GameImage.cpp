@@ -2,6 +2,9 @@
 #include "Game/GameImage.h"
 
 #include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelData.h"
+#include "Game/Flow/LevelDataExporter.h"
+#include "Game/Flow/LevelKinds.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
@@ -62,6 +65,19 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<LevelProgressController>();
     b.Add<SaveData>();
     b.Add<SavedFlag>();
+    b.Add<LevelKind>();
+    b.Add<LevelCategory>();
+    b.Add<LevelEntry>();
+    b.Add<LevelDataStore>();
+    b.Add<PositionRecord>();
+    b.Add<BoardRecord>();
+    b.Add<CellRecord>();
+    b.Add<RuleRecord>();
+    b.Add<NamedPosition>();
+    b.Add<LevelSetup>();
+    b.Add<JsonRecord>();
+    b.Add<JsonExportHelper>();
+    b.Add<LevelDataExporter>();
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

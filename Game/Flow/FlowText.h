@@ -18,4 +18,8 @@ inline constexpr const char* ExportDefaultTextA = "TextA";
 inline constexpr const char* ExportDefaultTextB = "TextB";
 inline constexpr const char* MissingBoardMessage = "The level has no board child; the board keeps its default position.";
 
+inline constexpr const char* BoardChildName = "Board";
+inline constexpr const char* PanelChildName = "Panel";
+inline constexpr const char* MissingChildMessage = "The current level has no child of that name.";
+
 }  // namespace Game::FlowText

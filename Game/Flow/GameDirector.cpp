@@ -1,7 +1,11 @@
 #include "Game/Flow/GameDirector.h"
 
+#include "Game/Flow/FlowText.h"
 #include "Game/Framework/GameSettings.h"
+#include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
 
@@ -18,6 +22,20 @@ Ref<LevelProgressController> GameDirector::GetProgress() {
     return level->GetComponent<LevelProgressController>();
 }
 
+Ref<GameObject> GameDirector::FindChild(Ref<String> name) {
+    Ref<GameObject> level = GetCurrentLevel();
+    if (level) {
+        Ref<Managed::OrvanEngine::Transform> child = level->get_transform()->Find(name);
+        if (child) return child->get_gameObject();
+    }
+    Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(Lit(FlowText::MissingChildMessage)));
+    return nullptr;
+}
+
+Ref<GameObject> GameDirector::BoardChild() { return FindChild(Lit(FlowText::BoardChildName)); }
+
+Ref<GameObject> GameDirector::PanelChild() { return FindChild(Lit(FlowText::PanelChildName)); }
+
 Ref<LevelProgressController> GameDirector::CurrentProgress() {
     Ref<GameDirector> director = get_Instance();
     if (zorbel::IsNull(director)) return nullptr;
@@ -30,6 +48,9 @@ ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
     ZORBEL_FIELD(levels, zorbel::kPublic)
     ZORBEL_METHOD(GetCurrentLevel, zorbel::kPublic)
     ZORBEL_METHOD(GetProgress, zorbel::kPublic)
+    ZORBEL_METHOD(FindChild, zorbel::kPublic)
+    ZORBEL_METHOD(BoardChild, zorbel::kPublic)
+    ZORBEL_METHOD(PanelChild, zorbel::kPublic)
     ZORBEL_METHOD(CurrentProgress, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

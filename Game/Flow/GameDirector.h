@@ -14,6 +14,10 @@ class GameDirector final : public SingletonBehaviour<GameDirector> {
     // The fixed level in editor mode or for a chosen setup, else the level chosen by name (null until one is).
     Ref<GameObject> GetCurrentLevel();
     Ref<LevelProgressController> GetProgress();
+    // The current level's child of that name; logs and gives null when there is none.
+    Ref<GameObject> FindChild(Ref<String> name);
+    Ref<GameObject> BoardChild();
+    Ref<GameObject> PanelChild();
 
     // Null when there is no director.
     static Ref<LevelProgressController> CurrentProgress();

@@ -11,7 +11,10 @@ void LevelProgressController::ctor() {
     textACopy = Lit(GameText::DefaultLiteral);
     textB = Lit(GameText::DefaultLiteral);
     cameraSize = -1;
+    cameraPosition = {0.0f, 0.0f, -10.0f};
+    firstCell = -1;
     limit = 100;
+    category = LevelCategory::Basics;
     MonoBehaviour::ctor();
 }
 
@@ -23,11 +26,25 @@ ZORBEL_CLASS_BEGIN(LevelProgressController, "", "LevelProgressController", GameI
     ZORBEL_FIELD(textACopy, zorbel::kPublic)
     ZORBEL_FIELD(textB, zorbel::kPublic)
     ZORBEL_FIELD(cameraSize, zorbel::kPublic)
+    ZORBEL_FIELD(cameraPosition, zorbel::kPublic)
+    ZORBEL_FIELD(cellListText, zorbel::kPublic)
+    ZORBEL_FIELD(allCells, zorbel::kPublic)
+    ZORBEL_FIELD(cells, zorbel::kPublic)
+    ZORBEL_FIELD(hint, zorbel::kPublic)
+    ZORBEL_FIELD(hintShown, zorbel::kPublic)
+    ZORBEL_FIELD(firstCell, zorbel::kPublic)
     ZORBEL_FIELD(limit, zorbel::kPublic)
+    ZORBEL_FIELD(category, zorbel::kPublic)
+    ZORBEL_FIELD(categoryFlag, zorbel::kPublic)
+    ZORBEL_FIELD(startTime, zorbel::kPublic)
     ZORBEL_FIELD(attempts, zorbel::kPublic)
     ZORBEL_METHOD(get_levelName, zorbel::kPublic)
     ZORBEL_METHOD(get_levelNumber, zorbel::kPublic)
     ZORBEL_METHOD(get_attempts, zorbel::kPublic)
+    ZORBEL_METHOD(get_textA, zorbel::kPublic)
+    ZORBEL_METHOD(get_cameraSize, zorbel::kPublic)
+    ZORBEL_METHOD(get_limit, zorbel::kPublic)
+    ZORBEL_METHOD(get_startTime, zorbel::kPublic)
     ZORBEL_METHOD(IncrementAttempts, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

@@ -9,6 +9,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -68,6 +69,8 @@ public:
         Game::RegisterGameImages();
         RegisterGameTestImage();
         RegisterJsonUtilityBindings();
+        // The JSON kinds join the transfer tables before any scripting manager loads.
+        JsonSerializeModuleInitialize();
         RenderingFakes::Register();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
