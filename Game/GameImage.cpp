@@ -4,7 +4,9 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelDataExporter.h"
+#include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
+#include "Game/Flow/SessionController.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
@@ -78,6 +80,9 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<JsonRecord>();
     b.Add<JsonExportHelper>();
     b.Add<LevelDataExporter>();
+    b.Add<IBoardPiece>();
+    b.Add<ILevelBoard>();
+    b.Add<SessionController>();
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

@@ -22,4 +22,21 @@ inline constexpr const char* BoardChildName = "Board";
 inline constexpr const char* PanelChildName = "Panel";
 inline constexpr const char* MissingChildMessage = "The current level has no child of that name.";
 
+inline constexpr const char* LevelBeginEvent = "OnLevelBegin";
+inline constexpr const char* CameraSizeEvent = "OnCameraSize";
+inline constexpr const char* CameraPositionEvent = "OnCameraPosition";
+inline constexpr const char* AllCellsEvent = "OnAllCells";
+inline constexpr const char* CellListEvent = "OnCellList";
+inline constexpr const char* FirstCellEvent = "OnFirstCell";
+// The grid cell's own selection event.
+inline constexpr const char* CellSelectedEvent = "OnCellSelected";
+inline constexpr const char* TextAMessage = "OnTextA";
+inline constexpr const char* TextBMessage = "OnTextB";
+inline constexpr const char* PairNameA = "PairA";
+inline constexpr const char* PairNameB = "PairB";
+inline constexpr const char* SwitchOffName = "SwitchOff";
+inline constexpr const char* NoFirstCellPrefix = "Level object ";
+inline constexpr const char* NoFirstCellMiddle = " (";
+inline constexpr const char* NoFirstCellSuffix = ") has no first cell.";
+
 }  // namespace Game::FlowText

@@ -45,6 +45,32 @@ class LevelProgressController final : public Managed::OrvanEngine::MonoBehaviour
     float get_startTime() { return startTime; }
     int32_t get_attempts() { return attempts; }
     void IncrementAttempts() { attempts += 1; }
+
+    // The level start: clears the pieces, shows the panel, sends the camera, cells and first cell, resets the tap
+    // helpers, places the recorded pieces, sends the texts and restarts the clock and the attempts.
+    void Begin();
+    void ApplySetup(Ref<LevelSetup> setup);
+    void ApplyBoard(BoardRecord board);
+    void SendCamera();
+    // Editor mode only: the size clamped to 110..2000 and truncated toward zero.
+    void SetCamera(float size, float x, float y, float z);
+    void AddCell(int32_t index);
+    // Removes the record of that cell only; a null list counts as empty.
+    void RemoveCell(int32_t index);
+    void UpdateCell(int32_t index);
+    void UpdateCellFromInt(int32_t index) { UpdateCell(index); }
+    void RemoveCellFromInt(int32_t index) { RemoveCell(index); }
+    void UpdateCellFromDelay(Managed::OrvanEngine::Vector2 value) { UpdateCell(static_cast<int32_t>(value.x)); }
+    void UpdateCellFromDuration(Managed::OrvanEngine::Vector2 value) { UpdateCell(static_cast<int32_t>(value.x)); }
+    void ClearCells() { cells = Array<CellRecord>::New(0); }
+    CellRecord MakeCellRecord(int32_t index);
+    void RefreshCellList();
+    void ShowHintOnce();
+    void ReportCategory();
+
+    static void ShowPanelChild();
+    static void SendLevelBegin();
+    static void ResetTapHelpers();
 };
 
 }  // namespace Game

@@ -9,6 +9,24 @@ using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 void MenuEventBinder::Close() { ReportUnsupportedEntryPoint("MenuEventBinder.Close"); }
 
+void ProgressManager::SelectAndShow(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("ProgressManager.SelectAndShow");
+}
+
+void ProgressManager::SelectAndHide(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("ProgressManager.SelectAndHide");
+}
+
+void ProgressManager::ResetIdle() { ReportUnsupportedEntryPoint("ProgressManager.ResetIdle"); }
+
+void TapBehaviourBase::SwitchPairReversed(Ref<Managed::System::String>, Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.SwitchPairReversed");
+}
+
+void TapBehaviourBase::SendSwitchOff(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.SendSwitchOff");
+}
+
 void ActivationToggleF::ShowBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.ShowBoth"); }
 
 ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
@@ -16,6 +34,9 @@ ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ProgressManager, "", "ProgressManager", GameImage)
+    ZORBEL_METHOD(SelectAndShow, zorbel::kPublic)
+    ZORBEL_METHOD(SelectAndHide, zorbel::kPublic)
+    ZORBEL_METHOD(ResetIdle, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ListenerRegistry, "", "ListenerRegistry", GameImage)
@@ -28,6 +49,8 @@ ZORBEL_CLASS_BEGIN(TapBehaviourBase, "", "TapBehaviourBase", GameImage)
     ZORBEL_STATIC_FIELD(inputDisabled, zorbel::kPrivate)
     ZORBEL_METHOD(DisableInput, zorbel::kPublic)
     ZORBEL_METHOD(EnableInput, zorbel::kPublic)
+    ZORBEL_METHOD(SwitchPairReversed, zorbel::kPublic)
+    ZORBEL_METHOD(SendSwitchOff, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(NamedObjectSwitch, "", "NamedObjectSwitch", GameImage)

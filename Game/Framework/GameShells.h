@@ -13,6 +13,9 @@ class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
 
 class ProgressManager final : public SingletonBehaviour<ProgressManager> {
     ZORBEL_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
+    static void SelectAndShow(Ref<Managed::System::String> pageName);
+    static void SelectAndHide(Ref<Managed::System::String> pageName);
+    static void ResetIdle();
 };
 
 class ListenerRegistry final : public MonoBehaviour {
@@ -29,6 +32,8 @@ class TapBehaviourBase : public MonoBehaviour {
     static inline bool inputDisabled = false;
     static void DisableInput() { inputDisabled = true; }
     static void EnableInput() { inputDisabled = false; }
+    static void SwitchPairReversed(Ref<Managed::System::String> first, Ref<Managed::System::String> second);
+    static void SendSwitchOff(Ref<Managed::System::String> name);
 };
 
 // Switches one named target object.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 
 namespace GameTests {
@@ -83,6 +84,7 @@ void RegisterGameTestImage()
         b.Add<HubProbe>();
         b.Add<RecordingListener>();
         b.Add<TapProbe>();
+        FillFlowTestScripts(b);
     });
 }
 

@@ -1,0 +1,107 @@
+#include "Tests/Game/FlowTestScripts.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Tests/Game/GameTestFixture.h"
+
+namespace GameTests {
+
+ZORBEL_IMAGE_DECL(GameTestImage)
+
+namespace {
+
+void WriteFlow(const std::string& line)
+{
+    Journal().push_back(line);
+}
+
+std::string FlowNumbers(float a, float b, float c)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%g %g %g", a, b, c);
+    return buffer;
+}
+
+}  // namespace
+
+void FakePiece::ApplyTimes(float cellIndex, float delay, float length)
+{
+    WriteFlow("times " + FlowNumbers(cellIndex, delay, length));
+}
+
+void FakePiece::DestroySelf() { WriteFlow("piece destroyed"); }
+
+Ref<Game::IBoardPiece> FakeBoard::PlaceAt(float cellIndex, float kind)
+{
+    WriteFlow("place " + FlowNumbers(cellIndex, kind, 0.0f));
+    Ref<FakePiece> piece = zorbel::New<FakePiece>();
+    piece->kind = static_cast<int32_t>(kind);
+    return Ref<Game::IBoardPiece>(piece.Get());
+}
+
+Ref<Game::IBoardPiece> FakeBoard::PieceOn(int32_t cellIndex)
+{
+    if (zorbel::IsNull(pieces) || cellIndex < 0 || cellIndex >= pieces->get_Length()) return nullptr;
+    Ref<FakePiece> piece = pieces[cellIndex];
+    return zorbel::IsNull(piece) ? Ref<Game::IBoardPiece>() : Ref<Game::IBoardPiece>(piece.Get());
+}
+
+Ref<Managed::System::Array<int32_t>> FakeBoard::ParseCellList(Ref<String> text)
+{
+    WriteFlow("parse " + (zorbel::IsNull(text) ? std::string("null") : text->ToUtf8()));
+    return zorbel::IsNull(parsedCells) ? Managed::System::Array<int32_t>::New(0) : parsedCells;
+}
+
+void PieceBehaviourProbe::DestroySelf() { WriteFlow("destroyed " + get_name()->ToUtf8()); }
+
+void LevelTextProbe::OnTextA(Ref<Managed::System::Object> text) { WriteFlow("textA " + text->ToString()->ToUtf8()); }
+
+void LevelTextProbe::OnTextB(Ref<Managed::System::Object> text) { WriteFlow("textB " + text->ToString()->ToUtf8()); }
+
+ZORBEL_CLASS_BEGIN(FakePiece, "GameTests", "FakePiece", GameTestImage)
+    ZORBEL_IMPLEMENTS(Game::IBoardPiece)
+    ZORBEL_METHOD(PieceKind, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PieceStartDelay, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PieceDuration, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ApplyTimes, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_FIELD(kind, zorbel::kPublic)
+    ZORBEL_FIELD(startDelay, zorbel::kPublic)
+    ZORBEL_FIELD(duration, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(FakeBoard, "GameTests", "FakeBoard", GameTestImage)
+    ZORBEL_IMPLEMENTS(Game::ILevelBoard)
+    ZORBEL_METHOD(PlaceAt, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PieceOn, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ListFreeCells, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ParseCellList, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_FIELD(pieces, zorbel::kPublic)
+    ZORBEL_FIELD(freeCells, zorbel::kPublic)
+    ZORBEL_FIELD(parsedCells, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(PieceBehaviourProbe, "GameTests", "PieceBehaviourProbe", GameTestImage)
+    ZORBEL_IMPLEMENTS(Game::IBoardPiece)
+    ZORBEL_METHOD(PieceKind, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PieceStartDelay, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PieceDuration, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ApplyTimes, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(LevelTextProbe, "GameTests", "LevelTextProbe", GameTestImage)
+    ZORBEL_METHOD(OnTextA, zorbel::kPublic)
+    ZORBEL_METHOD(OnTextB, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+void FillFlowTestScripts(zorbel::ImageBuilder& b)
+{
+    b.Add<FakePiece>();
+    b.Add<FakeBoard>();
+    b.Add<PieceBehaviourProbe>();
+    b.Add<LevelTextProbe>();
+}
+
+}  // namespace GameTests

@@ -1,0 +1,56 @@
+// Test scripts of the level flow: a board and its pieces that write what the flow asks of them into the journal,
+// and a receiver of the level's text messages.
+#pragma once
+#include <cstdint>
+
+#include "Game/Flow/LevelBoardAccess.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+
+namespace GameTests {
+
+using zorbel::Ref;
+using Managed::System::String;
+
+void FillFlowTestScripts(zorbel::ImageBuilder& b);
+
+class FakePiece final : public Managed::System::Object, public Game::IBoardPiece {
+    ZORBEL_CLASS(FakePiece, Managed::System::Object)
+    int32_t kind;
+    float startDelay;
+    float duration;
+    int32_t PieceKind() override { return kind; }
+    float PieceStartDelay() override { return startDelay; }
+    float PieceDuration() override { return duration; }
+    void ApplyTimes(float cellIndex, float delay, float length) override;
+    void DestroySelf() override;
+};
+
+// Pieces on cells 0..9; ListFreeCells and ParseCellList answer from fixed texts.
+class FakeBoard final : public Managed::OrvanEngine::MonoBehaviour, public Game::ILevelBoard {
+    ZORBEL_CLASS(FakeBoard, Managed::OrvanEngine::MonoBehaviour)
+    Ref<Managed::System::Array<Ref<FakePiece>>> pieces;
+    Ref<String> freeCells;
+    Ref<Managed::System::Array<int32_t>> parsedCells;
+    Ref<Game::IBoardPiece> PlaceAt(float cellIndex, float kind) override;
+    Ref<Game::IBoardPiece> PieceOn(int32_t cellIndex) override;
+    Ref<String> ListFreeCells() override { return freeCells; }
+    Ref<Managed::System::Array<int32_t>> ParseCellList(Ref<String> text) override;
+};
+
+// A placed piece under the session's template.
+class PieceBehaviourProbe final : public Managed::OrvanEngine::MonoBehaviour, public Game::IBoardPiece {
+    ZORBEL_CLASS(PieceBehaviourProbe, Managed::OrvanEngine::MonoBehaviour)
+    int32_t PieceKind() override { return 0; }
+    float PieceStartDelay() override { return 0.0f; }
+    float PieceDuration() override { return 0.0f; }
+    void ApplyTimes(float, float, float) override {}
+    void DestroySelf() override;
+};
+
+class LevelTextProbe final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(LevelTextProbe, Managed::OrvanEngine::MonoBehaviour)
+    void OnTextA(Ref<Managed::System::Object> text);
+    void OnTextB(Ref<Managed::System::Object> text);
+};
+
+}  // namespace GameTests
