@@ -4,6 +4,7 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelDataExporter.h"
+#include "Game/Flow/LevelElementRules.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Flow/SessionController.h"
@@ -83,6 +84,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<IBoardPiece>();
     b.Add<ILevelBoard>();
     b.Add<SessionController>();
+    b.Add<Rule>();
+    b.Add<LevelElementRules>();
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

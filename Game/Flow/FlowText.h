@@ -39,4 +39,13 @@ inline constexpr const char* NoFirstCellPrefix = "Level object ";
 inline constexpr const char* NoFirstCellMiddle = " (";
 inline constexpr const char* NoFirstCellSuffix = ") has no first cell.";
 
+inline constexpr const char* NoRulesMessage = "The level has no element rules.";
+
+inline constexpr const char* LevelStartingEvent = "OnLevelStarting";
+inline constexpr const char* LevelStartedEvent = "OnLevelStarted";
+inline constexpr const char* LevelReadyEvent = "OnLevelReady";
+inline constexpr const char* ShowLevelEvent = "OnShowLevel";
+inline constexpr const char* MapFocusEvent = "OnMapFocus";
+inline constexpr const char* ChooseLevelEvent = "OnChooseLevel";
+
 }  // namespace Game::FlowText
