@@ -8,6 +8,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Flow/SessionController.h"
+#include "Game/Flow/SpeedControls.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
@@ -86,6 +87,10 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<SessionController>();
     b.Add<Rule>();
     b.Add<LevelElementRules>();
+    b.Add<TimeScaleButtons>();
+    b.Add<TimeScaleSwitch>();
+    b.Add<TimeScaleTrigger>();
+    b.Add<FrameRateSetup>();
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

@@ -48,4 +48,6 @@ inline constexpr const char* ShowLevelEvent = "OnShowLevel";
 inline constexpr const char* MapFocusEvent = "OnMapFocus";
 inline constexpr const char* ChooseLevelEvent = "OnChooseLevel";
 
+inline constexpr const char* PauseMessageText = "Paused. Tap to go on.";
+
 }  // namespace Game::FlowText

@@ -20,7 +20,7 @@ namespace {
 
 using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
-Ref<GameSettings> Settings() { return GameSettings::get_Instance(); }
+Ref<GameSettings> DirectorSettings() { return GameSettings::get_Instance(); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void GameDirector::HideAll() {
 }
 
 void GameDirector::StartLevel() {
-    const bool showFirst = Settings()->variantC;
+    const bool showFirst = DirectorSettings()->variantC;
     if (showFirst) ShowLevel();
     EventBroadcaster::Send(Lit(FlowText::LevelStartingEvent));
     HideAll();
@@ -40,7 +40,7 @@ void GameDirector::StartLevel() {
     level->SetActive(true);
     Ref<LevelProgressController> progress = level->GetComponent<LevelProgressController>();
     Ref<LevelElementRules> rules = level->GetComponent<LevelElementRules>();
-    if (Settings()->setupChosen) {
+    if (DirectorSettings()->setupChosen) {
         progress->ApplySetup(chosenSetup);
         rules->ApplySetup(chosenSetup);
         // The spawner that takes the setup's anchors is not built yet.
@@ -70,7 +70,7 @@ void GameDirector::StartLevelByName(Ref<String> name) {
         Ref<LevelProgressController> progress = levels[i]->GetComponent<LevelProgressController>();
         if (!String::Equals(progress->levelName, name)) continue;
         currentLevel = levels[i];
-        Settings()->ClearSetupChosen();
+        DirectorSettings()->ClearSetupChosen();
         StartLevel();
         return;
     }
@@ -79,7 +79,7 @@ void GameDirector::StartLevelByName(Ref<String> name) {
 }
 
 void GameDirector::BeginLevel() {
-    if (Settings()->setupChosen || Settings()->editorMode) {
+    if (DirectorSettings()->setupChosen || DirectorSettings()->editorMode) {
         StartLevel();
     } else {
         // The level map that lists the levels following the current one is not built yet.
@@ -93,14 +93,14 @@ void GameDirector::BeginLevel() {
 void GameDirector::Restart() {
     Managed::OrvanEngine::Time::set_timeScale(1.0f);
     TagRegistry::get_Instance()->AllowAll();
-    if (Settings()->editorMode)
+    if (DirectorSettings()->editorMode)
         BeginLevel();
     else
         StartLevelByName(SaveData::LastLevel());
 }
 
 void GameDirector::ChooseLevel(Ref<LevelSetup> setup) {
-    Settings()->MarkSetupChosen();
+    DirectorSettings()->MarkSetupChosen();
     chosenSetup = setup;
     BeginLevel();
 }
@@ -111,7 +111,7 @@ void GameDirector::ShowLevel() {
     if (level) level->SetActive(true);
     Ref<LevelProgressController> progress = GetProgress();
     if (progress) progress->SendCamera();
-    if (Settings()->variantB) EventBroadcaster::Send(Lit(FlowText::LevelReadyEvent));
+    if (DirectorSettings()->variantB) EventBroadcaster::Send(Lit(FlowText::LevelReadyEvent));
 }
 
 void GameDirector::FocusOnMap(Ref<String>) {
@@ -133,7 +133,7 @@ void GameDirector::SelectCurrentOnMap() {
 bool GameDirector::HasPlayableSequence() {
     Ref<GameObject> level = GetCurrentLevel();
     if (!level || !level->GetComponent<EventSequence>()) return false;
-    return !Settings()->editorMode;
+    return !DirectorSettings()->editorMode;
 }
 
 void GameDirector::SetNormalSpeed() { Managed::OrvanEngine::Time::set_timeScale(1.0f); }

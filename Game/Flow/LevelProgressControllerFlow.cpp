@@ -23,7 +23,7 @@ namespace {
 
 using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
-bool InEditor() { return GameSettings::get_Instance()->editorMode; }
+bool RecordingInEditor() { return GameSettings::get_Instance()->editorMode; }
 
 // The board of the board owner's mode controller; a missing owner or board raises the null-reference error.
 Ref<ILevelBoard> BoardOf(Ref<GameObject> owner) {
@@ -106,14 +106,14 @@ void LevelProgressController::SendCamera() {
 }
 
 void LevelProgressController::SetCamera(float size, float x, float y, float z) {
-    if (!InEditor()) return;
+    if (!RecordingInEditor()) return;
     cameraSize = static_cast<int32_t>(std::clamp(size, 110.0f, 2000.0f));
     cameraPosition = {x, y, z};
     SendCamera();
 }
 
 void LevelProgressController::AddCell(int32_t index) {
-    if (!InEditor()) return;
+    if (!RecordingInEditor()) return;
     const CellRecord record = MakeCellRecord(index);
     const int32_t count = zorbel::IsNull(cells) ? 0 : cells->get_Length();
     Ref<Array<CellRecord>> grown = Array<CellRecord>::New(count + 1);
@@ -135,7 +135,7 @@ void LevelProgressController::RemoveCell(int32_t index) {
 }
 
 void LevelProgressController::UpdateCell(int32_t index) {
-    if (!InEditor() || zorbel::IsNull(cells)) return;
+    if (!RecordingInEditor() || zorbel::IsNull(cells)) return;
     for (int32_t i = 0; i < cells->get_Length(); ++i) {
         if (cells[i].cellIndex != index) continue;
         cells[i] = MakeCellRecord(index);

@@ -16,14 +16,14 @@ using Managed::OrvanEngine::PlayerPrefs;
 
 namespace {
 
-bool InEditor() { return GameSettings::get_Instance()->editorMode; }
+bool SaveBlockedInEditor() { return GameSettings::get_Instance()->editorMode; }
 
 }  // namespace
 
 int32_t SaveData::HighestLevel() { return PlayerPrefs::GetInt(Lit(GameConstants::HighestLevelKey), 0); }
 
 void SaveData::RaiseHighestLevel(int32_t n) {
-    if (InEditor()) return;
+    if (SaveBlockedInEditor()) return;
     if (HighestLevel() >= n) return;
     PlayerPrefs::SetInt(Lit(GameConstants::HighestLevelKey), n);
 }
@@ -33,7 +33,7 @@ Ref<String> SaveData::LastLevel() {
 }
 
 void SaveData::SetLastLevel(Ref<String> name) {
-    if (InEditor()) return;
+    if (SaveBlockedInEditor()) return;
     PlayerPrefs::SetString(Lit(GameConstants::LevelNameKey), name);
 }
 

@@ -91,6 +91,16 @@ ZORBEL_CLASS_BEGIN(PieceBehaviourProbe, "GameTests", "PieceBehaviourProbe", Game
     ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(PieceKindProbe, "GameTests", "PieceKindProbe", GameTestImage)
+    ZORBEL_IMPLEMENTS(Game::IBoardPiece)
+    ZORBEL_FIELD(kind, zorbel::kPublic)
+    ZORBEL_METHOD(PieceKind, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PieceStartDelay, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PieceDuration, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ApplyTimes, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(LevelTextProbe, "GameTests", "LevelTextProbe", GameTestImage)
     ZORBEL_METHOD(OnTextA, zorbel::kPublic)
     ZORBEL_METHOD(OnTextB, zorbel::kPublic)
@@ -101,6 +111,7 @@ void FillFlowTestScripts(zorbel::ImageBuilder& b)
     b.Add<FakePiece>();
     b.Add<FakeBoard>();
     b.Add<PieceBehaviourProbe>();
+    b.Add<PieceKindProbe>();
     b.Add<LevelTextProbe>();
 }
 

@@ -47,6 +47,17 @@ class PieceBehaviourProbe final : public Managed::OrvanEngine::MonoBehaviour, pu
     void DestroySelf() override;
 };
 
+// A piece of a given kind on its object, for the checks that ask whether an object is the player piece.
+class PieceKindProbe final : public Managed::OrvanEngine::MonoBehaviour, public Game::IBoardPiece {
+    ZORBEL_CLASS(PieceKindProbe, Managed::OrvanEngine::MonoBehaviour)
+    int32_t kind;
+    int32_t PieceKind() override { return kind; }
+    float PieceStartDelay() override { return 0.0f; }
+    float PieceDuration() override { return 0.0f; }
+    void ApplyTimes(float, float, float) override {}
+    void DestroySelf() override {}
+};
+
 class LevelTextProbe final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(LevelTextProbe, Managed::OrvanEngine::MonoBehaviour)
     void OnTextA(Ref<Managed::System::Object> text);
