@@ -5,6 +5,7 @@
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelDataExporter.h"
 #include "Game/Flow/LevelElementRules.h"
+#include "Game/Flow/LevelGoal.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Flow/SessionController.h"
@@ -87,6 +88,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<SessionController>();
     b.Add<Rule>();
     b.Add<LevelElementRules>();
+    b.Add<LevelGoal>();
     b.Add<TimeScaleButtons>();
     b.Add<TimeScaleSwitch>();
     b.Add<TimeScaleTrigger>();

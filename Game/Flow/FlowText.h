@@ -50,4 +50,14 @@ inline constexpr const char* ChooseLevelEvent = "OnChooseLevel";
 
 inline constexpr const char* PauseMessageText = "Paused. Tap to go on.";
 
+inline constexpr const char* GoalMessageText = "Well done! You finished your first level.";
+inline constexpr const char* FinishMethod = "FinishLevel";
+inline constexpr const char* LimitEvent = "OnLimit";
+inline constexpr const char* LevelEndEvent = "OnLevelEnd";
+inline constexpr const char* GoalReachedEvent = "OnGoalReached";
+inline constexpr const char* SummaryLabel1 = "Level ";
+inline constexpr const char* SummaryLabel2 = " done; started at ";
+inline constexpr const char* SummaryLabel3 = " s, attempts: ";
+inline constexpr const char* SummaryLabel4 = ".";
+
 }  // namespace Game::FlowText

@@ -35,8 +35,8 @@ namespace GameTests {
 
 namespace {
 
-// Tags of the game's root, its fader holder and groups, the exempt faders and the main camera.
-constexpr const char* kGameTags[] = {"GameRoot", "FaderHolder", "FaderGroupA", "FaderGroupB", "FaderGroupC", "FaderExempt"};
+// Tags of the game's root, its fader holder and groups, the exempt faders and the board pieces.
+constexpr const char* kGameTags[] = {"GameRoot", "FaderHolder", "FaderGroupA", "FaderGroupB", "FaderGroupC", "FaderExempt", "Piece"};
 
 double gRawNow = 0.0;
 TimeManager* gTime = nullptr;
