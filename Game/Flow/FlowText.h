@@ -60,4 +60,19 @@ inline constexpr const char* SummaryLabel2 = " done; started at ";
 inline constexpr const char* SummaryLabel3 = " s, attempts: ";
 inline constexpr const char* SummaryLabel4 = ".";
 
+inline constexpr const char* MissingCopyMessage = "The session has no copy of the playing field.";
+inline constexpr const char* StartTwiceMessage = "The session start was already sent.";
+inline constexpr const char* SessionStartingMessage = "OnSessionStarting";
+inline constexpr const char* SessionStartedMessage = "OnSessionStarted";
+inline constexpr const char* SessionFinishedMessage = "OnSessionFinished";
+inline constexpr const char* CopyNoticeMessage = "OnCopyNotice";
+inline constexpr const char* SessionStartedMethod = "SendStartOnce";
+inline constexpr const char* StepMethod = "StepReached";
+inline constexpr const char* ShortMethod = "NotifyCopy";
+inline constexpr const char* SessionEventA = "OnSessionEventA";
+inline constexpr const char* SessionStartEvent = "OnSessionStart";
+inline constexpr const char* SessionEndEvent = "OnSessionEnd";
+inline constexpr const char* SessionQuitEvent = "OnSessionQuit";
+inline constexpr const char* SessionSnapshotEvent = "OnSessionSnapshot";
+
 }  // namespace Game::FlowText

@@ -10,6 +10,7 @@ ZORBEL_INTERFACE_BEGIN(IBoardPiece, "", "IBoardPiece", GameImage)
     ZORBEL_METHOD(PieceDuration, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(ApplyTimes, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(DisableTap, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
 ZORBEL_CLASS_END()
 
 ZORBEL_INTERFACE_BEGIN(ILevelBoard, "", "ILevelBoard", GameImage)

@@ -19,6 +19,7 @@ class IBoardPiece {
     virtual void ApplyTimes(float cellIndex, float startDelay, float duration) = 0;
     // Destroys the piece's game object.
     virtual void DestroySelf() = 0;
+    virtual void DisableTap() = 0;
 };
 
 class ILevelBoard {

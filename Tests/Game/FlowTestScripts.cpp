@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Tests/Game/GameTestFixture.h"
 
 namespace GameTests {
@@ -23,7 +24,23 @@ std::string FlowNumbers(float a, float b, float c)
     return buffer;
 }
 
+void RecordSleepTimeout(int32_t value)
+{
+    SleepTimeouts().push_back(value);
+}
+
 }  // namespace
+
+std::vector<int32_t>& SleepTimeouts()
+{
+    static std::vector<int32_t> values;
+    return values;
+}
+
+void RegisterFlowTestInternalCalls()
+{
+    RegisterInternalCall("OrvanEngine.Screen::set_sleepTimeout", &RecordSleepTimeout);
+}
 
 void FakePiece::ApplyTimes(float cellIndex, float delay, float length)
 {
@@ -55,6 +72,8 @@ Ref<Managed::System::Array<int32_t>> FakeBoard::ParseCellList(Ref<String> text)
 
 void PieceBehaviourProbe::DestroySelf() { WriteFlow("destroyed " + get_name()->ToUtf8()); }
 
+void PieceBehaviourProbe::DisableTap() { WriteFlow("tap off " + get_name()->ToUtf8()); }
+
 void LevelTextProbe::OnTextA(Ref<Managed::System::Object> text) { WriteFlow("textA " + text->ToString()->ToUtf8()); }
 
 void LevelTextProbe::OnTextB(Ref<Managed::System::Object> text) { WriteFlow("textB " + text->ToString()->ToUtf8()); }
@@ -66,6 +85,7 @@ ZORBEL_CLASS_BEGIN(FakePiece, "GameTests", "FakePiece", GameTestImage)
     ZORBEL_METHOD(PieceDuration, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ApplyTimes, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(DisableTap, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_FIELD(kind, zorbel::kPublic)
     ZORBEL_FIELD(startDelay, zorbel::kPublic)
     ZORBEL_FIELD(duration, zorbel::kPublic)
@@ -89,6 +109,7 @@ ZORBEL_CLASS_BEGIN(PieceBehaviourProbe, "GameTests", "PieceBehaviourProbe", Game
     ZORBEL_METHOD(PieceDuration, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ApplyTimes, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(DisableTap, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(PieceKindProbe, "GameTests", "PieceKindProbe", GameTestImage)
@@ -99,6 +120,7 @@ ZORBEL_CLASS_BEGIN(PieceKindProbe, "GameTests", "PieceKindProbe", GameTestImage)
     ZORBEL_METHOD(PieceDuration, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(ApplyTimes, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(DestroySelf, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(DisableTap, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LevelTextProbe, "GameTests", "LevelTextProbe", GameTestImage)

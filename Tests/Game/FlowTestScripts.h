@@ -2,6 +2,7 @@
 // and a receiver of the level's text messages.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
@@ -12,6 +13,9 @@ using zorbel::Ref;
 using Managed::System::String;
 
 void FillFlowTestScripts(zorbel::ImageBuilder& b);
+// The screen's sleep setting is the platform's: before start-up, a native that records what scripts ask of it.
+void RegisterFlowTestInternalCalls();
+std::vector<int32_t>& SleepTimeouts();
 
 class FakePiece final : public Managed::System::Object, public Game::IBoardPiece {
     ZORBEL_CLASS(FakePiece, Managed::System::Object)
@@ -23,6 +27,7 @@ class FakePiece final : public Managed::System::Object, public Game::IBoardPiece
     float PieceDuration() override { return duration; }
     void ApplyTimes(float cellIndex, float delay, float length) override;
     void DestroySelf() override;
+    void DisableTap() override {}
 };
 
 // Pieces on cells 0..9; ListFreeCells and ParseCellList answer from fixed texts.
@@ -45,6 +50,7 @@ class PieceBehaviourProbe final : public Managed::OrvanEngine::MonoBehaviour, pu
     float PieceDuration() override { return 0.0f; }
     void ApplyTimes(float, float, float) override {}
     void DestroySelf() override;
+    void DisableTap() override;
 };
 
 // A piece of a given kind on its object, for the checks that ask whether an object is the player piece.
@@ -56,6 +62,7 @@ class PieceKindProbe final : public Managed::OrvanEngine::MonoBehaviour, public 
     float PieceDuration() override { return 0.0f; }
     void ApplyTimes(float, float, float) override {}
     void DestroySelf() override {}
+    void DisableTap() override {}
 };
 
 class LevelTextProbe final : public Managed::OrvanEngine::MonoBehaviour {

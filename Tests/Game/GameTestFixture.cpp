@@ -26,6 +26,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/RenderingFakes.h"
 #include "Tests/Support/LogCapture.h"
@@ -72,6 +73,7 @@ public:
         // The JSON kinds join the transfer tables before any scripting manager loads.
         JsonSerializeModuleInitialize();
         RenderingFakes::Register();
+        RegisterFlowTestInternalCalls();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
