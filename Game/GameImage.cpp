@@ -6,6 +6,7 @@
 #include "Game/Flow/LevelDataExporter.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Flow/LevelGoal.h"
+#include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Flow/SessionController.h"
@@ -89,6 +90,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<Rule>();
     b.Add<LevelElementRules>();
     b.Add<LevelGoal>();
+    b.Add<IntroOverlay>();
+    b.Add<LevelLoader>();
     b.Add<TimeScaleButtons>();
     b.Add<TimeScaleSwitch>();
     b.Add<TimeScaleTrigger>();

@@ -75,4 +75,9 @@ inline constexpr const char* SessionEndEvent = "OnSessionEnd";
 inline constexpr const char* SessionQuitEvent = "OnSessionQuit";
 inline constexpr const char* SessionSnapshotEvent = "OnSessionSnapshot";
 
+inline constexpr const char* IntroMarkerName = "IntroMarker";
+inline constexpr const char* IntroTargetA = "IntroTargetA";
+inline constexpr const char* IntroTargetB = "IntroTargetB";
+inline constexpr const char* IntroTargetC = "IntroTargetC";
+
 }  // namespace Game::FlowText

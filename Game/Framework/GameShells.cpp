@@ -27,6 +27,14 @@ void TapBehaviourBase::SendSwitchOff(Ref<Managed::System::String>) {
     ReportUnsupportedEntryPoint("TapBehaviourBase.SendSwitchOff");
 }
 
+void TapBehaviourBase::BlockTapsOn(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.BlockTapsOn");
+}
+
+void TapBehaviourBase::AllowTapsOn(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.AllowTapsOn");
+}
+
 void ActivationToggleF::ShowBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.ShowBoth"); }
 
 ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
@@ -51,6 +59,8 @@ ZORBEL_CLASS_BEGIN(TapBehaviourBase, "", "TapBehaviourBase", GameImage)
     ZORBEL_METHOD(EnableInput, zorbel::kPublic)
     ZORBEL_METHOD(SwitchPairReversed, zorbel::kPublic)
     ZORBEL_METHOD(SendSwitchOff, zorbel::kPublic)
+    ZORBEL_METHOD(BlockTapsOn, zorbel::kPublic)
+    ZORBEL_METHOD(AllowTapsOn, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(NamedObjectSwitch, "", "NamedObjectSwitch", GameImage)

@@ -34,6 +34,8 @@ class TapBehaviourBase : public MonoBehaviour {
     static void EnableInput() { inputDisabled = false; }
     static void SwitchPairReversed(Ref<Managed::System::String> first, Ref<Managed::System::String> second);
     static void SendSwitchOff(Ref<Managed::System::String> name);
+    static void BlockTapsOn(Ref<Managed::System::String> name);
+    static void AllowTapsOn(Ref<Managed::System::String> name);
 };
 
 // Switches one named target object.
