@@ -9,6 +9,9 @@ inline constexpr const char* LastLevelLogPrefix = "Last level: ";
 
 inline constexpr const char* MissingListMessage = "No level list file found.";
 inline constexpr const char* LoadingListMessage = "Loading the level list.";
+inline constexpr const char* UnnamedEntryMessage = "Skipped a level list entry without a name.";
+inline constexpr const char* ReservedNameMessage = "Skipped a level named like a saved progress key: ";
+inline constexpr const char* RepeatedNameMessage = "Skipped a repeated level name: ";
 inline constexpr const char* EntryLabel1 = "LevelEntry(name=";
 inline constexpr const char* EntryLabel2 = ", text2=";
 inline constexpr const char* EntryLabel3 = ", text3=";

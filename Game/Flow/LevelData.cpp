@@ -1,16 +1,33 @@
 #include "Game/Flow/LevelData.h"
 
+#include <set>
+#include <string>
+
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/LevelKinds.h"
+#include "Game/Framework/GameConstants.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
 
 namespace Game {
 
 using Managed::OrvanEngine::JsonUtility;
+
+namespace {
+
+// The keys of the saved progress; a level named like one would overwrite it when completed.
+bool IsProgressKey(Ref<String> name) {
+    for (const char* key : {GameConstants::HighestLevelKey, GameConstants::LevelNameKey, GameConstants::IntroSeenKey,
+             GameConstants::FirstRunKey})
+        if (String::Equals(name, Lit(key))) return true;
+    return false;
+}
+
+}  // namespace
 
 void LevelEntry::ctor() {
     kind = Lit(GameText::DefaultLiteral);
@@ -34,6 +51,31 @@ void LevelDataStore::ctor() {
 }
 
 Ref<LevelDataStore> LevelDataStore::FromJson(Ref<String> text) { return JsonUtility::FromJson<LevelDataStore>(text); }
+
+Ref<Managed::System::Collections::Generic::List<Ref<LevelEntry>>> LevelDataStore::ValidEntries() {
+    auto valid = zorbel::New<Managed::System::Collections::Generic::List<Ref<LevelEntry>>>();
+    const int32_t count = zorbel::IsNull(entries) ? 0 : entries->get_Count();
+    std::set<std::u16string> seen;
+    for (int32_t i = 0; i < count; ++i) {
+        Ref<LevelEntry> entry = entries->get_Item(i);
+        const char* problem = nullptr;
+        if (zorbel::IsNull(entry) || String::IsNullOrEmpty(entry->name)) {
+            problem = FlowText::UnnamedEntryMessage;
+        } else if (IsProgressKey(entry->name)) {
+            problem = FlowText::ReservedNameMessage;
+        } else if (!seen.insert(std::u16string(entry->name->View())).second) {
+            problem = FlowText::RepeatedNameMessage;
+        }
+        if (problem == nullptr) {
+            valid->Add(entry);
+            continue;
+        }
+        Ref<String> line = Lit(problem);
+        if (!zorbel::IsNull(entry) && !zorbel::IsNull(entry->name)) line = String::Concat(line, entry->name);
+        Managed::OrvanEngine::Debug::LogError(Ref<Managed::System::Object>(line));
+    }
+    return valid;
+}
 
 CellRecord CellRecord::Of(int32_t cellIndex, int32_t kind, float startDelay, float duration) {
     return {cellIndex, kind, static_cast<int32_t>(startDelay), static_cast<int32_t>(duration)};
@@ -71,6 +113,7 @@ ZORBEL_CLASS_BEGIN(LevelDataStore, "", "LevelDataStore", GameImage)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(), zorbel::kPublic)
     ZORBEL_FIELD(entries, zorbel::kPublic)
     ZORBEL_METHOD(FromJson, zorbel::kPublic)
+    ZORBEL_METHOD(ValidEntries, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_STRUCT_BEGIN(PositionRecord, "", "PositionRecord", GameImage)

@@ -35,6 +35,9 @@ class LevelDataStore final : public Managed::System::Object {
     void ctor();
     // Null for a null or empty text; invalid JSON raises the serializer's exception.
     static Ref<LevelDataStore> FromJson(Ref<String> text);
+    // The entries a map can be built from, checked before any marker is made: a null entry, a missing or
+    // repeated name, or a name that is one of the progress keys is logged and skipped.
+    Ref<Managed::System::Collections::Generic::List<Ref<LevelEntry>>> ValidEntries();
 };
 
 struct PositionRecord {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
@@ -81,6 +82,24 @@ TEST_F(LevelDataTest, TheLevelListReadsItsEntriesWithTheirDefaults)
     written->entries->Add(entry);
     EXPECT_EQ(JsonExportHelper::ToJson(written)->ToUtf8(),
         R"({"entries":[{"name":"First","kind":"None","text1":"","text2":"None","text3":"None","registered":false,"flag":false}]})");
+}
+
+TEST_F(LevelDataTest, BadListEntriesAreLoggedAndSkippedBeforeAnyMarker)
+{
+    Ref<LevelDataStore> store = LevelDataStore::FromJson(Str(R"({"entries":[{"name":"First"},{"name":""},)"
+        R"({"name":"HighestLevel"},{"name":"Second"},{"name":"First"},{"name":"IntroSeen"},{"name":"Third"}]})"));
+    orvan::test::LogCapture log;
+    auto valid = store->ValidEntries();
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < valid->get_Count(); ++i)
+        names.push_back(valid->get_Item(i)->name->ToUtf8());
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(log.CountOfType(LogType_Error), 4u);
+    EXPECT_TRUE(log.HasMessage(std::string(Game::FlowText::ReservedNameMessage) + "HighestLevel"));
+    EXPECT_TRUE(log.HasMessage(std::string(Game::FlowText::RepeatedNameMessage) + "First"));
+    EXPECT_TRUE(log.HasMessage(Game::FlowText::UnnamedEntryMessage));
+    store->entries->Add(nullptr);
+    EXPECT_EQ(store->ValidEntries()->get_Count(), 3);
 }
 
 TEST_F(LevelDataTest, ASetupsBoardKindIsCheckedOrSetToTheKindOfNoSkin)
