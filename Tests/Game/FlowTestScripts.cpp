@@ -29,7 +29,18 @@ void RecordSleepTimeout(int32_t value)
     SleepTimeouts().push_back(value);
 }
 
+void RecordVSyncCount(int32_t value)
+{
+    VSyncCounts().push_back(value);
+}
+
 }  // namespace
+
+std::vector<int32_t>& VSyncCounts()
+{
+    static std::vector<int32_t> values;
+    return values;
+}
 
 std::vector<int32_t>& SleepTimeouts()
 {
@@ -40,6 +51,7 @@ std::vector<int32_t>& SleepTimeouts()
 void RegisterFlowTestInternalCalls()
 {
     RegisterInternalCall("OrvanEngine.Screen::set_sleepTimeout", &RecordSleepTimeout);
+    RegisterInternalCall("OrvanEngine.QualitySettings::set_vSyncCount", &RecordVSyncCount);
 }
 
 void FakePiece::ApplyTimes(float cellIndex, float delay, float length)

@@ -13,9 +13,11 @@ using zorbel::Ref;
 using Managed::System::String;
 
 void FillFlowTestScripts(zorbel::ImageBuilder& b);
-// The screen's sleep setting is the platform's: before start-up, a native that records what scripts ask of it.
+// The screen's sleep setting and the vertical sync count are the platform's: before start-up, natives that record
+// what scripts ask of them.
 void RegisterFlowTestInternalCalls();
 std::vector<int32_t>& SleepTimeouts();
+std::vector<int32_t>& VSyncCounts();
 
 class FakePiece final : public Managed::System::Object, public Game::IBoardPiece {
     ZORBEL_CLASS(FakePiece, Managed::System::Object)

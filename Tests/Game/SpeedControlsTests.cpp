@@ -2,6 +2,8 @@
 // and the frame-rate setup.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Framework/GameSettings.h"
 #include "Managed/Engine/CoreModule/Application.h"
@@ -105,11 +107,13 @@ TEST_F(SpeedControlsTest, ThePauseTriggerPausesOnceAndResumesToTheEarlierScale)
     log.Messages();
 }
 
-TEST_F(SpeedControlsTest, FrameRateSetupAsksForThirtyFramesASecond)
+TEST_F(SpeedControlsTest, FrameRateSetupAsksForThirtyFramesAndTwoBlanksPerFrame)
 {
+    VSyncCounts().clear();
     Ref<Game::FrameRateSetup> setup = Make("Rate")->AddComponent<Game::FrameRateSetup>();
     EXPECT_EQ(Raised([&] { setup->Start(); }), "nothing");
     EXPECT_EQ(GetTargetFrameRate(), 30);
+    EXPECT_EQ(VSyncCounts(), std::vector<int32_t>{2});
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ int32_t QualitySettings_get_vSyncCount()
     return settings != nullptr ? settings->GetVSyncCount() : 0;
 }
 
-void QualitySettings_set_vSyncCount(int32_t count)
-{
-    if (QualitySettings* settings = GetQualitySettingsPtr())
-        settings->SetVSyncCount(count);
-}
-
 // Without render settings the fog is off and every value reads 0.
 const RenderSettings* Fog()
 {
@@ -66,7 +60,6 @@ void RegisterSettingsBindings()
 {
     RegisterInternalCall("OrvanEngine.QualitySettings::set_shadowDistance", &QualitySettings_set_shadowDistance);
     RegisterInternalCall("OrvanEngine.QualitySettings::get_vSyncCount", &QualitySettings_get_vSyncCount);
-    RegisterInternalCall("OrvanEngine.QualitySettings::set_vSyncCount", &QualitySettings_set_vSyncCount);
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fog", &RenderSettings_get_fog);
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogMode", &RenderSettings_get_fogMode);
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogStartDistance", &RenderSettings_get_fogStartDistance);

@@ -39,7 +39,6 @@ TEST_F(SettingsBindingTest, QualityCallsReachTheCurrentLevelAndFogCallsTheRender
 {
     auto* setShadowDistance = ZORBEL_ICALL(void(float), "OrvanEngine.QualitySettings::set_shadowDistance");
     auto* getVSyncCount = ZORBEL_ICALL(int32_t(), "OrvanEngine.QualitySettings::get_vSyncCount");
-    auto* setVSyncCount = ZORBEL_ICALL(void(int32_t), "OrvanEngine.QualitySettings::set_vSyncCount");
     auto* getFog = ZORBEL_ICALL(bool(), "OrvanEngine.RenderSettings::get_fog");
     auto* getFogMode = ZORBEL_ICALL(int32_t(), "OrvanEngine.RenderSettings::get_fogMode");
     auto* getFogStart = ZORBEL_ICALL(float(), "OrvanEngine.RenderSettings::get_fogStartDistance");
@@ -51,7 +50,6 @@ TEST_F(SettingsBindingTest, QualityCallsReachTheCurrentLevelAndFogCallsTheRender
     SetGlobalManager(kQualitySettingsIndex, nullptr);
     SetGlobalManager(kRenderSettingsIndex, nullptr);
     setShadowDistance(5.0f);
-    setVSyncCount(2);
     EXPECT_EQ(getVSyncCount(), 0);
     EXPECT_FALSE(getFog());
 
@@ -60,8 +58,6 @@ TEST_F(SettingsBindingTest, QualityCallsReachTheCurrentLevelAndFogCallsTheRender
     ASSERT_NE(current, nullptr);
     current->vSyncCount = 2;
     EXPECT_EQ(getVSyncCount(), 2);
-    setVSyncCount(1);
-    EXPECT_EQ(current->vSyncCount, 1);
     setShadowDistance(40.0f);
     EXPECT_EQ(current->shadowDistance, 40.0f);
     setShadowDistance(-3.0f);
