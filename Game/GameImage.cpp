@@ -10,6 +10,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Flow/SessionController.h"
+#include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
@@ -87,6 +88,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<IBoardPiece>();
     b.Add<ILevelBoard>();
     b.Add<SessionController>();
+    b.Add<ILevelMarker>();
+    b.Add<SessionManager>();
     b.Add<Rule>();
     b.Add<LevelElementRules>();
     b.Add<LevelGoal>();

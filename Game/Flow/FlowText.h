@@ -83,4 +83,10 @@ inline constexpr const char* IntroTargetA = "IntroTargetA";
 inline constexpr const char* IntroTargetB = "IntroTargetB";
 inline constexpr const char* IntroTargetC = "IntroTargetC";
 
+inline constexpr const char* EmptyLevelFileMessage = "The level list file is empty.";
+inline constexpr const char* UnknownLevelMessage = "Unknown level: ";
+inline constexpr const char* EmptyLevelNameMessage = "No level name given.";
+inline constexpr const char* LevelLookupPrefix = "Level ";
+inline constexpr const char* NotFoundSuffix = " was not found.";
+
 }  // namespace Game::FlowText

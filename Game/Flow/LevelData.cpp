@@ -114,6 +114,8 @@ ZORBEL_CLASS_BEGIN(LevelDataStore, "", "LevelDataStore", GameImage)
     ZORBEL_FIELD(entries, zorbel::kPublic)
     ZORBEL_METHOD(FromJson, zorbel::kPublic)
     ZORBEL_METHOD(ValidEntries, zorbel::kPublic)
+    ZORBEL_METHOD(LoadAll, zorbel::kPublic)
+    ZORBEL_METHOD(LoadFrom, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_STRUCT_BEGIN(PositionRecord, "", "PositionRecord", GameImage)

@@ -38,6 +38,9 @@ class LevelDataStore final : public Managed::System::Object {
     // The entries a map can be built from, checked before any marker is made: a null entry, a missing or
     // repeated name, or a name that is one of the progress keys is logged and skipped.
     Ref<Managed::System::Collections::Generic::List<Ref<LevelEntry>>> ValidEntries();
+    // Hands the level list of the streaming-assets folder to the level map; a missing file is logged.
+    static void LoadAll();
+    static void LoadFrom(Ref<String> folder);
 };
 
 struct PositionRecord {

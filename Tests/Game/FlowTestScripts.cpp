@@ -86,6 +86,13 @@ void PieceBehaviourProbe::DestroySelf() { WriteFlow("destroyed " + get_name()->T
 
 void PieceBehaviourProbe::DisableTap() { WriteFlow("tap off " + get_name()->ToUtf8()); }
 
+void FakeMarker::SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntry> levelEntry, int32_t levelNumber)
+{
+    preceding = Ref<FakeMarker>(dynamic_cast<FakeMarker*>(before.Get()));
+    entry = levelEntry;
+    number = levelNumber;
+}
+
 void LevelTextProbe::OnTextA(Ref<Managed::System::Object> text) { WriteFlow("textA " + text->ToString()->ToUtf8()); }
 
 void LevelTextProbe::OnTextB(Ref<Managed::System::Object> text) { WriteFlow("textB " + text->ToString()->ToUtf8()); }
@@ -135,6 +142,23 @@ ZORBEL_CLASS_BEGIN(PieceKindProbe, "GameTests", "PieceKindProbe", GameTestImage)
     ZORBEL_METHOD(DisableTap, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(FakeMarker, "GameTests", "FakeMarker", GameTestImage)
+    ZORBEL_IMPLEMENTS(Game::ILevelMarker)
+    ZORBEL_FIELD(entry, zorbel::kPublic)
+    ZORBEL_FIELD(number, zorbel::kPublic)
+    ZORBEL_FIELD(unlocked, zorbel::kPublic)
+    ZORBEL_FIELD(selected, zorbel::kPublic)
+    ZORBEL_FIELD(visited, zorbel::kPublic)
+    ZORBEL_FIELD(preceding, zorbel::kPublic)
+    ZORBEL_METHOD(SetUpMarker, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(MarkerEntry, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(MarkerNumber, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Unlock, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(SetSelected, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(IsSelected, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(SetVisited, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(LevelTextProbe, "GameTests", "LevelTextProbe", GameTestImage)
     ZORBEL_METHOD(OnTextA, zorbel::kPublic)
     ZORBEL_METHOD(OnTextB, zorbel::kPublic)
@@ -146,6 +170,7 @@ void FillFlowTestScripts(zorbel::ImageBuilder& b)
     b.Add<FakeBoard>();
     b.Add<PieceBehaviourProbe>();
     b.Add<PieceKindProbe>();
+    b.Add<FakeMarker>();
     b.Add<LevelTextProbe>();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Flow/LevelBoardAccess.h"
+#include "Game/Flow/SessionManager.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 
 namespace GameTests {
@@ -65,6 +66,24 @@ class PieceKindProbe final : public Managed::OrvanEngine::MonoBehaviour, public 
     void ApplyTimes(float, float, float) override {}
     void DestroySelf() override {}
     void DisableTap() override {}
+};
+
+// A level marker that keeps what the map tells it.
+class FakeMarker final : public Managed::OrvanEngine::MonoBehaviour, public Game::ILevelMarker {
+    ZORBEL_CLASS(FakeMarker, Managed::OrvanEngine::MonoBehaviour)
+    Ref<Game::LevelEntry> entry;
+    int32_t number;
+    bool unlocked;
+    bool selected;
+    bool visited;
+    Ref<FakeMarker> preceding;
+    void SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntry> levelEntry, int32_t levelNumber) override;
+    Ref<Game::LevelEntry> MarkerEntry() override { return entry; }
+    int32_t MarkerNumber() override { return number; }
+    void Unlock() override { unlocked = true; }
+    void SetSelected(bool on) override { selected = on; }
+    bool IsSelected() override { return selected; }
+    void SetVisited() override { visited = true; }
 };
 
 class LevelTextProbe final : public Managed::OrvanEngine::MonoBehaviour {
