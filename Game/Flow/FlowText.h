@@ -88,5 +88,6 @@ inline constexpr const char* UnknownLevelMessage = "Unknown level: ";
 inline constexpr const char* EmptyLevelNameMessage = "No level name given.";
 inline constexpr const char* LevelLookupPrefix = "Level ";
 inline constexpr const char* NotFoundSuffix = " was not found.";
+inline constexpr const char* NoPositionSuffix = " has no map position.";
 
 }  // namespace Game::FlowText

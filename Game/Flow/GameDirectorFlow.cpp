@@ -11,6 +11,7 @@
 #include "Game/Framework/HudLabels.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Flow/SaveData.h"
+#include "Game/Flow/SessionManager.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
@@ -114,20 +115,22 @@ void GameDirector::ShowLevel() {
     if (DirectorSettings()->variantB) EventBroadcaster::Send(Lit(FlowText::LevelReadyEvent));
 }
 
-void GameDirector::FocusOnMap(Ref<String>) {
-    // The level map gives the marker's position and highlights it; it is not built yet, so the map's origin.
-    ReportUnsupportedEntryPoint("SessionManager.HighlightLevel");
+void GameDirector::FocusOnMap(Ref<String> name) {
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    const Managed::OrvanEngine::Vector3 position = map->LevelPosition(name);
     Ref<GameObject> level = GetCurrentLevel();
     if (level) level->SetActive(false);
-    EventBroadcaster::Send(Lit(FlowText::MapFocusEvent), Managed::OrvanEngine::Vector3{0.0f, 0.0f, 0.0f});
+    map->HighlightLevel(name);
+    EventBroadcaster::Send(Lit(FlowText::MapFocusEvent), position);
     ReportUnsupportedEntryPoint("MovingHazardManager.Reset");
 }
 
 void GameDirector::ReturnToMap() { FocusOnMap(GetProgress()->levelName); }
 
 void GameDirector::SelectCurrentOnMap() {
-    // Selecting the level on the map, and raising the highest level to its number, wait for the level map.
-    ReportUnsupportedEntryPoint("SessionManager.SelectLevel");
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    map->SelectLevel(GetProgress()->levelName);
+    SaveData::RaiseHighestLevel(map->CurrentLevel()->MarkerNumber());
 }
 
 bool GameDirector::HasPlayableSequence() {

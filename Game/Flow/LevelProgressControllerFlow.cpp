@@ -6,6 +6,7 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelProgressController.h"
 #include "Game/Flow/SessionController.h"
+#include "Game/Flow/SessionManager.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameSettings.h"
@@ -84,9 +85,9 @@ void LevelProgressController::ApplySetup(Ref<LevelSetup> setup) {
     categoryFlag = setup->categoryFlag;
     ApplyBoard(setup->board);
     hint = setup->hint;
-    // The session manager's current level number arrives with the level map.
-    ReportUnsupportedEntryPoint("SessionManager.CurrentLevel");
-    levelNumber = -1;
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    Ref<ILevelMarker> current = map ? map->CurrentLevel() : Ref<ILevelMarker>();
+    levelNumber = zorbel::IsNull(current) ? -1 : current->MarkerNumber();
 }
 
 void LevelProgressController::ApplyBoard(BoardRecord board) {

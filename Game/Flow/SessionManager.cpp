@@ -127,6 +127,28 @@ void SessionManager::SelectLevel(Ref<String> name) {
     SaveData::SetLastLevel(name);
 }
 
+void SessionManager::HighlightLevel(Ref<String> name) {
+    if (String::IsNullOrEmpty(name)) {
+        LogMapError(Lit(FlowText::EmptyLevelNameMessage));
+        return;
+    }
+    Ref<ILevelMarker> marker = FindLevel(name);
+    if (zorbel::IsNull(marker)) {
+        LogMapError(String::Concat(String::Concat(Lit(FlowText::LevelLookupPrefix), name), Lit(FlowText::NotFoundSuffix)));
+        return;
+    }
+    for (int32_t i = 0; i < markers->get_Count(); ++i) markers->get_Item(i)->SetSelected(false);
+    highlighted = marker;
+    marker->SetSelected(true);
+}
+
+Managed::OrvanEngine::Vector3 SessionManager::LevelPosition(Ref<String> name) {
+    for (int32_t i = 0; i < levelNames->get_Count(); ++i)
+        if (String::Equals(levelNames->get_Item(i), name)) return markers->get_Item(i)->MapPosition();
+    LogMapError(String::Concat(String::Concat(Lit(FlowText::LevelLookupPrefix), name), Lit(FlowText::NoPositionSuffix)));
+    return {0.0f, 0.0f, 0.0f};
+}
+
 Ref<String> SessionManager::LastLevel() {
     if (zorbel::IsNull(FindLevel(SaveData::LastLevel()))) SaveData::SetLastLevel(Lit(GameConstants::FirstLevelName));
     return SaveData::LastLevel();
@@ -146,6 +168,7 @@ ZORBEL_INTERFACE_BEGIN(ILevelMarker, "", "ILevelMarker", GameImage)
     ZORBEL_METHOD(SetSelected, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(IsSelected, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(SetVisited, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(MapPosition, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
@@ -161,6 +184,8 @@ ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
     ZORBEL_METHOD(MapExtent, zorbel::kPublic)
     ZORBEL_METHOD(NextPosition, zorbel::kPublic)
     ZORBEL_METHOD(SelectLevel, zorbel::kPublic)
+    ZORBEL_METHOD(HighlightLevel, zorbel::kPublic)
+    ZORBEL_METHOD(LevelPosition, zorbel::kPublic)
     ZORBEL_METHOD(LastLevel, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

@@ -19,6 +19,8 @@ class ILevelMarker {
     virtual void SetSelected(bool selected) = 0;
     virtual bool IsSelected() = 0;
     virtual void SetVisited() = 0;
+    // Where the map shows the marker.
+    virtual Managed::OrvanEngine::Vector3 MapPosition() = 0;
 };
 
 class SessionManager final : public SingletonBehaviour<SessionManager> {
@@ -29,6 +31,7 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     int32_t levelCount;
     Ref<ILevelMarker> lastRegistered;
     Ref<ILevelMarker> currentLevel;
+    Ref<ILevelMarker> highlighted;
     Ref<Managed::System::Collections::Generic::List<Ref<String>>> levelNames;
     Ref<Managed::System::Collections::Generic::List<Ref<ILevelMarker>>> markers;
     bool loaded;
@@ -47,6 +50,9 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     // Logs and gives null for an unknown name.
     Ref<ILevelMarker> FindLevel(Ref<String> name);
     void SelectLevel(Ref<String> name);
+    void HighlightLevel(Ref<String> name);
+    // Logs and gives zero for an unknown name.
+    Managed::OrvanEngine::Vector3 LevelPosition(Ref<String> name);
     Ref<String> LastLevel();
     Ref<ILevelMarker> SelectedOrLast();
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Managed/Engine/CoreModule/Transform.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Tests/Game/GameTestFixture.h"
 
@@ -93,6 +94,8 @@ void FakeMarker::SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntr
     number = levelNumber;
 }
 
+Managed::OrvanEngine::Vector3 FakeMarker::MapPosition() { return get_transform()->get_position(); }
+
 void LevelTextProbe::OnTextA(Ref<Managed::System::Object> text) { WriteFlow("textA " + text->ToString()->ToUtf8()); }
 
 void LevelTextProbe::OnTextB(Ref<Managed::System::Object> text) { WriteFlow("textB " + text->ToString()->ToUtf8()); }
@@ -157,6 +160,7 @@ ZORBEL_CLASS_BEGIN(FakeMarker, "GameTests", "FakeMarker", GameTestImage)
     ZORBEL_METHOD(SetSelected, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(IsSelected, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(SetVisited, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(MapPosition, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LevelTextProbe, "GameTests", "LevelTextProbe", GameTestImage)

@@ -84,6 +84,7 @@ class FakeMarker final : public Managed::OrvanEngine::MonoBehaviour, public Game
     void SetSelected(bool on) override { selected = on; }
     bool IsSelected() override { return selected; }
     void SetVisited() override { visited = true; }
+    Managed::OrvanEngine::Vector3 MapPosition() override;
 };
 
 class LevelTextProbe final : public Managed::OrvanEngine::MonoBehaviour {

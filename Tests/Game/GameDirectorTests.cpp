@@ -2,6 +2,7 @@
 // map, and the element rules' switch order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Flow/LevelProgressController.h"
+#include "Game/Flow/SessionManager.h"
+#include "Game/Framework/GameConstants.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/TagRegistry.h"
@@ -17,6 +20,7 @@
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/MemoryPreferences.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace GameTests {
@@ -53,6 +57,17 @@ protected:
         director->levels = Array<Ref<GameObject>>::New(2);
         director->levels[0] = MakeLevel("First");
         director->levels[1] = MakeLevel("Second");
+        // The level map with a marker per level, at 150, 300, 450 and 600.
+        map = Make("Map", nullptr, root)->AddComponent<Game::SessionManager>();
+        map->levelPrefab = Make("MarkerPrefab");
+        map->levelPrefab->AddComponent<FakeMarker>();
+        map->levelContainer = Make("Markers");
+        for (const char* levelName : {"First", "Second", "Editor", "FromFile"})
+        {
+            Ref<Game::LevelEntry> entry = zorbel::New<Game::LevelEntry>();
+            entry->name = Name(levelName);
+            map->RegisterLevel(entry);
+        }
         Ref<RecordingListener> listener = zorbel::New<RecordingListener>();
         listener->label = Name("hub");
         listener->acceptAll = true;
@@ -85,6 +100,8 @@ protected:
     Ref<GameObject> root;
     Ref<GameSettings> settings;
     Ref<GameDirector> director;
+    Ref<Game::SessionManager> map;
+    MemoryPreferences prefs;
 };
 
 TEST_F(GameDirectorTest, StartLevelByNameRunsTheStartInOrderAndEndsOnTheMap)
@@ -97,7 +114,11 @@ TEST_F(GameDirectorTest, StartLevelByNameRunsTheStartInOrderAndEndsOnTheMap)
         "OnCameraPosition", "OnFirstCell", "OnSequenceEnded", "OnNoticeEnd", "OnLevelStarted", "OnLevelReady",
         "OnMapFocus"};
     EXPECT_EQ(Events(), expected);
+    EXPECT_NE(std::find(Journal().begin(), Journal().end(), "hub handles OnMapFocus [(300.0, 0.0, 0.0)]"),
+        Journal().end());
     EXPECT_EQ(Time::get_timeScale(), 1.0f);
+    EXPECT_EQ(prefs.ints[Game::GameConstants::HighestLevelKey], 2);
+    EXPECT_EQ(prefs.strings[Game::GameConstants::LevelNameKey], "Second");
     EXPECT_EQ(director->GetCurrentLevel(), director->levels[1]);
     EXPECT_EQ(GameDirector::CurrentProgress()->levelName->ToUtf8(), "Second");
     // The map has the focus: the level itself is hidden again.
@@ -181,6 +202,8 @@ TEST_F(GameDirectorTest, AChosenSetupStartsOnTheFixedLevel)
     EXPECT_EQ(progress->levelName->ToUtf8(), "FromFile");
     EXPECT_EQ(progress->cameraSize, 720);
     EXPECT_EQ(progress->cameraPosition.z, -10.0f);
+    // The map's current level when the setup is applied: the one registered last.
+    EXPECT_EQ(progress->levelNumber, 4);
     EXPECT_TRUE(director->fixedLevel->GetComponent<LevelElementRules>()->pairAEnabled);
     log.Messages();
 }
