@@ -83,9 +83,12 @@ void GameDirector::BeginLevel() {
     if (DirectorSettings()->setupChosen || DirectorSettings()->editorMode) {
         StartLevel();
     } else {
-        // The level map that lists the levels following the current one is not built yet.
-        ReportUnsupportedEntryPoint("SessionManager.CurrentLevelNames");
-        EventBroadcaster::Send(Lit(FlowText::ChooseLevelEvent));
+        Ref<Managed::System::Collections::Generic::List<Ref<String>>> names =
+            SessionManager::get_Instance()->CurrentLevelNames();
+        if (names->get_Count() == 1)
+            StartLevelByName(names->get_Item(0));
+        else
+            EventBroadcaster::Send(Lit(FlowText::ChooseLevelEvent));
     }
     TimedMessageLabel::Clear();
     ReportUnsupportedEntryPoint("AdsManager.ShowIfReady");

@@ -149,6 +149,13 @@ Managed::OrvanEngine::Vector3 SessionManager::LevelPosition(Ref<String> name) {
     return {0.0f, 0.0f, 0.0f};
 }
 
+Ref<List<Ref<String>>> SessionManager::CurrentLevelNames() {
+    auto names = zorbel::New<List<Ref<String>>>();
+    Ref<List<Ref<ILevelMarker>>> following = currentLevel->FollowingMarkers();
+    for (int32_t i = 0; i < following->get_Count(); ++i) names->Add(following->get_Item(i)->MarkerEntry()->name);
+    return names;
+}
+
 Ref<String> SessionManager::LastLevel() {
     if (zorbel::IsNull(FindLevel(SaveData::LastLevel()))) SaveData::SetLastLevel(Lit(GameConstants::FirstLevelName));
     return SaveData::LastLevel();
@@ -169,6 +176,7 @@ ZORBEL_INTERFACE_BEGIN(ILevelMarker, "", "ILevelMarker", GameImage)
     ZORBEL_METHOD(IsSelected, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(SetVisited, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(MapPosition, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(FollowingMarkers, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
@@ -187,6 +195,7 @@ ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
     ZORBEL_METHOD(HighlightLevel, zorbel::kPublic)
     ZORBEL_METHOD(LevelPosition, zorbel::kPublic)
     ZORBEL_METHOD(LastLevel, zorbel::kPublic)
+    ZORBEL_METHOD(CurrentLevelNames, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

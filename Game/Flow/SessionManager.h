@@ -19,6 +19,8 @@ class ILevelMarker {
     virtual void SetSelected(bool selected) = 0;
     virtual bool IsSelected() = 0;
     virtual void SetVisited() = 0;
+    // The markers that follow this one on the map, in order.
+    virtual Ref<Managed::System::Collections::Generic::List<Ref<ILevelMarker>>> FollowingMarkers() = 0;
     // Where the map shows the marker.
     virtual Managed::OrvanEngine::Vector3 MapPosition() = 0;
 };
@@ -54,6 +56,8 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     // Logs and gives zero for an unknown name.
     Managed::OrvanEngine::Vector3 LevelPosition(Ref<String> name);
     Ref<String> LastLevel();
+    // The level names of the markers that follow the current level.
+    Ref<Managed::System::Collections::Generic::List<Ref<String>>> CurrentLevelNames();
     Ref<ILevelMarker> SelectedOrLast();
 };
 

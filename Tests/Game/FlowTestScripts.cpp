@@ -90,8 +90,16 @@ void PieceBehaviourProbe::DisableTap() { WriteFlow("tap off " + get_name()->ToUt
 void FakeMarker::SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntry> levelEntry, int32_t levelNumber)
 {
     preceding = Ref<FakeMarker>(dynamic_cast<FakeMarker*>(before.Get()));
+    if (!zorbel::IsNull(preceding)) preceding->FollowingMarkers()->Add(Ref<Game::ILevelMarker>(this));
     entry = levelEntry;
     number = levelNumber;
+}
+
+Ref<Managed::System::Collections::Generic::List<Ref<Game::ILevelMarker>>> FakeMarker::FollowingMarkers()
+{
+    if (zorbel::IsNull(following))
+        following = zorbel::New<Managed::System::Collections::Generic::List<Ref<Game::ILevelMarker>>>();
+    return following;
 }
 
 Managed::OrvanEngine::Vector3 FakeMarker::MapPosition() { return get_transform()->get_position(); }
@@ -161,6 +169,7 @@ ZORBEL_CLASS_BEGIN(FakeMarker, "GameTests", "FakeMarker", GameTestImage)
     ZORBEL_METHOD(IsSelected, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(SetVisited, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(MapPosition, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(FollowingMarkers, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LevelTextProbe, "GameTests", "LevelTextProbe", GameTestImage)

@@ -85,6 +85,8 @@ class FakeMarker final : public Managed::OrvanEngine::MonoBehaviour, public Game
     bool IsSelected() override { return selected; }
     void SetVisited() override { visited = true; }
     Managed::OrvanEngine::Vector3 MapPosition() override;
+    Ref<Managed::System::Collections::Generic::List<Ref<Game::ILevelMarker>>> FollowingMarkers() override;
+    Ref<Managed::System::Collections::Generic::List<Ref<Game::ILevelMarker>>> following;
 };
 
 class LevelTextProbe final : public Managed::OrvanEngine::MonoBehaviour {

@@ -208,12 +208,20 @@ TEST_F(GameDirectorTest, AChosenSetupStartsOnTheFixedLevel)
     log.Messages();
 }
 
-TEST_F(GameDirectorTest, BeginLevelOnTheMapAsksForALevel)
+TEST_F(GameDirectorTest, BeginLevelStartsTheOnlyFollowingLevelOrAsksForOne)
 {
     orvan::test::LogCapture log;
+    // The map's current level is the last one registered, which no marker follows.
     Journal().clear();
     director->BeginLevel();
     EXPECT_EQ(Events(), std::vector<std::string>{"OnChooseLevel"});
+    // "First" is followed by "Second" only.
+    map->SelectLevel(Name("First"));
+    Journal().clear();
+    director->BeginLevel();
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "OnLevelStarting");
+    EXPECT_EQ(GameDirector::CurrentProgress()->levelName->ToUtf8(), "Second");
     log.Messages();
 }
 
