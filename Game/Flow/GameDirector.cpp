@@ -72,6 +72,7 @@ ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
     ZORBEL_METHOD(ShowLevelStatic, zorbel::kPublic)
     ZORBEL_METHOD(CurrentLevelNumber, zorbel::kPublic)
     ZORBEL_METHOD(AllowAllTouches, zorbel::kPublic)
+    ZORBEL_METHOD(IsFirstLevelNumber, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

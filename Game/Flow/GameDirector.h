@@ -43,6 +43,8 @@ class GameDirector final : public SingletonBehaviour<GameDirector> {
     static void ChooseLevelStatic(Ref<LevelSetup> setup) { get_Instance()->ChooseLevel(setup); }
     static void ReturnToMapStatic() { get_Instance()->ReturnToMap(); }
     static void ShowLevelStatic();
+    // Whether the level map's current level is number 1.
+    static bool IsFirstLevelNumber();
     static int32_t CurrentLevelNumber() { return get_Instance()->GetProgress()->levelNumber; }
     static void AllowAllTouches();
 };

@@ -151,6 +151,13 @@ void GameDirector::ShowLevelStatic() {
     if (director) director->ShowLevel();
 }
 
+bool GameDirector::IsFirstLevelNumber() {
+    Ref<SessionManager> map = SessionManager::get_Instance();
+    if (!map) return false;
+    Ref<ILevelMarker> current = map->CurrentLevel();
+    return !zorbel::IsNull(current) && current->MarkerNumber() == 1;
+}
+
 void GameDirector::AllowAllTouches() { TagRegistry::get_Instance()->AllowAll(); }
 
 }  // namespace Game

@@ -54,6 +54,13 @@ void SessionManager::ctor() {
     SingletonBehaviour<SessionManager>::ctor();
 }
 
+Ref<LevelEntry> SessionManager::MakeEntry(Ref<String> name, Ref<String> kind) {
+    Ref<LevelEntry> entry = zorbel::New<LevelEntry>();
+    entry->name = name;
+    entry->kind = kind;
+    return entry;
+}
+
 void SessionManager::LoadFromFile(Ref<String> path) {
     levelFileText = ReadWholeFile(path->ToUtf8());
     if (String::IsNullOrEmpty(levelFileText)) {
@@ -185,6 +192,10 @@ ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
     ZORBEL_FIELD(levelCount, zorbel::kPrivate)
     ZORBEL_FIELD(loaded, zorbel::kPrivate)
     ZORBEL_FIELD(levelFileText, zorbel::kPrivate)
+    ZORBEL_METHOD(LoadLevels, zorbel::kPrivate)
+    ZORBEL_METHOD(MakeEntry, zorbel::kPublic)
+    ZORBEL_METHOD(ShowLevels, zorbel::kPublic)
+    ZORBEL_METHOD(HideLevels, zorbel::kPublic)
     ZORBEL_METHOD(LoadFromFile, zorbel::kPublic)
     ZORBEL_METHOD(RegisterLevel, zorbel::kPublic)
     ZORBEL_METHOD(UnlockReached, zorbel::kPublic)

@@ -40,6 +40,11 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     Ref<String> levelFileText;
 
     void ctor();
+    // At start: reads the level list of the streaming-assets folder.
+    void LoadLevels() { LevelDataStore::LoadAll(); }
+    static Ref<LevelEntry> MakeEntry(Ref<String> name, Ref<String> kind);
+    void ShowLevels() { levelContainer->SetActive(true); }
+    void HideLevels() { levelContainer->SetActive(false); }
     // Reads the level list at the path and makes one marker per valid entry; the map counts as loaded whatever
     // the file held.
     void LoadFromFile(Ref<String> path);

@@ -216,7 +216,9 @@ TEST_F(GameDirectorTest, BeginLevelStartsTheOnlyFollowingLevelOrAsksForOne)
     director->BeginLevel();
     EXPECT_EQ(Events(), std::vector<std::string>{"OnChooseLevel"});
     // "First" is followed by "Second" only.
+    EXPECT_FALSE(GameDirector::IsFirstLevelNumber());
     map->SelectLevel(Name("First"));
+    EXPECT_TRUE(GameDirector::IsFirstLevelNumber());
     Journal().clear();
     director->BeginLevel();
     ASSERT_FALSE(Events().empty());

@@ -88,6 +88,11 @@ TEST_F(SessionManagerTest, TheListBecomesARowOfNumberedMarkers)
     EXPECT_EQ(Marker(2)->preceding.Get(), Marker(1));
     EXPECT_TRUE(zorbel::IsNull(Marker(0)->preceding));
     EXPECT_EQ(map->MapExtent().x, 450.0f);
+    map->HideLevels();
+    EXPECT_FALSE(map->levelContainer->get_activeSelf());
+    Ref<Game::LevelEntry> made = SessionManager::MakeEntry(String::FromUtf8("Fourth"), String::FromUtf8("Stone"));
+    EXPECT_EQ(made->text2->ToUtf8(), "None");
+    EXPECT_EQ(made->kind->ToUtf8(), "Stone");
 }
 
 TEST_F(SessionManagerTest, ACompletedLevelIsUnlockedOnlyByTheValueOne)
