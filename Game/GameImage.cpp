@@ -6,6 +6,18 @@
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelData.h"
+#include "Game/Flow/LevelDataExporter.h"
+#include "Game/Flow/LevelElementRules.h"
+#include "Game/Flow/LevelGoal.h"
+#include "Game/Flow/IntroOverlay.h"
+#include "Game/Flow/LevelBoardAccess.h"
+#include "Game/Flow/LevelKinds.h"
+#include "Game/Flow/SessionController.h"
+#include "Game/Flow/SessionManager.h"
+#include "Game/Flow/SpeedControls.h"
+#include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
@@ -63,6 +75,35 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TwoDigitSpriteCounter>();
     b.Add<GameDirector>();
     b.Add<LevelProgressController>();
+    b.Add<SaveData>();
+    b.Add<SavedFlag>();
+    b.Add<LevelKind>();
+    b.Add<LevelCategory>();
+    b.Add<LevelEntry>();
+    b.Add<LevelDataStore>();
+    b.Add<PositionRecord>();
+    b.Add<BoardRecord>();
+    b.Add<CellRecord>();
+    b.Add<RuleRecord>();
+    b.Add<NamedPosition>();
+    b.Add<LevelSetup>();
+    b.Add<JsonRecord>();
+    b.Add<JsonExportHelper>();
+    b.Add<LevelDataExporter>();
+    b.Add<IBoardPiece>();
+    b.Add<ILevelBoard>();
+    b.Add<SessionController>();
+    b.Add<ILevelMarker>();
+    b.Add<SessionManager>();
+    b.Add<Rule>();
+    b.Add<LevelElementRules>();
+    b.Add<LevelGoal>();
+    b.Add<IntroOverlay>();
+    b.Add<LevelLoader>();
+    b.Add<TimeScaleButtons>();
+    b.Add<TimeScaleSwitch>();
+    b.Add<TimeScaleTrigger>();
+    b.Add<FrameRateSetup>();
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

@@ -9,6 +9,32 @@ using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 void MenuEventBinder::Close() { ReportUnsupportedEntryPoint("MenuEventBinder.Close"); }
 
+void ProgressManager::SelectAndShow(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("ProgressManager.SelectAndShow");
+}
+
+void ProgressManager::SelectAndHide(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("ProgressManager.SelectAndHide");
+}
+
+void ProgressManager::ResetIdle() { ReportUnsupportedEntryPoint("ProgressManager.ResetIdle"); }
+
+void TapBehaviourBase::SwitchPairReversed(Ref<Managed::System::String>, Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.SwitchPairReversed");
+}
+
+void TapBehaviourBase::SendSwitchOff(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.SendSwitchOff");
+}
+
+void TapBehaviourBase::BlockTapsOn(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.BlockTapsOn");
+}
+
+void TapBehaviourBase::AllowTapsOn(Ref<Managed::System::String>) {
+    ReportUnsupportedEntryPoint("TapBehaviourBase.AllowTapsOn");
+}
+
 void ActivationToggleF::ShowBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.ShowBoth"); }
 void ActivationToggleF::HideBoth() { ReportUnsupportedEntryPoint("ActivationToggleF.HideBoth"); }
 void MenuEventBinder::ShowMessage(Ref<Managed::System::String>, int32_t) {
@@ -23,20 +49,15 @@ Ref<LevelProgressController> GameDirector::CurrentProgress() {
 void SoundController::PlayDenied() { ReportUnsupportedEntryPoint("SoundController.PlayDenied"); }
 void SoundController::PlaySwitch(int32_t, float) { ReportUnsupportedEntryPoint("SoundController.PlaySwitch"); }
 
-ZORBEL_CLASS_BEGIN(GameDirector, "", "GameDirector", GameImage)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(LevelProgressController, "", "LevelProgressController", GameImage)
-    ZORBEL_METHOD(AddCell, zorbel::kPublic)
-    ZORBEL_METHOD(RemoveCell, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
     ZORBEL_METHOD(Close, zorbel::kPublic)
     ZORBEL_METHOD(ShowMessage, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ProgressManager, "", "ProgressManager", GameImage)
+    ZORBEL_METHOD(SelectAndShow, zorbel::kPublic)
+    ZORBEL_METHOD(SelectAndHide, zorbel::kPublic)
+    ZORBEL_METHOD(ResetIdle, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ListenerRegistry, "", "ListenerRegistry", GameImage)
@@ -49,6 +70,10 @@ ZORBEL_CLASS_BEGIN(TapBehaviourBase, "", "TapBehaviourBase", GameImage)
     ZORBEL_STATIC_FIELD(inputDisabled, zorbel::kPrivate)
     ZORBEL_METHOD(DisableInput, zorbel::kPublic)
     ZORBEL_METHOD(EnableInput, zorbel::kPublic)
+    ZORBEL_METHOD(SwitchPairReversed, zorbel::kPublic)
+    ZORBEL_METHOD(SendSwitchOff, zorbel::kPublic)
+    ZORBEL_METHOD(BlockTapsOn, zorbel::kPublic)
+    ZORBEL_METHOD(AllowTapsOn, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(NamedObjectSwitch, "", "NamedObjectSwitch", GameImage)

@@ -6,18 +6,6 @@
 
 namespace Game {
 
-class LevelProgressController final : public MonoBehaviour {
-    ZORBEL_CLASS(LevelProgressController, MonoBehaviour)
-    void AddCell(int32_t index);
-    void RemoveCell(int32_t index);
-};
-
-class GameDirector final : public SingletonBehaviour<GameDirector> {
-    ZORBEL_CLASS(GameDirector, SingletonBehaviour<GameDirector>)
-    // The running level's progress controller.
-    static Ref<LevelProgressController> CurrentProgress();
-};
-
 class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
     ZORBEL_CLASS(MenuEventBinder, SingletonBehaviour<MenuEventBinder>)
     static void Close();
@@ -26,6 +14,9 @@ class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
 
 class ProgressManager final : public SingletonBehaviour<ProgressManager> {
     ZORBEL_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
+    static void SelectAndShow(Ref<Managed::System::String> pageName);
+    static void SelectAndHide(Ref<Managed::System::String> pageName);
+    static void ResetIdle();
 };
 
 class ListenerRegistry final : public MonoBehaviour {
@@ -42,6 +33,10 @@ class TapBehaviourBase : public MonoBehaviour {
     static inline bool inputDisabled = false;
     static void DisableInput() { inputDisabled = true; }
     static void EnableInput() { inputDisabled = false; }
+    static void SwitchPairReversed(Ref<Managed::System::String> first, Ref<Managed::System::String> second);
+    static void SendSwitchOff(Ref<Managed::System::String> name);
+    static void BlockTapsOn(Ref<Managed::System::String> name);
+    static void AllowTapsOn(Ref<Managed::System::String> name);
 };
 
 // Switches one named target object.

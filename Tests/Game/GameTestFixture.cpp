@@ -9,6 +9,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/Physics2DFakes.h"
@@ -36,8 +38,8 @@ namespace GameTests {
 
 namespace {
 
-// Tags of the game's root, its fader holder and groups, the exempt faders and the main camera.
-constexpr const char* kGameTags[] = {"GameRoot", "FaderHolder", "FaderGroupA", "FaderGroupB", "FaderGroupC", "FaderExempt"};
+// Tags of the game's root, its fader holder and groups, the exempt faders and the board pieces.
+constexpr const char* kGameTags[] = {"GameRoot", "FaderHolder", "FaderGroupA", "FaderGroupB", "FaderGroupC", "FaderExempt", "Piece"};
 
 double gRawNow = 0.0;
 TimeManager* gTime = nullptr;
@@ -70,9 +72,12 @@ public:
         Game::RegisterGameImages();
         RegisterGameTestImage();
         RegisterJsonUtilityBindings();
+        // The JSON kinds join the transfer tables before any scripting manager loads.
+        JsonSerializeModuleInitialize();
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();
+        RegisterFlowTestInternalCalls();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 
 namespace GameTests {
@@ -106,6 +107,7 @@ void RegisterGameTestImage()
         b.Add<TapProbe>();
         b.Add<ElementProbe>();
         b.Add<SwitchProbe>();
+        FillFlowTestScripts(b);
     });
 }
 

@@ -1,0 +1,93 @@
+// Fixed texts of the level flow: log lines of the save data and the level files, and the labels of a level entry's
+// text form.
+#pragma once
+
+namespace Game::FlowText {
+
+inline constexpr const char* DeleteAllMessage = "Deleting all saved progress.";
+inline constexpr const char* LastLevelLogPrefix = "Last level: ";
+
+inline constexpr const char* MissingListMessage = "No level list file found.";
+inline constexpr const char* LoadingListMessage = "Loading the level list.";
+inline constexpr const char* UnnamedEntryMessage = "Skipped a level list entry without a name.";
+inline constexpr const char* ReservedNameMessage = "Skipped a level named like a saved progress key: ";
+inline constexpr const char* RepeatedNameMessage = "Skipped a repeated level name: ";
+inline constexpr const char* EntryLabel1 = "LevelEntry(name=";
+inline constexpr const char* EntryLabel2 = ", text2=";
+inline constexpr const char* EntryLabel3 = ", text3=";
+inline constexpr const char* EntryLabel4 = ", flag=";
+inline constexpr const char* EntryLabel5 = ")";
+inline constexpr const char* ExportDefaultTextA = "TextA";
+inline constexpr const char* ExportDefaultTextB = "TextB";
+inline constexpr const char* MissingBoardMessage = "The level has no board child; the board keeps its default position.";
+
+inline constexpr const char* BoardChildName = "Board";
+inline constexpr const char* PanelChildName = "Panel";
+inline constexpr const char* MissingChildMessage = "The current level has no child of that name.";
+
+inline constexpr const char* LevelBeginEvent = "OnLevelBegin";
+inline constexpr const char* CameraSizeEvent = "OnCameraSize";
+inline constexpr const char* CameraPositionEvent = "OnCameraPosition";
+inline constexpr const char* AllCellsEvent = "OnAllCells";
+inline constexpr const char* CellListEvent = "OnCellList";
+inline constexpr const char* FirstCellEvent = "OnFirstCell";
+// The grid cell's own selection event.
+inline constexpr const char* CellSelectedEvent = "OnCellSelected";
+inline constexpr const char* TextAMessage = "OnTextA";
+inline constexpr const char* TextBMessage = "OnTextB";
+inline constexpr const char* PairNameA = "PairA";
+inline constexpr const char* PairNameB = "PairB";
+inline constexpr const char* SwitchOffName = "SwitchOff";
+inline constexpr const char* NoFirstCellPrefix = "Level object ";
+inline constexpr const char* NoFirstCellMiddle = " (";
+inline constexpr const char* NoFirstCellSuffix = ") has no first cell.";
+
+inline constexpr const char* NoRulesMessage = "The level has no element rules.";
+
+inline constexpr const char* LevelStartingEvent = "OnLevelStarting";
+inline constexpr const char* LevelStartedEvent = "OnLevelStarted";
+inline constexpr const char* LevelReadyEvent = "OnLevelReady";
+inline constexpr const char* ShowLevelEvent = "OnShowLevel";
+inline constexpr const char* MapFocusEvent = "OnMapFocus";
+inline constexpr const char* ChooseLevelEvent = "OnChooseLevel";
+
+inline constexpr const char* PauseMessageText = "Paused. Tap to go on.";
+
+inline constexpr const char* GoalMessageText = "Well done! You finished your first level.";
+inline constexpr const char* FinishMethod = "FinishLevel";
+inline constexpr const char* LimitEvent = "OnLimit";
+inline constexpr const char* LevelEndEvent = "OnLevelEnd";
+inline constexpr const char* GoalReachedEvent = "OnGoalReached";
+inline constexpr const char* SummaryLabel1 = "Level ";
+inline constexpr const char* SummaryLabel2 = " done; started at ";
+inline constexpr const char* SummaryLabel3 = " s, attempts: ";
+inline constexpr const char* SummaryLabel4 = ".";
+
+inline constexpr const char* MissingCopyMessage = "The session has no copy of the playing field.";
+inline constexpr const char* StartTwiceMessage = "The session start was already sent.";
+inline constexpr const char* SessionStartingMessage = "OnSessionStarting";
+inline constexpr const char* SessionStartedMessage = "OnSessionStarted";
+inline constexpr const char* SessionFinishedMessage = "OnSessionFinished";
+inline constexpr const char* CopyNoticeMessage = "OnCopyNotice";
+inline constexpr const char* SessionStartedMethod = "SendStartOnce";
+inline constexpr const char* StepMethod = "StepReached";
+inline constexpr const char* ShortMethod = "NotifyCopy";
+inline constexpr const char* SessionEventA = "OnSessionEventA";
+inline constexpr const char* SessionStartEvent = "OnSessionStart";
+inline constexpr const char* SessionEndEvent = "OnSessionEnd";
+inline constexpr const char* SessionQuitEvent = "OnSessionQuit";
+inline constexpr const char* SessionSnapshotEvent = "OnSessionSnapshot";
+
+inline constexpr const char* IntroMarkerName = "IntroMarker";
+inline constexpr const char* IntroTargetA = "IntroTargetA";
+inline constexpr const char* IntroTargetB = "IntroTargetB";
+inline constexpr const char* IntroTargetC = "IntroTargetC";
+
+inline constexpr const char* EmptyLevelFileMessage = "The level list file is empty.";
+inline constexpr const char* UnknownLevelMessage = "Unknown level: ";
+inline constexpr const char* EmptyLevelNameMessage = "No level name given.";
+inline constexpr const char* LevelLookupPrefix = "Level ";
+inline constexpr const char* NotFoundSuffix = " was not found.";
+inline constexpr const char* NoPositionSuffix = " has no map position.";
+
+}  // namespace Game::FlowText

@@ -1,0 +1,31 @@
+// Builds the setup text of the level being edited: camera, board, enabled cells, recorded pieces and category.
+#pragma once
+#include "Game/Flow/LevelData.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::GameObject;
+
+// The camera part of a setup.
+struct CameraRecordValue {
+    int32_t cameraSize;
+    PositionRecord cameraPosition;
+};
+
+class LevelDataExporter final : public Managed::System::Object {
+    ZORBEL_CLASS(LevelDataExporter, Managed::System::Object)
+    static constexpr float DefaultBoardX = 193.0f;
+    static constexpr float DefaultBoardY = -105.0f;
+
+    // The setup of the exporter's level as JSON; its level name and hint stay null.
+    static Ref<String> BuildSetupJson(Ref<Managed::OrvanEngine::Component> exporter, Ref<String> textA,
+        Ref<String> textB);
+    static CameraRecordValue CameraRecord(Ref<GameObject> level);
+    // At the director's board child, or at the default position with an error logged when there is none.
+    static BoardRecord BoardRecordOf(Ref<String> textA, Ref<String> textB);
+    // Fills the cell list, cells, pair switches, rules, category and its flag of the setup.
+    static void LevelStateOf(Ref<GameObject> level, Ref<LevelSetup> setup);
+};
+
+}  // namespace Game

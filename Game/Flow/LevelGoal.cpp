@@ -1,0 +1,62 @@
+#include "Game/Flow/LevelGoal.h"
+
+#include "Game/Flow/FlowText.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelBoardAccess.h"
+#include "Game/Flow/SaveData.h"
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/GameStrings.h"
+#include "Game/Framework/GameText.h"
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
+
+void LevelGoal::ContactBegan(Ref<Component> other) {
+    if (!other->CompareTag(Lit(GameText::PieceTag))) return;
+    Ref<IBoardPiece> piece = FindImplementer<IBoardPiece>(other->get_gameObject());
+    if (zorbel::IsNull(piece)) zorbel::RaiseNullReference();
+    if (piece->PieceKind() != 5 || reached) return;
+    reached = true;
+    SaveData::MarkCurrentLevelDone();
+    if (SaveData::IsFirstLevel()) {
+        // The delayed mover and the modal message panel that shows the goal message are not built yet.
+        ReportUnsupportedEntryPoint("Hazard.DestroyAttached");
+        ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
+    } else {
+        SendGoalReached();
+    }
+    Invoke(Lit(FlowText::FinishMethod), FinishDelay);
+}
+
+void LevelGoal::Finish() {
+    Ref<LevelProgressController> progress = GameDirector::CurrentProgress();
+    LogSummary(progress->textA, progress->attempts, progress->startTime);
+    EventBroadcaster::Send(Lit(FlowText::LimitEvent), progress->limit);
+    EventBroadcaster::SendOptional(Lit(FlowText::LevelEndEvent));
+}
+
+void LevelGoal::SendGoalReached() { EventBroadcaster::Send(Lit(FlowText::GoalReachedEvent)); }
+
+void LevelGoal::LogSummary(Ref<String> textA, int32_t attempts, float startTime) {
+    Ref<String> line = Lit(FlowText::SummaryLabel1);
+    for (Ref<String> part : {textA, Lit(FlowText::SummaryLabel2), TextOf(startTime), Lit(FlowText::SummaryLabel3),
+             TextOf(attempts), Lit(FlowText::SummaryLabel4)})
+        line = String::Concat(line, part);
+    // The on-screen timestamp log is part of the HUD, which is not built yet: the engine log has the line.
+    Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(line));
+}
+
+ZORBEL_CLASS_BEGIN(LevelGoal, "", "LevelGoal", GameImage)
+    ZORBEL_FIELD(reached, zorbel::kPrivate)
+    ZORBEL_METHOD(ContactBegan, zorbel::kPublic)
+    ZORBEL_METHOD(FinishLevel, zorbel::kPrivate)
+    ZORBEL_METHOD(Finish, zorbel::kPublic)
+    ZORBEL_METHOD(SendGoalReached, zorbel::kPublic)
+    ZORBEL_METHOD(LogSummary, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Game

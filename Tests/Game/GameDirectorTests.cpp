@@ -1,0 +1,290 @@
+// The director's level start in order, the choice of level by name, by setup and in the editor, the return to the
+// map, and the element rules' switch order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/Flow/FlowText.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelElementRules.h"
+#include "Game/Flow/LevelProgressController.h"
+#include "Game/Flow/SessionManager.h"
+#include "Game/Framework/GameConstants.h"
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/GameSettings.h"
+#include "Game/Framework/TagRegistry.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Tests/Game/FlowTestScripts.h"
+#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Game/GameTestScripts.h"
+#include "Tests/Game/MemoryPreferences.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace GameTests {
+namespace {
+
+using Game::GameDirector;
+using Game::GameSettings;
+using Game::LevelElementRules;
+using Game::LevelProgressController;
+using Game::LevelSetup;
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::Time;
+using Managed::System::Array;
+using Managed::System::String;
+using zorbel::Ref;
+
+Ref<String> Name(const char* text)
+{
+    return String::FromUtf8(text);
+}
+
+class GameDirectorTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        root = MakeRoot();
+        settings = root->AddComponent<GameSettings>();
+        settings->ClearAll();
+        root->AddComponent<Game::TagRegistry>();
+        director = root->AddComponent<GameDirector>();
+        director->fixedLevel = MakeLevel("Editor");
+        director->levels = Array<Ref<GameObject>>::New(2);
+        director->levels[0] = MakeLevel("First");
+        director->levels[1] = MakeLevel("Second");
+        // The level map with a marker per level, at 150, 300, 450 and 600.
+        map = Make("Map", nullptr, root)->AddComponent<Game::SessionManager>();
+        map->levelPrefab = Make("MarkerPrefab");
+        map->levelPrefab->AddComponent<FakeMarker>();
+        map->levelContainer = Make("Markers");
+        for (const char* levelName : {"First", "Second", "Editor", "FromFile"})
+        {
+            Ref<Game::LevelEntry> entry = zorbel::New<Game::LevelEntry>();
+            entry->name = Name(levelName);
+            map->RegisterLevel(entry);
+        }
+        Ref<RecordingListener> listener = zorbel::New<RecordingListener>();
+        listener->label = Name("hub");
+        listener->acceptAll = true;
+        Game::EventBroadcaster::get_Instance()->listeners[2] = Ref<Game::IGameEventListener>(listener.Get());
+    }
+
+    Ref<GameObject> MakeLevel(const char* levelName)
+    {
+        Ref<GameObject> level = Make(levelName);
+        level->AddComponent<LevelTextProbe>();
+        Ref<LevelProgressController> progress = level->AddComponent<LevelProgressController>();
+        progress->levelName = Name(levelName);
+        progress->firstCell = 0;
+        level->AddComponent<LevelElementRules>();
+        level->SetActive(false);
+        return level;
+    }
+
+    // The events the hub was given, by name.
+    static std::vector<std::string> Events()
+    {
+        std::vector<std::string> out;
+        const std::string prefix = "hub handles ";
+        for (const std::string& line : Journal())
+            if (line.rfind(prefix, 0) == 0)
+                out.push_back(line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size()));
+        return out;
+    }
+
+    Ref<GameObject> root;
+    Ref<GameSettings> settings;
+    Ref<GameDirector> director;
+    Ref<Game::SessionManager> map;
+    MemoryPreferences prefs;
+};
+
+TEST_F(GameDirectorTest, StartLevelByNameRunsTheStartInOrderAndEndsOnTheMap)
+{
+    Time::set_timeScale(0.0f);
+    orvan::test::LogCapture log;
+    Journal().clear();
+    director->StartLevelByName(Name("Second"));
+    const std::vector<std::string> expected = {"OnLevelStarting", "OnLevelBegin", "OnCameraSize",
+        "OnCameraPosition", "OnFirstCell", "OnSequenceEnded", "OnNoticeEnd", "OnLevelStarted", "OnLevelReady",
+        "OnMapFocus"};
+    EXPECT_EQ(Events(), expected);
+    EXPECT_NE(std::find(Journal().begin(), Journal().end(), "hub handles OnMapFocus [(300.0, 0.0, 0.0)]"),
+        Journal().end());
+    EXPECT_EQ(Time::get_timeScale(), 1.0f);
+    EXPECT_EQ(prefs.ints[Game::GameConstants::HighestLevelKey], 2);
+    EXPECT_EQ(prefs.strings[Game::GameConstants::LevelNameKey], "Second");
+    EXPECT_EQ(director->GetCurrentLevel(), director->levels[1]);
+    EXPECT_EQ(GameDirector::CurrentProgress()->levelName->ToUtf8(), "Second");
+    // The map has the focus: the level itself is hidden again.
+    EXPECT_FALSE(director->levels[1]->get_activeSelf());
+    EXPECT_FALSE(director->levels[0]->get_activeSelf());
+    log.Messages();
+}
+
+TEST_F(GameDirectorTest, WithTheVariantCTheLevelIsShownFirstAndStaysOpen)
+{
+    settings->SelectVariantC();
+    director->currentLevel = director->levels[0];
+    orvan::test::LogCapture log;
+    Journal().clear();
+    director->StartLevel();
+    const std::vector<std::string> events = Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "OnShowLevel");
+    EXPECT_EQ(events[3], "OnLevelStarting");
+    EXPECT_EQ(events.back(), "OnLevelReady");
+    EXPECT_TRUE(director->levels[0]->get_activeSelf());
+    log.Messages();
+}
+
+TEST_F(GameDirectorTest, AnUnknownNameStartsNothingItself)
+{
+    orvan::test::LogCapture log;
+    Journal().clear();
+    director->StartLevelByName(Name("Elsewhere"));
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(zorbel::IsNull(director->GetCurrentLevel()));
+    log.Messages();
+}
+
+TEST_F(GameDirectorTest, TheCurrentLevelFollowsTheSettingsAtEachCall)
+{
+    EXPECT_TRUE(zorbel::IsNull(director->GetCurrentLevel()));
+    EXPECT_TRUE(zorbel::IsNull(director->GetProgress()));
+    director->currentLevel = director->levels[0];
+    EXPECT_EQ(director->GetCurrentLevel(), director->levels[0]);
+    settings->EnterEditor();
+    EXPECT_EQ(director->GetCurrentLevel(), director->fixedLevel);
+    settings->LeaveEditor();
+    settings->MarkSetupChosen();
+    EXPECT_EQ(director->GetCurrentLevel(), director->fixedLevel);
+    settings->ClearSetupChosen();
+    GameObject::DestroyImmediate(director->levels[0]);
+    EXPECT_FALSE(director->GetCurrentLevel());
+}
+
+TEST_F(GameDirectorTest, RestartInTheEditorRestartsTheFixedLevel)
+{
+    settings->EnterEditor();
+    Time::set_timeScale(0.0f);
+    orvan::test::LogCapture log;
+    Journal().clear();
+    director->Restart();
+    EXPECT_EQ(Events().front(), "OnLevelStarting");
+    EXPECT_EQ(GameDirector::CurrentProgress()->levelName->ToUtf8(), "Editor");
+    EXPECT_EQ(Time::get_timeScale(), 1.0f);
+    log.Messages();
+}
+
+TEST_F(GameDirectorTest, AChosenSetupStartsOnTheFixedLevel)
+{
+    Ref<LevelSetup> setup = zorbel::New<LevelSetup>();
+    setup->levelName = Name("FromFile");
+    setup->cameraSize = 720;
+    setup->cameraPosition = {3.0f, 4.0f};
+    setup->category = Name("Basics");
+    setup->board = Game::BoardRecord{Name("None"), Name("a"), Name("b"), {0.0f, 0.0f}};
+    setup->pairAEnabled = true;
+    Make(Game::FlowText::BoardChildName, nullptr, director->fixedLevel);
+    Ref<GameObject> owner = Make("Owner");
+    owner->AddComponent<FakeBoard>();
+    director->fixedLevel->GetComponent<LevelProgressController>()->boardOwner = owner;
+    orvan::test::LogCapture log;
+    GameDirector::ChooseLevelStatic(setup);
+    EXPECT_TRUE(settings->setupChosen);
+    Ref<LevelProgressController> progress = GameDirector::CurrentProgress();
+    EXPECT_EQ(progress->levelName->ToUtf8(), "FromFile");
+    EXPECT_EQ(progress->cameraSize, 720);
+    EXPECT_EQ(progress->cameraPosition.z, -10.0f);
+    // The map's current level when the setup is applied: the one registered last.
+    EXPECT_EQ(progress->levelNumber, 4);
+    EXPECT_TRUE(director->fixedLevel->GetComponent<LevelElementRules>()->pairAEnabled);
+    log.Messages();
+}
+
+TEST_F(GameDirectorTest, BeginLevelStartsTheOnlyFollowingLevelOrAsksForOne)
+{
+    orvan::test::LogCapture log;
+    // The map's current level is the last one registered, which no marker follows.
+    Journal().clear();
+    director->BeginLevel();
+    EXPECT_EQ(Events(), std::vector<std::string>{"OnChooseLevel"});
+    // "First" is followed by "Second" only.
+    EXPECT_FALSE(GameDirector::IsFirstLevelNumber());
+    map->SelectLevel(Name("First"));
+    EXPECT_TRUE(GameDirector::IsFirstLevelNumber());
+    Journal().clear();
+    director->BeginLevel();
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "OnLevelStarting");
+    EXPECT_EQ(GameDirector::CurrentProgress()->levelName->ToUtf8(), "Second");
+    log.Messages();
+}
+
+TEST_F(GameDirectorTest, AttemptsAreCountedOnTheCurrentLevel)
+{
+    director->currentLevel = director->levels[1];
+    GameDirector::CountAttempt();
+    GameDirector::CountAttempt();
+    EXPECT_EQ(director->levels[1]->GetComponent<LevelProgressController>()->attempts, 2);
+    EXPECT_EQ(Raised([&] {
+        director->currentLevel = nullptr;
+        GameDirector::CountAttempt();
+    }),
+        "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+class ElementRulesTest : public GameTest
+{
+};
+
+TEST_F(ElementRulesTest, RulesSwitchInOrderThenThePairs)
+{
+    Ref<LevelElementRules> rules = Make("Rules")->AddComponent<LevelElementRules>();
+    rules->SetRule(3, true);
+    rules->SetRule(7, false);
+    const std::vector<std::pair<int32_t, bool>> expected = {{3, true}, {7, false}, {10, false}, {11, false},
+        {13, false}, {12, false}};
+    EXPECT_EQ(rules->SwitchSequence(), expected);
+    rules->SetPair(11, true);
+    rules->SetPair(12, true);
+    EXPECT_TRUE(rules->pairAEnabled);
+    EXPECT_TRUE(rules->pairBEnabled);
+}
+
+TEST_F(ElementRulesTest, SetRuleAppendsOnceOrChangesEveryMatch)
+{
+    Ref<LevelElementRules> rules = Make("Rules")->AddComponent<LevelElementRules>();
+    rules->SetRule(4, true);
+    ASSERT_EQ(rules->rules->get_Length(), 1);
+    rules->SetRule(5, true);
+    rules->rules[1]->kind = 4;
+    rules->SetRule(4, false);
+    ASSERT_EQ(rules->rules->get_Length(), 2);
+    EXPECT_FALSE(rules->rules[0]->enabled);
+    EXPECT_FALSE(rules->rules[1]->enabled);
+}
+
+TEST_F(ElementRulesTest, ASetupWithoutRulesLeavesNoneAndApplyWarns)
+{
+    Ref<LevelElementRules> rules = Make("Rules")->AddComponent<LevelElementRules>();
+    rules->SetRule(2, true);
+    Ref<LevelSetup> setup = zorbel::New<LevelSetup>();
+    setup->pairBEnabled = true;
+    rules->ApplySetup(setup);
+    EXPECT_EQ(rules->rules->get_Length(), 0);
+    EXPECT_TRUE(rules->pairBEnabled);
+    orvan::test::LogCapture log;
+    rules->Apply();
+    EXPECT_TRUE(log.HasMessage(Game::FlowText::NoRulesMessage));
+    EXPECT_EQ(rules->SwitchSequence().size(), 4u);
+}
+
+}  // namespace
+}  // namespace GameTests

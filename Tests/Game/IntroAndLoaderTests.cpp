@@ -1,0 +1,123 @@
+// The start of the game: the first-run overlay before the title, closed once for good, the title straight away
+// once the intro was seen, and the play content built at once or from the title.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Game/Flow/IntroOverlay.h"
+#include "Game/Framework/GameConstants.h"
+#include "Game/Framework/GameSettings.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Tests/Game/FlowTestScripts.h"
+#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Game/MemoryPreferences.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace GameTests {
+namespace {
+
+using Game::GameSettings;
+using Game::IntroOverlay;
+using Game::LevelLoader;
+using Managed::OrvanEngine::GameObject;
+using zorbel::Ref;
+
+class IntroAndLoaderTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        SleepTimeouts().clear();
+        root = MakeRoot();
+        settings = root->AddComponent<GameSettings>();
+        loader = Make("Loader", nullptr, root)->AddComponent<LevelLoader>();
+        loader->titlePrefab = Make("Title");
+        loader->playPrefab = Make("Play");
+        panel = Make("IntroPanel");
+        panel->SetActive(false);
+        intro = Make("Intro")->AddComponent<IntroOverlay>();
+        intro->overlay = panel;
+        loader->introOverlay = intro;
+    }
+
+    int32_t LoaderChildren() { return loader->get_transform()->get_childCount(); }
+
+    MemoryPreferences prefs;
+    Ref<GameObject> root;
+    Ref<GameSettings> settings;
+    Ref<LevelLoader> loader;
+    Ref<GameObject> panel;
+    Ref<IntroOverlay> intro;
+};
+
+TEST_F(IntroAndLoaderTest, AFirstRunShowsTheIntroThenTheTitleAndTheIntroIsGoneForGood)
+{
+    ASSERT_TRUE(settings->showIntro);
+    orvan::test::LogCapture log;
+    loader->Boot();
+    EXPECT_TRUE(panel->get_activeSelf());
+    EXPECT_EQ(LoaderChildren(), 0);
+    EXPECT_EQ(SleepTimeouts(), std::vector<int32_t>{-1});
+
+    intro->Close();
+    EXPECT_EQ(LoaderChildren(), 1);
+    EXPECT_EQ(prefs.ints[Game::GameConstants::IntroSeenKey], 1);
+    EXPECT_FALSE(intro->overlay);
+    EXPECT_EQ(SleepTimeouts(), (std::vector<int32_t>{-1, -2}));
+    intro->Close();
+    intro->OpenPlain();
+    EXPECT_EQ(SleepTimeouts().size(), 2u);
+    log.Messages();
+}
+
+TEST_F(IntroAndLoaderTest, TheTitleComesAtOnceOnceTheIntroWasSeenOrIsOff)
+{
+    prefs.ints[Game::GameConstants::IntroSeenKey] = 1;
+    loader->ShowTitleOrIntro();
+    EXPECT_FALSE(panel->get_activeSelf());
+    EXPECT_EQ(LoaderChildren(), 1);
+    prefs.ints.clear();
+    settings->showIntro = false;
+    loader->DestroyTitle();
+    Frame();
+    loader->ShowTitleOrIntro();
+    EXPECT_EQ(LoaderChildren(), 1);
+    EXPECT_FALSE(panel->get_activeSelf());
+}
+
+TEST_F(IntroAndLoaderTest, WithTheIntroOffClosingOnlyHidesTheOverlay)
+{
+    settings->showIntro = false;
+    orvan::test::LogCapture log;
+    intro->OpenPlain();
+    EXPECT_TRUE(panel->get_activeSelf());
+    intro->Close();
+    EXPECT_FALSE(panel->get_activeSelf());
+    EXPECT_TRUE(intro->overlay);
+    EXPECT_TRUE(prefs.ints.empty());
+    log.Messages();
+}
+
+TEST_F(IntroAndLoaderTest, BootBuildsThePlayAtOnceAndTheEditorHelpComesOnce)
+{
+    Ref<GameObject> placeholder = Make("Placeholder");
+    loader->placeholder = placeholder;
+    loader->startInPlay = true;
+    loader->Boot();
+    Frame();
+    EXPECT_FALSE(placeholder);
+    EXPECT_EQ(LoaderChildren(), 1);
+
+    loader->BuildTitle();
+    orvan::test::LogCapture log;
+    loader->PlayEditor();
+    EXPECT_TRUE(settings->editorMode);
+    EXPECT_EQ(prefs.ints[Game::GameConstants::FirstRunKey], 1);
+    Frame();
+    EXPECT_EQ(LoaderChildren(), 2);
+    log.Messages();
+}
+
+}  // namespace
+}  // namespace GameTests
