@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Modules/Audio/Public/AudioKitChecks.h"
+#include "Modules/Audio/Public/SampleClip.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -106,6 +107,13 @@ SoundChannelInstance::~SoundChannelInstance()
     m_SoundNode.RemoveFromList();
     m_PendingNode.RemoveFromList();
     m_ManagerNode.RemoveFromList();
+    // A streamed clip gives up its stream when its voice ends.
+    if (SoundHandle::Instance* sound = m_SoundHandle.Get())
+    {
+        SampleClip* clip = sound->GetClip();
+        if ((sound->m_Mode & audiokit::MODE_CREATESTREAM) != 0 && sound->m_Resource.m_Size != 0 && clip != nullptr)
+            clip->DropSoundHandle(m_SoundHandle);
+    }
     m_WeakAnchor->ClearTarget();
     m_WeakAnchor->Release();
     m_WeakAnchor = nullptr;

@@ -42,6 +42,8 @@ public:
     Instance* operator->() const { return Get(); }
     Instance* Get() const { return m_Shared != nullptr ? m_Shared->GetTarget() : nullptr; }
     bool IsNull() const { return Get() == nullptr; }
+    // Whether both handles count on the same sound's record.
+    bool SharesRecordWith(const SoundHandle& other) const { return m_Shared != nullptr && m_Shared == other.m_Shared; }
     LoadState GetLoadState() const;
     // A paused channel of this sound; null when there is no sound or it failed to open.
     SoundChannel CreateChannel(bool paused);

@@ -58,6 +58,7 @@ SoundManager::~SoundManager()
     while (ListNode<SoundHandle::Instance>* node = m_DisposedSounds.first())
         DestroyInstance(node->GetData());
     m_AllChannels.clear();
+    m_ModifiedClips.clear();
 }
 
 int SoundManager::CreateFMODSoundInstance(SoundHandle::Instance** out, const char* path, audiokit::Mode mode,
@@ -280,4 +281,12 @@ void SoundManager::UnloadClip(SampleClip* clip)
         }
     }
     FlushDisposedSounds();
+    clip->GetModifiedClipsNode().RemoveFromList();
+}
+
+void SoundManager::RegisterModifiedClip(SampleClip* clip)
+{
+    if (!CheckAudioMainThread("void SoundManager::RegisterModifiedClip(SampleClip *)") || clip == nullptr)
+        return;
+    m_ModifiedClips.push_back(clip->GetModifiedClipsNode());
 }

@@ -45,6 +45,9 @@ public:
     void FlushDisposedSounds();
     // Disposes every sound of the clip and waits for them.
     void UnloadClip(SampleClip* clip);
+    // Moves the clip to the end of the clips whose audio data was loaded or unloaded at run time.
+    void RegisterModifiedClip(SampleClip* clip);
+    size_t ModifiedClipCount() const { return Count(m_ModifiedClips); }
 
     size_t LoadingCount() const { return Count(m_LoadingSounds); }
     size_t LoadedCount() const { return Count(m_LoadedSounds); }
@@ -71,6 +74,7 @@ private:
     List<SoundHandle::Instance> m_LoadingSounds;
     List<SoundHandle::Instance> m_LoadedSounds;
     List<SoundHandle::Instance> m_DisposedSounds;
+    List<SampleClip> m_ModifiedClips;
 };
 
 // The running sound manager, or null while audio is not running.
