@@ -122,6 +122,8 @@ public:
     bool m_Paused;
     audiokit::DSP* m_AmbisonicDSP = nullptr;
     float m_AmbisonicAttenuation = 1.0f;
+    // The kit refused to start it as not ready yet: the sound manager tries again each frame.
+    bool m_StartDeferred = false;
 
 private:
     // Stores a value's mark: pending while unattached, cleared when the kit is sent the value.

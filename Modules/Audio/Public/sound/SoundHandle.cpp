@@ -245,20 +245,26 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         }
     }
     // Still loading, or the kit asked to try later: the manager's update starts it.
+    channel->m_StartDeferred = m_LoadState == kLoadStateReady;
     m_PendingChannels.push_back(channel->m_PendingNode);
     m_Channels.push_back(channel->m_SoundNode);
     return channel;
 }
 
-void SoundHandle::Instance::StartPendingChannels()
+void SoundHandle::Instance::StartPendingChannels(bool deferredOnly)
 {
     ListNode<SoundChannelInstance>* node = m_PendingChannels.first();
     while (node != nullptr && node != m_PendingChannels.end())
     {
         ListNode<SoundChannelInstance>* next = node->GetNext();
-        bool deferred = false;
-        if (StartChannel(*node->GetData(), false, &deferred))
-            node->RemoveFromList();
+        SoundChannelInstance& channel = *node->GetData();
+        if (!deferredOnly || channel.m_StartDeferred)
+        {
+            bool deferred = false;
+            if (StartChannel(channel, false, &deferred))
+                node->RemoveFromList();
+            channel.m_StartDeferred = deferred;
+        }
         node = next;
     }
 }

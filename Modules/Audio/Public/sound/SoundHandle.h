@@ -67,7 +67,8 @@ public:
     void Dispose();
     void ReleaseIfNotReferenced();
     // Tries to start the channels requested before the sound could play; those refused stay pending.
-    void StartPendingChannels();
+    // With `deferredOnly`, only those the kit asked to try again later.
+    void StartPendingChannels(bool deferredOnly = false);
 
     LoadState GetLoadState() const { return m_LoadState; }
     SampleClip* GetClip() const { return m_Clip.Get(); }

@@ -192,12 +192,13 @@ void SoundManager::Update()
     if (!CheckAudioMainThread("void SoundManager::Update()"))
         return;
     UpdateChannels();
-    // Channels the kit deferred (not ready) are tried again once their sound is loaded.
+    // Channels the kit deferred (not ready) are tried again once their sound is loaded; those it
+    // refused for good stay unstarted, without a message each frame.
     for (ListNode<SoundHandle::Instance>* node = m_LoadedSounds.first(); node != nullptr && node != m_LoadedSounds.end();
          node = node->GetNext())
     {
         if (!node->GetData()->m_PendingChannels.empty())
-            node->GetData()->StartPendingChannels();
+            node->GetData()->StartPendingChannels(true);
     }
     for (ListNode<SoundHandle::Instance>* node = m_LoadingSounds.first(); node != nullptr && node != m_LoadingSounds.end();)
     {

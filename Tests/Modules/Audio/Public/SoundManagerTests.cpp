@@ -264,6 +264,23 @@ TEST_F(SoundManagerTest, KitRefusalsToPlayAreReportedWithTheClip)
     }
 }
 
+TEST_F(SoundManagerTest, APendingChannelTheKitRefusesForGoodWarnsOnceAndStaysUnstarted)
+{
+    kittest::HoldLoads(m_System, true);
+    SoundHandle handle = Open(m_First, kNonBlocking);
+    SoundChannel channel = handle.CreateChannel(true);
+    kittest::HoldLoads(m_System, false);
+    orvan::test::LogCapture log;
+    kittest::FailNext(m_System, "System::playSound", kit::ERR_CHANNEL_ALLOC);
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    EXPECT_EQ(handle.GetLoadState(), SoundHandle::kLoadStateReady);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Ran out of virtual channels. Sound will not be played."});
+    ASSERT_FALSE(channel.IsNull());
+    EXPECT_EQ(channel->GetFMODChannel(), nullptr);
+    EXPECT_FALSE(handle->m_PendingChannels.empty());
+}
+
 TEST_F(SoundManagerTest, OpenFailuresAndRangesPastFourGigabytesGiveNullHandles)
 {
     orvan::test::LogCapture log;
