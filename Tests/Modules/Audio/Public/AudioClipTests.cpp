@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -283,5 +284,44 @@ TEST_F(AudioClipLoading, DestroyingAClipReleasesItsSound)
     DeleteObject(clip);
     EXPECT_TRUE(kept.IsNull());
     EXPECT_EQ(m_Sounds->LoadedCount(), 0u);
+}
+}
+
+namespace
+{
+TEST_F(AudioClipLoading, ACueScheduledOnTheKitClockPlaysItsExactSamplesThenSilence)
+{
+    AudioClip* clip = MakeClip(m_First, true);
+    clip->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    unsigned int hi = 0, lo = 0;
+    ASSERT_EQ(m_System->getDSPClock(&hi, &lo), kit::OK);
+    const uint64_t now = (uint64_t(hi) << 32) | lo;
+    constexpr uint64_t kLead = 300;
+    SoundChannel channel = clip->CreateChannel(true, now + kLead);
+    ASSERT_FALSE(channel.IsNull());
+    // Clip modes loop; the player of a cue turns that off on its voice.
+    channel->SetLoop(false);
+    channel->m_SourceVolume = 0.5f;
+    channel->UpdateVolume();
+    channel->m_Paused = false;
+    channel->UpdatePauseState();
+
+    constexpr uint32_t kFrames = 4800;    // the fixture's first cue
+    std::vector<float> out;
+    ASSERT_EQ(kittest::MixBlocks(m_System, 40, &out), kit::OK);
+    ASSERT_GE(out.size() / 2, kLead + kFrames + 256);
+    // A centred mono voice reaches each side at the equal-power gain.
+    const float gain = std::sqrt(0.5f);
+    for (size_t frame = 0; frame < out.size() / 2; ++frame)
+    {
+        float expected = 0.0f;
+        if (frame >= kLead && frame < kLead + kFrames)
+        {
+            const int16_t sample = static_cast<int16_t>(((frame - kLead) % 100) * 100);
+            expected = static_cast<float>(sample) / 32768.0f * 0.5f * gain;
+        }
+        ASSERT_NEAR(out[frame * 2], expected, 1e-6f) << frame;
+        ASSERT_NEAR(out[frame * 2 + 1], expected, 1e-6f) << frame;
+    }
 }
 }
