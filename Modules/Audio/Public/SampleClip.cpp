@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 
 ORVAN_IMPLEMENT_CLASS(SampleClip, nullptr, nullptr, nullptr)
 
@@ -150,6 +151,15 @@ bool SampleClip::ReloadSound()
     ReleaseSound();
     AcquireSound();
     return !m_Sound.IsNull();
+}
+
+void SampleClip::ReloadFromDisk()
+{
+    m_ModifiedClipsNode.RemoveFromList();
+    if (!IsPersistent())
+        return;
+    if (PathNamePersistentManager* persistent = GetPersistentManager())
+        persistent->ReloadFromDisk(*this);
 }
 
 SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)

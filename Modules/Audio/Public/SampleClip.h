@@ -37,6 +37,9 @@ public:
     bool RequestUnload();
     void ReleaseSound();
     bool ReloadSound();
+    // Off the modified-clips list; a clip stored in a file is read again from it (and so reloads
+    // its sound), one made at run time stays as it is.
+    void ReloadFromDisk();
     // A channel on the clip's sound, opened first when there is none; a start time other than 0
     // schedules the voice on the kit's clock.
     SoundChannel CreateChannel(bool paused, uint64_t startTime);

@@ -291,3 +291,35 @@ void SoundManager::RegisterModifiedClip(SampleClip* clip)
         return;
     m_ModifiedClips.push_back(clip->GetModifiedClipsNode());
 }
+
+void SoundManager::OnExitPlayModeStatic()
+{
+    SoundManager* sounds = GetSoundManager();
+    if (sounds == nullptr || !CheckAudioMainThread("static void SoundManager::OnExitPlayModeStatic()"))
+        return;
+    // Each restore takes the clip off the list (an unload through UnloadClip, a reload directly).
+    while (ListNode<SampleClip>* node = sounds->m_ModifiedClips.first())
+    {
+        SampleClip* clip = node->GetData();
+        if (clip->GetPreloadAudioData())
+            clip->ReloadFromDisk();
+        else
+        {
+            clip->RequestUnload();
+            node->RemoveFromList();
+        }
+    }
+}
+
+void SoundManager::OnBeforeDomainUnloadStatic()
+{
+    SoundManager* sounds = GetSoundManager();
+    if (sounds == nullptr || !CheckAudioMainThread("static void SoundManager::OnBeforeDomainUnloadStatic()"))
+        return;
+    for (ListNode<SoundHandle::Instance>* node = sounds->m_LoadedSounds.first(); node != nullptr && node != sounds->m_LoadedSounds.end();
+         node = node->GetNext())
+    {
+        if (SampleClip* clip = node->GetData()->GetClip())
+            clip->OnBeforeDomainUnload();
+    }
+}

@@ -47,6 +47,11 @@ public:
     void UnloadClip(SampleClip* clip);
     // Moves the clip to the end of the clips whose audio data was loaded or unloaded at run time.
     void RegisterModifiedClip(SampleClip* clip);
+    // The engine-wide hooks: leaving play mode restores every modified clip (a preloaded one is
+    // read again, the others drop their sound); before the script domain unloads, every clip with
+    // a loaded sound hears of it. They act on the running sound manager, if any.
+    static void OnExitPlayModeStatic();
+    static void OnBeforeDomainUnloadStatic();
     size_t ModifiedClipCount() const { return Count(m_ModifiedClips); }
 
     size_t LoadingCount() const { return Count(m_LoadingSounds); }

@@ -325,3 +325,22 @@ TEST_F(AudioClipLoading, ACueScheduledOnTheKitClockPlaysItsExactSamplesThenSilen
     }
 }
 }
+
+namespace
+{
+TEST_F(AudioClipLoading, LeavingPlayModeRestoresEveryModifiedClip)
+{
+    AudioClip* lazy = MakeClip(m_First, false);
+    AudioClip* preloaded = MakeClip(m_Second, true);
+    preloaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(lazy->RequestLoad());
+    ASSERT_TRUE(preloaded->RequestUnload());
+    EXPECT_EQ(m_Sounds->ModifiedClipCount(), 2u);
+    SoundManager::OnExitPlayModeStatic();
+    EXPECT_EQ(m_Sounds->ModifiedClipCount(), 0u);
+    EXPECT_EQ(lazy->GetLoadState(), 0);
+    // Made at run time, the preloaded clip has no file to be read from again.
+    EXPECT_EQ(preloaded->GetLoadState(), 0);
+    SoundManager::OnBeforeDomainUnloadStatic();
+}
+}
