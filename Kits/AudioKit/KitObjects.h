@@ -63,6 +63,7 @@ struct SoundData
     bool loadRunning = false;    // the loader thread is reading it now
     void* userData = nullptr;
     WavLayout layout;
+    SoundType type = SOUND_TYPE_WAV;
     uint32_t frames = 0;
     uint32_t loopStart = 0;
     uint32_t loopEnd = 0;

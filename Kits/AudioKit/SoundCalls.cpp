@@ -192,7 +192,7 @@ Result Sound::getFormat(SoundType* type, SoundFormat* format, int* channels, int
     if (Result r = Ready(sound))
         return r;
     if (type)
-        *type = SOUND_TYPE_WAV;
+        *type = sound->type;
     if (format)
         *format = sound->layout.Format();
     if (channels)

@@ -4,6 +4,7 @@
 
 #include "Kits/AudioKit/KitCalls.h"
 #include "Kits/AudioKit/KitObjects.h"
+#include "Kits/AudioKit/OggFormat.h"
 
 namespace audiokit
 {
@@ -74,10 +75,6 @@ Result ReadFully(SoundData* sound, uint8_t* into, size_t size, size_t* got)
     return OK;
 }
 
-bool LooksLikeOgg(const uint8_t* bytes, size_t size)
-{
-    return size >= 4 && std::memcmp(bytes, "OggS", 4) == 0;
-}
 }
 
 namespace detail
@@ -120,9 +117,29 @@ Result SystemState::OpenSound(SoundData* sound)
     size_t got = 0;
     if (Result r = ReadFully(sound, header, std::min<size_t>(kHeaderBytes, rangeSize), &got))
         return fail(r);
-    // Sample banks and Ogg Vorbis are not decoded by this kit.
-    if (sound->suggestedType == SOUND_TYPE_SAMPLEBANK || LooksLikeOgg(header, got))
+    // Sample banks are not decoded by this kit.
+    if (sound->suggestedType == SOUND_TYPE_SAMPLEBANK)
         return fail(ERR_FORMAT);
+    if (LooksLikeOgg(header, got))
+    {
+        // Decoded whole, whatever the mode: every voice then reads the floats.
+        KitVector<uint8_t, MEMORY_SAMPLEDATA> encoded(rangeSize);
+        std::memcpy(encoded.data(), header, got);
+        size_t rest = 0;
+        if (rangeSize > got)
+        {
+            if (Result r = ReadFully(sound, encoded.data() + got, rangeSize - got, &rest))
+                return fail(r);
+        }
+        encoded.resize(got + rest);
+        if (Result r = DecodeOggVorbis(encoded.data(), encoded.size(), &sound->layout, &sound->frames, &sound->samples))
+            return fail(r);
+        sound->type = SOUND_TYPE_OGGVORBIS;
+        fail(OK);
+        sound->loopStart = 0;
+        sound->loopEnd = sound->frames;
+        return OK;
+    }
     if (Result r = ParseWavHeader(header, got, rangeSize, &sound->layout))
         return fail(r);
     const uint32_t bytesPerFrame = static_cast<uint32_t>(sound->layout.BytesPerFrame());

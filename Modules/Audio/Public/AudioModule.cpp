@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioEffectHostState.h"
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -79,6 +80,8 @@ void AudioModule::Update()
     if (manager == nullptr)
         return;
     manager->Update();
+    if (SoundManager* sounds = manager->GetSoundManager())
+        sounds->Update();
 }
 
 uint64_t AudioModule::GetDSPClock()
