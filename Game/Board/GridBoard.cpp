@@ -6,6 +6,7 @@
 
 #include "Game/Board/BoardText.h"
 #include "Game/Board/GridCell.h"
+#include "Game/Flow/GameDirector.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"

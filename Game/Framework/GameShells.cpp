@@ -40,12 +40,6 @@ void ActivationToggleF::HideBoth() { ReportUnsupportedEntryPoint("ActivationTogg
 void MenuEventBinder::ShowMessage(Ref<Managed::System::String>, int32_t) {
     ReportUnsupportedEntryPoint("MenuEventBinder.ShowMessage");
 }
-void LevelProgressController::AddCell(int32_t) { ReportUnsupportedEntryPoint("LevelProgressController.AddCell"); }
-void LevelProgressController::RemoveCell(int32_t) { ReportUnsupportedEntryPoint("LevelProgressController.RemoveCell"); }
-Ref<LevelProgressController> GameDirector::CurrentProgress() {
-    ReportUnsupportedEntryPoint("GameDirector.CurrentProgress");
-    return nullptr;
-}
 void SoundController::PlayDenied() { ReportUnsupportedEntryPoint("SoundController.PlayDenied"); }
 void SoundController::PlaySwitch(int32_t, float) { ReportUnsupportedEntryPoint("SoundController.PlaySwitch"); }
 
