@@ -7,6 +7,8 @@
 
 class GameObject;
 struct ContactPair2D;
+struct Ray;
+struct RaycastHit2D;
 
 class IPhysics2D
 {
@@ -19,6 +21,11 @@ public:
     virtual void FixedStep() = 0;
     virtual void InterpolatePoses() = 0;
     virtual ScriptingObjectRef CreateScriptCollision(const ContactPair2D& pair) = 0;
+    // The first 2D collider a 3D ray reaches in the scene; false (and the hit left alone) for none.
+    virtual bool GetRayIntersection(int32_t sceneHandle, const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) = 0;
+    // The GameObject of the hit collider's attached rigid body, else of the collider; null when
+    // the collider no longer exists.
+    virtual GameObject* GetHitGameObject(const RaycastHit2D& hit) = 0;
     virtual void AutoSyncTransforms() = 0;
     virtual void SetAutoSyncTransforms(bool on) = 0;
     virtual bool GetAutoSyncTransforms() const = 0;

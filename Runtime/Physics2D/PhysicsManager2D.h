@@ -35,6 +35,8 @@ public:
     void FixedStep() override;
     void InterpolatePoses() override;
     ScriptingObjectRef CreateScriptCollision(const ContactPair2D& pair) override;
+    bool GetRayIntersection(int32_t sceneHandle, const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
+    GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
     void AutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool on) override;
     bool GetAutoSyncTransforms() const override;
