@@ -211,6 +211,12 @@ TEST_F(PhysicsParticles2DTest, ForcesGoOnlyToDynamicBodiesScaledByTheChosenFacto
     ASSERT_EQ(forces.size(), 1u);
     EXPECT_NEAR(std::hypot(forces[0].force.x, forces[0].force.y), 5.0f * std::sqrt(0.5f), 1e-3f);
 
+    // A frame without time gives the particle no speed, so no force direction (and nothing
+    // that is not finite).
+    Find({{0, 0, 4, 0, 0.25f}}, Settings(16, 5.0f), -1, PhysicsParticles2D::ColumnPruning::kColumnMasks, 0.0f);
+    ASSERT_EQ(forces.size(), 1u);
+    EXPECT_EQ(forces[0].force, Vector3f(0, 0, 0));
+
     // No force without a force setting, or with dynamic bodies left out.
     Find({{0, 0, 4, 0, 0.25f}}, Settings(16, 0.0f));
     EXPECT_EQ(collisions.size(), 1u);
