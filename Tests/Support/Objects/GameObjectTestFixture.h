@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestTransform.h"
 
 class GameObjectTestFixture : public testing::Test
 {
@@ -14,6 +16,10 @@ protected:
     void SetUp() override
     {
         EnsureGameObjectSystemStarted();
+        // Roots here carry test transforms; a program that also links the real Transform may have
+        // installed its walk since, and walking test transforms through it reads garbage.
+        m_PreviousWalk = GetTransformHierarchyWalk();
+        InstallTestHierarchyWalk();
         TestJournal().clear();
     }
     void TearDown() override
@@ -22,6 +28,7 @@ protected:
             if (auto* root = dynamic_object_cast<GameObject>(InstanceIdToObject(id)))
                 DeleteTestHierarchy(root);
         TestJournal().clear();
+        SetTransformHierarchyWalk(m_PreviousWalk);
     }
     GameObject* Root(const char* name, bool activate = true)
     {
@@ -32,4 +39,5 @@ protected:
 
 private:
     std::vector<int32_t> m_Roots;
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
