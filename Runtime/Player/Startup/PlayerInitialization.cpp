@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/BootConfigParameter.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -56,6 +57,20 @@ constexpr size_t kMainThreadTempBlockSize = 1024 * 1024;
 constexpr int32_t kGameObjectClassID = 1;
 // Slots 0 to 19: every project-wide manager whose class the build has.
 constexpr uint32_t kAllGlobalManagerSlots = 0xFFFFFu;
+
+// The graphics settings' preloaded shader variant collections, warmed up before the first scene.
+void WarmupGraphicsSettingsShaders()
+{
+    if (GraphicsSettings* graphics = GetGraphicsSettingsPtr())
+        graphics->WarmupPreloadedShaders();
+}
+
+// Single-frame renderers of the culling scene do not outlive play mode.
+void ClearImmediateRenderersOnExit()
+{
+    if (void (*clear)() = GetPlayerFrameServices().clearImmediateRenderers)
+        clear();
+}
 
 const BootConfigParameter<bool> kWaitForNativeDebugger("wait-for-native-debugger", false);
 const BootConfigParameter<bool> kWaitForManagedDebugger("wait-for-managed-debugger", false);
@@ -250,6 +265,15 @@ bool InitializeEngineGraphics()
     SetBuiltinShaderLoader([](const char* name) { return GetBuiltinResource<Shader>(name); });
     GetPlayerFrameServices().handleShaderErrors = &ProcessFailedShaders;
     GetErrorShader();
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    if (GraphicsSettings* graphics = GetGraphicsSettingsPtr())
+    {
+        if (!callbacks.firstSceneLoading.Contains(&WarmupGraphicsSettingsShaders))
+            callbacks.firstSceneLoading.Register(&WarmupGraphicsSettingsShaders);
+        graphics->SelectPlatformShaderDefines();
+    }
+    if (!callbacks.exitPlayMode.Contains(&ClearImmediateRenderersOnExit))
+        callbacks.exitPlayMode.Register(&ClearImmediateRenderersOnExit);
     // Shaders read the time vectors from the first frame on, before any camera refreshes them.
     SetTimeShaderParams(-1.0f);
     if (QualitySettings* quality = GetQualitySettingsPtr())

@@ -35,7 +35,9 @@
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/RenderingPluginHooks.h"
@@ -319,6 +321,35 @@ TEST(PlayerBridgeEngineStartup, GraphicsStartUpWritesTheTimeVectorsShadersRead)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "delta written 1, reciprocal 1");
+}
+
+int gImmediateRendererClears = 0;
+
+TEST(PlayerBridgeEngineStartup, TheEndOfPlayModeClearsTheSingleFrameRenderersOnceGraphicsStarted)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+            hooks.selectedRenderingAPI = [] { return 3; };
+            hooks.processorCount = [] { return int32_t(1); };
+            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+            GetBridgeEngine().InitRuntimeStatics();
+            BridgeLaunchEngine(boot.c_str());
+            GetPlayerFrameServices().clearImmediateRenderers = [] { ++gImmediateRendererClears; };
+            GetGlobalCallbacks().exitPlayMode.Invoke();
+            const int beforeGraphics = gImmediateRendererClears;
+            BridgeInitGraphics();
+            GetGlobalCallbacks().exitPlayMode.Invoke();
+            std::fprintf(stderr, "clears before graphics %d, after %d\n", beforeGraphics, gImmediateRendererClears);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "clears before graphics 0, after 1\n");
 }
 
 namespace
