@@ -20,6 +20,8 @@
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/BridgeQueries.h"
 #include "Platform/iOS/BridgeShellHooks.h"
+#include "Platform/iOS/DeferredRequests.h"
+#include "Platform/iOS/DisplayTable.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Runtime/Core/BootConfig.h"
@@ -388,4 +390,25 @@ TEST(PlayerBridgeEngineStartup, TheQualityPreferenceChoosesTheLevelTheBootDataSt
         "levels 6, launched at 2, after graphics 2, anisotropy mode 1\n");
     EXPECT_EXIT(ReportQualityLevel(boot, folder / "home-99", 99), ::testing::ExitedWithCode(0),
         "levels 6, launched at 5, after graphics 5, anisotropy mode 2\n");
+}
+
+namespace
+{
+TEST(PlayerBridgeEngineWiring, TheFrameDrawsEveryDisplayTheShellReported)
+{
+    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+    ResetDisplayTable();
+    const auto displayCount = GetPlayerFrameServices().displayCount;
+    ASSERT_NE(displayCount, nullptr);
+    EXPECT_EQ(displayCount(), 0);
+    int mainScreen = 0;
+    int externalScreen = 0;
+    void* const screens[] = {&mainScreen, &externalScreen};
+    BridgeUpdateDisplayList(screens, 2);
+    EXPECT_EQ(displayCount(), 2);
+    // The change it raised is not served here: no managed display list exists in this process.
+    ResetDeferredRequests();
+    ResetDisplayTable();
+    SetBridgeEngine(nullptr);
+}
 }
