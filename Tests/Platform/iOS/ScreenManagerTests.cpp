@@ -8,6 +8,7 @@
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/SystemInformation.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Tests/Platform/iOS/BridgeTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -130,8 +131,22 @@ TEST_F(ScreenManagerOnShell, TheEngineReachesItThroughTheScreenManagerBase)
 {
     CreateScreenManager();
     ASSERT_EQ(GetScreenManagerPointer(), &GetScreenManagerIPhone());
+    // The frame's resolution step applies a pending request once, and the shell's requested size stays.
+    const PlayerFrameServices& services = GetPlayerFrameServices();
+    ASSERT_NE(services.updateResolution, nullptr);
+    ASSERT_NE(services.updateCursorInWindow, nullptr);
+    GetScreenManagerIPhone().SetScreenSizeAndOrientation(750, 1334, 1);
+    GetScreenManagerPointer()->RequestResolution(640, 960, 1, 60);
+    services.updateResolution();
+    EXPECT_FALSE(GetScreenManagerPointer()->ApplyPendingResolution());
+    int requestedWidth = 0, requestedHeight = 0;
+    GetScreenManagerIPhone().GetRequestedResolution(requestedWidth, requestedHeight);
+    EXPECT_EQ(std::make_pair(requestedWidth, requestedHeight), std::make_pair(640, 960));
+    GetScreenManagerIPhone().SetResolution(0, 0);
     DestroyScreenManager();
     EXPECT_EQ(GetScreenManagerPointer(), nullptr);
+    EXPECT_EQ(services.updateResolution, nullptr);
+    EXPECT_EQ(services.updateCursorInWindow, nullptr);
 
     ScreenManagerIPhone screen;
     screen.SetScreenSizeAndOrientation(750, 1334, 1);
