@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -189,6 +190,8 @@ bool InitializeEngine()
         if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
             manager->GarbageCollect(unusedFrames);
     };
+    // The frame returns to the back buffer after the cameras that draw into textures.
+    GetPlayerFrameServices().activateBackBuffer = [] { RenderTexture::SetActive(nullptr); };
     InstallLoadedTextureHooks();
     InstallMemorylessDepthReset();
     FillGlobalManagerTypes();

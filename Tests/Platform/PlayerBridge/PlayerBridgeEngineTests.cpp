@@ -31,6 +31,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -51,6 +53,7 @@ namespace
 {
 std::vector<std::string> gEvents;
 size_t gBuffersReleasedBeforeDestruction = 0;
+const RenderSurfaceBase* gLastColorTarget = nullptr;
 
 // Counts, at the moment it is destroyed, the buffers already given back; the base class then
 // releases whatever is left, so a missing release shows as a smaller count here.
@@ -63,6 +66,11 @@ public:
         gEvents.push_back("device destroyed");
     }
     void WaitAllJobFences() override { gEvents.push_back("wait on graphics jobs"); }
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        gLastColorTarget = setup.color[0];
+        GeometryTestDevice::SetRenderTargets(setup);
+    }
     void StartFrame() override
     {
         gEvents.push_back("device frame");
@@ -352,6 +360,38 @@ TEST(PlayerBridgeEngineStartup, TheEndOfPlayModeClearsTheSingleFrameRenderersOnc
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "clears before graphics 0, after 1\n");
+}
+
+TEST(PlayerBridgeEngineStartup, TheFrameReturnsToTheBackBufferAfterTextureCameras)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+            hooks.selectedRenderingAPI = [] { return 3; };
+            hooks.processorCount = [] { return int32_t(1); };
+            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+            GetBridgeEngine().InitRuntimeStatics();
+            BridgeLaunchEngine(boot.c_str());
+            BridgeInitGraphics();
+            GfxDevice& device = GetGfxDeviceInstance();
+            // Another target stands active, as after a camera that drew into a texture.
+            RenderSurfaceBase elsewhere{};
+            RenderTargetSetup setup;
+            setup.color[0] = &elsewhere;
+            setup.colorCount = 1;
+            device.SetRenderTargets(setup);
+            GetPlayerFrameServices().activateBackBuffer();
+            std::fprintf(stderr, "back buffer %d, target is the back buffer %d\n", int(device.QueryBackBufferColor() != nullptr),
+                int(gLastColorTarget == device.QueryBackBufferColor()));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "back buffer 1, target is the back buffer 1\n");
 }
 
 namespace
