@@ -70,7 +70,7 @@ private:
     mutable bool m_Placed = false;
 };
 
-void RunPlayerWithInput(const std::string& app, const std::string& input)
+void RunPlayerWithAppEvents(const std::string& app, const std::string& input)
 {
     std::fflush(stdout);
     zorbel::RegisterImage(&PlayerLifecycleRunScripts::PlayerLifecycleRunImage,
@@ -84,7 +84,7 @@ void RunPlayerWithInput(const std::string& app, const std::string& input)
     std::_Exit(host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry));
 }
 
-std::vector<std::string> Lines(const std::string& path)
+std::vector<std::string> TraceLines(const std::string& path)
 {
     std::ifstream file(path);
     std::vector<std::string> lines;
@@ -103,11 +103,11 @@ TEST(PlayerLifecycleRun, ResigningAndBecomingActiveReachScriptsAsFocusAndPauseMe
     std::ofstream(input) << "{\"frame\": 6, \"type\": \"app\", \"event\": \"resign-active\"}\n"
                             "{\"frame\": 12, \"type\": \"app\", \"event\": \"become-active\"}\n";
     PlayerLifecycleRunScripts::gTracePath = (folder / "trace.txt").string();
-    EXPECT_EXIT(RunPlayerWithInput(app, input), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunPlayerWithAppEvents(app, input), ::testing::ExitedWithCode(0), "");
     // The first focus arrives with the first frame that has the listener. Resigning sends focus
     // loss in the next frame, then the pause after one more; while paused no frame runs, so
     // becoming active again delivers focus and the end of the pause in the frames that follow.
-    EXPECT_EQ(Lines(PlayerLifecycleRunScripts::gTracePath), (std::vector<std::string>{
+    EXPECT_EQ(TraceLines(PlayerLifecycleRunScripts::gTracePath), (std::vector<std::string>{
                                                                 "frame 2: focus true",
                                                                 "frame 7: focus false",
                                                                 "frame 8: pause true",
