@@ -24,6 +24,7 @@
 #include "Platform/iOS/DisplayTable.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
@@ -335,7 +336,7 @@ TEST(PlayerBridgeEngineStartup, GraphicsStartUpWritesTheTimeVectorsShadersRead)
 
 int gImmediateRendererClears = 0;
 
-TEST(PlayerBridgeEngineStartup, TheEndOfPlayModeClearsTheSingleFrameRenderersOnceGraphicsStarted)
+TEST(PlayerBridgeEngineStartup, GraphicsStartUpClearsSingleFrameRenderersAtPlayModesEndAndWarmsUpBeforeTheFirstScene)
 {
     orvan::test::TempFolder folder;
     const std::string boot = WriteSampleData(folder, "boot");
@@ -357,9 +358,14 @@ TEST(PlayerBridgeEngineStartup, TheEndOfPlayModeClearsTheSingleFrameRenderersOnc
             BridgeInitGraphics();
             GetGlobalCallbacks().exitPlayMode.Invoke();
             std::fprintf(stderr, "clears before graphics %d, after %d\n", beforeGraphics, gImmediateRendererClears);
+            // The first scene's load warms up the preloaded collections: one that resolves is reported.
+            GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+            graphics->GetPreloadedShaders().push_back({graphics->GetInstanceID()});
+            GetGlobalCallbacks().firstSceneLoading.Invoke();
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(0), "clears before graphics 0, after 1\n");
+        ::testing::ExitedWithCode(0), "clears before graphics 0, after 1\n(.|\n)*Preloaded shader variant collection "
+                                      "'GraphicsSettings' is not warmed up");
 }
 
 TEST(PlayerBridgeEngineStartup, TheFrameReturnsToTheBackBufferAfterTextureCameras)
