@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
@@ -145,6 +147,9 @@ void CleanupAllObjects()
 void CleanupEngine()
 {
     PlayerLifecycleState& state = GetPlayerLifecycleState();
+    // Commands still in flight may use resources the clean-up below frees.
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().DrainGpuWork();
     CleanupAllObjects();
     DestroyManagedAttributeManager();
     GetTypeRegistry()->CallCleanupClassCallbacks();

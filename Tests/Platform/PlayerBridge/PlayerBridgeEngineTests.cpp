@@ -67,6 +67,11 @@ public:
         gEvents.push_back("device destroyed");
     }
     void WaitAllJobFences() override { gEvents.push_back("wait on graphics jobs"); }
+    void DrainGpuWork() override
+    {
+        gEvents.push_back("drain gpu work");
+        GeometryTestDevice::DrainGpuWork();
+    }
     void SetRenderTargets(const RenderTargetSetup& setup) override
     {
         gLastColorTarget = setup.color[0];
@@ -398,6 +403,36 @@ TEST(PlayerBridgeEngineStartup, TheFrameReturnsToTheBackBufferAfterTextureCamera
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "back buffer 1, target is the back buffer 1\n");
+}
+
+TEST(PlayerBridgeEngineStartup, ShutdownLetsTheGpuFinishBeforeTheObjectsAndTheDeviceGo)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+            hooks.selectedRenderingAPI = [] { return 3; };
+            hooks.processorCount = [] { return int32_t(1); };
+            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+            GetBridgeEngine().InitRuntimeStatics();
+            BridgeLaunchEngine(boot.c_str());
+            BridgeInitGraphics();
+            GetGlobalCallbacks().engineCleanupBegin.Register([] { gEvents.push_back("objects go"); });
+            gEvents.clear();
+            BridgeCleanup();
+            std::string order;
+            for (const std::string& event : gEvents)
+                if (event == "drain gpu work" || event == "objects go" || event == "device destroyed")
+                    order += (order.empty() ? "" : ", ") + event;
+            std::fprintf(stderr, "%s\n", order.c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "drain gpu work, objects go, (.*, )?device destroyed\n");
 }
 
 namespace
