@@ -1,16 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Classes/ShellBridgeHooks.h"
 #include "Host/Darwin/Clock.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/UIKit/Application.h"
+#include "Platform/iOS/BridgeShellHooks.h"
 #include "Platform/iOS/DeferredRequests.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/SystemInformation.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
+#include "Tests/Classes/FixedDeviceFacts.h"
 #include "Tests/Platform/iOS/BridgeTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace orvan::test
 {
@@ -235,6 +246,80 @@ TEST(SystemInformation, VersionNumbersModelAndProcessor)
     host::uikit::Application app(std::make_shared<host::uikit::ApplicationDelegate>(), loop, notifications, profile);
     EXPECT_EQ(DeviceModelAndVersion(), profile.model + " 11.4");
     EXPECT_EQ(ProcessorType(), "UNKNOWN");
+}
+
+TEST(SystemInformation, AnARFrameworkCountsOnlyWhileItIsLoaded)
+{
+    EXPECT_FALSE(IsARSupported());
+    // Any library will do, as long as its path names the framework.
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "ARKit.framework");
+    const std::filesystem::path library = folder / "ARKit.framework" / "ARKit";
+    std::filesystem::copy_file("/lib/x86_64-linux-gnu/libz.so.1", library);
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    EXPECT_TRUE(IsARSupported());
+    dlclose(handle);
+    EXPECT_FALSE(IsARSupported());
+}
+
+TEST(SystemInformation, AdvertisingInfoAlwaysAnswersWithAnEmptyIdentifierWhenThereIsNone)
+{
+    const BridgeShellHooks saved = GetBridgeShellHooks();
+    AdvertisingInfo info{"stale", true};
+    SetBridgeShellHooks(BridgeShellHooks{});
+    EXPECT_TRUE(GetAdvertisingInfo(info));
+    EXPECT_EQ(info.identifier, "");
+    EXPECT_FALSE(info.trackingEnabled);
+
+    BridgeShellHooks hooks;
+    hooks.advertisingIdentifier = [](std::string& identifier) {
+        identifier = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+        return true;
+    };
+    hooks.advertisingTrackingEnabled = [] { return true; };
+    SetBridgeShellHooks(hooks);
+    EXPECT_TRUE(GetAdvertisingInfo(info));
+    EXPECT_EQ(info.identifier, "6D92078A-8246-4BA4-AE5B-76104861E7DC");
+    EXPECT_TRUE(info.trackingEnabled);
+
+    hooks.advertisingIdentifier = [](std::string& identifier) {
+        identifier = "partial";
+        return false;
+    };
+    SetBridgeShellHooks(hooks);
+    EXPECT_TRUE(GetAdvertisingInfo(info));
+    EXPECT_EQ(info.identifier, "");
+    SetBridgeShellHooks(saved);
+}
+
+// The device's advertising facts as the shell's device settings give them.
+class AdvertisingFacts final : public FixedDeviceFacts
+{
+public:
+    explicit AdvertisingFacts(std::optional<std::string> identifier) : FixedDeviceFacts(2, std::nullopt), m_Identifier(identifier) {}
+    std::optional<std::string> AdvertisingIdentifier() override { return m_Identifier; }
+    bool AdvertisingTrackingEnabled() override { return m_Identifier.has_value(); }
+
+private:
+    std::optional<std::string> m_Identifier;
+};
+
+TEST(SystemInformation, TheShellHandsOverTheDevicesAdvertisingFacts)
+{
+    const BridgeShellHooks saved = GetBridgeShellHooks();
+    for (const std::optional<std::string>& identifier : {std::optional<std::string>("AD-1"), std::optional<std::string>()})
+    {
+        SetDeviceFactsSource(std::make_shared<AdvertisingFacts>(identifier));
+        SetBridgeShellHooks(BridgeShellHooks{});
+        InstallShellBridgeHooks();
+        AdvertisingInfo info;
+        EXPECT_TRUE(GetAdvertisingInfo(info));
+        EXPECT_EQ(info.identifier, identifier.value_or(""));
+        EXPECT_EQ(info.trackingEnabled, identifier.has_value());
+    }
+    SetDeviceFactsSource(nullptr);
+    SetBridgeShellHooks(saved);
 }
 }
 }
