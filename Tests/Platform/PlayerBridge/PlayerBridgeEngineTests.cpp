@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Host/Foundation/Sandbox.h"
+#include "Kits/AudioKit/AudioKit.h"
 #include "Host/UIKit/StandardUserDefaults.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/BridgeQueries.h"
@@ -215,6 +216,22 @@ void LaunchOnThePlayerEngine(const std::string& app)
     std::_Exit(0);
 }
 
+// In a child process: the engine launched on the app over the teardown device, the console on the
+// error stream the death test reads, and the audio kit on its silent output as in the player.
+void LaunchOnTheTeardownDevice(const std::string& app)
+{
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+    hooks.selectedRenderingAPI = [] { return 3; };
+    hooks.processorCount = [] { return int32_t(1); };
+    hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
+    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+    GetBridgeEngine().InitRuntimeStatics();
+    BridgeLaunchEngine(app.c_str());
+}
+
 TEST(PlayerBridgeEngineStartup, BuildSettingsTooOldToRunStopTheLaunchWithStatusOne)
 {
     orvan::test::TempFolder folder;
@@ -318,15 +335,7 @@ TEST(PlayerBridgeEngineStartup, GraphicsStartUpWritesTheTimeVectorsShadersRead)
     ASSERT_FALSE(boot.empty());
     EXPECT_EXIT(
         {
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-            hooks.selectedRenderingAPI = [] { return 3; };
-            hooks.processorCount = [] { return int32_t(1); };
-            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
-            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
-            GetBridgeEngine().InitRuntimeStatics();
-            BridgeLaunchEngine(boot.c_str());
+            LaunchOnTheTeardownDevice(boot);
             BridgeInitGraphics();
             int32_t index = -1;
             const bool found = FindBuiltinVector("orvan_DeltaTime", &index);
@@ -348,15 +357,7 @@ TEST(PlayerBridgeEngineStartup, GraphicsStartUpClearsSingleFrameRenderersAtPlayM
     ASSERT_FALSE(boot.empty());
     EXPECT_EXIT(
         {
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-            hooks.selectedRenderingAPI = [] { return 3; };
-            hooks.processorCount = [] { return int32_t(1); };
-            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
-            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
-            GetBridgeEngine().InitRuntimeStatics();
-            BridgeLaunchEngine(boot.c_str());
+            LaunchOnTheTeardownDevice(boot);
             GetPlayerFrameServices().clearImmediateRenderers = [] { ++gImmediateRendererClears; };
             GetGlobalCallbacks().exitPlayMode.Invoke();
             const int beforeGraphics = gImmediateRendererClears;
@@ -380,15 +381,7 @@ TEST(PlayerBridgeEngineStartup, TheFrameReturnsToTheBackBufferAfterTextureCamera
     ASSERT_FALSE(boot.empty());
     EXPECT_EXIT(
         {
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-            hooks.selectedRenderingAPI = [] { return 3; };
-            hooks.processorCount = [] { return int32_t(1); };
-            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
-            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
-            GetBridgeEngine().InitRuntimeStatics();
-            BridgeLaunchEngine(boot.c_str());
+            LaunchOnTheTeardownDevice(boot);
             BridgeInitGraphics();
             GfxDevice& device = GetGfxDeviceInstance();
             // Another target stands active, as after a camera that drew into a texture.
@@ -412,15 +405,7 @@ TEST(PlayerBridgeEngineStartup, ShutdownLetsTheGpuFinishBeforeTheObjectsAndTheDe
     ASSERT_FALSE(boot.empty());
     EXPECT_EXIT(
         {
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-            hooks.selectedRenderingAPI = [] { return 3; };
-            hooks.processorCount = [] { return int32_t(1); };
-            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
-            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
-            GetBridgeEngine().InitRuntimeStatics();
-            BridgeLaunchEngine(boot.c_str());
+            LaunchOnTheTeardownDevice(boot);
             BridgeInitGraphics();
             GetGlobalCallbacks().engineCleanupBegin.Register([] { gEvents.push_back("objects go"); });
             gEvents.clear();
@@ -441,17 +426,9 @@ namespace
 // the launch and after graphics start-up, one line.
 void ReportQualityLevel(const std::string& app, const std::filesystem::path& home, int preference)
 {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
     host::foundation::SetHomeFolder(home);
     host::uikit::StandardUserDefaults()->SetInteger("OrvanGraphicsQuality", preference);
-    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-    hooks.selectedRenderingAPI = [] { return 3; };
-    hooks.processorCount = [] { return int32_t(1); };
-    hooks.createGfxDeviceGLES = &MakeTeardownDevice;
-    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
-    GetBridgeEngine().InitRuntimeStatics();
-    BridgeLaunchEngine(app.c_str());
+    LaunchOnTheTeardownDevice(app);
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int launched = quality != nullptr ? quality->GetCurrentIndex() : -1;
     BridgeInitGraphics();
