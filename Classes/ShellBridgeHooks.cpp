@@ -11,6 +11,7 @@
 #include "Classes/TouchTable.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -94,5 +95,13 @@ void InstallShellBridgeHooks()
         hooks.notifyHideHomeButtonChange = ShellNotifyHideHomeButtonChange;
     if (!hooks.notifyDeferSystemGesturesChange)
         hooks.notifyDeferSystemGesturesChange = ShellNotifyDeferSystemGesturesChange;
+    if (!hooks.advertisingIdentifier)
+        hooks.advertisingIdentifier = [](std::string& identifier) {
+            const std::optional<std::string> value = DeviceAdvertisingIdentifier();
+            identifier = value.value_or(std::string());
+            return value.has_value();
+        };
+    if (!hooks.advertisingTrackingEnabled)
+        hooks.advertisingTrackingEnabled = DeviceAdvertisingTrackingEnabled;
     SetBridgeShellHooks(hooks);
 }

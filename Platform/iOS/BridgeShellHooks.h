@@ -3,6 +3,7 @@
 // sensors, joysticks, the touch table and the display connections. The shell installs them at
 // start-up; a hook it has not installed does nothing and answers zero or false.
 #include <cstddef>
+#include <string>
 
 struct BridgeShellHooks
 {
@@ -33,6 +34,9 @@ struct BridgeShellHooks
     void (*notifyHideHomeButtonChange)() = nullptr;
     void (*notifyDeferSystemGesturesChange)() = nullptr;
     void (*keyboardShow)() = nullptr;
+    // The advertising identifier into `identifier`; false when the device has none.
+    bool (*advertisingIdentifier)(std::string& identifier) = nullptr;
+    bool (*advertisingTrackingEnabled)() = nullptr;
 };
 
 const BridgeShellHooks& GetBridgeShellHooks();

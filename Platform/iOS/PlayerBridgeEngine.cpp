@@ -5,6 +5,7 @@
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/DeferredRequests.h"
+#include "Platform/iOS/DisplayTable.h"
 #include "Platform/iOS/FallbackFontNames.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/PlayerPrefs.h"
@@ -34,6 +35,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/Player/LoadSceneOperation.h"
@@ -449,6 +451,8 @@ void InstallPlayerBridgeEngine(const PlayerBridgeBackEndCalls& backEnd, void (*f
     SetFramerateChangeCallback(frameRateChanged);
     SetTimeManagerRawClock(&ios::GetTimeSinceStartup);
     GetPlatformFrameEvents().deliverDeferredAppEvents = &ProcessDeferredAppEvents;
+    // The frame draws the cameras of every display the shell has reported.
+    GetPlayerFrameServices().displayCount = [] { return static_cast<int>(GetDisplayCount()); };
     // Keys held when focus goes would otherwise stay down until pressed again.
     GetPlayerPlatformServices().focusLost = [] {
         if (InputManager* input = GetInputManagerPtr())

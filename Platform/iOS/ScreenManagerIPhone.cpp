@@ -5,6 +5,7 @@
 #include "Platform/iOS/BridgeShellHooks.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 
 namespace
 {
@@ -192,10 +193,24 @@ ScreenManagerIPhone& GetScreenManagerIPhone()
 void CreateScreenManager()
 {
     SetScreenManager(&GetScreenManagerIPhone());
+    // The frame applies resolution requests and follows the cursor once each, late in the frame.
+    PlayerFrameServices& services = GetPlayerFrameServices();
+    services.updateResolution = [] {
+        if (ScreenManager* screen = GetScreenManagerPointer())
+            screen->ApplyPendingResolution();
+    };
+    services.updateCursorInWindow = [] {
+        if (ScreenManager* screen = GetScreenManagerPointer())
+            screen->UpdateCursorInsideWindow();
+    };
 }
 
 void DestroyScreenManager()
 {
-    if (GetScreenManagerPointer() == &GetScreenManagerIPhone())
-        SetScreenManager(nullptr);
+    if (GetScreenManagerPointer() != &GetScreenManagerIPhone())
+        return;
+    SetScreenManager(nullptr);
+    PlayerFrameServices& services = GetPlayerFrameServices();
+    services.updateResolution = nullptr;
+    services.updateCursorInWindow = nullptr;
 }

@@ -1,8 +1,11 @@
 #include "Platform/iOS/SystemInformation.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "Host/UIKit/Application.h"
+#include "Platform/iOS/BridgeShellHooks.h"
+#include "Platform/iOS/ProcessImages.h"
 
 namespace
 {
@@ -45,4 +48,22 @@ std::string ProcessorType()
     const host::uikit::Device* device = CurrentDevice();
     const std::string architecture = device ? device->Facts().architecture : std::string();
     return architecture.empty() ? "UNKNOWN" : architecture;
+}
+
+bool IsARSupported()
+{
+    for (const core::string& image : LoadedImageNames())
+        if (std::string_view(image.c_str(), image.size()).find("ARKit") != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool GetAdvertisingInfo(AdvertisingInfo& out)
+{
+    const BridgeShellHooks& hooks = GetBridgeShellHooks();
+    out.identifier.clear();
+    if (hooks.advertisingIdentifier && !hooks.advertisingIdentifier(out.identifier))
+        out.identifier.clear();
+    out.trackingEnabled = hooks.advertisingTrackingEnabled && hooks.advertisingTrackingEnabled();
+    return true;
 }

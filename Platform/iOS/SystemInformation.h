@@ -10,3 +10,13 @@ int OSVersionNumber();
 int OSVersionNumberFromText(const char* version);
 // The processor architecture's name, or "UNKNOWN".
 std::string ProcessorType();
+// Whether an AR framework is loaded: a loaded image other than the executable with "ARKit" in its path.
+bool IsARSupported();
+
+struct AdvertisingInfo
+{
+    std::string identifier;    // "" when the device has none
+    bool trackingEnabled = false;
+};
+// Always answers: the advertising identifier and whether advertising tracking is enabled.
+bool GetAdvertisingInfo(AdvertisingInfo& out);

@@ -4,10 +4,14 @@
 #include <type_traits>
 
 #include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Shaders/ShaderPlatformData.h"
 
 ORVAN_IMPLEMENT_CLASS(GraphicsSettings, nullptr, nullptr, nullptr)
 
@@ -195,6 +199,36 @@ void GraphicsSettings::TransferRemap(ReferenceRemapTransfer& transfer)
         transfer.TransferReference(collection.instanceID, 0, nullptr);
     transfer.TransferReference(m_SpritesDefaultMaterial, 0, nullptr);
     transfer.TransferReference(m_CustomRenderPipeline, 0, nullptr);
+}
+
+void GraphicsSettings::SelectPlatformShaderDefines()
+{
+    const uint32_t platform = GetShaderPlatformForDeviceType(GetRealDeviceTypeForShaders());
+    for (const PlatformShaderDefines& defines : m_ShaderDefinesPerShaderCompiler)
+    {
+        if (static_cast<uint32_t>(defines.shaderPlatform) == platform)
+        {
+            m_CurrentPlatformDefines = defines;
+            return;
+        }
+    }
+}
+
+int GraphicsSettings::WarmupPreloadedShaders()
+{
+    int resolved = 0;
+    for (const auto& collection : m_PreloadedShaders)
+    {
+        Object* object = collection.instanceID != 0 ? ResolvePPtrInstanceID(collection.instanceID, 0) : nullptr;
+        if (object == nullptr)
+            continue;
+        ++resolved;
+        WarningStringObject(FormatString("Preloaded shader variant collection '%s' is not warmed up: this player "
+                                         "has no shader variant collections; its shaders are prepared when first drawn",
+                                         object->GetName()).c_str(),
+                            object->GetInstanceID());
+    }
+    return resolved;
 }
 
 GraphicsSettings* GetGraphicsSettingsPtr()

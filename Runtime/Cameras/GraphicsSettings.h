@@ -95,6 +95,15 @@ public:
     void SetLightsUseLinearIntensity(bool linear) { m_LightsUseLinearIntensity = linear; }
     void SetSpritesDefaultMaterial(int32_t material) { m_SpritesDefaultMaterial = material; }
 
+    // The defines of the real device's shader compiler platform: the first matching entry of the
+    // per-compiler list is copied in; without a match the current ones stay.
+    void SelectPlatformShaderDefines();
+    const PlatformShaderDefines& GetCurrentPlatformShaderDefines() const { return m_CurrentPlatformDefines; }
+    // Resolves the preloaded collections in order and warms up each one that resolves. This
+    // engine has no shader variant collection type, so a resolved entry is reported as not warmed
+    // up (its shaders are prepared when first drawn); returns how many entries resolved.
+    int WarmupPreloadedShaders();
+
 private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
@@ -106,6 +115,7 @@ private:
     int32_t m_CustomRenderPipeline = 0;
     TierGraphicsSettings m_TierSettings[3];
     dynamic_array<PlatformShaderDefines> m_ShaderDefinesPerShaderCompiler;
+    PlatformShaderDefines m_CurrentPlatformDefines;
     int32_t m_TransparencySortMode = 0;
     Vector3f m_TransparencySortAxis{0, 0, 1};
     bool m_LightsUseLinearIntensity = false;

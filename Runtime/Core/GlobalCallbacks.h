@@ -65,7 +65,7 @@ struct GlobalCallbacks
     CallbackArray<> registeredOnly39;                                                      // 39
     CallbackArray<> registeredOnly40;                                                      // 40
     CallbackArray<> registeredOnly41;                                                      // 41
-    CallbackArray<> registeredOnly42;                                                      // 42
+    CallbackArray<> exitPlayMode;                                                          // 42: when play mode ends; nothing in the player fires it
     CallbackArray<> firstSceneLoading;                                                     // 43
     CallbackArray<Camera&> cameraWillRender;                                               // 44
     CallbackArray<Camera&> cameraDidRender;                                                // 45

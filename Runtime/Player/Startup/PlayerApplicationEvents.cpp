@@ -1,9 +1,12 @@
 // Pause, focus, low memory and quit, as the platform layer reports them.
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/IAudio.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -15,6 +18,10 @@
 
 namespace
 {
+// The screen manager's cursor-lock blockers the player sets and lifts.
+constexpr uint32_t kCursorLockPausedBlocker = 1;
+constexpr uint32_t kCursorLockUnfocusedBlocker = 4;
+
 // Every game object's components get the message; `argument` is its boolean argument, or null
 // for a message without one.
 void SendToEveryGameObject(const MessageIdentifier& message, const bool* argument)
@@ -55,8 +62,18 @@ void PlayerPause(int32_t newState, bool notify)
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
+    if (IAudio* audio = GetAudioModule())
+        audio->SetApplicationPause(newState != kPlayerRunning);
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkPauseChanged();
+    // A paused player holds no cursor lock; resuming lets the lock the scripts asked for return.
+    if (ScreenManager* screen = GetScreenManagerPointer())
+    {
+        if (newState == kPlayerPaused)
+            screen->SetCursorLockSuspended(kCursorLockPausedBlocker, false);
+        else if (newState == kPlayerRunning)
+            screen->SetCursorLockSuspended(kCursorLockPausedBlocker, true);
+    }
     state.pauseState = newState;
     if ((newState == kPlayerRunning || newState == kPlayerPaused) && notify)
         GetGlobalCallbacks().playerPauseChanged.Invoke(newState == kPlayerPaused);
@@ -65,6 +82,9 @@ void PlayerPause(int32_t newState, bool notify)
 void PlayerFocus(bool focused, bool force)
 {
     PlayerLifecycleState& state = GetPlayerLifecycleState();
+    // Without focus the cursor is not held; every report sets or lifts the blocker.
+    if (ScreenManager* screen = GetScreenManagerPointer())
+        screen->SetCursorLockSuspended(kCursorLockUnfocusedBlocker, focused);
     if (GetBuildSettingsPtr() == nullptr)
         return;
     if (focused == state.focused && !force)
@@ -108,6 +128,8 @@ bool PlayerQuit(bool force)
 
     if (managed.applicationQuit)
         managed.applicationQuit();
+    if (ScreenManager* screen = GetScreenManagerPointer())
+        screen->SetCursorLock(0);
     StopPreloadManager();
     if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr())
         scenes->CleanupLoadingScenes();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/BootConfigParameter.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -56,6 +58,20 @@ constexpr size_t kMainThreadTempBlockSize = 1024 * 1024;
 constexpr int32_t kGameObjectClassID = 1;
 // Slots 0 to 19: every project-wide manager whose class the build has.
 constexpr uint32_t kAllGlobalManagerSlots = 0xFFFFFu;
+
+// The graphics settings' preloaded shader variant collections, warmed up before the first scene.
+void WarmupGraphicsSettingsShaders()
+{
+    if (GraphicsSettings* graphics = GetGraphicsSettingsPtr())
+        graphics->WarmupPreloadedShaders();
+}
+
+// Single-frame renderers of the culling scene do not outlive play mode.
+void ClearImmediateRenderersOnExit()
+{
+    if (void (*clear)() = GetPlayerFrameServices().clearImmediateRenderers)
+        clear();
+}
 
 const BootConfigParameter<bool> kWaitForNativeDebugger("wait-for-native-debugger", false);
 const BootConfigParameter<bool> kWaitForManagedDebugger("wait-for-managed-debugger", false);
@@ -174,6 +190,8 @@ bool InitializeEngine()
         if (RenderBufferManager* manager = GetRenderBufferManagerPointer())
             manager->GarbageCollect(unusedFrames);
     };
+    // The frame returns to the back buffer after the cameras that draw into textures.
+    GetPlayerFrameServices().activateBackBuffer = [] { RenderTexture::SetActive(nullptr); };
     InstallLoadedTextureHooks();
     InstallMemorylessDepthReset();
     FillGlobalManagerTypes();
@@ -250,6 +268,15 @@ bool InitializeEngineGraphics()
     SetBuiltinShaderLoader([](const char* name) { return GetBuiltinResource<Shader>(name); });
     GetPlayerFrameServices().handleShaderErrors = &ProcessFailedShaders;
     GetErrorShader();
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    if (GraphicsSettings* graphics = GetGraphicsSettingsPtr())
+    {
+        if (!callbacks.firstSceneLoading.Contains(&WarmupGraphicsSettingsShaders))
+            callbacks.firstSceneLoading.Register(&WarmupGraphicsSettingsShaders);
+        graphics->SelectPlatformShaderDefines();
+    }
+    if (!callbacks.exitPlayMode.Contains(&ClearImmediateRenderersOnExit))
+        callbacks.exitPlayMode.Register(&ClearImmediateRenderersOnExit);
     // Shaders read the time vectors from the first frame on, before any camera refreshes them.
     SetTimeShaderParams(-1.0f);
     if (QualitySettings* quality = GetQualitySettingsPtr())

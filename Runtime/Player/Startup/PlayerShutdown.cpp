@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/RuntimeInitialize.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/BatchDeletion.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/TextRendering/ITextRendering.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -116,6 +120,11 @@ void CleanupAllObjects()
     DestroyRootGameObjects(true);
     DestroyRootGameObjects(false);
     ReleaseBehavioursManagedSides();
+    // Cached text layouts and pooled render textures refer to fonts and textures deleted below.
+    if (TextRendering::ITextRendering* text = GetTextRenderingInterface())
+        text->ClearTextGeneratorCache();
+    if (RenderBufferManager* buffers = GetRenderBufferManagerPointer())
+        buffers->Cleanup();
 
     DeleteObjects(CollectInstanceIDs(Object::GetClassTypeStatic(),
                                      [](Object& object) { return !IsGameManager(object) && !object.IsPersistent(); }));
@@ -138,6 +147,9 @@ void CleanupAllObjects()
 void CleanupEngine()
 {
     PlayerLifecycleState& state = GetPlayerLifecycleState();
+    // Commands still in flight may use resources the clean-up below frees.
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().DrainGpuWork();
     CleanupAllObjects();
     DestroyManagedAttributeManager();
     GetTypeRegistry()->CallCleanupClassCallbacks();

@@ -16,12 +16,16 @@
 #include <unistd.h>
 
 #include "Host/Foundation/Sandbox.h"
+#include "Kits/AudioKit/AudioKit.h"
 #include "Host/UIKit/StandardUserDefaults.h"
 #include "Platform/iOS/BridgeInput.h"
 #include "Platform/iOS/BridgeQueries.h"
 #include "Platform/iOS/BridgeShellHooks.h"
+#include "Platform/iOS/DeferredRequests.h"
+#include "Platform/iOS/DisplayTable.h"
 #include "Platform/iOS/LifecycleBridge.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/BootConfig.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
@@ -29,13 +33,17 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/RenderingPluginHooks.h"
@@ -47,6 +55,7 @@ namespace
 {
 std::vector<std::string> gEvents;
 size_t gBuffersReleasedBeforeDestruction = 0;
+const RenderSurfaceBase* gLastColorTarget = nullptr;
 
 // Counts, at the moment it is destroyed, the buffers already given back; the base class then
 // releases whatever is left, so a missing release shows as a smaller count here.
@@ -59,6 +68,16 @@ public:
         gEvents.push_back("device destroyed");
     }
     void WaitAllJobFences() override { gEvents.push_back("wait on graphics jobs"); }
+    void DrainGpuWork() override
+    {
+        gEvents.push_back("drain gpu work");
+        GeometryTestDevice::DrainGpuWork();
+    }
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        gLastColorTarget = setup.color[0];
+        GeometryTestDevice::SetRenderTargets(setup);
+    }
     void StartFrame() override
     {
         gEvents.push_back("device frame");
@@ -197,6 +216,22 @@ void LaunchOnThePlayerEngine(const std::string& app)
     std::_Exit(0);
 }
 
+// In a child process: the engine launched on the app over the teardown device, the console on the
+// error stream the death test reads, and the audio kit on its silent output as in the player.
+void LaunchOnTheTeardownDevice(const std::string& app)
+{
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
+    hooks.selectedRenderingAPI = [] { return 3; };
+    hooks.processorCount = [] { return int32_t(1); };
+    hooks.createGfxDeviceGLES = &MakeTeardownDevice;
+    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
+    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+    GetBridgeEngine().InitRuntimeStatics();
+    BridgeLaunchEngine(app.c_str());
+}
+
 TEST(PlayerBridgeEngineStartup, BuildSettingsTooOldToRunStopTheLaunchWithStatusOne)
 {
     orvan::test::TempFolder folder;
@@ -300,15 +335,7 @@ TEST(PlayerBridgeEngineStartup, GraphicsStartUpWritesTheTimeVectorsShadersRead)
     ASSERT_FALSE(boot.empty());
     EXPECT_EXIT(
         {
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-            hooks.selectedRenderingAPI = [] { return 3; };
-            hooks.processorCount = [] { return int32_t(1); };
-            hooks.createGfxDeviceGLES = &MakeTeardownDevice;
-            InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
-            GetBridgeEngine().InitRuntimeStatics();
-            BridgeLaunchEngine(boot.c_str());
+            LaunchOnTheTeardownDevice(boot);
             BridgeInitGraphics();
             int32_t index = -1;
             const bool found = FindBuiltinVector("orvan_DeltaTime", &index);
@@ -321,23 +348,87 @@ TEST(PlayerBridgeEngineStartup, GraphicsStartUpWritesTheTimeVectorsShadersRead)
         ::testing::ExitedWithCode(0), "delta written 1, reciprocal 1");
 }
 
+int gImmediateRendererClears = 0;
+
+TEST(PlayerBridgeEngineStartup, GraphicsStartUpClearsSingleFrameRenderersAtPlayModesEndAndWarmsUpBeforeTheFirstScene)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            LaunchOnTheTeardownDevice(boot);
+            GetPlayerFrameServices().clearImmediateRenderers = [] { ++gImmediateRendererClears; };
+            GetGlobalCallbacks().exitPlayMode.Invoke();
+            const int beforeGraphics = gImmediateRendererClears;
+            BridgeInitGraphics();
+            GetGlobalCallbacks().exitPlayMode.Invoke();
+            std::fprintf(stderr, "clears before graphics %d, after %d\n", beforeGraphics, gImmediateRendererClears);
+            // The first scene's load warms up the preloaded collections: one that resolves is reported.
+            GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+            graphics->GetPreloadedShaders().push_back({graphics->GetInstanceID()});
+            GetGlobalCallbacks().firstSceneLoading.Invoke();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "clears before graphics 0, after 1\n(.|\n)*Preloaded shader variant collection "
+                                      "'GraphicsSettings' is not warmed up");
+}
+
+TEST(PlayerBridgeEngineStartup, TheFrameReturnsToTheBackBufferAfterTextureCameras)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            LaunchOnTheTeardownDevice(boot);
+            BridgeInitGraphics();
+            GfxDevice& device = GetGfxDeviceInstance();
+            // Another target stands active, as after a camera that drew into a texture.
+            RenderSurfaceBase elsewhere{};
+            RenderTargetSetup setup;
+            setup.color[0] = &elsewhere;
+            setup.colorCount = 1;
+            device.SetRenderTargets(setup);
+            GetPlayerFrameServices().activateBackBuffer();
+            std::fprintf(stderr, "back buffer %d, target is the back buffer %d\n", int(device.QueryBackBufferColor() != nullptr),
+                int(gLastColorTarget == device.QueryBackBufferColor()));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "back buffer 1, target is the back buffer 1\n");
+}
+
+TEST(PlayerBridgeEngineStartup, ShutdownLetsTheGpuFinishBeforeTheObjectsAndTheDeviceGo)
+{
+    orvan::test::TempFolder folder;
+    const std::string boot = WriteSampleData(folder, "boot");
+    ASSERT_FALSE(boot.empty());
+    EXPECT_EXIT(
+        {
+            LaunchOnTheTeardownDevice(boot);
+            BridgeInitGraphics();
+            GetGlobalCallbacks().engineCleanupBegin.Register([] { gEvents.push_back("objects go"); });
+            gEvents.clear();
+            BridgeCleanup();
+            std::string order;
+            for (const std::string& event : gEvents)
+                if (event == "drain gpu work" || event == "objects go" || event == "device destroyed")
+                    order += (order.empty() ? "" : ", ") + event;
+            std::fprintf(stderr, "%s\n", order.c_str());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "drain gpu work, objects go, (.*, )?device destroyed\n");
+}
+
 namespace
 {
 // The boot data with the quality preference in the app's user defaults: the level in force after
 // the launch and after graphics start-up, one line.
 void ReportQualityLevel(const std::string& app, const std::filesystem::path& home, int preference)
 {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
     host::foundation::SetHomeFolder(home);
     host::uikit::StandardUserDefaults()->SetInteger("OrvanGraphicsQuality", preference);
-    GfxDeviceCreationHooks& hooks = GetGfxDeviceCreationHooks();
-    hooks.selectedRenderingAPI = [] { return 3; };
-    hooks.processorCount = [] { return int32_t(1); };
-    hooks.createGfxDeviceGLES = &MakeTeardownDevice;
-    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
-    GetBridgeEngine().InitRuntimeStatics();
-    BridgeLaunchEngine(app.c_str());
+    LaunchOnTheTeardownDevice(app);
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int launched = quality != nullptr ? quality->GetCurrentIndex() : -1;
     BridgeInitGraphics();
@@ -357,4 +448,25 @@ TEST(PlayerBridgeEngineStartup, TheQualityPreferenceChoosesTheLevelTheBootDataSt
         "levels 6, launched at 2, after graphics 2, anisotropy mode 1\n");
     EXPECT_EXIT(ReportQualityLevel(boot, folder / "home-99", 99), ::testing::ExitedWithCode(0),
         "levels 6, launched at 5, after graphics 5, anisotropy mode 2\n");
+}
+
+namespace
+{
+TEST(PlayerBridgeEngineWiring, TheFrameDrawsEveryDisplayTheShellReported)
+{
+    InstallPlayerBridgeEngine(PlayerBridgeBackEndCalls{}, nullptr);
+    ResetDisplayTable();
+    const auto displayCount = GetPlayerFrameServices().displayCount;
+    ASSERT_NE(displayCount, nullptr);
+    EXPECT_EQ(displayCount(), 0);
+    int mainScreen = 0;
+    int externalScreen = 0;
+    void* const screens[] = {&mainScreen, &externalScreen};
+    BridgeUpdateDisplayList(screens, 2);
+    EXPECT_EQ(displayCount(), 2);
+    // The change it raised is not served here: no managed display list exists in this process.
+    ResetDeferredRequests();
+    ResetDisplayTable();
+    SetBridgeEngine(nullptr);
+}
 }

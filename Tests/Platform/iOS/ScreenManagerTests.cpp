@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Classes/ShellBridgeHooks.h"
 #include "Host/Darwin/Clock.h"
 #include "Host/Foundation/NotificationCenter.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/UIKit/Application.h"
+#include "Platform/iOS/BridgeShellHooks.h"
 #include "Platform/iOS/DeferredRequests.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
 #include "Platform/iOS/SystemInformation.h"
+#include "Runtime/Player/Frame/PlayerFrameServices.h"
+#include "Tests/Classes/FixedDeviceFacts.h"
 #include "Tests/Platform/iOS/BridgeTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace orvan::test
 {
@@ -130,8 +142,22 @@ TEST_F(ScreenManagerOnShell, TheEngineReachesItThroughTheScreenManagerBase)
 {
     CreateScreenManager();
     ASSERT_EQ(GetScreenManagerPointer(), &GetScreenManagerIPhone());
+    // The frame's resolution step applies a pending request once, and the shell's requested size stays.
+    const PlayerFrameServices& services = GetPlayerFrameServices();
+    ASSERT_NE(services.updateResolution, nullptr);
+    ASSERT_NE(services.updateCursorInWindow, nullptr);
+    GetScreenManagerIPhone().SetScreenSizeAndOrientation(750, 1334, 1);
+    GetScreenManagerPointer()->RequestResolution(640, 960, 1, 60);
+    services.updateResolution();
+    EXPECT_FALSE(GetScreenManagerPointer()->ApplyPendingResolution());
+    int requestedWidth = 0, requestedHeight = 0;
+    GetScreenManagerIPhone().GetRequestedResolution(requestedWidth, requestedHeight);
+    EXPECT_EQ(std::make_pair(requestedWidth, requestedHeight), std::make_pair(640, 960));
+    GetScreenManagerIPhone().SetResolution(0, 0);
     DestroyScreenManager();
     EXPECT_EQ(GetScreenManagerPointer(), nullptr);
+    EXPECT_EQ(services.updateResolution, nullptr);
+    EXPECT_EQ(services.updateCursorInWindow, nullptr);
 
     ScreenManagerIPhone screen;
     screen.SetScreenSizeAndOrientation(750, 1334, 1);
@@ -220,6 +246,80 @@ TEST(SystemInformation, VersionNumbersModelAndProcessor)
     host::uikit::Application app(std::make_shared<host::uikit::ApplicationDelegate>(), loop, notifications, profile);
     EXPECT_EQ(DeviceModelAndVersion(), profile.model + " 11.4");
     EXPECT_EQ(ProcessorType(), "UNKNOWN");
+}
+
+TEST(SystemInformation, AnARFrameworkCountsOnlyWhileItIsLoaded)
+{
+    EXPECT_FALSE(IsARSupported());
+    // Any library will do, as long as its path names the framework.
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "ARKit.framework");
+    const std::filesystem::path library = folder / "ARKit.framework" / "ARKit";
+    std::filesystem::copy_file("/lib/x86_64-linux-gnu/libz.so.1", library);
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    EXPECT_TRUE(IsARSupported());
+    dlclose(handle);
+    EXPECT_FALSE(IsARSupported());
+}
+
+TEST(SystemInformation, AdvertisingInfoAlwaysAnswersWithAnEmptyIdentifierWhenThereIsNone)
+{
+    const BridgeShellHooks saved = GetBridgeShellHooks();
+    AdvertisingInfo info{"stale", true};
+    SetBridgeShellHooks(BridgeShellHooks{});
+    EXPECT_TRUE(GetAdvertisingInfo(info));
+    EXPECT_EQ(info.identifier, "");
+    EXPECT_FALSE(info.trackingEnabled);
+
+    BridgeShellHooks hooks;
+    hooks.advertisingIdentifier = [](std::string& identifier) {
+        identifier = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+        return true;
+    };
+    hooks.advertisingTrackingEnabled = [] { return true; };
+    SetBridgeShellHooks(hooks);
+    EXPECT_TRUE(GetAdvertisingInfo(info));
+    EXPECT_EQ(info.identifier, "6D92078A-8246-4BA4-AE5B-76104861E7DC");
+    EXPECT_TRUE(info.trackingEnabled);
+
+    hooks.advertisingIdentifier = [](std::string& identifier) {
+        identifier = "partial";
+        return false;
+    };
+    SetBridgeShellHooks(hooks);
+    EXPECT_TRUE(GetAdvertisingInfo(info));
+    EXPECT_EQ(info.identifier, "");
+    SetBridgeShellHooks(saved);
+}
+
+// The device's advertising facts as the shell's device settings give them.
+class AdvertisingFacts final : public FixedDeviceFacts
+{
+public:
+    explicit AdvertisingFacts(std::optional<std::string> identifier) : FixedDeviceFacts(2, std::nullopt), m_Identifier(identifier) {}
+    std::optional<std::string> AdvertisingIdentifier() override { return m_Identifier; }
+    bool AdvertisingTrackingEnabled() override { return m_Identifier.has_value(); }
+
+private:
+    std::optional<std::string> m_Identifier;
+};
+
+TEST(SystemInformation, TheShellHandsOverTheDevicesAdvertisingFacts)
+{
+    const BridgeShellHooks saved = GetBridgeShellHooks();
+    for (const std::optional<std::string>& identifier : {std::optional<std::string>("AD-1"), std::optional<std::string>()})
+    {
+        SetDeviceFactsSource(std::make_shared<AdvertisingFacts>(identifier));
+        SetBridgeShellHooks(BridgeShellHooks{});
+        InstallShellBridgeHooks();
+        AdvertisingInfo info;
+        EXPECT_TRUE(GetAdvertisingInfo(info));
+        EXPECT_EQ(info.identifier, identifier.value_or(""));
+        EXPECT_EQ(info.trackingEnabled, identifier.has_value());
+    }
+    SetDeviceFactsSource(nullptr);
+    SetBridgeShellHooks(saved);
 }
 }
 }

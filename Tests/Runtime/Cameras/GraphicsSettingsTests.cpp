@@ -1,6 +1,8 @@
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Shaders/ShaderPlatformData.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -103,5 +105,43 @@ TEST_F(GraphicsSettingsTest, OldDataTurnsTheLightFlagsOff)
     orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { converted->TransferConvertingRead(t); }, "GraphicsSettings");
     EXPECT_FALSE(converted->GetLightsUseLinearIntensity());
     EXPECT_EQ(converted->GetTransparencySortMode(), 2);
+}
+
+TEST_F(GraphicsSettingsTest, TheDevicesPlatformDefinesAreTheFirstMatchAndStayWithoutOne)
+{
+    const int32_t platform = static_cast<int32_t>(GetShaderPlatformForDeviceType(GetRealDeviceTypeForShaders()));
+    auto defines = [](int32_t shaderPlatform, uint32_t tier1) {
+        PlatformShaderDefines entry;
+        entry.shaderPlatform = shaderPlatform;
+        entry.definesTier[0] = tier1;
+        return entry;
+    };
+    settings->GetShaderDefinesPerShaderCompiler().push_back(defines(platform + 1, 0x10));
+    settings->GetShaderDefinesPerShaderCompiler().push_back(defines(platform, 0x20));
+    settings->GetShaderDefinesPerShaderCompiler().push_back(defines(platform, 0x40));
+    EXPECT_EQ(settings->GetCurrentPlatformShaderDefines().definesTier[0], 0u);
+    settings->SelectPlatformShaderDefines();
+    EXPECT_EQ(settings->GetCurrentPlatformShaderDefines().shaderPlatform, platform);
+    EXPECT_EQ(settings->GetCurrentPlatformShaderDefines().definesTier[0], 0x20u);
+
+    settings->GetShaderDefinesPerShaderCompiler().clear();
+    settings->GetShaderDefinesPerShaderCompiler().push_back(defines(platform + 1, 0x80));
+    settings->SelectPlatformShaderDefines();
+    EXPECT_EQ(settings->GetCurrentPlatformShaderDefines().definesTier[0], 0x20u);
+}
+
+TEST_F(GraphicsSettingsTest, OnlyPreloadedEntriesThatResolveAreReportedAsNotWarmedUp)
+{
+    GraphicsSettings* resolvable = Create();
+    settings->GetPreloadedShaders().push_back({0});
+    settings->GetPreloadedShaders().push_back({resolvable->GetInstanceID()});
+    // An ID no object was ever given.
+    settings->GetPreloadedShaders().push_back({0x7FFFFFF0});
+    orvan::test::LogCapture log;
+    EXPECT_EQ(settings->WarmupPreloadedShaders(), 1);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].message,
+              "Preloaded shader variant collection 'GraphicsSettings' is not warmed up: this player has no shader variant "
+              "collections; its shaders are prepared when first drawn");
 }
 }

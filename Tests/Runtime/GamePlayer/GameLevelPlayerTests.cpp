@@ -14,17 +14,16 @@
 #include "Game/Framework/GameText.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
-#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
@@ -84,10 +83,8 @@ void Frame()
 TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
 {
     orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string data = app + "/Data";
+    const std::string app = orvan::test::WriteSampleApp(folder, "level");
+    ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
@@ -95,12 +92,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     PlayerInitializeRuntime();
     orvan::sample::RegisterBuildImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
-    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
-        nullptr));
-    // No sound device here: the audio settings start the kit on its silent output, as the player does.
-    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
-    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     Frame();
 

@@ -20,11 +20,9 @@
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
 
-#include "Kits/AudioKit/AudioKit.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -38,6 +36,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace LevelPlayerScripts {
@@ -126,10 +125,8 @@ std::map<std::string, BodyPose> ReadBodies(const orvan::physics2d::World& world)
 TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
 {
     orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string data = app + "/Data";
+    const std::string app = orvan::test::WriteSampleApp(folder, "level");
+    ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
@@ -140,12 +137,7 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
-    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
-        nullptr));
-    // No sound device here: the audio settings start the kit on its silent output, as the player does.
-    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
-    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
 
     PhysicsManager2D* manager = GetPhysicsManager2D();

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/EngineImages.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/PhysicsContacts2D.h"
@@ -19,6 +17,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -43,10 +42,8 @@ void CountFixedPass()
 TEST(Physics2DPlayer, TheBootDataGravityReachesTheDefaultWorldAndEveryFixedStepSimulatesIt)
 {
     orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' boot '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string data = app + "/Data";
+    const std::string app = orvan::test::WriteSampleApp(folder, "boot");
+    ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
@@ -54,12 +51,7 @@ TEST(Physics2DPlayer, TheBootDataGravityReachesTheDefaultWorldAndEveryFixedStepS
     PlayerInitializeRuntime();
     // The engine's managed images, which the data's scripting manager lists, as the player registers them.
     Managed::OrvanEngine::RegisterManagedEngineImages();
-    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
-        nullptr));
-    // No sound device here: the audio settings start the kit on its silent output, as the player does.
-    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
-    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
 
     PhysicsManager2D* manager = GetPhysicsManager2D();

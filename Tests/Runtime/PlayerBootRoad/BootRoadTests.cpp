@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Core/EngineVersion.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Memory/MemLabel.h"
@@ -20,6 +18,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -27,10 +26,8 @@ namespace
 TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
 {
     orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' boot '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string data = app + "/Data";
+    const std::string app = orvan::test::WriteSampleApp(folder, "boot");
+    ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
     // Two queues are made once per process and kept on purpose, since other threads may still post
@@ -42,12 +39,7 @@ TEST(PlayerBootRoad, TheBootDataStartsRunsFramesAndShutsDownCleanly)
     // The platform starts the scripting runtime between the two, with the engine's managed images, which the
     // data's scripting manager lists.
     Managed::OrvanEngine::RegisterManagedEngineImages();
-    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
-        nullptr));
-    // No sound device here: the audio settings start the kit on its silent output, as the player does.
-    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
-    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_NE(log.ConsoleText().find(std::string("Initialize engine version: ") + kEngineVersionText + "\n"),
               std::string::npos);
     // Every core class and entry point the scripting domain resolves was found.

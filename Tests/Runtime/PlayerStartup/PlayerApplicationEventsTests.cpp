@@ -1,9 +1,14 @@
 // Pause, focus, quit and the first scene, with the managers made in the test instead of loaded.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/IAudio.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -137,5 +142,100 @@ TEST_F(PlayerApplicationEventsTest, AnEmptySceneListIsAnErrorNotARead)
     EXPECT_EQ(PlayerLoadFirstScene(true), nullptr);
     EXPECT_EQ(log.ConsoleText(), "PlayerLoadFirstScene: the build settings list no scene to load\n"
                                  "PlayerLoadFirstScene: the build settings list no scene to load\n");
+}
+}
+
+namespace
+{
+// A screen that keeps the cursor locks applied to it.
+class LockRecordingScreen final : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 640; }
+    int GetHeight() const override { return 480; }
+    void ApplyCursorLock(int mode) override { locks.push_back(mode); }
+
+    std::vector<int> locks;
+};
+
+// Audio that keeps the application pauses it was told; nothing else is asked of it here.
+class PauseRecordingAudio final : public IAudio
+{
+public:
+    void SetListenerPause(bool) override {}
+    void SetApplicationPause(bool paused) override { pauses.push_back(paused); }
+    void FixedUpdate() override {}
+    void Update() override {}
+    uint64_t GetDSPClock() override { return 0; }
+    int GetOutputSampleRate() override { return 0; }
+    int GetDSPBufferSize() override { return 0; }
+    void VideoTexturesBeforeQuit() override {}
+    void UpdateVideoTextures() override {}
+    void VideoTexturesAfterSceneLoad() override {}
+    void VideoTexturesHookA() override {}
+    void VideoTexturesHookB() override {}
+    AudioClip* CreateAudioClipFromStream(void*, const char*, bool, bool, int) override { return nullptr; }
+    bool IsFormatSupported(const char*) override { return false; }
+    audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
+    void DestroyCustomFilter(AudioCustomFilter*) override {}
+    audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    int SetDSPBypass(audiokit::DSP*, bool) override { return 0; }
+    void NoOpHookA() override {}
+    void NoOpHookB() override {}
+    void NoOpHookC() override {}
+    void ApplySettings(int) override {}
+    bool SetOutputDevice(const uint8_t*) override { return false; }
+    void SetRequestedOutputDevice(const uint8_t*) override {}
+    int GetOutputDeviceCount() override { return 0; }
+    bool IsAudioDisabled() override { return false; }
+
+    std::vector<bool> pauses;
+};
+
+class PlayerPauseEffectsTest : public PlayerApplicationEventsTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerApplicationEventsTest::SetUp();
+        SetScreenManager(&screen);
+        SetAudioModule(&audio);
+        // The scripts hold the cursor locked.
+        screen.SetCursorLock(1);
+        screen.locks.clear();
+    }
+    void TearDown() override
+    {
+        PlayerApplicationEventsTest::TearDown();
+        SetAudioModule(nullptr);
+        SetScreenManager(nullptr);
+    }
+
+    LockRecordingScreen screen;
+    PauseRecordingAudio audio;
+};
+
+TEST_F(PlayerPauseEffectsTest, PausingSilencesTheAudioAndReleasesTheCursorUntilTheResume)
+{
+    PlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(audio.pauses, std::vector<bool>{true});
+    EXPECT_EQ(screen.GetCursorLockMode(), 0);
+    PlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(audio.pauses, std::vector<bool>{true});
+    PlayerPause(kPlayerRunning, true);
+    EXPECT_EQ(audio.pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(screen.locks, (std::vector<int>{0, 1}));
+}
+
+TEST_F(PlayerPauseEffectsTest, WithoutFocusTheCursorIsFreeAndAQuitReleasesItForGood)
+{
+    PlayerFocus(false, false);
+    EXPECT_EQ(screen.GetCursorLockMode(), 0);
+    PlayerFocus(true, false);
+    EXPECT_EQ(screen.GetCursorLockMode(), 1);
+    EXPECT_TRUE(PlayerQuit(true));
+    EXPECT_EQ(screen.GetCursorLockMode(), 0);
+    EXPECT_EQ(screen.locks, (std::vector<int>{0, 1, 0}));
 }
 }

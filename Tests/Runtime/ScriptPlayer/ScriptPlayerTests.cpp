@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Coroutines.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -26,6 +24,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace ScriptPlayerScripts {
@@ -96,10 +95,8 @@ void Frame()
 TEST(ScriptPlayer, CoroutinesRepeatedCallsAndTransformMovesFollowTheVirtualClock)
 {
     orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' boot '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string data = app + "/Data";
+    const std::string app = orvan::test::WriteSampleApp(folder, "boot");
+    ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
@@ -107,12 +104,7 @@ TEST(ScriptPlayer, CoroutinesRepeatedCallsAndTransformMovesFollowTheVirtualClock
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
     zorbel::RegisterImage(&ScriptPlayerScripts::ScriptPlayerImage, &ScriptPlayerScripts::FillScriptPlayerImage);
-    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
-        nullptr));
-    // No sound device here: the audio settings start the kit on its silent output, as the player does.
-    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
-    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     Frame();
 

@@ -1,0 +1,22 @@
+#pragma once
+// The engine's start as the player makes it, for tests that run a whole player in their own
+// process: a sample-data app written by the sample-data tool, then the scripting runtime, the audio
+// kit and both engine phases. The caller first initialises the runtime and registers the modules
+// and managed images its data needs, and afterwards loads the first scene itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvan::test
+{
+class LogCapture;
+class TempFolder;
+
+// The stage written by the sample-data tool to the folder's "app"; empty when the tool failed.
+std::string WriteSampleApp(const TempFolder& folder, const char* stage);
+
+// Starts the scripting runtime on the app folder, the audio kit on its silent output (no test
+// machine has a sound device), then the engine without and with graphics on the app's Data
+// folder. A failed step names itself, with the console text captured so far.
+testing::AssertionResult StartHeadlessPlayerEngine(const std::string& app, const LogCapture& log);
+}
