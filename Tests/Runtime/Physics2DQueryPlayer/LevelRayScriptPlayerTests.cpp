@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Game/GameImage.h"
-#include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/EngineImages.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace QueryPlayerScripts {
@@ -89,10 +89,8 @@ double FrameClock()
 TEST(Physics2DQueryPlayer, AScriptCastsRaysThroughTheLevelAndReadsBodiesAndJoints)
 {
     orvan::test::TempFolder folder;
-    const std::string app = (folder / "app").string();
-    const std::string command = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' level '") + app + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string data = app + "/Data";
+    const std::string app = orvan::test::WriteSampleApp(folder, "level");
+    ASSERT_FALSE(app.empty());
 
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
@@ -102,11 +100,7 @@ TEST(Physics2DQueryPlayer, AScriptCastsRaysThroughTheLevelAndReadsBodiesAndJoint
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     zorbel::RegisterImage(&QueryPlayerScripts::QueryPlayerImage, &QueryPlayerScripts::FillQueryPlayerImage);
-    ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
-        nullptr));
-    audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), app.c_str())) << log.ConsoleText();
-    ASSERT_TRUE(PlayerInitEngineGraphics()) << log.ConsoleText();
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
 
     auto ground = Managed::OrvanEngine::GameObject::Find(Managed::System::String::FromUtf8("Ground"));
