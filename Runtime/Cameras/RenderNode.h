@@ -59,6 +59,9 @@ struct RenderNodePrepareContext
     uint32_t nodeIndex = 0;
     PagedLinearBuffer* buffer = nullptr;
     const LightProbeContext* lightProbes = nullptr;
+    // The queue being built on the main thread: a renderer that writes more than one node makes
+    // room through it (RenderNodeQueue::EnsureNodeCount) before writing. Null in jobs.
+    RenderNodeQueue* queue = nullptr;
 };
 
 enum RenderNodeKind : uint32_t
