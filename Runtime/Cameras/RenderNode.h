@@ -93,6 +93,8 @@ struct RenderNode
     uint32_t flags = 0;
     uint32_t renderingLayerMask = 0;
     int32_t rendererPriority = 0;
+    // The renderer's sorting bias for transparent distance sorting; 0 for renderers without one.
+    float sortingFudge = 0.0f;
     uint32_t kind = kRenderNodeRenderer;
     int32_t layer = 0;
     int32_t materialCount = 0;
