@@ -129,6 +129,10 @@ TEST(RendererSceneLoad, ALoadedRendererJoinsTheCullingSceneWhileItsGameObjectIsA
         renderer->GetGameObject().SetActive(true);
         EXPECT_TRUE(renderer->IsRegistered());
         EXPECT_EQ(scene.NodeCount(), 1u);
+        // Unloading the scene (another one stays loaded) takes its renderer out of the culling scene.
+        ASSERT_NE(GetRuntimeSceneManager().CreateAndActivateEmptyScene(), nullptr);
+        ASSERT_TRUE(GetRuntimeSceneManager().UnloadScene(*loaded));
+        EXPECT_EQ(scene.NodeCount(), 0u);
         DeleteObjectsReadFromFiles();
     }
     EXPECT_EQ(scene.NodeCount(), 0u);
