@@ -225,6 +225,30 @@ TEST_F(CullingSceneTest, ARendererDestroyedByANotificationIsNeverCalledAgain)
     RemoveObjectEventCallback(*r[0], &Destroyer::OnEvent, &destroyer);
 }
 
+TEST_F(CullingSceneTest, WillRenderObjectSkipsARendererDestroyedByAnEarlierCallback)
+{
+    GameObject* first = Root("First");
+    GameObject* second = Root("Second");
+    TestComponent* listener = AddTestComponent(*first, "A");
+    AddTestComponent(*second, "B");
+    TestRenderer* a = CreateObject<TestRenderer>();
+    TestRenderer* b = CreateObject<TestRenderer>();
+    first->AppendComponent(*a);
+    second->AppendComponent(*b);
+    listener->onMessage = [second](TestComponent&, int) {
+        if (FindLiveObject(second->GetInstanceID()) != nullptr)
+            DeleteTestHierarchy(second);
+    };
+    TestJournal().clear();
+    BaseRenderer* list[] = {a, b};
+    SendWillRenderObject(list, 2);
+    EXPECT_EQ(TestJournal(), std::vector<std::string>{"OnWillRenderObject A"});
+    // The scene was locked meanwhile: the destroyed renderer's removal waited for the unlock.
+    EXPECT_FALSE(Scene().IsLocked());
+    Scene().ApplyPendingChanges();
+    EXPECT_EQ(Scene().GetNodeCount(), 1);
+}
+
 TEST_F(CullingSceneTest, IntermediateRenderersAreRefusedWhileLockedAndDeletedOnClear)
 {
     SetCullingSceneLocked(true);
