@@ -47,6 +47,7 @@ void CullResults::SyncJobs()
 {
     SyncJobGroup(secondCullingJob);
     SyncJobGroup(cullingJob);
+    SyncJobGroup(visibleRendererListsJob);
     SyncJobGroup(shadowCullJob);
     SyncJobGroup(localLightBuilderJob);
     SyncJobGroup(localLightCullingJobs);
