@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DebugAllocator.h"
@@ -101,6 +104,13 @@ void AllocatorRegistry::SetUpAllocators()
     }
     else if (!m_DebugAllocatorMode)
     {
+#if defined(__GLIBC__)
+        // The default allocator records its blocks in a few 4 GB address banks; glibc gives busy
+        // threads arenas of their own, scattered far enough apart that blocks of many threads fall
+        // outside every bank and their allocations fail. A few shared arenas keep them close.
+        if (!kAllocatorPassthrough)
+            mallopt(M_ARENA_MAX, 4);
+#endif
         DefaultAllocator* defaultAllocator = NewInArena<DefaultAllocator>("ALLOC_DEFAULT");
         RegisterAllocator(defaultAllocator);
         PointAllLabelsAt(defaultAllocator);
