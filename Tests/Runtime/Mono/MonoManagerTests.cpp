@@ -70,8 +70,11 @@ TEST(MonoManager, ListedAssembliesWithoutTheCoreModuleReportEachMissingRequiredE
 {
     ScopedMonoManager manager({{"Missing.dll", 0}});
     // Every required entry of the core record is missing, at each of its two builds.
-    ASSERT_EQ(manager.AwakeMessages().size(), 2 * 22u);
-    EXPECT_EQ(manager.AwakeMessages().front(), "Unable to find type [OrvanEngine.CoreModule.dll]OrvanEngine.Component");
+    ASSERT_EQ(manager.AwakeMessages().size(), 2 * 248u);
+    EXPECT_EQ(manager.AwakeMessages().front(),
+        "Unable to find type [OrvanEngine.CoreModule.dll]Orvan.Collections.DeallocateOnJobCompletionAttribute");
+    EXPECT_EQ(manager.AwakeMessages()[18],
+        "Unable to find method Internal_ApplicationWantsToQuit in [OrvanEngine.CoreModule.dll]OrvanEngine.Application");
 }
 
 TEST(MonoManager, RegistersTheUnhandledExceptionCatcher)
@@ -137,6 +140,33 @@ TEST(ScriptingClassRecords, TheCoreRecordIsRebuiltPerDomainAndReleasedWithTheMan
         EXPECT_EQ(record->component, &Managed::OrvanEngine::Component::StaticClass());
     }
     EXPECT_EQ(GetCoreScriptingClassesIfBuilt(), nullptr);
+}
+
+TEST(ScriptingClassRecords, TheCoreRecordResolvesEveryRequiredEntryOfTheEngineWithoutAMessage)
+{
+    orvan::test::LogCapture log;
+    ScopedMonoManager manager;
+    const CoreScriptingClasses& record = GetCoreScriptingClasses();
+    const void* const* entries = reinterpret_cast<const void* const*>(&record);
+    const size_t count = sizeof(CoreScriptingClasses) / sizeof(void*);
+    EXPECT_EQ(count, 335u);
+    size_t found = 0;
+    for (size_t i = 0; i < count; ++i)
+        found += entries[i] != nullptr;
+    // Every required entry, and the optional ones the build has.
+    EXPECT_GE(found, 282u);
+    EXPECT_EQ(manager.AwakeMessages(), std::vector<std::string>{});
+
+    // Nested player-loop types of the same name under two groups are two classes.
+    ASSERT_NE(record.earlyUpdate_ClearLines, nullptr);
+    ASSERT_NE(record.fixedUpdate_ClearLines, nullptr);
+    EXPECT_NE(record.earlyUpdate_ClearLines, record.fixedUpdate_ClearLines);
+    EXPECT_STREQ(zorbel::ClassName(record.earlyUpdate_ClearLines), "ClearLines");
+    EXPECT_NE(record.application_Internal_ApplicationWantsToQuit, nullptr);
+    EXPECT_NE(record.sceneManager_Internal_SceneLoaded, nullptr);
+    EXPECT_NE(record.animationCurve, nullptr);
+    // An optional class the build lacks stays null in silence.
+    EXPECT_EQ(record.imageEffectOpaque, nullptr);
 }
 
 std::vector<std::string> gProxyCalls;
