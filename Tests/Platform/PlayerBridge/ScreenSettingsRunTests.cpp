@@ -21,7 +21,7 @@
 
 namespace ScreenSettingsRun {
 
-using namespace Managed::OrvanEngine;
+namespace Engine = Managed::OrvanEngine;
 using Managed::System::String;
 using zorbel::Ref;
 
@@ -34,19 +34,19 @@ void Trace(const std::string& line)
     std::ofstream(gTracePath, std::ios::app) << line << "\n";
 }
 
-class ScreenProbe final : public MonoBehaviour {
-    ZORBEL_CLASS(ScreenProbe, MonoBehaviour)
+class ScreenProbe final : public Engine::MonoBehaviour {
+    ZORBEL_CLASS(ScreenProbe, Engine::MonoBehaviour)
     void Start()
     {
-        Trace("screen " + std::to_string(Screen::get_width()) + "x" + std::to_string(Screen::get_height()));
-        Trace(std::string("dpi ") + (Screen::get_dpi() > 0.0f ? "positive" : "none"));
-        Trace("cursor " + std::to_string(Cursor::get_lockState()));
-        Screen::set_sleepTimeout(-2);
-        const int32_t before = QualitySettings::get_vSyncCount();
+        Trace("screen " + std::to_string(Engine::Screen::get_width()) + "x" + std::to_string(Engine::Screen::get_height()));
+        Trace(std::string("dpi ") + (Engine::Screen::get_dpi() > 0.0f ? "positive" : "none"));
+        Trace("cursor " + std::to_string(Engine::Cursor::get_lockState()));
+        Engine::Screen::set_sleepTimeout(-2);
+        const int32_t before = Engine::QualitySettings::get_vSyncCount();
         const int32_t wanted = before == 2 ? 1 : 2;
-        QualitySettings::set_vSyncCount(wanted);
-        Trace(std::string("vsync ") + (QualitySettings::get_vSyncCount() == wanted ? "changed" : "kept"));
-        QualitySettings::SetQualityLevel(0, false);
+        Engine::QualitySettings::set_vSyncCount(wanted);
+        Trace(std::string("vsync ") + (Engine::QualitySettings::get_vSyncCount() == wanted ? "changed" : "kept"));
+        Engine::QualitySettings::SetQualityLevel(0, false);
         Trace("done");
     }
 };
@@ -69,7 +69,7 @@ public:
         if (!m_Started)
         {
             m_Started = true;
-            Ref<GameObject> holder = zorbel::New<GameObject>(String::FromUtf8("ScreenProbe"));
+            Ref<Engine::GameObject> holder = zorbel::New<Engine::GameObject>(String::FromUtf8("ScreenProbe"));
             holder->AddComponent<ScreenProbe>();
         }
         return false;
@@ -94,8 +94,8 @@ void RunScreenPlayer(const std::string& app, const std::string& home, const std:
     argv.push_back(nullptr);
     const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
-        if (entry.type == LogType_Exception || entry.type == LogType_Error)
-            Trace((entry.type == LogType_Exception ? "exception " : "error ") + entry.message);
+        if (entry.type == ::LogType_Exception || entry.type == ::LogType_Error)
+            Trace((entry.type == ::LogType_Exception ? "exception " : "error ") + entry.message);
     std::_Exit(status);
 }
 
