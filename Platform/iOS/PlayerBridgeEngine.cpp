@@ -28,6 +28,8 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
+#include "Runtime/Mono/Bindings/ScreenBindings.h"
+#include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
@@ -91,6 +93,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();
     RegisterCameraBindings();
+    RegisterScreenBindings();
+    RegisterQualityLevelBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls and the quality level answer from the app's own store; quality

@@ -59,40 +59,14 @@ void ReleaseScriptingClassRecord(void*& slot)
 
 namespace
 {
-#define CORE_ENTRY(kind, ns, klass, method, field) {kind, ns, klass, method, offsetof(CoreScriptingClasses, field)}
 const ScriptingClassRecordEntry kCoreEntries[] = {
-    CORE_ENTRY(kOptionalClassEntry, "OrvanEngine", "Behaviour", nullptr, behaviour),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "Component", nullptr, component),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "MonoBehaviour", nullptr, monoBehaviour),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "Object", nullptr, object),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "ScriptableObject", nullptr, scriptableObject),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "ExtractStackTrace", stackTraceUtility_ExtractStackTrace),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "PostprocessStacktrace", stackTraceUtility_PostprocessStacktrace),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal",
-        stackTraceUtility_ExtractStringFromExceptionInternal),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "StackTraceUtility", "SetProjectFolder", stackTraceUtility_SetProjectFolder),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "UnhandledExceptionHandler", "RegisterUECatcher",
-        unhandledExceptionHandler_RegisterUECatcher),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "OrvanException", nullptr, orvanException),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "OrvanSynchronizationContext", "ExecuteTasks",
-        orvanSynchronizationContext_ExecuteTasks),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "OrvanSynchronizationContext", "InitializeSynchronizationContext",
-        orvanSynchronizationContext_InitializeSynchronizationContext),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion",
-        attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "AttributeHelperEngine", "GetRequiredComponents",
-        attributeHelperEngine_GetRequiredComponents),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "AttributeHelperEngine", "GetDefaultExecutionOrderFor",
-        attributeHelperEngine_GetDefaultExecutionOrderFor),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "Coroutine", nullptr, coroutine),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "WaitForSeconds", nullptr, waitForSeconds),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "WaitForFixedUpdate", nullptr, waitForFixedUpdate),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "WaitForEndOfFrame", nullptr, waitForEndOfFrame),
-    CORE_ENTRY(kRequiredClassEntry, "OrvanEngine", "AsyncOperation", nullptr, asyncOperation),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "SetupCoroutine", "InvokeMoveNext", setupCoroutine_InvokeMoveNext),
-    CORE_ENTRY(kRequiredMethodEntry, "OrvanEngine", "SetupCoroutine", "InvokeMember", setupCoroutine_InvokeMember),
+#define CORE_RECORD_CLASS(kind, ns, klass, field) {kind, ns, klass, nullptr, offsetof(CoreScriptingClasses, field)},
+#define CORE_RECORD_METHOD(kind, ns, klass, method, field) {kind, ns, klass, method, offsetof(CoreScriptingClasses, field)},
+#include "Runtime/Mono/CoreScriptingClassList.def"
+#undef CORE_RECORD_CLASS
+#undef CORE_RECORD_METHOD
 };
-#undef CORE_ENTRY
+static_assert(sizeof(CoreScriptingClasses) == std::size(kCoreEntries) * sizeof(void*));
 
 void* gCoreRecord = nullptr;
 

@@ -24,32 +24,14 @@ struct ScriptingClassRecordEntry
     size_t offset;           // of the reference inside the record
 };
 
-// The core module's entries that the engine reads so far, in record order.
+// The core module's record: every entry of its list, in record order.
 struct CoreScriptingClasses
 {
-    ScriptingClassPtr behaviour;
-    ScriptingClassPtr component;
-    ScriptingClassPtr monoBehaviour;
-    ScriptingClassPtr object;
-    ScriptingClassPtr scriptableObject;
-    ScriptingMethodPtr stackTraceUtility_ExtractStackTrace;
-    ScriptingMethodPtr stackTraceUtility_PostprocessStacktrace;
-    ScriptingMethodPtr stackTraceUtility_ExtractStringFromExceptionInternal;
-    ScriptingMethodPtr stackTraceUtility_SetProjectFolder;
-    ScriptingMethodPtr unhandledExceptionHandler_RegisterUECatcher;
-    ScriptingClassPtr orvanException;
-    ScriptingMethodPtr orvanSynchronizationContext_ExecuteTasks;
-    ScriptingMethodPtr orvanSynchronizationContext_InitializeSynchronizationContext;
-    ScriptingMethodPtr attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion;
-    ScriptingMethodPtr attributeHelperEngine_GetRequiredComponents;
-    ScriptingMethodPtr attributeHelperEngine_GetDefaultExecutionOrderFor;
-    ScriptingClassPtr coroutine;
-    ScriptingClassPtr waitForSeconds;
-    ScriptingClassPtr waitForFixedUpdate;
-    ScriptingClassPtr waitForEndOfFrame;
-    ScriptingClassPtr asyncOperation;
-    ScriptingMethodPtr setupCoroutine_InvokeMoveNext;
-    ScriptingMethodPtr setupCoroutine_InvokeMember;
+#define CORE_RECORD_CLASS(kind, ns, klass, field) ScriptingClassPtr field;
+#define CORE_RECORD_METHOD(kind, ns, klass, method, field) ScriptingMethodPtr field;
+#include "Runtime/Mono/CoreScriptingClassList.def"
+#undef CORE_RECORD_CLASS
+#undef CORE_RECORD_METHOD
 };
 
 const CoreScriptingClasses& GetCoreScriptingClasses();

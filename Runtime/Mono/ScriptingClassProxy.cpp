@@ -56,39 +56,22 @@ struct ProxyRegistration
 }
 
 ObjectProxyFields gObjectProxyFields;
-ScriptingClassProxy gObjectProxy("OrvanEngine.CoreModule.dll", "OrvanEngine", "Object", &gObjectProxyFields.cachedPtr, 1);
 GUIContentProxyFields gGUIContentProxyFields;
-ScriptingClassProxy gGUIContentProxy("OrvanEngine.IMGUIModule.dll", "OrvanEngine", "GUIContent", &gGUIContentProxyFields.text, 3);
 
-#define ORVAN_CORE_PROXY(name) ScriptingClassProxy g##name##Proxy("OrvanEngine.CoreModule.dll", "OrvanEngine", #name);
-ORVAN_CORE_PROXY(AttributeHelperEngine)
-ORVAN_CORE_PROXY(Component)
-ORVAN_CORE_PROXY(Behaviour)
-ORVAN_CORE_PROXY(DefaultExecutionOrder)
-ORVAN_CORE_PROXY(MonoBehaviour)
-ORVAN_CORE_PROXY(ScriptableObject)
-ORVAN_CORE_PROXY(StackTraceUtility)
-ORVAN_CORE_PROXY(UnhandledExceptionHandler)
-ORVAN_CORE_PROXY(OrvanException)
-ORVAN_CORE_PROXY(OrvanSynchronizationContext)
-#undef ORVAN_CORE_PROXY
+#define ORVAN_PROXY(id, assembly, ns, className, registration) ScriptingClassProxy g##id##Proxy(assembly, ns, className);
+#define ORVAN_PROXY_WITH_FIELDS(id, assembly, ns, className, registration) \
+    ScriptingClassProxy g##id##Proxy(assembly, ns, className, g##id##ProxyFields.Begin(), g##id##ProxyFields.kCount);
+#include "Runtime/Mono/ScriptingClassProxyList.def"
+#undef ORVAN_PROXY
+#undef ORVAN_PROXY_WITH_FIELDS
 
 namespace
 {
-// In the order of their modules' registration, then of the classes within a module.
-#define ORVAN_PROXY_REGISTRATION(name) \
-    ProxyRegistration<g##name##Proxy> g##name##ProxyRegistration("::Scripting::OrvanEngine::" #name "Proxy");
-ORVAN_PROXY_REGISTRATION(GUIContent)
-ORVAN_PROXY_REGISTRATION(AttributeHelperEngine)
-ORVAN_PROXY_REGISTRATION(Object)
-ORVAN_PROXY_REGISTRATION(Component)
-ORVAN_PROXY_REGISTRATION(Behaviour)
-ORVAN_PROXY_REGISTRATION(DefaultExecutionOrder)
-ORVAN_PROXY_REGISTRATION(MonoBehaviour)
-ORVAN_PROXY_REGISTRATION(ScriptableObject)
-ORVAN_PROXY_REGISTRATION(StackTraceUtility)
-ORVAN_PROXY_REGISTRATION(UnhandledExceptionHandler)
-ORVAN_PROXY_REGISTRATION(OrvanException)
-ORVAN_PROXY_REGISTRATION(OrvanSynchronizationContext)
-#undef ORVAN_PROXY_REGISTRATION
+// The registrations run in the order of the list, so the registry holds the proxies in that order.
+#define ORVAN_PROXY(id, assembly, ns, className, registration) \
+    ProxyRegistration<g##id##Proxy> g##id##ProxyRegistration(registration);
+#define ORVAN_PROXY_WITH_FIELDS ORVAN_PROXY
+#include "Runtime/Mono/ScriptingClassProxyList.def"
+#undef ORVAN_PROXY
+#undef ORVAN_PROXY_WITH_FIELDS
 }

@@ -38,23 +38,29 @@ private:
     const char* m_ClassName;
 };
 
-// The proxies native code reads.
+// The proxies native code reads (the others only keep their classes pinned). Accessors sit one after
+// another, as the proxy walks them.
 struct ObjectProxyFields
 {
     ProxyFieldAccessor cachedPtr{-1, "CachedPtr", "m_CachedPtr", nullptr};
+    static constexpr size_t kCount = 1;
+    ProxyFieldAccessor* Begin() { return &cachedPtr; }
 };
 struct GUIContentProxyFields
 {
     ProxyFieldAccessor text{-1, "Text", "m_Text", nullptr};
     ProxyFieldAccessor image{-1, "Image", "m_Image", nullptr};
     ProxyFieldAccessor tooltip{-1, "Tooltip", "m_Tooltip", nullptr};
+    static constexpr size_t kCount = 3;
+    ProxyFieldAccessor* Begin() { return &text; }
 };
+static_assert(sizeof(GUIContentProxyFields) == 3 * sizeof(ProxyFieldAccessor));
 extern ObjectProxyFields gObjectProxyFields;
 extern ScriptingClassProxy gObjectProxy;
 extern GUIContentProxyFields gGUIContentProxyFields;
 extern ScriptingClassProxy gGUIContentProxy;
-
-// The core module's other proxies whose classes exist; nothing reads them besides keeping their classes pinned.
+extern ScriptingClassProxy gGUIStyleProxy;
+// Core module proxies whose classes every build has.
 extern ScriptingClassProxy gAttributeHelperEngineProxy;
 extern ScriptingClassProxy gComponentProxy;
 extern ScriptingClassProxy gBehaviourProxy;
@@ -65,3 +71,6 @@ extern ScriptingClassProxy gStackTraceUtilityProxy;
 extern ScriptingClassProxy gUnhandledExceptionHandlerProxy;
 extern ScriptingClassProxy gOrvanExceptionProxy;
 extern ScriptingClassProxy gOrvanSynchronizationContextProxy;
+
+// The number of proxies the engine registers.
+inline constexpr size_t kScriptingClassProxyCount = 500;

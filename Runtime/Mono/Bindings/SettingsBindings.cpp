@@ -19,6 +19,19 @@ int32_t QualitySettings_get_vSyncCount()
     return settings != nullptr ? settings->GetVSyncCount() : 0;
 }
 
+// Without quality settings there is no level to change.
+void QualitySettings_set_vSyncCount(int32_t count)
+{
+    if (QualitySettings* settings = GetQualitySettingsPtr())
+        settings->SetVSyncCount(count);
+}
+
+void QualitySettings_SetQualityLevel(int32_t index, bool applyExpensiveChanges)
+{
+    if (QualitySettings* settings = GetQualitySettingsPtr())
+        settings->SetCurrentIndex(index, applyExpensiveChanges);
+}
+
 // Without render settings the fog is off and every value reads 0.
 const RenderSettings* Fog()
 {
@@ -66,4 +79,10 @@ void RegisterSettingsBindings()
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogEndDistance", &RenderSettings_get_fogEndDistance);
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogDensity", &RenderSettings_get_fogDensity);
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogColor_Injected", &RenderSettings_get_fogColor_Injected);
+}
+
+void RegisterQualityLevelBindings()
+{
+    RegisterInternalCall("OrvanEngine.QualitySettings::set_vSyncCount", &QualitySettings_set_vSyncCount);
+    RegisterInternalCall("OrvanEngine.QualitySettings::SetQualityLevel", &QualitySettings_SetQualityLevel);
 }

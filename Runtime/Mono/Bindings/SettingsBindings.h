@@ -2,3 +2,6 @@
 // The native side of the managed QualitySettings and RenderSettings classes: the current quality level's
 // shadow distance and vSync count, and the fog.
 void RegisterSettingsBindings();
+// The calls that change the quality level or its vSync count, which reset the display: the platform
+// registers them with its modules before the scripting runtime starts.
+void RegisterQualityLevelBindings();

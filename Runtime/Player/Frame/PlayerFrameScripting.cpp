@@ -19,9 +19,6 @@ struct PlayerFrameScriptingMethods
     ScriptingMethodPtr sendMouseEvents_DoSendMouseEvents;
     ScriptingMethodPtr display_FireDisplaysUpdated;
     ScriptingMethodPtr display_RecreateDisplayList;
-    ScriptingMethodPtr application_WantsToQuit;
-    ScriptingMethodPtr application_Quit;
-    ScriptingMethodPtr application_CallLowMemory;
 };
 
 #define FRAME_ENTRY(klass, method, field) \
@@ -31,9 +28,6 @@ const ScriptingClassRecordEntry kFrameEntries[] = {
     FRAME_ENTRY("SendMouseEvents", "DoSendMouseEvents", sendMouseEvents_DoSendMouseEvents),
     FRAME_ENTRY("Display", "FireDisplaysUpdated", display_FireDisplaysUpdated),
     FRAME_ENTRY("Display", "RecreateDisplayList", display_RecreateDisplayList),
-    FRAME_ENTRY("Application", "Internal_ApplicationWantsToQuit", application_WantsToQuit),
-    FRAME_ENTRY("Application", "Internal_ApplicationQuit", application_Quit),
-    FRAME_ENTRY("Application", "CallLowMemory", application_CallLowMemory),
 };
 #undef FRAME_ENTRY
 
@@ -86,26 +80,24 @@ void InvokeStatic(ScriptingMethodPtr method, const int* intArgument)
 }
 }
 
+// Data without scripts, or scripts without these entry points, answer nothing: the quit goes ahead.
 bool InvokeApplicationWantsToQuit()
 {
-    ScriptingMethodPtr method = FrameMethod(&PlayerFrameScriptingMethods::application_WantsToQuit);
-    if (method == nullptr)
+    if (!AreScriptsLoaded() || GetCoreScriptingClasses().application_Internal_ApplicationWantsToQuit == nullptr)
         return true;
-    ManagedCall call;
-    InitManagedCall(call, method);
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectRef answer = InvokeIfValid(call, &exception);
-    return exception != nullptr || answer == nullptr || *static_cast<const bool*>(zorbel::Unbox(answer));
+    return Invoke_Application_Internal_ApplicationWantsToQuit(nullptr);
 }
 
 void InvokeApplicationQuit()
 {
-    InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::application_Quit), nullptr);
+    if (AreScriptsLoaded() && GetCoreScriptingClasses().application_Internal_ApplicationQuit != nullptr)
+        Invoke_Application_Internal_ApplicationQuit(nullptr);
 }
 
 void InvokeApplicationLowMemory()
 {
-    InvokeStatic(FrameMethod(&PlayerFrameScriptingMethods::application_CallLowMemory), nullptr);
+    if (AreScriptsLoaded())
+        InvokeStatic(GetCoreScriptingClasses().application_CallLowMemory, nullptr);
 }
 
 void InvokeApplicationOnBeforeRender()

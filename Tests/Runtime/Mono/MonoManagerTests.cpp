@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/StoredObject.h"
@@ -68,8 +70,11 @@ TEST(MonoManager, ListedAssembliesWithoutTheCoreModuleReportEachMissingRequiredE
 {
     ScopedMonoManager manager({{"Missing.dll", 0}});
     // Every required entry of the core record is missing, at each of its two builds.
-    ASSERT_EQ(manager.AwakeMessages().size(), 2 * 22u);
-    EXPECT_EQ(manager.AwakeMessages().front(), "Unable to find type [OrvanEngine.CoreModule.dll]OrvanEngine.Component");
+    ASSERT_EQ(manager.AwakeMessages().size(), 2 * 248u);
+    EXPECT_EQ(manager.AwakeMessages().front(),
+        "Unable to find type [OrvanEngine.CoreModule.dll]Orvan.Collections.DeallocateOnJobCompletionAttribute");
+    EXPECT_EQ(manager.AwakeMessages()[18],
+        "Unable to find method Internal_ApplicationWantsToQuit in [OrvanEngine.CoreModule.dll]OrvanEngine.Application");
 }
 
 TEST(MonoManager, RegistersTheUnhandledExceptionCatcher)
@@ -135,6 +140,33 @@ TEST(ScriptingClassRecords, TheCoreRecordIsRebuiltPerDomainAndReleasedWithTheMan
         EXPECT_EQ(record->component, &Managed::OrvanEngine::Component::StaticClass());
     }
     EXPECT_EQ(GetCoreScriptingClassesIfBuilt(), nullptr);
+}
+
+TEST(ScriptingClassRecords, TheCoreRecordResolvesEveryRequiredEntryOfTheEngineWithoutAMessage)
+{
+    orvan::test::LogCapture log;
+    ScopedMonoManager manager;
+    const CoreScriptingClasses& record = GetCoreScriptingClasses();
+    const void* const* entries = reinterpret_cast<const void* const*>(&record);
+    const size_t count = sizeof(CoreScriptingClasses) / sizeof(void*);
+    EXPECT_EQ(count, 335u);
+    size_t found = 0;
+    for (size_t i = 0; i < count; ++i)
+        found += entries[i] != nullptr;
+    // Every required entry, and the optional ones the build has.
+    EXPECT_GE(found, 282u);
+    EXPECT_EQ(manager.AwakeMessages(), std::vector<std::string>{});
+
+    // Nested player-loop types of the same name under two groups are two classes.
+    ASSERT_NE(record.earlyUpdate_ClearLines, nullptr);
+    ASSERT_NE(record.fixedUpdate_ClearLines, nullptr);
+    EXPECT_NE(record.earlyUpdate_ClearLines, record.fixedUpdate_ClearLines);
+    EXPECT_STREQ(zorbel::ClassName(record.earlyUpdate_ClearLines), "ClearLines");
+    EXPECT_NE(record.application_Internal_ApplicationWantsToQuit, nullptr);
+    EXPECT_NE(record.sceneManager_Internal_SceneLoaded, nullptr);
+    EXPECT_NE(record.animationCurve, nullptr);
+    // An optional class the build lacks stays null in silence.
+    EXPECT_EQ(record.imageEffectOpaque, nullptr);
 }
 
 std::vector<std::string> gProxyCalls;
@@ -256,30 +288,52 @@ TEST(ScriptingClassProxies, ResolveTheirClassPinAnArrayAndCacheFieldOffsets)
     EXPECT_EQ(gObjectProxyFields.cachedPtr.field, nullptr);
 }
 
-TEST(ScriptingClassProxies, TheCoreModulesClassesRegisterInModuleOrderAndResolve)
+TEST(ScriptingClassProxies, EveryProxyRegistersOnceInModuleOrder)
 {
-    const std::vector<std::string> expected = {"GUIContent", "AttributeHelperEngine", "Object", "Component", "Behaviour",
-        "DefaultExecutionOrder", "MonoBehaviour", "ScriptableObject", "StackTraceUtility", "UnhandledExceptionHandler",
-        "OrvanException", "OrvanSynchronizationContext"};
-    ASSERT_GE(GetScriptingClassProxyCount(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(GetScriptingClassProxyName(i), "::Scripting::OrvanEngine::" + expected[i] + "Proxy");
+    ASSERT_GE(GetScriptingClassProxyCount(), kScriptingClassProxyCount);
+    std::set<std::string> names;
+    for (size_t i = 0; i < kScriptingClassProxyCount; ++i)
+        EXPECT_TRUE(names.insert(GetScriptingClassProxyName(i)).second) << GetScriptingClassProxyName(i);
+    // Spot checks across the list: first and last, a nested class (its whole path), generic classes, and
+    // the two with fields.
+    const std::pair<size_t, const char*> rows[] = {
+        {0, "::Scripting::OrvanEngine::DetailPrototypeProxy"},
+        {8, "::Scripting::OrvanEngine::Experimental::TerrainAPI::TerrainUtilityProxy"},
+        {39, "::Scripting::OrvanEngine::GUIContentProxy"},
+        {52, "::Scripting::OrvanEngine::ParticleSystem::ParticleProxy"},
+        {101, "::Scripting::Orvan::Profiling::ProfilerMarker::AutoScopeProxy"},
+        {109, "::Scripting::OrvanEngine::ObjectProxy"},
+        {205, "::Scripting::OrvanEngine::Events::OrvanEvent_1Proxy"},
+        {kScriptingClassProxyCount - 1, "::Scripting::OrvanEngine::XR::XRNodeStateProxy"},
+    };
+    for (const auto& [index, name] : rows)
+        EXPECT_STREQ(GetScriptingClassProxyName(index), name) << index;
+}
 
-    // The Object proxy sits between the first two of these.
-    const ScriptingClassProxy* proxies[] = {&gAttributeHelperEngineProxy, &gComponentProxy, &gBehaviourProxy,
-        &gDefaultExecutionOrderProxy, &gMonoBehaviourProxy, &gScriptableObjectProxy, &gStackTraceUtilityProxy,
-        &gUnhandledExceptionHandlerProxy, &gOrvanExceptionProxy, &gOrvanSynchronizationContextProxy};
+TEST(ScriptingClassProxies, ClassesOfTheBuildResolveAndAbsentOnesStayNullWithoutAMessage)
+{
+    const std::pair<const ScriptingClassProxy*, const char*> present[] = {{&gAttributeHelperEngineProxy, "AttributeHelperEngine"},
+        {&gComponentProxy, "Component"}, {&gBehaviourProxy, "Behaviour"}, {&gDefaultExecutionOrderProxy, "DefaultExecutionOrder"},
+        {&gMonoBehaviourProxy, "MonoBehaviour"}, {&gScriptableObjectProxy, "ScriptableObject"},
+        {&gStackTraceUtilityProxy, "StackTraceUtility"}, {&gUnhandledExceptionHandlerProxy, "UnhandledExceptionHandler"},
+        {&gOrvanExceptionProxy, "OrvanException"}, {&gOrvanSynchronizationContextProxy, "OrvanSynchronizationContext"}};
     {
+        orvan::test::LogCapture log;
         ScopedMonoManager manager;
-        for (size_t i = 0; i < std::size(proxies); ++i)
+        for (const auto& [proxy, name] : present)
         {
-            ASSERT_NE(proxies[i]->GetClass(), nullptr) << expected[i + 1 + (i > 0)];
-            EXPECT_EQ(zorbel::ClassName(proxies[i]->GetClass()), expected[i + 1 + (i > 0)]);
-            EXPECT_EQ(proxies[i]->GetArrayHandle().mode, kGCHandleStrong);
+            ASSERT_NE(proxy->GetClass(), nullptr) << name;
+            EXPECT_EQ(zorbel::ClassName(proxy->GetClass()), std::string(name));
+            EXPECT_EQ(proxy->GetArrayHandle().mode, kGCHandleStrong);
         }
+        // The immediate-mode GUI module is not part of this build.
+        EXPECT_EQ(gGUIStyleProxy.GetClass(), nullptr);
+        EXPECT_EQ(gGUIStyleProxy.GetArrayHandle().handle, -1);
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(message.find("GUIStyle"), std::string::npos) << message;
     }
-    for (const ScriptingClassProxy* proxy : proxies)
-        EXPECT_EQ(proxy->GetClass(), nullptr);
+    for (const auto& [proxy, name] : present)
+        EXPECT_EQ(proxy->GetClass(), nullptr) << name;
 }
 }
 

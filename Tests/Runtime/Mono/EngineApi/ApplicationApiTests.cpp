@@ -11,6 +11,7 @@
 #include "Managed/Engine/CoreModule/ScriptAttributes.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ManagedInvokers.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -128,6 +129,30 @@ TEST_F(ApplicationApiTest, AQuitRequestAsksListenersUntilTheFirstNoAndSkipsOnesT
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].type, LogType_Exception);
     EXPECT_NE(log.Messages()[0].find("not now"), std::string::npos);
+}
+
+TEST_F(ApplicationApiTest, TheQuitInvokersAnswerForTheScriptsAndHandBackOrLogWhatTheyRaise)
+{
+    EXPECT_TRUE(Invoke_Application_Internal_ApplicationWantsToQuit(nullptr));
+    AddQuitListener(Answer(false));
+    ScriptingExceptionPtr slot = nullptr;
+    EXPECT_FALSE(Invoke_Application_Internal_ApplicationWantsToQuit(&slot));
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"no"});
+
+    Application::quitting = Managed::System::Action<>::FromLambda([] { gCalls.push_back("quitting"); });
+    Invoke_Application_Internal_ApplicationQuit(nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"no", "quitting"}));
+
+    // A listener that raises: given a slot, the exception lands there unlogged; without one it is logged once.
+    Application::quitting = Managed::System::Action<>::FromLambda([] { zorbel::RaiseInvalidOperation("stuck"); });
+    orvan::test::LogCapture log;
+    Invoke_Application_Internal_ApplicationQuit(&slot);
+    EXPECT_NE(slot, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    Invoke_Application_Internal_ApplicationQuit(nullptr);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Messages()[0].find("stuck"), std::string::npos);
 }
 
 TEST_F(ApplicationApiTest, LogListenersHearMessagesByThreadAndLifeCycleListenersTheirEvents)
