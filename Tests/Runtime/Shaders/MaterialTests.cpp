@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
@@ -167,6 +168,21 @@ TEST_F(Materials, AnAcquiredSnapshotNeverChangesUnderItsHolder)
     EXPECT_EQ(held->GetRefCount(), 1);
     held->Release();
     next->Release();
+}
+
+TEST_F(Materials, WritesAfterTheFirstUnshareAllocateNothing)
+{
+    Material* material = NewMaterial(m_Shader);
+    SharedMaterialData* held = material->AcquireSharedMaterialData();
+    material->SetFloat(m_Gloss, 0.1f);
+    AllocationCounter counter;
+    for (int i = 0; i < 16; ++i)
+    {
+        material->SetFloat(m_Gloss, float(i));
+        material->SetColor(m_Color, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    }
+    EXPECT_EQ(counter.Allocations(), 0);
+    held->Release();
 }
 
 TEST_F(Materials, WritesWaitForPreparationJobsBeforeWritingInPlace)
