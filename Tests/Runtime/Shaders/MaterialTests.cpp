@@ -321,8 +321,12 @@ public:
     std::vector<uint8_t> data;
 };
 
+using StoredPairs = std::vector<std::pair<const char*, const char*>>;
+using StoredFloats = std::vector<std::pair<const char*, float>>;
+
 // A material without shader, with every stored field set, worked out by hand.
-std::vector<uint8_t> HandComputedMaterial()
+std::vector<uint8_t> HandComputedMaterial(const StoredPairs& tags = {{"RenderType", "Opaque"}},
+    const StoredFloats& floats = {{"_A", 1.0f}, {"_B", 2.0f}})
 {
     Bytes b;
     b.Str("M");
@@ -335,9 +339,12 @@ std::vector<uint8_t> HandComputedMaterial()
     b.U8(0);
     b.U8(0);
     b.I32(2500); // m_CustomRenderQueue
-    b.I32(1); // stringTagMap
-    b.Str("RenderType");
-    b.Str("Opaque");
+    b.I32(int32_t(tags.size())); // stringTagMap
+    for (const auto& [name, value] : tags)
+    {
+        b.Str(name);
+        b.Str(value);
+    }
     b.I32(1); // disabledShaderPasses
     b.Str("SHADOWCASTER");
     b.I32(1); // m_TexEnvs
@@ -346,11 +353,12 @@ std::vector<uint8_t> HandComputedMaterial()
     b.I64(0);
     for (float v : {2.0f, 3.0f, 4.0f, 5.0f})
         b.F32(v);
-    b.I32(2); // m_Floats, in strcmp order
-    b.Str("_A");
-    b.F32(1.0f);
-    b.Str("_B");
-    b.F32(2.0f);
+    b.I32(int32_t(floats.size())); // m_Floats, written in strcmp order
+    for (const auto& [name, value] : floats)
+    {
+        b.Str(name);
+        b.F32(value);
+    }
     b.I32(1); // m_Colors
     b.Str("_Color");
     for (float v : {1.0f, 0.5f, 0.25f, 1.0f})
@@ -463,6 +471,82 @@ TEST_F(MaterialTransfers, TheConvertingReadTakesKeywordsOnlyAboveVersionThree)
         read->AwakeAfterLoad(kDidLoadFromDisk);
         ExpectReadBack(*read, version > 3);
     }
+}
+
+TEST_F(MaterialTransfers, StoredDuplicatesKeepTheFirstKeyAndLetterCasesOfATagTheByteWiseLater)
+{
+    const std::vector<uint8_t> bytes = HandComputedMaterial({{"renderType", "Transparent"}, {"RenderType", "Opaque"}, {"Queue", ""}},
+        {{"_A", 1.0f}, {"_A", 7.0f}, {"_B", 2.0f}});
+    Material* read = Track(CreateObject<Material>());
+    MemoryReadTransfer reader(bytes);
+    read->TransferRead(reader);
+    ASSERT_FALSE(reader.HadError());
+    EXPECT_EQ(read->GetSavedProperties().m_Floats.at(MakePropertyName("_A")), 1.0f);
+    const auto& overrides = read->GetSharedMaterialData()->tagOverrides;
+    ASSERT_EQ(overrides.size(), 2u);
+    EXPECT_EQ(overrides[0].first, GetShaderTagID("Queue"));
+    EXPECT_EQ(overrides[0].second, 0);
+    EXPECT_EQ(overrides[1].first, 14);
+    EXPECT_EQ(overrides[1].second, GetShaderTagID("Transparent"));
+}
+
+// The stored tree of layout-2 saved properties: each key a "FastPropertyName" record holding the
+// string "name" (the same bytes as a plain string key).
+std::vector<WrittenTypeTreeNode> WithNameRecordKeys(const TypeTree& tree)
+{
+    std::vector<WrittenTypeTreeNode> nodes;
+    for (const TypeTreeNode& node : tree.m_Nodes)
+    {
+        WrittenTypeTreeNode written;
+        written.typeName = tree.GetTypeName(node);
+        written.fieldName = tree.GetFieldName(node);
+        written.byteSize = node.m_ByteSize;
+        written.level = node.m_Level;
+        written.isArray = node.m_IsArray != 0;
+        written.version = node.m_Version;
+        written.metaFlags = node.m_MetaFlag;
+        nodes.push_back(written);
+    }
+    std::vector<WrittenTypeTreeNode> out;
+    int savedLevel = -1;
+    int keyLevel = -1;
+    for (WrittenTypeTreeNode node : nodes)
+    {
+        if (savedLevel >= 0 && node.level <= savedLevel)
+            savedLevel = -1;
+        if (keyLevel >= 0 && node.level <= keyLevel)
+            keyLevel = -1;
+        if (node.fieldName == "m_SavedProperties")
+        {
+            savedLevel = node.level;
+            node.version = 2;
+        }
+        if (keyLevel >= 0)
+            ++node.level;
+        out.push_back(node);
+        if (savedLevel >= 0 && keyLevel < 0 && node.fieldName == "first" && node.typeName == "string")
+        {
+            keyLevel = node.level;
+            out.back().typeName = "FastPropertyName";
+            WrittenTypeTreeNode name = node;
+            name.fieldName = "name";
+            name.level = uint8_t(node.level + 1);
+            out.push_back(name);
+        }
+    }
+    return out;
+}
+
+TEST_F(MaterialTransfers, LayoutTwoKeysAreReadFromTheirNameRecords)
+{
+    Material* written = FilledShaderless();
+    const std::vector<uint8_t> bytes = Written(*written);
+    TypeTree own = DescribedTypeTree("Material", [written](TypeTreeBuilderTransfer& builder) { written->TransferTypeTree(builder); });
+    StoredObject stored(WithNameRecordKeys(own), bytes);
+    Material* read = Track(CreateObject<Material>());
+    ReadAs(stored, [read](ConvertingReadTransfer& transfer) { read->TransferConvertingRead(transfer); }, "Material");
+    read->AwakeAfterLoad(kDidLoadFromDisk);
+    ExpectReadBack(*read, true);
 }
 
 TEST_F(MaterialTransfers, TheTypeTreeNamesTheStoredFieldsInOrder)
