@@ -243,6 +243,19 @@ TEST_F(SpriteTransfers, TheFourteenFieldsReadBackThroughBothReads)
     EXPECT_EQ(TopLevelFieldNames(tree), (std::vector<std::string>{"m_Name", "m_Rect", "m_Offset", "m_Border", "m_PixelsToUnits", "m_Pivot",
                                             "m_Extrude", "m_IsPolygon", "m_RenderDataKey", "m_AtlasTags", "m_SpriteAtlas", "m_RD",
                                             "m_PhysicsShape", "m_Bones"}));
+    // The outline points' inner "data" and the bones' "position" carry the vector mark.
+    uint32_t pointsFlags = 0;
+    uint32_t positionFlags = 0;
+    for (const TypeTreeNode& node : tree.m_Nodes)
+    {
+        const std::string name = tree.GetFieldName(node);
+        if (name == "data" && std::string(tree.GetTypeName(node)) == "Vector2f")
+            pointsFlags = node.m_MetaFlag;
+        if (name == "position")
+            positionFlags = node.m_MetaFlag;
+    }
+    EXPECT_EQ(pointsFlags & 0x200000u, 0x200000u);
+    EXPECT_EQ(positionFlags & 0x200000u, 0x200000u);
     StoredObject stored(std::move(tree), bytes);
     Sprite* converted = NewSprite();
     ReadAs(stored, [converted](ConvertingReadTransfer& transfer) { converted->TransferConvertingRead(transfer); }, "Sprite");

@@ -573,6 +573,30 @@ TEST_F(MaterialTransfers, TheTypeTreeNamesTheStoredFieldsInOrder)
     EXPECT_EQ(TopLevelFieldNames(tree), (std::vector<std::string>{"m_Name", "m_Shader", "m_ShaderKeywords", "m_LightmapFlags",
                                             "m_EnableInstancingVariants", "m_DoubleSidedGI", "m_CustomRenderQueue", "stringTagMap",
                                             "disabledShaderPasses", "m_SavedProperties"}));
+    // Alignment: after the second bool and after the disabled passes' array, not after the maps' arrays.
+    auto flagsOf = [&tree](const char* parent, const char* child) -> uint32_t {
+        int parentLevel = -1;
+        for (const TypeTreeNode& node : tree.m_Nodes)
+        {
+            const std::string name = tree.GetFieldName(node);
+            if (parentLevel < 0 && name == parent)
+            {
+                if (child == nullptr)
+                    return node.m_MetaFlag;
+                parentLevel = node.m_Level;
+            }
+            else if (parentLevel >= 0 && node.m_Level == parentLevel + 1 && name == child)
+            {
+                return node.m_MetaFlag;
+            }
+        }
+        return 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(flagsOf("m_DoubleSidedGI", nullptr) & 0x4000u, 0x4000u);
+    EXPECT_EQ(flagsOf("disabledShaderPasses", "Array") & 0x4000u, 0x4000u);
+    EXPECT_EQ(flagsOf("stringTagMap", "Array") & 0x4000u, 0u);
+    EXPECT_EQ(flagsOf("m_TexEnvs", "Array") & 0x4000u, 0u);
+    EXPECT_EQ(tree.m_Nodes[0].m_Version, 6);
 }
 
 TEST_F(Materials, RendererInstancesAreMadeOnceAndCarryTheirOwnSnapshot)
@@ -590,6 +614,30 @@ TEST_F(Materials, RendererInstancesAreMadeOnceAndCarryTheirOwnSnapshot)
     EXPECT_EQ(InstantiateMaterialForRenderer(instance, rendererA, true), instance);
     Material* other = Track(InstantiateMaterialForRenderer(instance, rendererB, true));
     EXPECT_NE(other, instance);
+}
+
+// The player is always playing, so the edit-mode complaint never shows.
+TEST_F(Materials, AnInstanceIsMadeWithoutTheEditModeErrorInThePlayer)
+{
+    Material* shared = NewMaterial(m_Shader);
+    Material* renderer = NewMaterial(m_Shader);
+    LogCapture log;
+    Material* instance = Track(InstantiateMaterialForRenderer(shared, renderer, false));
+    EXPECT_NE(instance, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(Materials, APassContextCopyTakesKeywordsValuesAndTheStencilFlag)
+{
+    ShaderPassContext source;
+    source.keywords.Enable(7);
+    source.properties.SetFloat(m_Gloss, 0.75f);
+    source.applyStencilState = false;
+    ShaderPassContext copy;
+    CopyPassContext(copy, source);
+    EXPECT_EQ(copy.keywords, source.keywords);
+    EXPECT_FALSE(copy.applyStencilState);
+    EXPECT_FLOAT_EQ(copy.properties.GetFloat(copy.properties.FindProperty(m_Gloss, kShaderPropFloat)), 0.75f);
 }
 
 TEST_F(Materials, ACopyCarriesSavedValuesButNotSheetOnlyOnes)
