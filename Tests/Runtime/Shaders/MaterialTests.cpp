@@ -154,6 +154,11 @@ TEST_F(Materials, ARenderStatePropertyChangesTheStateKeyOnTheNextAcquire)
     EXPECT_FALSE(material->IsSharedMaterialDataReady());
     SharedMaterialData* after = material->AcquireSharedMaterialData();
     EXPECT_NE(after->stateHash, before->stateHash);
+    // Every pass has its device states for the new key already.
+    const Pass* pass = m_Shader->GetKestrandShader()->subShaders[0]->passes[0];
+    const RenderStateCacheEntry* entry = pass->state.FindRenderState(after->stateHash);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->key, after->stateHash);
     // A value no state reads leaves the hashes alone.
     material->SetFloat(m_Gloss, 0.75f);
     EXPECT_TRUE(material->IsSharedMaterialDataReady());
