@@ -104,7 +104,11 @@ protected:
 TEST_F(CameraSpriteMaterialTest, TheSpriteMaterialBlockIsItsFieldsInStoredOrder)
 {
     const TypeDescriptor* type = nullptr;
-    EXPECT_EQ(ObjectBytes("globalgamemanagers.assets", sample::kSpriteMaterialLocalID, &type), HandComputedSpriteMaterial());
+    const std::vector<uint8_t> bytes = ObjectBytes("globalgamemanagers.assets", sample::kSpriteMaterialLocalID, &type);
+    const std::vector<uint8_t> expected = HandComputedSpriteMaterial();
+    ASSERT_EQ(bytes.size(), expected.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(int(bytes[i]), int(expected[i])) << "byte " << i;
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->persistentTypeID, 21);
     const TypeDescriptor* spriteType = nullptr;
