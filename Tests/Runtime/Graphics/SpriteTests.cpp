@@ -262,6 +262,22 @@ TEST_F(SpriteTransfers, TheFourteenFieldsReadBackThroughBothReads)
     ExpectSame(*written, *converted);
 }
 
+TEST_F(SpriteTransfers, CutBytesFailTheReadWithoutHarm)
+{
+    const std::vector<uint8_t> whole = Written(*Filled());
+    for (size_t cut : {size_t(6), size_t(40), size_t(70), whole.size() / 2, whole.size() - 4})
+    {
+        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+        Sprite* read = NewSprite();
+        LogCapture log;
+        MemoryReadTransfer reader(bytes);
+        read->TransferRead(reader);
+        EXPECT_TRUE(reader.HadError()) << cut;
+        EXPECT_GT(log.Count(), 0u) << cut;
+        read->AwakeAfterLoad(kDidLoadFromDisk);
+    }
+}
+
 TEST_F(SpriteTransfers, APixelsPerUnitOfZeroOrLessIsRefusedAtLoad)
 {
     for (float bad : {0.0f, -4.0f})

@@ -463,6 +463,30 @@ TEST_F(MaterialTransfers, TheBinaryWriteMatchesTheHandComputedBytesAndReadsBack)
     EXPECT_TRUE(read->IsKeywordEnabled(core::string("FOG_EXP")));
 }
 
+TEST_F(MaterialTransfers, CutOrDamagedBytesFailTheReadWithoutHarm)
+{
+    const std::vector<uint8_t> whole = HandComputedMaterial();
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t cut : {size_t(3), size_t(30), size_t(60), size_t(100), whole.size() - 4})
+        damaged.emplace_back(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+    // A tag count of two billion.
+    std::vector<uint8_t> hugeCount = whole;
+    const int32_t huge = 0x7FFFFFFF;
+    std::memcpy(hugeCount.data() + 44, &huge, 4);
+    damaged.push_back(hugeCount);
+    for (const std::vector<uint8_t>& bytes : damaged)
+    {
+        Material* read = Track(CreateObject<Material>());
+        LogCapture log;
+        MemoryReadTransfer reader(bytes);
+        read->TransferRead(reader);
+        EXPECT_TRUE(reader.HadError()) << bytes.size();
+        read->AwakeAfterLoad(kDidLoadFromDisk);
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(message, CorruptedFileMessage("MemoryStream")) << bytes.size();
+    }
+}
+
 TEST_F(MaterialTransfers, AnUnbuiltMaterialWritesItsShadersDefaults)
 {
     Material* material = Track(CreateObject<Material>());
