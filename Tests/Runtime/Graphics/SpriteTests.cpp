@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -81,6 +82,22 @@ TEST_F(Sprites, WithoutATextureTheUVsCoverTheWholeTextureAndPaddingComesFromTheR
     EXPECT_EQ(sprite->GetOuterUVs(), Vector4f(0, 0, 1, 1));
     EXPECT_EQ(sprite->GetInnerUVs(), Vector4f(0, 0, 1, 1));
     EXPECT_EQ(sprite->GetPadding(), Vector4f(2, 1, 3, 1));
+}
+
+TEST_F(Sprites, WithATextureTheUVsAreTheRectInTexelsScaledByTheTexelSize)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    texture->InitTexture(8, 4, kTexFormatRGBA32, 0, 1);
+    Sprite* sprite = NewSprite();
+    sprite->m_Rect = Rectf(0, 0, 4, 2);
+    sprite->m_Border = Vector4f(1, 0, 1, 0);
+    sprite->GetRenderData().texture = texture->GetInstanceID();
+    sprite->GetRenderData().textureRect = Rectf(2, 1, 4, 2);
+    EXPECT_EQ(sprite->GetOuterUVs(), Vector4f(0.25f, 0.25f, 0.75f, 0.75f));
+    EXPECT_EQ(sprite->GetInnerUVs(), Vector4f(0.375f, 0.25f, 0.625f, 0.75f));
+    sprite->GetRenderData().downscaleMultiplier = 2.0f;
+    EXPECT_EQ(sprite->GetOuterUVs(), Vector4f(0.5f, 0.5f, 1.5f, 1.5f));
+    DeleteObject(texture);
 }
 
 class RecordingUser : public SpriteUser
