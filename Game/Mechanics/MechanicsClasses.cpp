@@ -4,20 +4,20 @@
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
+#include "Game/Mechanics/PinchZoomCamera.h"
+#include "Game/Mechanics/ScreenEdges.h"
 #include "Game/Mechanics/TapDetector.h"
+#include "Game/Mechanics/TapScripts.h"
+#include "Game/Mechanics/TiltControl.h"
+#include "Game/Mechanics/TimestampLogger.h"
+#include "Game/Mechanics/TouchGrab.h"
+#include "Game/Mechanics/TouchInputRouter.h"
 #include "Managed/Engine/CoreModule/Camera.h"
 
 namespace Game {
 
 using Managed::OrvanEngine::Camera;
 using Managed::OrvanEngine::Vector3;
-
-void TapDetector::ctor() {
-    longPressTime = 1.0f;
-    tapName = Managed::System::String::Empty();
-    pressName = Managed::System::String::Empty();
-    MonoBehaviour::ctor();
-}
 
 void CameraController::ctor() {
     zoom = 5.0f;
@@ -39,18 +39,6 @@ void CameraController::ApplyResetZoom() {
     zoom = 5.0f;
     zoomUpperLimit = viewSize + 5.0f;
 }
-
-ZORBEL_CLASS_BEGIN(TapDetector, "", "TapDetector", GameImage)
-    ZORBEL_FIELD(longPressTime, zorbel::kPublic)
-    ZORBEL_FIELD(longPressEnabled, zorbel::kPublic)
-    ZORBEL_FIELD(cancelOnMove, zorbel::kPublic)
-    ZORBEL_FIELD(tapName, zorbel::kPublic)
-    ZORBEL_FIELD(pressName, zorbel::kPublic)
-    ZORBEL_METHOD(OnTapped, zorbel::kPublic | zorbel::kMethodVirtual)
-    ZORBEL_METHOD(OnLongPressed, zorbel::kPublic | zorbel::kMethodVirtual)
-    ZORBEL_METHOD(SimulateTap, zorbel::kPublic)
-    ZORBEL_METHOD(SimulateLongPress, zorbel::kPublic)
-ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(CameraController, "", "CameraController", GameImage)
     ZORBEL_FIELD(followTarget, zorbel::kPublic)
@@ -78,6 +66,13 @@ ZORBEL_CLASS_END()
 
 void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     b.Add<TapDetector>();
+    RegisterTapScripts(b);
+    RegisterTouchGrab(b);
+    RegisterTiltScripts(b);
+    RegisterTimestampLogger(b);
+    RegisterPinchZoomCamera(b);
+    RegisterScreenEdges(b);
+    RegisterTouchInputRouter(b);
     b.Add<CameraController>();
     b.Add<ForceFieldPlayer>();
     b.Add<LevelList>();

@@ -12,11 +12,13 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Cameras/Camera.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
@@ -157,7 +159,17 @@ void FillLevelScene(SampleFileBuilder& file)
     AddScript(file, *root, kLevelRootLocalID + 4, scriptID++, Game::GameServices::StaticClass());
     GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
     if (camera != nullptr)
+    {
         AddScript(file, *camera, kLevelCameraLocalID + 2, scriptID++, Game::CameraController::StaticClass());
+        // Orthographic at z -10 and size 12, so the whole level shows and a pinch has room to zoom in.
+        camera->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, kLevelCameraZ));
+        if (Camera* view = file.Create<Camera>(kLevelCameraLocalID + 5))
+        {
+            FillMainCamera(*view);
+            view->SetOrthographicSize(kLevelCameraSize);
+            camera->AppendComponentNoAwake(*view);
+        }
+    }
     GameObject* steps = MakeLevelObject(file, kLevelSequenceLocalID, "Sequence", kUntagged, root);
     if (steps == nullptr)
         return;

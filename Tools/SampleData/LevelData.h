@@ -17,6 +17,9 @@ inline constexpr int64_t kFirstLevelScriptAssetLocalID = 1;
 inline constexpr int64_t kLevelRootLocalID = 100;
 inline constexpr int64_t kLevelCameraLocalID = 200;
 inline constexpr int64_t kLevelSequenceLocalID = 300;
+// The main camera's depth and orthographic size.
+inline constexpr float kLevelCameraZ = -10.0f;
+inline constexpr float kLevelCameraSize = 12.0f;
 // What the level's event sequence sends: a text step, then a number step.
 inline constexpr const char* kLevelSequenceText = "Welcome";
 inline constexpr int32_t kLevelSequenceNumber = 3;
