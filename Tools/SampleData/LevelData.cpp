@@ -45,7 +45,7 @@ GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char
 
 // The script component of klass on gameObject, with the class's script asset at scriptLocalID; its instance.
 ScriptingObjectRef AddScript(SampleFileBuilder& file, GameObject& gameObject, int64_t localID, int64_t scriptLocalID,
-    const zorbel::Class& klass)
+    const zorbel::Class& klass, bool enabled = true)
 {
     MonoScript* script = file.Create<MonoScript>(scriptLocalID);
     MonoBehaviour* behaviour = file.Create<MonoBehaviour>(localID);
@@ -54,6 +54,7 @@ ScriptingObjectRef AddScript(SampleFileBuilder& file, GameObject& gameObject, in
     script->InitFromClass(&klass);
     script->SetName(klass.name);
     script->RebuildCache(&klass);
+    behaviour->SetEnabledInternal(enabled);
     gameObject.AppendComponentNoAwake(*behaviour);
     // The script's instance, made by its constructor, gives the stored fields their defaults.
     behaviour->GetScriptReference().SetScript(*behaviour, script->GetInstanceID());
@@ -160,7 +161,8 @@ void FillLevelScene(SampleFileBuilder& file)
     GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
     if (camera != nullptr)
     {
-        AddScript(file, *camera, kLevelCameraLocalID + 2, scriptID++, Game::CameraController::StaticClass());
+        // The singleton is there for the game's calls; its easing stays off, so the pinch zoom owns the size.
+        AddScript(file, *camera, kLevelCameraLocalID + 2, scriptID++, Game::CameraController::StaticClass(), false);
         // Orthographic at z -10 and size 12, so the whole level shows and a pinch has room to zoom in.
         camera->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, kLevelCameraZ));
         if (Camera* view = file.Create<Camera>(kLevelCameraLocalID + 5))

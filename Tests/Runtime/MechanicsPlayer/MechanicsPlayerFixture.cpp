@@ -45,6 +45,8 @@ struct Feed
     bool pressure = false;
 };
 Feed gFeed;
+int gScreenWidth = kScreenWidth;
+int gScreenHeight = kScreenHeight;
 
 int32_t FeedTouchCount() { return static_cast<int32_t>(gFeed.touches.size()); }
 bool FeedCopyTouch(int32_t index, TouchPublicRecord& out)
@@ -96,8 +98,8 @@ void Boot()
     RegisterCameraBindings();
     // A landscape screen of 1136 by 640 pixels.
     GetCameraServices().getScreenSize = [](int& width, int& height) {
-        width = kScreenWidth;
-        height = kScreenHeight;
+        width = gScreenWidth;
+        height = gScreenHeight;
         return true;
     };
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0, nullptr));
@@ -121,6 +123,12 @@ void Boot()
     hooks.touchPressureSupported = &FeedPressure;
     hooks.lastAcceleration = &FeedAcceleration;
     SetScriptPlatformHooks(hooks);
+    // The first frames of a start run on the clock's first-frame step; the tests begin at the steady 60 a second.
+    for (int i = 0; i < 3; ++i)
+    {
+        gClock += 1.0 / 60.0;
+        PlayerLoop();
+    }
 }
 
 }  // namespace
@@ -171,9 +179,17 @@ std::string Describe(const zorbel::ManagedException& e)
     return std::string(zorbel::ClassName(zorbel::ObjectClass(exception))) + ": " + message;
 }
 
+void MechanicsPlayerTest::SetScreen(int width, int height)
+{
+    gScreenWidth = width;
+    gScreenHeight = height;
+    NativeMainCamera().ResetAspect();
+}
+
 void MechanicsPlayerTest::TearDown()
 {
     gFeed = Feed{};
+    SetScreen(kScreenWidth, kScreenHeight);
     for (int32_t id : objectIDs)
         if (Object* object = InstanceIdToObject(id))
             DestroyObjectChecked(object, false);

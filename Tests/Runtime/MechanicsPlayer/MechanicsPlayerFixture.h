@@ -11,6 +11,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Runtime/Input/TouchRecord.h"
+#include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Runtime.h"
 
@@ -40,6 +41,8 @@ protected:
     void SetPressureSupported(bool on);
     void Frame();
     void Frames(int count);
+    // The screen the cameras and scripts see until the end of the test.
+    void SetScreen(int width, int height);
 
     // A new object of the scene at (x, y), destroyed at the end of the test.
     zorbel::Ref<Managed::OrvanEngine::GameObject> Make(const char* name, float x = 0.0f, float y = 0.0f);
@@ -59,6 +62,8 @@ protected:
 
     std::vector<int32_t> objectIDs;
     size_t logStart = 0;
+    // A script step that raises is logged, as a failure the test sees, instead of ending the program.
+    FatalExceptionFlagOverride fatal{false};
 };
 
 orvan::test::LogCapture& SuiteLog();
