@@ -2,6 +2,7 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
@@ -25,6 +26,7 @@ void DestroyLocalPhysicsScene(int32_t handle)
 void RegisterPhysics2DModule()
 {
     SetEngineModuleHooks(kEngineModule_Physics2D, EngineModuleHooks{&Physics2DModuleInitialize, &Physics2DModuleCleanup});
+    RegisterPhysics2DBindings();
 }
 
 // The registry runs these once per start and stop.

@@ -35,6 +35,16 @@ public:
     void FixedStep() override;
     void InterpolatePoses() override;
     ScriptingObjectRef CreateScriptCollision(const ContactPair2D& pair) override;
+    bool GetRayIntersection(int32_t sceneHandle, const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
+    void FindParticleCollisions(int32_t sceneHandle, const ParticleTimeValues2D& times, const ParticleBlock2D* blocks,
+        size_t blockCount, int32_t liveParticleCount, const ParticleCollisionSettings2D& settings,
+        dynamic_array<ParticleCollision2D>& collisions, dynamic_array<ParticleForce2D>& forces) override;
+    void TestParticlesAgainstColliders(ParticleTriggerBlock2D* blocks, size_t blockCount, Collider2D* const* colliders,
+        int32_t colliderCount) override;
+    GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
+    void ApplyForcesAtPoints(const dynamic_array<ParticleForce2D>& forces) override;
+    Vector2f GetBodyVelocity(const Rigidbody2D* body) override;
+    bool IsKinematic(const Rigidbody2D* body) override;
     void AutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool on) override;
     bool GetAutoSyncTransforms() const override;

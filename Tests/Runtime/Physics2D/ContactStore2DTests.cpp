@@ -20,17 +20,7 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DComponentFixture.h"
-
-struct Physics2DSettingsTestAccess
-{
-    static void SetCallbacksOnDisable(Physics2DSettings& settings, bool on) { settings.m_CallbacksOnDisable = on; }
-    static void SetMultithreading(Physics2DSettings& settings, bool on) { settings.m_JobOptions.useMultithreading = on; }
-    static void IgnoreLayers(Physics2DSettings& settings, int a, int b)
-    {
-        settings.m_LayerCollisionMatrix[a] &= ~(1u << b);
-        settings.m_LayerCollisionMatrix[b] &= ~(1u << a);
-    }
-};
+#include "Tests/Runtime/Physics2D/Physics2DSettingsTestAccess.h"
 
 namespace
 {

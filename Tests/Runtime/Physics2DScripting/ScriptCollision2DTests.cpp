@@ -14,6 +14,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics2D/ContactPair2D.h"
+#include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
@@ -37,6 +38,7 @@ public:
         GetTypeRegistry()->CallInitializeClassCallbacks();
         GetMessageHandlers().Build();
         Managed::OrvanEngine::RegisterManagedEngineImages();
+        RegisterPhysics2DBindings();
         const char* argv[] = {"TestsPhysics2DScripting"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
