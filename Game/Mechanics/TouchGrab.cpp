@@ -45,6 +45,9 @@ void TouchGrab::Start() {
         handle->get_transform()->set_parent(get_transform());
         Ref<Rigidbody2D> body = handle->AddComponent<Rigidbody2D>();
         joints[i] = handle->AddComponent<SpringJoint2D>();
+        // Moving the handle re-creates its joint each frame; with the distance configured anew from the current
+        // anchors at every re-creation the spring would never pull, so the handle keeps the distance it is given.
+        joints[i]->set_autoConfigureDistance(false);
         // Kinematic: the handle goes wherever the drag puts it and is not pulled back by the spring.
         body->set_isKinematic(true);
     }

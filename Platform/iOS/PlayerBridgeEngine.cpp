@@ -27,6 +27,7 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
+#include "Runtime/Mono/Bindings/HandheldBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
@@ -89,6 +90,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     ios::InstallPlatformFallbackFontNames();
     RegisterJsonUtilityBindings();
     RegisterCameraBindings();
+    RegisterHandheldBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls and the quality level answer from the app's own store; quality

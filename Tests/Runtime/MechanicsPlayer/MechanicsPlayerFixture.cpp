@@ -14,6 +14,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
+#include "Runtime/Mono/Bindings/HandheldBindings.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace MechanicsTests {
@@ -44,6 +46,8 @@ struct Feed
     float ax = 0.0f, ay = 0.0f, az = 0.0f;
     bool pressure = false;
 };
+int gVibrations = 0;
+void FeedVibrate() { ++gVibrations; }
 Feed gFeed;
 int gScreenWidth = kScreenWidth;
 int gScreenHeight = kScreenHeight;
@@ -95,7 +99,9 @@ void Boot()
     Managed::OrvanEngine::RegisterManagedEngineImages();
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
+    RegisterMechanicsTestImage();
     RegisterCameraBindings();
+    RegisterHandheldBindings();
     // A landscape screen of 1136 by 640 pixels.
     GetCameraServices().getScreenSize = [](int& width, int& height) {
         width = gScreenWidth;
@@ -122,6 +128,7 @@ void Boot()
     hooks.copyTouch = &FeedCopyTouch;
     hooks.touchPressureSupported = &FeedPressure;
     hooks.lastAcceleration = &FeedAcceleration;
+    hooks.vibrate = &FeedVibrate;
     SetScriptPlatformHooks(hooks);
     // The first frames of a start run on the clock's first-frame step; the tests begin at the steady 60 a second.
     for (int i = 0; i < 3; ++i)
@@ -200,10 +207,11 @@ void MechanicsPlayerTest::TearDown()
 void MechanicsPlayerTest::SetTouches(std::vector<TouchPublicRecord> touches) { gFeed.touches = std::move(touches); }
 void MechanicsPlayerTest::SetAcceleration(float x, float y, float z) { gFeed.ax = x, gFeed.ay = y, gFeed.az = z; }
 void MechanicsPlayerTest::SetPressureSupported(bool on) { gFeed.pressure = on; }
+int MechanicsPlayerTest::Vibrations() { return gVibrations; }
 
-void MechanicsPlayerTest::Frame()
+void MechanicsPlayerTest::Frame(double seconds)
 {
-    gClock += 1.0 / 60.0;
+    gClock += seconds;
     PlayerLoop();
 }
 

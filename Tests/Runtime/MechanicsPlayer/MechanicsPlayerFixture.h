@@ -39,7 +39,9 @@ protected:
     void SetTouches(std::vector<TouchPublicRecord> touches);
     void SetAcceleration(float x, float y, float z);
     void SetPressureSupported(bool on);
-    void Frame();
+    // Vibrations asked of the device since start.
+    static int Vibrations();
+    void Frame(double seconds = 1.0 / 60.0);
     void Frames(int count);
     // The screen the cameras and scripts see until the end of the test.
     void SetScreen(int width, int height);
