@@ -2,6 +2,7 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/ObjectFinder.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
@@ -41,6 +42,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterPinchZoomCamera(b);
     RegisterScreenEdges(b);
     RegisterTouchInputRouter(b);
+    RegisterLevelEventLogger(b);
     RegisterCameraScripts(b);
     RegisterObjectFinder(b);
     b.Add<ForceFieldPlayer>();

@@ -18,6 +18,8 @@
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Cameras/CameraServices.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -95,6 +97,13 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     PlayerInitializeRuntime();
     orvan::sample::RegisterBuildImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
+    // The level's camera scripts read the main camera and the screen, as the player's platform layer offers them.
+    RegisterCameraBindings();
+    GetCameraServices().getScreenSize = [](int& width, int& height) {
+        width = 750;
+        height = 1334;
+        return true;
+    };
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
     // No sound device here: the audio settings start the kit on its silent output, as the player does.
@@ -107,7 +116,9 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // Every script component of the data has its script's class and an instance.
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
-    EXPECT_EQ(behaviours.size(), 5u);
+    // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the
+    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies.
+    EXPECT_EQ(behaviours.size(), 17u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
@@ -123,7 +134,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     EXPECT_EQ(root->get_name()->ToUtf8(), "GameRoot");
     Ref<Game::GameSettings> settings = Game::GameSettings::get_Instance();
     ASSERT_TRUE(settings);
-    EXPECT_TRUE(settings->showIntro && settings->altIntroTargets && !settings->variantA);
+    // The level plays in the first variant, so a pinch zooms.
+    EXPECT_TRUE(settings->showIntro && settings->altIntroTargets && settings->variantA);
     EXPECT_TRUE(Game::TagRegistry::get_Instance());
     EXPECT_TRUE(Game::GameServices::Get());
     Ref<Game::CameraController> camera = Game::CameraController::get_Instance();

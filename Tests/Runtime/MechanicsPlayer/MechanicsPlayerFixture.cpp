@@ -6,6 +6,8 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/LevelEventLogger.h"
+#include "Game/Mechanics/PinchZoomCamera.h"
 #include "Zorbel/Corlib/Exceptions.h"
 #include "Kits/AudioKit/AudioKit.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -123,6 +125,17 @@ void Boot()
         if (go->GetTransformPtr<Transform>()->GetParent() == nullptr && go->GetName() != std::string("GameRoot"))
             go->SetActive(false);
     }
+    // The level's own mechanics under the root: the camera's pinch zoom and logger, and the tap target.
+    for (Object* object : objects)
+    {
+        auto* go = static_cast<GameObject*>(object);
+        if (go->GetName() == std::string("PulseTarget"))
+            go->SetActive(false);
+    }
+    Ref<Managed::OrvanEngine::Camera> camera = Managed::OrvanEngine::Camera::get_main();
+    ASSERT_TRUE(camera);
+    camera->GetComponent<Game::PinchZoomCamera>()->set_enabled(false);
+    camera->GetComponent<Game::LevelEventLogger>()->set_enabled(false);
     ScriptPlatformHooks hooks = GetScriptPlatformHooks();
     hooks.touchCount = &FeedTouchCount;
     hooks.copyTouch = &FeedCopyTouch;
