@@ -4,6 +4,7 @@
 #include "Game/GameImage.h"
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/PlayerPieceElements.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
@@ -20,9 +21,6 @@ namespace Game {
 
 using Managed::OrvanEngine::Camera;
 using Managed::OrvanEngine::Vector3;
-
-ZORBEL_CLASS_BEGIN(ForceFieldPlayer, "", "ForceFieldPlayer", GameImage)
-ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LevelList, "", "LevelList", GameImage)
 ZORBEL_CLASS_END()
@@ -45,7 +43,8 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterLevelEventLogger(b);
     RegisterCameraScripts(b);
     RegisterObjectFinder(b);
-    b.Add<ForceFieldPlayer>();
+    RegisterForceFieldPlayer(b);
+    RegisterPlayerPieceElements(b);
     b.Add<LevelList>();
     b.Add<MovingHazardManager>();
     b.Add<ResourcePaths>();

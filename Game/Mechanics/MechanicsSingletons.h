@@ -4,13 +4,10 @@
 
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/ForceFieldPlayer.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 
 namespace Game {
-
-class ForceFieldPlayer final : public SingletonBehaviour<ForceFieldPlayer> {
-    ZORBEL_CLASS(ForceFieldPlayer, SingletonBehaviour<ForceFieldPlayer>)
-};
 
 class LevelList final : public SingletonBehaviour<LevelList> {
     ZORBEL_CLASS(LevelList, SingletonBehaviour<LevelList>)

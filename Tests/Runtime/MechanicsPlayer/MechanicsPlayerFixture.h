@@ -19,6 +19,9 @@ class Camera;
 
 namespace MechanicsTests {
 
+// "Class: message" of a managed exception.
+std::string Describe(const zorbel::ManagedException& e);
+
 inline constexpr int kScreenWidth = 1136;
 inline constexpr int kScreenHeight = 640;
 
@@ -59,6 +62,22 @@ protected:
     // The screen position of a world point through the main camera.
     Managed::OrvanEngine::Vector2 ScreenOf(float x, float y);
 
+    // The class name of the managed exception the call raised, or "nothing".
+    template<class F>
+    static std::string Raised(F&& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const zorbel::ManagedException& e)
+        {
+            const std::string described = Describe(e);
+            return described.substr(0, described.find(':'));
+        }
+        return "nothing";
+    }
+
     // Messages of type exception or error logged during the test.
     std::vector<std::string> Failures() const;
 
@@ -69,7 +88,5 @@ protected:
 };
 
 orvan::test::LogCapture& SuiteLog();
-// "Class: message" of a managed exception.
-std::string Describe(const zorbel::ManagedException& e);
 
 }  // namespace MechanicsTests
