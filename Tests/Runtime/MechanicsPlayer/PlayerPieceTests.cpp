@@ -1,6 +1,7 @@
 // The player piece's impulse, freeze, respawn and tilt elements and the force-field spawner, over real bodies,
 // effectors and clones.
 #include "Game/Board/BoardPiece.h"
+#include "Game/Board/ForceFieldElements.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/ForceFieldPlayer.h"
@@ -201,6 +202,18 @@ TEST_F(PlayerPieceTest, TheTiltBodyHandsItsForceToTheImpulseBodiesOfTheRegistere
     tilt->registry->Register(impulse->body);
     EXPECT_EQ(Raised([&] { tilt->PushTiltForce(); }), "InvalidCastException");
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+TEST_F(PlayerPieceTest, AFieldStepsItsEffectorTenUnitsMoreAttractiveOrLess)
+{
+    Ref<Game::ForceField> field = Element<Game::ForceField>(MakePiece(7));
+    field->effector = field->get_gameObject()->AddComponent<PointEffector2D>();
+    for (const auto& [up, expected] : {std::pair{true, -10.0f}, {false, 10.0f}})
+    {
+        field->effector->set_forceMagnitude(0.0f);
+        field->StepForce(up);
+        EXPECT_EQ(field->effector->get_forceMagnitude(), expected) << up;
+    }
 }
 
 }  // namespace
