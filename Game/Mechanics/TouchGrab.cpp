@@ -91,7 +91,7 @@ void TouchGrab::StartDrag(int32_t fingerId, float grabDistance) {
 }
 
 void TouchDrag::ctor(Ref<TouchGrab> grab, int32_t finger, float distance) {
-    Object::ctor();
+    Managed::System::Object::ctor();
     owner = grab;
     fingerId = finger;
     grabDistance = distance;
