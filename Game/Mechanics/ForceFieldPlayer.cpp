@@ -55,6 +55,12 @@ void ForceFieldPlayer::SpawnAtStart() {
     Spawn(startPrefab, start->get_transform()->get_position());
 }
 
+void ForceFieldSpeedTrigger::Start() { message = Lit(FieldMessage); }
+
+ZORBEL_CLASS_BEGIN(ForceFieldSpeedTrigger, "", "ForceFieldSpeedTrigger", GameImage)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(ForceFieldPart, "", "ForceFieldPart", GameImage)
     ZORBEL_FIELD(effector, zorbel::kPublic)
 ZORBEL_CLASS_END()
@@ -78,6 +84,7 @@ ZORBEL_CLASS_END()
 void RegisterForceFieldPlayer(zorbel::ImageBuilder& b) {
     b.Add<ForceFieldPart>();
     b.Add<ForceFieldPlayer>();
+    b.Add<ForceFieldSpeedTrigger>();
 }
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 // The spawner of force fields, effects and the start piece, and the part of the field prefab that holds its
 // effector. Spawned clones go under the board in the first game variant and under the spawner otherwise.
 #pragma once
+#include "Game/Flow/SpeedControls.h"
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 
@@ -35,6 +36,13 @@ class ForceFieldPlayer final : public SingletonBehaviour<ForceFieldPlayer> {
     void SpawnEffect(Managed::OrvanEngine::Vector3 position) { Spawn(effectPrefab, position); }
     void SpawnExtra(Managed::OrvanEngine::Vector3 position) { Spawn(extraPrefab, position); }
     void SpawnAtStart();
+};
+
+// The pausing trigger of force-field levels: its own message, otherwise the time-scale trigger's pause.
+class ForceFieldSpeedTrigger final : public TimeScaleTrigger {
+    ZORBEL_CLASS(ForceFieldSpeedTrigger, TimeScaleTrigger)
+    static constexpr const char* FieldMessage = "Force fields push and pull. Tap to go on.";
+    void Start();
 };
 
 void RegisterForceFieldPlayer(zorbel::ImageBuilder& b);

@@ -6,6 +6,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/ForceFieldPlayer.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 
@@ -214,6 +215,19 @@ TEST_F(PlayerPieceTest, AFieldStepsItsEffectorTenUnitsMoreAttractiveOrLess)
         field->StepForce(up);
         EXPECT_EQ(field->effector->get_forceMagnitude(), expected) << up;
     }
+}
+
+TEST_F(PlayerPieceTest, TheFieldSpeedTriggerShowsItsOwnMessageAndPausesLikeItsBase)
+{
+    Ref<Game::ForceFieldSpeedTrigger> trigger = Make("FieldTrigger")->AddComponent<Game::ForceFieldSpeedTrigger>();
+    Frame();
+    EXPECT_EQ(trigger->message->ToUtf8(), Game::ForceFieldSpeedTrigger::FieldMessage);
+    EXPECT_EQ(trigger->fontSize, 42);
+    SetFlagA(true);
+    trigger->ContactBegan(MakePiece(5));
+    EXPECT_EQ(Managed::OrvanEngine::Time::get_timeScale(), 0.0f);
+    trigger->Resume();
+    EXPECT_EQ(Managed::OrvanEngine::Time::get_timeScale(), 1.0f);
 }
 
 }  // namespace
