@@ -83,12 +83,12 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // The JSON module joins the engine modules, and its internal calls the table the runtime
     // binds at its start; the 2D physics and audio modules join them too.
     RegisterJsonSerializeModule();
+    RegisterJsonUtilityBindings();
     RegisterPhysics2DModule();
     RegisterAudioModule();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();
-    RegisterJsonUtilityBindings();
     RegisterCameraBindings();
     RegisterHandheldBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
