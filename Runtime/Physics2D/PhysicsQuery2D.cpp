@@ -331,14 +331,11 @@ bool IsMissingOrEmpty(const PhysicsScene2D* scene)
 
 void ContactFilter2D::Normalize()
 {
-    if (minDepth == -std::numeric_limits<float>::infinity())
+    // An infinite bound (of either sign) is open on its side; NaN counts as infinite.
+    if (IsInfinite(minDepth))
         minDepth = -kDepthLimit;
-    else if (minDepth == std::numeric_limits<float>::infinity())
-        minDepth = kDepthLimit;
-    if (maxDepth == std::numeric_limits<float>::infinity())
+    if (IsInfinite(maxDepth))
         maxDepth = kDepthLimit;
-    else if (maxDepth == -std::numeric_limits<float>::infinity())
-        maxDepth = -kDepthLimit;
     if (IsInfinite(minNormalAngle) || minNormalAngle < 0.0f)
         minNormalAngle = 0.0f;
     else

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -211,6 +212,12 @@ TEST_F(PhysicsParticles2DTest, ForcesGoOnlyToDynamicBodiesScaledByTheChosenFacto
     ASSERT_EQ(forces.size(), 1u);
     EXPECT_NEAR(std::hypot(forces[0].force.x, forces[0].force.y), 5.0f * std::sqrt(0.5f), 1e-3f);
 
+    // A frame without time gives the particle no speed, so no force direction (and nothing
+    // that is not finite).
+    Find({{0, 0, 4, 0, 0.25f}}, Settings(16, 5.0f), -1, PhysicsParticles2D::ColumnPruning::kColumnMasks, 0.0f);
+    ASSERT_EQ(forces.size(), 1u);
+    EXPECT_EQ(forces[0].force, Vector3f(0, 0, 0));
+
     // No force without a force setting, or with dynamic bodies left out.
     Find({{0, 0, 4, 0, 0.25f}}, Settings(16, 0.0f));
     EXPECT_EQ(collisions.size(), 1u);
@@ -298,5 +305,45 @@ TEST_F(PhysicsParticles2DTest, TriggerBlocksMarkParticlesInOrCrossingSolidCollid
     // Set results stay set; the trigger is no target.
     EXPECT_EQ(block.result[2], 1);
     EXPECT_EQ(block.result[3], 0);
+}
+}
+
+namespace
+{
+// Both services only read the world, so calls from several threads at once give what one call gives.
+TEST_F(PhysicsParticles2DTest, CallsFromSeveralThreadsAtOnceGiveTheSameRecords)
+{
+    std::vector<Particle> particles;
+    for (int i = 0; i < 6; ++i)
+        Box("Wall", Vector3f(3.0f * i, 5, 0));
+    for (int i = 0; i < 40; ++i)
+        particles.push_back({0.4f * i, 2.0f, 0.4f * i + 0.3f, 6.0f, 0.1f});
+    Find(particles, Settings());
+    const std::vector<ParticleCollision2D> expected(collisions.begin(), collisions.end());
+    ASSERT_FALSE(expected.empty());
+    const std::vector<ParticleBlock2D> blocks = Blocks(particles);
+    const int32_t handle = Manager().GetDefaultPhysicsSceneHandle();
+    std::vector<std::vector<ParticleCollision2D>> results(3);
+    std::vector<std::thread> threads;
+    for (std::vector<ParticleCollision2D>& result : results)
+        threads.emplace_back([&, handle] {
+            dynamic_array<ParticleCollision2D> mine(kMemTempAlloc);
+            dynamic_array<ParticleForce2D> myForces(kMemTempAlloc);
+            for (int round = 0; round < 20; ++round)
+            {
+                mine.clear();
+                PhysicsParticles2D::FindParticleCollisions(handle, ParticleTimeValues2D{0.5f}, blocks.data(), blocks.size(),
+                    static_cast<int32_t>(particles.size()), Settings(), mine, myForces);
+            }
+            result.assign(mine.begin(), mine.end());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<ParticleCollision2D>& result : results)
+    {
+        ASSERT_EQ(result.size(), expected.size());
+        for (size_t i = 0; i < result.size(); ++i)
+            EXPECT_EQ(std::memcmp(&result[i], &expected[i], sizeof(ParticleCollision2D)), 0) << i;
+    }
 }
 }

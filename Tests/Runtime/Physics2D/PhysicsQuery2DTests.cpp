@@ -185,6 +185,8 @@ TEST(ContactFilter2DNormalize, RepairsInfinitiesAnglesAndReversedRanges)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {-kInf, kInf, 0.0f, 90.0f, -3.4028235e38f, 3.4028235e38f, 0.0f, 90.0f},
+        {kInf, -kInf, 0.0f, 90.0f, -3.4028235e38f, 3.4028235e38f, 0.0f, 90.0f},
+        {nan, nan, 0.0f, 90.0f, -3.4028235e38f, 3.4028235e38f, 0.0f, 90.0f},
         {5.0f, -5.0f, 350.0f, 10.0f, -5.0f, 5.0f, 10.0f, 350.0f},
         {0.0f, 1.0f, -20.0f, -5.0f, 0.0f, 1.0f, 0.0f, 0.0f},
         {0.0f, 1.0f, nan, nan, 0.0f, 1.0f, 0.0f, 359.9999f},

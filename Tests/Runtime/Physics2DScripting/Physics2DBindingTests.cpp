@@ -320,12 +320,19 @@ TEST_F(Physics2DBindingTest, StoredFieldsReadWithoutABodyAndDeadObjectsRaiseTheE
     ::Rigidbody2D& body = Add<::Rigidbody2D>(go);
     ::CircleCollider2D& circle = Add<::CircleCollider2D>(go);
     body.SetDrag(0.75f);
+    body.SetAngularDrag(0.5f);
+    body.SetConstraints(::Rigidbody2D::kFreezeRotation);
+    ::PointEffector2D& effector = Add<::PointEffector2D>(go);
+    Ref<M::PointEffector2D> pe = Wrap<M::PointEffector2D>(effector);
     Ref<M::Rigidbody2D> rb = Wrap<M::Rigidbody2D>(body);
     Ref<M::CircleCollider2D> cc = Wrap<M::CircleCollider2D>(circle);
     go.SetActive(false);
     ASSERT_EQ(body.GetBody(), nullptr);
     EXPECT_EQ(rb->get_drag(), 0.75f);
+    EXPECT_EQ(rb->get_angularDrag(), 0.5f);
+    EXPECT_EQ(rb->get_constraints(), M::RigidbodyConstraints2D::FreezeRotation);
     EXPECT_EQ(rb->get_bodyType(), M::RigidbodyType2D::Dynamic);
+    EXPECT_EQ(pe->get_forceMagnitude(), -10.0f);
     EXPECT_EQ(rb->get_velocity().x, 0.0f);
     EXPECT_EQ(cc->get_radius(), 0.5f);
 
