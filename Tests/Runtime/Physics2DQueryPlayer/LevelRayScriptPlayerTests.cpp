@@ -15,6 +15,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -78,6 +79,9 @@ void FillQueryPlayerImage(zorbel::ImageBuilder& b) { b.Add<RayProbe>(); }
 
 }  // namespace QueryPlayerScripts
 
+// After the script's namespace, whose managed names it opens: the engine's camera types share them.
+#include "Runtime/Cameras/CameraServices.h"
+
 namespace
 {
 double gClock = 0.0;
@@ -102,6 +106,13 @@ TEST(Physics2DQueryPlayer, AScriptCastsRaysThroughTheLevelAndReadsBodiesAndJoint
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     zorbel::RegisterImage(&QueryPlayerScripts::QueryPlayerImage, &QueryPlayerScripts::FillQueryPlayerImage);
+    // The level's camera scripts read the main camera and the screen, as the player's platform layer offers them.
+    RegisterCameraBindings();
+    GetCameraServices().getScreenSize = [](int& width, int& height) {
+        width = 750;
+        height = 1334;
+        return true;
+    };
     ASSERT_TRUE(StartScriptingRuntime(core::string(app.c_str(), kMemString), core::string(app.c_str(), kMemString), 0,
         nullptr));
     audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_NOSOUND, nullptr);
