@@ -6,6 +6,7 @@
 #include "Game/Mechanics/TouchGrab.h"
 #include "Game/Mechanics/TouchInputRouter.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
@@ -235,6 +236,30 @@ TEST_F(TiltAndEdgesTest, ASingleTapOnTheRoutersColliderDismissesIt)
     EXPECT_FALSE(router->active);
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
     Game::GameSettings::get_Instance()->variantExtra = false;
+}
+
+TEST_F(TiltAndEdgesTest, HoldingRDismissesTheRouterOnlyWhileActiveWithOneTouchDown)
+{
+    Ref<GameObject> go = Make("Router", 0.0f, 0.0f);
+    go->AddComponent<BoxCollider2D>();
+    Ref<Game::TouchInputRouter> router = go->AddComponent<Game::TouchInputRouter>();
+    GetInputManagerPtr()->SetKeyState(Game::TouchInputRouter::DismissKey, true);
+    const Vector2 off = ScreenOf(5.0f, 5.0f);
+    SetTouches({MakeTouch(0, kStationary, off.x, off.y)});
+    Frame();
+    EXPECT_FALSE(router->active);
+    EXPECT_FALSE(Game::GameSettings::get_Instance()->variantExtra);
+    router->OnRouterOn();
+    SetTouches({});
+    Frame();
+    EXPECT_TRUE(router->active);
+    SetTouches({MakeTouch(0, kStationary, off.x, off.y)});
+    Frame();
+    EXPECT_FALSE(router->active);
+    EXPECT_TRUE(Game::GameSettings::get_Instance()->variantExtra);
+    GetInputManagerPtr()->SetKeyState(Game::TouchInputRouter::DismissKey, false);
+    Game::GameSettings::get_Instance()->variantExtra = false;
+    SetTouches({});
 }
 
 }  // namespace
