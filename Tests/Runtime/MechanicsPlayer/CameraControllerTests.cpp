@@ -1,4 +1,6 @@
 // The camera controller over the level's main camera (its follower added), and the follower's chase.
+#include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelProgressController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
@@ -183,6 +185,72 @@ TEST_F(CameraControllerTest, TheFollowerChasesItsTargetWithARateThatGrowsToFifty
     EXPECT_FALSE(follower->target);
     EXPECT_EQ(follower->followRate, 1.0f);
     EXPECT_TRUE(Failures().empty());
+}
+
+// A director under the root whose current (and fixed) level holds a progress controller with a saved view.
+class CameraLevelViewTest : public CameraControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraControllerTest::SetUp();
+        Ref<Managed::OrvanEngine::GameObject> holder = Make("Director");
+        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        Ref<Game::GameDirector> director = holder->AddComponent<Game::GameDirector>();
+        Ref<Managed::OrvanEngine::GameObject> level = Make("Level");
+        progress = level->AddComponent<Game::LevelProgressController>();
+        progress->cameraPosition = {40.0f, 2.0f, -10.0f};
+        director->fixedLevel = level;
+        director->currentLevel = level;
+    }
+    void TearDown() override
+    {
+        Game::GameSettings::get_Instance()->editorMode = false;
+        CameraControllerTest::TearDown();
+    }
+    Ref<Game::LevelProgressController> progress;
+};
+
+TEST_F(CameraLevelViewTest, TouchControlShowsTheSavedViewAndLeavingItSavesTheCamerasView)
+{
+    controller->EnterTouchControl();
+    EXPECT_TRUE(controller->touchControl);
+    EXPECT_EQ(controller->touchTime, 0.0f);
+    EXPECT_EQ(controller->targetPosition, (Vector3{40.0f, 2.0f, -10.0f}));
+    EXPECT_EQ(controller->moveFactor, 0.5f);
+    Frame();
+    EXPECT_EQ(Position(), (Vector3{20.0f, 1.0f, -10.0f}));
+    // Leaving saves the view only where the settings allow it: in the editor, the size clamped to 110 and whole.
+    Game::GameSettings::get_Instance()->editorMode = true;
+    controller->LeaveTouchControl();
+    EXPECT_FALSE(controller->touchControl);
+    EXPECT_EQ(progress->cameraSize, 110);
+    EXPECT_EQ(progress->cameraPosition, (Vector3{20.0f, 1.0f, -10.0f}));
+    EXPECT_EQ(controller->targetPosition, (Vector3{0.0f, 0.0f, -10.0f}));
+    EXPECT_EQ(controller->moveFactor, 1.0f);
+}
+
+TEST_F(CameraLevelViewTest, TheOneFingerDragDrawsTheCameraHalfwayAndHandsItBackToTheFollower)
+{
+    controller->set_enabled(false);
+    Ref<Game::TouchCameraDrag> drag = Make("Drag")->AddComponent<Game::TouchCameraDrag>();
+    Frame();
+    EXPECT_EQ(drag->dragTarget, (Vector3{40.0f, 2.0f, -10.0f}));
+    drag->EnableDrag();
+    follower->following = true;
+    // Nothing is dragged in the first second; without a touch the follower keeps the camera.
+    SetTouches({MakeTouch(0, kMoved, 300.0f, 300.0f, -123.123f, 0.0f)});
+    Frames(30);
+    EXPECT_EQ(Position(), (Vector3{0.0f, 0.0f, -10.0f}));
+    follower->following = false;
+    Frames(31);
+    // Each drag moves half way to the camera position a finger's move gives: 123.123 pixels are 12 units.
+    EXPECT_GT(Position().x, 10.0f);
+    EXPECT_FALSE(follower->following);
+    SetTouches({});
+    Frame();
+    EXPECT_TRUE(follower->following);
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
 }  // namespace
