@@ -2,7 +2,9 @@
 # Runs the player on the project's own sample data: installs what is missing, builds orvan-player
 # and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else boot) to
 # out/app and runs the player on it. Player options are passed on; without any, it runs 120 frames
-# and captures every 30th frame to out/frames.
+# and captures every 30th frame to out/frames. Stage level comes with its input script: without
+# options it plays out/app/input.jsonl for 330 frames with --host-seed 1 (--host-input FILE replaces
+# the script, and the seed stays unless --host-seed is given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source Tools/build-env.sh
@@ -21,7 +23,15 @@ rm -rf "$app"
 build/dev/Tools/SampleData/orvan-sample-data "$stage" "$app"
 
 options=("$@")
-if [ ${#options[@]} -eq 0 ]; then
+if [ "$stage" = level ]; then
+  case " ${options[*]:-} " in *" --host-input "*|*" --host-input="*) ;; *) options+=(--host-input "$app/input.jsonl") ;; esac
+  case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac
+  case " ${options[*]} " in
+    *" --host-frames "*|*" --host-frames="*) ;;
+    *) rm -rf out/frames
+       options+=(--host-frames 330 --host-capture out/frames --host-capture-frames every:30) ;;
+  esac
+elif [ ${#options[@]} -eq 0 ]; then
   rm -rf out/frames
   options=(--host-frames 120 --host-capture out/frames --host-capture-frames every:30)
 fi

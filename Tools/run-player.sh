@@ -108,8 +108,34 @@ while IFS=$'\t' read -r folder expected_status text; do
 done <"$work/damaged/manifest.tsv"
 [ "${#damaged_ran[@]}" -gt 0 ] || fail "the damaged-scene manifest lists no folder"
 
+# Stage level played twice from its input script: the same frames byte for byte, and the same log but
+# for what belongs to the process (its id, addresses, the GL context's handle, the unload's wall-clock
+# cost); the log holds the level's trigger, joint-break, tap and pose lines and no error.
+echo "== level runs"
+"$sample_data" level "$work/level" >/dev/null
+for run in 1 2; do
+  status=0
+  "$player" "$work/level" --host-frames 330 --host-input "$work/level/input.jsonl" --host-seed 1 \
+    --host-capture "$work/level-frames-$run" --host-capture-frames every:30 >"$work/level-$run.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "level run $run ended with status $status"
+  sed -E -e 's/orvan-player\[[0-9]+:[0-9]+\]/orvan-player[PID:TID]/' -e 's/0x[0-9a-f]+/0xADDRESS/g' \
+    -e 's/Context handle -?[0-9]+/Context handle HANDLE/' -e 's/UnloadTime: [0-9.]+ ms/UnloadTime: T ms/' \
+    "$work/level-$run.log" >"$work/level-$run.facts"
+done
+cmp -s "$work/level-1.facts" "$work/level-2.facts" || fail "the two level runs wrote different logs: $(diff "$work/level-1.facts" "$work/level-2.facts" | head -5)"
+level_frames=$(find "$work/level-frames-1" -name '*.png' 2>/dev/null | wc -l)
+[ "$level_frames" -eq 11 ] || fail "expected 11 captured frames of the level run, found $level_frames"
+diff -rq "$work/level-frames-1" "$work/level-frames-2" >/dev/null || fail "the two level runs wrote different frames"
+for line in "Level: Box trigger enter" "Level: SpringWeight joint break" "Level: PulseTarget tap heard" \
+  "Level: Box pose (" "camera size 8.0000"; do
+  grep -qF -- "$line" "$work/level-1.log" || fail "the level run did not print \"$line\""
+done
+if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log"; then
+  fail "the level run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log")"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "run-player: $failures check(s) failed" >&2
   exit 1
 fi
-echo "run-player: the boot and archive runs, ${#ran[@]} folders that must not boot and ${#damaged_ran[@]} with a damaged first scene behaved as expected"
+echo "run-player: the boot and archive runs, ${#ran[@]} folders that must not boot, ${#damaged_ran[@]} with a damaged first scene and the two level runs behaved as expected"

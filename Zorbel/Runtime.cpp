@@ -165,6 +165,9 @@ Domain* Init(const char* rootDomainName) {
 void Shutdown() {
     RuntimeState& s = State();
     if (!s.initialized) return;
+    // A collection first, so objects that became unreachable since the last one are finalised too and give back
+    // the native records they own.
+    Collect();
     RunPendingFinalizers();
 }
 

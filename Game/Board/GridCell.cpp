@@ -71,7 +71,7 @@ void GridCell::Update() {
     }
 }
 
-void GridCell::OnLongPressed() {
+void GridCell::OnLongPress() {
     if (GameSettings::get_Instance()->editorMode && GameSettings::IsStandardVariant())
         EventBroadcaster::Send(Lit(BoardText::CellLongPressEvent), index);
 }
@@ -288,8 +288,8 @@ ZORBEL_CLASS_BEGIN(GridCell, "", "GridCell", GameImage)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(OnDisable, zorbel::kPrivate)
-    ZORBEL_METHOD(OnTapped, zorbel::kPublic | zorbel::kMethodVirtual)
-    ZORBEL_METHOD(OnLongPressed, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnTap, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnLongPress, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Select, zorbel::kPublic)
     ZORBEL_METHOD(Enable, zorbel::kPublic)
     ZORBEL_METHOD(Disable, zorbel::kPublic)

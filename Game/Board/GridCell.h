@@ -62,8 +62,8 @@ class GridCell final : public TapDetector {
     void Update();
     // The engine ends a disabled object's coroutines: the next restart starts a new chain.
     void OnDisable() { idleCounterRunning = false; }
-    void OnTapped() override { Select(); }
-    void OnLongPressed() override;
+    void OnTap() override { Select(); }
+    void OnLongPress() override;
 
     void Select();
     void Enable();

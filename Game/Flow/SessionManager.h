@@ -54,6 +54,8 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     Ref<ILevelMarker> CurrentLevel() { return currentLevel; }
     Managed::OrvanEngine::Vector2 MapExtent();
     Managed::OrvanEngine::Vector3 NextPosition() { return {Spacing * static_cast<float>(levelCount), 0.0f, 0.0f}; }
+    // The levels of the session's list times the spacing; a missing session manager raises.
+    static float GetLevelWidth() { return Spacing * static_cast<float>(get_Instance()->levelCount); }
     // Logs and gives null for an unknown name.
     Ref<ILevelMarker> FindLevel(Ref<String> name);
     void SelectLevel(Ref<String> name);

@@ -37,7 +37,7 @@ class TimeScaleSwitch final : public MonoBehaviour {
     void ContactEnded(Ref<Component> other);
 };
 
-class TimeScaleTrigger final : public MonoBehaviour {
+class TimeScaleTrigger : public MonoBehaviour {
     ZORBEL_CLASS(TimeScaleTrigger, MonoBehaviour)
     Ref<String> message;
     int32_t fontSize;

@@ -3,6 +3,7 @@
 #pragma once
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Zorbel/Corlib/List.h"
 
 namespace Game {
 
@@ -19,8 +20,18 @@ class ProgressManager final : public SingletonBehaviour<ProgressManager> {
     static void ResetIdle();
 };
 
+// The level's player pieces, in the order they joined: one collection shared by every registry, made when the
+// class is first used.
 class ListenerRegistry final : public MonoBehaviour {
     ZORBEL_CLASS(ListenerRegistry, MonoBehaviour)
+    static Ref<Managed::System::Collections::Generic::List<Ref<Managed::OrvanEngine::Component>>> Shared();
+    bool IsEmpty() { return Shared()->get_Count() == 0; }
+    void Register(Ref<Managed::OrvanEngine::Component> piece) { Shared()->Add(piece); }
+    int32_t get_Count() { return Shared()->get_Count(); }
+    Ref<Managed::OrvanEngine::Component> EntryAt(int32_t index) { return Shared()->get_Item(index); }
+
+private:
+    static inline Ref<Managed::System::Collections::Generic::List<Ref<Managed::OrvanEngine::Component>>> shared;
 };
 
 class ClipboardReader final : public MonoBehaviour {

@@ -19,7 +19,12 @@ void SpriteOrienter::SetSprite(int32_t index) {
     GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_sprite(sprites[index]);
 }
 
-void TapCooldown::Restart() { cooldownStart = Managed::OrvanEngine::Time::get_unscaledTime(); }
+void TapCooldown::Restart() { startTime = Managed::OrvanEngine::Time::get_unscaledTime(); }
+
+Ref<Managed::System::String> TapCooldown::ElapsedText() {
+    const float elapsed = Managed::OrvanEngine::Time::get_unscaledTime() - startTime;
+    return Managed::System::String::FromUtf8(std::to_string(Managed::OrvanEngine::Mathf::RoundToInt(elapsed)));
+}
 
 void TaggedDistanceLabel::SetDistance(float distance) {
     textMesh->set_text(display ? Managed::System::String::FromUtf8(std::to_string(Managed::OrvanEngine::Mathf::RoundToInt(distance)))
@@ -36,8 +41,9 @@ ZORBEL_CLASS_BEGIN(SpriteOrienter, "", "SpriteOrienter", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(TapCooldown, "", "TapCooldown", GameImage)
-    ZORBEL_FIELD(cooldownStart, zorbel::kPrivate)
+    ZORBEL_FIELD(startTime, zorbel::kPrivate)
     ZORBEL_METHOD(Restart, zorbel::kPublic)
+    ZORBEL_METHOD(ElapsedText, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(DelayedReparent, "", "DelayedReparent", GameImage)

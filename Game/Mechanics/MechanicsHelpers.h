@@ -26,9 +26,11 @@ class SpriteOrienter final : public Managed::OrvanEngine::MonoBehaviour {
 
 class TapCooldown final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(TapCooldown, Managed::OrvanEngine::MonoBehaviour)
-    float cooldownStart;
+    float startTime;
     // The cooldown starts at the current unscaled time.
     void Restart();
+    // Whole seconds since the restart, halves to even, as decimal text.
+    Ref<Managed::System::String> ElapsedText();
 };
 
 class DelayedReparent final : public Managed::OrvanEngine::MonoBehaviour {

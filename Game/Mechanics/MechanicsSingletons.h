@@ -3,37 +3,11 @@
 #include <cstdint>
 
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/ForceFieldPlayer.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 
 namespace Game {
-
-class CameraController final : public SingletonBehaviour<CameraController> {
-    ZORBEL_CLASS(CameraController, SingletonBehaviour<CameraController>)
-    Ref<Managed::OrvanEngine::GameObject> followTarget;
-    float zoom;
-    float zoomUpperLimit;
-    float viewSize;
-
-    static constexpr const char* MoveEvent = "OnCameraMove";
-    static constexpr const char* ResetEvent = "OnCameraReset";
-
-    void ctor();
-    // Through the hub: the move event with the position, the reset event without argument.
-    static void SendMove(Managed::OrvanEngine::Vector3 position);
-    static void SendReset();
-    // 2 when the main camera's aspect is above 2, 1 above 1.7, else 0.
-    static int32_t AspectClass();
-    // Zoom back to 5, the upper limit to the view size plus 5; the view preparations come with the mechanics.
-    void ResetViewA() { ApplyResetZoom(); }
-    void ResetViewB() { ApplyResetZoom(); }
-
-private:
-    void ApplyResetZoom();
-};
-
-class ForceFieldPlayer final : public SingletonBehaviour<ForceFieldPlayer> {
-    ZORBEL_CLASS(ForceFieldPlayer, SingletonBehaviour<ForceFieldPlayer>)
-};
 
 class LevelList final : public SingletonBehaviour<LevelList> {
     ZORBEL_CLASS(LevelList, SingletonBehaviour<LevelList>)

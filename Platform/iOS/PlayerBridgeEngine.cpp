@@ -30,6 +30,7 @@
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
+#include "Runtime/Mono/Bindings/HandheldBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
@@ -95,6 +96,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterCameraBindings();
     RegisterScreenBindings();
     RegisterQualityLevelBindings();
+    RegisterHandheldBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls and the quality level answer from the app's own store; quality

@@ -211,6 +211,12 @@ void AnchoredJoint2D_set_autoConfigureConnectedAnchor(ScriptingObjectRef self, b
 {
     Self<AnchoredJoint2D>(self).SetAutoConfigureConnectedAnchor(on);
 }
+
+// Read at the next creation of the joint: every re-creation while it is on takes the current anchor distance.
+void SpringJoint2D_set_autoConfigureDistance(ScriptingObjectRef self, bool on)
+{
+    Self<SpringJoint2D>(self).SetAutoConfigureDistance(on);
+}
 }
 
 void RegisterPhysics2DBindings()
@@ -257,6 +263,7 @@ void RegisterPhysics2DBindings()
     RegisterInternalCall("OrvanEngine.SpringJoint2D::set_distance", &SetFloat<SpringJoint2D, &SpringJoint2D::SetDistance>);
     RegisterInternalCall("OrvanEngine.SpringJoint2D::set_dampingRatio", &SetFloat<SpringJoint2D, &SpringJoint2D::SetDampingRatio>);
     RegisterInternalCall("OrvanEngine.SpringJoint2D::set_frequency", &SetFloat<SpringJoint2D, &SpringJoint2D::SetFrequency>);
+    RegisterInternalCall("OrvanEngine.SpringJoint2D::set_autoConfigureDistance", &SpringJoint2D_set_autoConfigureDistance);
     RegisterInternalCall("OrvanEngine.PointEffector2D::get_forceMagnitude",
         &GetFloat<PointEffector2D, &PointEffector2D::GetForceMagnitude>);
     RegisterInternalCall("OrvanEngine.PointEffector2D::set_forceMagnitude",

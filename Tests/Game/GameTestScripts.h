@@ -42,8 +42,8 @@ class TapProbe final : public Game::TapDetector {
     ZORBEL_CLASS(TapProbe, Game::TapDetector)
     int32_t taps;
     int32_t presses;
-    void OnTapped() override { ++taps; }
-    void OnLongPressed() override { ++presses; }
+    void OnTap() override { ++taps; }
+    void OnLongPress() override { ++presses; }
 };
 
 // A level element whose activation answers as told and counts what it was asked.

@@ -32,22 +32,21 @@ class MechanicsTest : public GameTest
 TEST_F(MechanicsTest, TheTapDetectorSetsItsDefaultsAndCallsItsSlotsInOrder)
 {
     Ref<TapProbe> probe = Make("Tapped")->AddComponent<TapProbe>();
-    EXPECT_EQ(probe->longPressTime, 1.0f);
-    EXPECT_EQ(probe->tapName->get_Length(), 0);
-    EXPECT_EQ(probe->pressName->get_Length(), 0);
-    probe->SimulateTap();
-    probe->SimulateLongPress();
+    EXPECT_EQ(probe->holdDuration, 1.0f);
+    EXPECT_EQ(probe->holdEventName->get_Length(), 0);
+    EXPECT_EQ(probe->inputGateKey->get_Length(), 0);
+    EXPECT_FALSE(probe->longPressEnabled || probe->cancelOnMove);
+    EXPECT_EQ(Game::TapDetector::moveThreshold, 1.0f);
+    probe->OnTap();
+    probe->Trigger();
     EXPECT_EQ(probe->taps, 1);
     EXPECT_EQ(probe->presses, 0);
-    probe->longPressEnabled = true;
-    probe->SimulateLongPress();
-    EXPECT_EQ(probe->presses, 1);
-    // The tap slot is the detector's first overridable operation, the long press its second.
+    // Tap, long press and trigger are the detector's overridable operations, in that order.
     std::vector<std::string> slots;
     for (const zorbel::Method& m : Game::TapDetector::StaticClass().methods)
         if ((m.flags & zorbel::kMethodVirtual) != 0)
             slots.push_back(m.name);
-    EXPECT_EQ(slots, (std::vector<std::string>{"OnTapped", "OnLongPressed"}));
+    EXPECT_EQ(slots, (std::vector<std::string>{"OnTap", "OnLongPress", "OnTrigger"}));
 }
 
 TEST_F(MechanicsTest, TheSpeedButtonCyclesOnlyInTheFirstVariant)

@@ -1,12 +1,14 @@
 // The player program itself: --help prints every option and starts nothing; a run on the sample
 // data reports no programming error and logs no error; two runs with the same options, data and
 // input script write the same frames byte for byte, and the same log but for what belongs to the
-// process (its id, addresses, the GL context's handle) and the wall-clock cost of unloading.
+// process (its id, addresses, the GL context's handle) and the wall-clock cost of unloading; and the
+// level stage played from its own input script moves the level the same way twice.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -196,4 +198,61 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
             << run.output;
     }
 }
+
+// Stage level played from its own input script: the finger drags the box, the spread zooms the camera in,
+// the tilt rolls the ball and the tap reaches the pulse target; two runs write the same frames and log.
+class LevelPlayRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (folder / "app").string()}, folder / "data.log");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+
+    // One run of the script; the log without its process facts.
+    std::string Play(const std::string& name)
+    {
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+            {(folder / "app").string(), "--host-frames", "330", "--host-input", (folder / "app" / "input.jsonl").string(),
+                "--host-seed", "1", "--host-capture", (folder / name).string(), "--host-capture-frames", "every:30",
+                "--host-home", (folder / (name + "-home")).string()},
+            folder / (name + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        return WithoutProcessFacts(run.output);
+    }
+
+    // The x of the pose an object's level logger wrote.
+    static float PoseX(const std::string& log, const std::string& object)
+    {
+        std::smatch match;
+        const std::regex pose("Level: " + object + R"( pose \((-?[0-9.]+), )");
+        return std::regex_search(log, match, pose) ? std::stof(match[1].str()) : 1e9f;
+    }
+
+    orvan::test::TempFolder folder;
+};
+
+TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes)
+{
+    const std::string first = Play("first");
+    EXPECT_EQ(first, Play("second"));
+    for (const char* line : {"Level: Box trigger enter", "Level: Box collision enter", "Level: SpringWeight joint break",
+             "Level: PulseTarget tap heard", "Level: Main Camera pose (0.0000, 0.0000) angle 0.000 scale 1.0000, camera size 8.0000"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+    EXPECT_EQ(LinesMatching(first, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Exception)")), std::vector<std::string>{})
+        << first;
+    // The box starts at x -3 and was carried toward x -1 before it fell; the ball rolled off its start at 1.5.
+    EXPECT_GT(PoseX(first, "Box"), -2.0f) << first;
+    EXPECT_LT(PoseX(first, "Box"), 1.0f) << first;
+    EXPECT_GT(std::fabs(PoseX(first, "TiltBall") - 1.5f), 0.5f) << first;
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "first"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 11u);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
 }
+}  // namespace

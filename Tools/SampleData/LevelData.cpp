@@ -12,19 +12,19 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Cameras/Camera.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace orvan::sample
 {
-namespace
-{
-// A game object with its transform at localID and localID + 1, under parent when one is given.
 GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char* name, uint16_t tag, GameObject* parent)
 {
     GameObject* gameObject = file.Create<GameObject>(localID);
@@ -41,23 +41,30 @@ GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char
     return gameObject;
 }
 
-// The script component of klass on gameObject, with the class's script asset at scriptLocalID; its instance.
-ScriptingObjectRef AddScript(SampleFileBuilder& file, GameObject& gameObject, int64_t localID, int64_t scriptLocalID,
-    const zorbel::Class& klass)
+ScriptingObjectRef LevelScripts::Add(GameObject& gameObject, int64_t localID, const zorbel::Class& klass, bool enabled)
 {
-    MonoScript* script = file.Create<MonoScript>(scriptLocalID);
-    MonoBehaviour* behaviour = file.Create<MonoBehaviour>(localID);
+    MonoScript* script = nullptr;
+    if (auto known = m_Assets.find(&klass); known != m_Assets.end())
+        script = dynamic_cast<MonoScript*>(InstanceIdToObject(m_File.InstanceIDOf(known->second)));
+    else if ((script = m_File.Create<MonoScript>(m_NextAssetID)) != nullptr)
+    {
+        m_Assets[&klass] = m_NextAssetID++;
+        script->InitFromClass(&klass);
+        script->SetName(klass.name);
+        script->RebuildCache(&klass);
+    }
+    MonoBehaviour* behaviour = m_File.Create<MonoBehaviour>(localID);
     if (script == nullptr || behaviour == nullptr)
         return nullptr;
-    script->InitFromClass(&klass);
-    script->SetName(klass.name);
-    script->RebuildCache(&klass);
+    behaviour->SetEnabledInternal(enabled);
     gameObject.AppendComponentNoAwake(*behaviour);
     // The script's instance, made by its constructor, gives the stored fields their defaults.
     behaviour->GetScriptReference().SetScript(*behaviour, script->GetInstanceID());
     return ManagedMonoBehaviourRef::GetInstance(*behaviour);
 }
 
+namespace
+{
 // Two notice steps, a text and a number, each at its own position; it begins a second after the level starts.
 void FillSequence(Game::EventSequence& sequence)
 {
@@ -151,21 +158,38 @@ void FillLevelScene(SampleFileBuilder& file)
     GameObject* root = MakeLevelObject(file, kLevelRootLocalID, "GameRoot", UserTag(Game::GameText::RootTag), nullptr);
     if (root == nullptr)
         return;
-    int64_t scriptID = kFirstLevelScriptAssetLocalID;
-    AddScript(file, *root, kLevelRootLocalID + 2, scriptID++, Game::GameSettings::StaticClass());
-    AddScript(file, *root, kLevelRootLocalID + 3, scriptID++, Game::TagRegistry::StaticClass());
-    AddScript(file, *root, kLevelRootLocalID + 4, scriptID++, Game::GameServices::StaticClass());
+    LevelScripts scripts(file);
+    ScriptingObjectRef settings = scripts.Add(*root, kLevelRootLocalID + 2, Game::GameSettings::StaticClass());
+    ScriptingObjectRef gate = scripts.Add(*root, kLevelRootLocalID + 3, Game::TagRegistry::StaticClass());
+    // The first game variant lets a pinch zoom and the gate lets every tap through.
+    if (auto* flags = dynamic_cast<Game::GameSettings*>(static_cast<Managed::System::Object*>(settings)))
+        flags->variantA = true;
+    if (auto* registry = dynamic_cast<Game::TagRegistry*>(static_cast<Managed::System::Object*>(gate)))
+        registry->allowAll = true;
+    scripts.Add(*root, kLevelRootLocalID + 4, Game::GameServices::StaticClass());
     GameObject* camera = MakeLevelObject(file, kLevelCameraLocalID, "Main Camera", kMainCameraTag, root);
     if (camera != nullptr)
-        AddScript(file, *camera, kLevelCameraLocalID + 2, scriptID++, Game::CameraController::StaticClass());
+    {
+        // The singleton is there for the game's calls; its easing stays off, so the pinch zoom owns the size.
+        scripts.Add(*camera, kLevelCameraLocalID + 2, Game::CameraController::StaticClass(), false);
+        // Orthographic at z -10 and size 12, so the whole level shows and a pinch has room to zoom in.
+        camera->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, kLevelCameraZ));
+        if (Camera* view = file.Create<Camera>(kLevelCameraLocalID + 5))
+        {
+            FillMainCamera(*view);
+            view->SetOrthographicSize(kLevelCameraSize);
+            camera->AppendComponentNoAwake(*view);
+        }
+    }
     GameObject* steps = MakeLevelObject(file, kLevelSequenceLocalID, "Sequence", kUntagged, root);
     if (steps == nullptr)
         return;
-    ScriptingObjectRef instance =
-        AddScript(file, *steps, kLevelSequenceLocalID + 2, scriptID++, Game::EventSequence::StaticClass());
+    ScriptingObjectRef instance = scripts.Add(*steps, kLevelSequenceLocalID + 2, Game::EventSequence::StaticClass());
     if (auto* sequence = dynamic_cast<Game::EventSequence*>(static_cast<Managed::System::Object*>(instance)))
         FillSequence(*sequence);
     AddLevelPhysics2DObjects(file);
+    if (camera != nullptr)
+        AddLevelMechanicsObjects(file, scripts, *camera);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session)

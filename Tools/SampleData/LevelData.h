@@ -2,10 +2,18 @@
 // The level stage: the boot data with the game's tags and sorting layer, and a first scene holding the game root
 // (tagged with the root tag) with the game's singletons, a "Main Camera" (tagged MainCamera) under it with the
 // camera controller, and an event sequence of two notice steps. One script asset per script class the scene uses, in the scene's own file.
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/ScriptingTypes.h"
 #include "Tools/SampleData/BootData.h"
+
+class GameObject;
+namespace zorbel
+{
+struct Class;
+}
 
 namespace orvan::sample
 {
@@ -17,9 +25,29 @@ inline constexpr int64_t kFirstLevelScriptAssetLocalID = 1;
 inline constexpr int64_t kLevelRootLocalID = 100;
 inline constexpr int64_t kLevelCameraLocalID = 200;
 inline constexpr int64_t kLevelSequenceLocalID = 300;
+// The main camera's depth and orthographic size.
+inline constexpr float kLevelCameraZ = -10.0f;
+inline constexpr float kLevelCameraSize = 12.0f;
 // What the level's event sequence sends: a text step, then a number step.
 inline constexpr const char* kLevelSequenceText = "Welcome";
 inline constexpr int32_t kLevelSequenceNumber = 3;
+
+// A game object with its transform at localID and localID + 1, stored active, under parent when one is given.
+GameObject* MakeLevelObject(SampleFileBuilder& file, int64_t localID, const char* name, uint16_t tag, GameObject* parent);
+
+// The level scene's script components: one script asset per class, in the scene's own file from local ID 1 up.
+class LevelScripts
+{
+public:
+    explicit LevelScripts(SampleFileBuilder& file) : m_File(file) {}
+    // The component of klass on gameObject at localID; its instance, whose fields are stored as it leaves them.
+    ScriptingObjectRef Add(GameObject& gameObject, int64_t localID, const zorbel::Class& klass, bool enabled = true);
+
+private:
+    SampleFileBuilder& m_File;
+    std::map<const zorbel::Class*, int64_t> m_Assets;
+    int64_t m_NextAssetID = kFirstLevelScriptAssetLocalID;
+};
 
 DataFiles MakeLevelData(SampleDataSession& session);
 // The level scene's objects; other level contents add theirs from local ID 1000 up.

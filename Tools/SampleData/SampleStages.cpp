@@ -12,6 +12,7 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelInputScript.h"
 
 namespace orvan::sample
 {
@@ -104,7 +105,11 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
     if (stage == "camera-sprite")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
     if (stage == "level")
-        return WriteDataFolder(appFolder, MakeLevelData(session));
+    {
+        const std::string script = LevelInputScript();
+        return WriteDataFolder(appFolder, MakeLevelData(session)) &&
+            WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
+    }
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }

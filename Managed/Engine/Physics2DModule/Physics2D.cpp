@@ -227,6 +227,9 @@ void SpringJoint2D::set_dampingRatio(float value) {
 void SpringJoint2D::set_frequency(float value) {
     ZORBEL_ICALL(void(Obj, float), "OrvanEngine.SpringJoint2D::set_frequency(System.Single)")(this, value);
 }
+void SpringJoint2D::set_autoConfigureDistance(bool value) {
+    ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.SpringJoint2D::set_autoConfigureDistance(System.Boolean)")(this, value);
+}
 float PointEffector2D::get_forceMagnitude() {
     return ZORBEL_ICALL(float(Obj), "OrvanEngine.PointEffector2D::get_forceMagnitude()")(this);
 }

@@ -150,6 +150,7 @@ class SpringJoint2D final : public AnchoredJoint2D {
     void set_distance(float value);
     void set_dampingRatio(float value);
     void set_frequency(float value);
+    void set_autoConfigureDistance(bool value);
 };
 
 class Effector2D : public Behaviour {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingValues.h"
@@ -56,6 +57,16 @@ ScriptingObjectRef Camera_get_targetTexture(ScriptingObjectRef self)
 {
     Camera& camera = CameraSelf(self);
     return camera.HasTargetTexture() ? WrapperOrNull(InstanceIdToObject(camera.GetTargetTextureID())) : nullptr;
+}
+
+// The screen of display 0 as the cameras see it; 0 while no screen is known.
+template<bool Width>
+int32_t Screen_get_size()
+{
+    int width = 0, height = 0;
+    if (GetCameraServices().getScreenSize == nullptr || !GetCameraServices().getScreenSize(width, height))
+        return 0;
+    return Width ? width : height;
 }
 
 ScriptingObjectRef Camera_get_main()
@@ -190,4 +201,6 @@ void RegisterCameraBindings()
     RegisterInternalCall("OrvanEngine.Camera::GetAllCamerasImpl", &Camera_GetAllCamerasImpl);
     RegisterInternalCall("OrvanEngine.Camera::AddCommandBufferImpl", &Camera_AddCommandBufferImpl);
     RegisterInternalCall("OrvanEngine.Camera::RemoveCommandBufferImpl", &Camera_RemoveCommandBufferImpl);
+    RegisterInternalCall("OrvanEngine.Screen::get_width", &Screen_get_size<true>);
+    RegisterInternalCall("OrvanEngine.Screen::get_height", &Screen_get_size<false>);
 }

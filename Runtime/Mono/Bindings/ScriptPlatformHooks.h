@@ -21,6 +21,8 @@ struct ScriptPlatformHooks
     bool (*copyTouch)(int32_t index, TouchPublicRecord& out) = nullptr;
     bool (*touchPressureSupported)() = nullptr;
     void (*lastAcceleration)(float& x, float& y, float& z) = nullptr;
+    // One short vibration of the device; a device without one has no hook.
+    void (*vibrate)() = nullptr;
 };
 
 const ScriptPlatformHooks& GetScriptPlatformHooks();

@@ -92,6 +92,7 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     PlayerInitializeRuntime();
     orvan::sample::RegisterBuildImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
+    orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     Frame();
@@ -99,7 +100,9 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // Every script component of the data has its script's class and an instance.
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
-    EXPECT_EQ(behaviours.size(), 5u);
+    // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the
+    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies.
+    EXPECT_EQ(behaviours.size(), 17u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
@@ -115,7 +118,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     EXPECT_EQ(root->get_name()->ToUtf8(), "GameRoot");
     Ref<Game::GameSettings> settings = Game::GameSettings::get_Instance();
     ASSERT_TRUE(settings);
-    EXPECT_TRUE(settings->showIntro && settings->altIntroTargets && !settings->variantA);
+    // The level plays in the first variant, so a pinch zooms.
+    EXPECT_TRUE(settings->showIntro && settings->altIntroTargets && settings->variantA);
     EXPECT_TRUE(Game::TagRegistry::get_Instance());
     EXPECT_TRUE(Game::GameServices::Get());
     Ref<Game::CameraController> camera = Game::CameraController::get_Instance();

@@ -46,6 +46,7 @@ void Register()
         RegisterInternalCall(name, &Nothing<Obj, Obj>);
     RegisterInternalCall("OrvanEngine.Joint2D::set_connectedBody", &Nothing<void, Obj, Obj>);
     RegisterInternalCall("OrvanEngine.AnchoredJoint2D::set_autoConfigureConnectedAnchor", &Nothing<void, Obj, bool>);
+    RegisterInternalCall("OrvanEngine.SpringJoint2D::set_autoConfigureDistance", &Nothing<void, Obj, bool>);
     RegisterInternalCall("OrvanEngine.Physics2D::get_queriesHitTriggers", &Nothing<bool>);
     RegisterInternalCall("OrvanEngine.Physics2D::get_defaultPhysicsScene_Injected", &Nothing<void, Out>);
     RegisterInternalCall("OrvanEngine.Physics2D::GetRayIntersectionAll_Internal_Injected", &Nothing<Obj, In, In, In, float, int32_t>);

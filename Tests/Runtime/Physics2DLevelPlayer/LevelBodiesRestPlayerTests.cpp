@@ -137,6 +137,7 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
+    orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
 
@@ -144,11 +145,12 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     ASSERT_NE(manager, nullptr);
     PhysicsScene2D* scene = manager->GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
     ASSERT_NE(scene, nullptr);
-    // The ground, the zone and the field have no body: their fixtures sit on the ground body.
-    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 3);
+    // The ground, the zone, the field, the screen-edge box and the tap target have no body: their fixtures sit on
+    // the ground body.
+    EXPECT_EQ(scene->groundBody->GetFixtureCount(), 5);
     const std::map<std::string, BodyPose> start = ReadBodies(*scene->world);
-    ASSERT_EQ(start.size(), 6u) << log.ConsoleText();
-    for (const char* name : {"Box", "Circle", "LShape", "Drifter", "PendulumBob", "SpringWeight"})
+    ASSERT_EQ(start.size(), 7u) << log.ConsoleText();
+    for (const char* name : {"Box", "Circle", "LShape", "Drifter", "PendulumBob", "SpringWeight", "TiltBall"})
         ASSERT_TRUE(start.count(name)) << name;
     for (const char* name : {"Box", "SpringWeight"})
     {
@@ -165,7 +167,7 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         PlayerLoop();
     }
     const std::map<std::string, BodyPose> rest = ReadBodies(*scene->world);
-    ASSERT_EQ(rest.size(), 6u);
+    ASSERT_EQ(rest.size(), 7u);
     // The bob swung about its pivot at the hinge's length.
     const BodyPose& bob = rest.at("PendulumBob");
     EXPECT_NEAR(std::hypot(bob.x + 8.5f, bob.y - 3.0f), 1.5f, 0.02f);
@@ -202,7 +204,9 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         if (message.rfind("SpringWeight ", 0) == 0)
             weightLines.push_back(message);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D", "Box OnTriggerExit2D", "Box OnCollisionEnter2D contacts 2"}))
+    // It starts inside the screen-edge box, a trigger around the view, which it enters at the first step.
+    EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D", "Box OnTriggerEnter2D", "Box OnTriggerExit2D",
+                         "Box OnCollisionEnter2D contacts 2"}))
         << log.ConsoleText();
     // The weight heard its spring break once, and later landed.
     ASSERT_FALSE(weightLines.empty());

@@ -14,6 +14,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -78,6 +79,9 @@ void FillQueryPlayerImage(zorbel::ImageBuilder& b) { b.Add<RayProbe>(); }
 
 }  // namespace QueryPlayerScripts
 
+// After the script's namespace, whose managed names it opens: the engine's camera types share them.
+#include "Runtime/Cameras/CameraServices.h"
+
 namespace
 {
 double gClock = 0.0;
@@ -100,6 +104,7 @@ TEST(Physics2DQueryPlayer, AScriptCastsRaysThroughTheLevelAndReadsBodiesAndJoint
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     zorbel::RegisterImage(&QueryPlayerScripts::QueryPlayerImage, &QueryPlayerScripts::FillQueryPlayerImage);
+    orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Kits/AudioKit/AudioKit.h"
+#include "Runtime/Cameras/CameraServices.h"
+#include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Tests/Support/LogCapture.h"
@@ -10,6 +12,16 @@
 
 namespace orvan::test
 {
+void OfferCameraCallsAndScreen()
+{
+    RegisterCameraBindings();
+    GetCameraServices().getScreenSize = [](int& width, int& height) {
+        width = 750;
+        height = 1334;
+        return true;
+    };
+}
+
 std::string WriteSampleApp(const TempFolder& folder, const char* stage)
 {
     const std::string app = (folder / "app").string();

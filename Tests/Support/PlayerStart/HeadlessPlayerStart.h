@@ -12,6 +12,10 @@ namespace orvan::test
 class LogCapture;
 class TempFolder;
 
+// The camera calls, and a 750x1334 screen for the camera services, as the player's platform layer
+// offers them: the level's camera scripts read the main camera and the screen size.
+void OfferCameraCallsAndScreen();
+
 // The stage written by the sample-data tool to the folder's "app"; empty when the tool failed.
 std::string WriteSampleApp(const TempFolder& folder, const char* stage);
 

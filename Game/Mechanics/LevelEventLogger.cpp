@@ -1,0 +1,56 @@
+#include "Game/Mechanics/LevelEventLogger.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::Vector3;
+
+void LevelEventLogger::Write(const std::string& text) {
+    Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(Prefix + get_name()->ToUtf8() + " " + text));
+}
+
+void LevelEventLogger::Update() {
+    if (poseFrame > 0 && Managed::OrvanEngine::Time::get_frameCount() == poseFrame) LogPose();
+}
+
+void LevelEventLogger::OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision) {
+    Write("collision enter, contacts " + std::to_string(collision ? collision->m_ContactCount : -1));
+}
+
+void LevelEventLogger::LogPose() {
+    const Vector3 p = get_transform()->get_position();
+    const float angle = get_transform()->get_eulerAngles().z;
+    const float scale = get_transform()->get_localScale().x;
+    char text[160];
+    std::snprintf(text, sizeof text, "pose (%.4f, %.4f) angle %.3f scale %.4f", static_cast<double>(p.x),
+        static_cast<double>(p.y), static_cast<double>(angle), static_cast<double>(scale));
+    std::string line = text;
+    if (Ref<Managed::OrvanEngine::Camera> camera = GetComponent<Managed::OrvanEngine::Camera>()) {
+        std::snprintf(text, sizeof text, ", camera size %.4f", static_cast<double>(camera->get_orthographicSize()));
+        line += text;
+    }
+    Write(line);
+}
+
+ZORBEL_CLASS_BEGIN(LevelEventLogger, "", "LevelEventLogger", GameImage)
+    ZORBEL_FIELD(poseFrame, zorbel::kPublic)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
+    ZORBEL_METHOD(OnTriggerEnter2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnTriggerExit2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnCollisionEnter2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnJointBreak2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnLevelTap, zorbel::kPublic)
+    ZORBEL_METHOD(LogPose, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+void RegisterLevelEventLogger(zorbel::ImageBuilder& b) { b.Add<LevelEventLogger>(); }
+
+}  // namespace Game

@@ -1,0 +1,38 @@
+// A level's log of what happened to one object: its 2D trigger, collision and joint-break messages as they come,
+// and, at one fixed frame, its pose (and the size of its camera, when it has one). Replays compare these lines.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/Physics2DModule/Collision2D.h"
+
+namespace Game {
+
+using zorbel::Ref;
+
+class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(LevelEventLogger, Managed::OrvanEngine::MonoBehaviour)
+    // The frame whose pose is logged; none when 0 or below.
+    int32_t poseFrame;
+
+    static constexpr const char* Prefix = "Level: ";
+    static constexpr const char* TapEvent = "OnLevelTap";
+
+    void Update();
+    void OnTriggerEnter2D() { Write("trigger enter"); }
+    void OnTriggerExit2D() { Write("trigger exit"); }
+    void OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision);
+    void OnJointBreak2D() { Write("joint break"); }
+    // The level's tap event, broadcast from the game root down.
+    void OnLevelTap() { Write("tap heard"); }
+    // Logs the object's pose now, with its camera's size when it has one.
+    void LogPose();
+
+private:
+    void Write(const std::string& text);
+};
+
+void RegisterLevelEventLogger(zorbel::ImageBuilder& b);
+
+}  // namespace Game

@@ -1,0 +1,44 @@
+#include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
+
+#include "Managed/Engine/CoreModule/Application.h"
+
+namespace MechanicsTests {
+
+ZORBEL_IMAGE(MechanicsTestImage, "MechanicsTests.dll", "MechanicsTests")
+
+void TapCounter::OnTap()
+{
+    ++taps;
+    tapFrame = Managed::OrvanEngine::Time::get_frameCount();
+}
+
+ZORBEL_CLASS_BEGIN(TapCounter, "MechanicsTests", "TapCounter", MechanicsTestImage)
+    ZORBEL_FIELD(taps, zorbel::kPublic)
+    ZORBEL_FIELD(longPresses, zorbel::kPublic)
+    ZORBEL_FIELD(triggers, zorbel::kPublic)
+    ZORBEL_FIELD(tapFrame, zorbel::kPublic)
+    ZORBEL_METHOD(OnTap, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnLongPress, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnTrigger, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(MessageCounter, "MechanicsTests", "MessageCounter", MechanicsTestImage)
+    ZORBEL_FIELD(holds, zorbel::kPublic)
+    ZORBEL_FIELD(pressed, zorbel::kPublic)
+    ZORBEL_METHOD(OnTestHold, zorbel::kPublic)
+    ZORBEL_FIELD(shows, zorbel::kPublic)
+    ZORBEL_METHOD(OnPressedHard, zorbel::kPublic)
+    ZORBEL_METHOD(OnDispatcherShown, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+namespace {
+void FillMechanicsTestImage(zorbel::ImageBuilder& b)
+{
+    b.Add<TapCounter>();
+    b.Add<MessageCounter>();
+}
+}  // namespace
+
+void RegisterMechanicsTestImage() { zorbel::RegisterImage(&MechanicsTestImage, &FillMechanicsTestImage); }
+
+}  // namespace MechanicsTests

@@ -1,0 +1,91 @@
+#include "Tools/SampleData/LevelInputScript.h"
+
+#include <cstdio>
+
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelMechanicsObjects.h"
+#include "Tools/SampleData/LevelPhysics2DObjects.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// The default device: 375 by 667 points, so the camera's 2 x 12 world units of height span 667 points.
+constexpr double kPointsWide = 375.0;
+constexpr double kPointsHigh = 667.0;
+// The spread zooms the camera in to the pinch zoom's lower bound.
+constexpr double kZoomedCameraSize = 8.0;
+
+struct Point
+{
+    double x, y;
+};
+
+// Window points, from the top-left, of a world point the camera at the origin shows at that size.
+Point ToPoints(double x, double y, double cameraSize = kLevelCameraSize)
+{
+    const double pointsPerUnit = kPointsHigh / (2.0 * cameraSize);
+    return {kPointsWide / 2.0 + x * pointsPerUnit, kPointsHigh / 2.0 - y * pointsPerUnit};
+}
+
+std::string Touch(uint64_t frame, std::initializer_list<std::pair<int, Point>> fingers, const char* phase)
+{
+    std::string line = "{\"frame\":" + std::to_string(frame) + ",\"type\":\"touch\",\"touches\":[";
+    bool first = true;
+    for (const auto& [id, p] : fingers)
+    {
+        char text[128];
+        std::snprintf(text, sizeof text, "%s{\"id\":%d,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}", first ? "" : ",", id, phase, p.x, p.y);
+        line += text;
+        first = false;
+    }
+    return line + "]}\n";
+}
+
+std::string Tilt(uint64_t frame, double ax)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "{\"frame\":%llu,\"type\":\"accel\",\"x\":%.2f,\"y\":-0.6,\"z\":0.0}\n",
+        static_cast<unsigned long long>(frame), ax);
+    return text;
+}
+}
+
+std::string LevelInputScript()
+{
+    std::string script = "# The level stage's play: grab and drag the box, spread two fingers, tilt, tap the target.\n";
+    // On the box resting on the ground (centre at y 0), below the trigger zone above it.
+    const double startX = -3.0, startY = 0.1, endX = -1.0, endY = 3.0;
+    script += Touch(kLevelGrabBeginFrame, {{1, ToPoints(startX, startY)}}, "began");
+    const uint64_t moves = kLevelGrabEndFrame - kLevelGrabBeginFrame - 1;
+    for (uint64_t i = 1; i <= moves; ++i)
+    {
+        const double t = static_cast<double>(i) / static_cast<double>(moves);
+        script += Touch(kLevelGrabBeginFrame + i, {{1, ToPoints(startX + (endX - startX) * t, startY + (endY - startY) * t)}}, "moved");
+    }
+    script += Touch(kLevelGrabEndFrame, {{1, ToPoints(endX, endY)}}, "ended");
+
+    // Two fingers high above the bodies moving apart by a point a frame: the pinch zoom's delay is long over.
+    const uint64_t spread = 70;
+    Point left = ToPoints(-2.0, 9.0), right = ToPoints(2.0, 9.0);
+    script += Touch(spread, {{2, left}, {3, right}}, "began");
+    for (uint64_t i = 1; i <= 8; ++i)
+    {
+        left.x -= 0.25;
+        right.x += 0.25;
+        script += Touch(spread + i, {{2, left}, {3, right}}, "moved");
+    }
+    script += Touch(spread + 9, {{2, left}, {3, right}}, "ended");
+
+    // Tilted right, then left, then level again.
+    script += Tilt(90, 0.8);
+    script += Tilt(150, -0.8);
+    script += Tilt(210, 0.0);
+
+    // A tap on the pulse target, seen through the zoomed-in camera.
+    const Point target = ToPoints(kLevelPulseTargetX, kLevelPulseTargetY, kZoomedCameraSize);
+    script += Touch(240, {{4, target}}, "began");
+    script += Touch(242, {{4, target}}, "ended");
+    return script;
+}
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The level stage's input script ("input.jsonl" beside Data/, the host's JSON-lines events, due before display-link
+// frames): a finger that begins on the resting box at frame 30, drags it up and to the right for 30 frames and lifts
+// at frame 61; a two-finger spread after the first second; the device tilted right then left (a.x = +-0.8) and
+// back; and a tap on the pulse target.
+#include <cstdint>
+#include <string>
+
+namespace orvan::sample
+{
+inline constexpr const char* kLevelInputScriptName = "input.jsonl";
+// The frames of the finger on the box.
+inline constexpr uint64_t kLevelGrabBeginFrame = 30;
+inline constexpr uint64_t kLevelGrabEndFrame = 61;
+// How many frames the player runs the script for.
+inline constexpr uint64_t kLevelScriptFrames = 330;
+
+std::string LevelInputScript();
+}

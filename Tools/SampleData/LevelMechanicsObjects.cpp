@@ -1,0 +1,98 @@
+#include "Tools/SampleData/LevelMechanicsObjects.h"
+
+#include "Game/Mechanics/LevelEventLogger.h"
+#include "Game/Mechanics/PinchZoomCamera.h"
+#include "Game/Mechanics/ScreenEdges.h"
+#include "Game/Mechanics/TapScripts.h"
+#include "Game/Mechanics/TiltControl.h"
+#include "Game/Mechanics/TouchGrab.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/LevelPhysics2DObjects.h"
+
+namespace orvan::sample
+{
+namespace
+{
+constexpr int kIgnoreRaycastLayer = 2;
+
+GameObject* Placed(SampleFileBuilder& file, int64_t localID, const char* name, float x, float y)
+{
+    GameObject* go = MakeLevelObject(file, localID, name, kUntagged, nullptr);
+    if (go != nullptr)
+        go->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, y, 0.0f));
+    return go;
+}
+
+GameObject* Existing(SampleFileBuilder& file, int64_t localID)
+{
+    return dynamic_cast<GameObject*>(InstanceIdToObject(file.InstanceIDOf(localID)));
+}
+
+void AddLogger(LevelScripts& scripts, GameObject* go, int64_t localID)
+{
+    if (go == nullptr)
+        return;
+    if (auto* logger = dynamic_cast<Game::LevelEventLogger*>(
+            static_cast<Managed::System::Object*>(scripts.Add(*go, localID, Game::LevelEventLogger::StaticClass()))))
+        logger->poseFrame = kLevelPoseFrame;
+}
+}
+
+void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& camera)
+{
+    scripts.Add(camera, kLevelCameraLocalID + 3, Game::PinchZoomCamera::StaticClass());
+    AddLogger(scripts, &camera, kLevelCameraLocalID + 4);
+
+    // A trigger, so the bodies inside the view are not pushed out of a solid box that fills it; on the layer rays
+    // ignore, so a finger's ray finds the body under it rather than the box around everything.
+    if (GameObject* edges = Placed(file, kLevelEdgesLocalID, "ScreenEdges", 0.0f, 0.0f))
+    {
+        edges->SetLayer(kIgnoreRaycastLayer);
+        if (BoxCollider2D* box = file.Create<BoxCollider2D>(kLevelEdgesLocalID + 2))
+        {
+            box->SetIsTrigger(true);
+            edges->AppendComponentNoAwake(*box);
+        }
+        scripts.Add(*edges, kLevelEdgesLocalID + 3, Game::ScreenEdgeColliders::StaticClass());
+    }
+    if (GameObject* grab = Placed(file, kLevelGrabLocalID, "TouchGrab", 0.0f, 0.0f))
+        scripts.Add(*grab, kLevelGrabLocalID + 2, Game::TouchGrab::StaticClass());
+
+    if (GameObject* ball = Placed(file, kLevelTiltBodyLocalID, "TiltBall", kLevelTiltBodyX, kLevelTiltBodyY))
+    {
+        Rigidbody2D* body = file.Create<Rigidbody2D>(kLevelTiltBodyLocalID + 2);
+        CircleCollider2D* circle = file.Create<CircleCollider2D>(kLevelTiltBodyLocalID + 3);
+        if (body != nullptr && circle != nullptr)
+        {
+            circle->SetRadius(0.4f);
+            ball->AppendComponentNoAwake(*body);
+            ball->AppendComponentNoAwake(*circle);
+            scripts.Add(*ball, kLevelTiltBodyLocalID + 4, Game::TiltControl::StaticClass());
+            AddLogger(scripts, ball, kLevelTiltBodyLocalID + 5);
+        }
+    }
+    // Under the game root (at the origin), so its logger hears the tap event the hub sends from the root down.
+    if (GameObject* target = Placed(file, kLevelPulseTargetLocalID, "PulseTarget", kLevelPulseTargetX, kLevelPulseTargetY))
+    {
+        if (GameObject* root = Existing(file, kLevelRootLocalID))
+            target->GetTransformPtr<Transform>()->SetParent(root->GetTransformPtr());
+        if (BoxCollider2D* box = file.Create<BoxCollider2D>(kLevelPulseTargetLocalID + 2))
+            target->AppendComponentNoAwake(*box);
+        if (auto* pulse = dynamic_cast<Game::ScalePulse*>(static_cast<Managed::System::Object*>(
+                scripts.Add(*target, kLevelPulseTargetLocalID + 3, Game::ScalePulse::StaticClass()))))
+            pulse->tapEventName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
+        AddLogger(scripts, target, kLevelPulseTargetLocalID + 4);
+    }
+
+    AddLogger(scripts, Existing(file, kLevelBoxLocalID), kLevelBoxLocalID + 5);
+    AddLogger(scripts, Existing(file, kLevelCircleLocalID), kLevelCircleLocalID + 5);
+    AddLogger(scripts, Existing(file, kLevelLShapeLocalID), kLevelLShapeLocalID + 5);
+    AddLogger(scripts, Existing(file, kLevelSpringWeightLocalID), kLevelSpringWeightLocalID + 5);
+}
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The level's play mechanics in the scene: the pinch zoom and a pose logger on the main camera, the screen-edge
+// box, one touch grab with two finger slots on layer 0, a ball pushed by tilt, a tap target that pulses, and
+// loggers on the bodies a replay compares (their 2D messages, and their poses at kLevelPoseFrame).
+#include <cstdint>
+
+#include "Tools/SampleData/LevelData.h"
+
+namespace orvan::sample
+{
+inline constexpr int64_t kLevelEdgesLocalID = 1100;
+inline constexpr int64_t kLevelGrabLocalID = 1110;
+inline constexpr int64_t kLevelTiltBodyLocalID = 1120;
+inline constexpr int64_t kLevelPulseTargetLocalID = 1130;
+// Where the ball and the tap target start, in world units.
+inline constexpr float kLevelTiltBodyX = 1.5f;
+inline constexpr float kLevelTiltBodyY = 3.0f;
+inline constexpr float kLevelPulseTargetX = 3.0f;
+inline constexpr float kLevelPulseTargetY = 6.0f;
+// The frame whose poses and camera size the loggers write.
+inline constexpr int32_t kLevelPoseFrame = 300;
+
+void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& camera);
+}
