@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialize/StoredObjectReference.h"
+#include "Runtime/Shaders/MaterialCreation.h"
 
 struct BuiltinShaderSettings
 {
@@ -65,7 +66,6 @@ struct GraphicsSettingsServices
 
 GraphicsSettingsServices& GetGraphicsSettingsServices();
 
-inline constexpr uint32_t kBuiltinMaterialHideFlags = 61;
 
 inline constexpr const char* kPPtrShaderTypeName = "PPtr<Shader>";
 inline constexpr const char* kPPtrShaderVariantCollectionTypeName = "PPtr<ShaderVariantCollection>";

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/GraphicsSettingsMaterials.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/LogCapture.h"
@@ -148,4 +150,30 @@ TEST_F(BuiltinShaderMaterialTest, ACachedMaterialOnlyChangesItsShader)
     GetGraphicsSettingsServices().getMaterialShader = nullptr;
     GetGraphicsSettingsServices().setMaterialShader = nullptr;
 }
+}
+
+// With the materials module's own hooks the cached entry is a real material: made once, hidden as
+// built-in materials are, and re-shaded in place when the settings name another shader.
+TEST_F(BuiltinShaderMaterialTest, TheInstalledHooksMakeAndReShadeARealMaterial)
+{
+    InstallGraphicsSettingsMaterials();
+    Shader* first = Make("Test/DepthNormals", 1);
+    Shader* second = Make("Test/DepthNormalsOther", 1);
+    BuiltinShaderSettings entry;
+    entry.m_Shader = first->GetInstanceID();
+    int32_t cached = 0;
+    UpdateBuiltinShaderMaterial(entry, cached, 1);
+    auto* material = dynamic_object_cast<Material>(InstanceIdToObject(cached));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetHideFlags(), kBuiltinMaterialHideFlags);
+    EXPECT_EQ(material->GetShaderInstanceID(), first->GetInstanceID());
+
+    entry.m_Shader = second->GetInstanceID();
+    const int32_t made = cached;
+    UpdateBuiltinShaderMaterial(entry, cached, 1);
+    EXPECT_EQ(cached, made);
+    EXPECT_EQ(material->GetShaderInstanceID(), second->GetInstanceID());
+
+    DeleteObject(material);
+    GetGraphicsSettingsServices() = GraphicsSettingsServices();
 }
