@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/TimeUtility.h"
+#include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -89,8 +90,15 @@ void GfxDevice::AppendBatchMesh(const DynamicBatchMesh& mesh)
         ORVAN_FREE(kMemTempAlloc, expanded);
 
     const uint8_t* firstSource = mesh.vertices + size_t(mesh.firstVertex) * mesh.sourceStride;
-    TransformVertices(batch.vertexWrite, batch.vertexStride, mesh.batchLayout, firstSource, mesh.sourceStride, mesh.sourceLayout, mesh.channelMask,
-        mesh.vertexCount, mesh.transform);
+    if (mesh.spriteFlags != 0)
+    {
+        const uint8_t* extra = mesh.extraVertices != nullptr ? mesh.extraVertices + size_t(mesh.firstVertex) * mesh.extraStride : nullptr;
+        TransformVertices(batch.vertexWrite, mesh.transform, mesh.vertexCount, firstSource, mesh.sourceStride, extra, mesh.extraStride, mesh.extraSize,
+            MakeTransformVerticesFlags(mesh.spriteFlags, mesh.color));
+    }
+    else
+        TransformVertices(batch.vertexWrite, batch.vertexStride, mesh.batchLayout, firstSource, mesh.sourceStride, mesh.sourceLayout, mesh.channelMask,
+            mesh.vertexCount, mesh.transform);
 
     batch.indexWrite += written;
     batch.vertexWrite += size_t(mesh.vertexCount) * batch.vertexStride;
