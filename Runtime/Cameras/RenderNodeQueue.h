@@ -19,6 +19,10 @@ public:
     // Builds the renderer's node at the end; false when the renderer adds none this frame.
     bool AddRenderer(BaseRenderer& renderer, float lodFade, const LightProbeContext* lightProbes = nullptr);
     void Clear();
+    // Count default nodes at the end for a preparation pass to fill; null when they cannot be had.
+    RenderNode* AppendNodes(size_t count);
+    // Drops the nodes from count on that a pass reserved and did not fill (they hold nothing).
+    void TruncateNodes(size_t count);
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
     RenderNode* GetNodes() { return m_Nodes.data(); }

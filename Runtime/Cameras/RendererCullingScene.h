@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/CullingTypes.h"
+#include "Runtime/Math/AABB.h"
 
 class Renderer;
 
@@ -19,6 +20,8 @@ public:
     // Withdraws a queued registration; nothing when the renderer is not queued.
     virtual void CancelPendingRenderer(Renderer& renderer) = 0;
     virtual SceneNode& GetNode(int32_t handle) = 0;
+    // The node's world box, which the renderer types' transform jobs write.
+    virtual AABB& GetBounds(int32_t handle) = 0;
 };
 
 RendererCullingScene* GetRendererCullingScene();

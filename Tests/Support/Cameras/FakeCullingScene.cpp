@@ -35,6 +35,7 @@ int32_t FakeCullingScene::AddRenderer(Renderer& renderer)
     SceneNode node;
     node.renderer = &renderer;
     nodes.push_back(node);
+    bounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
     owners.push_back(&renderer);
     return static_cast<int32_t>(nodes.size() - 1);
 }
@@ -44,8 +45,10 @@ void FakeCullingScene::RemoveRenderer(int32_t handle)
     journal.push_back("remove node " + std::to_string(handle));
     const size_t hole = static_cast<size_t>(handle);
     nodes.at(hole) = nodes.back();
+    bounds.at(hole) = bounds.back();
     owners.at(hole) = owners.back();
     nodes.pop_back();
+    bounds.pop_back();
     owners.pop_back();
     if (hole < owners.size())
         owners[hole]->SetCullingSceneHandle(handle);

@@ -18,6 +18,7 @@ public:
     void RemoveRenderer(int32_t handle) override;
     void CancelPendingRenderer(Renderer& renderer) override;
     SceneNode& GetNode(int32_t handle) override { return nodes.at(static_cast<size_t>(handle)); }
+    AABB& GetBounds(int32_t handle) override { return bounds.at(static_cast<size_t>(handle)); }
 
     void AddToTransformSystem(Renderer& renderer) override;
     void RemoveFromTransformSystem(Renderer& renderer) override;
@@ -33,6 +34,7 @@ public:
 
     bool culling = false;
     std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
     std::vector<Renderer*> owners;
     std::vector<Renderer*> pending;
     std::vector<std::string> journal;

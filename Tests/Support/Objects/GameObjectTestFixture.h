@@ -7,6 +7,7 @@
 
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/TestTransform.h"
 
 class GameObjectTestFixture : public testing::Test
 {
@@ -14,6 +15,8 @@ protected:
     void SetUp() override
     {
         EnsureGameObjectSystemStarted();
+        // Tests over real transforms install the real walk; these objects have test transforms.
+        InstallTestHierarchyWalk();
         TestJournal().clear();
     }
     void TearDown() override

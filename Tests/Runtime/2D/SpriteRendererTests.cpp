@@ -1,0 +1,489 @@
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/2D/Renderer/SpriteNodePreparation.h"
+#include "Runtime/2D/Renderer/SpriteRenderNodes.h"
+#include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/MeshBuffers.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Tests/Support/Cameras/FakeCullingScene.h"
+#include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
+#include "Tests/Support/Cameras/TestRenderer.h"
+#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/Graphics/FakeSpriteSource.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/StoredObject.h"
+
+namespace
+{
+using orvan::test::FakeSprite;
+using orvan::test::FakeSpriteResolver;
+
+constexpr int32_t kTexture = 31;
+constexpr int32_t kSpriteA = 101;
+constexpr int32_t kSpriteB = 102;
+constexpr char kIncompleteMesh[] = "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.";
+
+class SpriteRendererTest : public GameObjectTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameObjectTestFixture::SetUp();
+        static const bool s_Names = (InitializeFastPropertyNames(), true);
+        (void)s_Names;
+        m_Previous = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+        resolver.AddTexture(kTexture, 8, 4, 77);
+    }
+    void TearDown() override
+    {
+        queue.Clear();
+        // Renderers go with their game objects.
+        GameObjectTestFixture::TearDown();
+        SetGfxDeviceInstance(m_Previous);
+    }
+
+    FakeSprite& NewSprite(int32_t instanceID, int32_t spriteID, float width = 8.0f, float height = 4.0f, Vector2f pivot = Vector2f(0.5f, 0.5f))
+    {
+        FakeSprite& sprite = resolver.AddSprite(instanceID, spriteID);
+        sprite.rect = Rectf(0, 0, width, height);
+        sprite.pivot = pivot;
+        sprite.MakeMesh(kTexture);
+        return sprite;
+    }
+
+    // A renderer on an active game object, woken as loading wakes it.
+    SpriteRenderer& NewRenderer(int32_t sprite = 0, AwakeFromLoadMode mode = kDefaultAwakeFromLoad)
+    {
+        GameObject* go = Root("Sprite");
+        SpriteRenderer* renderer = CreateObject<SpriteRenderer>();
+        renderer->Reset();
+        renderer->SetMaterialCount(1);
+        go->AppendComponent(*renderer);
+        if (sprite != 0)
+            renderer->SetSprite(sprite);
+        renderer->AwakeAfterLoad(mode);
+        return *renderer;
+    }
+
+    // Runs a preparation pass over the renderers, as the culling core would.
+    uint32_t Prepare(std::vector<BaseRenderer*> renderers, bool job, dynamic_array<uint32_t>* handedBack = nullptr, std::vector<uint8_t> flags = {})
+    {
+        items.clear();
+        for (size_t i = 0; i < renderers.size(); ++i)
+            items.push_back(VisibleRendererItem{renderers[i], 0, i < flags.size() ? flags[i] : uint8_t(0)});
+        const size_t first = queue.GetNodeCount();
+        RenderNodePreparationContext context;
+        context.nodes = queue.AppendNodes(items.size()) - first;
+        context.nodeCapacity = uint32_t(first + items.size());
+        context.nodeIndex = uint32_t(first);
+        context.items = items.data();
+        context.itemCount = uint32_t(items.size());
+        context.arena = &queue.GetBuffer();
+        context.handedBack = handedBack;
+        if (job)
+            PrepareSpriteNodesJob(context);
+        else
+            PrepareSpriteNodesMainThread(context);
+        queue.TruncateNodes(context.nodeIndex);
+        lastPosition = context.position;
+        return context.nodeIndex - uint32_t(first);
+    }
+
+    orvan::test::GeometryTestDevice device;
+    FakeSpriteResolver resolver;
+    FakeCullingScene scene;
+    FakeRenderNodeMaterials materials;
+    RenderNodeQueue queue;
+    std::vector<VisibleRendererItem> items;
+    uint32_t lastPosition = 0;
+
+private:
+    GfxDevice* m_Previous = nullptr;
+};
+
+AABB Box(Vector3f centre, Vector3f extent)
+{
+    return AABB(centre, extent);
+}
+}
+
+TEST_F(SpriteRendererTest, ConstructionResetAndTheNineSliceList)
+{
+    const int32_t before = GetNineSliceRenderDataCount();
+    SpriteRenderer* alone = CreateObject<SpriteRenderer>();
+    EXPECT_EQ(GetNineSliceRenderDataCount(), before + 1);
+    DeleteObject(alone);
+    EXPECT_EQ(GetNineSliceRenderDataCount(), before);
+    SpriteRenderer& r = NewRenderer();
+    EXPECT_EQ(r.GetRendererType(), kRendererSprite);
+    EXPECT_EQ(r.GetRendererData().flags & (kRendererShadowCastingMask | kRendererReceiveShadowsBit), 0u);
+    EXPECT_EQ(r.GetColor(), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(r.GetSize(), Vector2f(1, 1));
+    EXPECT_EQ(r.GetAdaptiveModeThreshold(), 0.5f);
+    EXPECT_EQ(r.GetDrawMode(), 0);
+    EXPECT_EQ(r.GetSpriteTileMode(), 0);
+    EXPECT_EQ(r.GetMaskInteraction(), 0);
+    EXPECT_EQ(GetNineSliceRenderDataCount(), before + 1);
+    EXPECT_TRUE(IsInNineSliceRenderDataList(&r.GetSlicedRenderData()));
+    // Reset keeps colour, flips, sprite and sort point.
+    r.SetColor(ColorRGBAf(0.5f, 0, 0, 1));
+    r.SetSpriteSortPoint(1);
+    r.SetMaskInteraction(2);
+    r.SetSize(Vector2f(3, 3));
+    r.Reset();
+    EXPECT_EQ(r.GetColor(), ColorRGBAf(0.5f, 0, 0, 1));
+    EXPECT_EQ(r.GetSpriteSortPoint(), 1);
+    EXPECT_EQ(r.GetMaskInteraction(), 0);
+    EXPECT_EQ(r.GetSize(), Vector2f(1, 1));
+}
+
+TEST_F(SpriteRendererTest, LocalBoundsFollowFlipsPivotAndSize)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2f pivot;
+        int32_t drawMode;
+        Vector2f size;
+        bool flipX, flipY;
+        AABB expected;
+    };
+    const Case cases[] = {
+        {"simple: the sprite's own box", {0.5f, 0.5f}, 0, {1, 1}, false, false, Box({0, 0, 0}, {1, 0.5f, 0.1f})},
+        {"simple, lower left pivot, flipped", {0, 0}, 0, {1, 1}, true, false, Box({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
+        {"sliced, centred pivot stays centred when flipped", {0.5f, 0.5f}, 1, {2, 1}, true, true, Box({0, 0, 0}, {1, 0.5f, 0.1f})},
+        {"sliced, lower left pivot, flipped in x", {0, 0}, 1, {2, 1}, true, false, Box({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
+        {"sliced, negative size", {0, 0}, 1, {-2, 1}, false, false, Box({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
+    };
+    for (const Case& c : cases)
+    {
+        NewSprite(kSpriteA, 1, 8, 4, c.pivot);
+        SpriteRenderer& r = NewRenderer(kSpriteA);
+        r.SetFlipX(c.flipX);
+        r.SetFlipY(c.flipY);
+        r.SetDrawMode(c.drawMode);
+        r.SetSize(c.size);
+        const AABB box = r.CalculateLocalBounds(c.drawMode != 0);
+        EXPECT_EQ(box.m_Center, c.expected.m_Center) << c.name;
+        EXPECT_EQ(box.m_Extent, c.expected.m_Extent) << c.name;
+        EXPECT_EQ(r.GetTransformInfo().localAABB.m_Center, c.expected.m_Center) << c.name;
+    }
+    SpriteRenderer& none = NewRenderer();
+    EXPECT_EQ(none.CalculateLocalBounds(true).m_Extent, Vector3f(0, 0, 0));
+}
+
+TEST_F(SpriteRendererTest, SizeComesFromTheFirstResolvableSpriteOnly)
+{
+    NewSprite(kSpriteA, 1, 8, 4);
+    NewSprite(kSpriteB, 2, 16, 16);
+    SpriteRenderer& r = NewRenderer();
+    r.SetSprite(kSpriteA);
+    EXPECT_EQ(r.GetSize(), Vector2f(2, 1));
+    EXPECT_TRUE(r.GetWasSpriteAssigned());
+    r.SetSprite(kSpriteB);
+    EXPECT_EQ(r.GetSize(), Vector2f(2, 1));
+    // The same sprite again changes nothing, not even a size set meanwhile.
+    r.SetSize(Vector2f(5, 5));
+    r.SetSprite(kSpriteB);
+    EXPECT_EQ(r.GetSize(), Vector2f(5, 5));
+    EXPECT_EQ(r.GetCachedSprite(), resolver.ResolveSprite(kSpriteB));
+    EXPECT_EQ(resolver.ResolveSprite(kSpriteA)->GetUsers().GetCount(), 0);
+    EXPECT_EQ(resolver.ResolveSprite(kSpriteB)->GetUsers().GetCount(), 1);
+}
+
+// The stored form of a renderer drawing sprite A at size (3, 3), with the stored
+// m_WasSpriteAssigned byte (twelve bytes from the end) as given.
+std::vector<uint8_t> StoredRenderer(SpriteRenderer& stored, bool assigned)
+{
+    stored.SetSprite(kSpriteA);
+    stored.SetSize(Vector2f(3, 3));
+    orvan::test::MemoryWriteTransfer writer;
+    stored.TransferWrite(writer);
+    std::vector<uint8_t> bytes = writer.Bytes();
+    bytes[bytes.size() - 12] = assigned ? 1 : 0;
+    return bytes;
+}
+
+TEST_F(SpriteRendererTest, AwakeTakesTheSizeOnlyWhileNoSpriteWasAssignedAndOnlyForMode0)
+{
+    NewSprite(kSpriteA, 1, 8, 4);
+    struct Case
+    {
+        AwakeFromLoadMode mode;
+        bool assigned;
+        Vector2f expected;
+    };
+    const Case cases[] = {{kDefaultAwakeFromLoad, false, {2, 1}}, {kDefaultAwakeFromLoad, true, {3, 3}}, {kDidLoadFromDisk, false, {3, 3}},
+        {kInstantiateOrCreateFromCodeAwakeFromLoad, false, {3, 3}}};
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = StoredRenderer(NewRenderer(), c.assigned);
+        GameObject* go = Root("Loaded");
+        SpriteRenderer* r = CreateObject<SpriteRenderer>();
+        orvan::test::MemoryReadTransfer reader(bytes);
+        r->TransferRead(reader);
+        ASSERT_FALSE(reader.HadError());
+        ASSERT_EQ(r->GetWasSpriteAssigned(), c.assigned);
+        r->AwakeAfterLoad(c.mode);
+        go->AppendComponent(*r);
+        EXPECT_EQ(r->GetSize(), c.expected) << int(c.mode) << " " << c.assigned;
+        EXPECT_TRUE(r->GetWasSpriteAssigned());
+    }
+}
+
+TEST_F(SpriteRendererTest, BinaryAndConvertingReadsCarryEveryField)
+{
+    NewSprite(kSpriteA, 1);
+    SpriteRenderer& source = NewRenderer(kSpriteA);
+    source.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    source.SetFlipY(true);
+    source.SetDrawMode(2);
+    source.SetSize(Vector2f(4, 0.5f));
+    source.SetMaskInteraction(2);
+    source.SetSpriteSortPoint(1);
+    orvan::test::MemoryWriteTransfer writer;
+    source.TransferWrite(writer);
+    const std::vector<uint8_t> bytes = writer.Bytes();
+
+    SpriteRenderer& read = NewRenderer();
+    orvan::test::MemoryReadTransfer reader(bytes);
+    read.TransferRead(reader);
+    ASSERT_FALSE(reader.HadError());
+    EXPECT_EQ(reader.BytesLeft(), 0u);
+    const auto same = [&](SpriteRenderer& r) {
+        EXPECT_EQ(r.GetSprite(), kSpriteA);
+        EXPECT_EQ(r.GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+        EXPECT_FALSE(r.GetFlipX());
+        EXPECT_TRUE(r.GetFlipY());
+        EXPECT_EQ(r.GetDrawMode(), 2);
+        EXPECT_EQ(r.GetSize(), Vector2f(4, 0.5f));
+        EXPECT_EQ(r.GetMaskInteraction(), 2);
+        EXPECT_EQ(r.GetSpriteSortPoint(), 1);
+        EXPECT_TRUE(r.GetWasSpriteAssigned());
+    };
+    same(read);
+
+    TypeTree tree = orvan::test::DescribedTypeTree("SpriteRenderer", [&](TypeTreeBuilderTransfer& b) { source.TransferTypeTree(b); });
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        uint32_t meta;
+    };
+    const Field expected[] = {{"m_Sprite", "PPtr<Sprite>", 0}, {"m_Color", "ColorRGBA", 0x204000}, {"m_FlipX", "bool", 0}, {"m_FlipY", "bool", 0x4000},
+        {"m_DrawMode", "int", 0}, {"m_Size", "Vector2f", 0x200000}, {"m_AdaptiveModeThreshold", "float", 0}, {"m_SpriteTileMode", "int", 0},
+        {"m_WasSpriteAssigned", "bool", 0x804001}, {"m_MaskInteraction", "int", 0}, {"m_SpriteSortPoint", "int", 0x800000}};
+    TypeTreeIterator child = tree.Root().FirstChild();
+    while (!child.IsNull() && std::string(child.Name()) != "m_Sprite")
+        child = child.NextSibling();
+    for (const Field& field : expected)
+    {
+        ASSERT_FALSE(child.IsNull()) << field.name;
+        EXPECT_STREQ(child.Name(), field.name);
+        EXPECT_STREQ(child.Type(), field.type) << field.name;
+        EXPECT_EQ(child.GetNode().m_MetaFlag & ~0x8000u, field.meta) << field.name;
+        child = child.NextSibling();
+    }
+    EXPECT_TRUE(child.IsNull());
+
+    SpriteRenderer& converted = NewRenderer();
+    orvan::test::StoredObject object(std::move(tree), bytes);
+    orvan::test::ReadAs(object, [&](ConvertingReadTransfer& t) { converted.TransferConvertingRead(t); }, "SpriteRenderer");
+    same(converted);
+}
+
+TEST_F(SpriteRendererTest, ADestroyedSpriteIsForgotten)
+{
+    NewSprite(kSpriteA, 1);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    ASSERT_NE(r.GetCachedSprite(), nullptr);
+    resolver.RemoveSprite(kSpriteA);
+    EXPECT_EQ(r.GetCachedSprite(), nullptr);
+    EXPECT_EQ(r.SelectRenderData(), nullptr);
+}
+
+TEST_F(SpriteRendererTest, TwoMaterialsWarnOnEveryBuildAndAddNoNode)
+{
+    NewSprite(kSpriteA, 1);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    r.SetMaterialCount(2);
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(queue.AddRenderer(r, 0.0f));
+    EXPECT_FALSE(queue.AddRenderer(r, 0.0f));
+    const std::string expected = "Sprite has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list.";
+    size_t warnings = 0;
+    for (const std::string& line : log.FirstLines())
+        warnings += line == expected;
+    EXPECT_EQ(warnings, 2u);
+    EXPECT_EQ(queue.GetNodeCount(), 0u);
+}
+
+TEST_F(SpriteRendererTest, BuildRenderNodeAttachesTheRecordWithFlags1)
+{
+    FakeSprite& sprite = NewSprite(kSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    r.SetColor(ColorRGBAf(0, 1, 0, 1));
+    ASSERT_TRUE(queue.AddRenderer(r, 0.0f));
+    const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(node.typeWordA, 42u);
+    EXPECT_EQ(node.typeFlags, 1u);
+    EXPECT_EQ(node.prepareDraw, &DrawSpriteDynamic);
+    EXPECT_EQ(node.batchDraw, &DrawSpriteBatch);
+    EXPECT_EQ(node.cleanup, &ReleaseSpriteNode);
+    EXPECT_EQ(node.GetLightProbeUsage(), 0u);
+    const SpriteRenderNodeData* record = GetSpriteNodeData(node);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->color, ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(record->mesh, &sprite.renderData.GetMesh());
+}
+
+TEST_F(SpriteRendererTest, MainThreadPassMakesOneNodePerDrawableSprite)
+{
+    FakeSprite& sprite = NewSprite(kSpriteA, 42);
+    SpriteRenderer& drawn = NewRenderer(kSpriteA);
+    SpriteRenderer& withoutSprite = NewRenderer();
+    SpriteRenderer& skipped = NewRenderer(kSpriteA);
+    TestRenderer* other = CreateObject<TestRenderer>();
+    SpriteRenderer& afterOther = NewRenderer(kSpriteA);
+
+    EXPECT_EQ(Prepare({&drawn, &withoutSprite, &skipped, other, &afterOther}, false, nullptr, {0, 0, kVisibleItemSkip, 0, 0}), 1u);
+    // The run of sprite renderers ends at the first renderer of another type.
+    EXPECT_EQ(lastPosition, 3u);
+    ASSERT_EQ(queue.GetNodeCount(), 1u);
+    const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(node.typeWordA, 42u);
+    EXPECT_EQ(node.typeFlags, 3u);
+    EXPECT_EQ(node.instanceID, drawn.GetInstanceID());
+    EXPECT_EQ(node.materialCount, 1);
+    const SpriteRenderNodeData* record = GetSpriteNodeData(node);
+    ASSERT_NE(record, nullptr);
+    // The node holds one reference of each beside the sprite's own.
+    EXPECT_EQ(record->mesh->refCount.load(), 2);
+    EXPECT_EQ(record->buffers, sprite.renderData.GetBuffers());
+    EXPECT_EQ(record->buffers->refCount.load(), 2);
+    EXPECT_TRUE(sprite.renderData.IsReadyToDraw());
+    queue.Clear();
+    EXPECT_EQ(sprite.renderData.GetMesh().refCount.load(), 1);
+    EXPECT_EQ(sprite.renderData.GetBuffers()->refCount.load(), 1);
+    DeleteObject(other);
+}
+
+TEST_F(SpriteRendererTest, JobPassHandsBackWhatIsNotReady)
+{
+    NewSprite(kSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    dynamic_array<uint32_t> handedBack(kMemTempAlloc);
+    // The first frame's sprite still needs its UVs and buffers.
+    EXPECT_EQ(Prepare({&r}, true, &handedBack), 0u);
+    ASSERT_EQ(handedBack.size(), 1u);
+    EXPECT_EQ(handedBack[0], 0u);
+    EXPECT_EQ(Prepare({&r}, false), 1u);
+    handedBack.clear();
+    EXPECT_EQ(Prepare({&r}, true, &handedBack), 1u);
+    EXPECT_TRUE(handedBack.empty());
+    // A material that is not built yet sends it back too.
+    r.SetMaterialID(55, 0);
+    materials.materials[55].current = false;
+    EXPECT_EQ(Prepare({&r}, true, &handedBack), 0u);
+    EXPECT_EQ(handedBack.size(), 1u);
+}
+
+TEST_F(SpriteRendererTest, JobPassHandsBackASlicedMeshStillBeingBuilt)
+{
+    NewSprite(kSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    r.SetDrawMode(kSpriteDrawModeSliced);
+    r.SetSize(Vector2f(3, 1));
+    dynamic_array<uint32_t> handedBack(kMemTempAlloc);
+    EXPECT_EQ(Prepare({&r}, true, &handedBack), 0u);
+    EXPECT_EQ(handedBack.size(), 1u);
+    EXPECT_EQ(Prepare({&r}, false), 1u);
+    EXPECT_EQ(GetSpriteNodeData(queue.GetNode(0))->mesh, &r.GetSlicedRenderData().GetMesh());
+    handedBack.clear();
+    EXPECT_EQ(Prepare({&r}, true, &handedBack), 1u);
+}
+
+TEST_F(SpriteRendererTest, IncompleteMeshesWarnEveryFrame)
+{
+    FakeSprite& sprite = NewSprite(kSpriteA, 42);
+    sprite.MakeMesh(kTexture, 4, 2);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    orvan::test::LogCapture log;
+    EXPECT_EQ(Prepare({&r}, false), 0u);
+    EXPECT_EQ(Prepare({&r}, false), 0u);
+    size_t warnings = 0;
+    for (const std::string& line : log.FirstLines())
+        warnings += line == kIncompleteMesh;
+    EXPECT_EQ(warnings, 2u);
+    EXPECT_EQ(sprite.renderData.GetMesh().refCount.load(), 1);
+}
+
+TEST_F(SpriteRendererTest, PivotSortingCentresTheNodeBoundsOnThePivot)
+{
+    NewSprite(kSpriteA, 42, 8, 4, Vector2f(0, 0));
+    SpriteRenderer& simple = NewRenderer(kSpriteA);
+    simple.SetSpriteSortPoint(1);
+    SpriteRenderer& sliced = NewRenderer(kSpriteA);
+    sliced.SetSpriteSortPoint(1);
+    sliced.SetDrawMode(kSpriteDrawModeSliced);
+    sliced.SetSize(Vector2f(2, 1));
+    ASSERT_EQ(Prepare({&simple, &sliced}, false), 2u);
+    // The sprite's pivot-centred box: (|0 - 0.5| + 0.5) times its size of (2, 1).
+    EXPECT_EQ(queue.GetNode(0).localAABB.m_Center, Vector3f(0, 0, 0));
+    EXPECT_EQ(queue.GetNode(0).localAABB.m_Extent, Vector3f(2, 1, 0.1f));
+    // The renderer's box (centre (1, 0.5), extent (1, 0.5)) re-centred on the lower left pivot.
+    EXPECT_EQ(queue.GetNode(1).localAABB.m_Center, Vector3f(0, 0, 0));
+    EXPECT_EQ(queue.GetNode(1).localAABB.m_Extent, Vector3f(1, 0.5f, 0.1f));
+}
+
+TEST_F(SpriteRendererTest, AColourChangeReachesTheNextFramesNode)
+{
+    NewSprite(kSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    ASSERT_EQ(Prepare({&r}, false), 1u);
+    EXPECT_EQ(GetSpriteNodeData(queue.GetNode(0))->color, ColorRGBAf(1, 1, 1, 1));
+    queue.Clear();
+    r.SetColor(ColorRGBAf(1, 0, 0, 0.5f));
+    ASSERT_EQ(Prepare({&r}, true), 1u);
+    EXPECT_EQ(GetSpriteNodeData(queue.GetNode(0))->color, ColorRGBAf(1, 0, 0, 0.5f));
+}
+
+TEST_F(SpriteRendererTest, TransformStepWritesMatricesAndTheSceneBounds)
+{
+    NewSprite(kSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kSpriteA);
+    ASSERT_TRUE(r.IsRegistered());
+    Matrix4x4f first;
+    first.SetIdentity();
+    first.Get(0, 3) = 5.0f;
+    first.Get(1, 1) = -3.0f;
+    r.UpdateTransformInfo(first, 4u | 2u, 7);
+    const TransformInfo& info = r.GetTransformInfo();
+    EXPECT_EQ(info.previousWorldMatrix.Get(0, 3), 5.0f);
+    EXPECT_EQ(info.transformType, 2u);
+    EXPECT_EQ(info.worldAABB.m_Center, Vector3f(5, 0, 0));
+    EXPECT_EQ(info.worldAABB.m_Extent, Vector3f(1, 1.5f, 0.1f));
+    EXPECT_EQ(scene.bounds.at(size_t(r.GetCullingSceneHandle())).m_Center, Vector3f(5, 0, 0));
+    Matrix4x4f second = first;
+    second.Get(0, 3) = 6.0f;
+    r.UpdateTransformInfo(second, 0, 8);
+    EXPECT_EQ(info.previousWorldMatrix.Get(0, 3), 5.0f);
+    EXPECT_EQ(info.worldMatrix.Get(0, 3), 6.0f);
+    // A second update in the same frame keeps the previous frame's matrix.
+    r.UpdateTransformInfo(first, 0, 8);
+    EXPECT_EQ(info.previousWorldMatrix.Get(0, 3), 5.0f);
+}
