@@ -7,35 +7,35 @@
 
 namespace
 {
-constexpr uint32_t kPositionBytes = 12;
-constexpr uint32_t kNormalBytes = 12;
-constexpr uint32_t kTangentBytes = 16;
-constexpr uint32_t kSpriteSourceStride = 20;
-constexpr uint32_t kMaxStridedExtraSize = 23;
+constexpr uint32_t kBatchPositionBytes = 12;
+constexpr uint32_t kBatchNormalBytes = 12;
+constexpr uint32_t kBatchTangentBytes = 16;
+constexpr uint32_t kBatchSpriteSourceStride = 20;
+constexpr uint32_t kBatchMaxStridedExtraSize = 23;
 // Every channel of a vertex at its widest: no layout has more attribute words.
-constexpr uint32_t kMaxExtraWords = 56;
+constexpr uint32_t kBatchMaxExtraWords = 56;
 
-bool Has(uint64_t flags, uint64_t bit) { return (flags & bit) != 0; }
+bool HasTransformFlag(uint64_t flags, uint64_t bit) { return (flags & bit) != 0; }
 
 // Where the source's own channels end: the extra words of a null extra pointer start there.
-uint32_t SourceChannelBytes(uint64_t flags)
+uint32_t BatchSourceChannelBytes(uint64_t flags)
 {
-    uint32_t bytes = kPositionBytes;
-    if (Has(flags, kTransformVertexNormal) || Has(flags, kTransformVertexSkipNormal))
-        bytes += kNormalBytes;
-    if (Has(flags, kTransformVertexTangent))
-        bytes += kTangentBytes;
+    uint32_t bytes = kBatchPositionBytes;
+    if (HasTransformFlag(flags, kTransformVertexNormal) || HasTransformFlag(flags, kTransformVertexSkipNormal))
+        bytes += kBatchNormalBytes;
+    if (HasTransformFlag(flags, kTransformVertexTangent))
+        bytes += kBatchTangentBytes;
     return bytes;
 }
 
-bool ExtraInSourceStream(const void* extra, uint32_t extraStride, uint32_t sourceStride) { return extra == nullptr || extraStride == sourceStride; }
+bool BatchExtraInSourceStream(const void* extra, uint32_t extraStride, uint32_t sourceStride) { return extra == nullptr || extraStride == sourceStride; }
 
 // The object matrix with x and/or y mirrored around the local origin: columns 0 and 1 negated.
-Matrix4x4f MirroredMatrix(const Matrix4x4f& matrix, uint64_t flags)
+Matrix4x4f BatchMirroredMatrix(const Matrix4x4f& matrix, uint64_t flags)
 {
     Matrix4x4f m = matrix;
-    const bool mirrorX = Has(flags, kTransformVertexMirrorX);
-    const bool mirrorY = Has(flags, kTransformVertexMirrorY);
+    const bool mirrorX = HasTransformFlag(flags, kTransformVertexMirrorX);
+    const bool mirrorY = HasTransformFlag(flags, kTransformVertexMirrorY);
     for (int row = 0; row < 4; ++row)
     {
         if (mirrorX)
@@ -46,24 +46,24 @@ Matrix4x4f MirroredMatrix(const Matrix4x4f& matrix, uint64_t flags)
     return m;
 }
 
-inline void Load(const uint8_t* from, float* to, int count) { std::memcpy(to, from, size_t(count) * sizeof(float)); }
-inline void Store(uint8_t* to, const float* from, int count) { std::memcpy(to, from, size_t(count) * sizeof(float)); }
+inline void LoadBatchFloats(const uint8_t* from, float* to, int count) { std::memcpy(to, from, size_t(count) * sizeof(float)); }
+inline void StoreBatchFloats(uint8_t* to, const float* from, int count) { std::memcpy(to, from, size_t(count) * sizeof(float)); }
 
 // Column-major 4x4 element e; the sums run column by column like the vector kernels.
-inline void TransformPoint(const float* e, const float* p, float* out)
+inline void BatchTransformPoint(const float* e, const float* p, float* out)
 {
     for (int r = 0; r < 3; ++r)
         out[r] = e[r] * p[0] + e[4 + r] * p[1] + e[8 + r] * p[2] + e[12 + r];
 }
 
 // Column-major 3x3 element n.
-inline void TransformDirection3(const float* n, const float* v, float* out)
+inline void BatchTransformDirection(const float* n, const float* v, float* out)
 {
     for (int r = 0; r < 3; ++r)
         out[r] = n[r] * v[0] + n[3 + r] * v[1] + n[6 + r] * v[2];
 }
 
-struct GenericSetup
+struct BatchGenericSetup
 {
     Matrix4x4f positionMatrix;
     float normalMatrix[9];
@@ -83,7 +83,7 @@ struct GenericSetup
 
 // kExtras: any of the generated normal, colour, padding or generated tangent is written.
 template<bool kSourceNormal, bool kSourceTangent, bool kExtras>
-void RunGeneric(uint8_t* out, const GenericSetup& s, uint32_t count, const uint8_t* source, uint32_t sourceStride)
+void RunBatchGeneric(uint8_t* out, const BatchGenericSetup& s, uint32_t count, const uint8_t* source, uint32_t sourceStride)
 {
     const float* e = s.positionMatrix.m_Data;
     const uint8_t* extra = s.extra;
@@ -91,47 +91,47 @@ void RunGeneric(uint8_t* out, const GenericSetup& s, uint32_t count, const uint8
     {
         // Every input is read before anything is written, so the output may overlay the input.
         float in[10];
-        Load(source, in, 3);
+        LoadBatchFloats(source, in, 3);
         if constexpr (kSourceNormal)
-            Load(source + kPositionBytes, in + 3, 3);
+            LoadBatchFloats(source + kBatchPositionBytes, in + 3, 3);
         if constexpr (kSourceTangent)
-            Load(source + s.tangentOffset, in + 6, 4);
-        uint32_t words[kMaxExtraWords];
+            LoadBatchFloats(source + s.tangentOffset, in + 6, 4);
+        uint32_t words[kBatchMaxExtraWords];
         std::memcpy(words, extra, size_t(s.extraWords) * 4);
 
         float position[3];
-        TransformPoint(e, in, position);
-        Store(out, position, 3);
-        out += kPositionBytes;
+        BatchTransformPoint(e, in, position);
+        StoreBatchFloats(out, position, 3);
+        out += kBatchPositionBytes;
         if constexpr (kSourceNormal)
         {
             float normal[3];
-            TransformDirection3(s.normalMatrix, in + 3, normal);
-            Store(out, normal, 3);
-            out += kNormalBytes;
+            BatchTransformDirection(s.normalMatrix, in + 3, normal);
+            StoreBatchFloats(out, normal, 3);
+            out += kBatchNormalBytes;
         }
         else if constexpr (kExtras)
         {
             if (s.generateNormal)
             {
-                Store(out, s.generatedNormal, 3);
-                out += kNormalBytes;
+                StoreBatchFloats(out, s.generatedNormal, 3);
+                out += kBatchNormalBytes;
             }
         }
         if constexpr (kSourceTangent)
         {
             float tangent[4];
-            TransformDirection3(s.tangentMatrix, in + 6, tangent);
+            BatchTransformDirection(s.tangentMatrix, in + 6, tangent);
             tangent[3] = in[9];
-            Store(out, tangent, 4);
-            out += kTangentBytes;
+            StoreBatchFloats(out, tangent, 4);
+            out += kBatchTangentBytes;
         }
         else if constexpr (kExtras)
         {
             if (s.generateTangent)
             {
-                Store(out, s.generatedTangent, 4);
-                out += kTangentBytes;
+                StoreBatchFloats(out, s.generatedTangent, 4);
+                out += kBatchTangentBytes;
             }
         }
         if constexpr (kExtras)
@@ -156,28 +156,28 @@ void RunGeneric(uint8_t* out, const GenericSetup& s, uint32_t count, const uint8
 }
 
 template<bool kSourceNormal, bool kSourceTangent>
-void RunGeneric(bool extras, uint8_t* out, const GenericSetup& s, uint32_t count, const uint8_t* source, uint32_t sourceStride)
+void RunBatchGeneric(bool extras, uint8_t* out, const BatchGenericSetup& s, uint32_t count, const uint8_t* source, uint32_t sourceStride)
 {
     if (extras)
-        RunGeneric<kSourceNormal, kSourceTangent, true>(out, s, count, source, sourceStride);
+        RunBatchGeneric<kSourceNormal, kSourceTangent, true>(out, s, count, source, sourceStride);
     else
-        RunGeneric<kSourceNormal, kSourceTangent, false>(out, s, count, source, sourceStride);
+        RunBatchGeneric<kSourceNormal, kSourceTangent, false>(out, s, count, source, sourceStride);
 }
 
-void CopyColumns3(const Matrix3x3f& m, float* out) { std::memcpy(out, m.GetPtr(), 9 * sizeof(float)); }
+void CopyBatchColumns(const Matrix3x3f& m, float* out) { std::memcpy(out, m.GetPtr(), 9 * sizeof(float)); }
 }
 
 uint32_t GetTransformedVertexStride(uint64_t flags, uint32_t extraSize)
 {
-    uint32_t stride = kPositionBytes;
-    if (Has(flags, kTransformVertexNormal) || Has(flags, kTransformVertexGenerateNormal))
-        stride += kNormalBytes;
-    if (Has(flags, kTransformVertexTangent) || Has(flags, kTransformVertexGenerateTangent))
-        stride += kTangentBytes;
-    if (Has(flags, kTransformVertexColor))
+    uint32_t stride = kBatchPositionBytes;
+    if (HasTransformFlag(flags, kTransformVertexNormal) || HasTransformFlag(flags, kTransformVertexGenerateNormal))
+        stride += kBatchNormalBytes;
+    if (HasTransformFlag(flags, kTransformVertexTangent) || HasTransformFlag(flags, kTransformVertexGenerateTangent))
+        stride += kBatchTangentBytes;
+    if (HasTransformFlag(flags, kTransformVertexColor))
         stride += 4;
     stride += extraSize / 4 * 4;
-    if (Has(flags, kTransformVertexPadding))
+    if (HasTransformFlag(flags, kTransformVertexPadding))
         stride += 8;
     return stride;
 }
@@ -189,13 +189,13 @@ VertexTransformPath SelectVertexTransformPath(const void* source, uint32_t sourc
     // The sprite kernel copies the 8 bytes at source byte 12 and writes no padding, and its
     // generated normal ignores the inverse transpose: it serves only arguments whose result it
     // gives exactly.
-    const bool extraAtTexCoord = extra == nullptr || (extraStride == sourceStride && extra == static_cast<const uint8_t*>(source) + kPositionBytes);
-    if (Has(bits, kTransformVertexSprite) && !Has(bits, kTransformVertexNormal | kTransformVertexTangent) && sourceStride == kSpriteSourceStride &&
-        extraSize >= 8 && extraSize <= 11 && extraAtTexCoord && Has(bits, kTransformVertexColor) &&
-        !(Has(bits, kTransformVertexGenerateTangent) && !Has(bits, kTransformVertexGenerateNormal)) &&
-        !Has(bits, kTransformVertexPadding | kTransformVertexInverseTranspose | kTransformVertexSkipNormal))
+    const bool extraAtTexCoord = extra == nullptr || (extraStride == sourceStride && extra == static_cast<const uint8_t*>(source) + kBatchPositionBytes);
+    if (HasTransformFlag(bits, kTransformVertexSprite) && !HasTransformFlag(bits, kTransformVertexNormal | kTransformVertexTangent) && sourceStride == kBatchSpriteSourceStride &&
+        extraSize >= 8 && extraSize <= 11 && extraAtTexCoord && HasTransformFlag(bits, kTransformVertexColor) &&
+        !(HasTransformFlag(bits, kTransformVertexGenerateTangent) && !HasTransformFlag(bits, kTransformVertexGenerateNormal)) &&
+        !HasTransformFlag(bits, kTransformVertexPadding | kTransformVertexInverseTranspose | kTransformVertexSkipNormal))
         return VertexTransformPath::SpriteKernel;
-    if (bits == 0 && extraSize <= kMaxStridedExtraSize && ExtraInSourceStream(extra, extraStride, sourceStride))
+    if (bits == 0 && extraSize <= kBatchMaxStridedExtraSize && BatchExtraInSourceStream(extra, extraStride, sourceStride))
         return VertexTransformPath::StridedKernel;
     return VertexTransformPath::Generic;
 }
@@ -205,15 +205,15 @@ void TransformVerticesGeneric(void* destination, const Matrix4x4f& matrix, uint3
 {
     if (count == 0)
         return;
-    GenericSetup s;
-    s.positionMatrix = MirroredMatrix(matrix, flags);
+    BatchGenericSetup s;
+    s.positionMatrix = BatchMirroredMatrix(matrix, flags);
     const Matrix3x3f upper(matrix);
-    CopyColumns3(upper, s.tangentMatrix);
+    CopyBatchColumns(upper, s.tangentMatrix);
     Matrix3x3f normalMatrix = upper;
-    if (Has(flags, kTransformVertexInverseTranspose))
+    if (HasTransformFlag(flags, kTransformVertexInverseTranspose))
         normalMatrix.InvertTranspose();
-    CopyColumns3(normalMatrix, s.normalMatrix);
-    const bool sprite = Has(flags, kTransformVertexSprite);
+    CopyBatchColumns(normalMatrix, s.normalMatrix);
+    const bool sprite = HasTransformFlag(flags, kTransformVertexSprite);
     const float sign = sprite ? -1.0f : 1.0f;
     for (int r = 0; r < 3; ++r)
     {
@@ -222,30 +222,30 @@ void TransformVerticesGeneric(void* destination, const Matrix4x4f& matrix, uint3
     }
     s.generatedTangent[3] = sign;
     s.color = uint32_t(flags >> 32);
-    s.tangentOffset = Has(flags, kTransformVertexNormal) || Has(flags, kTransformVertexSkipNormal) ? kPositionBytes + kNormalBytes : kPositionBytes;
+    s.tangentOffset = HasTransformFlag(flags, kTransformVertexNormal) || HasTransformFlag(flags, kTransformVertexSkipNormal) ? kBatchPositionBytes + kBatchNormalBytes : kBatchPositionBytes;
     s.extraWords = extraSize / 4;
-    if (s.extraWords > kMaxExtraWords)
-        s.extraWords = kMaxExtraWords;
-    s.extra = extra != nullptr ? static_cast<const uint8_t*>(extra) : static_cast<const uint8_t*>(source) + SourceChannelBytes(flags);
+    if (s.extraWords > kBatchMaxExtraWords)
+        s.extraWords = kBatchMaxExtraWords;
+    s.extra = extra != nullptr ? static_cast<const uint8_t*>(extra) : static_cast<const uint8_t*>(source) + BatchSourceChannelBytes(flags);
     s.extraStride = extra != nullptr ? extraStride : sourceStride;
-    s.generateNormal = Has(flags, kTransformVertexGenerateNormal);
-    s.generateTangent = Has(flags, kTransformVertexGenerateTangent);
-    s.writeColor = Has(flags, kTransformVertexColor);
-    s.padding = Has(flags, kTransformVertexPadding);
+    s.generateNormal = HasTransformFlag(flags, kTransformVertexGenerateNormal);
+    s.generateTangent = HasTransformFlag(flags, kTransformVertexGenerateTangent);
+    s.writeColor = HasTransformFlag(flags, kTransformVertexColor);
+    s.padding = HasTransformFlag(flags, kTransformVertexPadding);
 
     uint8_t* out = static_cast<uint8_t*>(destination);
     const uint8_t* in = static_cast<const uint8_t*>(source);
-    const bool extras = Has(flags, kTransformVertexGenerateNormal | kTransformVertexColor | kTransformVertexPadding | kTransformVertexGenerateTangent);
-    const bool sourceNormal = Has(flags, kTransformVertexNormal);
-    const bool sourceTangent = Has(flags, kTransformVertexTangent);
+    const bool extras = HasTransformFlag(flags, kTransformVertexGenerateNormal | kTransformVertexColor | kTransformVertexPadding | kTransformVertexGenerateTangent);
+    const bool sourceNormal = HasTransformFlag(flags, kTransformVertexNormal);
+    const bool sourceTangent = HasTransformFlag(flags, kTransformVertexTangent);
     if (sourceNormal && sourceTangent)
-        RunGeneric<true, true>(extras, out, s, count, in, sourceStride);
+        RunBatchGeneric<true, true>(extras, out, s, count, in, sourceStride);
     else if (sourceNormal)
-        RunGeneric<true, false>(extras, out, s, count, in, sourceStride);
+        RunBatchGeneric<true, false>(extras, out, s, count, in, sourceStride);
     else if (sourceTangent)
-        RunGeneric<false, true>(extras, out, s, count, in, sourceStride);
+        RunBatchGeneric<false, true>(extras, out, s, count, in, sourceStride);
     else
-        RunGeneric<false, false>(extras, out, s, count, in, sourceStride);
+        RunBatchGeneric<false, false>(extras, out, s, count, in, sourceStride);
 }
 
 void TransformVertices(void* destination, const Matrix4x4f& matrix, uint32_t count, const void* source, uint32_t sourceStride, const void* extra,
@@ -259,11 +259,11 @@ void TransformVertices(void* destination, const Matrix4x4f& matrix, uint32_t cou
     {
     case VertexTransformPath::SpriteKernel:
     {
-        const Matrix4x4f mirrored = MirroredMatrix(matrix, flags);
+        const Matrix4x4f mirrored = BatchMirroredMatrix(matrix, flags);
         const uint32_t color = uint32_t(flags >> 32);
-        if (Has(flags, kTransformVertexGenerateTangent))
+        if (HasTransformFlag(flags, kTransformVertexGenerateTangent))
             s_TransformSpriteVertices_XYZNT_NEON(begin, end, &mirrored, destination, color);
-        else if (Has(flags, kTransformVertexGenerateNormal))
+        else if (HasTransformFlag(flags, kTransformVertexGenerateNormal))
             s_TransformSpriteVertices_XYZN_NEON(begin, end, &mirrored, destination, color);
         else
             s_TransformSpriteVertices_XYZ_NEON(begin, end, &mirrored, destination, color);
@@ -271,7 +271,7 @@ void TransformVertices(void* destination, const Matrix4x4f& matrix, uint32_t cou
     }
     case VertexTransformPath::StridedKernel:
     {
-        const void* extraSource = extra != nullptr ? extra : begin + kPositionBytes;
+        const void* extraSource = extra != nullptr ? extra : begin + kBatchPositionBytes;
         kTransformVerticesStridedKernels[extraSize / 4](begin, end, extraSource, &matrix, destination, int(sourceStride));
         return;
     }

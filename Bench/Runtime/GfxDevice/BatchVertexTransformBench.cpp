@@ -11,9 +11,9 @@
 
 namespace
 {
-constexpr uint32_t kVertices = 1024;
+constexpr uint32_t kTransformBenchVertices = 1024;
 
-Matrix4x4f MakeMatrix()
+Matrix4x4f MakeTransformBenchMatrix()
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -25,19 +25,19 @@ Matrix4x4f MakeMatrix()
     return m;
 }
 
-void RunPath(benchmark::State& state, uint32_t sourceStride, uint32_t extraSize, uint64_t flags)
+void RunTransformPath(benchmark::State& state, uint32_t sourceStride, uint32_t extraSize, uint64_t flags)
 {
-    std::vector<float> source(size_t(kVertices) * sourceStride / 4);
+    std::vector<float> source(size_t(kTransformBenchVertices) * sourceStride / 4);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = std::sin(float(i) * 0.13f);
     const uint32_t outStride = GetTransformedVertexStride(flags, extraSize);
-    std::vector<uint8_t> destination(size_t(kVertices) * outStride);
+    std::vector<uint8_t> destination(size_t(kTransformBenchVertices) * outStride);
     std::vector<uint8_t> copySource(destination.size(), 1);
-    const Matrix4x4f m = MakeMatrix();
+    const Matrix4x4f m = MakeTransformBenchMatrix();
     orvan::bench::RunAgainstBaseline(
         state, 10,
         [&] {
-            TransformVertices(destination.data(), m, kVertices, source.data(), sourceStride, nullptr, 0, extraSize, flags);
+            TransformVertices(destination.data(), m, kTransformBenchVertices, source.data(), sourceStride, nullptr, 0, extraSize, flags);
             benchmark::DoNotOptimize(destination.data());
         },
         [&] {
@@ -45,24 +45,24 @@ void RunPath(benchmark::State& state, uint32_t sourceStride, uint32_t extraSize,
             benchmark::DoNotOptimize(destination.data());
         });
     const double ns = state.counters["subject_ns"];
-    state.counters["subject_vertices_per_second"] = ns > 0.0 ? kVertices * 1e9 / ns : 0.0;
+    state.counters["subject_vertices_per_second"] = ns > 0.0 ? kTransformBenchVertices * 1e9 / ns : 0.0;
 }
 
 void BM_TransformVerticesSpriteFastPath(benchmark::State& state)
 {
-    RunPath(state, 20, 8, MakeTransformVerticesFlags(kTransformVertexSprite | kTransformVertexColor | kTransformVertexMirrorX, 0xFF808080u));
+    RunTransformPath(state, 20, 8, MakeTransformVerticesFlags(kTransformVertexSprite | kTransformVertexColor | kTransformVertexMirrorX, 0xFF808080u));
 }
 BENCHMARK(BM_TransformVerticesSpriteFastPath);
 
 void BM_TransformVerticesStridedPath(benchmark::State& state)
 {
-    RunPath(state, 28, 16, 0);
+    RunTransformPath(state, 28, 16, 0);
 }
 BENCHMARK(BM_TransformVerticesStridedPath);
 
 void BM_TransformVerticesGenericPath(benchmark::State& state)
 {
-    RunPath(state, 48, 8, MakeTransformVerticesFlags(kTransformVertexNormal | kTransformVertexTangent | kTransformVertexColor, 0xFF808080u));
+    RunTransformPath(state, 48, 8, MakeTransformVerticesFlags(kTransformVertexNormal | kTransformVertexTangent | kTransformVertexColor, 0xFF808080u));
 }
 BENCHMARK(BM_TransformVerticesGenericPath);
 }

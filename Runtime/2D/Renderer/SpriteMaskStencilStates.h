@@ -18,3 +18,8 @@ void CreateSpriteMaskStencilStates(GfxDevice& device);
 void ForgetSpriteMaskStencilStates();
 // Null for values outside 0-2 and before the states exist.
 const DeviceStencilState* GetSpriteMaskStencilState(int32_t maskInteraction);
+
+// The states are made when the engine's graphics start and after every device creation, and
+// forgotten (with the generated sprite meshes' buffers released) before a device goes.
+void RegisterSpriteRendererGraphicsCallbacks();
+void UnregisterSpriteRendererGraphicsCallbacks();

@@ -76,16 +76,16 @@ const uint8_t* StreamData(const VertexData& vertices, int stream)
     return vertices.GetDataPtr() != nullptr ? vertices.GetDataPtr() + vertices.GetStream(stream).offset : nullptr;
 }
 
-struct SpritePropertyNames
+struct SpriteDrawPropertyNames
 {
     FastPropertyName rendererColor;
     FastPropertyName flip;
 };
 
-const SpritePropertyNames& PropertyNames()
+const SpriteDrawPropertyNames& SpriteDrawNames()
 {
-    static const SpritePropertyNames names = [] {
-        SpritePropertyNames n;
+    static const SpriteDrawPropertyNames names = [] {
+        SpriteDrawPropertyNames n;
         InitFastPropertyName(n.rendererColor, "_RendererColor");
         InitFastPropertyName(n.flip, "_Flip");
         return n;
@@ -361,7 +361,7 @@ void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
     const RenderNode* nodes = queue.GetNodes();
     ApplyNodeSheet(device, nodes[batch.nodeIndices[0]], 0);
     {
-        const SpritePropertyNames& names = PropertyNames();
+        const SpriteDrawPropertyNames& names = SpriteDrawNames();
         ShaderPropertySheet batchProperties(kMemTempAlloc);
         batchProperties.SetVector(names.rendererColor, Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
         batchProperties.SetVector(names.flip, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));

@@ -65,7 +65,7 @@ struct SpriteRendererPropertyNames
     FastPropertyName enableExternalAlpha;
 };
 
-const SpriteRendererPropertyNames& PropertyNames()
+const SpriteRendererPropertyNames& SpriteRendererNames()
 {
     static const SpriteRendererPropertyNames names = [] {
         SpriteRendererPropertyNames n;
@@ -411,7 +411,7 @@ void SpriteRenderer::UpdatePropertySheet()
     ShaderPropertySheet* sheet = GetOrCreatePropertyBlock();
     if (sheet == nullptr)
         return;
-    const SpriteRendererPropertyNames& names = PropertyNames();
+    const SpriteRendererPropertyNames& names = SpriteRendererNames();
     SpriteTextureInfo info;
     SpriteSourceResolver* resolver = GetSpriteSourceResolver();
     const bool hasTexture = resolver != nullptr && resolver->GetTextureInfo(sprite->GetRenderData().texture, info);
@@ -550,9 +550,17 @@ uint32_t SpriteRenderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrep
 
 void SpriteRenderer::InitializeClass()
 {
+    RegisterSpriteRendererGraphicsCallbacks();
     RegisterSpriteNodePreparation();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    UnregisterSpriteRendererGraphicsCallbacks();
+}
+
+void SpriteRenderer::ReleaseAllGeneratedBuffers()
+{
+    for (SpriteRenderData* data : NineSliceRenderDataList())
+        data->Invalidate();
 }

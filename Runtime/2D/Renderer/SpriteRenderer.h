@@ -95,6 +95,8 @@ public:
 
     static void InitializeClass();
     static void CleanupClass();
+    // Device clean-up: every generated mesh drops its device buffers and uploads again later.
+    static void ReleaseAllGeneratedBuffers();
 
 private:
     void AdjustScaleForDrawMode();

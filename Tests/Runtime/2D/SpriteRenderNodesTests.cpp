@@ -25,8 +25,8 @@ namespace
 using orvan::test::FakeSprite;
 using orvan::test::FakeSpriteTextures;
 
-constexpr int32_t kTexture = 7;
-constexpr uint32_t kPositionColorUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+constexpr int32_t kNodesTexture = 7;
+constexpr uint32_t kNodesPositionColorUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
 // Keeps what the sprite drawing asks of the device, in order.
 class SpriteDrawDevice : public orvan::test::GeometryTestDevice
@@ -110,7 +110,7 @@ protected:
         (void)s_Names;
         m_Previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        textures.Add(kTexture, 4, 4);
+        textures.Add(kNodesTexture, 4, 4);
         CreateSpriteMaskStencilStates(device);
     }
     void TearDown() override
@@ -125,7 +125,7 @@ protected:
     {
         sprites.push_back(std::make_unique<FakeSprite>(int32_t(sprites.size() + 1), textures));
         FakeSprite& sprite = *sprites.back();
-        sprite.MakeMesh(kTexture, vertices, subMeshes);
+        sprite.MakeMesh(kNodesTexture, vertices, subMeshes);
         sprite.PrepareRenderingData(true);
         return sprite;
     }
@@ -173,7 +173,7 @@ private:
 };
 
 template<class T>
-T ReadAt(GfxDevice& device, GfxBuffer* buffer, size_t byte)
+T ReadVertexAt(GfxDevice& device, GfxBuffer* buffer, size_t byte)
 {
     T value;
     std::memcpy(&value, static_cast<const uint8_t*>(device.BeginBufferWrite(buffer, 0, 0)) + byte, sizeof(T));
@@ -212,7 +212,7 @@ TEST_F(SpriteRenderNodesTest, DynamicDrawWritesMirroredVerticesWithTheRecordColo
     FakeSprite& sprite = NewSprite();
     const ColorRGBAf color(1.0f, 0.5f, 0.0f, 1.0f);
     const uint32_t node = AddNode(sprite, 3.0f, 0, color, true);
-    DrawSpriteDynamic(queue, node, kPositionColorUV, 0);
+    DrawSpriteDynamic(queue, node, kNodesPositionColorUV, 0);
 
     ASSERT_EQ(device.draws.size(), 1u);
     const orvan::test::RecordedDraw& draw = device.draws[0];
@@ -222,10 +222,10 @@ TEST_F(SpriteRenderNodesTest, DynamicDrawWritesMirroredVerticesWithTheRecordColo
     // Vertex 1 is the lower right corner (0.5, -0.5) of the unit quad; mirrored in x around the
     // pivot, in object space (the world matrix is the device's business on this path).
     const size_t vertex1 = size_t(draw.ranges[0].baseVertex + 1) * 24;
-    EXPECT_EQ(ReadAt<float>(device, draw.streams[0], vertex1), -0.5f);
-    EXPECT_EQ(ReadAt<float>(device, draw.streams[0], vertex1 + 4), -0.5f);
-    EXPECT_EQ(ReadAt<uint32_t>(device, draw.streams[0], vertex1 + 12), ColorRGBA32(color).rgba);
-    const Vector2f uv = ReadAt<Vector2f>(device, draw.streams[0], vertex1 + 16);
+    EXPECT_EQ(ReadVertexAt<float>(device, draw.streams[0], vertex1), -0.5f);
+    EXPECT_EQ(ReadVertexAt<float>(device, draw.streams[0], vertex1 + 4), -0.5f);
+    EXPECT_EQ(ReadVertexAt<uint32_t>(device, draw.streams[0], vertex1 + 12), ColorRGBA32(color).rgba);
+    const Vector2f uv = ReadVertexAt<Vector2f>(device, draw.streams[0], vertex1 + 16);
     EXPECT_EQ(uv.x, 1.0f);
     EXPECT_EQ(uv.y, 0.0f);
     // Neither the batch-only properties nor a stencil state.
@@ -244,7 +244,7 @@ TEST_F(SpriteRenderNodesTest, StencilOnlyForInteractionOneOrTwo)
     for (const auto& c : cases)
     {
         device.events.clear();
-        DrawSpriteDynamic(queue, AddNode(sprite, 0.0f, c.interaction), kPositionColorUV, 0);
+        DrawSpriteDynamic(queue, AddNode(sprite, 0.0f, c.interaction), kNodesPositionColorUV, 0);
         std::vector<std::string> stencils;
         for (const std::string& e : device.events)
             if (e.rfind("stencil", 0) == 0)
@@ -266,7 +266,7 @@ TEST_F(SpriteRenderNodesTest, ThousandSmallSpritesOfOneMaterialMakeOneBatch)
     FakeSprite& sprite = NewSprite();
     for (int i = 0; i < 1000; ++i)
         AddNode(sprite, float(i), 0, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), (i & 1) != 0);
-    DrawSpriteBatch(queue, Batch(), kPositionColorUV);
+    DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
 
     EXPECT_EQ(device.Count("open 24 4000 6000"), 1u);
     EXPECT_EQ(device.Count("append"), 1000u);
@@ -306,7 +306,7 @@ TEST_F(SpriteRenderNodesTest, RunsSplitByTheirLimits)
         for (size_t i = 0; i < c.vertices.size(); ++i)
             AddNode(NewSprite(c.vertices[i]), 0.0f, c.interactions[i]);
         device.events.clear();
-        DrawSpriteBatch(queue, Batch(), kPositionColorUV);
+        DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
         std::vector<std::string> drawn;
         for (const std::string& e : device.events)
             if (e.rfind("sheet", 0) != 0)
@@ -321,7 +321,7 @@ TEST_F(SpriteRenderNodesTest, IndexTotalsCloseARun)
     FakeSprite& sprite = NewSprite(300);
     for (int i = 0; i < 40; ++i)
         AddNode(sprite);
-    DrawSpriteBatch(queue, Batch(), kPositionColorUV);
+    DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
     EXPECT_EQ(device.Count("open 24 10500 31290"), 1u);
     EXPECT_EQ(device.Count("open 24 1500 4470"), 1u);
     EXPECT_EQ(device.Count("append"), 40u);
@@ -332,7 +332,7 @@ TEST_F(SpriteRenderNodesTest, WithoutDynamicBatchingEachNodeIsDrawnAlone)
     FakeSprite& sprite = NewSprite();
     AddNode(sprite, 1.0f);
     AddNode(sprite, 2.0f);
-    DrawSpriteBatch(queue, Batch(false), kPositionColorUV);
+    DrawSpriteBatch(queue, Batch(false), kNodesPositionColorUV);
     EXPECT_EQ(device.Count("open"), 0u);
     EXPECT_EQ(device.Count("draw 6"), 2u);
     EXPECT_EQ(device.QueryWorldMatrix().Get(0, 3), 2.0f);
@@ -357,7 +357,7 @@ TEST_F(SpriteRenderNodesTest, InstancingTakesTheWholeBatchAndGetsEachNodesDescri
     AddNode(sprite);
     RenderNodeBatch batch = Batch();
     batch.instancing = &instancer;
-    DrawSpriteBatch(queue, batch, kPositionColorUV);
+    DrawSpriteBatch(queue, batch, kNodesPositionColorUV);
     EXPECT_EQ(instancer.count, 2u);
     ASSERT_TRUE(instancer.described);
     EXPECT_EQ(instancer.buffers.indexBuffer, sprite.renderData.GetBuffers()->indexBuffer);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/2D/Renderer/SpriteMaskStencilStates.h"
 #include "Runtime/2D/Renderer/SpriteNodePreparation.h"
 #include "Runtime/2D/Renderer/SpriteRenderNodes.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
@@ -31,10 +32,10 @@ namespace
 using orvan::test::FakeSprite;
 using orvan::test::FakeSpriteResolver;
 
-constexpr int32_t kTexture = 31;
-constexpr int32_t kSpriteA = 101;
-constexpr int32_t kSpriteB = 102;
-constexpr char kIncompleteMesh[] = "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.";
+constexpr int32_t kRendererTexture = 31;
+constexpr int32_t kRendererSpriteA = 101;
+constexpr int32_t kRendererSpriteB = 102;
+constexpr char kIncompleteMeshWarning[] = "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.";
 
 class SpriteRendererTest : public GameObjectTestFixture
 {
@@ -46,7 +47,7 @@ protected:
         (void)s_Names;
         m_Previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        resolver.AddTexture(kTexture, 8, 4, 77);
+        resolver.AddTexture(kRendererTexture, 8, 4, 77);
     }
     void TearDown() override
     {
@@ -61,7 +62,7 @@ protected:
         FakeSprite& sprite = resolver.AddSprite(instanceID, spriteID);
         sprite.rect = Rectf(0, 0, width, height);
         sprite.pivot = pivot;
-        sprite.MakeMesh(kTexture);
+        sprite.MakeMesh(kRendererTexture);
         return sprite;
     }
 
@@ -115,7 +116,7 @@ private:
     GfxDevice* m_Previous = nullptr;
 };
 
-AABB Box(Vector3f centre, Vector3f extent)
+AABB ExpectedBox(Vector3f centre, Vector3f extent)
 {
     return AABB(centre, extent);
 }
@@ -163,16 +164,16 @@ TEST_F(SpriteRendererTest, LocalBoundsFollowFlipsPivotAndSize)
         AABB expected;
     };
     const Case cases[] = {
-        {"simple: the sprite's own box", {0.5f, 0.5f}, 0, {1, 1}, false, false, Box({0, 0, 0}, {1, 0.5f, 0.1f})},
-        {"simple, lower left pivot, flipped", {0, 0}, 0, {1, 1}, true, false, Box({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
-        {"sliced, centred pivot stays centred when flipped", {0.5f, 0.5f}, 1, {2, 1}, true, true, Box({0, 0, 0}, {1, 0.5f, 0.1f})},
-        {"sliced, lower left pivot, flipped in x", {0, 0}, 1, {2, 1}, true, false, Box({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
-        {"sliced, negative size", {0, 0}, 1, {-2, 1}, false, false, Box({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
+        {"simple: the sprite's own box", {0.5f, 0.5f}, 0, {1, 1}, false, false, ExpectedBox({0, 0, 0}, {1, 0.5f, 0.1f})},
+        {"simple, lower left pivot, flipped", {0, 0}, 0, {1, 1}, true, false, ExpectedBox({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
+        {"sliced, centred pivot stays centred when flipped", {0.5f, 0.5f}, 1, {2, 1}, true, true, ExpectedBox({0, 0, 0}, {1, 0.5f, 0.1f})},
+        {"sliced, lower left pivot, flipped in x", {0, 0}, 1, {2, 1}, true, false, ExpectedBox({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
+        {"sliced, negative size", {0, 0}, 1, {-2, 1}, false, false, ExpectedBox({-1, 0.5f, 0}, {1, 0.5f, 0.1f})},
     };
     for (const Case& c : cases)
     {
-        NewSprite(kSpriteA, 1, 8, 4, c.pivot);
-        SpriteRenderer& r = NewRenderer(kSpriteA);
+        NewSprite(kRendererSpriteA, 1, 8, 4, c.pivot);
+        SpriteRenderer& r = NewRenderer(kRendererSpriteA);
         r.SetFlipX(c.flipX);
         r.SetFlipY(c.flipY);
         r.SetDrawMode(c.drawMode);
@@ -188,28 +189,28 @@ TEST_F(SpriteRendererTest, LocalBoundsFollowFlipsPivotAndSize)
 
 TEST_F(SpriteRendererTest, SizeComesFromTheFirstResolvableSpriteOnly)
 {
-    NewSprite(kSpriteA, 1, 8, 4);
-    NewSprite(kSpriteB, 2, 16, 16);
+    NewSprite(kRendererSpriteA, 1, 8, 4);
+    NewSprite(kRendererSpriteB, 2, 16, 16);
     SpriteRenderer& r = NewRenderer();
-    r.SetSprite(kSpriteA);
+    r.SetSprite(kRendererSpriteA);
     EXPECT_EQ(r.GetSize(), Vector2f(2, 1));
     EXPECT_TRUE(r.GetWasSpriteAssigned());
-    r.SetSprite(kSpriteB);
+    r.SetSprite(kRendererSpriteB);
     EXPECT_EQ(r.GetSize(), Vector2f(2, 1));
     // The same sprite again changes nothing, not even a size set meanwhile.
     r.SetSize(Vector2f(5, 5));
-    r.SetSprite(kSpriteB);
+    r.SetSprite(kRendererSpriteB);
     EXPECT_EQ(r.GetSize(), Vector2f(5, 5));
-    EXPECT_EQ(r.GetCachedSprite(), resolver.ResolveSprite(kSpriteB));
-    EXPECT_EQ(resolver.ResolveSprite(kSpriteA)->GetUsers().GetCount(), 0);
-    EXPECT_EQ(resolver.ResolveSprite(kSpriteB)->GetUsers().GetCount(), 1);
+    EXPECT_EQ(r.GetCachedSprite(), resolver.ResolveSprite(kRendererSpriteB));
+    EXPECT_EQ(resolver.ResolveSprite(kRendererSpriteA)->GetUsers().GetCount(), 0);
+    EXPECT_EQ(resolver.ResolveSprite(kRendererSpriteB)->GetUsers().GetCount(), 1);
 }
 
 // The stored form of a renderer drawing sprite A at size (3, 3), with the stored
 // m_WasSpriteAssigned byte (twelve bytes from the end) as given.
-std::vector<uint8_t> StoredRenderer(SpriteRenderer& stored, bool assigned)
+std::vector<uint8_t> StoredSpriteRenderer(SpriteRenderer& stored, bool assigned)
 {
-    stored.SetSprite(kSpriteA);
+    stored.SetSprite(kRendererSpriteA);
     stored.SetSize(Vector2f(3, 3));
     orvan::test::MemoryWriteTransfer writer;
     stored.TransferWrite(writer);
@@ -220,7 +221,7 @@ std::vector<uint8_t> StoredRenderer(SpriteRenderer& stored, bool assigned)
 
 TEST_F(SpriteRendererTest, AwakeTakesTheSizeOnlyWhileNoSpriteWasAssignedAndOnlyForMode0)
 {
-    NewSprite(kSpriteA, 1, 8, 4);
+    NewSprite(kRendererSpriteA, 1, 8, 4);
     struct Case
     {
         AwakeFromLoadMode mode;
@@ -231,7 +232,7 @@ TEST_F(SpriteRendererTest, AwakeTakesTheSizeOnlyWhileNoSpriteWasAssignedAndOnlyF
         {kInstantiateOrCreateFromCodeAwakeFromLoad, false, {3, 3}}};
     for (const Case& c : cases)
     {
-        const std::vector<uint8_t> bytes = StoredRenderer(NewRenderer(), c.assigned);
+        const std::vector<uint8_t> bytes = StoredSpriteRenderer(NewRenderer(), c.assigned);
         GameObject* go = Root("Loaded");
         SpriteRenderer* r = CreateObject<SpriteRenderer>();
         orvan::test::MemoryReadTransfer reader(bytes);
@@ -247,8 +248,8 @@ TEST_F(SpriteRendererTest, AwakeTakesTheSizeOnlyWhileNoSpriteWasAssignedAndOnlyF
 
 TEST_F(SpriteRendererTest, BinaryAndConvertingReadsCarryEveryField)
 {
-    NewSprite(kSpriteA, 1);
-    SpriteRenderer& source = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 1);
+    SpriteRenderer& source = NewRenderer(kRendererSpriteA);
     source.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     source.SetFlipY(true);
     source.SetDrawMode(2);
@@ -265,7 +266,7 @@ TEST_F(SpriteRendererTest, BinaryAndConvertingReadsCarryEveryField)
     ASSERT_FALSE(reader.HadError());
     EXPECT_EQ(reader.BytesLeft(), 0u);
     const auto same = [&](SpriteRenderer& r) {
-        EXPECT_EQ(r.GetSprite(), kSpriteA);
+        EXPECT_EQ(r.GetSprite(), kRendererSpriteA);
         EXPECT_EQ(r.GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
         EXPECT_FALSE(r.GetFlipX());
         EXPECT_TRUE(r.GetFlipY());
@@ -308,18 +309,18 @@ TEST_F(SpriteRendererTest, BinaryAndConvertingReadsCarryEveryField)
 
 TEST_F(SpriteRendererTest, ADestroyedSpriteIsForgotten)
 {
-    NewSprite(kSpriteA, 1);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 1);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     ASSERT_NE(r.GetCachedSprite(), nullptr);
-    resolver.RemoveSprite(kSpriteA);
+    resolver.RemoveSprite(kRendererSpriteA);
     EXPECT_EQ(r.GetCachedSprite(), nullptr);
     EXPECT_EQ(r.SelectRenderData(), nullptr);
 }
 
 TEST_F(SpriteRendererTest, TwoMaterialsWarnOnEveryBuildAndAddNoNode)
 {
-    NewSprite(kSpriteA, 1);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 1);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     r.SetMaterialCount(2);
     orvan::test::LogCapture log;
     EXPECT_FALSE(queue.AddRenderer(r, 0.0f));
@@ -334,8 +335,8 @@ TEST_F(SpriteRendererTest, TwoMaterialsWarnOnEveryBuildAndAddNoNode)
 
 TEST_F(SpriteRendererTest, BuildRenderNodeAttachesTheRecordWithFlags1)
 {
-    FakeSprite& sprite = NewSprite(kSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    FakeSprite& sprite = NewSprite(kRendererSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     r.SetColor(ColorRGBAf(0, 1, 0, 1));
     ASSERT_TRUE(queue.AddRenderer(r, 0.0f));
     const RenderNode& node = queue.GetNode(0);
@@ -353,12 +354,12 @@ TEST_F(SpriteRendererTest, BuildRenderNodeAttachesTheRecordWithFlags1)
 
 TEST_F(SpriteRendererTest, MainThreadPassMakesOneNodePerDrawableSprite)
 {
-    FakeSprite& sprite = NewSprite(kSpriteA, 42);
-    SpriteRenderer& drawn = NewRenderer(kSpriteA);
+    FakeSprite& sprite = NewSprite(kRendererSpriteA, 42);
+    SpriteRenderer& drawn = NewRenderer(kRendererSpriteA);
     SpriteRenderer& withoutSprite = NewRenderer();
-    SpriteRenderer& skipped = NewRenderer(kSpriteA);
+    SpriteRenderer& skipped = NewRenderer(kRendererSpriteA);
     TestRenderer* other = CreateObject<TestRenderer>();
-    SpriteRenderer& afterOther = NewRenderer(kSpriteA);
+    SpriteRenderer& afterOther = NewRenderer(kRendererSpriteA);
 
     EXPECT_EQ(Prepare({&drawn, &withoutSprite, &skipped, other, &afterOther}, false, nullptr, {0, 0, kVisibleItemSkip, 0, 0}), 1u);
     // The run of sprite renderers ends at the first renderer of another type.
@@ -384,8 +385,8 @@ TEST_F(SpriteRendererTest, MainThreadPassMakesOneNodePerDrawableSprite)
 
 TEST_F(SpriteRendererTest, JobPassHandsBackWhatIsNotReady)
 {
-    NewSprite(kSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     dynamic_array<uint32_t> handedBack(kMemTempAlloc);
     // The first frame's sprite still needs its UVs and buffers.
     EXPECT_EQ(Prepare({&r}, true, &handedBack), 0u);
@@ -404,8 +405,8 @@ TEST_F(SpriteRendererTest, JobPassHandsBackWhatIsNotReady)
 
 TEST_F(SpriteRendererTest, JobPassHandsBackASlicedMeshStillBeingBuilt)
 {
-    NewSprite(kSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     r.SetDrawMode(kSpriteDrawModeSliced);
     r.SetSize(Vector2f(3, 1));
     dynamic_array<uint32_t> handedBack(kMemTempAlloc);
@@ -419,25 +420,25 @@ TEST_F(SpriteRendererTest, JobPassHandsBackASlicedMeshStillBeingBuilt)
 
 TEST_F(SpriteRendererTest, IncompleteMeshesWarnEveryFrame)
 {
-    FakeSprite& sprite = NewSprite(kSpriteA, 42);
-    sprite.MakeMesh(kTexture, 4, 2);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    FakeSprite& sprite = NewSprite(kRendererSpriteA, 42);
+    sprite.MakeMesh(kRendererTexture, 4, 2);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     orvan::test::LogCapture log;
     EXPECT_EQ(Prepare({&r}, false), 0u);
     EXPECT_EQ(Prepare({&r}, false), 0u);
     size_t warnings = 0;
     for (const std::string& line : log.FirstLines())
-        warnings += line == kIncompleteMesh;
+        warnings += line == kIncompleteMeshWarning;
     EXPECT_EQ(warnings, 2u);
     EXPECT_EQ(sprite.renderData.GetMesh().refCount.load(), 1);
 }
 
 TEST_F(SpriteRendererTest, PivotSortingCentresTheNodeBoundsOnThePivot)
 {
-    NewSprite(kSpriteA, 42, 8, 4, Vector2f(0, 0));
-    SpriteRenderer& simple = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 42, 8, 4, Vector2f(0, 0));
+    SpriteRenderer& simple = NewRenderer(kRendererSpriteA);
     simple.SetSpriteSortPoint(1);
-    SpriteRenderer& sliced = NewRenderer(kSpriteA);
+    SpriteRenderer& sliced = NewRenderer(kRendererSpriteA);
     sliced.SetSpriteSortPoint(1);
     sliced.SetDrawMode(kSpriteDrawModeSliced);
     sliced.SetSize(Vector2f(2, 1));
@@ -452,8 +453,8 @@ TEST_F(SpriteRendererTest, PivotSortingCentresTheNodeBoundsOnThePivot)
 
 TEST_F(SpriteRendererTest, AColourChangeReachesTheNextFramesNode)
 {
-    NewSprite(kSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     ASSERT_EQ(Prepare({&r}, false), 1u);
     EXPECT_EQ(GetSpriteNodeData(queue.GetNode(0))->color, ColorRGBAf(1, 1, 1, 1));
     queue.Clear();
@@ -464,8 +465,8 @@ TEST_F(SpriteRendererTest, AColourChangeReachesTheNextFramesNode)
 
 TEST_F(SpriteRendererTest, TransformStepWritesMatricesAndTheSceneBounds)
 {
-    NewSprite(kSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kSpriteA);
+    NewSprite(kRendererSpriteA, 42);
+    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
     ASSERT_TRUE(r.IsRegistered());
     Matrix4x4f first;
     first.SetIdentity();
@@ -486,4 +487,13 @@ TEST_F(SpriteRendererTest, TransformStepWritesMatricesAndTheSceneBounds)
     // A second update in the same frame keeps the previous frame's matrix.
     r.UpdateTransformInfo(first, 0, 8);
     EXPECT_EQ(info.previousWorldMatrix.Get(0, 3), 5.0f);
+}
+
+TEST_F(SpriteRendererTest, RegisteredForNodePreparationOfItsType)
+{
+    const RenderNodePreparationEntry& entry = GetRenderNodePreparation(kRendererSprite);
+    EXPECT_EQ(entry.mainThread, &PrepareSpriteNodesMainThread);
+    EXPECT_EQ(entry.job, &PrepareSpriteNodesJob);
+    EXPECT_EQ(entry.extra, nullptr);
+    EXPECT_EQ(entry.flags, 0u);
 }

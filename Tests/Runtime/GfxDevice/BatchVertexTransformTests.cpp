@@ -10,11 +10,11 @@
 
 namespace
 {
-constexpr uint32_t kColor = 0xA1B2C3D4u;
+constexpr uint32_t kTransformTestColor = 0xA1B2C3D4u;
 
 // A rotation, a non-uniform scale and a translation, so that every matrix term matters and the
 // inverse transpose differs from the matrix.
-Matrix4x4f TestMatrix()
+Matrix4x4f TransformTestMatrix()
 {
     Matrix4x4f m;
     const float e[16] = {0.8f, 0.6f, 0.0f, 0.0f, -1.2f, 1.6f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.0f, 5.0f, -7.0f, 0.25f, 1.0f};
@@ -23,7 +23,7 @@ Matrix4x4f TestMatrix()
 }
 
 // Source vertices: position, [normal], [tangent], then extra words, each float distinct.
-std::vector<uint8_t> MakeSource(uint32_t count, uint32_t stride)
+std::vector<uint8_t> MakeTransformSource(uint32_t count, uint32_t stride)
 {
     std::vector<uint8_t> bytes(size_t(count) * stride);
     for (size_t i = 0; i < bytes.size() / 4; ++i)
@@ -34,14 +34,14 @@ std::vector<uint8_t> MakeSource(uint32_t count, uint32_t stride)
     return bytes;
 }
 
-void Put(std::vector<uint8_t>& out, const float* values, int n)
+void AppendTransformFloats(std::vector<uint8_t>& out, const float* values, int n)
 {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(values);
     out.insert(out.end(), p, p + n * 4);
 }
 
 // The transformation as the routine is defined, written out plainly for one vertex at a time.
-std::vector<uint8_t> Reference(const Matrix4x4f& object, uint32_t count, const uint8_t* source, uint32_t stride, const uint8_t* extra, uint32_t extraStride,
+std::vector<uint8_t> ReferenceTransform(const Matrix4x4f& object, uint32_t count, const uint8_t* source, uint32_t stride, const uint8_t* extra, uint32_t extraStride,
     uint32_t extraSize, uint64_t flags, bool spriteKernelTangent)
 {
     const uint32_t bits = uint32_t(flags);
@@ -68,32 +68,32 @@ std::vector<uint8_t> Reference(const Matrix4x4f& object, uint32_t count, const u
         std::memcpy(p, in, 12);
         const Vector3f position = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
         const float pw[3] = {position.x, position.y, position.z};
-        Put(out, pw, 3);
+        AppendTransformFloats(out, pw, 3);
         if (sourceNormal)
         {
             std::memcpy(nrm, in + 12, 12);
             const Vector3f r = n.MultiplyVector3(Vector3f(nrm[0], nrm[1], nrm[2]));
             const float w[3] = {r.x, r.y, r.z};
-            Put(out, w, 3);
+            AppendTransformFloats(out, w, 3);
         }
         else if (bits & 0x8)
         {
             const Vector3f c = n.GetColumn(2);
             const float w[3] = {s * c.x, s * c.y, s * c.z};
-            Put(out, w, 3);
+            AppendTransformFloats(out, w, 3);
         }
         if (bits & 0x2)
         {
             std::memcpy(t, in + tangentOffset, 16);
             const Vector3f r = upper.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
             const float w[4] = {r.x, r.y, r.z, t[3]};
-            Put(out, w, 4);
+            AppendTransformFloats(out, w, 4);
         }
         else if (bits & 0x40)
         {
             const Matrix4x4f& basis = spriteKernelTangent ? m : object;
             const float w[4] = {basis.Get(0, 0), basis.Get(1, 0), basis.Get(2, 0), s};
-            Put(out, w, 4);
+            AppendTransformFloats(out, w, 4);
         }
         if (bits & 0x10)
         {
@@ -108,7 +108,7 @@ std::vector<uint8_t> Reference(const Matrix4x4f& object, uint32_t count, const u
     return out;
 }
 
-uint32_t SourceStrideFor(uint32_t bits, uint32_t extraSize)
+uint32_t TransformSourceStride(uint32_t bits, uint32_t extraSize)
 {
     uint32_t stride = 12;
     if (bits & (0x1 | 0x4))
@@ -118,7 +118,7 @@ uint32_t SourceStrideFor(uint32_t bits, uint32_t extraSize)
     return stride + extraSize;
 }
 
-std::vector<uint8_t> RunTransform(const Matrix4x4f& m, uint32_t count, const std::vector<uint8_t>& source, uint32_t stride, const uint8_t* extra,
+std::vector<uint8_t> RunBatchTransform(const Matrix4x4f& m, uint32_t count, const std::vector<uint8_t>& source, uint32_t stride, const uint8_t* extra,
     uint32_t extraStride, uint32_t extraSize, uint64_t flags, bool generic = false)
 {
     const uint32_t outStride = GetTransformedVertexStride(flags, extraSize);
@@ -139,23 +139,23 @@ std::vector<uint8_t> RunTransform(const Matrix4x4f& m, uint32_t count, const std
 // plain formulas; the only difference allowed is the sprite kernel's mirrored tangent.
 TEST(BatchVertexTransform, EveryFlagCombinationMatchesTheReference)
 {
-    const Matrix4x4f m = TestMatrix();
+    const Matrix4x4f m = TransformTestMatrix();
     const uint32_t extraSizes[] = {0, 8, 11, 20, 24};
     int kernelRuns = 0;
     for (uint32_t bits = 0; bits < 0x800; ++bits)
     {
         for (uint32_t extraSize : extraSizes)
         {
-            const uint32_t stride = SourceStrideFor(bits, extraSize);
+            const uint32_t stride = TransformSourceStride(bits, extraSize);
             const uint32_t count = 5;
-            const std::vector<uint8_t> source = MakeSource(count, stride);
+            const std::vector<uint8_t> source = MakeTransformSource(count, stride);
             const uint8_t* extra = source.data() + (stride - extraSize);
-            const uint64_t flags = MakeTransformVerticesFlags(bits, kColor);
+            const uint64_t flags = MakeTransformVerticesFlags(bits, kTransformTestColor);
             const VertexTransformPath path = SelectVertexTransformPath(source.data(), stride, extra, stride, extraSize, flags);
             kernelRuns += path != VertexTransformPath::Generic;
             const std::vector<uint8_t> expected =
-                Reference(m, count, source.data(), stride, extra, stride, extraSize, flags, path == VertexTransformPath::SpriteKernel);
-            const std::vector<uint8_t> actual = RunTransform(m, count, source, stride, extra, stride, extraSize, flags);
+                ReferenceTransform(m, count, source.data(), stride, extra, stride, extraSize, flags, path == VertexTransformPath::SpriteKernel);
+            const std::vector<uint8_t> actual = RunBatchTransform(m, count, source, stride, extra, stride, extraSize, flags);
             ASSERT_EQ(actual, expected) << "flags 0x" << std::hex << bits << std::dec << ", extra " << extraSize;
         }
     }
@@ -164,7 +164,7 @@ TEST(BatchVertexTransform, EveryFlagCombinationMatchesTheReference)
 
 TEST(BatchVertexTransform, PathSelection)
 {
-    const std::vector<uint8_t> source = MakeSource(4, 40);
+    const std::vector<uint8_t> source = MakeTransformSource(4, 40);
     const uint8_t* base = source.data();
     const uint32_t sprite = 0x100 | 0x10;
     struct Case
@@ -199,7 +199,7 @@ TEST(BatchVertexTransform, PathSelection)
         {"colour bits only in the high half", 12, nullptr, 0, 0, 0, VertexTransformPath::StridedKernel},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SelectVertexTransformPath(base, c.stride, c.extra, c.extraStride, c.extraSize, MakeTransformVerticesFlags(c.bits, kColor)), c.path)
+        EXPECT_EQ(SelectVertexTransformPath(base, c.stride, c.extra, c.extraStride, c.extraSize, MakeTransformVerticesFlags(c.bits, kTransformTestColor)), c.path)
             << c.name;
 }
 
@@ -208,16 +208,16 @@ TEST(BatchVertexTransform, PathSelection)
 // matrix.
 TEST(BatchVertexTransform, SpriteKernelEqualsGenericPath)
 {
-    const Matrix4x4f m = TestMatrix();
-    const std::vector<uint8_t> source = MakeSource(64, 20);
+    const Matrix4x4f m = TransformTestMatrix();
+    const std::vector<uint8_t> source = MakeTransformSource(64, 20);
     for (uint32_t extraBits : {0u, 0x8u, 0x48u})
     {
         for (uint32_t mirror : {0u, 0x200u, 0x400u, 0x600u})
         {
-            const uint64_t flags = MakeTransformVerticesFlags(0x110 | extraBits | mirror, kColor);
+            const uint64_t flags = MakeTransformVerticesFlags(0x110 | extraBits | mirror, kTransformTestColor);
             ASSERT_EQ(SelectVertexTransformPath(source.data(), 20, nullptr, 0, 8, flags), VertexTransformPath::SpriteKernel);
-            const std::vector<uint8_t> fast = RunTransform(m, 64, source, 20, nullptr, 0, 8, flags);
-            const std::vector<uint8_t> generic = RunTransform(m, 64, source, 20, nullptr, 0, 8, flags, true);
+            const std::vector<uint8_t> fast = RunBatchTransform(m, 64, source, 20, nullptr, 0, 8, flags);
+            const std::vector<uint8_t> generic = RunBatchTransform(m, 64, source, 20, nullptr, 0, 8, flags, true);
             const bool tangentDiffers = (extraBits & 0x40) != 0 && (mirror & 0x200) != 0;
             if (!tangentDiffers)
             {
@@ -248,8 +248,8 @@ TEST(BatchVertexTransform, BothFlipsTurnTheSpriteAroundItsPivot)
     const float vertex[5] = {1.0f, 2.0f, 0.0f, 0.25f, 0.75f};
     std::vector<uint8_t> source(20);
     std::memcpy(source.data(), vertex, 20);
-    const uint64_t flags = MakeTransformVerticesFlags(0x100 | 0x10 | 0x8 | 0x200 | 0x400, kColor);
-    const std::vector<uint8_t> out = RunTransform(m, 1, source, 20, nullptr, 0, 8, flags);
+    const uint64_t flags = MakeTransformVerticesFlags(0x100 | 0x10 | 0x8 | 0x200 | 0x400, kTransformTestColor);
+    const std::vector<uint8_t> out = RunBatchTransform(m, 1, source, 20, nullptr, 0, 8, flags);
     float result[6];
     std::memcpy(result, out.data(), 24);
     EXPECT_EQ(result[0], 9.0f);
@@ -260,7 +260,7 @@ TEST(BatchVertexTransform, BothFlipsTurnTheSpriteAroundItsPivot)
     EXPECT_EQ(result[5], -1.0f);
     uint32_t color;
     std::memcpy(&color, out.data() + 24, 4);
-    EXPECT_EQ(color, kColor);
+    EXPECT_EQ(color, kTransformTestColor);
     float uv[2];
     std::memcpy(uv, out.data() + 28, 8);
     EXPECT_EQ(uv[0], 0.25f);
@@ -269,22 +269,22 @@ TEST(BatchVertexTransform, BothFlipsTurnTheSpriteAroundItsPivot)
 
 TEST(BatchVertexTransform, ZeroCountWritesNothing)
 {
-    const std::vector<uint8_t> source = MakeSource(1, 20);
+    const std::vector<uint8_t> source = MakeTransformSource(1, 20);
     uint8_t out[64];
     std::memset(out, 0xEE, sizeof(out));
     for (uint32_t bits : {0x110u, 0u, 0x1u})
-        TransformVertices(out, TestMatrix(), 0, source.data(), 20, nullptr, 0, 8, MakeTransformVerticesFlags(bits, kColor));
+        TransformVertices(out, TransformTestMatrix(), 0, source.data(), 20, nullptr, 0, 8, MakeTransformVerticesFlags(bits, kTransformTestColor));
     for (uint8_t b : out)
         EXPECT_EQ(b, 0xEE);
 }
 
 TEST(BatchVertexTransform, AllocatesNothing)
 {
-    const std::vector<uint8_t> source = MakeSource(300, 64);
+    const std::vector<uint8_t> source = MakeTransformSource(300, 64);
     std::vector<uint8_t> out(300 * 128);
     orvan::test::AllocationCounter counter;
     for (uint32_t bits : {0x110u, 0x158u, 0u, 0x83u, 0x7Fu})
-        TransformVertices(out.data(), TestMatrix(), 300, source.data(), 64, nullptr, 0, 20, MakeTransformVerticesFlags(bits, kColor));
+        TransformVertices(out.data(), TransformTestMatrix(), 300, source.data(), 64, nullptr, 0, 20, MakeTransformVerticesFlags(bits, kTransformTestColor));
     EXPECT_EQ(counter.Allocations(), 0);
 }
 
