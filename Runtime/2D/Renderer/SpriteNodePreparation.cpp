@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
-#include "Runtime/Graphics/Sprites/SpriteSource.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -93,7 +93,7 @@ void PrepareSpriteNodes(RenderNodePreparationContext& context, Pass pass)
             if (renderer.GetDrawMode() == kSpriteDrawModeSimple)
                 SetNodeBoundsFromSprite(*renderer.GetCachedSprite(), node, flipX, flipY);
             else
-                SetNodeBoundsAroundPivot(node, renderer.GetTransformInfo().localAABB, renderer.GetCachedSprite()->GetPivot(), flipX, flipY);
+                SetNodeBoundsAroundPivot(node, renderer.GetTransformInfo().localAABB, renderer.GetCachedSprite()->m_Pivot, flipX, flipY);
         }
         if ((context.cullingFlags & kPreparationUsesLightProbes) != 0)
             renderer.SetupNodeLightProbes(node, context.lightProbes);

@@ -21,7 +21,7 @@
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/VertexTransform.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
-#include "Runtime/Graphics/Sprites/SpriteSource.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -307,7 +307,7 @@ void SetNodeBoundsAroundPivot(RenderNode& node, const AABB& box, Vector2f pivot,
     SetNodeBounds(node, AABB(centre, extent));
 }
 
-void SetNodeBoundsFromSprite(const SpriteSource& sprite, RenderNode& node, bool flipX, bool flipY)
+void SetNodeBoundsFromSprite(const Sprite& sprite, RenderNode& node, bool flipX, bool flipY)
 {
     SetNodeBounds(node, sprite.CalculateBounds(flipX, flipY, true));
 }

@@ -15,7 +15,7 @@ class GfxBuffer;
 class GfxDevice;
 class MeshBuffers;
 class SharedMeshData;
-class SpriteSource;
+class Sprite;
 class VertexData;
 
 struct SpriteRenderNodeData
@@ -63,7 +63,7 @@ uint32_t SpriteNodeTransformFlags(const SpriteRenderNodeData& record, const Spri
 void SetNodeBounds(RenderNode& node, const AABB& localBox);
 // A box re-centred on the pivot (mirrored per flipped axis) so the node sorts by its pivot.
 void SetNodeBoundsAroundPivot(RenderNode& node, const AABB& box, Vector2f pivot, bool flipX, bool flipY);
-void SetNodeBoundsFromSprite(const SpriteSource& sprite, RenderNode& node, bool flipX, bool flipY);
+void SetNodeBoundsFromSprite(const Sprite& sprite, RenderNode& node, bool flipX, bool flipY);
 
 void DrawSpriteDynamic(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subItem);
 void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask);

@@ -14,7 +14,8 @@
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
-#include "Runtime/Graphics/Sprites/SpriteSource.h"
+#include "Runtime/2D/Renderer/SpriteRenderingData.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -79,18 +80,14 @@ const SpriteRendererPropertyNames& SpriteRendererNames()
     return names;
 }
 
-Vector2f SpriteSizeInUnits(const SpriteSource& sprite)
+Vector2f SpriteSizeInUnits(const Sprite& sprite)
 {
-    const Rectf rect = sprite.GetRect();
-    const float ppu = sprite.GetPixelsToUnits();
-    return Vector2f(rect.width / ppu, rect.height / ppu);
+    return Vector2f(sprite.m_Rect.width / sprite.m_PixelsToUnits, sprite.m_Rect.height / sprite.m_PixelsToUnits);
 }
 
-bool TextureResolves(const SpriteSource& sprite)
+bool TextureResolves(const Sprite& sprite)
 {
-    SpriteTextureInfo info;
-    SpriteSourceResolver* resolver = GetSpriteSourceResolver();
-    return resolver != nullptr && resolver->GetTextureInfo(sprite.GetRenderData().texture, info);
+    return ResolveSpriteTexture(sprite.GetRenderData().texture) != nullptr;
 }
 
 bool AllFinite(const AABB& box)
@@ -128,7 +125,7 @@ SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode) : Rend
 
 SpriteRenderer::~SpriteRenderer()
 {
-    SpriteUserList::Unlink(*this);
+    Sprite::RemoveUser(*this);
     if (m_SlicedRenderData != nullptr)
     {
         RemoveNineSliceRenderData(m_SlicedRenderData);
@@ -141,7 +138,7 @@ SpriteRenderer::~SpriteRenderer()
 
 void SpriteRenderer::CleanupBeforeDestroy()
 {
-    SpriteUserList::Unlink(*this);
+    Sprite::RemoveUser(*this);
     m_CachedSprite = nullptr;
     Renderer::CleanupBeforeDestroy();
     m_SlicedFence.Clear();
@@ -175,7 +172,7 @@ void SpriteRenderer::ResetWithContext()
         m_DrawMode = kSpriteDrawModeSimple;
         UpdateGeometry(true);
     }
-    if (const SpriteSource* sprite = ResolveSprite())
+    if (const Sprite* sprite = ResolveSpriteObject())
         m_Size = SpriteSizeInUnits(*sprite);
     m_SpriteSortPoint = 0;
 }
@@ -205,19 +202,17 @@ void SpriteRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
     UpdateGeometry(keepWorldSize);
 }
 
-SpriteSource* SpriteRenderer::ResolveSprite() const
+Sprite* SpriteRenderer::ResolveSpriteObject() const
 {
-    SpriteSourceResolver* resolver = GetSpriteSourceResolver();
-    return m_Sprite != 0 && resolver != nullptr ? resolver->ResolveSprite(m_Sprite) : nullptr;
+    return ResolveSprite(m_Sprite);
 }
 
 void SpriteRenderer::SetSprite(int32_t spriteInstanceID)
 {
     if (spriteInstanceID == m_Sprite)
         return;
-    SpriteSourceResolver* resolver = GetSpriteSourceResolver();
-    SpriteSource* next = spriteInstanceID != 0 && resolver != nullptr ? resolver->ResolveSprite(spriteInstanceID) : nullptr;
-    if (ResolveSprite() == nullptr && next != nullptr)
+    const Sprite* next = ResolveSprite(spriteInstanceID);
+    if (ResolveSpriteObject() == nullptr && next != nullptr)
         m_Size = SpriteSizeInUnits(*next);
     m_Sprite = spriteInstanceID;
     OnSpriteChanged();
@@ -232,18 +227,18 @@ void SpriteRenderer::OnSpriteChanged()
 
 void SpriteRenderer::RefreshCachedSprite(bool updateBounds)
 {
-    SpriteSource* sprite = ResolveSprite();
+    Sprite* sprite = ResolveSpriteObject();
     if (sprite == m_CachedSprite)
         return;
     m_CachedSprite = sprite;
-    SpriteUserList::Unlink(*this);
+    Sprite::RemoveUser(*this);
     if (updateBounds)
     {
         m_RendererData.transformInfo.localAABB = CalculateLocalBounds(m_DrawMode != kSpriteDrawModeSimple);
         ReportBoundsChanged();
     }
     if (sprite != nullptr)
-        sprite->GetUsers().Link(*this);
+        sprite->AddUser(*this);
 }
 
 void SpriteRenderer::ClearCachedSprite()
@@ -292,14 +287,14 @@ void SpriteRenderer::ReportBoundsChanged()
 
 AABB SpriteRenderer::CalculateLocalBounds(bool useSize) const
 {
-    const SpriteSource* sprite = ResolveSprite();
+    const Sprite* sprite = ResolveSpriteObject();
     if (sprite == nullptr)
         return AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     if (!useSize)
         return sprite->CalculateBounds(m_FlipX != 0, m_FlipY != 0, false);
     const float sx = m_FlipX ? -1.0f : 1.0f;
     const float sy = m_FlipY ? -1.0f : 1.0f;
-    const Vector2f pivot = sprite->GetPivot();
+    const Vector2f pivot = sprite->m_Pivot;
     const float w = m_Size.x;
     const float h = m_Size.y;
     return AABB(Vector3f(sx * w * (0.5f - pivot.x), sy * h * (0.5f - pivot.y), 0.0f), Vector3f(std::fabs(w) * 0.5f, std::fabs(h) * 0.5f, 0.1f));
@@ -307,7 +302,7 @@ AABB SpriteRenderer::CalculateLocalBounds(bool useSize) const
 
 void SpriteRenderer::AdjustScaleForDrawMode()
 {
-    if (ResolveSprite() == nullptr || !AllFinite(m_RendererData.transformInfo.localAABB))
+    if (ResolveSpriteObject() == nullptr || !AllFinite(m_RendererData.transformInfo.localAABB))
         return;
     Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
     if (transform == nullptr)
@@ -342,16 +337,15 @@ void SpriteRenderer::UpdateGeometry(bool keepWorldSize)
             m_SlicedRenderData->texture = own.texture;
             m_SlicedRenderData->alphaTexture = own.alphaTexture;
             SlicedSpriteSource source;
-            source.rect = m_CachedSprite->GetRect();
-            source.border = m_CachedSprite->GetBorder();
-            source.pivot = m_CachedSprite->GetPivot();
-            source.pixelsToUnits = m_CachedSprite->GetPixelsToUnits();
+            source.rect = m_CachedSprite->m_Rect;
+            source.border = m_CachedSprite->m_Border;
+            source.pivot = m_CachedSprite->m_Pivot;
+            source.pixelsToUnits = m_CachedSprite->m_PixelsToUnits;
             source.renderData = &own;
-            SpriteTextureInfo info;
-            if (GetSpriteSourceResolver()->GetTextureInfo(own.texture, info))
+            if (const Texture* texture = ResolveSpriteTexture(own.texture))
             {
-                source.textureWidth = info.width;
-                source.textureHeight = info.height;
+                source.textureWidth = texture->GetDataWidth();
+                source.textureHeight = texture->GetDataHeight();
             }
             GenerateSlicedMesh(m_SlicedFence, *m_SlicedRenderData, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, m_AdaptiveModeThreshold);
             m_SlicedRenderData->Invalidate();
@@ -379,10 +373,10 @@ void SpriteRenderer::GetTilingProperty(SpriteTilingProperty& property) const
     property.drawMode = m_DrawMode;
     if (m_CachedSprite == nullptr)
         return;
-    const float ppu = m_CachedSprite->GetPixelsToUnits();
-    const Vector4f border = m_CachedSprite->GetBorder();
+    const float ppu = m_CachedSprite->m_PixelsToUnits;
+    const Vector4f border = m_CachedSprite->m_Border;
     property.border = Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu);
-    property.pivot = m_CachedSprite->GetPivot();
+    property.pivot = m_CachedSprite->m_Pivot;
     property.oldSize = SpriteSizeInUnits(*m_CachedSprite);
     property.newSize = m_Size;
     property.adaptiveTiling = m_SpriteTileMode == 1;
@@ -405,21 +399,22 @@ void SpriteRenderer::SendTilingPropertyChange()
 
 void SpriteRenderer::UpdatePropertySheet()
 {
-    const SpriteSource* sprite = ResolveSprite();
+    const Sprite* sprite = ResolveSpriteObject();
     if (sprite == nullptr)
         return;
     ShaderPropertySheet* sheet = GetOrCreatePropertyBlock();
     if (sheet == nullptr)
         return;
     const SpriteRendererPropertyNames& names = SpriteRendererNames();
-    SpriteTextureInfo info;
-    SpriteSourceResolver* resolver = GetSpriteSourceResolver();
-    const bool hasTexture = resolver != nullptr && resolver->GetTextureInfo(sprite->GetRenderData().texture, info);
-    if (!hasTexture)
-        info = SpriteTextureInfo{};
-    sheet->SetTextureId(names.mainTex, hasTexture ? info.textureID : 0, kTexDim2D, 0);
-    sheet->SetVector(names.mainTexTexelSize, hasTexture ? Vector4f(info.texelWidth, info.texelHeight, float(info.width), float(info.height))
-                                                        : Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    const Texture* texture = ResolveSpriteTexture(sprite->GetRenderData().texture);
+    sheet->SetTextureId(names.mainTex, texture != nullptr ? texture->GetTextureID() : 0, kTexDim2D, 0);
+    if (texture != nullptr)
+    {
+        const Vector2f texel = texture->GetTexelSize();
+        sheet->SetVector(names.mainTexTexelSize, Vector4f(texel.x, texel.y, float(texture->GetDataWidth()), float(texture->GetDataHeight())));
+    }
+    else
+        sheet->SetVector(names.mainTexTexelSize, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     sheet->SetFloat(names.maskInteractionEnabled, m_MaskInteraction != 0 ? 1.0f : 0.0f);
     sheet->ComputeHash();
 }
@@ -458,7 +453,7 @@ bool SpriteRenderer::PrepareForDraw(bool query)
         data->UploadIfDirty();
         return true;
     }
-    return m_CachedSprite->PrepareRenderingData(true);
+    return PrepareSpriteRenderingData(*m_CachedSprite, true);
 }
 
 void SpriteRenderer::UpdateTransformInfo(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame)

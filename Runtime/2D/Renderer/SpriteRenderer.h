@@ -7,14 +7,13 @@
 
 #include "Runtime/Cameras/RenderNode.h"
 #include "Runtime/Cameras/Renderer.h"
-#include "Runtime/Graphics/Sprites/SpriteUser.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Physics2D/SpriteTilingProperty.h"
 
 class SpriteRenderData;
-class SpriteSource;
 struct SpriteRenderNodeData;
 
 class SpriteRenderer final : public Renderer, public SpriteUser
@@ -40,18 +39,18 @@ public:
     uint32_t BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context) override;
 
     // Sprite user.
-    void OnSpriteDestroyed() override { ClearCachedSprite(); }
-    void OnSpriteRenderDataChanged() override { OnSpriteChanged(); }
-    void RefreshCachedSprite(bool updateBounds) override;
+    void OnSpriteDestroyed(Sprite&) override { ClearCachedSprite(); }
+    void OnSpriteRenderDataChanged(Sprite&) override { OnSpriteChanged(); }
+    void RefreshCachedSprite(bool updateBounds);
     void ClearCachedSprite();
     void OnSpriteChanged();
 
     // The managed sprite setter: nothing when the ID is the current one.
     void SetSprite(int32_t spriteInstanceID);
     int32_t GetSprite() const { return m_Sprite; }
-    SpriteSource* GetCachedSprite() const { return m_CachedSprite; }
+    Sprite* GetCachedSprite() const { return m_CachedSprite; }
     // The resolved sprite, or null.
-    SpriteSource* ResolveSprite() const;
+    Sprite* ResolveSpriteObject() const;
 
     const ColorRGBAf& GetColor() const { return m_Color; }
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
@@ -105,7 +104,7 @@ private:
     void ReportBoundsChanged();
     friend struct SpriteRendererTransferAccess;
 
-    SpriteSource* m_CachedSprite = nullptr;
+    Sprite* m_CachedSprite = nullptr;
     int32_t m_Sprite = 0;
     ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     uint8_t m_FlipX = 0;

@@ -18,11 +18,11 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
-#include "Tests/Support/Graphics/FakeSpriteSource.h"
+#include "Tests/Support/Graphics/FakeSpriteTextures.h"
+#include "Tests/Support/Graphics/SpriteMeshBuilder.h"
 
 namespace
 {
-using orvan::test::FakeSprite;
 using orvan::test::FakeSpriteTextures;
 
 constexpr int32_t kNodesTexture = 7;
@@ -121,17 +121,22 @@ protected:
         SetGfxDeviceInstance(m_Previous);
     }
 
-    FakeSprite& NewSprite(uint32_t vertices = 4, uint32_t subMeshes = 1)
+    // Render data of a 4 x 4 pixel sprite at 4 pixels per unit, with UVs and device buffers.
+    SpriteRenderData& NewSprite(uint32_t vertices = 4, uint32_t subMeshes = 1)
     {
-        sprites.push_back(std::make_unique<FakeSprite>(int32_t(sprites.size() + 1), textures));
-        FakeSprite& sprite = *sprites.back();
-        sprite.MakeMesh(kNodesTexture, vertices, subMeshes);
-        sprite.PrepareRenderingData(true);
-        return sprite;
+        sprites.push_back(std::make_unique<SpriteRenderData>());
+        SpriteRenderData& data = *sprites.back();
+        orvan::test::SpriteMeshShape shape;
+        shape.vertices = vertices;
+        shape.subMeshes = subMeshes;
+        orvan::test::MakeSpriteMesh(data, kNodesTexture, shape);
+        data.GenerateUVs(textures, false, shape.pivot, shape.rect);
+        data.UploadIfDirty();
+        return data;
     }
 
     // A node drawing the sprite at x, holding its own references as the preparation passes do.
-    uint32_t AddNode(FakeSprite& sprite, float x = 0.0f, int32_t maskInteraction = 0, ColorRGBAf color = ColorRGBAf(1, 1, 1, 1), bool flipX = false)
+    uint32_t AddNode(SpriteRenderData& sprite, float x = 0.0f, int32_t maskInteraction = 0, ColorRGBAf color = ColorRGBAf(1, 1, 1, 1), bool flipX = false)
     {
         const uint32_t index = uint32_t(queue.GetNodeCount());
         RenderNode& node = *queue.AppendNodes(1);
@@ -139,8 +144,8 @@ protected:
         node.worldMatrix.Get(0, 3) = x;
         auto* record = static_cast<SpriteRenderNodeData*>(AllocateFromNodeBuffer(queue.GetBuffer(), sizeof(SpriteRenderNodeData)));
         new (record) SpriteRenderNodeData();
-        record->mesh = sprite.renderData.AddMeshReference();
-        record->buffers = sprite.renderData.GetBuffers();
+        record->mesh = sprite.AddMeshReference();
+        record->buffers = sprite.GetBuffers();
         record->buffers->AddRef();
         record->color = color;
         record->flipX = flipX ? 1 : 0;
@@ -164,7 +169,7 @@ protected:
 
     SpriteDrawDevice device;
     FakeSpriteTextures textures;
-    std::vector<std::unique_ptr<FakeSprite>> sprites;
+    std::vector<std::unique_ptr<SpriteRenderData>> sprites;
     RenderNodeQueue queue;
     std::vector<uint32_t> indices;
 
@@ -209,7 +214,7 @@ TEST(SpriteMaskStencilStates, DescriptionsByInteraction)
 
 TEST_F(SpriteRenderNodesTest, DynamicDrawWritesMirroredVerticesWithTheRecordColour)
 {
-    FakeSprite& sprite = NewSprite();
+    SpriteRenderData& sprite = NewSprite();
     const ColorRGBAf color(1.0f, 0.5f, 0.0f, 1.0f);
     const uint32_t node = AddNode(sprite, 3.0f, 0, color, true);
     DrawSpriteDynamic(queue, node, kNodesPositionColorUV, 0);
@@ -235,7 +240,7 @@ TEST_F(SpriteRenderNodesTest, DynamicDrawWritesMirroredVerticesWithTheRecordColo
 
 TEST_F(SpriteRenderNodesTest, StencilOnlyForInteractionOneOrTwo)
 {
-    FakeSprite& sprite = NewSprite();
+    SpriteRenderData& sprite = NewSprite();
     const struct
     {
         int32_t interaction;
@@ -263,7 +268,7 @@ TEST_F(SpriteRenderNodesTest, StencilOnlyForInteractionOneOrTwo)
 
 TEST_F(SpriteRenderNodesTest, ThousandSmallSpritesOfOneMaterialMakeOneBatch)
 {
-    FakeSprite& sprite = NewSprite();
+    SpriteRenderData& sprite = NewSprite();
     for (int i = 0; i < 1000; ++i)
         AddNode(sprite, float(i), 0, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), (i & 1) != 0);
     DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
@@ -318,7 +323,7 @@ TEST_F(SpriteRenderNodesTest, RunsSplitByTheirLimits)
 TEST_F(SpriteRenderNodesTest, IndexTotalsCloseARun)
 {
     // 894 indices each: 35 fit under 32000, the 36th starts the next run.
-    FakeSprite& sprite = NewSprite(300);
+    SpriteRenderData& sprite = NewSprite(300);
     for (int i = 0; i < 40; ++i)
         AddNode(sprite);
     DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
@@ -329,7 +334,7 @@ TEST_F(SpriteRenderNodesTest, IndexTotalsCloseARun)
 
 TEST_F(SpriteRenderNodesTest, WithoutDynamicBatchingEachNodeIsDrawnAlone)
 {
-    FakeSprite& sprite = NewSprite();
+    SpriteRenderData& sprite = NewSprite();
     AddNode(sprite, 1.0f);
     AddNode(sprite, 2.0f);
     DrawSpriteBatch(queue, Batch(false), kNodesPositionColorUV);
@@ -352,7 +357,7 @@ TEST_F(SpriteRenderNodesTest, InstancingTakesTheWholeBatchAndGetsEachNodesDescri
         MeshDrawBuffers buffers;
         DrawRangeRecord range;
     } instancer;
-    FakeSprite& sprite = NewSprite();
+    SpriteRenderData& sprite = NewSprite();
     AddNode(sprite);
     AddNode(sprite);
     RenderNodeBatch batch = Batch();
@@ -360,7 +365,7 @@ TEST_F(SpriteRenderNodesTest, InstancingTakesTheWholeBatchAndGetsEachNodesDescri
     DrawSpriteBatch(queue, batch, kNodesPositionColorUV);
     EXPECT_EQ(instancer.count, 2u);
     ASSERT_TRUE(instancer.described);
-    EXPECT_EQ(instancer.buffers.indexBuffer, sprite.renderData.GetBuffers()->indexBuffer);
+    EXPECT_EQ(instancer.buffers.indexBuffer, sprite.GetBuffers()->indexBuffer);
     EXPECT_EQ(instancer.buffers.streamCount, 1);
     EXPECT_EQ(instancer.range.indexCount, 6u);
     EXPECT_EQ(device.Count("open"), 0u);
@@ -369,11 +374,11 @@ TEST_F(SpriteRenderNodesTest, InstancingTakesTheWholeBatchAndGetsEachNodesDescri
 
 TEST_F(SpriteRenderNodesTest, ReleaseGivesBackBothReferencesThroughTheDevice)
 {
-    FakeSprite& sprite = NewSprite();
-    SharedMeshData* mesh = sprite.renderData.AddMeshReference();
+    SpriteRenderData& sprite = NewSprite();
+    SharedMeshData* mesh = sprite.AddMeshReference();
     const int32_t meshCount = mesh->refCount.load();
     mesh->Release();
-    MeshBuffers* buffers = sprite.renderData.GetBuffers();
+    MeshBuffers* buffers = sprite.GetBuffers();
     const int32_t buffersCount = buffers->refCount.load();
     const uint32_t node = AddNode(sprite);
     EXPECT_EQ(mesh->refCount.load(), meshCount);

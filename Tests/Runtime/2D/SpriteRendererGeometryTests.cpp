@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -14,14 +15,12 @@
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/Cameras/FakeCullingScene.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
-#include "Tests/Support/Graphics/FakeSpriteSource.h"
+#include "Tests/Support/Graphics/SpriteTestAssets.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 
 namespace
 {
-constexpr int32_t kGeometryTexture = 31;
-constexpr int32_t kGeometrySprite = 101;
 
 class SpriteRendererGeometryTest : public orvan::test::TransformObjectTest
 {
@@ -33,15 +32,16 @@ protected:
         (void)s_Names;
         m_Previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        resolver.AddTexture(kGeometryTexture, 8, 4, 77);
-        orvan::test::FakeSprite& sprite = resolver.AddSprite(kGeometrySprite, 42);
-        sprite.rect = Rectf(0, 0, 8, 4);
-        sprite.border = Vector4f(1, 1, 1, 1);
-        sprite.MakeMesh(kGeometryTexture);
+        orvan::test::SpriteMeshShape shape;
+        shape.rect = Rectf(0, 0, 8, 4);
+        Sprite& sprite = assets->AddSprite(assets->AddTexture(8, 4), shape);
+        sprite.m_Border = Vector4f(1, 1, 1, 1);
+        kGeometrySprite = sprite.GetInstanceID();
     }
     void TearDown() override
     {
         TransformObjectTest::TearDown();
+        assets.reset();
         SetGfxDeviceInstance(m_Previous);
     }
 
@@ -77,7 +77,8 @@ protected:
     }
 
     orvan::test::GeometryTestDevice device;
-    orvan::test::FakeSpriteResolver resolver;
+    std::unique_ptr<orvan::test::SpriteTestAssets> assets = std::make_unique<orvan::test::SpriteTestAssets>();
+    int32_t kGeometrySprite = 0;
     FakeCullingScene scene;
     SpriteRenderer* renderer = nullptr;
 

@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Support/Cameras/FakeCullingScene.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
-#include "Tests/Support/Graphics/FakeSpriteSource.h"
+#include "Tests/Support/Graphics/SpriteTestAssets.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
 
 namespace
@@ -26,7 +26,6 @@ protected:
         (void)s_Names;
         m_Previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        resolver.AddTexture(31, 8, 4, 77);
     }
     void TearDown() override
     {
@@ -35,7 +34,7 @@ protected:
     }
 
     orvan::test::GeometryTestDevice device;
-    orvan::test::FakeSpriteResolver resolver;
+    orvan::test::SpriteTestAssets assets;
     FakeCullingScene scene;
 
 private:
@@ -53,14 +52,14 @@ TEST_F(SpriteRendererGraphicsTest, StencilStatesComeWithTheGraphicsDeviceAndGoBe
     EXPECT_EQ(GetSpriteMaskStencilState(2)->sourceState.stencilFuncFront, 5);
     EXPECT_EQ(GetSpriteMaskStencilState(0)->sourceState.stencilEnable, 0);
 
-    orvan::test::FakeSprite& sprite = resolver.AddSprite(101, 42);
-    sprite.rect = Rectf(0, 0, 8, 4);
-    sprite.MakeMesh(31);
+    orvan::test::SpriteMeshShape shape;
+    shape.rect = Rectf(0, 0, 8, 4);
+    Sprite& sprite = assets.AddSprite(assets.AddTexture(8, 4), shape);
     GameObject* go = Root("Sprite");
     SpriteRenderer* r = CreateObject<SpriteRenderer>();
     r->Reset();
     go->AppendComponent(*r);
-    r->SetSprite(101);
+    r->SetSprite(sprite.GetInstanceID());
     r->SetDrawMode(kSpriteDrawModeSliced);
     ASSERT_TRUE(r->PrepareForDraw(false));
     ASSERT_NE(r->GetSlicedRenderData().GetBuffers(), nullptr);

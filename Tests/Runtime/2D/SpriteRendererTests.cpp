@@ -21,7 +21,8 @@
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
-#include "Tests/Support/Graphics/FakeSpriteSource.h"
+#include "Runtime/2D/Renderer/SpriteRenderingData.h"
+#include "Tests/Support/Graphics/SpriteTestAssets.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
@@ -29,12 +30,7 @@
 
 namespace
 {
-using orvan::test::FakeSprite;
-using orvan::test::FakeSpriteResolver;
 
-constexpr int32_t kRendererTexture = 31;
-constexpr int32_t kRendererSpriteA = 101;
-constexpr int32_t kRendererSpriteB = 102;
 constexpr char kIncompleteMeshWarning[] = "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.";
 
 class SpriteRendererTest : public GameObjectTestFixture
@@ -47,7 +43,7 @@ protected:
         (void)s_Names;
         m_Previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        resolver.AddTexture(kRendererTexture, 8, 4, 77);
+        texture = assets.AddTexture(8, 4);
     }
     void TearDown() override
     {
@@ -57,12 +53,16 @@ protected:
         SetGfxDeviceInstance(m_Previous);
     }
 
-    FakeSprite& NewSprite(int32_t instanceID, int32_t spriteID, float width = 8.0f, float height = 4.0f, Vector2f pivot = Vector2f(0.5f, 0.5f))
+    // A sprite of width x height pixels at 4 pixels per unit over the texture; id takes its
+    // instance ID.
+    Sprite& NewSprite(int32_t& id, float width = 8.0f, float height = 4.0f, Vector2f pivot = Vector2f(0.5f, 0.5f), uint32_t subMeshes = 1)
     {
-        FakeSprite& sprite = resolver.AddSprite(instanceID, spriteID);
-        sprite.rect = Rectf(0, 0, width, height);
-        sprite.pivot = pivot;
-        sprite.MakeMesh(kRendererTexture);
+        orvan::test::SpriteMeshShape shape;
+        shape.rect = Rectf(0, 0, width, height);
+        shape.pivot = pivot;
+        shape.subMeshes = subMeshes;
+        Sprite& sprite = assets.AddSprite(texture, shape);
+        id = sprite.GetInstanceID();
         return sprite;
     }
 
@@ -105,7 +105,10 @@ protected:
     }
 
     orvan::test::GeometryTestDevice device;
-    FakeSpriteResolver resolver;
+    orvan::test::SpriteTestAssets assets;
+    int32_t texture = 0;
+    int32_t spriteA = 0;
+    int32_t spriteB = 0;
     FakeCullingScene scene;
     FakeRenderNodeMaterials materials;
     RenderNodeQueue queue;
@@ -172,8 +175,8 @@ TEST_F(SpriteRendererTest, LocalBoundsFollowFlipsPivotAndSize)
     };
     for (const Case& c : cases)
     {
-        NewSprite(kRendererSpriteA, 1, 8, 4, c.pivot);
-        SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+        NewSprite(spriteA, 8, 4, c.pivot);
+        SpriteRenderer& r = NewRenderer(spriteA);
         r.SetFlipX(c.flipX);
         r.SetFlipY(c.flipY);
         r.SetDrawMode(c.drawMode);
@@ -189,28 +192,31 @@ TEST_F(SpriteRendererTest, LocalBoundsFollowFlipsPivotAndSize)
 
 TEST_F(SpriteRendererTest, SizeComesFromTheFirstResolvableSpriteOnly)
 {
-    NewSprite(kRendererSpriteA, 1, 8, 4);
-    NewSprite(kRendererSpriteB, 2, 16, 16);
+    NewSprite(spriteA, 8, 4);
+    NewSprite(spriteB, 16, 16);
     SpriteRenderer& r = NewRenderer();
-    r.SetSprite(kRendererSpriteA);
+    r.SetSprite(spriteA);
     EXPECT_EQ(r.GetSize(), Vector2f(2, 1));
     EXPECT_TRUE(r.GetWasSpriteAssigned());
-    r.SetSprite(kRendererSpriteB);
+    r.SetSprite(spriteB);
     EXPECT_EQ(r.GetSize(), Vector2f(2, 1));
     // The same sprite again changes nothing, not even a size set meanwhile.
     r.SetSize(Vector2f(5, 5));
-    r.SetSprite(kRendererSpriteB);
+    r.SetSprite(spriteB);
     EXPECT_EQ(r.GetSize(), Vector2f(5, 5));
-    EXPECT_EQ(r.GetCachedSprite(), resolver.ResolveSprite(kRendererSpriteB));
-    EXPECT_EQ(resolver.ResolveSprite(kRendererSpriteA)->GetUsers().GetCount(), 0);
-    EXPECT_EQ(resolver.ResolveSprite(kRendererSpriteB)->GetUsers().GetCount(), 1);
+    EXPECT_EQ(r.GetCachedSprite(), ResolveSprite(spriteB));
+    // Only the sprite drawn has the renderer among its users.
+    orvan::test::SpriteTestAssets::Destroy(*ResolveSprite(spriteA));
+    EXPECT_EQ(r.GetCachedSprite(), ResolveSprite(spriteB));
+    orvan::test::SpriteTestAssets::Destroy(*ResolveSprite(spriteB));
+    EXPECT_EQ(r.GetCachedSprite(), nullptr);
 }
 
 // The stored form of a renderer drawing sprite A at size (3, 3), with the stored
 // m_WasSpriteAssigned byte (twelve bytes from the end) as given.
-std::vector<uint8_t> StoredSpriteRenderer(SpriteRenderer& stored, bool assigned)
+std::vector<uint8_t> StoredSpriteRenderer(SpriteRenderer& stored, int32_t sprite, bool assigned)
 {
-    stored.SetSprite(kRendererSpriteA);
+    stored.SetSprite(sprite);
     stored.SetSize(Vector2f(3, 3));
     orvan::test::MemoryWriteTransfer writer;
     stored.TransferWrite(writer);
@@ -221,7 +227,7 @@ std::vector<uint8_t> StoredSpriteRenderer(SpriteRenderer& stored, bool assigned)
 
 TEST_F(SpriteRendererTest, AwakeTakesTheSizeOnlyWhileNoSpriteWasAssignedAndOnlyForMode0)
 {
-    NewSprite(kRendererSpriteA, 1, 8, 4);
+    NewSprite(spriteA, 8, 4);
     struct Case
     {
         AwakeFromLoadMode mode;
@@ -232,7 +238,7 @@ TEST_F(SpriteRendererTest, AwakeTakesTheSizeOnlyWhileNoSpriteWasAssignedAndOnlyF
         {kInstantiateOrCreateFromCodeAwakeFromLoad, false, {3, 3}}};
     for (const Case& c : cases)
     {
-        const std::vector<uint8_t> bytes = StoredSpriteRenderer(NewRenderer(), c.assigned);
+        const std::vector<uint8_t> bytes = StoredSpriteRenderer(NewRenderer(), spriteA, c.assigned);
         GameObject* go = Root("Loaded");
         SpriteRenderer* r = CreateObject<SpriteRenderer>();
         orvan::test::MemoryReadTransfer reader(bytes);
@@ -248,8 +254,8 @@ TEST_F(SpriteRendererTest, AwakeTakesTheSizeOnlyWhileNoSpriteWasAssignedAndOnlyF
 
 TEST_F(SpriteRendererTest, BinaryAndConvertingReadsCarryEveryField)
 {
-    NewSprite(kRendererSpriteA, 1);
-    SpriteRenderer& source = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA);
+    SpriteRenderer& source = NewRenderer(spriteA);
     source.SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     source.SetFlipY(true);
     source.SetDrawMode(2);
@@ -266,7 +272,7 @@ TEST_F(SpriteRendererTest, BinaryAndConvertingReadsCarryEveryField)
     ASSERT_FALSE(reader.HadError());
     EXPECT_EQ(reader.BytesLeft(), 0u);
     const auto same = [&](SpriteRenderer& r) {
-        EXPECT_EQ(r.GetSprite(), kRendererSpriteA);
+        EXPECT_EQ(r.GetSprite(), spriteA);
         EXPECT_EQ(r.GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
         EXPECT_FALSE(r.GetFlipX());
         EXPECT_TRUE(r.GetFlipY());
@@ -309,18 +315,18 @@ TEST_F(SpriteRendererTest, BinaryAndConvertingReadsCarryEveryField)
 
 TEST_F(SpriteRendererTest, ADestroyedSpriteIsForgotten)
 {
-    NewSprite(kRendererSpriteA, 1);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
     ASSERT_NE(r.GetCachedSprite(), nullptr);
-    resolver.RemoveSprite(kRendererSpriteA);
+    orvan::test::SpriteTestAssets::Destroy(*ResolveSprite(spriteA));
     EXPECT_EQ(r.GetCachedSprite(), nullptr);
     EXPECT_EQ(r.SelectRenderData(), nullptr);
 }
 
 TEST_F(SpriteRendererTest, TwoMaterialsWarnOnEveryBuildAndAddNoNode)
 {
-    NewSprite(kRendererSpriteA, 1);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
     r.SetMaterialCount(2);
     orvan::test::LogCapture log;
     EXPECT_FALSE(queue.AddRenderer(r, 0.0f));
@@ -335,12 +341,12 @@ TEST_F(SpriteRendererTest, TwoMaterialsWarnOnEveryBuildAndAddNoNode)
 
 TEST_F(SpriteRendererTest, BuildRenderNodeAttachesTheRecordWithFlags1)
 {
-    FakeSprite& sprite = NewSprite(kRendererSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    Sprite& sprite = NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
     r.SetColor(ColorRGBAf(0, 1, 0, 1));
     ASSERT_TRUE(queue.AddRenderer(r, 0.0f));
     const RenderNode& node = queue.GetNode(0);
-    EXPECT_EQ(node.typeWordA, 42u);
+    EXPECT_EQ(node.typeWordA, sprite.GetSpriteID());
     EXPECT_EQ(node.typeFlags, 1u);
     EXPECT_EQ(node.prepareDraw, &DrawSpriteDynamic);
     EXPECT_EQ(node.batchDraw, &DrawSpriteBatch);
@@ -349,24 +355,24 @@ TEST_F(SpriteRendererTest, BuildRenderNodeAttachesTheRecordWithFlags1)
     const SpriteRenderNodeData* record = GetSpriteNodeData(node);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->color, ColorRGBAf(0, 1, 0, 1));
-    EXPECT_EQ(record->mesh, &sprite.renderData.GetMesh());
+    EXPECT_EQ(record->mesh, &sprite.GetRenderData().GetMesh());
 }
 
 TEST_F(SpriteRendererTest, MainThreadPassMakesOneNodePerDrawableSprite)
 {
-    FakeSprite& sprite = NewSprite(kRendererSpriteA, 42);
-    SpriteRenderer& drawn = NewRenderer(kRendererSpriteA);
+    Sprite& sprite = NewSprite(spriteA);
+    SpriteRenderer& drawn = NewRenderer(spriteA);
     SpriteRenderer& withoutSprite = NewRenderer();
-    SpriteRenderer& skipped = NewRenderer(kRendererSpriteA);
+    SpriteRenderer& skipped = NewRenderer(spriteA);
     TestRenderer* other = CreateObject<TestRenderer>();
-    SpriteRenderer& afterOther = NewRenderer(kRendererSpriteA);
+    SpriteRenderer& afterOther = NewRenderer(spriteA);
 
     EXPECT_EQ(Prepare({&drawn, &withoutSprite, &skipped, other, &afterOther}, false, nullptr, {0, 0, kVisibleItemSkip, 0, 0}), 1u);
     // The run of sprite renderers ends at the first renderer of another type.
     EXPECT_EQ(lastPosition, 3u);
     ASSERT_EQ(queue.GetNodeCount(), 1u);
     const RenderNode& node = queue.GetNode(0);
-    EXPECT_EQ(node.typeWordA, 42u);
+    EXPECT_EQ(node.typeWordA, sprite.GetSpriteID());
     EXPECT_EQ(node.typeFlags, 3u);
     EXPECT_EQ(node.instanceID, drawn.GetInstanceID());
     EXPECT_EQ(node.materialCount, 1);
@@ -374,19 +380,19 @@ TEST_F(SpriteRendererTest, MainThreadPassMakesOneNodePerDrawableSprite)
     ASSERT_NE(record, nullptr);
     // The node holds one reference of each beside the sprite's own.
     EXPECT_EQ(record->mesh->refCount.load(), 2);
-    EXPECT_EQ(record->buffers, sprite.renderData.GetBuffers());
+    EXPECT_EQ(record->buffers, sprite.GetRenderData().GetBuffers());
     EXPECT_EQ(record->buffers->refCount.load(), 2);
-    EXPECT_TRUE(sprite.renderData.IsReadyToDraw());
+    EXPECT_TRUE(sprite.GetRenderData().IsReadyToDraw());
     queue.Clear();
-    EXPECT_EQ(sprite.renderData.GetMesh().refCount.load(), 1);
-    EXPECT_EQ(sprite.renderData.GetBuffers()->refCount.load(), 1);
+    EXPECT_EQ(sprite.GetRenderData().GetMesh().refCount.load(), 1);
+    EXPECT_EQ(sprite.GetRenderData().GetBuffers()->refCount.load(), 1);
     DeleteObject(other);
 }
 
 TEST_F(SpriteRendererTest, JobPassHandsBackWhatIsNotReady)
 {
-    NewSprite(kRendererSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
     dynamic_array<uint32_t> handedBack(kMemTempAlloc);
     // The first frame's sprite still needs its UVs and buffers.
     EXPECT_EQ(Prepare({&r}, true, &handedBack), 0u);
@@ -405,8 +411,8 @@ TEST_F(SpriteRendererTest, JobPassHandsBackWhatIsNotReady)
 
 TEST_F(SpriteRendererTest, JobPassHandsBackASlicedMeshStillBeingBuilt)
 {
-    NewSprite(kRendererSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
     r.SetDrawMode(kSpriteDrawModeSliced);
     r.SetSize(Vector2f(3, 1));
     dynamic_array<uint32_t> handedBack(kMemTempAlloc);
@@ -420,9 +426,8 @@ TEST_F(SpriteRendererTest, JobPassHandsBackASlicedMeshStillBeingBuilt)
 
 TEST_F(SpriteRendererTest, IncompleteMeshesWarnEveryFrame)
 {
-    FakeSprite& sprite = NewSprite(kRendererSpriteA, 42);
-    sprite.MakeMesh(kRendererTexture, 4, 2);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    Sprite& sprite = NewSprite(spriteA, 8, 4, Vector2f(0.5f, 0.5f), 2);
+    SpriteRenderer& r = NewRenderer(spriteA);
     orvan::test::LogCapture log;
     EXPECT_EQ(Prepare({&r}, false), 0u);
     EXPECT_EQ(Prepare({&r}, false), 0u);
@@ -430,15 +435,15 @@ TEST_F(SpriteRendererTest, IncompleteMeshesWarnEveryFrame)
     for (const std::string& line : log.FirstLines())
         warnings += line == kIncompleteMeshWarning;
     EXPECT_EQ(warnings, 2u);
-    EXPECT_EQ(sprite.renderData.GetMesh().refCount.load(), 1);
+    EXPECT_EQ(sprite.GetRenderData().GetMesh().refCount.load(), 1);
 }
 
 TEST_F(SpriteRendererTest, PivotSortingCentresTheNodeBoundsOnThePivot)
 {
-    NewSprite(kRendererSpriteA, 42, 8, 4, Vector2f(0, 0));
-    SpriteRenderer& simple = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA, 8, 4, Vector2f(0, 0));
+    SpriteRenderer& simple = NewRenderer(spriteA);
     simple.SetSpriteSortPoint(1);
-    SpriteRenderer& sliced = NewRenderer(kRendererSpriteA);
+    SpriteRenderer& sliced = NewRenderer(spriteA);
     sliced.SetSpriteSortPoint(1);
     sliced.SetDrawMode(kSpriteDrawModeSliced);
     sliced.SetSize(Vector2f(2, 1));
@@ -453,8 +458,8 @@ TEST_F(SpriteRendererTest, PivotSortingCentresTheNodeBoundsOnThePivot)
 
 TEST_F(SpriteRendererTest, AColourChangeReachesTheNextFramesNode)
 {
-    NewSprite(kRendererSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
     ASSERT_EQ(Prepare({&r}, false), 1u);
     EXPECT_EQ(GetSpriteNodeData(queue.GetNode(0))->color, ColorRGBAf(1, 1, 1, 1));
     queue.Clear();
@@ -465,8 +470,8 @@ TEST_F(SpriteRendererTest, AColourChangeReachesTheNextFramesNode)
 
 TEST_F(SpriteRendererTest, TransformStepWritesMatricesAndTheSceneBounds)
 {
-    NewSprite(kRendererSpriteA, 42);
-    SpriteRenderer& r = NewRenderer(kRendererSpriteA);
+    NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
     ASSERT_TRUE(r.IsRegistered());
     Matrix4x4f first;
     first.SetIdentity();
