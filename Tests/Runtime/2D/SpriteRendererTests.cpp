@@ -502,3 +502,33 @@ TEST_F(SpriteRendererTest, RegisteredForNodePreparationOfItsType)
     EXPECT_EQ(entry.extra, nullptr);
     EXPECT_EQ(entry.flags, 0u);
 }
+
+// The stored sprite renderer fields after the sprite reference, computed by hand: colour, the two
+// flips and their padding, draw mode, size, threshold, tile mode, the assigned flag and its
+// padding, mask interaction and sort point.
+TEST_F(SpriteRendererTest, StoredFieldsAfterTheSpriteMatchTheHandComputedBytes)
+{
+    SpriteRenderer& r = NewRenderer();
+    r.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    r.SetFlipX(true);
+    r.SetDrawMode(2);
+    r.SetSize(Vector2f(2.0f, -1.0f));
+    r.SetMaskInteraction(1);
+    r.SetSpriteSortPoint(1);
+    orvan::test::MemoryWriteTransfer writer;
+    r.TransferWrite(writer);
+    const std::vector<uint8_t> bytes = writer.Bytes();
+    const std::vector<uint8_t> expected = {
+        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3F,  // m_Color
+        0x01, 0x00, 0x00, 0x00,                                                                          // flips, align
+        0x02, 0x00, 0x00, 0x00,                                                                          // m_DrawMode
+        0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0xBF,                                                  // m_Size
+        0x00, 0x00, 0x00, 0x3F,                                                                          // threshold 0.5
+        0x00, 0x00, 0x00, 0x00,                                                                          // m_SpriteTileMode
+        0x00, 0x00, 0x00, 0x00,                                                                          // assigned, align
+        0x01, 0x00, 0x00, 0x00,                                                                          // m_MaskInteraction
+        0x01, 0x00, 0x00, 0x00,                                                                          // m_SpriteSortPoint
+    };
+    ASSERT_GE(bytes.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(expected.size()), bytes.end()), expected);
+}
