@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Runtime/2D/Renderer/SpriteMaskStencilStates.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -30,11 +32,13 @@ protected:
     void TearDown() override
     {
         GameObjectTestFixture::TearDown();
+        assets.reset();
         SetGfxDeviceInstance(m_Previous);
     }
 
     orvan::test::GeometryTestDevice device;
-    orvan::test::SpriteTestAssets assets;
+    // Made before the device is installed and gone before it is taken away: their buffers are the device's.
+    std::unique_ptr<orvan::test::SpriteTestAssets> assets = std::make_unique<orvan::test::SpriteTestAssets>();
     FakeCullingScene scene;
 
 private:
@@ -54,7 +58,7 @@ TEST_F(SpriteRendererGraphicsTest, StencilStatesComeWithTheGraphicsDeviceAndGoBe
 
     orvan::test::SpriteMeshShape shape;
     shape.rect = Rectf(0, 0, 8, 4);
-    Sprite& sprite = assets.AddSprite(assets.AddTexture(8, 4), shape);
+    Sprite& sprite = assets->AddSprite(assets->AddTexture(8, 4), shape);
     GameObject* go = Root("Sprite");
     SpriteRenderer* r = CreateObject<SpriteRenderer>();
     r->Reset();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,13 +45,14 @@ protected:
         (void)s_Names;
         m_Previous = GetGfxDeviceInstancePointer();
         SetGfxDeviceInstance(&device);
-        texture = assets.AddTexture(8, 4);
+        texture = assets->AddTexture(8, 4);
     }
     void TearDown() override
     {
         queue.Clear();
         // Renderers go with their game objects.
         GameObjectTestFixture::TearDown();
+        assets.reset();
         SetGfxDeviceInstance(m_Previous);
     }
 
@@ -61,7 +64,7 @@ protected:
         shape.rect = Rectf(0, 0, width, height);
         shape.pivot = pivot;
         shape.subMeshes = subMeshes;
-        Sprite& sprite = assets.AddSprite(texture, shape);
+        Sprite& sprite = assets->AddSprite(texture, shape);
         id = sprite.GetInstanceID();
         return sprite;
     }
@@ -105,7 +108,8 @@ protected:
     }
 
     orvan::test::GeometryTestDevice device;
-    orvan::test::SpriteTestAssets assets;
+    // Made before the device is installed and gone before it is taken away: their buffers are the device's.
+    std::unique_ptr<orvan::test::SpriteTestAssets> assets = std::make_unique<orvan::test::SpriteTestAssets>();
     int32_t texture = 0;
     int32_t spriteA = 0;
     int32_t spriteB = 0;
