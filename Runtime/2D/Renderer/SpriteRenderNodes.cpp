@@ -121,7 +121,7 @@ void ApplyMaskStencil(GfxDevice& device, int32_t maskInteraction)
 
 uint32_t RecordColor(const SpriteRenderNodeData& record)
 {
-    return ToActiveColorSpaceBytes(record.color).rgba;
+    return ToActiveColorSpaceBytes(GetSpriteNodeColor(record)).rgba;
 }
 
 // Everything but the positions comes from the vertex data as the layout says.

@@ -7,6 +7,7 @@
 
 #include "Runtime/Cameras/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/InstancedPropertyPacking.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Vector2.h"
@@ -18,19 +19,13 @@ class SharedMeshData;
 class Sprite;
 class VertexData;
 
-struct SpriteRenderNodeData
+// The sprite node record of the device's batch and instancing paths.
+using SpriteRenderNodeData = SpriteNodeRecord;
+
+inline ColorRGBAf GetSpriteNodeColor(const SpriteRenderNodeData& record)
 {
-    // One counted reference each, released by ReleaseSpriteNode.
-    MeshBuffers* buffers = nullptr;
-    SharedMeshData* mesh = nullptr;
-    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
-    uint8_t flipX = 0;
-    uint8_t flipY = 0;
-    // 0 none, 1 inside masks, 2 outside masks; other values bind no stencil state.
-    int32_t maskInteraction = 0;
-    // A renderer-owned vertex buffer; nothing makes one, so always null.
-    GfxBuffer* customVertexBuffer = nullptr;
-};
+    return ColorRGBAf(record.color[0], record.color[1], record.color[2], record.color[3]);
+}
 
 // The per-type flags word of a sprite node from the preparation passes.
 inline constexpr uint32_t kSpriteNodeTypeFlags = 3;

@@ -488,12 +488,15 @@ void SpriteRenderer::SetupNodeLightProbes(RenderNode& node, const LightProbeCont
     SetupRenderNodeLightProbes(m_ProbeAnchor, m_CachedTetrahedronIndex, -1, lightProbes, node);
 }
 
-void SpriteRenderer::FillNodeRecord(SpriteRenderNodeData& record, SpriteRenderData& data) const
+void SpriteRenderer::FillNodeRecord(SpriteNodeRecord& record, SpriteRenderData& data) const
 {
     record.buffers = data.GetBuffers();
     if (record.buffers != nullptr)
         record.buffers->AddRef();
-    record.color = m_Color;
+    record.color[0] = m_Color.r;
+    record.color[1] = m_Color.g;
+    record.color[2] = m_Color.b;
+    record.color[3] = m_Color.a;
     record.flipX = m_FlipX;
     record.flipY = m_FlipY;
     record.maskInteraction = m_MaskInteraction;

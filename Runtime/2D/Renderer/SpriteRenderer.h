@@ -14,7 +14,7 @@
 #include "Runtime/Physics2D/SpriteTilingProperty.h"
 
 class SpriteRenderData;
-struct SpriteRenderNodeData;
+struct SpriteNodeRecord;
 
 class SpriteRenderer final : public Renderer, public SpriteUser
 {
@@ -87,7 +87,7 @@ public:
     // when the record cannot be had from the buffer.
     void FillNodeSheets(RenderNode& node, PagedLinearBuffer& buffer) const { SetNodePerMaterialSheets(node, buffer); }
     void SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes);
-    void FillNodeRecord(SpriteRenderNodeData& record, SpriteRenderData& data) const;
+    void FillNodeRecord(SpriteNodeRecord& record, SpriteRenderData& data) const;
 
     const SpriteRenderData& GetSlicedRenderData() const { return *m_SlicedRenderData; }
     const JobGroupHandle& GetSlicedGenerationFence() const { return m_SlicedFence; }

@@ -147,7 +147,10 @@ protected:
         record->mesh = sprite.AddMeshReference();
         record->buffers = sprite.GetBuffers();
         record->buffers->AddRef();
-        record->color = color;
+        record->color[0] = color.r;
+        record->color[1] = color.g;
+        record->color[2] = color.b;
+        record->color[3] = color.a;
         record->flipX = flipX ? 1 : 0;
         record->maskInteraction = maskInteraction;
         node.customData = record;

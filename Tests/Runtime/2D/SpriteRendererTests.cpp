@@ -358,7 +358,7 @@ TEST_F(SpriteRendererTest, BuildRenderNodeAttachesTheRecordWithFlags1)
     EXPECT_EQ(node.GetLightProbeUsage(), 0u);
     const SpriteRenderNodeData* record = GetSpriteNodeData(node);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->color, ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(GetSpriteNodeColor(*record), ColorRGBAf(0, 1, 0, 1));
     EXPECT_EQ(record->mesh, &sprite.GetRenderData().GetMesh());
 }
 
@@ -465,11 +465,11 @@ TEST_F(SpriteRendererTest, AColourChangeReachesTheNextFramesNode)
     NewSprite(spriteA);
     SpriteRenderer& r = NewRenderer(spriteA);
     ASSERT_EQ(Prepare({&r}, false), 1u);
-    EXPECT_EQ(GetSpriteNodeData(queue.GetNode(0))->color, ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(GetSpriteNodeColor(*GetSpriteNodeData(queue.GetNode(0))), ColorRGBAf(1, 1, 1, 1));
     queue.Clear();
     r.SetColor(ColorRGBAf(1, 0, 0, 0.5f));
     ASSERT_EQ(Prepare({&r}, true), 1u);
-    EXPECT_EQ(GetSpriteNodeData(queue.GetNode(0))->color, ColorRGBAf(1, 0, 0, 0.5f));
+    EXPECT_EQ(GetSpriteNodeColor(*GetSpriteNodeData(queue.GetNode(0))), ColorRGBAf(1, 0, 0, 0.5f));
 }
 
 TEST_F(SpriteRendererTest, TransformStepWritesMatricesAndTheSceneBounds)
