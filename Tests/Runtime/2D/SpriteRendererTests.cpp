@@ -11,7 +11,9 @@
 #include "Runtime/2D/Renderer/SpriteMaskStencilStates.h"
 #include "Runtime/2D/Renderer/SpriteNodePreparation.h"
 #include "Runtime/2D/Renderer/SpriteRenderNodes.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshBuffers.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
@@ -535,4 +537,30 @@ TEST_F(SpriteRendererTest, StoredFieldsAfterTheSpriteMatchTheHandComputedBytes)
     };
     ASSERT_GE(bytes.size(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(expected.size()), bytes.end()), expected);
+}
+
+TEST_F(SpriteRendererTest, ResetWithContextTakesTheDefaultSpriteMaterialAndTheSimpleMode)
+{
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->SetSpritesDefaultMaterial(1234);
+    SetGlobalManager(kGraphicsSettingsIndex, settings);
+    Sprite& sprite = NewSprite(spriteA, 8, 4);
+    (void)sprite;
+    SpriteRenderer& r = NewRenderer(spriteA);
+    r.SetMaterialCount(3);
+    r.SetDrawMode(kSpriteDrawModeSliced);
+    r.SetSize(Vector2f(5, 5));
+    r.SetSpriteSortPoint(1);
+    r.ResetWithContext();
+    EXPECT_EQ(r.GetMaterialCount(), 1);
+    EXPECT_EQ(r.GetMaterialID(0), 1234);
+    EXPECT_EQ(r.GetDrawMode(), kSpriteDrawModeSimple);
+    EXPECT_EQ(r.GetSize(), Vector2f(2, 1));
+    EXPECT_EQ(r.GetSpriteSortPoint(), 0);
+    // A stored list of any other length is repaired to one material.
+    r.SetMaterialCount(2);
+    r.CheckConsistency();
+    EXPECT_EQ(r.GetMaterialCount(), 1);
+    SetGlobalManager(kGraphicsSettingsIndex, nullptr);
+    DeleteObject(settings);
 }
