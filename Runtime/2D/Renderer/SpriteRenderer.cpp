@@ -304,7 +304,8 @@ void SpriteRenderer::AdjustScaleForDrawMode()
 {
     if (ResolveSpriteObject() == nullptr || !AllFinite(m_RendererData.transformInfo.localAABB))
         return;
-    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
+    // Stand-in transform classes of other areas answer the transform query without being one.
+    Transform* transform = GetGameObjectPtr() != nullptr ? dynamic_cast<Transform*>(GetGameObjectPtr()->GetTransformComponent()) : nullptr;
     if (transform == nullptr)
         return;
     const AABB next = CalculateLocalBounds(m_DrawMode != kSpriteDrawModeSimple);

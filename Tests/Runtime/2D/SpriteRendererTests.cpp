@@ -54,6 +54,8 @@ protected:
         queue.Clear();
         // Renderers go with their game objects.
         GameObjectTestFixture::TearDown();
+        if (settingsMade != nullptr)
+            DeleteObject(settingsMade);
         assets.reset();
         SetGfxDeviceInstance(m_Previous);
     }
@@ -115,6 +117,7 @@ protected:
     int32_t texture = 0;
     int32_t spriteA = 0;
     int32_t spriteB = 0;
+    Object* settingsMade = nullptr;
     FakeCullingScene scene;
     FakeRenderNodeMaterials materials;
     RenderNodeQueue queue;
@@ -562,5 +565,5 @@ TEST_F(SpriteRendererTest, ResetWithContextTakesTheDefaultSpriteMaterialAndTheSi
     r.CheckConsistency();
     EXPECT_EQ(r.GetMaterialCount(), 1);
     SetGlobalManager(kGraphicsSettingsIndex, nullptr);
-    DeleteObject(settings);
+    settingsMade = settings;
 }
