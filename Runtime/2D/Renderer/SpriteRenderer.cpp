@@ -24,7 +24,10 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/2D/Renderer/SpriteRendererTransformJob.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformSpatial.h"
 
 ORVAN_IMPLEMENT_CLASS(SpriteRenderer, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass)
 
@@ -481,6 +484,21 @@ void SpriteRenderer::UpdateTransformInfo(const Matrix4x4f& worldMatrix, uint32_t
     if (IsRegistered())
         if (RendererCullingScene* scene = GetRendererCullingScene())
             scene->GetBounds(GetCullingSceneHandle()) = info.worldAABB;
+}
+
+void UpdateSpriteRendererTransforms(const TransformAccess* transforms, uint32_t count, int32_t frame)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        TransformHierarchy* hierarchy = transforms[i].hierarchy;
+        const uint32_t index = transforms[i].index;
+        Transform* transform = hierarchy != nullptr ? hierarchy->transforms[index] : nullptr;
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        SpriteRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<SpriteRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        renderer->UpdateTransformInfo(GetLocalToWorldMatrix(*hierarchy, index), GetWorldTransformType(*hierarchy, index), frame);
+    }
 }
 
 void SpriteRenderer::SetupNodeLightProbes(RenderNode& node, const LightProbeContext* lightProbes)

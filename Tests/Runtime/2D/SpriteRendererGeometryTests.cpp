@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Runtime/2D/SpriteTransformJobRunner.h"
 #include "Tests/Support/Cameras/FakeCullingScene.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/Graphics/SpriteTestAssets.h"
@@ -142,4 +143,37 @@ TEST_F(SpriteRendererGeometryTest, ANewGenerationWaitsForThePreviousOneBeforeTak
     EXPECT_EQ(r->SelectRenderData(), &r->GetSlicedRenderData());
     EXPECT_EQ(r->GetSlicedRenderData().GetMesh().m_SubMeshes.size(), 1u);
     EXPECT_GT(r->GetSlicedRenderData().GetMesh().vertexData.GetVertexCount(), 4u);
+}
+
+TEST_F(SpriteRendererGeometryTest, TheTypesTransformJobWritesTheWorldBoxIntoTheCullingScene)
+{
+    Transform* parent = Root("Parent");
+    parent->SetLocalPosition(Vector3f(10, 0, 0));
+    parent->SetLocalScale(Vector3f(2, 2, 1));
+    Transform* child = orvan::test::MakeTransformObject("Sprite", parent);
+    SpriteRenderer* r = CreateObject<SpriteRenderer>();
+    r->Reset();
+    r->SetMaterialCount(1);
+    child->GetGameObjectPtr()->AppendComponent(*r);
+    r->SetSprite(kGeometrySprite);
+    child->SetLocalPosition(Vector3f(1, 1, 0));
+    ASSERT_TRUE(r->IsRegistered());
+
+    SpriteTransformJobRunner runner;
+    runner.AddRenderer(child->GetTransformAccess());
+    runner.RunFrame();
+    // The unit-pivot sprite (extent (1, 0.5)) under the parent's scale of 2 at (12, 2).
+    const TransformInfo& info = r->GetTransformInfo();
+    EXPECT_EQ(info.worldMatrix.GetPosition(), Vector3f(12, 2, 0));
+    EXPECT_EQ(info.worldAABB.m_Center, Vector3f(12, 2, 0));
+    EXPECT_EQ(info.worldAABB.m_Extent, Vector3f(2, 1, 0.1f));
+    EXPECT_EQ(scene.bounds.at(size_t(r->GetCullingSceneHandle())).m_Center, Vector3f(12, 2, 0));
+    EXPECT_EQ(info.previousWorldMatrix.GetPosition(), Vector3f(12, 2, 0));
+
+    // Moving it: the next frame's job keeps the last matrix as the previous one.
+    child->SetLocalPosition(Vector3f(2, 1, 0));
+    runner.RunFrame();
+    EXPECT_EQ(info.worldMatrix.GetPosition(), Vector3f(14, 2, 0));
+    EXPECT_EQ(info.previousWorldMatrix.GetPosition(), Vector3f(12, 2, 0));
+    EXPECT_EQ(scene.bounds.at(size_t(r->GetCullingSceneHandle())).m_Center, Vector3f(14, 2, 0));
 }
