@@ -20,7 +20,9 @@
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/Cameras/FakeCullingScene.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
@@ -566,4 +568,32 @@ TEST_F(SpriteRendererTest, ResetWithContextTakesTheDefaultSpriteMaterialAndTheSi
     EXPECT_EQ(r.GetMaterialCount(), 1);
     SetGlobalManager(kGraphicsSettingsIndex, nullptr);
     settingsMade = settings;
+}
+
+TEST_F(SpriteRendererTest, ItsPropertySheetShowsTheSpritesTextureAndTheMaskInteraction)
+{
+    NewSprite(spriteA, 8, 4);
+    SpriteRenderer& r = NewRenderer(spriteA);
+    const ShaderPropertySheet* sheet = r.GetCustomProperties();
+    ASSERT_NE(sheet, nullptr);
+    FastPropertyName mainTex, texelSize, maskEnabled;
+    InitFastPropertyName(mainTex, "_MainTex");
+    InitFastPropertyName(texelSize, "_MainTex_TexelSize");
+    InitFastPropertyName(maskEnabled, "_MaskInteractionEnabled");
+    const Texture* texture = ResolveSpriteTexture(ResolveSprite(spriteA)->GetRenderData().texture);
+    ASSERT_NE(texture, nullptr);
+    const int texturePosition = sheet->FindProperty(mainTex, kShaderPropTexture);
+    ASSERT_GE(texturePosition, 0);
+    EXPECT_EQ(uint32_t(sheet->GetTextureValue(texturePosition).textureID), texture->GetTextureID());
+    EXPECT_EQ(sheet->GetTextureValue(texturePosition).dimension, int32_t(kTexDim2D));
+    const int sizePosition = sheet->FindProperty(texelSize, kShaderPropVector);
+    ASSERT_GE(sizePosition, 0);
+    EXPECT_EQ(sheet->GetVector(sizePosition), Vector4f(1.0f / 8.0f, 1.0f / 4.0f, 8.0f, 4.0f));
+    const int maskPosition = sheet->FindProperty(maskEnabled, kShaderPropFloat);
+    ASSERT_GE(maskPosition, 0);
+    EXPECT_EQ(sheet->GetFloat(maskPosition), 0.0f);
+    r.SetMaskInteraction(2);
+    sheet = r.GetCustomProperties();
+    EXPECT_EQ(sheet->GetFloat(sheet->FindProperty(maskEnabled, kShaderPropFloat)), 1.0f);
+    EXPECT_NE(sheet->GetHash(), 0u);
 }
