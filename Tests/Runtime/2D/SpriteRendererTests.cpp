@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -596,4 +598,28 @@ TEST_F(SpriteRendererTest, ItsPropertySheetShowsTheSpritesTextureAndTheMaskInter
     sheet = r.GetCustomProperties();
     EXPECT_EQ(sheet->GetFloat(sheet->FindProperty(maskEnabled, kShaderPropFloat)), 1.0f);
     EXPECT_NE(sheet->GetHash(), 0u);
+}
+
+// The reference remapping visits the renderer's references, then only the sprite, and writes it back.
+TEST_F(SpriteRendererTest, RemapVisitsTheSpriteAfterTheRendererReferences)
+{
+    Sprite& sprite = NewSprite(spriteA);
+    SpriteRenderer& r = NewRenderer(spriteA);
+    r.SetMaterialID(21, 0);
+    struct Recorder : GenerateIDFunctor
+    {
+        std::vector<int32_t> seen;
+        int32_t GenerateInstanceID(int32_t id, uint32_t) override
+        {
+            seen.push_back(id);
+            return id;
+        }
+    } recorder;
+    ReferenceRemapTransfer remap(kCopyThroughMemory, &recorder, true);
+    r.TransferRemap(remap);
+    ASSERT_GE(recorder.seen.size(), 2u);
+    EXPECT_EQ(recorder.seen.back(), sprite.GetInstanceID());
+    EXPECT_EQ(std::count(recorder.seen.begin(), recorder.seen.end(), sprite.GetInstanceID()), 1);
+    EXPECT_EQ(recorder.seen[recorder.seen.size() - 5], 21);
+    EXPECT_EQ(r.GetSprite(), sprite.GetInstanceID());
 }
