@@ -429,3 +429,37 @@ TEST(SpriteNodeBounds, AroundThePivot)
     EXPECT_EQ(node.worldAABB.m_Center, Vector3f(-2.0f, 12.0f, 3.0f));
     EXPECT_EQ(node.worldAABB.m_Extent, Vector3f(4.0f, 1.0f, 0.5f));
 }
+
+TEST_F(SpriteRenderNodesTest, InstancedDescriptionsDrawQuadsFromTheirTriangleCopyAndRefuseEmptyGeometry)
+{
+    SpriteRenderData& sprite = NewSprite();
+    const uint32_t node = AddNode(sprite);
+    SpriteRenderNodeData& record = *const_cast<SpriteRenderNodeData*>(GetSpriteNodeData(queue.GetNode(node)));
+    MeshDrawBuffers buffers;
+    DrawRangeRecord range;
+    ASSERT_TRUE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    EXPECT_EQ(range.topology, kMeshTopologyTriangles);
+    EXPECT_EQ(range.indexCount, 6u);
+    EXPECT_EQ(range.vertexCount, 4u);
+
+    // A quad range is drawn from its triangulated copy.
+    SubMesh& subMesh = record.mesh->m_SubMeshes[0];
+    const SubMesh saved = subMesh;
+    subMesh.topology = kMeshTopologyQuads;
+    subMesh.triangleCopyFirstByte = 12;
+    subMesh.triangleCopyIndexCount = 6;
+    ASSERT_TRUE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    EXPECT_EQ(range.topology, kMeshTopologyTriangles);
+    EXPECT_EQ(range.firstIndexByte, 12u);
+    subMesh = saved;
+
+    // No index buffer, or no vertex format: nothing to describe.
+    GfxBuffer* indexBuffer = record.buffers->indexBuffer;
+    record.buffers->indexBuffer = nullptr;
+    EXPECT_FALSE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    record.buffers->indexBuffer = indexBuffer;
+    MeshVertexFormat* format = record.buffers->format;
+    record.buffers->format = nullptr;
+    EXPECT_FALSE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    record.buffers->format = format;
+}
