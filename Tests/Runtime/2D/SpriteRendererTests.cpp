@@ -623,3 +623,24 @@ TEST_F(SpriteRendererTest, RemapVisitsTheSpriteAfterTheRendererReferences)
     EXPECT_EQ(recorder.seen[recorder.seen.size() - 5], 21);
     EXPECT_EQ(r.GetSprite(), sprite.GetInstanceID());
 }
+
+// A preparation pass never writes past the nodes it was given; what does not fit is logged.
+TEST_F(SpriteRendererTest, APreparationPassStopsAtItsNodeCapacity)
+{
+    NewSprite(spriteA);
+    SpriteRenderer& first = NewRenderer(spriteA);
+    SpriteRenderer& second = NewRenderer(spriteA);
+    items = {VisibleRendererItem{&first, 0, 0}, VisibleRendererItem{&second, 0, 0}};
+    RenderNodePreparationContext context;
+    context.nodes = queue.AppendNodes(1);
+    context.nodeCapacity = 1;
+    context.items = items.data();
+    context.itemCount = 2;
+    context.arena = &queue.GetBuffer();
+    orvan::test::LogCapture log;
+    PrepareSpriteNodesMainThread(context);
+    EXPECT_EQ(context.nodeIndex, 1u);
+    EXPECT_EQ(context.position, 1u);
+    EXPECT_EQ(log.CountOfType(LogType_Error), 1u);
+    EXPECT_EQ(queue.GetNode(0).instanceID, first.GetInstanceID());
+}
