@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -156,6 +157,8 @@ TEST_F(BuiltinShaderMaterialTest, ACachedMaterialOnlyChangesItsShader)
 // built-in materials are, and re-shaded in place when the settings name another shader.
 TEST_F(BuiltinShaderMaterialTest, TheInstalledHooksMakeAndReShadeARealMaterial)
 {
+    // Materials name their shader's tags; the shader module starts the registry in the player.
+    InitializeShaderTags();
     InstallGraphicsSettingsMaterials();
     Shader* first = Make("Test/DepthNormals", 1);
     Shader* second = Make("Test/DepthNormalsOther", 1);
