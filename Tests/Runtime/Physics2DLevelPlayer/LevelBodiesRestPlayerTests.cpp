@@ -19,6 +19,7 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
@@ -46,21 +47,29 @@ using zorbel::Ref;
 
 ZORBEL_IMAGE(LevelPlayerImage, "LevelPlayerTests.dll", "LevelPlayerTests")
 
-// Logs the 2D messages its GameObject gets, collisions with their contact count. The trigger
-// handlers take no argument: the managed collider class comes with the script bindings.
+// Logs the 2D messages its GameObject gets: triggers with the other collider's GameObject,
+// collisions with their contact count, a joint break with the broken joint's connected body.
 class MessageLogger final : public MonoBehaviour {
     ZORBEL_CLASS(MessageLogger, MonoBehaviour)
-    void Log(const char* message) { Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message)); }
+    void Log(const std::string& message) { Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message)); }
+    void LogTrigger(const char* message, Ref<Managed::OrvanEngine::Collider2D> other)
+    {
+        Log(std::string(message) + " " + (other ? other->get_gameObject()->get_name()->ToUtf8() : std::string("(none)")));
+    }
     void LogCollision(const char* message, Ref<Collision2D> collision)
     {
         const int32_t contacts = collision ? collision->m_ContactCount : -1;
         Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message + " contacts " + std::to_string(contacts)));
     }
-    void OnTriggerEnter2D() { Log("OnTriggerEnter2D"); }
-    void OnTriggerExit2D() { Log("OnTriggerExit2D"); }
+    void OnTriggerEnter2D(Ref<Managed::OrvanEngine::Collider2D> other) { LogTrigger("OnTriggerEnter2D", other); }
+    void OnTriggerExit2D(Ref<Managed::OrvanEngine::Collider2D> other) { LogTrigger("OnTriggerExit2D", other); }
     void OnCollisionEnter2D(Ref<Collision2D> collision) { LogCollision("OnCollisionEnter2D", collision); }
     void OnCollisionExit2D(Ref<Collision2D> collision) { LogCollision("OnCollisionExit2D", collision); }
-    void OnJointBreak2D() { Log("OnJointBreak2D"); }
+    void OnJointBreak2D(Ref<Managed::OrvanEngine::Joint2D> joint)
+    {
+        Ref<Managed::OrvanEngine::Rigidbody2D> connected = joint ? joint->get_connectedBody() : Ref<Managed::OrvanEngine::Rigidbody2D>();
+        Log(std::string("OnJointBreak2D ") + (!joint ? "(none)" : connected ? connected->get_gameObject()->get_name()->ToUtf8() : "(world)"));
+    }
 };
 
 ZORBEL_CLASS_BEGIN(MessageLogger, "LevelPlayerTests", "MessageLogger", LevelPlayerImage)
@@ -204,14 +213,18 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         if (message.rfind("SpringWeight ", 0) == 0)
             weightLines.push_back(message);
     }
-    // It starts inside the screen-edge box, a trigger around the view, which it enters at the first step.
-    EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D", "Box OnTriggerEnter2D", "Box OnTriggerExit2D",
-                         "Box OnCollisionEnter2D contacts 2"}))
+    // It starts inside the screen-edge box, a trigger around the view, which it enters at the first step;
+    // each trigger message hands over the other collider.
+    EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D ScreenEdges", "Box OnTriggerEnter2D Zone",
+                         "Box OnTriggerExit2D Zone", "Box OnCollisionEnter2D contacts 2"}))
         << log.ConsoleText();
-    // The weight heard its spring break once, and later landed.
+    // The weight heard its spring break once, handed the joint while it still held the holder, and
+    // later landed.
     ASSERT_FALSE(weightLines.empty());
-    EXPECT_EQ(weightLines[0], "SpringWeight OnJointBreak2D");
-    EXPECT_EQ(std::count(weightLines.begin(), weightLines.end(), std::string("SpringWeight OnJointBreak2D")), 1);
+    EXPECT_EQ(weightLines[0], "SpringWeight OnJointBreak2D SpringHolder");
+    EXPECT_EQ(std::count_if(weightLines.begin(), weightLines.end(),
+                  [](const std::string& line) { return line.rfind("SpringWeight OnJointBreak2D", 0) == 0; }),
+        1);
     EXPECT_EQ(weightLines.back(), "SpringWeight OnCollisionEnter2D contacts 2");
 
     ASSERT_TRUE(PlayerCleanup(true));
