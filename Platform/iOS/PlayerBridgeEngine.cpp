@@ -27,6 +27,7 @@
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
@@ -97,6 +98,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterScreenBindings();
     RegisterQualityLevelBindings();
     RegisterHandheldBindings();
+    RegisterSpriteRendererBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls and the quality level answer from the app's own store; quality

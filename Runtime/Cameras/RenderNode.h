@@ -71,9 +71,38 @@ enum RenderNodeKind : uint32_t
     kRenderNodeProjector = 2,
 };
 
-using RenderNodePrepareDrawFunction = void (*)(const RenderNode* nodes, uint32_t nodeIndex, int32_t subMesh);
-using RenderNodeBatchDrawFunction = void (*)(const RenderNode* nodes, const uint32_t* nodeIndices, uint32_t count);
+struct RenderNodeBatch;
+// Draws one node (its sub-item) with the vertex channels the shader asks for.
+using RenderNodePrepareDrawFunction = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subItem);
+// Draws a run of nodes that share one material pass.
+using RenderNodeBatchDrawFunction = void (*)(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask);
 using RenderNodeCleanupFunction = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+struct MeshDrawBuffers;
+struct DrawRangeRecord;
+// Fills the buffers and the single draw range one node of an instanced batch draws; false when
+// the node has nothing to draw.
+using RenderNodeInstancedDrawFunction = bool (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, MeshDrawBuffers& buffers,
+    DrawRangeRecord& range);
+
+// Draws a whole batch with GPU instancing, asking the callback for each node's description.
+class RenderNodeInstancingRenderer
+{
+public:
+    virtual ~RenderNodeInstancingRenderer() = default;
+    virtual void DrawInstancedBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask,
+        RenderNodeInstancedDrawFunction describe) = 0;
+};
+
+// Nodes of one batch and what the render loop allows for them.
+struct RenderNodeBatch
+{
+    const uint32_t* nodeIndices = nullptr;
+    uint32_t count = 0;
+    bool dynamicBatchingAllowed = true;
+    // Set when the pass draws this batch instanced.
+    RenderNodeInstancingRenderer* instancing = nullptr;
+};
 
 struct RenderNode
 {

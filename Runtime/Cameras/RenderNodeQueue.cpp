@@ -56,6 +56,20 @@ bool RenderNodeQueue::AddRenderer(BaseRenderer& renderer, float lodFade, const L
     return true;
 }
 
+RenderNode* RenderNodeQueue::AppendNodes(size_t count)
+{
+    const size_t first = m_Nodes.size();
+    if (!m_Nodes.resize_initialized(first + count))
+        return nullptr;
+    return m_Nodes.data() + first;
+}
+
+void RenderNodeQueue::TruncateNodes(size_t count)
+{
+    if (count < m_Nodes.size())
+        m_Nodes.resize_uninitialized(count);
+}
+
 void RenderNodeQueue::Clear()
 {
     // Device jobs may still read the nodes.

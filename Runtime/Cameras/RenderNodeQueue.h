@@ -41,6 +41,10 @@ public:
     // Each node's cleanup callback once, its sheet and material references dropped, the storage
     // and the block allocator released, both counts 0. Syncs the fences first.
     void Clear();
+    // Count default nodes at the end for a preparation pass to fill; null when they cannot be had.
+    RenderNode* AppendNodes(size_t count);
+    // Drops the nodes from count on that a pass reserved and did not fill (they hold nothing).
+    void TruncateNodes(size_t count);
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
     RenderNode* GetNodes() { return m_Nodes.data(); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/TimeUtility.h"
+#include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -71,26 +72,26 @@ void GfxDevice::AppendBatchMesh(const DynamicBatchMesh& mesh)
     if (batch.verticesWritten + mesh.vertexCount > batch.maxVertices || batch.indicesWritten + indexRoom > batch.maxIndices)
         return;
 
-    const uint16_t* source = mesh.indices;
-    uint16_t* expanded = nullptr;
+    uint32_t written = 0;
     if (quads)
     {
-        expanded = static_cast<uint16_t*>(ORVAN_MALLOC(kMemTempAlloc, size_t(expandedCount) * sizeof(uint16_t) + 1));
-        for (uint32_t q = 0; q < mesh.indexCount / 4; ++q)
-        {
-            const uint16_t* quad = mesh.indices + q * 4;
-            const uint16_t triangles[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
-            std::memcpy(expanded + q * 6, triangles, sizeof(triangles));
-        }
-        source = expanded;
+        // Expanded in place, then moved to the batch's vertices: nothing is allocated.
+        ExpandQuadIndices(batch.indexWrite, mesh.indices, mesh.indexCount);
+        written = CopyIndicesWithOffset(batch.indexWrite, batch.indexWrite, expandedCount, mesh.firstVertex, batch.verticesWritten, false);
     }
-    const uint32_t written = CopyIndicesWithOffset(batch.indexWrite, source, expandedCount, mesh.firstVertex, batch.verticesWritten, strip);
-    if (expanded != nullptr)
-        ORVAN_FREE(kMemTempAlloc, expanded);
+    else
+        written = CopyIndicesWithOffset(batch.indexWrite, mesh.indices, expandedCount, mesh.firstVertex, batch.verticesWritten, strip);
 
     const uint8_t* firstSource = mesh.vertices + size_t(mesh.firstVertex) * mesh.sourceStride;
-    TransformVertices(batch.vertexWrite, batch.vertexStride, mesh.batchLayout, firstSource, mesh.sourceStride, mesh.sourceLayout, mesh.channelMask,
-        mesh.vertexCount, mesh.transform);
+    if (mesh.spriteFlags != 0)
+    {
+        const uint8_t* extra = mesh.extraVertices != nullptr ? mesh.extraVertices + size_t(mesh.firstVertex) * mesh.extraStride : nullptr;
+        TransformVertices(batch.vertexWrite, mesh.transform, mesh.vertexCount, firstSource, mesh.sourceStride, extra, mesh.extraStride, mesh.extraSize,
+            MakeTransformVerticesFlags(mesh.spriteFlags, mesh.color));
+    }
+    else
+        TransformVertices(batch.vertexWrite, batch.vertexStride, mesh.batchLayout, firstSource, mesh.sourceStride, mesh.sourceLayout, mesh.channelMask,
+            mesh.vertexCount, mesh.transform);
 
     batch.indexWrite += written;
     batch.vertexWrite += size_t(mesh.vertexCount) * batch.vertexStride;

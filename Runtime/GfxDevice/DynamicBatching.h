@@ -23,6 +23,14 @@ struct DynamicBatchMesh
     uint32_t vertexCount = 0;
     const uint16_t* indices = nullptr;
     uint32_t indexCount = 0;
+    // Non-zero: the TransformVertices flag bits of sprite vertices, which are then written by that
+    // routine with the colour (RGBA32) instead of the layout copy. The extra words (extraSize
+    // bytes per vertex) are read from extraVertices at extraStride, counted from vertex 0.
+    uint32_t spriteFlags = 0;
+    uint32_t color = 0;
+    const uint8_t* extraVertices = nullptr;
+    uint32_t extraStride = 0;
+    uint32_t extraSize = 0;
 };
 
 struct DynamicBatchState

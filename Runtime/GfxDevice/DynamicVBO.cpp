@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -81,17 +82,7 @@ void DynamicVBO::ConvertEmulatedQuads()
         m_Indices = ReserveThreadGeometryBuffer(*m_Device, kGeometryTargetIndex, int(quads * 6), 2);
         uint16_t* out = static_cast<uint16_t*>(m_Device->BeginBufferWrite(m_Indices.buffer, GetGeometryBufferOffset(m_Indices), uint64_t(quads) * 12));
         if (out != nullptr)
-        {
-            for (uint32_t q = 0; q < quads; ++q)
-            {
-                const uint16_t a = fromIndices ? m_QuadIndices[q * 4 + 0] : uint16_t(q * 4 + 0);
-                const uint16_t b = fromIndices ? m_QuadIndices[q * 4 + 1] : uint16_t(q * 4 + 1);
-                const uint16_t c = fromIndices ? m_QuadIndices[q * 4 + 2] : uint16_t(q * 4 + 2);
-                const uint16_t d = fromIndices ? m_QuadIndices[q * 4 + 3] : uint16_t(q * 4 + 3);
-                const uint16_t triangles[6] = {a, b, c, a, c, d};
-                std::copy(triangles, triangles + 6, out + q * 6);
-            }
-        }
+            ExpandQuadIndices(out, fromIndices ? m_QuadIndices.data() : nullptr, quads * 4);
     }
     m_IndexStride = 2;
     m_IndexCount = quads * 6;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxBootOptions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/ProcessorCount.h"
 #include "Runtime/Logging/ConsolePrint.h"
@@ -159,5 +160,6 @@ GfxDevice* StartGraphicsDevice()
     }
     if (hooks.shellGfxDeviceReady != nullptr)
         hooks.shellGfxDeviceReady();
+    GetGfxDeviceLifecycleCallbacks().afterInitialization.Invoke();
     return device;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -54,6 +55,7 @@ void DestroyGfxDeviceInstance()
     GfxDevice* device = s_DeviceInstance.load(std::memory_order_acquire);
     if (device == nullptr)
         return;
+    GetGfxDeviceLifecycleCallbacks().beforeCleanup.Invoke();
     if (s_TeardownHooks.releaseAllGeometryBuffers != nullptr)
         s_TeardownHooks.releaseAllGeometryBuffers();
     // A direct device is also the real device: clear that record too, so nothing reaches the

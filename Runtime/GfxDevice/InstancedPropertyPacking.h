@@ -12,12 +12,23 @@ class ShaderPropertySheet;
 struct BatchItem;
 struct BatchRenderNode;
 
-// The sprite node record a sprite renderer's node carries as its type data (the values instancing reads).
+class GfxBuffer;
+class MeshBuffers;
+class SharedMeshData;
+
+// The record a sprite renderer's node carries as its type data: the geometry drawn (one counted
+// reference each on the mesh and its device buffers), the renderer's colour, flips and mask
+// interaction, and a renderer-owned vertex buffer (none is ever made, so always null).
 struct SpriteNodeRecord
 {
+    MeshBuffers* buffers = nullptr;
+    SharedMeshData* mesh = nullptr;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     uint8_t flipX = 0;
     uint8_t flipY = 0;
-    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // 0 none, 1 inside masks, 2 outside masks; other values bind no stencil state.
+    int32_t maskInteraction = 0;
+    GfxBuffer* customVertexBuffer = nullptr;
 };
 
 // The render-node batch the node packer reads. Each instance owns itemsPerInstance 16-byte items:

@@ -1,9 +1,14 @@
 #include "Tools/SampleData/CameraSpriteData.h"
 
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
@@ -16,6 +21,32 @@ void FillMainCamera(Camera& camera)
     camera.SetAllowHDR(false);
     camera.SetAllowMSAA(false);
     camera.SetOcclusionCulling(false);
+}
+
+namespace
+{
+constexpr const char* kSampleGlobalAssetsFileName = "globalgamemanagers.assets";
+
+// The sprite's renderer: the renderer fields of the sample sprite with the sample material, and
+// the sprite drawn simply at its own size, white, unflipped, outside any mask.
+bool AddSampleSprite(SampleFileBuilder& scene)
+{
+    GameObject* gameObject = scene.Create<GameObject>(kSpriteGameObjectLocalID);
+    Transform* transform = scene.Create<Transform>(kSpriteTransformLocalID);
+    SpriteRenderer* renderer = scene.Create<SpriteRenderer>(kSpriteRendererLocalID);
+    if (scene.Failed() || gameObject == nullptr || transform == nullptr || renderer == nullptr)
+        return false;
+    gameObject->SetName("Sprite");
+    gameObject->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    gameObject->InsertTransformFirst(*transform);
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
+    renderer->SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kSpriteLocalID));
+    renderer->SetSize(Vector2f(1.0f, 1.0f));
+    gameObject->AppendComponentNoAwake(*renderer);
+    return true;
+}
 }
 
 DataFiles MakeCameraSpriteData(SampleDataSession& session)
@@ -38,6 +69,8 @@ DataFiles MakeCameraSpriteData(SampleDataSession& session)
     gameObject->InsertTransformFirst(*transform);
     gameObject->AppendComponentNoAwake(*camera);
     FillMainCamera(*camera);
+    if (!AddSampleSprite(scene))
+        return {};
     files["level0"] = scene.Write();
     return files;
 }

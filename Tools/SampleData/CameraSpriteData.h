@@ -1,7 +1,7 @@
 #pragma once
 // The camera-sprite stage: the boot data whose first scene holds the "Main Camera", an
 // orthographic camera of half-height 1 ten units in front of the origin that clears to a solid
-// colour.
+// colour, and the "Sprite" that draws the sample checker sprite at the origin.
 #include <cstdint>
 
 #include "Tools/SampleData/BootData.h"
@@ -14,6 +14,11 @@ namespace orvan::sample
 inline constexpr int64_t kMainCameraGameObjectLocalID = 1;
 inline constexpr int64_t kMainCameraTransformLocalID = 2;
 inline constexpr int64_t kMainCameraLocalID = 3;
+// Local IDs of the sprite's objects in level0: "Sprite" at the origin, drawing the sample
+// sprite with the sample sprite material.
+inline constexpr int64_t kSpriteGameObjectLocalID = 4;
+inline constexpr int64_t kSpriteTransformLocalID = 5;
+inline constexpr int64_t kSpriteRendererLocalID = 6;
 // The colour the camera clears to.
 inline constexpr float kMainCameraBackground[4] = {0.25f, 0.5f, 0.75f, 1.0f};
 

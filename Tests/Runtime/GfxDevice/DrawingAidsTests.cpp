@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -205,6 +206,44 @@ TEST_F(DrawingAidsTest, QuadBatchesExpandAndOffsetIndices)
     EXPECT_EQ(stats.batchedPrimitives, 4);
     EXPECT_EQ(stats.batchedVertices, 12);
     EXPECT_FALSE(device.GetDynamicBatchState().active);
+}
+
+// Sprite vertices of a batch go through the flagged transform: mirrored around the pivot, the
+// constant colour after the position, the texture coordinate copied.
+TEST_F(DrawingAidsTest, SpriteBatchMeshesCarryFlagsAndColour)
+{
+    const float vertices[4 * 5] = {-1, -1, 0, 0, 0, 1, -1, 0, 1, 0, 1, 1, 0, 1, 1, -1, 1, 0, 0, 1};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    DynamicBatchMesh mesh;
+    mesh.transform.SetIdentity();
+    mesh.transform.Get(0, 3) = 10.0f;
+    mesh.vertices = reinterpret_cast<const uint8_t*>(vertices);
+    mesh.sourceStride = 20;
+    mesh.vertexCount = 4;
+    mesh.indices = indices;
+    mesh.indexCount = 6;
+    mesh.spriteFlags = kTransformVertexSprite | kTransformVertexColor | kTransformVertexMirrorX;
+    mesh.color = 0x11223344u;
+    mesh.extraSize = 8;
+
+    device.OpenDynamicBatch(0, 0, 24, nullptr, 4, 6, PrimTriangleList);
+    device.AppendBatchMesh(mesh);
+    device.CloseDynamicBatch(0);
+
+    ASSERT_EQ(device.draws.size(), 1u);
+    const DrawRangeRecord& range = device.draws[0].ranges[0];
+    const auto written = ReadBuffer<uint8_t>(device, device.draws[0].streams[0], size_t(range.baseVertex + 4) * 24);
+    const uint8_t* second = written.data() + size_t(range.baseVertex + 1) * 24;
+    float position[3], uv[2];
+    uint32_t color;
+    std::memcpy(position, second, 12);
+    std::memcpy(&color, second + 12, 4);
+    std::memcpy(uv, second + 16, 8);
+    EXPECT_EQ(position[0], 9.0f);
+    EXPECT_EQ(position[1], -1.0f);
+    EXPECT_EQ(color, 0x11223344u);
+    EXPECT_EQ(uv[0], 1.0f);
+    EXPECT_EQ(uv[1], 0.0f);
 }
 
 TEST_F(DrawingAidsTest, DrawAfterJobShiftsRangesByTheReservationOffsets)

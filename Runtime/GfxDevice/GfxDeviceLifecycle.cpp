@@ -1,0 +1,7 @@
+#include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
+
+GfxDeviceLifecycleCallbacks& GetGfxDeviceLifecycleCallbacks()
+{
+    static GfxDeviceLifecycleCallbacks callbacks;
+    return callbacks;
+}
