@@ -24,6 +24,7 @@
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -100,6 +101,8 @@ struct BodyPose
     float x = 0.0f, y = 0.0f, speed = 0.0f, lowestY = 0.0f;
     float transformX = 0.0f, transformY = 0.0f;
     bool awake = true;
+    // A sprite renderer on the body draws its sprite.
+    bool drawn = false;
 };
 
 // The dynamic bodies of the default world by GameObject name, with the lowest point of their shapes.
@@ -119,6 +122,8 @@ std::map<std::string, BodyPose> ReadBodies(const orvan::physics2d::World& world)
         const Vector3f position = rigidbody->GetGameObject().GetTransformPtr<Transform>()->GetPosition();
         pose.transformX = position.x;
         pose.transformY = position.y;
+        const SpriteRenderer* renderer = rigidbody->GetGameObject().QueryComponent<SpriteRenderer>();
+        pose.drawn = renderer != nullptr && renderer->GetCachedSprite() != nullptr;
         pose.lowestY = 1e9f;
         for (orvan::physics2d::Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
@@ -201,6 +206,8 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         EXPECT_NEAR(pose.transformX, pose.x, 1e-4f);
         EXPECT_NEAR(pose.transformY, pose.y, 1e-4f);
         EXPECT_LT(pose.transformY, start.at(name).y - 0.5f);
+        // They draw the sample sprite, so frames can show them fall.
+        EXPECT_TRUE(pose.drawn);
     }
 
     // The box's script heard the zone trigger on the way down and the ground at the end, in that
