@@ -175,11 +175,16 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     // The spring holds its weight to the static holder until the weight's pull breaks it.
     ASSERT_EQ(scene->breakableJoints.size(), 1u);
 
+    // Frame by frame, each transform stands where its body is.
+    float largestLag = 0.0f;
     for (int frame = 0; frame < 120; ++frame)
     {
         gClock += 1.0 / 60.0;
         PlayerLoop();
+        for (const auto& [name, pose] : ReadBodies(*scene->world))
+            largestLag = std::max({largestLag, std::fabs(pose.transformX - pose.x), std::fabs(pose.transformY - pose.y)});
     }
+    EXPECT_LT(largestLag, 1e-4f);
     const std::map<std::string, BodyPose> rest = ReadBodies(*scene->world);
     ASSERT_EQ(rest.size(), 7u);
     // The bob swung about its pivot at the hinge's length.
