@@ -21,6 +21,14 @@ void LevelEventLogger::Update() {
     if (poseFrame > 0 && Managed::OrvanEngine::Time::get_frameCount() == poseFrame) LogPose();
 }
 
+std::string LevelEventLogger::NameOf(Ref<Managed::OrvanEngine::Component> component) {
+    return component ? " " + component->get_gameObject()->get_name()->ToUtf8() : std::string();
+}
+
+void LevelEventLogger::OnJointBreak2D(Ref<Managed::OrvanEngine::Joint2D> joint) {
+    Write("joint break" + (joint ? NameOf(joint->get_connectedBody()) : std::string()));
+}
+
 void LevelEventLogger::OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision) {
     Write("collision enter, contacts " + std::to_string(collision ? collision->m_ContactCount : -1));
 }

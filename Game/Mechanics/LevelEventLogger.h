@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
 
@@ -20,10 +21,11 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     static constexpr const char* TapEvent = "OnLevelTap";
 
     void Update();
-    void OnTriggerEnter2D() { Write("trigger enter"); }
-    void OnTriggerExit2D() { Write("trigger exit"); }
+    // Trigger lines name the other collider's object, the joint-break line the joint's connected body.
+    void OnTriggerEnter2D(Ref<Managed::OrvanEngine::Collider2D> other) { Write("trigger enter" + NameOf(other)); }
+    void OnTriggerExit2D(Ref<Managed::OrvanEngine::Collider2D> other) { Write("trigger exit" + NameOf(other)); }
     void OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision);
-    void OnJointBreak2D() { Write("joint break"); }
+    void OnJointBreak2D(Ref<Managed::OrvanEngine::Joint2D> joint);
     // The level's tap event, broadcast from the game root down.
     void OnLevelTap() { Write("tap heard"); }
     // Logs the object's pose now, with its camera's size when it has one.
@@ -31,6 +33,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
 
 private:
     void Write(const std::string& text);
+    // " " and the component's object name; empty without one.
+    static std::string NameOf(Ref<Managed::OrvanEngine::Component> component);
 };
 
 void RegisterLevelEventLogger(zorbel::ImageBuilder& b);

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/FiniteValueCheck2D.h"
+#include "Runtime/Physics2D/SpriteColliderSource2D.h"
 #include "Runtime/Physics2D/TiledColliderOutline2D.h"
 #include "Runtime/Physics2D/World/PolygonHull.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -37,10 +38,14 @@ void BoxCollider2D::Reset()
 
 void BoxCollider2D::ResetWithContext()
 {
-    // Sprite renderers (with their tiling and sprite bounds) are not part of this engine yet, so
-    // the bounds come from the general renderer query.
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    GameObject& gameObject = GetGameObject();
+    const bool hasSpriteRenderer = FetchSpriteTilingProperty(gameObject);
+    // The sprite renderer's box when it draws a sprite, else whatever renderer the object has.
     AABB bounds;
-    if (GetGameObjectPtr() == nullptr || !GetRendererLocalBounds(GetGameObject(), bounds))
+    const bool found = hasSpriteRenderer && GetSpriteRendererLocalBounds(*FindSpriteRenderer(gameObject), bounds);
+    if (!found && !GetRendererLocalBounds(gameObject, bounds))
         return;
     m_Size = Vector2f(2.0f * bounds.m_Extent.x, 2.0f * bounds.m_Extent.y);
     SetOffsetInternal(Vector2f(bounds.m_Center.x, bounds.m_Center.y));

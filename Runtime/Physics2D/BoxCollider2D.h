@@ -16,7 +16,8 @@ public:
     static void InitializeClass();
 
     void Reset() override;
-    // Fits the box to the renderer's local bounds; nothing without a renderer.
+    // Takes the sprite renderer's tiling, then fits the box to the sprite renderer's bounds, or to
+    // any renderer's local bounds; the size stays without bounds.
     void ResetWithContext() override;
     void CheckConsistency() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;

@@ -1,6 +1,8 @@
 #include "Runtime/Physics2D/ColliderTilingExtension.h"
 
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Physics2D/SpriteColliderSource2D.h"
 
 void ColliderTilingExtension::OnSpriteTilingPropertyChange(const SpriteTilingProperty& property)
 {
@@ -17,4 +19,16 @@ void ColliderTilingExtension::ReportTiledOutlineUnsupported(int32_t instanceID)
         return;
     m_ReportedUnsupported = true;
     WarningStringObject("Tiled collider outlines need the sprite module, which is not installed; the plain outline is used.", instanceID);
+}
+
+bool ColliderTilingExtension::FetchSpriteTilingProperty(GameObject& gameObject)
+{
+    const SpriteRenderer* renderer = FindSpriteRenderer(gameObject);
+    if (renderer == nullptr)
+        return false;
+    SpriteTilingProperty property;
+    renderer->GetTilingProperty(property);
+    if (!(property == m_SpriteTilingProperty))
+        m_SpriteTilingProperty = property;
+    return true;
 }

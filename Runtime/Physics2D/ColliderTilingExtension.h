@@ -5,6 +5,7 @@
 
 #include "Runtime/Objects/MessageHandlers.h"
 
+class GameObject;
 class Object;
 
 class ColliderTilingExtension
@@ -24,6 +25,9 @@ public:
 
 protected:
     void ResetTiling() { m_AutoTiling = false; }
+    // Resets with context: the tiling of the game object's sprite renderer, when it has one, is
+    // stored (nothing is rebuilt). Returns whether there was a renderer.
+    bool FetchSpriteTilingProperty(GameObject& gameObject);
     template<class TTransfer>
     void TransferTiling(TTransfer& transfer)
     {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Geometry/Polygon2DTransfer.h"
 #include "Runtime/Geometry/RendererLocalBounds.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/PolygonDecomposition2D.h"
+#include "Runtime/Physics2D/SpriteColliderSource2D.h"
 #include "Runtime/Physics2D/TiledColliderOutline2D.h"
 #include "Runtime/Physics2D/TiledPathMerge2D.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -46,8 +48,20 @@ void PolygonCollider2D::Reset()
 
 void PolygonCollider2D::ResetWithContext()
 {
-    // Sprite renderers (and so sprite outlines) are not part of this engine yet: the pentagon
-    // fits the renderer's local bounds, or sits at the origin with size 1 without a renderer.
+    GameObject* gameObject = GetGameObjectPtr();
+    const SpriteRenderer* renderer = gameObject != nullptr ? FindSpriteRenderer(*gameObject) : nullptr;
+    const Sprite* sprite = renderer != nullptr ? renderer->ResolveSpriteObject() : nullptr;
+    if (sprite != nullptr)
+        GetSpritePhysicsOutline(*sprite, GetInstanceID(), m_Points);
+    if (sprite == nullptr || m_Points.GetPathCount() == 0)
+        SetPentagon();
+    if (gameObject != nullptr)
+        FetchSpriteTilingProperty(*gameObject);
+}
+
+void PolygonCollider2D::SetPentagon()
+{
+    // Fitted to the renderer's local bounds, or at the origin with size 1 without them.
     Vector2f center(0.0f, 0.0f);
     float size = 1.0f;
     AABB bounds;

@@ -14,8 +14,9 @@ public:
     static void InitializeClass();
 
     void Reset() override;
-    // A regular pentagon fitted to the renderer's local bounds (size 1 at the origin without a
-    // renderer), first corner at the top, counter-clockwise.
+    // The physics outline of the sprite its SpriteRenderer draws; without one, or when that gives no
+    // path, a regular pentagon fitted to the renderer's local bounds (size 1 at the origin without
+    // a renderer). Then takes the sprite renderer's tiling.
     void ResetWithContext() override;
     void CheckConsistency() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
@@ -33,5 +34,8 @@ public:
     Polygon2D& GetPointsForWrite() { return m_Points; }
 
 private:
+    // One regular pentagon, starting at the top and running counter-clockwise.
+    void SetPentagon();
+
     Polygon2D m_Points;
 };

@@ -82,11 +82,6 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         {
             ApplyProjectTags(*static_cast<TagManager*>(manager), variation);
         }
-        else if (slot == kGraphicsSettingsIndex && variation.spriteShaders)
-        {
-            // Sprite renderers made at run time take this material.
-            static_cast<GraphicsSettings*>(manager)->SetSpritesDefaultMaterial(SampleSpriteMaterialInstanceID(file));
-        }
         else if (slot == kMonoManagerIndex)
         {
             FillScriptingAssemblies(*static_cast<MonoManager*>(manager));
@@ -94,6 +89,9 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         else if (slot == kGraphicsSettingsIndex)
         {
             ConfigureSampleGraphicsSettings(*static_cast<GraphicsSettings*>(manager));
+            // Sprite renderers made at run time take this material.
+            if (variation.spriteShaders)
+                static_cast<GraphicsSettings*>(manager)->SetSpritesDefaultMaterial(SampleSpriteMaterialInstanceID(file));
         }
         else if (slot == kBuildSettingsIndex)
         {

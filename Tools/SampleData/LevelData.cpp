@@ -198,6 +198,8 @@ DataFiles MakeLevelData(SampleDataSession& session)
     variation.userTags = LevelTags();
     variation.sortingLayers = {Game::GameText::LabelSortingLayer};
     variation.fillFirstScene = &FillLevelScene;
+    // The level's bodies draw the sample sprite, so frames show them move.
+    variation.spriteShaders = true;
     return MakeBootData(session, variation);
 }
 }

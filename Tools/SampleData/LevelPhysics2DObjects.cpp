@@ -1,5 +1,6 @@
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -9,6 +10,9 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/SpringJoint2D.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
@@ -28,6 +32,19 @@ GameObject* AddPlacedGameObject(SampleFileBuilder& scene, int64_t localID, const
     go->InsertTransformFirst(*transform);
     transform->SetLocalPosition(Vector3f(x, y, 0.0f));
     return go;
+}
+
+// The sample sprite (1 x 1 units) drawn on go by a renderer at localID.
+void AddSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& go, int64_t localID)
+{
+    SpriteRenderer* renderer = scene.Create<SpriteRenderer>(localID);
+    if (renderer == nullptr)
+        return;
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
+    renderer->SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteLocalID));
+    renderer->SetSize(Vector2f(1.0f, 1.0f));
+    go.AppendComponentNoAwake(*renderer);
 }
 
 // A dynamic body at localID + 2 and a collider of type T at localID + 3.
@@ -57,10 +74,14 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
             ground->AppendComponentNoAwake(*box);
         }
     }
-    AddBodyWithCollider<BoxCollider2D>(scene, kLevelBoxLocalID, "Box", -3.0f, 2.0f);
-    AddBodyWithCollider<CircleCollider2D>(scene, kLevelCircleLocalID, "Circle", 0.0f, 3.0f);
+    // The three bodies draw the sample sprite (+ 4 is a joint's slot, + 5 a logger's).
+    if (BoxCollider2D* box = AddBodyWithCollider<BoxCollider2D>(scene, kLevelBoxLocalID, "Box", -3.0f, 2.0f))
+        AddSampleSpriteRenderer(scene, box->GetGameObject(), kLevelBoxLocalID + 6);
+    if (CircleCollider2D* circle = AddBodyWithCollider<CircleCollider2D>(scene, kLevelCircleLocalID, "Circle", 0.0f, 3.0f))
+        AddSampleSpriteRenderer(scene, circle->GetGameObject(), kLevelCircleLocalID + 6);
     if (PolygonCollider2D* l = AddBodyWithCollider<PolygonCollider2D>(scene, kLevelLShapeLocalID, "LShape", 3.0f, 2.0f))
     {
+        AddSampleSpriteRenderer(scene, l->GetGameObject(), kLevelLShapeLocalID + 6);
         Polygon2D::Path outline(kMemTempAlloc);
         for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 0), Vector2f(0, 0), Vector2f(0, 1), Vector2f(-1, 1)})
             outline.push_back(corner);

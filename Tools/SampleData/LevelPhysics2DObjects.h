@@ -4,7 +4,8 @@
 // a box, a circle and a concave L outline given as a polygon collider's points; a trigger zone
 // the box falls through, a force field (a point effector fed by a trigger circle) that pushes
 // a small ball resting inside it, a hinge pendulum about a world point and a weight on a spring
-// from a static holder whose break force its weight exceeds.
+// from a static holder whose break force its weight exceeds. The three bodies draw the sample
+// sprite.
 #include <cstdint>
 
 #include "Tools/SampleData/SampleFileBuilder.h"

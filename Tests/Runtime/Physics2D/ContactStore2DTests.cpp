@@ -21,6 +21,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DComponentFixture.h"
 #include "Tests/Runtime/Physics2D/Physics2DSettingsTestAccess.h"
+#include "Tests/Runtime/Physics2D/Rigidbody2DStoredFieldAccess.h"
 
 namespace
 {
@@ -342,6 +343,38 @@ TEST_F(ContactStore2DTest, TheFilterKeepsStaticAndKinematicBodiesApartExceptThro
     Simulate(20);
     EXPECT_EQ(Count("Ball:OnCollisionEnter2D:Ground"), 0u);
     EXPECT_LT(ball.GetBody()->GetPosition().y, 0.3f);
+}
+
+TEST_F(ContactStore2DTest, AKinematicBodyWithFullKinematicContactsMeetsStaticAndKinematicCollidersWithoutAPush)
+{
+    GameObject& wall = Make("Wall");
+    Add<BoxCollider2D>(wall);
+    auto kinematicBall = [&](const char* name, float x, bool fullContacts) -> Rigidbody2D& {
+        GameObject& go = Make(name, Vector3f(x, 0.0f, 0.0f));
+        Rigidbody2D& body = Add<Rigidbody2D>(go);
+        body.SetBodyType(Rigidbody2D::kKinematic);
+        Rigidbody2DStoredFieldAccess::SetUseFullKinematicContacts(body, fullContacts);
+        Add<CircleCollider2D>(go).SetRadius(0.5f);
+        return body;
+    };
+    // Full overlaps the wall and Plain; Other overlaps only the wall.
+    Rigidbody2D& full = kinematicBall("Full", 0.5f, true);
+    Rigidbody2D& plain = kinematicBall("Plain", 1.2f, false);
+    kinematicBall("Other", -0.8f, false);
+    Simulate(3);
+
+    EXPECT_EQ(Contacts().GetPairCount(), 2u);
+    EXPECT_EQ(Count("Full:OnCollisionEnter2D:Wall"), 1u);
+    EXPECT_EQ(Count("Full:OnCollisionEnter2D:Plain"), 1u);
+    EXPECT_EQ(Count("Plain:OnCollisionEnter2D:Full"), 1u);
+    for (const std::string& line : gRecorder.lines)
+        EXPECT_NE(line.rfind("Other:", 0), 0u) << line;
+    for (int32_t count : gRecorder.contactCounts)
+        EXPECT_GT(count, 0);
+    // Touching moves neither kinematic body.
+    EXPECT_FLOAT_EQ(full.GetBody()->GetPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(plain.GetBody()->GetPosition().x, 1.2f);
+    EXPECT_EQ(full.GetBody()->GetLinearVelocity().Length(), 0.0f);
 }
 
 TEST_F(ContactStore2DTest, ThePairMapHashesAsPinnedAndBehavesAsAMapThroughGrowthAndDeletions)

@@ -8,19 +8,8 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DComponentFixture.h"
+#include "Tests/Runtime/Physics2D/Rigidbody2DStoredFieldAccess.h"
 #include "Tests/Support/LogCapture.h"
-
-struct Rigidbody2DStoredFieldAccess
-{
-    static void Set(Rigidbody2D& body, int32_t type, int32_t sleeping, int32_t interpolation, int32_t detection, float mass)
-    {
-        body.m_BodyType = type;
-        body.m_SleepingMode = sleeping;
-        body.m_Interpolate = interpolation;
-        body.m_CollisionDetection = detection;
-        body.m_Mass = mass;
-    }
-};
 
 namespace
 {

@@ -19,10 +19,12 @@
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 #include "Game/GameImage.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -46,21 +48,29 @@ using zorbel::Ref;
 
 ZORBEL_IMAGE(LevelPlayerImage, "LevelPlayerTests.dll", "LevelPlayerTests")
 
-// Logs the 2D messages its GameObject gets, collisions with their contact count. The trigger
-// handlers take no argument: the managed collider class comes with the script bindings.
+// Logs the 2D messages its GameObject gets: triggers with the other collider's GameObject,
+// collisions with their contact count, a joint break with the broken joint's connected body.
 class MessageLogger final : public MonoBehaviour {
     ZORBEL_CLASS(MessageLogger, MonoBehaviour)
-    void Log(const char* message) { Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message)); }
+    void Log(const std::string& message) { Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message)); }
+    void LogTrigger(const char* message, Ref<Managed::OrvanEngine::Collider2D> other)
+    {
+        Log(std::string(message) + " " + (other ? other->get_gameObject()->get_name()->ToUtf8() : std::string("(none)")));
+    }
     void LogCollision(const char* message, Ref<Collision2D> collision)
     {
         const int32_t contacts = collision ? collision->m_ContactCount : -1;
         Debug::Log(Managed::System::String::FromUtf8(get_name()->ToUtf8() + " " + message + " contacts " + std::to_string(contacts)));
     }
-    void OnTriggerEnter2D() { Log("OnTriggerEnter2D"); }
-    void OnTriggerExit2D() { Log("OnTriggerExit2D"); }
+    void OnTriggerEnter2D(Ref<Managed::OrvanEngine::Collider2D> other) { LogTrigger("OnTriggerEnter2D", other); }
+    void OnTriggerExit2D(Ref<Managed::OrvanEngine::Collider2D> other) { LogTrigger("OnTriggerExit2D", other); }
     void OnCollisionEnter2D(Ref<Collision2D> collision) { LogCollision("OnCollisionEnter2D", collision); }
     void OnCollisionExit2D(Ref<Collision2D> collision) { LogCollision("OnCollisionExit2D", collision); }
-    void OnJointBreak2D() { Log("OnJointBreak2D"); }
+    void OnJointBreak2D(Ref<Managed::OrvanEngine::Joint2D> joint)
+    {
+        Ref<Managed::OrvanEngine::Rigidbody2D> connected = joint ? joint->get_connectedBody() : Ref<Managed::OrvanEngine::Rigidbody2D>();
+        Log(std::string("OnJointBreak2D ") + (!joint ? "(none)" : connected ? connected->get_gameObject()->get_name()->ToUtf8() : "(world)"));
+    }
 };
 
 ZORBEL_CLASS_BEGIN(MessageLogger, "LevelPlayerTests", "MessageLogger", LevelPlayerImage)
@@ -91,6 +101,8 @@ struct BodyPose
     float x = 0.0f, y = 0.0f, speed = 0.0f, lowestY = 0.0f;
     float transformX = 0.0f, transformY = 0.0f;
     bool awake = true;
+    // A sprite renderer on the body draws its sprite.
+    bool drawn = false;
 };
 
 // The dynamic bodies of the default world by GameObject name, with the lowest point of their shapes.
@@ -110,6 +122,8 @@ std::map<std::string, BodyPose> ReadBodies(const orvan::physics2d::World& world)
         const Vector3f position = rigidbody->GetGameObject().GetTransformPtr<Transform>()->GetPosition();
         pose.transformX = position.x;
         pose.transformY = position.y;
+        const SpriteRenderer* renderer = rigidbody->GetGameObject().QueryComponent<SpriteRenderer>();
+        pose.drawn = renderer != nullptr && renderer->GetCachedSprite() != nullptr;
         pose.lowestY = 1e9f;
         for (orvan::physics2d::Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
@@ -161,11 +175,16 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     // The spring holds its weight to the static holder until the weight's pull breaks it.
     ASSERT_EQ(scene->breakableJoints.size(), 1u);
 
+    // Frame by frame, each transform stands where its body is.
+    float largestLag = 0.0f;
     for (int frame = 0; frame < 120; ++frame)
     {
         gClock += 1.0 / 60.0;
         PlayerLoop();
+        for (const auto& [name, pose] : ReadBodies(*scene->world))
+            largestLag = std::max({largestLag, std::fabs(pose.transformX - pose.x), std::fabs(pose.transformY - pose.y)});
     }
+    EXPECT_LT(largestLag, 1e-4f);
     const std::map<std::string, BodyPose> rest = ReadBodies(*scene->world);
     ASSERT_EQ(rest.size(), 7u);
     // The bob swung about its pivot at the hinge's length.
@@ -192,6 +211,8 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         EXPECT_NEAR(pose.transformX, pose.x, 1e-4f);
         EXPECT_NEAR(pose.transformY, pose.y, 1e-4f);
         EXPECT_LT(pose.transformY, start.at(name).y - 0.5f);
+        // They draw the sample sprite, so frames can show them fall.
+        EXPECT_TRUE(pose.drawn);
     }
 
     // The box's script heard the zone trigger on the way down and the ground at the end, in that
@@ -204,14 +225,18 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
         if (message.rfind("SpringWeight ", 0) == 0)
             weightLines.push_back(message);
     }
-    // It starts inside the screen-edge box, a trigger around the view, which it enters at the first step.
-    EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D", "Box OnTriggerEnter2D", "Box OnTriggerExit2D",
-                         "Box OnCollisionEnter2D contacts 2"}))
+    // It starts inside the screen-edge box, a trigger around the view, which it enters at the first step;
+    // each trigger message hands over the other collider.
+    EXPECT_EQ(lines, (std::vector<std::string>{"Box OnTriggerEnter2D ScreenEdges", "Box OnTriggerEnter2D Zone",
+                         "Box OnTriggerExit2D Zone", "Box OnCollisionEnter2D contacts 2"}))
         << log.ConsoleText();
-    // The weight heard its spring break once, and later landed.
+    // The weight heard its spring break once, handed the joint while it still held the holder, and
+    // later landed.
     ASSERT_FALSE(weightLines.empty());
-    EXPECT_EQ(weightLines[0], "SpringWeight OnJointBreak2D");
-    EXPECT_EQ(std::count(weightLines.begin(), weightLines.end(), std::string("SpringWeight OnJointBreak2D")), 1);
+    EXPECT_EQ(weightLines[0], "SpringWeight OnJointBreak2D SpringHolder");
+    EXPECT_EQ(std::count_if(weightLines.begin(), weightLines.end(),
+                  [](const std::string& line) { return line.rfind("SpringWeight OnJointBreak2D", 0) == 0; }),
+        1);
     EXPECT_EQ(weightLines.back(), "SpringWeight OnCollisionEnter2D contacts 2");
 
     ASSERT_TRUE(PlayerCleanup(true));

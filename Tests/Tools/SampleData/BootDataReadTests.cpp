@@ -147,21 +147,29 @@ TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoads
 
 TEST_F(BootDataReadTest, TheGraphicsSettingsRenderForwardWithoutHDRAndNoBuiltinWork)
 {
-    Write();
-    ASSERT_EQ(LoadEarly(), "");
-    ASSERT_EQ(LoadRest(), "");
-    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
-    ASSERT_NE(graphics, nullptr);
-    for (int tier = 0; tier < 3; ++tier)
+    // Stages with the sample sprite also name its material as the sprites' default.
+    for (const bool spriteShaders : {false, true})
     {
-        EXPECT_EQ(graphics->GetTierSettings(tier).renderingPath, 1) << tier;
-        EXPECT_FALSE(graphics->GetTierSettings(tier).useHDR) << tier;
-    }
-    EXPECT_EQ(graphics->GetTransparencySortMode(), 0);
-    for (int kind = 0; kind < GraphicsSettings::kBuiltinShaderKindCount; ++kind)
-    {
-        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kind).m_Mode, 0) << kind;
-        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kind).m_Shader, 0) << kind;
+        SCOPED_TRACE(spriteShaders ? "with the sample sprite" : "plain");
+        sample::BootDataVariation variation;
+        variation.spriteShaders = spriteShaders;
+        Write(variation);
+        ASSERT_EQ(LoadEarly(), "");
+        ASSERT_EQ(LoadRest(), "");
+        GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+        ASSERT_NE(graphics, nullptr);
+        for (int tier = 0; tier < 3; ++tier)
+        {
+            EXPECT_EQ(graphics->GetTierSettings(tier).renderingPath, 1) << tier;
+            EXPECT_FALSE(graphics->GetTierSettings(tier).useHDR) << tier;
+        }
+        EXPECT_EQ(graphics->GetTransparencySortMode(), 0);
+        for (int kind = 0; kind < GraphicsSettings::kBuiltinShaderKindCount; ++kind)
+        {
+            EXPECT_EQ(graphics->GetBuiltinShaderSettings(kind).m_Mode, 0) << kind;
+            EXPECT_EQ(graphics->GetBuiltinShaderSettings(kind).m_Shader, 0) << kind;
+        }
+        EXPECT_EQ(graphics->GetSpritesDefaultMaterialReference() != 0, spriteShaders);
     }
 }
 
