@@ -194,11 +194,9 @@ void SetLightTypeKeywords(const LightSharedSettings& light, ShaderKeywordSet& ke
 
 FastPropertyName GetLightTexturePropertyName()
 {
-    static FastPropertyName name = [] {
-        FastPropertyName n;
-        InitFastPropertyName(n, "_LightTexture0");
-        return n;
-    }();
+    // Looked up each time: the registry may be restarted, which renumbers run-time names.
+    FastPropertyName name;
+    InitFastPropertyName(name, "_LightTexture0");
     return name;
 }
 

@@ -98,7 +98,7 @@ struct ForwardLightsRequest
     uint8_t flags = 0;
     int32_t maxPixelLights = 0;
     // The scene lighting context's ambient probe and flags (bit 1: baked probe occlusion).
-    SphericalHarmonicsL2 ambientSH;
+    SphericalHarmonicsL2 ambientSH{};
     uint8_t lightingFlags = 0;
 };
 
