@@ -118,6 +118,8 @@ public:
     virtual bool AddNodeSH(const RenderNode& node, SphericalHarmonicsL2& sh) const = 0;
     // The occlusion of the light with that probe-occlusion index (-1 for none) at the renderer.
     virtual float GetNodeOcclusion(const RenderNode& node, int32_t probeOcclusionLightIndex) const = 0;
+    // The four probe-occlusion channels at the renderer.
+    virtual Vector4f GetNodeProbeOcclusion(const RenderNode& node) const = 0;
 };
 
 // One render loop's blocks, 16-byte aligned.
