@@ -106,8 +106,12 @@ struct CullResults
 
     JobGroupHandle cullingJob;
     JobGroupHandle secondCullingJob;
+    // The light job after the per-light culling jobs.
     JobGroupHandle localLightBuilderJob;
     JobGroupHandle localLightCullingJobs;
+    // The per-source processing of the visible renderer lists and the post-processing after it.
+    JobGroupHandle listProcessingJob;
+    JobGroupHandle postProcessingJob;
     // One list per culling-scene source; the first only without an occlusion visibility buffer.
     IndexList visibleNodes[kRenderNodeSourceCount];
     bool usesOcclusion = false;
