@@ -4,12 +4,12 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
-#include "Runtime/Core/RuntimeStatic.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
 namespace
 {
-RuntimeStatic<CameraRegistry> s_CameraRegistry(kMemRenderer, "Rendering", "CameraRegistry");
+CameraRegistry* s_CameraRegistry = nullptr;
 
 Camera* ResolveCamera(int32_t id)
 {
@@ -47,7 +47,28 @@ CameraLoopServices& GetCameraLoopServices()
 
 CameraRegistry& GetCameraRegistry()
 {
+    // Code that runs before the graphics settings' class initialisation still finds one.
+    if (s_CameraRegistry == nullptr)
+        CreateCameraRegistry();
     return *s_CameraRegistry;
+}
+
+CameraRegistry* GetCameraRegistryIfCreated()
+{
+    return s_CameraRegistry;
+}
+
+void CreateCameraRegistry()
+{
+    if (s_CameraRegistry == nullptr)
+        s_CameraRegistry = ORVAN_NEW(CameraRegistry, kMemRenderer);
+}
+
+void DestroyCameraRegistry()
+{
+    CameraRegistry* registry = s_CameraRegistry;
+    s_CameraRegistry = nullptr;
+    ORVAN_DELETE(registry, kMemRenderer);
 }
 
 void CameraRegistry::Add(Camera& camera)

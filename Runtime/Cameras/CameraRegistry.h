@@ -94,3 +94,7 @@ private:
 };
 
 CameraRegistry& GetCameraRegistry();
+CameraRegistry* GetCameraRegistryIfCreated();
+// The graphics settings' class initialisation creates the registry and its clean-up destroys it.
+void CreateCameraRegistry();
+void DestroyCameraRegistry();

@@ -52,6 +52,7 @@ void CullResults::SyncJobs()
 {
     SyncJobGroup(secondCullingJob);
     SyncJobGroup(cullingJob);
+    SyncJobGroup(visibleRendererListsJob);
     SyncJobGroup(shadowCullJob);
     SyncJobGroup(listProcessingJob);
     SyncJobGroup(postProcessingJob);

@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/CullingCore.h"
 #include "Runtime/Cameras/LightRecords.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Geometry/MinMaxBox.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
@@ -70,7 +71,6 @@ struct ActiveLights
 };
 
 constexpr int kRenderNodeSourceCount = 6;
-constexpr int kRendererTypeCount = 14;
 
 // A visible light's shadow record for one camera.
 struct ShadowedLight
@@ -114,6 +114,11 @@ struct CullResults
     JobGroupHandle postProcessingJob;
     // One list per culling-scene source; the first only without an occlusion visibility buffer.
     IndexList visibleNodes[kRenderNodeSourceCount];
+    // Per visible list, the node and bounds arrays its positions index (null: the list is unused).
+    const SceneNode* visibleNodeSources[kRenderNodeSourceCount] = {};
+    const AABB* visibleBoundsSources[kRenderNodeSourceCount] = {};
+    // Fills willRenderObject and perTypeVisible from the visible lists.
+    JobGroupHandle visibleRendererListsJob;
     bool usesOcclusion = false;
     const void* occlusionVisibility = nullptr;
     JobGroupHandle occlusionJob;

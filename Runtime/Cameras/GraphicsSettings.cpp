@@ -1,15 +1,33 @@
 #include "Runtime/Cameras/GraphicsSettings.h"
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPlatformData.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
-ORVAN_IMPLEMENT_CLASS(GraphicsSettings, nullptr, nullptr, nullptr)
+void InitializeGraphicsSettingsClass()
+{
+    CreateCameraRegistry();
+}
+
+void CleanupGraphicsSettingsClass()
+{
+    DestroyCameraRegistry();
+}
+
+ORVAN_IMPLEMENT_CLASS(GraphicsSettings, &InitializeGraphicsSettingsClass, nullptr, &CleanupGraphicsSettingsClass)
 
 namespace
 {
@@ -160,8 +178,76 @@ void GraphicsSettings::TransferWrite(StreamWriteTransfer& transfer)
 
 void GraphicsSettings::TransferRead(StreamReadTransfer& transfer)
 {
+    const bool linearBefore = m_LightsUseLinearIntensity;
+    const bool temperatureBefore = m_LightsUseColorTemperature;
     GlobalGameManager::TransferRead(transfer);
     TransferFields(transfer);
+    RefreshLightsAfterRead(linearBefore, temperatureBefore);
+}
+
+void GraphicsSettings::RefreshLightsAfterRead(bool linearBefore, bool temperatureBefore)
+{
+    const bool linear = m_LightsUseLinearIntensity;
+    const bool temperature = m_LightsUseColorTemperature;
+    m_LightsUseLinearIntensity = linearBefore;
+    m_LightsUseColorTemperature = temperatureBefore;
+    SetLightsUseLinearIntensityAndRefresh(linear);
+    SetLightsUseColorTemperatureAndRefresh(temperature);
+}
+
+void GraphicsSettings::SetLightsUseLinearIntensityAndRefresh(bool linear)
+{
+    if (linear == m_LightsUseLinearIntensity)
+        return;
+    m_LightsUseLinearIntensity = linear;
+    UpdateAllLightsIntensityMode(linear);
+}
+
+void GraphicsSettings::SetLightsUseColorTemperatureAndRefresh(bool temperature)
+{
+    if (temperature == m_LightsUseColorTemperature)
+        return;
+    m_LightsUseColorTemperature = temperature;
+    UpdateAllLightsIntensityMode(m_LightsUseLinearIntensity);
+}
+
+int32_t GraphicsSettings::GetSpritesDefaultMaterial(bool none) const
+{
+    if (none)
+        return 0;
+    const GraphicsSettingsServices& services = GetGraphicsSettingsServices();
+    const int32_t pipelineMaterial = services.getPipelineDefault2DMaterial != nullptr ? services.getPipelineDefault2DMaterial() : 0;
+    return pipelineMaterial != 0 ? pipelineMaterial : m_SpritesDefaultMaterial;
+}
+
+void GraphicsSettings::SelectPlatformShaderDefines()
+{
+    const uint32_t platform = GetShaderPlatformForDeviceType(GetRealDeviceTypeForShaders());
+    for (const PlatformShaderDefines& defines : m_ShaderDefinesPerShaderCompiler)
+    {
+        if (static_cast<uint32_t>(defines.shaderPlatform) == platform)
+        {
+            m_CurrentPlatformDefines = defines;
+            return;
+        }
+    }
+}
+
+void GraphicsSettings::WarmupPreloadedShaders()
+{
+    const GraphicsSettingsServices& services = GetGraphicsSettingsServices();
+    for (const auto& reference : m_PreloadedShaders)
+    {
+        Object* collection = reference.instanceID != 0 ? InstanceIdToObject(reference.instanceID) : nullptr;
+        if (collection == nullptr)
+            continue;
+        if (services.warmupVariantCollection == nullptr)
+        {
+            ErrorString("Shader variant collections cannot be warmed up in this build: the preloaded shaders stay cold.");
+            return;
+        }
+        services.warmupVariantCollection(*collection);
+    }
 }
 
 void GraphicsSettings::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
@@ -172,13 +258,18 @@ void GraphicsSettings::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 
 void GraphicsSettings::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
+    const bool linearBefore = m_LightsUseLinearIntensity;
+    const bool temperatureBefore = m_LightsUseColorTemperature;
     GlobalGameManager::TransferConvertingRead(transfer);
+    // A flag absent from the data keeps its value, so only flags the data holds can refresh.
     TransferFields(transfer);
     if (transfer.StoredVersionAtMost(kLastVersionWithoutLightFlags))
     {
         m_LightsUseLinearIntensity = false;
         m_LightsUseColorTemperature = false;
+        return;
     }
+    RefreshLightsAfterRead(linearBefore, temperatureBefore);
 }
 
 void GraphicsSettings::TransferRemap(ReferenceRemapTransfer& transfer)
@@ -200,4 +291,44 @@ void GraphicsSettings::TransferRemap(ReferenceRemapTransfer& transfer)
 GraphicsSettings* GetGraphicsSettingsPtr()
 {
     return dynamic_object_cast<GraphicsSettings>(GetGlobalManager(kGraphicsSettingsIndex));
+}
+
+GraphicsSettingsServices& GetGraphicsSettingsServices()
+{
+    static GraphicsSettingsServices services;
+    return services;
+}
+
+void UpdateAllLightsIntensityMode(bool linear)
+{
+    if (GetGraphicsSettingsServices().updateAllLightsIntensityMode != nullptr)
+        GetGraphicsSettingsServices().updateAllLightsIntensityMode(linear);
+}
+
+void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& settings, int32_t& cachedMaterial, int32_t minimumPassCount)
+{
+    Object* object = settings.m_Shader != 0 ? InstanceIdToObject(settings.m_Shader) : nullptr;
+    if (object == nullptr || !object->GetTypeDescriptor()->IsDerivedFrom(Shader::GetClassTypeStatic()))
+        return;
+    Shader& shader = *static_cast<Shader*>(object);
+    const SerializedShader* parsed = shader.GetParsedForm();
+    const int32_t subShaderCount = parsed != nullptr ? static_cast<int32_t>(parsed->subShaders.size()) : 0;
+    const int32_t active = std::max(shader.GetActiveSubShaderIndex(), 0);
+    const bool enoughPasses = subShaderCount > 0 && active >= 0 && active < subShaderCount &&
+        static_cast<int32_t>(parsed->subShaders[static_cast<size_t>(active)].passes.size()) >= minimumPassCount;
+    if (!enoughPasses)
+    {
+        ErrorStringObject(FormatString("This custom render path shader needs to have at least %i passes.", minimumPassCount).c_str(),
+            shader.GetInstanceID());
+        return;
+    }
+    const GraphicsSettingsServices& services = GetGraphicsSettingsServices();
+    if (cachedMaterial != 0 && InstanceIdToObject(cachedMaterial) != nullptr)
+    {
+        const int32_t current = services.getMaterialShader != nullptr ? services.getMaterialShader(cachedMaterial) : 0;
+        if (current != shader.GetInstanceID() && services.setMaterialShader != nullptr)
+            services.setMaterialShader(cachedMaterial, shader);
+        return;
+    }
+    cachedMaterial = services.createMaterial != nullptr ? services.createMaterial(shader, kBuiltinMaterialHideFlags) : 0;
 }

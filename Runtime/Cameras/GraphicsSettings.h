@@ -45,6 +45,30 @@ struct PlatformShaderDefines
     void Transfer(TTransfer& transfer);
 };
 
+class Shader;
+
+// What the graphics settings need of modules built beside them; each owner fills its entries
+// when it starts. A null entry means the module is absent.
+struct GraphicsSettingsServices
+{
+    // Materials: a new material for the shader with the hide flags (its instance ID, 0 when none
+    // could be made), a material's shader (the error shader's for a missing one) and its
+    // replacement.
+    int32_t (*createMaterial)(Shader& shader, uint32_t hideFlags) = nullptr;
+    int32_t (*getMaterialShader)(int32_t material) = nullptr;
+    void (*setMaterialShader)(int32_t material, Shader& shader) = nullptr;
+    // The render pipeline's default 2D material, 0 when it has none.
+    int32_t (*getPipelineDefault2DMaterial)() = nullptr;
+    // Warms a shader variant collection up.
+    void (*warmupVariantCollection)(Object& collection) = nullptr;
+    // Has every live light recompute its derived colour for the linear-intensity flag.
+    void (*updateAllLightsIntensityMode)(bool linear) = nullptr;
+};
+
+GraphicsSettingsServices& GetGraphicsSettingsServices();
+
+inline constexpr uint32_t kBuiltinMaterialHideFlags = 61;
+
 inline constexpr const char* kPPtrShaderTypeName = "PPtr<Shader>";
 inline constexpr const char* kPPtrShaderVariantCollectionTypeName = "PPtr<ShaderVariantCollection>";
 
@@ -91,6 +115,19 @@ public:
     bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }
     bool GetLightsUseColorTemperature() const { return m_LightsUseColorTemperature; }
 
+    // Flag set: none. Else the render pipeline's default 2D material when it has one, else the
+    // stored sprites material.
+    int32_t GetSpritesDefaultMaterial(bool none) const;
+    // The defines of the first entry whose platform is the real device's shader platform; with no
+    // match they stay as they were.
+    void SelectPlatformShaderDefines();
+    const PlatformShaderDefines& GetCurrentPlatformDefines() const { return m_CurrentPlatformDefines; }
+    // Warms up every preloaded variant collection that resolves, in order.
+    void WarmupPreloadedShaders();
+    // Reads the light flags as a load does: a changed flag is stored and the lights refreshed.
+    void SetLightsUseLinearIntensityAndRefresh(bool linear);
+    void SetLightsUseColorTemperatureAndRefresh(bool temperature);
+
     void SetTransparencySortMode(int32_t mode) { m_TransparencySortMode = mode; }
     void SetLightsUseLinearIntensity(bool linear) { m_LightsUseLinearIntensity = linear; }
     void SetSpritesDefaultMaterial(int32_t material) { m_SpritesDefaultMaterial = material; }
@@ -98,6 +135,8 @@ public:
 private:
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
+    // The light flags read back into their fields are compared with the ones held before.
+    void RefreshLightsAfterRead(bool linearBefore, bool temperatureBefore);
 
     BuiltinShaderSettings m_BuiltinShaders[kBuiltinShaderKindCount];
     dynamic_array<StoredObjectReference<kPPtrShaderTypeName>> m_AlwaysIncludedShaders;
@@ -106,6 +145,7 @@ private:
     int32_t m_CustomRenderPipeline = 0;
     TierGraphicsSettings m_TierSettings[3];
     dynamic_array<PlatformShaderDefines> m_ShaderDefinesPerShaderCompiler;
+    PlatformShaderDefines m_CurrentPlatformDefines;
     int32_t m_TransparencySortMode = 0;
     Vector3f m_TransparencySortAxis{0, 0, 1};
     bool m_LightsUseLinearIntensity = false;
@@ -113,3 +153,13 @@ private:
 };
 
 GraphicsSettings* GetGraphicsSettingsPtr();
+// The class initialisation creates the camera registry; the class clean-up destroys it.
+void InitializeGraphicsSettingsClass();
+void CleanupGraphicsSettingsClass();
+
+// Every render path that draws with a built-in shader keeps one material per kind and calls this
+// before use: nothing for a shader that does not resolve; an error naming the minimum for a shader
+// with fewer passes; else the cached material gets the shader, or a new material (hide flags 61)
+// is made for it.
+void UpdateBuiltinShaderMaterial(const BuiltinShaderSettings& settings, int32_t& cachedMaterial, int32_t minimumPassCount);
+void UpdateAllLightsIntensityMode(bool linear);

@@ -59,6 +59,9 @@ struct RenderNodePrepareContext
     uint32_t nodeIndex = 0;
     PagedLinearBuffer* buffer = nullptr;
     const LightProbeContext* lightProbes = nullptr;
+    // The queue being built on the main thread: a renderer that writes more than one node makes
+    // room through it (RenderNodeQueue::EnsureNodeCount) before writing. Null in jobs.
+    RenderNodeQueue* queue = nullptr;
 };
 
 enum RenderNodeKind : uint32_t
@@ -100,6 +103,8 @@ struct RenderNode
     uint32_t flags = 0;
     uint32_t renderingLayerMask = 0;
     int32_t rendererPriority = 0;
+    // The renderer's sorting bias for transparent distance sorting; 0 for renderers without one.
+    float sortingFudge = 0.0f;
     uint32_t kind = kRenderNodeRenderer;
     int32_t layer = 0;
     int32_t materialCount = 0;

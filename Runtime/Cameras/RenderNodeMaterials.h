@@ -4,11 +4,31 @@
 // without one every node material is empty.
 #include <cstdint>
 
+class Object;
 struct SharedMaterialData;
+
+// What the render paths read of a node's material when they make its render objects.
+struct RenderNodeMaterialInfo
+{
+    // The material's shader (the error shader for a missing one), or null.
+    const Object* shader = nullptr;
+    // 12 bits.
+    uint32_t sortIndex = 0;
+    bool instancing = false;
+    // The render queue of the material's shader.
+    int32_t shaderRenderQueue = 2000;
+};
 
 class RenderNodeMaterialSource
 {
 public:
+    // False when the material is unknown: it makes no render object.
+    virtual bool DescribeMaterial(const SharedMaterialData* data, RenderNodeMaterialInfo& info) const
+    {
+        (void)data;
+        (void)info;
+        return false;
+    }
     virtual ~RenderNodeMaterialSource() = default;
     // Main thread: resolves the ID (loading when needed), rebuilds stale properties and adds a
     // reference. Null for ID 0 or a missing material.

@@ -5,7 +5,8 @@
 #include <unordered_map>
 
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
-#include "Runtime/Cameras/RendererCullingScene.h"
+#include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/RendererRegistrationServices.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -44,10 +45,6 @@ std::unordered_map<int32_t, int32_t>& RegisteredRenderersPerGameObject()
     static std::unordered_map<int32_t, int32_t> counts;
     return counts;
 }
-
-// Scenes carry no culling masks of their own here, and cameras cull every scene: a node is in
-// all of them.
-constexpr uint64_t kAllScenesMask = ~uint64_t(0);
 }
 
 Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, RendererType type)
@@ -64,7 +61,7 @@ Renderer::~Renderer()
     // A renderer deleted without being deactivated must not stay behind in the scene.
     if (m_SceneHandle != -1)
     {
-        if (RendererCullingScene* scene = GetRendererCullingScene())
+        if (CullingScene* scene = GetCullingScene())
             scene->RemoveRenderer(m_SceneHandle);
         if (RendererRegistrationServices* services = GetRendererRegistrationServices())
         {
@@ -75,9 +72,9 @@ Renderer::~Renderer()
         m_SceneHandle = -1;
         GetReflectionProbeAnchorManager().RemoveAnchor(m_ProbeAnchor);
     }
-    else if (RendererCullingScene* scene = GetRendererCullingScene())
+    else if (CullingScene* scene = GetCullingScene())
     {
-        scene->CancelPendingRenderer(*this);
+        scene->CancelPendingAdd(*this);
     }
     if (m_CustomProperties != nullptr)
         m_CustomProperties->Release();
@@ -137,8 +134,8 @@ void Renderer::Deactivate(DeactivateReason)
 {
     if (IsRegistered())
         RemoveFromScene();
-    else if (RendererCullingScene* scene = GetRendererCullingScene())
-        scene->CancelPendingRenderer(*this);
+    else if (CullingScene* scene = GetCullingScene())
+        scene->CancelPendingAdd(*this);
 }
 
 void Renderer::HandledMessageMaskChanged(uint32_t mask)
@@ -169,7 +166,7 @@ void Renderer::UpdateAfterChange()
 
 SceneNode* Renderer::RegisteredNode() const
 {
-    RendererCullingScene* scene = GetRendererCullingScene();
+    CullingScene* scene = GetCullingScene();
     return IsRegistered() && scene != nullptr ? &scene->GetNode(m_SceneHandle) : nullptr;
 }
 
@@ -182,7 +179,7 @@ void Renderer::WriteNodeSettings(SceneNode& node) const
 
 void Renderer::AddToScene()
 {
-    RendererCullingScene* scene = GetRendererCullingScene();
+    CullingScene* scene = GetCullingScene();
     if (scene == nullptr)
         return;
     const int32_t handle = scene->AddRenderer(*this);
@@ -190,9 +187,8 @@ void Renderer::AddToScene()
         return;
     m_SceneHandle = handle;
     GameObject& gameObject = GetGameObject();
+    scene->GetNodeBounds(handle) = m_RendererData.transformInfo.worldAABB;
     SceneNode& node = scene->GetNode(handle);
-    node.renderer = this;
-    node.layer = static_cast<uint32_t>(GetLayer());
     const bool wantsWillRender = (gameObject.GetSupportedMessages() & (1u << kOnWillRenderObject.messageIndex)) != 0;
     // No LOD groups exist yet: group index 0 and LOD mask 0.
     node.flagsWord = wantsWillRender ? kNodeWantsWillRenderObject : 0u;
@@ -209,7 +205,6 @@ void Renderer::AddToScene()
     }
     ++RegisteredRenderersPerGameObject()[gameObject.GetInstanceID()];
     AddProbeAnchorReference();
-    node.sceneMask = kAllScenesMask;
 }
 
 void Renderer::RemoveFromScene()
@@ -222,7 +217,7 @@ void Renderer::RemoveFromScene()
     }
     m_TextureStreamingSlot = -1;
     const int32_t handle = m_SceneHandle;
-    if (RendererCullingScene* scene = GetRendererCullingScene())
+    if (CullingScene* scene = GetCullingScene())
         scene->RemoveRenderer(handle);
     m_SceneHandle = -1;
     if ((m_RendererData.flags & kRendererVisibleBit) != 0 && handle != -1)

@@ -1,5 +1,6 @@
 #include "Tools/SampleData/BootData.h"
 
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
@@ -13,6 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/AudioData.h"
 #include "Tools/SampleData/Physics2DData.h"
+#include "Tools/SampleData/SampleGraphicsSettings.h"
 #include "Tools/SampleData/SampleShaders.h"
 
 namespace orvan::sample
@@ -81,6 +83,10 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         else if (slot == kMonoManagerIndex)
         {
             FillScriptingAssemblies(*static_cast<MonoManager*>(manager));
+        }
+        else if (slot == kGraphicsSettingsIndex)
+        {
+            ConfigureSampleGraphicsSettings(*static_cast<GraphicsSettings*>(manager));
         }
         else if (slot == kBuildSettingsIndex)
         {

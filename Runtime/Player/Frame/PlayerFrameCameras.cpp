@@ -1,6 +1,7 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -15,6 +16,14 @@ void InstallCameraFrameServices()
     };
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
+    services.notifyInvisibleRenderers = [] {
+        if (CullingScene* scene = GetCullingScene())
+            scene->NotifyBecameInvisible();
+    };
+    services.clearImmediateRenderers = [] {
+        if (CullingScene* scene = GetCullingScene())
+            scene->ClearIntermediateRenderers();
+    };
     GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_ClearIntermediateRenderers] = [] {
         GetCameraRegistry().ClearAllIntermediateRenderers();
     };

@@ -13,6 +13,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
@@ -254,6 +255,11 @@ bool InitializeEngineGraphics()
     SetTimeShaderParams(-1.0f);
     if (QualitySettings* quality = GetQualitySettingsPtr())
         quality->ApplySettings(-1, false);
+    if (GraphicsSettings* graphics = GetGraphicsSettingsPtr())
+    {
+        graphics->SelectPlatformShaderDefines();
+        graphics->WarmupPreloadedShaders();
+    }
     state.graphicsInitialized = true;
     ApplySRGBWrite();
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();

@@ -1,4 +1,7 @@
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Shaders/ShaderPlatformData.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -103,5 +106,135 @@ TEST_F(GraphicsSettingsTest, OldDataTurnsTheLightFlagsOff)
     orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { converted->TransferConvertingRead(t); }, "GraphicsSettings");
     EXPECT_FALSE(converted->GetLightsUseLinearIntensity());
     EXPECT_EQ(converted->GetTransparencySortMode(), 2);
+}
+
+std::vector<bool>& RefreshedWith()
+{
+    static std::vector<bool> calls;
+    return calls;
+}
+
+void RecordRefresh(bool linear)
+{
+    RefreshedWith().push_back(linear);
+}
+
+// The lights' refresh hook for one test.
+struct LightRefreshScope
+{
+    LightRefreshScope()
+    {
+        RefreshedWith().clear();
+        GetGraphicsSettingsServices().updateAllLightsIntensityMode = &RecordRefresh;
+    }
+    ~LightRefreshScope() { GetGraphicsSettingsServices().updateAllLightsIntensityMode = nullptr; }
+};
+
+TEST_F(GraphicsSettingsTest, ReadsRefreshTheLightsOnlyWhenAFlagChanges)
+{
+    LightRefreshScope refresh;
+    struct Case
+    {
+        const char* what;
+        bool linear, temperature;
+        std::vector<bool> refreshes;
+    };
+    const Case cases[] = {
+        {"nothing changes", false, false, {}},
+        {"linear intensity on", true, false, {true}},
+        // The temperature flag alone refreshes with the unchanged linear flag.
+        {"colour temperature on", false, true, {false}},
+        {"both", true, true, {true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        GraphicsSettings* source = Create();
+        source->SetLightsUseLinearIntensity(c.linear);
+        source->SetLightsUseColorTemperatureAndRefresh(c.temperature);
+        const std::vector<uint8_t> bytes = Written(*source);
+        RefreshedWith().clear();
+        GraphicsSettings* target = Create();
+        MemoryReadTransfer reader(bytes);
+        target->TransferRead(reader);
+        EXPECT_EQ(RefreshedWith(), c.refreshes) << c.what;
+        EXPECT_EQ(target->GetLightsUseLinearIntensity(), c.linear) << c.what;
+        EXPECT_EQ(target->GetLightsUseColorTemperature(), c.temperature) << c.what;
+    }
+}
+
+TEST_F(GraphicsSettingsTest, OldDataTurnsTheLightFlagsOffWithoutRefreshing)
+{
+    LightRefreshScope refresh;
+    Fill();
+    TypeTree tree = OwnTree();
+    tree.m_Nodes[0].m_Version = 10;
+    orvan::test::StoredObject stored(tree, Written(*settings));
+    GraphicsSettings* converted = Create();
+    converted->SetLightsUseLinearIntensity(true);
+    RefreshedWith().clear();
+    orvan::test::ReadAs(stored, [&](ConvertingReadTransfer& t) { converted->TransferConvertingRead(t); }, "GraphicsSettings");
+    EXPECT_FALSE(converted->GetLightsUseLinearIntensity());
+    EXPECT_TRUE(RefreshedWith().empty());
+    // Current data that holds the flag refreshes when it differs.
+    orvan::test::StoredObject current(OwnTree(), Written(*settings));
+    orvan::test::ReadAs(current, [&](ConvertingReadTransfer& t) { converted->TransferConvertingRead(t); }, "GraphicsSettings");
+    EXPECT_EQ(RefreshedWith(), std::vector<bool>{true});
+}
+
+int32_t PipelineMaterial()
+{
+    return 77;
+}
+
+TEST_F(GraphicsSettingsTest, SpritesTakeThePipelinesMaterialElseTheStoredOne)
+{
+    settings->SetSpritesDefaultMaterial(11);
+    EXPECT_EQ(settings->GetSpritesDefaultMaterial(true), 0);
+    EXPECT_EQ(settings->GetSpritesDefaultMaterial(false), 11);
+    GetGraphicsSettingsServices().getPipelineDefault2DMaterial = &PipelineMaterial;
+    EXPECT_EQ(settings->GetSpritesDefaultMaterial(false), 77);
+    GetGraphicsSettingsServices().getPipelineDefault2DMaterial = nullptr;
+}
+
+TEST_F(GraphicsSettingsTest, PlatformDefinesComeFromTheFirstEntryOfTheDevicesPlatform)
+{
+    const uint32_t platform = GetShaderPlatformForDeviceType(GetRealDeviceTypeForShaders());
+    PlatformShaderDefines other, first, second;
+    other.shaderPlatform = static_cast<int32_t>(platform + 1);
+    other.definesTier[0] = 0xFFu;
+    first.shaderPlatform = static_cast<int32_t>(platform);
+    first.definesTier[1] = 0x10u;
+    second.shaderPlatform = static_cast<int32_t>(platform);
+    second.definesTier[1] = 0x20u;
+    settings->GetShaderDefinesPerShaderCompiler().push_back(other);
+    settings->SelectPlatformShaderDefines();
+    EXPECT_EQ(settings->GetCurrentPlatformDefines().definesTier[0], 0u) << "no match keeps them";
+    settings->GetShaderDefinesPerShaderCompiler().push_back(first);
+    settings->GetShaderDefinesPerShaderCompiler().push_back(second);
+    settings->SelectPlatformShaderDefines();
+    EXPECT_EQ(settings->GetCurrentPlatformDefines().definesTier[1], 0x10u);
+}
+
+TEST_F(GraphicsSettingsTest, UnresolvedShadersGiveNoMaterialAndNoMessage)
+{
+    BuiltinShaderSettings entry;
+    entry.m_Shader = 0;
+    int32_t cached = 0;
+    orvan::test::LogCapture log;
+    UpdateBuiltinShaderMaterial(entry, cached, 2);
+    entry.m_Shader = 987654;
+    UpdateBuiltinShaderMaterial(entry, cached, 2);
+    EXPECT_EQ(cached, 0);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(GraphicsSettingsTest, TheClassInitialisationCreatesTheCameraRegistry)
+{
+    DestroyCameraRegistry();
+    ASSERT_EQ(GetCameraRegistryIfCreated(), nullptr);
+    InitializeGraphicsSettingsClass();
+    EXPECT_NE(GetCameraRegistryIfCreated(), nullptr);
+    CleanupGraphicsSettingsClass();
+    EXPECT_EQ(GetCameraRegistryIfCreated(), nullptr);
 }
 }

@@ -9,7 +9,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Tests/Support/Cameras/FakeCullingScene.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/FakeRenderer.h"
@@ -32,7 +32,7 @@ protected:
         return static_cast<size_t>(std::count(scene.journal.begin(), scene.journal.end(), entry));
     }
 
-    FakeCullingScene scene;
+    CullingSceneTestScope scene;
 };
 
 TEST_F(RendererMembershipTest, RegisteredExactlyWhileEnabledVisibleAttachedAndActive)
@@ -40,7 +40,7 @@ TEST_F(RendererMembershipTest, RegisteredExactlyWhileEnabledVisibleAttachedAndAc
     GameObject* go = Root("Renderer");
     TestRenderer& r = AttachedRenderer(*go);
     ASSERT_TRUE(r.IsRegistered());
-    ASSERT_EQ(scene.nodes.size(), 1u);
+    ASSERT_EQ(scene.NodeCount(), 1u);
 
     struct Step
     {
@@ -62,7 +62,7 @@ TEST_F(RendererMembershipTest, RegisteredExactlyWhileEnabledVisibleAttachedAndAc
     {
         step.apply(r, *go);
         EXPECT_EQ(r.IsRegistered(), step.registered) << step.what;
-        EXPECT_EQ(scene.nodes.size(), step.registered ? 1u : 0u) << step.what;
+        EXPECT_EQ(scene.NodeCount(), step.registered ? 1u : 0u) << step.what;
     }
 }
 
@@ -94,7 +94,8 @@ TEST_F(RendererMembershipTest, RegistrationFillsTheNodeAndTellsTheServices)
 
     scene.journal.clear();
     r->SetEnabled(false);
-    EXPECT_EQ(scene.journal, (std::vector<std::string>{"remove streaming 40", "remove transform " + id, "remove node 0"}));
+    EXPECT_EQ(scene.journal, (std::vector<std::string>{"remove streaming 40", "remove transform " + id}));
+    EXPECT_EQ(scene.NodeCount(), 0u);
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(go->GetInstanceID()), 0);
 }
 
@@ -116,26 +117,30 @@ TEST_F(RendererMembershipTest, TwoRenderersOfOneGameObjectAreCountedUntilBothLea
 TEST_F(RendererMembershipTest, ARegistrationDeferredWhileCullingCompletesAfterwards)
 {
     GameObject* go = Root("Deferred");
-    scene.culling = true;
+    SetCullingSceneLocked(true);
     TestRenderer& r = AttachedRenderer(*go);
     EXPECT_FALSE(r.IsRegistered());
-    EXPECT_EQ(scene.pending.size(), 1u);
+    EXPECT_EQ(scene.Scene().GetPendingAdds().size(), 1u);
     r.SetSortingOrder(3);
-    scene.FinishCulling();
+    SetCullingSceneLocked(false);
+    scene.Scene().ApplyPendingChanges();
     EXPECT_TRUE(r.IsRegistered());
-    EXPECT_EQ(scene.nodes.size(), 1u);
+    EXPECT_EQ(scene.NodeCount(), 1u);
     EXPECT_EQ(r.GetRendererData().sortingKey, ComputeSortingKey(0, 3));
 }
 
 TEST_F(RendererMembershipTest, DeactivationWithdrawsAPendingRegistration)
 {
     GameObject* go = Root("Withdrawn");
-    scene.culling = true;
+    SetCullingSceneLocked(true);
     AttachedRenderer(*go);
     go->SetActive(false);
-    EXPECT_TRUE(scene.pending.empty());
-    scene.FinishCulling();
-    EXPECT_TRUE(scene.nodes.empty());
+    // Cancelled by nulling the entry, never by shrinking the list.
+    ASSERT_EQ(scene.Scene().GetPendingAdds().size(), 1u);
+    EXPECT_EQ(scene.Scene().GetPendingAdds()[0].renderer, nullptr);
+    SetCullingSceneLocked(false);
+    scene.Scene().ApplyPendingChanges();
+    EXPECT_EQ(scene.NodeCount(), 0u);
 }
 
 // The renderer's own stored form read back with another anchor and enable flag, as a load does.
@@ -181,7 +186,7 @@ TEST_F(RendererMembershipTest, LayerChangesReachOnlyRealRenderers)
     TestRenderer& r = AttachedRenderer(*go);
     go->SetLayer(3);
     EXPECT_EQ(scene.NodeOf(r)->layer, 3u);
-    EXPECT_EQ(scene.nodes.size(), 1u);
+    EXPECT_EQ(scene.NodeCount(), 1u);
 }
 
 struct EventLog

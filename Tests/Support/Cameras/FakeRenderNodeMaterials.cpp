@@ -66,3 +66,15 @@ int FakeRenderNodeMaterials::TotalReferences() const
         total += entry.second.references;
     return total;
 }
+
+bool FakeRenderNodeMaterials::DescribeMaterial(const SharedMaterialData* data, RenderNodeMaterialInfo& info) const
+{
+    if (data == nullptr)
+        return false;
+    const Record* record = RecordOf(data);
+    info.shader = record->shader;
+    info.sortIndex = record->sortIndex;
+    info.instancing = record->instancing;
+    info.shaderRenderQueue = record->shaderRenderQueue;
+    return true;
+}

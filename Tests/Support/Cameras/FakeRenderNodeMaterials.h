@@ -15,6 +15,11 @@ public:
         int32_t customRenderQueue = -1;
         bool current = true;
         int references = 0;
+        // What the render paths read.
+        const Object* shader = nullptr;
+        uint32_t sortIndex = 0;
+        bool instancing = false;
+        int32_t shaderRenderQueue = 2000;
     };
 
     FakeRenderNodeMaterials();
@@ -25,6 +30,7 @@ public:
     SharedMaterialData* AcquireFallbackMaterial() override;
     bool IsMaterialReady(int32_t materialID) const override;
     void ReleaseMaterial(SharedMaterialData* data) override;
+    bool DescribeMaterial(const SharedMaterialData* data, RenderNodeMaterialInfo& info) const override;
 
     // The record a node entry points at.
     static const Record* RecordOf(const SharedMaterialData* data) { return reinterpret_cast<const Record*>(data); }

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadData.h"
@@ -142,6 +143,26 @@ TEST_F(BootDataReadTest, EveryManagerAndTheEmptyPreloadListLoadAsTheStartUpLoads
     ASSERT_NE(preload, nullptr);
     ASSERT_TRUE(preload->IsDerivedFrom(PreloadData::GetClassTypeStatic()));
     EXPECT_EQ(static_cast<PreloadData*>(preload)->GetAssets().size(), 0u);
+}
+
+TEST_F(BootDataReadTest, TheGraphicsSettingsRenderForwardWithoutHDRAndNoBuiltinWork)
+{
+    Write();
+    ASSERT_EQ(LoadEarly(), "");
+    ASSERT_EQ(LoadRest(), "");
+    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    ASSERT_NE(graphics, nullptr);
+    for (int tier = 0; tier < 3; ++tier)
+    {
+        EXPECT_EQ(graphics->GetTierSettings(tier).renderingPath, 1) << tier;
+        EXPECT_FALSE(graphics->GetTierSettings(tier).useHDR) << tier;
+    }
+    EXPECT_EQ(graphics->GetTransparencySortMode(), 0);
+    for (int kind = 0; kind < GraphicsSettings::kBuiltinShaderKindCount; ++kind)
+    {
+        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kind).m_Mode, 0) << kind;
+        EXPECT_EQ(graphics->GetBuiltinShaderSettings(kind).m_Shader, 0) << kind;
+    }
 }
 
 // The input the player starts with: the default axes, the accelerometer at 60 Hz and the legacy

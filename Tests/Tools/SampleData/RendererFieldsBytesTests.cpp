@@ -4,7 +4,7 @@
 
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Tests/Support/Cameras/FakeCullingScene.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 #include "Tests/Runtime/Player/SceneLoadingEnvironment.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
@@ -101,7 +101,7 @@ TEST(RendererSceneLoad, ALoadedRendererJoinsTheCullingSceneWhileItsGameObjectIsA
         level = MakeRendererScene(session, TestRenderer::GetClassTypeStatic());
     }
     ASSERT_FALSE(level.empty());
-    FakeCullingScene scene;
+    CullingSceneTestScope scene;
     {
         SceneLoadingEnvironment environment({"Assets/Scenes/Renderer.scene"});
         environment.WriteDataFile("level0", level);
@@ -119,19 +119,23 @@ TEST(RendererSceneLoad, ALoadedRendererJoinsTheCullingSceneWhileItsGameObjectIsA
         ASSERT_NE(renderer->GetGameObjectPtr(), nullptr);
         EXPECT_EQ(renderer->GetMaterialCount(), 1);
         EXPECT_TRUE(renderer->IsRegistered());
-        ASSERT_EQ(scene.nodes.size(), 1u);
-        EXPECT_EQ(scene.nodes[0].renderer, static_cast<BaseRenderer*>(renderer));
-        EXPECT_EQ(scene.nodes[0].GetShadowCastingMode(), 0u);
+        ASSERT_EQ(scene.NodeCount(), 1u);
+        EXPECT_EQ(scene.Scene().GetNodes()[0].renderer, static_cast<BaseRenderer*>(renderer));
+        EXPECT_EQ(scene.Scene().GetNodes()[0].GetShadowCastingMode(), 0u);
 
         renderer->GetGameObject().SetActive(false);
         EXPECT_FALSE(renderer->IsRegistered());
-        EXPECT_TRUE(scene.nodes.empty());
+        EXPECT_EQ(scene.NodeCount(), 0u);
         renderer->GetGameObject().SetActive(true);
         EXPECT_TRUE(renderer->IsRegistered());
-        EXPECT_EQ(scene.nodes.size(), 1u);
+        EXPECT_EQ(scene.NodeCount(), 1u);
+        // Unloading the scene (another one stays loaded) takes its renderer out of the culling scene.
+        ASSERT_NE(GetRuntimeSceneManager().CreateAndActivateEmptyScene(), nullptr);
+        ASSERT_TRUE(GetRuntimeSceneManager().UnloadScene(*loaded));
+        EXPECT_EQ(scene.NodeCount(), 0u);
         DeleteObjectsReadFromFiles();
     }
-    EXPECT_TRUE(scene.nodes.empty());
+    EXPECT_EQ(scene.NodeCount(), 0u);
 }
 }
 }

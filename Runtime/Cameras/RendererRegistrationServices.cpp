@@ -1,19 +1,8 @@
-#include "Runtime/Cameras/RendererCullingScene.h"
+#include "Runtime/Cameras/RendererRegistrationServices.h"
 
 namespace
 {
-RendererCullingScene* s_RendererCullingScene = nullptr;
 RendererRegistrationServices* s_RendererRegistrationServices = nullptr;
-}
-
-RendererCullingScene* GetRendererCullingScene()
-{
-    return s_RendererCullingScene;
-}
-
-void SetRendererCullingScene(RendererCullingScene* scene)
-{
-    s_RendererCullingScene = scene;
 }
 
 RendererRegistrationServices* GetRendererRegistrationServices()

@@ -1,0 +1,35 @@
+#pragma once
+// The part of a camera's culling results that outlives the culling call and is shared with the
+// render jobs: its render-node queue, the queue handed to command buffers, and the sorting-group
+// table. Reference counted with atomic counts; the last release destroys it.
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/AABB.h"
+
+struct SortingGroupEntry
+{
+    AABB bounds;
+    uint32_t sortingKey = 0;
+};
+
+struct SceneRenderData
+{
+    SceneRenderData() = default;
+    SceneRenderData(const SceneRenderData&) = delete;
+    SceneRenderData& operator=(const SceneRenderData&) = delete;
+
+    // 1 at creation.
+    std::atomic<int32_t> refCount{1};
+    RenderNodeQueue nodeQueue{kMemTempJobAlloc};
+    RenderNodeQueue commandBufferQueue{kMemTempJobAlloc};
+    dynamic_array<SortingGroupEntry> sortingGroups{kMemTempJobAlloc};
+};
+
+// Made under the job-temporary label with one reference.
+SceneRenderData* CreateSceneRenderData();
+void RetainSceneRenderData(SceneRenderData* data);
+// The thread that drops the last reference destroys and frees it.
+void ReleaseSceneRenderData(SceneRenderData* data);

@@ -1,0 +1,91 @@
+#include "Runtime/RenderPaths/RenderPathSteps.h"
+
+#include <utility>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/RenderPaths/RenderLoop.h"
+
+namespace
+{
+RenderPathSteps MakeDefaultSteps()
+{
+    RenderPathSteps steps;
+    steps.forward = &RunForwardRenderLoop;
+    steps.deferredShading = &RenderDeferredShadingPath;
+    steps.legacyDeferred = &RenderLegacyDeferredPath;
+    steps.motionVectors = &RenderMotionVectors;
+    steps.hasHalos = &HaloManagerHasHalos;
+    steps.drawHalos = &RenderHalos;
+    steps.runImageFilters = &RunImageFilterList;
+    return steps;
+}
+
+RenderPathSteps s_Steps = MakeDefaultSteps();
+bool s_ReportedForwardUnavailable = false;
+
+// Without a deferred path every opaque object goes back to the forward path, which draws it as
+// leftovers, so a camera set to a deferred path still shows its opaque objects.
+void HandEverythingBack(dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, DeferredPathOutput& output)
+{
+    for (const RenderObject& object : opaque)
+        leftovers.push_back(object);
+    output = DeferredPathOutput();
+}
+}
+
+RenderPathSteps& GetRenderPathSteps()
+{
+    return s_Steps;
+}
+
+void ResetRenderPathSteps()
+{
+    s_Steps = MakeDefaultSteps();
+}
+
+void RunForwardRenderLoop(RenderLoopContext&, dynamic_array<RenderObject>& list, CullResults&, ForwardPassKind, uint32_t)
+{
+    if (list.empty() || s_ReportedForwardUnavailable)
+        return;
+    s_ReportedForwardUnavailable = true;
+    ErrorString("The forward render loop is not available in this build: render objects were not drawn.");
+}
+
+void RenderDeferredShadingPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
+    DeferredPathOutput& output)
+{
+    HandEverythingBack(opaque, leftovers, output);
+}
+
+void RenderLegacyDeferredPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
+    DeferredPathOutput& output)
+{
+    HandEverythingBack(opaque, leftovers, output);
+}
+
+void RenderMotionVectors(RenderLoopContext&, CullResults&)
+{
+    // No camera asks for motion vectors without the motion-vector pass; nothing to draw.
+}
+
+bool HaloManagerHasHalos()
+{
+    // No halo manager exists: there are no halos.
+    return false;
+}
+
+void RenderHalos(RenderLoopContext&, const Matrix4x4f&)
+{
+}
+
+RenderTexture* RunImageFilterList(CameraRenderLoop&, const dynamic_array<const ImageFilter*>& filters, bool)
+{
+    // An empty list leaves the camera's target as it is; filters come with the image-effect pass.
+    static bool reported = false;
+    if (!filters.empty() && !reported)
+    {
+        reported = true;
+        ErrorString("Image filters are not available in this build: the camera's image filters were skipped.");
+    }
+    return nullptr;
+}
