@@ -1,4 +1,4 @@
-#include "Runtime/Cameras/LightingStateHelpers.h"
+#include "Runtime/RenderPaths/LightingStateHelpers.h"
 
 #include <cstring>
 

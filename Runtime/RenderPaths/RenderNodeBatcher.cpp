@@ -1,4 +1,4 @@
-#include "Runtime/Cameras/RenderNodeBatcher.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // value those draws used. Made at the start of a pass job, with its batcher.
 #include <cstdint>
 
-#include "Runtime/Cameras/PerDrawLightingState.h"
+#include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector4.h"

@@ -1,11 +1,11 @@
-#include "Runtime/Cameras/PerObjectValueCaches.h"
+#include "Runtime/RenderPaths/PerObjectValueCaches.h"
 
 #include <cmath>
 
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/LightingBuiltins.h"
 #include "Runtime/Cameras/RenderNode.h"
-#include "Runtime/Cameras/RenderNodeBatcher.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

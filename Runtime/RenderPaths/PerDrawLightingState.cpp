@@ -1,10 +1,10 @@
-#include "Runtime/Cameras/PerDrawLightingState.h"
+#include "Runtime/RenderPaths/PerDrawLightingState.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/Cameras/LightingBuiltins.h"
-#include "Runtime/Cameras/RenderNodeBatcher.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 

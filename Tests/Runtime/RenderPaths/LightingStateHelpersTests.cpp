@@ -1,6 +1,6 @@
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/LightingBuiltins.h"
-#include "Runtime/Cameras/LightingStateHelpers.h"
+#include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Profiler/ShaderKeywordSet.h"

@@ -10,7 +10,7 @@
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
-#include "Runtime/Cameras/RenderNodeBatcher.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
 namespace
