@@ -6,6 +6,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/InstancedRenderNodes.h"
 #include "Runtime/Shaders/Kestrand/ApplyShaderPass.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 
 namespace
@@ -33,6 +36,22 @@ RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, const RenderNode* nodes,
 }
 
 RenderNodeBatcher::~RenderNodeBatcher() = default;
+
+NodePassMaterial MakeNodePassMaterial(const SharedMaterialData& data)
+{
+    NodePassMaterial material;
+    material.keywords = data.keywords;
+    material.flags = data.HasFlag(SharedMaterialData::kInstancingEnabled) ? NodePassMaterial::kInstancingEnabled : 0u;
+    material.sheet = &data.properties;
+    material.renderStateKey = data.stateHash;
+    if (data.shader != nullptr)
+    {
+        material.shaderInstanceID = data.shader->GetInstanceID();
+        if (const KestrandShader* runtime = data.shader->GetKestrandShader())
+            material.disableBatching = runtime->disableBatching;
+    }
+    return material;
+}
 
 const RenderNodeSheetRef* GetNodeDrawSheet(const RenderNode& node, uint32_t subMesh)
 {

@@ -51,6 +51,9 @@ struct NodePassMaterial
     int32_t disableBatching = 0;
 };
 
+// The view of a material's shared data its passes are applied with.
+NodePassMaterial MakeNodePassMaterial(const SharedMaterialData& data);
+
 struct RenderNodeBatchFlags
 {
     bool dynamicBatchingAllowed = false;

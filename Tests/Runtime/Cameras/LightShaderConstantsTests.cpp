@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/AllocationCounter.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 
@@ -437,5 +438,40 @@ TEST(LightScissor, RectanglesScaleWithTheViewport)
     EXPECT_EQ(r.height, 25);
     const RectInt local = LightRectToPixelRect(Vector4f(0.25f, 0.5f, 0.5f, 0.25f), Rectf(10, 20, 200, 100), false);
     EXPECT_EQ(local.x, 50);
+}
+
+TEST(LightScissor, OneEyeRectangleIsSetAndTheSavedStateRestored)
+{
+    orvan::test::RecordingGfxDevice device;
+    CulledLight light;
+    light.screenRects[0] = Vector4f(0.5f, 0.0f, 0.5f, 0.5f);
+    SetLightScissorRect(light, false, Rectf(0, 0, 100, 50), false, 100, 50, device);
+    RestoreScissorState(true, RectInt{1, 2, 3, 4}, device);
+    RestoreScissorState(false, RectInt{}, device);
+    EXPECT_EQ(device.Calls(),
+        (std::vector<std::string>{"EnableScissorRect(50,0,50,25)", "EnableScissorRect(1,2,3,4)", "DisableScissorTest()"}));
+}
+
+TEST(LightShaderConstants, ForwardAddLightSetsPositionKeywordsAndColour)
+{
+    PropertyNameRegistryScope names;
+    BuiltinShaderParams builtins;
+    ShaderPassContext pass;
+    LightPassState state{pass, builtins};
+    const LightingBuiltins& b = GetLightingBuiltins();
+    LightScene scene;
+    scene.Add(kLightPoint, kLightRenderModeAuto, 1.0f, Vector3f(1, 2, 3));
+    scene.Add(kLightDirectional, kLightRenderModeAuto, 1.0f);
+    SetupForwardAddLight(scene.active.lights[0], state, nullptr, nullptr, nullptr, 0.25f);
+    EXPECT_EQ(builtins.vectors[b.worldSpaceLightPos0].y, 2.0f);
+    EXPECT_EQ(builtins.vectors[b.worldSpaceLightPos0].w, 1.0f);
+    EXPECT_EQ(builtins.vectors[b.lightColor0].x, 0.25f);
+    EXPECT_TRUE(pass.keywords.IsEnabled(kKeywordPoint));
+    EXPECT_EQ(builtins.matrices[b.worldToLight].Get(0, 3), -0.1f);
+    SetupForwardAddLight(scene.active.lights[1], state, nullptr, nullptr, nullptr, 1.0f);
+    EXPECT_EQ(builtins.vectors[b.worldSpaceLightPos0].z, -1.0f);
+    EXPECT_EQ(builtins.vectors[b.worldSpaceLightPos0].w, 0.0f);
+    EXPECT_TRUE(pass.keywords.IsEnabled(kKeywordDirectional));
+    EXPECT_FALSE(pass.keywords.IsEnabled(kKeywordPoint));
 }
 }

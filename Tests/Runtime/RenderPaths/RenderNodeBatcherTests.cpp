@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Kestrand/ApplyShaderPass.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
@@ -366,5 +367,20 @@ TEST_F(BatcherFixture, ProbeVolumesAndReflectionBlends)
     EXPECT_EQ(builtins.vectors[b.worldTransformParams].w, -1.0f);
     SetMirroredSign(builtins, false);
     EXPECT_EQ(builtins.vectors[b.worldTransformParams].w, 1.0f);
+}
+
+TEST(NodePassMaterial, TakesTheSharedMaterialDataValues)
+{
+    SharedMaterialData* data = ORVAN_NEW(SharedMaterialData, kMemMaterial, kMemMaterial);
+    data->keywords.Enable(44);
+    data->stateHash = 77;
+    data->SetFlag(SharedMaterialData::kInstancingEnabled, true);
+    const NodePassMaterial material = MakeNodePassMaterial(*data);
+    EXPECT_TRUE(material.keywords.IsEnabled(44));
+    EXPECT_EQ(material.renderStateKey, 77);
+    EXPECT_EQ(material.flags, NodePassMaterial::kInstancingEnabled);
+    EXPECT_EQ(material.sheet, &data->properties);
+    EXPECT_EQ(material.shaderInstanceID, 0);
+    data->Release();
 }
 }
