@@ -38,7 +38,7 @@ private:
     const Texture& m_Texture;
 };
 
-Texture* ResolveTexture(int32_t instanceID)
+Texture* ResolveMaterialTextureObject(int32_t instanceID)
 {
     return dynamic_object_cast<Texture>(InstanceIdToObject(instanceID));
 }
@@ -68,7 +68,7 @@ int SetSheetTextureAndScaleOffset(ShaderPropertySheet& sheet, const TexturePrope
 void InstallMaterialTextureServices(void*)
 {
     MaterialTextureServices& services = GetMaterialTextureServices();
-    services.resolve = &ResolveTexture;
+    services.resolve = &ResolveMaterialTextureObject;
     services.instanceIDOf = &InstanceIDOf;
     services.setSheetTexture = &SetSheetTexture;
     services.setSheetTextureAndScaleOffset = &SetSheetTextureAndScaleOffset;

@@ -2,20 +2,20 @@
 
 namespace
 {
-MaterialTextureServices s_Services;
+MaterialTextureServices s_MaterialTextureServices;
 }
 
 MaterialTextureServices& GetMaterialTextureServices()
 {
-    return s_Services;
+    return s_MaterialTextureServices;
 }
 
 Texture* ResolveMaterialTexture(int32_t instanceID)
 {
-    return instanceID != 0 && s_Services.resolve != nullptr ? s_Services.resolve(instanceID) : nullptr;
+    return instanceID != 0 && s_MaterialTextureServices.resolve != nullptr ? s_MaterialTextureServices.resolve(instanceID) : nullptr;
 }
 
 int32_t GetMaterialTextureInstanceID(const Texture* texture)
 {
-    return texture != nullptr && s_Services.instanceIDOf != nullptr ? s_Services.instanceIDOf(texture) : 0;
+    return texture != nullptr && s_MaterialTextureServices.instanceIDOf != nullptr ? s_MaterialTextureServices.instanceIDOf(texture) : 0;
 }

@@ -28,6 +28,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -149,6 +150,7 @@ void CleanupEngine()
         DestroyBuiltinResources();
         CleanupBuiltinShaders();
         SetBuiltinShaderLoader(nullptr);
+        DestroySharedPassContext();
         ClearStaticVertexFormats();
     }
     StopBatchDeletion();

@@ -22,9 +22,10 @@ protected:
     Sprites() { EnsureObjectSystemStarted(); }
     ~Sprites() override
     {
-        for (Sprite* sprite : m_Sprites)
+        // A test may have destroyed some of them already.
+        for (int32_t id : m_Sprites)
         {
-            if (IsObjectAvailable(sprite->GetInstanceID()))
+            if (Object* sprite = FindLiveObject(id))
                 DeleteObject(sprite);
         }
         GetSpriteAtlasServices() = SpriteAtlasServices{};
@@ -32,10 +33,10 @@ protected:
     Sprite* NewSprite()
     {
         Sprite* sprite = CreateObject<Sprite>(kMemResource);
-        m_Sprites.push_back(sprite);
+        m_Sprites.push_back(sprite->GetInstanceID());
         return sprite;
     }
-    std::vector<Sprite*> m_Sprites;
+    std::vector<int32_t> m_Sprites;
 };
 
 TEST_F(Sprites, BoundsFollowTheRectScalePivotOffsetAndFlips)

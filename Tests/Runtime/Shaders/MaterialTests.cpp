@@ -34,21 +34,26 @@ protected:
     }
     ~Materials() override
     {
+        // A test may have destroyed some of them already.
         for (auto it = m_Materials.rbegin(); it != m_Materials.rend(); ++it)
-            DeleteObject(*it);
+        {
+            if (Object* material = FindLiveObject(*it))
+                DeleteObject(material);
+        }
         DestroySharedPassContext();
     }
 
     Material* Track(Material* material)
     {
-        m_Materials.push_back(material);
+        if (material != nullptr)
+            m_Materials.push_back(material->GetInstanceID());
         return material;
     }
     Material* NewMaterial(Shader* shader) { return Track(CreateMaterialForShader(shader, 0)); }
 
     MaterialShaderScope m_Shaders;
     Shader* m_Shader = nullptr;
-    std::vector<Material*> m_Materials;
+    std::vector<int32_t> m_Materials;
     FastPropertyName m_Color = MakePropertyName("_Color");
     FastPropertyName m_Gloss = MakePropertyName("_Glossiness");
     FastPropertyName m_MainTex = MakePropertyName("_MainTex");
@@ -182,6 +187,18 @@ TEST_F(Materials, WritesAfterTheFirstUnshareAllocateNothing)
         material->SetColor(m_Color, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
     }
     EXPECT_EQ(counter.Allocations(), 0);
+    held->Release();
+}
+
+TEST_F(Materials, ASnapshotARendererHoldsStaysBuiltWhenItsMaterialGoes)
+{
+    Material* material = NewMaterial(m_Shader);
+    SharedMaterialData* held = material->AcquireSharedMaterialData();
+    DeleteObject(material);
+    EXPECT_TRUE(held->HasFlag(SharedMaterialData::kPropertiesValid));
+    EXPECT_EQ(held->GetRefCount(), 1);
+    const ShaderPropertySheet& sheet = held->properties;
+    EXPECT_FLOAT_EQ(sheet.GetFloat(sheet.FindProperty(m_Gloss, kShaderPropFloat)), 0.5f);
     held->Release();
 }
 

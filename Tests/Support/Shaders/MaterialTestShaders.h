@@ -98,10 +98,11 @@ public:
     }
     ~MaterialShaderScope()
     {
+        // A test may have destroyed some of them already.
         for (auto it = m_Shaders.rbegin(); it != m_Shaders.rend(); ++it)
         {
-            if (IsObjectAvailable((*it)->GetInstanceID()))
-                DeleteObject(*it);
+            if (Object* shader = FindLiveObject(*it))
+                DeleteObject(shader);
         }
         CleanupBuiltinShaders();
         ProcessFailedShaders();
@@ -116,7 +117,7 @@ public:
     Shader* Load(const std::vector<uint8_t>& bytes)
     {
         Shader* shader = CreateObject<Shader>(kMemResource);
-        m_Shaders.push_back(shader);
+        m_Shaders.push_back(shader->GetInstanceID());
         MemoryReadTransfer reader(bytes);
         shader->TransferRead(reader);
         shader->PrepareLoadedAsset();
@@ -130,7 +131,7 @@ private:
     KestrandModuleScope m_Module;
     ShaderTestDeviceScope m_Device;
     BuildCapsScope m_Caps;
-    std::vector<Shader*> m_Shaders;
+    std::vector<int32_t> m_Shaders;
     Shader* m_ErrorShader = nullptr;
 };
 }
