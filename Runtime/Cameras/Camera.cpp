@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Cameras/CameraAnimationBinding.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
@@ -12,7 +13,7 @@
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Transform/Transform.h"
 
-ORVAN_IMPLEMENT_CLASS(Camera, &Camera::InitializeClass, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(Camera, &Camera::InitializeClass, nullptr, &DestroyCameraAnimationBinding)
 
 namespace
 {
@@ -49,6 +50,7 @@ dynamic_array<Camera*>& GetAllCameras()
 void Camera::InitializeClass()
 {
     RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
+    CreateCameraAnimationBinding();
 }
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)

@@ -19,11 +19,11 @@ CullingScene* s_CullingScene = nullptr;
 // Scenes carry no culling masks of their own here: a node is in every scene a camera culls.
 constexpr uint64_t kAllScenesMask = ~uint64_t(0);
 
-void HandleCullingFinished(SceneCullingResults&, CullingOutput& output)
+void HandleCullingFinished(const void* scene, SceneCullingResults&, CullingOutput& output)
 {
-    if (s_CullingScene == nullptr || output.visibleLists == nullptr || output.listCount < 2)
+    if (output.visibleLists == nullptr || output.listCount < 2)
         return;
-    s_CullingScene->NotifyBecameVisible(output.visibleLists[0], output.visibleLists[1]);
+    const_cast<CullingScene*>(static_cast<const CullingScene*>(scene))->NotifyBecameVisible(output.visibleLists[0], output.visibleLists[1]);
 }
 
 void InitializeCullingScene(void*)
@@ -47,12 +47,12 @@ Renderer* AsRenderer(BaseRenderer* renderer)
 
 CullingScene::CullingScene()
 {
-    GetGlobalCallbacks().cullingFinished.Register(&HandleCullingFinished);
+    GetGlobalCallbacks().cullingFinished.Register(nullptr, &HandleCullingFinished, this);
 }
 
 CullingScene::~CullingScene()
 {
-    GetGlobalCallbacks().cullingFinished.Unregister(&HandleCullingFinished);
+    GetGlobalCallbacks().cullingFinished.Unregister(&HandleCullingFinished, this);
     // No occlusion data is ever active, so the static range holds nothing to drop.
     m_StaticCount = 0;
     ClearIntermediateRenderers();

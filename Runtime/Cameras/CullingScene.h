@@ -29,6 +29,10 @@ struct CullingOutput
     int32_t listCount = 0;
 };
 
+// A renderer's position in the scene's arrays; -1: not registered (or waiting to be added).
+using SceneHandle = int32_t;
+inline constexpr SceneHandle kInvalidSceneHandle = -1;
+
 struct PendingRendererAdd
 {
     // Null: cancelled.
@@ -52,13 +56,13 @@ public:
     CullingScene& operator=(const CullingScene&) = delete;
 
     // The new handle; -1 when the scene is locked (the add waits in the pending list).
-    int32_t AddRenderer(Renderer& renderer);
+    SceneHandle AddRenderer(Renderer& renderer);
     // Appends a default node with the renderer, the layer and the renderer's scene mask; returns
     // its position.
-    int32_t AddNode(BaseRenderer* renderer, uint32_t layer);
+    SceneHandle AddNode(BaseRenderer* renderer, uint32_t layer);
     // Null after logging "Invalid SceneHandle" for a handle out of range. Locked: disables the
     // node at once and queues the removal. Unlocked: the last node moves into the hole.
-    Renderer* RemoveRenderer(int32_t handle);
+    Renderer* RemoveRenderer(SceneHandle handle);
     void CancelPendingAdd(Renderer& renderer);
     void ApplyPendingChanges();
 

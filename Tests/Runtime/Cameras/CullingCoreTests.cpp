@@ -31,7 +31,7 @@ struct CullingTestRenderer final : BaseRenderer
 uint32_t CullingShadowBits(uint32_t mode) { return mode << kNodeShadowCastingShift; }
 
 // A scene of nodes with bounds; every node has a renderer, layer 0 and shadow casting on.
-struct CullingScene
+struct CullingTestNodes
 {
     CullingTestRenderer renderer;
     CullingTestRenderer lightmapped{3};
@@ -140,7 +140,7 @@ TEST(CullingCore, NodeVisibilityTestsLayerSceneRendererDisabledAndLOD)
 
 TEST(CullingCore, CollectNodeRangeSkipsShadowsOnlyAndWritesAscendingPositions)
 {
-    CullingScene scene;
+    CullingTestNodes scene;
     for (uint32_t mode : {1u, 3u, 0u, 2u, 3u, 1u})
         scene.Add(CullBox(0, 0, 0), 0, CullingShadowBits(mode));
     scene.nodes[5].layer = 4;
@@ -152,7 +152,7 @@ TEST(CullingCore, CollectNodeRangeSkipsShadowsOnlyAndWritesAscendingPositions)
 }
 
 // The plain form of the plane loops: each test on its own, each plane on its own.
-std::vector<int32_t> ReferencePlaneCull(const CullingParameters& parameters, const CullingScene& scene)
+std::vector<int32_t> ReferencePlaneCull(const CullingParameters& parameters, const CullingTestNodes& scene)
 {
     std::vector<int32_t> result;
     for (size_t i = 0; i < scene.nodes.size(); ++i)
@@ -166,7 +166,7 @@ TEST(CullingCore, PlaneLoopsMatchThePlainTestsForEveryBlockCountAndLayerMode)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), size(0.0f, 3.0f), unit(-1.0f, 1.0f);
-    CullingScene scene;
+    CullingTestNodes scene;
     for (int i = 0; i < 400; ++i)
         scene.Add(AABB(Vector3f(coordinate(random), coordinate(random), coordinate(random)), Vector3f(size(random), size(random), size(random))),
                   static_cast<uint32_t>(i % 4));
@@ -196,7 +196,7 @@ TEST(CullingCore, PlaneLoopsMatchThePlainTestsForEveryBlockCountAndLayerMode)
 
 TEST(CullingCore, PlaneLoopsLeaveTheOutputUntouchedForNoPlanesOrAnUnknownLayerMode)
 {
-    CullingScene scene;
+    CullingTestNodes scene;
     scene.Add(CullBox(0, 0, 0));
     CullingParameters parameters = AllLayerParameters();
     SetCullingCubePlanes(parameters);
@@ -214,7 +214,7 @@ TEST(CullingCore, PlaneLoopsLeaveTheOutputUntouchedForNoPlanesOrAnUnknownLayerMo
 
 TEST(CullingCore, TouchingBoxesPassAndSphericalDistanceComparesTheCentreOnly)
 {
-    CullingScene scene;
+    CullingTestNodes scene;
     scene.Add(CullBox(10.5f, 0, 0), 2);           // touches the right plane
     scene.Add(CullBox(10.5001f, 0, 0), 2);        // just outside it
     scene.Add(CullBox(0, 0, 0), 0);               // layer 0, centre at distance 0
@@ -240,7 +240,7 @@ TEST(CullingCore, TouchingBoxesPassAndSphericalDistanceComparesTheCentreOnly)
 
 TEST(CullingCore, PlanarLayerDistanceTestsTheFarPlaneNormalAtTheLayersEntry)
 {
-    CullingScene scene;
+    CullingTestNodes scene;
     scene.Add(CullBox(0, 0, 4.5f));
     scene.Add(CullBox(0, 0, 5.6f));
     CullingParameters parameters = AllLayerParameters();
@@ -254,7 +254,7 @@ TEST(CullingCore, PlanarLayerDistanceTestsTheFarPlaneNormalAtTheLayersEntry)
 
 TEST(CullingCore, CompactingFiltersKeepTheSurvivorsOrderAndAllocateNothing)
 {
-    CullingScene scene;
+    CullingTestNodes scene;
     for (int i = 0; i < 12; ++i)
         scene.Add(CullBox(i % 3 == 0 ? 50.0f : static_cast<float>(i), 0, 0), 0, CullingShadowBits(i % 4 == 1 ? 3u : 1u));
     CullingParameters parameters = AllLayerParameters();
@@ -280,7 +280,7 @@ TEST(CullingCore, CompactingFiltersKeepTheSurvivorsOrderAndAllocateNothing)
 
 TEST(CullingCore, LightFilterAcceptsByModeLightmapLayerAndShadowDistance)
 {
-    CullingScene scene;
+    CullingTestNodes scene;
     ShadowCullData shadow;
     shadow.position = Vector3f(0, 0, 0);
     shadow.shadowCullingPlanes[kPlaneFar] = Plane(0, 0, -1, 0);
@@ -331,7 +331,7 @@ TEST(CullingCore, LightFilterAcceptsByModeLightmapLayerAndShadowDistance)
 
 TEST(CullingCore, PointAndSpotLightFiltersTestTheLightsVolume)
 {
-    CullingScene scene;
+    CullingTestNodes scene;
     scene.Add(CullBox(3, 0, 0));      // 2.5 from the light's centre
     scene.Add(CullBox(0, 3.6f, 0));   // 3.1 away
     LightCullingInfo info;
@@ -357,7 +357,7 @@ TEST(CullingCore, PointAndSpotLightFiltersTestTheLightsVolume)
     Matrix4x4f identity;
     identity.SetIdentity();
     cube.Place(identity, CullBox(0.5f, 0, 0));
-    CullingScene spot;
+    CullingTestNodes spot;
     spot.Add(AABB(Vector3f(-2.4f, 2.4f, 0), Vector3f(2.6f, 2.6f, 0.1f)));
     spot.Add(CullBox(0.5f, 0, 0));
     spot.nodes[0].renderer = &rod;

@@ -193,10 +193,11 @@ TEST_F(CullingSceneTest, TheCullingCallbackListReachesTheSceneWithTheFirstTwoLis
 struct Destroyer
 {
     int32_t victim = 0;
+    int onKind = 1;
     static void OnEvent(void* user, Object*, int kind)
     {
         auto* self = static_cast<Destroyer*>(user);
-        if (kind == 1 && self->victim != 0)
+        if (kind == self->onKind && self->victim != 0)
         {
             if (Object* object = FindLiveObject(self->victim))
                 DeleteTestHierarchy(&static_cast<Renderer*>(object)->GetGameObject());
@@ -223,6 +224,45 @@ TEST_F(CullingSceneTest, ARendererDestroyedByANotificationIsNeverCalledAgain)
     EXPECT_EQ(events.kinds[victimID], (std::vector<int>{0, kObjectEventDestroyed}));
     EXPECT_EQ(Scene().GetNodeCount(), 2);
     RemoveObjectEventCallback(*r[0], &Destroyer::OnEvent, &destroyer);
+}
+
+TEST_F(CullingSceneTest, ARendererDestroyedByABecameVisibleCallbackIsNotCalled)
+{
+    std::vector<TestRenderer*> r = Renderers(3);
+    Watch(*r[2]);
+    Destroyer destroyer{r[2]->GetInstanceID(), 0};
+    AddObjectEventCallback(*r[0], &Destroyer::OnEvent, &destroyer);
+    const int32_t victimID = r[2]->GetInstanceID();
+    ListStorage none, all{{0, 1, 2}};
+    Scene().NotifyBecameVisible(none.List(), all.List());
+    EXPECT_EQ(events.kinds[victimID], (std::vector<int>{kObjectEventDestroyed}));
+    Scene().NotifyBecameInvisible();
+    EXPECT_EQ(Scene().GetNodeCount(), 2);
+    RemoveObjectEventCallback(*r[0], &Destroyer::OnEvent, &destroyer);
+}
+
+TEST_F(CullingSceneTest, WillRenderObjectSkipsARendererDestroyedByAnEarlierCallback)
+{
+    GameObject* first = Root("First");
+    GameObject* second = Root("Second");
+    TestComponent* listener = AddTestComponent(*first, "A");
+    AddTestComponent(*second, "B");
+    TestRenderer* a = CreateObject<TestRenderer>();
+    TestRenderer* b = CreateObject<TestRenderer>();
+    first->AppendComponent(*a);
+    second->AppendComponent(*b);
+    listener->onMessage = [second](TestComponent&, int) {
+        if (FindLiveObject(second->GetInstanceID()) != nullptr)
+            DeleteTestHierarchy(second);
+    };
+    TestJournal().clear();
+    BaseRenderer* list[] = {a, b};
+    SendWillRenderObject(list, 2);
+    EXPECT_EQ(TestJournal(), std::vector<std::string>{"OnWillRenderObject A"});
+    // The scene was locked meanwhile: the destroyed renderer's removal waited for the unlock.
+    EXPECT_FALSE(Scene().IsLocked());
+    Scene().ApplyPendingChanges();
+    EXPECT_EQ(Scene().GetNodeCount(), 1);
 }
 
 TEST_F(CullingSceneTest, IntermediateRenderersAreRefusedWhileLockedAndDeletedOnClear)

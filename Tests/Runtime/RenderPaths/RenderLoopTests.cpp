@@ -7,6 +7,7 @@
 
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/SceneRenderData.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderPaths/RenderPathSteps.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/Shaders/ShaderTestDevice.h"
@@ -43,9 +44,14 @@ public:
     uint32_t GetDepthTextureMode() const override { return 0; }
     void InvokeCommandBuffers(int event, RenderNodeQueue&) override { Journal().push_back("event " + std::to_string(event)); }
     void ApplyRenderSetup(int flags) override { Journal().push_back("setup " + std::to_string(flags)); }
-    Matrix4x4f GetProjectionMatrix() const override { return Identity(); }
-    bool GetNonJitteredProjectionMatrix(Matrix4x4f&) const override { return false; }
-    bool GetUseJitteredProjectionForTransparent() const override { return true; }
+    Matrix4x4f GetProjectionMatrix() const override { return projection; }
+    bool GetNonJitteredProjectionMatrix(Matrix4x4f& out) const override
+    {
+        if (hasNonJittered)
+            out = nonJittered;
+        return hasNonJittered;
+    }
+    bool GetUseJitteredProjectionForTransparent() const override { return useJitteredForTransparent; }
     bool IsStereo() const override { return false; }
     Matrix4x4f GetStereoProjectionMatrix(int) const override { return Identity(); }
     bool GetStereoNonJitteredProjectionMatrix(int, Matrix4x4f&) const override { return false; }
@@ -57,6 +63,10 @@ public:
     bool orthographic = false;
     int32_t sortMode = 0;
     uint32_t clearFlags = 1;
+    Matrix4x4f projection = Identity();
+    Matrix4x4f nonJittered = Identity();
+    bool hasNonJittered = false;
+    bool useJitteredForTransparent = true;
 };
 
 const char* KindName(ForwardPassKind kind)
@@ -64,8 +74,13 @@ const char* KindName(ForwardPassKind kind)
     return kind == kForwardOpaqueClearsCamera ? "opaque clear" : kind == kForwardOpaqueOverTarget ? "opaque over" : "transparent";
 }
 
+// The projection the device held when the last transparent pass ran.
+Matrix4x4f s_TransparentProjection;
+
 void RecordForward(RenderLoopContext&, dynamic_array<RenderObject>& list, CullResults&, ForwardPassKind kind, uint32_t flags)
 {
+    if (kind == kForwardTransparent && IsGfxDeviceCreated())
+        s_TransparentProjection = GetGfxDeviceInstance().QueryProjectionMatrix();
     Journal().push_back(std::string("forward ") + KindName(kind) + " " + std::to_string(list.size()) + (flags != 0 ? " flags " + std::to_string(flags) : ""));
 }
 
@@ -353,5 +368,29 @@ TEST_F(RenderLoopTest, TheContextHoldsTheSharedSceneUntilItsLastReference)
     EXPECT_EQ(scene->refCount.load(), 2) << "a job still holds the context";
     ReleaseRenderLoopContextReference(context);
     EXPECT_EQ(scene->refCount.load(), 1);
+}
+
+TEST_F(RenderLoopTest, TransparentObjectsDrawWithTheNonJitteredProjectionWhenTheCameraAsks)
+{
+    Matrix4x4f jittered = Identity();
+    jittered.Get(0, 2) = 0.25f;
+    camera.projection = jittered;
+    camera.nonJittered = Identity();
+    camera.hasNonJittered = true;
+    struct Case
+    {
+        bool useJittered;
+        float expected;
+    };
+    for (const Case c : {Case{false, 0.0f}, Case{true, 0.25f}})
+    {
+        camera.useJitteredForTransparent = c.useJittered;
+        device.Device().ClearCalls();
+        Run(kRenderPathForward);
+        EXPECT_EQ(s_TransparentProjection.Get(0, 2), c.expected) << c.useJittered;
+        // Afterwards the camera's own projection is back.
+        EXPECT_EQ(device.Device().QueryProjectionMatrix().Get(0, 2), 0.25f);
+        EXPECT_EQ(device.Device().CountOf("LoadViewMatrix"), 2u);
+    }
 }
 }

@@ -14,6 +14,9 @@ protected:
     void SetUp() override
     {
         EnsureGameObjectSystemStarted();
+        // Tests of real transforms in the same program install the real walk; these objects
+        // carry stand-in transforms.
+        InstallTestHierarchyWalk();
         TestJournal().clear();
     }
     void TearDown() override
