@@ -21,7 +21,7 @@ constexpr uint64_t kLightTypeKeywordMask = 0x1Full;
 
 float Clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
-Vector4f ScaleColor(const ColorRGBAf& c, float s) { return Vector4f(c.r * s, c.g * s, c.b * s, c.a * s); }
+Vector4f ScaledLightColor(const ColorRGBAf& c, float s) { return Vector4f(c.r * s, c.g * s, c.b * s, c.a * s); }
 
 TextureBindingRecord ToBindingRecord(const LightTextureBinding& binding)
 {
@@ -204,7 +204,7 @@ void SetLightColorAndTexture(const LightSharedSettings& light, LightPassState& s
     const TextureBindingRecord* defaultSpotCookie, const TextureBindingRecord* attenuation, float multiplier)
 {
     const LightingBuiltins& b = GetLightingBuiltins();
-    WriteBuiltinVector(state.builtins, b.lightColor0, ScaleColor(light.description.color, multiplier));
+    WriteBuiltinVector(state.builtins, b.lightColor0, ScaledLightColor(light.description.color, multiplier));
     const bool hasCookie = light.HasCookie() && cookie != nullptr;
     const TextureBindingRecord* chosen = nullptr;
     switch (light.type)
@@ -236,7 +236,7 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, LightPassState& sta
             fade = 1.0f - block.lastAdditionalLightBlend;
         else if (i == n - 1)
             fade = block.lastVertexLightBlend;
-        colors[i] = ScaleColor(light.description.color, fade * occlusions[pointer]);
+        colors[i] = ScaledLightColor(light.description.color, fade * occlusions[pointer]);
         const Vector3f p = light.GetWorldPosition();
         x[i] = p.x;
         y[i] = p.y;

@@ -19,7 +19,7 @@ namespace
 {
 constexpr uint16_t kFirstNonRealLightmap = 0xFFFE;
 
-void SetKeyword(ShaderKeywordSet& keywords, uint32_t bit, bool on)
+void SetHelperKeyword(ShaderKeywordSet& keywords, uint32_t bit, bool on)
 {
     if (on)
         keywords.Enable(bit);
@@ -74,7 +74,7 @@ void BindRendererLightmaps(BuiltinShaderParams& builtins, const LightmapTextureD
     if (s >= kFirstNonRealLightmap && d >= kFirstNonRealLightmap)
         keywords.Disable(kKeywordDirLightmapCombined);
     else
-        SetKeyword(keywords, kKeywordDirLightmapCombined, data.lightmapsMode == 1 && data.secondMode != 2);
+        SetHelperKeyword(keywords, kKeywordDirLightmapCombined, data.lightmapsMode == 1 && data.secondMode != 2);
 
     const LightingBuiltins& b = GetLightingBuiltins();
     if (s < kFirstNonRealLightmap)
@@ -134,12 +134,12 @@ void SetupLightShadowMaskKeywords(BuiltinShaderParams& builtins, bool mixing, co
     if (IsShadowMaskLight(light))
     {
         keywords.Enable(kKeywordShadowsShadowmask);
-        SetKeyword(keywords, kKeywordLightmapShadowMixing, mixing);
+        SetHelperKeyword(keywords, kKeywordLightmapShadowMixing, mixing);
     }
     else
     {
         keywords.Disable(kKeywordShadowsShadowmask);
-        SetKeyword(keywords, kKeywordLightmapShadowMixing, GetLightBakeClass(light) != 0);
+        SetHelperKeyword(keywords, kKeywordLightmapShadowMixing, GetLightBakeClass(light) != 0);
     }
 }
 
@@ -152,7 +152,7 @@ void BindShadowMaskTexture(BuiltinShaderParams& builtins, bool shadowMaskLight, 
         texture = whiteTexture;
     BindSlot(builtins, GetLightingBuiltins().shadowMask, texture, "orvan_ShadowMask");
     if (updateKeyword)
-        SetKeyword(keywords, kKeywordShadowsShadowmask, shadowMaskLight);
+        SetHelperKeyword(keywords, kKeywordShadowsShadowmask, shadowMaskLight);
 }
 
 void SetupLightShadowMask(BuiltinShaderParams& builtins, const LightSharedSettings& light, const LightmapTextureData& data,
@@ -166,8 +166,8 @@ void SetupLightShadowMask(BuiltinShaderParams& builtins, const LightSharedSettin
 void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t shadowKind, int32_t cascadeProjection, bool screenSpace,
     bool softAllowed)
 {
-    SetKeyword(keywords, kKeywordShadowsSoft, shadowKind == 2 && softAllowed);
-    SetKeyword(keywords, kKeywordShadowsSplitSpheres, cascadeProjection == 1 && shadowKind != 0 && lightType == kLightDirectional);
+    SetHelperKeyword(keywords, kKeywordShadowsSoft, shadowKind == 2 && softAllowed);
+    SetHelperKeyword(keywords, kKeywordShadowsSplitSpheres, cascadeProjection == 1 && shadowKind != 0 && lightType == kLightDirectional);
     keywords.Disable(kKeywordShadowsScreen);
     keywords.Disable(kKeywordShadowsCube);
     keywords.Disable(kKeywordShadowsDepth);

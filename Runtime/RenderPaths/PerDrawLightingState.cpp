@@ -13,7 +13,7 @@ static_assert(sizeof(ReflectionProbeBlend) == 124, "blends compare byte for byte
 
 namespace
 {
-void SetKeyword(ShaderPassContext& context, uint32_t bit, bool on)
+void SetDrawKeyword(ShaderPassContext& context, uint32_t bit, bool on)
 {
     if (on)
         context.keywords.Enable(bit);
@@ -63,7 +63,7 @@ void SetMirroredSign(BuiltinShaderParams& builtins, bool mirrored)
 
 void SetAmbientSH(BuiltinShaderParams& builtins, ShaderPassContext& context, const Vector4f (&sh)[7], bool enable)
 {
-    SetKeyword(context, kKeywordLightProbeSH, enable);
+    SetDrawKeyword(context, kKeywordLightProbeSH, enable);
     const LightingBuiltins& b = GetLightingBuiltins();
     for (int i = 0; i < 7; ++i)
         builtins.vectors[b.sh[i]] = sh[i];
@@ -123,12 +123,12 @@ void UpdateLODFade(LODFadeCache& cache, float fade)
     cache.last = fade;
 }
 
-void SetLODFadeKeyword(ShaderPassContext& context, bool on) { SetKeyword(context, kKeywordLODFadeCrossfade, on); }
+void SetLODFadeKeyword(ShaderPassContext& context, bool on) { SetDrawKeyword(context, kKeywordLODFadeCrossfade, on); }
 
 void SetLODFadeDirect(BuiltinShaderParams& builtins, ShaderPassContext& context, float fade)
 {
     WriteBuiltinVector(builtins, GetLightingBuiltins().lodFade, QuantizeLODFade(fade));
-    SetKeyword(context, kKeywordLODFadeCrossfade, fade > 0.0f);
+    SetDrawKeyword(context, kKeywordLODFadeCrossfade, fade > 0.0f);
 }
 
 ProbeVolumeState ProbeVolumeState::MakeDefault()
