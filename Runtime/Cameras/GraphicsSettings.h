@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Serialize/StoredObjectReference.h"
+#include "Runtime/Shaders/MaterialCreation.h"
 
 struct BuiltinShaderSettings
 {
@@ -67,8 +68,7 @@ struct GraphicsSettingsServices
 
 GraphicsSettingsServices& GetGraphicsSettingsServices();
 
-inline constexpr uint32_t kBuiltinMaterialHideFlags = 61;
-
+// kBuiltinMaterialHideFlags: the hide flags of built-in materials, shared with the materials module.
 inline constexpr const char* kPPtrShaderTypeName = "PPtr<Shader>";
 inline constexpr const char* kPPtrShaderVariantCollectionTypeName = "PPtr<ShaderVariantCollection>";
 

@@ -13,9 +13,9 @@
 
 namespace
 {
-LightCullingServices gServices;
+LightCullingServices gLightCullingServices;
 
-bool IsSet(const JobGroupHandle& handle) { return handle.group != nullptr; }
+bool IsJobGroupSet(const JobGroupHandle& handle) { return handle.group != nullptr; }
 
 bool QualityShadowsEnabled()
 {
@@ -24,7 +24,7 @@ bool QualityShadowsEnabled()
     return level != nullptr && level->shadows != 0;
 }
 
-float Luminance(const ColorRGBAf& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float LightLuminance(const ColorRGBAf& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
 CulledLight MakeCulledLight(LightSharedSettings& light, bool shadowsAllowed)
 {
@@ -36,7 +36,7 @@ CulledLight MakeCulledLight(LightSharedSettings& light, bool shadowsAllowed)
     culled.cookie = light.cookieTexture;
     culled.renderMode = light.renderMode;
     culled.lightType = light.type;
-    culled.luminance = Luminance(light.finalColor);
+    culled.luminance = LightLuminance(light.finalColor);
     culled.position = light.GetWorldPosition();
     culled.range = light.GetEffectiveRange();
     culled.castsShadows = shadowsAllowed && light.shadows.type != 0;
@@ -91,7 +91,7 @@ void AddDirectionalLights(ActiveLights& active, const dynamic_array<LightSharedS
     for (size_t i = 0; i < directional.size(); ++i)
     {
         const LightSharedSettings& light = *directional[i];
-        const float brightness = Luminance(light.finalColor);
+        const float brightness = LightLuminance(light.finalColor);
         if (light.renderMode != kLightRenderModeNotImportant && !light.HasCookie() && brightness > best)
         {
             best = brightness;
@@ -128,7 +128,7 @@ void CullLightPiece(void* userData, uint32_t piece)
 }
 }
 
-LightCullingServices& GetLightCullingServices() { return gServices; }
+LightCullingServices& GetLightCullingServices() { return gLightCullingServices; }
 
 LightCullingJobData::LightCullingJobData()
     : lights(kMemTempJobAlloc), spheres(kMemTempJobAlloc), visible(kMemTempJobAlloc), screenRects(kMemTempJobAlloc)
@@ -184,8 +184,8 @@ void LightCullingJob(void* jobData)
         const int32_t before = int32_t(results.shadowedLights.size());
         AssignShadowedLights(active, results.shadowedLights, firstAppended, int32_t(active.lights.size()));
         const int32_t after = int32_t(results.shadowedLights.size());
-        if (after > before && gServices.scheduleShadowCasterCulling != nullptr)
-            gServices.scheduleShadowCasterCulling(results, before, after);
+        if (after > before && gLightCullingServices.scheduleShadowCasterCulling != nullptr)
+            gLightCullingServices.scheduleShadowCasterCulling(results, before, after);
     }
     else
         for (size_t i = size_t(firstAppended); i < active.lights.size(); ++i)
@@ -199,7 +199,7 @@ void LightCullingJob(void* jobData)
 
 void CullCameraLightsAndProbes(CullResults& results)
 {
-    LightCullingServices& services = gServices;
+    LightCullingServices& services = gLightCullingServices;
 
     // 1. The visible renderer lists.
     if (services.scheduleListProcessing != nullptr)
@@ -211,7 +211,7 @@ void CullCameraLightsAndProbes(CullResults& results)
     if (results.cullLights)
     {
         const bool additional = services.additionalLights.GetCount() > 0;
-        if (additional && IsSet(results.postProcessingJob))
+        if (additional && IsJobGroupSet(results.postProcessingJob))
             SyncJobGroup(results.postProcessingJob);
         LightManager* manager = GetLightManager();
         const size_t lightCount = manager != nullptr ? manager->GetLightCount() : 0;
@@ -259,10 +259,10 @@ void CullCameraLightsAndProbes(CullResults& results)
         services.cullReflectionProbes(results);
 
     // 4.-8. The scene culling, "OnWillRenderObject" and what those scripts moved.
-    if (IsSet(results.listProcessingJob))
+    if (IsJobGroupSet(results.listProcessingJob))
         SyncJobGroup(results.listProcessingJob);
     services.sceneCulling.Invoke(results);
-    if (IsSet(results.postProcessingJob))
+    if (IsJobGroupSet(results.postProcessingJob))
         SyncJobGroup(results.postProcessingJob);
     if (services.sendWillRenderObject != nullptr)
         services.sendWillRenderObject(results);

@@ -19,7 +19,7 @@ namespace
 {
 constexpr uint64_t kLightTypeKeywordMask = 0x1Full;
 
-float Clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+float ClampUnit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
 Vector4f ScaledLightColor(const ColorRGBAf& c, float s) { return Vector4f(c.r * s, c.g * s, c.b * s, c.a * s); }
 
@@ -514,7 +514,7 @@ size_t BuildForwardLightsBlock(ForwardLightsBuffer& buffer, const ForwardLightLi
                 const float d = score(b - 1) - score(b + 1);
                 if (d < 1000.0f)
                 {
-                    const float blend = Clamp01((score(b) - score(b + 1)) / (d + 0.001f));
+                    const float blend = ClampUnit((score(b) - score(b + 1)) / (d + 0.001f));
                     block->lastAdditionalLightBlend = blend;
                     if (!lightmapped)
                     {
@@ -539,7 +539,7 @@ size_t BuildForwardLightsBlock(ForwardLightsBuffer& buffer, const ForwardLightLi
                 if (insertedIntoFull)
                     --v;
                 if (v > 0 && v < count - 1 && score(v - 1) - score(v + 1) < 1000.0f)
-                    block->lastVertexLightBlend = Clamp01((score(v) - score(v + 1)) / (score(v - 1) - score(v + 1) + 0.001f));
+                    block->lastVertexLightBlend = ClampUnit((score(v) - score(v + 1)) / (score(v - 1) - score(v + 1) + 0.001f));
             }
         }
     }
@@ -581,7 +581,7 @@ size_t BuildForwardLightsBlock(ForwardLightsBuffer& buffer, const ForwardLightLi
         const Vector4f value = propertyBlock->GetVector(occlusionPosition);
         auto pick = [&](const CulledLight* light) {
             const float v = light != nullptr ? SelectChannel(value, light->bakingOutput.occlusionMaskChannel) : 1.0f;
-            return Clamp01(v + occlusionBias);
+            return ClampUnit(v + occlusionBias);
         };
         block->mainLightOcclusion = pick(block->mainLight);
         for (int32_t i = 0; i < lightCount; ++i)
@@ -591,7 +591,7 @@ size_t BuildForwardLightsBlock(ForwardLightsBuffer& buffer, const ForwardLightLi
     {
         auto interpolate = [&](const CulledLight* light) {
             const int32_t index = light != nullptr ? light->bakingOutput.probeOcclusionLightIndex : -1;
-            return Clamp01(probes->GetNodeOcclusion(node, index) + occlusionBias);
+            return ClampUnit(probes->GetNodeOcclusion(node, index) + occlusionBias);
         };
         block->mainLightOcclusion = interpolate(block->mainLight);
         for (int32_t i = 0; i < lightCount; ++i)

@@ -61,7 +61,7 @@ void FreeExtraBlock(LightSharedSettings& settings)
 }
 
 template<class T>
-T Clamp(T value, T low, T high)
+T ClampSetting(T value, T low, T high)
 {
     return std::min(std::max(value, low), high);
 }
@@ -245,7 +245,7 @@ void ValidateLightSharedSettings(LightSharedSettings& settings)
         }
     }
 
-    settings.type = Clamp<int32_t>(settings.type, kLightSpot, kLightDisc);
+    settings.type = ClampSetting<int32_t>(settings.type, kLightSpot, kLightDisc);
 
     if (settings.lightmapping != kLightmappingMixed && settings.lightmapping != kLightmappingBaked &&
         settings.lightmapping != kLightmappingRealtime)
@@ -259,12 +259,12 @@ void ValidateLightSharedSettings(LightSharedSettings& settings)
     settings.areaSize.y = std::max(settings.areaSize.y, 0.0f);
     settings.cookieSize = std::max(settings.cookieSize, 0.0f);
     settings.bounceIntensity = std::max(settings.bounceIntensity, 0.0f);
-    settings.spotAngle = Clamp(settings.spotAngle, 1.0f, 179.0f);
+    settings.spotAngle = ClampSetting(settings.spotAngle, 1.0f, 179.0f);
 
     LightShadowSettings& shadows = settings.shadows;
-    shadows.bias = Clamp(shadows.bias, 0.0f, 10.0f);
-    shadows.normalBias = Clamp(shadows.normalBias, 0.0f, 3.0f);
-    shadows.strength = Clamp(shadows.strength, 0.0f, 1.0f);
+    shadows.bias = ClampSetting(shadows.bias, 0.0f, 10.0f);
+    shadows.normalBias = ClampSetting(shadows.normalBias, 0.0f, 3.0f);
+    shadows.strength = ClampSetting(shadows.strength, 0.0f, 1.0f);
     shadows.nearPlane = std::max(std::min(settings.range * 0.01f, 0.1f), std::min(shadows.nearPlane, 10.0f));
 }
 

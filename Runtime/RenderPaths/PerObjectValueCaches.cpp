@@ -13,9 +13,9 @@ namespace
 {
 const Vector4f kDefaultScaleOffset(1, 1, 0, 0);
 
-bool SameVector(const Vector4f& a, const Vector4f& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool SameBuiltinVector(const Vector4f& a, const Vector4f& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
-float DistanceSquared(const Vector4f& a, const Vector4f& b)
+float OcclusionDistanceSquared(const Vector4f& a, const Vector4f& b)
 {
     const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z, w = a.w - b.w;
     return x * x + y * y + z * z + w * w;
@@ -25,7 +25,7 @@ float DistanceSquared(const Vector4f& a, const Vector4f& b)
 void WriteObjectValue(RenderNodeBatcher& batcher, int32_t position, const Vector4f& value, bool record)
 {
     BuiltinShaderParams& builtins = batcher.GetBuiltins();
-    if (SameVector(builtins.vectors[position], value))
+    if (SameBuiltinVector(builtins.vectors[position], value))
         return;
     batcher.FlushNodeDraws(kBreakReasonPerDrawValue);
     WriteBuiltinVector(builtins, position, value);
@@ -119,7 +119,7 @@ void SetProbeOcclusion(ProbeOcclusionCache& cache, const Vector4f& value)
         cache.last = value;
         return;
     }
-    if (!(DistanceSquared(value, cache.last) > 9.9999994e-11f))
+    if (!(OcclusionDistanceSquared(value, cache.last) > 9.9999994e-11f))
         return;
     cache.batcher->FlushNodeDraws(kBreakReasonPerDrawValue);
     WriteBuiltinVector(*cache.builtins, position, value);
