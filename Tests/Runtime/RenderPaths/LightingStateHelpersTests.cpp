@@ -2,6 +2,8 @@
 #include "Runtime/Cameras/LightingBuiltins.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Profiler/ShaderKeywordSet.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
@@ -161,5 +163,30 @@ TEST(LightingStateHelpers, ReplacementSubShaderChoice)
     EXPECT_EQ(SelectReplacementSubShader(shader, &replacement, renderType, transparent), 0);
     EXPECT_EQ(SelectReplacementSubShader(shader, &replacement, 43, 0), -1) << "a tag the shader does not carry skips the object";
     EXPECT_EQ(SelectReplacementSubShader(shader, &replacement, renderType, 44), -1);
+}
+
+TEST(LightingStateHelpers, ShadowsNeedTheDeviceAndTheQualityLevel)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.renderTargetCount = 1;
+    caps.hasNativeDepthTexture = true;
+    caps.hasNativeShadowMap = false;
+    caps.hasRenderToCubemap = true;
+    EXPECT_TRUE(DeviceSupportsShadows());
+    caps.hasRenderToCubemap = false;
+    EXPECT_FALSE(DeviceSupportsShadows());
+    EXPECT_FALSE(AreShadowsEnabled(false));
+    caps.hasRenderToCubemap = true;
+    // Without quality settings there is no level that asks for shadows.
+    if (GetQualitySettingsPtr() == nullptr)
+    {
+        EXPECT_FALSE(AreShadowsEnabled(false));
+        EXPECT_FALSE(AreSoftShadowsEnabled(2, 10.0f));
+        EXPECT_FALSE(GetSoftVegetation());
+        EXPECT_TRUE(IsPassAllowedBySoftVegetation(false));
+        EXPECT_FALSE(IsPassAllowedBySoftVegetation(true));
+    }
+    caps = saved;
 }
 }
