@@ -168,7 +168,8 @@ TEST(LightingStateHelpers, ReplacementSubShaderChoice)
 TEST(LightingStateHelpers, ShadowsNeedTheDeviceAndTheQualityLevel)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
-    const GraphicsCaps saved = caps;
+    const int32_t savedTargets = caps.renderTargetCount;
+    const bool savedDepth = caps.hasNativeDepthTexture, savedShadowMap = caps.hasNativeShadowMap, savedCube = caps.hasRenderToCubemap;
     caps.renderTargetCount = 1;
     caps.hasNativeDepthTexture = true;
     caps.hasNativeShadowMap = false;
@@ -187,6 +188,9 @@ TEST(LightingStateHelpers, ShadowsNeedTheDeviceAndTheQualityLevel)
         EXPECT_TRUE(IsPassAllowedBySoftVegetation(false));
         EXPECT_FALSE(IsPassAllowedBySoftVegetation(true));
     }
-    caps = saved;
+    caps.renderTargetCount = savedTargets;
+    caps.hasNativeDepthTexture = savedDepth;
+    caps.hasNativeShadowMap = savedShadowMap;
+    caps.hasRenderToCubemap = savedCube;
 }
 }
