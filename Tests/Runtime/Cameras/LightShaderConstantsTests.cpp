@@ -474,4 +474,60 @@ TEST(LightShaderConstants, ForwardAddLightSetsPositionKeywordsAndColour)
     EXPECT_TRUE(pass.keywords.IsEnabled(kKeywordDirectional));
     EXPECT_FALSE(pass.keywords.IsEnabled(kKeywordPoint));
 }
+
+struct FixedProbes final : ForwardLightProbeSource
+{
+    bool AddNodeSH(const RenderNode&, SphericalHarmonicsL2& sh) const override
+    {
+        sh.AddAmbient(ColorRGBAf(0.25f, 0.25f, 0.25f, 1));
+        return true;
+    }
+    float GetNodeOcclusion(const RenderNode&, int32_t index) const override { return index < 0 ? 0.9f : 0.1f * float(index); }
+    Vector4f GetNodeProbeOcclusion(const RenderNode&) const override { return Vector4f(1, 1, 1, 1); }
+};
+
+TEST(ForwardLightsBlock, OcclusionFromThePropertyBlockOrTheProbes)
+{
+    LightScene scene;
+    scene.active.hasMainLight = true;
+    scene.Add(kLightDirectional, kLightRenderModeAuto, 50.0f).bakingOutput.occlusionMaskChannel = 2;
+    CulledLight& point = scene.Add(kLightPoint, kLightRenderModeImportant, 1040.0f);
+    point.bakingOutput.occlusionMaskChannel = -1;
+    point.bakingOutput.probeOcclusionLightIndex = 3;
+    const LightingBuiltins& b = GetLightingBuiltins();
+
+    // Mode 5: the block's own SH and occlusion, the channel of each light, with the bias.
+    ShaderPropertySheet block(kMemShader);
+    block.SetVector(BuiltinVectorProperty(b.sh[0]), Vector4f(1, 2, 3, 4));
+    block.SetVector(BuiltinVectorProperty(b.probesOcclusion), Vector4f(0.1f, 0.2f, 0.7f, 0.4f));
+    ForwardLightsRequest request;
+    request.flags = uint8_t(5u << kForwardLightsProbeModeShift);
+    ForwardLightsBuffer buffer(kMemTempAlloc);
+    const RenderNode node = MakeNode();
+    size_t offset = BuildForwardLightsBlock(buffer, scene.list.data(), 2, scene.active, node, &block, false, request, 0.5f, nullptr);
+    const ForwardLightsBlock& custom = GetForwardLightsBlock(buffer, offset);
+    EXPECT_EQ(custom.sh[0].w, 4.0f);
+    EXPECT_EQ(custom.sh[6].w, 1.0f);
+    EXPECT_FLOAT_EQ(custom.mainLightOcclusion, 1.0f) << "0.7 + 0.5, clamped";
+    ASSERT_EQ(custom.additionalLightCount, 1);
+    EXPECT_FLOAT_EQ(custom.GetOcclusions()[0], 1.0f) << "channel -1 gives 1, then the bias and the clamp";
+
+    // Interpolated probes with baked occlusion: the light's probe-occlusion index.
+    const FixedProbes probes;
+    request.flags = uint8_t(3u << kForwardLightsProbeModeShift);
+    request.lightingFlags = 2;
+    buffer.clear();
+    offset = BuildForwardLightsBlock(buffer, scene.list.data(), 2, scene.active, node, nullptr, false, request, -0.05f, &probes);
+    const ForwardLightsBlock& probed = GetForwardLightsBlock(buffer, offset);
+    EXPECT_FLOAT_EQ(probed.mainLightOcclusion, 0.85f) << "the main light's index -1 gives 0.9, then the bias";
+    EXPECT_FLOAT_EQ(probed.GetOcclusions()[0], 0.25f);
+    EXPECT_GT(probed.sh[0].w, 0.0f) << "the probes' SH";
+
+    // Without baked occlusion every value is 1 and no bias applies.
+    request.lightingFlags = 0;
+    buffer.clear();
+    offset = BuildForwardLightsBlock(buffer, scene.list.data(), 2, scene.active, node, nullptr, false, request, -0.5f, &probes);
+    EXPECT_EQ(GetForwardLightsBlock(buffer, offset).GetOcclusions()[0], 1.0f);
+    EXPECT_EQ(GetForwardLightsBlock(buffer, offset).mainLightOcclusion, 1.0f);
+}
 }
