@@ -25,6 +25,8 @@ struct VisibleListsRecord
     VisibleListRangeOutput outputs[kRenderNodeSourceCount][kMaxBatchJobCount];
     int32_t listOffsets[kRenderNodeSourceCount] = {};
     bool typeHasCallbacks[kRendererTypeCount] = {};
+    // Without any, no renderer needs to be looked at for its type.
+    bool anyTypeHasCallbacks = false;
     // Flat (list, range) pairs of the range jobs.
     int32_t jobList[kRenderNodeSourceCount * kMaxBatchJobCount] = {};
     int32_t jobRange[kRenderNodeSourceCount * kMaxBatchJobCount] = {};
@@ -37,6 +39,8 @@ bool WantsCallbacks(const VisibleListsRecord& record, const SceneNode& node)
         return false;
     if ((node.flagsWord & kNodeWantsWillRenderObject) != 0)
         return true;
+    if (!record.anyTypeHasCallbacks)
+        return false;
     const uint32_t type = static_cast<uint32_t>(node.renderer->GetRendererType());
     return type < static_cast<uint32_t>(kRendererTypeCount) && record.typeHasCallbacks[type];
 }
@@ -94,7 +98,10 @@ void VisibleListsJob(void* userData)
     }
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     for (int32_t type = 0; type < kRendererTypeCount; ++type)
+    {
         record->typeHasCallbacks[type] = callbacks.rendererTypeCallbacks[type].GetCount() != 0;
+        record->anyTypeHasCallbacks = record->anyTypeHasCallbacks || record->typeHasCallbacks[type];
+    }
 
     int32_t jobCount = 0;
     for (int32_t list = 0; list < kRenderNodeSourceCount; ++list)

@@ -1,12 +1,17 @@
 // Removing nodes at random handles of a 100,000-node culling scene (the last node moves into the
-// hole in all three arrays), against swap-and-pop on std::vectors of the same records.
+// hole in all three arrays), against swap-and-pop on std::vectors of the same records; and the
+// visible-list post-processing against a serial loop.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/RenderNode.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 namespace
 {
@@ -60,4 +65,64 @@ void BM_RemoveRendererAgainstSwapAndPop(benchmark::State& state)
         });
 }
 BENCHMARK(BM_RemoveRendererAgainstSwapAndPop);
+}
+
+// The visible-list post-processing in jobs (at least 500 entries each) for 100,000 visible nodes,
+// one in ten wanting the will-render-object callback, against a serial loop of the same tests.
+namespace
+{
+struct ListedRenderer final : BaseRenderer
+{
+    ListedRenderer() : BaseRenderer(kRendererMesh) {}
+    uint32_t BuildRenderNode(RenderNode*, const RenderNodePrepareContext&) override { return kNoRenderNode; }
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    int32_t GetMaterialID(int32_t) const override { return 0; }
+};
+
+void BM_VisibleRendererListsAgainstSerialLoop(benchmark::State& state)
+{
+    InitializeJobSystem();
+    std::vector<ListedRenderer> renderers(kSceneSize);
+    std::vector<SceneNode> nodes(kSceneSize);
+    for (int i = 0; i < kSceneSize; ++i)
+    {
+        nodes[static_cast<size_t>(i)].renderer = &renderers[static_cast<size_t>(i)];
+        if (i % 10 == 0)
+            nodes[static_cast<size_t>(i)].flagsWord |= kNodeWantsWillRenderObject;
+    }
+    CullResults results;
+    CreateIndexList(results.visibleNodes[1], kSceneSize);
+    for (int i = 0; i < kSceneSize; ++i)
+        results.visibleNodes[1].indices[i] = i;
+    results.visibleNodes[1].size = kSceneSize;
+    results.visibleNodeSources[1] = nodes.data();
+    std::vector<BaseRenderer*> serial;
+    serial.reserve(kSceneSize);
+    const bool typeHasCallbacks = GetGlobalCallbacks().rendererTypeCallbacks[kRendererMesh].GetCount() != 0;
+    orvan::bench::RunAgainstBaseline(
+        state, 1,
+        [&] {
+            results.willRenderObject.clear();
+            ScheduleVisibleRendererLists(results);
+            SyncJobGroup(results.visibleRendererListsJob);
+            benchmark::DoNotOptimize(results.willRenderObject.data());
+        },
+        [&] {
+            serial.clear();
+            const IndexList& list = results.visibleNodes[1];
+            for (int32_t k = 0; k < list.size; ++k)
+            {
+                const SceneNode& node = nodes[static_cast<size_t>(list.indices[k])];
+                if (node.IsDisabled())
+                    continue;
+                if ((node.flagsWord & kNodeWantsWillRenderObject) != 0 || (typeHasCallbacks && node.renderer->GetRendererType() == kRendererMesh))
+                    serial.push_back(node.renderer);
+            }
+            benchmark::DoNotOptimize(serial.data());
+        });
+    ShutdownJobSystem();
+    DestroyJobSystem();
+}
+BENCHMARK(BM_VisibleRendererListsAgainstSerialLoop)->UseRealTime();
 }

@@ -303,4 +303,67 @@ TEST_F(RenderNodeQueueTest, OnlyThePreSizeAndTheBlockAllocatorAllocate)
         EXPECT_EQ(counts.record, 1) << n;
     }
 }
+
+int s_ContextsMade = 0;
+int s_ContextsDestroyed = 0;
+void* s_SeenContext = nullptr;
+int s_ContextToken = 0;
+void* MakeContext()
+{
+    ++s_ContextsMade;
+    return &s_ContextToken;
+}
+void DestroyContext(void* context)
+{
+    EXPECT_EQ(context, &s_ContextToken);
+    ++s_ContextsDestroyed;
+}
+void BuildSeeingContext(RenderNodeBuildContext& context)
+{
+    s_SeenContext = context.typeContext;
+    OneNodeBuild(context);
+}
+
+TEST_F(RenderNodeQueueTest, ATypesJobContextLivesForOneBuildAndReachesItsFunctions)
+{
+    RegisterRenderNodeTypeCallbacks(kOneNodeType, &BuildSeeingContext, &BuildSeeingContext, &MakeContext, &DestroyContext);
+    s_ContextsMade = s_ContextsDestroyed = 0;
+    s_SeenContext = nullptr;
+    MakeScene(300, kOneNodeType);
+    IntegrateRenderNodes(PrepareRenderNodes(queue, Input()));
+    EXPECT_EQ(s_ContextsMade, 1);
+    EXPECT_EQ(s_ContextsDestroyed, 1);
+    EXPECT_EQ(s_SeenContext, &s_ContextToken);
+    EXPECT_EQ(queue.GetNodeCount(), 300u);
+}
+
+TEST(RenderNodeLODFade, FadesComeFromTheGroupsSetAndStaleIndicesReadNothing)
+{
+    const uint8_t masks[3] = {0, 0x1, 0x2};
+    const float fades[3] = {0.0f, 0.25f, 0.75f};
+    const LODDataSet set{masks, fades, 3};
+    const LODDataArray data{&set, 1};
+    struct Case
+    {
+        uint32_t group, set;
+        uint8_t mask;
+        float fade;
+    };
+    const Case cases[] = {
+        {0, 0, 0x1, 0.0f},   // no LOD group
+        {1, 0, 0x0, 0.0f},   // empty LOD mask
+        {1, 0, 0x1, 0.25f},  // the group's active level
+        {2, 0, 0x1, 0.0f},   // another level than the active one
+        {2, 0, 0x2, 0.75f},
+        {7, 0, 0x1, 0.0f},   // a group past the set
+        {1, 4, 0x1, 0.0f},   // a set past the array
+    };
+    for (const Case& c : cases)
+    {
+        SceneNode node;
+        node.flagsWord = c.group;
+        node.lodWord = (uint32_t(1) << kAllowOcclusionShift) | (uint32_t(c.mask) << kLODMaskShift) | c.set;
+        EXPECT_EQ(ComputeRenderNodeLODFade(node, &data), c.fade) << c.group << " " << c.set;
+    }
+}
 }
