@@ -146,7 +146,7 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         if (preload != nullptr && variation.spriteShaders)
         {
             AddSampleSpriteShader(assets, *preload);
-            if (!AddSampleSpriteAssets(assets))
+            if (!AddSampleSpriteAssets(assets, *preload))
                 return {};
         }
         SampleFileFormat format;

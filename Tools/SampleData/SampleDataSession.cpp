@@ -1,5 +1,7 @@
 #include "Tools/SampleData/SampleDataSession.h"
 
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/KestrandModule.h"
 #include "Tests/Support/Objects/ObjectSystemStartup.h"
 
 namespace orvan::sample
@@ -16,5 +18,10 @@ void EnsureSampleDataEngineStarted()
 SampleDataSession::SampleDataSession()
     : m_EngineStarted((EnsureSampleDataEngineStarted(), true))
 {
+    // Materials reset their tag overrides and save property names as they are made: the shader
+    // registries must be up even when an earlier user of this process shut them down (neither
+    // call does anything while they run).
+    InitializeKestrandModule();
+    InitializeFastPropertyNames();
 }
 }

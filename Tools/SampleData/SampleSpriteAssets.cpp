@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PreloadData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
@@ -39,7 +40,7 @@ void FillSprite(Sprite& sprite, int32_t texture)
 }
 }
 
-bool AddSampleSpriteAssets(SampleFileBuilder& assets)
+bool AddSampleSpriteAssets(SampleFileBuilder& assets, PreloadData& preload)
 {
     Material* material = assets.Create<Material>(kSpriteMaterialLocalID);
     Texture2D* texture = assets.Create<Texture2D>(kSpriteTextureLocalID);
@@ -53,6 +54,8 @@ bool AddSampleSpriteAssets(SampleFileBuilder& assets)
     }
     FillSpriteMaterial(*material, assets.InstanceIDOf(kSpriteShaderLocalID));
     FillSprite(*sprite, assets.InstanceIDOf(kSpriteTextureLocalID));
+    for (int64_t localID : {kSpriteMaterialLocalID, kSpriteTextureLocalID, kSpriteLocalID})
+        preload.GetAssets().push_back(assets.InstanceIDOf(localID));
     return true;
 }
 

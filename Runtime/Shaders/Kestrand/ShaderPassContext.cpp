@@ -23,3 +23,12 @@ void DestroySharedPassContext()
     ORVAN_DELETE(s_SharedPassContext, kMemShader);
     s_SharedPassContext = nullptr;
 }
+
+void CopyPassContext(ShaderPassContext& destination, const ShaderPassContext& source)
+{
+    if (&destination == &source)
+        return;
+    destination.keywords = source.keywords;
+    destination.properties.CopyFrom(source.properties);
+    destination.applyStencilState = source.applyStencilState;
+}

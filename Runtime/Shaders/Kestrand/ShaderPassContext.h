@@ -18,3 +18,5 @@ struct ShaderPassContext
 ShaderPassContext* GetSharedPassContext();
 void CreateSharedPassContext();
 void DestroySharedPassContext();
+// Render loops copy the shared context into a local one before changing keywords for a pass.
+void CopyPassContext(ShaderPassContext& destination, const ShaderPassContext& source);

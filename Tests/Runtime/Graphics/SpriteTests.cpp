@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -81,6 +82,22 @@ TEST_F(Sprites, WithoutATextureTheUVsCoverTheWholeTextureAndPaddingComesFromTheR
     EXPECT_EQ(sprite->GetOuterUVs(), Vector4f(0, 0, 1, 1));
     EXPECT_EQ(sprite->GetInnerUVs(), Vector4f(0, 0, 1, 1));
     EXPECT_EQ(sprite->GetPadding(), Vector4f(2, 1, 3, 1));
+}
+
+TEST_F(Sprites, WithATextureTheUVsAreTheRectInTexelsScaledByTheTexelSize)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    texture->InitTexture(8, 4, kTexFormatRGBA32, 0, 1);
+    Sprite* sprite = NewSprite();
+    sprite->m_Rect = Rectf(0, 0, 4, 2);
+    sprite->m_Border = Vector4f(1, 0, 1, 0);
+    sprite->GetRenderData().texture = texture->GetInstanceID();
+    sprite->GetRenderData().textureRect = Rectf(2, 1, 4, 2);
+    EXPECT_EQ(sprite->GetOuterUVs(), Vector4f(0.25f, 0.25f, 0.75f, 0.75f));
+    EXPECT_EQ(sprite->GetInnerUVs(), Vector4f(0.375f, 0.25f, 0.625f, 0.75f));
+    sprite->GetRenderData().downscaleMultiplier = 2.0f;
+    EXPECT_EQ(sprite->GetOuterUVs(), Vector4f(0.5f, 0.5f, 1.5f, 1.5f));
+    DeleteObject(texture);
 }
 
 class RecordingUser : public SpriteUser
@@ -243,10 +260,39 @@ TEST_F(SpriteTransfers, TheFourteenFieldsReadBackThroughBothReads)
     EXPECT_EQ(TopLevelFieldNames(tree), (std::vector<std::string>{"m_Name", "m_Rect", "m_Offset", "m_Border", "m_PixelsToUnits", "m_Pivot",
                                             "m_Extrude", "m_IsPolygon", "m_RenderDataKey", "m_AtlasTags", "m_SpriteAtlas", "m_RD",
                                             "m_PhysicsShape", "m_Bones"}));
+    // The outline points' inner "data" and the bones' "position" carry the vector mark.
+    uint32_t pointsFlags = 0;
+    uint32_t positionFlags = 0;
+    for (const TypeTreeNode& node : tree.m_Nodes)
+    {
+        const std::string name = tree.GetFieldName(node);
+        if (name == "data" && std::string(tree.GetTypeName(node)) == "Vector2f")
+            pointsFlags = node.m_MetaFlag;
+        if (name == "position")
+            positionFlags = node.m_MetaFlag;
+    }
+    EXPECT_EQ(pointsFlags & 0x200000u, 0x200000u);
+    EXPECT_EQ(positionFlags & 0x200000u, 0x200000u);
     StoredObject stored(std::move(tree), bytes);
     Sprite* converted = NewSprite();
     ReadAs(stored, [converted](ConvertingReadTransfer& transfer) { converted->TransferConvertingRead(transfer); }, "Sprite");
     ExpectSame(*written, *converted);
+}
+
+TEST_F(SpriteTransfers, CutBytesFailTheReadWithoutHarm)
+{
+    const std::vector<uint8_t> whole = Written(*Filled());
+    for (size_t cut : {size_t(6), size_t(40), size_t(70), whole.size() / 2, whole.size() - 4})
+    {
+        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+        Sprite* read = NewSprite();
+        LogCapture log;
+        MemoryReadTransfer reader(bytes);
+        read->TransferRead(reader);
+        EXPECT_TRUE(reader.HadError()) << cut;
+        EXPECT_GT(log.Count(), 0u) << cut;
+        read->AwakeAfterLoad(kDidLoadFromDisk);
+    }
 }
 
 TEST_F(SpriteTransfers, APixelsPerUnitOfZeroOrLessIsRefusedAtLoad)

@@ -154,6 +154,11 @@ TEST_F(Materials, ARenderStatePropertyChangesTheStateKeyOnTheNextAcquire)
     EXPECT_FALSE(material->IsSharedMaterialDataReady());
     SharedMaterialData* after = material->AcquireSharedMaterialData();
     EXPECT_NE(after->stateHash, before->stateHash);
+    // Every pass has its device states for the new key already.
+    const Pass* pass = m_Shader->GetKestrandShader()->subShaders[0]->passes[0];
+    const RenderStateCacheEntry* entry = pass->state.FindRenderState(after->stateHash);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->key, after->stateHash);
     // A value no state reads leaves the hashes alone.
     material->SetFloat(m_Gloss, 0.75f);
     EXPECT_TRUE(material->IsSharedMaterialDataReady());
@@ -458,6 +463,30 @@ TEST_F(MaterialTransfers, TheBinaryWriteMatchesTheHandComputedBytesAndReadsBack)
     EXPECT_TRUE(read->IsKeywordEnabled(core::string("FOG_EXP")));
 }
 
+TEST_F(MaterialTransfers, CutOrDamagedBytesFailTheReadWithoutHarm)
+{
+    const std::vector<uint8_t> whole = HandComputedMaterial();
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t cut : {size_t(3), size_t(30), size_t(60), size_t(100), whole.size() - 4})
+        damaged.emplace_back(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+    // A tag count of two billion.
+    std::vector<uint8_t> hugeCount = whole;
+    const int32_t huge = 0x7FFFFFFF;
+    std::memcpy(hugeCount.data() + 44, &huge, 4);
+    damaged.push_back(hugeCount);
+    for (const std::vector<uint8_t>& bytes : damaged)
+    {
+        Material* read = Track(CreateObject<Material>());
+        LogCapture log;
+        MemoryReadTransfer reader(bytes);
+        read->TransferRead(reader);
+        EXPECT_TRUE(reader.HadError()) << bytes.size();
+        read->AwakeAfterLoad(kDidLoadFromDisk);
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(message, CorruptedFileMessage("MemoryStream")) << bytes.size();
+    }
+}
+
 TEST_F(MaterialTransfers, AnUnbuiltMaterialWritesItsShadersDefaults)
 {
     Material* material = Track(CreateObject<Material>());
@@ -573,6 +602,30 @@ TEST_F(MaterialTransfers, TheTypeTreeNamesTheStoredFieldsInOrder)
     EXPECT_EQ(TopLevelFieldNames(tree), (std::vector<std::string>{"m_Name", "m_Shader", "m_ShaderKeywords", "m_LightmapFlags",
                                             "m_EnableInstancingVariants", "m_DoubleSidedGI", "m_CustomRenderQueue", "stringTagMap",
                                             "disabledShaderPasses", "m_SavedProperties"}));
+    // Alignment: after the second bool and after the disabled passes' array, not after the maps' arrays.
+    auto flagsOf = [&tree](const char* parent, const char* child) -> uint32_t {
+        int parentLevel = -1;
+        for (const TypeTreeNode& node : tree.m_Nodes)
+        {
+            const std::string name = tree.GetFieldName(node);
+            if (parentLevel < 0 && name == parent)
+            {
+                if (child == nullptr)
+                    return node.m_MetaFlag;
+                parentLevel = node.m_Level;
+            }
+            else if (parentLevel >= 0 && node.m_Level == parentLevel + 1 && name == child)
+            {
+                return node.m_MetaFlag;
+            }
+        }
+        return 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(flagsOf("m_DoubleSidedGI", nullptr) & 0x4000u, 0x4000u);
+    EXPECT_EQ(flagsOf("disabledShaderPasses", "Array") & 0x4000u, 0x4000u);
+    EXPECT_EQ(flagsOf("stringTagMap", "Array") & 0x4000u, 0u);
+    EXPECT_EQ(flagsOf("m_TexEnvs", "Array") & 0x4000u, 0u);
+    EXPECT_EQ(tree.m_Nodes[0].m_Version, 6);
 }
 
 TEST_F(Materials, RendererInstancesAreMadeOnceAndCarryTheirOwnSnapshot)
@@ -590,6 +643,30 @@ TEST_F(Materials, RendererInstancesAreMadeOnceAndCarryTheirOwnSnapshot)
     EXPECT_EQ(InstantiateMaterialForRenderer(instance, rendererA, true), instance);
     Material* other = Track(InstantiateMaterialForRenderer(instance, rendererB, true));
     EXPECT_NE(other, instance);
+}
+
+// The player is always playing, so the edit-mode complaint never shows.
+TEST_F(Materials, AnInstanceIsMadeWithoutTheEditModeErrorInThePlayer)
+{
+    Material* shared = NewMaterial(m_Shader);
+    Material* renderer = NewMaterial(m_Shader);
+    LogCapture log;
+    Material* instance = Track(InstantiateMaterialForRenderer(shared, renderer, false));
+    EXPECT_NE(instance, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(Materials, APassContextCopyTakesKeywordsValuesAndTheStencilFlag)
+{
+    ShaderPassContext source;
+    source.keywords.Enable(7);
+    source.properties.SetFloat(m_Gloss, 0.75f);
+    source.applyStencilState = false;
+    ShaderPassContext copy;
+    CopyPassContext(copy, source);
+    EXPECT_EQ(copy.keywords, source.keywords);
+    EXPECT_FALSE(copy.applyStencilState);
+    EXPECT_FLOAT_EQ(copy.properties.GetFloat(copy.properties.FindProperty(m_Gloss, kShaderPropFloat)), 0.75f);
 }
 
 TEST_F(Materials, ACopyCarriesSavedValuesButNotSheetOnlyOnes)
