@@ -1,3 +1,4 @@
+#include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/LightingBuiltins.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectValueCaches.h"
@@ -367,6 +368,55 @@ TEST_F(BatcherFixture, ProbeVolumesAndReflectionBlends)
     EXPECT_EQ(builtins.vectors[b.worldTransformParams].w, -1.0f);
     SetMirroredSign(builtins, false);
     EXPECT_EQ(builtins.vectors[b.worldTransformParams].w, 1.0f);
+}
+
+struct OcclusionProbes final : ForwardLightProbeSource
+{
+    bool AddNodeSH(const RenderNode&, SphericalHarmonicsL2&) const override { return true; }
+    float GetNodeOcclusion(const RenderNode&, int32_t) const override { return 1.0f; }
+    Vector4f GetNodeProbeOcclusion(const RenderNode&) const override { return Vector4f(0.5f, 0.25f, 0, 1); }
+};
+
+TEST_F(BatcherFixture, LightmapMatrixAndProbeOcclusionPerNode)
+{
+    RenderNodeBatcher batcher(scope.Device(), nodes.data(), true, false, false);
+    ApplyPass(batcher);
+    const LightingBuiltins& b = GetLightingBuiltins();
+    BuiltinShaderParams& builtins = scope.Device().GetBuiltinParams();
+    LightmapMatrixCache matrices;
+    InitLightmapMatrixCache(matrices, batcher);
+    nodes[0].sortKeys.lightmapIndices = 0xFFFF0002u;
+    nodes[0].lightmapScaleOffset = Vector4f(0.5f, 0.25f, 0.125f, 0.75f);
+    SetLightmapMatrix(matrices, nodes[0]);
+    const Matrix4x4f& m = builtins.matrices[b.lightmapMatrix];
+    EXPECT_EQ(m.Get(0, 0), 0.5f);
+    EXPECT_EQ(m.Get(1, 1), 0.25f);
+    EXPECT_EQ(m.Get(0, 3), 0.125f);
+    EXPECT_EQ(m.Get(1, 3), 0.75f);
+    EXPECT_EQ(m.Get(2, 2), 1.0f);
+    SetLightmapMatrix(matrices, nodes[1]);
+    EXPECT_EQ(builtins.matrices[b.lightmapMatrix].Get(0, 0), 1.0f);
+
+    ProbeOcclusionCache occlusion;
+    InitProbeOcclusionCache(occlusion, batcher);
+    const OcclusionProbes probes;
+    ShaderPropertySheet custom(kMemShader);
+    custom.SetVector(BuiltinVectorProperty(b.probesOcclusion), Vector4f(0, 0, 0.75f, 0));
+    struct Case
+    {
+        int mode;
+        bool used;
+        const ShaderPropertySheet* sheet;
+        float x, z;
+    };
+    const Case cases[] = {{1, true, nullptr, 1, 1}, {3, false, nullptr, 1, 1}, {3, true, nullptr, 0.5f, 0}, {5, true, &custom, 0, 0.75f},
+        {5, true, nullptr, 0.5f, 0}};
+    for (const Case& c : cases)
+    {
+        SetProbeOcclusionForNode(occlusion, &probes, c.used, c.mode, nodes[0], c.sheet);
+        EXPECT_EQ(builtins.vectors[b.probesOcclusion].x, c.x) << c.mode;
+        EXPECT_EQ(builtins.vectors[b.probesOcclusion].z, c.z) << c.mode;
+    }
 }
 
 TEST(NodePassMaterial, TakesTheSharedMaterialDataValues)
