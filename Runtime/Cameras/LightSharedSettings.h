@@ -124,6 +124,7 @@ public:
 // lights hold no falloff table.
 struct LightGIServices
 {
+    // The manager's current table with a reference for the caller.
     OrvanInputLightFalloffTable* (*acquireFalloffTable)() = nullptr;
 };
 LightGIServices& GetLightGIServices();

@@ -452,6 +452,25 @@ TEST(LightScissor, OneEyeRectangleIsSetAndTheSavedStateRestored)
         (std::vector<std::string>{"EnableScissorRect(50,0,50,25)", "EnableScissorRect(1,2,3,4)", "DisableScissorTest()"}));
 }
 
+TEST(LightScissor, SinglePassStereoTakesTheUnionOfBothEyesShiftedInSideBySide)
+{
+    orvan::test::RecordingGfxDevice device;
+    CulledLight light;
+    light.twoEyes = true;
+    light.screenRects[0] = Vector4f(0.0f, 0.0f, 0.25f, 0.5f);
+    light.screenRects[1] = Vector4f(0.5f, 0.5f, 0.25f, 0.5f);
+    device.SwitchStereoMode(2);
+    SetLightScissorRect(light, false, Rectf(0, 0, 100, 50), false, 200, 50, device);
+    device.SwitchStereoMode(1);
+    SetLightScissorRect(light, false, Rectf(0, 0, 100, 50), false, 200, 50, device);
+    // An empty eye does not count.
+    light.screenRects[1] = Vector4f(0.5f, 0.5f, 0.0f, 0.5f);
+    device.SwitchStereoMode(2);
+    SetLightScissorRect(light, false, Rectf(0, 0, 100, 50), false, 200, 50, device);
+    EXPECT_EQ(device.Calls(),
+        (std::vector<std::string>{"EnableScissorRect(0,0,75,50)", "EnableScissorRect(100,0,75,50)", "EnableScissorRect(0,0,25,25)"}));
+}
+
 TEST(LightShaderConstants, ForwardAddLightSetsPositionKeywordsAndColour)
 {
     PropertyNameRegistryScope names;
