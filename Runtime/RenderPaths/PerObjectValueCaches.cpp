@@ -177,8 +177,9 @@ void RestoreLightFade(LightFadeCache& cache)
 }
 
 void InitProbeSHState(ProbeSHState& state, RenderNodeBatcher& batcher, ShaderPassContext& context, const SphericalHarmonicsL2* ambient,
-    const ForwardLightProbeSource* probes)
+    const ForwardLightProbeSource* probes, const ProbeVolumeLookup* volumes)
 {
+    state.volumes = volumes;
     for (Vector4f& v : state.last)
         v = Vector4f(0, 0, 0, 0);
     state.zeroCurrent = false;
@@ -192,6 +193,16 @@ void InitProbeSHState(ProbeSHState& state, RenderNodeBatcher& batcher, ShaderPas
 
 void SetProbeSH(ProbeSHState& state, const RenderNode& node, int source, const ShaderPropertySheet* sheet)
 {
+    // A node sampling a proxy volume gets the volume instead of SH.
+    constexpr uint32_t kLightProbeUsageProxyVolume = 2;
+    ProbeVolumeState volume;
+    if (node.GetLightProbeUsage() == kLightProbeUsageProxyVolume && state.volumes != nullptr && state.volumes->FindNodeVolume(node, volume) &&
+        volume.valid)
+    {
+        SetupProbeVolume(*state.batcher, volume, source, true);
+        state.volume = volume;
+        return;
+    }
     Vector4f sh[7];
     bool zeroSet = false;
     if (source == kProbeSHAmbient && state.ambient != nullptr)

@@ -70,6 +70,14 @@ enum ProbeSHSource : int
     kProbeSHCustom = 5,
 };
 
+// The light-probe proxy volumes of the camera: a node's volume values, when it has a valid one.
+class ProbeVolumeLookup
+{
+public:
+    virtual ~ProbeVolumeLookup() = default;
+    virtual bool FindNodeVolume(const RenderNode& node, ProbeVolumeState& out) const = 0;
+};
+
 struct ProbeSHState
 {
     Vector4f last[7] = {};
@@ -79,9 +87,11 @@ struct ProbeSHState
     ShaderPassContext* context = nullptr;
     const SphericalHarmonicsL2* ambient = nullptr;
     const ForwardLightProbeSource* probes = nullptr;
+    const ProbeVolumeLookup* volumes = nullptr;
+    // The proxy volume last bound.
     ProbeVolumeState volume;
 };
 void InitProbeSHState(ProbeSHState& state, RenderNodeBatcher& batcher, ShaderPassContext& context, const SphericalHarmonicsL2* ambient,
-    const ForwardLightProbeSource* probes);
+    const ForwardLightProbeSource* probes, const ProbeVolumeLookup* volumes = nullptr);
 void SetProbeSH(ProbeSHState& state, const RenderNode& node, int source, const ShaderPropertySheet* sheet);
 void ResetProbeSH(ProbeSHState& state);

@@ -419,6 +419,41 @@ TEST_F(BatcherFixture, LightmapMatrixAndProbeOcclusionPerNode)
     }
 }
 
+struct OneVolume final : ProbeVolumeLookup
+{
+    bool FindNodeVolume(const RenderNode&, ProbeVolumeState& out) const override
+    {
+        out = ProbeVolumeState::MakeDefault();
+        out.halfSize = Vector3f(1, 1, 1);
+        out.valid = valid;
+        return true;
+    }
+    bool valid = true;
+};
+
+TEST_F(BatcherFixture, NodesOnAProxyVolumeGetTheVolumeInsteadOfSH)
+{
+    RenderNodeBatcher batcher(scope.Device(), nodes.data(), true, false, false);
+    ApplyPass(batcher);
+    const LightingBuiltins& b = GetLightingBuiltins();
+    BuiltinShaderParams& builtins = scope.Device().GetBuiltinParams();
+    ShaderPassContext context;
+    SphericalHarmonicsL2 ambient;
+    ambient.SetZero();
+    ambient.AddAmbient(ColorRGBAf(1, 1, 1, 1));
+    OneVolume volumes;
+    ProbeSHState sh;
+    InitProbeSHState(sh, batcher, context, &ambient, nullptr, &volumes);
+    nodes[0].flags = 2u << kRendererLightProbeUsageShift;
+    SetProbeSH(sh, nodes[0], kProbeSHAmbient, nullptr);
+    EXPECT_EQ(builtins.vectors[b.probeVolumeParams].x, 1.0f);
+    EXPECT_EQ(builtins.vectors[b.probeVolumeSizeInv].x, 0.5f);
+    EXPECT_FALSE(context.keywords.IsEnabled(kKeywordLightProbeSH));
+    volumes.valid = false;
+    SetProbeSH(sh, nodes[0], kProbeSHAmbient, nullptr);
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordLightProbeSH));
+}
+
 TEST(NodePassMaterial, TakesTheSharedMaterialDataValues)
 {
     SharedMaterialData* data = ORVAN_NEW(SharedMaterialData, kMemMaterial, kMemMaterial);
