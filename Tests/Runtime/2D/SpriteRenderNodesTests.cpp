@@ -390,6 +390,44 @@ TEST_F(SpriteRenderNodesTest, InstancingTakesTheWholeBatchAndGetsEachNodesDescri
     EXPECT_EQ(device.Count("open"), 0u);
 }
 
+// Nodes the node batcher draws one by one reach the single draw with the applied pass's id: the
+// vertices hold exactly the channels that pass reads, and a pass that failed draws nothing.
+TEST_F(SpriteRenderNodesTest, TheNodeBatchersSingleDrawsWriteTheAppliedPassesChannels)
+{
+    SpriteRenderData& sprite = NewSprite();
+    AddNode(sprite, 1.0f);
+    AddNode(sprite, 2.0f);
+    struct Case
+    {
+        const char* name;
+        int32_t passId;
+        size_t draws;
+        int stride;
+    };
+    const Case cases[] = {
+        {"position, colour and UV", kNodesPassId, 2, 24},
+        {"position only", int32_t(1u << kShaderChannelVertex), 2, 12},
+        {"no pass applied", -1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        device.draws.clear();
+        RenderNodeBatcher batcher(device, queue.GetNodes(), true, false, false);
+        batcher.m_PassId = c.passId;
+        batcher.m_PassFlags = c.passId != -1 ? RenderNodeBatcher::kPassBatchable : 0;
+        for (const RenderNodeDrawRecord& record : records)
+            batcher.AddNodeDraw(record);
+        batcher.FlushNodeDraws();
+        ASSERT_EQ(device.draws.size(), c.draws) << c.name;
+        for (const orvan::test::RecordedDraw& draw : device.draws)
+            EXPECT_EQ(draw.strides[0], c.stride) << c.name;
+        if (c.draws != 0)
+        {
+            EXPECT_EQ(device.QueryWorldMatrix().Get(0, 3), 2.0f) << c.name;
+        }
+    }
+}
+
 TEST_F(SpriteRenderNodesTest, ReleaseGivesBackBothReferencesThroughTheDevice)
 {
     SpriteRenderData& sprite = NewSprite();
