@@ -13,7 +13,7 @@
 
 namespace
 {
-enum class Pass
+enum class PreparationThread
 {
     MainThread,
     Job,
@@ -37,7 +37,7 @@ SharedMeshData* TakeDrawableMesh(SpriteRenderData& data, int32_t instanceID)
     return mesh;
 }
 
-void PrepareSpriteNodes(RenderNodePreparationContext& context, Pass pass)
+void PrepareSpriteNodes(RenderNodePreparationContext& context, PreparationThread pass)
 {
     PagedLinearBuffer detached;
     detached.Reset();
@@ -52,7 +52,7 @@ void PrepareSpriteNodes(RenderNodePreparationContext& context, Pass pass)
         auto& renderer = static_cast<SpriteRenderer&>(*item.renderer);
         if ((item.flags & kVisibleItemSkip) != 0 || renderer.GetCachedSprite() == nullptr)
             continue;
-        if (pass == Pass::MainThread)
+        if (pass == PreparationThread::MainThread)
         {
             if (!renderer.PrepareForDraw(false))
                 continue;
@@ -97,7 +97,7 @@ void PrepareSpriteNodes(RenderNodePreparationContext& context, Pass pass)
         }
         if ((context.cullingFlags & kPreparationUsesLightProbes) != 0)
             renderer.SetupNodeLightProbes(node, context.lightProbes);
-        if (pass == Pass::MainThread)
+        if (pass == PreparationThread::MainThread)
             SetRenderNodeMaterials(renderer, arena, node);
         else
             SetRenderNodeMaterialsThreaded(renderer, arena, node);
@@ -118,12 +118,12 @@ void PrepareSpriteNodes(RenderNodePreparationContext& context, Pass pass)
 
 void PrepareSpriteNodesMainThread(RenderNodePreparationContext& context)
 {
-    PrepareSpriteNodes(context, Pass::MainThread);
+    PrepareSpriteNodes(context, PreparationThread::MainThread);
 }
 
 void PrepareSpriteNodesJob(RenderNodePreparationContext& context)
 {
-    PrepareSpriteNodes(context, Pass::Job);
+    PrepareSpriteNodes(context, PreparationThread::Job);
 }
 
 void RegisterSpriteNodePreparation()

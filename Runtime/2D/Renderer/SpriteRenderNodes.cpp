@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/InstancedRenderNodes.h"
 #include "Runtime/GfxDevice/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/MeshBuffers.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
@@ -22,8 +23,10 @@
 #include "Runtime/GfxDevice/VertexTransform.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 namespace
 {
@@ -165,26 +168,25 @@ bool CanStartSpriteBatch(const SharedMeshData& mesh, uint32_t channelCount)
            subMesh->indexCount >= 1 && subMesh->indexCount < kSpriteBatchMaxIndices;
 }
 
-void DrawNodeAlone(GfxDevice& device, const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask)
+void DrawNodeAlone(GfxDevice& device, const RenderNode* nodes, const RenderNodeDrawRecord& record, int32_t passId)
 {
-    const RenderNode& node = queue.GetNodes()[nodeIndex];
+    const RenderNode& node = nodes[record.nodeIndex];
     device.LoadObjectTransform(node.worldMatrix, int(node.transformType));
     if (node.prepareDraw != nullptr)
-        node.prepareDraw(queue, nodeIndex, channelMask, 0);
+        node.prepareDraw(nodes, record.nodeIndex, passId, int32_t(record.subMesh));
 }
 
-void DrawRun(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t first, uint32_t end, uint32_t requested,
+void DrawRun(GfxDevice& device, const RenderNode* nodes, const RenderNodeBatch& batch, uint32_t first, uint32_t end, uint32_t requested,
     uint32_t available, uint32_t used, const SpriteVertexLayout& layout, uint32_t totalVertices, uint32_t totalIndices)
 {
-    const RenderNode* nodes = queue.GetNodes();
-    ApplyMaskStencil(device, GetSpriteNodeData(nodes[batch.nodeIndices[first]])->maskInteraction);
+    ApplyMaskStencil(device, GetSpriteNodeData(nodes[batch.records[first].nodeIndex])->maskInteraction);
     if (totalVertices == 0 || totalIndices == 0)
         return;
     VertexDeclaration* declaration = device.LookupVertexLayout(layout.output);
     device.OpenDynamicBatch(requested, available, int(layout.outputStride), declaration, int(totalVertices), int(totalIndices), PrimTriangleList);
     for (uint32_t i = first; i < end; ++i)
     {
-        const RenderNode& node = nodes[batch.nodeIndices[i]];
+        const RenderNode& node = nodes[batch.records[i].nodeIndex];
         const SpriteRenderNodeData& record = *GetSpriteNodeData(node);
         SpriteVertexLayout nodeLayout;
         LayoutSpriteVertices(record.mesh->vertexData, used, nodeLayout);
@@ -196,6 +198,38 @@ void DrawRun(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBa
         device.AppendBatchMesh(mesh);
     }
     device.CloseDynamicBatch(0);
+}
+
+// The whole batch through the device's instanced node drawing: one instance per record, each
+// followed by the built-in vectors the batcher captured for it. False when the batch cannot be
+// drawn instanced; the caller then draws each node alone.
+bool DrawSpriteBatchInstanced(GfxDevice& device, const RenderNode* nodes, const RenderNodeBatch& batch, uint32_t channelMask)
+{
+    const InstancingDrawParams& params = *batch.instancing;
+    const uint32_t perInstance = InstancedItemsPerInstance(params.builtinMask);
+    if (perInstance != 1 + batch.capturedPerRecord || (batch.capturedPerRecord != 0 && batch.captured == nullptr))
+        return false;
+    dynamic_array<BatchRenderNode> instanceNodes(kMemTempAlloc);
+    dynamic_array<BatchItem> items(kMemTempAlloc);
+    if (!instanceNodes.reserve(batch.count) || !items.reserve(size_t(batch.count) * perInstance))
+        return false;
+    for (uint32_t i = 0; i < batch.count; ++i)
+    {
+        const RenderNodeDrawRecord& record = batch.records[i];
+        BatchRenderNode node;
+        FillSpriteInstancedNode(nodes[record.nodeIndex], record.subMesh, node);
+        instanceNodes.push_back(node);
+        items.push_back(BatchItem{i, record.subMesh, {}});
+        for (uint32_t k = 0; k < batch.capturedPerRecord; ++k)
+        {
+            BatchItem vector;
+            std::memcpy(static_cast<void*>(&vector), &batch.captured[size_t(i) * batch.capturedPerRecord + k], sizeof(Vector4f));
+            items.push_back(vector);
+        }
+    }
+    // Declared after the arrays: it waits for the packing jobs that read them before they go.
+    BatchRenderNodeQueue queue(instanceNodes.data());
+    return DrawInstancedRenderNodes(params, device, queue, items.data(), uint32_t(items.size()), channelMask, &GetSpriteInstancedDraw);
 }
 }
 
@@ -312,17 +346,20 @@ void SetNodeBoundsFromSprite(const Sprite& sprite, RenderNode& node, bool flipX,
     SetNodeBounds(node, sprite.CalculateBounds(flipX, flipY, true));
 }
 
-void DrawSpriteDynamic(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subItem)
+void DrawSpriteDynamic(const RenderNode* nodes, uint32_t nodeIndex, int32_t passId, int32_t subMesh)
 {
-    const RenderNode& node = queue.GetNodes()[nodeIndex];
+    if (nodes == nullptr || passId == -1)
+        return;
+    const uint32_t channelMask = uint32_t(passId);
+    const RenderNode& node = nodes[nodeIndex];
     const SpriteRenderNodeData* record = GetSpriteNodeData(node);
     if (record == nullptr || record->mesh == nullptr)
         return;
     const SharedMeshData& mesh = *record->mesh;
-    const SubMesh* subMesh = DrawableSubMesh(mesh);
+    const SubMesh* drawn = DrawableSubMesh(mesh);
     const VertexData& vertices = mesh.vertexData;
     const uint32_t vertexCount = vertices.GetVertexCount();
-    if (subMesh == nullptr || vertexCount == 0 || StreamData(vertices, 0) == nullptr)
+    if (drawn == nullptr || vertexCount == 0 || StreamData(vertices, 0) == nullptr)
         return;
     const uint32_t used = channelMask & (AvailableChannels(mesh) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent) | (1u << kShaderChannelColor));
     SpriteVertexLayout layout;
@@ -332,10 +369,10 @@ void DrawSpriteDynamic(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_
     VertexDeclaration* declaration = device.LookupVertexLayout(layout.output);
     DynamicVBO& vbo = device.EnsureDynamicVBO();
     ChunkPointers chunk;
-    if (!vbo.AcquireChunk16(layout.outputStride, vertexCount, subMesh->indexCount, PrimTriangleList, chunk))
+    if (!vbo.AcquireChunk16(layout.outputStride, vertexCount, drawn->indexCount, PrimTriangleList, chunk))
         return;
-    const uint32_t indexCount = CopyIndicesWithOffset(static_cast<uint16_t*>(chunk.indices), SubMeshIndices(mesh, *subMesh), subMesh->indexCount, 0,
-        subMesh->baseVertex, false);
+    const uint32_t indexCount = CopyIndicesWithOffset(static_cast<uint16_t*>(chunk.indices), SubMeshIndices(mesh, *drawn), drawn->indexCount, 0,
+        drawn->baseVertex, false);
     Matrix4x4f identity;
     identity.SetIdentity();
     const uint8_t* extra = layout.extraStream >= 0 ? StreamData(vertices, layout.extraStream) + layout.extraOffset : nullptr;
@@ -343,23 +380,25 @@ void DrawSpriteDynamic(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_
     TransformVertices(chunk.vertices, identity, vertexCount, StreamData(vertices, 0), vertices.GetStream(0).stride, extra, extraStride, layout.extraSize,
         MakeTransformVerticesFlags(SpriteNodeTransformFlags(*record, layout), RecordColor(*record)));
     vbo.SubmitChunk(vertexCount, indexCount);
-    ApplyNodeSheet(device, node, subItem);
+    ApplyNodeSheet(device, node, subMesh);
     ApplyMaskStencil(device, record->maskInteraction);
     vbo.DrawSubmittedChunk(declaration);
 }
 
-void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask)
+void DrawSpriteBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId)
 {
-    if (batch.count == 0 || batch.nodeIndices == nullptr)
+    if (nodes == nullptr || batch.count == 0 || batch.records == nullptr || passId == -1)
         return;
+    const uint32_t channelMask = uint32_t(passId);
+    GfxDevice& device = GetGfxDeviceInstance();
     if (batch.instancing != nullptr)
     {
-        batch.instancing->DrawInstancedBatch(queue, batch, channelMask, GetSpriteInstancedDraw);
+        if (!DrawSpriteBatchInstanced(device, nodes, batch, channelMask))
+            for (uint32_t i = 0; i < batch.count; ++i)
+                DrawNodeAlone(device, nodes, batch.records[i], passId);
         return;
     }
-    GfxDevice& device = GetGfxDeviceInstance();
-    const RenderNode* nodes = queue.GetNodes();
-    ApplyNodeSheet(device, nodes[batch.nodeIndices[0]], 0);
+    ApplyNodeSheet(device, nodes[batch.records[0].nodeIndex], int32_t(batch.records[0].subMesh));
     {
         const SpriteDrawPropertyNames& names = SpriteDrawNames();
         ShaderPropertySheet batchProperties(kMemTempAlloc);
@@ -373,11 +412,11 @@ void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
     uint32_t i = 0;
     while (i < batch.count)
     {
-        const RenderNode& first = nodes[batch.nodeIndices[i]];
+        const RenderNode& first = nodes[batch.records[i].nodeIndex];
         const SharedMeshData* firstMesh = NodeMesh(first);
-        if (!batch.dynamicBatchingAllowed || firstMesh == nullptr || !CanStartSpriteBatch(*firstMesh, channelCount))
+        if (!batch.flags.dynamicBatchingAllowed || firstMesh == nullptr || !CanStartSpriteBatch(*firstMesh, channelCount))
         {
-            DrawNodeAlone(device, queue, batch.nodeIndices[i], channelMask);
+            DrawNodeAlone(device, nodes, batch.records[i], passId);
             ++i;
             continue;
         }
@@ -388,7 +427,7 @@ void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
         SpriteVertexLayout layout;
         if (!LayoutSpriteVertices(firstMesh->vertexData, used, layout))
         {
-            DrawNodeAlone(device, queue, batch.nodeIndices[i], channelMask);
+            DrawNodeAlone(device, nodes, batch.records[i], passId);
             ++i;
             continue;
         }
@@ -397,7 +436,7 @@ void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
         uint32_t end = i + 1;
         for (; end < batch.count; ++end)
         {
-            const RenderNode& next = nodes[batch.nodeIndices[end]];
+            const RenderNode& next = nodes[batch.records[end].nodeIndex];
             const SpriteRenderNodeData* record = GetSpriteNodeData(next);
             const SharedMeshData* mesh = NodeMesh(next);
             const SubMesh* subMesh = mesh != nullptr ? DrawableSubMesh(*mesh) : nullptr;
@@ -418,14 +457,40 @@ void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
             totalVertices = vertices;
             totalIndices = indices;
         }
-        DrawRun(device, queue, batch, i, end, channelMask, available, used, layout, totalVertices, totalIndices);
+        DrawRun(device, nodes, batch, i, end, channelMask, available, used, layout, totalVertices, totalIndices);
         i = end;
     }
 }
 
-bool GetSpriteInstancedDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, MeshDrawBuffers& buffers, DrawRangeRecord& range)
+void FillSpriteInstancedNode(const RenderNode& node, uint32_t subMesh, BatchRenderNode& out)
 {
-    const SpriteRenderNodeData* record = GetSpriteNodeData(queue.GetNodes()[nodeIndex]);
+    out = BatchRenderNode{};
+    out.worldMatrix = node.worldMatrix;
+    out.transformFlags = (node.transformType & kOddNegativeScaleTransform) != 0 ? kTransformOddNegativeScale : 0u;
+    // The sprite ID: equal IDs draw the same geometry.
+    out.drawKey = node.typeWordA;
+    out.renderingLayerMask = node.renderingLayerMask;
+    out.lodFade = node.lodFade;
+    out.typeData = node.customData;
+    out.instanceID = node.instanceID;
+    // The one sheet of this draw, so no per-material array is needed.
+    const RenderNodeSheetRef* sheet = &node.sheets;
+    if (node.sheets.IsArray())
+    {
+        const uint32_t slot = subMesh - node.sortKeys.staticBatchFirstSubMesh;
+        sheet = node.sheets.sheet != nullptr && slot < node.sheetCount ? static_cast<const RenderNodeSheetRef*>(node.sheets.sheet) + slot : nullptr;
+    }
+    if (sheet != nullptr && sheet->sheet != nullptr)
+    {
+        out.customSheet.sheet = static_cast<const ShaderPropertySheet*>(sheet->sheet);
+        out.customSheet.hash = sheet->word >> 1;
+    }
+}
+
+bool GetSpriteInstancedDraw(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t /*subMesh*/, MeshDrawBuffers& buffers,
+    DrawRangeRecord& range)
+{
+    const SpriteRenderNodeData* record = static_cast<const SpriteRenderNodeData*>(node.typeData);
     if (record == nullptr || record->buffers == nullptr || record->mesh == nullptr)
         return false;
     const MeshBuffers& set = *record->buffers;
@@ -444,7 +509,7 @@ bool GetSpriteInstancedDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, ui
         return false;
     buffers.indexBuffer = set.indexBuffer;
     buffers.availableChannels = set.format->GetChannelMask();
-    buffers.declaration = set.format->GetDeclaration(GetGfxDeviceInstance(), channelMask);
+    buffers.declaration = set.format->GetDeclaration(device, channelMask);
     const SubMesh& subMesh = mesh.m_SubMeshes[0];
     range = DrawRangeRecord{};
     range.topology = subMesh.topology;

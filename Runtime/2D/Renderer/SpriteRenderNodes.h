@@ -18,6 +18,9 @@ class MeshBuffers;
 class SharedMeshData;
 class Sprite;
 class VertexData;
+struct BatchRenderNode;
+struct DrawRangeRecord;
+struct MeshDrawBuffers;
 
 // The sprite node record of the device's batch and instancing paths.
 using SpriteRenderNodeData = SpriteNodeRecord;
@@ -60,9 +63,16 @@ void SetNodeBounds(RenderNode& node, const AABB& localBox);
 void SetNodeBoundsAroundPivot(RenderNode& node, const AABB& box, Vector2f pivot, bool flipX, bool flipY);
 void SetNodeBoundsFromSprite(const Sprite& sprite, RenderNode& node, bool flipX, bool flipY);
 
-void DrawSpriteDynamic(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subItem);
-void DrawSpriteBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask);
-bool GetSpriteInstancedDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, MeshDrawBuffers& buffers, DrawRangeRecord& range);
+// The draw callbacks as the node batcher calls them: the pass id is what applying the pass
+// returned, the vertex channels its vertex program reads (-1 draws nothing).
+void DrawSpriteDynamic(const RenderNode* nodes, uint32_t nodeIndex, int32_t passId, int32_t subMesh);
+void DrawSpriteBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId);
+// The instanced drawing's view of a sprite node for one draw: transform, sprite record, sheet and
+// the values the per-instance packing reads; draws of equal sprite IDs share their geometry.
+void FillSpriteInstancedNode(const RenderNode& node, uint32_t subMesh, BatchRenderNode& out);
+// The buffers and single draw range of a sprite node's geometry for an instanced draw.
+bool GetSpriteInstancedDraw(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& buffers,
+    DrawRangeRecord& range);
 void ReleaseSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 // The record a node points at; null for a node without one.

@@ -13,13 +13,16 @@
 #include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/GfxDevice/MeshBuffers.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/Graphics/FakeSpriteTextures.h"
 #include "Tests/Support/Graphics/SpriteMeshBuilder.h"
+#include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 
 namespace
 {
@@ -27,6 +30,8 @@ using orvan::test::FakeSpriteTextures;
 
 constexpr int32_t kNodesTexture = 7;
 constexpr uint32_t kNodesPositionColorUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+// What applying a pass whose vertex program reads those channels returns.
+constexpr int32_t kNodesPassId = int32_t(kNodesPositionColorUV);
 
 // Keeps what the sprite drawing asks of the device, in order.
 class SpriteDrawDevice : public orvan::test::GeometryTestDevice
@@ -56,6 +61,12 @@ public:
     }
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override
     {
+        if (sheet == nullptr)
+        {
+            events.push_back("sheet none");
+            GeometryTestDevice::ApplyPropertySheet(sheet);
+            return;
+        }
         FastPropertyName color, flip;
         InitFastPropertyName(color, "_RendererColor");
         InitFastPropertyName(flip, "_Flip");
@@ -157,16 +168,16 @@ protected:
         node.prepareDraw = &DrawSpriteDynamic;
         node.batchDraw = &DrawSpriteBatch;
         node.cleanup = &ReleaseSpriteNode;
-        indices.push_back(index);
+        records.push_back(RenderNodeDrawRecord{index, 0, 0});
         return index;
     }
 
     RenderNodeBatch Batch(bool dynamicBatching = true)
     {
         RenderNodeBatch batch;
-        batch.nodeIndices = indices.data();
-        batch.count = uint32_t(indices.size());
-        batch.dynamicBatchingAllowed = dynamicBatching;
+        batch.records = records.data();
+        batch.count = uint32_t(records.size());
+        batch.flags.dynamicBatchingAllowed = dynamicBatching;
         return batch;
     }
 
@@ -174,7 +185,7 @@ protected:
     FakeSpriteTextures textures;
     std::vector<std::unique_ptr<SpriteRenderData>> sprites;
     RenderNodeQueue queue;
-    std::vector<uint32_t> indices;
+    std::vector<RenderNodeDrawRecord> records;
 
 private:
     GfxDevice* m_Previous = nullptr;
@@ -220,7 +231,7 @@ TEST_F(SpriteRenderNodesTest, DynamicDrawWritesMirroredVerticesWithTheRecordColo
     SpriteRenderData& sprite = NewSprite();
     const ColorRGBAf color(1.0f, 0.5f, 0.0f, 1.0f);
     const uint32_t node = AddNode(sprite, 3.0f, 0, color, true);
-    DrawSpriteDynamic(queue, node, kNodesPositionColorUV, 0);
+    DrawSpriteDynamic(queue.GetNodes(), node, kNodesPassId, 0);
 
     ASSERT_EQ(device.draws.size(), 1u);
     const orvan::test::RecordedDraw& draw = device.draws[0];
@@ -252,7 +263,8 @@ TEST_F(SpriteRenderNodesTest, StencilOnlyForInteractionOneOrTwo)
     for (const auto& c : cases)
     {
         device.events.clear();
-        DrawSpriteDynamic(queue, AddNode(sprite, 0.0f, c.interaction), kNodesPositionColorUV, 0);
+        const uint32_t node = AddNode(sprite, 0.0f, c.interaction);
+        DrawSpriteDynamic(queue.GetNodes(), node, kNodesPassId, 0);
         std::vector<std::string> stencils;
         for (const std::string& e : device.events)
             if (e.rfind("stencil", 0) == 0)
@@ -274,7 +286,7 @@ TEST_F(SpriteRenderNodesTest, ThousandSmallSpritesOfOneMaterialMakeOneBatch)
     SpriteRenderData& sprite = NewSprite();
     for (int i = 0; i < 1000; ++i)
         AddNode(sprite, float(i), 0, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), (i & 1) != 0);
-    DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
+    DrawSpriteBatch(queue.GetNodes(), Batch(), kNodesPassId);
 
     EXPECT_EQ(device.Count("open 24 4000 6000"), 1u);
     EXPECT_EQ(device.Count("append"), 1000u);
@@ -310,11 +322,11 @@ TEST_F(SpriteRenderNodesTest, RunsSplitByTheirLimits)
     {
         SCOPED_TRACE(c.name);
         queue.Clear();
-        indices.clear();
+        records.clear();
         for (size_t i = 0; i < c.vertices.size(); ++i)
             AddNode(NewSprite(c.vertices[i]), 0.0f, c.interactions[i]);
         device.events.clear();
-        DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
+        DrawSpriteBatch(queue.GetNodes(), Batch(), kNodesPassId);
         std::vector<std::string> drawn;
         for (const std::string& e : device.events)
             if (e.rfind("sheet", 0) != 0)
@@ -329,7 +341,7 @@ TEST_F(SpriteRenderNodesTest, IndexTotalsCloseARun)
     SpriteRenderData& sprite = NewSprite(300);
     for (int i = 0; i < 40; ++i)
         AddNode(sprite);
-    DrawSpriteBatch(queue, Batch(), kNodesPositionColorUV);
+    DrawSpriteBatch(queue.GetNodes(), Batch(), kNodesPassId);
     EXPECT_EQ(device.Count("open 24 10500 31290"), 1u);
     EXPECT_EQ(device.Count("open 24 1500 4470"), 1u);
     EXPECT_EQ(device.Count("append"), 40u);
@@ -340,7 +352,7 @@ TEST_F(SpriteRenderNodesTest, WithoutDynamicBatchingEachNodeIsDrawnAlone)
     SpriteRenderData& sprite = NewSprite();
     AddNode(sprite, 1.0f);
     AddNode(sprite, 2.0f);
-    DrawSpriteBatch(queue, Batch(false), kNodesPositionColorUV);
+    DrawSpriteBatch(queue.GetNodes(), Batch(false), kNodesPassId);
     EXPECT_EQ(device.Count("open"), 0u);
     EXPECT_EQ(device.Count("draw 6"), 2u);
     EXPECT_EQ(device.QueryWorldMatrix().Get(0, 3), 2.0f);
@@ -348,31 +360,72 @@ TEST_F(SpriteRenderNodesTest, WithoutDynamicBatchingEachNodeIsDrawnAlone)
 
 TEST_F(SpriteRenderNodesTest, InstancingTakesTheWholeBatchAndGetsEachNodesDescription)
 {
-    struct Instancer : RenderNodeInstancingRenderer
-    {
-        void DrawInstancedBatch(const RenderNodeQueue& q, const RenderNodeBatch& batch, uint32_t channelMask, RenderNodeInstancedDrawFunction describe) override
-        {
-            count = batch.count;
-            described = describe(q, batch.nodeIndices[0], channelMask, buffers, range);
-        }
-        uint32_t count = 0;
-        bool described = false;
-        MeshDrawBuffers buffers;
-        DrawRangeRecord range;
-    } instancer;
     SpriteRenderData& sprite = NewSprite();
-    AddNode(sprite);
-    AddNode(sprite);
+    AddNode(sprite, 1.0f);
+    AddNode(sprite, 2.0f);
+    // The instanced draw names each draw's first instance in a sheet of its own.
+    ScopedPropertySheetDeviceServices sheetServices;
+    InstancingDrawParams instancing;
+    instancing.maxInstances = 1000;
     RenderNodeBatch batch = Batch();
-    batch.instancing = &instancer;
-    DrawSpriteBatch(queue, batch, kNodesPositionColorUV);
-    EXPECT_EQ(instancer.count, 2u);
-    ASSERT_TRUE(instancer.described);
-    EXPECT_EQ(instancer.buffers.indexBuffer, sprite.GetBuffers()->indexBuffer);
-    EXPECT_EQ(instancer.buffers.streamCount, 1);
-    EXPECT_EQ(instancer.range.indexCount, 6u);
+    batch.instancing = &instancing;
+    DrawSpriteBatch(queue.GetNodes(), batch, kNodesPassId);
+    // One instanced draw of both nodes, from the sprite's own device buffers.
+    ASSERT_EQ(device.draws.size(), 1u);
+    const orvan::test::RecordedDraw& draw = device.draws[0];
+    EXPECT_EQ(draw.indexBuffer, sprite.GetBuffers()->indexBuffer);
+    ASSERT_EQ(draw.streams.size(), 1u);
+    EXPECT_EQ(draw.streams[0], sprite.GetBuffers()->streams[0].buffer);
+    ASSERT_EQ(draw.ranges.size(), 1u);
+    EXPECT_EQ(draw.ranges[0].indexCount, 6u);
+    EXPECT_EQ(draw.ranges[0].instanceCount, 2u);
     EXPECT_EQ(device.Count("open"), 0u);
-    EXPECT_EQ(device.Count("draw"), 0u);
+
+    // A record that fits no instance per draw: each node is drawn alone instead.
+    device.draws.clear();
+    device.events.clear();
+    instancing.maxInstances = 0;
+    DrawSpriteBatch(queue.GetNodes(), batch, kNodesPassId);
+    EXPECT_EQ(device.Count("draw 6"), 2u);
+    EXPECT_EQ(device.Count("open"), 0u);
+}
+
+// Nodes the node batcher draws one by one reach the single draw with the applied pass's id: the
+// vertices hold exactly the channels that pass reads, and a pass that failed draws nothing.
+TEST_F(SpriteRenderNodesTest, TheNodeBatchersSingleDrawsWriteTheAppliedPassesChannels)
+{
+    SpriteRenderData& sprite = NewSprite();
+    AddNode(sprite, 1.0f);
+    AddNode(sprite, 2.0f);
+    struct Case
+    {
+        const char* name;
+        int32_t passId;
+        size_t draws;
+        int stride;
+    };
+    const Case cases[] = {
+        {"position, colour and UV", kNodesPassId, 2, 24},
+        {"position only", int32_t(1u << kShaderChannelVertex), 2, 12},
+        {"no pass applied", -1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        device.draws.clear();
+        RenderNodeBatcher batcher(device, queue.GetNodes(), true, false, false);
+        batcher.m_PassId = c.passId;
+        batcher.m_PassFlags = c.passId != -1 ? RenderNodeBatcher::kPassBatchable : 0;
+        for (const RenderNodeDrawRecord& record : records)
+            batcher.AddNodeDraw(record);
+        batcher.FlushNodeDraws();
+        ASSERT_EQ(device.draws.size(), c.draws) << c.name;
+        for (const orvan::test::RecordedDraw& draw : device.draws)
+            EXPECT_EQ(draw.strides[0], c.stride) << c.name;
+        if (c.draws != 0)
+        {
+            EXPECT_EQ(device.QueryWorldMatrix().Get(0, 3), 2.0f) << c.name;
+        }
+    }
 }
 
 TEST_F(SpriteRenderNodesTest, ReleaseGivesBackBothReferencesThroughTheDevice)
@@ -435,9 +488,11 @@ TEST_F(SpriteRenderNodesTest, InstancedDescriptionsDrawQuadsFromTheirTriangleCop
     SpriteRenderData& sprite = NewSprite();
     const uint32_t node = AddNode(sprite);
     SpriteRenderNodeData& record = *const_cast<SpriteRenderNodeData*>(GetSpriteNodeData(queue.GetNode(node)));
+    BatchRenderNode instanced;
+    FillSpriteInstancedNode(queue.GetNode(node), 0, instanced);
     MeshDrawBuffers buffers;
     DrawRangeRecord range;
-    ASSERT_TRUE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    ASSERT_TRUE(GetSpriteInstancedDraw(device, instanced, kNodesPositionColorUV, 0, buffers, range));
     EXPECT_EQ(range.topology, kMeshTopologyTriangles);
     EXPECT_EQ(range.indexCount, 6u);
     EXPECT_EQ(range.vertexCount, 4u);
@@ -448,7 +503,7 @@ TEST_F(SpriteRenderNodesTest, InstancedDescriptionsDrawQuadsFromTheirTriangleCop
     subMesh.topology = kMeshTopologyQuads;
     subMesh.triangleCopyFirstByte = 12;
     subMesh.triangleCopyIndexCount = 6;
-    ASSERT_TRUE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    ASSERT_TRUE(GetSpriteInstancedDraw(device, instanced, kNodesPositionColorUV, 0, buffers, range));
     EXPECT_EQ(range.topology, kMeshTopologyTriangles);
     EXPECT_EQ(range.firstIndexByte, 12u);
     subMesh = saved;
@@ -456,10 +511,10 @@ TEST_F(SpriteRenderNodesTest, InstancedDescriptionsDrawQuadsFromTheirTriangleCop
     // No index buffer, or no vertex format: nothing to describe.
     GfxBuffer* indexBuffer = record.buffers->indexBuffer;
     record.buffers->indexBuffer = nullptr;
-    EXPECT_FALSE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    EXPECT_FALSE(GetSpriteInstancedDraw(device, instanced, kNodesPositionColorUV, 0, buffers, range));
     record.buffers->indexBuffer = indexBuffer;
     MeshVertexFormat* format = record.buffers->format;
     record.buffers->format = nullptr;
-    EXPECT_FALSE(GetSpriteInstancedDraw(queue, node, kNodesPositionColorUV, buffers, range));
+    EXPECT_FALSE(GetSpriteInstancedDraw(device, instanced, kNodesPositionColorUV, 0, buffers, range));
     record.buffers->format = format;
 }

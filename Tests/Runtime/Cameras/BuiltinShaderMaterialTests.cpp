@@ -8,10 +8,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 
 namespace
@@ -157,8 +157,9 @@ TEST_F(BuiltinShaderMaterialTest, ACachedMaterialOnlyChangesItsShader)
 // built-in materials are, and re-shaded in place when the settings name another shader.
 TEST_F(BuiltinShaderMaterialTest, TheInstalledHooksMakeAndReShadeARealMaterial)
 {
-    // Materials name their shader's tags; the shader module starts the registry in the player.
-    InitializeShaderTags();
+    // A real material reads its shader's tags: the shader module must be started, whatever
+    // earlier tests of the program left behind.
+    KestrandModuleScope shaderModule;
     InstallGraphicsSettingsMaterials();
     Shader* first = Make("Test/DepthNormals", 1);
     Shader* second = Make("Test/DepthNormalsOther", 1);

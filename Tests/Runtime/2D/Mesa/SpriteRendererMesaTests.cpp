@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
@@ -138,10 +139,11 @@ TEST_F(GlesDeviceOnMesa, TheStagesSpriteRendererDrawsTheCheckerDynamicallyAndBat
             const size_t texel = size_t((row - 2) * 4 + (x - 6)) * 4;
             return {texels[texel], texels[texel + 1], texels[texel + 2], texels[texel + 3]};
         };
-        uint32_t index = 0;
+        const RenderNodeDrawRecord record{0, 0, 0};
         RenderNodeBatch batch;
-        batch.nodeIndices = &index;
+        batch.records = &record;
         batch.count = 1;
+        batch.flags.dynamicBatchingAllowed = true;
         for (bool batched : {false, true})
         {
             SCOPED_TRACE(batched ? "batched" : "dynamic");
@@ -152,11 +154,14 @@ TEST_F(GlesDeviceOnMesa, TheStagesSpriteRendererDrawsTheCheckerDynamicallyAndBat
             m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
             m_Device->LoadWorldMatrix(identity);
             ShaderPassContext passContext;
-            ASSERT_NE(ApplyMaterialPass(material, 0, &passContext, 0), -1);
+            // The pass id is the vertex channels the applied pass reads: what the sprite draws write.
+            const int32_t passId = ApplyMaterialPass(material, 0, &passContext, 0);
+            ASSERT_NE(passId, -1);
+            EXPECT_EQ(uint32_t(passId) & kSpriteShaderChannels, kSpriteShaderChannels);
             if (batched)
-                DrawSpriteBatch(queue, batch, kSpriteShaderChannels);
+                DrawSpriteBatch(queue.GetNodes(), batch, passId);
             else
-                DrawSpriteDynamic(queue, 0, kSpriteShaderChannels, 0);
+                DrawSpriteDynamic(queue.GetNodes(), 0, passId, 0);
             m_Device->FinishFrame();
             m_Device->PresentBackBuffer();
             ExpectLastFrame(checker);
