@@ -22,6 +22,7 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
+#include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 
@@ -73,6 +74,8 @@ int PlayerEntry(int argc, char** argv)
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     InstallGlesDisplayServices();
+    // Render nodes draw with the materials' shared data.
+    InstallMaterialRenderNodeSource();
     // This machine has no sound device: the kit's automatic output is the silent one, or a WAV
     // file of the mix when the run asks for one.
     const auto& waveFile = host::player::LaunchedHostOptions().audioWaveFile;

@@ -1,5 +1,7 @@
 #include "Runtime/Cameras/CullResults.h"
 
+#include "Runtime/Cameras/LightSharedSettings.h"
+
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -35,6 +37,9 @@ CullResults::CullResults()
 CullResults::~CullResults()
 {
     SyncJobs();
+    // Each visible light holds one reference on its settings.
+    for (CulledLight& light : activeLights.lights)
+        ReleaseLightSharedSettings(light.light);
     for (ShadowedLight& shadowed : shadowedLights)
         for (IndexList& list : shadowed.visibleCasters)
             FreeIndexList(list);
@@ -49,6 +54,8 @@ void CullResults::SyncJobs()
     SyncJobGroup(cullingJob);
     SyncJobGroup(visibleRendererListsJob);
     SyncJobGroup(shadowCullJob);
+    SyncJobGroup(listProcessingJob);
+    SyncJobGroup(postProcessingJob);
     SyncJobGroup(localLightBuilderJob);
     SyncJobGroup(localLightCullingJobs);
     SyncJobGroup(reflectionProbeGatherJob);

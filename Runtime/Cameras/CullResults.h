@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/CullingCore.h"
+#include "Runtime/Cameras/LightRecords.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -20,25 +21,6 @@ struct SceneRenderData;
 // The visible-node lists of a culling pass: created with a capacity under the job-temporary label.
 bool CreateIndexList(IndexList& list, int32_t capacity);
 void FreeIndexList(IndexList& list);
-
-// A light's baked state as culling copies it.
-struct LightBakingOutput
-{
-    int32_t probeOcclusionLightIndex = -1;
-    int32_t occlusionMaskChannel = -1;
-    int32_t lightmapBakeType = 4;
-    int32_t mixedLightingMode = 0;
-    bool isBaked = false;
-};
-
-// A texture as a light binds it: id and dimension, sizes and HDR decode values.
-struct LightTextureBinding
-{
-    TextureID texture = 0;
-    int32_t dimension = 0;
-    Vector4f texelSize = Vector4f(0, 0, 0, 0);
-    Vector4f hdrDecode = Vector4f(0, 0, 0, 0);
-};
 
 // One light visible to a camera.
 struct CulledLight
@@ -124,8 +106,12 @@ struct CullResults
 
     JobGroupHandle cullingJob;
     JobGroupHandle secondCullingJob;
+    // The light job after the per-light culling jobs.
     JobGroupHandle localLightBuilderJob;
     JobGroupHandle localLightCullingJobs;
+    // The per-source processing of the visible renderer lists and the post-processing after it.
+    JobGroupHandle listProcessingJob;
+    JobGroupHandle postProcessingJob;
     // One list per culling-scene source; the first only without an occlusion visibility buffer.
     IndexList visibleNodes[kRenderNodeSourceCount];
     // Per visible list, the node and bounds arrays its positions index (null: the list is unused).

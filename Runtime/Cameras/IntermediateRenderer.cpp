@@ -82,7 +82,7 @@ uint32_t IntermediateRenderer::BuildRenderNode(RenderNode* nodes, const RenderNo
     SetRenderNodeMaterials(*this, buffer, node);
     node.customData = nullptr;
     node.prepareDraw = nullptr;
-    node.unusedCallback = nullptr;
+    node.alternateDraw = nullptr;
     node.batchDraw = nullptr;
     node.cleanup = nullptr;
     node.typeWordA = 0;

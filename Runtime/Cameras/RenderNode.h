@@ -71,8 +71,18 @@ enum RenderNodeKind : uint32_t
     kRenderNodeProjector = 2,
 };
 
-using RenderNodePrepareDrawFunction = void (*)(const RenderNode* nodes, uint32_t nodeIndex, int32_t subMesh);
-using RenderNodeBatchDrawFunction = void (*)(const RenderNode* nodes, const uint32_t* nodeIndices, uint32_t count);
+// One draw the batcher is asked for: a node and a sub-mesh, and a value for the draw callback's use.
+struct RenderNodeDrawRecord
+{
+    uint32_t nodeIndex = 0;
+    uint32_t subMesh = 0;
+    uint64_t userValue = 0;
+};
+struct RenderNodeBatch;
+
+// The node type's draws with the applied pass: one node, or a batch of compatible ones.
+using RenderNodeDrawFunction = void (*)(const RenderNode* nodes, uint32_t nodeIndex, int32_t passId, int32_t subMesh);
+using RenderNodeBatchDrawFunction = void (*)(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId);
 using RenderNodeCleanupFunction = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 struct RenderNode
@@ -98,6 +108,7 @@ struct RenderNode
     uint32_t kind = kRenderNodeRenderer;
     int32_t layer = 0;
     int32_t materialCount = 0;
+    // The two batch-compatibility words: in A bit 0 batchable, bits 1-2 the instancing kinds.
     uint32_t typeWordA = 0;
     float lodFade = 0.0f;
     uint8_t lodMask = 0;
@@ -112,10 +123,12 @@ struct RenderNode
     LightProbeSample lightProbeSample;
     RenderNodeMaterial* materials = nullptr;
     void* customData = nullptr;
-    RenderNodePrepareDrawFunction prepareDraw = nullptr;
-    void* unusedCallback = nullptr;
+    // The draw callbacks; the alternate single draw serves batchers that ask for it (flag bit 1).
+    RenderNodeDrawFunction prepareDraw = nullptr;
+    RenderNodeDrawFunction alternateDraw = nullptr;
     RenderNodeBatchDrawFunction batchDraw = nullptr;
     RenderNodeCleanupFunction cleanup = nullptr;
+    // Bit 1: the node offers an alternate single draw.
     uint32_t typeFlags = 0;
     uint32_t typeWordC = 0;
     int32_t instanceID = 0;

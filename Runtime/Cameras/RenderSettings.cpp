@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -56,10 +57,16 @@ ColorRGBAf ScaleColor(const ColorRGBAf& color, float factor)
 }
 }
 
-ORVAN_IMPLEMENT_CLASS(RenderSettings, &RenderSettings::InitializeClass, nullptr, nullptr)
+namespace
+{
+void CleanupRenderSettingsClass() { DestroyLightManager(); }
+}
+
+ORVAN_IMPLEMENT_CLASS(RenderSettings, &RenderSettings::InitializeClass, nullptr, &CleanupRenderSettingsClass)
 
 void RenderSettings::InitializeClass()
 {
+    CreateLightManager();
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
 }

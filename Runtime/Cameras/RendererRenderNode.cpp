@@ -27,7 +27,7 @@ uint32_t Renderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepareCon
     SetRenderNodeMaterials(*this, buffer, node);
     node.customData = nullptr;
     node.prepareDraw = nullptr;
-    node.unusedCallback = nullptr;
+    node.alternateDraw = nullptr;
     node.batchDraw = nullptr;
     node.cleanup = nullptr;
     node.typeWordA = 0;

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Kestrand/BuildKestrandShader.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPass.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassProgramState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPlatformData.h"
@@ -169,6 +170,7 @@ void Shader::CleanupBeforeDestroy()
     if (m_ParsedForm != nullptr)
         ORVAN_DELETE(m_ParsedForm, kMemShader);
     m_ParsedForm = nullptr;
+    ReplaceShaderInMaterials(this);
     NamedObject::CleanupBeforeDestroy();
 }
 
@@ -500,6 +502,7 @@ void ProcessFailedShaders()
         if (Shader* shader = ResolveShader(instanceID))
             shader->UseDefaultRuntime();
     }
+    ReplaceShaderInMaterials(nullptr);
 }
 
 void CleanupBuiltinShaders()

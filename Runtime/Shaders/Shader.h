@@ -44,6 +44,8 @@ public:
     bool IsSupported() const;
     int32_t GetActiveSubShaderIndex() const;
     Pass* GetShadowCasterPassToUse(int32_t subShaderIndex, int32_t& passIndex) const;
+    // The first shadow-caster pass of the runtime, or null.
+    Pass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
     int32_t FindSubShaderWithTagValue(ShaderTagID name, ShaderTagID value) const;
     // Block index of the unpacked program data; false (null, 0) when there is none such.
     bool GetProgramDataEntry(uint32_t index, const uint8_t*& start, uint32_t& length) const;
@@ -54,6 +56,8 @@ public:
     const dynamic_array<uint8_t>& GetProgramData() const { return m_ProgramData; }
     const dynamic_array<StoredShaderReference>& GetDependencies() const { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
+    // Textures materials cannot override, by property name.
+    const std::map<core::string, StoredTextureReference>& GetNonModifiableTextures() const { return m_NonModifiableTextures; }
 
     // For ProcessFailedShaders: revalidation of the own runtime, and the fall-back to the default.
     void RevalidateRuntime(bool& becameEmpty);

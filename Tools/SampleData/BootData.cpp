@@ -16,6 +16,8 @@
 #include "Tools/SampleData/Physics2DData.h"
 #include "Tools/SampleData/SampleGraphicsSettings.h"
 #include "Tools/SampleData/SampleShaders.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 
 namespace orvan::sample
 {
@@ -80,6 +82,11 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         {
             ApplyProjectTags(*static_cast<TagManager*>(manager), variation);
         }
+        else if (slot == kGraphicsSettingsIndex && variation.spriteShaders)
+        {
+            // Sprite renderers made at run time take this material.
+            static_cast<GraphicsSettings*>(manager)->SetSpritesDefaultMaterial(SampleSpriteMaterialInstanceID(file));
+        }
         else if (slot == kMonoManagerIndex)
         {
             FillScriptingAssemblies(*static_cast<MonoManager*>(manager));
@@ -137,7 +144,11 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         if (variation.preloadData && preload == nullptr)
             return {};
         if (preload != nullptr && variation.spriteShaders)
+        {
             AddSampleSpriteShader(assets, *preload);
+            if (!AddSampleSpriteAssets(assets))
+                return {};
+        }
         SampleFileFormat format;
         format.typeTrees = false;
         files["globalgamemanagers.assets"] = assets.Write(format);

@@ -46,6 +46,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClock.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -265,6 +266,8 @@ bool InitializeEngineGraphics()
     GetMessageHandlers().Build();
     InitializeBuiltinResources();
     ResolveStaticVertexFormats();
+    // The global keywords and shader properties every pass is applied with.
+    CreateSharedPassContext();
     // Every shader that cannot run falls back to the error shader's runtime from here on.
     SetBuiltinShaderLoader([](const char* name) { return GetBuiltinResource<Shader>(name); });
     GetPlayerFrameServices().handleShaderErrors = &ProcessFailedShaders;

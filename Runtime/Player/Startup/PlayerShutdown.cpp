@@ -32,6 +32,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/TextRendering/ITextRendering.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -161,6 +162,7 @@ void CleanupEngine()
         DestroyBuiltinResources();
         CleanupBuiltinShaders();
         SetBuiltinShaderLoader(nullptr);
+        DestroySharedPassContext();
         ClearStaticVertexFormats();
     }
     StopBatchDeletion();

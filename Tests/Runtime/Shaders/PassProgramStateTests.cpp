@@ -59,13 +59,15 @@ protected:
         PassQueued::calls.clear();
         PassQueued::errorPass = m_ErrorPass;
         PassVariantServices& services = GetPassVariantServices();
+        m_SavedServices = services;
         services.errorPassPrograms = [] { return PassQueued::errorPass; };
         services.queueShaderForRevalidation = [](int32_t id) { PassQueued::calls.emplace_back('R', id); };
         services.queueShaderForDefaultRuntime = [](int32_t id) { PassQueued::calls.emplace_back('D', id); };
     }
     ~PassPrograms() override
     {
-        GetPassVariantServices() = {};
+        // The shader asset's services, when an earlier test started them, stay for later tests.
+        GetPassVariantServices() = m_SavedServices;
         delete m_ErrorPass;
         DestroyDeferredShaderVariants();
         EXPECT_EQ(m_Scope.Device().LivePrograms(), 0);
@@ -75,6 +77,7 @@ protected:
 
     ShaderTestDeviceScope m_Scope{ApiKindGLES3};
     PassProgramState* m_ErrorPass = nullptr;
+    PassVariantServices m_SavedServices;
 };
 }
 

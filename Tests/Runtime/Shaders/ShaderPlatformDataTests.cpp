@@ -305,7 +305,8 @@ TEST_F(StoredShaderFields, DuplicateTextureNamesKeepTheFirst)
     empty.Transfer(whole);
     std::vector<uint8_t> bytes = whole.Bytes();
     // The empty form ends with the texture count (0) and the baked flag with its padding.
-    bytes.resize(bytes.size() - 8);
+    ASSERT_GE(bytes.size(), 8u);
+    bytes.erase(bytes.end() - 8, bytes.end());
     bytes.insert(bytes.end(), mapBytes.begin(), mapBytes.end());
     bytes.insert(bytes.end(), {1, 0, 0, 0});
 

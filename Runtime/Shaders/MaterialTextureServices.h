@@ -1,0 +1,29 @@
+#pragma once
+// What materials need of textures, which live above this module: finding a texture by instance ID
+// and writing one into a property sheet. The graphics resources install these at start-up; without
+// them materials keep texture IDs in their saved maps but bind no texture.
+#include <cstdint>
+
+#include "Runtime/Math/Vector2.h"
+
+class Texture;
+class ShaderPropertySheet;
+struct TexturePropertyNames;
+
+struct MaterialTextureServices
+{
+    // The texture the ID names, loading it when needed; null for 0 or no texture.
+    Texture* (*resolve)(int32_t instanceID) = nullptr;
+    int32_t (*instanceIDOf)(const Texture* texture) = nullptr;
+    // ShaderPropertySheet::SetTexture with the texture's values (null empties the property).
+    int (*setSheetTexture)(ShaderPropertySheet& sheet, const TexturePropertyNames& names, const Texture* texture) = nullptr;
+    // ShaderPropertySheet::SetTextureAndScaleOffset likewise.
+    int (*setSheetTextureAndScaleOffset)(ShaderPropertySheet& sheet, const TexturePropertyNames& names, const Texture* texture,
+        const Vector2f& scale, const Vector2f& offset) = nullptr;
+};
+
+MaterialTextureServices& GetMaterialTextureServices();
+
+// Through the services: null without them.
+Texture* ResolveMaterialTexture(int32_t instanceID);
+int32_t GetMaterialTextureInstanceID(const Texture* texture);

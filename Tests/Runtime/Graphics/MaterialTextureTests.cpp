@@ -1,0 +1,80 @@
+// A material's textures are real textures: set by object or kept by instance ID in the saved map,
+// and written into the built sheet with the texture's device ID and texel size.
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialCreation.h"
+#include "Tests/Support/Shaders/MaterialTestShaders.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
+
+namespace orvan::test
+{
+inline namespace material_texture_tests
+{
+class MaterialTextures : public testing::Test
+{
+protected:
+    MaterialTextures()
+    {
+        CreateSharedPassContext();
+        m_Shader = m_Shaders.Load(MaterialTestShaderBytes("Test/Textured", false));
+        m_Texture = CreateObject<Texture2D>();
+        m_Texture->InitTexture(8, 4, kTexFormatRGBA32, 0, 1);
+    }
+    ~MaterialTextures() override
+    {
+        DeleteObject(m_Texture);
+        DestroySharedPassContext();
+    }
+
+    void ExpectSheetHoldsTexture(const Material& material)
+    {
+        const ShaderPropertySheet& sheet = material.GetSharedMaterialData()->properties;
+        const int position = sheet.FindProperty(m_MainTex, kShaderPropTexture);
+        ASSERT_GE(position, 0);
+        EXPECT_EQ(TextureID(sheet.GetTextureValue(position).textureID), m_Texture->GetTextureID());
+        EXPECT_EQ(sheet.GetTextureValue(position).dimension, kTexDim2D);
+        const int texel = sheet.GetTextureAuxiliaryPosition(position, TexturePropertyNames::kTexelSize);
+        ASSERT_GE(texel, 0);
+        EXPECT_EQ(StoredPropertyValue<Vector4f>(sheet, texel), Vector4f(1.0f / 8, 1.0f / 4, 8, 4));
+    }
+
+    MaterialShaderScope m_Shaders;
+    Shader* m_Shader = nullptr;
+    Texture2D* m_Texture = nullptr;
+    FastPropertyName m_MainTex = MakePropertyName("_MainTex");
+};
+
+TEST_F(MaterialTextures, ATextureSetOnTheMaterialIsSavedAndBound)
+{
+    Material* material = CreateMaterialForShader(m_Shader, 0);
+    material->SetTexture(m_MainTex, m_Texture);
+    EXPECT_EQ(material->GetTexture(m_MainTex), m_Texture);
+    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.at(m_MainTex).m_Texture, m_Texture->GetInstanceID());
+    ExpectSheetHoldsTexture(*material);
+    std::vector<int32_t> dependencies;
+    CollectMaterialDependencies(*material, dependencies);
+    EXPECT_EQ(dependencies, (std::vector<int32_t>{m_Shader->GetInstanceID(), m_Texture->GetInstanceID()}));
+    material->SetTexture(m_MainTex, nullptr);
+    EXPECT_EQ(material->GetTexture(m_MainTex), nullptr);
+    DeleteObject(material);
+}
+
+TEST_F(MaterialTextures, ASavedTextureIsResolvedWhenTheSheetIsBuilt)
+{
+    Material* material = CreateObject<Material>();
+    material->SetShaderInstanceID(m_Shader->GetInstanceID());
+    OrvanTexEnv env;
+    env.m_Texture = m_Texture->GetInstanceID();
+    env.m_Scale = Vector2f(2, 2);
+    material->GetSavedProperties().m_TexEnvs[m_MainTex] = env;
+    material->AwakeAfterLoad(kDidLoadFromDisk);
+    ExpectSheetHoldsTexture(*material);
+    EXPECT_EQ(material->GetTextureScaleAndOffset(m_MainTex), Vector4f(2, 2, 0, 0));
+    DeleteObject(material);
+}
+}
+}
