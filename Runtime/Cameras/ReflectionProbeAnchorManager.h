@@ -11,6 +11,7 @@
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Transform/TransformChangeKinds.h"
 
 class Transform;
 struct TransformAccess;
@@ -30,7 +31,8 @@ public:
     static constexpr const char* kChangeSystemName = "ReflectionProbeAnchorManager::kChangeSystem";
     static constexpr const char* kHierarchyChangeSystemName = "ReflectionProbeAnchorManager::kHierarchyChangeSystem";
     static constexpr uint32_t kChangeKinds = 1;
-    static constexpr uint32_t kHierarchyChangeKinds = 8;
+    // A parent change, a move to other slots or destruction makes an anchor pending.
+    static constexpr uint32_t kHierarchyChangeKinds = kTransformHierarchyMoved | kTransformHierarchyParentChanged | kTransformHierarchyDestroyed;
 
     ~ReflectionProbeAnchorManager();
 
