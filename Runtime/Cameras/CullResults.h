@@ -70,6 +70,11 @@ struct ActiveLights
     bool localShadowmaskLights = false;
 };
 
+// Drops every light's reference and empties the list.
+void ReleaseActiveLights(ActiveLights& lights);
+// The lights with their counters and flags, one new reference per copied light.
+void CopyActiveLights(const ActiveLights& source, ActiveLights& destination);
+
 constexpr int kRenderNodeSourceCount = 6;
 
 // A visible light's shadow record for one camera.
@@ -103,6 +108,10 @@ struct CullResults
 
     // Waits for every culling job the record holds, in the order the render entry needs.
     void SyncJobs();
+    // Built once from the visible lists: the render nodes, copies of the lights and the
+    // sorting-group records. Later calls return the same record.
+    SceneRenderData* GetOrCreateSceneRenderData();
+    void ReleaseSceneRenderData();
 
     JobGroupHandle cullingJob;
     JobGroupHandle secondCullingJob;
