@@ -1,5 +1,6 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 
+#include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -14,6 +15,8 @@ void InstallCameraFrameServices()
             GetCameraLoopServices().advanceMotionVectorFrame();
         GetCameraRegistry().StoreLastViewProjections();
     };
+    // Each camera of the loops is culled into culling results of its own.
+    InstallCameraCullingLoopServices();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {
