@@ -9,6 +9,7 @@
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/RendererCullingJobs.h"
+#include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -295,4 +296,5 @@ void InstallCameraCullingLoopServices()
     loop.createCullResults = &CreateLoopCullResults;
     loop.releaseCullResults = &ReleaseLoopCullResults;
     loop.cullCamera = &CullLoopCamera;
+    loop.tickRealtimeReflectionProbes = [] { TickRealtimeReflectionProbes(GetRuntimeReflectionSystemSettings()); };
 }

@@ -73,6 +73,7 @@ SceneRenderData* CullResults::GetOrCreateSceneRenderData()
     SyncJobGroup(localLightBuilderJob);
     CopyActiveLights(activeLights, sceneRenderData->activeLights);
     SyncJobGroup(reflectionProbeGatherJob);
+    sceneRenderData->reflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (const SortingGroupManager* groups = GetSortingGroupManager())
         groups->CopySortingData(sceneRenderData->sortingGroups);
     sceneRenderData->realtimeGIActive = false;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Cameras/CullingCore.h"
 #include "Runtime/Cameras/LightRecords.h"
+#include "Runtime/Cameras/ReflectionProbeCulling.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -138,6 +139,8 @@ struct CullResults
     dynamic_array<ShadowedLight> shadowedLights{kMemTempJobAlloc};
     JobGroupHandle reflectionProbeCullingJob;
     JobGroupHandle reflectionProbeGatherJob;
+    // Every candidate probe of the camera with its visible flag.
+    dynamic_array<VisibleReflectionProbe> visibleReflectionProbes{kMemTempJobAlloc};
     SceneCullingParameters sceneCullingParameters{};
     bool cullLights = false;
     bool cullReflectionProbes = false;

@@ -31,6 +31,7 @@ struct SceneRenderData
     dynamic_array<SortingGroupEntry> sortingGroups{kMemTempJobAlloc};
     // The culling results' lights, each holding its own reference.
     ActiveLights activeLights;
+    dynamic_array<VisibleReflectionProbe> reflectionProbes{kMemTempJobAlloc};
     // This player has no realtime global illumination.
     bool realtimeGIActive = false;
 };
