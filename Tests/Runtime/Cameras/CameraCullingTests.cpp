@@ -6,6 +6,7 @@
 
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -185,5 +186,50 @@ TEST_F(CameraCullingTest, TheFrameLoopCullsThroughItsServices)
     GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
     EXPECT_EQ(s_Visible, 1u);
     EXPECT_EQ(PreCullCount(), 1);
+}
+}
+
+namespace
+{
+class CameraCullingLightsTest : public CameraCullingTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraCullingTest::SetUp();
+        CreateLightManager();
+    }
+    void TearDown() override
+    {
+        // The lights leave the manager as their objects go.
+        CameraCullingTest::TearDown();
+        DestroyLightManager();
+    }
+    Light* AddLight(int32_t type, const Vector3f& position)
+    {
+        Transform* t = Root("Light");
+        t->SetPosition(position);
+        Light* light = AddComponent<Light>(t->GetGameObject());
+        light->SetType(type);
+        return light;
+    }
+};
+
+TEST_F(CameraCullingLightsTest, LightComponentsReachTheCamerasLightsThroughItsCulling)
+{
+    Camera* camera = MakeCamera("Main", Vector3f(0, 0, -10));
+    Light* sun = AddLight(kLightDirectional, Vector3f(0, 10, 0));
+    Light* lamp = AddLight(kLightPoint, Vector3f(0, 0, 0));
+    AddLight(kLightPoint, Vector3f(5000, 0, 0));
+    CullResults results;
+    CullCameraDefault(*camera, results, 0);
+    SyncJobGroup(results.localLightBuilderJob);
+    const ActiveLights& lights = results.activeLights;
+    ASSERT_EQ(lights.lights.size(), 2u);
+    EXPECT_EQ(lights.lights[0].light, sun->GetLightSettings());
+    EXPECT_TRUE(lights.hasMainLight);
+    EXPECT_EQ(lights.directionalCount, 1u);
+    EXPECT_EQ(lights.lights[1].light, lamp->GetLightSettings());
+    EXPECT_EQ(lights.visiblePointCount, 1u);
 }
 }
