@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
@@ -220,4 +221,93 @@ void ComputeLightScreenRects(const ShadowCullData& camera, const LightSharedSett
         rects[eye] = Vector4f((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
         eyeMask |= 1u << eye;
     }
+}
+
+void SetupLocalActiveLight(const LightSharedSettings& light, const ShadowCullData& camera, bool shadowsPossible, const Vector4f& sphere,
+    const Vector4f rects[2], bool twoEyes, bool visible, float fade, CulledLight& out)
+{
+    RetainLightSharedSettings(const_cast<LightSharedSettings&>(light));
+    out = CulledLight();
+    out.light = const_cast<LightSharedSettings*>(&light);
+    out.shadowedLightIndex = -1;
+    out.visibleOnScreen = visible;
+    out.twoEyes = twoEyes;
+    out.fade = fade;
+    out.screenRects[0] = rects[0];
+    out.screenRects[1] = twoEyes ? rects[1] : Vector4f(0, 0, 0, 0);
+    out.sphere = sphere;
+    out.position = light.GetWorldPosition();
+    out.range = light.GetEffectiveRange();
+    out.luminance = GetLightCullingLuminance(light);
+    out.offscreen = !visible;
+    out.effectiveBakeType = GetLightBakeClass(light);
+    out.bakingOutput = light.bakingOutput;
+    out.cullingMask = light.cullingMask;
+    out.hasCookie = light.HasCookie();
+    out.cookie = light.cookieTexture;
+    out.renderMode = light.renderMode;
+    out.lightType = light.type;
+
+    const Vector3f center(sphere.x, sphere.y, sphere.z);
+    auto viewDepth = [&](const Vector3f& p) { return Dot(camera.viewDirection, p) - Dot(camera.viewDirection, camera.position); };
+    const float depth = viewDepth(center);
+    const float r = sphere.w;
+    const float nearPlane = camera.nearClipPlane * 1.001f;
+    const float farPlane = camera.farClipPlane * 0.999f;
+    float nearest = depth - r;
+    if (light.type == kLightSpot)
+    {
+        const Matrix4x4f& m = light.lightToWorld;
+        const Vector3f right(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0));
+        const Vector3f up(m.Get(0, 1), m.Get(1, 1), m.Get(2, 1));
+        const Vector3f forward(m.Get(0, 2), m.Get(1, 2), m.Get(2, 2));
+        const float side = light.spotCotangent != 0.0f ? light.range / light.spotCotangent : 0.0f;
+        Vector3f points[5] = {out.position};
+        for (int i = 0; i < 4; ++i)
+            points[i + 1] = out.position + forward * light.range + right * (i & 1 ? side : -side) + up * (i & 2 ? side : -side);
+        float zMin = std::numeric_limits<float>::infinity(), zMax = -std::numeric_limits<float>::infinity();
+        Vector3f lo = points[0], hi = points[0];
+        for (const Vector3f& p : points)
+        {
+            const float z = viewDepth(p);
+            zMin = std::min(zMin, z);
+            zMax = std::max(zMax, z);
+            lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        out.mayCrossNearPlane = zMin <= nearPlane;
+        out.mayCrossFarPlane = zMax >= farPlane;
+        nearest = std::max(zMin, depth - r);
+        if (nearest > camera.farClipPlane)
+        {
+            out.visibleOnScreen = false;
+            out.screenRects[0] = out.screenRects[1] = Vector4f(0, 0, 0, 0);
+        }
+        out.bounds = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    }
+    else
+    {
+        out.bounds = AABB(center, Vector3f(r, r, r));
+        out.mayCrossNearPlane = depth - 1.27f * r <= nearPlane;
+        out.mayCrossFarPlane = depth + 1.27f * r >= farPlane;
+    }
+
+    bool shadows = out.visibleOnScreen && nearest < camera.shadowDistance && shadowsPossible;
+    if (shadows && camera.useSphere)
+    {
+        // The cheap sphere overlap first.
+        const Vector3f offset = center - camera.sphereCenter;
+        const float reach = r + camera.sphereRadius;
+        shadows = Dot(offset, offset) <= reach * reach;
+        if (shadows)
+        {
+            // The bounds must reach into the shadowed sphere.
+            const Vector3f lo = out.bounds.m_Center - out.bounds.m_Extent, hi = out.bounds.m_Center + out.bounds.m_Extent;
+            const Vector3f& c = camera.sphereCenter;
+            const Vector3f closest(std::clamp(c.x, lo.x, hi.x), std::clamp(c.y, lo.y, hi.y), std::clamp(c.z, lo.z, hi.z));
+            const Vector3f gap = closest - c;
+            shadows = Dot(gap, gap) <= camera.sphereRadiusSquared;
+        }
+    }
+    out.castsShadows = shadows;
 }

@@ -10,6 +10,7 @@
 
 class LightSharedSettings;
 class LightManager;
+struct CulledLight;
 
 // Not baked-only, seen by the camera's mask, bright enough and of a valid shape.
 bool IsLightActiveForCulling(const LightSharedSettings& light, uint32_t cullingMask);
@@ -48,3 +49,9 @@ void ScheduleLightSphereCulling(JobGroupHandle& out, JobGroupHandle dependency, 
 // The light volume's normalized screen rectangle per eye (x, y, width, height) and the mask of
 // eyes it covers; directional and area lights cover nothing here.
 void ComputeLightScreenRects(const ShadowCullData& camera, const LightSharedSettings& light, Vector4f rects[2], uint32_t& eyeMask);
+
+// A local light's per-camera record: its bounds, whether it may cross the near or far plane, and
+// whether it casts shadows for this camera. A spot light whose nearest point lies beyond the far
+// plane stays listed but is not visible. One reference on the light is taken.
+void SetupLocalActiveLight(const LightSharedSettings& light, const ShadowCullData& camera, bool shadowsPossible, const Vector4f& sphere,
+    const Vector4f rects[2], bool twoEyes, bool visible, float fade, CulledLight& out);

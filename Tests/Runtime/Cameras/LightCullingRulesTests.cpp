@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCullingRules.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -167,5 +168,60 @@ TEST(LightCullingRules, ALightsScreenRectangleCoversItsVolumeAndDirectionalLight
     sun.light->type = kLightDirectional;
     ComputeLightScreenRects(camera, *sun.light, rects, mask);
     EXPECT_EQ(mask, 0u);
+}
+}
+
+namespace
+{
+// A camera at the origin looking down +z, near 0.3, far 100, shadows to 50.
+ShadowCullData ForwardCamera()
+{
+    ShadowCullData camera;
+    camera.viewDirection = Vector3f(0, 0, 1);
+    camera.nearClipPlane = 0.3f;
+    camera.farClipPlane = 100.0f;
+    camera.shadowDistance = 50.0f;
+    return camera;
+}
+
+TEST(LightCullingRules, ALocalLightsRecordCarriesItsBoundsPlaneCrossingsAndShadowDecision)
+{
+    const ShadowCullData camera = ForwardCamera();
+    const Vector4f rects[2] = {Vector4f(0.1f, 0.2f, 0.3f, 0.4f), Vector4f(0, 0, 0, 0)};
+    LightFixture point;
+    point.light->shadows.type = 1;
+    CulledLight near;
+    SetupLocalActiveLight(*point.light, camera, true, Vector4f(0, 0, 1, 2), rects, false, true, 1.0f, near);
+    EXPECT_EQ(point.light->refCount.load(), 2);
+    EXPECT_EQ(near.bounds.m_Extent, Vector3f(2, 2, 2));
+    EXPECT_TRUE(near.mayCrossNearPlane);
+    EXPECT_FALSE(near.mayCrossFarPlane);
+    EXPECT_TRUE(near.castsShadows);
+    EXPECT_EQ(near.screenRects[0].z, 0.3f);
+    ReleaseLightSharedSettings(near.light);
+
+    // Beyond the shadow distance: lit, without shadows.
+    CulledLight far;
+    SetupLocalActiveLight(*point.light, camera, true, Vector4f(0, 0, 80, 2), rects, false, true, 1.0f, far);
+    EXPECT_FALSE(far.castsShadows);
+    EXPECT_FALSE(far.mayCrossNearPlane);
+    ReleaseLightSharedSettings(far.light);
+
+    // A spot light whose nearest point lies beyond the far plane stays, not visible, unlit by shadows.
+    LightFixture spot;
+    spot.light->type = kLightSpot;
+    spot.light->range = 5.0f;
+    Matrix4x4f placed;
+    placed.SetIdentity();
+    placed.Get(2, 3) = 120.0f;
+    UpdateLightTransformFromMatrix(*spot.light, placed);
+    UpdateLightDerivedValues(*spot.light, false);
+    CulledLight beyond;
+    SetupLocalActiveLight(*spot.light, camera, true, GetLightBoundingSphere(*spot.light), rects, false, true, 1.0f, beyond);
+    EXPECT_FALSE(beyond.visibleOnScreen);
+    EXPECT_EQ(beyond.screenRects[0].z, 0.0f);
+    EXPECT_FALSE(beyond.castsShadows);
+    EXPECT_TRUE(beyond.mayCrossFarPlane);
+    ReleaseLightSharedSettings(beyond.light);
 }
 }
