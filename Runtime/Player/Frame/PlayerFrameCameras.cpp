@@ -3,6 +3,7 @@
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -17,6 +18,7 @@ void InstallCameraFrameServices()
     };
     // Each camera of the loops is culled into culling results of its own.
     InstallCameraCullingLoopServices();
+    InstallRuntimeReflectionScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {
