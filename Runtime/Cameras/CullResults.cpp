@@ -1,5 +1,7 @@
 #include "Runtime/Cameras/CullResults.h"
 
+#include <algorithm>
+
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/Cameras/SortingGroupManager.h"
@@ -34,6 +36,22 @@ CullResults::CullResults()
         dynamic_array<VisibleRendererItem> labelled(kMemTempJobAlloc);
         list.swap(labelled);
     }
+}
+
+void SetCullingParameters(CullingParameters& parameters, const CullingParameters& lodSource, uint32_t cullingMask, uint64_t sceneMask,
+    const Plane* planes, int32_t planeCount)
+{
+    parameters.isOrthographic = lodSource.isOrthographic;
+    parameters.lodPosition = lodSource.lodPosition;
+    parameters.fieldOfView = lodSource.fieldOfView;
+    parameters.orthoSize = lodSource.orthoSize;
+    parameters.cameraPixelHeight = lodSource.cameraPixelHeight;
+    const int32_t count = planes != nullptr ? std::clamp(planeCount, 0, kMaxCullingPlanes) : 0;
+    std::copy(planes, planes + count, parameters.cullingPlanes);
+    parameters.cullingPlaneCount = count;
+    parameters.cullingMask = cullingMask;
+    parameters.sceneMask = sceneMask;
+    parameters.layerCull = kLayerCullNone;
 }
 
 void ReleaseActiveLights(ActiveLights& lights)

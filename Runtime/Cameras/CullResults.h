@@ -71,6 +71,10 @@ struct ActiveLights
     bool localShadowmaskLights = false;
 };
 
+// The LOD inputs, up to 10 planes, the masks; the layer-cull mode becomes 0 (none).
+void SetCullingParameters(CullingParameters& parameters, const CullingParameters& lodSource, uint32_t cullingMask, uint64_t sceneMask,
+    const Plane* planes, int32_t planeCount);
+
 // Drops every light's reference and empties the list.
 void ReleaseActiveLights(ActiveLights& lights);
 // The lights with their counters and flags, one new reference per copied light.

@@ -105,3 +105,26 @@ TEST_F(SortingGroupManagerTest, CameraRenderInfoTakesTheCameraValuesAndTheCaller
     EXPECT_EQ(info.farClip, camera->GetFar());
 }
 }
+
+namespace
+{
+TEST(SceneRenderData, SetCullingParametersTakesAtMostTenPlanesAndTurnsLayerCullingOff)
+{
+    CullingParameters lod{};
+    lod.isOrthographic = true;
+    lod.orthoSize = 3.0f;
+    lod.cameraPixelHeight = 480;
+    std::vector<Plane> planes(12, Plane(0, 1, 0, 2));
+    CullingParameters out{};
+    out.layerCull = kLayerCullSpherical;
+    SetCullingParameters(out, lod, 0xF0u, 5u, planes.data(), int32_t(planes.size()));
+    EXPECT_EQ(out.cullingPlaneCount, 10);
+    EXPECT_EQ(out.cullingPlanes[9].distance, 2.0f);
+    EXPECT_TRUE(out.isOrthographic);
+    EXPECT_EQ(out.orthoSize, 3.0f);
+    EXPECT_EQ(out.cameraPixelHeight, 480);
+    EXPECT_EQ(out.cullingMask, 0xF0u);
+    EXPECT_EQ(out.sceneMask, 5u);
+    EXPECT_EQ(out.layerCull, kLayerCullNone);
+}
+}
