@@ -18,6 +18,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -47,6 +48,8 @@ void AddSceneList(CullResults& results, RendererCullingInput& input, int positio
 {
     results.visibleNodeSources[position] = nodes;
     results.visibleBoundsSources[position] = bounds;
+    // A record culled again keeps no list of the earlier pass.
+    FreeIndexList(results.visibleNodes[position]);
     if (count <= 0 || !CreateIndexList(results.visibleNodes[position], count))
         return;
     input.lists[position] = RendererCullingList{nodes, bounds, count, &results.visibleNodes[position]};
@@ -174,13 +177,19 @@ bool DispatchOnPreCull(Camera& camera, const CameraCullingOptions& options)
     Camera* currentCamera = registry.GetCurrentCamera();
     CameraStack* currentStack = registry.GetCurrentStack();
 
+    const int32_t cameraID = camera.GetInstanceID();
     if (GameObject* go = camera.GetGameObjectPtr())
     {
         MessageData data;
         SendMessageToComponents(*go, kOnPreCull, data);
     }
+    // A script may have destroyed the camera: nothing of it is touched then.
+    if (FindLiveObject(cameraID) != &camera)
+        return false;
     if (gCullingServices.invokeManagedPreCull != nullptr)
         gCullingServices.invokeManagedPreCull(camera);
+    if (FindLiveObject(cameraID) != &camera)
+        return false;
 
     if (!IsCameraActiveAndEnabled(camera) && (options.flags & kCullFlagEvenIfDisabled) == 0)
         return false;
@@ -250,7 +259,8 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     // 4. Shadow culling data, which the light step reads, then lights and probes.
     if (results.cullLights)
     {
-        results.shadowCullData = ORVAN_NEW(ShadowCullData, kMemTempJobAlloc);
+        if (results.shadowCullData == nullptr)
+            results.shadowCullData = ORVAN_NEW(ShadowCullData, kMemTempJobAlloc);
         FillShadowCullData(*results.shadowCullData, results);
     }
     CullCameraLightsAndProbes(results);

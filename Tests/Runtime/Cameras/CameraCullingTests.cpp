@@ -233,3 +233,28 @@ TEST_F(CameraCullingLightsTest, LightComponentsReachTheCamerasLightsThroughItsCu
     EXPECT_EQ(lights.visiblePointCount, 1u);
 }
 }
+
+namespace
+{
+class CameraCullingDestroyTest : public CameraCullingTest
+{
+public:
+    static CameraCullingDestroyTest* s_Current;
+    void Destroy(Camera* camera) { DestroyCamera(camera); }
+};
+CameraCullingDestroyTest* CameraCullingDestroyTest::s_Current = nullptr;
+
+TEST_F(CameraCullingDestroyTest, ACameraItsPreCullCallbackDestroysIsNotCulled)
+{
+    Camera* camera = MakeCamera("Main");
+    s_Current = this;
+    const CameraCullingServices saved = GetCameraCullingServices();
+    GetCameraCullingServices().invokeManagedPreCull = [](Camera& c) { s_Current->Destroy(&c); };
+    CullResults results;
+    CullCameraDefault(*camera, results, 0);
+    GetCameraCullingServices() = saved;
+    s_Current = nullptr;
+    EXPECT_FALSE(results.culled);
+    EXPECT_EQ(results.visibleNodes[1].indices, nullptr);
+}
+}
