@@ -23,6 +23,8 @@ struct RendererListJob
     RendererCullingList list;
     int position = 0;
     bool useOcclusion = false;
+    void (*cullingCallback)(int, const AABB*, IndexList&, void*) = nullptr;
+    void* cullingUserData = nullptr;
     int32_t sliceCount = 0;
     CullingSlice slices[kMaxBatchJobCount];
 };
@@ -70,6 +72,13 @@ void CullSlice(void* userData, uint32_t index)
         ORVAN_FREE(kMemTempJobAlloc, scratch);
     }
     LayerDistanceCullIndexList(job.parameters->cullingParameters, job.list.nodes, job.list.bounds, slice);
+    if (job.cullingCallback != nullptr)
+    {
+        const int32_t before = slice.size;
+        job.cullingCallback(job.position, job.list.bounds, slice, job.cullingUserData);
+        // Growing would run into the next slice's part of the list.
+        slice.size = std::clamp(slice.size, 0, before);
+    }
     part.visible = slice.size;
 }
 
@@ -139,6 +148,8 @@ void ScheduleRendererCullingJobs(const RendererCullingInput& input, JobGroupHand
         job->list = list;
         job->position = position;
         job->useOcclusion = useOcclusion;
+        job->cullingCallback = input.cullingCallback;
+        job->cullingUserData = input.cullingUserData;
         if (position == 0 && useOcclusion)
         {
             job->sliceCount = 1;

@@ -43,6 +43,9 @@ struct RendererCullingInput
     // Null or without the flag: frustum tests only.
     IRendererOcclusionSystem* occlusion = nullptr;
     bool useOcclusion = false;
+    // Called on the job threads with each slice's survivors, which it may only shrink.
+    void (*cullingCallback)(int listPosition, const AABB* bounds, IndexList& visible, void* userData) = nullptr;
+    void* cullingUserData = nullptr;
 };
 
 // Schedules the lists after dependency; out becomes one fence for all of them. A list without

@@ -186,3 +186,40 @@ TEST(RendererCullingJobs, WithOcclusionTheStaticListComesFromTheSystemAndTheDyna
     EXPECT_EQ(occlusion.released, std::vector<int32_t>{7});
 }
 }
+
+namespace
+{
+// Drops every position that is a multiple of 5.
+void DropFifths(int position, const AABB*, IndexList& visible, void* userData)
+{
+    static_cast<std::atomic<int>*>(userData)->fetch_add(position == 1 ? 1 : 1000);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < visible.size; ++i)
+        if (visible.indices[i] % 5 != 0)
+            visible.indices[kept++] = visible.indices[i];
+    visible.size = kept;
+}
+
+TEST(RendererCullingJobs, TheCullingCallbackShrinksEachSliceAndTheListStaysAscending)
+{
+    orvan::test::JobSystemScope jobs;
+    const SceneCullingParameters parameters = BoxParameters();
+    SceneFixture scene(3000);
+    std::atomic<int> calls{0};
+    RendererCullingInput input;
+    input.parameters = &parameters;
+    input.lists[1] = scene.List();
+    input.cullingCallback = &DropFifths;
+    input.cullingUserData = &calls;
+    JobGroupHandle done;
+    ScheduleRendererCullingJobs(input, JobGroupHandle(), done);
+    SyncJobGroup(done);
+    EXPECT_GE(calls.load(), 1);
+    EXPECT_LT(calls.load(), 1000);
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 3000; ++i)
+        if (i % 3 != 2 && i % 5 != 0)
+            expected.push_back(i);
+    EXPECT_EQ(scene.Visible(), expected);
+}
+}
