@@ -166,6 +166,9 @@ public:
     const Matrix4x4f& GetNonJitteredProjectionMatrix() const;
     const Matrix4x4f& GetWorldToClipMatrix() const;
     const Matrix4x4f& GetCullingMatrix() const;
+    // True while the view follows the transform, and while the projection is the camera's own.
+    bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCameraMatrix; }
+    bool IsImplicitProjectionMatrix() const { return m_ProjectionMatrixMode != kProjectionExplicit; }
     void SetCullingMatrix(const Matrix4x4f& matrix);
     void ResetCullingMatrix();
     Vector3f GetPosition() const;

@@ -56,6 +56,7 @@ public:
     Camera* GetCurrentCamera() const;
     void SetCurrentCamera(Camera* camera);
     CameraStack* GetCurrentStack() const { return m_CurrentStack; }
+    void SetCurrentStack(CameraStack* stack) { m_CurrentStack = stack; }
     bool IsRenderingCameras() const { return m_IsRenderingCameras; }
 
     // On-screen then off-screen entries, listed or still waiting for removal.

@@ -1,6 +1,10 @@
 #include "Runtime/Cameras/CullResults.h"
 
+#include <algorithm>
+
 #include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/Cameras/SceneRenderData.h"
+#include "Runtime/Cameras/SortingGroupManager.h"
 
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -34,12 +38,78 @@ CullResults::CullResults()
     }
 }
 
+void SetCullingParameters(CullingParameters& parameters, const CullingParameters& lodSource, uint32_t cullingMask, uint64_t sceneMask,
+    const Plane* planes, int32_t planeCount)
+{
+    parameters.isOrthographic = lodSource.isOrthographic;
+    parameters.lodPosition = lodSource.lodPosition;
+    parameters.fieldOfView = lodSource.fieldOfView;
+    parameters.orthoSize = lodSource.orthoSize;
+    parameters.cameraPixelHeight = lodSource.cameraPixelHeight;
+    const int32_t count = planes != nullptr ? std::clamp(planeCount, 0, kMaxCullingPlanes) : 0;
+    std::copy(planes, planes + count, parameters.cullingPlanes);
+    parameters.cullingPlaneCount = count;
+    parameters.cullingMask = cullingMask;
+    parameters.sceneMask = sceneMask;
+    parameters.layerCull = kLayerCullNone;
+}
+
+void ReleaseActiveLights(ActiveLights& lights)
+{
+    for (CulledLight& light : lights.lights)
+        ReleaseLightSharedSettings(light.light);
+    lights.lights.clear_dealloc();
+}
+
+void CopyActiveLights(const ActiveLights& source, ActiveLights& destination)
+{
+    ReleaseActiveLights(destination);
+    destination.lights.assign(source.lights.begin(), source.lights.end());
+    destination.hasMainLight = source.hasMainLight;
+    destination.directionalCount = source.directionalCount;
+    destination.visibleSpotCount = source.visibleSpotCount;
+    destination.visiblePointCount = source.visiblePointCount;
+    destination.offscreenSpotCount = source.offscreenSpotCount;
+    destination.offscreenPointCount = source.offscreenPointCount;
+    destination.hasDirectionalShadows = source.hasDirectionalShadows;
+    destination.directionalShadowmaskLights = source.directionalShadowmaskLights;
+    destination.localShadowmaskLights = source.localShadowmaskLights;
+    for (CulledLight& light : destination.lights)
+        if (light.light != nullptr)
+            RetainLightSharedSettings(*light.light);
+}
+
+SceneRenderData* CullResults::GetOrCreateSceneRenderData()
+{
+    if (sceneRenderData != nullptr)
+        return sceneRenderData;
+    sceneRenderData = CreateSceneRenderData();
+    if (sceneRenderData == nullptr)
+        return nullptr;
+    SyncJobGroup(cullingJob);
+    PrepareCameraRenderNodes(sceneRenderData->nodeQueue, *this, nullptr, 0, kRenderNodeBuildIncludeProjectors | kRenderNodeBuildProvidersGetLighting);
+    SyncJobGroup(localLightBuilderJob);
+    CopyActiveLights(activeLights, sceneRenderData->activeLights);
+    SyncJobGroup(reflectionProbeGatherJob);
+    sceneRenderData->reflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
+    if (const SortingGroupManager* groups = GetSortingGroupManager())
+        groups->CopySortingData(sceneRenderData->sortingGroups);
+    sceneRenderData->realtimeGIActive = false;
+    return sceneRenderData;
+}
+
+void CullResults::ReleaseSceneRenderData()
+{
+    ::ReleaseSceneRenderData(sceneRenderData);
+    sceneRenderData = nullptr;
+}
+
 CullResults::~CullResults()
 {
     SyncJobs();
+    ReleaseSceneRenderData();
     // Each visible light holds one reference on its settings.
-    for (CulledLight& light : activeLights.lights)
-        ReleaseLightSharedSettings(light.light);
+    ReleaseActiveLights(activeLights);
     for (ShadowedLight& shadowed : shadowedLights)
         for (IndexList& list : shadowed.visibleCasters)
             FreeIndexList(list);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Cameras/CullingCore.h"
 #include "Runtime/Cameras/LightRecords.h"
+#include "Runtime/Cameras/ReflectionProbeCulling.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -70,6 +71,15 @@ struct ActiveLights
     bool localShadowmaskLights = false;
 };
 
+// The LOD inputs, up to 10 planes, the masks; the layer-cull mode becomes 0 (none).
+void SetCullingParameters(CullingParameters& parameters, const CullingParameters& lodSource, uint32_t cullingMask, uint64_t sceneMask,
+    const Plane* planes, int32_t planeCount);
+
+// Drops every light's reference and empties the list.
+void ReleaseActiveLights(ActiveLights& lights);
+// The lights with their counters and flags, one new reference per copied light.
+void CopyActiveLights(const ActiveLights& source, ActiveLights& destination);
+
 constexpr int kRenderNodeSourceCount = 6;
 
 // A visible light's shadow record for one camera.
@@ -103,6 +113,10 @@ struct CullResults
 
     // Waits for every culling job the record holds, in the order the render entry needs.
     void SyncJobs();
+    // Built once from the visible lists: the render nodes, copies of the lights and the
+    // sorting-group records. Later calls return the same record.
+    SceneRenderData* GetOrCreateSceneRenderData();
+    void ReleaseSceneRenderData();
 
     JobGroupHandle cullingJob;
     JobGroupHandle secondCullingJob;
@@ -129,6 +143,8 @@ struct CullResults
     dynamic_array<ShadowedLight> shadowedLights{kMemTempJobAlloc};
     JobGroupHandle reflectionProbeCullingJob;
     JobGroupHandle reflectionProbeGatherJob;
+    // Every candidate probe of the camera with its visible flag.
+    dynamic_array<VisibleReflectionProbe> visibleReflectionProbes{kMemTempJobAlloc};
     SceneCullingParameters sceneCullingParameters{};
     bool cullLights = false;
     bool cullReflectionProbes = false;

@@ -2,6 +2,11 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 
+SceneRenderData::~SceneRenderData()
+{
+    ReleaseActiveLights(activeLights);
+}
+
 SceneRenderData* CreateSceneRenderData()
 {
     return ORVAN_NEW(SceneRenderData, kMemTempJobAlloc);

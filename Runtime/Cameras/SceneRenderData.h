@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/AABB.h"
@@ -18,6 +19,8 @@ struct SortingGroupEntry
 struct SceneRenderData
 {
     SceneRenderData() = default;
+    // Drops the references of the light copies.
+    ~SceneRenderData();
     SceneRenderData(const SceneRenderData&) = delete;
     SceneRenderData& operator=(const SceneRenderData&) = delete;
 
@@ -26,6 +29,11 @@ struct SceneRenderData
     RenderNodeQueue nodeQueue{kMemTempJobAlloc};
     RenderNodeQueue commandBufferQueue{kMemTempJobAlloc};
     dynamic_array<SortingGroupEntry> sortingGroups{kMemTempJobAlloc};
+    // The culling results' lights, each holding its own reference.
+    ActiveLights activeLights;
+    dynamic_array<VisibleReflectionProbe> reflectionProbes{kMemTempJobAlloc};
+    // This player has no realtime global illumination.
+    bool realtimeGIActive = false;
 };
 
 // Made under the job-temporary label with one reference.

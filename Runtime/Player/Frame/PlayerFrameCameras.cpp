@@ -1,7 +1,9 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 
+#include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -14,6 +16,9 @@ void InstallCameraFrameServices()
             GetCameraLoopServices().advanceMotionVectorFrame();
         GetCameraRegistry().StoreLastViewProjections();
     };
+    // Each camera of the loops is culled into culling results of its own.
+    InstallCameraCullingLoopServices();
+    InstallRuntimeReflectionScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {

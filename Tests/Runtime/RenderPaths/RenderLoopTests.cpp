@@ -151,7 +151,8 @@ protected:
     }
     void TearDown() override
     {
-        ReleaseSceneRenderData(scene);
+        // The culling results own the scene data they hold.
+        results.ReleaseSceneRenderData();
         ResetRenderPathSteps();
     }
     SharedMaterialData* Material(int32_t id) { return reinterpret_cast<SharedMaterialData*>(&materials.materials[id]); }

@@ -58,6 +58,7 @@ void RegisterTestComponentMessageHandlers()
     handlers.RegisterMessageHandler(type, kOnBecameVisible, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnBecameInvisible, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnWillRenderObject, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnPreCull, &JournalMessage, nullptr);
     // Only the second class hears reparenting, so tests that move TestComponents around keep
     // their journals as they were.
     const TypeDescriptor* other = OtherTestComponent::GetClassTypeStatic();

@@ -1,0 +1,22 @@
+#include "Runtime/Cameras/CameraRenderInfo.h"
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+void CameraRenderInfo::FromCamera(CameraRenderInfo& out, const Camera& camera, const Matrix4x4f& viewMatrix)
+{
+    out.source = camera.GetCameraType();
+    out.viewMatrix = viewMatrix;
+    out.worldToCamera = camera.GetWorldToCameraMatrix();
+    out.projection = camera.GetProjectionMatrix();
+    GameObject* go = camera.GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransformPtr() : nullptr;
+    out.rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity();
+    out.velocity = camera.GetVelocity();
+    out.farPlaneWidth = camera.GetFarPlaneWorldWidth();
+    out.nearClip = camera.GetNear();
+    out.farClip = camera.GetFar();
+    out.orthographic = camera.GetOrthographic();
+    out.fromProbe = false;
+}

@@ -1,0 +1,48 @@
+#include "Tools/SampleData/SampleCullingScene.h"
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/Renderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+
+namespace orvan::sample
+{
+std::vector<uint8_t> MakeCullingScene(SampleDataSession& session, const TypeDescriptor* rendererType,
+    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer)
+{
+    SampleFileBuilder scene(session, "level0");
+    GameObject* cameraObject = scene.Create<GameObject>(kMainCameraGameObjectLocalID);
+    Transform* cameraTransform = scene.Create<Transform>(kMainCameraTransformLocalID);
+    Camera* camera = scene.Create<Camera>(kMainCameraLocalID);
+    if (scene.Failed() || cameraObject == nullptr || cameraTransform == nullptr || camera == nullptr)
+        return {};
+    cameraObject->SetName("Main Camera");
+    cameraObject->SetIsActiveInternal(true);
+    cameraTransform->SetSerializedLocalValues(Vector3f(0.0f, 0.0f, -10.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    cameraObject->InsertTransformFirst(*cameraTransform);
+    cameraObject->AppendComponentNoAwake(*camera);
+    FillMainCamera(*camera);
+    camera->SetCullingMask(~(1u << maskedLayer));
+
+    int64_t localID = kMainCameraLocalID + 1;
+    for (const CullingSceneRenderer& entry : renderers)
+    {
+        GameObject* go = scene.Create<GameObject>(localID++);
+        Transform* transform = scene.Create<Transform>(localID++);
+        Renderer* renderer = dynamic_object_cast<Renderer>(scene.Create(rendererType, localID++));
+        if (scene.Failed() || go == nullptr || transform == nullptr || renderer == nullptr)
+            return {};
+        go->SetName("Renderer");
+        go->SetLayer(entry.layer);
+        go->SetIsActiveInternal(true);
+        transform->SetSerializedLocalValues(entry.position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        go->InsertTransformFirst(*transform);
+        FillSampleSpriteRendererFields(*renderer, 0);
+        go->AppendComponentNoAwake(*renderer);
+    }
+    return scene.Write();
+}
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A first scene for camera-culling runs: the sample's "Main Camera" and renderers of a given
+// class at given positions and layers, each on a game object of its own. Not part of any stage.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Math/Vector3.h"
+
+struct TypeDescriptor;
+
+namespace orvan::sample
+{
+class SampleDataSession;
+
+struct CullingSceneRenderer
+{
+    Vector3f position;
+    uint32_t layer = 0;
+};
+
+// The camera culls every layer but `maskedLayer`. Empty, with the error logged, when its objects
+// could not be made.
+std::vector<uint8_t> MakeCullingScene(SampleDataSession& session, const TypeDescriptor* rendererType,
+    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer);
+}
