@@ -328,8 +328,10 @@ void ReadBody(Fields& fields, InputEvent& event)
 std::string ReadEvent(const std::string& line, InputEvent& event)
 {
     rapidjson::Document document;
-    // Iterative parsing keeps a deeply nested line from exhausting the stack.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.data(), line.size());
+    // Iterative parsing keeps a deeply nested line from exhausting the stack; full precision reads a
+    // recorded number back as the very double that was written, so a replay is exact.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                   rapidjson::kParseFullPrecisionFlag>(line.data(), line.size());
     if (document.HasParseError())
         return std::string("bad JSON at column ") + std::to_string(document.GetErrorOffset() + 1) + ": " +
                rapidjson::GetParseError_En(document.GetParseError());
