@@ -54,8 +54,9 @@ protected:
 
 TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
 {
-    // The damaged entry is the root's transform: a new one takes its place.
-    const std::string kTransformAdded = "Transform component could not be found on game object. Adding one!";
+    // The damaged entry is the root's transform, which still names Root as its game object: it is
+    // listed again before Root drops the entry.
+    const std::string kTransformListed = "CheckConsistency: GameObject does not reference component Transform. Fixing.";
     const std::string kRemoved = "The game object 'Root' in '{PATH}' lists 1 component that could not be loaded. Removed the entry.";
     const struct
     {
@@ -63,9 +64,9 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
         sample::SceneDamage damage;
         std::vector<std::string> errors;
     } cases[] = {
-        {"dangling", sample::SceneDamage::DanglingComponent, {kRemoved, kTransformAdded}},
-        {"wrong-class", sample::SceneDamage::WrongClassComponent, {kRemoved, kTransformAdded}},
-        {"renamed-field", sample::SceneDamage::RenamedComponentField, {kRemoved, kTransformAdded}},
+        {"dangling", sample::SceneDamage::DanglingComponent, {kTransformListed, kRemoved}},
+        {"wrong-class", sample::SceneDamage::WrongClassComponent, {kTransformListed, kRemoved}},
+        {"renamed-field", sample::SceneDamage::RenamedComponentField, {kTransformListed, kRemoved}},
         {"truncated", sample::SceneDamage::Truncated, {"{TRUNCATED}", "Unknown error occurred while loading '{PATH}'."}},
         {"dangling-child", sample::SceneDamage::DanglingChild, {"CheckConsistency: Transform child can't be loaded"}},
         {"child-with-another-parent", sample::SceneDamage::ChildWithAnotherParent,
@@ -97,6 +98,16 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
             for (const ComponentPair& pair : static_cast<GameObject*>(object)->GetComponentContainer())
                 EXPECT_NE(pair.component, nullptr);
             EXPECT_NE(static_cast<GameObject*>(object)->QueryComponentByType(GetClassType(kClassRow_Transform)), nullptr);
+        }
+        // Every component is listed by the game object it names.
+        std::vector<Object*> components;
+        CollectLiveObjectsOfType(Orvan::Component::GetClassTypeStatic(), components, true);
+        for (Object* object : components)
+        {
+            if (GameObject* owner = static_cast<Orvan::Component*>(object)->GetGameObjectPtr())
+            {
+                EXPECT_NE(owner->FindComponentIndex(static_cast<Orvan::Component*>(object)), -1);
+            }
         }
         // Parents and children agree, and every transform reaches a root.
         std::vector<Object*> transforms;
