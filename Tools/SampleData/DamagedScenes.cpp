@@ -90,7 +90,7 @@ std::vector<uint8_t> MakeDamagedScene(SampleDataSession& session, SceneDamage da
     SampleFileBuilder scene(session, "level0");
     FillFirstScene(scene);
     const bool withChild = damage == SceneDamage::DanglingChild || damage == SceneDamage::ChildWithAnotherParent ||
-                           damage == SceneDamage::ParentLoop;
+                           damage == SceneDamage::ParentLoop || damage == SceneDamage::ComponentOfAnother;
     if (withChild && !AddChild(scene))
     {
         ErrorString("Cannot add the child to the damaged scene.");
@@ -115,6 +115,7 @@ std::vector<uint8_t> MakeDamagedScene(SampleDataSession& session, SceneDamage da
     case SceneDamage::ChildWithAnotherParent:
         placed = SetPathID(contents, kChildTransformLocalID, childTransformSize, FatherPathIDOffset(0), 0);
         break;
+    case SceneDamage::ComponentOfAnother: SetFirstEntryPathID(contents, kChildTransformLocalID); break;
     case SceneDamage::ParentLoop:
         placed = SetPathID(contents, kRootTransformLocalID, rootTransformSize, FatherPathIDOffset(1), kChildTransformLocalID);
         break;

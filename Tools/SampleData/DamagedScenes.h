@@ -29,6 +29,8 @@ enum class SceneDamage
     ChildWithAnotherParent,
     // Root's transform names Child's as its parent, which names Root's: the parents loop.
     ParentLoop,
+    // Root's component reference names Child's transform, which Child owns.
+    ComponentOfAnother,
 };
 
 // The scene file with the damage; empty, with the error logged, when its objects could not be made.

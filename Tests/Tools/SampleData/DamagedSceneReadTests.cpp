@@ -72,6 +72,7 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
         {"child-with-another-parent", sample::SceneDamage::ChildWithAnotherParent,
             {"CheckConsistency: Transform child has another parent"}},
         {"parent-loop", sample::SceneDamage::ParentLoop, {"A transform's parents loop back to it; it becomes a root."}},
+        {"component-of-another", sample::SceneDamage::ComponentOfAnother, {kTransformListed, kRemoved}},
     };
     CreatePersistentManager();
     for (const auto& c : cases)
