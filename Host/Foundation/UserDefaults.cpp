@@ -11,13 +11,28 @@ UserDefaults::UserDefaults(std::filesystem::path file, PlistValue::Dictionary gl
     PlistFileResult result = ReadPlistFile(m_File);
     if (result.error == PlistFileError::NotFound)
         return;
-    if (!result.value || !result.value->AsDictionary())
+    if (result.value && result.value->AsDictionary())
     {
-        Log("Preferences file '%s' is not a valid XML property list dictionary; starting with empty preferences",
-            m_File.c_str());
+        m_App = *result.value->AsDictionary();
         return;
     }
-    m_App = *result.value->AsDictionary();
+    const char* fault = result.error == PlistFileError::Unreadable ? "could not be read"
+                                                                   : "is not a valid XML property list dictionary";
+    // The next write would replace the file: what it held stays beside it instead.
+    std::filesystem::path aside = m_File;
+    aside += ".damaged";
+    std::error_code ec;
+    std::filesystem::rename(m_File, aside, ec);
+    if (!ec)
+    {
+        Log("Preferences file '%s' %s; kept as '%s', starting with empty preferences", m_File.c_str(), fault,
+            aside.c_str());
+        return;
+    }
+    m_KeepFile = true;
+    Log("Preferences file '%s' %s and could not be set aside (%s); starting with empty preferences, which are not "
+        "saved over it",
+        m_File.c_str(), fault, ec.message().c_str());
 }
 
 void UserDefaults::SetObject(const std::string& key, PlistValue value)
@@ -58,6 +73,11 @@ bool UserDefaults::Synchronize()
     std::lock_guard lock(m_Mutex);
     if (!m_Dirty)
         return true;
+    if (m_KeepFile)
+    {
+        Log("Preferences not saved: '%s' could not be loaded and is kept as it was", m_File.c_str());
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(m_File.parent_path(), ec);
     if (!WritePlistFileAtomically(m_File, PlistValue::MakeDictionary(m_App)))

@@ -15,8 +15,9 @@ namespace host::foundation
 class UserDefaults
 {
 public:
-    // Loads the app domain from `file` when it exists. A damaged file is reported with its name
-    // and the app domain starts empty.
+    // Loads the app domain from `file` when it exists. A file that cannot be read or is damaged is
+    // reported with its name and set aside as "<file>.damaged", and the app domain starts empty;
+    // when it cannot be set aside it is never written over.
     UserDefaults(std::filesystem::path file, PlistValue::Dictionary globalDomain);
 
     // Where the app domain lives: <home>/Library/Preferences/<bundle id>.plist.
@@ -48,5 +49,7 @@ private:
     mutable std::mutex m_Mutex;
     PlistValue::Dictionary m_App;
     bool m_Dirty = false;
+    // A file that could be neither read nor set aside: its bytes are kept rather than replaced.
+    bool m_KeepFile = false;
 };
 }

@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "Host/Input/ExactJsonParse.h"
+
 namespace host::input
 {
 namespace
@@ -328,11 +330,12 @@ void ReadBody(Fields& fields, InputEvent& event)
 std::string ReadEvent(const std::string& line, InputEvent& event)
 {
     rapidjson::Document document;
-    // Iterative parsing keeps a deeply nested line from exhausting the stack.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(line.data(), line.size());
-    if (document.HasParseError())
-        return std::string("bad JSON at column ") + std::to_string(document.GetErrorOffset() + 1) + ": " +
-               rapidjson::GetParseError_En(document.GetParseError());
+    // Exact numbers: a recorded number reads back as the very double that was written, so a replay
+    // is exact.
+    const rapidjson::ParseResult parsed = ParseJsonExactly(document, line.data(), line.size());
+    if (parsed.IsError())
+        return std::string("bad JSON at column ") + std::to_string(parsed.Offset() + 1) + ": " +
+               rapidjson::GetParseError_En(parsed.Code());
     if (!document.IsObject())
         return "an event must be a JSON object";
 

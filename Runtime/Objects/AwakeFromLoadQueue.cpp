@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassExecutionOrder.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
@@ -140,9 +142,40 @@ const char* AwakeFromLoadQueue::GetWakingSourcePath()
     return t_WakingSourcePath;
 }
 
+void AwakeFromLoadQueue::ReattachUnlistedComponents()
+{
+    const TypeDescriptor* componentType = Orvan::Component::GetClassTypeStatic();
+    for (dynamic_array<Item>& list : m_Lists)
+    {
+        for (const Item& item : list)
+        {
+            if (item.type == nullptr || !item.type->IsDerivedFrom(componentType))
+                continue;
+            auto* component = dynamic_object_cast<Orvan::Component>(InstanceIdToObject(item.instanceID));
+            GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+            if (gameObject == nullptr || gameObject->FindComponentIndex(component) != -1)
+                continue;
+            // Listed without waking: it wakes in its own list, after its game object.
+            ErrorStringObject(FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
+                                  component->GetTypeDescriptor()->className)
+                                  .c_str(),
+                gameObject->GetInstanceID());
+            gameObject->AppendComponentNoAwake(*component);
+            // A transform goes first unless the list already starts with one.
+            if (!component->IsDerivedFrom(m_Types.transform))
+                continue;
+            const Orvan::Component* first = gameObject->GetComponentCount() > 0 ? gameObject->GetComponentContainer()[0].component : nullptr;
+            if (first == nullptr || !first->IsDerivedFrom(m_Types.transform))
+                gameObject->MoveComponentEntry(gameObject->FindComponentIndex(component), 0);
+        }
+    }
+}
+
 void AwakeFromLoadQueue::AwakeAllSorted(AwakeFromLoadMode mode)
 {
     WakingSourceScope source(m_SourcePath);
+    if (mode == kDidLoadFromDisk)
+        ReattachUnlistedComponents();
     for (int i = 0; i < kListCount; ++i)
     {
         dynamic_array<Item>& list = m_Lists[i];
@@ -160,6 +193,8 @@ void AwakeFromLoadQueue::AwakeAllSorted(AwakeFromLoadMode mode)
 void AwakeFromLoadQueue::AwakeAll(AwakeFromLoadMode mode)
 {
     WakingSourceScope source(m_SourcePath);
+    if (mode == kDidLoadFromDisk)
+        ReattachUnlistedComponents();
     SortScriptsByExecutionOrder();
     for (int i = 0; i < kListCount; ++i)
         AwakeList(i, mode);

@@ -67,6 +67,9 @@ public:
 
 private:
     void AwakeList(int index, AwakeFromLoadMode mode);
+    // A loaded component whose game object does not list it (a damaged list) is listed again,
+    // before any game object wakes and repairs its list.
+    void ReattachUnlistedComponents();
     void SortScriptsByExecutionOrder();
 
     // The classes the list choice tests, looked up in the type registry when the queue is made; a

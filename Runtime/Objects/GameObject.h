@@ -56,8 +56,9 @@ public:
     void CheckConsistency() override;
     void EnsureSingleTransform();
     // What a damaged file can leave after a read: entries whose component could not be loaded (a
-    // missing, damaged or wrong-class object) are removed with one error. Runs as the GameObject
-    // wakes from disk, before anything walks the list.
+    // missing, damaged or wrong-class object), repeated entries and entries whose component
+    // belongs to another GameObject are removed with one error; a listed component without a
+    // GameObject is attached. Runs as the GameObject wakes from disk, before anything walks the list.
     void RepairAfterLoad();
     void Reset() override;
     const char* GetName() const override { return m_Name.c_str(); }

@@ -95,13 +95,22 @@ void GameObject::RepairAfterLoad()
     int removed = 0;
     for (size_t i = 0; i < list.size();)
     {
-        if (list[i].component == nullptr)
+        Orvan::Component* component = list[i].component;
+        bool repeated = false;
+        for (size_t j = 0; j < i && !repeated; ++j)
+            repeated = list[j].component == component;
+        // Each entry is deleted with this object, so one that another object owns or that repeats
+        // would be deleted twice.
+        const GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (component == nullptr || repeated || (owner != nullptr && owner != this))
         {
             EraseEntry(list, i);
             ++removed;
+            continue;
         }
-        else
-            ++i;
+        if (owner == nullptr)
+            ComponentAccess::SetGameObjectInternal(*component, this);
+        ++i;
     }
     if (removed > 0)
     {

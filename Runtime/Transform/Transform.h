@@ -116,6 +116,10 @@ public:
     void BroadcastMessage(const MessageIdentifier& message, MessageData& data);
     // The destroy rules call this for the top transform of a tree being destroyed.
     void RemoveFromParentForDestroy();
+    // Parent and child links a damaged file can leave disagreeing: a parent that does not list
+    // this transform lists it at the end; null children, children with another parent and
+    // repeated entries leave this transform's list, each with its error.
+    void RepairHierarchyLinks();
 
     // Serialized local values.
     const Vector3f& GetSerializedLocalPosition() const { return m_LocalPosition; }

@@ -38,7 +38,11 @@ void Transform::CheckConsistency()
     ZeroIfNotFinite(m_LocalPosition.GetPtr(), 3);
     ZeroIfNotFinite(m_LocalScale.GetPtr(), 3);
     NormalizeStoredRotation(m_LocalRotation);
+    RepairHierarchyLinks();
+}
 
+void Transform::RepairHierarchyLinks()
+{
     if (m_Father != nullptr)
     {
         dynamic_array<Transform*>& siblings = m_Father->m_Children;

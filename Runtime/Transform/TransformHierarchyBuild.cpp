@@ -1,6 +1,9 @@
 #include "Runtime/Transform/TransformHierarchyBuild.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -94,9 +97,28 @@ void EnsureHierarchyCapacity(Transform& parent, uint32_t incoming)
 
 void BuildHierarchyForRoot(Transform& t)
 {
+    // Links come from stored data, which a damaged file can leave disagreeing: each transform
+    // on the way up and in the tree gets its links repaired first, and a loop of parents is
+    // broken where it closes, so the block holds each transform once and only under its parent.
     Transform* root = &t;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
+    dynamic_array<Transform*> above(kMemTempAlloc);
+    for (;;)
+    {
+        root->RepairHierarchyLinks();
+        above.push_back(root);
+        Transform* parent = root->GetParent();
+        if (parent == nullptr)
+            break;
+        if (std::find(above.begin(), above.end(), parent) != above.end())
+        {
+            ErrorStringObject("A transform's parents loop back to it; it becomes a root.", root->GetInstanceID());
+            dynamic_array<Transform*>& siblings = TransformInternal::Children(*parent);
+            siblings.resize_uninitialized(static_cast<size_t>(std::remove(siblings.begin(), siblings.end(), root) - siblings.begin()));
+            TransformInternal::SetFather(*root, nullptr);
+            break;
+        }
+        root = parent;
+    }
     TransformHierarchy* old = root->GetHierarchyUnsynced();
     if (old != nullptr)
         SyncTransformJobFence(old->fence);
@@ -115,6 +137,7 @@ void BuildHierarchyForRoot(Transform& t)
         Transform* current = stack.back().transform;
         stack.pop_back();
         ++n;
+        current->RepairHierarchyLinks();
         for (Transform* child : current->GetChildren())
             if (child != nullptr)
                 stack.push_back(Pending{child, -1});

@@ -1,8 +1,10 @@
 // Scene files: the input as a level file, every object of it read into live objects by a fresh
-// persistent manager and woken, as a first scene load does; then everything read goes again.
+// persistent manager and woken, as a first scene load does; then everything read is destroyed as
+// the player destroys a scene.
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -10,23 +12,26 @@
 
 namespace
 {
-// Components and GameObjects are unlinked first, so no deletion reaches a deleted object through a
-// link a damaged file left. Objects read from files have positive instance IDs.
-void DeleteLoadedObjects()
+std::vector<int32_t> LoadedIDs(const TypeDescriptor* type)
 {
     std::vector<Object*> live;
-    CollectLiveObjectsOfType(Object::GetClassTypeStatic(), live, true);
-    for (Object* object : live)
-    {
-        if (object->GetInstanceID() <= 0)
-            continue;
-        if (object->IsDerivedFrom(GameObject::GetClassTypeStatic()))
-            static_cast<GameObject*>(object)->GetComponentContainerInternal().clear_dealloc();
-        else if (object->IsDerivedFrom(Orvan::Component::GetClassTypeStatic()))
-            ComponentAccess::SetGameObjectInternal(*static_cast<Orvan::Component*>(object), nullptr);
-    }
+    CollectLiveObjectsOfType(type, live, true);
+    std::vector<int32_t> ids;
     for (Object* object : live)
         if (object->GetInstanceID() > 0)
+            ids.push_back(object->GetInstanceID());
+    return ids;
+}
+
+// As the player's shutdown destroys a scene: game objects first, each with its components and
+// its children, then whatever is left. Objects read from files have positive instance IDs.
+void DestroyLoadedObjects()
+{
+    for (int32_t id : LoadedIDs(GameObject::GetClassTypeStatic()))
+        if (Object* object = FindLiveObject(id))
+            DestroyObjectChecked(object, true);
+    for (int32_t id : LoadedIDs(Object::GetClassTypeStatic()))
+        if (Object* object = FindLiveObject(id))
             DeleteObject(object);
 }
 }
@@ -39,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     orvan::fuzz::QuietLog quiet;
     PathNamePersistentManager* manager = CreatePersistentManager();
     manager->LoadFileCompletely(path.c_str());
-    DeleteLoadedObjects();
+    DestroyLoadedObjects();
     DestroyPersistentManager();
     return 0;
 }

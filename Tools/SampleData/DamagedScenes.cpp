@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/BootNegativeCases.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
 
@@ -29,6 +32,48 @@ void SetFirstEntryPathID(test::SerializedFileContents& contents, int64_t localID
     std::memcpy(data.data() + kFirstEntryPathIDOffset, &localID, sizeof(localID));
 }
 
+// "Child" and its transform, under Root.
+constexpr int64_t kChildGameObjectLocalID = 3;
+constexpr int64_t kChildTransformLocalID = 4;
+
+// A stored transform: its game object, rotation, position and scale (52 bytes), the child count,
+// one file ID and path ID per child, then the parent's file ID and path ID.
+constexpr size_t kFirstChildPathIDOffset = 60;
+size_t FatherPathIDOffset(int32_t childCount)
+{
+    return 56 + 12 * size_t(childCount) + 4;
+}
+
+test::WrittenObject* ObjectData(test::SerializedFileContents& contents, int64_t localID)
+{
+    for (test::WrittenObject& object : contents.objects)
+        if (object.localID == localID)
+            return &object;
+    return nullptr;
+}
+
+// Writes localID at offset of the object's data; false when the data is not the expected size.
+bool SetPathID(test::SerializedFileContents& contents, int64_t objectID, size_t expectedSize, size_t offset, int64_t localID)
+{
+    test::WrittenObject* object = ObjectData(contents, objectID);
+    if (object == nullptr || object->data.size() != expectedSize)
+        return false;
+    std::memcpy(object->data.data() + offset, &localID, sizeof(localID));
+    return true;
+}
+
+bool AddChild(SampleFileBuilder& scene)
+{
+    GameObject* child = scene.Create<GameObject>(kChildGameObjectLocalID);
+    Transform* transform = scene.Create<Transform>(kChildTransformLocalID);
+    Transform* rootTransform = dynamic_object_cast<Transform>(InstanceIdToObject(scene.InstanceIDOf(kRootTransformLocalID)));
+    if (child == nullptr || transform == nullptr || rootTransform == nullptr)
+        return false;
+    child->SetName("Child");
+    child->InsertTransformFirst(*transform);
+    return transform->SetParent(rootTransform);
+}
+
 void RenameComponentField(test::SerializedFileContents& contents)
 {
     const int32_t gameObjectClassID = GameObject::GetClassTypeStatic()->persistentTypeID;
@@ -44,15 +89,41 @@ std::vector<uint8_t> MakeDamagedScene(SampleDataSession& session, SceneDamage da
 {
     SampleFileBuilder scene(session, "level0");
     FillFirstScene(scene);
+    const bool withChild = damage == SceneDamage::DanglingChild || damage == SceneDamage::ChildWithAnotherParent ||
+                           damage == SceneDamage::ParentLoop || damage == SceneDamage::ComponentOfAnother;
+    if (withChild && !AddChild(scene))
+    {
+        ErrorString("Cannot add the child to the damaged scene.");
+        return {};
+    }
     if (scene.Failed())
         return {};
     test::SerializedFileContents contents = scene.Contents();
+    // The root's transform with its one child, and the child's with none.
+    const size_t rootTransformSize = 56 + 12 + 12;
+    const size_t childTransformSize = 56 + 12;
+    bool placed = true;
     switch (damage)
     {
     case SceneDamage::DanglingComponent: SetFirstEntryPathID(contents, kAbsentLocalID); break;
     case SceneDamage::WrongClassComponent: SetFirstEntryPathID(contents, kRootGameObjectLocalID); break;
     case SceneDamage::RenamedComponentField: RenameComponentField(contents); break;
     case SceneDamage::Truncated: break;
+    case SceneDamage::DanglingChild:
+        placed = SetPathID(contents, kRootTransformLocalID, rootTransformSize, kFirstChildPathIDOffset, kAbsentLocalID);
+        break;
+    case SceneDamage::ChildWithAnotherParent:
+        placed = SetPathID(contents, kChildTransformLocalID, childTransformSize, FatherPathIDOffset(0), 0);
+        break;
+    case SceneDamage::ComponentOfAnother: SetFirstEntryPathID(contents, kChildTransformLocalID); break;
+    case SceneDamage::ParentLoop:
+        placed = SetPathID(contents, kRootTransformLocalID, rootTransformSize, FatherPathIDOffset(1), kChildTransformLocalID);
+        break;
+    }
+    if (!placed)
+    {
+        ErrorString("The stored transform of the damaged scene does not have the expected layout.");
+        return {};
     }
     std::vector<uint8_t> bytes = test::WriteSerializedFile(contents);
     if (damage == SceneDamage::Truncated)

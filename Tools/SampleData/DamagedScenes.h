@@ -23,6 +23,14 @@ enum class SceneDamage
     // The file ends halfway through its last object, the Transform (the header still gives the
     // whole size).
     Truncated,
+    // The cases below add "Child" under Root. Root's transform lists a child the file does not hold.
+    DanglingChild,
+    // Child's transform has no parent, though Root's transform still lists it.
+    ChildWithAnotherParent,
+    // Root's transform names Child's as its parent, which names Root's: the parents loop.
+    ParentLoop,
+    // Root's component reference names Child's transform, which Child owns.
+    ComponentOfAnother,
 };
 
 // The scene file with the damage; empty, with the error logged, when its objects could not be made.

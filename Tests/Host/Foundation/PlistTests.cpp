@@ -29,6 +29,41 @@ TEST(HostPlist, ValuesRoundTripThroughXmlWithTheirKinds)
     EXPECT_EQ(single->Find("f")->AsDouble(), 1.5);
 }
 
+TEST(HostPlist, TextLaidOutAsOtherWritersLayItOutReads)
+{
+    // Declaration, document type, tab indents, base64 wrapped over lines, entities and the empty forms.
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                             "<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>data</key>\n\t<data>\n\tAAEC/w==\n\t</data>\n"
+                             "\t<key>wrapped</key>\n\t<data>\n\tAAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4v\n\tMDEy\n\t</data>\n"
+                             "\t<key>entities</key>\n\t<string>a &amp; &lt;b&gt; &#x41;&#66;</string>\n"
+                             "\t<key>empty</key>\n\t<string/>\n"
+                             "\t<key>none</key>\n\t<array/>\n"
+                             "\t<key>nothing</key>\n\t<dict/>\n"
+                             "\t<key>negative</key>\n\t<integer>-7</integer>\n"
+                             "\t<key>real</key>\n\t<real>1e3</real>\n"
+                             "\t<key>whole real</key>\n\t<real>2</real>\n"
+                             "\t<key>yes</key>\n\t<true/>\n"
+                             "\t<key>when</key>\n\t<date>2026-12-19T12:00:00Z</date>\n"
+                             "\t<key></key>\n\t<false/>\n"
+                             "</dict>\n</plist>\n";
+    const auto value = ParseXmlPlist(text);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value->Find("data")->AsData(), (PlistValue::Data{0, 1, 2, 255}));
+    EXPECT_EQ(value->Find("wrapped")->AsData()->size(), 51u);
+    EXPECT_EQ(*value->Find("entities")->AsString(), "a & <b> AB");
+    EXPECT_EQ(*value->Find("empty")->AsString(), "");
+    EXPECT_TRUE(value->Find("none")->AsArray()->empty());
+    EXPECT_TRUE(value->Find("nothing")->AsDictionary()->empty());
+    EXPECT_EQ(value->Find("negative")->AsInteger(), -7);
+    EXPECT_EQ(value->Find("real")->AsDouble(), 1000.0);
+    EXPECT_EQ(value->Find("whole real")->AsDouble(), 2.0);
+    EXPECT_TRUE(value->Find("yes")->AsBool());
+    ASSERT_NE(value->Find("when"), nullptr);
+    ASSERT_NE(value->Find(""), nullptr);
+}
+
 TEST(HostPlist, BadTextGivesNoValue)
 {
     for (const char* text : {"", "<plist><dict><key>x", "not xml at all", "<plist version=\"1.0\"><integer>1"})

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "Host/Foundation/Log.h"
 #include "Host/Foundation/Plist.h"
 #include "Host/Foundation/UserDefaults.h"
@@ -81,17 +84,60 @@ TEST(HostUserDefaults, RemovingEverythingVisibleKeepsTheGlobalDomain)
     EXPECT_EQ(defaults.DictionaryRepresentation().size(), 2u);
 }
 
-TEST(HostUserDefaults, ADamagedFileIsReportedAndNothingHalfApplied)
+namespace
+{
+std::string Contents(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string kCutOffPlist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"
+                                 "<integer>1</integer><key>b</key><integer>";
+}
+
+TEST(HostUserDefaults, ADamagedFileIsReportedNothingHalfAppliedAndItsBytesKept)
 {
     orvan::test::TempFolder home;
-    auto file = home.WriteFile("prefs.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"
-                                              "<integer>1</integer><key>b</key><integer>");
+    for (const std::string& text : {kCutOffPlist, std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>")})
+    {
+        auto file = home.WriteFile("prefs.plist", text);
+        LogCaptureScope log;
+        UserDefaults defaults(file, {});
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Preferences file '" + file.string() +
+                                                           "' is not a valid XML property list dictionary; kept as '" +
+                                                           file.string() + ".damaged', starting with empty preferences"});
+        EXPECT_TRUE(defaults.DictionaryRepresentation().empty());
+        EXPECT_EQ(Contents(home / "prefs.plist.damaged"), text);
+
+        // Saving the new preferences no longer costs the old bytes.
+        defaults.SetInteger("level", 1);
+        ASSERT_TRUE(defaults.Synchronize());
+        EXPECT_EQ(ReadPlistFile(file).value->Find("level")->AsInteger(), 1);
+        EXPECT_EQ(Contents(home / "prefs.plist.damaged"), text);
+        std::filesystem::remove(file);
+    }
+}
+
+TEST(HostUserDefaults, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    orvan::test::TempFolder home;
+    auto file = home.WriteFile("prefs.plist", kCutOffPlist);
+    // A folder with something in it where the damaged file would go blocks the rename.
+    std::filesystem::create_directories(home / "prefs.plist.damaged" / "blocker");
     LogCaptureScope log;
     UserDefaults defaults(file, {});
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Preferences file '" + file.string() +
-                                                       "' is not a valid XML property list dictionary; "
-                                                       "starting with empty preferences"});
-    EXPECT_TRUE(defaults.DictionaryRepresentation().empty());
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].rfind("Preferences file '" + file.string() +
+                                          "' is not a valid XML property list dictionary and could not be set aside (",
+                                      0),
+              0u)
+        << log.Messages()[0];
+    defaults.SetInteger("level", 1);
+    EXPECT_FALSE(defaults.Synchronize());
+    EXPECT_EQ(log.Messages().back(), "Preferences not saved: '" + file.string() + "' could not be loaded and is kept as it was");
+    EXPECT_EQ(Contents(file), kCutOffPlist);
+    EXPECT_EQ(defaults.ObjectForKey("level")->AsInteger(), 1) << "the run keeps its preferences in memory";
 }
 
 TEST(HostUserDefaults, AFailedWriteKeepsTheChangesPendingAndTheOldFileWhole)

@@ -45,6 +45,12 @@ TEST(HostInputRecorder, EveryEventTypeIsWrittenAsTheLineThatReadsItBack)
         {R"({"frame":10,"type":"gyro","x":0.5,"y":0.0,"z":-1.5})", ""},
         {R"({"frame":11,"type":"motion","gravity":[0.0,-1.0,0.0],"attitude":[0.0,0.0,0.5,0.5]})", ""},
         {R"({"frame":12,"type":"controller-pause","index":1})", ""},
+        // Numbers whose shortest form a fast, inexact reader turns into a neighbouring double.
+        {R"({"t":2.5,"type":"accel","x":-0.29820377243416087,"y":58041.106183845084,"z":-0.00009757019231092367})", ""},
+        {R"({"frame":13,"type":"remote-notification","payload":{"badge":1.111111111111111e69}})", ""},
+        // A long run of zeros, a number below the smallest double and the smallest one.
+        {R"({"t":3.0,"type":"accel","x":0.)" + std::string(80, '0') + R"(,"y":1e-400,"z":4.9e-324})",
+         R"({"t":3.0,"type":"accel","x":0.0,"y":0.0,"z":5e-324})"},
     };
     for (const Case& c : cases)
     {

@@ -2,15 +2,18 @@
 // scene load reads them: each damage is reported and nothing is left for later code to trip on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/Objects/ClassTable.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
 #include "Tools/SampleData/DamagedScenes.h"
@@ -51,8 +54,9 @@ protected:
 
 TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
 {
-    // The damaged entry is the root's transform: a new one takes its place.
-    const std::string kTransformAdded = "Transform component could not be found on game object. Adding one!";
+    // The damaged entry is the root's transform, which still names Root as its game object: it is
+    // listed again before Root drops the entry.
+    const std::string kTransformListed = "CheckConsistency: GameObject does not reference component Transform. Fixing.";
     const std::string kRemoved = "The game object 'Root' in '{PATH}' lists 1 component that could not be loaded. Removed the entry.";
     const struct
     {
@@ -60,10 +64,15 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
         sample::SceneDamage damage;
         std::vector<std::string> errors;
     } cases[] = {
-        {"dangling", sample::SceneDamage::DanglingComponent, {kRemoved, kTransformAdded}},
-        {"wrong-class", sample::SceneDamage::WrongClassComponent, {kRemoved, kTransformAdded}},
-        {"renamed-field", sample::SceneDamage::RenamedComponentField, {kRemoved, kTransformAdded}},
+        {"dangling", sample::SceneDamage::DanglingComponent, {kTransformListed, kRemoved}},
+        {"wrong-class", sample::SceneDamage::WrongClassComponent, {kTransformListed, kRemoved}},
+        {"renamed-field", sample::SceneDamage::RenamedComponentField, {kTransformListed, kRemoved}},
         {"truncated", sample::SceneDamage::Truncated, {"{TRUNCATED}", "Unknown error occurred while loading '{PATH}'."}},
+        {"dangling-child", sample::SceneDamage::DanglingChild, {"CheckConsistency: Transform child can't be loaded"}},
+        {"child-with-another-parent", sample::SceneDamage::ChildWithAnotherParent,
+            {"CheckConsistency: Transform child has another parent"}},
+        {"parent-loop", sample::SceneDamage::ParentLoop, {"A transform's parents loop back to it; it becomes a root."}},
+        {"component-of-another", sample::SceneDamage::ComponentOfAnother, {kTransformListed, kRemoved}},
     };
     CreatePersistentManager();
     for (const auto& c : cases)
@@ -91,6 +100,41 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
                 EXPECT_NE(pair.component, nullptr);
             EXPECT_NE(static_cast<GameObject*>(object)->QueryComponentByType(GetClassType(kClassRow_Transform)), nullptr);
         }
+        // Every component is listed by the game object it names.
+        std::vector<Object*> components;
+        CollectLiveObjectsOfType(Orvan::Component::GetClassTypeStatic(), components, true);
+        for (Object* object : components)
+        {
+            if (GameObject* owner = static_cast<Orvan::Component*>(object)->GetGameObjectPtr())
+            {
+                EXPECT_NE(owner->FindComponentIndex(static_cast<Orvan::Component*>(object)), -1);
+            }
+        }
+        // Parents and children agree, and every transform reaches a root.
+        std::vector<Object*> transforms;
+        CollectLiveObjectsOfType(Transform::GetClassTypeStatic(), transforms, true);
+        for (Object* object : transforms)
+        {
+            Transform& transform = *static_cast<Transform*>(object);
+            for (Transform* child : transform.GetChildren())
+            {
+                ASSERT_NE(child, nullptr);
+                EXPECT_EQ(child->GetParent(), &transform);
+            }
+            if (Transform* parent = transform.GetParent())
+            {
+                EXPECT_EQ(std::count(parent->GetChildren().begin(), parent->GetChildren().end(), &transform), 1);
+            }
+            EXPECT_LE(transform.GetDepth(), 2);
+        }
+        // Destroyed as the player's shutdown destroys a scene: game objects first, with their
+        // components and children.
+        std::vector<int32_t> ids;
+        for (Object* object : gameObjects)
+            ids.push_back(object->GetInstanceID());
+        for (int32_t id : ids)
+            if (Object* object = FindLiveObject(id))
+                DestroyObjectChecked(object, true);
         DeleteObjectsReadFromFiles();
     }
 }
