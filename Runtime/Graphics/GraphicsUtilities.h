@@ -65,3 +65,7 @@ bool UsesMemorylessDepth(bool allowed);
 bool MemorylessDepthForced();
 // Sets the flag again after every scene unload.
 void InstallMemorylessDepthReset();
+
+// Marks every live sprite's render data for refresh, in instance-ID order: textures were released
+// from and reloaded to the device at another mip level.
+void RefreshAllSprites();

@@ -7,7 +7,11 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Graphics/FakeSpriteTextures.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/LogCapture.h"
@@ -428,4 +432,33 @@ TEST_F(SpriteRenderDataTest, VersionTwoSourceSkinsBecomeBlendChannels)
     nodes[0].version = 3;
     sprite_render_data_test::ReadStored(data, orvan::test::BuildTypeTree(nodes), bytes);
     EXPECT_TRUE(data.GetMesh().vertexData.HasChannel(kShaderChannelBlendIndices));
+}
+
+// Textures reloaded at another mip level: every live sprite's render data is marked for new UVs and
+// a new upload; its buffers stay until that upload replaces them.
+TEST_F(SpriteRenderDataTest, ReloadingEveryTextureRefreshesEverySprite)
+{
+    EnsureObjectSystemStarted();
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 2; ++i)
+    {
+        Sprite* sprite = CreateObject<Sprite>(kMemResource);
+        MakeQuad(sprite->GetRenderData());
+        sprite->GetRenderData().GenerateUVs(textures, false, Vector2f(0.5f, 0.5f), Rectf(0, 0, 4, 4));
+        sprite->GetRenderData().UploadIfDirty();
+        ASSERT_TRUE(sprite->GetRenderData().IsReadyToDraw());
+        sprites.push_back(sprite);
+    }
+    ReloadAllTextures(true, true, false);
+    for (Sprite* sprite : sprites)
+    {
+        const SpriteRenderData& data = sprite->GetRenderData();
+        EXPECT_EQ(data.IsUVsDirty(), 1);
+        EXPECT_EQ(data.IsUploadDirty(), 1);
+        EXPECT_NE(data.GetBuffers(), nullptr);
+        EXPECT_FALSE(data.IsReadyToDraw());
+    }
+    EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), 0u);
+    for (Sprite* sprite : sprites)
+        DeleteObject(sprite);
 }
