@@ -182,3 +182,21 @@ void RefreshAllSprites()
     for (Object* sprite : sprites)
         static_cast<Sprite*>(sprite)->GetRenderData().MarkForRefresh();
 }
+
+void ResizeSpriteVertexData(SpriteRenderData& data, uint32_t count)
+{
+    SharedMeshData* mesh = data.AcquireMesh();
+    const uint32_t kept = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    VertexData& vertices = mesh->vertexData;
+    vertices.Resize(count, kept, vertices.GetChannelMask() & ~kept, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+    mesh->Release();
+    data.MarkForRefresh();
+}
+
+void ResizeSpriteIndices(SpriteRenderData& data, uint32_t count)
+{
+    SharedMeshData* mesh = data.AcquireMesh();
+    mesh->m_IndexBuffer.resize_initialized(size_t(count) * sizeof(uint16_t));
+    mesh->Release();
+    data.MarkForRefresh();
+}

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 #include "Runtime/Graphics/Texture.h"
@@ -461,4 +462,30 @@ TEST_F(SpriteRenderDataTest, ReloadingEveryTextureRefreshesEverySprite)
     EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), 0u);
     for (Sprite* sprite : sprites)
         DeleteObject(sprite);
+}
+
+// Resizing keeps positions and UV set 0 only (adding them when missing) and the indices as 16-bit
+// values; the data is marked for new UVs and upload.
+TEST_F(SpriteRenderDataTest, ResizingKeepsPositionsAndFirstUVsAndSixteenBitIndices)
+{
+    SpriteRenderData data;
+    MakeQuad(data);
+    data.ApplySourceSkin(nullptr, 0);
+    {
+        SharedMeshData* mesh = data.AcquireMesh();
+        mesh->vertexData.Resize(4, 1u << kShaderChannelColor, 1u << kShaderChannelTexCoord0, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+        mesh->Release();
+    }
+    data.GenerateUVs(textures, true, Vector2f(0.5f, 0.5f), Rectf(0, 0, 4, 4));
+    data.UploadIfDirty();
+    ResizeSpriteVertexData(data, 9);
+    EXPECT_EQ(data.GetMesh().vertexData.GetVertexCount(), 9u);
+    EXPECT_EQ(data.GetMesh().vertexData.GetChannelMask(), (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    EXPECT_EQ(data.GetVertices()[1], Vector2f(0.5f, -0.5f));
+    EXPECT_EQ(data.IsUVsDirty(), 1);
+    EXPECT_EQ(data.IsUploadDirty(), 1);
+    ResizeSpriteIndices(data, 3);
+    EXPECT_EQ(data.GetTriangles(), (std::vector<uint16_t>{0, 1, 2}));
+    ResizeSpriteIndices(data, 5);
+    EXPECT_EQ(data.GetTriangles(), (std::vector<uint16_t>{0, 1, 2, 0, 0}));
 }
