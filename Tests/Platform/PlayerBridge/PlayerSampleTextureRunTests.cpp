@@ -28,7 +28,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/TempFolder.h"
 
-namespace
+namespace sample_texture_run
 {
 constexpr int kFrames = 4;
 
@@ -201,7 +201,7 @@ TEST(PlayerSampleTextureRun, EverySampleTextureIsUploadedAndDrawnShowingItsTexel
     const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
     ASSERT_EQ(std::system(made.c_str()), 0);
     const std::string trace = (folder / "trace.txt").string();
-    EXPECT_EXIT(RunPlayer(app, trace), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(sample_texture_run::RunPlayer(app, trace), ::testing::ExitedWithCode(0), "");
 
     std::ifstream file(trace);
     std::vector<std::string> lines;
