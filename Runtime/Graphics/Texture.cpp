@@ -6,6 +6,7 @@
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
 #include "Runtime/Graphics/AsyncTextureUpload.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
@@ -348,4 +349,6 @@ void InstallLoadedTextureHooks()
     hooks.reapplyAllSettings = &ReapplyAllTextureSettings;
     hooks.reloadAtMasterLimit = &ReloadTexturesAtMasterLimit;
     SetLoadedTextureHooks(hooks);
+    // A restored device context gets every texture again; discarded data stays off the device.
+    GetGfxDeviceServices().reloadAllTextures = [] { ReloadAllTextures(true, true, false); };
 }
