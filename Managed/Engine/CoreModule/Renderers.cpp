@@ -107,6 +107,12 @@ Ref<System::Array<uint16_t>> Sprite::get_triangles() {
 Ref<System::Array<Vector2>> Sprite::get_uv() {
     return Result<System::Array<Vector2>>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Sprite::get_uv()")(this));
 }
+int32_t Sprite::GetPacked() {
+    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Sprite::GetPacked()")(this);
+}
+int32_t Sprite::GetPackingMode() {
+    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Sprite::GetPackingMode()")(this);
+}
 
 Ref<Sprite> SpriteRenderer::get_sprite() {
     return Result<Sprite>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.SpriteRenderer::get_sprite()")(this));
@@ -130,6 +136,8 @@ ZORBEL_CLASS_BEGIN(Sprite, "OrvanEngine", "Sprite", CoreModuleImage)
     ZORBEL_METHOD(get_vertices, zorbel::kPublic)
     ZORBEL_METHOD(get_triangles, zorbel::kPublic)
     ZORBEL_METHOD(get_uv, zorbel::kPublic)
+    ZORBEL_METHOD(GetPacked, zorbel::kPrivate)
+    ZORBEL_METHOD(GetPackingMode, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Renderer, "OrvanEngine", "Renderer", CoreModuleImage)

@@ -21,6 +21,9 @@ class Sprite final : public Object {
     Ref<System::Array<Vector2>> get_vertices();
     Ref<System::Array<uint16_t>> get_triangles();
     Ref<System::Array<Vector2>> get_uv();
+    // Settings bit 0 (1 when the sprite lives in an atlas) and bit 1 (the packing mode).
+    int32_t GetPacked();
+    int32_t GetPackingMode();
 };
 
 namespace Rendering {

@@ -66,9 +66,21 @@ ScriptingObjectRef Sprite_get_uv(ScriptingObjectRef self)
     return CopyToManagedArray(Vector2Class(), data.GetUV());
 }
 
+int32_t Sprite_GetPacked(ScriptingObjectRef self)
+{
+    return (RequireEngineObject<Sprite>(self)->GetRenderData().settingsRaw & kSpriteSettingPacked) != 0 ? 1 : 0;
+}
+
+int32_t Sprite_GetPackingMode(ScriptingObjectRef self)
+{
+    return (RequireEngineObject<Sprite>(self)->GetRenderData().settingsRaw & kSpriteSettingPackingMode) != 0 ? 1 : 0;
+}
+
 void RegisterSpriteBindings()
 {
     RegisterInternalCall("OrvanEngine.Sprite::get_vertices", &Sprite_get_vertices);
     RegisterInternalCall("OrvanEngine.Sprite::get_triangles", &Sprite_get_triangles);
     RegisterInternalCall("OrvanEngine.Sprite::get_uv", &Sprite_get_uv);
+    RegisterInternalCall("OrvanEngine.Sprite::GetPacked", &Sprite_GetPacked);
+    RegisterInternalCall("OrvanEngine.Sprite::GetPackingMode", &Sprite_GetPackingMode);
 }

@@ -99,3 +99,23 @@ TEST_F(SpriteBindingTest, DataWithoutTheChannelsGivesEmptyArrays)
     EXPECT_EQ(managed->get_uv()->Length(), 0);
 }
 }
+
+namespace
+{
+TEST_F(SpriteBindingTest, PackingIsReadFromTheSettingsBits)
+{
+    Ref<ManagedSprite> managed = Wrapper();
+    const struct
+    {
+        uint32_t settings;
+        int32_t packed, mode;
+    } cases[] = {{0u, 0, 0}, {kSpriteSettingPacked, 1, 0}, {kSpriteSettingPacked | kSpriteSettingPackingMode | kSpriteSettingUVsFinal, 1, 1},
+        {kSpriteSettingPackingMode, 0, 1}};
+    for (const auto& c : cases)
+    {
+        sprite->GetRenderData().settingsRaw = c.settings;
+        EXPECT_EQ(managed->GetPacked(), c.packed) << c.settings;
+        EXPECT_EQ(managed->GetPackingMode(), c.mode) << c.settings;
+    }
+}
+}
