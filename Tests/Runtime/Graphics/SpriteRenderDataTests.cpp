@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteOutline.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -488,4 +489,43 @@ TEST_F(SpriteRenderDataTest, ResizingKeepsPositionsAndFirstUVsAndSixteenBitIndic
     EXPECT_EQ(data.GetTriangles(), (std::vector<uint16_t>{0, 1, 2}));
     ResizeSpriteIndices(data, 5);
     EXPECT_EQ(data.GetTriangles(), (std::vector<uint16_t>{0, 1, 2, 0, 0}));
+}
+
+// Two triangles sharing an edge: a four-edge chain without the shared edge.
+TEST_F(SpriteRenderDataTest, APolygonSpriteOutlinesItsMeshBoundary)
+{
+    EnsureObjectSystemStarted();
+    Sprite* sprite = CreateObject<Sprite>(kMemResource);
+    MakeQuad(sprite->GetRenderData());
+    sprite->m_IsPolygon = true;
+    std::vector<dynamic_array<Vector2f>> paths;
+    sprite->GenerateOutline(200, true, paths, 0, 0.25f);
+    ASSERT_EQ(paths.size(), 1u);
+    const std::vector<Vector2f> outline(paths[0].begin(), paths[0].end());
+    EXPECT_EQ(outline, (std::vector<Vector2f>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
+
+    // Not built for other sprites: said, and no paths.
+    sprite->m_IsPolygon = false;
+    orvan::test::LogCapture log;
+    sprite->GenerateOutline(200, true, paths, 0, 0.25f);
+    EXPECT_TRUE(paths.empty());
+    EXPECT_EQ(log.Count(), 1u);
+    DeleteObject(sprite);
+}
+
+TEST(SpriteOutline, BoundaryEdgesChainAndBadIndicesGiveNothing)
+{
+    const float positions[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}};
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(positions);
+    std::vector<Vector2f> path;
+    // Shared edge 0-2 is dropped; the first-met boundary edges (0,1), (1,2) then (2,3), (3,0).
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    GenerateOutlineFromTriangles(quad, 6, base, 12, 5, path);
+    EXPECT_EQ(path, (std::vector<Vector2f>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    // A trailing partial triangle is ignored; an index past the vertices empties the path.
+    GenerateOutlineFromTriangles(quad, 5, base, 12, 5, path);
+    EXPECT_EQ(path.size(), 3u);
+    const uint16_t bad[3] = {0, 1, 9};
+    GenerateOutlineFromTriangles(bad, 3, base, 12, 5, path);
+    EXPECT_TRUE(path.empty());
 }
