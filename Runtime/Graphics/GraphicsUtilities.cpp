@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -171,4 +173,30 @@ void InstallMemorylessDepthReset()
     CallbackArray<>& unloaded = GetGlobalCallbacks().scenesUnloaded;
     if (!unloaded.Contains(&AllowMemorylessDepthAgain))
         unloaded.Register(&AllowMemorylessDepthAgain);
+}
+
+void RefreshAllSprites()
+{
+    dynamic_array<Object*> sprites(kMemTempAlloc);
+    CollectLiveObjectsOfType(Sprite::GetClassTypeStatic(), sprites, true);
+    for (Object* sprite : sprites)
+        static_cast<Sprite*>(sprite)->GetRenderData().MarkForRefresh();
+}
+
+void ResizeSpriteVertexData(SpriteRenderData& data, uint32_t count)
+{
+    SharedMeshData* mesh = data.AcquireMesh();
+    const uint32_t kept = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    VertexData& vertices = mesh->vertexData;
+    vertices.Resize(count, kept, vertices.GetChannelMask() & ~kept, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+    mesh->Release();
+    data.MarkForRefresh();
+}
+
+void ResizeSpriteIndices(SpriteRenderData& data, uint32_t count)
+{
+    SharedMeshData* mesh = data.AcquireMesh();
+    mesh->m_IndexBuffer.resize_initialized(size_t(count) * sizeof(uint16_t));
+    mesh->Release();
+    data.MarkForRefresh();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Memory/MemLabel.h"
 
 class GfxDevice;
+class SpriteRenderData;
 
 // The stencil description of a renderer's mask interaction: 0 none, 1 visible inside the mask,
 // 2 visible outside it. False for any other value.
@@ -65,3 +66,13 @@ bool UsesMemorylessDepth(bool allowed);
 bool MemorylessDepthForced();
 // Sets the flag again after every scene unload.
 void InstallMemorylessDepthReset();
+
+// Marks every live sprite's render data for refresh, in instance-ID order: textures were released
+// from and reloaded to the device at another mip level.
+void RefreshAllSprites();
+
+// Resizes the sprite mesh's vertices to `count`, keeping only positions and UV set 0 (either added
+// when missing); the render data is marked for new UVs and a new upload.
+void ResizeSpriteVertexData(SpriteRenderData& data, uint32_t count);
+// Resizes the sprite mesh's 16-bit indices to `count`.
+void ResizeSpriteIndices(SpriteRenderData& data, uint32_t count);

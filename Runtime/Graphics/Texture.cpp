@@ -6,8 +6,10 @@
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/TextureIDPool.h"
 #include "Runtime/Graphics/AsyncTextureUpload.h"
+#include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/TextureGlobalSettings.h"
 #include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
@@ -316,7 +318,29 @@ void ReloadTexturesAtMasterLimit(int32_t)
         device->WaitForCpuFence(device->PlaceCpuFence());
     for (Texture* texture : released)
         texture->ReloadToDevice();
+    RefreshAllSprites();
 }
+}
+
+void ReloadAllTextures(bool release, bool reload, bool force)
+{
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    CollectLiveObjectsOfType(Texture::GetClassTypeStatic(), textures, true);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* texture : textures)
+        ids.push_back(texture->GetInstanceID());
+    // Looked up again one by one: a texture may go while another reloads.
+    for (int32_t id : ids)
+    {
+        Texture* texture = static_cast<Texture*>(FindLiveObject(id));
+        if (texture == nullptr)
+            continue;
+        if (release)
+            texture->ReleaseFromDevice(force);
+        if (reload)
+            texture->ReloadToDevice();
+    }
+    RefreshAllSprites();
 }
 
 void InstallLoadedTextureHooks()
@@ -325,4 +349,6 @@ void InstallLoadedTextureHooks()
     hooks.reapplyAllSettings = &ReapplyAllTextureSettings;
     hooks.reloadAtMasterLimit = &ReloadTexturesAtMasterLimit;
     SetLoadedTextureHooks(hooks);
+    // A restored device context gets every texture again; discarded data stays off the device.
+    GetGfxDeviceServices().reloadAllTextures = [] { ReloadAllTextures(true, true, false); };
 }

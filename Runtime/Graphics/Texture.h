@@ -146,3 +146,6 @@ void FillTextureBindingInfo(TextureBindingInfo& info, const Texture* texture, bo
 Texture* FindTextureByID(TextureID id);
 // Installs the hooks through which the global texture settings reach every live texture.
 void InstallLoadedTextureHooks();
+// Every live texture in instance-ID order: with release it leaves the device (force passed on),
+// with reload it is uploaded again; then every sprite is refreshed.
+void ReloadAllTextures(bool release, bool reload, bool force);

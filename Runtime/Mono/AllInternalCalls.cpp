@@ -10,6 +10,7 @@
 #include "Runtime/Mono/Bindings/RectTransformBindings.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
+#include "Runtime/Mono/Bindings/SpriteBindings.h"
 #include "Runtime/Mono/Bindings/SystemInfoBindings.h"
 #include "Runtime/Mono/Bindings/TextureBindings.h"
 #include "Runtime/Mono/Bindings/TransformBindings.h"
@@ -35,4 +36,5 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoBindings();
     RegisterFontBindings();
     RegisterTextureBindings();
+    RegisterSpriteBindings();
 }

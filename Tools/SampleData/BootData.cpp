@@ -17,6 +17,7 @@
 #include "Tools/SampleData/SampleGraphicsSettings.h"
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
+#include "Tools/SampleData/SampleTextureAssets.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 
 namespace orvan::sample
@@ -146,6 +147,13 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
             AddSampleSpriteShader(assets, *preload);
             if (!AddSampleSpriteAssets(assets, *preload))
                 return {};
+        }
+        if (preload != nullptr && variation.sampleTextures)
+        {
+            std::vector<uint8_t> resource;
+            if (!AddSampleTextureAssets(assets, *preload, resource))
+                return {};
+            files[kSampleTextureResourceFileName] = std::move(resource);
         }
         SampleFileFormat format;
         format.typeTrees = false;

@@ -41,6 +41,8 @@ struct BootDataVariation
     void (*fillFirstScene)(SampleFileBuilder& file) = nullptr;
     // True: the sprite shader and a ScriptMapper listing every shader.
     bool spriteShaders = false;
+    // True: the sample textures besides the sprite's, and their resource file.
+    bool sampleTextures = false;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

@@ -53,6 +53,7 @@ DataFiles MakeCameraSpriteData(SampleDataSession& session)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
+    variation.sampleTextures = true;
     DataFiles files = MakeBootData(session, variation);
     if (files.empty())
         return {};

@@ -98,6 +98,22 @@ void TrailRenderer::set_autodestruct(bool value) {
     ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.TrailRenderer::set_autodestruct(System.Boolean)")(this, value);
 }
 
+Ref<System::Array<Vector2>> Sprite::get_vertices() {
+    return Result<System::Array<Vector2>>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Sprite::get_vertices()")(this));
+}
+Ref<System::Array<uint16_t>> Sprite::get_triangles() {
+    return Result<System::Array<uint16_t>>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Sprite::get_triangles()")(this));
+}
+Ref<System::Array<Vector2>> Sprite::get_uv() {
+    return Result<System::Array<Vector2>>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Sprite::get_uv()")(this));
+}
+int32_t Sprite::GetPacked() {
+    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Sprite::GetPacked()")(this);
+}
+int32_t Sprite::GetPackingMode() {
+    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Sprite::GetPackingMode()")(this);
+}
+
 Ref<Sprite> SpriteRenderer::get_sprite() {
     return Result<Sprite>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.SpriteRenderer::get_sprite()")(this));
 }
@@ -117,6 +133,11 @@ ZORBEL_CLASS_BEGIN(Material, "OrvanEngine", "Material", CoreModuleImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Sprite, "OrvanEngine", "Sprite", CoreModuleImage)
+    ZORBEL_METHOD(get_vertices, zorbel::kPublic)
+    ZORBEL_METHOD(get_triangles, zorbel::kPublic)
+    ZORBEL_METHOD(get_uv, zorbel::kPublic)
+    ZORBEL_METHOD(GetPacked, zorbel::kPrivate)
+    ZORBEL_METHOD(GetPackingMode, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Renderer, "OrvanEngine", "Renderer", CoreModuleImage)

@@ -16,6 +16,14 @@ class Material : public Object {
 
 class Sprite final : public Object {
     ZORBEL_CLASS(Sprite, Object)
+    // Copies of the render data's positions (x, y), 16-bit indices and first texture coordinates;
+    // the coordinates are generated first when they are out of date.
+    Ref<System::Array<Vector2>> get_vertices();
+    Ref<System::Array<uint16_t>> get_triangles();
+    Ref<System::Array<Vector2>> get_uv();
+    // Settings bit 0 (1 when the sprite lives in an atlas) and bit 1 (the packing mode).
+    int32_t GetPacked();
+    int32_t GetPackingMode();
 };
 
 namespace Rendering {

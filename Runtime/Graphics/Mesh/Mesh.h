@@ -93,6 +93,23 @@ public:
     // Smallest index and index span of one sub-mesh, after its indices changed.
     void RecalculateSubMeshVertexRange(int subMeshIndex);
 
+    // Editing, for the engine's own writers (text meshes, physics, tools). Each unshares the
+    // geometry first and tells the users "OnDidModifyMesh" where the change is visible to them.
+    // False, logged with the instance ID, when the positions are fewer than the indices use.
+    bool SetVertices(const Vector3f* positions, uint32_t count);
+    // Upload bit 0 for changed channels, bit 1 for changed indices; the collision data is marked
+    // when the indices or the positions changed; the users are told.
+    void MarkModified(uint32_t changedChannels, bool indicesChanged);
+    // To `count` vertices with exactly the channels of `channelMask` (added ones in default
+    // formats); nothing when both are as they are. Users are not told.
+    void ResizeVertices(uint32_t count, uint32_t channelMask);
+    // The index bytes resized to `count` indices of the current format.
+    void SetIndexCount(uint32_t count);
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    // Empties sub-meshes, blend shapes and indices; the vertices go to 0, keeping their channels
+    // when asked.
+    void Clear(bool keepVertexLayout);
+
     int GetSubMeshCount() const { return int(m_SharedData->m_SubMeshes.size()); }
     int32_t GetIndexFormat() const { return m_SharedData->indexFormat; }
     // Null when the sub-mesh starts at or past the end of the index bytes.

@@ -142,14 +142,66 @@ void SwapFloatChannels(VertexData& data)
         }
     }
 }
+
+// Version 1 kept six channels in the order position, normal, colour, UV0, UV1, ..., tangent last.
+VertexChannelsInfo ChannelsInOldOrder(const dynamic_array<ChannelInfo>& stored)
+{
+    VertexChannelsInfo channels{};
+    channels.channels[kShaderChannelVertex] = stored[0];
+    channels.channels[kShaderChannelNormal] = stored[1];
+    channels.channels[kShaderChannelTangent] = stored[stored.size() - 1];
+    for (size_t old = 2; old + 1 < stored.size() && old + 1 < size_t(kShaderChannelCount); ++old)
+        channels.channels[old + 1] = stored[old];
+    ChannelInfo& colour = channels.channels[kShaderChannelColor];
+    if (colour.IsValid() && colour.format == kVertexFormatColor)
+        colour.dimension = uint8_t((colour.dimension & 0xF0) | 4);
+    return channels;
+}
+
+// Version 1 with a channel mask in the old order: the present channels packed in that order in
+// stream 0, each in its default format.
+VertexChannelsInfo ChannelsFromOldMask(uint32_t mask)
+{
+    constexpr int kOldToNew[6] = {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelColor, kShaderChannelTexCoord0,
+        kShaderChannelTexCoord1, kShaderChannelTangent};
+    VertexChannelsInfo channels{};
+    uint32_t offset = 0;
+    for (int old = 0; old < 6; ++old)
+    {
+        if ((mask & (1u << old)) == 0)
+            continue;
+        const VertexChannelFormat format = DefaultVertexChannelsLayout().channels[kOldToNew[old]];
+        channels.channels[kOldToNew[old]] = ChannelInfo{0, uint8_t(offset), format.format, format.dimension};
+        offset += VertexFormatComponentSize(format.format) * format.dimension;
+    }
+    return channels;
+}
+
+// Puts every channel in channel order inside its stream, converting the bytes.
+void PlaceInChannelOrder(VertexData& data)
+{
+    VertexStreamsLayout placement{};
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        placement.channels[c] = uint8_t((data.GetChannel(c).stream << 4) | c);
+    data.Resize(data.GetVertexCount(), 0, 0, placement, data.GetChannelsLayout());
+}
 }
 
 void TransferVertexData(ConvertingReadTransfer& transfer, VertexData& data, const char* name)
 {
     if (transfer.BeginField(name, "VertexData", true) == ConvertingReadTransfer::kFieldAbsent)
         return;
+    const bool version1 = transfer.StoredVersionIs(1);
     uint32_t vertexCount = data.GetVertexCount();
     transfer.Transfer(vertexCount, "m_VertexCount");
+    bool hasOldMask = false;
+    uint32_t oldMask = 0;
+    if (version1 && transfer.BeginField("m_CurrentChannels", "unsigned int") != ConvertingReadTransfer::kFieldAbsent)
+    {
+        transfer.EndField();
+        hasOldMask = true;
+        transfer.Transfer(oldMask, "m_CurrentChannels");
+    }
     VertexChannelsInfo channels = data.GetChannels();
     dynamic_array<ChannelInfo> stored(kMemTempAlloc);
     if (transfer.BeginField("m_Channels", "vector", true) != ConvertingReadTransfer::kFieldAbsent)
@@ -168,7 +220,11 @@ void TransferVertexData(ConvertingReadTransfer& transfer, VertexData& data, cons
         channels = VertexChannelsInfo{};
         for (size_t c = 0; c < stored.size() && c < size_t(kShaderChannelCount); ++c)
             channels.channels[c] = stored[c];
+        if (version1 && !hasOldMask && stored.size() > 5)
+            channels = ChannelsInOldOrder(stored);
     }
+    if (hasOldMask)
+        channels = ChannelsFromOldMask(oldMask);
     int32_t count = 0;
     TransferTypeless(transfer, "m_DataSize", count);
     InstallReadVertexData(data, channels, vertexCount, count, [&transfer](int32_t n, void* destination) {
@@ -178,5 +234,8 @@ void TransferVertexData(ConvertingReadTransfer& transfer, VertexData& data, cons
     });
     if (transfer.NeedsSwap() && data.GetDataPtr() != nullptr)
         SwapFloatChannels(data);
+    // The old order put the tangent last: today's placement keeps channel order.
+    if (version1 && data.GetChannel(kShaderChannelTangent).IsValid())
+        PlaceInChannelOrder(data);
     transfer.EndField();
 }

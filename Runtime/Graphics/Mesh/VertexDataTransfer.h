@@ -19,5 +19,7 @@ bool TransferVertexData(StreamReadTransfer& transfer, VertexData& data);
 // The field "name" of type "VertexData" (version 2) with its three children.
 void TransferVertexData(TypeTreeBuilderTransfer& transfer, VertexData& data, const char* name, uint32_t metaFlags);
 // The field "name" read by its stored type tree; an absent field keeps the data as it is. Float
-// channels of data stored in the other byte order are reversed.
+// channels of data stored in the other byte order are reversed. Version 1 stored the channels in an
+// older order (or as a mask of it, packed in default formats) with the tangent last; such data is
+// placed in channel order.
 void TransferVertexData(ConvertingReadTransfer& transfer, VertexData& data, const char* name);

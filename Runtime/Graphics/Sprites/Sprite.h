@@ -113,6 +113,10 @@ public:
     void AddUser(SpriteUser& user) { m_Users.push_back(user.GetSpriteUserNode()); }
     static void RemoveUser(SpriteUser& user) { user.GetSpriteUserNode().RemoveFromList(); }
 
+    // The physics outline: a polygon sprite's mesh boundary (one path, in local units). Outlines
+    // traced from texture alpha are not built yet: those log once and give no paths.
+    void GenerateOutline(float alphaThreshold, bool detectHoles, std::vector<dynamic_array<Vector2f>>& paths, int extrude, float detail) const;
+
     // 0 until awakened; from the "SpriteIDGenerator".
     uint32_t GetSpriteID() const { return m_SpriteID; }
 

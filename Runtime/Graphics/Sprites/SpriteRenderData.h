@@ -64,6 +64,12 @@ public:
     SharedMeshData* AddMeshReference() const;
     // Drops the buffers and marks the UVs and the upload dirty.
     void Invalidate();
+    // Marks the UVs and the upload dirty, keeping the buffers until the next upload.
+    void MarkForRefresh()
+    {
+        m_UVsDirty = 1;
+        m_UploadDirty = 1;
+    }
     // Writes texture coordinates into UV set 0 from the positions (see the .cpp for the mapping).
     void GenerateUVs(const SpriteTextureQuery& textures, bool force, Vector2f pivot, const Rectf& spriteRect);
     // Rebuilds the device buffers when the upload is dirty.

@@ -482,3 +482,86 @@ TEST_F(MeshTest, OldMeshesBuildTheirVertexDataFromSeparateArraysAndTheirSkin)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Serialized bone weights have unexpected size"});
     EXPECT_FALSE(mismatched->GetSharedMeshData().vertexData.HasChannel(kShaderChannelBlendWeights));
 }
+
+namespace mesh_test
+{
+// Native edits: positions fewer than the indices use are refused; a new vertex count also
+// recalculates the bounds; every visible change marks the collision data and tells the users.
+TEST_F(MeshTest, EditsTellTheUsersAndRefuseTooFewPositions)
+{
+    orvan::test::FakeMeshCollisionPhysics physics;
+    Mesh* mesh = meshes.Create();
+    Fill(*mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, {{0, 3}});
+    // Built physics meshes are what a change makes stale.
+    const uint8_t baked[4] = {'H', 'U', 'L', 'L'};
+    mesh->GetCollisionData().CreateFromBakedBytes(kPhysicsMeshConvex, baked, sizeof(baked));
+    ASSERT_NE(mesh->GetCollisionData().convexMesh, nullptr);
+    MeshUser* user = users.Create();
+    mesh->AddObjectUser(user->node);
+    mesh->GetCollisionData().changed = false;
+
+    orvan::test::LogCapture log;
+    const Vector3f two[2] = {{0, 0, 0}, {1, 1, 1}};
+    EXPECT_FALSE(mesh->SetVertices(two, 2));
+    EXPECT_EQ(log.FirstLines(), (std::vector<std::string>{
+        "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array."}));
+    EXPECT_EQ(log.Entries()[0].instanceID, mesh->GetInstanceID());
+    EXPECT_TRUE(user->heard.empty());
+    EXPECT_FALSE(mesh->GetCollisionData().changed);
+
+    const Vector3f four[4] = {{0, 0, 0}, {2, 0, 0}, {0, 4, 0}, {2, 4, 0}};
+    EXPECT_TRUE(mesh->SetVertices(four, 4));
+    EXPECT_EQ(user->heard, (std::vector<std::string>{"modified", "bounds"}));
+    EXPECT_TRUE(mesh->GetCollisionData().changed);
+    EXPECT_EQ(mesh->GetSharedMeshData().vertexData.GetVertexCount(), 4u);
+    EXPECT_EQ(mesh->GetLocalAABB().m_Center, Vector3f(1, 2, 0));
+    // The same count keeps the bounds as they are.
+    EXPECT_TRUE(mesh->SetVertices(four, 4));
+    EXPECT_EQ(user->heard.size(), 3u);
+
+    mesh->GetCollisionData().changed = false;
+    mesh->MarkModified(1u << kShaderChannelNormal, false);
+    EXPECT_FALSE(mesh->GetCollisionData().changed);
+    mesh->MarkModified(0, true);
+    EXPECT_TRUE(mesh->GetCollisionData().changed);
+    EXPECT_EQ(user->heard.size(), 5u);
+    EXPECT_EQ(mesh->GetUploadFlags(), kMeshVerticesDirty | kMeshIndicesDirty);
+}
+
+TEST_F(MeshTest, SubMeshCountsIndexCountsAndClearing)
+{
+    Mesh* mesh = meshes.Create();
+    Fill(*mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 1, 3, 2}, {{0, 3}, {3, 3}});
+    mesh->SetSubMeshCount(1, false);
+    EXPECT_EQ(mesh->GetSubMeshCount(), 1);
+    EXPECT_EQ(mesh->GetSharedMeshData().m_IndexBuffer.size(), 6u);
+    mesh->SetSubMeshCount(3, false);
+    ASSERT_EQ(mesh->GetSubMeshCount(), 3);
+    EXPECT_EQ(mesh->GetSharedMeshData().m_SubMeshes[2].firstByte, 6u);
+    EXPECT_EQ(mesh->GetSharedMeshData().m_SubMeshes[2].indexCount, 0u);
+    mesh->SetIndexCount(5);
+    EXPECT_EQ(mesh->GetSharedMeshData().m_IndexBuffer.size(), 10u);
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    MeshUser* user = users.Create();
+    mesh->AddObjectUser(user->node);
+    struct Case
+    {
+        bool keepLayout;
+        uint32_t mask;
+    };
+    for (const Case c : {Case{true, mask}, Case{false, 0u}})
+    {
+        mesh->ResizeVertices(6, mask);
+        EXPECT_EQ(mesh->GetSharedMeshData().vertexData.GetVertexCount(), 6u);
+        EXPECT_EQ(mesh->GetSharedMeshData().vertexData.GetChannelMask(), mask);
+        mesh->Clear(c.keepLayout);
+        EXPECT_EQ(mesh->GetSubMeshCount(), 0);
+        EXPECT_TRUE(mesh->GetSharedMeshData().m_IndexBuffer.empty());
+        EXPECT_EQ(mesh->GetSharedMeshData().vertexData.GetVertexCount(), 0u);
+        EXPECT_EQ(mesh->GetSharedMeshData().vertexData.GetChannelMask(), c.keepLayout ? c.mask : 0u);
+    }
+    EXPECT_EQ(user->heard, (std::vector<std::string>{"modified", "modified"}));
+    mesh->SetSubMeshCount(0, false);
+    EXPECT_EQ(mesh->GetSubMeshCount(), 0);
+}
+}

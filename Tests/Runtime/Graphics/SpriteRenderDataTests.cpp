@@ -7,7 +7,13 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
+#include "Runtime/Graphics/GraphicsUtilities.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteOutline.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Graphics/FakeSpriteTextures.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/LogCapture.h"
@@ -428,4 +434,98 @@ TEST_F(SpriteRenderDataTest, VersionTwoSourceSkinsBecomeBlendChannels)
     nodes[0].version = 3;
     sprite_render_data_test::ReadStored(data, orvan::test::BuildTypeTree(nodes), bytes);
     EXPECT_TRUE(data.GetMesh().vertexData.HasChannel(kShaderChannelBlendIndices));
+}
+
+// Textures reloaded at another mip level: every live sprite's render data is marked for new UVs and
+// a new upload; its buffers stay until that upload replaces them.
+TEST_F(SpriteRenderDataTest, ReloadingEveryTextureRefreshesEverySprite)
+{
+    EnsureObjectSystemStarted();
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 2; ++i)
+    {
+        Sprite* sprite = CreateObject<Sprite>(kMemResource);
+        MakeQuad(sprite->GetRenderData());
+        sprite->GetRenderData().GenerateUVs(textures, false, Vector2f(0.5f, 0.5f), Rectf(0, 0, 4, 4));
+        sprite->GetRenderData().UploadIfDirty();
+        ASSERT_TRUE(sprite->GetRenderData().IsReadyToDraw());
+        sprites.push_back(sprite);
+    }
+    ReloadAllTextures(true, true, false);
+    for (Sprite* sprite : sprites)
+    {
+        const SpriteRenderData& data = sprite->GetRenderData();
+        EXPECT_EQ(data.IsUVsDirty(), 1);
+        EXPECT_EQ(data.IsUploadDirty(), 1);
+        EXPECT_NE(data.GetBuffers(), nullptr);
+        EXPECT_FALSE(data.IsReadyToDraw());
+    }
+    EXPECT_EQ(device.CountOf("ReleaseGpuBuffer"), 0u);
+    for (Sprite* sprite : sprites)
+        DeleteObject(sprite);
+}
+
+// Resizing keeps positions and UV set 0 only (adding them when missing) and the indices as 16-bit
+// values; the data is marked for new UVs and upload.
+TEST_F(SpriteRenderDataTest, ResizingKeepsPositionsAndFirstUVsAndSixteenBitIndices)
+{
+    SpriteRenderData data;
+    MakeQuad(data);
+    data.ApplySourceSkin(nullptr, 0);
+    {
+        SharedMeshData* mesh = data.AcquireMesh();
+        mesh->vertexData.Resize(4, 1u << kShaderChannelColor, 1u << kShaderChannelTexCoord0, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+        mesh->Release();
+    }
+    data.GenerateUVs(textures, true, Vector2f(0.5f, 0.5f), Rectf(0, 0, 4, 4));
+    data.UploadIfDirty();
+    ResizeSpriteVertexData(data, 9);
+    EXPECT_EQ(data.GetMesh().vertexData.GetVertexCount(), 9u);
+    EXPECT_EQ(data.GetMesh().vertexData.GetChannelMask(), (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    EXPECT_EQ(data.GetVertices()[1], Vector2f(0.5f, -0.5f));
+    EXPECT_EQ(data.IsUVsDirty(), 1);
+    EXPECT_EQ(data.IsUploadDirty(), 1);
+    ResizeSpriteIndices(data, 3);
+    EXPECT_EQ(data.GetTriangles(), (std::vector<uint16_t>{0, 1, 2}));
+    ResizeSpriteIndices(data, 5);
+    EXPECT_EQ(data.GetTriangles(), (std::vector<uint16_t>{0, 1, 2, 0, 0}));
+}
+
+// Two triangles sharing an edge: a four-edge chain without the shared edge.
+TEST_F(SpriteRenderDataTest, APolygonSpriteOutlinesItsMeshBoundary)
+{
+    EnsureObjectSystemStarted();
+    Sprite* sprite = CreateObject<Sprite>(kMemResource);
+    MakeQuad(sprite->GetRenderData());
+    sprite->m_IsPolygon = true;
+    std::vector<dynamic_array<Vector2f>> paths;
+    sprite->GenerateOutline(200, true, paths, 0, 0.25f);
+    ASSERT_EQ(paths.size(), 1u);
+    const std::vector<Vector2f> outline(paths[0].begin(), paths[0].end());
+    EXPECT_EQ(outline, (std::vector<Vector2f>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
+
+    // Not built for other sprites: said, and no paths.
+    sprite->m_IsPolygon = false;
+    orvan::test::LogCapture log;
+    sprite->GenerateOutline(200, true, paths, 0, 0.25f);
+    EXPECT_TRUE(paths.empty());
+    EXPECT_EQ(log.Count(), 1u);
+    DeleteObject(sprite);
+}
+
+TEST(SpriteOutline, BoundaryEdgesChainAndBadIndicesGiveNothing)
+{
+    const float positions[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}};
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(positions);
+    std::vector<Vector2f> path;
+    // Shared edge 0-2 is dropped; the first-met boundary edges (0,1), (1,2) then (2,3), (3,0).
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    GenerateOutlineFromTriangles(quad, 6, base, 12, 5, path);
+    EXPECT_EQ(path, (std::vector<Vector2f>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    // A trailing partial triangle is ignored; an index past the vertices empties the path.
+    GenerateOutlineFromTriangles(quad, 5, base, 12, 5, path);
+    EXPECT_EQ(path.size(), 3u);
+    const uint16_t bad[3] = {0, 1, 9};
+    GenerateOutlineFromTriangles(bad, 3, base, 12, 5, path);
+    EXPECT_TRUE(path.empty());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -405,6 +406,20 @@ TEST_F(Texture2DTest, GlobalSettingsReachEveryLiveTexture)
     SetMasterTextureLimit(2, true);
     EXPECT_EQ(device.uploads.size(), 2u);
     SetMasterTextureLimit(0, false);
+}
+
+TEST_F(Texture2DTest, ARestoredDeviceGetsEveryTextureAgain)
+{
+    InstallLoadedTextureHooks();
+    MakeChecker(*texture);
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    device.released.clear();
+    RestoreDeviceResources(4);
+    EXPECT_EQ(device.released, (std::vector<TextureID>{texture->GetTextureID()}));
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[1].desc.width, 4u);
+    EXPECT_TRUE(texture->IsUploaded());
 }
 }
 

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+
+namespace
+{
+using ManagedSprite = Managed::OrvanEngine::Sprite;
+using zorbel::Ref;
+
+class SpriteBindingTest : public BindingTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        previous = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+        texture = CreateObject<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+        sprite = CreateObject<Sprite>(kMemResource);
+        sprite->m_Rect = Rectf(0, 0, 4, 4);
+        sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+    }
+    void TearDown() override
+    {
+        DeleteObject(sprite);
+        DeleteObject(texture);
+        BindingTest::TearDown();
+        SetGfxDeviceInstance(previous);
+    }
+
+    // A unit quad around the origin over the whole texture.
+    void MakeQuad()
+    {
+        SpriteRenderData& data = sprite->GetRenderData();
+        data.texture = texture->GetInstanceID();
+        data.textureRect = Rectf(0, 0, 4, 4);
+        data.uvTransform = Vector4f(4, 2, 4, 2);
+        SharedMeshData* mesh = data.AcquireMesh();
+        mesh->vertexData.Resize(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, DefaultVertexStreamsLayout(),
+            DefaultVertexChannelsLayout());
+        const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+        StrideIterator<float> p = mesh->vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+        for (size_t v = 0; v < 4; ++v)
+            std::memcpy(&p[v], corners[v], 8);
+        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+        mesh->m_IndexBuffer.resize_uninitialized(12);
+        std::memcpy(mesh->m_IndexBuffer.data(), indices, 12);
+        mesh->Release();
+    }
+
+    Ref<ManagedSprite> Wrapper() { return zorbel::As<ManagedSprite>(Ref<Managed::System::Object>(WrapperForObject(sprite))); }
+
+    static std::vector<float> Floats(const Ref<Managed::System::Array<Managed::OrvanEngine::Vector2>>& array)
+    {
+        std::vector<float> out;
+        for (int32_t i = 0; i < array->Length(); ++i)
+            out.insert(out.end(), {(*array)[i].x, (*array)[i].y});
+        return out;
+    }
+
+    NullGfxDevice device;
+    GfxDevice* previous = nullptr;
+    Texture2D* texture = nullptr;
+    Sprite* sprite = nullptr;
+};
+
+TEST_F(SpriteBindingTest, AccessorsCopyPositionsIndicesAndGeneratedUVs)
+{
+    MakeQuad();
+    Ref<ManagedSprite> managed = Wrapper();
+    ASSERT_TRUE(managed != nullptr);
+    EXPECT_EQ(Floats(managed->get_vertices()), (std::vector<float>{-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f}));
+    Ref<Managed::System::Array<uint16_t>> triangles = managed->get_triangles();
+    std::vector<uint16_t> indices;
+    for (int32_t i = 0; i < triangles->Length(); ++i)
+        indices.push_back((*triangles)[i]);
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0}));
+    // The coordinates come from the texture's size; the data is then ready to draw.
+    EXPECT_EQ(Floats(managed->get_uv()), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
+    EXPECT_TRUE(sprite->GetRenderData().IsReadyToDraw());
+}
+
+TEST_F(SpriteBindingTest, DataWithoutTheChannelsGivesEmptyArrays)
+{
+    Ref<ManagedSprite> managed = Wrapper();
+    EXPECT_EQ(managed->get_vertices()->Length(), 0);
+    EXPECT_EQ(managed->get_triangles()->Length(), 0);
+    EXPECT_EQ(managed->get_uv()->Length(), 0);
+}
+}
+
+namespace
+{
+TEST_F(SpriteBindingTest, PackingIsReadFromTheSettingsBits)
+{
+    Ref<ManagedSprite> managed = Wrapper();
+    const struct
+    {
+        uint32_t settings;
+        int32_t packed, mode;
+    } cases[] = {{0u, 0, 0}, {kSpriteSettingPacked, 1, 0}, {kSpriteSettingPacked | kSpriteSettingPackingMode | kSpriteSettingUVsFinal, 1, 1},
+        {kSpriteSettingPackingMode, 0, 1}};
+    for (const auto& c : cases)
+    {
+        sprite->GetRenderData().settingsRaw = c.settings;
+        EXPECT_EQ(managed->GetPacked(), c.packed) << c.settings;
+        EXPECT_EQ(managed->GetPackingMode(), c.mode) << c.settings;
+    }
+}
+}
