@@ -1,3 +1,4 @@
+#include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelData.h"
 
 #include "Game/Framework/EnumNames.h"
@@ -198,6 +199,9 @@ DataFiles MakeLevelData(SampleDataSession& session)
     variation.userTags = LevelTags();
     variation.sortingLayers = {Game::GameText::LabelSortingLayer};
     variation.fillFirstScene = &FillLevelScene;
-    return MakeBootData(session, variation);
+    DataFiles files = MakeBootData(session, variation);
+    if (!files.empty())
+        files[kLevelResourceName] = LevelResourceBytes();
+    return files;
 }
 }
