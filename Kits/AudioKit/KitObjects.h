@@ -121,6 +121,7 @@ struct ChannelData
     ChannelCallback callback = nullptr;
     void* userData = nullptr;
     uint64_t startOrder = 0;
+    KitVector<UnitData*> effects;    // this voice's own units, in processing order
 
     uint64_t Delay(int type) const { return uint64_t(delayHi[type]) << 32 | delayLo[type]; }
     bool Loops() const { return (mode & MODE_LOOP_NORMAL) != 0; }
@@ -240,6 +241,7 @@ struct SystemState
     KitVector<float, MEMORY_DSP_BUFFER> frameA;
     KitVector<float, MEMORY_DSP_BUFFER> frameB;
     KitVector<float, MEMORY_DSP_BUFFER> gains;
+    KitVector<float, MEMORY_DSP_BUFFER> voiceScratch;
     KitVector<ChannelData*> ranking;
 
     // Output pacing: the mixer thread of the no-sound and WAV outputs.

@@ -71,6 +71,9 @@ public:
     int32_t GetRealVoiceCount() const { return m_RealVoiceCount; }
     const core::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
     const core::string& GetAmbisonicDecoderPlugin() const { return m_AmbisonicDecoderPlugin; }
+    void SetAmbisonicDecoderPlugin(const char* name) { m_AmbisonicDecoderPlugin = name; }
+    // The setting's name when a listed native effect of these flags has it; empty otherwise.
+    core::string GetAmbisonicDecoderPluginName(uint64_t flagMask);
     bool IsAudioDisabled() const { return m_DisableAudio; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
 
@@ -121,6 +124,7 @@ private:
     int32_t m_RealVoiceCount = 32;
     core::string m_SpatializerPlugin;
     core::string m_AmbisonicDecoderPlugin;
+    core::string m_AmbisonicDecoderNameCache;
     bool m_DisableAudio = false;
     bool m_VirtualizeEffects = true;
 

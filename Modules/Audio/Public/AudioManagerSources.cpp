@@ -2,6 +2,7 @@
 // for the next update, and the fixed and frame refreshes.
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 
 void AudioManager::AddSource(AudioSource& source)
@@ -120,4 +121,23 @@ void AudioManager::FixedUpdate()
 {
     if (m_FMODSystem != nullptr)
         RefreshSources(true);
+}
+
+core::string AudioManager::GetAmbisonicDecoderPluginName(uint64_t flagMask)
+{
+    if (!m_AmbisonicDecoderPlugin.empty() && m_AmbisonicDecoderPlugin == m_AmbisonicDecoderNameCache)
+        return m_AmbisonicDecoderPlugin;
+    if (m_AmbisonicDecoderPlugin.empty())
+        return core::string();
+    dynamic_array<NativeEffectHandle*> decoders(kMemTempAlloc);
+    CollectNativeEffectDefinitions(decoders, flagMask);
+    for (NativeEffectHandle* handle : decoders)
+    {
+        if (m_AmbisonicDecoderPlugin == handle->record->definition.name)
+        {
+            m_AmbisonicDecoderNameCache = m_AmbisonicDecoderPlugin;
+            return core::string(handle->record->definition.name);
+        }
+    }
+    return core::string();
 }
