@@ -24,6 +24,7 @@ struct SystemState;
 struct SoundData;
 struct ChannelData;
 struct GroupData;
+struct OggStream;
 struct UnitData;
 struct ConnectionData;
 
@@ -73,6 +74,8 @@ struct SoundData
     KitVector<uint8_t, MEMORY_STREAM_FILE> window;
     uint32_t windowFirstFrame = 0;
     uint32_t windowFrames = 0;
+    OggStream* oggStream = nullptr;    // a streamed Ogg sound's decoder; its window holds floats
+    KitVector<float, MEMORY_STREAM_FILE> decodedWindow;
     void* file = nullptr;
     void* fileUserData = nullptr;
     uint64_t dataStart = 0;    // file position of the first data byte
