@@ -298,3 +298,48 @@ TEST_F(AudioSourceTest, ExtensionPropertiesOutOfRangeReadAsZeroAndClearingKeepsO
     EXPECT_EQ(m_Source->ReadExtensionPropertyValue(0), 0.25f);
 }
 }
+
+namespace
+{
+std::vector<AudioSource*> gPlayNotices;
+void RecordPlay(AudioSource& source)
+{
+    gPlayNotices.push_back(&source);
+}
+
+TEST_F(AudioSourceTest, ScriptsHearOfEveryPlayThatMadeOrFailedToMakeAChannel)
+{
+    gPlayNotices.clear();
+    SetAudioSourcePlayNotifier(&RecordPlay);
+    m_Source->Play(0.0);
+    // Unpausing the channel a play made is no new play.
+    m_Source->Play(0.0);
+    m_Source->PlayOneShot(*m_Clip, 1.0f);
+    m_Source->SetAudioClip(nullptr);
+    m_Source->Play(0.0);    // nothing to play, still told
+    m_Source->SetEnabled(false);
+    {
+        orvan::test::LogCapture log;
+        m_Source->Play(0.0);
+    }
+    SetAudioSourcePlayNotifier(nullptr);
+    EXPECT_EQ(gPlayNotices, (std::vector<AudioSource*>{m_Source, m_Source, m_Source}));
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeWithoutAListenerPlaysAtTheNextFrameUpdate)
+{
+    m_Source->SetEnabled(false);
+    m_Source->SetPlayOnAwake(true);
+    m_Source->SetEnabled(true);
+    EXPECT_TRUE(m_Source->IsPendingPlayOnAwake());
+    EXPECT_TRUE(m_Source->GetMainChannel().IsNull());
+    // Counted as playing while it waits.
+    EXPECT_TRUE(m_Source->IsPlaying());
+    m_Manager->Update();    // the source's frame update files the request
+    EXPECT_FALSE(m_Source->IsPendingPlayOnAwake());
+    ASSERT_FALSE(m_Source->GetMainChannel().IsNull());
+    EXPECT_TRUE(m_Source->HasStartRequest());
+    m_Manager->Update();    // and the next one starts it
+    EXPECT_FALSE(m_Source->GetMainChannel()->m_Paused);
+}
+}
