@@ -93,6 +93,15 @@ void TransferCurve(TypeTreeBuilderTransfer& builder, AnimationCurve& curve, cons
     builder.EndField();
 }
 
+// A failed test counts the channel as virtual.
+bool IsVirtualChannel(SoundChannelInstance* channel)
+{
+    bool isVirtual = true;
+    if (!AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel->isVirtual(&isVirtual)))
+        return true;
+    return isVirtual;
+}
+
 bool IsAudioDisabledNow()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -525,7 +534,7 @@ void AudioSource::UpdatePauseState()
 
 void AudioSource::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
-    if (IsActive() && GetEnabled() && GetAudioManagerPtr() != nullptr && GetAudioManagerPtr()->GetFMODSystem() != nullptr)
+    if (IsActive() && GetEnabled())
     {
         if ((mode & 13) != 0)
             m_Cache.position = GetGameObject().GetTransformPtr()->GetPosition();
@@ -837,14 +846,7 @@ bool AudioSource::ApplyCacheToChannel(const SoundChannel& target)
     channel.UpdateVolume();
     channel.setMute(cache.mute);
     AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setPriority(cache.priority));
-    bool isVirtual = true;
-    SoundChannelInstance* channelPtr = &channel;
-    {
-        SoundChannelInstance* channel = channelPtr;
-        if (!AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel->isVirtual(&isVirtual)))
-            return true;
-    }
-    return isVirtual;
+    return IsVirtualChannel(&channel);
 }
 
 // ---- Extension properties ----
