@@ -10,7 +10,6 @@
 #include "Managed/Engine/CoreModule/Input.h"
 #include "Managed/Engine/CoreModule/StrictCast.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Monitor.h"
 
 namespace Game {
@@ -58,7 +57,8 @@ void ImpulseBody::AdjustBonus(bool up) {
 }
 
 bool PlayerBody::OnActivate() {
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("PlayerBody activation sound");
+    // A piece made without its sound still freezes.
+    if (activationSound) activationSound->Play();
     owner->GetComponent<Rigidbody2D>()->set_constraints(RigidbodyConstraints2D::FreezeAll);
     return true;
 }
@@ -149,6 +149,7 @@ ZORBEL_CLASS_BEGIN(ImpulseBody, "", "ImpulseBody", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(PlayerBody, "", "PlayerBody", GameImage)
+    ZORBEL_FIELD(activationSound, zorbel::kPublic)
     ZORBEL_METHOD(OnActivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnDeactivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnKindAssigned, zorbel::kPublic | zorbel::kMethodVirtual)

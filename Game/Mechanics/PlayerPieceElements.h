@@ -5,6 +5,7 @@
 
 #include "Game/Board/LevelElement.h"
 #include "Game/Framework/GameShells.h"
+#include "Managed/Engine/AudioModule/AudioComponents.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
@@ -38,10 +39,10 @@ private:
     static inline Ref<Managed::System::Object> lock;
 };
 
-// Keeps the piece frozen in place and rotation while its kind is active. The activation sound waits for the audio
-// source component.
+// Plays its activation sound and keeps the piece frozen in place and rotation while its kind is active.
 class PlayerBody final : public LevelElement {
     ZORBEL_CLASS(PlayerBody, LevelElement)
+    Ref<Managed::OrvanEngine::AudioSource> activationSound;
     bool OnActivate() override;
     void OnDeactivate() override;
     void OnKindAssigned() override {}

@@ -37,6 +37,7 @@ void ScalePulse::LateUpdate() {
 
 void ScalePulse::OnTap() {
     if (!interactive) return;
+    if (tapSound) tapSound->Play();
     pulsing = true;
     if (!String::IsNullOrEmpty(tapEventName)) EventBroadcaster::get_Instance()->Broadcast(tapEventName);
 }
@@ -59,6 +60,7 @@ void TouchInputDispatcher::ShowAt(Vector3 position) {
 }
 
 ZORBEL_CLASS_BEGIN(ScalePulse, "", "ScalePulse", GameImage)
+    ZORBEL_FIELD(tapSound, zorbel::kPublic)
     ZORBEL_FIELD(pulseScale, zorbel::kPublic)
     ZORBEL_FIELD(pulseSpeed, zorbel::kPublic)
     ZORBEL_FIELD(tapEventName, zorbel::kPublic)

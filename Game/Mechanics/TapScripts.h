@@ -1,13 +1,15 @@
 // The tap detector's own derived scripts: a scale pulse on tap, a message on long press, and a one-time show.
 #pragma once
 #include "Game/Mechanics/TapDetector.h"
+#include "Managed/Engine/AudioModule/AudioComponents.h"
 
 namespace Game {
 
-// A tap moves the scale one frame toward the pulse scale, then eases it back to the scale it had at start.
-// The tap sound is left out until the audio source component exists.
+// A tap plays the tap sound when there is one and moves the scale one frame toward the pulse scale, then eases it
+// back to the scale it had at start.
 class ScalePulse final : public TapDetector {
     ZORBEL_CLASS(ScalePulse, TapDetector)
+    Ref<Managed::OrvanEngine::AudioSource> tapSound;
     float pulseScale;
     float pulseSpeed;
     Ref<Managed::System::String> tapEventName;

@@ -452,6 +452,8 @@ public:
     Result get3DSpread(float* angle);
     Result isPlaying(bool* playing);
     Result isVirtual(bool* isVirtual);
+    // Runs the unit on this voice alone, after the units added before it, before the voice reaches its group.
+    Result addDSP(DSP* dsp, DSPConnection** connection);
     Result setMode(Mode mode);
     Result getMode(Mode* mode);
     Result setUserData(void* userData);

@@ -27,6 +27,27 @@ void ClampInto(float value, float low, float high, float& into)
 }
 }
 
+Result Channel::addDSP(DSP* dsp, DSPConnection** connection)
+{
+    Held held;
+    ChannelData* channel = nullptr;
+    if (connection)
+        *connection = nullptr;
+    if (Result r = Begin(this, held, channel, "Channel::addDSP", static_cast<const void*>(dsp)))
+        return r;
+    SystemState& s = Owner(this);
+    auto* unitHandle = static_cast<UnitHandle*>(dsp);
+    UnitData* unit = unitHandle && unitHandle->owner == &s ? unitHandle->data.load() : nullptr;
+    if (!unit)
+        return ERR_INVALID_HANDLE;
+    if (unit->kind != UnitKind::Custom)
+        return ERR_INVALID_PARAM;
+    // A unit runs in one place: out of the graph and off any other voice first.
+    s.SpliceOut(unit);
+    channel->effects.push_back(unit);
+    return OK;
+}
+
 Result Channel::stop()
 {
     Held held;

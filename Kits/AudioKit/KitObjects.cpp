@@ -80,6 +80,12 @@ void SystemState::Disconnect(ConnectionData* connection)
 
 void SystemState::SpliceOut(UnitData* unit)
 {
+    // A unit on a voice leaves it too.
+    for (ChannelData* channel : channels)
+    {
+        auto& effects = channel->effects;
+        effects.erase(std::remove(effects.begin(), effects.end(), unit), effects.end());
+    }
     // Every input of the unit goes to every output it fed, at the output's level.
     KitVector<std::pair<UnitData*, float>> targets;
     for (ConnectionData* c : unit->outputs)

@@ -24,6 +24,7 @@ struct SystemState;
 struct SoundData;
 struct ChannelData;
 struct GroupData;
+struct OggStream;
 struct UnitData;
 struct ConnectionData;
 
@@ -73,6 +74,8 @@ struct SoundData
     KitVector<uint8_t, MEMORY_STREAM_FILE> window;
     uint32_t windowFirstFrame = 0;
     uint32_t windowFrames = 0;
+    OggStream* oggStream = nullptr;    // a streamed Ogg sound's decoder; its window holds floats
+    KitVector<float, MEMORY_STREAM_FILE> decodedWindow;
     void* file = nullptr;
     void* fileUserData = nullptr;
     uint64_t dataStart = 0;    // file position of the first data byte
@@ -121,6 +124,7 @@ struct ChannelData
     ChannelCallback callback = nullptr;
     void* userData = nullptr;
     uint64_t startOrder = 0;
+    KitVector<UnitData*> effects;    // this voice's own units, in processing order
 
     uint64_t Delay(int type) const { return uint64_t(delayHi[type]) << 32 | delayLo[type]; }
     bool Loops() const { return (mode & MODE_LOOP_NORMAL) != 0; }
@@ -240,6 +244,7 @@ struct SystemState
     KitVector<float, MEMORY_DSP_BUFFER> frameA;
     KitVector<float, MEMORY_DSP_BUFFER> frameB;
     KitVector<float, MEMORY_DSP_BUFFER> gains;
+    KitVector<float, MEMORY_DSP_BUFFER> voiceScratch;
     KitVector<ChannelData*> ranking;
 
     // Output pacing: the mixer thread of the no-sound and WAV outputs.

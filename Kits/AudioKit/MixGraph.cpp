@@ -226,10 +226,31 @@ void SystemState::MixChannel(ChannelData* channel, float* into, bool audible)
 
 void SystemState::MixGroupChannels(GroupData* group, float* into)
 {
+    const size_t samples = size_t(blockLength) * size_t(OutputChannels());
     for (size_t i = 0; i < group->channels.size(); ++i)
     {
         ChannelData* channel = group->channels[i];
-        MixChannel(channel, into, !channel->isVirtual);
+        if (channel->effects.empty() || channel->isVirtual)
+        {
+            MixChannel(channel, into, !channel->isVirtual);
+            continue;
+        }
+        // A voice with units of its own is mixed alone, run through them in order, then added to its group.
+        voiceScratch.resize(samples);
+        std::fill(voiceScratch.begin(), voiceScratch.end(), 0.0f);
+        MixChannel(channel, voiceScratch.data(), true);
+        const float* processed = voiceScratch.data();
+        for (UnitData* unit : channel->effects)
+        {
+            unit->buffer.resize(samples);
+            const int count = OutputChannels();
+            if (unit->bypass || !unit->active || !unit->description.read
+                || unit->description.read(&unit->state, const_cast<float*>(processed), unit->buffer.data(), blockLength, count, count) != OK)
+                std::copy(processed, processed + samples, unit->buffer.begin());
+            processed = unit->buffer.data();
+        }
+        for (size_t k = 0; k < samples; ++k)
+            into[k] += processed[k];
     }
 }
 

@@ -81,6 +81,8 @@ namespace detail
 {
 void SystemState::CloseSoundFile(SoundData* sound)
 {
+    CloseOggStream(sound->oggStream);
+    sound->oggStream = nullptr;
     if (sound->file && sound->fileClose)
         sound->fileClose(sound->file, sound->fileUserData);
     sound->file = nullptr;
@@ -120,9 +122,23 @@ Result SystemState::OpenSound(SoundData* sound)
     // Sample banks are not decoded by this kit.
     if (sound->suggestedType == SOUND_TYPE_SAMPLEBANK)
         return fail(ERR_FORMAT);
+    if (LooksLikeOgg(header, got) && sound->IsStream())
+    {
+        // A stream decodes a window at a time from the file, which stays open for it.
+        const OggFileRange range{sound->file, sound->fileUserData, sound->fileRead, sound->fileSeek, sound->rangeOffset, rangeSize};
+        if (Result r = OpenOggStream(range, &sound->oggStream, &sound->layout, &sound->frames))
+            return fail(r);
+        sound->type = SOUND_TYPE_OGGVORBIS;
+        const uint32_t windowFrames = std::max(1u, sound->streamBufferBytes / static_cast<uint32_t>(sound->layout.BytesPerFrame()));
+        sound->decodedWindow.resize(size_t(windowFrames) * size_t(sound->layout.channels));
+        sound->windowFrames = 0;
+        sound->loopStart = 0;
+        sound->loopEnd = sound->frames;
+        return OK;
+    }
     if (LooksLikeOgg(header, got))
     {
-        // Decoded whole, whatever the mode: every voice then reads the floats.
+        // Decoded whole: every voice then reads the floats.
         KitVector<uint8_t, MEMORY_SAMPLEDATA> encoded(rangeSize);
         std::memcpy(encoded.data(), header, got);
         size_t rest = 0;
@@ -182,6 +198,19 @@ bool SoundData::ReadFrame(uint32_t index, float* out)
     if (!samples.empty())
     {
         std::memcpy(out, samples.data() + size_t(index) * size_t(channels), sizeof(float) * size_t(channels));
+        return true;
+    }
+    if (oggStream)
+    {
+        if (index < windowFirstFrame || index >= windowFirstFrame + windowFrames)
+        {
+            const uint32_t capacity = static_cast<uint32_t>(decodedWindow.size() / size_t(channels));
+            windowFirstFrame = index;
+            windowFrames = ReadOggStream(oggStream, index, std::min(capacity, frames - index), decodedWindow.data());
+            if (windowFrames == 0)
+                return false;
+        }
+        std::memcpy(out, decodedWindow.data() + size_t(index - windowFirstFrame) * size_t(channels), sizeof(float) * size_t(channels));
         return true;
     }
     const size_t bytesPerFrame = static_cast<size_t>(layout.BytesPerFrame());

@@ -3,6 +3,7 @@
 namespace Managed::OrvanEngine {
 
 void RegisterAnimationModuleImage(zorbel::ImageBuilder& b);
+void RegisterAudioModuleImage(zorbel::ImageBuilder& b);
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
@@ -23,6 +24,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&Physics2DModuleImage, &RegisterPhysics2DModuleImage);
     zorbel::RegisterImage(&TextRenderingModuleImage, &RegisterTextRenderingModuleImage);
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
+    zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

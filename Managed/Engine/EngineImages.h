@@ -7,6 +7,7 @@ namespace Managed::OrvanEngine {
 ZORBEL_IMAGE_DECL(OrvanEngineImage)   // "OrvanEngine.dll": a facade without classes
 ZORBEL_IMAGE_DECL(CoreModuleImage)    // "OrvanEngine.CoreModule.dll"
 ZORBEL_IMAGE_DECL(AnimationModuleImage)   // "OrvanEngine.AnimationModule.dll"
+ZORBEL_IMAGE_DECL(AudioModuleImage)   // "OrvanEngine.AudioModule.dll"
 ZORBEL_IMAGE_DECL(JSONSerializeModuleImage)   // "OrvanEngine.JSONSerializeModule.dll"
 ZORBEL_IMAGE_DECL(Physics2DModuleImage)   // "OrvanEngine.Physics2DModule.dll"
 ZORBEL_IMAGE_DECL(TextRenderingModuleImage)   // "OrvanEngine.TextRenderingModule.dll"

@@ -269,6 +269,9 @@ ScriptingObjectRef InstanceIDToScriptingObject(int32_t instanceID, uint32_t tran
         GlobalObjectMutexLock lock;
         object = FindLiveObject(instanceID);
     }
+    // An object this load already read waits for integration; loading it again here would wake it on this thread.
+    if (object == nullptr)
+        object = InstanceIdToObjectThreadSafe(instanceID, kThreadSafeLookupFromLoadingThread);
     if (object == nullptr)
         object = LoadObjectByInstanceID(instanceID);
     return object != nullptr ? WrapperForObject(object) : nullptr;

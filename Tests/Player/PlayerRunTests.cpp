@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -254,5 +255,49 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
     ASSERT_EQ(names.size(), 11u);
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
+}
+
+// The tap on the pulse target plays the level's tone cue through the target's audio source: the wave output holds
+// exactly the cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain from the frame it
+// started on to its end, and silence everywhere else.
+TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
+{
+    const std::filesystem::path wave = folder / "level.wav";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(folder / "app").string(), "--host-frames", "330", "--host-input", (folder / "app" / "input.jsonl").string(),
+            "--host-seed", "1", "--host-home", (folder / "wave-home").string(), "--host-audio", "wave:" + wave.string()},
+        folder / "wave.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
+        std::vector<std::string>{})
+        << run.output;
+
+    const std::string cueFile = ReadFile(folder / "app" / "Data" / "sharedassets0.resource");
+    ASSERT_GT(cueFile.size(), 44u);
+    std::vector<int16_t> cue((cueFile.size() - 44) / 2);
+    std::memcpy(cue.data(), cueFile.data() + 44, cue.size() * 2);
+    ASSERT_EQ(cue.size(), 4800u);
+
+    const std::string bytes = ReadFile(wave);
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<float> mix((bytes.size() - 44) / 4);
+    std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
+    const size_t frames = mix.size() / 2;
+    size_t first = 0;
+    while (first < frames && mix[first * 2] == 0.0f)
+        ++first;
+    ASSERT_LT(first, frames) << "the cue never sounded";
+    // The cue's first sample is 0, so the voice started one frame before the first sound.
+    ASSERT_GT(first, 0u);
+    const size_t start = first - 1;
+    ASSERT_GE(frames, start + cue.size());
+    const float gain = 0.5f * std::sqrt(0.5f);
+    for (size_t frame = 0; frame < frames; ++frame)
+    {
+        const float expected = frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain : 0.0f;
+        ASSERT_NEAR(mix[frame * 2], expected, 1e-6f) << frame;
+        ASSERT_NEAR(mix[frame * 2 + 1], expected, 1e-6f) << frame;
+    }
 }
 }  // namespace

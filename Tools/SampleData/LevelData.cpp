@@ -1,3 +1,4 @@
+#include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelData.h"
 
 #include "Game/Framework/EnumNames.h"
@@ -200,6 +201,9 @@ DataFiles MakeLevelData(SampleDataSession& session)
     variation.fillFirstScene = &FillLevelScene;
     // The level's bodies draw the sample sprite, so frames show them move.
     variation.spriteShaders = true;
-    return MakeBootData(session, variation);
+    DataFiles files = MakeBootData(session, variation);
+    if (!files.empty())
+        files[kLevelResourceName] = LevelResourceBytes();
+    return files;
 }
 }

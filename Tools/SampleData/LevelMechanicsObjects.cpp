@@ -6,6 +6,8 @@
 #include "Game/Mechanics/TapScripts.h"
 #include "Game/Mechanics/TiltControl.h"
 #include "Game/Mechanics/TouchGrab.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TagManager.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 
 namespace orvan::sample
@@ -86,7 +89,12 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
             target->AppendComponentNoAwake(*box);
         if (auto* pulse = dynamic_cast<Game::ScalePulse*>(static_cast<Managed::System::Object*>(
                 scripts.Add(*target, kLevelPulseTargetLocalID + 3, Game::ScalePulse::StaticClass()))))
+        {
             pulse->tapEventName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
+            if (AudioSource* sound = AddLevelTapSound(file, *target))
+                pulse->tapSound = zorbel::As<Managed::OrvanEngine::AudioSource>(
+                    zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(sound))));
+        }
         AddLogger(scripts, target, kLevelPulseTargetLocalID + 4);
     }
 

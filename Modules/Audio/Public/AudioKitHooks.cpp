@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 
@@ -75,7 +76,8 @@ audiokit::Result FileOpen(const char* name, int, unsigned int* fileSize, void** 
     auto* file = ORVAN_NEW(FileAccessor, kMemAudio);
     if (file == nullptr)
         return audiokit::ERR_MEMORY;
-    if (name == nullptr || !file->Open(name, kFileOpenRead))
+    // Clips name their resource file relative to the data folder, the current directory.
+    if (name == nullptr || !file->Open(ResolveFileSystemPath(name).c_str(), kFileOpenRead))
     {
         ORVAN_DELETE(file, kMemAudio);
         return audiokit::ERR_FILE_NOTFOUND;

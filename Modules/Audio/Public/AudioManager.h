@@ -8,7 +8,9 @@
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ListNode.h"
 
+class AudioSource;
 class SoundManager;
 struct NativeEffectHandle;
 
@@ -28,10 +30,22 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
-    // The frame's kit work: the kit's own update.
+    // The frame: starts the filed play requests, lets every source refresh, then runs the kit's update.
     void Update();
-    // Sources and listeners push their 3D state in the fixed step; none exist without their classes.
-    void FixedUpdate() {}
+    // Sources that refresh in the fixed step do it here.
+    void FixedUpdate();
+    // The enabled sources, and the sources whose play request waits for the next update.
+    void AddSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);
+    void ScheduleSource(AudioSource& source, double time);
+    void UnscheduleSource(AudioSource& source);
+    void ProcessScheduledSources();
+    size_t SourceCount();
+    void RefreshPauseState();
+    // Before the kit system closes: every source lets go of its channels and groups.
+    void ReleaseSourceKitObjects();
+    // The kit's mixing clock in output frames; 0 without a sound system.
+    uint64_t GetDSPClock() const;
     void SetListenerPause(bool paused);
     void SetApplicationPause(bool paused);
     bool IsListenerPaused() const { return m_ListenerPause; }
@@ -57,6 +71,9 @@ public:
     int32_t GetRealVoiceCount() const { return m_RealVoiceCount; }
     const core::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
     const core::string& GetAmbisonicDecoderPlugin() const { return m_AmbisonicDecoderPlugin; }
+    void SetAmbisonicDecoderPlugin(const char* name) { m_AmbisonicDecoderPlugin = name; }
+    // The setting's name when a listed native effect of these flags has it; empty otherwise.
+    core::string GetAmbisonicDecoderPluginName(uint64_t flagMask);
     bool IsAudioDisabled() const { return m_DisableAudio; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
 
@@ -94,6 +111,7 @@ private:
     bool SetSampleRateWithFallbacks(bool forceDriverRate, int driverRate);
     bool CreateMasterDSP();
     bool BuildChannelGroups();
+    void RefreshSources(bool fixedStep);
 
     // Stored settings.
     float m_Volume = 1.0f;
@@ -106,6 +124,7 @@ private:
     int32_t m_RealVoiceCount = 32;
     core::string m_SpatializerPlugin;
     core::string m_AmbisonicDecoderPlugin;
+    core::string m_AmbisonicDecoderNameCache;
     bool m_DisableAudio = false;
     bool m_VirtualizeEffects = true;
 
@@ -144,6 +163,9 @@ private:
     unsigned int m_RecorderHandle = 0;
     unsigned int m_RecorderOutputType = 1;
     bool m_HasRecorder = false;
+
+    List<AudioSource> m_Sources;
+    List<AudioSource> m_ScheduledSources;
 
     alignas(16) float m_SharedSpatialData[40] = {};
     dynamic_array<NativeEffectHandle*> m_NativeEffects{kMemDynamicArray};

@@ -337,6 +337,7 @@ void AudioManager::ShutdownSoundSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ReleaseSourceKitObjects();
     if (m_HasRecorder)
     {
         m_FMODSystem->releaseOutputInstance(m_RecorderOutputType);
@@ -370,14 +371,19 @@ void AudioManager::RestartSoundSystem()
 
 void AudioManager::Update()
 {
-    if (m_FMODSystem != nullptr)
-        AUDIO_KIT_CHECK(kAudioManagerSourcePath, m_FMODSystem->update());
+    if (m_FMODSystem == nullptr)
+        return;
+    ProcessScheduledSources();
+    RefreshSources(false);
+    AUDIO_KIT_CHECK(kAudioManagerSourcePath, m_FMODSystem->update());
 }
 
 void AudioManager::SetListenerPause(bool paused)
 {
-    // Sources re-evaluate their pause from these flags; the flag is the whole state until they exist.
+    if (paused == m_ListenerPause)
+        return;
     m_ListenerPause = paused;
+    RefreshPauseState();
 }
 
 void AudioManager::SetApplicationPause(bool paused)
@@ -385,6 +391,7 @@ void AudioManager::SetApplicationPause(bool paused)
     if (paused == m_ApplicationPause)
         return;
     m_ApplicationPause = paused;
+    RefreshPauseState();
     // Resuming after a session that only found the silent output tries a real device again.
     if (!paused && m_EmulatedOutput)
     {

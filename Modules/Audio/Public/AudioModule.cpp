@@ -6,6 +6,7 @@
 
 #include "Modules/Audio/Public/AudioEffectHostState.h"
 #include "Modules/Audio/Public/AudioKitChecks.h"
+#include "Modules/Audio/Public/AudioBindings.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -245,4 +246,5 @@ void DestroyAudioModuleInterface()
 void RegisterAudioModule()
 {
     SetEngineModuleHooks(kEngineModule_Audio, EngineModuleHooks{&CreateAudioModuleInterface, &DestroyAudioModuleInterface});
+    RegisterAudioBindings();
 }

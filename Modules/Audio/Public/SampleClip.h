@@ -66,6 +66,8 @@ public:
     void SetChannels(int32_t channels) { m_Channels = channels; }
     int32_t GetLoadType() const { return m_LoadType; }
     void SetLoadType(int32_t loadType) { m_LoadType = loadType; }
+    int32_t GetBitsPerSample() const { return m_BitsPerSample; }
+    void SetBitsPerSample(int32_t bits) { m_BitsPerSample = bits; }
     bool IsTrackerFormat() const { return m_IsTrackerFormat; }
     void SetTrackerFormat(bool tracker) { m_IsTrackerFormat = tracker; }
     bool IsAmbisonic() const { return m_Ambisonic; }

@@ -186,6 +186,31 @@ TEST_F(OggVorbisTest, AClipPlaysItsWholeLengthAtTheToneLevel)
     }
 }
 
+TEST_F(OggVorbisTest, ALoopingStreamDecodesFromTheFileAndStartsOverExactly)
+{
+    std::vector<float> tone(kRate / 4);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 330.0 * static_cast<double>(i) / kRate));
+    const auto oggPath = folder.WriteFile("loop.ogg", EncodeVorbis(tone, kRate));
+    std::vector<float> oracle;
+    const long long total = DecodeWithVorbisfile(oggPath.string(), &oracle);
+    ASSERT_GT(total, 4096);    // longer than one decoded window of the stream
+
+    Sound* stream = kit.Load(oggPath, MODE_CREATESTREAM | MODE_LOOP_NORMAL);
+    ASSERT_NE(stream, nullptr);
+    const int blocks = static_cast<int>(total / 256) + 12;
+    const std::vector<float> out = Played(stream, blocks);
+    ASSERT_GE(out.size() / 2, static_cast<size_t>(total) + 2048);
+    // Window by window it plays what the decoder gives, at the centre pan's gain...
+    const float gain = std::sqrt(0.5f);
+    for (long long frame = 0; frame < total; ++frame)
+        ASSERT_NEAR(out[size_t(frame) * 2], oracle[size_t(frame)] * gain, 1e-5f) << frame;
+    // ...and after its last frame it seeks back and plays its first frames again.
+    for (size_t frame = 0; frame < 2048; ++frame)
+        ASSERT_NEAR(out[(size_t(total) + frame) * 2], out[frame * 2], 1e-5f) << frame;
+    stream->release();
+}
+
 TEST_F(OggVorbisTest, BrokenOggDataIsRefusedAsAFormatError)
 {
     std::string bytes = "OggS";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Managed/Engine/EngineImages.h"
+#include "Modules/Audio/Public/AudioBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -34,6 +35,7 @@ public:
         RenderingWrapperFakes::Register();
         Physics2DWrapperFakes::Register();
         AnimationWrapperFakes::Register();
+        RegisterAudioBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

@@ -91,8 +91,8 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
         {"level",
-         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist",
-             "input.jsonl"}},
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources",
+             "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
     };
     TempFolder temp;
     // The same application folder each time: a stage leaves nothing of the one before.

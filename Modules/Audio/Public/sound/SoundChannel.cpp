@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Modules/Audio/Public/AudioKitChecks.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/SampleClip.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -134,10 +136,30 @@ void SoundChannelInstance::SetFMODChannel(audiokit::Channel* fmodchannel)
     m_FMODChannel = fmodchannel;
     if (fmodchannel == nullptr)
         return;
+    if (m_AmbisonicDSP != nullptr)
+        fmodchannel->addDSP(m_AmbisonicDSP, nullptr);
     AUDIO_KIT_CHECK(kSoundChannelSourcePath, fmodchannel->setUserData(&m_UserData));
     AUDIO_KIT_CHECK(kSoundChannelSourcePath, fmodchannel->setCallback(FMODChannelCallback));
     AUDIO_KIT_CHECK(kSoundChannelSourcePath, fmodchannel->getFrequency(&m_BaseFrequency));
     ApplyBufferedParameters();
+}
+
+audiokit::DSP* SoundChannelInstance::EnsureAmbisonicDecoder(uint64_t flags, void* decoderData)
+{
+    if (m_AmbisonicDSP == nullptr)
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+            return nullptr;
+        const core::string name = manager->GetAmbisonicDecoderPluginName(flags);
+        NativeEffectHandle* decoder = name.empty() ? nullptr : FindNativeEffectDefinitionByName(name.c_str());
+        if (decoder == nullptr)
+            return nullptr;
+        m_AmbisonicDSP = CreateNativeEffectInstance(*decoder, manager->GetFMODSystem(), decoderData, nullptr, nullptr, nullptr);
+    }
+    if (m_AmbisonicDSP != nullptr && m_FMODChannel != nullptr)
+        m_FMODChannel->addDSP(m_AmbisonicDSP, nullptr);
+    return m_AmbisonicDSP;
 }
 
 void SoundChannelInstance::ApplyBufferedParameters()

@@ -71,6 +71,9 @@ public:
     void SetFMODChannel(audiokit::Channel* channel);
     audiokit::Channel* GetFMODChannel() const { return m_FMODChannel; }
     void ApplyBufferedParameters();
+    // The voice's ambisonic decoder: made from the audio manager's decoder plug-in of these flags when there is
+    // none yet, and put on the kit channel when there is one. Null without a decoder.
+    audiokit::DSP* EnsureAmbisonicDecoder(uint64_t flags, void* decoderData);
 
     // Each setter stores its value; unattached it marks it for the replay, attached it sends it.
     audiokit::Result set3DAttributes(const audiokit::Vector* pos, const audiokit::Vector* vel);

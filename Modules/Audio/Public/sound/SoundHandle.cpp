@@ -94,7 +94,9 @@ SoundHandle::Instance::Instance(SampleClip* clip)
 
 SoundHandle::Instance::~Instance()
 {
-    CheckAudioMainThread("SoundHandle::Instance::~Instance()");
+    // One whose open failed holds nothing of the kit's and is in no list, so the loading thread may drop it.
+    if (m_FSB != nullptr || m_Sound != nullptr || !m_Channels.empty())
+        CheckAudioMainThread("SoundHandle::Instance::~Instance()");
     // Handles go null first, so the channels' own handles do not vote on a sound being destroyed.
     DetachWeakAnchor();
     while (ListNode<SoundChannelInstance>* node = m_Channels.first())

@@ -10,6 +10,7 @@
 #include "Modules/Audio/Public/SampleClip.h"
 #include "Modules/Audio/Public/StreamedResource.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -32,11 +33,17 @@ SoundManager* GetSoundManager()
 SoundManager::SoundManager(audiokit::System* system)
     : m_System(system)
 {
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.exitPlayMode.Register(&SoundManager::OnExitPlayModeStatic);
+    callbacks.domainUnloading.Register(&SoundManager::OnBeforeDomainUnloadStatic);
 }
 
 SoundManager::~SoundManager()
 {
     CheckAudioMainThread("SoundManager::~SoundManager()");
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.exitPlayMode.Unregister(&SoundManager::OnExitPlayModeStatic);
+    callbacks.domainUnloading.Unregister(&SoundManager::OnBeforeDomainUnloadStatic);
     for (int poll = 0; !m_LoadingSounds.empty() && poll < kMaxDisposeWaitPolls; ++poll)
     {
         Update();

@@ -9,6 +9,7 @@
 
 #include "Kits/AudioKit/Testing.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Tests/Modules/Audio/Public/SoundLayerFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -336,11 +337,19 @@ TEST_F(AudioClipLoading, LeavingPlayModeRestoresEveryModifiedClip)
     ASSERT_TRUE(lazy->RequestLoad());
     ASSERT_TRUE(preloaded->RequestUnload());
     EXPECT_EQ(m_Sounds->ModifiedClipCount(), 2u);
-    SoundManager::OnExitPlayModeStatic();
+    // The sound manager hears the end of play mode and the domain unload through the engine-wide lists.
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    ASSERT_TRUE(callbacks.exitPlayMode.Contains(&SoundManager::OnExitPlayModeStatic));
+    ASSERT_TRUE(callbacks.domainUnloading.Contains(&SoundManager::OnBeforeDomainUnloadStatic));
+    callbacks.exitPlayMode.Invoke();
     EXPECT_EQ(m_Sounds->ModifiedClipCount(), 0u);
     EXPECT_EQ(lazy->GetLoadState(), 0);
     // Made at run time, the preloaded clip has no file to be read from again.
     EXPECT_EQ(preloaded->GetLoadState(), 0);
-    SoundManager::OnBeforeDomainUnloadStatic();
+    callbacks.domainUnloading.Invoke();
+    // Shut down, the manager leaves both lists.
+    m_Manager->ShutdownSoundSystem();
+    EXPECT_FALSE(callbacks.exitPlayMode.Contains(&SoundManager::OnExitPlayModeStatic));
+    EXPECT_FALSE(callbacks.domainUnloading.Contains(&SoundManager::OnBeforeDomainUnloadStatic));
 }
 }

@@ -63,6 +63,13 @@ TEST(AudioKitHooks, FileHooksAnswerTheKitsCodes)
     EXPECT_EQ(FileRead(nullptr, buffer, 1, &read, nullptr), kit::ERR_INTERNAL);
     EXPECT_EQ(FileSeek(nullptr, 0, nullptr), kit::ERR_INTERNAL);
     EXPECT_EQ(FileClose(nullptr, nullptr), kit::ERR_FILE_BAD);
+
+    // A clip's resource names its file relative to the current directory, the player's data folder.
+    const core::string previous = SetCurrentDirectory(folder.Path().string().c_str());
+    ASSERT_EQ(FileOpen("clip.bin", 0, &size, &handle, nullptr), kit::OK);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(FileClose(handle, nullptr), kit::OK);
+    SetCurrentDirectory(previous.c_str());
     DestroyFileSystem();
 }
 

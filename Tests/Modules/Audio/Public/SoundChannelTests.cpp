@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Kits/AudioKit/Testing.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Tests/Modules/Audio/Public/SoundLayerFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -235,5 +239,67 @@ TEST_F(SoundManagerTest, TheEndCallbackIgnoresForeignUserDataAndOtherEvents)
     EXPECT_EQ(SoundChannelInstance::FMODChannelCallback(kitChannel, kit::CHANNEL_CALLBACKTYPE_END, nullptr, nullptr), kit::OK);
     EXPECT_TRUE(channel.IsNull());
     kitChannel->stop();
+}
+}
+
+namespace
+{
+// An ambisonic decoder plug-in that halves what passes through it.
+std::vector<NativeEffectDefinition*> gDecoderPlugin;
+int DecoderPlugin(NativeEffectDefinition*** out)
+{
+    *out = gDecoderPlugin.data();
+    return static_cast<int>(gDecoderPlugin.size());
+}
+int Halve(NativeEffectState*, float* input, float* output, unsigned int length, int, int outChannels)
+{
+    for (unsigned int i = 0; i < length * static_cast<unsigned int>(outChannels); ++i)
+        output[i] = input[i] * 0.5f;
+    return 0;
+}
+
+TEST_F(SoundManagerTest, AVoiceWithAnAmbisonicDecoderIsMixedThroughItBeforeItsGroup)
+{
+    NativeEffectDefinition decoder{};
+    decoder.structSize = sizeof(NativeEffectDefinition);
+    decoder.paramStructSize = sizeof(NativeEffectParameter);
+    std::strcpy(decoder.name, "Decoder");
+    decoder.flags = kNativeEffectAmbisonicDecoder;
+    decoder.process = &Halve;
+    gDecoderPlugin = {&decoder};
+    RegisterNativeAudioPlugin(&DecoderPlugin);
+
+    SoundChannel channel = m_Clip->CreateChannel(true, 0);
+    ASSERT_NE(channel->GetFMODChannel(), nullptr);
+    // Without the setting, or asked for other kinds of plug-in, there is no decoder.
+    EXPECT_EQ(channel->EnsureAmbisonicDecoder(kNativeEffectAmbisonicDecoder, nullptr), nullptr);
+    m_Manager->SetAmbisonicDecoderPlugin("Decoder");
+    EXPECT_EQ(m_Manager->GetAmbisonicDecoderPluginName(kNativeEffectSpatializer), "");
+    kittest::EnableTrace(m_System, true);
+    kit::DSP* unit = channel->EnsureAmbisonicDecoder(kNativeEffectAmbisonicDecoder, nullptr);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(CountCalls("Channel::addDSP"), 1u);
+    EXPECT_EQ(channel->m_AmbisonicDSP, unit);
+
+    channel->SetLoop(false);
+    channel->m_Paused = false;
+    channel->UpdatePauseState();
+    std::vector<float> out;
+    ASSERT_EQ(kittest::MixBlocks(m_System, 8, &out), kit::OK);
+    const float gain = std::sqrt(0.5f) * 0.5f;
+    for (size_t frame = 0; frame < 4800; ++frame)
+    {
+        const float expected = static_cast<float>(static_cast<int16_t>((frame % 100) * 100)) / 32768.0f * gain;
+        ASSERT_NEAR(out[frame * 2], expected, 1e-6f) << frame;
+        ASSERT_NEAR(out[frame * 2 + 1], expected, 1e-6f) << frame;
+    }
+    // Stopping the voice releases its decoder.
+    channel->Stop();
+    EXPECT_EQ(CountCalls("DSP::release"), 1u);
+
+    gDecoderPlugin.clear();
+    int count = 0;
+    GetNativeEffectDefinitions(&count);
+    UnregisterNativeAudioPlugin(&DecoderPlugin);
 }
 }

@@ -296,6 +296,15 @@ TEST_F(SoundManagerTest, OpenFailuresAndRangesPastFourGigabytesGiveNullHandles)
     SoundHandle::Instance* slot = nullptr;
     EXPECT_EQ(m_Sounds->CreateFMODSoundInstance(nullptr, m_Path.c_str(), kBlocking, m_Clip, 0, 0), kit::ERR_INVALID_PARAM);
     EXPECT_EQ(slot, nullptr);
+
+    // A clip's open on the loading thread that fails drops its empty instance there, without the main-thread error.
+    std::thread([&] {
+        EXPECT_EQ(m_Sounds->CreateFMODSoundInstance(&slot, missing.m_Source.c_str(), kBlocking, m_Clip, 100, 0),
+                  kit::ERR_FILE_NOTFOUND);
+    }).join();
+    EXPECT_EQ(slot, nullptr);
+    ASSERT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Messages()[2].rfind("Error: Cannot create FMOD::Sound instance", 0), 0u);
 }
 
 TEST_F(SoundManagerTest, CompressionFormatSevenLoopsPastTheDecoderDelay)

@@ -1,0 +1,116 @@
+#include "Managed/Engine/AudioModule/AudioComponents.h"
+
+#include "Managed/Engine/CoreModule/NativeCall.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+using namespace native;
+
+float AudioClip::get_length() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.AudioClip::get_length()")(this); }
+bool AudioClip::get_ambisonic() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.AudioClip::get_ambisonic()")(this); }
+
+float AudioSource::get_volume() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.AudioSource::get_volume()")(this); }
+void AudioSource::set_volume(float value) {
+    ZORBEL_ICALL(void(Obj, float), "OrvanEngine.AudioSource::set_volume(System.Single)")(this, value);
+}
+float AudioSource::get_pitch() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.AudioSource::get_pitch()")(this); }
+void AudioSource::set_pitch(float value) {
+    ZORBEL_ICALL(void(Obj, float), "OrvanEngine.AudioSource::set_pitch(System.Single)")(this, value);
+}
+Ref<AudioClip> AudioSource::get_clip() {
+    return Result<AudioClip>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.AudioSource::get_clip()")(this));
+}
+void AudioSource::set_clip(Ref<AudioClip> value) {
+    ZORBEL_ICALL(void(Obj, Obj), "OrvanEngine.AudioSource::set_clip(OrvanEngine.AudioClip)")(this, Raw(value));
+}
+void AudioSource::Play(uint64_t delay) {
+    ZORBEL_ICALL(void(Obj, uint64_t), "OrvanEngine.AudioSource::Play(System.UInt64)")(this, delay);
+}
+void AudioSource::Stop() { ZORBEL_ICALL(void(Obj), "OrvanEngine.AudioSource::Stop()")(this); }
+bool AudioSource::get_isPlaying() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.AudioSource::get_isPlaying()")(this); }
+
+void AudioSource::PlayOneShot(Ref<AudioClip> clip, float volumeScale) {
+    // An ambisonic clip would get its decoder extension here; no extension definitions exist in this build.
+    PlayOneShotHelper(this, clip, volumeScale);
+}
+void AudioSource::PlayOneShotHelper(Ref<AudioSource> source, Ref<AudioClip> clip, float volumeScale) {
+    ZORBEL_ICALL(void(Obj, Obj, float),
+                 "OrvanEngine.AudioSource::PlayOneShotHelper(OrvanEngine.AudioSource,OrvanEngine.AudioClip,System.Single)")(
+        Raw(source), Raw(clip), volumeScale);
+}
+bool AudioSource::get_spatializeInternal() {
+    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.AudioSource::get_spatializeInternal()")(this);
+}
+int32_t AudioSource::GetNumExtensionProperties() {
+    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.AudioSource::GetNumExtensionProperties()")(this);
+}
+PropertyName AudioSource::ReadExtensionName(int32_t index) {
+    PropertyName name{};
+    ZORBEL_ICALL(void(Obj, int32_t, Out),
+                 "OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName(OrvanEngine.AudioSource,System.Int32,OrvanEngine.PropertyName&)")(
+        this, index, &name);
+    return name;
+}
+PropertyName AudioSource::ReadExtensionPropertyName(int32_t index) {
+    PropertyName name{};
+    ZORBEL_ICALL(void(Obj, int32_t, Out),
+                 "OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName(OrvanEngine.AudioSource,System.Int32,OrvanEngine.PropertyName&)")(
+        this, index, &name);
+    return name;
+}
+float AudioSource::ReadExtensionPropertyValue(int32_t index) {
+    return ZORBEL_ICALL(float(Obj, int32_t), "OrvanEngine.AudioSource::ReadExtensionPropertyValue(System.Int32)")(this, index);
+}
+void AudioSource::ClearExtensionProperties(PropertyName extensionName) {
+    ZORBEL_ICALL(void(Obj, In),
+                 "OrvanEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties(OrvanEngine.AudioSource,OrvanEngine.PropertyName&)")(
+        this, &extensionName);
+}
+
+void AudioSettings::InvokeOnAudioSourcePlay(Ref<AudioSource> source) {
+    // The spatializer and ambisonic extensions are looked up by plug-in name among the registered extension
+    // definitions; this build registers none, so nothing is attached. A null source still raises.
+    if (zorbel::IsNull(source)) zorbel::RaiseNullReference();
+    if (source->get_spatializeInternal()) return;
+}
+
+ZORBEL_CLASS_BEGIN(AudioClip, "OrvanEngine", "AudioClip", AudioModuleImage)
+    ZORBEL_METHOD(get_length, zorbel::kPublic)
+    ZORBEL_METHOD(get_ambisonic, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AudioSource, "OrvanEngine", "AudioSource", AudioModuleImage)
+    ZORBEL_METHOD(get_volume, zorbel::kPublic)
+    ZORBEL_METHOD(set_volume, zorbel::kPublic)
+    ZORBEL_METHOD(get_pitch, zorbel::kPublic)
+    ZORBEL_METHOD(set_pitch, zorbel::kPublic)
+    ZORBEL_METHOD(get_clip, zorbel::kPublic)
+    ZORBEL_METHOD(set_clip, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(Play, void (Self::*)(), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(Play, void (Self::*)(uint64_t), zorbel::kPublic)
+    ZORBEL_METHOD(Stop, zorbel::kPublic)
+    ZORBEL_METHOD(get_isPlaying, zorbel::kPublic)
+    ZORBEL_METHOD_SIG(PlayOneShot, void (Self::*)(Ref<AudioClip>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG(PlayOneShot, void (Self::*)(Ref<AudioClip>, float), zorbel::kPublic)
+    ZORBEL_METHOD(PlayOneShotHelper, zorbel::kPrivate)
+    ZORBEL_METHOD(get_spatialize, zorbel::kPublic)
+    ZORBEL_METHOD(get_spatializeInternal, zorbel::kPrivate)
+    ZORBEL_METHOD(GetNumExtensionProperties, zorbel::kAssembly)
+    ZORBEL_METHOD(ReadExtensionName, zorbel::kAssembly)
+    ZORBEL_METHOD(ReadExtensionPropertyName, zorbel::kAssembly)
+    ZORBEL_METHOD(ReadExtensionPropertyValue, zorbel::kAssembly)
+    ZORBEL_METHOD(ClearExtensionProperties, zorbel::kAssembly)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AudioSettings, "OrvanEngine", "AudioSettings", AudioModuleImage)
+    ZORBEL_METHOD(InvokeOnAudioSourcePlay, zorbel::kAssembly)
+ZORBEL_CLASS_END()
+
+void RegisterAudioComponents(zorbel::ImageBuilder& b) {
+    b.Add<AudioClip>();
+    b.Add<AudioSource>();
+    b.Add<AudioSettings>();
+}
+
+}  // namespace Managed::OrvanEngine

@@ -1,0 +1,11 @@
+// "OrvanEngine.AudioModule.dll": the audio module's managed API.
+#include "Managed/Engine/AudioModule/AudioComponents.h"
+#include "Managed/Engine/EngineImages.h"
+
+namespace Managed::OrvanEngine {
+
+ZORBEL_IMAGE(AudioModuleImage, "OrvanEngine.AudioModule.dll", "OrvanEngine.AudioModule")
+
+void RegisterAudioModuleImage(zorbel::ImageBuilder& b) { RegisterAudioComponents(b); }
+
+}  // namespace Managed::OrvanEngine

@@ -1,0 +1,165 @@
+#include "Modules/Audio/Public/AudioBindings.h"
+
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingClassRegistry.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+namespace
+{
+// Looked up without complaint: without the audio module's managed image there is no one to tell.
+struct AudioScriptingMethods
+{
+    ScriptingMethodPtr audioSettings_InvokeOnAudioSourcePlay;
+};
+
+const ScriptingClassRecordEntry kAudioEntries[] = {
+    {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioSourcePlay",
+     offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioSourcePlay)},
+};
+
+void* gAudioRecord = nullptr;
+
+void BuildAudioRecord()
+{
+    BuildScriptingClassRecord(gAudioRecord, sizeof(AudioScriptingMethods), "OrvanEngine.AudioModule.dll", kAudioEntries,
+                              std::size(kAudioEntries));
+}
+
+void ReleaseAudioRecord()
+{
+    ReleaseScriptingClassRecord(gAudioRecord);
+}
+
+void NotifyScriptsOfSourcePlay(AudioSource& source)
+{
+    if (GetMonoManagerPtr() == nullptr)
+        return;
+    if (gAudioRecord == nullptr)
+    {
+        BuildAudioRecord();
+        RegisterScriptingClassRecord(&BuildAudioRecord, &ReleaseAudioRecord);
+    }
+    ScriptingMethodPtr method = static_cast<const AudioScriptingMethods*>(gAudioRecord)->audioSettings_InvokeOnAudioSourcePlay;
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    // A managed exception is logged for the source by the call itself, and the play goes on.
+    call.contextInstanceID = source.GetInstanceID();
+    ManagedCallAddObject(call, WrapperForObject(&source));
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
+}
+
+AudioSource& Source(ScriptingObjectRef self)
+{
+    return *RequireEngineObject<AudioSource>(self);
+}
+
+float AudioSource_get_volume(ScriptingObjectRef self) { return Source(self).GetVolume(); }
+void AudioSource_set_volume(ScriptingObjectRef self, float value) { Source(self).SetVolume(value); }
+float AudioSource_get_pitch(ScriptingObjectRef self) { return Source(self).GetPitch(); }
+
+void AudioSource_set_pitch(ScriptingObjectRef self, float value)
+{
+    AudioSource& source = Source(self);
+    if (std::isinf(value))
+        WarningStringObject("Attempt to set pitch to infinite value from script ignored!", source.GetInstanceID());
+    else if (std::isnan(value))
+        WarningStringObject("Attempt to set pitch to NaN value from script ignored!", source.GetInstanceID());
+    else
+        source.SetPitch(value);
+}
+
+ScriptingObjectRef AudioSource_get_clip(ScriptingObjectRef self) { return WrapperOrNull(Source(self).GetAudioClip()); }
+
+void AudioSource_set_clip(ScriptingObjectRef self, ScriptingObjectRef clip)
+{
+    AudioSource& source = Source(self);
+    source.SetAudioClip(dynamic_object_cast<AudioClip>(clip != nullptr ? GetCachedPtr(clip) : nullptr));
+}
+
+void AudioSource_Play(ScriptingObjectRef self, uint64_t delay)
+{
+    AudioSource& source = Source(self);
+    if (delay != 0)
+        WarningStringObject("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
+                            source.GetInstanceID());
+    source.Play(static_cast<double>(delay) * (-1.0 / 44100.0));
+}
+
+void AudioSource_Stop(ScriptingObjectRef self) { Source(self).Stop(true); }
+bool AudioSource_get_isPlaying(ScriptingObjectRef self) { return Source(self).IsPlaying(); }
+
+void AudioSource_PlayOneShotHelper(ScriptingObjectRef self, ScriptingObjectRef clip, float volumeScale)
+{
+    // A null or dead clip plays nothing, and the source is not even looked at.
+    AudioClip* native = dynamic_object_cast<AudioClip>(clip != nullptr ? GetCachedPtr(clip) : nullptr);
+    if (native == nullptr)
+        return;
+    Source(self).PlayOneShot(*native, volumeScale);
+}
+
+bool AudioSource_get_spatializeInternal(ScriptingObjectRef self) { return Source(self).GetSpatialize(); }
+int32_t AudioSource_GetNumExtensionProperties(ScriptingObjectRef self) { return Source(self).GetNumExtensionProperties(); }
+
+void AudioSource_ReadExtensionName(ScriptingObjectRef self, int32_t index, void* name)
+{
+    WriteValueResult(name, Source(self).ReadExtensionName(index));
+}
+
+void AudioSource_ReadExtensionPropertyName(ScriptingObjectRef self, int32_t index, void* name)
+{
+    WriteValueResult(name, Source(self).ReadExtensionPropertyName(index));
+}
+
+float AudioSource_ReadExtensionPropertyValue(ScriptingObjectRef self, int32_t index)
+{
+    return Source(self).ReadExtensionPropertyValue(index);
+}
+
+void AudioSource_ClearExtensionProperties(ScriptingObjectRef self, const void* name)
+{
+    Source(self).ClearExtensionProperties(ReadValueArg<int32_t>(name));
+}
+
+float AudioClip_get_length(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->GetLengthSeconds(); }
+bool AudioClip_get_ambisonic(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->IsAmbisonic(); }
+}
+
+void RegisterAudioBindings()
+{
+    RegisterInternalCall("OrvanEngine.AudioSource::get_volume", &AudioSource_get_volume);
+    RegisterInternalCall("OrvanEngine.AudioSource::set_volume", &AudioSource_set_volume);
+    RegisterInternalCall("OrvanEngine.AudioSource::get_pitch", &AudioSource_get_pitch);
+    RegisterInternalCall("OrvanEngine.AudioSource::set_pitch", &AudioSource_set_pitch);
+    RegisterInternalCall("OrvanEngine.AudioSource::get_clip", &AudioSource_get_clip);
+    RegisterInternalCall("OrvanEngine.AudioSource::set_clip", &AudioSource_set_clip);
+    RegisterInternalCall("OrvanEngine.AudioSource::Play", &AudioSource_Play);
+    RegisterInternalCall("OrvanEngine.AudioSource::Stop", &AudioSource_Stop);
+    RegisterInternalCall("OrvanEngine.AudioSource::get_isPlaying", &AudioSource_get_isPlaying);
+    RegisterInternalCall("OrvanEngine.AudioSource::PlayOneShotHelper", &AudioSource_PlayOneShotHelper);
+    RegisterInternalCall("OrvanEngine.AudioSource::get_spatializeInternal", &AudioSource_get_spatializeInternal);
+    RegisterInternalCall("OrvanEngine.AudioSource::GetNumExtensionProperties", &AudioSource_GetNumExtensionProperties);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName", &AudioSource_ReadExtensionName);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName",
+                         &AudioSource_ReadExtensionPropertyName);
+    RegisterInternalCall("OrvanEngine.AudioSource::ReadExtensionPropertyValue", &AudioSource_ReadExtensionPropertyValue);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties",
+                         &AudioSource_ClearExtensionProperties);
+    RegisterInternalCall("OrvanEngine.AudioClip::get_length", &AudioClip_get_length);
+    RegisterInternalCall("OrvanEngine.AudioClip::get_ambisonic", &AudioClip_get_ambisonic);
+    SetAudioSourcePlayNotifier(&NotifyScriptsOfSourcePlay);
+}

@@ -1,0 +1,878 @@
+#include "Modules/Audio/Public/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioKitChecks.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/AudioMainThread.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/AnimationCurveTransfer.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Runtime/Transform/Transform.h"
+
+ORVAN_IMPLEMENT_CLASS(AudioSource, nullptr, nullptr, nullptr)
+
+namespace
+{
+constexpr int kAudioSourceVersion = 4;
+constexpr const char* kAmbisonicSpatializedPlay =
+    "Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, "
+    "and SetSpatializerFloat script calls may not work as expected.";
+constexpr const char* kAmbisonicSpatializedOneShot =
+    "Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, "
+    "and SetSpatializerFloat script calls will not work as expected.";
+
+AudioSourcePlayNotifier gPlayNotifier = nullptr;
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}
+
+// Source-made keys: flat, unweighted.
+void SetKeys(AnimationCurve& curve, std::initializer_list<std::pair<float, float>> keys)
+{
+    curve.RemoveKeys(0, curve.GetKeyCount());
+    for (const auto& [time, value] : keys)
+        curve.AddKey(AnimationCurve::KeyframeType(time, value));
+    curve.InvalidateCache();
+}
+
+// The curve rule: a curve of one key (or no distance range) reads its first key.
+float ReadCurve(const AnimationCurve& curve, float distance, float maxDistance)
+{
+    if (maxDistance > 0.0f && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / maxDistance);
+    return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
+}
+
+void TransferCurve(StreamWriteTransfer& transfer, AnimationCurve& curve, const char*)
+{
+    TransferAnimationCurveBinaryWrite(curve, transfer);
+}
+void TransferCurve(StreamReadTransfer& transfer, AnimationCurve& curve, const char*)
+{
+    TransferAnimationCurveBinaryRead(curve, transfer);
+}
+void TransferCurve(ConvertingReadTransfer& transfer, AnimationCurve& curve, const char* name)
+{
+    if (transfer.BeginField(name, "AnimationCurve") > 0)
+    {
+        TransferAnimationCurveConvertingRead(curve, transfer);
+        transfer.EndField();
+    }
+}
+void TransferCurve(TypeTreeBuilderTransfer& builder, AnimationCurve& curve, const char* name)
+{
+    constexpr uint32_t kEveryField = 0x1;
+    builder.BeginField(name, "AnimationCurve", &curve, 0);
+    builder.SetVersion(2);
+    builder.TransferContainer("m_Curve", "vector", nullptr, kEveryField, [&builder]() {
+        builder.BeginField("data", "Keyframe", nullptr, 0);
+        builder.SetVersion(3);
+        for (const char* member : {"time", "value", "inSlope", "outSlope"})
+            builder.TransferValue(member, "float", nullptr, 4, 0);
+        builder.TransferValue("weightedMode", "int", nullptr, 4, 0);
+        builder.TransferValue("inWeight", "float", nullptr, 4, 0);
+        builder.TransferValue("outWeight", "float", nullptr, 4, 0);
+        builder.EndField();
+    });
+    for (const char* member : {"m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
+        builder.TransferValue(member, "int", nullptr, 4, kEveryField);
+    builder.EndField();
+}
+
+// A failed test counts the channel as virtual.
+bool IsVirtualChannel(SoundChannelInstance* channel)
+{
+    bool isVirtual = true;
+    if (!AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel->isVirtual(&isVirtual)))
+        return true;
+    return isVirtual;
+}
+
+bool IsAudioDisabledNow()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr;
+}
+}
+
+void SetAudioSourcePlayNotifier(AudioSourcePlayNotifier notifier)
+{
+    gPlayNotifier = notifier;
+}
+
+AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
+    : AudioBehaviour(label, mode)
+    , m_SourceNode(this)
+    , m_ScheduledNode(this)
+    , m_ExternalChannels(kMemAudio)
+    , m_ActiveChannels(kMemAudio)
+    , m_ExtensionProperties(kMemAudio)
+{
+    SetConstructionCurves();
+}
+
+AudioSource::~AudioSource()
+{
+    m_ScheduledNode.RemoveFromList();
+    m_SourceNode.RemoveFromList();
+    while (ListNode<OneShot>* node = m_OneShots.first())
+        FreeOneShot(node->GetData());
+}
+
+void AudioSource::SetConstructionCurves()
+{
+    m_RolloffCurve.RemoveKeys(0, m_RolloffCurve.GetKeyCount());
+    SetKeys(m_PanLevelCurve, {{0.0f, 1.0f}});
+    SetKeys(m_SpreadCurve, {{0.0f, 0.0f}});
+    SetKeys(m_ReverbZoneMixCurve, {{0.0f, 1.0f}});
+}
+
+void AudioSource::Reset()
+{
+    AudioBehaviour::Reset();
+    m_PlayOnAwake = true;
+    m_Volume = 1.0f;
+    m_Pitch = 1.0f;
+    m_Loop = m_Mute = m_Spatialize = m_SpatializePostEffects = false;
+    m_Priority = 128;
+    m_DopplerLevel = 1.0f;
+    m_MinDistance = 1.0f;
+    m_MaxDistance = 500.0f;
+    m_Pan2D = 0.0f;
+    m_RolloffMode = 0;
+    m_BypassEffects = m_BypassListenerEffects = m_BypassReverbZones = false;
+    m_RolloffCurve.GetKeys().reserve(2);
+    SetKeys(m_RolloffCurve, {{0.0f, 1.0f}, {1.0f, 0.0f}});
+    SetKeys(m_PanLevelCurve, {{0.0f, 0.0f}});
+    SetKeys(m_SpreadCurve, {{0.0f, 0.0f}});
+    SetKeys(m_ReverbZoneMixCurve, {{0.0f, 1.0f}});
+    m_Cache = ParameterCache{};
+    m_ExtensionProperties.clear();
+}
+
+void AudioSource::CheckConsistency()
+{
+    AudioBehaviour::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_Priority = std::clamp(m_Priority, 0, 256);
+    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, 5.0f);
+    m_MinDistance = std::max(m_MinDistance, 0.0f);
+    m_MaxDistance = std::max(m_MaxDistance, m_MinDistance + 0.000001f);
+    const struct
+    {
+        AnimationCurve& curve;
+        std::initializer_list<std::pair<float, float>> empty;
+        float high;
+    } curves[] = {
+        {m_RolloffCurve, {{0.0f, 1.0f}, {1.0f, 0.0f}}, 1.0f},
+        {m_PanLevelCurve, {{0.0f, 0.0f}}, 1.0f},
+        {m_SpreadCurve, {{0.0f, 0.0f}}, 1.0f},
+        {m_ReverbZoneMixCurve, {{0.0f, 1.0f}}, 1.1f},
+    };
+    for (const auto& entry : curves)
+    {
+        if (entry.curve.GetKeyCount() == 0)
+            SetKeys(entry.curve, entry.empty);
+        else if (entry.curve.GetKeyCount() == 1)
+        {
+            entry.curve.GetKey(0).value = std::clamp(entry.curve.GetKey(0).value, 0.0f, entry.high);
+            entry.curve.InvalidateCache();
+        }
+    }
+    if (m_NeedsLegacy3DConversion)
+    {
+        AudioClip* clip = GetAudioClip();
+        if (clip != nullptr && m_PanLevelCurve.GetKeyCount() == 1 && !clip->GetLegacy3D())
+        {
+            m_PanLevelCurve.GetKey(0).value = 0.0f;
+            m_PanLevelCurve.InvalidateCache();
+            if (m_ReverbZoneMixCurve.GetKeyCount() > 0)
+            {
+                m_ReverbZoneMixCurve.GetKey(0).value = 0.0f;
+                m_ReverbZoneMixCurve.InvalidateCache();
+            }
+        }
+    }
+}
+
+template<class TTransfer>
+void AudioSource::TransferFields(TTransfer& transfer)
+{
+    transfer.SetVersion(kAudioSourceVersion);
+    TransferPPtr(transfer, m_OutputAudioMixerGroup, "OutputAudioMixerGroup", "PPtr<AudioMixerGroup>");
+    TransferPPtr(transfer, m_AudioClip, "m_audioClip", "PPtr<AudioClip>");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(m_Loop, "Loop");
+    transfer.Transfer(m_Mute, "Mute");
+    transfer.Transfer(m_Spatialize, "Spatialize");
+    transfer.Transfer(m_SpatializePostEffects, "SpatializePostEffects");
+    transfer.Align();
+    transfer.Transfer(m_Priority, "Priority");
+    transfer.Transfer(m_DopplerLevel, "DopplerLevel");
+    transfer.Transfer(m_MinDistance, "MinDistance");
+    transfer.Transfer(m_MaxDistance, "MaxDistance");
+    transfer.Transfer(m_Pan2D, "Pan2D");
+    transfer.Transfer(m_RolloffMode, "rolloffMode");
+    transfer.Transfer(m_BypassEffects, "BypassEffects");
+    transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+    TransferCurve(transfer, m_RolloffCurve, "rolloffCustomCurve");
+    TransferCurve(transfer, m_PanLevelCurve, "panLevelCustomCurve");
+    TransferCurve(transfer, m_SpreadCurve, "spreadCustomCurve");
+    TransferCurve(transfer, m_ReverbZoneMixCurve, "reverbZoneMixCustomCurve");
+}
+
+void AudioSource::TransferWrite(StreamWriteTransfer& transfer)
+{
+    AudioBehaviour::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+
+void AudioSource::TransferRead(StreamReadTransfer& transfer)
+{
+    AudioBehaviour::TransferRead(transfer);
+    TransferFields(transfer);
+}
+
+void AudioSource::TransferRemap(ReferenceRemapTransfer& transfer)
+{
+    AudioBehaviour::TransferRemap(transfer);
+    transfer.TransferReference(m_OutputAudioMixerGroup, 0, nullptr);
+    transfer.TransferReference(m_AudioClip, 0, nullptr);
+}
+
+void AudioSource::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
+{
+    AudioBehaviour::TransferTypeTree(transfer);
+    TransferFields(transfer);
+}
+
+void AudioSource::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    AudioBehaviour::TransferConvertingRead(transfer);
+    TransferFields(transfer);
+    m_NeedsLegacy3DConversion = !transfer.StoredVersionIs(kAudioSourceVersion);
+}
+
+AudioClip* AudioSource::GetAudioClip() const
+{
+    return m_AudioClip != 0 ? dynamic_object_cast<AudioClip>(ResolvePPtrInstanceID(m_AudioClip, 0)) : nullptr;
+}
+
+void AudioSource::SetAudioClip(AudioClip* clip)
+{
+    const int32_t id = clip != nullptr ? clip->GetInstanceID() : 0;
+    if (id == m_AudioClip)
+        return;
+    Stop(false);
+    m_AudioClip = id;
+}
+
+// ---- Groups and routing ----
+
+audiokit::ChannelGroup* AudioSource::OutputTarget() const
+{
+    // No mixer groups exist in this build, so every source plays into the manager's groups.
+    AudioManager& manager = GetAudioManager();
+    return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+}
+
+void AudioSource::SetupGroups()
+{
+    if (m_dryGroup == nullptr)
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_dryGroup));
+    if (m_wetGroup == nullptr)
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup));
+    UpdateGroupParents();
+}
+
+void AudioSource::UpdateGroupParents()
+{
+    if (m_dryGroup == nullptr || m_wetGroup == nullptr)
+        return;
+    audiokit::ChannelGroup* newParentGroup = OutputTarget();
+    audiokit::ChannelGroup* parentGroup = nullptr;
+    if (m_BypassEffects)
+    {
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->getParentGroup(&parentGroup));
+        if (parentGroup != newParentGroup)
+            AUDIO_KIT_CHECK(kAudioSourceSourcePath, newParentGroup->addGroup(m_dryGroup));
+    }
+    else
+    {
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->getParentGroup(&parentGroup));
+        if (parentGroup != m_wetGroup)
+            AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_wetGroup->addGroup(m_dryGroup));
+    }
+    parentGroup = nullptr;
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_wetGroup->getParentGroup(&parentGroup));
+    if (parentGroup != newParentGroup)
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, newParentGroup->addGroup(m_wetGroup));
+}
+
+// ---- Playback ----
+
+void AudioSource::NotifyScriptsOfPlay()
+{
+    if (gPlayNotifier != nullptr)
+        gPlayNotifier(*this);
+}
+
+void AudioSource::Play(double delay)
+{
+    if (IsAudioDisabledNow())
+        return;
+    if (!IsInUpdateLists())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    AudioClip* clip = GetAudioClip();
+    if (clip != nullptr && clip->IsAmbisonic() && m_Spatialize)
+        WarningStringObject(kAmbisonicSpatializedPlay, GetInstanceID());
+    SetupGroups();
+    if (clip != nullptr && clip->GetLoadState() != SoundHandle::kLoadStateReady)
+        clip->RequestLoad();
+
+    if (SoundChannelInstance* instance = m_Channel.Get())
+    {
+        instance->setChannelGroup(m_dryGroup);
+        if (instance->m_Paused)
+        {
+            ApplyProperties();
+            ApplyCacheToChannel(m_Channel);
+            m_Paused = false;
+            UpdatePauseState();
+            return;
+        }
+        Stop(false);
+    }
+    if (clip == nullptr)
+    {
+        // Script filters that could play alone are not supported here, so nothing plays.
+        NotifyScriptsOfPlay();
+        return;
+    }
+    m_Channel = clip->CreateChannel(true, 0);
+    if (SoundChannelInstance* instance = m_Channel.Get())
+    {
+        instance->setChannelGroup(m_dryGroup);
+        ApplyProperties();
+        ApplyCacheToChannel(m_Channel);
+        m_Paused = false;
+        GetAudioManager().ScheduleSource(*this, delay);
+    }
+    NotifyScriptsOfPlay();
+}
+
+void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
+{
+    if (IsAudioDisabledNow())
+        return;
+    if (!IsInUpdateLists())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    if (clip.IsAmbisonic() && m_Spatialize)
+        WarningStringObject(kAmbisonicSpatializedOneShot, GetInstanceID());
+    SetupGroups();
+    if (clip.GetLoadState() != SoundHandle::kLoadStateReady)
+        clip.RequestLoad();
+    OneShot* record = ORVAN_NEW(OneShot, kMemAudio);
+    record->channel = clip.CreateChannel(true, 0);
+    SoundChannelInstance* instance = record->channel.Get();
+    if (instance == nullptr)
+    {
+        ORVAN_DELETE(record, kMemAudio);
+        return;
+    }
+    instance->m_IsOneShot = true;
+    instance->m_OneShotVolumeScale = volumeScale;
+    instance->UpdateVolume();
+    instance->SetLoop(false);
+    instance->setChannelGroup(m_dryGroup);
+    const Vector3f position = GetGameObject().GetTransformPtr()->GetPosition();
+    const audiokit::Vector pos{position.x, position.y, position.z};
+    instance->set3DAttributes(&pos, nullptr);
+    m_OneShots.push_back(record->node);
+    ApplyProperties();
+    ApplyCacheToChannel(record->channel);
+    GetAudioManager().AddSource(*this);
+    m_Paused = false;
+    UpdatePauseState();
+    NotifyScriptsOfPlay();
+}
+
+void AudioSource::FreeOneShot(OneShot* record)
+{
+    record->node.RemoveFromList();
+    ORVAN_DELETE(record, kMemAudio);
+}
+
+void AudioSource::Stop(bool stopOneShots)
+{
+    m_PendingPlayOnAwake = false;
+    m_HasStartDelay = false;
+    if (SoundChannelInstance* instance = m_Channel.Get())
+        instance->Stop();
+    m_Channel = SoundChannel();
+    if (stopOneShots)
+    {
+        while (ListNode<OneShot>* node = m_OneShots.first())
+        {
+            OneShot* record = node->GetData();
+            if (SoundChannelInstance* instance = record->channel.Get())
+                instance->Stop();
+            FreeOneShot(record);
+        }
+    }
+    ReleaseWhenIdle(false);
+}
+
+void AudioSource::ReleaseWhenIdle(bool ignoreExternal)
+{
+    if (IsLive(m_Channel) || !m_OneShots.empty() || (!ignoreExternal && !m_ExternalChannels.empty()))
+        return;
+    // Script filter units are not made in this build, so there are none to take out of the network.
+    m_ScheduledNode.RemoveFromList();
+}
+
+size_t AudioSource::OneShotCount() const
+{
+    size_t count = 0;
+    List<OneShot>& shots = const_cast<List<OneShot>&>(m_OneShots);
+    for (ListNode<OneShot>* node = shots.first(); node != nullptr && node != shots.end(); node = node->GetNext())
+        ++count;
+    return count;
+}
+
+bool AudioSource::IsPlaying() const
+{
+    if (HasStartRequest() && !m_Paused)
+        return true;
+    if (!m_OneShots.empty() && !m_Paused)
+        return true;
+    SoundChannelInstance* instance = m_Channel.Get();
+    if (instance == nullptr)
+        return m_PendingPlayOnAwake;
+    if (instance->m_Paused)
+        return false;
+    bool playing = false;
+    if (instance->isPlaying(&playing) == audiokit::OK && playing)
+        return true;
+    return instance->m_PendingNode.IsInList();
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    bool paused;
+    if (manager->IsApplicationPaused())
+    {
+        paused = true;
+        if (m_PauseStartDSPClock == 0)
+            m_PauseStartDSPClock = manager->GetDSPClock();
+    }
+    else
+    {
+        const bool listenerPaused = manager->IsListenerPaused();
+        paused = listenerPaused || m_Paused;
+        if (!listenerPaused && m_PauseStartDSPClock != 0)
+        {
+            SoundChannelInstance* instance = m_Channel.Get();
+            if (m_HasStartDelay && instance != nullptr)
+            {
+                unsigned int hi = 0, lo = 0;
+                instance->getDelay(audiokit::DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+                const uint64_t start = ((static_cast<uint64_t>(hi) << 32) | lo) + (manager->GetDSPClock() - m_PauseStartDSPClock);
+                instance->setDelay(audiokit::DELAYTYPE_DSPCLOCK_START, static_cast<unsigned int>(start >> 32),
+                                   static_cast<unsigned int>(start & 0xFFFFFFFFu));
+            }
+            m_PauseStartDSPClock = 0;
+        }
+        if (listenerPaused && m_PauseStartDSPClock == 0)
+            m_PauseStartDSPClock = manager->GetDSPClock();
+    }
+    if (SoundChannelInstance* instance = m_Channel.Get())
+    {
+        instance->m_Paused = paused;
+        instance->UpdatePauseState();
+    }
+    for (ListNode<OneShot>* node = m_OneShots.first(); node != nullptr && node != m_OneShots.end(); node = node->GetNext())
+    {
+        if (SoundChannelInstance* instance = node->GetData()->channel.Get())
+        {
+            instance->m_Paused = paused;
+            instance->UpdatePauseState();
+        }
+    }
+}
+
+// ---- Life cycle ----
+
+void AudioSource::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    if (IsActive() && GetEnabled())
+    {
+        if ((mode & 13) != 0)
+            m_Cache.position = GetGameObject().GetTransformPtr()->GetPosition();
+        ApplyProperties();
+    }
+    else if (GetGameObjectPtr() != nullptr && GetGameObject().GetTransformPtr() != nullptr)
+        UpdateCache();
+    AudioBehaviour::AwakeAfterLoad(mode);
+}
+
+void AudioSource::EnterUpdateLists()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->AddSource(*this);
+    if (m_PlayOnAwake && IsGamePlaying())
+    {
+        // No listener class exists in this build, so play on awake always waits for the next update.
+        m_PendingPlayOnAwake = true;
+        if (AudioClip* clip = GetAudioClip())
+            clip->RequestLoad();
+    }
+}
+
+void AudioSource::ReleaseKitObjects()
+{
+    Stop(true);
+    if (m_dryGroup != nullptr)
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->release());
+    if (m_wetGroup != nullptr)
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_wetGroup->release());
+    m_dryGroup = nullptr;
+    m_wetGroup = nullptr;
+    m_ActiveChannels.clear_dealloc();
+    // Live external channels only go silent; they stay with their owner.
+    for (SoundChannel& channel : m_ExternalChannels)
+        if (SoundChannelInstance* instance = channel.Get())
+            instance->setMute(true);
+    ReleaseWhenIdle(true);
+    m_ExternalChannels.clear_dealloc();
+}
+
+void AudioSource::LeaveUpdateLists()
+{
+    ReleaseKitObjects();
+    m_ScheduledNode.RemoveFromList();
+    m_SourceNode.RemoveFromList();
+}
+
+void AudioSource::CleanupBeforeDestroy()
+{
+    for (SoundChannel& channel : m_ExternalChannels)
+        if (SoundChannelInstance* instance = channel.Get())
+            instance->Stop();
+    m_ExternalChannels.clear_dealloc();
+    ReleaseWhenIdle(false);
+    AudioBehaviour::CleanupBeforeDestroy();
+}
+
+// ---- Refresh ----
+
+void AudioSource::DecideVelocityUpdateMode()
+{
+    if (m_VelocityUpdateMode != 0)
+        return;
+    m_VelocityUpdateMode = 2;
+    const TypeDescriptor* rigidbody = GetClassType(kClassRow_Rigidbody);
+    for (Transform* t = GetGameObject().GetTransformPtr(); t != nullptr; t = t->GetParent())
+    {
+        if (t->GetGameObjectPtr() != nullptr && t->GetGameObject().QueryComponentByType(rigidbody) != nullptr)
+        {
+            m_VelocityUpdateMode = 1;
+            return;
+        }
+    }
+}
+
+void AudioSource::Update()
+{
+    if (m_PendingPlayOnAwake)
+    {
+        m_PendingPlayOnAwake = false;
+        UpdateCache();
+        Play(0.0);
+    }
+    DecideVelocityUpdateMode();
+    if (m_VelocityUpdateMode == 2)
+        RefreshChannels();
+}
+
+void AudioSource::FixedUpdate()
+{
+    DecideVelocityUpdateMode();
+    if (m_VelocityUpdateMode == 1)
+    {
+        m_InFixedUpdate = true;
+        RefreshChannels();
+        m_InFixedUpdate = false;
+    }
+}
+
+void AudioSource::RefreshChannels()
+{
+    if (!IsInUpdateLists())
+        return;
+    if (IsLive(m_Channel))
+        m_ActiveChannels.push_back(m_Channel);
+    else
+    {
+        m_HasStartDelay = false;
+        m_ScheduledNode.RemoveFromList();
+    }
+    ListNode<OneShot>* node = m_OneShots.first();
+    while (node != nullptr && node != m_OneShots.end())
+    {
+        ListNode<OneShot>* next = node->GetNext();
+        if (IsLive(node->GetData()->channel))
+            m_ActiveChannels.push_back(node->GetData()->channel);
+        else
+            FreeOneShot(node->GetData());
+        node = next;
+    }
+    for (const SoundChannel& channel : m_ExternalChannels)
+        if (IsLive(channel))
+            m_ActiveChannels.push_back(channel);
+    if (m_ActiveChannels.empty())
+        return;
+    UpdateCache();
+    bool allVirtual = true;
+    for (const SoundChannel& channel : m_ActiveChannels)
+        allVirtual = ApplyCacheToChannel(channel) && allVirtual;
+    m_ActiveChannels.clear_dealloc();
+    allVirtual = allVirtual && GetAudioManager().GetVirtualizeEffects();
+    // Without a spatializer unit there is nothing to switch; the answer is only remembered.
+    m_AllChannelsVirtual = allVirtual;
+}
+
+// ---- Parameters ----
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (std::isinf(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
+    if (std::isnan(pitch))
+    {
+        WarningStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        return;
+    }
+    AudioClip* clip = GetAudioClip();
+    if (clip != nullptr && pitch < 0.0f && clip->GetCompressionFormat() != 0 && clip->GetLoadType() != 0)
+    {
+        WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported "
+                            "for AudioClips which are stored in an uncompressed format or will be decompressed at load time.",
+                            GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    if (SoundChannelInstance* instance = m_Channel.Get())
+    {
+        instance->m_Pitch = pitch;
+        instance->UpdatePitch();
+    }
+    for (ListNode<OneShot>* node = m_OneShots.first(); node != nullptr && node != m_OneShots.end(); node = node->GetNext())
+    {
+        if (SoundChannelInstance* instance = node->GetData()->channel.Get())
+        {
+            instance->m_Pitch = pitch;
+            instance->UpdatePitch();
+        }
+    }
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    if (SoundChannelInstance* instance = m_Channel.Get())
+        instance->SetLoop(loop);
+    for (ListNode<OneShot>* node = m_OneShots.first(); node != nullptr && node != m_OneShots.end(); node = node->GetNext())
+        if (SoundChannelInstance* instance = node->GetData()->channel.Get())
+            instance->SetLoop(false);
+}
+
+void AudioSource::ApplyProperties()
+{
+    UpdateGroupParents();
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, 5.0f);
+    SetPitch(m_Pitch);
+    m_Priority = std::clamp(m_Priority, 0, 256);
+    m_MinDistance = m_MinDistance < 0.0f ? 0.0f : std::min(m_MinDistance, m_MaxDistance);
+    m_MaxDistance = std::max(m_MinDistance, m_MaxDistance);
+    m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    SetLoop(m_Loop);
+    SetSpatialize(m_Spatialize);
+    UpdateCache();
+}
+
+float AudioSource::Rolloff(float d) const
+{
+    const float m = m_MinDistance, M = m_MaxDistance;
+    float result = 1.0f;
+    switch (m_RolloffMode)
+    {
+    case 0:
+    {
+        const AudioManager* manager = GetAudioManagerPtr();
+        const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+        if (scale != 1.0f && d > m)
+            d = m + scale * (d - m);
+        result = m / std::max(d, 0.000001f);
+        break;
+    }
+    case 1: result = (M - m) > 0.0f ? (M - d) / (M - m) : 1.0f; break;
+    case 2: result = M > 0.0f ? m_RolloffCurve.Evaluate(d / M) : 1.0f; break;
+    default: break;
+    }
+    return std::clamp(result, 0.0f, 1.0f);
+}
+
+void AudioSource::UpdateCache()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    Transform* transform = GetGameObject().GetTransformPtr();
+    if (transform == nullptr)
+        return;
+    ParameterCache& c = m_Cache;
+    const Vector3f previous = c.position;
+    c.position = transform->GetPosition();
+    // 3D physics bodies do not exist in this build, so velocity always comes from the moved distance.
+    const TimeManager* time = GetTimeManagerPtr();
+    const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    c.velocity = (c.position - previous) * inverseDelta;
+    // No listener class exists in this build: the source is heard from where it is.
+    c.relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    c.relativePosition = Vector3f(0.0f, 0.0f, 1.0f);
+    c.distance = 0.0f;
+    c.spatialBlendLevel = std::clamp(ReadCurve(m_PanLevelCurve, c.distance, m_MaxDistance), 0.0f, 1.0f);
+    const float spread = ReadCurve(m_SpreadCurve, c.distance, m_MaxDistance);
+    c.spread = spread < 0.0f ? 0.0f : std::min(spread, 1.0f) * 360.0f;
+    c.stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    c.minDistance = m_MinDistance;
+    c.maxDistance = m_MaxDistance;
+    float mix = m_BypassReverbZones ? 0.0f : ReadCurve(m_ReverbZoneMixCurve, c.distance, m_MaxDistance);
+    mix = std::clamp(mix, 0.0f, 1.1f);
+    c.reverbZoneMix = mix;
+    if (mix > 1.0f)
+        c.reverbLevel = static_cast<int32_t>((mix - 1.0f) * 10000.0f);
+    else if (mix > 0.0f)
+        c.reverbLevel = static_cast<int32_t>(std::log10(mix) * 2000.0f);
+    else
+        c.reverbLevel = -10000;
+    float doppler = 1.0f;
+    if (m_DopplerLevel > 0.0f && c.spatialBlendLevel > 0.0f)
+    {
+        const float length = std::sqrt(Dot(c.relativePosition, c.relativePosition));
+        const float v = length != 0.0f ? Dot(c.relativeVelocity, c.relativePosition) / length : 0.0f;
+        const AudioManager* manager = GetAudioManagerPtr();
+        const float F = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
+        const float f = (340.0f - F * c.dopplerLevel * v) / 340.0f;
+        doppler = 1.0f - c.spatialBlendLevel + c.spatialBlendLevel * std::max(f, 0.000001f);
+    }
+    c.dopplerFactor = doppler;
+    c.dopplerLevel = m_DopplerLevel;
+    const AudioManager* manager = GetAudioManagerPtr();
+    static constexpr int32_t kChannels[] = {1, 2, 4, 5, 6, 8};
+    const int32_t mode = manager != nullptr && manager->GetFMODSystem() != nullptr ? manager->GetSpeakerMode() : 0;
+    c.channelCount = mode >= 1 && mode <= 6 ? kChannels[mode - 1] : 2;
+    c.attenuation = Rolloff(c.distance);
+    if (m_dryGroup != nullptr)
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->setAudibilityFactor(1.0f));
+    c.volume = m_Volume;
+    c.mute = m_Mute;
+    c.priority = m_Priority;
+}
+
+bool AudioSource::ApplyCacheToChannel(const SoundChannel& target)
+{
+    SoundChannelInstance* instance = target.Get();
+    if (instance == nullptr)
+        return true;
+    SoundChannelInstance& channel = *instance;
+    const ParameterCache& cache = m_Cache;
+    channel.m_AttenuationVolume = cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    channel.UpdateVolume();
+    const audiokit::Vector pos{cache.position.x, cache.position.y, cache.position.z};
+    const audiokit::Vector vel{cache.velocity.x, cache.velocity.y, cache.velocity.z};
+    channel.set3DAttributes(&pos, &vel);
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DPanLevel(cache.spatialBlendLevel));
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DSpread(cache.spread));
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setPan(cache.stereoPan));
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance));
+    audiokit::ReverbChannelProperties props{};
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.getReverbProperties(&props));
+    props.room = cache.reverbLevel;
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setReverbProperties(&props));
+    channel.m_DopplerPitch = cache.dopplerFactor;
+    channel.UpdatePitch();
+    channel.m_SourceVolume = cache.volume;
+    channel.UpdateVolume();
+    channel.setMute(cache.mute);
+    AUDIO_KIT_CHECK(kAudioSourceSourcePath, channel.setPriority(cache.priority));
+    return IsVirtualChannel(&channel);
+}
+
+// ---- Extension properties ----
+
+int32_t AudioSource::ReadExtensionName(int32_t index) const
+{
+    return index >= 0 && index < GetNumExtensionProperties() ? m_ExtensionProperties[index].extensionName : 0;
+}
+
+int32_t AudioSource::ReadExtensionPropertyName(int32_t index) const
+{
+    return index >= 0 && index < GetNumExtensionProperties() ? m_ExtensionProperties[index].propertyName : 0;
+}
+
+float AudioSource::ReadExtensionPropertyValue(int32_t index) const
+{
+    return index >= 0 && index < GetNumExtensionProperties() ? m_ExtensionProperties[index].value : 0.0f;
+}
+
+void AudioSource::ClearExtensionProperties(int32_t nameId)
+{
+    for (size_t i = m_ExtensionProperties.size(); i-- > 0;)
+    {
+        if (m_ExtensionProperties[i].extensionName != nameId)
+            continue;
+        m_ExtensionProperties[i] = m_ExtensionProperties.back();
+        m_ExtensionProperties.pop_back();
+    }
+}
