@@ -6,6 +6,7 @@
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -187,7 +188,11 @@ void CameraRegistry::RenderOneCamera(CameraStack& stack, Camera& camera, void (*
         if (services.updateCameraVelocity != nullptr)
             services.updateCameraVelocity(camera);
         if (services.renderCamera != nullptr)
+        {
             services.renderCamera(camera, results, kCameraRenderFlagsDefault, afterRender);
+            // Shaders whose programs failed in this camera are repaired before the next one draws.
+            ProcessFailedShaders();
+        }
     }
     if (GetCameraServices().clearIntermediateRenderers != nullptr)
         GetCameraServices().clearIntermediateRenderers(camera);

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Kestrand/BuildKestrandShader.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPass.h"
+#include "Runtime/Shaders/ImmediateModePassCache.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassProgramState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -158,7 +159,10 @@ void Shader::DestroyOwnRuntime()
 {
     // The error shader's runtime is also the shared default: that one goes with the built-in shaders.
     if (m_Runtime != nullptr && m_Runtime != s_DefaultKestrandShader)
+    {
+        ResetImmediateModePassCacheFor(GetInstanceID());
         ORVAN_DELETE(m_Runtime, kMemShader);
+    }
     m_Runtime = nullptr;
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
@@ -166,6 +170,7 @@ void Shader::DestroyOwnRuntime()
 
 void Shader::CleanupBeforeDestroy()
 {
+    ResetImmediateModePassCacheFor(GetInstanceID());
     DestroyOwnRuntime();
     if (m_ParsedForm != nullptr)
         ORVAN_DELETE(m_ParsedForm, kMemShader);

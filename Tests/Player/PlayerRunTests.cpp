@@ -185,12 +185,15 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
 {
     const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
     ASSERT_EQ(made.status, 0) << made.output;
-    const std::pair<const char*, const char*> runs[] = {{"sprite", "gles3"}, {"sprite", "gles2"}, {"app", "gles3"}};
+    // The last run names the application relative to the working directory, as a shell user does.
+    const std::pair<std::string, const char*> runs[] = {{(folder / "sprite").string(), "gles3"}, {(folder / "sprite").string(), "gles2"},
+        {(folder / "app").string(), "gles3"}, {std::filesystem::relative(folder / "sprite").string(), "gles3"}};
+    int index = 0;
     for (const auto& [app, gpu] : runs)
     {
-        SCOPED_TRACE(std::string(app) + " " + gpu);
-        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / app).string(), "--host-gpu", gpu, "--host-frames", "5"},
-            folder / (std::string(app) + "-" + gpu + ".log"));
+        SCOPED_TRACE(app + " " + gpu);
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app, "--host-gpu", gpu, "--host-frames", "5"},
+            folder / ("shaders-" + std::to_string(index++) + "-" + gpu + ".log"));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("Initialize engine version: "), std::string::npos) << run.output;
         EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Unsupported|Desired shader compiler platform|Failed to .*binary shader data|)"

@@ -217,11 +217,12 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
     // The player's files are looked up relative to the data folder, so a relative data folder is
     // made absolute before it becomes the current directory.
     const core::string data = AbsoluteFolder(dataFolder ? dataFolder : "");
+    // The application folder names the built-in resources file, which is opened after the move.
+    const core::string application = applicationFolder != nullptr && applicationFolder[0] != '\0' ? AbsoluteFolder(applicationFolder) : core::string(kMemString);
     SetCurrentDirectory(data.c_str());
     PathNamePersistentManager* persistent = GetPersistentManager();
     if (persistent == nullptr)
         persistent = CreatePersistentManager();
-    const core::string application(applicationFolder ? applicationFolder : "", kMemString);
     persistent->SetPathRemap("library/orvan default resources",
                              AppendPathName(application, "Data/orvan default resources").c_str());
     // The remap matches exactly, and the path table keeps the first spelling it was given: the

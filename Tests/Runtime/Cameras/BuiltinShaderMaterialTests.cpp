@@ -12,6 +12,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 
 namespace
@@ -77,6 +78,9 @@ protected:
         shaders.push_back(LoadShader(name, passCount));
         return shaders.back();
     }
+    // Read passes name their properties; without a running registry those names would wait, pointing
+    // into passes freed at the end of the test, for a later test's start-up to write through.
+    PropertyNameRegistryScope propertyNames;
     std::vector<Shader*> shaders;
 };
 

@@ -5,7 +5,9 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace camera_registry_test
 {
@@ -174,4 +176,32 @@ TEST_F(CameraRegistryTest, ClearingIntermediateRenderersVisitsEveryCamera)
     EXPECT_NE(std::find(s_Calls.begin(), s_Calls.end(), "clear Off"), s_Calls.end());
     EXPECT_EQ(synced, 1);
     (void)enabled;
+}
+
+namespace camera_registry_test
+{
+Shader* s_FailingShader = nullptr;
+std::vector<bool> s_SupportedWhenDrawn;
+}
+
+TEST_F(CameraRegistryTest, AShaderFailingInOneCameraIsRepairedBeforeTheNextDraws)
+{
+    using namespace camera_registry_test;
+    orvan::test::MaterialShaderScope shaders;
+    s_FailingShader = shaders.Load(orvan::test::MaterialTestShaderBytes("Test/Failing", false));
+    ASSERT_TRUE(s_FailingShader->IsSupported());
+    s_SupportedWhenDrawn.clear();
+    MakeCamera("First", Vector3f(0, 0, -10), 0.0f);
+    MakeCamera("Second", Vector3f(0, 0, -10), 1.0f);
+    // Every camera notes what it draws with; the first one's pass fails as a draw does.
+    GetCameraLoopServices().renderCamera = [](Camera& camera, void*, int, void (*)()) {
+        s_SupportedWhenDrawn.push_back(s_FailingShader->IsSupported());
+        if (NameOf(camera) == "First")
+            QueueShaderForDefaultRuntime(s_FailingShader);
+    };
+    RenderFrame();
+    EXPECT_EQ(s_SupportedWhenDrawn, (std::vector<bool>{true, false}));
+    EXPECT_EQ(s_FailingShader->GetKestrandShader(), GetDefaultKestrandShader());
+    EXPECT_TRUE(GetShadersToDisable().empty());
+    s_FailingShader = nullptr;
 }

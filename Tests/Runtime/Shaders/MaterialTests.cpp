@@ -263,6 +263,23 @@ TEST_F(Materials, ApplyMaterialPassWithoutAnyRuntimeDrawsNothing)
     EXPECT_EQ(ApplyMaterialPass(material, 0, &context, 0), -1);
 }
 
+TEST_F(Materials, RepairingFailedShadersGivesOnlyShaderlessMaterialsTheErrorShader)
+{
+    Material* kept = NewMaterial(m_Shader);
+    Material* shaderless = NewMaterial(m_Shader);
+    ASSERT_NE(kept->GetSharedMaterialData(), nullptr);
+    ASSERT_NE(shaderless->GetSharedMaterialData(), nullptr);
+    // As a material built while no shader at all could be found.
+    shaderless->ReplaceSharedShader(nullptr);
+    KestrandShader* runtime = m_Shader->GetKestrandShader();
+    // A revalidation that keeps the shader's subshaders changes no runtime, yet the materials are visited.
+    QueueShaderForRevalidation(m_Shader);
+    ProcessFailedShaders();
+    EXPECT_EQ(m_Shader->GetKestrandShader(), runtime);
+    EXPECT_EQ(kept->GetSharedShader(), m_Shader);
+    EXPECT_EQ(shaderless->GetSharedShader(), m_Shaders.ErrorShader());
+}
+
 TEST_F(Materials, ADestroyedShaderLeavesItsMaterialsOnTheErrorShader)
 {
     Material* material = NewMaterial(m_Shader);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Logging/LogMessageOnce.h"
+#include "Runtime/Shaders/ImmediateModePassCache.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPass.h"
 #include "Runtime/Shaders/ShaderProgram.h"
@@ -237,6 +238,46 @@ TEST_F(ShaderAssets, FailedShadersMoveToTheDefaultRuntimeOnceProcessed)
     EXPECT_EQ(kept->GetKestrandShader(), keptRuntime);
     EXPECT_TRUE(GetShadersToDisable().empty());
     EXPECT_TRUE(GetShadersToRevalidate().empty());
+}
+
+TEST_F(ShaderAssets, DestroyingARuntimeForgetsTheImmediatePassOfThatShaderOnly)
+{
+    LoadErrorShader();
+    Shader* disabled = Load(StoredAssetShader("Test/Disabled", true));
+    Shader* destroyed = Load(StoredAssetShader("Test/Destroyed", true));
+    Shader* other = Load(StoredAssetShader("Test/Other", true));
+    ImmediateModePassCache& cache = GetImmediateModePassCache();
+    const ImmediateModePassCache saved = cache;
+
+    struct Case
+    {
+        const char* what;
+        Shader* cached;
+        int32_t expectedChannels;
+    };
+    // Each case remembers a pass of one shader, then the failure queue and a destruction run.
+    const Case cases[] = {
+        {"the shader moved to the default runtime", disabled, -1},
+        {"the destroyed shader", destroyed, -1},
+        {"a shader whose runtime stays", other, 0x7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cache.shaderInstanceID = c.cached->GetInstanceID();
+        cache.channels = 0x7;
+        QueueShaderForDefaultRuntime(disabled);
+        ProcessFailedShaders();
+        if (c.cached == destroyed)
+            destroyed->CleanupBeforeDestroy();
+        EXPECT_EQ(cache.channels, c.expectedChannels);
+        // Back on the default runtime: queued again, it has nothing of its own to destroy.
+        cache.channels = 0x7;
+        QueueShaderForDefaultRuntime(disabled);
+        ProcessFailedShaders();
+        EXPECT_EQ(cache.channels, 0x7);
+    }
+    cache = saved;
 }
 
 TEST_F(ShaderAssets, FailingPassesDrawWithTheErrorShadersFirstPass)
