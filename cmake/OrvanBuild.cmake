@@ -15,6 +15,10 @@ if(ORVAN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${_orvan_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_orvan_launcher})
 endif()
+# __FILE__ names files from the checkout's root. A batch includes its files by absolute path, so
+# without this every log call in it put the checkout's folder into the object and no other clone
+# could reuse it from the cache.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 find_program(ORVAN_MOLD mold)
 if(ORVAN_MOLD)
