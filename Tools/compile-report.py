@@ -42,6 +42,9 @@ def is_compile(outputs):
 
 
 def folder_of(output, depth):
+    # Header images are shared by many folders' files: they count on their own.
+    if output.endswith('.gch'):
+        return '(precompiled headers)'
     parts = output.split('/')
     # Outputs directly in the build folder (a program, a generated file) have no area.
     if len(parts) == 1:

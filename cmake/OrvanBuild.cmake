@@ -3,12 +3,22 @@
 
 # ccache keys every object on paths relative to the checkout and ignores the build folder (-g
 # records it), so a fresh clone anywhere, CI's included, hits what the developer's builds cached.
+# With precompiled headers ccache hashes the header image a file uses and needs the sloppiness its
+# manual names for them (the image is built moments before its users, so its times are new).
 find_program(ORVAN_CCACHE ccache)
 if(ORVAN_CCACHE)
-  set(_orvan_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ORVAN_CCACHE})
+  set(_orvan_ccache_env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1)
+  if(ORVAN_PRECOMPILED_HEADERS)
+    list(APPEND _orvan_ccache_env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+  endif()
+  set(_orvan_launcher ${CMAKE_COMMAND} -E env ${_orvan_ccache_env} ${ORVAN_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_orvan_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_orvan_launcher})
 endif()
+# __FILE__ names files from the checkout's root. A batch includes its files by absolute path, so
+# without this every log call in it put the checkout's folder into the object and no other clone
+# could reuse it from the cache.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 find_program(ORVAN_MOLD mold)
 if(ORVAN_MOLD)
@@ -92,12 +102,23 @@ function(orvan_library name)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ORVAN_ENGINE_LIBRARIES ${name})
   if(ORVAN_BATCH_ENGINE)
     orvan_batch(${name} CHECKED)
   endif()
   orvan_link(${name} PUBLIC ${A_DEPENDS})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# Test and benchmark files are most of a sanitizer build's compile time, nearly all of it in code
+# generation; with ORVAN_TEST_OPTIMIZATION=-Og they compile in about half the time. The sanitizers
+# instrument every access at any optimisation level, and the engine code they exercise keeps the
+# build type's level, so what the tests check and what they measure stays the same.
+function(orvan_test_optimization target)
+  if(ORVAN_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE ${ORVAN_TEST_OPTIMIZATION})
   endif()
 endfunction()
 
@@ -125,6 +146,8 @@ function(orvan_test name)
   if(ORVAN_BATCH_TESTS)
     orvan_batch(${name} ${_orvan_test_batch_check})
   endif()
+  orvan_test_optimization(${name})
+  set_property(GLOBAL APPEND PROPERTY ORVAN_TEST_PROGRAMS ${name})
   if(ORVAN_TEST_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${A_LABEL}" TIMEOUT 600)
   else()
@@ -236,6 +259,7 @@ function(orvan_bench name)
     # Benchmarks are built with the tests, so they batch with them.
     orvan_batch(${name} ${_orvan_test_batch_check})
   endif()
+  orvan_test_optimization(${name})
   if(ORVAN_SANITIZE)
     # GCC 12 miscompiles the benchmark library's DoNotOptimize when ASan and UBSan instrument the
     # same file (a pointer about to be freed turns into the loop count). The benchmark files
@@ -264,8 +288,119 @@ function(orvan_fuzz name)
   set_property(GLOBAL APPEND PROPERTY ORVAN_FUZZ_TARGETS ${name})
 endfunction()
 
+# Precompiled headers: what most files of the engine libraries, and of the test programs, include
+# first is parsed once per build instead of once per batch. Each kind of user shares one header
+# image, made by a small library with the flags and definitions every such user has (more
+# definitions in a user are fine; GCC refuses an image whose own definitions a user lacks, and
+# -Winvalid-pch says so). Managed code compiles with flags of its own (wrapping arithmetic, no
+# vptr checks), so it has images of its own. An image holds no header whose macros have plain names
+# (the log macros: ErrorString would replace a kit's function of that name in a file that never
+# asked for them). Only the CI presets use images: the dev build keeps showing a file that does not
+# include what it uses.
+set(ORVAN_ENGINE_PRECOMPILED
+  <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+  <map> <memory> <mutex> <optional> <string> <type_traits> <unordered_map> <utility> <vector>
+  <Runtime/Memory/MemoryManager.h> <Runtime/Core/DynamicArray.h> <Runtime/Core/CoreString.h>
+  <Runtime/Core/StringFormat.h>)
+set(ORVAN_TEST_PRECOMPILED ${ORVAN_ENGINE_PRECOMPILED} <thread> <gtest/gtest.h>)
+
+# Sets OUT to TRUE when TARGET compiles with GOAL's usage requirements: it is GOAL, or links it
+# publicly, directly or through other libraries.
+function(orvan_compiles_with target goal out)
+  set(_found FALSE)
+  set(_seen)
+  get_target_property(_queue ${target} LINK_LIBRARIES)
+  if(target STREQUAL goal)
+    set(_found TRUE)
+    set(_queue)
+  elseif(NOT _queue)
+    set(_queue)
+  endif()
+  while(_queue)
+    list(POP_FRONT _queue _item)
+    if(_item MATCHES "^\\$<LINK_ONLY:")
+      continue()
+    endif()
+    string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" _item "${_item}")
+    if(_item STREQUAL goal)
+      set(_found TRUE)
+      break()
+    endif()
+    if(NOT TARGET ${_item} OR _item IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_item})
+    get_target_property(_more ${_item} INTERFACE_LINK_LIBRARIES)
+    if(_more)
+      list(APPEND _queue ${_more})
+    endif()
+  endwhile()
+  set(${out} ${_found} PARENT_SCOPE)
+endfunction()
+
+# A library that only makes the header image NAME's users share, with the usage requirements of
+# the libraries listed in FROM (and GoogleTest's with TEST).
+function(orvan_precompiled_image name)
+  cmake_parse_arguments(A "TEST" "" "FROM;HEADERS" ${ARGN})
+  set(_source ${CMAKE_BINARY_DIR}/PrecompiledHeaders/${name}.cpp)
+  file(CONFIGURE OUTPUT ${_source} CONTENT "// Compiles the header image of ${name}'s users.\n")
+  add_library(${name} STATIC ${_source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(_lib IN LISTS A_FROM)
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${_lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${_lib},INTERFACE_COMPILE_DEFINITIONS>)
+    target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:${_lib},INTERFACE_COMPILE_OPTIONS>)
+  endforeach()
+  if(A_TEST)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+    orvan_test_optimization(${name})
+  endif()
+  list(TRANSFORM A_HEADERS REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+  target_precompile_headers(${name} PRIVATE ${A_HEADERS})
+endfunction()
+
+# Gives every engine library that builds on the core, and every test program, its header image.
+function(orvan_finish_precompiled_headers)
+  if(NOT ORVAN_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  orvan_precompiled_image(OrvanEngineHeaders FROM OrvanCore HEADERS ${ORVAN_ENGINE_PRECOMPILED})
+  orvan_precompiled_image(OrvanManagedHeaders FROM OrvanCore Zorbel HEADERS ${ORVAN_ENGINE_PRECOMPILED})
+  orvan_precompiled_image(OrvanTestHeaders TEST FROM OrvanCore HEADERS ${ORVAN_TEST_PRECOMPILED})
+  orvan_precompiled_image(OrvanManagedTestHeaders TEST FROM OrvanCore Zorbel HEADERS ${ORVAN_TEST_PRECOMPILED})
+  get_property(_engine GLOBAL PROPERTY ORVAN_ENGINE_LIBRARIES)
+  get_property(_tests GLOBAL PROPERTY ORVAN_TEST_PROGRAMS)
+  foreach(_target IN LISTS _engine _tests)
+    orvan_compiles_with(${_target} OrvanCore _core)
+    if(NOT _core)
+      continue()
+    endif()
+    orvan_compiles_with(${_target} Zorbel _managed)
+    set(_image Orvan)
+    if(_managed)
+      string(APPEND _image Managed)
+    endif()
+    if(_target IN_LIST _tests)
+      string(APPEND _image Test)
+    endif()
+    if(_image STREQUAL "Orvan")
+      set(_image OrvanEngine)
+    endif()
+    target_precompile_headers(${_target} REUSE_FROM ${_image}Headers)
+    # C sources (bundled third-party code) have no image.
+    get_target_property(_dir ${_target} SOURCE_DIR)
+    get_target_property(_sources ${_target} SOURCES)
+    foreach(_source IN LISTS _sources)
+      if(_source MATCHES "\\.c$")
+        set_source_files_properties(${_source} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # The umbrella targets of the thread-sanitizer and fuzz builds; call once, after every folder.
 function(orvan_add_umbrella_targets)
+  orvan_finish_precompiled_headers()
   orvan_finish_batches()
   if(ORVAN_TSAN)
     get_property(_tests GLOBAL PROPERTY ORVAN_THREADED_TESTS)

@@ -63,7 +63,10 @@ TEST(GlobalNewDelete, FailureThrowsAfterTheReportAndNothrowAnswersNull)
 {
     orvan::test::LogCapture log;
     EXPECT_EQ(::operator new(size_t(1) << 46, std::nothrow), nullptr);
-    EXPECT_THROW((void)::operator new[](size_t(1) << 46), std::bad_alloc);
+    // A volatile store keeps the call: the compiler may drop an allocation whose block nobody uses.
+    void* volatile block = nullptr;
+    EXPECT_THROW(block = ::operator new[](size_t(1) << 46), std::bad_alloc);
+    ::operator delete[](block);
     ASSERT_EQ(log.CountOfType(LogType_Error), 2u);
     EXPECT_NE(log.Messages()[0].find("Trying to allocate: 70368744177664B with 16 alignment. MemoryLabel: NewDelete\n"
                                      "Allocation happened at: Line:0 in Overloaded New\n"),
