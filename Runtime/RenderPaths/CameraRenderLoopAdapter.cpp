@@ -2,8 +2,11 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraClear.h"
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 CameraRenderLoopAdapter::CameraRenderLoopAdapter(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
     : m_Camera(camera), m_PassContext(passContext), m_Device(device)
@@ -66,4 +69,16 @@ void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, 
     RunRenderPath(loop, renderingPath, results, nullptr);
     RenderImageFilters(loop, false);
     ReleaseRenderLoopContext(loop);
+}
+
+void InstallCameraRenderLoopServices()
+{
+    GetCameraLoopServices().renderCamera = [](Camera& camera, void* results, int renderFlags, void (*afterRender)()) {
+        ShaderPassContext* passContext = GetSharedPassContext();
+        if (results == nullptr || passContext == nullptr || !IsGfxDeviceCreated())
+            return;
+        GfxDevice& device = GetGfxDeviceInstance();
+        DefaultCameraRenderFunction function(*passContext, device);
+        RenderCamera(camera, *static_cast<CullResults*>(results), *passContext, renderFlags, function, afterRender, device);
+    };
 }

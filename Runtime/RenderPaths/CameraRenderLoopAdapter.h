@@ -54,3 +54,7 @@ private:
     ShaderPassContext& m_PassContext;
     GfxDevice& m_Device;
 };
+
+// Lets the camera loops draw each culled camera with the default render function, on the
+// process's device and shared pass context; a camera is skipped while either is missing.
+void InstallCameraRenderLoopServices();
