@@ -11,28 +11,28 @@
 
 namespace
 {
-Matrix4x4f ScaleMatrix(float x, float y, float z)
+Matrix4x4f CameraScaleMatrix(float x, float y, float z)
 {
     Matrix4x4f m;
     m.SetScale(Vector3f(x, y, z));
     return m;
 }
 
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+Matrix4x4f MultiplyCameraMatrices(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f result = a;
     result.MultiplyInPlace(b);
     return result;
 }
 
-void WriteBuiltinVector(BuiltinShaderParams& params, const char* name, const Vector4f& value)
+void WriteCameraBuiltinVector(BuiltinShaderParams& params, const char* name, const Vector4f& value)
 {
     int32_t index = -1;
     if (FindBuiltinVector(name, &index) && index >= 0 && index < BuiltinShaderParams::kVectorCount)
         params.vectors[index] = value;
 }
 
-void WriteBuiltinMatrix(BuiltinShaderParams& params, const char* name, const Matrix4x4f& value)
+void WriteCameraBuiltinMatrix(BuiltinShaderParams& params, const char* name, const Matrix4x4f& value)
 {
     int32_t index = -1;
     if (FindBuiltinMatrix(name, &index) && index >= 0 && index < BuiltinShaderParams::kMatrixCount)
@@ -62,10 +62,10 @@ CameraConstants ComputeCameraConstants(const CameraConstantInputs& in)
 {
     CameraConstants out;
     out.worldSpaceCameraPos = Vector4f(in.position, 0.0f);
-    out.worldToCamera = Multiply(ScaleMatrix(1.0f, 1.0f, -1.0f), in.view);
+    out.worldToCamera = MultiplyCameraMatrices(CameraScaleMatrix(1.0f, 1.0f, -1.0f), in.view);
     if (!out.worldToCamera.InvertFull(out.cameraToWorld))
         out.cameraToWorld.SetIdentity();
-    out.reflection = Multiply(out.worldToCamera, ScaleMatrix(1.0f, -1.0f, 1.0f));
+    out.reflection = MultiplyCameraMatrices(out.worldToCamera, CameraScaleMatrix(1.0f, -1.0f, 1.0f));
 
     const float n = in.nearPlane;
     const float f = in.farPlane;
@@ -93,15 +93,15 @@ CameraConstants ComputeCameraConstants(const CameraConstantInputs& in)
 void WriteCameraConstants(const CameraConstants& c, GfxDevice& device, ShaderPassContext& passContext)
 {
     BuiltinShaderParams& params = device.GetBuiltinParams();
-    WriteBuiltinVector(params, "_WorldSpaceCameraPos", c.worldSpaceCameraPos);
-    WriteBuiltinVector(params, "_ProjectionParams", c.projectionParams);
-    WriteBuiltinVector(params, "_ScreenParams", c.screenParams);
-    WriteBuiltinVector(params, "_ZBufferParams", c.zBufferParams);
-    WriteBuiltinVector(params, "orvan_OrthoParams", c.orthoParams);
-    WriteBuiltinMatrix(params, "orvan_WorldToCamera", c.worldToCamera);
-    WriteBuiltinMatrix(params, "orvan_CameraToWorld", c.cameraToWorld);
-    WriteBuiltinMatrix(params, "orvan_CameraProjection", c.projection);
-    WriteBuiltinMatrix(params, "orvan_CameraInvProjection", c.inverseProjection);
+    WriteCameraBuiltinVector(params, "_WorldSpaceCameraPos", c.worldSpaceCameraPos);
+    WriteCameraBuiltinVector(params, "_ProjectionParams", c.projectionParams);
+    WriteCameraBuiltinVector(params, "_ScreenParams", c.screenParams);
+    WriteCameraBuiltinVector(params, "_ZBufferParams", c.zBufferParams);
+    WriteCameraBuiltinVector(params, "orvan_OrthoParams", c.orthoParams);
+    WriteCameraBuiltinMatrix(params, "orvan_WorldToCamera", c.worldToCamera);
+    WriteCameraBuiltinMatrix(params, "orvan_CameraToWorld", c.cameraToWorld);
+    WriteCameraBuiltinMatrix(params, "orvan_CameraProjection", c.projection);
+    WriteCameraBuiltinMatrix(params, "orvan_CameraInvProjection", c.inverseProjection);
     params.changed = 1;
 
     device.SetStereoMatrix(kStereoEyeMono, kStereoMatrixInverseCameraProjection, c.inverseProjection);
