@@ -77,7 +77,7 @@ TEST_F(CameraScriptRenderTest, ReplacementShaderRendersWithoutMessagesEvenWhenDi
     camera->SetEnabled(false);
     TestJournal().clear();
     // Any object stands in for the replacement shader: only its presence changes the flags.
-    CameraScriptRender(*camera, 0, camera, "RenderType", function, context, device);
+    CameraScriptRender(*camera, 0, camera, nullptr, function, context, device);
     EXPECT_EQ(TestJournal(), (std::vector<std::string>{"OnPreCull script", "render"}));
     EXPECT_FALSE(camera->m_IsInScriptRender);
 }
