@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
 
+class Camera;
 class GameObject;
 class RenderingCommandBuffer;
 
@@ -56,6 +57,15 @@ enum CameraEye : int
 };
 
 inline constexpr int kCameraEventCount = 25;
+
+// A native callback run before a camera event's command buffers: kind 1 before event 10, kind 0
+// before event 16, kind 2 before event 17.
+struct CameraRenderCallback
+{
+    void (*function)(Camera& camera, void* userData) = nullptr;
+    void* userData = nullptr;
+    int kind = 0;
+};
 inline constexpr float kMinFieldOfView = 1e-5f;
 inline constexpr float kMaxFieldOfView = 179.0f;
 
@@ -224,6 +234,7 @@ public:
     bool m_IsRenderingFromStereo = false;
     bool m_IsInScriptRender = false;
     bool m_IsCulling = false;
+    dynamic_array<CameraRenderCallback> m_RenderCallbacks{kMemRenderer};
     float m_LayerCullDistances[32] = {};
     bool m_LayerCullSpherical = false;
 

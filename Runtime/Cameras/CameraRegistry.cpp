@@ -4,6 +4,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
+#include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Shader.h"
@@ -63,6 +64,7 @@ void CreateCameraRegistry()
 {
     if (s_CameraRegistry == nullptr)
         s_CameraRegistry = ORVAN_NEW(CameraRegistry, kMemRenderer);
+    InstallCameraRenderTextureCallbacks();
 }
 
 void DestroyCameraRegistry()

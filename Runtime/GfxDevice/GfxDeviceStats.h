@@ -26,6 +26,8 @@ struct GfxDeviceStats
     int64_t batchedVertices = 0;
     int64_t passSetups = 0;
     int64_t batchingTicks = 0;
+    // Seconds spent in camera clears this frame.
+    float clearTime = 0.0f;
 
     // Set once at construction; neither clearing nor stashing touches them.
     int32_t configuration[5] = {64, 64, 4, 4, 4};

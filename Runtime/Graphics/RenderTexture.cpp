@@ -225,8 +225,20 @@ RenderTexture::~RenderTexture()
     ReleaseDeviceTextureID(m_DepthTextureID);
 }
 
+namespace
+{
+RenderTextureDestroyedCallback s_DestroyedCallback = nullptr;
+}
+
+void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback)
+{
+    s_DestroyedCallback = callback;
+}
+
 void RenderTexture::CleanupBeforeDestroy()
 {
+    if (s_DestroyedCallback != nullptr)
+        s_DestroyedCallback(*this);
     ReleaseSurfaces();
     if (m_Linked)
     {

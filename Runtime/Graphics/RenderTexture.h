@@ -180,3 +180,6 @@ RenderTexture* GetActiveRenderTexture(int32_t index = 0);
 void ReleaseAllRenderTextures();
 // Bytes added to the render-texture memory statistic by created render textures.
 uint64_t GetRenderTextureMemoryStatistic();
+// Called with every render texture about to be destroyed, so cameras drawing into it let go.
+using RenderTextureDestroyedCallback = void (*)(RenderTexture& texture);
+void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback);

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 
 void InstallCameraFrameServices()
 {
@@ -18,6 +19,8 @@ void InstallCameraFrameServices()
     };
     // Each camera of the loops is culled into culling results of its own.
     InstallCameraCullingLoopServices();
+    // ... and drawn through its rendering path.
+    InstallCameraRenderLoopServices();
     InstallRuntimeReflectionScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };

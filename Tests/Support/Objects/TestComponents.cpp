@@ -59,6 +59,8 @@ void RegisterTestComponentMessageHandlers()
     handlers.RegisterMessageHandler(type, kOnBecameInvisible, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnWillRenderObject, &JournalMessage, nullptr);
     handlers.RegisterMessageHandler(type, kOnPreCull, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnPreRender, &JournalMessage, nullptr);
+    handlers.RegisterMessageHandler(type, kOnPostRender, &JournalMessage, nullptr);
     // Only the second class hears reparenting, so tests that move TestComponents around keep
     // their journals as they were.
     const TypeDescriptor* other = OtherTestComponent::GetClassTypeStatic();

@@ -1,0 +1,177 @@
+#include "Runtime/Cameras/CameraRender.h"
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRenderSetup.h"
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+
+namespace
+{
+CameraRenderServices s_RenderServices;
+
+// Camera events the render entry fires itself.
+constexpr int kEventAfterEverything = 20;
+constexpr int kEventBeforeHaloAndFlares = 23;
+constexpr int kEventAfterHaloAndFlares = 24;
+
+// Hide-flag bit set on the camera while its "OnPreRender" runs.
+constexpr uint32_t kHideWhileInPreRender = 0x40;
+
+const char* CameraName(const Camera& camera)
+{
+    const GameObject* go = camera.GetGameObjectPtr();
+    return go != nullptr ? go->GetName() : "";
+}
+
+bool StillAlive(const Camera& camera, int32_t id)
+{
+    return FindLiveObject(id) == &camera;
+}
+
+void SendCameraMessage(Camera& camera, const MessageIdentifier& message)
+{
+    if (GameObject* go = camera.GetGameObjectPtr())
+    {
+        MessageData data;
+        SendMessageToComponents(*go, message, data);
+    }
+}
+
+bool DrawsPostSteps(const Camera& camera, int renderFlags)
+{
+    return (renderFlags & kCameraRenderEvenIfDisabled) != 0 || camera.GetEnabled();
+}
+
+int CallbackKindForEvent(int event)
+{
+    switch (event)
+    {
+    case 10: return 1;
+    case 16: return 0;
+    case 17: return 2;
+    default: return -1;
+    }
+}
+
+void FireCommandBuffersOnly(Camera& camera, int event, ShaderPassContext& passContext)
+{
+    if (s_RenderServices.executeCommandBuffers != nullptr)
+        s_RenderServices.executeCommandBuffers(camera, event, passContext, nullptr);
+}
+}
+
+CameraRenderServices& GetCameraRenderServices()
+{
+    return s_RenderServices;
+}
+
+void FireCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, RenderNodeQueue* queue)
+{
+    const int kind = CallbackKindForEvent(event);
+    if (kind >= 0)
+    {
+        for (const CameraRenderCallback& callback : camera.m_RenderCallbacks)
+        {
+            if (callback.kind == kind && callback.function != nullptr)
+                callback.function(camera, callback.userData);
+        }
+    }
+    if (s_RenderServices.executeCommandBuffers != nullptr)
+        s_RenderServices.executeCommandBuffers(camera, event, passContext, queue);
+}
+
+void PrepareFrameRenderData()
+{
+    // The particle pre-render step and the light-probe proxy volumes have no users here.
+    if (s_RenderServices.prepareFrameRenderData != nullptr)
+        s_RenderServices.prepareFrameRenderData();
+}
+
+void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,
+    CameraPerformRenderFunction& renderFunction, GfxDevice& device)
+{
+    if (!camera.IsValidToRender())
+        return;
+    const int32_t id = camera.GetInstanceID();
+    renderFunction.Render(camera, camera.CalculateRenderingPath(), results);
+    if ((renderFlags & kCameraRenderNoCallbacks) == 0 && StillAlive(camera, id))
+    {
+        SendCameraMessage(camera, kOnPostRender);
+        if (StillAlive(camera, id) && s_RenderServices.invokeManagedPostRender != nullptr)
+            s_RenderServices.invokeManagedPostRender(camera);
+    }
+    (void)passContext;
+    device.SetMirroredTransform(false);
+}
+
+void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,
+    CameraPerformRenderFunction& renderFunction, void (*afterRender)(), GfxDevice& device)
+{
+    if (!camera.IsValidToRender() || !results.culled)
+        return;
+    if (camera.m_IsRendering)
+    {
+        WarningStringObject(FormatString("Attempting to render from camera '%s' that is currently being used to render. Create a copy of the camera "
+                                         "(Camera.CopyFrom) if you wish to do this.",
+                                CameraName(camera))
+                                .c_str(),
+            camera.GetInstanceID());
+        return;
+    }
+    if (!device.IsInsideFrame())
+        device.StartFrame();
+    camera.m_IsRendering = true;
+    const int32_t id = camera.GetInstanceID();
+    GetGlobalCallbacks().cameraWillRender.Invoke(camera);
+
+    if ((renderFlags & kCameraRenderNoCallbacks) == 0 && StillAlive(camera, id))
+    {
+        const uint32_t hideFlags = camera.GetHideFlags();
+        camera.SetHideFlags(hideFlags | kHideWhileInPreRender);
+        SendCameraMessage(camera, kOnPreRender);
+        if (StillAlive(camera, id) && s_RenderServices.invokeManagedPreRender != nullptr)
+            s_RenderServices.invokeManagedPreRender(camera);
+        if (StillAlive(camera, id) && (hideFlags & kHideWhileInPreRender) == 0)
+            camera.SetHideFlags(camera.GetHideFlags() & ~kHideWhileInPreRender);
+    }
+    // A destroyed camera is gone: nothing of it may be touched, not even its guard.
+    if (!StillAlive(camera, id))
+        return;
+    if (!camera.IsValidToRender())
+    {
+        WarningStringObject(FormatString("After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.", CameraName(camera)).c_str(),
+            id);
+        camera.m_IsRendering = false;
+        return;
+    }
+
+    PrepareFrameRenderData();
+    results.GetOrCreateSceneRenderData();
+    SetupCameraRender(camera, passContext, renderFlags, device);
+    CameraDoRender(camera, results, passContext, renderFlags, renderFunction, device);
+
+    if (StillAlive(camera, id) && DrawsPostSteps(camera, renderFlags))
+    {
+        FireCommandBuffersOnly(camera, kEventBeforeHaloAndFlares, passContext);
+        if (afterRender != nullptr)
+            afterRender();
+        FireCommandBuffersOnly(camera, kEventAfterHaloAndFlares, passContext);
+        if (s_RenderServices.renderObjectCallbacks != nullptr)
+            s_RenderServices.renderObjectCallbacks(camera);
+    }
+    if (!StillAlive(camera, id))
+        return;
+    camera.m_IsRendering = false;
+    if (DrawsPostSteps(camera, renderFlags))
+        FireCommandBuffersOnly(camera, kEventAfterEverything, passContext);
+
+    results.SyncJobs();
+    if (StillAlive(camera, id) && s_RenderServices.releaseCameraTemporaries != nullptr)
+        s_RenderServices.releaseCameraTemporaries(camera);
+}

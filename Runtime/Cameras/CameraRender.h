@@ -1,0 +1,59 @@
+#pragma once
+// Drawing one culled camera: the guard against drawing a camera from inside its own drawing, the
+// "OnPreRender" and "OnPostRender" notifications and managed camera callbacks, the hand-over to
+// a replaceable render function, the camera events around it and the clean-up after it; and the
+// camera events with their native callbacks. Main thread only.
+#include <cstdint>
+
+class Camera;
+class GfxDevice;
+class RenderNodeQueue;
+struct CullResults;
+struct ShaderPassContext;
+
+// Render flags passed through one camera's render.
+enum CameraRenderFlags : int
+{
+    kCameraRenderEvenIfDisabled = 0x1,
+    kCameraRenderSinglePassStereo = 0x2,
+    kCameraRenderFromFrameLoop = 0x4,
+    kCameraRenderKeepRenderState = 0x10,
+    kCameraRenderNoCallbacks = 0x40,
+};
+
+// The replaceable step that draws the culled nodes.
+class CameraPerformRenderFunction
+{
+public:
+    virtual ~CameraPerformRenderFunction() = default;
+    virtual void Render(Camera& camera, int32_t renderingPath, CullResults& results) = 0;
+};
+
+// What the render entry needs of areas built elsewhere; a null entry is skipped.
+struct CameraRenderServices
+{
+    // Managed camera callbacks, run only while managed scripting has their class.
+    void (*invokeManagedPreRender)(Camera& camera) = nullptr;
+    void (*invokeManagedPostRender)(Camera& camera) = nullptr;
+    // The command buffers of one camera event.
+    void (*executeCommandBuffers)(Camera& camera, int event, ShaderPassContext& passContext, RenderNodeQueue* queue) = nullptr;
+    // Brings renderer transforms and lights up to date before a camera is drawn.
+    void (*prepareFrameRenderData)() = nullptr;
+    // Returns the camera's temporary textures and empties its shadow cache.
+    void (*releaseCameraTemporaries)(Camera& camera) = nullptr;
+    // Called by the halo-and-flares step with the camera.
+    void (*renderObjectCallbacks)(Camera& camera) = nullptr;
+};
+
+CameraRenderServices& GetCameraRenderServices();
+
+// Native callbacks of the event's kind, in list order, then its command buffers.
+void FireCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, RenderNodeQueue* queue);
+
+void PrepareFrameRenderData();
+
+// The frame-loop entry; afterRender may be null.
+void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,
+    CameraPerformRenderFunction& renderFunction, void (*afterRender)(), GfxDevice& device);
+void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,
+    CameraPerformRenderFunction& renderFunction, GfxDevice& device);

@@ -1,0 +1,84 @@
+#include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraClear.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CameraRenderSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+
+CameraRenderLoopAdapter::CameraRenderLoopAdapter(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
+    : m_Camera(camera), m_PassContext(passContext), m_Device(device)
+{
+}
+
+Matrix4x4f CameraRenderLoopAdapter::GetWorldToCameraMatrix() const { return m_Camera.GetWorldToCameraMatrix(); }
+Vector3f CameraRenderLoopAdapter::GetPosition() const { return m_Camera.GetPosition(); }
+// Without camera-stack intermediate textures the camera always draws into its own pixel rect.
+Rectf CameraRenderLoopAdapter::GetRenderRectangle() const { return m_Camera.GetPixelRect(); }
+int32_t CameraRenderLoopAdapter::GetCameraKind() const { return m_Camera.GetCameraType(); }
+bool CameraRenderLoopAdapter::GetOrthographic() const { return m_Camera.GetOrthographic(); }
+bool CameraRenderLoopAdapter::UsesGraphicsSettingsTransparencySort() const { return m_Camera.GetTransparencySortMode() == 0; }
+int32_t CameraRenderLoopAdapter::GetTransparencySortMode() const { return m_Camera.GetTransparencySortMode(); }
+Vector3f CameraRenderLoopAdapter::GetTransparencySortAxis() const { return m_Camera.GetTransparencySortAxis(); }
+uint32_t CameraRenderLoopAdapter::GetClearFlags() const { return m_Camera.GetClearFlags(); }
+bool CameraRenderLoopAdapter::HasSkyboxMaterial() const { return GetSkyboxMaterial(m_Camera) != nullptr; }
+
+void CameraRenderLoopAdapter::DrawSkybox()
+{
+    static bool s_Reported = false;
+    if (!s_Reported)
+    {
+        s_Reported = true;
+        WarningString("Skybox drawing is not supported yet; the camera's skybox is skipped.");
+    }
+}
+
+uint32_t CameraRenderLoopAdapter::GetDepthTextureMode() const { return m_Camera.GetDepthTextureMode(); }
+
+void CameraRenderLoopAdapter::InvokeCommandBuffers(int event, RenderNodeQueue& queue)
+{
+    FireCameraEvent(m_Camera, event, m_PassContext, &queue);
+}
+
+void CameraRenderLoopAdapter::ApplyRenderSetup(int flags)
+{
+    SetupCameraRender(m_Camera, m_PassContext, flags, m_Device);
+}
+
+Matrix4x4f CameraRenderLoopAdapter::GetProjectionMatrix() const { return m_Camera.GetProjectionMatrix(); }
+
+bool CameraRenderLoopAdapter::GetNonJitteredProjectionMatrix(Matrix4x4f& out) const
+{
+    out = m_Camera.GetNonJitteredProjectionMatrix();
+    return true;
+}
+
+bool CameraRenderLoopAdapter::GetUseJitteredProjectionForTransparent() const { return m_Camera.GetUseJitteredProjectionForTransparent(); }
+Matrix4x4f CameraRenderLoopAdapter::GetStereoProjectionMatrix(int) const { return m_Camera.GetProjectionMatrix(); }
+bool CameraRenderLoopAdapter::GetStereoNonJitteredProjectionMatrix(int, Matrix4x4f&) const { return false; }
+Matrix4x4f CameraRenderLoopAdapter::GetStereoViewMatrix(int) const { return m_Camera.GetWorldToCameraMatrix(); }
+
+void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, CullResults& results)
+{
+    CameraRenderLoopAdapter adapter(camera, m_PassContext, m_Device);
+    CameraRenderLoop loop;
+    if (CreateRenderLoopContext(adapter, results, loop, 0) == nullptr)
+        return;
+    RunRenderPath(loop, renderingPath, results, nullptr);
+    RenderImageFilters(loop, false);
+    ReleaseRenderLoopContext(loop);
+}
+
+void InstallCameraRenderLoopServices()
+{
+    GetCameraLoopServices().renderCamera = [](Camera& camera, void* results, int renderFlags, void (*afterRender)()) {
+        ShaderPassContext* passContext = GetSharedPassContext();
+        if (results == nullptr || passContext == nullptr || !IsGfxDeviceCreated())
+            return;
+        GfxDevice& device = GetGfxDeviceInstance();
+        DefaultCameraRenderFunction function(*passContext, device);
+        RenderCamera(camera, *static_cast<CullResults*>(results), *passContext, renderFlags, function, afterRender, device);
+    };
+}
