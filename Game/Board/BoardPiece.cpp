@@ -1,17 +1,218 @@
 #include "Game/Board/BoardPiece.h"
 
+#include "Game/Board/BoardText.h"
+#include "Game/Board/LevelElement.h"
+#include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/GameShells.h"
+#include "Game/Framework/GameStrings.h"
+#include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/MechanicsHelpers.h"
+#include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
 
+using Managed::OrvanEngine::Color;
 using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
+using Managed::OrvanEngine::Time;
+using Managed::OrvanEngine::Vector2;
+using Managed::System::String;
+
+namespace {
+
+constexpr Color FinishedTint{1.0f, 0.5f, 0.5f, 1.0f};
+constexpr Color WhiteTint{1.0f, 1.0f, 1.0f, 1.0f};
+
+}  // namespace
 
 void BoardPiece::ctor() {
     editable = true;
     cellIndex = -1;
+    withinDuration = true;
+    tapEnabled = true;
+    fadeColour = WhiteTint;
     MonoBehaviour::ctor();
+}
+
+Ref<LevelElement> BoardPiece::GetKindElement() {
+    switch (kind) {
+        case 1: return elementKind1;
+        case 2: return elementKind2;
+        case 3: return elementKind3;
+        case 4: return elementKind4;
+        case 5: return elementKind5;
+        case 6: return elementKind6;
+        case 7: return elementKind7;
+        case 8: return elementKind8;
+        case 9: return elementKind9;
+        case 10: return elementKind10;
+        case 11: return elementKind11;
+        default: return nullptr;
+    }
+}
+
+bool BoardPiece::HasKindElement() { return !zorbel::IsNull(GetKindElement()); }
+
+void BoardPiece::SetKind(int32_t newKind, bool forced) {
+    if (!chosen && !forced) return;
+    Ref<LevelElement> current = GetKindElement();
+    if (!zorbel::IsNull(current) && newKind != kind) current->OnKindLeft();
+    kind = newKind;
+    GetKindElement()->OnKindAssigned();
+    kindIcon->GetComponent<SpriteOrienter>()->SetSprite(kind);
+    if (!zorbel::IsNull(editOverlay) && editOverlay->get_activeSelf())
+        EventBroadcaster::Send(Lit(BoardText::EditedKindEvent), cellIndex);
+    SendTimes();
+}
+
+void BoardPiece::SendTimes() {
+    EventBroadcaster::Send(Lit(BoardText::PieceDelayEvent), Vector2{static_cast<float>(cellIndex), startDelay});
+    EventBroadcaster::Send(Lit(BoardText::PieceDurationEvent), Vector2{static_cast<float>(cellIndex), duration});
+}
+
+void BoardPiece::ApplyTimes(float cell, float delay, float newDuration) {
+    if (static_cast<int32_t>(cell) != cellIndex) return;
+    startDelay = delay;
+    duration = newDuration;
+}
+
+void BoardPiece::IncreaseDelay() {
+    if (!chosen || startDelay == MaxTime || kind == PlayerKind) return;
+    startDelay += 1.0f;
+    EventBroadcaster::Send(Lit(BoardText::PieceDelayEvent), Vector2{static_cast<float>(cellIndex), startDelay});
+}
+
+void BoardPiece::DecreaseDelay() {
+    if (!chosen || startDelay - 1.0f == -1.0f || kind == PlayerKind) return;
+    startDelay -= 1.0f;
+    EventBroadcaster::Send(Lit(BoardText::PieceDelayEvent), Vector2{static_cast<float>(cellIndex), startDelay});
+}
+
+void BoardPiece::IncreaseDuration() {
+    if (!chosen || duration == MaxTime || kind == PlayerKind) return;
+    duration += 1.0f;
+    EventBroadcaster::Send(Lit(BoardText::PieceDurationEvent), Vector2{static_cast<float>(cellIndex), duration});
+}
+
+void BoardPiece::DecreaseDuration() {
+    if (!chosen || duration - 1.0f == -1.0f) return;
+    duration -= 1.0f;
+    EventBroadcaster::Send(Lit(BoardText::PieceDurationEvent), Vector2{static_cast<float>(cellIndex), duration});
+}
+
+void BoardPiece::BeginRun() {
+    runDelay = startDelay;
+    runDuration = duration;
+    ShowKindVisual();
+    runVisualA->SetActive(true);
+    runVisualB->SetActive(true);
+    GetKindElement()->OnRunStart();
+    GetComponent<Managed::OrvanEngine::Rigidbody2D>()->set_isKinematic(false);
+    fadeColour = FinishedTint;
+    started = true;
+}
+
+void BoardPiece::MarkRunning() {
+    running = true;
+    if (kind == PlayerKind) {
+        Ref<TapCooldown> cooldown = playerMarker->GetComponentInChildren<TapCooldown>();
+        cooldown->Restart();
+    }
+    runStartTime = Time::get_unscaledTime();
+}
+
+void BoardPiece::StartRun() {
+    BeginRun();
+    MarkRunning();
+}
+
+void BoardPiece::Update() {
+    if (!running) return;
+    const float elapsed = Time::get_unscaledTime() - runStartTime;
+    if (runDelay != 0.0f && (elapsed < runDelay || !withinDuration)) {
+        FadeTint();
+        return;
+    }
+    if (runDuration != 0.0f && runDelay + runDuration <= elapsed) {
+        withinDuration = false;
+        DeactivateElement();
+        FadeTint();
+        return;
+    }
+    ActivateElement();
+    // The element may have failed to start and taken the piece with it.
+    if (zorbel::IsNull(get_gameObject())) return;
+    GetKindElement()->Tick();
+    FadeTint();
+}
+
+void BoardPiece::ActivateElement() {
+    if (elementOn) return;
+    Ref<Managed::OrvanEngine::Renderer> renderer = GetComponent<Managed::OrvanEngine::Renderer>();
+    if (!zorbel::IsNull(renderer) && !renderer->get_enabled()) renderer->set_enabled(true);
+    fadeColour = WhiteTint;
+    elementOn = true;
+    Ref<LevelElement> element = GetKindElement();
+    element->get_gameObject()->SetActive(true);
+    if (!element->Activate()) {
+        PrintToLog(String::Concat(Lit(BoardText::ElementFailedPrefix),
+            String::Concat(element->get_gameObject()->get_name(), Lit(BoardText::ElementFailedSuffix))));
+        Destroy(get_gameObject());
+    }
+}
+
+void BoardPiece::DeactivateElement() {
+    if (elementOff) return;
+    Ref<Managed::OrvanEngine::Renderer> renderer = GetComponent<Managed::OrvanEngine::Renderer>();
+    if (!zorbel::IsNull(renderer) && renderer->get_enabled()) renderer->set_enabled(false);
+    fadeColour = FinishedTint;
+    elementOff = true;
+    GetKindElement()->Deactivate();
+}
+
+void BoardPiece::FadeTint() {
+    Ref<Managed::OrvanEngine::SpriteRenderer> tint = tintRenderer;
+    tint->set_color(Color::Lerp(tint->get_color(), fadeColour, Time::get_deltaTime()));
+}
+
+float BoardPiece::RemainingDelay() {
+    return running ? runDelay - (Time::get_unscaledTime() - runStartTime) : startDelay;
+}
+
+float BoardPiece::RemainingTime() {
+    return running ? runDuration + runDelay - (Time::get_unscaledTime() - runStartTime) : duration;
+}
+
+void BoardPiece::OnContact(Ref<Managed::OrvanEngine::GameObject> other, float fixedNow) {
+    if (!other->CompareTag(Lit(GameText::ContactTag))) return;
+    if (!(fixedNow - lastContactTime > ContactSoundGap)) return;
+    lastContactTime = fixedNow;
+    SoundController::get_Instance()->PlayContact(get_transform()->get_position());
+}
+
+// The other object is the body's when it has one, else the collider's.
+void BoardPiece::OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision) {
+    OnContact(collision->get_gameObject(), Time::get_fixedTime());
+}
+
+void BoardPiece::MakeFixed() {
+    editable = false;
+    chosen = false;
+}
+
+void BoardPiece::SetFinishedTint() { fadeColour = FinishedTint; }
+void BoardPiece::SetWhiteTint() { fadeColour = WhiteTint; }
+
+void BoardPiece::ShowKindVisual() {
+    if (kind != PlayerKind) {
+        playerMarker->SetActive(false);
+        return;
+    }
+    playerMarker->SetActive(true);
+    playerExtra->SetActive(true);
 }
 
 void BoardPiece::DestroyIfPlayer() {
@@ -32,10 +233,41 @@ void ModeController::AttachToContainer(Ref<Managed::OrvanEngine::GameObject> chi
 }
 
 ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
+    ZORBEL_FIELD(playerMarker, zorbel::kPublic)
+    ZORBEL_FIELD(kindIcon, zorbel::kPublic)
+    ZORBEL_FIELD(playerExtra, zorbel::kPublic)
+    ZORBEL_FIELD(runVisualA, zorbel::kPublic)
+    ZORBEL_FIELD(runVisualB, zorbel::kPublic)
+    ZORBEL_FIELD(editOverlay, zorbel::kPublic)
+    ZORBEL_FIELD(tintRenderer, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind5, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind9, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind11, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind10, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind6, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind7, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind8, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind4, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind2, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind3, zorbel::kPublic)
+    ZORBEL_FIELD(elementKind1, zorbel::kPublic)
     ZORBEL_FIELD(kind, zorbel::kPublic)
     ZORBEL_FIELD(editable, zorbel::kPublic)
     ZORBEL_FIELD(cellIndex, zorbel::kPublic)
     ZORBEL_FIELD(startDelay, zorbel::kPublic)
+    ZORBEL_FIELD(duration, zorbel::kPublic)
+    ZORBEL_FIELD(running, zorbel::kPrivate)
+    ZORBEL_FIELD(withinDuration, zorbel::kPrivate)
+    ZORBEL_FIELD(elementOff, zorbel::kPrivate)
+    ZORBEL_FIELD(elementOn, zorbel::kPrivate)
+    ZORBEL_FIELD(chosen, zorbel::kPrivate)
+    ZORBEL_FIELD(tapEnabled, zorbel::kPrivate)
+    ZORBEL_FIELD(started, zorbel::kPrivate)
+    ZORBEL_FIELD(fadeColour, zorbel::kPrivate)
+    ZORBEL_FIELD(lastContactTime, zorbel::kPrivate)
+    ZORBEL_FIELD(runDelay, zorbel::kPrivate)
+    ZORBEL_FIELD(runDuration, zorbel::kPrivate)
+    ZORBEL_FIELD(runStartTime, zorbel::kPrivate)
     ZORBEL_FIELD(modeComponents, zorbel::kPublic)
     ZORBEL_METHOD(DestroyIfPlayer, zorbel::kPublic)
     ZORBEL_METHOD(Refresh, zorbel::kPublic)
@@ -43,6 +275,37 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_METHOD(SetPartsFlag, zorbel::kPublic)
     ZORBEL_METHOD(GetModeComponent, zorbel::kPublic)
     ZORBEL_METHOD(IsImpulseMode, zorbel::kPublic)
+    ZORBEL_METHOD(GetKindElement, zorbel::kPublic)
+    ZORBEL_METHOD(HasKindElement, zorbel::kPublic)
+    ZORBEL_METHOD(SetKind, zorbel::kPublic)
+    ZORBEL_METHOD(SendTimes, zorbel::kPublic)
+    ZORBEL_METHOD(ApplyTimes, zorbel::kPublic)
+    ZORBEL_METHOD(IncreaseDelay, zorbel::kPublic)
+    ZORBEL_METHOD(DecreaseDelay, zorbel::kPublic)
+    ZORBEL_METHOD(IncreaseDuration, zorbel::kPublic)
+    ZORBEL_METHOD(DecreaseDuration, zorbel::kPublic)
+    ZORBEL_METHOD(ClearDelay, zorbel::kPublic)
+    ZORBEL_METHOD(BeginRun, zorbel::kPublic)
+    ZORBEL_METHOD(MarkRunning, zorbel::kPublic)
+    ZORBEL_METHOD(StartRun, zorbel::kPublic)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
+    ZORBEL_METHOD(RemainingDelay, zorbel::kPublic)
+    ZORBEL_METHOD(RemainingTime, zorbel::kPublic)
+    ZORBEL_METHOD(OnCollisionEnter2D, zorbel::kPrivate)
+    ZORBEL_METHOD(MakeFixed, zorbel::kPublic)
+    ZORBEL_METHOD(DisableTap, zorbel::kPublic)
+    ZORBEL_METHOD(SetFinishedTint, zorbel::kPublic)
+    ZORBEL_METHOD(SetWhiteTint, zorbel::kPublic)
+    ZORBEL_METHOD(ShowKindVisual, zorbel::kPublic)
+    ZORBEL_METHOD(GetKind, zorbel::kPublic)
+    ZORBEL_METHOD(IsChosen, zorbel::kPublic)
+    ZORBEL_METHOD(IsEditable, zorbel::kPublic)
+    ZORBEL_METHOD(IsFixed, zorbel::kPublic)
+    ZORBEL_METHOD(IsStarted, zorbel::kPublic)
+    ZORBEL_METHOD(IsTapEnabled, zorbel::kPublic)
+    ZORBEL_METHOD(IsElementOff, zorbel::kPublic)
+    ZORBEL_METHOD(IsPlayer, zorbel::kPublic)
+    ZORBEL_METHOD(IsDirectional, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ModeController, "", "ModeController", GameImage)
