@@ -1,8 +1,14 @@
 #include "Game/Board/BoardPiece.h"
 
+#include <string>
+
 #include "Game/Board/BoardText.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Flow/GameDirector.h"
 #include "Game/Board/LevelElement.h"
 #include "Game/Framework/EventBroadcaster.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
@@ -16,6 +22,7 @@
 namespace Game {
 
 using Managed::OrvanEngine::Color;
+using Managed::OrvanEngine::RaiseOrvanException;
 using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector2;
@@ -36,6 +43,54 @@ void BoardPiece::ctor() {
     fadeColour = WhiteTint;
     MonoBehaviour::ctor();
 }
+
+void BoardPiece::Place(int32_t newKind, int32_t newCellIndex) {
+    kind = newKind;
+    cellIndex = newCellIndex;
+    Refresh();
+}
+
+void BoardPiece::Refresh() { ReportUnsupportedEntryPoint("BoardPiece.Refresh"); }
+
+void BoardPiece::ShowForEditing(int32_t newKind) {
+    editOverlay->SetActive(true);
+    SetKind(newKind, true);
+    kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_color(Color{1.0f, 0.0f, 0.0f, 1.0f});
+}
+
+void BoardPiece::ResetTint() { ReportUnsupportedEntryPoint("BoardPiece.ResetTint"); }
+
+void BoardPiece::SetKindAndReport(int32_t newKind) {
+    SetKind(newKind, false);
+    if (GameDirector::get_Instance()->HasPlayableSequence())
+        EventBroadcaster::Send(Lit(BoardText::PieceKindEvent), newKind);
+}
+
+void BoardPiece::Choose() {
+    EventBroadcaster::Send(Lit(BoardText::PieceChosenEvent), get_gameObject());
+    chosen = true;
+    SendTimes();
+}
+
+void BoardPiece::TryChoose() {
+    if (editable && GameSettings::IsNotVariantA()) Choose();
+}
+
+void BoardPiece::DropChoiceUnless(Ref<Managed::OrvanEngine::GameObject> chosenObject) {
+    if (chosen && editable && chosenObject != get_gameObject()) chosen = false;
+}
+
+void BoardPiece::DeleteIfChosen() {
+    if (!chosen) return;
+    Destroy(get_gameObject());
+    EventBroadcaster::Send(Lit(BoardText::PieceDeletedEvent), cellIndex);
+}
+
+void BoardPiece::DestroyIfEditable() {
+    if (editable) Destroy(get_gameObject());
+}
+
+void BoardPiece::DestroySelf() { Destroy(get_gameObject()); }
 
 Ref<LevelElement> BoardPiece::GetKindElement() {
     switch (kind) {
@@ -219,13 +274,63 @@ void BoardPiece::DestroyIfPlayer() {
     if (kind == PlayerKind) Destroy(get_gameObject());
 }
 
-void BoardPiece::Refresh() { ReportUnsupportedEntryPoint("BoardPiece.Refresh"); }
-void BoardPiece::ResetTint() { ReportUnsupportedEntryPoint("BoardPiece.ResetTint"); }
 void BoardPiece::SetPartsFlag(bool) { ReportUnsupportedEntryPoint("BoardPiece.SetPartsFlag"); }
 
 Ref<Managed::OrvanEngine::Behaviour> BoardPiece::GetModeComponent() {
     if (zorbel::IsNull(modeComponents) || kind < 1 || kind > modeComponents->Length()) return nullptr;
     return modeComponents[kind - 1];
+}
+
+Ref<GridBoard> ModeController::GetBoard() { return board->GetComponent<GridBoard>(); }
+
+Ref<Managed::OrvanEngine::GameObject> ModeController::SpawnPiece() {
+    Ref<Managed::OrvanEngine::GameObject> clone =
+        Managed::OrvanEngine::StrictCast<Managed::OrvanEngine::GameObject>(Instantiate(piecePrefab));
+    clone->get_transform()->SetParent(pieceContainer->get_transform());
+    clone->GetComponent<Managed::OrvanEngine::Rigidbody2D>()->set_isKinematic(true);
+    clone->GetComponent<BoardPiece>()->Choose();
+    return clone;
+}
+
+Ref<BoardPiece> ModeController::SpawnPieceComponent() { return SpawnPiece()->GetComponent<BoardPiece>(); }
+
+void ModeController::RequestPiece(int32_t kind) {
+    if (GetBoard()->AnySelectedEmpty())
+        PlacePiece(kind);
+    else
+        EventBroadcaster::Send(Lit(BoardText::PlacementRejectedEvent), kind);
+}
+
+Ref<BoardPiece> ModeController::PlacePiece(int32_t kind) {
+    // The cell first, so a board without a selection leaves no stray piece behind.
+    Ref<GridBoard> grid = GetBoard();
+    Ref<GridCell> target = grid->GetSelectedCell();
+    Ref<BoardPiece> piece = SpawnPieceComponent();
+    piece->SetKindAndReport(kind);
+    piece->cell = target;
+    target->piece = piece;
+    piece->cellIndex = target->index;
+    piece->get_transform()->set_position(target->get_transform()->get_position());
+    grid->MarkSelectedOccupied();
+    return piece;
+}
+
+Ref<BoardPiece> ModeController::PlaceAt(float cellValue, float kindValue) {
+    const int32_t index = static_cast<int32_t>(cellValue);
+    if (!(cellValue >= 0.0f && cellValue < static_cast<float>(GridBoard::CellCount)))
+        RaiseOrvanException(
+            (std::string(BoardText::BadCellIndexPrefix) + std::to_string(cellValue) + BoardText::BadCellIndexSuffix)
+                .c_str());
+    Ref<GridBoard> grid = GetBoard();
+    Ref<GridCell> target = grid->GetCell(index);
+    Ref<BoardPiece> piece = SpawnPieceComponent();
+    piece->get_transform()->set_position(grid->GetCellPosition(index));
+    piece->kind = static_cast<int32_t>(kindValue);
+    piece->cellIndex = target->index;
+    piece->Refresh();
+    // The cell keeps its empty flag and the piece its null cell, as level data has always placed them.
+    target->piece = piece;
+    return piece;
 }
 
 void ModeController::AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child) {
@@ -268,9 +373,22 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_FIELD(runDelay, zorbel::kPrivate)
     ZORBEL_FIELD(runDuration, zorbel::kPrivate)
     ZORBEL_FIELD(runStartTime, zorbel::kPrivate)
+    ZORBEL_FIELD(cell, zorbel::kPrivate)
     ZORBEL_FIELD(modeComponents, zorbel::kPublic)
     ZORBEL_METHOD(DestroyIfPlayer, zorbel::kPublic)
     ZORBEL_METHOD(Refresh, zorbel::kPublic)
+    ZORBEL_METHOD(Place, zorbel::kPublic)
+    ZORBEL_METHOD(ShowForEditing, zorbel::kPublic)
+    ZORBEL_METHOD(SetKindAndReport, zorbel::kPublic)
+    ZORBEL_METHOD(Choose, zorbel::kPublic)
+    ZORBEL_METHOD(TryChoose, zorbel::kPublic)
+    ZORBEL_METHOD(DropChoiceUnless, zorbel::kPublic)
+    ZORBEL_METHOD(DeleteIfChosen, zorbel::kPublic)
+    ZORBEL_METHOD(DestroyIfEditable, zorbel::kPublic)
+    ZORBEL_METHOD(DestroySelf, zorbel::kPublic)
+    ZORBEL_METHOD(SetCellIndex, zorbel::kPublic)
+    ZORBEL_METHOD(SetCell, zorbel::kPublic)
+    ZORBEL_METHOD(GetPieceCell, zorbel::kPublic)
     ZORBEL_METHOD(ResetTint, zorbel::kPublic)
     ZORBEL_METHOD(SetPartsFlag, zorbel::kPublic)
     ZORBEL_METHOD(GetModeComponent, zorbel::kPublic)
@@ -309,7 +427,15 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ModeController, "", "ModeController", GameImage)
+    ZORBEL_FIELD(piecePrefab, zorbel::kPublic)
     ZORBEL_FIELD(board, zorbel::kPublic)
+    ZORBEL_FIELD(pieceContainer, zorbel::kPublic)
+    ZORBEL_METHOD(GetBoard, zorbel::kPublic)
+    ZORBEL_METHOD(SpawnPiece, zorbel::kPublic)
+    ZORBEL_METHOD(SpawnPieceComponent, zorbel::kPublic)
+    ZORBEL_METHOD(RequestPiece, zorbel::kPublic)
+    ZORBEL_METHOD(PlacePiece, zorbel::kPublic)
+    ZORBEL_METHOD(PlaceAt, zorbel::kPublic)
     ZORBEL_METHOD(AttachToContainer, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

@@ -11,6 +11,8 @@
 
 namespace Game {
 
+class GridBoard;
+class GridCell;
 class LevelElement;
 
 class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
@@ -56,6 +58,8 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     float runDelay;
     float runDuration;
     float runStartTime;
+    // The cell ModeController placed the piece on; pieces placed from level data have none.
+    Ref<GridCell> cell;
     // One component per kind, from kind 1 up: the piece's behaviour while it has that kind.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Behaviour>>> modeComponents;
 
@@ -68,6 +72,21 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     void SetPartsFlag(bool on);
     // The component of the current kind; none for a kind without one.
     Ref<Managed::OrvanEngine::Behaviour> GetModeComponent();
+
+    void Place(int32_t newKind, int32_t newCellIndex);
+    // Outside the editor the piece becomes fixed; it is always shown for editing.
+    void ShowForEditing(int32_t newKind);
+    void SetKindAndReport(int32_t newKind);
+    void Choose();
+    void TryChoose();
+    // Other pieces drop their choice when one is chosen.
+    void DropChoiceUnless(Ref<Managed::OrvanEngine::GameObject> chosenObject);
+    void DeleteIfChosen();
+    void DestroyIfEditable();
+    void DestroySelf();
+    void SetCellIndex(int32_t value) { cellIndex = value; }
+    void SetCell(Ref<GridCell> value) { cell = value; }
+    Ref<GridCell> GetPieceCell() { return cell; }
 
     // The element of the current kind; null for a kind outside 1..11.
     Ref<LevelElement> GetKindElement();
@@ -115,10 +134,23 @@ private:
     void FadeTint();
 };
 
-// Keeps the board's object for the cells and the level flow.
+// Creates pieces from their prefab, places them on the board's cells and keeps the board's object.
 class ModeController final : public SingletonBehaviour<ModeController> {
     ZORBEL_CLASS(ModeController, SingletonBehaviour<ModeController>)
+    Ref<Managed::OrvanEngine::GameObject> piecePrefab;
     Ref<Managed::OrvanEngine::GameObject> board;
+    Ref<Managed::OrvanEngine::GameObject> pieceContainer;
+
+    Ref<GridBoard> GetBoard();
+    // A kinematic, chosen clone of the prefab under the piece container.
+    Ref<Managed::OrvanEngine::GameObject> SpawnPiece();
+    Ref<BoardPiece> SpawnPieceComponent();
+    // Places the piece when the board has a selected empty cell, else tells the level the kind was refused.
+    void RequestPiece(int32_t kind);
+    // On the selected cell; raises before anything is spawned when no cell is selected.
+    Ref<BoardPiece> PlacePiece(int32_t kind);
+    // From level data; a cell index outside the board raises before anything is spawned.
+    Ref<BoardPiece> PlaceAt(float cellValue, float kindValue);
     // Parents the object under the board, keeping its world position.
     void AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child);
 };

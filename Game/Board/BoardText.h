@@ -39,6 +39,7 @@ inline constexpr const char* EditedKindEvent = "OnEditedKind";
 inline constexpr const char* PieceDeletedEvent = "OnPieceDeleted";
 inline constexpr const char* PieceDelayEvent = "OnPieceDelay";
 inline constexpr const char* PieceDurationEvent = "OnPieceDuration";
+inline constexpr const char* PlacementRejectedEvent = "OnPlacementRejected";
 inline constexpr const char* ElementFailedPrefix = "Element '";
 inline constexpr const char* ElementFailedSuffix = "' could not start; the piece is removed.";
 

@@ -3,6 +3,10 @@
 // and contact sounds keep half a second apart.
 #include "Game/Board/BoardPiece.h"
 #include "Game/Board/BoardText.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Framework/ColorFader.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameShells.h"
 #include "Game/Framework/GameText.h"
@@ -32,7 +36,7 @@ protected:
         return child;
     }
 
-    // A kinematic piece with every reference it uses and a recording element for kinds 1, 2 and 5.
+    // A kinematic piece with every reference it uses and a recording element for kinds 1, 2, 3 and 5.
     Ref<Game::BoardPiece> MakePiece(int32_t kind)
     {
         Ref<GameObject> go = Make("Piece");
@@ -54,6 +58,7 @@ protected:
         for (Ref<GameObject> hidden : {piece->runVisualA, piece->runVisualB, piece->playerExtra}) hidden->SetActive(false);
         piece->elementKind1 = Element(piece, "Element1");
         piece->elementKind2 = Element(piece, "Element2");
+        piece->elementKind3 = Element(piece, "Element3");
         piece->elementKind5 = Element(piece, "Element5");
         piece->kind = kind;
         return piece;
@@ -223,6 +228,104 @@ TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
         piece->OnContact(c.with, c.at);
         EXPECT_FLOAT_EQ(piece->lastContactTime, c.lastAfter) << "contact at " << c.at;
     }
+}
+
+// A board of 81 cells from a prefab with every reference a cell uses, a mode controller on the game root whose
+// piece prefab is a full piece outside the root (so it hears no events), and the singletons the pieces and cells reach.
+class PlacingTest : public BoardPieceRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardPieceRunTest::SetUp();
+        Ref<GameObject> holder = Make("Singletons");
+        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        holder->AddComponent<Game::SoundController>();
+        holder->AddComponent<Game::GameServices>();
+        holder->AddComponent<Game::MenuEventBinder>();
+        if (!Game::GameDirector::get_Instance()) holder->AddComponent<Game::GameDirector>();
+
+        Ref<GameObject> cellPrefab = Make("CellPrefab");
+        Ref<Game::GridCell> cell = cellPrefab->AddComponent<Game::GridCell>();
+        cell->animatorHolder = Child(cellPrefab, "Animator");
+        cell->highlight = Child(cellPrefab, "Highlight");
+        cell->disabledLook = Child(cellPrefab, "Disabled");
+        cell->enabledLook = Child(cellPrefab, "Enabled");
+        Ref<GameObject>* effects[] = {&cell->deniedFeedback, &cell->emptyEffectUp, &cell->emptyEffectDown,
+            &cell->emptyEffectLeft, &cell->emptyEffectRight, &cell->emptyEffectAll, &cell->disabledEffectUp,
+            &cell->disabledEffectDown, &cell->disabledEffectLeft, &cell->disabledEffectRight, &cell->disabledEffectAll,
+            &cell->occupiedEffect};
+        for (Ref<GameObject>* effect : effects)
+        {
+            *effect = Child(cellPrefab, "Effect");
+            (*effect)->AddComponent<Game::ColorFader>()->set_enabled(false);
+        }
+        cell->idleHint = Child(cellPrefab, "IdleHint")->AddComponent<Game::ActivationToggleF>();
+        cellPrefab->SetActive(false);
+
+        boardObject = Make("Board");
+        boardObject->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        board = boardObject->AddComponent<Game::GridBoard>();
+        board->cellPrefab = cellPrefab;
+
+        Ref<GameObject> piecePrefab = MakePiece(0)->get_gameObject();
+        piecePrefab->set_name(Managed::System::String::FromUtf8("PiecePrefab"));
+        Ref<GameObject> controllerObject = Make("Modes");
+        controllerObject->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        modes = controllerObject->AddComponent<Game::ModeController>();
+        modes->board = boardObject;
+        modes->piecePrefab = piecePrefab;
+        // Under the root, so the pieces hear the hub's events.
+        modes->pieceContainer = Make("Pieces");
+        modes->pieceContainer->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        Frame();
+        Frame();
+    }
+
+    // The clones the controller made so far.
+    int32_t PieceCount() { return modes->pieceContainer->get_transform()->get_childCount(); }
+
+    Ref<GameObject> boardObject;
+    Ref<Game::GridBoard> board;
+    Ref<Game::ModeController> modes;
+};
+
+TEST_F(PlacingTest, APieceGoesOnTheSelectedCellAndLevelDataPiecesOnTheirIndex)
+{
+    ASSERT_FALSE(modes->GetBoard()->AnySelectedEmpty());
+    EXPECT_EQ(Raised([&] { modes->PlacePiece(1); }), "OrvanException");
+    EXPECT_EQ(PieceCount(), 0) << "no stray piece without a selected cell";
+    for (float bad : {-1.0f, 81.0f, 200.0f})
+        EXPECT_EQ(Raised([&] { modes->PlaceAt(bad, 2.0f); }), "OrvanException") << bad;
+    EXPECT_EQ(PieceCount(), 0) << "no stray piece for a cell outside the board";
+
+    modes->RequestPiece(2);
+    EXPECT_EQ(PieceCount(), 0) << "refused without a selected empty cell";
+
+    board->EnableAll();
+    board->SelectCell(40);
+    modes->RequestPiece(2);
+    ASSERT_EQ(PieceCount(), 1);
+    Ref<Game::BoardPiece> piece = board->GetCell(40)->piece;
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->GetKind(), 2);
+    EXPECT_EQ(piece->cellIndex, 40);
+    EXPECT_EQ(piece->GetPieceCell(), board->GetCell(40));
+    EXPECT_FALSE(board->GetCell(40)->empty);
+    EXPECT_TRUE(piece->IsChosen());
+    EXPECT_TRUE(piece->GetComponent<Rigidbody2D>()->get_isKinematic());
+    const Managed::OrvanEngine::Vector3 at = piece->get_transform()->get_position();
+    const Managed::OrvanEngine::Vector3 cellAt = board->GetCellPosition(40);
+    EXPECT_FLOAT_EQ(at.x, cellAt.x);
+    EXPECT_FLOAT_EQ(at.y, cellAt.y);
+
+    Ref<Game::BoardPiece> fixed = modes->PlaceAt(12.0f, 3.0f);
+    EXPECT_EQ(fixed->GetKind(), 3);
+    EXPECT_EQ(fixed->cellIndex, 12);
+    EXPECT_EQ(board->GetCell(12)->piece, fixed);
+    EXPECT_TRUE(board->GetCell(12)->empty) << "level data leaves the cell's flag";
+    EXPECT_FALSE(fixed->GetPieceCell());
+    EXPECT_FALSE(piece->IsChosen()) << "the first piece dropped its choice when the second was chosen";
 }
 
 }  // namespace
