@@ -5,6 +5,7 @@
 #include "Game/Board/BoardText.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
+#include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Board/LevelElement.h"
 #include "Game/Framework/EventBroadcaster.h"
@@ -21,23 +22,24 @@
 
 namespace Game {
 
-using Managed::OrvanEngine::Color;
 using Managed::OrvanEngine::RaiseOrvanException;
 using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 using Managed::OrvanEngine::Time;
 using Managed::OrvanEngine::Vector2;
-using Managed::System::String;
 
 namespace {
 
-constexpr Color FinishedTint{1.0f, 0.5f, 0.5f, 1.0f};
-constexpr Color WhiteTint{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Managed::OrvanEngine::Color FinishedTint{1.0f, 0.5f, 0.5f, 1.0f};
+constexpr Managed::OrvanEngine::Color WhiteTint{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Managed::OrvanEngine::Color EditingTint{1.0f, 0.0f, 0.0f, 1.0f};
 
 }  // namespace
 
 void BoardPiece::ctor() {
     editable = true;
     cellIndex = -1;
+    extraValueA = -1;
+    extraValueB = -1;
     withinDuration = true;
     tapEnabled = true;
     fadeColour = WhiteTint;
@@ -55,7 +57,7 @@ void BoardPiece::Refresh() { ReportUnsupportedEntryPoint("BoardPiece.Refresh"); 
 void BoardPiece::ShowForEditing(int32_t newKind) {
     editOverlay->SetActive(true);
     SetKind(newKind, true);
-    kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_color(Color{1.0f, 0.0f, 0.0f, 1.0f});
+    kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_color(EditingTint);
 }
 
 void BoardPiece::ResetTint() { ReportUnsupportedEntryPoint("BoardPiece.ResetTint"); }
@@ -91,6 +93,24 @@ void BoardPiece::DestroyIfEditable() {
 }
 
 void BoardPiece::DestroySelf() { Destroy(get_gameObject()); }
+
+void BoardPiece::ShowKindIcon() {
+    if (!kindIcon->get_activeSelf()) kindIcon->SetActive(true);
+}
+
+void BoardPiece::HideKindIcon() {
+    if (kindIcon->get_activeSelf()) kindIcon->SetActive(false);
+}
+
+void BoardPiece::ApplyHeavyGravity() { GetComponent<Managed::OrvanEngine::Rigidbody2D>()->set_gravityScale(2.0f); }
+
+bool BoardPiece::IsPlayerObject(Ref<Managed::OrvanEngine::GameObject> object) {
+    return object->CompareTag(Lit(GameText::PieceTag)) && object->GetComponent<BoardPiece>()->kind == PlayerKind;
+}
+
+bool BoardPiece::IsTapEnabledObject(Ref<Managed::OrvanEngine::GameObject> object) {
+    return object->CompareTag(Lit(GameText::PieceTag)) && object->GetComponent<BoardPiece>()->tapEnabled;
+}
 
 Ref<LevelElement> BoardPiece::GetKindElement() {
     switch (kind) {
@@ -213,6 +233,7 @@ void BoardPiece::ActivateElement() {
     Ref<LevelElement> element = GetKindElement();
     element->get_gameObject()->SetActive(true);
     if (!element->Activate()) {
+        using Managed::System::String;
         PrintToLog(String::Concat(Lit(BoardText::ElementFailedPrefix),
             String::Concat(element->get_gameObject()->get_name(), Lit(BoardText::ElementFailedSuffix))));
         Destroy(get_gameObject());
@@ -230,7 +251,7 @@ void BoardPiece::DeactivateElement() {
 
 void BoardPiece::FadeTint() {
     Ref<Managed::OrvanEngine::SpriteRenderer> tint = tintRenderer;
-    tint->set_color(Color::Lerp(tint->get_color(), fadeColour, Time::get_deltaTime()));
+    tint->set_color(Managed::OrvanEngine::Color::Lerp(tint->get_color(), fadeColour, Time::get_deltaTime()));
 }
 
 float BoardPiece::RemainingDelay() {
@@ -333,6 +354,8 @@ Ref<BoardPiece> ModeController::PlaceAt(float cellValue, float kindValue) {
     return piece;
 }
 
+void ModeController::AnnounceMode() { EventBroadcaster::Send(Lit(FlowText::SessionEndEvent)); }
+
 void ModeController::AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child) {
     child->get_transform()->SetParent(board->get_transform(), true);
 }
@@ -357,6 +380,8 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_FIELD(elementKind3, zorbel::kPublic)
     ZORBEL_FIELD(elementKind1, zorbel::kPublic)
     ZORBEL_FIELD(kind, zorbel::kPublic)
+    ZORBEL_FIELD(extraValueA, zorbel::kPrivate)
+    ZORBEL_FIELD(extraValueB, zorbel::kPrivate)
     ZORBEL_FIELD(editable, zorbel::kPublic)
     ZORBEL_FIELD(cellIndex, zorbel::kPublic)
     ZORBEL_FIELD(startDelay, zorbel::kPublic)
@@ -386,6 +411,18 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_METHOD(DeleteIfChosen, zorbel::kPublic)
     ZORBEL_METHOD(DestroyIfEditable, zorbel::kPublic)
     ZORBEL_METHOD(DestroySelf, zorbel::kPublic)
+    ZORBEL_METHOD(ShowPlayerMarker, zorbel::kPublic)
+    ZORBEL_METHOD(HidePlayerMarker, zorbel::kPublic)
+    ZORBEL_METHOD(HidePlayerMarkerWhileRunning, zorbel::kPublic)
+    ZORBEL_METHOD(ShowKindIcon, zorbel::kPublic)
+    ZORBEL_METHOD(HideKindIcon, zorbel::kPublic)
+    ZORBEL_METHOD(ApplyHeavyGravity, zorbel::kPublic)
+    ZORBEL_METHOD(GetExtraValueA, zorbel::kPublic)
+    ZORBEL_METHOD(SetExtraValueA, zorbel::kPublic)
+    ZORBEL_METHOD(GetExtraValueB, zorbel::kPublic)
+    ZORBEL_METHOD(SetExtraValueB, zorbel::kPublic)
+    ZORBEL_METHOD(IsPlayerObject, zorbel::kPublic)
+    ZORBEL_METHOD(IsTapEnabledObject, zorbel::kPublic)
     ZORBEL_METHOD(SetCellIndex, zorbel::kPublic)
     ZORBEL_METHOD(SetCell, zorbel::kPublic)
     ZORBEL_METHOD(GetPieceCell, zorbel::kPublic)
@@ -436,6 +473,7 @@ ZORBEL_CLASS_BEGIN(ModeController, "", "ModeController", GameImage)
     ZORBEL_METHOD(RequestPiece, zorbel::kPublic)
     ZORBEL_METHOD(PlacePiece, zorbel::kPublic)
     ZORBEL_METHOD(PlaceAt, zorbel::kPublic)
+    ZORBEL_METHOD(AnnounceMode, zorbel::kPublic)
     ZORBEL_METHOD(AttachToContainer, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

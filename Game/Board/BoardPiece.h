@@ -42,6 +42,8 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<LevelElement> elementKind1;
 
     int32_t kind;
+    int32_t extraValueA;
+    int32_t extraValueB;
     bool editable;
     int32_t cellIndex;
     float startDelay;
@@ -84,6 +86,22 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     void DeleteIfChosen();
     void DestroyIfEditable();
     void DestroySelf();
+    void ShowPlayerMarker() { playerMarker->SetActive(true); }
+    void HidePlayerMarker() { playerMarker->SetActive(false); }
+    void HidePlayerMarkerWhileRunning() {
+        if (running) HidePlayerMarker();
+    }
+    void ShowKindIcon();
+    void HideKindIcon();
+    void ApplyHeavyGravity();
+    int32_t GetExtraValueA() { return extraValueA; }
+    void SetExtraValueA(int32_t value) { extraValueA = value; }
+    int32_t GetExtraValueB() { return extraValueB; }
+    void SetExtraValueB(int32_t value) { extraValueB = value; }
+    // Tagged as a piece and holding the player's piece / a piece that takes taps; a tagged object without a piece
+    // raises.
+    static bool IsPlayerObject(Ref<Managed::OrvanEngine::GameObject> object);
+    static bool IsTapEnabledObject(Ref<Managed::OrvanEngine::GameObject> object);
     void SetCellIndex(int32_t value) { cellIndex = value; }
     void SetCell(Ref<GridCell> value) { cell = value; }
     Ref<GridCell> GetPieceCell() { return cell; }
@@ -151,6 +169,8 @@ class ModeController final : public SingletonBehaviour<ModeController> {
     Ref<BoardPiece> PlacePiece(int32_t kind);
     // From level data; a cell index outside the board raises before anything is spawned.
     Ref<BoardPiece> PlaceAt(float cellValue, float kindValue);
+    // Tells the level the session ended.
+    void AnnounceMode();
     // Parents the object under the board, keeping its world position.
     void AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child);
 };

@@ -230,6 +230,38 @@ TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
     }
 }
 
+TEST_F(BoardPieceRunTest, ObjectTestsNeedThePieceTagAndAPiece)
+{
+    Ref<Game::BoardPiece> player = MakePiece(Game::BoardPiece::PlayerKind);
+    Ref<Game::BoardPiece> other = MakePiece(3);
+    SetTag(player->get_gameObject(), Game::GameText::PieceTag);
+    SetTag(other->get_gameObject(), Game::GameText::PieceTag);
+    Ref<GameObject> untagged = MakePiece(Game::BoardPiece::PlayerKind)->get_gameObject();
+    Ref<GameObject> tagOnly = Make("TagOnly");
+    SetTag(tagOnly, Game::GameText::PieceTag);
+
+    EXPECT_TRUE(Game::BoardPiece::IsPlayerObject(player->get_gameObject()));
+    EXPECT_FALSE(Game::BoardPiece::IsPlayerObject(other->get_gameObject()));
+    EXPECT_FALSE(Game::BoardPiece::IsPlayerObject(untagged));
+    EXPECT_TRUE(Game::BoardPiece::IsTapEnabledObject(other->get_gameObject()));
+    other->DisableTap();
+    EXPECT_FALSE(Game::BoardPiece::IsTapEnabledObject(other->get_gameObject()));
+    EXPECT_EQ(Raised([&] { Game::BoardPiece::IsPlayerObject(tagOnly); }), "NullReferenceException");
+    EXPECT_EQ(Raised([&] { Game::BoardPiece::IsTapEnabledObject(nullptr); }), "NullReferenceException");
+
+    EXPECT_EQ(player->GetExtraValueA(), -1);
+    EXPECT_EQ(player->GetExtraValueB(), -1);
+    player->HideKindIcon();
+    EXPECT_FALSE(player->kindIcon->get_activeSelf());
+    player->ShowKindIcon();
+    EXPECT_TRUE(player->kindIcon->get_activeSelf());
+    player->HidePlayerMarkerWhileRunning();
+    EXPECT_TRUE(player->playerMarker->get_activeSelf()) << "not running yet";
+    player->StartRun();
+    player->HidePlayerMarkerWhileRunning();
+    EXPECT_FALSE(player->playerMarker->get_activeSelf());
+}
+
 // A board of 81 cells from a prefab with every reference a cell uses, a mode controller on the game root whose
 // piece prefab is a full piece outside the root (so it hears no events), and the singletons the pieces and cells reach.
 class PlacingTest : public BoardPieceRunTest
