@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
@@ -15,7 +16,7 @@ class GridBoard;
 class GridCell;
 class LevelElement;
 
-class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
+class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoardPiece {
     ZORBEL_CLASS(BoardPiece, Managed::OrvanEngine::MonoBehaviour)
     static constexpr int32_t PlayerKind = 5;
 
@@ -85,7 +86,7 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     void DropChoiceUnless(Ref<Managed::OrvanEngine::GameObject> chosenObject);
     void DeleteIfChosen();
     void DestroyIfEditable();
-    void DestroySelf();
+    void DestroySelf() override;
     void ShowPlayerMarker() { playerMarker->SetActive(true); }
     void HidePlayerMarker() { playerMarker->SetActive(false); }
     void HidePlayerMarkerWhileRunning() {
@@ -112,7 +113,10 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     // Changes nothing unless the piece is chosen or the change is forced.
     void SetKind(int32_t newKind, bool forced);
     void SendTimes();
-    void ApplyTimes(float cell, float delay, float newDuration);
+    void ApplyTimes(float cell, float delay, float newDuration) override;
+    int32_t PieceKind() override { return kind; }
+    float PieceStartDelay() override { return startDelay; }
+    float PieceDuration() override { return duration; }
     // Each does nothing unless the piece is chosen; the player's piece only lets its duration go down.
     void IncreaseDelay();
     void DecreaseDelay();
@@ -129,7 +133,7 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     void OnContact(Ref<Managed::OrvanEngine::GameObject> other, float fixedNow);
     void OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision);
     void MakeFixed();
-    void DisableTap() { tapEnabled = false; }
+    void DisableTap() override { tapEnabled = false; }
     void SetFinishedTint();
     void SetWhiteTint();
     void ShowKindVisual();

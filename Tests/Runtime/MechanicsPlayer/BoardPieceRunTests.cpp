@@ -132,10 +132,15 @@ TEST_F(BoardPieceRunTest, TimingControlsKeepToTheirRangeAndThePlayersRule)
     piece->DecreaseDuration();
     EXPECT_EQ(piece->duration, 2.0f);
 
+    // The level flow reaches the same times through its view of a piece.
+    Ref<Game::IBoardPiece> seen = Game::FindImplementer<Game::IBoardPiece>(piece->get_gameObject());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->PieceKind(), Game::BoardPiece::PlayerKind);
+    EXPECT_EQ(seen->PieceDuration(), 2.0f);
     piece->ApplyTimes(4.0f, 7.0f, 8.0f);
     EXPECT_EQ(piece->startDelay, 3.0f) << "times of another cell";
     piece->ApplyTimes(static_cast<float>(piece->cellIndex), 7.0f, 8.0f);
-    EXPECT_EQ(piece->startDelay, 7.0f);
+    EXPECT_EQ(seen->PieceStartDelay(), 7.0f);
     EXPECT_EQ(piece->duration, 8.0f);
 }
 
