@@ -1,22 +1,68 @@
-// The piece a cell may hold, as far as the board and its cells use it: its kind (the player's is 5), whether the
-// level lets it be edited, and the cell it sits on. Placing, kind changes and the run come with the pieces' own
-// behaviour; the tint members report that they are not supported yet.
+// The piece a cell may hold: its kind (the player's is 5) choosing one of eleven elements, its start delay and
+// duration in whole seconds, and the run that waits for the delay, drives the element for the duration and then
+// switches it off and tints the piece.
 #pragma once
 #include <cstdint>
 
+#include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/Physics2DModule/Collision2D.h"
 #include "Zorbel/Corlib/Array.h"
 
 namespace Game {
 
-class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
+class GridBoard;
+class GridCell;
+class LevelElement;
+
+class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoardPiece {
     ZORBEL_CLASS(BoardPiece, Managed::OrvanEngine::MonoBehaviour)
     static constexpr int32_t PlayerKind = 5;
 
+    static constexpr float MaxTime = 99.0f;
+    static constexpr float ContactSoundGap = 0.5f;
+
+    Ref<Managed::OrvanEngine::GameObject> playerMarker;
+    Ref<Managed::OrvanEngine::GameObject> kindIcon;
+    Ref<Managed::OrvanEngine::GameObject> playerExtra;
+    Ref<Managed::OrvanEngine::GameObject> runVisualA;
+    Ref<Managed::OrvanEngine::GameObject> runVisualB;
+    Ref<Managed::OrvanEngine::GameObject> editOverlay;
+    Ref<Managed::OrvanEngine::SpriteRenderer> tintRenderer;
+    Ref<LevelElement> elementKind5;
+    Ref<LevelElement> elementKind9;
+    Ref<LevelElement> elementKind11;
+    Ref<LevelElement> elementKind10;
+    Ref<LevelElement> elementKind6;
+    Ref<LevelElement> elementKind7;
+    Ref<LevelElement> elementKind8;
+    Ref<LevelElement> elementKind4;
+    Ref<LevelElement> elementKind2;
+    Ref<LevelElement> elementKind3;
+    Ref<LevelElement> elementKind1;
+
     int32_t kind;
+    int32_t extraValueA;
+    int32_t extraValueB;
     bool editable;
     int32_t cellIndex;
     float startDelay;
+    float duration;
+    bool running;
+    bool withinDuration;
+    bool elementOff;
+    bool elementOn;
+    bool chosen;
+    bool tapEnabled;
+    bool started;
+    Managed::OrvanEngine::Color fadeColour;
+    float lastContactTime;
+    float runDelay;
+    float runDuration;
+    float runStartTime;
+    // The cell ModeController placed the piece on; pieces placed from level data have none.
+    Ref<GridCell> cell;
     // One component per kind, from kind 1 up: the piece's behaviour while it has that kind.
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Behaviour>>> modeComponents;
 
@@ -29,14 +75,106 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour {
     void SetPartsFlag(bool on);
     // The component of the current kind; none for a kind without one.
     Ref<Managed::OrvanEngine::Behaviour> GetModeComponent();
+
+    void Place(int32_t newKind, int32_t newCellIndex);
+    // Outside the editor the piece becomes fixed; it is always shown for editing.
+    void ShowForEditing(int32_t newKind);
+    void SetKindAndReport(int32_t newKind);
+    void Choose();
+    void TryChoose();
+    // Other pieces drop their choice when one is chosen.
+    void DropChoiceUnless(Ref<Managed::OrvanEngine::GameObject> chosenObject);
+    void DeleteIfChosen();
+    void DestroyIfEditable();
+    void DestroySelf() override;
+    void ShowPlayerMarker() { playerMarker->SetActive(true); }
+    void HidePlayerMarker() { playerMarker->SetActive(false); }
+    void HidePlayerMarkerWhileRunning() {
+        if (running) HidePlayerMarker();
+    }
+    void ShowKindIcon();
+    void HideKindIcon();
+    void ApplyHeavyGravity();
+    int32_t GetExtraValueA() { return extraValueA; }
+    void SetExtraValueA(int32_t value) { extraValueA = value; }
+    int32_t GetExtraValueB() { return extraValueB; }
+    void SetExtraValueB(int32_t value) { extraValueB = value; }
+    // Tagged as a piece and holding the player's piece / a piece that takes taps; a tagged object without a piece
+    // raises.
+    static bool IsPlayerObject(Ref<Managed::OrvanEngine::GameObject> object);
+    static bool IsTapEnabledObject(Ref<Managed::OrvanEngine::GameObject> object);
+    void SetCellIndex(int32_t value) { cellIndex = value; }
+    void SetCell(Ref<GridCell> value) { cell = value; }
+    Ref<GridCell> GetPieceCell() { return cell; }
+
+    // The element of the current kind; null for a kind outside 1..11.
+    Ref<LevelElement> GetKindElement();
+    bool HasKindElement();
+    // Changes nothing unless the piece is chosen or the change is forced.
+    void SetKind(int32_t newKind, bool forced);
+    void SendTimes();
+    void ApplyTimes(float cell, float delay, float newDuration) override;
+    int32_t PieceKind() override { return kind; }
+    float PieceStartDelay() override { return startDelay; }
+    float PieceDuration() override { return duration; }
+    // Each does nothing unless the piece is chosen; the player's piece only lets its duration go down.
+    void IncreaseDelay();
+    void DecreaseDelay();
+    void IncreaseDuration();
+    void DecreaseDuration();
+    void ClearDelay() { startDelay = 0.0f; }
+    void BeginRun();
+    void MarkRunning();
+    void StartRun();
+    void Update();
+    float RemainingDelay();
+    float RemainingTime();
+    // Plays the contact sound for an object of the contact tag, at most once in any half second of fixed time.
+    void OnContact(Ref<Managed::OrvanEngine::GameObject> other, float fixedNow);
+    void OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision);
+    void MakeFixed();
+    void DisableTap() override { tapEnabled = false; }
+    void SetFinishedTint();
+    void SetWhiteTint();
+    void ShowKindVisual();
+    int32_t GetKind() { return kind; }
+    bool IsChosen() { return chosen; }
+    bool IsEditable() { return editable; }
+    bool IsFixed() { return !editable; }
+    bool IsStarted() { return started; }
+    bool IsTapEnabled() { return tapEnabled; }
+    bool IsElementOff() { return elementOff; }
+    bool IsPlayer() { return kind == PlayerKind; }
+    bool IsDirectional() { return kind >= 1 && kind <= 4; }
+
     // Kinds 1 to 4 push the piece (their components are impulse bodies).
     bool IsImpulseMode() { return kind >= 1 && kind <= 4; }
+
+private:
+    void ActivateElement();
+    void DeactivateElement();
+    void FadeTint();
 };
 
-// Keeps the board's object for the cells and the level flow.
+// Creates pieces from their prefab, places them on the board's cells and keeps the board's object.
 class ModeController final : public SingletonBehaviour<ModeController> {
     ZORBEL_CLASS(ModeController, SingletonBehaviour<ModeController>)
+    Ref<Managed::OrvanEngine::GameObject> piecePrefab;
     Ref<Managed::OrvanEngine::GameObject> board;
+    Ref<Managed::OrvanEngine::GameObject> pieceContainer;
+
+    Ref<GridBoard> GetBoard();
+    // A kinematic, chosen clone of the prefab under the piece container.
+    Ref<Managed::OrvanEngine::GameObject> SpawnPiece();
+    Ref<BoardPiece> SpawnPieceComponent();
+    // Places the piece when the board has a selected empty cell, else tells the level the kind was refused.
+    void RequestPiece(int32_t kind);
+    // On the selected cell; raises before anything is spawned when no cell is selected.
+    Ref<BoardPiece> PlacePiece(int32_t kind);
+    // From level data; a cell index outside the board raises before anything is spawned.
+    Ref<BoardPiece> PlaceAt(float cellValue, float kindValue);
+    // Tells the level the session ended.
+    void AnnounceMode();
     // Parents the object under the board, keeping its world position.
     void AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child);
 };

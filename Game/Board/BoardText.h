@@ -32,4 +32,15 @@ inline constexpr const char* SwitchRevertedEvent = "OnSwitchReverted";
 inline constexpr const char* SwitchOnEvent = "OnSwitchOn";
 inline constexpr const char* SwitchOffEvent = "OnSwitchOff";
 
+// The pieces' texts.
+inline constexpr const char* PieceChosenEvent = "DropChoiceUnless";
+inline constexpr const char* PieceKindEvent = "OnPieceKind";
+inline constexpr const char* EditedKindEvent = "OnEditedKind";
+inline constexpr const char* PieceDeletedEvent = "OnPieceDeleted";
+inline constexpr const char* PieceDelayEvent = "OnPieceDelay";
+inline constexpr const char* PieceDurationEvent = "OnPieceDuration";
+inline constexpr const char* PlacementRejectedEvent = "OnPlacementRejected";
+inline constexpr const char* ElementFailedPrefix = "Element '";
+inline constexpr const char* ElementFailedSuffix = "' could not start; the piece is removed.";
+
 }  // namespace Game::BoardText

@@ -42,6 +42,9 @@ void MenuEventBinder::ShowMessage(Ref<Managed::System::String>, int32_t) {
 }
 void SoundController::PlayDenied() { ReportUnsupportedEntryPoint("SoundController.PlayDenied"); }
 void SoundController::PlaySwitch(int32_t, float) { ReportUnsupportedEntryPoint("SoundController.PlaySwitch"); }
+void SoundController::PlayContact(Managed::OrvanEngine::Vector3) {
+    ReportUnsupportedEntryPoint("SoundController.PlayContact");
+}
 
 ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
     ZORBEL_METHOD(Close, zorbel::kPublic)
@@ -97,6 +100,7 @@ ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(SoundController, "", "SoundController", GameImage)
     ZORBEL_METHOD(PlayDenied, zorbel::kPublic)
     ZORBEL_METHOD(PlaySwitch, zorbel::kPublic)
+    ZORBEL_METHOD(PlayContact, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

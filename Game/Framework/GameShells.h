@@ -79,6 +79,8 @@ class SoundController final : public SingletonBehaviour<SoundController> {
     void PlayDenied();
     // Clip 1 or 2 of the two switch clips.
     void PlaySwitch(int32_t clip, float volume);
+    // A piece touched a contact surface at that position.
+    void PlayContact(Managed::OrvanEngine::Vector3 position);
 };
 
 }  // namespace Game

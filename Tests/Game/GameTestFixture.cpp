@@ -118,7 +118,7 @@ void GameTest::SetUp()
     ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
     dynamic_array<int32_t> types(kMemScriptManager);
     const std::pair<const char*, int32_t> assemblies[] = {{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2},
-        {"OrvanEngine.TextRenderingModule.dll", 2}, {"OrvanEngine.UI.dll", 0}, {"Game.dll", 0}, {"GameTests.dll", 0}};
+        {"OrvanEngine.TextRenderingModule.dll", 2}, {"OrvanEngine.Physics2DModule.dll", 2}, {"OrvanEngine.UI.dll", 0}, {"Game.dll", 0}, {"GameTests.dll", 0}};
     for (const auto& [name, type] : assemblies)
     {
         names.emplace_back(name, kMemScriptManager);

@@ -3,6 +3,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraServices.h"
+#include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingValues.h"
@@ -159,8 +160,24 @@ void Camera_RemoveCommandBufferImpl(ScriptingObjectRef self, int32_t event, Scri
 }
 }
 
+namespace
+{
+// Any renderer's on flag: a disabled renderer leaves the culled scene until it is enabled again.
+bool Renderer_get_enabled(ScriptingObjectRef self)
+{
+    return RequireEngineObject<Renderer>(self)->GetEnabled();
+}
+
+void Renderer_set_enabled(ScriptingObjectRef self, bool value)
+{
+    RequireEngineObject<Renderer>(self)->SetEnabled(value);
+}
+}
+
 void RegisterCameraBindings()
 {
+    RegisterInternalCall("OrvanEngine.Renderer::get_enabled", &Renderer_get_enabled);
+    RegisterInternalCall("OrvanEngine.Renderer::set_enabled", &Renderer_set_enabled);
     RegisterInternalCall("OrvanEngine.Camera::get_nearClipPlane", &CameraGet<float, &Camera::GetNear>);
     RegisterInternalCall("OrvanEngine.Camera::get_farClipPlane", &CameraGet<float, &Camera::GetFar>);
     RegisterInternalCall("OrvanEngine.Camera::get_fieldOfView", &CameraGet<float, &Camera::GetFieldOfView>);

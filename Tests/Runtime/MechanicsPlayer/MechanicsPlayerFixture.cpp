@@ -12,6 +12,7 @@
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -102,6 +104,7 @@ void Boot()
     RegisterMechanicsTestImage();
     RegisterCameraBindings();
     RegisterHandheldBindings();
+    RegisterSpriteRendererBindings();
     // A landscape screen of 1136 by 640 pixels.
     GetCameraServices().getScreenSize = [](int& width, int& height) {
         width = gScreenWidth;
@@ -265,6 +268,15 @@ Vector2 MechanicsPlayerTest::ScreenOf(float x, float y)
 {
     const Vector3 s = Managed::OrvanEngine::Camera::get_main()->WorldToScreenPoint(Vector3{x, y, 0.0f});
     return {s.x, s.y};
+}
+
+void MechanicsPlayerTest::SetTag(Ref<Managed::OrvanEngine::GameObject> object, const char* tag)
+{
+    const int32_t id = GetTagManager()->TagFromName(tag);
+    ASSERT_GE(id, 0) << "no tag " << tag;
+    auto* native = static_cast<GameObject*>(GetCachedPtr(object.Object()));
+    native->SetTag(static_cast<uint16_t>(id));
+    native->UpdateActiveListNode();
 }
 
 std::vector<std::string> MechanicsPlayerTest::Failures() const

@@ -51,6 +51,8 @@ protected:
 
     // A new object of the scene at (x, y), destroyed at the end of the test.
     zorbel::Ref<Managed::OrvanEngine::GameObject> Make(const char* name, float x = 0.0f, float y = 0.0f);
+    // Gives the object a tag of the stage's tag manager.
+    static void SetTag(zorbel::Ref<Managed::OrvanEngine::GameObject> object, const char* tag);
     // The level's main camera: orthographic, at (x, y, -10) with the given size.
     zorbel::Ref<Managed::OrvanEngine::Camera> MainCamera(float size = 12.0f, float x = 0.0f, float y = 0.0f);
     ::Camera& NativeMainCamera();

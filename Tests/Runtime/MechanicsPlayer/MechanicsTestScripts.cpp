@@ -31,11 +31,28 @@ ZORBEL_CLASS_BEGIN(MessageCounter, "MechanicsTests", "MessageCounter", Mechanics
     ZORBEL_METHOD(OnDispatcherShown, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(ElementRecorder, "MechanicsTests", "ElementRecorder", MechanicsTestImage)
+    ZORBEL_FIELD(answer, zorbel::kPublic)
+    ZORBEL_FIELD(ticks, zorbel::kPublic)
+    ZORBEL_FIELD(runStarts, zorbel::kPublic)
+    ZORBEL_FIELD(kindsLeft, zorbel::kPublic)
+    ZORBEL_FIELD(kindsAssigned, zorbel::kPublic)
+    ZORBEL_FIELD(activations, zorbel::kPublic)
+    ZORBEL_FIELD(deactivations, zorbel::kPublic)
+    ZORBEL_METHOD(Tick, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnRunStart, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnKindLeft, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnActivate, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnDeactivate, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(OnKindAssigned, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+
 namespace {
 void FillMechanicsTestImage(zorbel::ImageBuilder& b)
 {
     b.Add<TapCounter>();
     b.Add<MessageCounter>();
+    b.Add<ElementRecorder>();
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Game/Board/LevelElement.h"
 #include "Game/Mechanics/TapDetector.h"
 
 namespace MechanicsTests {
@@ -26,6 +27,29 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     void OnTestHold() { ++holds; }
     void OnDispatcherShown() { ++shows; }
     void OnPressedHard() { ++pressed; }
+};
+
+// A piece's element that counts what the piece asks of it, answering activation with `answer`.
+class ElementRecorder final : public Game::LevelElement {
+    ZORBEL_CLASS(ElementRecorder, Game::LevelElement)
+    bool answer;
+    int32_t ticks;
+    int32_t runStarts;
+    int32_t kindsLeft;
+    int32_t kindsAssigned;
+    int32_t activations;
+    int32_t deactivations;
+    void ctor()
+    {
+        answer = true;
+        LevelElement::ctor();
+    }
+    void Tick() override { ++ticks; }
+    void OnRunStart() override { ++runStarts; }
+    void OnKindLeft() override { ++kindsLeft; }
+    bool OnActivate() override { return ++activations, answer; }
+    void OnDeactivate() override { ++deactivations; }
+    void OnKindAssigned() override { ++kindsAssigned; }
 };
 
 // Before the runtime starts.

@@ -1,0 +1,369 @@
+// Board pieces in the real player: kind changes reach the elements, the timing controls keep to 0..99 with the
+// player's piece's rule, the run waits for its delay, drives its element for its duration and switches it off once,
+// and contact sounds keep half a second apart.
+#include "Game/Board/BoardPiece.h"
+#include "Game/Board/BoardText.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Framework/ColorFader.h"
+#include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameShells.h"
+#include "Game/Framework/GameText.h"
+#include "Game/Mechanics/MechanicsHelpers.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
+
+namespace MechanicsTests {
+namespace {
+
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::Rigidbody2D;
+using Managed::OrvanEngine::Sprite;
+using Managed::OrvanEngine::SpriteRenderer;
+using Managed::System::Array;
+using zorbel::Ref;
+
+class BoardPieceRunTest : public MechanicsPlayerTest
+{
+protected:
+    Ref<GameObject> Child(Ref<GameObject> parent, const char* name)
+    {
+        Ref<GameObject> child = Make(name);
+        child->get_transform()->SetParent(parent->get_transform(), false);
+        return child;
+    }
+
+    // A kinematic piece with every reference it uses and a recording element for kinds 1, 2, 3 and 5.
+    Ref<Game::BoardPiece> MakePiece(int32_t kind)
+    {
+        Ref<GameObject> go = Make("Piece");
+        Ref<Rigidbody2D> body = go->AddComponent<Rigidbody2D>();
+        body->set_gravityScale(0.0f);
+        body->set_isKinematic(true);
+        Ref<Game::BoardPiece> piece = go->AddComponent<Game::BoardPiece>();
+        piece->tintRenderer = go->AddComponent<SpriteRenderer>();
+        piece->kindIcon = Child(go, "KindIcon");
+        piece->kindIcon->AddComponent<SpriteRenderer>();
+        piece->kindIcon->AddComponent<Game::SpriteOrienter>()->sprites = Array<Ref<Sprite>>::New(12);
+        piece->playerMarker = Child(go, "PlayerMarker");
+        Child(piece->playerMarker, "Cooldown")->AddComponent<Game::TapCooldown>();
+        piece->playerExtra = Child(go, "PlayerExtra");
+        piece->runVisualA = Child(go, "RunVisualA");
+        piece->runVisualB = Child(go, "RunVisualB");
+        piece->editOverlay = Child(go, "EditOverlay");
+        piece->editOverlay->SetActive(false);
+        for (Ref<GameObject> hidden : {piece->runVisualA, piece->runVisualB, piece->playerExtra}) hidden->SetActive(false);
+        piece->elementKind1 = Element(piece, "Element1");
+        piece->elementKind2 = Element(piece, "Element2");
+        piece->elementKind3 = Element(piece, "Element3");
+        piece->elementKind5 = Element(piece, "Element5");
+        piece->kind = kind;
+        return piece;
+    }
+
+    Ref<ElementRecorder> Element(Ref<Game::BoardPiece> piece, const char* name)
+    {
+        Ref<GameObject> holder = Child(piece->get_gameObject(), name);
+        holder->SetActive(false);
+        Ref<ElementRecorder> element = holder->AddComponent<ElementRecorder>();
+        element->owner = piece;
+        return element;
+    }
+
+    static Ref<ElementRecorder> Recorder(Ref<Game::LevelElement> element)
+    {
+        return Managed::OrvanEngine::StrictCast<ElementRecorder>(element);
+    }
+};
+
+TEST_F(BoardPieceRunTest, SetKindNeedsAChoiceOrForceAndMovesBetweenElements)
+{
+    Ref<Game::BoardPiece> piece = MakePiece(1);
+    piece->SetKind(2, false);
+    EXPECT_EQ(piece->GetKind(), 1);
+    EXPECT_EQ(Recorder(piece->elementKind1)->kindsLeft, 0);
+
+    piece->SetKind(2, true);
+    EXPECT_EQ(piece->GetKind(), 2);
+    EXPECT_EQ(Recorder(piece->elementKind1)->kindsLeft, 1);
+    EXPECT_EQ(Recorder(piece->elementKind2)->kindsAssigned, 1);
+    EXPECT_EQ(piece->GetKindElement(), piece->elementKind2);
+
+    // The same kind again is assigned again but not left; a kind without an element raises.
+    piece->SetKind(2, true);
+    EXPECT_EQ(Recorder(piece->elementKind2)->kindsLeft, 0);
+    EXPECT_EQ(Recorder(piece->elementKind2)->kindsAssigned, 2);
+    EXPECT_EQ(Raised([&] { piece->SetKind(7, true); }), "NullReferenceException");
+    EXPECT_FALSE(piece->HasKindElement());
+    piece->kind = 12;
+    EXPECT_FALSE(piece->HasKindElement());
+}
+
+TEST_F(BoardPieceRunTest, TimingControlsKeepToTheirRangeAndThePlayersRule)
+{
+    Ref<Game::BoardPiece> piece = MakePiece(1);
+    piece->IncreaseDelay();
+    EXPECT_EQ(piece->startDelay, 0.0f) << "only a chosen piece is edited";
+    piece->chosen = true;
+
+    piece->DecreaseDelay();
+    piece->DecreaseDuration();
+    EXPECT_EQ(piece->startDelay, 0.0f);
+    EXPECT_EQ(piece->duration, 0.0f);
+    for (int i = 0; i < 120; ++i)
+    {
+        piece->IncreaseDelay();
+        piece->IncreaseDuration();
+    }
+    EXPECT_EQ(piece->startDelay, 99.0f);
+    EXPECT_EQ(piece->duration, 99.0f);
+
+    piece->kind = Game::BoardPiece::PlayerKind;
+    piece->startDelay = 3.0f;
+    piece->duration = 3.0f;
+    piece->IncreaseDelay();
+    piece->DecreaseDelay();
+    piece->IncreaseDuration();
+    EXPECT_EQ(piece->startDelay, 3.0f);
+    EXPECT_EQ(piece->duration, 3.0f);
+    piece->DecreaseDuration();
+    EXPECT_EQ(piece->duration, 2.0f);
+
+    // The level flow reaches the same times through its view of a piece.
+    Ref<Game::IBoardPiece> seen = Game::FindImplementer<Game::IBoardPiece>(piece->get_gameObject());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->PieceKind(), Game::BoardPiece::PlayerKind);
+    EXPECT_EQ(seen->PieceDuration(), 2.0f);
+    piece->ApplyTimes(4.0f, 7.0f, 8.0f);
+    EXPECT_EQ(piece->startDelay, 3.0f) << "times of another cell";
+    piece->ApplyTimes(static_cast<float>(piece->cellIndex), 7.0f, 8.0f);
+    EXPECT_EQ(seen->PieceStartDelay(), 7.0f);
+    EXPECT_EQ(piece->duration, 8.0f);
+}
+
+TEST_F(BoardPieceRunTest, TheRunWaitsDrivesAndSwitchesOffOnce)
+{
+    Ref<Game::BoardPiece> piece = MakePiece(1);
+    piece->startDelay = 1.0f;
+    piece->duration = 2.0f;
+    Ref<ElementRecorder> element = Recorder(piece->elementKind1);
+    piece->StartRun();
+    EXPECT_EQ(element->runStarts, 1);
+    EXPECT_FALSE(piece->GetComponent<Rigidbody2D>()->get_isKinematic());
+    EXPECT_TRUE(piece->runVisualA->get_activeSelf());
+    EXPECT_TRUE(piece->runVisualB->get_activeSelf());
+    EXPECT_FALSE(piece->playerMarker->get_activeSelf());
+    EXPECT_TRUE(piece->IsStarted());
+    EXPECT_FLOAT_EQ(piece->RemainingDelay(), 1.0f);
+    EXPECT_FLOAT_EQ(piece->RemainingTime(), 3.0f);
+
+    Frame(0.5);
+    EXPECT_EQ(element->activations, 0) << "still within the delay";
+    Frame(0.75);
+    EXPECT_EQ(element->activations, 1);
+    EXPECT_TRUE(element->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(element->ticks, 1);
+    Frame(0.5);
+    EXPECT_EQ(element->activations, 1) << "activated once";
+    EXPECT_EQ(element->ticks, 2);
+    Frame(1.5);
+    EXPECT_TRUE(piece->IsElementOff());
+    EXPECT_EQ(element->deactivations, 1);
+    EXPECT_FALSE(piece->tintRenderer->get_enabled());
+    Frame(1.0);
+    Frame(1.0);
+    EXPECT_EQ(element->deactivations, 1) << "switched off once";
+    EXPECT_EQ(element->ticks, 2);
+    const Managed::OrvanEngine::Color tint = piece->tintRenderer->get_color();
+    EXPECT_LT(tint.g, 1.0f) << "faded towards the finished tint";
+    EXPECT_FLOAT_EQ(tint.r, 1.0f);
+}
+
+TEST_F(BoardPieceRunTest, NoDelayActivatesOnTheFirstFrameAndNoDurationNeverEnds)
+{
+    Ref<Game::BoardPiece> piece = MakePiece(Game::BoardPiece::PlayerKind);
+    Ref<ElementRecorder> element = Recorder(piece->elementKind5);
+    piece->StartRun();
+    EXPECT_TRUE(piece->playerMarker->get_activeSelf());
+    EXPECT_TRUE(piece->playerExtra->get_activeSelf());
+    Frame();
+    EXPECT_EQ(element->activations, 1);
+    for (int i = 0; i < 10; ++i) Frame(10.0);
+    EXPECT_FALSE(piece->IsElementOff());
+    EXPECT_EQ(element->ticks, 11);
+}
+
+TEST_F(BoardPieceRunTest, AnElementThatCannotStartTakesThePieceWithIt)
+{
+    Ref<Game::BoardPiece> piece = MakePiece(2);
+    Recorder(piece->elementKind2)->answer = false;
+    const int32_t id = piece->get_gameObject()->GetInstanceID();
+    piece->StartRun();
+    Frame();
+    Frame();
+    EXPECT_EQ(Managed::OrvanEngine::Object::FindObjectFromInstanceID(id), nullptr);
+    bool logged = false;
+    const std::vector<std::string> lines = SuiteLog().Messages();
+    for (size_t i = logStart; i < lines.size(); ++i)
+        logged = logged || lines[i].find(std::string(Game::BoardText::ElementFailedPrefix) + "Element2") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
+{
+    Ref<Game::BoardPiece> piece = MakePiece(1);
+    Ref<GameObject> sounds = Make("Sounds");
+    sounds->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+    sounds->AddComponent<Game::SoundController>();
+    Ref<GameObject> wall = Make("Wall");
+    SetTag(wall, Game::GameText::ContactTag);
+    Ref<GameObject> other = Make("Other");
+    const struct
+    {
+        Ref<GameObject> with;
+        float at;
+        float lastAfter;
+    } contacts[] = {{other, 1.0f, 0.0f}, {wall, 0.5f, 0.0f}, {wall, 0.51f, 0.51f}, {wall, 1.01f, 0.51f},
+        {wall, 1.02f, 1.02f}, {other, 3.0f, 1.02f}};
+    for (const auto& c : contacts)
+    {
+        piece->OnContact(c.with, c.at);
+        EXPECT_FLOAT_EQ(piece->lastContactTime, c.lastAfter) << "contact at " << c.at;
+    }
+}
+
+TEST_F(BoardPieceRunTest, ObjectTestsNeedThePieceTagAndAPiece)
+{
+    Ref<Game::BoardPiece> player = MakePiece(Game::BoardPiece::PlayerKind);
+    Ref<Game::BoardPiece> other = MakePiece(3);
+    SetTag(player->get_gameObject(), Game::GameText::PieceTag);
+    SetTag(other->get_gameObject(), Game::GameText::PieceTag);
+    Ref<GameObject> untagged = MakePiece(Game::BoardPiece::PlayerKind)->get_gameObject();
+    Ref<GameObject> tagOnly = Make("TagOnly");
+    SetTag(tagOnly, Game::GameText::PieceTag);
+
+    EXPECT_TRUE(Game::BoardPiece::IsPlayerObject(player->get_gameObject()));
+    EXPECT_FALSE(Game::BoardPiece::IsPlayerObject(other->get_gameObject()));
+    EXPECT_FALSE(Game::BoardPiece::IsPlayerObject(untagged));
+    EXPECT_TRUE(Game::BoardPiece::IsTapEnabledObject(other->get_gameObject()));
+    other->DisableTap();
+    EXPECT_FALSE(Game::BoardPiece::IsTapEnabledObject(other->get_gameObject()));
+    EXPECT_EQ(Raised([&] { Game::BoardPiece::IsPlayerObject(tagOnly); }), "NullReferenceException");
+    EXPECT_EQ(Raised([&] { Game::BoardPiece::IsTapEnabledObject(nullptr); }), "NullReferenceException");
+
+    EXPECT_EQ(player->GetExtraValueA(), -1);
+    EXPECT_EQ(player->GetExtraValueB(), -1);
+    player->HideKindIcon();
+    EXPECT_FALSE(player->kindIcon->get_activeSelf());
+    player->ShowKindIcon();
+    EXPECT_TRUE(player->kindIcon->get_activeSelf());
+    player->HidePlayerMarkerWhileRunning();
+    EXPECT_TRUE(player->playerMarker->get_activeSelf()) << "not running yet";
+    player->StartRun();
+    player->HidePlayerMarkerWhileRunning();
+    EXPECT_FALSE(player->playerMarker->get_activeSelf());
+}
+
+// A board of 81 cells from a prefab with every reference a cell uses, a mode controller on the game root whose
+// piece prefab is a full piece outside the root (so it hears no events), and the singletons the pieces and cells reach.
+class PlacingTest : public BoardPieceRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardPieceRunTest::SetUp();
+        Ref<GameObject> holder = Make("Singletons");
+        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        holder->AddComponent<Game::SoundController>();
+        holder->AddComponent<Game::GameServices>();
+        holder->AddComponent<Game::MenuEventBinder>();
+        if (!Game::GameDirector::get_Instance()) holder->AddComponent<Game::GameDirector>();
+
+        Ref<GameObject> cellPrefab = Make("CellPrefab");
+        Ref<Game::GridCell> cell = cellPrefab->AddComponent<Game::GridCell>();
+        cell->animatorHolder = Child(cellPrefab, "Animator");
+        cell->highlight = Child(cellPrefab, "Highlight");
+        cell->disabledLook = Child(cellPrefab, "Disabled");
+        cell->enabledLook = Child(cellPrefab, "Enabled");
+        Ref<GameObject>* effects[] = {&cell->deniedFeedback, &cell->emptyEffectUp, &cell->emptyEffectDown,
+            &cell->emptyEffectLeft, &cell->emptyEffectRight, &cell->emptyEffectAll, &cell->disabledEffectUp,
+            &cell->disabledEffectDown, &cell->disabledEffectLeft, &cell->disabledEffectRight, &cell->disabledEffectAll,
+            &cell->occupiedEffect};
+        for (Ref<GameObject>* effect : effects)
+        {
+            *effect = Child(cellPrefab, "Effect");
+            (*effect)->AddComponent<Game::ColorFader>()->set_enabled(false);
+        }
+        cell->idleHint = Child(cellPrefab, "IdleHint")->AddComponent<Game::ActivationToggleF>();
+        cellPrefab->SetActive(false);
+
+        boardObject = Make("Board");
+        boardObject->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        board = boardObject->AddComponent<Game::GridBoard>();
+        board->cellPrefab = cellPrefab;
+
+        Ref<GameObject> piecePrefab = MakePiece(0)->get_gameObject();
+        piecePrefab->set_name(Managed::System::String::FromUtf8("PiecePrefab"));
+        Ref<GameObject> controllerObject = Make("Modes");
+        controllerObject->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        modes = controllerObject->AddComponent<Game::ModeController>();
+        modes->board = boardObject;
+        modes->piecePrefab = piecePrefab;
+        // Under the root, so the pieces hear the hub's events.
+        modes->pieceContainer = Make("Pieces");
+        modes->pieceContainer->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        Frame();
+        Frame();
+    }
+
+    // The clones the controller made so far.
+    int32_t PieceCount() { return modes->pieceContainer->get_transform()->get_childCount(); }
+
+    Ref<GameObject> boardObject;
+    Ref<Game::GridBoard> board;
+    Ref<Game::ModeController> modes;
+};
+
+TEST_F(PlacingTest, APieceGoesOnTheSelectedCellAndLevelDataPiecesOnTheirIndex)
+{
+    ASSERT_FALSE(modes->GetBoard()->AnySelectedEmpty());
+    EXPECT_EQ(Raised([&] { modes->PlacePiece(1); }), "OrvanException");
+    EXPECT_EQ(PieceCount(), 0) << "no stray piece without a selected cell";
+    for (float bad : {-1.0f, 81.0f, 200.0f})
+        EXPECT_EQ(Raised([&] { modes->PlaceAt(bad, 2.0f); }), "OrvanException") << bad;
+    EXPECT_EQ(PieceCount(), 0) << "no stray piece for a cell outside the board";
+
+    modes->RequestPiece(2);
+    EXPECT_EQ(PieceCount(), 0) << "refused without a selected empty cell";
+
+    board->EnableAll();
+    board->SelectCell(40);
+    modes->RequestPiece(2);
+    ASSERT_EQ(PieceCount(), 1);
+    Ref<Game::BoardPiece> piece = board->GetCell(40)->piece;
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->GetKind(), 2);
+    EXPECT_EQ(piece->cellIndex, 40);
+    EXPECT_EQ(piece->GetPieceCell(), board->GetCell(40));
+    EXPECT_FALSE(board->GetCell(40)->empty);
+    EXPECT_TRUE(piece->IsChosen());
+    EXPECT_TRUE(piece->GetComponent<Rigidbody2D>()->get_isKinematic());
+    const Managed::OrvanEngine::Vector3 at = piece->get_transform()->get_position();
+    const Managed::OrvanEngine::Vector3 cellAt = board->GetCellPosition(40);
+    EXPECT_FLOAT_EQ(at.x, cellAt.x);
+    EXPECT_FLOAT_EQ(at.y, cellAt.y);
+
+    Ref<Game::BoardPiece> fixed = modes->PlaceAt(12.0f, 3.0f);
+    EXPECT_EQ(fixed->GetKind(), 3);
+    EXPECT_EQ(fixed->cellIndex, 12);
+    EXPECT_EQ(board->GetCell(12)->piece, fixed);
+    EXPECT_TRUE(board->GetCell(12)->empty) << "level data leaves the cell's flag";
+    EXPECT_FALSE(fixed->GetPieceCell());
+    EXPECT_FALSE(piece->IsChosen()) << "the first piece dropped its choice when the second was chosen";
+}
+
+}  // namespace
+}  // namespace MechanicsTests
