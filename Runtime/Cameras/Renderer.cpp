@@ -13,6 +13,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace
 {
@@ -72,8 +73,10 @@ Renderer::~Renderer()
         m_SceneHandle = -1;
         GetReflectionProbeAnchorManager().RemoveAnchor(m_ProbeAnchor);
     }
-    else if (CullingScene* scene = GetCullingScene())
+    else if (CullingScene* scene = GetCullingScene(); scene != nullptr && IsMainThread())
     {
+        // The deletion thread frees only renderers the main thread deactivated, which cancelled any
+        // queued add; the scene belongs to the main thread.
         scene->CancelPendingAdd(*this);
     }
     if (m_CustomProperties != nullptr)
