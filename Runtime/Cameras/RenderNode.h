@@ -108,10 +108,11 @@ struct RenderNode
     uint32_t kind = kRenderNodeRenderer;
     int32_t layer = 0;
     int32_t materialCount = 0;
-    // The two batch-compatibility words: in A bit 0 batchable, bits 1-2 the instancing kinds.
+    // The renderer type's own value (a sprite node's sprite ID).
     uint32_t typeWordA = 0;
     float lodFade = 0.0f;
     uint8_t lodMask = 0;
+    // The second batch-compatibility word; the first is typeFlags.
     uint32_t typeWordB = 0;
     RenderNodeSheetRef sheets;
     // Entries of the array form, so the release matches what was taken.
@@ -128,7 +129,9 @@ struct RenderNode
     RenderNodeDrawFunction alternateDraw = nullptr;
     RenderNodeBatchDrawFunction batchDraw = nullptr;
     RenderNodeCleanupFunction cleanup = nullptr;
-    // Bit 1: the node offers an alternate single draw.
+    // The renderer type's flags word, also its first batch-compatibility word: bit 0 batchable,
+    // bits 1-2 the instancing kinds; with an alternate single draw, bit 1 lets batchers that ask
+    // for it use that draw.
     uint32_t typeFlags = 0;
     uint32_t typeWordC = 0;
     int32_t instanceID = 0;

@@ -150,13 +150,13 @@ void RenderNodeBatcher::AddNodeDraw(const RenderNodeDrawRecord& record)
     const RenderNodeSheetRef* sheet = GetNodeDrawSheet(node, record.subMesh);
     const uint32_t sheetHash = GetSheetHash(sheet);
 
-    if (!m_HasKey || node.prepareDraw != m_KeySingle || node.batchDraw != m_KeyBatch || node.typeWordA != m_KeyWordA ||
+    if (!m_HasKey || node.prepareDraw != m_KeySingle || node.batchDraw != m_KeyBatch || node.typeFlags != m_KeyWordA ||
         node.typeWordB != m_KeyWordB)
     {
         FlushNodeDraws();
         m_KeySingle = node.prepareDraw;
         m_KeyBatch = node.batchDraw;
-        m_KeyWordA = node.typeWordA;
+        m_KeyWordA = node.typeFlags;
         m_KeyWordB = node.typeWordB;
         m_HasKey = true;
     }
@@ -164,7 +164,7 @@ void RenderNodeBatcher::AddNodeDraw(const RenderNodeDrawRecord& record)
     const int disableBatching = (m_PassFlags >> kPassDisableBatchingShift) & 3;
     const bool alone = m_AlternateDraw ||
         (!IsInstancingActive() &&
-            ((m_PassFlags & kPassBatchable) == 0 || (node.typeWordA & 1u) == 0 || disableBatching == 1 ||
+            ((m_PassFlags & kPassBatchable) == 0 || (node.typeFlags & 1u) == 0 || disableBatching == 1 ||
                 (disableBatching == 2 && node.lodFade != 0.0f)));
     if (alone)
     {
@@ -305,7 +305,7 @@ void SetupNodePassAndDraw(RenderNodeBatcher& batcher, ShaderPassContext& context
     int32_t passIndex, uint32_t nodeIndex, uint32_t subMesh, bool multiPass)
 {
     const RenderNode& node = batcher.GetNodes()[nodeIndex];
-    SetupNodePass(batcher, context, material, pass, passIndex, node.typeWordA, multiPass, false);
+    SetupNodePass(batcher, context, material, pass, passIndex, node.typeFlags, multiPass, false);
     if (!batcher.ApplyPerDrawProperties())
         return;
     batcher.FlushNodeDraws();

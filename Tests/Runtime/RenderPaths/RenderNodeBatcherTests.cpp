@@ -48,7 +48,7 @@ struct BatcherFixture : ::testing::Test
             node.prepareDraw = &DrawSingleNode;
             node.alternateDraw = &DrawAlternateNode;
             node.batchDraw = &DrawBatch;
-            node.typeWordA = 1;
+            node.typeFlags = 1;
         }
     }
     // A pass as SetupNodePass leaves it after a batchable apply.
@@ -72,6 +72,9 @@ TEST_F(BatcherFixture, CompatibleDrawsGoAsOneBatchAndKeyChangesBreakIt)
 {
     RenderNodeBatcher batcher(scope.Device(), nodes.data(), true, false, false);
     ApplyPass(batcher);
+    // A type's own value, such as each sprite's ID, is no batch key.
+    for (uint32_t i = 0; i < nodes.size(); ++i)
+        nodes[i].typeWordA = 100 + i;
     nodes[3].typeWordB = 5;
     Draw(batcher, {0, 1, 2, 3, 4});
     batcher.FlushNodeDraws();
@@ -102,7 +105,7 @@ TEST_F(BatcherFixture, NodesThatCannotBatchDrawAlone)
         for (RenderNode& node : nodes)
         {
             node.lodFade = c.lodFade;
-            node.typeWordA = c.word;
+            node.typeFlags = c.word;
         }
         RenderNodeBatcher batcher(scope.Device(), nodes.data(), true, false, false);
         ApplyPass(batcher, c.disableBatching);
@@ -114,7 +117,7 @@ TEST_F(BatcherFixture, NodesThatCannotBatchDrawAlone)
 
 TEST_F(BatcherFixture, AlternateDrawAndFailedPasses)
 {
-    nodes[1].typeFlags = 2;
+    nodes[1].typeFlags |= 2;
     {
         RenderNodeBatcher batcher(scope.Device(), nodes.data(), true, true, true);
         ApplyPass(batcher);

@@ -138,7 +138,7 @@ RenderNode QuadNode(const Vector3f& position, float scaleX, ShaderPropertySheet&
     node.transformType = scaleX < 0.0f ? kOddNegativeScaleTransform | kNonUniformScaleTransform : kNoScaleTransform;
     node.prepareDraw = &DrawNode;
     node.batchDraw = &DrawNodes;
-    node.typeWordA = 1;
+    node.typeFlags = 1;
     node.sheets.sheet = &sheet;
     node.sheets.word = sheet.GetHash() << 1;
     return node;
@@ -227,11 +227,11 @@ TEST_F(GlesDeviceOnMesa, NodesDrawnThroughTheBatcherBreakOnSheetsAndKeepMirrored
             LogCapture log;
             for (uint32_t i = 0; i < nodes.size(); ++i)
             {
-                const int32_t reason = i == 0 ? 12 : CheckPropertyBlockBreak(batcher, GetNodeDrawSheet(nodes[i], 0), nodes[i].typeWordA);
+                const int32_t reason = i == 0 ? 12 : CheckPropertyBlockBreak(batcher, GetNodeDrawSheet(nodes[i], 0), nodes[i].typeFlags);
                 if (reason != 0)
                 {
                     batcher.FlushNodeDraws(reason);
-                    SetupNodePass(batcher, context, passMaterial, pass, 0, nodes[i].typeWordA, false, false);
+                    SetupNodePass(batcher, context, passMaterial, pass, 0, nodes[i].typeFlags, false, false);
                 }
                 batcher.AddNodeDraw({i, 0, 0});
             }
