@@ -18,7 +18,6 @@
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
 #include "Tools/SampleData/SampleTextureAssets.h"
-#include "Runtime/Cameras/GraphicsSettings.h"
 
 namespace orvan::sample
 {

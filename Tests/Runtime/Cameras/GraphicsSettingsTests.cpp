@@ -4,8 +4,6 @@
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
-#include "Runtime/Shaders/ShaderPlatformData.h"
-#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
