@@ -39,6 +39,8 @@ public:
     virtual bool IsAllowedToActivate() const = 0;
     virtual void AllowActivation(bool allow) = 0;
     virtual bool IsDone() const = 0;
+    // Once done: false, with the error logged, when the scene's file proved damaged while it was read.
+    virtual bool ReadCleanly() const = 0;
     // Drops one reference; the last one destroys the operation.
     virtual void Release() = 0;
 

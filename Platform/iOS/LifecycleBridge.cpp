@@ -53,8 +53,11 @@ const char* BundlePath()
 // The first scene is active: drop the load operation and let the player loop run.
 void FinishFirstSceneLoad()
 {
+    const bool readCleanly = gState.firstSceneOperation->ReadCleanly();
     gState.firstSceneOperation->Release();
     gState.firstSceneOperation = nullptr;
+    if (!readCleanly)
+        FailStartup("first scene load failed");
     gState.firstSceneLoaded = true;
 }
 

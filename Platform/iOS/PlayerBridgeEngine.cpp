@@ -60,6 +60,7 @@ public:
     bool IsAllowedToActivate() const override { return m_Operation->GetAllowSceneActivation(); }
     void AllowActivation(bool allow) override { m_Operation->SetAllowSceneActivation(allow); }
     bool IsDone() const override { return m_Operation->IsDone(); }
+    bool ReadCleanly() const override { return ::PlayerCheckFirstSceneRead(); }
     void Release() override
     {
         m_Operation->Release();
@@ -190,7 +191,7 @@ bool PlayerBridgeEngine::LoadFirstScene()
     if (!::PlayerCheckFirstSceneFile())
         return false;
     ::PlayerLoadFirstScene(false);
-    return true;
+    return ::PlayerCheckFirstSceneRead();
 }
 
 bool PlayerBridgeEngine::CheckFirstSceneFile()

@@ -104,6 +104,9 @@ public:
     ResourceImage* GetResourceImage(int slot) const { return m_ResourceImages[slot]; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     core::string GetPathName() const;
+    // True once any object read from this file ran past its stored bytes: the file is damaged
+    // even though each object kept what it could read.
+    bool HadReadError() const { return m_HadReadError.load(std::memory_order_relaxed); }
 
     // Flags that keep the file loaded.
     bool keepLoaded = false;
@@ -138,6 +141,7 @@ private:
     CacheReaderBase* m_Cacher = nullptr;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};
     std::atomic<int> m_RefCount{1};
+    std::atomic<bool> m_HadReadError{false};
 };
 
 // Logs the layout-mismatch message of an object that read bytesRead of its storedSize bytes.

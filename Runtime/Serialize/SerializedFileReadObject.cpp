@@ -88,6 +88,8 @@ bool SerializedFile::ReadObject(int64_t localID, int resolveMode, bool persisten
         object.TransferConvertingRead(transfer);
         transfer.EndField();
         const size_t read = transfer.End() - start;
+        if (transfer.GetReader().HadError())
+            m_HadReadError.store(true, std::memory_order_relaxed);
         if (read > size)
             CheckLayoutRead(record.type, size, read, object);
         if (converted != nullptr)
@@ -102,6 +104,8 @@ bool SerializedFile::ReadObject(int64_t localID, int resolveMode, bool persisten
             reader.SetResourceImage(slot, m_ResourceImages[slot]);
         object.TransferRead(transfer);
         const size_t read = reader.End() - start;
+        if (reader.HadError())
+            m_HadReadError.store(true, std::memory_order_relaxed);
         if (read != size)
             CheckLayoutRead(record.type, size, read, object);
     }

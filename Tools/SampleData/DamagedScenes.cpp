@@ -109,6 +109,7 @@ std::vector<uint8_t> MakeDamagedScene(SampleDataSession& session, SceneDamage da
     case SceneDamage::WrongClassComponent: SetFirstEntryPathID(contents, kRootGameObjectLocalID); break;
     case SceneDamage::RenamedComponentField: RenameComponentField(contents); break;
     case SceneDamage::Truncated: break;
+    case SceneDamage::ObjectPastItsEnd: RootData(contents).data.pop_back(); break;
     case SceneDamage::DanglingChild:
         placed = SetPathID(contents, kRootTransformLocalID, rootTransformSize, kFirstChildPathIDOffset, kAbsentLocalID);
         break;
@@ -140,6 +141,9 @@ const std::vector<DamagedSceneFolder>& DamagedSceneFolders()
         {"truncated-level0", SceneDamage::Truncated, 1,
             {"The file '" + level + "' is truncated: ", "The first scene's file '" + level + "' is damaged and cannot be loaded.",
                 "first scene load failed"}},
+        {"root-past-its-end", SceneDamage::ObjectPastItsEnd, 1,
+            {"The file '" + level + "' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]",
+                "The first scene's file '" + level + "' is damaged and cannot be loaded.", "first scene load failed"}},
         {"missing-level0", std::nullopt, 1, {"The first scene's file '" + level + "' is missing.", "first scene load failed"}},
     };
     return folders;

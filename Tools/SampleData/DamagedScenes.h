@@ -23,6 +23,8 @@ enum class SceneDamage
     // The file ends halfway through its last object, the Transform (the header still gives the
     // whole size).
     Truncated,
+    // Root's stored bytes end one byte early (the file itself is whole): its read runs past them.
+    ObjectPastItsEnd,
     // The cases below add "Child" under Root. Root's transform lists a child the file does not hold.
     DanglingChild,
     // Child's transform has no parent, though Root's transform still lists it.

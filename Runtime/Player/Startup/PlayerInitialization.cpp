@@ -49,6 +49,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClock.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
@@ -338,6 +339,21 @@ bool PlayerCheckFirstSceneFile()
         ErrorString(FormatString("The first scene's file '%s' is missing.", path.c_str()).c_str());
     else
         ErrorString(FormatString("The first scene's file '%s' is damaged and cannot be loaded.", path.c_str()).c_str());
+    return false;
+}
+
+bool PlayerCheckFirstSceneRead()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    PathNamePersistentManager* manager = GetPersistentManager();
+    if (build == nullptr || build->GetScenes().empty() || manager == nullptr)
+        return true;
+    const char* const levelFile = "level0";
+    const StreamNameSpace& stream = manager->GetStream(manager->InsertPathName(levelFile, 1));
+    if (stream.stream == nullptr || !stream.stream->HadReadError())
+        return true;
+    const core::string path = manager->RemapToAbsolutePath(levelFile);
+    ErrorString(FormatString("The first scene's file '%s' is damaged and cannot be loaded.", path.c_str()).c_str());
     return false;
 }
 

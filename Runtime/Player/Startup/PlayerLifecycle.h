@@ -52,6 +52,9 @@ LoadSceneOperation* PlayerLoadFirstScene(bool async);
 // False, with one error naming the file and the fault, when the build lists a first scene whose
 // level file is missing or cannot be read: start-up must not go on into an empty world.
 bool PlayerCheckFirstSceneFile();
+// After the first scene loaded: false, with the same error, when one of its objects read past its
+// stored bytes (each read already said where); a damaged scene must not run as if whole.
+bool PlayerCheckFirstSceneRead();
 
 void PlayerPause(int32_t newState, bool notify);
 int32_t GetPlayerPause();

@@ -147,5 +147,26 @@ TEST_F(BridgeTest, StartUpFailuresPrintTheirMessageAndExitWithStatus1)
     }
     engine.settings.splashScreenEnabled = false;
 }
+// Behind the splash a scene whose objects read past their bytes is only known damaged once loaded:
+// the frame that finishes the load ends start-up instead of running the damaged world.
+TEST_F(BridgeTest, AFirstSceneFoundDamagedBehindTheSplashEndsStartUpWhenItIsDone)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    engine.settings.splashScreenEnabled = true;
+    engine.splashShowing = true;
+    engine.scene.done = true;
+    engine.scene.readCleanly = false;
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            BridgeLoadFirstScene();
+            BridgeFrame();
+        },
+        testing::ExitedWithCode(1), "^   first scene load failed\n$");
+    engine.scene.readCleanly = true;
+    engine.scene.done = false;
+    engine.splashShowing = false;
+    engine.settings.splashScreenEnabled = false;
+}
 }
 }

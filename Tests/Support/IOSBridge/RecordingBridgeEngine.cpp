@@ -43,6 +43,11 @@ bool RecordingBridgeEngine::SceneOperation::IsDone() const
     return done;
 }
 
+bool RecordingBridgeEngine::SceneOperation::ReadCleanly() const
+{
+    return readCleanly;
+}
+
 void RecordingBridgeEngine::SceneOperation::Release()
 {
     --references;

@@ -19,10 +19,12 @@ public:
         bool IsAllowedToActivate() const override;
         void AllowActivation(bool allow) override;
         bool IsDone() const override;
+        bool ReadCleanly() const override;
         void Release() override;
 
         bool allowed = true;
         bool done = false;
+        bool readCleanly = true;
         int references = 1;
 
     private:

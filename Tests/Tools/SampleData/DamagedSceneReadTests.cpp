@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
@@ -68,6 +69,8 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
         {"wrong-class", sample::SceneDamage::WrongClassComponent, {kTransformListed, kRemoved}},
         {"renamed-field", sample::SceneDamage::RenamedComponentField, {kTransformListed, kRemoved}},
         {"truncated", sample::SceneDamage::Truncated, {"{TRUNCATED}", "Unknown error occurred while loading '{PATH}'."}},
+        {"root-past-its-end", sample::SceneDamage::ObjectPastItsEnd,
+            {"The file '{PATH}' is corrupted! Remove it and launch orvan again!\n[Position out of bounds!]"}},
         {"dangling-child", sample::SceneDamage::DanglingChild, {"CheckConsistency: Transform child can't be loaded"}},
         {"child-with-another-parent", sample::SceneDamage::ChildWithAnotherParent,
             {"CheckConsistency: Transform child has another parent"}},
@@ -92,6 +95,17 @@ TEST_F(DamagedSceneReadTest, EachDamageIsReportedAndNoEntryIsLeftNull)
         LogCapture log;
         GetPersistentManager()->LoadFileCompletely(path.c_str());
         EXPECT_EQ(log.Messages(), expected);
+        // Only a read that ran past an object's bytes marks the open file damaged; the repaired
+        // damages read every byte they stored.
+        const StreamNameSpace& stream = GetPersistentManager()->GetStream(GetPersistentManager()->InsertPathName(path.c_str(), 1));
+        if (c.damage == sample::SceneDamage::ObjectPastItsEnd)
+        {
+            ASSERT_NE(stream.stream, nullptr);
+        }
+        if (stream.stream != nullptr)
+        {
+            EXPECT_EQ(stream.stream->HadReadError(), c.damage == sample::SceneDamage::ObjectPastItsEnd);
+        }
         std::vector<Object*> gameObjects;
         CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), gameObjects, true);
         for (Object* object : gameObjects)
