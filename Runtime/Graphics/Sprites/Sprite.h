@@ -113,8 +113,9 @@ public:
     void AddUser(SpriteUser& user) { m_Users.push_back(user.GetSpriteUserNode()); }
     static void RemoveUser(SpriteUser& user) { user.GetSpriteUserNode().RemoveFromList(); }
 
-    // The physics outline: a polygon sprite's mesh boundary (one path, in local units). Outlines
-    // traced from texture alpha are not built yet: those log once and give no paths.
+    // The physics outline in local units: a polygon sprite's mesh boundary (one path), else the
+    // outlines of its texture pixels whose alpha is above alphaThreshold (a negative extrude
+    // takes m_Extrude); see GenerateSpriteOutlineFromPixels.
     void GenerateOutline(float alphaThreshold, bool detectHoles, std::vector<dynamic_array<Vector2f>>& paths, int extrude, float detail) const;
 
     // 0 until awakened; from the "SpriteIDGenerator".

@@ -504,12 +504,12 @@ TEST_F(SpriteRenderDataTest, APolygonSpriteOutlinesItsMeshBoundary)
     const std::vector<Vector2f> outline(paths[0].begin(), paths[0].end());
     EXPECT_EQ(outline, (std::vector<Vector2f>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
 
-    // Not built for other sprites: said, and no paths.
+    // Other sprites trace their texture's pixels: without a texture there are none, silently.
     sprite->m_IsPolygon = false;
     orvan::test::LogCapture log;
     sprite->GenerateOutline(200, true, paths, 0, 0.25f);
     EXPECT_TRUE(paths.empty());
-    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Count(), 0u);
     DeleteObject(sprite);
 }
 
