@@ -110,6 +110,18 @@ public:
     // for among those the sprite's tags name.
     void LoadAtlasRenderData(bool searchByTags);
 
+    // The render data's two update flags are its UVs-dirty and upload-dirty bytes: set means the
+    // UVs and the device buffers must be made again.
+    // With a texture that resolves, or settings that allow drawing without one: the UVs are made
+    // for m_Pivot and m_Rect when dirty and, with apply, the device buffers rebuilt. False, and
+    // nothing done, otherwise.
+    bool UpdateRenderData(bool apply);
+    // True while UVs have been made but the device buffers were not rebuilt from them.
+    bool NeedsRenderDataUpdate() const { return m_RD.IsUVsDirty() == 0 && m_RD.IsUploadDirty() != 0; }
+    // After new mesh data was put into the render data: both flags set, so the next preparation
+    // makes its UVs and buffers.
+    void MarkRenderDataApplied() { m_RD.MarkForRefresh(); }
+
     void AddUser(SpriteUser& user) { m_Users.push_back(user.GetSpriteUserNode()); }
     static void RemoveUser(SpriteUser& user) { user.GetSpriteUserNode().RemoveFromList(); }
 
