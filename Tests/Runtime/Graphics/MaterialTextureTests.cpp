@@ -76,5 +76,29 @@ TEST_F(MaterialTextures, ASavedTextureIsResolvedWhenTheSheetIsBuilt)
     EXPECT_EQ(material->GetTextureScaleAndOffset(m_MainTex), Vector4f(2, 2, 0, 0));
     DeleteObject(material);
 }
+
+TEST_F(MaterialTextures, ADestroyedTextureLeavesTheGlobalSheetAndOthersStay)
+{
+    Texture2D* doomed = CreateObject<Texture2D>();
+    ASSERT_TRUE(doomed->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    const TextureID doomedID = doomed->GetTextureID();
+    ASSERT_NE(doomedID, 0u);
+    ASSERT_NE(doomedID, m_Texture->GetTextureID());
+    ShaderPropertySheet& globals = GetSharedPassContext()->properties;
+    const FastPropertyName first = MakePropertyName("_GlobalFirst");
+    const FastPropertyName kept = MakePropertyName("_GlobalKept");
+    const FastPropertyName second = MakePropertyName("_GlobalSecond");
+    globals.SetTextureId(first, doomedID, kTexDim2D, 0);
+    globals.SetTextureId(kept, m_Texture->GetTextureID(), kTexDim2D, 0);
+    globals.SetTextureId(second, doomedID, kTexDim2D, 0);
+    DeleteObject(doomed);
+    auto idOf = [&](FastPropertyName name) {
+        const int position = globals.FindProperty(name, kShaderPropTexture);
+        return position >= 0 ? TextureID(globals.GetTextureValue(position).textureID) : TextureID(~0u);
+    };
+    EXPECT_EQ(idOf(first), 0u);
+    EXPECT_EQ(idOf(second), 0u);
+    EXPECT_EQ(idOf(kept), m_Texture->GetTextureID());
+}
 }
 }
