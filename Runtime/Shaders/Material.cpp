@@ -362,6 +362,8 @@ void Material::SetMatrixArray(FastPropertyName name, const Matrix4x4f* values, i
 void Material::SetTexture(FastPropertyName name, Texture* texture)
 {
     SetTextureByID(name, GetMaterialTextureInstanceID(texture));
+    if (const auto notify = GetMaterialTextureServices().materialTexturesChanged)
+        notify(*this);
 }
 
 void Material::SetTextureByID(FastPropertyName name, int32_t textureInstanceID)
