@@ -13,7 +13,7 @@
 
 namespace
 {
-int32_t MipSide(int32_t side, int32_t mip)
+int32_t ReadMipSide(int32_t side, int32_t mip)
 {
     return mip >= 31 ? 1 : std::max(1, side >> mip);
 }
@@ -33,8 +33,8 @@ bool HasRoomFor(const Texture2D& texture, int32_t count, int32_t width, int32_t 
 bool DecodeMip(const Texture2D& texture, const TexturePixelStore& source, int32_t mip, ColorRGBA32* colors, int32_t count)
 {
     const int32_t minimum = int32_t(GetTextureFormatMinimumSize(source.format));
-    const int32_t width = std::max(MipSide(source.width, mip), minimum);
-    const int32_t height = std::max(MipSide(source.height, mip), minimum);
+    const int32_t width = std::max(ReadMipSide(source.width, mip), minimum);
+    const int32_t height = std::max(ReadMipSide(source.height, mip), minimum);
     if (!HasRoomFor(texture, count, width, height))
         return false;
     const uint64_t start = ComputeMipChainOffset(source.width, source.height, source.format, mip);
