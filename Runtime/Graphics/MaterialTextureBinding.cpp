@@ -1,8 +1,11 @@
 // Materials reach textures through these services: a texture by instance ID, and its values
 // written into a material's property sheet.
 #include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialTextureServices.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TexturePropertySource.h"
@@ -65,6 +68,18 @@ int SetSheetTextureAndScaleOffset(ShaderPropertySheet& sheet, const TexturePrope
     return sheet.SetTextureAndScaleOffset(names, &view, scale, offset, kSetTextureUseQueries);
 }
 
+// No texture mip streaming is built: while a quality level asks for it, say that the material's
+// renderer keeps its streaming data.
+void NotifyTextureStreamingOfMaterial(const Material& material)
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
+    if (level == nullptr || !level->streamingMipmapsActive)
+        return;
+    WarningStringObject("Texture mip streaming is not supported; the streaming data of the material's renderer is not refreshed.",
+        material.GetInstanceID());
+}
+
 void InstallMaterialTextureServices(void*)
 {
     MaterialTextureServices& services = GetMaterialTextureServices();
@@ -72,6 +87,7 @@ void InstallMaterialTextureServices(void*)
     services.instanceIDOf = &InstanceIDOf;
     services.setSheetTexture = &SetSheetTexture;
     services.setSheetTextureAndScaleOffset = &SetSheetTextureAndScaleOffset;
+    services.materialTexturesChanged = &NotifyTextureStreamingOfMaterial;
 }
 
 void RemoveMaterialTextureServices(void*)

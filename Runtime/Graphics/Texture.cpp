@@ -23,6 +23,7 @@
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 ORVAN_IMPLEMENT_ABSTRACT_CLASS(Texture, nullptr, nullptr, nullptr)
 
@@ -60,9 +61,18 @@ void Texture::CleanupBeforeDestroy()
     m_AsyncUploadHandle = kInvalidAsyncUploadHandle;
     if (m_TextureID != 0 && GetTextureIdRegistry().Find(m_TextureID) == this)
         GetTextureIdRegistry().Erase(m_TextureID);
+    ClearGlobalTextureReferences(m_TextureID);
     ReleaseDeviceTextureID(m_TextureID);
     m_TextureID = 0;
     NamedObject::CleanupBeforeDestroy();
+}
+
+void Texture::ClearGlobalTextureReferences(TextureID id)
+{
+    if (id == 0)
+        return;
+    if (ShaderPassContext* context = GetSharedPassContext())
+        context->properties.ClearTextureReferences(id);
 }
 
 void Texture::CheckConsistency()

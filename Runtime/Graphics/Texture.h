@@ -108,6 +108,9 @@ protected:
     // From the real device, or the id pool without one.
     static TextureID AllocateDeviceTextureID();
     static void ReleaseDeviceTextureID(TextureID id);
+    // Empties every texture property of the global shader property sheet that holds the ID, so
+    // no draw binds a texture that is gone.
+    static void ClearGlobalTextureReferences(TextureID id);
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TextureID = 0;

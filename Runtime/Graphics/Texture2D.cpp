@@ -66,6 +66,8 @@ void Texture2D::CleanupBeforeDestroy()
     DeleteDeviceTextures();
     if (m_UnscaledTextureID != 0 && GetTextureIdRegistry().Find(m_UnscaledTextureID) == this)
         GetTextureIdRegistry().Erase(m_UnscaledTextureID);
+    // The sheet holds whichever ID was in use when the texture was set.
+    ClearGlobalTextureReferences(m_UnscaledTextureID);
     ReleaseDeviceTextureID(m_UnscaledTextureID);
     m_UnscaledTextureID = 0;
     Texture::CleanupBeforeDestroy();

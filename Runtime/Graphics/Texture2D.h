@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/ColorRGBA.h"
 
 class Texture2D : public Texture
 {
@@ -78,6 +79,10 @@ public:
     bool GetWritableImage(ImageReference& image, int32_t imageIndex, int32_t mip);
     bool SetSharedTextureData(TexturePixelStore* data);
     TexturePixelStore* GetTexData() const { return m_TexData; }
+    // The whole of mip `mip` of image 0 as 8-bit RGBA (r in the lowest byte), compressed formats
+    // decoded on the CPU. False without CPU pixels; a buffer of fewer than width x height colours
+    // (the sides raised to the format's minimum for compressed data) is refused with an error.
+    bool GetPixels32(int32_t mip, ColorRGBA32* colors, int32_t count) const;
     void DeleteDeviceTextures();
     void ReleaseTexData();
     bool IsUploaded() const { return m_Uploaded; }

@@ -52,7 +52,7 @@ void PolygonCollider2D::ResetWithContext()
     const SpriteRenderer* renderer = gameObject != nullptr ? FindSpriteRenderer(*gameObject) : nullptr;
     const Sprite* sprite = renderer != nullptr ? renderer->ResolveSpriteObject() : nullptr;
     if (sprite != nullptr)
-        GetSpritePhysicsOutline(*sprite, GetInstanceID(), m_Points);
+        GetSpritePhysicsOutline(*sprite, m_Points);
     if (sprite == nullptr || m_Points.GetPathCount() == 0)
         SetPentagon();
     if (gameObject != nullptr)

@@ -1,9 +1,10 @@
 #include "Runtime/Physics2D/SpriteColliderSource2D.h"
 
+#include <vector>
+
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 
 namespace
@@ -12,9 +13,9 @@ namespace
 class SpriteShapeOfSprite final : public SpriteShapeSource
 {
 public:
-    SpriteShapeOfSprite(const Sprite& sprite, int32_t colliderInstanceID)
-        : m_Shape(kMemTempAlloc)
-        , m_ColliderInstanceID(colliderInstanceID)
+    explicit SpriteShapeOfSprite(const Sprite& sprite)
+        : m_Sprite(sprite)
+        , m_Shape(kMemTempAlloc)
     {
         m_Shape.resize(sprite.m_PhysicsShape.size(), Path(kMemTempAlloc));
         for (size_t i = 0; i < sprite.m_PhysicsShape.size(); ++i)
@@ -23,15 +24,18 @@ public:
 
     const Paths& GetPhysicsShape() const override { return m_Shape; }
 
-    void GenerateOutline(int, int, Paths&, int, float) const override
+    void GenerateOutline(int alphaTolerance, int holeDetection, Paths& paths, int extrusion, float detail) const override
     {
-        WarningStringObject("Outlines generated from a sprite's pixels are not supported yet; the collider takes the default outline.",
-            m_ColliderInstanceID);
+        std::vector<dynamic_array<Vector2f>> outline;
+        m_Sprite.GenerateOutline(float(alphaTolerance), holeDetection != 0, outline, extrusion, detail);
+        paths.resize(outline.size(), Path(kMemTempAlloc));
+        for (size_t i = 0; i < outline.size(); ++i)
+            paths[i].assign(outline[i].begin(), outline[i].end());
     }
 
 private:
+    const Sprite& m_Sprite;
     Paths m_Shape;
-    int32_t m_ColliderInstanceID;
 };
 }
 
@@ -49,8 +53,8 @@ bool GetSpriteRendererLocalBounds(const SpriteRenderer& renderer, AABB& out)
     return out.m_Extent.x != 0.0f || out.m_Extent.y != 0.0f;
 }
 
-void GetSpritePhysicsOutline(const Sprite& sprite, int32_t colliderInstanceID, Polygon2D& outline)
+void GetSpritePhysicsOutline(const Sprite& sprite, Polygon2D& outline)
 {
-    const SpriteShapeOfSprite source(sprite, colliderInstanceID);
+    const SpriteShapeOfSprite source(sprite);
     outline.GenerateFromSprite(source, Vector2f(0.0f, 0.0f), kSpriteOutlineAlphaTolerance, kSpriteOutlineHoleDetection, kSpriteOutlineDetail);
 }

@@ -22,6 +22,5 @@ inline constexpr int kSpriteOutlineHoleDetection = 1;
 inline constexpr float kSpriteOutlineDetail = 0.25f;
 
 // Replaces the paths of outline by the sprite's physics outline: its physics-shape paths when it
-// has any, else the outline generated from its pixels. Generating from pixels is not available
-// in this build: the collider (its instance ID for the message) is told so and gets no path.
-void GetSpritePhysicsOutline(const Sprite& sprite, int32_t colliderInstanceID, Polygon2D& outline);
+// has any, else the outline the sprite generates (its mesh boundary, or traced from its pixels).
+void GetSpritePhysicsOutline(const Sprite& sprite, Polygon2D& outline);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -45,6 +46,23 @@ bool ContainsName(const dynamic_array<int32_t>& names, FastPropertyName name)
 void FeedCRC(uint32_t& crc, const void* data, size_t size)
 {
     crc = CRC32Feed(crc, data, size);
+}
+
+constexpr uint32_t kKeywordInstancingOn = 25;
+constexpr uint32_t kKeywordProceduralInstancingOn = 26;
+
+// The keywords the shadow caster's variant is picked with: the material's, plus the instancing
+// keyword the pass can draw with while the device instances.
+ShaderKeywordSet ShadowCasterKeywords(const Pass& pass, const ShaderKeywordSet& materialKeywords, bool instancingEnabled)
+{
+    ShaderKeywordSet keywords = materialKeywords;
+    if (!IsInstancingArrayEnabled())
+        return keywords;
+    if (instancingEnabled && pass.hasInstancingVariant)
+        keywords.Enable(kKeywordInstancingOn);
+    else if (pass.hasProceduralInstancingVariant)
+        keywords.Enable(kKeywordProceduralInstancingOn);
+    return keywords;
 }
 }
 
@@ -242,10 +260,11 @@ void Material::UpdateStateHashes()
     KestrandShader* runtime = shader->GetKestrandShader();
     if (runtime == nullptr)
         return;
-    // The device's instancing-array option is never on in this engine, so the shadow-caster
-    // variant is chosen with the material's own keywords only.
     if (const Pass* pass = shader->GetShadowCasterPass())
-        m_SharedData->shadowCasterHash = ComputeVariantHash(*pass, m_SharedData->keywords, &m_SharedData->properties);
+    {
+        const ShaderKeywordSet keywords = ShadowCasterKeywords(*pass, m_SharedData->keywords, m_SharedData->HasFlag(SharedMaterialData::kInstancingEnabled));
+        m_SharedData->shadowCasterHash = ComputeVariantHash(*pass, keywords, &m_SharedData->properties);
+    }
     const ShaderPassContext* context = GetSharedPassContext();
     const ShaderPropertySheet* globals = context != nullptr ? &context->properties : nullptr;
     m_SharedData->stateHash = ComputeRenderStateKey(runtime->statePropertyNames, &m_SharedData->properties, globals);
@@ -343,6 +362,8 @@ void Material::SetMatrixArray(FastPropertyName name, const Matrix4x4f* values, i
 void Material::SetTexture(FastPropertyName name, Texture* texture)
 {
     SetTextureByID(name, GetMaterialTextureInstanceID(texture));
+    if (const auto notify = GetMaterialTextureServices().materialTexturesChanged)
+        notify(*this);
 }
 
 void Material::SetTextureByID(FastPropertyName name, int32_t textureInstanceID)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Math/Vector2.h"
 
+class Material;
 class Texture;
 class ShaderPropertySheet;
 struct TexturePropertyNames;
@@ -20,6 +21,9 @@ struct MaterialTextureServices
     // ShaderPropertySheet::SetTextureAndScaleOffset likewise.
     int (*setSheetTextureAndScaleOffset)(ShaderPropertySheet& sheet, const TexturePropertyNames& names, const Texture* texture,
         const Vector2f& scale, const Vector2f& offset) = nullptr;
+    // After Material::SetTexture: the texture streaming learns that the material's textures
+    // changed (it refreshes the owner renderer's streaming data while streaming is active).
+    void (*materialTexturesChanged)(const Material& material) = nullptr;
 };
 
 MaterialTextureServices& GetMaterialTextureServices();

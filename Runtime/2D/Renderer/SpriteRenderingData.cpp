@@ -26,12 +26,5 @@ bool LoadedTextureSizes::GetTextureSize(int32_t textureInstanceID, int& width, i
 
 bool PrepareSpriteRenderingData(Sprite& sprite, bool upload)
 {
-    SpriteRenderData& data = sprite.GetRenderData();
-    if (ResolveSpriteTexture(data.texture) == nullptr && (data.settingsRaw & kSpriteSettingPrepareWithoutTexture) == 0)
-        return false;
-    const LoadedTextureSizes textures;
-    data.GenerateUVs(textures, false, sprite.m_Pivot, sprite.m_Rect);
-    if (upload)
-        data.UploadIfDirty();
-    return true;
+    return sprite.UpdateRenderData(upload);
 }

@@ -55,6 +55,31 @@ Texture* ResolveTexture(int32_t instanceID)
 {
     return instanceID != 0 ? dynamic_object_cast<Texture>(InstanceIdToObject(instanceID)) : nullptr;
 }
+
+// The UV generator reads a texture's data size.
+class SpriteTextureSizes final : public SpriteTextureQuery
+{
+public:
+    bool GetTextureSize(int32_t textureInstanceID, int& width, int& height) const override
+    {
+        const Texture* texture = ResolveTexture(textureInstanceID);
+        if (texture == nullptr)
+            return false;
+        width = texture->GetDataWidth();
+        height = texture->GetDataHeight();
+        return true;
+    }
+};
+}
+
+bool Sprite::UpdateRenderData(bool apply)
+{
+    if (ResolveTexture(m_RD.texture) == nullptr && (m_RD.settingsRaw & kSpriteSettingPrepareWithoutTexture) == 0)
+        return false;
+    m_RD.GenerateUVs(SpriteTextureSizes(), false, m_Pivot, m_Rect);
+    if (apply)
+        m_RD.UploadIfDirty();
+    return true;
 }
 
 SpriteAtlasServices& GetSpriteAtlasServices()

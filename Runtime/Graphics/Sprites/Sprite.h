@@ -110,11 +110,24 @@ public:
     // for among those the sprite's tags name.
     void LoadAtlasRenderData(bool searchByTags);
 
+    // The render data's two update flags are its UVs-dirty and upload-dirty bytes: set means the
+    // UVs and the device buffers must be made again.
+    // With a texture that resolves, or settings that allow drawing without one: the UVs are made
+    // for m_Pivot and m_Rect when dirty and, with apply, the device buffers rebuilt. False, and
+    // nothing done, otherwise.
+    bool UpdateRenderData(bool apply);
+    // True while UVs have been made but the device buffers were not rebuilt from them.
+    bool NeedsRenderDataUpdate() const { return m_RD.IsUVsDirty() == 0 && m_RD.IsUploadDirty() != 0; }
+    // After new mesh data was put into the render data: both flags set, so the next preparation
+    // makes its UVs and buffers.
+    void MarkRenderDataApplied() { m_RD.MarkForRefresh(); }
+
     void AddUser(SpriteUser& user) { m_Users.push_back(user.GetSpriteUserNode()); }
     static void RemoveUser(SpriteUser& user) { user.GetSpriteUserNode().RemoveFromList(); }
 
-    // The physics outline: a polygon sprite's mesh boundary (one path, in local units). Outlines
-    // traced from texture alpha are not built yet: those log once and give no paths.
+    // The physics outline in local units: a polygon sprite's mesh boundary (one path), else the
+    // outlines of its texture pixels whose alpha is above alphaThreshold (a negative extrude
+    // takes m_Extrude); see GenerateSpriteOutlineFromPixels.
     void GenerateOutline(float alphaThreshold, bool detectHoles, std::vector<dynamic_array<Vector2f>>& paths, int extrude, float detail) const;
 
     // 0 until awakened; from the "SpriteIDGenerator".

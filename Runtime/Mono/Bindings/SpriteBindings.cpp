@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Runtime/Graphics/Sprites/Sprite.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -15,21 +14,6 @@
 
 namespace
 {
-// Sprite textures as the engine holds them: a loaded texture answers its size.
-class LoadedSpriteTextureSizes final : public SpriteTextureQuery
-{
-public:
-    bool GetTextureSize(int32_t textureInstanceID, int& width, int& height) const override
-    {
-        Texture* texture = dynamic_cast<Texture*>(FindLiveObject(textureInstanceID));
-        if (texture == nullptr)
-            return false;
-        width = texture->GetWidth();
-        height = texture->GetHeight();
-        return true;
-    }
-};
-
 template<class T>
 ScriptingObjectRef CopyToManagedArray(ScriptingClassPtr elementClass, const std::vector<T>& values)
 {
@@ -60,10 +44,8 @@ ScriptingObjectRef Sprite_get_triangles(ScriptingObjectRef self)
 ScriptingObjectRef Sprite_get_uv(ScriptingObjectRef self)
 {
     Sprite* sprite = RequireEngineObject<Sprite>(self);
-    SpriteRenderData& data = sprite->GetRenderData();
-    data.GenerateUVs(LoadedSpriteTextureSizes(), false, sprite->m_Pivot, sprite->m_Rect);
-    data.UploadIfDirty();
-    return CopyToManagedArray(Vector2Class(), data.GetUV());
+    sprite->UpdateRenderData(true);
+    return CopyToManagedArray(Vector2Class(), sprite->GetRenderData().GetUV());
 }
 
 int32_t Sprite_GetPacked(ScriptingObjectRef self)

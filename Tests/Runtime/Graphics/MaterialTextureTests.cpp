@@ -2,11 +2,14 @@
 // and written into the built sheet with the texture's device ID and texel size.
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 #include "Tests/Support/Shaders/PropertySheetTesting.h"
 
@@ -74,6 +77,58 @@ TEST_F(MaterialTextures, ASavedTextureIsResolvedWhenTheSheetIsBuilt)
     material->AwakeAfterLoad(kDidLoadFromDisk);
     ExpectSheetHoldsTexture(*material);
     EXPECT_EQ(material->GetTextureScaleAndOffset(m_MainTex), Vector4f(2, 2, 0, 0));
+    DeleteObject(material);
+}
+
+TEST_F(MaterialTextures, ADestroyedTextureLeavesTheGlobalSheetAndOthersStay)
+{
+    Texture2D* doomed = CreateObject<Texture2D>();
+    ASSERT_TRUE(doomed->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    const TextureID doomedID = doomed->GetTextureID();
+    ASSERT_NE(doomedID, 0u);
+    ASSERT_NE(doomedID, m_Texture->GetTextureID());
+    ShaderPropertySheet& globals = GetSharedPassContext()->properties;
+    const FastPropertyName first = MakePropertyName("_GlobalFirst");
+    const FastPropertyName kept = MakePropertyName("_GlobalKept");
+    const FastPropertyName second = MakePropertyName("_GlobalSecond");
+    globals.SetTextureId(first, doomedID, kTexDim2D, 0);
+    globals.SetTextureId(kept, m_Texture->GetTextureID(), kTexDim2D, 0);
+    globals.SetTextureId(second, doomedID, kTexDim2D, 0);
+    DeleteObject(doomed);
+    auto idOf = [&](FastPropertyName name) {
+        const int position = globals.FindProperty(name, kShaderPropTexture);
+        return position >= 0 ? TextureID(globals.GetTextureValue(position).textureID) : TextureID(~0u);
+    };
+    EXPECT_EQ(idOf(first), 0u);
+    EXPECT_EQ(idOf(second), 0u);
+    EXPECT_EQ(idOf(kept), m_Texture->GetTextureID());
+}
+
+TEST_F(MaterialTextures, SettingATextureWhileStreamingIsOnSaysStreamingIsNotSupported)
+{
+    Material* material = CreateMaterialForShader(m_Shader, 0);
+    QualitySettings* quality = CreateObject<QualitySettings>();
+    quality->Reset();
+    GameManager* previous = GetGlobalManager(kQualitySettingsIndex);
+    SetGlobalManager(kQualitySettingsIndex, quality);
+    ASSERT_NE(quality->GetCurrentSetting(), nullptr);
+    for (bool streaming : {false, true})
+    {
+        quality->GetCurrentSetting()->streamingMipmapsActive = streaming;
+        LogCapture log;
+        material->SetTexture(m_MainTex, m_Texture);
+        ASSERT_EQ(log.Count(), streaming ? 1u : 0u);
+        if (streaming)
+        {
+            EXPECT_EQ(log.Entries()[0].message,
+                "Texture mip streaming is not supported; the streaming data of the material's renderer is not refreshed.");
+            EXPECT_EQ(log.Entries()[0].instanceID, material->GetInstanceID());
+        }
+        // The texture is set either way.
+        EXPECT_EQ(material->GetTexture(m_MainTex), m_Texture);
+    }
+    SetGlobalManager(kQualitySettingsIndex, previous);
+    DeleteObject(quality);
     DeleteObject(material);
 }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/MeshVertexFormat.h"
 #include "Runtime/Graphics/GraphicsUtilities.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Sprites/SpriteOutline.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 #include "Runtime/Graphics/Texture.h"
@@ -465,6 +466,49 @@ TEST_F(SpriteRenderDataTest, ReloadingEveryTextureRefreshesEverySprite)
         DeleteObject(sprite);
 }
 
+// The sprite's own preparation: UVs for its pivot and rect, buffers only when applied; the update
+// flags read as "must be made again".
+TEST_F(SpriteRenderDataTest, ASpriteUpdatesItsRenderDataOnlyWithATextureAndAppliesOnRequest)
+{
+    EnsureObjectSystemStarted();
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    Sprite* sprite = CreateObject<Sprite>(kMemResource);
+    sprite->m_Rect = Rectf(0, 0, 4, 4);
+    sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+    SpriteRenderData& data = sprite->GetRenderData();
+    MakeQuad(data);
+    data.texture = 0;
+    EXPECT_FALSE(sprite->UpdateRenderData(true));
+    EXPECT_EQ(data.IsUVsDirty(), 1);
+    EXPECT_FALSE(sprite->NeedsRenderDataUpdate());
+    // Settings that allow drawing without a texture prepare it, though no UVs can be made.
+    data.settingsRaw |= kSpriteSettingPrepareWithoutTexture;
+    EXPECT_TRUE(sprite->UpdateRenderData(false));
+    EXPECT_EQ(data.IsUVsDirty(), 1);
+    data.settingsRaw = 0;
+
+    data.texture = texture->GetInstanceID();
+    ASSERT_TRUE(sprite->UpdateRenderData(false));
+    EXPECT_EQ(data.IsUVsDirty(), 0);
+    EXPECT_EQ(device.CountOf("AllocateGpuBuffer"), 0u);
+    EXPECT_TRUE(sprite->NeedsRenderDataUpdate());
+    EXPECT_EQ(data.GetUV(), (std::vector<Vector2f>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    ASSERT_TRUE(sprite->UpdateRenderData(true));
+    EXPECT_TRUE(data.IsReadyToDraw());
+    EXPECT_FALSE(sprite->NeedsRenderDataUpdate());
+    EXPECT_EQ(device.CountOf("AllocateGpuBuffer"), 2u);
+
+    sprite->MarkRenderDataApplied();
+    EXPECT_EQ(data.IsUVsDirty(), 1);
+    EXPECT_EQ(data.IsUploadDirty(), 1);
+    EXPECT_FALSE(data.IsReadyToDraw());
+    ASSERT_TRUE(sprite->UpdateRenderData(true));
+    EXPECT_TRUE(data.IsReadyToDraw());
+    DeleteObject(sprite);
+    DeleteObject(texture);
+}
+
 // Resizing keeps positions and UV set 0 only (adding them when missing) and the indices as 16-bit
 // values; the data is marked for new UVs and upload.
 TEST_F(SpriteRenderDataTest, ResizingKeepsPositionsAndFirstUVsAndSixteenBitIndices)
@@ -504,12 +548,12 @@ TEST_F(SpriteRenderDataTest, APolygonSpriteOutlinesItsMeshBoundary)
     const std::vector<Vector2f> outline(paths[0].begin(), paths[0].end());
     EXPECT_EQ(outline, (std::vector<Vector2f>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
 
-    // Not built for other sprites: said, and no paths.
+    // Other sprites trace their texture's pixels: without a texture there are none, silently.
     sprite->m_IsPolygon = false;
     orvan::test::LogCapture log;
     sprite->GenerateOutline(200, true, paths, 0, 0.25f);
     EXPECT_TRUE(paths.empty());
-    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Count(), 0u);
     DeleteObject(sprite);
 }
 

@@ -16,6 +16,9 @@
 #include "Runtime/Graphics/TextureIdRegistry.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialize/TypelessData.h"
@@ -656,5 +659,33 @@ TEST_F(Texture2DTest, OnlyTexturesWithoutCpuPixelsReloadFromTheirFile)
     EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
     EXPECT_EQ(device.samplerTextures, (std::vector<TextureID>{texture->GetTextureID()}));
     EXPECT_FALSE(texture->CanReloadData());
+}
+
+// A texture used through its padded copy is bound by that copy's ID: destroying the texture
+// empties global properties holding either ID.
+TEST_F(Texture2DTest, DestroyingAPaddedTextureEmptiesGlobalPropertiesHoldingEitherID)
+{
+    PropertyNameRegistryScope names;
+    CreateSharedPassContext();
+    GetGraphicsCaps().npotSupport = 0;
+    ASSERT_TRUE(texture->InitTexture(3, 2, kTexFormatRGBA32, 0, 1));
+    const TextureID own = texture->GetTextureID();
+    texture->Apply(false, false);
+    ASSERT_TRUE(texture->IsUnscaledInUse());
+    const TextureID unscaled = texture->GetTextureID();
+    ShaderPropertySheet& globals = GetSharedPassContext()->properties;
+    const FastPropertyName ownName = MakePropertyName("_OwnID");
+    const FastPropertyName unscaledName = MakePropertyName("_UnscaledID");
+    globals.SetTextureId(ownName, own, kTexDim2D, 0);
+    globals.SetTextureId(unscaledName, unscaled, kTexDim2D, 0);
+    DeleteObject(texture);
+    texture = nullptr;
+    for (FastPropertyName name : {ownName, unscaledName})
+    {
+        const int position = globals.FindProperty(name, kShaderPropTexture);
+        ASSERT_GE(position, 0);
+        EXPECT_EQ(globals.GetTextureValue(position).textureID, 0);
+    }
+    DestroySharedPassContext();
 }
 }

@@ -3,12 +3,15 @@
 // box, and both the renderer's tiling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -17,8 +20,6 @@
 
 namespace
 {
-constexpr char kPixelOutlineWarning[] = "Outlines generated from a sprite's pixels are not supported yet; the collider takes the default outline.";
-
 class SpriteColliderResetTest : public Physics2DComponentFixture
 {
 protected:
@@ -108,10 +109,42 @@ TEST_F(SpriteColliderResetTest, ThePolygonTakesTheSpritesPhysicsShapeAndTheRende
     EXPECT_EQ(log.Entries().size(), 0u) << log.ConsoleText();
 }
 
-TEST_F(SpriteColliderResetTest, ASpriteWithoutAPhysicsShapeOrNoSpriteGivesThePentagon)
+TEST_F(SpriteColliderResetTest, ASpriteWithoutAPhysicsShapeGivesTheOutlineOfItsOpaquePixels)
+{
+    // Every pixel of the 8 x 4 sprite opaque: the outline is the sprite's box, 2 x 1 units.
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(8, 4, kTexFormatRGBA32, 0, 1));
+    ImageReference image;
+    ASSERT_TRUE(texture->GetWritableImage(image, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        std::memset(image.data + y * image.rowBytes, 0xFF, 8 * 4);
+    Sprite& sprite = NewSprite();
+    sprite.GetRenderData().texture = texture->GetInstanceID();
+    GameObject& go = Drawn(&sprite);
+    orvan::test::LogCapture log;
+    PolygonCollider2D& polygon = Add<PolygonCollider2D>(go);
+    polygon.ResetWithContext();
+    const Polygon2D& points = polygon.GetPoints();
+    ASSERT_EQ(points.GetPathCount(), 1u);
+    ASSERT_GE(points.GetPath(0).size(), 4u);
+    Vector2f low(1e9f, 1e9f), high(-1e9f, -1e9f);
+    for (const Vector2f& point : points.GetPath(0))
+    {
+        low = Vector2f(std::min(low.x, point.x), std::min(low.y, point.y));
+        high = Vector2f(std::max(high.x, point.x), std::max(high.y, point.y));
+    }
+    EXPECT_EQ(low, Vector2f(-1.0f, -0.5f));
+    EXPECT_EQ(high, Vector2f(1.0f, 0.5f));
+    polygon.RecreateFixtures(nullptr);
+    EXPECT_EQ(polygon.GetFixtures().size(), 1u);
+    EXPECT_EQ(log.Entries().size(), 0u) << log.ConsoleText();
+    DeleteObject(texture);
+}
+
+TEST_F(SpriteColliderResetTest, ASpriteThatGivesNoOutlineOrNoSpriteGivesThePentagon)
 {
     {
-        SCOPED_TRACE("a sprite without physics shape: its outline would come from its pixels");
+        SCOPED_TRACE("a sprite without physics shape or texture: no outline to trace");
         GameObject& go = Drawn(&NewSprite());
         // Adding resets with context too.
         PolygonCollider2D& polygon = Add<PolygonCollider2D>(go);
@@ -119,9 +152,7 @@ TEST_F(SpriteColliderResetTest, ASpriteWithoutAPhysicsShapeOrNoSpriteGivesThePen
         polygon.ResetWithContext();
         // Fitted to the drawn box: 2 x 1 units around the centre.
         ExpectPentagon(polygon.GetPoints(), Vector2f(0, 0), 1.0f);
-        ASSERT_EQ(log.Entries().size(), 1u) << log.ConsoleText();
-        EXPECT_EQ(log.Entries()[0].message, kPixelOutlineWarning);
-        EXPECT_EQ(log.Entries()[0].instanceID, polygon.GetInstanceID());
+        EXPECT_EQ(log.Entries().size(), 0u) << log.ConsoleText();
     }
     {
         SCOPED_TRACE("a sprite renderer without a sprite");

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/InstancingDraw.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ApplyShaderPass.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/MaterialCreation.h"
@@ -721,6 +724,50 @@ TEST_F(Materials, TheBuiltinMaterialsAreCachedHiddenAndFallBackToTheErrorShader)
     CleanupMaterialClass();
     InitializeMaterialClass();
     EXPECT_EQ(GetMissingMaterial(), nullptr);
+}
+
+TEST_F(Materials, TheShadowCasterHashTakesTheInstancingKeywordThePassCanDrawWith)
+{
+    Shader* caster = m_Shaders.Load(MaterialTestShaderBytes("Test/Caster", false, true, "SHADOWCASTER"));
+    ASSERT_NE(caster->GetShadowCasterPass(), nullptr);
+    Pass& pass = *caster->GetShadowCasterPass();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedInstancing = caps.hasInstancing;
+    struct Case
+    {
+        bool deviceInstances;
+        bool materialInstances;
+        bool instancingVariant;
+        bool proceduralVariant;
+        int keyword; // -1: none added
+    };
+    const Case cases[] = {
+        {false, true, true, true, -1},
+        {true, true, true, true, 25},
+        {true, true, false, true, 26},
+        {true, true, false, false, -1},
+        {true, false, true, true, 26},
+        {true, false, true, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        caps.hasInstancing = c.deviceInstances;
+        UpdateInstancingCaps(ApiKindGLES3);
+        pass.hasInstancingVariant = c.instancingVariant;
+        pass.hasProceduralInstancingVariant = c.proceduralVariant;
+        Material* material = NewMaterial(caster);
+        material->SetEnableInstancingVariants(c.materialInstances);
+        material->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        material->EnableKeyword(core::string("_ALPHA"));
+        SharedMaterialData* data = material->AcquireSharedMaterialData();
+        ShaderKeywordSet expected = data->keywords;
+        if (c.keyword >= 0)
+            expected.Enable(uint32_t(c.keyword));
+        EXPECT_EQ(data->shadowCasterHash, ComputeVariantHash(pass, expected, &data->properties)) << c.keyword;
+        data->Release();
+    }
+    caps.hasInstancing = savedInstancing;
+    UpdateInstancingCaps(ApiKindNone);
 }
 }
 }

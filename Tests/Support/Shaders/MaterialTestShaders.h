@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
@@ -19,7 +20,8 @@
 
 namespace orvan::test
 {
-inline std::vector<uint8_t> MaterialTestShaderBytes(const std::string& name, bool blendFromProperty, bool withProperties = true)
+inline std::vector<uint8_t> MaterialTestShaderBytes(const std::string& name, bool blendFromProperty, bool withProperties = true,
+    const char* lightMode = nullptr)
 {
     ProgramEntryDesc desc;
     desc.gpuProgramType = 4;
@@ -60,6 +62,8 @@ inline std::vector<uint8_t> MaterialTestShaderBytes(const std::string& name, boo
     parsed.subShaders[0].passes.resize(1);
     SerializedPass& pass = parsed.subShaders[0].passes[0];
     pass.state = MakeSpriteRenderState();
+    if (lightMode != nullptr)
+        pass.state.tags.tags[GetShaderTagID("LIGHTMODE")] = GetShaderTagID(lightMode);
     if (blendFromProperty)
         InitFastPropertyName(pass.state.rtBlend[0].srcBlend.name, "_SrcBlend");
     pass.programMask = 0x6;

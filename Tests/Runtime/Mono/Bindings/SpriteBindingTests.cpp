@@ -5,6 +5,7 @@
 
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -89,6 +90,23 @@ TEST_F(SpriteBindingTest, AccessorsCopyPositionsIndicesAndGeneratedUVs)
     // The coordinates come from the texture's size; the data is then ready to draw.
     EXPECT_EQ(Floats(managed->get_uv()), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
     EXPECT_TRUE(sprite->GetRenderData().IsReadyToDraw());
+}
+
+// A texture padded for the device keeps its own size for the sprite's UVs, as renderers make them.
+TEST_F(SpriteBindingTest, UVsOfAPaddedTextureComeFromItsDataSize)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedNpot = caps.npotSupport;
+    caps.npotSupport = 0;
+    ASSERT_TRUE(texture->InitTexture(3, 4, kTexFormatRGBA32, 0, 1));
+    caps.npotSupport = savedNpot;
+    ASSERT_EQ(texture->GetWidth(), 4);
+    MakeQuad();
+    SpriteRenderData& data = sprite->GetRenderData();
+    data.textureRect = Rectf(0, 0, 3, 4);
+    data.uvTransform = Vector4f(3, 1.5f, 4, 2);
+    sprite->m_Rect = Rectf(0, 0, 3, 4);
+    EXPECT_EQ(Floats(Wrapper()->get_uv()), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
 }
 
 TEST_F(SpriteBindingTest, DataWithoutTheChannelsGivesEmptyArrays)
