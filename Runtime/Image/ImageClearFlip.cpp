@@ -62,7 +62,7 @@ void ClearImage(const ImageReference& image, const ColorRGBA32& color, uint32_t 
         ErrorString("Clearing float images not supported in player");
         return;
     }
-    const PixelFormatLayout& layout = GetPixelFormatLayout(image.format);
+    const BlitFormatInfo& layout = GetBlitFormatInfo(image.format);
     const uint32_t bytes = GetPixelBytes(image.format);
     if (bytes == 0 || bytes > 4)
         return;
@@ -90,7 +90,7 @@ void FlipImageVertically(const ImageReference& image)
         ErrorString("FlipImageVertically needs an image whose rows run top-down (a positive row pitch).");
         return;
     }
-    const PixelFormatLayout& layout = GetPixelFormatLayout(image.format);
+    const BlitFormatInfo& layout = GetBlitFormatInfo(image.format);
     const uint32_t bytes = GetPixelBytes(image.format);
     const size_t rowBytes = size_t(image.width) * bytes;
     for (int32_t top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)

@@ -5,7 +5,7 @@ namespace
 struct LayoutRow
 {
     int32_t format;
-    PixelFormatLayout layout;
+    BlitFormatInfo layout;
 };
 
 constexpr PixelKind kInt = PixelKind::kInteger;
@@ -41,7 +41,7 @@ constexpr LayoutRow kLayouts[] = {
 };
 }
 
-const PixelFormatLayout& GetPixelFormatLayout(int32_t format)
+const BlitFormatInfo& GetBlitFormatInfo(int32_t format)
 {
     for (const LayoutRow& row : kLayouts)
         if (row.format == format)

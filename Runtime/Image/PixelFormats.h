@@ -40,7 +40,7 @@ enum class PixelKind : uint8_t
     kHalf = 4,
 };
 
-struct PixelFormatLayout
+struct BlitFormatInfo
 {
     PixelKind kind = PixelKind::kOther;
     uint8_t bytesPerPixel = 0;
@@ -52,7 +52,7 @@ struct PixelFormatLayout
 
 // Formats without a layout of their own (1001, compressed and unknown numbers) read as Alpha8's,
 // as the device's descriptor table has them.
-const PixelFormatLayout& GetPixelFormatLayout(int32_t format);
+const BlitFormatInfo& GetBlitFormatInfo(int32_t format);
 // Bytes per pixel: 0 for compressed and unknown formats.
 uint32_t GetPixelBytes(int32_t format);
 // The half and float formats and RGB9e5Float: every blitter test for a float image uses this set.
