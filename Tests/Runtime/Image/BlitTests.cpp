@@ -4,6 +4,7 @@
 
 #include "Runtime/Image/ImageBlitter.h"
 #include "Tests/Runtime/Image/ImageTestViews.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace image_test;
@@ -216,4 +217,31 @@ TEST(ImageFlip, SwapsRowsInTheFormatsUnits)
     FlipImageVertically(upsideDown);
     EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(padded, (Bytes{3, 4, 0xAA, 1, 2, 0xBB}));
+}
+
+// Conversions choose their converter once per blit: a two-step conversion allocates its scratch
+// row once for all 1024 rows, and a scaling blit its work rows once.
+TEST(BlitAllocations, ScratchAndWorkRowsAreAllocatedOncePerBlit)
+{
+    // RGB565 to RGBA32 runs in two steps through ARGB32.
+    Bytes words(1024 * 64 * 2), rgba(1024 * 64 * 4);
+    {
+        orvan::test::AllocationCounter counter;
+        Blit(ViewOf(words, 64, 1024, kPixelRGB565), ViewOf(rgba, 64, 1024, kPixelRGBA32), kBlitModeNone);
+        EXPECT_EQ(counter.Allocations(), 1);
+        EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
+    }
+    Bytes argb(64 * 64 * 4), smallArgb(32 * 32 * 4), rgb(64 * 64 * 3), smallRgba(32 * 32 * 4);
+    {
+        orvan::test::AllocationCounter counter;
+        Blit(ViewOf(argb, 64, 64, kPixelARGB32), ViewOf(smallArgb, 32, 32, kPixelARGB32), kBlitModeBilinear);
+        EXPECT_EQ(counter.Allocations(), 0);
+    }
+    {
+        // Work rows, plus the scratch of RGB24 -> RGBA32 (two steps through ARGB32).
+        orvan::test::AllocationCounter counter;
+        Blit(ViewOf(rgb, 64, 64, kPixelRGB24), ViewOf(smallRgba, 32, 32, kPixelRGBA32), kBlitModeBilinear);
+        EXPECT_EQ(counter.Allocations(), 2);
+        EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
+    }
 }
