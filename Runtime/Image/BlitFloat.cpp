@@ -13,8 +13,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 
-using namespace pixel_rules;
-
+namespace pixel_rules
+{
 namespace
 {
 // An image the call owns, released on every path.
@@ -141,6 +141,7 @@ BlendRowFunction BlendRowFor(int32_t format)
     }
 }
 }
+}
 
 void BlitBilinearFloat(const ImageReference& source, const ImageReference& destination)
 {
@@ -151,7 +152,7 @@ void BlitBilinearFloat(const ImageReference& source, const ImageReference& desti
         ErrorString("Bilinear floating-point blitter is not supported for different pixel formats");
         return;
     }
-    const BlendRowFunction blend = BlendRowFor(source.format);
+    const pixel_rules::BlendRowFunction blend = pixel_rules::BlendRowFor(source.format);
     if (blend == nullptr)
         return;
     if (source.width >= kLargestScaledSource || source.height >= kLargestScaledSource)
@@ -162,7 +163,7 @@ void BlitBilinearFloat(const ImageReference& source, const ImageReference& desti
     }
     const ScaleAxis across = BilinearAxis(source.width, destination.width);
     const ScaleAxis down = BilinearAxis(source.height, destination.height);
-    FloatRow row{};
+    pixel_rules::FloatRow row{};
     row.count = size_t(destination.width);
     row.rowPixels = size_t(source.width);
     row.x = across.start;
@@ -198,13 +199,13 @@ void BlitFloatImage(const ImageReference& source, const ImageReference& destinat
     }
     else if (sourceFloat)
     {
-        TemporaryImage scaled(destination.width, destination.height, source.format);
+        pixel_rules::TemporaryImage scaled(destination.width, destination.height, source.format);
         BlitBilinearFloat(source, scaled.View());
         RemapImage(scaled.View(), destination);
     }
     else
     {
-        TemporaryImage converted(source.width, source.height, destination.format);
+        pixel_rules::TemporaryImage converted(source.width, source.height, destination.format);
         RemapImage(source, converted.View());
         BlitBilinearFloat(converted.View(), destination);
     }

@@ -8,6 +8,7 @@
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/PixelConversion.h"
 #include "Runtime/Image/PixelFormats.h"
+#include "Runtime/Image/PixelRules.h"
 #include "Runtime/Image/ScalingSteps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -60,12 +61,6 @@ void BilinearBytes(const PixelSpan& span, size_t rowPixels)
     }
 }
 
-uint16_t Load16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 
 // Fields of a 16-bit word, each interpolated in place at its own width's precision.
 struct WordField
@@ -83,8 +78,8 @@ void BilinearWords(const PixelSpan& span, size_t rowPixels, const WordField (&fi
     {
         const Neighbours nb = NeighboursOf(x, rowPixels);
         const uint32_t fx = (x >> fxShift) & (n - 1);
-        const uint32_t a = Load16(span.src + nb.i * 2), b = Load16(span.src + nb.i1 * 2);
-        const uint32_t c = Load16(span.src2 + nb.i * 2), d = Load16(span.src2 + nb.i1 * 2);
+        const uint32_t a = pixel_rules::Load16(span.src + nb.i * 2), b = pixel_rules::Load16(span.src + nb.i1 * 2);
+        const uint32_t c = pixel_rules::Load16(span.src2 + nb.i * 2), d = pixel_rules::Load16(span.src2 + nb.i1 * 2);
         uint32_t result = 0;
         for (const WordField& f : fields)
         {
@@ -133,8 +128,8 @@ void BilinearR16(const PixelSpan& span, size_t rowPixels)
     for (size_t p = 0; p < span.count; ++p, out += 2, x += span.xStep)
     {
         const Neighbours n = NeighboursOf(x, rowPixels);
-        const uint16_t value = uint16_t(Bilerp16(Load16(span.src + n.i * 2), Load16(span.src + n.i1 * 2), Load16(span.src2 + n.i * 2),
-            Load16(span.src2 + n.i1 * 2), x & 0xFFFF, fy));
+        const uint16_t value = uint16_t(Bilerp16(pixel_rules::Load16(span.src + n.i * 2), pixel_rules::Load16(span.src + n.i1 * 2), pixel_rules::Load16(span.src2 + n.i * 2),
+            pixel_rules::Load16(span.src2 + n.i1 * 2), x & 0xFFFF, fy));
         std::memcpy(out, &value, 2);
     }
 }

@@ -8,8 +8,8 @@
 #include "Runtime/Image/PixelRules.h"
 #include "Runtime/Image/RGB9e5.h"
 
-using namespace pixel_rules;
-
+namespace pixel_rules
+{
 namespace
 {
 uint8_t Lum(uint8_t r, uint8_t g, uint8_t b)
@@ -426,8 +426,9 @@ const DirectPixelConversion kDirect[] = {
     {kPixelRGB9e5Float, kPixelRGBAFloat, Scalar<&FloatToFloat<ReadRGB9e5, PutRGBAFloat>>()},
 };
 }
+}
 
 DirectPixelConversionList GetDirectPixelConversions()
 {
-    return {kDirect, std::size(kDirect)};
+    return {pixel_rules::kDirect, std::size(pixel_rules::kDirect)};
 }
