@@ -36,6 +36,8 @@ bool ConvertPixels(GraphicsFormat source, const void* sourceData, GraphicsFormat
         return false;
     const GraphicsFormatDesc& from = GetGraphicsFormatDesc(source);
     const GraphicsFormatDesc& to = GetGraphicsFormatDesc(destination);
+    const std::array<int32_t, 4> fromSources = GetSwizzleSources(from);
+    const std::array<int32_t, 4> toSources = GetSwizzleSources(to);
     const uint8_t one = One(from);
     const uint64_t count = static_cast<uint64_t>(width) * height * depth;
     const uint8_t* in = static_cast<const uint8_t*>(sourceData);
@@ -45,12 +47,12 @@ bool ConvertPixels(GraphicsFormat source, const void* sourceData, GraphicsFormat
         uint8_t rgba[4];
         for (int c = 0; c < 4; ++c)
         {
-            const int32_t s = from.swizzle[c];
+            const int32_t s = fromSources[size_t(c)];
             rgba[c] = s < 4 ? (s < from.blockSize ? in[s] : 0) : (s == kFormatSwizzleOne ? one : 0);
         }
         for (int c = 0; c < 4; ++c)
         {
-            const int32_t d = to.swizzle[c];
+            const int32_t d = toSources[size_t(c)];
             if (d < to.blockSize)
                 out[d] = rgba[c];
         }

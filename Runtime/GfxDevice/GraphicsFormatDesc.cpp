@@ -429,3 +429,18 @@ size_t GraphicsFormatVolumeSize(uint32_t width, uint32_t height, uint32_t depth,
 {
     return GraphicsFormatImageSize(width, height, format) * depth;
 }
+
+std::array<int32_t, 4> GetSwizzleSources(const GraphicsFormatDesc& desc)
+{
+    std::array<int32_t, 4> sources = {desc.swizzle[0], desc.swizzle[1], desc.swizzle[2], desc.swizzle[3]};
+    bool seen[4] = {};
+    for (int32_t entry : desc.swizzle)
+    {
+        if (entry < 0 || entry > 3 || seen[entry])
+            return sources;
+        seen[entry] = true;
+    }
+    for (int32_t c = 0; c < 4; ++c)
+        sources[size_t(desc.swizzle[c])] = c;
+    return sources;
+}

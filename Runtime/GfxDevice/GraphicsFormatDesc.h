@@ -2,6 +2,7 @@
 // One constant descriptor per GraphicsFormat: block geometry, component layout, the links to the
 // other number spaces and properties. Upload, storage and size code asks these instead of
 // switching on format ranges. Out-of-range numbers read as kFormatNone.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +54,12 @@ struct GraphicsFormatDesc
 };
 
 const GraphicsFormatDesc& GetGraphicsFormatDesc(GraphicsFormat format);
+
+// The stored component each of the R, G, B and A outputs reads (0-3), or a constant (4, 5). The
+// table writes the ARGB layouts' swizzle in their letter order, which also gives their names; as
+// sources it is the inverse permutation. Every other permutation in the table is its own inverse,
+// so inverting permutations serves all rows.
+std::array<int32_t, 4> GetSwizzleSources(const GraphicsFormatDesc& desc);
 
 uint32_t GetFormatBlockSize(GraphicsFormat format);
 uint32_t GetFormatColorComponents(GraphicsFormat format);

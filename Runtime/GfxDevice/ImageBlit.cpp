@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/ImageBlit.h"
 
 #include "Runtime/GfxDevice/Image.h"
-#include "Runtime/GfxDevice/ImageBlitter.h"
 #include "Runtime/GfxDevice/ImageResampler.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -81,7 +80,7 @@ void BlitImage(const ImageReference& destination, const ImageReference& source, 
     }
     if (source.width == destination.width && source.height == destination.height)
     {
-        Blit(source, destination, kImageBlitNearest);
+        Blit(source, destination, kImageBlitNone);
         return;
     }
     const int32_t working = ChooseResampleFormat(source.format, destination.format);
@@ -89,7 +88,7 @@ void BlitImage(const ImageReference& destination, const ImageReference& source, 
     // filtered copy rather than none.
     if (working == kTexFormatNone)
     {
-        Blit(source, destination, kImageBlitFiltered);
+        Blit(source, destination, kImageBlitBilinear);
         return;
     }
     const bool convertSource = source.format != working;
@@ -99,7 +98,7 @@ void BlitImage(const ImageReference& destination, const ImageReference& source, 
     if (convertSource)
     {
         sourceCopy.Create(source.width, source.height, 0, working);
-        Blit(source, sourceCopy, kImageBlitNearest);
+        Blit(source, sourceCopy, kImageBlitNone);
         from = &sourceCopy;
     }
     if (!convertDestination)
@@ -109,19 +108,7 @@ void BlitImage(const ImageReference& destination, const ImageReference& source, 
     }
     resized.Create(destination.width, destination.height, 0, working);
     ResampleImage(*from, resized);
-    Blit(resized, destination, kImageBlitNearest);
+    Blit(resized, destination, kImageBlitNone);
 }
 
 void BlitImageAt(const ImageReference& destination, int32_t x, int32_t y, const ImageReference& source) { BlitAt(source, destination, x, y); }
-
-void ClearImage(const ImageReference& image, const ColorRGBA32& color, uint32_t channelMask)
-{
-    if (HasData(image))
-        ClearImageChannels(image, color, channelMask);
-}
-
-void FlipImageVertically(const ImageReference& image)
-{
-    if (HasData(image))
-        FlipImageY(image);
-}

@@ -4,22 +4,20 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/ImageReference.h"
-#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Image/ImageBlitter.h"
 
+// Modes 0 to 2 are the blitter's own (none, point, bilinear); 3 resamples with filter kernels.
 enum ImageBlitMode : int
 {
-    kImageBlitNearest = 0,     // nearest texel when sizes differ
-    kImageBlitFiltered = 1,    // filtered when sizes differ
-    kImageBlitReduce = 2,      // filtered; what mip generation and padding use
-    kImageBlitHighQuality = 3, // the resampler, through a working format it understands
+    kImageBlitNone = kBlitModeNone,         // no scaling: the common top-left region
+    kImageBlitPoint = kBlitModePoint,       // nearest sample when sizes differ
+    kImageBlitBilinear = kBlitModeBilinear, // what mip generation and padding use
+    kImageBlitHighQuality = 3,              // the resampler, through a working format it understands
 };
 
 void BlitImage(const ImageReference& destination, const ImageReference& source, int mode);
 // The source unscaled with its top-left at (x, y), clipped to the destination.
 void BlitImageAt(const ImageReference& destination, int32_t x, int32_t y, const ImageReference& source);
-// Sets the masked channels (bit 0 r .. bit 3 a) of every texel; float images are refused.
-void ClearImage(const ImageReference& image, const ColorRGBA32& color, uint32_t channelMask);
-void FlipImageVertically(const ImageReference& image);
 
 // The working format mode 3 resamples in, for a source and destination format (0 when none).
 int32_t ChooseResampleFormat(int32_t sourceFormat, int32_t destinationFormat);

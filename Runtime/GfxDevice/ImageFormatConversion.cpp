@@ -24,7 +24,7 @@ bool ConvertImageFormat(GraphicsFormat srcFormat, const void* srcData, GraphicsF
         InitImageReference(to, w, h, int32_t(dstRowBytes), destination, out);
         if (from.data == nullptr || to.data == nullptr)
             return false;
-        BlitImage(to, from, kImageBlitNearest);
+        BlitImage(to, from, kImageBlitNone);
         in += ComputeFormatMipByteSize(w, h, srcFormat);
         out += ComputeFormatMipByteSize(w, h, dstFormat);
     }

@@ -125,7 +125,7 @@ void BuildMipChainInPlace(uint8_t* data, int32_t width, int32_t height, int32_t 
         const size_t nextSliceBytes = texelBytes * size_t(nextWidth) * size_t(nextHeight);
         uint8_t* next = data + sliceBytes * size_t(depth);
         if (depth == 1)
-            BlitImage(SliceView(next, nextWidth, nextHeight, format), SliceView(data, width, height, format), kImageBlitReduce);
+            BlitImage(SliceView(next, nextWidth, nextHeight, format), SliceView(data, width, height, format), kImageBlitBilinear);
         else
         {
             // Sized for the first (largest) reduced slice, and reused down the chain.
@@ -135,11 +135,11 @@ void BuildMipChainInPlace(uint8_t* data, int32_t width, int32_t height, int32_t 
             {
                 uint8_t* into = next + nextSliceBytes * size_t(slice);
                 const ImageReference target = SliceView(into, nextWidth, nextHeight, format);
-                BlitImage(target, SliceView(data + sliceBytes * size_t(std::min(2 * slice, depth - 1)), width, height, format), kImageBlitReduce);
+                BlitImage(target, SliceView(data + sliceBytes * size_t(std::min(2 * slice, depth - 1)), width, height, format), kImageBlitBilinear);
                 if (2 * slice + 1 < depth)
                 {
                     BlitImage(SliceView(temporary, nextWidth, nextHeight, format), SliceView(data + sliceBytes * size_t(2 * slice + 1), width, height, format),
-                              kImageBlitReduce);
+                              kImageBlitBilinear);
                     AverageSlices(into, temporary, nextSliceBytes, format);
                 }
             }

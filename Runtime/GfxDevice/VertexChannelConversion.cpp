@@ -6,14 +6,13 @@
 
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/HalfFloatConversion.h"
 #include "Runtime/Math/HalfFloatTable.h"
 
 namespace
 {
 constexpr float kSNorm8ToFloat = 0.007874016f;
 
-const uint32_t* HalfTable();
-uint16_t FloatToHalfWithTable(float value, const uint32_t* table);
 
 bool IsIntegerVertexFormat(uint32_t format) { return format >= kVertexFormatUInt8 && format <= kVertexFormatSInt32; }
 bool IsByteUNormFormat(uint32_t format) { return format == kVertexFormatColor || format == kVertexFormatUNorm8; }
@@ -219,7 +218,7 @@ void RunRule(ComponentRule rule, const ChannelWalk& w, uint32_t sourceFormat, ui
         break;
     case ComponentRule::kFloatToHalf:
     {
-        const uint32_t* table = HalfTable();
+        const uint32_t* table = GetReadyHalfFloatTable();
         WalkChannel(w, [table](const uint8_t* s, uint8_t* d) { StoreHalf(d, FloatToHalfWithTable(LoadFloat(s), table)); });
         break;
     }
@@ -365,65 +364,6 @@ void ConvertOneChannel(int channel, uint32_t vertexCount, const StreamInfo* sour
     if (channel == kShaderChannelBlendWeights && d.format == kVertexFormatUNorm8)
         CorrectBlendWeights(destination, ds.stride, vertexCount, destDim);
 }
-}
-
-namespace
-{
-const uint32_t* HalfTable()
-{
-    // Start-up builds the table; code running without the engine's start-up builds it here once.
-    static const uint32_t* table = [] {
-        if (GetHalfFloatTable()[127] == 0)
-            BuildHalfFloatTable();
-        return GetHalfFloatTable();
-    }();
-    return table;
-}
-
-uint16_t FloatToHalfWithTable(float value, const uint32_t* table)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    const uint16_t sign = uint16_t((bits >> 16) & 0x8000);
-    const uint32_t exponent = (bits >> 23) & 0xFF;
-    const uint32_t mantissa = bits & 0x7FFFFF;
-    if (exponent == 0xFF && mantissa != 0)
-        return uint16_t(sign | 0x7C00 | (mantissa >> 13) | 0x100);
-    const uint32_t entry = table[exponent];
-    const uint32_t shift = entry >> 16;
-    // The table's base value already holds the implicit leading bit.
-    const uint32_t doubled = (entry & 0xFFFF) + (mantissa >> shift);
-    return uint16_t(sign | ((doubled + (doubled & 1)) >> 1));
-}
-}
-
-uint16_t ConvertFloatToHalf(float value) { return FloatToHalfWithTable(value, HalfTable()); }
-
-float ConvertHalfToFloat(uint16_t half)
-{
-    const uint32_t sign = uint32_t(half & 0x8000) << 16;
-    const uint32_t exponent = (half >> 10) & 0x1F;
-    uint32_t mantissa = half & 0x3FF;
-    uint32_t bits;
-    if (exponent == 0x1F)
-        bits = sign | 0x7F800000 | (mantissa << 13);
-    else if (exponent != 0)
-        bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
-    else if (mantissa == 0)
-        bits = sign;
-    else
-    {
-        int e = 113;
-        while ((mantissa & 0x400) == 0)
-        {
-            mantissa <<= 1;
-            --e;
-        }
-        bits = sign | (uint32_t(e) << 23) | ((mantissa & 0x3FF) << 13);
-    }
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
 }
 
 void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* sourceStreams, const ChannelInfo* sourceChannels,

@@ -388,9 +388,9 @@ TexturePixelStore* Texture2D::MakeScaledPaddedCopy(TexturePixelStore& source) co
                 continue;
             ImageReference from;
             if (!compressed && source.GetImage(image, mip, from))
-                BlitImage(to, from, kImageBlitReduce);
+                BlitImage(to, from, kImageBlitBilinear);
             else
-                ExtractTexturePixelStoreImage(source, to, kImageBlitReduce, true, image);
+                ExtractTexturePixelStoreImage(source, to, kImageBlitBilinear, true, image);
         }
     return scaled;
 }

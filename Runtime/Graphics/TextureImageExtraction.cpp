@@ -83,7 +83,7 @@ bool ExtractImage(const SourceImages& source, const ImageReference& destination,
         InitImageReference(view, width, height, static_cast<int32_t>(ComputeTextureRowSize(paddedWidth, target)), target, decoded.data());
     }
     BlitImage(destination, view, blitMode);
-    if (blitMode == kImageBlitNearest)
+    if (blitMode == kImageBlitNone)
         ExtendImageEdges(destination, width, height);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "Kits/Crunch/CrunchContainer.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/MipChain.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TexturePixelStore.h"
 #include "Tests/Support/AstcTestEncoder.h"
@@ -44,6 +45,7 @@ const char* GetSampleTextureName(SampleTextureKind kind)
     case kSampleTextureEtc2: return "etc2 block";
     case kSampleTextureAstc: return "astc block";
     case kSampleTextureCrunchEtc: return "crunch etc block";
+    case kSampleTextureMippedARGB32: return "mipped argb32";
     default: return "";
     }
 }
@@ -56,6 +58,15 @@ std::vector<uint8_t> SampleCheckerTexels()
         const bool dark = ((i % 4) + (i / 4)) % 2 == 0;
         texels.insert(texels.end(), {uint8_t(dark ? 32 + i : 224 - i), uint8_t(16 * i), uint8_t(dark ? 200 : 40), 255});
     }
+    return texels;
+}
+
+std::vector<uint8_t> SampleMippedLevelZero()
+{
+    std::vector<uint8_t> texels;
+    for (int y = 0; y < kSampleMippedTextureSize; ++y)
+        for (int x = 0; x < kSampleMippedTextureSize; ++x)
+            texels.insert(texels.end(), {uint8_t(255 - 16 * x), uint8_t(32 * x + 3), uint8_t(31 * y + 7), uint8_t((x * y * 13) & 0xFF)});
     return texels;
 }
 
@@ -112,6 +123,17 @@ bool FillSampleTexture(Texture2D& texture, SampleTextureKind kind, const std::st
         store->format = kTexFormatETC_RGB4Crunched;
         store->imageSize = container.size();
         store->pixels.assign(container.data(), container.data() + container.size());
+        return true;
+    }
+    case kSampleTextureMippedARGB32:
+    {
+        const int32_t size = kSampleMippedTextureSize;
+        if (!texture.InitTexture(size, size, kTexFormatARGB32, Texture2D::kMipChain))
+            return false;
+        const std::vector<uint8_t> levelZero = SampleMippedLevelZero();
+        if (!FillPixels(texture, levelZero.data(), levelZero.size()))
+            return false;
+        BuildMipChainInPlace(texture.GetTexData()->pixels.data(), size, size, 1, kTexFormatARGB32);
         return true;
     }
     default:

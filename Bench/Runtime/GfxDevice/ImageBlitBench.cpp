@@ -34,7 +34,7 @@ void BM_BlitImageSameFormat(benchmark::State& state)
     InitImageReference(to, kSide, kSide, kRowBytes, kTexFormatRGBA32, destination.data());
     for (auto _ : state)
     {
-        BlitImage(to, from, kImageBlitNearest);
+        BlitImage(to, from, kImageBlitNone);
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }

@@ -2,6 +2,7 @@
 // source is resolved first (into a temporary surface when the destination cannot take it
 // directly), then read with glReadPixels, copied with glCopyTexSubImage2D, blitted, or drawn.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -88,13 +89,14 @@ void ConvertReadRow(GraphicsFormat read, const uint8_t* source, GraphicsFormat i
         else
             std::transform(source, source + count, rgba.begin(), [](uint8_t v) { return static_cast<float>(v) / 255.0f; });
         const int components = desc.blockSize / 4;
+        const std::array<int32_t, 4> sources = GetSwizzleSources(desc);
         for (int x = 0; x < width; ++x)
         {
             float* out = reinterpret_cast<float*>(destination) + static_cast<size_t>(x) * components;
             for (int c = 0; c < 4; ++c)
             {
-                if (desc.swizzle[c] < components)
-                    std::memcpy(&out[desc.swizzle[c]], &rgba[static_cast<size_t>(x) * 4 + c], sizeof(float));
+                if (sources[size_t(c)] < components)
+                    std::memcpy(&out[sources[size_t(c)]], &rgba[static_cast<size_t>(x) * 4 + c], sizeof(float));
             }
         }
         return;

@@ -1,6 +1,7 @@
 // The device's texture slots: records per texture ID, uploads with CPU conversion to a format the
 // GPU samples, binding for draws, sampler settings and deletion.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Runtime/Core/StringFormat.h"
@@ -105,7 +106,10 @@ void GfxDeviceGLES::LoadTexture(TextureID texture, GLenum target, const TextureU
     }
     const GraphicsFormatDesc& sourceDesc = GetGraphicsFormatDesc(source);
     if (upload == source && caps.gles.hasTextureSwizzle && TakesFormatSwizzle(sourceDesc))
-        m_Api.SetSwizzle(target, sourceDesc.swizzle[0], sourceDesc.swizzle[1], sourceDesc.swizzle[2], sourceDesc.swizzle[3]);
+    {
+        const std::array<int32_t, 4> sources = GetSwizzleSources(sourceDesc);
+        m_Api.SetSwizzle(target, sources[0], sources[1], sources[2], sources[3]);
+    }
 
     record->format = static_cast<uint32_t>(upload);
     record->width = desc.width;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "Runtime/GfxDevice/GraphicsFormatConversion.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Tests/Support/LogCapture.h"
@@ -271,4 +274,20 @@ TEST(GraphicsFormatTable, TextureFormatPredicates)
     EXPECT_TRUE(IsReadPixelsFormatSupported(kTexFormatRG16, 4));
     EXPECT_FALSE(IsReadPixelsFormatSupported(kTexFormatBGRA32, 16));
 }
+}
+
+// The ARGB layouts list their swizzle in letter order; as sources (what a GL swizzle and the CPU
+// conversion need) it is the inverse. Read as sources directly, an ARGB32 texture showed blue as red.
+TEST(GraphicsFormatTable, SwizzleSourcesOfTheARGBLayoutsReadTheirChannels)
+{
+    EXPECT_EQ(GetSwizzleSources(GetGraphicsFormatDesc(kFormatARGB8_UNorm)), (std::array<int32_t, 4>{1, 2, 3, 0}));
+    EXPECT_EQ(GetSwizzleSources(GetGraphicsFormatDesc(kFormatBGRA8_UNorm)), (std::array<int32_t, 4>{2, 1, 0, 3}));
+    EXPECT_EQ(GetSwizzleSources(GetGraphicsFormatDesc(kFormatR8_UNorm)), (std::array<int32_t, 4>{0, 4, 4, 5}));
+    const uint8_t argb[4] = {9, 1, 2, 3};
+    uint8_t rgba[4] = {};
+    ASSERT_TRUE(ConvertPixels(kFormatARGB8_UNorm, argb, kFormatRGBA8_UNorm, rgba, 1, 1, 1));
+    EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 4), (std::vector<uint8_t>{1, 2, 3, 9}));
+    uint8_t back[4] = {};
+    ASSERT_TRUE(ConvertPixels(kFormatRGBA8_UNorm, rgba, kFormatARGB8_UNorm, back, 1, 1, 1));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 4), (std::vector<uint8_t>{9, 1, 2, 3}));
 }

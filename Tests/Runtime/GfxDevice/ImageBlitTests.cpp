@@ -79,22 +79,23 @@ TEST(ImageBlit, ScalingModes)
 {
     // 4x2 R8 source: columns 0, 40, 80, 120 on row 0 and 200 on row 1.
     Bytes source = {0, 40, 80, 120, 200, 200, 200, 200};
-    // Nearest: 2x1 takes columns 0 and 2 of row 0.
+    // Mode 0 does not scale: the common top-left region.
+    Bytes topLeft(2, 0);
+    BlitImage(View(topLeft, 2, 1, kTexFormatR8), View(source, 4, 2, kTexFormatR8), kImageBlitNone);
+    EXPECT_EQ(topLeft, (Bytes{0, 40}));
+    // Point samples under each destination centre: columns 1 and 3 of row 1.
     Bytes nearest(2, 0);
-    BlitImage(View(nearest, 2, 1, kTexFormatR8), View(source, 4, 2, kTexFormatR8), 0);
-    EXPECT_EQ(nearest, (Bytes{0, 80}));
-    // Reduction averages each 2x2 footprint.
+    BlitImage(View(nearest, 2, 1, kTexFormatR8), View(source, 4, 2, kTexFormatR8), kImageBlitPoint);
+    EXPECT_EQ(nearest, (Bytes{200, 200}));
+    // Bilinear reduction weights each 2x2 footprint equally.
     Bytes reduced(2, 0);
-    BlitImage(View(reduced, 2, 1, kTexFormatR8), View(source, 4, 2, kTexFormatR8), 2);
+    BlitImage(View(reduced, 2, 1, kTexFormatR8), View(source, 4, 2, kTexFormatR8), kImageBlitBilinear);
     EXPECT_EQ(reduced, (Bytes{110, 150}));
-    // Enlarging filters between neighbours.
+    // Enlarging spans first to last source pixel with 8-bit weights (the last weight is 255/256).
     Bytes pair = {0, 200};
     Bytes enlarged(4, 0);
-    BlitImage(View(enlarged, 4, 1, kTexFormatR8), View(pair, 2, 1, kTexFormatR8), 1);
-    EXPECT_EQ(enlarged.front(), 0);
-    EXPECT_EQ(enlarged.back(), 200);
-    EXPECT_GT(enlarged[1], 0);
-    EXPECT_LT(enlarged[1], enlarged[2]);
+    BlitImage(View(enlarged, 4, 1, kTexFormatR8), View(pair, 2, 1, kTexFormatR8), kImageBlitBilinear);
+    EXPECT_EQ(enlarged, (Bytes{0, 66, 132, 199}));
 }
 
 TEST(ImageBlit, HighQualityResizeWorksInItsChosenFormat)
@@ -176,12 +177,13 @@ TEST(ImageBlit, PlacementInsideTheSameImage)
 TEST(ImageBlit, ClearAndFlip)
 {
     Bytes rgba = CountingBytes(2 * 2 * 4);
-    ClearImage(View(rgba, 2, 2, kTexFormatRGBA32), ColorRGBA32(9, 8, 7, 6), 0x1 | 0x8);
-    EXPECT_EQ(Texel(rgba, 1, 1, 2, 4), (Bytes{9, 14, 15, 6}));
+    // Bit 0 selects the colour channels; alpha keeps its values.
+    ClearImage(View(rgba, 2, 2, kTexFormatRGBA32), ColorRGBA32(9, 8, 7, 6), 0x1);
+    EXPECT_EQ(Texel(rgba, 1, 1, 2, 4), (Bytes{9, 8, 7, 16}));
 
     FlipImageVertically(View(rgba, 2, 2, kTexFormatRGBA32));
-    EXPECT_EQ(Texel(rgba, 0, 0, 2, 4), (Bytes{9, 10, 11, 6}));
-    EXPECT_EQ(Texel(rgba, 0, 1, 2, 4), (Bytes{9, 2, 3, 6}));
+    EXPECT_EQ(Texel(rgba, 0, 0, 2, 4), (Bytes{9, 8, 7, 12}));
+    EXPECT_EQ(Texel(rgba, 0, 1, 2, 4), (Bytes{9, 8, 7, 4}));
 
     Bytes floats(16, 0);
     orvan::test::LogCapture log;

@@ -43,12 +43,22 @@ protected:
         GlesDeviceOnMesa::TearDown();
     }
 
-    // The 4 x 4 texels the texture should show, RGBA8, row 0 first.
+    // A, R, G, B texels as the device holds them: R, G, B, A.
+    static std::vector<uint8_t> ARGBToRGBA(const uint8_t* argb, size_t texels)
+    {
+        std::vector<uint8_t> rgba;
+        for (size_t i = 0; i < texels; ++i, argb += 4)
+            rgba.insert(rgba.end(), {argb[1], argb[2], argb[3], argb[0]});
+        return rgba;
+    }
+
+    // The texels the texture should show at level 0, RGBA8, row 0 first.
     static std::vector<uint8_t> ExpectedTexels(SampleTextureKind kind, const std::vector<uint8_t>& stored)
     {
         TextureFormat format = kTexFormatNone;
         switch (kind)
         {
+        case kSampleTextureMippedARGB32: return ARGBToRGBA(stored.data(), size_t(kSampleMippedTextureSize * kSampleMippedTextureSize));
         case kSampleTextureEtc2: format = kTexFormatETC2_RGBA8; break;
         case kSampleTextureAstc: format = kTexFormatASTC_RGB_4x4; break;
         case kSampleTextureCrunchEtc: format = kTexFormatETC_RGB4; break;
@@ -59,8 +69,9 @@ protected:
         return decoded;
     }
 
-    // Draws the texture over the 16 x 8 display: each texel covers 4 x 2 pixels.
-    void DrawExpecting(TextureID texture, const std::vector<uint8_t>& texels)
+    // Draws the texture over the 16 x 8 display: each texel of a 4 x 4 texture covers 4 x 2
+    // pixels, of an 8 x 8 one 2 x 1.
+    void DrawExpecting(TextureID texture, const std::vector<uint8_t>& texels, int32_t size = 4)
     {
         GlesBlitProgram blit;
         ASSERT_TRUE(blit.Create(*m_Device, true, false));
@@ -72,11 +83,42 @@ protected:
         m_Device->FinishFrame();
         m_Device->PresentBackBuffer();
         ExpectLastFrame([&](int32_t x, int32_t y) {
-            const size_t texel = size_t((7 - y) / 2 * 4 + x / 4) * 4;
+            const size_t texel = size_t((7 - y) / (8 / size) * size + x / (16 / size)) * 4;
             return std::array<uint8_t, 4>{texels[texel], texels[texel + 1], texels[texel + 2], texels[texel + 3]};
         });
         EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
         blit.Destroy(*m_Device);
+    }
+
+    // Every level as uploaded, read back through a framebuffer over that level: exactly the stored
+    // chain (made by the blitter's half-size bilinear blits) in the device's byte order.
+    void ExpectLevels(TextureID texture, const std::vector<uint8_t>& storedChain, int32_t size)
+    {
+        GlesApi& gl = m_Device->GetApi();
+        const GLuint name = GLuint(reinterpret_cast<uintptr_t>(m_Device->QueryNativeTexture(texture)));
+        ASSERT_NE(name, 0u);
+        GLint previous = 0;
+        gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        size_t offset = 0;
+        for (int level = 0; (size >> level) > 0; ++level)
+        {
+            const int32_t levelSize = size >> level;
+            const size_t texels = size_t(levelSize * levelSize);
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, level);
+            std::vector<uint8_t> pixels(texels * 4);
+            gl.glReadPixels(0, 0, levelSize, levelSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            ASSERT_LE(offset + texels * 4, storedChain.size());
+            EXPECT_EQ(pixels, ARGBToRGBA(storedChain.data() + offset, texels)) << "level " << level;
+            offset += texels * 4;
+        }
+        // The store keeps one spare pixel past the chain.
+        EXPECT_EQ(offset + 4, storedChain.size());
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        gl.glDeleteFramebuffers(1, &framebuffer);
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
     }
 
     TimeSlicedUploadManager m_Uploads;
@@ -119,7 +161,15 @@ TEST_F(SampleTexturesOnMesa, EverySampleTextureLoadsUploadsAndDrawsItsTexels)
         EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
         EXPECT_TRUE(texture->IsUploaded());
         EXPECT_EQ(texture->IsReadable(), kind != kSampleTextureStreamedChecker);
-        DrawExpecting(texture->GetTextureID(), expected);
+        if (kind == kSampleTextureMippedARGB32)
+        {
+            DrawExpecting(texture->GetTextureID(), expected, kSampleMippedTextureSize);
+            ExpectLevels(texture->GetTextureID(), stored, kSampleMippedTextureSize);
+        }
+        else
+        {
+            DrawExpecting(texture->GetTextureID(), expected);
+        }
         DeleteObject(texture);
     }
 }

@@ -1,11 +1,10 @@
-#include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 
 namespace
 {
 bool IsImageFormat(int32_t format)
 {
-    return (format >= 1 && format <= 9) || (format >= 13 && format <= 23) || format == kTexFormatRG16 || format == kTexFormatR8 || format == 1000
-        || format == 1002;
+    return (format >= 1 && format <= 9) || (format >= 13 && format <= 23) || format == 62 || format == 63 || format == 1000 || format == 1002;
 }
 }
 
