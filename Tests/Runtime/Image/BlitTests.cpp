@@ -245,3 +245,17 @@ TEST(BlitAllocations, ScratchAndWorkRowsAreAllocatedOncePerBlit)
         EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
     }
 }
+
+// 16.16 positions hold source sizes below 32768: a wider source is refused, not sampled wrongly.
+TEST(ScaledBlit, SourcesOf32768PixelsOrMoreAreRefused)
+{
+    Bytes wide(32768, 9), small(2, 0);
+    orvan::test::LogCapture log;
+    Blit(ViewOf(wide, 32768, 1, kPixelR8), ViewOf(small, 2, 1, kPixelR8), kBlitModeBilinear);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_NE(log.Messages()[0].find("32768x1"), std::string::npos) << log.Messages()[0];
+    EXPECT_EQ(small, Bytes(2, 0));
+    Bytes fits(32767, 9);
+    Blit(ViewOf(fits, 32767, 1, kPixelR8), ViewOf(small, 2, 1, kPixelR8), kBlitModeBilinear);
+    EXPECT_EQ(small, Bytes(2, 9));
+}
