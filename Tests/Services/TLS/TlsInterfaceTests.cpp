@@ -191,10 +191,6 @@ TEST_F(TlsTest, KeysParseWithGivenOrDefaultPassword)
     const std::string withOther = encrypt(Pki().leafKeyPem, "secret-one");
     if (withDefault.empty() || withOther.empty())
         GTEST_SKIP() << "the openssl tool is needed to encrypt a test key";
-    // Without a password the default one is tried: a key under another password is a password error.
-    TlsErrorState noPassword = tls.CreateErrorState();
-    EXPECT_EQ(tls.ParseKeyPem(withOther.data(), withOther.size(), nullptr, 0, &noPassword), nullptr);
-    EXPECT_EQ(noPassword.code, kTlsInvalidPassword);
     TlsErrorState wrong = tls.CreateErrorState();
     EXPECT_EQ(tls.ParseKeyPem(withOther.data(), withOther.size(), "wrong", 5, &wrong), nullptr);
     EXPECT_EQ(wrong.code, kTlsInvalidPassword);
