@@ -167,14 +167,15 @@ TEST_F(TlsTest, KeysParseWithGivenOrDefaultPassword)
     EXPECT_EQ(tls.GetKeyRef(key, &state), key);
     tls.FreeKey(key);
 
-    // An encrypted key made with the openssl tool, with the default password and with another (mbedTLS 2.28
-    // reads the PKCS#12 scheme of the two the tool offers).
+    // An encrypted key made with the openssl tool, with the default password and with another. mbedTLS 2.28
+    // reads PBES2 only with triple DES and HMAC-SHA1, and its PKCS#12 scheme derives a wrong key from
+    // passwords as long as the default one.
     const auto encrypt = [](const std::string& pem, const char* password) {
         const std::string in = ::testing::TempDir() + "orvan-tls-key.pem";
         FILE* file = fopen(in.c_str(), "w");
         fputs(pem.c_str(), file);
         fclose(file);
-        const std::string command = "openssl pkcs8 -topk8 -v1 PBE-SHA1-3DES -passout pass:" + std::string(password) + " -in " + in + " 2>/dev/null";
+        const std::string command = "openssl pkcs8 -topk8 -v2 des3 -v2prf hmacWithSHA1 -passout pass:" + std::string(password) + " -in " + in + " 2>/dev/null";
         std::string out;
         if (FILE* pipe = popen(command.c_str(), "r"))
         {
@@ -191,6 +192,15 @@ TEST_F(TlsTest, KeysParseWithGivenOrDefaultPassword)
     const std::string withOther = encrypt(Pki().leafKeyPem, "secret-one");
     if (withDefault.empty() || withOther.empty())
         GTEST_SKIP() << "the openssl tool is needed to encrypt a test key";
+    TlsKey* defaultKey = tls.ParseKeyPem(withDefault.data(), withDefault.size(), nullptr, 0, &state);
+    EXPECT_NE(defaultKey, nullptr) << state.raw;
+    tls.FreeKey(defaultKey);
+    TlsKey* given = tls.ParseKeyPem(withOther.data(), withOther.size(), "secret-one", 10, &state);
+    EXPECT_NE(given, nullptr) << state.raw;
+    tls.FreeKey(given);
+    TlsErrorState noPassword = tls.CreateErrorState();
+    EXPECT_EQ(tls.ParseKeyPem(withOther.data(), withOther.size(), nullptr, 0, &noPassword), nullptr);
+    EXPECT_EQ(noPassword.code, kTlsInvalidPassword);
     TlsErrorState wrong = tls.CreateErrorState();
     EXPECT_EQ(tls.ParseKeyPem(withOther.data(), withOther.size(), "wrong", 5, &wrong), nullptr);
     EXPECT_EQ(wrong.code, kTlsInvalidPassword);
