@@ -109,6 +109,8 @@ void FreeContext(TlsContext* context)
 {
     if (!IsValidHandle(context))
         return;
+    // mbedTLS traces its own clean-up; the caller's trace target may already be gone.
+    context->traceCallback = nullptr;
     mbedtls_x509_crt_free(&context->trustedChain);
     mbedtls_pk_free(&context->ownKey);
     mbedtls_x509_crt_free(&context->ownChain);

@@ -78,6 +78,10 @@ int OrvanWebRequest::SetUrl(const char* url)
 {
     if (!IsModifiable())
         return kWebErrorCannotModifyRequest;
+    // The URL goes onto the request line: a control byte there would let it carry extra lines.
+    for (const char* p = url; p != nullptr && *p != 0; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F)
+            return kWebErrorMalformattedUrl;
     m_Url = url != nullptr ? url : "";
     return kWebErrorOK;
 }

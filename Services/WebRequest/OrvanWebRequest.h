@@ -70,7 +70,8 @@ public:
     void AddRef() { m_ReferenceCount.fetch_add(1, std::memory_order_acq_rel); }
     void Release();
 
-    // Each 31 once the request is no longer modifiable, else 0.
+    // Each 31 once the request is no longer modifiable, else 0. A URL holding a control byte (CR, LF,
+    // tab, ...) is refused with 5, a custom method that is not a token with 36.
     int SetUrl(const char* url);
     int SetMethod(uint32_t method);
     int SetCustomMethod(const char* method);

@@ -15,6 +15,7 @@
 #include <mbedtls/ecp.h>
 #include <mbedtls/entropy.h>
 #include <mbedtls/pk.h>
+#include <mbedtls/rsa.h>
 #include <mbedtls/x509_crt.h>
 
 #include "Services/TLS/TlsInterface.h"
@@ -24,7 +25,7 @@ namespace
 // A CA and a leaf for "localhost", made with mbedTLS when the test runs (ECDSA P-256, SHA-256).
 struct GeneratedPki
 {
-    std::string caPem, leafPem, leafKeyPem, otherCaPem;
+    std::string caPem, leafPem, leafKeyPem, otherCaPem, smallRsaLeafPem, sha512LeafPem;
 
     GeneratedPki()
     {
@@ -38,6 +39,13 @@ struct GeneratedPki
         caPem = Certificate(caKey, caKey, "CN=Orvan Test CA", "CN=Orvan Test CA", true, 1);
         leafPem = Certificate(leafKey, caKey, "CN=localhost", "CN=Orvan Test CA", false, 2);
         otherCaPem = Certificate(otherKey, otherKey, "CN=Other CA", "CN=Other CA", true, 3);
+        mbedtls_pk_context smallRsa;
+        mbedtls_pk_init(&smallRsa);
+        mbedtls_pk_setup(&smallRsa, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA));
+        mbedtls_rsa_gen_key(mbedtls_pk_rsa(smallRsa), mbedtls_ctr_drbg_random, &drbg, 1024, 65537);
+        smallRsaLeafPem = Certificate(smallRsa, caKey, "CN=localhost", "CN=Orvan Test CA", false, 4);
+        sha512LeafPem = Certificate(leafKey, caKey, "CN=localhost", "CN=Orvan Test CA", false, 5, MBEDTLS_MD_SHA512);
+        mbedtls_pk_free(&smallRsa);
         unsigned char buffer[4096];
         mbedtls_pk_write_key_pem(&leafKey, buffer, sizeof(buffer));
         leafKeyPem = reinterpret_cast<char*>(buffer);
@@ -55,7 +63,8 @@ struct GeneratedPki
         mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(key), mbedtls_ctr_drbg_random, &drbg);
     }
 
-    std::string Certificate(mbedtls_pk_context& subjectKey, mbedtls_pk_context& issuerKey, const char* subject, const char* issuer, bool ca, int serialValue)
+    std::string Certificate(mbedtls_pk_context& subjectKey, mbedtls_pk_context& issuerKey, const char* subject, const char* issuer, bool ca, int serialValue,
+        mbedtls_md_type_t digest = MBEDTLS_MD_SHA256)
     {
         mbedtls_x509write_cert writer;
         mbedtls_x509write_crt_init(&writer);
@@ -67,7 +76,7 @@ struct GeneratedPki
         mbedtls_x509write_crt_set_issuer_key(&writer, &issuerKey);
         mbedtls_x509write_crt_set_subject_name(&writer, subject);
         mbedtls_x509write_crt_set_issuer_name(&writer, issuer);
-        mbedtls_x509write_crt_set_md_alg(&writer, MBEDTLS_MD_SHA256);
+        mbedtls_x509write_crt_set_md_alg(&writer, digest);
         mbedtls_x509write_crt_set_validity(&writer, "20200101000000", "20991231235959");
         mbedtls_x509write_crt_set_basic_constraints(&writer, ca ? 1 : 0, -1);
         unsigned char buffer[4096];
@@ -215,6 +224,9 @@ TEST_F(TlsTest, ExplicitRootVerification)
     EXPECT_EQ(tls.VerifyWithExplicitRoots(leaf, ca, "evil.example", 12, nullptr, nullptr, &state), kTlsVerifyNameMismatch);
     EXPECT_EQ(tls.VerifyWithExplicitRoots(leaf, ca, nullptr, SIZE_MAX, nullptr, nullptr, &state), kTlsVerifySuccess);
     EXPECT_EQ(tls.VerifyWithExplicitRoots(leaf, other, "localhost", 9, nullptr, nullptr, &state), kTlsVerifyNotTrusted);
+    // The profile: RSA keys below 2048 bits and SHA-512 signatures are refused.
+    EXPECT_EQ(tls.VerifyWithExplicitRoots(List(Pki().smallRsaLeafPem), ca, "localhost", 9, nullptr, nullptr, &state), kTlsVerifyOther);
+    EXPECT_EQ(tls.VerifyWithExplicitRoots(List(Pki().sha512LeafPem), ca, "localhost", 9, nullptr, nullptr, &state), kTlsVerifyOther);
     EXPECT_EQ(state.code, 0u);
 
     // A callback that refuses any certificate makes the whole chain refused.
@@ -398,6 +410,10 @@ TlsVerifyResult TrustGeneratedCa(void* userData, TlsContext*, TlsCertificateList
 
 TEST_F(TlsLoopback, HandshakeWithTheGeneratedCaThenBytesBothWaysAndClose)
 {
+    std::vector<std::string> trace;
+    tls.SetTraceCallback(client, [](void* lines, TlsContext*, const char* text, size_t length) {
+        static_cast<std::vector<std::string>*>(lines)->emplace_back(text, length);
+    }, &trace, &state);
     ASSERT_EQ(state.code, 0u) << state.raw;
     tls.SetVerifyCallback(client, &TrustGeneratedCa, List(Pki().caPem), &state);
     ASSERT_EQ(state.code, 0u) << state.raw;
@@ -409,6 +425,10 @@ TEST_F(TlsLoopback, HandshakeWithTheGeneratedCaThenBytesBothWaysAndClose)
     EXPECT_EQ(tls.GetProtocol(client, &state), kTlsProtocol12);
     EXPECT_NE(tls.GetCipherSuite(client, &state), 0xFFFFFFu);
     EXPECT_EQ(tls.GetCipherSuite(client, &state), tls.GetCipherSuite(server, &state));
+    // The trace shows the handshake's steps, never a buffer dump (those hold the secrets).
+    EXPECT_FALSE(trace.empty());
+    for (const std::string& line : trace)
+        EXPECT_EQ(line.find("dumping"), std::string::npos) << line;
 
     const std::string request = "ping over tls";
     EXPECT_EQ(tls.Write(client, reinterpret_cast<const uint8_t*>(request.data()), request.size(), &state), request.size());

@@ -325,7 +325,7 @@ TEST_P(WebRequestCore, LocalUrlsTakeTheFileTransport)
 INSTANTIATE_TEST_SUITE_P(Transports, WebRequestCore, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Asynchronous" : "Synchronous"; });
 
-TEST(WebRequestErrorField, FirstErrorWins)
+TEST(WebRequestSetters, FirstErrorWinsAndUnsafeUrlsOrMethodsAreRefused)
 {
     GetWebRequestManager().Initialize();
     OrvanWebRequest* request = OrvanWebRequest::Create();
@@ -338,6 +338,9 @@ TEST(WebRequestErrorField, FirstErrorWins)
     EXPECT_EQ(request->SetRedirectLimit(-5), 0);
     EXPECT_EQ(request->SetCustomMethod("GET /x HTTP/1.1\r\n"), kWebErrorInvalidMethod);
     EXPECT_EQ(request->SetCustomMethod("PATCH"), 0);
+    EXPECT_EQ(request->SetUrl("http://127.0.0.1/a HTTP/1.1\r\nHost: evil"), kWebErrorMalformattedUrl);
+    EXPECT_EQ(request->SetUrl("http://127.0.0.1/\n"), kWebErrorMalformattedUrl);
+    EXPECT_EQ(request->GetUrl().view(), "");
     EXPECT_EQ(request->GetMethod(), kWebRequestMethodCustom);
     request->Release();
 }
