@@ -280,15 +280,21 @@ void OrvanWebRequest::PushStep(Step step)
     m_Steps.push_back(step);
 }
 
+// Each scheduled job holds a reference of its own, so a job can never outlive the request.
 void OrvanWebRequest::ScheduleRunSteps()
 {
-    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        m_JobFence = queue->ScheduleJob(&OrvanWebRequest::RunStepsJob, this);
+    BackgroundJobQueue* queue = GetBackgroundJobQueue();
+    if (queue == nullptr)
+        return;
+    AddRef();
+    m_JobFence = queue->ScheduleJob(&OrvanWebRequest::RunStepsJob, this);
 }
 
 void OrvanWebRequest::RunStepsJob(void* userData)
 {
-    static_cast<OrvanWebRequest*>(userData)->RunSteps();
+    OrvanWebRequest* request = static_cast<OrvanWebRequest*>(userData);
+    request->RunSteps();
+    request->Release();
 }
 
 void OrvanWebRequest::RunSteps()
@@ -397,15 +403,23 @@ void OrvanWebRequest::PerformStep()
     params.status = record;
     params.certificateHandler = m_CertificateHandler;
     params.request = this;
-    SetError(static_cast<uint64_t>(transport->Perform(params)));
-    if (HasError())
+    const int performed = transport->Perform(params);
+    SetError(static_cast<uint64_t>(performed));
+    if (IsWebError(static_cast<uint64_t>(performed)))
     {
         CopyResponseCodeOnError();
         return;
     }
+    // Keyed on the transport's own answer: an abort arriving meanwhile must not finish the request
+    // while an asynchronous transport is still to report.
     if (!transport->IsSynchronous())
     {
         PushStep(nullptr);
+        return;
+    }
+    if (HasError())
+    {
+        CopyResponseCodeOnError();
         return;
     }
     SetError(static_cast<uint64_t>(HandleResponse()));

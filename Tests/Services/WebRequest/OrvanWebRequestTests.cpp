@@ -33,7 +33,8 @@ protected:
     {
         for (OrvanWebRequest* request : requests)
             request->Release();
-        DrainUntil([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
+        // The last reference may drop on a worker: wait until it has destroyed its transport too.
+        DrainUntil([this] { return GetWebRequestManager().GetLiveRequestCount() == 0 && transports.destroyed.load() == transports.created.load(); });
         SetWebRequestTransportFactory(nullptr);
     }
 
@@ -229,6 +230,20 @@ TEST_P(WebRequestCore, AbortDuringTheTransferEndsWithAborted)
     EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
     EXPECT_EQ(request->GetError(), static_cast<uint64_t>(kWebErrorAborted));
     EXPECT_TRUE(request->GetDownloadHandler()->IsAborted());
+}
+
+TEST_P(WebRequestCore, AnAbortDuringPerformStillWaitsForTheTransportsReport)
+{
+    ScriptedResponse response;
+    response.abortInPerform = true;
+    transports.RespondWith(response);
+    OrvanWebRequest* request = NewRequest("http://127.0.0.1/a");
+    Run(request);
+    EXPECT_EQ(request->GetError(), static_cast<uint64_t>(kWebErrorAborted));
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    ASSERT_NE(transports.last.load(), nullptr);
+    EXPECT_EQ(transports.last.load()->cleanups.load(), 1);
+    EXPECT_EQ(transports.last.load()->cleanupsBeforeReport.load(), 0);
 }
 
 TEST_P(WebRequestCore, ShutdownAbortsLiveRequests)

@@ -36,6 +36,8 @@ struct ScriptedResponse
     int error = 0;
     // The hop does not end until the transport is aborted.
     bool hold = false;
+    // The request is aborted from inside Perform, before the transport has answered it.
+    bool abortInPerform = false;
 };
 
 struct RecordedHop
@@ -74,10 +76,17 @@ public:
         m_HoldReleased.notify_all();
     }
     void Cancel() override { ++cancels; }
-    void Cleanup() override { ++cleanups; }
+    void Cleanup() override
+    {
+        ++cleanups;
+        if (m_ReportPending.load())
+            ++cleanupsBeforeReport;
+    }
 
     std::atomic<int> cancels{0};
     std::atomic<int> cleanups{0};
+    // Cleanups that came while an asynchronous hop had not reported yet.
+    std::atomic<int> cleanupsBeforeReport{0};
 
 private:
     int Deliver(const WebRequestTransportParams& params, const ScriptedResponse& response);
@@ -93,6 +102,7 @@ private:
     const char* m_Kind;
     std::atomic<uint64_t> m_Status{0};
     std::atomic<bool> m_Aborted{false};
+    std::atomic<bool> m_ReportPending{false};
     std::mutex m_HoldMutex;
     std::condition_variable m_HoldReleased;
     std::thread m_Worker;
@@ -197,12 +207,20 @@ inline int ScriptedWebTransport::Perform(const WebRequestTransportParams& params
     {
         if (m_Worker.joinable())
             m_Worker.join();
+        m_ReportPending.store(true);
         m_Worker = std::thread([this, params, response] {
             const int code = Deliver(params, response);
+            // Under the request's lock, so that no step sees the report done before it is.
+            Mutex::AutoLock lock(params.request->GetLock());
             params.request->TransportFinished(code);
+            m_ReportPending.store(false);
         });
+        if (response.abortInPerform)
+            params.request->Abort();
         return 0;
     }
+    if (response.abortInPerform)
+        params.request->Abort();
     return Deliver(params, response);
 }
 
