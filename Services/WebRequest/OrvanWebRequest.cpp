@@ -68,6 +68,17 @@ OrvanWebRequest* OrvanWebRequest::Create()
     return request;
 }
 
+bool OrvanWebRequest::TryAddRef()
+{
+    uint32_t count = m_ReferenceCount.load(std::memory_order_acquire);
+    while (count != 0)
+    {
+        if (m_ReferenceCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return true;
+    }
+    return false;
+}
+
 void OrvanWebRequest::Release()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)

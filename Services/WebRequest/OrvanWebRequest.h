@@ -132,6 +132,8 @@ private:
     OrvanWebRequest& operator=(const OrvanWebRequest&) = delete;
 
     bool HasError() const { return IsWebError(GetError()); }
+    // A reference only while one is still held by someone: never revives a request being destroyed.
+    bool TryAddRef();
     void PushStep(Step step);
     void ScheduleRunSteps();
     static void RunStepsJob(void* userData);

@@ -1,6 +1,9 @@
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 
+#include <unistd.h>
+
 #include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/TimeSinceStartup.h"
 #include "Services/WebRequest/OrvanWebRequest.h"
 
 OrvanWebRequestManager& GetWebRequestManager()
@@ -23,13 +26,27 @@ bool OrvanWebRequestManager::IsInitialized() const
 
 void OrvanWebRequestManager::Shutdown()
 {
-    Mutex::AutoLock lock(m_ListLock);
-    if (!m_Initialized)
-        return;
-    for (OrvanWebRequest* request : m_Requests)
-        if (request->GetState() == kWebRequestInProgress)
-            request->Abort();
-    m_Initialized = false;
+    // Held outside the list lock: a request that finishes meanwhile unregisters itself under it.
+    dynamic_array<OrvanWebRequest*> running(kMemWebRequest);
+    {
+        Mutex::AutoLock lock(m_ListLock);
+        if (!m_Initialized)
+            return;
+        for (OrvanWebRequest* request : m_Requests)
+            if (request->GetState() == kWebRequestInProgress && request->TryAddRef())
+                running.push_back(request);
+        m_Initialized = false;
+    }
+    for (OrvanWebRequest* request : running)
+        request->Abort();
+    // The aborted requests end their steps on the workers while the job system still runs; a
+    // transport that never answers its abort cannot hold the shutdown for longer than this.
+    const double deadline = GetTimeSinceStartup() + kShutdownWaitSeconds;
+    for (OrvanWebRequest* request : running)
+        while (request->GetState() == kWebRequestInProgress && GetTimeSinceStartup() < deadline)
+            usleep(1000);
+    for (OrvanWebRequest* request : running)
+        request->Release();
 }
 
 bool OrvanWebRequestManager::Register(OrvanWebRequest* request)

@@ -10,7 +10,11 @@ class OrvanWebRequestManager
 public:
     // Engine initialisation: marks the manager initialised.
     void Initialize();
-    // Engine shutdown: aborts every registered request still in progress.
+    static constexpr double kShutdownWaitSeconds = 2.0;
+
+    // Engine shutdown: aborts every registered request still in progress and waits (at most
+    // kShutdownWaitSeconds) until their steps have ended, so none is left half-run when the job
+    // system stops.
     void Shutdown();
     bool IsInitialized() const;
 

@@ -256,7 +256,8 @@ TEST_P(WebRequestCore, ShutdownAbortsLiveRequests)
     ASSERT_EQ(request->Begin(), 0);
     DrainUntil([this] { return transports.Hops().size() == 1; });
     GetWebRequestManager().Shutdown();
-    DrainUntil([request] { return request->IsDone(); });
+    // The shutdown waited for the aborted steps: nothing is left running when the job system stops.
+    EXPECT_TRUE(request->IsDone());
     EXPECT_EQ(request->GetError(), static_cast<uint64_t>(kWebErrorAborted));
     EXPECT_EQ(unsent->GetError(), 0u);
     EXPECT_EQ(unsent->GetState(), kWebRequestCreated);
