@@ -43,6 +43,8 @@ inline mbedtls_pk_context* ToPk(TlsKey* key) { return reinterpret_cast<mbedtls_p
 inline mbedtls_x509_crt* ToCrt(TlsCertificateList* list) { return reinterpret_cast<mbedtls_x509_crt*>(list); }
 inline mbedtls_x509_crt* ToCrt(TlsCertificate* certificate) { return reinterpret_cast<mbedtls_x509_crt*>(certificate); }
 
+// Debian's mbedTLS is built with its own pthread threading and without the alternative threading
+// hooks, so its internal locks (the generator's among them) are its own pthread mutexes.
 struct SharedRandom
 {
     mbedtls_x509_crt emptyCaChain;
