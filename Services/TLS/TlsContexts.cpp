@@ -391,8 +391,10 @@ void CallClientCertificateCallback(TlsContext* context, TlsErrorState* state)
         Raise(state, kTlsInternalError);
         return;
     }
+    // A client sends the configuration's own certificate (the handshake's own list serves servers
+    // only); copied, so the caller may free its handles when the callback returns.
     if (hasCertificate)
-        if (int ret = mbedtls_ssl_set_hs_own_cert(&context->ssl, ToCrt(certificate), ToPk(key)); ret != 0)
+        if (int ret = CopyOwnCertificate(context, certificate, key); ret != 0)
             Raise(state, kTlsInternalError, ret);
 }
 

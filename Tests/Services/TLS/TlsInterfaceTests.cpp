@@ -462,6 +462,60 @@ TEST_F(TlsLoopback, HandshakeWithTheGeneratedCaThenBytesBothWaysAndClose)
     EXPECT_EQ(again.code, kTlsStreamClosed);
 }
 
+// Hands out the generated leaf and its key, and records the name it was asked for.
+struct OwnCertificate
+{
+    TlsCertificateList* chain;
+    TlsKey* key;
+    std::string askedName;
+    int calls = 0;
+};
+
+void HandOutOwnCertificate(void* data, TlsContext*, const char* name, size_t length, TlsCertificateList** certificate, TlsKey** key, TlsErrorState*)
+{
+    OwnCertificate& own = *static_cast<OwnCertificate*>(data);
+    ++own.calls;
+    own.askedName.assign(name != nullptr ? name : "", name != nullptr ? length : 0);
+    *certificate = own.chain;
+    *key = own.key;
+}
+
+TEST_F(TlsLoopback, ClientCertificatesServerNameCipherSuiteAndProtocolRange)
+{
+    tls.FreeContext(client);
+    tls.FreeContext(server);
+    server = tls.CreateServerContext(TlsProtocolRange{0, 1}, TlsCallbacks{&SocketRead, &SocketWrite, &sockets.server}, serverChain, serverKey, &state);
+    client = tls.CreateClientContext(TlsProtocolRange{0, 2}, TlsCallbacks{&SocketRead, &SocketWrite, &sockets.client}, "localhost", 9, &state);
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(client, nullptr);
+    tls.SetVerifyCallback(client, &TrustGeneratedCa, List(Pki().caPem), &state);
+    const uint32_t suite = 0xC009;    // ECDHE-ECDSA with AES-128-CBC and SHA-1: TLS 1.0 and 1.1 have it
+    tls.SetCipherSuites(client, &suite, 1, &state);
+
+    // The server asks for a client certificate and trusts the generated CA for it; the client's
+    // callback hands out the leaf. The server's own callback sees the name the client asked for.
+    tls.RequireClientAuthentication(server, List(Pki().caPem), &state);
+    OwnCertificate clientOwn{serverChain, serverKey};
+    OwnCertificate serverOwn{serverChain, serverKey};
+    tls.SetCertificateCallback(client, &HandOutOwnCertificate, &clientOwn, &state);
+    tls.SetCertificateCallback(server, &HandOutOwnCertificate, &serverOwn, &state);
+    ASSERT_EQ(state.code, 0u);
+
+    const HandshakeOutcome outcome = Handshake();
+    ASSERT_EQ(outcome.clientState.code, 0u) << outcome.clientState.raw;
+    EXPECT_EQ(outcome.clientResult, kTlsVerifySuccess);
+    EXPECT_EQ(clientOwn.calls, 1);
+    EXPECT_EQ(serverOwn.calls, 1);
+    EXPECT_EQ(serverOwn.askedName, "localhost");
+    EXPECT_EQ(tls.GetProtocol(client, &state), kTlsProtocol11);
+    EXPECT_EQ(tls.GetCipherSuite(client, &state), suite);
+    EXPECT_EQ(tls.GetCipherSuite(server, &state), suite);
+    // The server verified the client's chain against the trusted list.
+    TlsErrorState serverState = tls.CreateErrorState();
+    EXPECT_EQ(tls.ProcessHandshake(server, &serverState), kTlsVerifySuccess);
+    EXPECT_EQ(state.code, 0u);
+}
+
 TEST_F(TlsLoopback, AnUntrustedServerFailsTheHandshake)
 {
     tls.SetVerifyCallback(client, &TrustGeneratedCa, List(Pki().otherCaPem), &state);
