@@ -71,6 +71,21 @@ TEST(HeaderRules, AllSeparatorsAreRefusedInNames)
     }
 }
 
+TEST(HeaderRules, EverySystemNameIsRefusedInAnyCase)
+{
+    const char* names[] = {"accept-charset", "ACCESS-CONTROL-REQUEST-HEADERS", "Access-Control-Request-Method", "connection",
+        "Content-Length", "date", "dnt", "EXPECT", "host", "keep-alive", "Origin", "referer", "te", "Trailer", "transfer-encoding",
+        "UPGRADE", "via", "x-orvan-version", "Sec-WebSocket-Key", "proxy-", "Proxy-Connection"};
+    for (const char* name : names)
+    {
+        HeaderHelper headers;
+        EXPECT_EQ(SetRequestHeader(headers, name, "v", true), kWebErrorCannotOverrideSystemHeaders) << name;
+    }
+    HeaderHelper headers;
+    EXPECT_EQ(SetRequestHeader(headers, "Hosts", "v", true), 0);
+    EXPECT_EQ(SetRequestHeader(headers, "X-Sec-Thing", "v", true), 0);
+}
+
 TEST(HeaderRules, FoldedValueIsStoredUnfoldedSoNoLineBreakReachesTheWire)
 {
     HeaderHelper headers;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sched.h>
 #include <string>
 
@@ -85,8 +86,20 @@ protected:
     std::vector<OrvanWebRequest*> requests;
 };
 
+// The redirect resolution is one of the short main-thread jobs: it records where it ran.
+std::atomic<bool> gResolvedOnMainThread{false};
+std::atomic<int> gResolutions{0};
+bool RecordingResolver(const core::string& current, const core::string& location, core::string& resolved, core::string& failure)
+{
+    ++gResolutions;
+    gResolvedOnMainThread.store(IsMainThread());
+    return ResolveRedirectLocation(current, location, resolved, failure);
+}
+
 TEST_P(WebRequestCore, FoundRedirectIsFollowedWithGetOffTheMainThread)
 {
+    SetWebRequestRedirectResolver(&RecordingResolver);
+    gResolutions = 0;
     transports.Respond(302, {{"Location", "/next?x=1"}});
     transports.Respond(200, {{"Content-Length", "5"}}, "hello");
     OrvanWebRequest* request = NewRequest("http://127.0.0.1:8080/dir/start", kWebRequestMethodPost, "payload");
@@ -113,6 +126,44 @@ TEST_P(WebRequestCore, FoundRedirectIsFollowedWithGetOffTheMainThread)
     for (const RecordedHop& hop : hops)
         EXPECT_FALSE(pthread_equal(hop.thread, GetMainThreadID())) << "request work ran on the main thread";
     EXPECT_EQ(transports.created.load(), 1);
+    EXPECT_EQ(gResolutions.load(), 1);
+    EXPECT_TRUE(gResolvedOnMainThread.load());
+    SetWebRequestRedirectResolver(nullptr);
+}
+
+TEST_P(WebRequestCore, AFailedRedirectResolutionIsLoggedAndTheEmptyUrlFails)
+{
+    SetWebRequestRedirectResolver([](const core::string&, const core::string&, core::string&, core::string& failure) {
+        failure = "no scripting domain";
+        return false;
+    });
+    transports.Respond(302, {{"Location", "/b"}});
+    transports.Respond(200);
+    OrvanWebRequest* request = NewRequest("http://127.0.0.1/a");
+    orvan::test::LogCapture log;
+    Run(request);
+    SetWebRequestRedirectResolver(nullptr);
+    EXPECT_TRUE(log.HasMessage("OrvanWebRequest redirect failed: no scripting domain"));
+    EXPECT_EQ(request->GetUrl().view(), "");
+    EXPECT_EQ(request->GetError(), static_cast<uint64_t>(kWebErrorMalformattedUrl));
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(transports.Hops().size(), 2u);
+}
+
+TEST_P(WebRequestCore, SeeOtherWithoutADownloadHandlerWarnsAndContinues)
+{
+    transports.Respond(303, {{"Location", "http://127.0.0.1/result"}});
+    transports.Respond(200);
+    OrvanWebRequest* request = OrvanWebRequest::Create();
+    requests.push_back(request);
+    request->SetUrl("http://127.0.0.1/form");
+    request->SetMethod(kWebRequestMethodPost);
+    orvan::test::LogCapture log;
+    Run(request);
+    EXPECT_TRUE(log.HasMessage("Redirect to http://127.0.0.1/result expects a GET, but DownloadHandler is not set"));
+    EXPECT_EQ(log.CountOfType(LogType_Warning), 1u);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    EXPECT_EQ(transports.Hops().back().method, kWebRequestMethodGet);
 }
 
 TEST_P(WebRequestCore, RedirectStatusesDecideMethodAndBody)

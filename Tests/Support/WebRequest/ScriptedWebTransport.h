@@ -202,6 +202,9 @@ inline int ScriptedWebTransport::Perform(const WebRequestTransportParams& params
             hop.body.append(buffer, read);
     }
     m_Factory.Record(std::move(hop));
+    // As a real transport, an empty URL fails before anything is sent.
+    if (params.url.empty())
+        return kWebErrorMalformattedUrl;
     const ScriptedResponse response = m_Factory.Next();
     if (m_Factory.asynchronous)
     {
