@@ -495,8 +495,8 @@ TEST_F(TlsLoopback, ClientCertificatesServerNameCipherSuiteAndProtocolRange)
     // The server asks for a client certificate and trusts the generated CA for it; the client's
     // callback hands out the leaf. The server's own callback sees the name the client asked for.
     tls.RequireClientAuthentication(server, List(Pki().caPem), &state);
-    OwnCertificate clientOwn{serverChain, serverKey};
-    OwnCertificate serverOwn{serverChain, serverKey};
+    OwnCertificate clientOwn{serverChain, serverKey, {}, 0};
+    OwnCertificate serverOwn{serverChain, serverKey, {}, 0};
     tls.SetCertificateCallback(client, &HandOutOwnCertificate, &clientOwn, &state);
     tls.SetCertificateCallback(server, &HandOutOwnCertificate, &serverOwn, &state);
     ASSERT_EQ(state.code, 0u);
