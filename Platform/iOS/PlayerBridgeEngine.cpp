@@ -37,6 +37,7 @@
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -92,6 +93,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterJsonUtilityBindings();
     RegisterPhysics2DModule();
     RegisterAudioModule();
+    // Web requests: the manager starts and stops with the engine and aborts what still runs.
+    RegisterWebRequestModule();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();
