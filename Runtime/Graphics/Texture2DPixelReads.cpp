@@ -69,7 +69,7 @@ bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* colors, int32_t count) con
             return false;
         ImageReference destination;
         InitImageReference(destination, image.width, image.height, image.width * 4, kTexFormatRGBA32, colors);
-        BlitImage(destination, image, kImageBlitNearest);
+        BlitImage(destination, image, kImageBlitNone);
         return true;
     }
     if (!IsPixelStoreCompressedFormat(data->format))
