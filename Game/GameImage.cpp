@@ -94,6 +94,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ILevelBoard>();
     b.Add<SessionController>();
     b.Add<ILevelMarker>();
+    b.Add<LevelLook>();
+    b.Add<MarkerLook>();
     b.Add<SessionManager>();
     b.Add<Rule>();
     b.Add<LevelElementRules>();

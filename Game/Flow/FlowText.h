@@ -83,6 +83,8 @@ inline constexpr const char* IntroTargetA = "IntroTargetA";
 inline constexpr const char* IntroTargetB = "IntroTargetB";
 inline constexpr const char* IntroTargetC = "IntroTargetC";
 
+inline constexpr const char* MapNoticeMessage = "The level map is ready.";
+inline constexpr const char* MissingRegisteredMessage = "A registered level has no marker: ";
 inline constexpr const char* EmptyLevelFileMessage = "The level list file is empty.";
 inline constexpr const char* UnknownLevelMessage = "Unknown level: ";
 inline constexpr const char* EmptyLevelNameMessage = "No level name given.";
