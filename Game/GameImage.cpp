@@ -10,6 +10,7 @@
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelDataExporter.h"
 #include "Game/Flow/LevelElementRules.h"
+#include "Game/Flow/LevelFlowLogger.h"
 #include "Game/Flow/LevelGoal.h"
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
@@ -106,6 +107,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TimeScaleSwitch>();
     b.Add<TimeScaleTrigger>();
     b.Add<FrameRateSetup>();
+    RegisterLevelFlowLogger(b);
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

@@ -33,6 +33,8 @@ class LevelLoader final : public SingletonBehaviour<LevelLoader> {
     Ref<GameObject> playInstance;
 
     void Boot();
+    // The engine's start message runs the boot.
+    void Start() { Boot(); }
     // The title, or first the intro when it is on and has not been seen.
     void ShowTitleOrIntro();
     void BuildTitle();

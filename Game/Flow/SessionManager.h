@@ -61,6 +61,8 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     void ctor();
     // At start: reads the level list of the streaming-assets folder.
     void LoadLevels() { LevelDataStore::LoadAll(); }
+    // The engine's start message runs the load.
+    void Start() { LoadLevels(); }
     static Ref<LevelEntry> MakeEntry(Ref<String> name, Ref<String> kind);
     void ShowLevels() { levelContainer->SetActive(true); }
     void HideLevels() { levelContainer->SetActive(false); }

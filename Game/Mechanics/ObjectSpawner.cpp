@@ -11,25 +11,21 @@
 
 namespace Game {
 
-using Managed::OrvanEngine::Color;
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
-using Managed::OrvanEngine::Vector3;
-
 void ObjectSpawner::ctor() {
     children = zorbel::New<Managed::System::Collections::Generic::List<Ref<ILevelMarker>>>();
     number = -1;
-    lineStart = Color{1.0f, 1.0f, 1.0f, 1.0f};
-    lineEnd = Color{0.0f, 1.0f, 0.0f, 1.0f};
-    highlightStart = Color{1.0f, 0.0f, 0.0f, 1.0f};
+    lineStart = Managed::OrvanEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    lineEnd = Managed::OrvanEngine::Color{0.0f, 1.0f, 0.0f, 1.0f};
+    highlightStart = Managed::OrvanEngine::Color{1.0f, 0.0f, 0.0f, 1.0f};
     highlightEnd = lineEnd;
     MonoBehaviour::ctor();
 }
 
 void ObjectSpawner::Awake() {
-    lineStart = Color{1.0f, 1.0f, 1.0f, 1.0f};
-    lineEnd = Color{0.0f, 1.0f, 0.0f, 1.0f};
-    highlightStart = Color{1.0f, 0.0f, 0.0f, 1.0f};
-    highlightEnd = Color{0.0f, 1.0f, 0.0f, 1.0f};
+    lineStart = Managed::OrvanEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    lineEnd = Managed::OrvanEngine::Color{0.0f, 1.0f, 0.0f, 1.0f};
+    highlightStart = Managed::OrvanEngine::Color{1.0f, 0.0f, 0.0f, 1.0f};
+    highlightEnd = Managed::OrvanEngine::Color{0.0f, 1.0f, 0.0f, 1.0f};
 }
 
 void ObjectSpawner::Update() {
@@ -40,10 +36,10 @@ void ObjectSpawner::Update() {
     if (marker) marker->get_transform()->set_position(ComputeSpot());
 }
 
-Vector3 ObjectSpawner::ComputeSpot() {
+Managed::OrvanEngine::Vector3 ObjectSpawner::ComputeSpot() {
     float r = 0.6f * area->get_radius();
     if (data && data->flag) r = 0.0f;
-    const Vector3 local = get_transform()->get_localPosition();
+    const Managed::OrvanEngine::Vector3 local = get_transform()->get_localPosition();
     spot.x = std::cos(angle) * r + local.x;
     spot.y = std::sin(angle) * r + local.y;
     return spot;
@@ -60,15 +56,15 @@ void ObjectSpawner::Init(Ref<ObjectSpawner> parent, Ref<LevelEntry> record) {
     if (!record) return;
     kind = static_cast<int32_t>(EnumNames<LevelKind>::Parse(record->kind));
     // The skin selector and the node's tap script are not built yet; the skin object still shows.
-    ReportUnsupportedEntryPoint("SkinSelector.SetSkin");
+    Managed::OrvanEngine::ReportUnsupportedEntryPoint("SkinSelector.SetSkin");
     skinObject->SetActive(true);
-    ReportUnsupportedEntryPoint("TapBehaviourG.DisableTaps");
+    Managed::OrvanEngine::ReportUnsupportedEntryPoint("TapBehaviourG.DisableTaps");
 }
 
 void ObjectSpawner::PlaceLabel(LevelLook placement) {
     // The number label (a sorted text label from the resource table) is not built yet: the node keeps the number,
     // which the map needs for unlocking, and the label is not placed.
-    ReportUnsupportedEntryPoint("ObjectSpawner.PlaceLabel.SortedTextLabel");
+    Managed::OrvanEngine::ReportUnsupportedEntryPoint("ObjectSpawner.PlaceLabel.SortedTextLabel");
     number = placement.number;
 }
 
@@ -85,12 +81,12 @@ void ObjectSpawner::ClearHighlightUpward() {
     for (ObjectSpawner* node = this; node != nullptr; node = node->parentNode.Get()) node->highlighted = false;
 }
 
-bool ObjectSpawner::ContainsPoint(Vector3 point) { return area->OverlapPoint({point.x, point.y}); }
+bool ObjectSpawner::ContainsPoint(Managed::OrvanEngine::Vector3 point) { return area->OverlapPoint({point.x, point.y}); }
 
 void ObjectSpawner::MarkDone() {
     flagDone = true;
     // Skin appliers and the node's tap script are not built yet.
-    ReportUnsupportedEntryPoint("TapBehaviourG.EnableTaps");
+    Managed::OrvanEngine::ReportUnsupportedEntryPoint("TapBehaviourG.EnableTaps");
 }
 
 void ObjectSpawner::ApplyFlags() {
