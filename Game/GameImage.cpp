@@ -88,6 +88,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<RuleRecord>();
     b.Add<NamedPosition>();
     b.Add<LevelSetup>();
+    b.Add<TextEvent>();
     b.Add<JsonRecord>();
     b.Add<JsonExportHelper>();
     b.Add<LevelDataExporter>();

@@ -1,6 +1,7 @@
 // Fixed texts of the level flow: log lines of the save data and the level files, and the labels of a level entry's
 // text form.
 #pragma once
+#include <cstdint>
 
 namespace Game::FlowText {
 
@@ -53,6 +54,13 @@ inline constexpr const char* LevelReadyEvent = "OnLevelReady";
 inline constexpr const char* ShowLevelEvent = "OnShowLevel";
 inline constexpr const char* MapFocusEvent = "OnMapFocus";
 inline constexpr const char* ChooseLevelEvent = "OnChooseLevel";
+
+inline constexpr const char* MenuHandlerMessage = "Menu: ";
+inline constexpr const char* SwitchDoneMethod = "SwitchDone";
+inline constexpr const char* EditorHelpText = "Tap a cell to place a piece, then play to try it.";
+inline constexpr const char* TitleMessageText = "Welcome back!";
+inline constexpr int32_t EditorHelpFontSize = 34;
+inline constexpr int32_t TitleMessageFontSize = 61;
 
 inline constexpr const char* PauseMessageText = "Paused. Tap to go on.";
 

@@ -44,6 +44,10 @@ class LevelLoader final : public SingletonBehaviour<LevelLoader> {
     void Play();
     void PlayEditor();
     void BackToTitle();
+    // The welcome message with its extra control; its primary action is the target's.
+    void ShowTitleMessage(Ref<Managed::OrvanEngine::MonoBehaviour> target);
+    // The delayed mover under the root lets its hazard go again.
+    static void RespawnMover();
 };
 
 }  // namespace Game
