@@ -10,6 +10,7 @@
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelDataExporter.h"
 #include "Game/Flow/LevelElementRules.h"
+#include "Game/Flow/LevelFlowLogger.h"
 #include "Game/Flow/LevelGoal.h"
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
@@ -87,6 +88,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<RuleRecord>();
     b.Add<NamedPosition>();
     b.Add<LevelSetup>();
+    b.Add<TextEvent>();
     b.Add<JsonRecord>();
     b.Add<JsonExportHelper>();
     b.Add<LevelDataExporter>();
@@ -94,6 +96,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ILevelBoard>();
     b.Add<SessionController>();
     b.Add<ILevelMarker>();
+    b.Add<LevelLook>();
+    b.Add<MarkerLook>();
     b.Add<SessionManager>();
     b.Add<Rule>();
     b.Add<LevelElementRules>();
@@ -104,6 +108,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<TimeScaleSwitch>();
     b.Add<TimeScaleTrigger>();
     b.Add<FrameRateSetup>();
+    RegisterLevelFlowLogger(b);
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();

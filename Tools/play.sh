@@ -4,7 +4,7 @@
 # out/app and runs the player on it. Player options are passed on; without any, it runs 120 frames
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1 (--host-input FILE replaces
-# the script, and the seed stays unless --host-seed is given).
+# the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source Tools/build-env.sh
@@ -26,6 +26,8 @@ options=("$@")
 if [ "$stage" = level ]; then
   case " ${options[*]:-} " in *" --host-input "*|*" --host-input="*) ;; *) options+=(--host-input "$app/input.jsonl") ;; esac
   case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac
+  # A fresh home unless one is given: the level saves its progress there, and each play starts as a first run.
+  case " ${options[*]} " in *" --host-home "*|*" --host-home="*) ;; *) rm -rf out/home; options+=(--host-home out/home) ;; esac
   case " ${options[*]} " in
     *" --host-frames "*|*" --host-frames="*) ;;
     *) rm -rf out/frames

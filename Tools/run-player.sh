@@ -115,7 +115,9 @@ echo "== level runs"
 "$sample_data" level "$work/level" >/dev/null
 for run in 1 2; do
   status=0
+  # Each run on a home of its own: the level saves its progress, which the next run would read back.
   "$player" "$work/level" --host-frames 330 --host-input "$work/level/input.jsonl" --host-seed 1 \
+    --host-home "$work/level-home-$run" \
     --host-capture "$work/level-frames-$run" --host-capture-frames every:30 >"$work/level-$run.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "level run $run ended with status $status"
   sed -E -e 's/orvan-player\[[0-9]+:[0-9]+\]/orvan-player[PID:TID]/' -e 's/0x[0-9a-f]+/0xADDRESS/g' \

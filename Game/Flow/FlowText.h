@@ -1,6 +1,7 @@
 // Fixed texts of the level flow: log lines of the save data and the level files, and the labels of a level entry's
 // text form.
 #pragma once
+#include <cstdint>
 
 namespace Game::FlowText {
 
@@ -19,6 +20,9 @@ inline constexpr const char* EntryLabel4 = ", flag=";
 inline constexpr const char* EntryLabel5 = ")";
 inline constexpr const char* ExportDefaultTextA = "TextA";
 inline constexpr const char* ExportDefaultTextB = "TextB";
+// A level's setup file in the streaming-assets folder: prefix, level name, suffix.
+inline constexpr const char* LevelFilePrefix = "level_";
+inline constexpr const char* LevelFileSuffix = ".json";
 inline constexpr const char* MissingBoardMessage = "The level has no board child; the board keeps its default position.";
 
 inline constexpr const char* BoardChildName = "Board";
@@ -50,6 +54,13 @@ inline constexpr const char* LevelReadyEvent = "OnLevelReady";
 inline constexpr const char* ShowLevelEvent = "OnShowLevel";
 inline constexpr const char* MapFocusEvent = "OnMapFocus";
 inline constexpr const char* ChooseLevelEvent = "OnChooseLevel";
+
+inline constexpr const char* MenuHandlerMessage = "Menu: ";
+inline constexpr const char* SwitchDoneMethod = "SwitchDone";
+inline constexpr const char* EditorHelpText = "Tap a cell to place a piece, then play to try it.";
+inline constexpr const char* TitleMessageText = "Welcome back!";
+inline constexpr int32_t EditorHelpFontSize = 34;
+inline constexpr int32_t TitleMessageFontSize = 61;
 
 inline constexpr const char* PauseMessageText = "Paused. Tap to go on.";
 
@@ -83,6 +94,8 @@ inline constexpr const char* IntroTargetA = "IntroTargetA";
 inline constexpr const char* IntroTargetB = "IntroTargetB";
 inline constexpr const char* IntroTargetC = "IntroTargetC";
 
+inline constexpr const char* MapNoticeMessage = "The level map is ready.";
+inline constexpr const char* MissingRegisteredMessage = "A registered level has no marker: ";
 inline constexpr const char* EmptyLevelFileMessage = "The level list file is empty.";
 inline constexpr const char* UnknownLevelMessage = "Unknown level: ";
 inline constexpr const char* EmptyLevelNameMessage = "No level name given.";

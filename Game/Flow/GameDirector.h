@@ -8,6 +8,7 @@ namespace Game {
 
 class GameDirector final : public SingletonBehaviour<GameDirector> {
     ZORBEL_CLASS(GameDirector, SingletonBehaviour<GameDirector>)
+    static constexpr float SwitchDelay = 2.0f;
     Ref<GameObject> fixedLevel;
     Ref<GameObject> currentLevel;
     Ref<Managed::System::Array<Ref<GameObject>>> levels;
@@ -35,6 +36,15 @@ class GameDirector final : public SingletonBehaviour<GameDirector> {
     void SelectCurrentOnMap();
     bool HasPlayableSequence();
     void SetNormalSpeed();
+    // Show or hide the target of the board child's first prefab loader.
+    void ShowBoardLoader();
+    void HideBoardLoader();
+    // Logs the text after the menu prefix, then shows it in the modal message panel with the restart as its action.
+    void ConfirmWithMessage(Ref<String> text);
+    // Taps are held off while the first level starts, and let through again two seconds later.
+    void SwitchToDefaultLevel();
+    // What the switch schedules by name.
+    void SwitchDone() { AllowAllTouches(); }
 
     static void CountAttempt();
     // Null when there is no director.

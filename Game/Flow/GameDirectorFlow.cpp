@@ -5,6 +5,7 @@
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameSettings.h"
+#include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameShells.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
@@ -13,6 +14,7 @@
 #include "Game/Flow/SaveData.h"
 #include "Game/Flow/SessionManager.h"
 #include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
@@ -143,6 +145,31 @@ bool GameDirector::HasPlayableSequence() {
 }
 
 void GameDirector::SetNormalSpeed() { Managed::OrvanEngine::Time::set_timeScale(1.0f); }
+
+void GameDirector::ShowBoardLoader() {
+    Ref<GameObject> board = BoardChild();
+    // The prefab loader belongs to the level mechanics, which do not have it yet.
+    if (board) ReportUnsupportedEntryPoint("PrefabLoader.ShowTarget");
+}
+
+void GameDirector::HideBoardLoader() {
+    Ref<GameObject> board = BoardChild();
+    if (board) ReportUnsupportedEntryPoint("PrefabLoader.HideTarget");
+}
+
+void GameDirector::ConfirmWithMessage(Ref<String> text) {
+    Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(FlowText::MenuHandlerMessage), text)));
+    // The modal message panel is not built yet; its primary action would be the director's restart.
+    ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
+}
+
+void GameDirector::SwitchToDefaultLevel() {
+    TagRegistry::get_Instance()->DenyAll();
+    Invoke(Lit(FlowText::SwitchDoneMethod), SwitchDelay);
+    // The animated panel group under the root belongs to the menus, which are not built yet.
+    ReportUnsupportedEntryPoint("AnimatedPanelGroup.Close");
+    StartLevelByName(Lit(GameConstants::FirstLevelName));
+}
 
 void GameDirector::CountAttempt() { get_Instance()->GetProgress()->IncrementAttempts(); }
 

@@ -81,6 +81,17 @@ void IntroOverlay::Close() {
     Managed::OrvanEngine::Screen::set_sleepTimeout(-2);
 }
 
+void LevelLoader::ShowTitleMessage(Ref<Managed::OrvanEngine::MonoBehaviour> target) {
+    if (zorbel::IsNull(target)) zorbel::RaiseNullReference();
+    // The modal message panel is not built yet.
+    ReportUnsupportedEntryPoint("MenuEventBinder.ShowWithExtra");
+}
+
+void LevelLoader::RespawnMover() {
+    // The delayed mover and its hazard belong to the level mechanics, which do not have them yet.
+    ReportUnsupportedEntryPoint("Hazard.Release");
+}
+
 void LevelLoader::Boot() {
     if (placeholder) Managed::OrvanEngine::Object::Destroy(placeholder);
     if (startInPlay)
@@ -156,7 +167,10 @@ ZORBEL_CLASS_BEGIN(LevelLoader, "", "LevelLoader", GameImage)
     ZORBEL_FIELD(startInPlay, zorbel::kPublic)
     ZORBEL_FIELD(titleInstance, zorbel::kPrivate)
     ZORBEL_FIELD(playInstance, zorbel::kPrivate)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(Boot, zorbel::kPublic)
+    ZORBEL_METHOD(ShowTitleMessage, zorbel::kPublic)
+    ZORBEL_METHOD(RespawnMover, zorbel::kPublic)
     ZORBEL_METHOD(ShowTitleOrIntro, zorbel::kPublic)
     ZORBEL_METHOD(BuildTitle, zorbel::kPublic)
     ZORBEL_METHOD(BuildPlay, zorbel::kPublic)

@@ -33,6 +33,8 @@ class LevelLoader final : public SingletonBehaviour<LevelLoader> {
     Ref<GameObject> playInstance;
 
     void Boot();
+    // The engine's start message runs the boot.
+    void Start() { Boot(); }
     // The title, or first the intro when it is on and has not been seen.
     void ShowTitleOrIntro();
     void BuildTitle();
@@ -42,6 +44,10 @@ class LevelLoader final : public SingletonBehaviour<LevelLoader> {
     void Play();
     void PlayEditor();
     void BackToTitle();
+    // The welcome message with its extra control; its primary action is the target's.
+    void ShowTitleMessage(Ref<Managed::OrvanEngine::MonoBehaviour> target);
+    // The delayed mover under the root lets its hazard go again.
+    static void RespawnMover();
 };
 
 }  // namespace Game

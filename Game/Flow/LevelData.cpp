@@ -171,6 +171,10 @@ ZORBEL_CLASS_BEGIN(LevelSetup, "", "LevelSetup", GameImage)
     ZORBEL_FIELD(anchors, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(TextEvent, "", "TextEvent", GameImage)
+    b.Flags(zorbel::kTypeSerializable);
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(JsonRecord, "", "JsonRecord", GameImage)
     b.Flags(zorbel::kTypeSerializable);
     ZORBEL_FIELD(text, zorbel::kPublic)

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Zorbel/Corlib/List.h"
 #include "Zorbel/Corlib/String.h"
@@ -98,6 +99,11 @@ class LevelSetup final : public Managed::System::Object {
     bool categoryFlag;
     Ref<String> hint;
     Ref<Array<NamedPosition>> anchors;
+};
+
+// The engine's serializable event with one text argument; the level file list screen owns one.
+class TextEvent final : public Managed::OrvanEngine::Events::OrvanEvent1<Ref<String>> {
+    ZORBEL_CLASS(TextEvent, Managed::OrvanEngine::Events::OrvanEvent1<Ref<String>>)
 };
 
 class JsonRecord final : public Managed::System::Object {

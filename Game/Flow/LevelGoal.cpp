@@ -52,7 +52,7 @@ void LevelGoal::LogSummary(Ref<String> textA, int32_t attempts, float startTime)
 
 ZORBEL_CLASS_BEGIN(LevelGoal, "", "LevelGoal", GameImage)
     ZORBEL_FIELD(reached, zorbel::kPrivate)
-    ZORBEL_METHOD(ContactBegan, zorbel::kPublic)
+    ZORBEL_METHOD(OnTriggerEnter2D, zorbel::kPrivate)
     ZORBEL_METHOD(FinishLevel, zorbel::kPrivate)
     ZORBEL_METHOD(Finish, zorbel::kPublic)
     ZORBEL_METHOD(SendGoalReached, zorbel::kPublic)

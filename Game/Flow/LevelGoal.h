@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
 
@@ -19,6 +20,8 @@ class LevelGoal final : public Managed::OrvanEngine::MonoBehaviour {
     // The goal's contact with the other collider. Marks the goal reached before anything that can fail, so a
     // failing step never lets the goal complete twice.
     void ContactBegan(Ref<Component> other);
+    // The engine's 2D trigger message, with the other collider.
+    void OnTriggerEnter2D(Ref<Managed::OrvanEngine::Collider2D> other) { ContactBegan(other); }
     // Scheduled by name after the delay.
     void FinishLevel() { Finish(); }
 

@@ -9,11 +9,15 @@
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/GameConstants.h"
+#include "Game/Framework/GameSettings.h"
+#include "Game/Mechanics/CameraController.h"
+#include "Managed/Engine/CoreModule/Random.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Zorbel/Exception.h"
 
 namespace Game {
 
@@ -72,15 +76,61 @@ void SessionManager::LoadFromFile(Ref<String> path) {
     Ref<LevelDataStore> store = LevelDataStore::FromJson(levelFileText);
     loaded = true;
     Ref<List<Ref<LevelEntry>>> entries = store->ValidEntries();
-    for (int32_t i = 0; i < entries->get_Count(); ++i) {
-        Ref<LevelEntry> entry = entries->get_Item(i);
-        entry->registered = true;
-        RegisterLevel(entry);
-    }
+    for (int32_t i = 0; i < entries->get_Count(); ++i) RegisterEntry(entries->get_Item(i));
     UnlockReached();
 }
 
+Ref<ILevelMarker> SessionManager::RegisterEntry(Ref<LevelEntry> entry) {
+    entry->registered = true;
+    RegisterLevel(entry);
+    for (int32_t i = 0; i < levelNames->get_Count(); ++i)
+        if (String::Equals(levelNames->get_Item(i), entry->name)) return markers->get_Item(i);
+    LogMapError(String::Concat(Lit(FlowText::MissingRegisteredMessage), entry->name));
+    return currentLevel;
+}
+
+LevelLook SessionManager::NewLevelLook() {
+    return {levelCount, Managed::OrvanEngine::Random::Range(0, MarkerLookCount)};
+}
+
+void SessionManager::SelectAt(Managed::OrvanEngine::Vector3 point) {
+    bool found = false;
+    for (int32_t i = 0; i < markers->get_Count(); ++i) {
+        Ref<ILevelMarker> marker = markers->get_Item(i);
+        if (!found && marker->MarkerContains(point)) {
+            found = true;
+            highlighted = marker;
+            marker->SetSelected(true);
+            if (GameSettings::get_Instance()->variantC) {
+                const Managed::OrvanEngine::Vector3 position = marker->MapPosition();
+                CameraController::SendCameraPosition(position.x, position.y, position.z);
+            }
+        } else {
+            marker->SetSelected(false);
+        }
+        marker->ClearPathMark();
+    }
+    if (!zorbel::IsNull(highlighted)) highlighted->SetPathMark();
+}
+
+void SessionManager::PrintMapNotice() { Debug::Log(Ref<Managed::System::Object>(Lit(FlowText::MapNoticeMessage))); }
+
+Ref<Managed::System::Collections::Generic::Dictionary<int32_t, Managed::OrvanEngine::Vector3>> SessionManager::DistanceTable(
+    Ref<Array<Managed::OrvanEngine::Vector3>> points, Managed::OrvanEngine::Vector3 point) {
+    auto table = zorbel::New<Managed::System::Collections::Generic::Dictionary<int32_t, Managed::OrvanEngine::Vector3>>();
+    for (int32_t i = 0; i < points->get_Length(); ++i) {
+        const Managed::OrvanEngine::Vector3 each = points[i];
+        const int32_t key = static_cast<int32_t>(Managed::OrvanEngine::Vector3::Distance(each, point));
+        if (!table->ContainsKey(key)) table->Add(key, each);
+    }
+    return table;
+}
+
 void SessionManager::RegisterLevel(Ref<LevelEntry> entry) {
+    // Names are unique: a repeated one is refused before anything is counted or copied, so no stray marker stays.
+    for (int32_t i = 0; i < levelNames->get_Count(); ++i)
+        if (String::Equals(levelNames->get_Item(i), entry->name))
+            zorbel::RaiseArgument("An item with the same key has already been added.");
     levelCount += 1;
     Ref<GameObject> copy =
         zorbel::Cast<GameObject>(Managed::OrvanEngine::Object::Instantiate(levelPrefab, get_transform()));
@@ -90,7 +140,8 @@ void SessionManager::RegisterLevel(Ref<LevelEntry> entry) {
     currentLevel = marker;
     levelNames->Add(entry->name);
     markers->Add(marker);
-    marker->SetUpMarker(SelectedOrLast(), entry, levelCount);
+    marker->SetUpMarker(SelectedOrLast(), entry);
+    marker->SetLook(NewLevelLook());
     copy->get_transform()->set_position(NextPosition());
     if (SaveData::IsLevelDone(entry->name)) marker->Unlock();
     lastRegistered = marker;
@@ -174,8 +225,17 @@ Ref<ILevelMarker> SessionManager::SelectedOrLast() {
     return lastRegistered;
 }
 
+ZORBEL_STRUCT_BEGIN(LevelLook, "", "LevelLook", GameImage)
+    ZORBEL_FIELD(number, zorbel::kPublic)
+    ZORBEL_FIELD(look, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_INTERFACE_BEGIN(ILevelMarker, "", "ILevelMarker", GameImage)
     ZORBEL_METHOD(SetUpMarker, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(SetLook, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(MarkerContains, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(ClearPathMark, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
+    ZORBEL_METHOD(SetPathMark, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(MarkerEntry, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(MarkerNumber, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
     ZORBEL_METHOD(Unlock, zorbel::kPublic | zorbel::kMethodVirtual | zorbel::kMethodAbstract)
@@ -192,12 +252,20 @@ ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
     ZORBEL_FIELD(levelCount, zorbel::kPrivate)
     ZORBEL_FIELD(loaded, zorbel::kPrivate)
     ZORBEL_FIELD(levelFileText, zorbel::kPrivate)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(LoadLevels, zorbel::kPrivate)
     ZORBEL_METHOD(MakeEntry, zorbel::kPublic)
     ZORBEL_METHOD(ShowLevels, zorbel::kPublic)
     ZORBEL_METHOD(HideLevels, zorbel::kPublic)
     ZORBEL_METHOD(LoadFromFile, zorbel::kPublic)
     ZORBEL_METHOD(RegisterLevel, zorbel::kPublic)
+    ZORBEL_METHOD(RegisterEntry, zorbel::kPublic)
+    ZORBEL_METHOD(NewLevelLook, zorbel::kPublic)
+    ZORBEL_METHOD(SelectAt, zorbel::kPublic)
+    ZORBEL_METHOD(PrintMapNotice, zorbel::kPublic)
+    ZORBEL_METHOD(MapStepA, zorbel::kPublic)
+    ZORBEL_METHOD(MapStepB, zorbel::kPublic)
+    ZORBEL_METHOD(DistanceTable, zorbel::kPublic)
     ZORBEL_METHOD(UnlockReached, zorbel::kPublic)
     ZORBEL_METHOD(IsLoaded, zorbel::kPublic)
     ZORBEL_METHOD(MapExtent, zorbel::kPublic)
@@ -211,3 +279,10 @@ ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
 ZORBEL_CLASS_END()
 
 }  // namespace Game
+
+ZORBEL_ENUM_BEGIN(Game::MarkerLook, "", "MarkerLook", Game::GameImage)
+    ZORBEL_ENUM_VALUE(TopLeft)
+    ZORBEL_ENUM_VALUE(TopRight)
+    ZORBEL_ENUM_VALUE(BottomLeft)
+    ZORBEL_ENUM_VALUE(BottomRight)
+ZORBEL_ENUM_END()

@@ -5,14 +5,28 @@
 
 #include "Game/Flow/LevelData.h"
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Zorbel/Corlib/Dictionary.h"
 
 namespace Game {
 
-// What the map asks of a level marker; the marker itself is the object spawner's.
+// The look the map gives a new marker: its level number and where its number label sits.
+struct LevelLook {
+    ZORBEL_STRUCT(LevelLook)
+    int32_t number;
+    int32_t look;
+};
+
+// Where a marker's number label sits on its circle.
+enum class MarkerLook : int32_t { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
+inline constexpr int32_t MarkerLookCount = 4;
+
+// What the map asks of a level marker (the map node's object spawner).
 class ILevelMarker {
     ZORBEL_INTERFACE(ILevelMarker)
-    // Takes its entry and level number; the preceding marker (null for the first) lists it among its followers.
-    virtual void SetUpMarker(Ref<ILevelMarker> preceding, Ref<LevelEntry> entry, int32_t levelNumber) = 0;
+    // Takes its entry; the preceding marker (null for the first) lists it among its followers.
+    virtual void SetUpMarker(Ref<ILevelMarker> preceding, Ref<LevelEntry> entry) = 0;
+    // Takes the look's number as its level number.
+    virtual void SetLook(LevelLook look) = 0;
     virtual Ref<LevelEntry> MarkerEntry() = 0;
     virtual int32_t MarkerNumber() = 0;
     virtual void Unlock() = 0;
@@ -23,6 +37,11 @@ class ILevelMarker {
     virtual Ref<Managed::System::Collections::Generic::List<Ref<ILevelMarker>>> FollowingMarkers() = 0;
     // Where the map shows the marker.
     virtual Managed::OrvanEngine::Vector3 MapPosition() = 0;
+    virtual bool MarkerContains(Managed::OrvanEngine::Vector3 point) = 0;
+    // Clears the path mark on this marker and every marker before it.
+    virtual void ClearPathMark() = 0;
+    // Sets the path mark on this marker and every marker after it.
+    virtual void SetPathMark() = 0;
 };
 
 class SessionManager final : public SingletonBehaviour<SessionManager> {
@@ -42,6 +61,8 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     void ctor();
     // At start: reads the level list of the streaming-assets folder.
     void LoadLevels() { LevelDataStore::LoadAll(); }
+    // The engine's start message runs the load.
+    void Start() { LoadLevels(); }
     static Ref<LevelEntry> MakeEntry(Ref<String> name, Ref<String> kind);
     void ShowLevels() { levelContainer->SetActive(true); }
     void HideLevels() { levelContainer->SetActive(false); }
@@ -49,6 +70,18 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     // the file held.
     void LoadFromFile(Ref<String> path);
     void RegisterLevel(Ref<LevelEntry> entry);
+    // Registers the entry and gives its marker; logs and gives the current level when the name has none.
+    Ref<ILevelMarker> RegisterEntry(Ref<LevelEntry> entry);
+    // The next marker's level number and a random label look.
+    LevelLook NewLevelLook();
+    // The game event with a world point: the first marker containing it becomes the highlighted one.
+    void SelectAt(Managed::OrvanEngine::Vector3 point);
+    void PrintMapNotice();
+    void MapStepA() {}
+    void MapStepB() {}
+    // Each point by its distance to the point, truncated toward zero; the first point of each distance is kept.
+    static Ref<Managed::System::Collections::Generic::Dictionary<int32_t, Managed::OrvanEngine::Vector3>> DistanceTable(
+        Ref<Array<Managed::OrvanEngine::Vector3>> points, Managed::OrvanEngine::Vector3 point);
     void UnlockReached();
     bool IsLoaded() { return loaded; }
     Ref<ILevelMarker> CurrentLevel() { return currentLevel; }
@@ -69,3 +102,5 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
 };
 
 }  // namespace Game
+
+ZORBEL_ENUM_DECL(Game::MarkerLook)

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 
 namespace Game {
 
@@ -35,6 +36,9 @@ class TimeScaleSwitch final : public MonoBehaviour {
     // The zone's enter and leave, each with the other collider.
     void ContactBegan(Ref<Component> other);
     void ContactEnded(Ref<Component> other);
+    // The engine's 2D trigger messages, with the other collider.
+    void OnTriggerEnter2D(Ref<Managed::OrvanEngine::Collider2D> other) { ContactBegan(other); }
+    void OnTriggerExit2D(Ref<Managed::OrvanEngine::Collider2D> other) { ContactEnded(other); }
 };
 
 class TimeScaleTrigger : public MonoBehaviour {
@@ -48,6 +52,7 @@ class TimeScaleTrigger : public MonoBehaviour {
     void ctor();
     // Pauses once: keeps the scale in force, sets 0 and shows the message.
     void ContactBegan(Ref<Component> other);
+    void OnTriggerEnter2D(Ref<Managed::OrvanEngine::Collider2D> other) { ContactBegan(other); }
     void Resume();
 };
 

@@ -7,6 +7,7 @@
 #include "Game/Mechanics/PlayerPieceElements.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
+#include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
 #include "Game/Mechanics/ScreenEdges.h"
 #include "Game/Mechanics/TapDetector.h"
@@ -44,6 +45,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterCameraScripts(b);
     RegisterObjectFinder(b);
     RegisterForceFieldPlayer(b);
+    RegisterObjectSpawner(b);
     RegisterPlayerPieceElements(b);
     b.Add<LevelList>();
     b.Add<MovingHazardManager>();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Host/Darwin/Entropy.h"
 #include "Host/Foundation/Log.h"
 #include "Platform/iOS/BridgeEngine.h"
 #include "Platform/iOS/BridgeShellHooks.h"
@@ -11,7 +12,10 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/PlatformFileServices.h"
 
 namespace
 {
@@ -41,6 +45,19 @@ void WarnWhenNotOnMainThread()
 {
     if (!IsMainThread())
         PrintConsole("Warning: Calling OrvanPause functions should be done on the main thread!");
+}
+
+// The scripts' random numbers start from the platform's random bytes, so a seeded platform replays them.
+void SeedGlobalRandomFromPlatform()
+{
+    uint32_t state[4] = {};
+    if (!host::darwin::RandomBytes(state, sizeof(state)) || (state[0] | state[1] | state[2] | state[3]) == 0)
+        return;
+    RandomGenerator& random = GetGlobalRandom();
+    random.x = state[0];
+    random.y = state[1];
+    random.z = state[2];
+    random.w = state[3];
 }
 
 const char* BundlePath()
@@ -97,6 +114,10 @@ void BridgePrepareRuntime(int argc, char** argv)
         BootConfigInitFromArguments(arguments, argumentCount);
     }
     ParseCommandLine(argc, argv);
+    // The engine's folders (the streaming assets in Data/Raw among them) are the app's, not the executable's.
+    static LinuxPlatformFileServices appFolderServices(BundlePath());
+    CreateFileSystem(&appFolderServices);
+    SeedGlobalRandomFromPlatform();
     GetBridgeEngine().InitRuntimeStatics();
 }
 

@@ -1,5 +1,6 @@
 #include "Tests/Game/FlowTestScripts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -87,12 +88,31 @@ void PieceBehaviourProbe::DestroySelf() { WriteFlow("destroyed " + get_name()->T
 
 void PieceBehaviourProbe::DisableTap() { WriteFlow("tap off " + get_name()->ToUtf8()); }
 
-void FakeMarker::SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntry> levelEntry, int32_t levelNumber)
+void FakeMarker::SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntry> levelEntry)
 {
     preceding = Ref<FakeMarker>(dynamic_cast<FakeMarker*>(before.Get()));
     if (!zorbel::IsNull(preceding)) preceding->FollowingMarkers()->Add(Ref<Game::ILevelMarker>(this));
     entry = levelEntry;
-    number = levelNumber;
+}
+
+// Within one unit of its position.
+bool FakeMarker::MarkerContains(Managed::OrvanEngine::Vector3 point)
+{
+    const Managed::OrvanEngine::Vector3 at = get_transform()->get_position();
+    return std::fabs(point.x - at.x) <= 1.0f && std::fabs(point.y - at.y) <= 1.0f;
+}
+
+void FakeMarker::ClearPathMark()
+{
+    for (FakeMarker* marker = this; marker != nullptr; marker = marker->preceding.Get())
+        marker->pathMark = false;
+}
+
+void FakeMarker::SetPathMark()
+{
+    pathMark = true;
+    Ref<Managed::System::Collections::Generic::List<Ref<Game::ILevelMarker>>> after = FollowingMarkers();
+    for (int32_t i = 0; i < after->get_Count(); ++i) after->get_Item(i)->SetPathMark();
 }
 
 Ref<Managed::System::Collections::Generic::List<Ref<Game::ILevelMarker>>> FakeMarker::FollowingMarkers()
@@ -161,7 +181,12 @@ ZORBEL_CLASS_BEGIN(FakeMarker, "GameTests", "FakeMarker", GameTestImage)
     ZORBEL_FIELD(selected, zorbel::kPublic)
     ZORBEL_FIELD(visited, zorbel::kPublic)
     ZORBEL_FIELD(preceding, zorbel::kPublic)
+    ZORBEL_FIELD(pathMark, zorbel::kPublic)
     ZORBEL_METHOD(SetUpMarker, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(SetLook, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(MarkerContains, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ClearPathMark, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(SetPathMark, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(MarkerEntry, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(MarkerNumber, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Unlock, zorbel::kPublic | zorbel::kMethodVirtual)

@@ -77,7 +77,12 @@ class FakeMarker final : public Managed::OrvanEngine::MonoBehaviour, public Game
     bool selected;
     bool visited;
     Ref<FakeMarker> preceding;
-    void SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntry> levelEntry, int32_t levelNumber) override;
+    void SetUpMarker(Ref<Game::ILevelMarker> before, Ref<Game::LevelEntry> levelEntry) override;
+    void SetLook(Game::LevelLook look) override { number = look.number; }
+    bool MarkerContains(Managed::OrvanEngine::Vector3 point) override;
+    void ClearPathMark() override;
+    void SetPathMark() override;
+    bool pathMark;
     Ref<Game::LevelEntry> MarkerEntry() override { return entry; }
     int32_t MarkerNumber() override { return number; }
     void Unlock() override { unlocked = true; }

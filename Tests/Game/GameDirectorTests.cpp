@@ -143,6 +143,28 @@ TEST_F(GameDirectorTest, WithTheVariantCTheLevelIsShownFirstAndStaysOpen)
     log.Messages();
 }
 
+// The switch holds taps off, starts the first level and lets taps through again two seconds later; the confirm
+// prints its text after the menu prefix.
+TEST_F(GameDirectorTest, TheSwitchToTheDefaultLevelHoldsTapsForTwoSeconds)
+{
+    Ref<Game::TagRegistry> gate = Game::TagRegistry::get_Instance();
+    gate->AllowAll();
+    orvan::test::LogCapture log;
+    Journal().clear();
+    director->SwitchToDefaultLevel();
+    EXPECT_FALSE(gate->allowAll);
+    EXPECT_EQ(director->GetCurrentLevel(), director->levels[0]);
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "OnLevelStarting");
+    Frames(95);
+    EXPECT_FALSE(gate->allowAll);
+    Frames(10);
+    EXPECT_TRUE(gate->allowAll);
+
+    director->ConfirmWithMessage(Name("Quit the level?"));
+    EXPECT_TRUE(log.HasMessage(std::string(Game::FlowText::MenuHandlerMessage) + "Quit the level?"));
+}
+
 TEST_F(GameDirectorTest, AnUnknownNameStartsNothingItself)
 {
     orvan::test::LogCapture log;

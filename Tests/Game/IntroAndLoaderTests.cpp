@@ -32,6 +32,8 @@ protected:
         root = MakeRoot();
         settings = root->AddComponent<GameSettings>();
         loader = Make("Loader", nullptr, root)->AddComponent<LevelLoader>();
+        // Off until a test wants the engine's start message to boot it; the others call the steps themselves.
+        loader->set_enabled(false);
         loader->titlePrefab = Make("Title");
         loader->playPrefab = Make("Play");
         panel = Make("IntroPanel");
@@ -104,7 +106,8 @@ TEST_F(IntroAndLoaderTest, BootBuildsThePlayAtOnceAndTheEditorHelpComesOnce)
     Ref<GameObject> placeholder = Make("Placeholder");
     loader->placeholder = placeholder;
     loader->startInPlay = true;
-    loader->Boot();
+    loader->set_enabled(true);
+    Frame();
     Frame();
     EXPECT_FALSE(placeholder);
     EXPECT_EQ(LoaderChildren(), 1);

@@ -136,5 +136,71 @@ TEST_F(SessionManagerTest, SelectingALevelMakesItCurrentAndTheLastLevel)
     EXPECT_TRUE(log.HasMessage(Game::FlowText::EmptyLevelNameMessage));
 }
 
+// A point inside the second marker highlights it alone and marks the path from it onward; a point outside every
+// marker leaves the highlight where it was; in the third variant the camera is sent to the marker.
+TEST_F(SessionManagerTest, APointOnTheMapHighlightsTheMarkerUnderIt)
+{
+    WriteList(R"({"entries":[{"name":"First"},{"name":"Second"},{"name":"Third"}]})");
+    Load();
+    map->SelectAt({300.5f, 0.5f, 0.0f});
+    EXPECT_EQ(map->highlighted.Get(), static_cast<Game::ILevelMarker*>(Marker(1)));
+    const bool selected[] = {false, true, false};
+    const bool path[] = {false, true, true};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Marker(i)->selected, selected[i]) << i;
+        EXPECT_EQ(Marker(i)->pathMark, path[i]) << i;
+    }
+    map->SelectAt({1000.0f, 0.0f, 0.0f});
+    EXPECT_EQ(map->highlighted.Get(), static_cast<Game::ILevelMarker*>(Marker(1)));
+    EXPECT_FALSE(Marker(1)->selected);
+    EXPECT_TRUE(Marker(2)->pathMark);
+    map->SelectAt({150.0f, 0.0f, 0.0f});
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Marker(i)->pathMark) << i;
+}
+
+TEST_F(SessionManagerTest, RegisteringAnEntryGivesItsMarkerAndALookNumberedByTheCount)
+{
+    WriteList(R"({"entries":[{"name":"First"}]})");
+    Load();
+    Ref<Game::LevelEntry> entry = SessionManager::MakeEntry(String::FromUtf8("Extra"), String::FromUtf8("Meadow"));
+    Ref<Game::ILevelMarker> marker = map->RegisterEntry(entry);
+    EXPECT_TRUE(entry->registered);
+    EXPECT_EQ(marker.Get(), static_cast<Game::ILevelMarker*>(Marker(1)));
+    EXPECT_EQ(marker->MarkerNumber(), 2);
+    for (int i = 0; i < 20; ++i)
+    {
+        const Game::LevelLook look = map->NewLevelLook();
+        EXPECT_EQ(look.number, 2);
+        EXPECT_GE(look.look, 0);
+        EXPECT_LT(look.look, Game::MarkerLookCount);
+    }
+    // A repeated name is refused before a marker is copied or counted.
+    EXPECT_EQ(Raised([&] { map->RegisterEntry(SessionManager::MakeEntry(String::FromUtf8("Extra"), nullptr)); }),
+        "ArgumentException: An item with the same key has already been added.");
+    EXPECT_EQ(map->markers->get_Count(), 2);
+    EXPECT_EQ(map->levelCount, 2);
+    EXPECT_EQ(map->levelContainer->get_transform()->get_childCount(), 2);
+}
+
+TEST_F(SessionManagerTest, TheDistanceTableKeepsTheFirstPointOfEachTruncatedDistance)
+{
+    auto points = Managed::System::Array<Managed::OrvanEngine::Vector3>::New(4);
+    points[0] = {1.5f, 0.0f, 0.0f};
+    points[1] = {0.0f, 1.9f, 0.0f};
+    points[2] = {3.0f, 4.0f, 0.0f};
+    points[3] = {-0.5f, 0.0f, 0.0f};
+    auto table = SessionManager::DistanceTable(points, {0.0f, 0.0f, 0.0f});
+    ASSERT_EQ(table->get_Count(), 3);
+    Managed::OrvanEngine::Vector3 found{};
+    ASSERT_TRUE(table->TryGetValue(1, found));
+    EXPECT_EQ(found.x, 1.5f);
+    ASSERT_TRUE(table->TryGetValue(5, found));
+    EXPECT_EQ(found.y, 4.0f);
+    ASSERT_TRUE(table->TryGetValue(0, found));
+    EXPECT_EQ(found.x, -0.5f);
+}
+
 }  // namespace
 }  // namespace GameTests

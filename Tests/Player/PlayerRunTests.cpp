@@ -303,4 +303,108 @@ TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
         ASSERT_NEAR(mix[frame * 2 + 1], expected, 1e-6f) << frame;
     }
 }
+
+// Stage level's flow, played by its buttons: on a first run the intro opens and the map's three markers are locked;
+// the restart starts the level through the director's steps in order; the speeds, the slow zone and the pause change
+// the time scale; the piece reaches the goal, which finishes the level. The preferences written then are read back
+// by the next run: the intro stays closed and the first marker is unlocked.
+class LevelFlowRunTest : public LevelPlayRunTest
+{
+protected:
+    std::string PlayAt(const std::string& name, const std::filesystem::path& home)
+    {
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+            {(folder / "app").string(), "--host-frames", "330", "--host-input", (folder / "app" / "input.jsonl").string(),
+                "--host-seed", "1", "--host-home", home.string()},
+            folder / (name + ".log"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        return run.output;
+    }
+
+    // The flow's lines and the goal's summary, in log order, without the process facts.
+    static std::vector<std::string> FlowLines(const std::string& log)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : LinesMatching(log, std::regex(R"(\] (Flow: |Level Roll))")))
+            lines.push_back(line.substr(line.find("] ") + 2));
+        return lines;
+    }
+
+    static std::string Preferences(const std::filesystem::path& home)
+    {
+        return ReadFile(home / "Library" / "Preferences" / "org.orvan.sample.plist");
+    }
+};
+
+TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack)
+{
+    const std::filesystem::path home = folder / "home";
+    const std::string first = PlayAt("first", home);
+    EXPECT_EQ(LinesMatching(first, std::regex(R"(\b[Ee]rror\b|ERROR|Exception|receiver)")), std::vector<std::string>{})
+        << first;
+    const std::vector<std::string> expected = {
+        "Flow: intro opened",
+        "Flow: marker 1 First at (150.0, 0.0) locked",
+        "Flow: marker 2 Second at (300.0, 0.0) locked",
+        "Flow: marker 3 Third at (450.0, 0.0) locked",
+        "Flow: notice begin",
+        "Flow: time scale 2.00",
+        "Flow: time scale 4.00",
+        "Flow: time scale 6.00",
+        "Flow: time scale 1.00",
+        // The restart: the director's level start, step by step.
+        "Flow: level starting",
+        "Flow: level begin",
+        "Flow: camera size 300",
+        "Flow: camera position (0.00, 0.00, -10.00)",
+        "Flow: first cell 40",
+        "Flow: text A Roll to the goal",
+        "Flow: text B None",
+        "Flow: sequence ended",
+        "Flow: notice end",
+        "Flow: level started",
+        "Flow: level ready",
+        "Flow: map focus (150.30, -0.04, 0.00)",
+        "Flow: show level",
+        "Flow: camera size 300",
+        "Flow: camera position (0.00, 0.00, -10.00)",
+        // The slow zone, the pause and the resume on the way down, then the goal's finish two seconds later.
+        "Flow: time scale 0.50",
+        "Flow: time scale 1.00",
+        "Flow: time scale 0.00",
+        "Flow: time scale 1.00",
+        "Level Roll to the goal done; started at 6.42 s, attempts: 0.",
+        "Flow: limit 100",
+        "Flow: level end",
+    };
+    EXPECT_EQ(FlowLines(first), expected) << first;
+    const std::string saved = Preferences(home);
+    for (const char* entry : {"<key>First</key>\n\t<integer>1</integer>", "<key>HighestLevel</key>\n\t<integer>1</integer>",
+             "<key>IntroSeen</key>\n\t<integer>1</integer>", "<key>LastLevelName</key>\n\t<string>First</string>"})
+        EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+
+    const std::vector<std::string> second = FlowLines(PlayAt("second", home));
+    ASSERT_GE(second.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 3),
+        (std::vector<std::string>{"Flow: marker 1 First at (150.0, 0.0) unlocked",
+            "Flow: marker 2 Second at (300.0, 0.0) locked", "Flow: marker 3 Third at (450.0, 0.0) locked"}));
+    EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: intro opened"), 0);
+    EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 1);
+    EXPECT_EQ(Preferences(home), saved);
+}
+
+// A highest level of 2 in the host's preferences unlocks the first two markers and not the third.
+TEST_F(LevelFlowRunTest, TheStoredHighestLevelUnlocksTheMarkersUpToIt)
+{
+    const std::filesystem::path home = folder / "reached";
+    std::filesystem::create_directories(home / "Library" / "Preferences");
+    std::ofstream(home / "Library" / "Preferences" / "org.orvan.sample.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>HighestLevel</key>\n\t<integer>2</integer>\n</dict>\n</plist>\n";
+    const std::vector<std::string> lines = FlowLines(PlayAt("reached", home));
+    for (const char* line : {"Flow: marker 1 First at (150.0, 0.0) unlocked", "Flow: marker 2 Second at (300.0, 0.0) unlocked",
+             "Flow: marker 3 Third at (450.0, 0.0) locked"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+}
 }  // namespace

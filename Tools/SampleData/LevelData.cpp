@@ -14,12 +14,15 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
@@ -124,6 +127,9 @@ public:
         static const bool started = [] {
             const char* argv[] = {"orvan-sample-data"};
             RegisterBuildImages();
+            // The level files in the streaming assets are written through the engine's JSON transfer.
+            RegisterJsonUtilityBindings();
+            JsonSerializeModuleInitialize();
             return StartScriptingRuntime(core::string(""), core::string(""), 1, argv);
         }();
         if (!started)
@@ -191,6 +197,7 @@ void FillLevelScene(SampleFileBuilder& file)
     AddLevelPhysics2DObjects(file);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera);
+    AddLevelFlowObjects(file, scripts, *root);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session)
@@ -203,7 +210,12 @@ DataFiles MakeLevelData(SampleDataSession& session)
     variation.spriteShaders = true;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
+    {
         files[kLevelResourceName] = LevelResourceBytes();
+        LevelScripting scripting;
+        if (scripting.Ready())
+            AddLevelRawFiles(files);
+    }
     return files;
 }
 }

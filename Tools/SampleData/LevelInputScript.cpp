@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 
@@ -86,6 +87,6 @@ std::string LevelInputScript()
     const Point target = ToPoints(kLevelPulseTargetX, kLevelPulseTargetY, kZoomedCameraSize);
     script += Touch(240, {{4, target}}, "began");
     script += Touch(242, {{4, target}}, "ended");
-    return script;
+    return script + LevelFlowInputLines();
 }
 }

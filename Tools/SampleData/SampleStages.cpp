@@ -52,8 +52,12 @@ bool WriteDataFolder(const std::filesystem::path& appFolder, const DataFiles& fi
         return false;
     }
     for (const auto& [name, bytes] : files)
+    {
+        // Names with a folder part (the streaming assets under Raw/) get their folder first.
+        std::filesystem::create_directories((data / name).parent_path(), error);
         if (!WriteFile(data / name, bytes))
             return false;
+    }
     return WriteAppInfoPlist(appFolder);
 }
 

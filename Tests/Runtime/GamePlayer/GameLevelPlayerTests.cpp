@@ -95,14 +95,19 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    // The level flow has its own player tests.
+    orvan::test::PutAwayLevelFlow();
     Frame();
 
     // Every script component of the data has its script's class and an instance.
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the
-    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies.
-    EXPECT_EQ(behaviours.size(), 17u);
+    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies; and the
+    // level flow's 26: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
+    // the built-in level's three, its goal and logger, slow zone, pause and piece, the editor level's two and the
+    // eight buttons.
+    EXPECT_EQ(behaviours.size(), 43u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 

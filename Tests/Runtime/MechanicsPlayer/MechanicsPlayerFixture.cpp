@@ -123,13 +123,15 @@ void Boot()
         if (go->GetTransformPtr<Transform>()->GetParent() == nullptr && go->GetName() != std::string("GameRoot"))
             go->SetActive(false);
     }
-    // The level's own mechanics under the root: the camera's pinch zoom and logger, and the tap target.
+    // The level's own mechanics under the root: the camera's pinch zoom and logger, and the tap target; and the
+    // level's flow, which opens the intro and starts and plays a level.
     for (Object* object : objects)
     {
         auto* go = static_cast<GameObject*>(object);
         if (go->GetName() == std::string("PulseTarget"))
             go->SetActive(false);
     }
+    orvan::test::PutAwayLevelFlow();
     Ref<Managed::OrvanEngine::Camera> camera = Managed::OrvanEngine::Camera::get_main();
     ASSERT_TRUE(camera);
     camera->GetComponent<Game::PinchZoomCamera>()->set_enabled(false);

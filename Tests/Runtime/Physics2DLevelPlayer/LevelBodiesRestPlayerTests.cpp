@@ -154,6 +154,8 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    // The level flow has its own player tests.
+    orvan::test::PutAwayLevelFlow();
 
     PhysicsManager2D* manager = GetPhysicsManager2D();
     ASSERT_NE(manager, nullptr);

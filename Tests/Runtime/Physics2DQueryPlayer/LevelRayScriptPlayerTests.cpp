@@ -107,6 +107,8 @@ TEST(Physics2DQueryPlayer, AScriptCastsRaysThroughTheLevelAndReadsBodiesAndJoint
     orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    // The level flow has its own player tests.
+    orvan::test::PutAwayLevelFlow();
 
     auto ground = Managed::OrvanEngine::GameObject::Find(Managed::System::String::FromUtf8("Ground"));
     ASSERT_TRUE(ground);

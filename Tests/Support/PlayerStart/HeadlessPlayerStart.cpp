@@ -6,6 +6,8 @@
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -20,6 +22,21 @@ void OfferCameraCallsAndScreen()
         height = 1334;
         return true;
     };
+}
+
+void PutAwayLevelFlow()
+{
+    static const char* const kFlowObjects[] = {"FlowButtons", "Director", "LevelMapManager", "LevelMap", "Loader", "Intro",
+        "LevelFirst", "EditorLevel"};
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectLiveObjectsOfType(GameObject::GetClassTypeStatic(), objects, false);
+    for (Object* object : objects)
+    {
+        auto* go = static_cast<GameObject*>(object);
+        for (const char* name : kFlowObjects)
+            if (go->GetName() == std::string(name))
+                go->SetActive(false);
+    }
 }
 
 std::string WriteSampleApp(const TempFolder& folder, const char* stage)

@@ -19,6 +19,10 @@ void OfferCameraCallsAndScreen();
 // The stage written by the sample-data tool to the folder's "app"; empty when the tool failed.
 std::string WriteSampleApp(const TempFolder& folder, const char* stage);
 
+// Deactivates the level stage's flow (its director, map, loader, intro, built-in levels and tap buttons), for
+// tests of the level's other contents: it would open the intro and add its colliders to theirs.
+void PutAwayLevelFlow();
+
 // Starts the scripting runtime on the app folder, the audio kit on its silent output (no test
 // machine has a sound device), then the engine without and with graphics on the app's Data
 // folder. A failed step names itself, with the console text captured so far.

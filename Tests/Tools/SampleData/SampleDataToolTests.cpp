@@ -91,7 +91,8 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
         {"level",
-         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources",
+         {"Data/Raw/level_Second.json", "Data/Raw/level_Third.json", "Data/Raw/levels.json", "Data/boot.config",
+             "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources",
              "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
     };
     TempFolder temp;

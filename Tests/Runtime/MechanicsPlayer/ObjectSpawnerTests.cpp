@@ -1,0 +1,99 @@
+// The level map's node over real 2D colliders: its circle answers which points it contains, its set-up links it after
+// its parent and puts its parts at one spot 0.6 of the radius from it (on it for a centred record), the highlight runs
+// down the tree and is cleared up to the root, and a record of an unknown kind raises after the parts are placed.
+#include <cmath>
+
+#include "Game/Flow/LevelData.h"
+#include "Game/Mechanics/ObjectSpawner.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+#include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
+
+namespace MechanicsTests {
+namespace {
+
+using Game::ObjectSpawner;
+using Managed::OrvanEngine::GameObject;
+using Managed::OrvanEngine::Vector3;
+using Managed::System::String;
+using zorbel::Ref;
+
+class ObjectSpawnerTest : public MechanicsPlayerTest
+{
+protected:
+    // A node at (x, 0) with a circle of radius 0.5 and its four parts.
+    Ref<ObjectSpawner> Node(const char* name, float x)
+    {
+        Ref<GameObject> go = Make(name, x, 0.0f);
+        Ref<Managed::OrvanEngine::CircleCollider2D> circle = go->AddComponent<Managed::OrvanEngine::CircleCollider2D>();
+        Ref<ObjectSpawner> node = go->AddComponent<ObjectSpawner>();
+        node->area = circle;
+        Ref<GameObject>* parts[] = {&node->marker, &node->cover, &node->skinObject, &node->badge};
+        for (Ref<GameObject>* part : parts)
+        {
+            *part = Make("Part", x, 0.0f);
+            (*part)->get_transform()->SetParent(go->get_transform());
+        }
+        return node;
+    }
+
+    static Ref<Game::LevelEntry> Entry(const char* kind, bool centred = false)
+    {
+        Ref<Game::LevelEntry> entry = zorbel::New<Game::LevelEntry>();
+        entry->name = String::FromUtf8("Level");
+        entry->kind = String::FromUtf8(kind);
+        entry->flag = centred;
+        return entry;
+    }
+};
+
+TEST_F(ObjectSpawnerTest, ANodeLinksAfterItsParentAndPlacesItsPartsOnItsCircle)
+{
+    Ref<ObjectSpawner> first = Node("First", 0.0f);
+    Ref<ObjectSpawner> second = Node("Second", 5.0f);
+    Ref<ObjectSpawner> centred = Node("Centred", 10.0f);
+    Frame();
+    first->Init(nullptr, Entry("Meadow"));
+    second->Init(first, Entry("Stone"));
+    centred->Init(second, Entry("Frost", true));
+    ASSERT_EQ(first->children->get_Count(), 1);
+    EXPECT_EQ(first->children->get_Item(0).Get(), static_cast<Game::ILevelMarker*>(second.Get()));
+    EXPECT_EQ(second->kind, 2);
+    EXPECT_TRUE(second->skinObject->get_activeSelf());
+    // The angle is a whole number of radians in 0..359.
+    EXPECT_EQ(second->angle, std::floor(second->angle));
+    EXPECT_GE(second->angle, 0.0f);
+    EXPECT_LT(second->angle, 360.0f);
+    const Vector3 spot = second->badge->get_transform()->get_position();
+    EXPECT_NEAR(std::hypot(spot.x - 5.0f, spot.y), 0.3f, 1e-5f);
+    EXPECT_EQ(centred->cover->get_transform()->get_position().x, 10.0f);
+    EXPECT_EQ(centred->cover->get_transform()->get_position().y, 0.0f);
+
+    EXPECT_TRUE(second->ContainsPoint({5.4f, 0.1f, 0.0f}));
+    EXPECT_FALSE(second->ContainsPoint({5.6f, 0.0f, 0.0f}));
+    EXPECT_FALSE(first->ContainsPoint({5.0f, 0.0f, 0.0f}));
+
+    first->HighlightSubtree();
+    EXPECT_TRUE(first->highlighted && second->highlighted && centred->highlighted);
+    second->ClearHighlightUpward();
+    EXPECT_FALSE(first->highlighted || second->highlighted);
+    EXPECT_TRUE(centred->highlighted);
+
+    // The map's look gives the number; unlocking marks the node done.
+    second->SetLook({2, 1});
+    EXPECT_EQ(second->MarkerNumber(), 2);
+    second->Unlock();
+    EXPECT_TRUE(second->IsDone());
+}
+
+TEST_F(ObjectSpawnerTest, AnUnknownKindRaisesAfterThePartsArePlaced)
+{
+    Ref<ObjectSpawner> node = Node("Odd", 2.0f);
+    Frame();
+    EXPECT_EQ(Raised([&] { node->Init(nullptr, Entry("Lava")); }), "OrvanException");
+    EXPECT_NEAR(std::hypot(node->badge->get_transform()->get_position().x - 2.0f,
+                    node->badge->get_transform()->get_position().y), 0.3f, 1e-5f);
+    EXPECT_EQ(node->kind, 0);
+}
+
+}  // namespace
+}  // namespace MechanicsTests

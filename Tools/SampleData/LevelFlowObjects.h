@@ -1,0 +1,33 @@
+#pragma once
+// The level stage's level flow: under the game root the director (its one built-in level and the editor level),
+// the level map's session manager with its marker prefab, the loader with the intro overlay; the built-in level
+// "First" (progress controller, element rules, "Board" and "Panel" children, a goal trigger, a slow zone, a pause
+// trigger and the player's piece above them); a row of tap buttons that send the intro's close, the four speeds,
+// the restart, the level shown and the resume through the game's hub; and the level list and setups in Data/Raw/, written with the
+// engine's own JSON transfer.
+#include <string>
+
+#include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/LevelData.h"
+
+namespace orvan::sample
+{
+inline constexpr int64_t kLevelFlowLocalID = 2000;
+// The built-in level's place: far right of the view, so its piece meets none of the other bodies.
+inline constexpr float kLevelFlowX = 30.0f;
+// The frame at which the flow logger writes the level map.
+inline constexpr int32_t kLevelMapFrame = 5;
+// The tap buttons' row below the ground, in world units, and their frames in the input script.
+inline constexpr float kLevelButtonY = -5.0f;
+inline constexpr float kLevelButtonFirstX = -4.0f;
+inline constexpr float kLevelButtonStep = 1.15f;
+// The level list's names: the built-in level first, then two levels read from their setup files.
+inline constexpr const char* kLevelListNames[] = {"First", "Second", "Third"};
+
+// The flow objects of the level scene, made while the scene's scripting runs.
+void AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root);
+// Adds "Raw/<level list>" and one "Raw/<prefix><name><suffix>" setup per listed level without a built-in one.
+void AddLevelRawFiles(DataFiles& files);
+// The input script's taps on the buttons: the intro's close, speeds 2, 4, 6, 1, the restart, and the resume.
+std::string LevelFlowInputLines();
+}
