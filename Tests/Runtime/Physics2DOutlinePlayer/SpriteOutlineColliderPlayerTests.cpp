@@ -48,6 +48,8 @@ TEST(Physics2DOutlinePlayer, APolygonColliderAddedToTheBoxTakesItsSpritesTracedO
     orvan::test::OfferCameraCallsAndScreen();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    // The level flow has its own player tests.
+    orvan::test::PutAwayLevelFlow();
     gClock += 1.0 / 60.0;
     PlayerLoop();
 
