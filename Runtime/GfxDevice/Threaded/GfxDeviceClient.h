@@ -264,3 +264,5 @@ auto GfxDeviceClient::WithRealDevice(Function fn) -> decltype(fn(*static_cast<Gf
 // Device creation's client factory: the client over the real device in the given threading mode
 // (1 inline, 2 to 4 with a worker thread), its worker started.
 GfxDevice* CreateGfxDeviceClient(GfxDevice* realDevice, bool clientFlag, DeviceThreadingMode mode);
+// Makes device creation use CreateGfxDeviceClient for the client threading modes.
+void InstallGfxDeviceClientFactory();

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -13,4 +14,9 @@ GfxDevice* CreateGfxDeviceClient(GfxDevice* realDevice, bool clientFlag, DeviceT
     if (threaded)
         client->GetWorker()->LaunchWorkerThread();
     return client;
+}
+
+void InstallGfxDeviceClientFactory()
+{
+    GetGfxDeviceCreationHooks().createDeviceClient = &CreateGfxDeviceClient;
 }

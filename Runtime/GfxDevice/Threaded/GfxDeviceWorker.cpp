@@ -46,9 +46,14 @@ GfxDeviceWorker::~GfxDeviceWorker()
         ORVAN_DELETE(m_WorkerThread, kMemGfxThread);
         m_WorkerThread = nullptr;
     }
-    // The real device itself belongs to the device records; only its owner changes back here.
+    // The destroying thread takes the real device over and, when it is the process's real
+    // device, destroys it with the records.
     if (m_RealDevice != nullptr)
+    {
         SetBackendDeviceOwnerThread(GetCurrentThreadID());
+        if (GetBackendDevicePointer() == m_RealDevice)
+            DestroyBackendDevice();
+    }
     m_TempPayload.clear_dealloc();
 }
 
