@@ -13,8 +13,6 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
-using namespace gfxstream;
-
 namespace
 {
 std::atomic<uint64_t> s_ClientStallTicks{0};
@@ -75,8 +73,8 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_Threaded && !m_WorkerShared && m_RealDevice != nullptr && m_Worker->GetThread() != nullptr)
     {
         // The quit command always goes to the live queue, whatever stream is current.
-        WriteId(*m_LiveQueue, kGfxCmd_Quit);
-        Publish(*m_LiveQueue);
+        gfxstream::WriteId(*m_LiveQueue, kGfxCmd_Quit);
+        gfxstream::Publish(*m_LiveQueue);
         m_LiveQueue->SignalConsumer();
         m_Worker->AwaitReply();
     }
@@ -129,7 +127,7 @@ void GfxDeviceClient::ResetTransformState()
 
 void GfxDeviceClient::Submit()
 {
-    Publish(Stream());
+    gfxstream::Publish(Stream());
     ++m_PublishCount;
 }
 
@@ -167,7 +165,7 @@ void GfxDeviceClient::ForgetCachedState()
     GfxDevice::ForgetCachedState();
     ResetTransformState();
     ORVAN_CLIENT_DIRECT(ForgetCachedState());
-    WriteId(Stream(), kGfxCmd_ForgetCachedState);
+    gfxstream::WriteId(Stream(), kGfxCmd_ForgetCachedState);
 }
 
 bool GfxDeviceClient::GetBackendFlagA() { return m_RealDevice != nullptr && m_RealDevice->GetBackendFlagA(); }
@@ -178,15 +176,15 @@ void GfxDeviceClient::SetFrameSlotCount(int count)
 {
     GfxDevice::SetFrameSlotCount(count);
     ORVAN_CLIENT_DIRECT(SetFrameSlotCount(count));
-    WriteId(Stream(), kGfxCmd_SetFrameSlotCount);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(count));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetFrameSlotCount);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(count));
 }
 
 void GfxDeviceClient::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
     ORVAN_CLIENT_DIRECT(ClearTargets(clearFlags, color, depth, stencil));
-    WriteId(Stream(), kGfxCmd_ClearTargets);
-    Write(Stream(), gfxpayload::ClearTargets{clearFlags, {color.r, color.g, color.b, color.a}, depth, stencil});
+    gfxstream::WriteId(Stream(), kGfxCmd_ClearTargets);
+    gfxstream::Write(Stream(), gfxpayload::ClearTargets{clearFlags, {color.r, color.g, color.b, color.a}, depth, stencil});
     Submit();
 }
 
@@ -199,14 +197,14 @@ void GfxDeviceClient::SetFlipProjectionY(bool flip)
     GfxDevice::SetFlipProjectionY(flip);
     m_InBaseEffect = false;
     ORVAN_CLIENT_DIRECT(SetFlipProjectionY(flip));
-    WriteId(Stream(), kGfxCmd_SetFlipProjectionY);
-    WriteBool(Stream(), flip);
+    gfxstream::WriteId(Stream(), kGfxCmd_SetFlipProjectionY);
+    gfxstream::WriteBool(Stream(), flip);
 }
 
 void GfxDeviceClient::InvokeBackendHook()
 {
     ORVAN_CLIENT_DIRECT(InvokeBackendHook());
-    WriteId(Stream(), kGfxCmd_InvokeBackendHook);
+    gfxstream::WriteId(Stream(), kGfxCmd_InvokeBackendHook);
 }
 
 // State objects are immutable and belong to the real device; the client asks for them with the
@@ -231,30 +229,30 @@ DeviceRasterState* GfxDeviceClient::MakeRasterStateObject(const GfxRasterState& 
 void GfxDeviceClient::ApplyBlendState(const DeviceBlendState* state)
 {
     ORVAN_CLIENT_DIRECT(ApplyBlendState(state));
-    WriteId(Stream(), kGfxCmd_ApplyBlendState);
-    WritePointer(Stream(), state);
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplyBlendState);
+    gfxstream::WritePointer(Stream(), state);
 }
 
 void GfxDeviceClient::ApplyDepthState(const DeviceDepthState* state)
 {
     ORVAN_CLIENT_DIRECT(ApplyDepthState(state));
-    WriteId(Stream(), kGfxCmd_ApplyDepthState);
-    WritePointer(Stream(), state);
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplyDepthState);
+    gfxstream::WritePointer(Stream(), state);
 }
 
 void GfxDeviceClient::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
 {
     ORVAN_CLIENT_DIRECT(ApplyStencilState(state, stencilRef));
-    WriteId(Stream(), kGfxCmd_ApplyStencilState);
-    WritePointer(Stream(), state);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(stencilRef));
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplyStencilState);
+    gfxstream::WritePointer(Stream(), state);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(stencilRef));
 }
 
 void GfxDeviceClient::ApplyRasterState(const DeviceRasterState* state)
 {
     ORVAN_CLIENT_DIRECT(ApplyRasterState(state));
-    WriteId(Stream(), kGfxCmd_ApplyRasterState);
-    WritePointer(Stream(), state);
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplyRasterState);
+    gfxstream::WritePointer(Stream(), state);
 }
 
 void GfxDeviceClient::StoreStencilRefBits(int value)
@@ -266,8 +264,8 @@ void GfxDeviceClient::EnableSRGBOutput(bool enable)
 {
     m_SRGBWrite = enable;
     ORVAN_CLIENT_DIRECT(EnableSRGBOutput(enable));
-    WriteId(Stream(), kGfxCmd_EnableSRGBOutput);
-    WriteBool(Stream(), enable);
+    gfxstream::WriteId(Stream(), kGfxCmd_EnableSRGBOutput);
+    gfxstream::WriteBool(Stream(), enable);
 }
 
 void GfxDeviceClient::SetInvertCulling(bool invert)
@@ -275,8 +273,8 @@ void GfxDeviceClient::SetInvertCulling(bool invert)
     m_InvertCulling = invert;
     m_StateChanged = true;
     ORVAN_CLIENT_DIRECT(SetInvertCulling(invert));
-    WriteId(Stream(), kGfxCmd_SetInvertCulling);
-    WriteBool(Stream(), invert);
+    gfxstream::WriteId(Stream(), kGfxCmd_SetInvertCulling);
+    gfxstream::WriteBool(Stream(), invert);
 }
 
 void GfxDeviceClient::OverrideCullMode(int cullMode)
@@ -284,40 +282,40 @@ void GfxDeviceClient::OverrideCullMode(int cullMode)
     m_ForcedCullMode = cullMode;
     m_StateChanged = true;
     ORVAN_CLIENT_DIRECT(OverrideCullMode(cullMode));
-    WriteId(Stream(), kGfxCmd_OverrideCullMode);
-    Write<int32_t>(Stream(), cullMode);
+    gfxstream::WriteId(Stream(), kGfxCmd_OverrideCullMode);
+    gfxstream::Write<int32_t>(Stream(), cullMode);
 }
 
 void GfxDeviceClient::EnableWireframe(bool enable)
 {
     m_Wireframe = enable;
     ORVAN_CLIENT_DIRECT(EnableWireframe(enable));
-    WriteId(Stream(), kGfxCmd_EnableWireframe);
-    WriteBool(Stream(), enable);
+    gfxstream::WriteId(Stream(), kGfxCmd_EnableWireframe);
+    gfxstream::WriteBool(Stream(), enable);
 }
 
 void GfxDeviceClient::LoadWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::LoadWorldMatrix(matrix);
     ORVAN_CLIENT_DIRECT(LoadWorldMatrix(matrix));
-    WriteId(Stream(), kGfxCmd_LoadWorldMatrix);
-    Write(Stream(), ToPayload(matrix));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadWorldMatrix);
+    gfxstream::Write(Stream(), ToPayload(matrix));
 }
 
 void GfxDeviceClient::LoadViewMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::LoadViewMatrix(matrix);
     ORVAN_CLIENT_DIRECT(LoadViewMatrix(matrix));
-    WriteId(Stream(), kGfxCmd_LoadViewMatrix);
-    Write(Stream(), ToPayload(matrix));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadViewMatrix);
+    gfxstream::Write(Stream(), ToPayload(matrix));
 }
 
 void GfxDeviceClient::LoadProjectionMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::LoadProjectionMatrix(matrix);
     ORVAN_CLIENT_DIRECT(LoadProjectionMatrix(matrix));
-    WriteId(Stream(), kGfxCmd_LoadProjectionMatrix);
-    Write(Stream(), ToPayload(matrix));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadProjectionMatrix);
+    gfxstream::Write(Stream(), ToPayload(matrix));
 }
 
 void GfxDeviceClient::RefreshViewProjection()
@@ -326,25 +324,25 @@ void GfxDeviceClient::RefreshViewProjection()
     if (m_InBaseEffect)
         return;
     ORVAN_CLIENT_DIRECT(RefreshViewProjection());
-    WriteId(Stream(), kGfxCmd_RefreshViewProjection);
+    gfxstream::WriteId(Stream(), kGfxCmd_RefreshViewProjection);
 }
 
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
     GfxDevice::SetStereoMatrix(eye, kind, matrix);
     ORVAN_CLIENT_DIRECT(SetStereoMatrix(eye, kind, matrix));
-    WriteId(Stream(), kGfxCmd_SetStereoMatrix);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(kind));
-    Write(Stream(), ToPayload(matrix));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetStereoMatrix);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(kind));
+    gfxstream::Write(Stream(), ToPayload(matrix));
 }
 
 void GfxDeviceClient::RefreshStereoViewProjection(int eye)
 {
     GfxDevice::RefreshStereoViewProjection(eye);
     ORVAN_CLIENT_DIRECT(RefreshStereoViewProjection(eye));
-    WriteId(Stream(), kGfxCmd_RefreshStereoViewProjection);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
+    gfxstream::WriteId(Stream(), kGfxCmd_RefreshStereoViewProjection);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
 }
 
 void GfxDeviceClient::SelectStereoEye(int eye)
@@ -353,54 +351,54 @@ void GfxDeviceClient::SelectStereoEye(int eye)
         return;
     GfxDevice::SelectStereoEye(eye);
     ORVAN_CLIENT_DIRECT(SelectStereoEye(eye));
-    WriteId(Stream(), kGfxCmd_SelectStereoEye);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
+    gfxstream::WriteId(Stream(), kGfxCmd_SelectStereoEye);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
 }
 
 void GfxDeviceClient::SaveStereoMatrices()
 {
     GfxDevice::SaveStereoMatrices();
     ORVAN_CLIENT_DIRECT(SaveStereoMatrices());
-    WriteId(Stream(), kGfxCmd_SaveStereoMatrices);
+    gfxstream::WriteId(Stream(), kGfxCmd_SaveStereoMatrices);
 }
 
 void GfxDeviceClient::RestoreStereoMatrices()
 {
     GfxDevice::RestoreStereoMatrices();
     ORVAN_CLIENT_DIRECT(RestoreStereoMatrices());
-    WriteId(Stream(), kGfxCmd_RestoreStereoMatrices);
+    gfxstream::WriteId(Stream(), kGfxCmd_RestoreStereoMatrices);
 }
 
 void GfxDeviceClient::SetStereoEyeRect(int eye, const RectInt& rect)
 {
     GfxDevice::SetStereoEyeRect(eye, rect);
     ORVAN_CLIENT_DIRECT(SetStereoEyeRect(eye, rect));
-    WriteId(Stream(), kGfxCmd_SetStereoEyeRect);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
-    Write(Stream(), ToPayload(rect));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetStereoEyeRect);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
+    gfxstream::Write(Stream(), ToPayload(rect));
 }
 
 void GfxDeviceClient::SetStereoEyeRects(const RectInt& left, const RectInt& right)
 {
     ORVAN_CLIENT_DIRECT(SetStereoEyeRects(left, right));
-    WriteId(Stream(), kGfxCmd_SetStereoEyeRects);
+    gfxstream::WriteId(Stream(), kGfxCmd_SetStereoEyeRects);
     const gfxpayload::Rect both[2] = {ToPayload(left), ToPayload(right)};
-    Write(Stream(), both);
+    gfxstream::Write(Stream(), both);
 }
 
 void GfxDeviceClient::SetMirroredTransform(bool mirrored)
 {
     ORVAN_CLIENT_DIRECT(SetMirroredTransform(mirrored));
-    WriteId(Stream(), kGfxCmd_SetMirroredTransform);
-    WriteByte4(Stream(), mirrored ? 1 : 0);
+    gfxstream::WriteId(Stream(), kGfxCmd_SetMirroredTransform);
+    gfxstream::WriteByte4(Stream(), mirrored ? 1 : 0);
 }
 
 void GfxDeviceClient::SetViewportRect(const RectInt& rect)
 {
     m_Viewport = rect;
     ORVAN_CLIENT_DIRECT(SetViewportRect(rect));
-    WriteId(Stream(), kGfxCmd_SetViewportRect);
-    Write(Stream(), ToPayload(rect));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetViewportRect);
+    gfxstream::Write(Stream(), ToPayload(rect));
 }
 
 void GfxDeviceClient::EnableScissorRect(const RectInt& rect)
@@ -408,42 +406,42 @@ void GfxDeviceClient::EnableScissorRect(const RectInt& rect)
     m_ScissorRect = rect;
     m_ScissorState = 1;
     ORVAN_CLIENT_DIRECT(EnableScissorRect(rect));
-    WriteId(Stream(), kGfxCmd_EnableScissorRect);
-    Write(Stream(), ToPayload(rect));
+    gfxstream::WriteId(Stream(), kGfxCmd_EnableScissorRect);
+    gfxstream::Write(Stream(), ToPayload(rect));
 }
 
 void GfxDeviceClient::DisableScissorTest()
 {
     m_ScissorState = 0;
     ORVAN_CLIENT_DIRECT(DisableScissorTest());
-    WriteId(Stream(), kGfxCmd_DisableScissorTest);
+    gfxstream::WriteId(Stream(), kGfxCmd_DisableScissorTest);
 }
 
 void GfxDeviceClient::BindStageTextures(int stage, int count, const GfxTextureBinding* bindings)
 {
     ORVAN_CLIENT_DIRECT(BindStageTextures(stage, count, bindings));
-    WriteId(Stream(), kGfxCmd_BindStageTextures);
+    gfxstream::WriteId(Stream(), kGfxCmd_BindStageTextures);
     const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
-    Write(Stream(), gfxpayload::StageCount{static_cast<uint32_t>(stage), n});
-    WriteBlock(Stream(), bindings, n * sizeof(GfxTextureBinding), 4);
+    gfxstream::Write(Stream(), gfxpayload::StageCount{static_cast<uint32_t>(stage), n});
+    gfxstream::WriteBlock(Stream(), bindings, n * sizeof(GfxTextureBinding), 4);
 }
 
 void GfxDeviceClient::BindStageBuffers(int stage, int count, void* const* buffers)
 {
     ORVAN_CLIENT_DIRECT(BindStageBuffers(stage, count, buffers));
-    WriteId(Stream(), kGfxCmd_BindStageBuffers);
+    gfxstream::WriteId(Stream(), kGfxCmd_BindStageBuffers);
     const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
-    Write(Stream(), gfxpayload::StageCount{static_cast<uint32_t>(stage), n});
-    WriteBlock(Stream(), buffers, n * sizeof(void*), 4);
+    gfxstream::Write(Stream(), gfxpayload::StageCount{static_cast<uint32_t>(stage), n});
+    gfxstream::WriteBlock(Stream(), buffers, n * sizeof(void*), 4);
 }
 
 void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
 {
     ORVAN_CLIENT_DIRECT_UNLESS_THREADED(ApplySamplerSettings(texture, sampler));
     static_assert(sizeof(GfxSamplerDesc) == 40);
-    WriteId(Stream(), kGfxCmd_ApplySamplerSettings);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(texture));
-    Write(Stream(), sampler);
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplySamplerSettings);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(texture));
+    gfxstream::Write(Stream(), sampler);
     Submit();
 }
 
@@ -481,8 +479,8 @@ GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_arra
     request.source = &source;
     request.outParams = outParams;
     m_Worker->EnqueueProgramRequest(&request);
-    WriteId(*m_LiveQueue, kGfxCmd_BuildGpuProgram);
-    Publish(*m_LiveQueue);
+    gfxstream::WriteId(*m_LiveQueue, kGfxCmd_BuildGpuProgram);
+    gfxstream::Publish(*m_LiveQueue);
     m_LiveQueue->SignalConsumer();
     request.done.WaitForSignal();
     return request.result;
@@ -491,8 +489,8 @@ GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_arra
 void GfxDeviceClient::DisposeGpuProgram(GpuProgram* program)
 {
     ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DisposeGpuProgram(program));
-    WriteId(Stream(), kGfxCmd_DisposeGpuProgram);
-    WritePointer(Stream(), program);
+    gfxstream::WriteId(Stream(), kGfxCmd_DisposeGpuProgram);
+    gfxstream::WritePointer(Stream(), program);
     Submit();
 }
 
@@ -500,23 +498,23 @@ void GfxDeviceClient::SetDepthBiasOffset(float bias, float slopeBias)
 {
     GfxDevice::SetDepthBiasOffset(bias, slopeBias);
     ORVAN_CLIENT_DIRECT(SetDepthBiasOffset(bias, slopeBias));
-    WriteId(Stream(), kGfxCmd_SetDepthBiasOffset);
-    Write<float>(Stream(), bias);
-    Write<float>(Stream(), slopeBias);
+    gfxstream::WriteId(Stream(), kGfxCmd_SetDepthBiasOffset);
+    gfxstream::Write<float>(Stream(), bias);
+    gfxstream::Write<float>(Stream(), slopeBias);
 }
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
     ORVAN_CLIENT_DIRECT(SetStereoTarget(eye));
-    WriteId(Stream(), kGfxCmd_SetStereoTarget);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetStereoTarget);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(eye));
 }
 
 void GfxDeviceClient::BindDefaultFramebuffer()
 {
     ORVAN_CLIENT_DIRECT(BindDefaultFramebuffer());
-    WriteId(Stream(), kGfxCmd_BindDefaultFramebuffer);
-    Write<uint32_t>(Stream(), 0);
+    gfxstream::WriteId(Stream(), kGfxCmd_BindDefaultFramebuffer);
+    gfxstream::Write<uint32_t>(Stream(), 0);
 }
 
 void GfxDeviceClient::SwitchStereoMode(int mode)
@@ -525,40 +523,40 @@ void GfxDeviceClient::SwitchStereoMode(int mode)
         return;
     GfxDevice::SwitchStereoMode(mode);
     ORVAN_CLIENT_DIRECT(SwitchStereoMode(mode));
-    WriteId(Stream(), kGfxCmd_SwitchStereoMode);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(mode));
+    gfxstream::WriteId(Stream(), kGfxCmd_SwitchStereoMode);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(mode));
 }
 
 void GfxDeviceClient::SetComputeDispatchFlag(int flag)
 {
     ORVAN_CLIENT_DIRECT(SetComputeDispatchFlag(flag));
-    WriteId(Stream(), kGfxCmd_SetComputeDispatchFlag);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(flag));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetComputeDispatchFlag);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(flag));
 }
 
 void GfxDeviceClient::BindWritableTexture(int index, TextureID texture)
 {
     m_WritableTargetsSet = true;
     ORVAN_CLIENT_DIRECT(BindWritableTexture(index, texture));
-    WriteId(Stream(), kGfxCmd_BindWritableTexture);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(index));
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(texture));
+    gfxstream::WriteId(Stream(), kGfxCmd_BindWritableTexture);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(index));
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(texture));
 }
 
 void GfxDeviceClient::BindWritableBuffer(int index, ComputeBufferID buffer)
 {
     m_WritableTargetsSet = true;
     ORVAN_CLIENT_DIRECT(BindWritableBuffer(index, buffer));
-    WriteId(Stream(), kGfxCmd_BindWritableBuffer);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(index));
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(buffer));
+    gfxstream::WriteId(Stream(), kGfxCmd_BindWritableBuffer);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(index));
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(buffer));
 }
 
 void GfxDeviceClient::UnbindWritableResources()
 {
     m_WritableTargetsSet = false;
     ORVAN_CLIENT_DIRECT(UnbindWritableResources());
-    WriteId(Stream(), kGfxCmd_UnbindWritableResources);
+    gfxstream::WriteId(Stream(), kGfxCmd_UnbindWritableResources);
 }
 
 bool GfxDeviceClient::HasWritableResources()

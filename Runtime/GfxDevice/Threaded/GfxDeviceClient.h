@@ -14,6 +14,7 @@ class ThreadedStreamBuffer;
 
 // Ticks the client spent blocked on a full command ring (process-wide); reset by frame timing.
 uint64_t GetGfxClientStallTicks();
+void ResetGfxClientStallTicks();
 
 class GfxDeviceClient : public GfxDevice
 {

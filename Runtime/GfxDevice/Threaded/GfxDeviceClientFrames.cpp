@@ -12,9 +12,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
-using namespace gfxstream;
-
-void ResetGfxClientStallTicks();
 
 #define ORVAN_CLIENT_DIRECT_FRAME(operation, id) \
     do                                           \
@@ -24,7 +21,7 @@ void ResetGfxClientStallTicks();
             m_RealDevice->operation();           \
             return;                              \
         }                                        \
-        WriteId(Stream(), id);                   \
+        gfxstream::WriteId(Stream(), id);                   \
     } while (false)
 
 bool GfxDeviceClient::IsReadyToBeginFrame() { return m_Threaded || m_RealDevice->IsReadyToBeginFrame(); }
@@ -47,7 +44,7 @@ void GfxDeviceClient::StartFrame()
     {
         if (m_PresentMode == kPresentBeforeUpdate)
             WaitForPreviousPresent();
-        WriteId(Stream(), kGfxCmd_StartFrame);
+        gfxstream::WriteId(Stream(), kGfxCmd_StartFrame);
     }
     else
     {
@@ -66,7 +63,7 @@ void GfxDeviceClient::FinishFrame()
     {
         if (m_PresentMode == kPresentAfterDraw)
             WaitForPreviousPresent();
-        WriteId(Stream(), kGfxCmd_FinishFrame);
+        gfxstream::WriteId(Stream(), kGfxCmd_FinishFrame);
     }
     else
     {
@@ -82,8 +79,8 @@ void GfxDeviceClient::InvokeWithDevice(GfxDeviceFunction function)
         return;
     }
     function(this, 0);
-    WriteId(Stream(), kGfxCmd_InvokeWithDevice);
-    WritePointer(Stream(), reinterpret_cast<const void*>(function));
+    gfxstream::WriteId(Stream(), kGfxCmd_InvokeWithDevice);
+    gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(function));
     Submit();
 }
 
@@ -104,16 +101,16 @@ void GfxDeviceClient::PresentBackBufferWithId(int frameId)
     // The callbacks take no arguments, so they run once, on the thread that presents.
     if (!m_PresentPending && !m_FrameEndCallbacks.empty())
     {
-        WriteId(Stream(), kGfxCmd_FrameEndCallbacks);
-        WriteU64(Stream(), m_FrameEndCallbacks.size());
+        gfxstream::WriteId(Stream(), kGfxCmd_FrameEndCallbacks);
+        gfxstream::WriteU64(Stream(), m_FrameEndCallbacks.size());
         for (FrameEndCallback callback : m_FrameEndCallbacks)
-            WritePointer(Stream(), reinterpret_cast<const void*>(callback));
+            gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
     }
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
-    WriteId(Stream(), kGfxCmd_PresentBackBufferWithId);
-    Write(Stream(), gfxpayload::Present{static_cast<uint8_t>(wasPending ? 0 : 1), 0, 0, frameId, static_cast<uint32_t>(m_PresentCount)});
+    gfxstream::WriteId(Stream(), kGfxCmd_PresentBackBufferWithId);
+    gfxstream::Write(Stream(), gfxpayload::Present{static_cast<uint8_t>(wasPending ? 0 : 1), 0, 0, frameId, static_cast<uint32_t>(m_PresentCount)});
     Wake();
 }
 
@@ -150,7 +147,7 @@ void GfxDeviceClient::SubmitPendingWork()
         m_RealDevice->SubmitPendingWork();
         return;
     }
-    WriteId(Stream(), kGfxCmd_SubmitPendingWork);
+    gfxstream::WriteId(Stream(), kGfxCmd_SubmitPendingWork);
     Submit();
 }
 
@@ -161,7 +158,7 @@ void GfxDeviceClient::DrainGpuWork()
         m_RealDevice->DrainGpuWork();
         return;
     }
-    WriteId(Stream(), kGfxCmd_DrainGpuWork);
+    gfxstream::WriteId(Stream(), kGfxCmd_DrainGpuWork);
     WaitForWorker();
 }
 
@@ -169,8 +166,8 @@ uint32_t GfxDeviceClient::PlaceCpuFence()
 {
     if (!m_Threaded)
         return 0;
-    WriteId(*m_LiveQueue, kGfxCmd_PlaceCpuFence);
-    Publish(*m_LiveQueue);
+    gfxstream::WriteId(*m_LiveQueue, kGfxCmd_PlaceCpuFence);
+    gfxstream::Publish(*m_LiveQueue);
     ++m_PublishCount;
     m_LiveQueue->SignalConsumer();
     m_LastCpuFence = NextCpuFence(m_LastCpuFence);
@@ -200,8 +197,8 @@ void GfxDeviceClient::TakeDeviceOwnership()
         return;
     if (m_OwnershipDepth++ >= 1)
         return;
-    WriteId(*m_LiveQueue, kGfxCmd_TakeDeviceOwnership);
-    Publish(*m_LiveQueue);
+    gfxstream::WriteId(*m_LiveQueue, kGfxCmd_TakeDeviceOwnership);
+    gfxstream::Publish(*m_LiveQueue);
     ++m_PublishCount;
     m_LiveQueue->SignalConsumer();
     m_Worker->AwaitReply();
@@ -224,8 +221,8 @@ void GfxDeviceClient::HandBackDeviceOwnership()
     }
     m_RealDevice->HandBackDeviceOwnership();
     m_Serializing = true;
-    WriteId(*m_LiveQueue, kGfxCmd_HandBackDeviceOwnership);
-    Publish(*m_LiveQueue);
+    gfxstream::WriteId(*m_LiveQueue, kGfxCmd_HandBackDeviceOwnership);
+    gfxstream::Publish(*m_LiveQueue);
     ++m_PublishCount;
     m_LiveQueue->SignalConsumer();
     m_Worker->AwaitReply();
@@ -262,8 +259,8 @@ bool GfxDeviceClient::CaptureRectToRGBA(int left, int top, int right, int bottom
     if (!m_Serializing)
         return m_RealDevice->CaptureRectToRGBA(left, top, right, bottom, destination);
     uint8_t result = 0;
-    WriteId(Stream(), kGfxCmd_CaptureRectToRGBA);
-    Write(Stream(), gfxpayload::CaptureRect{static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right),
+    gfxstream::WriteId(Stream(), kGfxCmd_CaptureRectToRGBA);
+    gfxstream::Write(Stream(), gfxpayload::CaptureRect{static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right),
                         static_cast<uint32_t>(bottom), reinterpret_cast<uintptr_t>(destination), &result}, 8);
     WaitForWorker();
     return result != 0;
@@ -274,9 +271,9 @@ bool GfxDeviceClient::ReadPixelsIntoImage(ImageReference& image, int x, int y, i
     if (!m_Serializing)
         return m_RealDevice->ReadPixelsIntoImage(image, x, y, width, height, destX, destY);
     uint8_t result = 0;
-    WriteId(Stream(), kGfxCmd_ReadPixelsIntoImage);
+    gfxstream::WriteId(Stream(), kGfxCmd_ReadPixelsIntoImage);
     gfxpayload::ReadPixels payload{&image, {uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), uint32_t(destX), uint32_t(destY)}, &result};
-    Write(Stream(), payload, 8);
+    gfxstream::Write(Stream(), payload, 8);
     WaitForWorker();
     return result != 0;
 }
@@ -295,7 +292,7 @@ void GfxDeviceClient::StartFrameTiming()
     if (m_Serializing)
     {
         ResetGfxClientStallTicks();
-        WriteId(Stream(), kGfxCmd_StartFrameTiming);
+        gfxstream::WriteId(Stream(), kGfxCmd_StartFrameTiming);
     }
     else
     {
@@ -312,7 +309,7 @@ void GfxDeviceClient::StopFrameTiming()
         m_Stats.renderTime -= static_cast<float>(TicksToSeconds(GetGfxClientStallTicks()));
         if (m_Stats.renderTime < 0.0f)
             m_Stats.renderTime = 0.0f;
-        WriteId(Stream(), kGfxCmd_StopFrameTiming);
+        gfxstream::WriteId(Stream(), kGfxCmd_StopFrameTiming);
     }
     else
     {
@@ -342,7 +339,7 @@ void GfxDeviceClient::SyncFrameCounters()
         m_Stats.CopyCountersFrom(snapshot);
         m_Stats.renderTime = clientTime;
         m_Stats.workerRenderTime = snapshot.renderTime;
-        WriteId(*m_LiveQueue, kGfxCmd_SyncFrameCounters);
+        gfxstream::WriteId(*m_LiveQueue, kGfxCmd_SyncFrameCounters);
         return;
     }
     const float clientTime = m_Stats.renderTime;
@@ -361,6 +358,6 @@ void GfxDeviceClient::RecordFrameTimingValue(const void* value)
     uint64_t copy = 0;
     if (value != nullptr)
         std::memcpy(&copy, value, sizeof(copy));
-    WriteId(Stream(), kGfxCmd_RecordFrameTimingValue);
-    WriteU64(Stream(), copy);
+    gfxstream::WriteId(Stream(), kGfxCmd_RecordFrameTimingValue);
+    gfxstream::WriteU64(Stream(), copy);
 }

@@ -11,8 +11,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
-using namespace gfxstream;
-
 #define ORVAN_CLIENT_RESOURCE_DIRECT(call)   \
     do                              \
     {                               \
@@ -47,12 +45,12 @@ GfxBuffer* GfxDeviceClient::AllocateGpuBuffer(const GfxBufferDesc& desc) { retur
 void GfxDeviceClient::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(FillNewGpuBuffer(buffer, data, flags));
-    WriteId(Stream(), kGfxCmd_FillNewGpuBuffer);
-    WritePointer(Stream(), buffer);
-    WriteByte4(Stream(), data != nullptr ? 1 : 0);
-    Write<uint32_t>(Stream(), flags);
+    gfxstream::WriteId(Stream(), kGfxCmd_FillNewGpuBuffer);
+    gfxstream::WritePointer(Stream(), buffer);
+    gfxstream::WriteByte4(Stream(), data != nullptr ? 1 : 0);
+    gfxstream::Write<uint32_t>(Stream(), flags);
     if (data != nullptr)
-        WriteData(Stream(), data, buffer->GetDesc().size, (flags & kNoCopyFlag) != 0);
+        gfxstream::WriteData(Stream(), data, buffer->GetDesc().size, (flags & kNoCopyFlag) != 0);
     Submit();
 }
 
@@ -69,10 +67,10 @@ void* GfxDeviceClient::GetDynamicBufferPointer(GfxBuffer* buffer) { return m_Rea
 void GfxDeviceClient::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ReplaceGpuBufferData(buffer, data, flags));
-    WriteId(Stream(), kGfxCmd_ReplaceGpuBufferData);
-    Write(Stream(), gfxpayload::ReplaceBuffer{buffer, flags, data != nullptr ? 1u : 0u}, 8);
+    gfxstream::WriteId(Stream(), kGfxCmd_ReplaceGpuBufferData);
+    gfxstream::Write(Stream(), gfxpayload::ReplaceBuffer{buffer, flags, data != nullptr ? 1u : 0u}, 8);
     if (data != nullptr)
-        WriteData(Stream(), data, buffer->GetDesc().size, (flags & kNoCopyFlag) != 0);
+        gfxstream::WriteData(Stream(), data, buffer->GetDesc().size, (flags & kNoCopyFlag) != 0);
     Submit();
 }
 
@@ -91,8 +89,8 @@ void GfxDeviceClient::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten
 void GfxDeviceClient::ReleaseGpuBuffer(GfxBuffer* buffer)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseGpuBuffer(buffer));
-    WriteId(Stream(), kGfxCmd_ReleaseGpuBuffer);
-    WritePointer(Stream(), buffer);
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseGpuBuffer);
+    gfxstream::WritePointer(Stream(), buffer);
     Submit();
 }
 
@@ -103,154 +101,154 @@ VertexDeclaration* GfxDeviceClient::LookupVertexLayout(const VertexChannelsInfo&
 void GfxDeviceClient::AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(AttachNativeTexture(texture, nativeTexture, value));
-    WriteId(Stream(), kGfxCmd_AttachNativeTexture);
-    Write(Stream(), gfxpayload::AttachNativeTexture{texture, reinterpret_cast<uintptr_t>(nativeTexture), value}, 8);
+    gfxstream::WriteId(Stream(), kGfxCmd_AttachNativeTexture);
+    gfxstream::Write(Stream(), gfxpayload::AttachNativeTexture{texture, reinterpret_cast<uintptr_t>(nativeTexture), value}, 8);
     Submit();
 }
 
 void GfxDeviceClient::DetachNativeTexture(TextureID texture)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(DetachNativeTexture(texture));
-    WriteId(Stream(), kGfxCmd_DetachNativeTexture);
-    Write<uint32_t>(Stream(), texture);
+    gfxstream::WriteId(Stream(), kGfxCmd_DetachNativeTexture);
+    gfxstream::Write<uint32_t>(Stream(), texture);
     Submit();
 }
 
 void GfxDeviceClient::LoadTexture2D(TextureID texture, const TextureUploadDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2D(texture, desc));
-    WriteId(Stream(), kGfxCmd_LoadTexture2D);
-    Write(Stream(), gfxpayload::Texture2D{texture, static_cast<uint32_t>(desc.dimension), Low32(desc.dataSize), desc.width, desc.height,
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2D);
+    gfxstream::Write(Stream(), gfxpayload::Texture2D{texture, static_cast<uint32_t>(desc.dimension), Low32(desc.dataSize), desc.width, desc.height,
                         static_cast<uint32_t>(desc.format), desc.mipCount, desc.flags, Low32(desc.sliceSize)});
-    WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
     Submit();
 }
 
 void GfxDeviceClient::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2DRegion(texture, desc));
-    WriteId(Stream(), kGfxCmd_LoadTexture2DRegion);
-    Write(Stream(), gfxpayload::Texture2DRegion{texture, Low32(desc.dataSize), desc.mipLevel, desc.x, desc.y, desc.width, desc.height,
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DRegion);
+    gfxstream::Write(Stream(), gfxpayload::Texture2DRegion{texture, Low32(desc.dataSize), desc.mipLevel, desc.x, desc.y, desc.width, desc.height,
                         static_cast<uint32_t>(desc.format), desc.flags});
-    WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
     Submit();
 }
 
 void GfxDeviceClient::LoadTextureCube(TextureID texture, const TextureUploadDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTextureCube(texture, desc));
-    WriteId(Stream(), kGfxCmd_LoadTextureCube);
-    Write(Stream(), gfxpayload::TextureCube{texture, Low32(desc.dataSize), Low32(desc.sliceSize), desc.width, static_cast<uint32_t>(desc.format),
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCube);
+    gfxstream::Write(Stream(), gfxpayload::TextureCube{texture, Low32(desc.dataSize), Low32(desc.sliceSize), desc.width, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags});
-    WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
     Submit();
 }
 
 void GfxDeviceClient::LoadTexture3D(TextureID texture, const TextureUploadDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture3D(texture, desc));
-    WriteId(Stream(), kGfxCmd_LoadTexture3D);
-    Write(Stream(), gfxpayload::Texture3D{texture, Low32(desc.dataSize), desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture3D);
+    gfxstream::Write(Stream(), gfxpayload::Texture3D{texture, Low32(desc.dataSize), desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags});
-    WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
     Submit();
 }
 
 void GfxDeviceClient::LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2DArray(texture, desc));
-    WriteId(Stream(), kGfxCmd_LoadTexture2DArray);
-    Write(Stream(), gfxpayload::Texture2DArray{texture, desc.sliceSize, desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DArray);
+    gfxstream::Write(Stream(), gfxpayload::Texture2DArray{texture, desc.sliceSize, desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags}, 8);
-    WriteData(Stream(), desc.data, desc.sliceSize * desc.depth, (desc.flags & kNoCopyFlag) != 0);
+    gfxstream::WriteData(Stream(), desc.data, desc.sliceSize * desc.depth, (desc.flags & kNoCopyFlag) != 0);
     Submit();
 }
 
 void GfxDeviceClient::LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTextureCubeArray(texture, desc));
-    WriteId(Stream(), kGfxCmd_LoadTextureCubeArray);
-    Write(Stream(), gfxpayload::TextureCubeArray{texture, desc.sliceSize, desc.width, desc.depth, static_cast<uint32_t>(desc.format), desc.mipCount,
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCubeArray);
+    gfxstream::Write(Stream(), gfxpayload::TextureCubeArray{texture, desc.sliceSize, desc.width, desc.depth, static_cast<uint32_t>(desc.format), desc.mipCount,
                         desc.flags}, 8);
-    WriteData(Stream(), desc.data, desc.sliceSize * desc.depth * 6, (desc.flags & kNoCopyFlag) != 0);
+    gfxstream::WriteData(Stream(), desc.data, desc.sliceSize * desc.depth * 6, (desc.flags & kNoCopyFlag) != 0);
     Submit();
 }
 
 void GfxDeviceClient::ReleaseTexture(TextureID texture)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseTexture(texture));
-    WriteId(Stream(), kGfxCmd_ReleaseTexture);
-    Write<uint32_t>(Stream(), texture);
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseTexture);
+    gfxstream::Write<uint32_t>(Stream(), texture);
     Submit();
 }
 
 void GfxDeviceClient::CopyWholeTexture(TextureID source, TextureID destination)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyWholeTexture(source, destination));
-    WriteId(Stream(), kGfxCmd_CopyWholeTexture);
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyWholeTexture);
     const uint32_t ids[2] = {source, destination};
-    Write(Stream(), ids);
+    gfxstream::Write(Stream(), ids);
     Submit();
 }
 
 void GfxDeviceClient::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyTextureSlice(desc));
-    WriteId(Stream(), kGfxCmd_CopyTextureSlice);
-    Write(Stream(), desc);
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureSlice);
+    gfxstream::Write(Stream(), desc);
     Submit();
 }
 
 void GfxDeviceClient::CopyTextureRect(const TextureRectCopyDesc& desc)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyTextureRect(desc));
-    WriteId(Stream(), kGfxCmd_CopyTextureRect);
-    Write(Stream(), desc);
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureRect);
+    gfxstream::Write(Stream(), desc);
     Submit();
 }
 
 void GfxDeviceClient::LabelTexture(TextureID texture, const char* name)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(LabelTexture(texture, name));
-    const uint32_t length = StringLengthWithNul(name);
-    WriteId(Stream(), kGfxCmd_LabelTexture);
-    Write(Stream(), gfxpayload::NamedTexture{texture, length});
-    WriteStringBytes(Stream(), name, length);
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
+    gfxstream::WriteId(Stream(), kGfxCmd_LabelTexture);
+    gfxstream::Write(Stream(), gfxpayload::NamedTexture{texture, length});
+    gfxstream::WriteStringBytes(Stream(), name, length);
 }
 
 void GfxDeviceClient::LabelBuffer(GfxBuffer* buffer, const char* name)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(LabelBuffer(buffer, name));
-    const uint32_t length = StringLengthWithNul(name);
-    WriteId(Stream(), kGfxCmd_LabelBuffer);
-    Write(Stream(), gfxpayload::NamedObject{buffer, length}, 8);
-    WriteStringBytes(Stream(), name, length);
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
+    gfxstream::WriteId(Stream(), kGfxCmd_LabelBuffer);
+    gfxstream::Write(Stream(), gfxpayload::NamedObject{buffer, length}, 8);
+    gfxstream::WriteStringBytes(Stream(), name, length);
 }
 
 void GfxDeviceClient::LabelGpuProgram(GpuProgram* program, const char* name)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(LabelGpuProgram(program, name));
-    const uint32_t length = StringLengthWithNul(name);
-    WriteId(Stream(), kGfxCmd_LabelGpuProgram);
-    Write(Stream(), gfxpayload::NamedObject{program, length}, 8);
-    WriteStringBytes(Stream(), name, length);
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
+    gfxstream::WriteId(Stream(), kGfxCmd_LabelGpuProgram);
+    gfxstream::Write(Stream(), gfxpayload::NamedObject{program, length}, 8);
+    gfxstream::WriteStringBytes(Stream(), name, length);
 }
 
 void GfxDeviceClient::SendPluginEvent(int eventID)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(SendPluginEvent(eventID));
-    WriteId(Stream(), kGfxCmd_SendPluginEvent);
-    Write<int32_t>(Stream(), eventID);
+    gfxstream::WriteId(Stream(), kGfxCmd_SendPluginEvent);
+    gfxstream::Write<int32_t>(Stream(), eventID);
     Submit();
 }
 
 void GfxDeviceClient::RunPluginCallback(PluginCallbackFunc callback, void* data)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(RunPluginCallback(callback, data));
-    WriteId(Stream(), kGfxCmd_RunPluginCallback);
-    WritePointer(Stream(), reinterpret_cast<const void*>(callback));
+    gfxstream::WriteId(Stream(), kGfxCmd_RunPluginCallback);
+    gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
     // The callback's data is a pointer: it travels whole, not cut to 32 bits.
-    WritePointer(Stream(), data);
+    gfxstream::WritePointer(Stream(), data);
     Submit();
 }
 
@@ -261,17 +259,17 @@ void GfxDeviceClient::RunPluginCallback(PluginCallbackFunc callback, void* data)
 void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ResolveColorTarget(source, destination));
-    WriteId(Stream(), kGfxCmd_ResolveColorTarget);
-    WritePointer(Stream(), source);
-    WritePointer(Stream(), destination);
+    gfxstream::WriteId(Stream(), kGfxCmd_ResolveColorTarget);
+    gfxstream::WritePointer(Stream(), source);
+    gfxstream::WritePointer(Stream(), destination);
     Submit();
 }
 
 void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase** surface)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(DiscardSurfaceContents(surface));
-    WriteId(Stream(), kGfxCmd_DiscardSurfaceContents);
-    WritePointer(Stream(), surface != nullptr ? *surface : nullptr);
+    gfxstream::WriteId(Stream(), kGfxCmd_DiscardSurfaceContents);
+    gfxstream::WritePointer(Stream(), surface != nullptr ? *surface : nullptr);
     Submit();
 }
 
@@ -288,8 +286,8 @@ bool GfxDeviceClient::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, Grap
 void GfxDeviceClient::DestroySurfaceStorage(RenderSurfaceBase* surface)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(DestroySurfaceStorage(surface));
-    WriteId(Stream(), kGfxCmd_DestroySurfaceStorage);
-    WritePointer(Stream(), surface);
+    gfxstream::WriteId(Stream(), kGfxCmd_DestroySurfaceStorage);
+    gfxstream::WritePointer(Stream(), surface);
     Submit();
 }
 
@@ -358,8 +356,8 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     m_TargetCount = count;
     ORVAN_CLIENT_RESOURCE_DIRECT(SetRenderTargets(setup));
     static_assert(sizeof(RenderTargetSetup) == 112);
-    WriteId(Stream(), kGfxCmd_SetRenderTargets);
-    Write(Stream(), setup, 8);
+    gfxstream::WriteId(Stream(), kGfxCmd_SetRenderTargets);
+    gfxstream::Write(Stream(), setup, 8);
     Submit();
 }
 
@@ -371,83 +369,83 @@ void GfxDeviceClient::DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxB
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(DrawGeometry(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount, declaration));
     const uint32_t streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0;
     const uint32_t rangeTotal = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0;
-    WriteId(Stream(), kGfxCmd_DrawGeometry);
-    Write(Stream(), gfxpayload::DrawGeometry{indexBuffer, static_cast<uint32_t>(indexStride), streams, rangeTotal, declaration}, 8);
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawGeometry);
+    gfxstream::Write(Stream(), gfxpayload::DrawGeometry{indexBuffer, static_cast<uint32_t>(indexStride), streams, rangeTotal, declaration}, 8);
     for (uint32_t i = 0; i < streams; ++i)
-        Write(Stream(), gfxpayload::VertexStream{vertexStreams[i], strides != nullptr ? strides[i] : 0}, 8);
+        gfxstream::Write(Stream(), gfxpayload::VertexStream{vertexStreams[i], strides != nullptr ? strides[i] : 0}, 8);
     static_assert(sizeof(DrawRangeRecord) == 32);
-    WriteBlock(Stream(), ranges, rangeTotal * sizeof(DrawRangeRecord), 4);
+    gfxstream::WriteBlock(Stream(), ranges, rangeTotal * sizeof(DrawRangeRecord), 4);
     Submit();
 }
 
 void GfxDeviceClient::DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(DrawWithoutVertices(topology, vertexCount, instanceCount));
-    WriteId(Stream(), kGfxCmd_DrawWithoutVertices);
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawWithoutVertices);
     const uint32_t values[3] = {static_cast<uint32_t>(topology), static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(instanceCount)};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
     Submit();
 }
 
 void GfxDeviceClient::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(DrawIndexedWithoutVertices(topology, indexBuffer, indexCount, instanceCount, firstIndex));
-    WriteId(Stream(), kGfxCmd_DrawIndexedWithoutVertices);
-    Write<uint32_t>(Stream(), static_cast<uint32_t>(topology));
-    WritePointer(Stream(), indexBuffer);
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawIndexedWithoutVertices);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(topology));
+    gfxstream::WritePointer(Stream(), indexBuffer);
     const uint32_t values[3] = {static_cast<uint32_t>(indexCount), static_cast<uint32_t>(instanceCount), static_cast<uint32_t>(firstIndex)};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
     Submit();
 }
 
 void GfxDeviceClient::ImmVertex(float x, float y, float z)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ImmVertex(x, y, z));
-    WriteId(Stream(), kGfxCmd_ImmVertex);
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmVertex);
     const float values[3] = {x, y, z};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
     Submit();
 }
 
 void GfxDeviceClient::ImmNormal(float x, float y, float z)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ImmNormal(x, y, z));
-    WriteId(Stream(), kGfxCmd_ImmNormal);
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmNormal);
     const float values[3] = {x, y, z};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
 }
 
 void GfxDeviceClient::ImmColor(float r, float g, float b, float a)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ImmColor(r, g, b, a));
-    WriteId(Stream(), kGfxCmd_ImmColor);
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmColor);
     const float values[4] = {r, g, b, a};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
 }
 
 void GfxDeviceClient::ImmTexCoordAllUnits(float x, float y, float z)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ImmTexCoordAllUnits(x, y, z));
-    WriteId(Stream(), kGfxCmd_ImmTexCoordAllUnits);
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmTexCoordAllUnits);
     const float values[3] = {x, y, z};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
 }
 
 void GfxDeviceClient::ImmTexCoordUnit(int unit, float x, float y, float z)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ImmTexCoordUnit(unit, x, y, z));
-    WriteId(Stream(), kGfxCmd_ImmTexCoordUnit);
-    Write<int32_t>(Stream(), unit);
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmTexCoordUnit);
+    gfxstream::Write<int32_t>(Stream(), unit);
     const float values[3] = {x, y, z};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
 }
 
 void GfxDeviceClient::ImmBegin(GfxPrimitiveType kind, uint32_t channelMask)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ImmBegin(kind, channelMask));
-    WriteId(Stream(), kGfxCmd_ImmBegin);
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmBegin);
     const uint32_t values[2] = {static_cast<uint32_t>(kind), channelMask};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
     Submit();
 }
 
@@ -455,7 +453,7 @@ void GfxDeviceClient::ImmEnd()
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(ImmEnd());
     PrepareDraw();
-    WriteId(Stream(), kGfxCmd_ImmEnd);
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmEnd);
     Submit();
 }
 
@@ -469,38 +467,38 @@ void GfxDeviceClient::PrepareDraw()
 void GfxDeviceClient::CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height)
 {
     ORVAN_CLIENT_RESOURCE_DIRECT(CopyFramebufferToSurface(destination, destinationDepth, x, y, width, height));
-    WriteId(Stream(), kGfxCmd_CopyFramebufferToSurface);
-    WritePointer(Stream(), destination);
-    WritePointer(Stream(), destinationDepth);
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyFramebufferToSurface);
+    gfxstream::WritePointer(Stream(), destination);
+    gfxstream::WritePointer(Stream(), destinationDepth);
     const int32_t values[4] = {x, y, width, height};
-    Write(Stream(), values);
+    gfxstream::Write(Stream(), values);
     Submit();
 }
 
 void GfxDeviceClient::TallyPassSetup()
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(TallyPassSetup());
-    WriteId(Stream(), kGfxCmd_TallyPassSetup);
+    gfxstream::WriteId(Stream(), kGfxCmd_TallyPassSetup);
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(ReleaseSharedMeshData(data));
-    WriteId(Stream(), kGfxCmd_ReleaseSharedMeshData);
-    WritePointer(Stream(), data);
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseSharedMeshData);
+    gfxstream::WritePointer(Stream(), data);
 }
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(ReleaseSharedTextureData(data));
-    WriteId(Stream(), kGfxCmd_ReleaseSharedTextureData);
-    WritePointer(Stream(), data);
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseSharedTextureData);
+    gfxstream::WritePointer(Stream(), data);
 }
 
 void GfxDeviceClient::CompleteJobFences(int count)
 {
     ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CompleteJobFences(count));
-    WriteId(Stream(), kGfxCmd_CompleteJobFences);
-    Write<int32_t>(Stream(), count);
+    gfxstream::WriteId(Stream(), kGfxCmd_CompleteJobFences);
+    gfxstream::Write<int32_t>(Stream(), count);
     Submit();
 }

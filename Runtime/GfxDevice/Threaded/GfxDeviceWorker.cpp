@@ -235,14 +235,13 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t id, ThreadedStreamBuffer& stream, 
 
 void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device)
 {
-    using namespace gfxstream;
-    switch (id)
+        switch (id)
     {
         case kGfxCmd_StartFrame: device.StartFrame(); break;
         case kGfxCmd_FinishFrame: device.FinishFrame(); break;
         case kGfxCmd_InvokeWithDevice:
         {
-            GfxDeviceFunction function = reinterpret_cast<GfxDeviceFunction>(ReadPointer(stream));
+            GfxDeviceFunction function = reinterpret_cast<GfxDeviceFunction>(gfxstream::ReadPointer(stream));
             if (function != nullptr)
                 function(&device, 1);
             break;
@@ -251,7 +250,7 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
         {
             struct { uint8_t flags; uint8_t pad; uint16_t pad2; int32_t frameId; uint32_t presentCount; } present;
             static_assert(sizeof(present) == 12);
-            std::memcpy(&present, ReadBlock(stream, sizeof(present), 4), sizeof(present));
+            std::memcpy(&present, gfxstream::ReadBlock(stream, sizeof(present), 4), sizeof(present));
             if (present.frameId == -1)
                 device.PresentBackBuffer();
             else
@@ -260,15 +259,15 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
                 m_PresentDone.Signal();
             std::atomic_thread_fence(std::memory_order_seq_cst);
             m_PresentedFrames.store(present.presentCount, std::memory_order_release);
-            ReleaseRead(stream);
+            gfxstream::ReleaseRead(stream);
             break;
         }
         case kGfxCmd_FrameEndCallbacks:
         {
-            const uint64_t count = ReadU64(stream);
+            const uint64_t count = gfxstream::ReadU64(stream);
             for (uint64_t i = 0; i < count; ++i)
             {
-                GfxDeviceFunction callback = reinterpret_cast<GfxDeviceFunction>(ReadPointer(stream));
+                GfxDeviceFunction callback = reinterpret_cast<GfxDeviceFunction>(gfxstream::ReadPointer(stream));
                 if (callback != nullptr)
                     callback(&device, 1);
             }
@@ -276,15 +275,15 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
         }
         case kGfxCmd_RecoverDevice:
         {
-            uint8_t* result = ReadPointer<uint8_t>(stream);
+            uint8_t* result = gfxstream::ReadPointer<uint8_t>(stream);
             const bool recovered = device.RecoverDevice();
             if (result != nullptr)
                 *result = recovered ? 1 : 0;
             m_ReplySignal.Signal();
             break;
         }
-        case kGfxCmd_SubmitPendingWork: device.SubmitPendingWork(); ReleaseRead(stream); break;
-        case kGfxCmd_DrainGpuWork: device.DrainGpuWork(); ReleaseRead(stream); m_ReplySignal.Signal(); break;
+        case kGfxCmd_SubmitPendingWork: device.SubmitPendingWork(); gfxstream::ReleaseRead(stream); break;
+        case kGfxCmd_DrainGpuWork: device.DrainGpuWork(); gfxstream::ReleaseRead(stream); m_ReplySignal.Signal(); break;
         case kGfxCmd_PlaceCpuFence:
         {
             m_FenceCounter.store(NextCpuFence(m_FenceCounter.load(std::memory_order_relaxed)), std::memory_order_release);
@@ -295,7 +294,7 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
         {
             struct { uint32_t left, top, right, bottom; uint64_t destination; uint8_t* result; } capture;
             static_assert(sizeof(capture) == 32);
-            std::memcpy(&capture, ReadBlock(stream, sizeof(capture), 8), sizeof(capture));
+            std::memcpy(&capture, gfxstream::ReadBlock(stream, sizeof(capture), 8), sizeof(capture));
             const bool ok = device.CaptureRectToRGBA(int(capture.left), int(capture.top), int(capture.right), int(capture.bottom),
                 reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(capture.destination)));
             *capture.result = ok ? 1 : 0;
@@ -306,7 +305,7 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
         {
             struct { ImageReference* image; uint32_t values[6]; uint8_t* result; } read;
             static_assert(sizeof(read) == 40);
-            std::memcpy(&read, ReadBlock(stream, sizeof(read), 8), sizeof(read));
+            std::memcpy(&read, gfxstream::ReadBlock(stream, sizeof(read), 8), sizeof(read));
             const bool ok = device.ReadPixelsIntoImage(*read.image, int(read.values[0]), int(read.values[1]), int(read.values[2]), int(read.values[3]),
                 int(read.values[4]), int(read.values[5]));
             *read.result = ok ? 1 : 0;
@@ -338,9 +337,9 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
         }
         case kGfxCmd_RecordFrameTimingValue:
         {
-            const uint64_t value = ReadU64(stream);
+            const uint64_t value = gfxstream::ReadU64(stream);
             device.RecordFrameTimingValue(&value);
-            ReleaseRead(stream);
+            gfxstream::ReleaseRead(stream);
             break;
         }
         case kGfxCmd_Quit:
@@ -358,12 +357,12 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
         case kGfxCmd_BuildGpuProgram: m_ProgramRequests.Drain(device); break;
         case kGfxCmd_WaitAllJobFences: device.WaitAllJobFences(); break;
         case kGfxCmd_NestedStream:
-            if (ThreadedStreamBuffer* nested = ReadPointer<ThreadedStreamBuffer>(stream))
+            if (ThreadedStreamBuffer* nested = gfxstream::ReadPointer<ThreadedStreamBuffer>(stream))
                 RunNestedStream(*nested);
             break;
         case kGfxCmd_EndOfNestedStream:
         case kGfxCmd_EndOfDisplayList:
-            ReleaseRead(stream);
+            gfxstream::ReleaseRead(stream);
             break;
         default:
             m_Handled = false;

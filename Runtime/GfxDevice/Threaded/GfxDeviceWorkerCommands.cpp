@@ -8,14 +8,12 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
-using namespace gfxstream;
-
 namespace
 {
 template<typename T>
 T ReadWhole(ThreadedStreamBuffer& stream, int32_t alignment = 4)
 {
-    return Read<T>(stream, alignment);
+    return gfxstream::Read<T>(stream, alignment);
 }
 
 RectInt ReadRect(ThreadedStreamBuffer& stream)
@@ -40,54 +38,54 @@ void GfxDeviceWorker::ExecuteStateCommand(uint32_t id, ThreadedStreamBuffer& str
     switch (id)
     {
         case kGfxCmd_ForgetCachedState: device.ForgetCachedState(); break;
-        case kGfxCmd_SetFrameSlotCount: device.SetFrameSlotCount(static_cast<int>(Read<uint32_t>(stream))); break;
+        case kGfxCmd_SetFrameSlotCount: device.SetFrameSlotCount(static_cast<int>(gfxstream::Read<uint32_t>(stream))); break;
         case kGfxCmd_ClearTargets:
         {
             const gfxpayload::ClearTargets clear = ReadWhole<gfxpayload::ClearTargets>(stream);
             device.ClearTargets(clear.flags, ColorRGBAf(clear.color[0], clear.color[1], clear.color[2], clear.color[3]), clear.depth, clear.stencil);
             break;
         }
-        case kGfxCmd_SetInvertCulling: device.SetInvertCulling(ReadBool(stream)); break;
-        case kGfxCmd_OverrideCullMode: device.OverrideCullMode(Read<int32_t>(stream)); break;
-        case kGfxCmd_SetFlipProjectionY: device.SetFlipProjectionY(ReadBool(stream)); break;
+        case kGfxCmd_SetInvertCulling: device.SetInvertCulling(gfxstream::ReadBool(stream)); break;
+        case kGfxCmd_OverrideCullMode: device.OverrideCullMode(gfxstream::Read<int32_t>(stream)); break;
+        case kGfxCmd_SetFlipProjectionY: device.SetFlipProjectionY(gfxstream::ReadBool(stream)); break;
         case kGfxCmd_InvokeBackendHook: device.InvokeBackendHook(); break;
-        case kGfxCmd_ApplyBlendState: device.ApplyBlendState(ReadPointer<const DeviceBlendState>(stream)); break;
-        case kGfxCmd_ApplyDepthState: device.ApplyDepthState(ReadPointer<const DeviceDepthState>(stream)); break;
+        case kGfxCmd_ApplyBlendState: device.ApplyBlendState(gfxstream::ReadPointer<const DeviceBlendState>(stream)); break;
+        case kGfxCmd_ApplyDepthState: device.ApplyDepthState(gfxstream::ReadPointer<const DeviceDepthState>(stream)); break;
         case kGfxCmd_ApplyStencilState:
         {
-            const DeviceStencilState* state = ReadPointer<const DeviceStencilState>(stream);
-            device.ApplyStencilState(state, Read<int32_t>(stream));
+            const DeviceStencilState* state = gfxstream::ReadPointer<const DeviceStencilState>(stream);
+            device.ApplyStencilState(state, gfxstream::Read<int32_t>(stream));
             break;
         }
-        case kGfxCmd_ApplyRasterState: device.ApplyRasterState(ReadPointer<const DeviceRasterState>(stream)); break;
-        case kGfxCmd_EnableSRGBOutput: device.EnableSRGBOutput(ReadBool(stream)); break;
+        case kGfxCmd_ApplyRasterState: device.ApplyRasterState(gfxstream::ReadPointer<const DeviceRasterState>(stream)); break;
+        case kGfxCmd_EnableSRGBOutput: device.EnableSRGBOutput(gfxstream::ReadBool(stream)); break;
         case kGfxCmd_LoadWorldMatrix: device.LoadWorldMatrix(ReadMatrix(stream)); break;
         case kGfxCmd_LoadViewMatrix: device.LoadViewMatrix(ReadMatrix(stream)); break;
         case kGfxCmd_LoadProjectionMatrix: device.LoadProjectionMatrix(ReadMatrix(stream)); break;
         case kGfxCmd_RefreshViewProjection: device.RefreshViewProjection(); break;
         case kGfxCmd_SetStereoMatrix:
         {
-            const int eye = Read<int32_t>(stream);
-            const int kind = Read<int32_t>(stream);
+            const int eye = gfxstream::Read<int32_t>(stream);
+            const int kind = gfxstream::Read<int32_t>(stream);
             device.SetStereoMatrix(eye, kind, ReadMatrix(stream));
             break;
         }
-        case kGfxCmd_RefreshStereoViewProjection: device.RefreshStereoViewProjection(Read<int32_t>(stream)); break;
-        case kGfxCmd_SelectStereoEye: device.SelectStereoEye(Read<int32_t>(stream)); break;
+        case kGfxCmd_RefreshStereoViewProjection: device.RefreshStereoViewProjection(gfxstream::Read<int32_t>(stream)); break;
+        case kGfxCmd_SelectStereoEye: device.SelectStereoEye(gfxstream::Read<int32_t>(stream)); break;
         case kGfxCmd_SaveStereoMatrices: device.SaveStereoMatrices(); break;
         case kGfxCmd_RestoreStereoMatrices: device.RestoreStereoMatrices(); break;
-        case kGfxCmd_SetMirroredTransform: device.SetMirroredTransform(ReadByte4(stream) != 0); break;
+        case kGfxCmd_SetMirroredTransform: device.SetMirroredTransform(gfxstream::ReadByte4(stream) != 0); break;
         case kGfxCmd_SetViewportRect: device.SetViewportRect(ReadRect(stream)); break;
         case kGfxCmd_SetStereoEyeRect:
         {
-            const int eye = Read<int32_t>(stream);
+            const int eye = gfxstream::Read<int32_t>(stream);
             device.SetStereoEyeRect(eye, ReadRect(stream));
             break;
         }
         case kGfxCmd_SetStereoEyeRects:
         {
             gfxpayload::Rect both[2];
-            std::memcpy(both, ReadBlock(stream, sizeof(both), 4), sizeof(both));
+            std::memcpy(both, gfxstream::ReadBlock(stream, sizeof(both), 4), sizeof(both));
             device.SetStereoEyeRects(RectInt{both[0].x, both[0].y, both[0].width, both[0].height}, RectInt{both[1].x, both[1].y, both[1].width, both[1].height});
             break;
         }
@@ -96,7 +94,7 @@ void GfxDeviceWorker::ExecuteStateCommand(uint32_t id, ThreadedStreamBuffer& str
         case kGfxCmd_BindStageTextures:
         {
             const gfxpayload::StageCount header = ReadWhole<gfxpayload::StageCount>(stream);
-            const void* bindings = ReadBlock(stream, header.count * sizeof(GfxTextureBinding), 4);
+            const void* bindings = gfxstream::ReadBlock(stream, header.count * sizeof(GfxTextureBinding), 4);
             dynamic_array<GfxTextureBinding> copy(header.count, kMemTempAlloc);
             if (header.count != 0)
                 std::memcpy(copy.data(), bindings, header.count * sizeof(GfxTextureBinding));
@@ -106,7 +104,7 @@ void GfxDeviceWorker::ExecuteStateCommand(uint32_t id, ThreadedStreamBuffer& str
         case kGfxCmd_BindStageBuffers:
         {
             const gfxpayload::StageCount header = ReadWhole<gfxpayload::StageCount>(stream);
-            const void* buffers = ReadBlock(stream, header.count * sizeof(void*), 4);
+            const void* buffers = gfxstream::ReadBlock(stream, header.count * sizeof(void*), 4);
             dynamic_array<void*> copy(header.count, kMemTempAlloc);
             if (header.count != 0)
                 std::memcpy(copy.data(), buffers, header.count * sizeof(void*));
@@ -115,31 +113,31 @@ void GfxDeviceWorker::ExecuteStateCommand(uint32_t id, ThreadedStreamBuffer& str
         }
         case kGfxCmd_ApplySamplerSettings:
         {
-            const TextureID texture = Read<uint32_t>(stream);
+            const TextureID texture = gfxstream::Read<uint32_t>(stream);
             device.ApplySamplerSettings(texture, ReadWhole<GfxSamplerDesc>(stream));
             break;
         }
         case kGfxCmd_SetDepthBiasOffset:
         {
-            const float bias = Read<float>(stream);
-            device.SetDepthBiasOffset(bias, Read<float>(stream));
+            const float bias = gfxstream::Read<float>(stream);
+            device.SetDepthBiasOffset(bias, gfxstream::Read<float>(stream));
             break;
         }
-        case kGfxCmd_EnableWireframe: device.EnableWireframe(ReadBool(stream)); break;
-        case kGfxCmd_SetStereoTarget: device.SetStereoTarget(Read<int32_t>(stream)); break;
-        case kGfxCmd_BindDefaultFramebuffer: Read<uint32_t>(stream); device.BindDefaultFramebuffer(); break;
-        case kGfxCmd_SwitchStereoMode: device.SwitchStereoMode(Read<int32_t>(stream)); break;
-        case kGfxCmd_SetComputeDispatchFlag: device.SetComputeDispatchFlag(Read<int32_t>(stream)); break;
+        case kGfxCmd_EnableWireframe: device.EnableWireframe(gfxstream::ReadBool(stream)); break;
+        case kGfxCmd_SetStereoTarget: device.SetStereoTarget(gfxstream::Read<int32_t>(stream)); break;
+        case kGfxCmd_BindDefaultFramebuffer: gfxstream::Read<uint32_t>(stream); device.BindDefaultFramebuffer(); break;
+        case kGfxCmd_SwitchStereoMode: device.SwitchStereoMode(gfxstream::Read<int32_t>(stream)); break;
+        case kGfxCmd_SetComputeDispatchFlag: device.SetComputeDispatchFlag(gfxstream::Read<int32_t>(stream)); break;
         case kGfxCmd_BindWritableTexture:
         {
-            const int index = Read<int32_t>(stream);
-            device.BindWritableTexture(index, Read<uint32_t>(stream));
+            const int index = gfxstream::Read<int32_t>(stream);
+            device.BindWritableTexture(index, gfxstream::Read<uint32_t>(stream));
             break;
         }
         case kGfxCmd_BindWritableBuffer:
         {
-            const int index = Read<int32_t>(stream);
-            device.BindWritableBuffer(index, Read<uint32_t>(stream));
+            const int index = gfxstream::Read<int32_t>(stream);
+            device.BindWritableBuffer(index, gfxstream::Read<uint32_t>(stream));
             break;
         }
         case kGfxCmd_UnbindWritableResources: device.UnbindWritableResources(); break;
@@ -163,7 +161,7 @@ bool GfxDeviceWorker::ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stre
                 strides[i] = static_cast<int>(binding.stride);
             }
             dynamic_array<DrawRangeRecord> ranges(header.rangeCount, kMemTempAlloc);
-            const void* source = ReadBlock(stream, header.rangeCount * sizeof(DrawRangeRecord), 4);
+            const void* source = gfxstream::ReadBlock(stream, header.rangeCount * sizeof(DrawRangeRecord), 4);
             if (header.rangeCount != 0)
                 std::memcpy(ranges.data(), source, header.rangeCount * sizeof(DrawRangeRecord));
             device.DrawGeometry(header.indexBuffer, static_cast<int>(header.indexStride), buffers.data(), strides.data(), static_cast<int>(header.streamCount),
@@ -173,16 +171,16 @@ bool GfxDeviceWorker::ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stre
         case kGfxCmd_DrawWithoutVertices:
         {
             uint32_t values[3];
-            std::memcpy(values, ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             device.DrawWithoutVertices(static_cast<GfxPrimitiveType>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]));
             return true;
         }
         case kGfxCmd_DrawIndexedWithoutVertices:
         {
-            const GfxPrimitiveType topology = static_cast<GfxPrimitiveType>(Read<uint32_t>(stream));
-            GfxBuffer* indexBuffer = ReadPointer<GfxBuffer>(stream);
+            const GfxPrimitiveType topology = static_cast<GfxPrimitiveType>(gfxstream::Read<uint32_t>(stream));
+            GfxBuffer* indexBuffer = gfxstream::ReadPointer<GfxBuffer>(stream);
             uint32_t values[3];
-            std::memcpy(values, ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             device.DrawIndexedWithoutVertices(topology, indexBuffer, static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]));
             return true;
         }
@@ -191,7 +189,7 @@ bool GfxDeviceWorker::ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stre
         case kGfxCmd_ImmTexCoordAllUnits:
         {
             float values[3];
-            std::memcpy(values, ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             if (id == kGfxCmd_ImmVertex)
                 device.ImmVertex(values[0], values[1], values[2]);
             else if (id == kGfxCmd_ImmNormal)
@@ -203,38 +201,38 @@ bool GfxDeviceWorker::ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stre
         case kGfxCmd_ImmColor:
         {
             float values[4];
-            std::memcpy(values, ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             device.ImmColor(values[0], values[1], values[2], values[3]);
             return true;
         }
         case kGfxCmd_ImmTexCoordUnit:
         {
-            const int unit = Read<int32_t>(stream);
+            const int unit = gfxstream::Read<int32_t>(stream);
             float values[3];
-            std::memcpy(values, ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             device.ImmTexCoordUnit(unit, values[0], values[1], values[2]);
             return true;
         }
         case kGfxCmd_ImmBegin:
         {
             uint32_t values[2];
-            std::memcpy(values, ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             device.ImmBegin(static_cast<GfxPrimitiveType>(values[0]), values[1]);
             return true;
         }
         case kGfxCmd_ImmEnd: device.ImmEnd(); return true;
         case kGfxCmd_CopyFramebufferToSurface:
         {
-            RenderSurfaceBase* destination = ReadPointer<RenderSurfaceBase>(stream);
-            RenderSurfaceBase* depth = ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* destination = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* depth = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
             int32_t values[4];
-            std::memcpy(values, ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             device.CopyFramebufferToSurface(destination, depth, values[0], values[1], values[2], values[3]);
             return true;
         }
         case kGfxCmd_SetRenderTargets: device.SetRenderTargets(ReadWhole<RenderTargetSetup>(stream, 8)); return true;
         case kGfxCmd_TallyPassSetup: device.TallyPassSetup(); return true;
-        case kGfxCmd_CompleteJobFences: device.CompleteJobFences(Read<int32_t>(stream)); return true;
+        case kGfxCmd_CompleteJobFences: device.CompleteJobFences(gfxstream::Read<int32_t>(stream)); return true;
         default: return false;
     }
 }
@@ -245,9 +243,9 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
     {
         case kGfxCmd_FillNewGpuBuffer:
         {
-            GfxBuffer* buffer = ReadPointer<GfxBuffer>(stream);
-            const bool hasData = ReadByte4(stream) != 0;
-            const uint32_t flags = Read<uint32_t>(stream);
+            GfxBuffer* buffer = gfxstream::ReadPointer<GfxBuffer>(stream);
+            const bool hasData = gfxstream::ReadByte4(stream) != 0;
+            const uint32_t flags = gfxstream::Read<uint32_t>(stream);
             const void* data = hasData ? FetchPayloadData(stream, buffer->GetDesc().size, (flags & kWorkerNoCopyFlag) != 0) : nullptr;
             device.FillNewGpuBuffer(buffer, data, flags);
             ReleasePayloadData(stream);
@@ -261,14 +259,14 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             ReleasePayloadData(stream);
             break;
         }
-        case kGfxCmd_ReleaseGpuBuffer: device.ReleaseGpuBuffer(ReadPointer<GfxBuffer>(stream)); break;
+        case kGfxCmd_ReleaseGpuBuffer: device.ReleaseGpuBuffer(gfxstream::ReadPointer<GfxBuffer>(stream)); break;
         case kGfxCmd_AttachNativeTexture:
         {
             const gfxpayload::AttachNativeTexture attach = ReadWhole<gfxpayload::AttachNativeTexture>(stream, 8);
             device.AttachNativeTexture(attach.texture, reinterpret_cast<void*>(static_cast<uintptr_t>(attach.nativeTexture)), attach.value);
             break;
         }
-        case kGfxCmd_DetachNativeTexture: device.DetachNativeTexture(Read<uint32_t>(stream)); break;
+        case kGfxCmd_DetachNativeTexture: device.DetachNativeTexture(gfxstream::Read<uint32_t>(stream)); break;
         case kGfxCmd_LoadTexture2D:
         {
             const gfxpayload::Texture2D header = ReadWhole<gfxpayload::Texture2D>(stream);
@@ -371,11 +369,11 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             ReleasePayloadData(stream);
             break;
         }
-        case kGfxCmd_ReleaseTexture: device.ReleaseTexture(Read<uint32_t>(stream)); break;
+        case kGfxCmd_ReleaseTexture: device.ReleaseTexture(gfxstream::Read<uint32_t>(stream)); break;
         case kGfxCmd_CopyWholeTexture:
         {
             uint32_t ids[2];
-            std::memcpy(ids, ReadBlock(stream, sizeof(ids), 4), sizeof(ids));
+            std::memcpy(ids, gfxstream::ReadBlock(stream, sizeof(ids), 4), sizeof(ids));
             device.CopyWholeTexture(ids[0], ids[1]);
             break;
         }
@@ -384,43 +382,43 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         case kGfxCmd_LabelTexture:
         {
             const gfxpayload::NamedTexture header = ReadWhole<gfxpayload::NamedTexture>(stream);
-            device.LabelTexture(header.texture, ReadStringBytes(stream, header.lengthWithNul));
+            device.LabelTexture(header.texture, gfxstream::ReadStringBytes(stream, header.lengthWithNul));
             break;
         }
         case kGfxCmd_LabelBuffer:
         case kGfxCmd_LabelGpuProgram:
         {
             const gfxpayload::NamedObject header = ReadWhole<gfxpayload::NamedObject>(stream, 8);
-            const char* name = ReadStringBytes(stream, header.lengthWithNul);
+            const char* name = gfxstream::ReadStringBytes(stream, header.lengthWithNul);
             if (id == kGfxCmd_LabelBuffer)
                 device.LabelBuffer(static_cast<GfxBuffer*>(const_cast<void*>(header.object)), name);
             else
                 device.LabelGpuProgram(static_cast<GpuProgram*>(const_cast<void*>(header.object)), name);
             break;
         }
-        case kGfxCmd_SendPluginEvent: device.SendPluginEvent(Read<int32_t>(stream)); break;
+        case kGfxCmd_SendPluginEvent: device.SendPluginEvent(gfxstream::Read<int32_t>(stream)); break;
         case kGfxCmd_RunPluginCallback:
         {
-            PluginCallbackFunc callback = reinterpret_cast<PluginCallbackFunc>(ReadPointer(stream));
-            device.RunPluginCallback(callback, ReadPointer(stream));
+            PluginCallbackFunc callback = reinterpret_cast<PluginCallbackFunc>(gfxstream::ReadPointer(stream));
+            device.RunPluginCallback(callback, gfxstream::ReadPointer(stream));
             break;
         }
         case kGfxCmd_ResolveColorTarget:
         {
-            RenderSurfaceBase* source = ReadPointer<RenderSurfaceBase>(stream);
-            device.ResolveColorTarget(source, ReadPointer<RenderSurfaceBase>(stream));
+            RenderSurfaceBase* source = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            device.ResolveColorTarget(source, gfxstream::ReadPointer<RenderSurfaceBase>(stream));
             break;
         }
         case kGfxCmd_DiscardSurfaceContents:
         {
-            RenderSurfaceBase* surface = ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
             device.DiscardSurfaceContents(&surface);
             break;
         }
-        case kGfxCmd_DestroySurfaceStorage: device.DestroySurfaceStorage(ReadPointer<RenderSurfaceBase>(stream)); break;
-        case kGfxCmd_DisposeGpuProgram: device.DisposeGpuProgram(ReadPointer<GpuProgram>(stream)); break;
-        case kGfxCmd_ReleaseSharedMeshData: device.ReleaseSharedMeshData(ReadPointer<SharedMeshData>(stream)); break;
-        case kGfxCmd_ReleaseSharedTextureData: device.ReleaseSharedTextureData(ReadPointer<SharedTextureData>(stream)); break;
+        case kGfxCmd_DestroySurfaceStorage: device.DestroySurfaceStorage(gfxstream::ReadPointer<RenderSurfaceBase>(stream)); break;
+        case kGfxCmd_DisposeGpuProgram: device.DisposeGpuProgram(gfxstream::ReadPointer<GpuProgram>(stream)); break;
+        case kGfxCmd_ReleaseSharedMeshData: device.ReleaseSharedMeshData(gfxstream::ReadPointer<SharedMeshData>(stream)); break;
+        case kGfxCmd_ReleaseSharedTextureData: device.ReleaseSharedTextureData(gfxstream::ReadPointer<SharedTextureData>(stream)); break;
         default: m_Handled = false; break;
     }
 }

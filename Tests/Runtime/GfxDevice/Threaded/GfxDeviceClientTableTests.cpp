@@ -12,7 +12,7 @@
 
 namespace
 {
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+std::vector<uint8_t> TablePattern(size_t size, uint8_t seed)
 {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i)
@@ -33,10 +33,10 @@ void PluginCallback(void*) {}
 
 struct TableData
 {
-    std::vector<uint8_t> small = Pattern(300, 1);
-    std::vector<uint8_t> medium = Pattern(3000, 2);
-    std::vector<uint8_t> large = Pattern(6u << 20, 3);
-    std::vector<uint8_t> bufferBytes = Pattern(256, 4);
+    std::vector<uint8_t> small = TablePattern(300, 1);
+    std::vector<uint8_t> medium = TablePattern(3000, 2);
+    std::vector<uint8_t> large = TablePattern(6u << 20, 3);
+    std::vector<uint8_t> bufferBytes = TablePattern(256, 4);
     uint32_t captured[4 * 2] = {};
     uint64_t timingValue = 0x1122334455667788ull;
     uint8_t imageBytes[16 * 4] = {};
