@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "Runtime/Core/TimeUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -273,5 +274,50 @@ TEST_F(GfxDeviceClientTest, DestroyingAThreadedClientStopsItsWorker)
     // Everything before the quit command was performed.
     EXPECT_EQ(real->CountOf("ClearTargets"), 1000u);
     EXPECT_TRUE(pthread_equal(GetBackendDeviceOwnerThread(), pthread_self()));
+}
+}
+
+namespace
+{
+using GfxDeviceFrameStatsTest = ThreadedDeviceFixture;
+
+TEST_F(GfxDeviceFrameStatsTest, ClientTimeLeavesOutTheStallOnAFullRing)
+{
+    Make(DeviceRoute::ClientWorker, 4096);
+    real->HoldPresents();
+    client->StartFrameTiming();
+    client->PresentBackBuffer();
+    std::thread releaser([&] {
+        while (real->EnteredPresents() == 0)
+            std::this_thread::yield();
+        Thread::Sleep(0.1);
+        real->ReleasePresents();
+    });
+    const uint64_t start = GetMonotonicTicks();
+    // Far more than the ring holds: the client sleeps until the worker leaves the present.
+    for (int i = 0; i < 2000; ++i)
+        client->ClearTargets(1, ColorRGBAf(0, 0, 0, 1), 1, 0);
+    client->StopFrameTiming();
+    const double elapsed = TicksToSeconds(GetMonotonicTicks() - start);
+    releaser.join();
+    const double stall = TicksToSeconds(GetGfxClientStallTicks());
+    EXPECT_GT(stall, 0.05);
+    EXPECT_LT(client->GetFrameStats().renderTime, elapsed - 0.05);
+    Finish();
+}
+
+TEST_F(GfxDeviceFrameStatsTest, WorkerTimeLeavesOutItsIdleTime)
+{
+    Make(DeviceRoute::ClientWorker);
+    client->StartFrameTiming();
+    client->DrainGpuWork();
+    Thread::Sleep(0.1);
+    client->StopFrameTiming();
+    client->SyncFrameCounters();
+    client->DrainGpuWork();
+    // The snapshot the worker took at the sync command.
+    client->SyncFrameCounters();
+    EXPECT_LT(client->GetFrameStats().workerRenderTime, 0.05f);
+    EXPECT_GE(client->GetFrameStats().renderTime, 0.1f);
 }
 }
