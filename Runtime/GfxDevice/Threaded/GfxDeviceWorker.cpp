@@ -45,6 +45,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         m_WorkerThread->WaitForExit(true);
         ORVAN_DELETE(m_WorkerThread, kMemGfxThread);
         m_WorkerThread = nullptr;
+        if (m_RealDevice != nullptr)
+            m_RealDevice->TakeDeviceOwnership();
     }
     // The destroying thread takes the real device over and, when it is the process's real
     // device, destroys it with the records.
@@ -343,6 +345,10 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
             break;
         }
         case kGfxCmd_Quit:
+            // Release the API context before the thread ends: a context left current on a finished
+            // thread could not be taken by the thread that destroys the device.
+            if (m_WorkerThread != nullptr)
+                device.HandBackDeviceOwnership();
             m_ReplySignal.Signal();
             break;
         case kGfxCmd_HandBackDeviceOwnership:
