@@ -147,4 +147,39 @@ struct NamedTexture
     uint32_t texture;
     uint32_t lengthWithNul;
 };
+
+struct LinkConstantBuffers
+{
+    uint32_t nameA, nameB, nameLinked;
+    uint64_t size;
+};
+static_assert(sizeof(LinkConstantBuffers) == 24);
+
+struct SurfaceFlags
+{
+    RenderSurfaceBase* surface;
+    uint32_t flags;
+};
+static_assert(sizeof(SurfaceFlags) == 16);
+
+struct BufferRanges
+{
+    GfxBuffer* buffer;
+    uint32_t flags;
+    uint32_t rangeCount;
+    uint64_t firstByte;
+    uint64_t endByte;
+};
+static_assert(sizeof(BufferRanges) == 32);
+
+struct DrawIndirect
+{
+    uint64_t topology;
+    uint32_t streamCount;
+    VertexDeclaration* declaration;
+    uint32_t value;
+    uint32_t argsBuffer;
+    uint32_t argsOffset;
+};
+static_assert(sizeof(DrawIndirect) == 40);
 }

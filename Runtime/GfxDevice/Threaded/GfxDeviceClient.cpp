@@ -462,11 +462,6 @@ bool GfxDeviceClient::IsProgramStageBound(int stage)
     return stage >= 0 && stage < kGfxProgramStageCount && m_StageActive[stage];
 }
 
-void GfxDeviceClient::DisposeProgramParameters(ProgramParameterSet* params)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DisposeProgramParameters(params); });
-}
-
 GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams)
 {
     if (!m_Threaded || (m_OwnershipDepth > 0 && GetCurrentThreadID() == m_ClientThread))

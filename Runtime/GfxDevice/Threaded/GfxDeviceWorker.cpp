@@ -259,8 +259,8 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
                 device.PresentBackBufferWithId(present.frameId);
             if (present.flags & 1)
                 m_PresentDone.Signal();
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-            m_PresentedFrames.store(present.presentCount, std::memory_order_release);
+            // A sequentially consistent store: a full barrier before the count is seen.
+            m_PresentedFrames.store(present.presentCount, std::memory_order_seq_cst);
             gfxstream::ReleaseRead(stream);
             break;
         }

@@ -1,6 +1,7 @@
 // The worker's handlers for state, resource and drawing commands: each reads its payload exactly
 // as the client wrote it and calls the same operation on the real device.
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
@@ -419,6 +420,232 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         case kGfxCmd_DisposeGpuProgram: device.DisposeGpuProgram(gfxstream::ReadPointer<GpuProgram>(stream)); break;
         case kGfxCmd_ReleaseSharedMeshData: device.ReleaseSharedMeshData(gfxstream::ReadPointer<SharedMeshData>(stream)); break;
         case kGfxCmd_ReleaseSharedTextureData: device.ReleaseSharedTextureData(gfxstream::ReadPointer<SharedTextureData>(stream)); break;
+        case kGfxCmd_DisposeProgramParameters: device.DisposeProgramParameters(gfxstream::ReadPointer<ProgramParameterSet>(stream)); break;
+        case kGfxCmd_RebindConstantBuffers:
+        {
+            const uint32_t n = static_cast<uint32_t>(gfxstream::ReadU64(stream));
+            dynamic_array<uint64_t> keys(size_t(n) * 2, kMemTempAlloc);
+            if (n != 0)
+            {
+                std::memcpy(keys.data(), gfxstream::ReadBlock(stream, n * 8, 8), n * 8);
+                std::memcpy(keys.data() + n, gfxstream::ReadBlock(stream, n * 8, 8), n * 8);
+            }
+            else
+            {
+                gfxstream::ReadBlock(stream, 0, 8);
+                gfxstream::ReadBlock(stream, 0, 8);
+            }
+            const uint32_t flags = gfxstream::Read<uint32_t>(stream);
+            device.RebindConstantBuffers(keys.data(), keys.data() + n, static_cast<int>(n), flags);
+            break;
+        }
+        case kGfxCmd_LinkConstantBuffers:
+        {
+            const gfxpayload::LinkConstantBuffers link = ReadWhole<gfxpayload::LinkConstantBuffers>(stream, 8);
+            device.LinkConstantBuffers(int(link.nameA), int(link.nameB), int(link.nameLinked), static_cast<int>(link.size));
+            break;
+        }
+        case kGfxCmd_PrepareSkinPoseBuffer: device.PrepareSkinPoseBuffer(gfxstream::ReadPointer<GPUSkinPoseBuffer>(stream)); break;
+        case kGfxCmd_DisposeSkinPoseBuffer: device.DisposeSkinPoseBuffer(gfxstream::ReadPointer<GPUSkinPoseBuffer>(stream)); break;
+        case kGfxCmd_UploadSkinPoses:
+        {
+            GPUSkinPoseBuffer* buffer = gfxstream::ReadPointer<GPUSkinPoseBuffer>(stream);
+            device.UploadSkinPoses(buffer, gfxstream::ReadPointer<BoneMatrixRecord>(stream));
+            break;
+        }
+        case kGfxCmd_UploadBonesToComputeBuffer:
+        {
+            GfxBuffer* buffer = gfxstream::ReadPointer<GfxBuffer>(stream);
+            device.UploadBonesToComputeBuffer(buffer, gfxstream::ReadPointer<BoneMatrixRecord>(stream));
+            break;
+        }
+        case kGfxCmd_SetColorSurfacePoolState:
+        case kGfxCmd_SetDepthSurfacePoolState:
+        {
+            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            const int state = gfxstream::ReadByte4(stream);
+            if (id == kGfxCmd_SetColorSurfacePoolState)
+                device.SetColorSurfacePoolState(surface, state);
+            else
+                device.SetDepthSurfacePoolState(surface, state);
+            gfxstream::ReleaseRead(stream);
+            break;
+        }
+        case kGfxCmd_SetColorSurfaceSampling:
+        {
+            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            const int filter = gfxstream::Read<int32_t>(stream);
+            const int wrap = gfxstream::Read<int32_t>(stream);
+            const bool mips = gfxstream::ReadByte4(stream) != 0;
+            device.SetColorSurfaceSampling(surface, filter, wrap, mips, gfxstream::Read<float>(stream));
+            gfxstream::ReleaseRead(stream);
+            break;
+        }
+        case kGfxCmd_SetDepthSurfaceSampling:
+        {
+            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            const bool stencilView = gfxstream::ReadByte4(stream) != 0;
+            const int filter = gfxstream::Read<int32_t>(stream);
+            const int wrap = gfxstream::Read<int32_t>(stream);
+            const int compare = gfxstream::ReadByte4(stream);
+            device.SetDepthSurfaceSampling(surface, stencilView, filter, wrap, compare, gfxstream::Read<float>(stream));
+            gfxstream::ReleaseRead(stream);
+            break;
+        }
+        case kGfxCmd_SetSurfaceResolutionScale:
+        {
+            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            const float width = gfxstream::Read<float>(stream);
+            device.SetSurfaceResolutionScale(surface, width, gfxstream::Read<float>(stream));
+            gfxstream::ReleaseRead(stream);
+            break;
+        }
+        case kGfxCmd_AliasSurfaceStorage:
+        {
+            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            device.AliasSurfaceStorage(surface, gfxstream::Read<uint32_t>(stream));
+            break;
+        }
+        case kGfxCmd_ResolveDepthToTexture:
+        {
+            RenderSurfaceBase* pair[2];
+            std::memcpy(pair, gfxstream::ReadBlock(stream, sizeof(pair), 8), sizeof(pair));
+            device.ResolveDepthToTexture(pair[0], pair[1]);
+            break;
+        }
+        case kGfxCmd_SetResolveFlags:
+        {
+            const gfxpayload::SurfaceFlags value = ReadWhole<gfxpayload::SurfaceFlags>(stream, 8);
+            device.SetResolveFlags(value.surface, value.flags);
+            break;
+        }
+        case kGfxCmd_BuildMipChain: device.BuildMipChain(gfxstream::ReadPointer<RenderSurfaceBase>(stream)); break;
+        case kGfxCmd_WriteGpuBufferRanges:
+        {
+            const gfxpayload::BufferRanges header = ReadWhole<gfxpayload::BufferRanges>(stream, 8);
+            if (header.rangeCount == 0)
+                break;
+            const uint32_t n = header.rangeCount;
+            if ((header.flags & 1) != 0)
+            {
+                const GfxBufferRange* ranges = static_cast<const GfxBufferRange*>(FetchPayloadData(stream, uint64_t(n) * sizeof(GfxBufferRange), true));
+                device.WriteGpuBufferRanges(header.buffer, ranges, static_cast<int>(n), uint32_t(header.firstByte), uint32_t(header.endByte), header.flags);
+            }
+            else
+            {
+                const uint64_t total = gfxstream::ReadU64(stream);
+                const uint8_t* packed = static_cast<const uint8_t*>(FetchPayloadData(stream, total, false));
+                dynamic_array<GfxBufferRange> ranges(n, kMemTempAlloc);
+                const uint8_t* bytes = packed + uint64_t(n) * 8;
+                for (uint32_t i = 0; packed != nullptr && i < n; ++i)
+                {
+                    uint32_t pair[2];
+                    std::memcpy(pair, packed + i * 8, sizeof(pair));
+                    ranges[i].offset = pair[0];
+                    ranges[i].size = pair[1];
+                    ranges[i].data = bytes;
+                    bytes += pair[1];
+                }
+                if (packed != nullptr)
+                    device.WriteGpuBufferRanges(header.buffer, ranges.data(), static_cast<int>(n), uint32_t(header.firstByte), uint32_t(header.endByte), header.flags);
+            }
+            ReleasePayloadData(stream);
+            break;
+        }
+        case kGfxCmd_DrawGeometryIndirect:
+        {
+            const gfxpayload::DrawIndirect header = ReadWhole<gfxpayload::DrawIndirect>(stream, 8);
+            dynamic_array<GfxBuffer*> buffers(header.streamCount, kMemTempAlloc);
+            dynamic_array<int> strides(header.streamCount, kMemTempAlloc);
+            for (uint32_t i = 0; i < header.streamCount; ++i)
+            {
+                const gfxpayload::VertexStream binding = ReadWhole<gfxpayload::VertexStream>(stream, 8);
+                buffers[i] = binding.buffer;
+                strides[i] = static_cast<int>(binding.stride);
+            }
+            device.DrawGeometryIndirect(static_cast<GfxPrimitiveType>(header.topology), buffers.data(), strides.data(), static_cast<int>(header.streamCount),
+                header.declaration, header.argsBuffer, header.argsOffset);
+            gfxstream::ReleaseRead(stream);
+            break;
+        }
+        case kGfxCmd_IssuePluginCustomTextureUpdate:
+        {
+            PluginEventWithDataFunc callback = reinterpret_cast<PluginEventWithDataFunc>(gfxstream::ReadPointer(stream));
+            PluginTextureUpdateParams params = ReadWhole<PluginTextureUpdateParams>(stream, 8);
+            device.IssuePluginCustomTextureUpdate(callback, &params);
+            break;
+        }
+        case kGfxCmd_SendPluginEventWithData:
+        {
+            PluginEventWithDataFunc callback = reinterpret_cast<PluginEventWithDataFunc>(static_cast<uintptr_t>(gfxstream::ReadU64(stream)));
+            const int eventID = gfxstream::Read<int32_t>(stream);
+            const uint64_t n = gfxstream::ReadU64(stream);
+            if (n != 0)
+            {
+                void* data = const_cast<void*>(FetchPayloadData(stream, n, false));
+                device.SendPluginEventWithData(callback, eventID, data, static_cast<int>(n));
+                ReleasePayloadData(stream);
+            }
+            else
+            {
+                device.SendPluginEventWithData(callback, eventID, gfxstream::ReadPointer(stream), 0);
+            }
+            break;
+        }
+        case kGfxCmd_WriteComputeBuffer:
+        {
+            const ComputeBufferID buffer = static_cast<ComputeBufferID>(gfxstream::ReadU64(stream));
+            const uint64_t size = gfxstream::ReadU64(stream);
+            const int offset = static_cast<int>(gfxstream::ReadU64(stream));
+            const void* data = FetchPayloadData(stream, size, false);
+            device.WriteComputeBuffer(buffer, size != 0 ? data : nullptr, static_cast<int>(size), offset);
+            ReleasePayloadData(stream);
+            break;
+        }
+        case kGfxCmd_ReadComputeBuffer:
+        {
+            const ComputeBufferID buffer = static_cast<ComputeBufferID>(gfxstream::ReadU64(stream));
+            const int size = static_cast<int>(gfxstream::ReadU64(stream));
+            const int offset = static_cast<int>(gfxstream::ReadU64(stream));
+            void* destination = reinterpret_cast<void*>(static_cast<uintptr_t>(gfxstream::ReadU64(stream)));
+            device.ReadComputeBuffer(buffer, destination, size, offset);
+            m_ReplySignal.Signal();
+            break;
+        }
+        case kGfxCmd_SetComputeBufferCounter:
+        {
+            const ComputeBufferID buffer = static_cast<ComputeBufferID>(gfxstream::ReadU64(stream));
+            device.SetComputeBufferCounter(buffer, gfxstream::Read<uint32_t>(stream));
+            break;
+        }
+        case kGfxCmd_CopyComputeBufferCounter:
+        {
+            const ComputeBufferID source = static_cast<ComputeBufferID>(gfxstream::ReadU64(stream));
+            const ComputeBufferID destination = static_cast<ComputeBufferID>(gfxstream::ReadU64(stream));
+            device.CopyComputeBufferCounter(source, destination, gfxstream::Read<uint32_t>(stream));
+            break;
+        }
+        case kGfxCmd_CopyBuffer:
+        {
+            GfxBuffer* source = gfxstream::ReadPointer<GfxBuffer>(stream);
+            device.CopyBuffer(source, gfxstream::ReadPointer<GfxBuffer>(stream));
+            break;
+        }
+        case kGfxCmd_DrawWithoutVerticesIndirect:
+        {
+            uint32_t values[3];
+            std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
+            device.DrawWithoutVerticesIndirect(static_cast<GfxPrimitiveType>(values[0]), values[1], values[2]);
+            break;
+        }
+        case kGfxCmd_DrawIndexedWithoutVerticesIndirect:
+        {
+            const GfxPrimitiveType topology = static_cast<GfxPrimitiveType>(gfxstream::Read<uint32_t>(stream));
+            GfxBuffer* indexBuffer = gfxstream::ReadPointer<GfxBuffer>(stream);
+            const ComputeBufferID args = gfxstream::Read<uint32_t>(stream);
+            device.DrawIndexedWithoutVerticesIndirect(topology, indexBuffer, args, gfxstream::Read<uint32_t>(stream));
+            break;
+        }
         default: m_Handled = false; break;
     }
 }

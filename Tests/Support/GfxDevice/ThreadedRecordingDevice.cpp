@@ -1,9 +1,11 @@
 #include "Tests/Support/GfxDevice/ThreadedRecordingDevice.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 
 namespace orvan::test
@@ -190,5 +192,77 @@ void ThreadedRecordingDevice::HandBackDeviceOwnership() { ++m_HandBacks; }
 void ThreadedRecordingDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
     Record("SetRenderTargets(" + N(setup.colorCount) + "," + N(setup.mipLevel) + "," + N(setup.cubeFace) + "," + N(int64_t(reinterpret_cast<uintptr_t>(setup.color[0]) != 0)) + ")");
+}
+
+void ThreadedRecordingDevice::RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags)
+{
+    Record("RebindConstantBuffers(" + N(count) + "," + Bytes(oldKeys, uint64_t(count) * 8) + "," + Bytes(newKeys, uint64_t(count) * 8) + "," + N(flags) + ")");
+}
+void ThreadedRecordingDevice::LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size)
+{
+    Record("LinkConstantBuffers(" + N(nameA) + "," + N(nameB) + "," + N(nameLinked) + "," + N(size) + ")");
+}
+void ThreadedRecordingDevice::PrepareSkinPoseBuffer(GPUSkinPoseBuffer*) { Record("PrepareSkinPoseBuffer()"); }
+void ThreadedRecordingDevice::DisposeSkinPoseBuffer(GPUSkinPoseBuffer*) { Record("DisposeSkinPoseBuffer()"); }
+void ThreadedRecordingDevice::UploadSkinPoses(GPUSkinPoseBuffer*, BoneMatrixRecord*) { Record("UploadSkinPoses()"); }
+void ThreadedRecordingDevice::UploadBonesToComputeBuffer(GfxBuffer*, BoneMatrixRecord*) { Record("UploadBonesToComputeBuffer()"); }
+void ThreadedRecordingDevice::SetColorSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetColorSurfacePoolState(" + N(state) + ")"); }
+void ThreadedRecordingDevice::SetDepthSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetDepthSurfacePoolState(" + N(state) + ")"); }
+void ThreadedRecordingDevice::SetColorSurfaceSampling(RenderSurfaceBase*, int filter, int wrap, bool mips, float bias)
+{
+    Record("SetColorSurfaceSampling(" + N(filter) + "," + N(wrap) + "," + N(mips) + "," + F(bias) + ")");
+}
+void ThreadedRecordingDevice::SetDepthSurfaceSampling(RenderSurfaceBase*, bool stencilView, int filter, int wrap, int compare, float bias)
+{
+    Record("SetDepthSurfaceSampling(" + N(stencilView) + "," + N(filter) + "," + N(wrap) + "," + N(compare) + "," + F(bias) + ")");
+}
+void ThreadedRecordingDevice::AliasSurfaceStorage(RenderSurfaceBase*, TextureID source) { Record("AliasSurfaceStorage(" + N(source) + ")"); }
+void ThreadedRecordingDevice::ResolveDepthToTexture(RenderSurfaceBase*, RenderSurfaceBase*) { Record("ResolveDepthToTexture()"); }
+void ThreadedRecordingDevice::SetResolveFlags(RenderSurfaceBase*, uint32_t flags) { Record("SetResolveFlags(" + N(flags) + ")"); }
+void ThreadedRecordingDevice::BuildMipChain(RenderSurfaceBase*) { Record("BuildMipChain()"); }
+void ThreadedRecordingDevice::WriteGpuBufferRanges(GfxBuffer*, const GfxBufferRange* ranges, int count, uint32_t firstByte, uint32_t endByte, uint32_t flags)
+{
+    std::string text = "WriteGpuBufferRanges(" + N(count) + "," + N(firstByte) + "," + N(endByte) + "," + N(flags);
+    for (int i = 0; i < count; ++i)
+        text += "," + N(ranges[i].offset) + ":" + Bytes(ranges[i].data, ranges[i].size);
+    Record(text + ")");
+}
+void ThreadedRecordingDevice::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const*, const int* strides, int streamCount, VertexDeclaration*,
+    ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawGeometryIndirect(" + N(topology) + "," + N(streamCount) + "," + Bytes(strides, uint64_t(streamCount) * sizeof(int)) + "," + N(argsBuffer) + ","
+        + N(argsOffset) + ")");
+}
+void ThreadedRecordingDevice::IssuePluginCustomTextureUpdate(PluginEventWithDataFunc, PluginTextureUpdateParams* params)
+{
+    Record("IssuePluginCustomTextureUpdate(" + Bytes(params, sizeof(*params)) + ")");
+}
+void ThreadedRecordingDevice::SendPluginEventWithData(PluginEventWithDataFunc, int eventID, void* data, int dataSize)
+{
+    Record("SendPluginEventWithData(" + N(eventID) + "," + (dataSize > 0 ? Bytes(data, uint64_t(dataSize)) : std::string(data != nullptr ? "pointer" : "null")) + ")");
+}
+void ThreadedRecordingDevice::WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset)
+{
+    Record("WriteComputeBuffer(" + N(buffer) + "," + Bytes(data, uint64_t(size > 0 ? size : 0)) + "," + N(offset) + ")");
+}
+void ThreadedRecordingDevice::ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset)
+{
+    Record("ReadComputeBuffer(" + N(buffer) + "," + N(size) + "," + N(offset) + ")");
+    if (destination != nullptr && size > 0)
+        std::memset(destination, 0x5A, static_cast<size_t>(size));
+}
+void ThreadedRecordingDevice::SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) { Record("SetComputeBufferCounter(" + N(buffer) + "," + N(value) + ")"); }
+void ThreadedRecordingDevice::CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    Record("CopyComputeBufferCounter(" + N(source) + "," + N(destination) + "," + N(offset) + ")");
+}
+void ThreadedRecordingDevice::CopyBuffer(GfxBuffer*, GfxBuffer*) { Record("CopyBuffer()"); }
+void ThreadedRecordingDevice::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawWithoutVerticesIndirect(" + N(topology) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
+}
+void ThreadedRecordingDevice::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer*, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawIndexedWithoutVerticesIndirect(" + N(topology) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
 }
 }

@@ -89,6 +89,32 @@ public:
     void TakeDeviceOwnership() override;
     void HandBackDeviceOwnership() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags) override;
+    void LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size) override;
+    void PrepareSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void DisposeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord* bones) override;
+    void UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneMatrixRecord* bones) override;
+    void SetColorSurfacePoolState(RenderSurfaceBase* surface, int state) override;
+    void SetDepthSurfacePoolState(RenderSurfaceBase* surface, int state) override;
+    void SetColorSurfaceSampling(RenderSurfaceBase* surface, int filter, int wrap, bool mips, float bias) override;
+    void SetDepthSurfaceSampling(RenderSurfaceBase* surface, bool stencilView, int filter, int wrap, int compare, float bias) override;
+    void AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source) override;
+    void ResolveDepthToTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void BuildMipChain(RenderSurfaceBase* surface) override;
+    void WriteGpuBufferRanges(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t firstByte, uint32_t endByte, uint32_t flags) override;
+    void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, VertexDeclaration* declaration,
+        ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc callback, PluginTextureUpdateParams* params) override;
+    void SendPluginEventWithData(PluginEventWithDataFunc callback, int eventID, void* data, int dataSize) override;
+    void WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset) override;
+    void ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset) override;
+    void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
 
 private:
     void WaitAtPresent();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
@@ -40,6 +41,8 @@ struct TableData
     uint32_t captured[4 * 2] = {};
     uint64_t timingValue = 0x1122334455667788ull;
     uint8_t imageBytes[16 * 4] = {};
+    // A no-copy range list is read by the worker later: it must outlive the call.
+    GfxBufferRange ranges[2] = {{0, 16, small.data()}, {32, 8, medium.data()}};
 };
 
 using Row = std::function<void(GfxDevice&, TableData&)>;
@@ -193,6 +196,59 @@ std::vector<Row> Rows()
     rows.push_back([](GfxDevice& d, TableData&) { d.DisposeGpuProgram(nullptr); });
     rows.push_back([](GfxDevice& d, TableData&) { d.SetStereoTarget(1); d.BindDefaultFramebuffer(); d.SwitchStereoMode(1); d.SetComputeDispatchFlag(3); });
     rows.push_back([](GfxDevice& d, TableData&) { d.LabelTexture(30, "Atlas"); d.LabelGpuProgram(nullptr, "Sprites/Default pass 0"); d.LabelTexture(31, nullptr); });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        d.DisposeProgramParameters(nullptr);
+        const uint64_t oldKeys[2] = {1, 0x100000002ull};
+        const uint64_t newKeys[2] = {3, 0x400000005ull};
+        d.RebindConstantBuffers(oldKeys, newKeys, 2, 6);
+        d.RebindConstantBuffers(nullptr, nullptr, 0, 1);
+        d.LinkConstantBuffers(11, 12, 13, 256);
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        d.PrepareSkinPoseBuffer(nullptr);
+        d.UploadSkinPoses(nullptr, nullptr);
+        d.UploadBonesToComputeBuffer(nullptr, nullptr);
+        d.DisposeSkinPoseBuffer(nullptr);
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        RenderSurfaceBase* surface = d.QueryBackBufferColor();
+        d.SetColorSurfacePoolState(surface, 2);
+        d.SetDepthSurfacePoolState(surface, 1);
+        d.SetColorSurfaceSampling(surface, 1, 2, true, 0.5f);
+        d.SetDepthSurfaceSampling(surface, true, 2, 1, 3, -0.25f);
+        d.SetSurfaceResolutionScale(surface, 0.5f, 0.75f);
+        d.AliasSurfaceStorage(surface, 40);
+        d.ResolveDepthToTexture(surface, surface);
+        d.SetResolveFlags(surface, 5);
+        d.BuildMipChain(surface);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxBufferDesc desc;
+        desc.size = 64;
+        GfxBuffer* buffer = d.AllocateGpuBuffer(desc);
+        d.WriteGpuBufferRanges(buffer, t.ranges, 2, 0, 40, 0);
+        d.WriteGpuBufferRanges(buffer, t.ranges, 2, 0, 40, 1);
+        d.CopyBuffer(buffer, buffer);
+        GfxBuffer* const streams[1] = {buffer};
+        const int strides[1] = {16};
+        d.DrawGeometryIndirect(kPrimitiveTriangles, streams, strides, 1, nullptr, 9, 12);
+        d.DrawWithoutVerticesIndirect(kPrimitiveTriangles, 9, 24);
+        d.DrawIndexedWithoutVerticesIndirect(kPrimitiveTriangles, buffer, 9, 36);
+        d.ReleaseGpuBuffer(buffer);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        PluginTextureUpdateParams params;
+        params.version = 1;
+        d.IssuePluginCustomTextureUpdate(nullptr, &params);
+        d.SendPluginEventWithData(nullptr, 5, t.medium.data(), 200);
+        d.SendPluginEventWithData(nullptr, 6, &t, 0);
+        d.WriteComputeBuffer(3, t.medium.data(), 1000, 16);
+        uint8_t readBack[32] = {};
+        d.ReadComputeBuffer(3, readBack, 32, 8);
+        EXPECT_EQ(readBack[31], 0x5A);
+        d.SetComputeBufferCounter(3, 77);
+        d.CopyComputeBufferCounter(3, 4, 8);
+    });
     rows.push_back([](GfxDevice& d, TableData&) { d.SubmitPendingWork(); d.FinishFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.PresentBackBuffer(); d.StartFrame(); d.PresentBackBufferWithId(3); });
     return rows;
@@ -226,7 +282,7 @@ protected:
             else
                 calls.push_back(call);
         }
-        EXPECT_EQ(madeHere, 1);
+        EXPECT_EQ(madeHere, 2);
         EXPECT_EQ(real->OffOwnerThreadCalls(), route == DeviceRoute::ClientWorker ? madeHere : 0);
         Destroy();
         return calls;

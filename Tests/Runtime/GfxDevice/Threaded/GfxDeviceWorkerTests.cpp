@@ -196,6 +196,24 @@ TEST_F(GfxDeviceWorkerTest, StateChangesPublishNothingUntilAPublishingCommand)
     EXPECT_EQ(real->CountOf("SetViewportRect"), 100000u);
 }
 
+// With no ranges the command is its id and header only; the worker calls nothing for it and reads
+// the next command right after it, in both data forms.
+TEST_F(GfxDeviceWorkerTest, BufferWriteWithoutRangesReachesNoDevice)
+{
+    Make(DeviceRoute::ClientWorker, 4096);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    GfxBuffer* buffer = client->AllocateGpuBuffer(desc);
+    client->WriteGpuBufferRanges(buffer, nullptr, 0, 0, 0, 0);
+    client->WriteGpuBufferRanges(buffer, nullptr, 0, 0, 0, 1);
+    client->SendPluginEvent(3);
+    client->ReleaseGpuBuffer(buffer);
+    Finish();
+    EXPECT_EQ(real->CountOf("WriteGpuBufferRanges"), 0u);
+    EXPECT_EQ(real->CountOf("SendPluginEvent"), 1u);
+    EXPECT_EQ(real->CountOf("ReleaseGpuBuffer"), 1u);
+}
+
 TEST_F(GfxDeviceWorkerTest, FrameEndCallbacksRunOnceAtEachPresent)
 {
     static std::atomic<int> calls{0};
