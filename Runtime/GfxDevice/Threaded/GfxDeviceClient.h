@@ -231,6 +231,55 @@ public:
     void SyncFrameCounters() override;
     void RecordFrameTimingValue(const void* value) override;
     void RegisterFrameEndCallback(FrameEndCallback callback) override;
+    // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
+    void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
+    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
+    void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
+    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
+    GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
+    void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void RunBufferWriteJobs(const BufferWriteJob* jobs, int count) override;
+    int ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData, GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices) override;
+    void WaitGeometryJob(int* fenceSlot) override;
+    void OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology) override;
+    void AppendBatchMesh(const DynamicBatchMesh& mesh) override;
+    void CloseDynamicBatch(int transformType) override;
+    void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
+    GPUSkinPoseBuffer* MakeSkinPoseBuffer() override;
+    void RunGpuSkinning(const GpuSkinningDesc& desc) override;
+    void ClearPendingResolveOnActiveTargets() override;
+    void ClearPendingResolve(RenderSurfaceBase* surface) override;
+    void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
+    void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
+    void SwitchApiContext(void* context) override;
+    void LabelSurface(RenderSurfaceBase* surface, const char* name) override;
+    void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
+    GfxAsyncReadbackData* MakeReadbackRecord() override;
+    void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
+    void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
+    void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
+    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
+    void DisposeComputeProgram(ComputeProgram** program) override;
+    void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
+    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
+    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
+    void PrepareComputeProgram(ComputeProgram* program) override;
+    void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
+    void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void PassToXRDevice(intptr_t value, int flag) override;
+    bool SetActiveDisplay(int displayIndex) override;
+    void PumpAsyncUploads(int timeSliceMs) override;
+    void WaitAsyncUpload(AsyncUploadRequest* request) override;
+    RenderSurfaceBase* AllocRenderSurfaceProxy() override;
+    void InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index) override;
+    void FreeRenderSurfaceProxy(RenderSurfaceBase** record) override;
+    void SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state) override;
+    void SetRenderSurfaceProxyStateB(RenderSurfaceBase* record, int state) override;
+
     // Runs fn on the real device and gives its answer: directly when the client is not
     // serialising, else with the device borrowed from the worker for the call.
     template<typename Function>

@@ -265,4 +265,9 @@ void ThreadedRecordingDevice::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveTyp
 {
     Record("DrawIndexedWithoutVerticesIndirect(" + N(topology) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
 }
+void ThreadedRecordingDevice::WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags)
+{
+    Record("WriteConstantBuffer(" + N(constantBuffer) + "," + Bytes(data, uint64_t(size > 0 ? size : 0)) + "," + N(flags) + ")");
+}
+void ThreadedRecordingDevice::LabelSurface(RenderSurfaceBase*, const char* name) { Record("LabelSurface(" + Name(name) + ")"); }
 }

@@ -249,6 +249,13 @@ std::vector<Row> Rows()
         d.SetComputeBufferCounter(3, 77);
         d.CopyComputeBufferCounter(3, 4, 8);
     });
+    // Not recorded yet: done with the device borrowed, in order with the commands around them.
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        d.ClearTargets(1, ColorRGBAf(0, 0, 1, 1), 1, 0);
+        d.WriteConstantBuffer(5, t.small.data(), 64, 2);
+        d.LabelSurface(d.QueryBackBufferColor(), "Back buffer");
+        d.ClearTargets(2, ColorRGBAf(0, 1, 0, 1), 1, 0);
+    });
     rows.push_back([](GfxDevice& d, TableData&) { d.SubmitPendingWork(); d.FinishFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.PresentBackBuffer(); d.StartFrame(); d.PresentBackBufferWithId(3); });
     return rows;
