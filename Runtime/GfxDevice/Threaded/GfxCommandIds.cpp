@@ -1,9 +1,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 
-#include <algorithm>
-#include <iterator>
+#include <array>
 
-const uint32_t kGfxCommandIds[kGfxCommandHandlerCount] = {
+constexpr uint32_t kGfxCommandIds[kGfxCommandHandlerCount] = {
     10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012,
     10013, 10014, 10015, 10016, 10017, 10018, 10019, 10020, 10021, 10022, 10023, 10024,
     10025, 10026, 10027, 10028, 10029, 10030, 10031, 10032, 10033, 10034, 10035, 10036,
@@ -22,7 +21,20 @@ const uint32_t kGfxCommandIds[kGfxCommandHandlerCount] = {
     10203, 10204, 10205, 10206, 10207, 10208, 10209, 10210, 10211, 10212, 10213, 10214,
 };
 
+namespace
+{
+// One flag per id from the first to the last: the interpreter asks for every command it reads.
+constexpr std::array<bool, kGfxCommandLast - kGfxCommandFirst + 1> MakeKnownCommandTable()
+{
+    std::array<bool, kGfxCommandLast - kGfxCommandFirst + 1> table{};
+    for (uint32_t id : kGfxCommandIds)
+        table[id - kGfxCommandFirst] = true;
+    return table;
+}
+}
+
 bool IsKnownGfxCommand(uint32_t id)
 {
-    return std::binary_search(std::begin(kGfxCommandIds), std::end(kGfxCommandIds), id);
+    static constexpr std::array<bool, kGfxCommandLast - kGfxCommandFirst + 1> kKnown = MakeKnownCommandTable();
+    return id >= kGfxCommandFirst && id <= kGfxCommandLast && kKnown[id - kGfxCommandFirst];
 }
