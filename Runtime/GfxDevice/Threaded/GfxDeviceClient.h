@@ -171,6 +171,8 @@ public:
     void ReleaseSharedMeshData(SharedMeshData* data) override;
     void ReleaseSharedTextureData(SharedTextureData* data) override;
     void CompleteJobFences(int count) override;
+    void WaitGeometryJob(int* fenceSlot) override;
+    void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
 
     // --- Surface settings, constant buffers, skinning, ranges, plug-ins, compute
     //     (GfxDeviceClientSurfacesAndCompute.cpp) -----------------------------------------------
@@ -241,11 +243,9 @@ public:
     void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void RunBufferWriteJobs(const BufferWriteJob* jobs, int count) override;
     int ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData, GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices) override;
-    void WaitGeometryJob(int* fenceSlot) override;
     void OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology) override;
     void AppendBatchMesh(const DynamicBatchMesh& mesh) override;
     void CloseDynamicBatch(int transformType) override;
-    void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
     GPUSkinPoseBuffer* MakeSkinPoseBuffer() override;
     void RunGpuSkinning(const GpuSkinningDesc& desc) override;
     void ClearPendingResolveOnActiveTargets() override;

@@ -314,3 +314,20 @@ void GfxDeviceClient::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topolo
     gfxstream::Write<uint32_t>(Stream(), argsOffset);
     Submit();
 }
+
+void GfxDeviceClient::WaitGeometryJob(int* fenceSlot)
+{
+    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(WaitGeometryJob(fenceSlot));
+    if (fenceSlot == nullptr || *fenceSlot == -1)
+        return;
+    gfxstream::WriteId(Stream(), kGfxCmd_WaitGeometryJob);
+    gfxstream::Write<int32_t>(Stream(), *fenceSlot);
+    *fenceSlot = -1;
+}
+
+void GfxDeviceClient::DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
+{
+    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(DropAsyncCommandArg(arg));
+    gfxstream::WriteId(Stream(), kGfxCmd_DropAsyncCommandArg);
+    gfxstream::WritePointer(Stream(), arg);
+}

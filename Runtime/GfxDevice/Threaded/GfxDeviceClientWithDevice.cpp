@@ -51,11 +51,6 @@ int GfxDeviceClient::ScheduleGeometryJob(int fence, JobForEachFunction itemJob, 
     return WithRealDevice([&](GfxDevice& device) { return device.ScheduleGeometryJob(fence, itemJob, combine, scheduleHook, jobData, items, count, vertices, indices); });
 }
 
-void GfxDeviceClient::WaitGeometryJob(int* fenceSlot)
-{
-    WithRealDevice([&](GfxDevice& device) { device.WaitGeometryJob(fenceSlot); });
-}
-
 void GfxDeviceClient::OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology)
 {
     WithRealDevice([&](GfxDevice& device) { device.OpenDynamicBatch(valueA, valueB, vertexStride, declaration, maxVertices, maxIndices, topology); });
@@ -69,11 +64,6 @@ void GfxDeviceClient::AppendBatchMesh(const DynamicBatchMesh& mesh)
 void GfxDeviceClient::CloseDynamicBatch(int transformType)
 {
     WithRealDevice([&](GfxDevice& device) { device.CloseDynamicBatch(transformType); });
-}
-
-void GfxDeviceClient::DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DropAsyncCommandArg(arg); });
 }
 
 GPUSkinPoseBuffer* GfxDeviceClient::MakeSkinPoseBuffer()

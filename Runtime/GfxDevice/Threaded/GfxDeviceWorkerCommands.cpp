@@ -420,6 +420,13 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         case kGfxCmd_DisposeGpuProgram: device.DisposeGpuProgram(gfxstream::ReadPointer<GpuProgram>(stream)); break;
         case kGfxCmd_ReleaseSharedMeshData: device.ReleaseSharedMeshData(gfxstream::ReadPointer<SharedMeshData>(stream)); break;
         case kGfxCmd_ReleaseSharedTextureData: device.ReleaseSharedTextureData(gfxstream::ReadPointer<SharedTextureData>(stream)); break;
+        case kGfxCmd_WaitGeometryJob:
+        {
+            int fence = gfxstream::Read<int32_t>(stream);
+            device.WaitGeometryJob(&fence);
+            break;
+        }
+        case kGfxCmd_DropAsyncCommandArg: device.DropAsyncCommandArg(gfxstream::ReadPointer<GfxDeviceAsyncCommandArg>(stream)); break;
         case kGfxCmd_DisposeProgramParameters: device.DisposeProgramParameters(gfxstream::ReadPointer<ProgramParameterSet>(stream)); break;
         case kGfxCmd_RebindConstantBuffers:
         {

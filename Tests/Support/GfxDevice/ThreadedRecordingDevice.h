@@ -89,6 +89,8 @@ public:
     void TakeDeviceOwnership() override;
     void HandBackDeviceOwnership() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void WaitGeometryJob(int* fenceSlot) override;
+    void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
     void LabelSurface(RenderSurfaceBase* surface, const char* name) override;
     void RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags) override;

@@ -113,6 +113,11 @@ std::vector<Row> Rows()
         d.ApplySamplerSettings(21, sampler);
     });
     rows.push_back([](GfxDevice& d, TableData&) { d.CompleteJobFences(0); d.TallyPassSetup(); });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        int fence = 4;
+        d.WaitGeometryJob(&fence);
+        d.DropAsyncCommandArg(nullptr);
+    });
     rows.push_back([](GfxDevice& d, TableData&) { d.ReleaseSharedMeshData(nullptr); d.ReleaseSharedTextureData(nullptr); });
     rows.push_back([](GfxDevice& d, TableData& t) { d.RecordFrameTimingValue(&t.timingValue); });
     rows.push_back([](GfxDevice& d, TableData&) {

@@ -271,6 +271,17 @@ TEST_F(GfxDeviceClientTest, FlipAndEyeAreWrittenOnlyWhenTheyChange)
     EXPECT_EQ(real->Calls(), (std::vector<std::string>{"SetFlipProjectionY(true)", "RefreshViewProjection()", "DrainGpuWork()"}));
 }
 
+TEST_F(GfxDeviceClientTest, GeometryJobWaitEmptiesTheCallersSlot)
+{
+    Make(DeviceRoute::ClientWorker);
+    int fence = 4;
+    client->WaitGeometryJob(&fence);
+    EXPECT_EQ(fence, -1);
+    client->WaitGeometryJob(&fence);
+    Finish();
+    EXPECT_EQ(real->Calls(), (std::vector<std::string>{"WaitGeometryJob(4)", "DrainGpuWork()"}));
+}
+
 TEST_F(GfxDeviceClientTest, InlineModeCallsTheDeviceAtOnce)
 {
     Make(DeviceRoute::ClientInline);
