@@ -2,6 +2,7 @@
 // Fixed-layout payload blocks that the client writes whole and the worker reads whole. Blocks of
 // 32-bit words are 4-aligned in the stream; blocks holding pointers or 64-bit values 8-aligned.
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -182,4 +183,12 @@ struct DrawIndirect
     uint32_t argsOffset;
 };
 static_assert(sizeof(DrawIndirect) == 40);
+
+struct SparseTexture
+{
+    uint32_t texture;
+    int32_t width, height, format, mipCount;
+    std::pair<int32_t, int32_t>* result;
+};
+static_assert(sizeof(SparseTexture) == 32);
 }

@@ -172,6 +172,8 @@ public:
     void ReleaseSharedTextureData(SharedTextureData* data) override;
     void CompleteJobFences(int count) override;
     void WaitGeometryJob(int* fenceSlot) override;
+    void LabelSurface(RenderSurfaceBase* surface, const char* name) override;
+    std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
     void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
 
     // --- Surface settings, constant buffers, skinning, ranges, plug-ins, compute
@@ -251,10 +253,8 @@ public:
     void ClearPendingResolveOnActiveTargets() override;
     void ClearPendingResolve(RenderSurfaceBase* surface) override;
     void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
-    std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
     void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
     void SwitchApiContext(void* context) override;
-    void LabelSurface(RenderSurfaceBase* surface, const char* name) override;
     void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
     GfxAsyncReadbackData* MakeReadbackRecord() override;
     void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;

@@ -2,6 +2,7 @@
 // plug-in calls, compute buffers and indirect draws: recorded when the client serialises (or, for
 // the worker-only kinds, whenever a worker exists), straight to the real device otherwise.
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
+#include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -330,4 +331,24 @@ void GfxDeviceClient::DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
     ORVAN_CLIENT_EXTRA_UNLESS_THREADED(DropAsyncCommandArg(arg));
     gfxstream::WriteId(Stream(), kGfxCmd_DropAsyncCommandArg);
     gfxstream::WritePointer(Stream(), arg);
+}
+
+void GfxDeviceClient::LabelSurface(RenderSurfaceBase* surface, const char* name)
+{
+    ORVAN_CLIENT_EXTRA_DIRECT(LabelSurface(surface, name));
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
+    gfxstream::WriteId(Stream(), kGfxCmd_LabelSurface);
+    gfxstream::Write(Stream(), gfxpayload::NamedObject{surface, length}, 8);
+    gfxstream::WriteStringBytes(Stream(), name, length);
+}
+
+std::pair<int, int> GfxDeviceClient::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
+{
+    if (!IsSerializing())
+        return GetRealDevice()->MakeSparseTexture(texture, desc);
+    std::pair<int32_t, int32_t> result{0, 0};
+    gfxstream::WriteId(Stream(), kGfxCmd_MakeSparseTexture);
+    gfxstream::Write(Stream(), gfxpayload::SparseTexture{texture, desc.width, desc.height, static_cast<int32_t>(desc.format), desc.mipCount, &result}, 8);
+    WaitForWorker();
+    return result;
 }

@@ -91,11 +91,6 @@ void GfxDeviceClient::CopySurfaceRecord(RenderSurfaceBase* destination, const Re
     WithRealDevice([&](GfxDevice& device) { device.CopySurfaceRecord(destination, source); });
 }
 
-std::pair<int, int> GfxDeviceClient::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.MakeSparseTexture(texture, desc); });
-}
-
 void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
 {
     WithRealDevice([&](GfxDevice& device) { device.LoadSparseTile(texture, desc); });
@@ -104,11 +99,6 @@ void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& de
 void GfxDeviceClient::SwitchApiContext(void* context)
 {
     WithRealDevice([&](GfxDevice& device) { device.SwitchApiContext(context); });
-}
-
-void GfxDeviceClient::LabelSurface(RenderSurfaceBase* surface, const char* name)
-{
-    WithRealDevice([&](GfxDevice& device) { device.LabelSurface(surface, name); });
 }
 
 void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params)

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -388,11 +389,14 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         }
         case kGfxCmd_LabelBuffer:
         case kGfxCmd_LabelGpuProgram:
+        case kGfxCmd_LabelSurface:
         {
             const gfxpayload::NamedObject header = ReadWhole<gfxpayload::NamedObject>(stream, 8);
             const char* name = gfxstream::ReadStringBytes(stream, header.lengthWithNul);
             if (id == kGfxCmd_LabelBuffer)
                 device.LabelBuffer(static_cast<GfxBuffer*>(const_cast<void*>(header.object)), name);
+            else if (id == kGfxCmd_LabelSurface)
+                device.LabelSurface(static_cast<RenderSurfaceBase*>(const_cast<void*>(header.object)), name);
             else
                 device.LabelGpuProgram(static_cast<GpuProgram*>(const_cast<void*>(header.object)), name);
             break;
@@ -427,6 +431,18 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             break;
         }
         case kGfxCmd_DropAsyncCommandArg: device.DropAsyncCommandArg(gfxstream::ReadPointer<GfxDeviceAsyncCommandArg>(stream)); break;
+        case kGfxCmd_MakeSparseTexture:
+        {
+            const gfxpayload::SparseTexture request = ReadWhole<gfxpayload::SparseTexture>(stream, 8);
+            SparseTextureDesc desc;
+            desc.width = request.width;
+            desc.height = request.height;
+            desc.format = static_cast<GraphicsFormat>(request.format);
+            desc.mipCount = request.mipCount;
+            *request.result = device.MakeSparseTexture(request.texture, desc);
+            m_ReplySignal.Signal();
+            break;
+        }
         case kGfxCmd_DisposeProgramParameters: device.DisposeProgramParameters(gfxstream::ReadPointer<ProgramParameterSet>(stream)); break;
         case kGfxCmd_RebindConstantBuffers:
         {

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/SparseTextureDescs.h"
 
 namespace orvan::test
 {
@@ -272,4 +273,9 @@ void ThreadedRecordingDevice::WriteConstantBuffer(int constantBuffer, const void
 void ThreadedRecordingDevice::LabelSurface(RenderSurfaceBase*, const char* name) { Record("LabelSurface(" + Name(name) + ")"); }
 void ThreadedRecordingDevice::WaitGeometryJob(int* fenceSlot) { Record("WaitGeometryJob(" + N(fenceSlot != nullptr ? *fenceSlot : -2) + ")"); }
 void ThreadedRecordingDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg*) { Record("DropAsyncCommandArg()"); }
+std::pair<int, int> ThreadedRecordingDevice::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
+{
+    Record("MakeSparseTexture(" + N(texture) + "," + N(desc.width) + "x" + N(desc.height) + ",f" + N(desc.format) + ",m" + N(desc.mipCount) + ")");
+    return {desc.width / 4, desc.height / 4};
+}
 }

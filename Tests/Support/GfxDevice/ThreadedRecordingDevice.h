@@ -90,6 +90,7 @@ public:
     void HandBackDeviceOwnership() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void WaitGeometryJob(int* fenceSlot) override;
+    std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
     void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
     void LabelSurface(RenderSurfaceBase* surface, const char* name) override;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
 
 namespace
@@ -161,6 +162,14 @@ std::vector<Row> Rows()
         TextureRectCopyDesc rect{30, 1, 2, 3, 4, 5, 6, 31, 7, 8, 9, 10};
         d.CopyTextureRect(rect);
         d.ReleaseTexture(35);
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        SparseTextureDesc sparse;
+        sparse.width = 256;
+        sparse.height = 128;
+        sparse.format = static_cast<GraphicsFormat>(4);
+        sparse.mipCount = 3;
+        EXPECT_EQ(d.MakeSparseTexture(38, sparse), std::make_pair(64, 32));
     });
     rows.push_back([](GfxDevice& d, TableData&) { d.StartFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.ImmBegin(kPrimitiveTriangles, 3); d.ImmNormal(0, 0, 1); d.ImmColor(1, 0.5f, 0.25f, 1); });
