@@ -10,8 +10,6 @@
 
 namespace
 {
-using namespace gfxstream;
-
 std::vector<uint8_t> Pattern(size_t size)
 {
     std::vector<uint8_t> bytes(size);
@@ -23,20 +21,20 @@ std::vector<uint8_t> Pattern(size_t size)
 TEST(GfxCommandStream, ClearTargetsTwelveBytesBeforeTheEndStartsTheNextLap)
 {
     ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 64, kMemGfxThread);
-    uint8_t* start = static_cast<uint8_t*>(Reserve(stream, 48, 4));
-    WriteId(stream, kGfxCmd_ClearTargets);
-    Publish(stream);
-    ASSERT_NE(Take(stream, 48, 4), nullptr);
-    EXPECT_EQ(ReadId(stream), kGfxCmd_ClearTargets);
-    ReleaseRead(stream);
+    uint8_t* start = static_cast<uint8_t*>(gfxstream::Reserve(stream, 48, 4));
+    gfxstream::WriteId(stream, kGfxCmd_ClearTargets);
+    gfxstream::Publish(stream);
+    ASSERT_NE(gfxstream::Take(stream, 48, 4), nullptr);
+    EXPECT_EQ(gfxstream::ReadId(stream), kGfxCmd_ClearTargets);
+    gfxstream::ReleaseRead(stream);
 
     // 12 bytes are left before the end; the 28-byte block goes to offset 0 on both sides.
     const gfxpayload::ClearTargets clear{7, {0.25f, 0.5f, 0.75f, 1.0f}, 1.0f, 3};
-    uint8_t* block = static_cast<uint8_t*>(Reserve(stream, sizeof(clear), 4));
+    uint8_t* block = static_cast<uint8_t*>(gfxstream::Reserve(stream, sizeof(clear), 4));
     EXPECT_EQ(block, start);
     std::memcpy(block, &clear, sizeof(clear));
-    Publish(stream);
-    const void* read = Take(stream, sizeof(clear), 4);
+    gfxstream::Publish(stream);
+    const void* read = gfxstream::Take(stream, sizeof(clear), 4);
     EXPECT_EQ(read, start);
     gfxpayload::ClearTargets back;
     std::memcpy(&back, read, sizeof(back));
@@ -48,17 +46,17 @@ TEST(GfxCommandStream, ClearTargetsTwelveBytesBeforeTheEndStartsTheNextLap)
 TEST(GfxCommandStream, PointerAfterAnIdAtOffsetEightSkipsFourBytes)
 {
     ThreadedStreamBuffer stream(kMemGfxThread);
-    uint8_t* start = static_cast<uint8_t*>(Reserve(stream, 8, 4));
-    WriteId(stream, kGfxCmd_ApplyBlendState);
+    uint8_t* start = static_cast<uint8_t*>(gfxstream::Reserve(stream, 8, 4));
+    gfxstream::WriteId(stream, kGfxCmd_ApplyBlendState);
     int marker = 0;
-    WritePointer(stream, &marker);
-    uint8_t* next = static_cast<uint8_t*>(Reserve(stream, 4, 4));
+    gfxstream::WritePointer(stream, &marker);
+    uint8_t* next = static_cast<uint8_t*>(gfxstream::Reserve(stream, 4, 4));
     EXPECT_EQ(next - start, 24);
-    Publish(stream);
+    gfxstream::Publish(stream);
 
-    Take(stream, 8, 4);
-    EXPECT_EQ(ReadId(stream), kGfxCmd_ApplyBlendState);
-    const uint8_t* pointerPlace = static_cast<const uint8_t*>(Take(stream, 8, 8));
+    gfxstream::Take(stream, 8, 4);
+    EXPECT_EQ(gfxstream::ReadId(stream), kGfxCmd_ApplyBlendState);
+    const uint8_t* pointerPlace = static_cast<const uint8_t*>(gfxstream::Take(stream, 8, 8));
     EXPECT_EQ(pointerPlace - start, 16);
     void* pointer;
     std::memcpy(&pointer, pointerPlace, sizeof(pointer));
@@ -69,15 +67,15 @@ TEST(GfxCommandStream, FiveCharacterNameReservesEightBytes)
 {
     ThreadedStreamBuffer stream(kMemGfxThread);
     const char* name = "Atlas";
-    const uint32_t length = StringLengthWithNul(name);
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
     EXPECT_EQ(length, 6u);
-    uint8_t* first = static_cast<uint8_t*>(Reserve(stream, 4, 4));
-    WriteStringBytes(stream, name, length);
-    uint8_t* after = static_cast<uint8_t*>(Reserve(stream, 4, 4));
+    uint8_t* first = static_cast<uint8_t*>(gfxstream::Reserve(stream, 4, 4));
+    gfxstream::WriteStringBytes(stream, name, length);
+    uint8_t* after = static_cast<uint8_t*>(gfxstream::Reserve(stream, 4, 4));
     EXPECT_EQ(after - first, 4 + 8);
-    Publish(stream);
-    Take(stream, 4, 4);
-    EXPECT_STREQ(ReadStringBytes(stream, length), "Atlas");
+    gfxstream::Publish(stream);
+    gfxstream::Take(stream, 4, 4);
+    EXPECT_STREQ(gfxstream::ReadStringBytes(stream, length), "Atlas");
 }
 
 // Data blocks in the 8 MiB ring: up to half the ring in one piece, above it in 4096-byte chunks
@@ -98,28 +96,28 @@ TEST_P(GfxCommandStreamDataForms, CopyFormIsInPlaceUpToHalfTheRingAndStreamedAbo
     const DataFormCase c = GetParam();
     ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 0x800000, kMemGfxThread);
     const std::vector<uint8_t> data = Pattern(c.size);
-    WriteData(stream, data.data(), data.size(), false);
-    Publish(stream);
+    gfxstream::WriteData(stream, data.data(), data.size(), false);
+    gfxstream::Publish(stream);
 
     std::vector<uint8_t> back;
     if (!c.streamed)
     {
-        const uint8_t* in = static_cast<const uint8_t*>(Take(stream, RoundUp4(c.size), 4));
+        const uint8_t* in = static_cast<const uint8_t*>(gfxstream::Take(stream, gfxstream::RoundUp4(c.size), 4));
         ASSERT_NE(in, nullptr);
         back.assign(in, in + c.size);
     }
     else
     {
-        EXPECT_EQ(Read<uint32_t>(stream), c.size);
+        EXPECT_EQ(gfxstream::Read<uint32_t>(stream), c.size);
         uint32_t chunks = 0;
         for (uint64_t done = 0; done < c.size; ++chunks)
         {
             const uint32_t bytes = static_cast<uint32_t>(std::min<uint64_t>(4096, c.size - done));
-            const uint8_t* in = static_cast<const uint8_t*>(Take(stream, RoundUp4(bytes), 1));
+            const uint8_t* in = static_cast<const uint8_t*>(gfxstream::Take(stream, gfxstream::RoundUp4(bytes), 1));
             ASSERT_NE(in, nullptr);
             back.insert(back.end(), in, in + bytes);
             done += bytes;
-            ReleaseRead(stream);
+            gfxstream::ReleaseRead(stream);
         }
         EXPECT_EQ(chunks, c.chunks);
     }
@@ -134,10 +132,10 @@ TEST(GfxCommandStream, NoCopyFormCarriesTheCallersPointer)
 {
     ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 4096, kMemGfxThread);
     const std::vector<uint8_t> data = Pattern(100000);
-    WriteId(stream, kGfxCmd_LoadTexture2D);
-    WriteData(stream, data.data(), data.size(), true);
-    EXPECT_EQ(ReadId(stream), kGfxCmd_LoadTexture2D);
-    EXPECT_EQ(ReadPointer(stream), data.data());
+    gfxstream::WriteId(stream, kGfxCmd_LoadTexture2D);
+    gfxstream::WriteData(stream, data.data(), data.size(), true);
+    EXPECT_EQ(gfxstream::ReadId(stream), kGfxCmd_LoadTexture2D);
+    EXPECT_EQ(gfxstream::ReadPointer(stream), data.data());
 }
 
 TEST(GfxCommandStream, IdTableHasEveryRowAndNoGap)
