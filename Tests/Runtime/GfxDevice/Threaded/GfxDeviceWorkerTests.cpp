@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/TimeUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/Thread.h"
@@ -152,6 +153,29 @@ TEST_F(GfxDeviceWorkerTest, NestedOwnershipHandsTheDeviceOverOnceEachWay)
     Finish();
     EXPECT_EQ(real->CountOf("ClearTargets"), 2u);
     EXPECT_EQ(real->OffOwnerThreadCalls(), 0);
+}
+
+// While this thread holds the device, serialised operations go straight to it, but the ones
+// routed whenever a worker exists still travel through the queue.
+TEST_F(GfxDeviceWorkerTest, WorkerRoutedCommandsStillQueueWhileTheDeviceIsLent)
+{
+    Make(DeviceRoute::ClientWorker);
+    Finish();
+    client->TakeDeviceOwnership();
+    const uint64_t publishes = client->GetPublishCount();
+    client->ClearTargets(1, ColorRGBAf(0, 0, 0, 1), 1, 0);
+    EXPECT_EQ(client->GetPublishCount(), publishes);
+    EXPECT_EQ(real->CountOf("ClearTargets"), 1u);
+    static const uint8_t pixels[16] = {};
+    TextureUploadDesc desc;
+    desc.data = pixels;
+    desc.dataSize = sizeof(pixels);
+    desc.width = desc.height = 2;
+    client->LoadTexture2D(9, desc);
+    EXPECT_GT(client->GetPublishCount(), publishes);
+    client->HandBackDeviceOwnership();
+    Finish();
+    EXPECT_EQ(real->CountOf("LoadTexture2D"), 1u);
 }
 
 TEST_F(GfxDeviceWorkerTest, ProgramRequestsFromAnotherThreadAreAnsweredInOrder)
