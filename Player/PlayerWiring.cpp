@@ -24,6 +24,7 @@
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GraphicsSettingsMaterials.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 
@@ -75,6 +76,8 @@ int PlayerEntry(int argc, char** argv)
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     InstallGlesDisplayServices();
+    // Client threading modes put the threaded device in front of a threadable back end.
+    InstallGfxDeviceClientFactory();
     // Render nodes draw with the materials' shared data.
     InstallMaterialRenderNodeSource();
     // The built-in rendering materials the graphics settings keep are real materials.

@@ -111,8 +111,10 @@ public:
     void RecordFrameTimingValue(const void* value) override;
     void OnOwnerThreadChanged(ThreadID thread) override;
 
-private:
+protected:
     void Record(std::string call);
+
+private:
 
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Calls;

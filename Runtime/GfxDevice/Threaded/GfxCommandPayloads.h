@@ -1,0 +1,194 @@
+#pragma once
+// Fixed-layout payload blocks that the client writes whole and the worker reads whole. Blocks of
+// 32-bit words are 4-aligned in the stream; blocks holding pointers or 64-bit values 8-aligned.
+#include <cstdint>
+#include <utility>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace gfxpayload
+{
+struct ClearTargets
+{
+    uint32_t flags;
+    float color[4];
+    float depth;
+    uint32_t stencil;
+};
+static_assert(sizeof(ClearTargets) == 28);
+
+struct Matrix
+{
+    float values[16];
+};
+static_assert(sizeof(Matrix) == 64);
+
+struct Rect
+{
+    int32_t x, y, width, height;
+};
+static_assert(sizeof(Rect) == 16);
+
+struct StageCount
+{
+    uint32_t stage;
+    uint32_t count;
+};
+
+struct AttachNativeTexture
+{
+    uint32_t texture;
+    uint64_t nativeTexture;
+    uint32_t value;
+};
+static_assert(sizeof(AttachNativeTexture) == 24);
+
+struct Texture2D
+{
+    uint32_t texture, dimension, dataSize, width, height, format, mipCount, flags, sliceSize;
+};
+static_assert(sizeof(Texture2D) == 36);
+
+struct Texture2DRegion
+{
+    uint32_t texture, dataSize, mipLevel;
+    int32_t x, y;
+    uint32_t width, height, format, flags;
+};
+static_assert(sizeof(Texture2DRegion) == 36);
+
+struct TextureCube
+{
+    uint32_t texture, dataSize, faceDataSize, width, format, mipCount, flags;
+};
+static_assert(sizeof(TextureCube) == 28);
+
+struct Texture3D
+{
+    uint32_t texture, dataSize, width, height, depth, format, mipCount, flags;
+};
+static_assert(sizeof(Texture3D) == 32);
+
+struct Texture2DArray
+{
+    uint32_t texture;
+    uint64_t sliceDataSize;
+    uint32_t width, height, sliceCount, format, mipCount, flags;
+};
+static_assert(sizeof(Texture2DArray) == 40);
+
+struct TextureCubeArray
+{
+    uint32_t texture;
+    uint64_t faceDataSize;
+    uint32_t width, cubeCount, format, mipCount, flags;
+};
+static_assert(sizeof(TextureCubeArray) == 40);
+
+struct Present
+{
+    uint8_t firstSinceWait;
+    uint8_t zero;
+    uint16_t zero2;
+    int32_t frameId;
+    uint32_t presentCount;
+};
+static_assert(sizeof(Present) == 12);
+
+struct CaptureRect
+{
+    uint32_t left, top, right, bottom;
+    uint64_t destination;
+    uint8_t* result;
+};
+static_assert(sizeof(CaptureRect) == 32);
+
+struct ReadPixels
+{
+    ImageReference* image;
+    uint32_t values[6];
+    uint8_t* result;
+};
+static_assert(sizeof(ReadPixels) == 40);
+
+struct ReplaceBuffer
+{
+    GfxBuffer* buffer;
+    uint32_t flags;
+    uint32_t hasData;
+};
+static_assert(sizeof(ReplaceBuffer) == 16);
+
+struct DrawGeometry
+{
+    GfxBuffer* indexBuffer;
+    uint32_t indexStride;
+    uint32_t streamCount;
+    uint32_t rangeCount;
+    VertexDeclaration* declaration;
+};
+static_assert(sizeof(DrawGeometry) == 32);
+
+struct VertexStream
+{
+    GfxBuffer* buffer;
+    int64_t stride;
+};
+static_assert(sizeof(VertexStream) == 16);
+
+struct NamedObject
+{
+    const void* object;
+    uint32_t lengthWithNul;
+};
+static_assert(sizeof(NamedObject) == 16);
+
+struct NamedTexture
+{
+    uint32_t texture;
+    uint32_t lengthWithNul;
+};
+
+struct LinkConstantBuffers
+{
+    uint32_t nameA, nameB, nameLinked;
+    uint64_t size;
+};
+static_assert(sizeof(LinkConstantBuffers) == 24);
+
+struct SurfaceFlags
+{
+    RenderSurfaceBase* surface;
+    uint32_t flags;
+};
+static_assert(sizeof(SurfaceFlags) == 16);
+
+struct BufferRanges
+{
+    GfxBuffer* buffer;
+    uint32_t flags;
+    uint32_t rangeCount;
+    uint64_t firstByte;
+    uint64_t endByte;
+};
+static_assert(sizeof(BufferRanges) == 32);
+
+struct DrawIndirect
+{
+    uint64_t topology;
+    uint32_t streamCount;
+    VertexDeclaration* declaration;
+    uint32_t value;
+    uint32_t argsBuffer;
+    uint32_t argsOffset;
+};
+static_assert(sizeof(DrawIndirect) == 40);
+
+struct SparseTexture
+{
+    uint32_t texture;
+    int32_t width, height, format, mipCount;
+    std::pair<int32_t, int32_t>* result;
+};
+static_assert(sizeof(SparseTexture) == 32);
+}

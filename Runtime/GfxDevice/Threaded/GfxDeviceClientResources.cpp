@@ -1,0 +1,504 @@
+// The client's buffers, textures, labels, targets and drawing: recorded when the client
+// serialises, straight to the real device otherwise.
+#include <cmath>
+
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#define ORVAN_CLIENT_RESOURCE_DIRECT(call)   \
+    do                              \
+    {                               \
+        if (!IsSerializing())       \
+        {                           \
+            GetRealDevice()->call;  \
+            return;                 \
+        }                           \
+    } while (false)
+
+#define ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(call) \
+    do                                            \
+    {                                             \
+        if (!IsThreaded())                        \
+        {                                         \
+            GetRealDevice()->call;                \
+            return;                               \
+        }                                         \
+    } while (false)
+
+namespace
+{
+constexpr uint32_t kNoCopyFlag = 1;
+
+uint32_t Low32(uint64_t value) { return static_cast<uint32_t>(value); }
+}
+
+// --- Buffers ------------------------------------------------------------------------------------
+
+GfxBuffer* GfxDeviceClient::AllocateGpuBuffer(const GfxBufferDesc& desc) { return m_RealDevice->AllocateGpuBuffer(desc); }
+
+void GfxDeviceClient::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(FillNewGpuBuffer(buffer, data, flags));
+    gfxstream::WriteId(Stream(), kGfxCmd_FillNewGpuBuffer);
+    gfxstream::WritePointer(Stream(), buffer);
+    gfxstream::WriteByte4(Stream(), data != nullptr ? 1 : 0);
+    gfxstream::Write<uint32_t>(Stream(), flags);
+    if (data != nullptr)
+        gfxstream::WriteData(Stream(), data, buffer->GetDesc().size, (flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+GfxBuffer* GfxDeviceClient::CreateDynamicBuffer(DynamicBufferScratch** outScratch, uint64_t size, uint32_t usage, int mode)
+{
+    return m_RealDevice->CreateDynamicBuffer(outScratch, size, usage, mode);
+}
+void GfxDeviceClient::AllocateDynamicBufferMemory(DynamicBufferScratch* scratch, GfxBuffer* buffer, uint64_t size)
+{
+    m_RealDevice->AllocateDynamicBufferMemory(scratch, buffer, size);
+}
+void* GfxDeviceClient::GetDynamicBufferPointer(GfxBuffer* buffer) { return m_RealDevice->GetDynamicBufferPointer(buffer); }
+
+void GfxDeviceClient::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ReplaceGpuBufferData(buffer, data, flags));
+    gfxstream::WriteId(Stream(), kGfxCmd_ReplaceGpuBufferData);
+    gfxstream::Write(Stream(), gfxpayload::ReplaceBuffer{buffer, flags, data != nullptr ? 1u : 0u}, 8);
+    if (data != nullptr)
+        gfxstream::WriteData(Stream(), data, buffer->GetDesc().size, (flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+// Mapped writes need the client's staging records; until then the mapping is made and finished
+// with the device in hand, so the caller writes straight into the real buffer.
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size)
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.BeginBufferWrite(buffer, offset, size); });
+}
+
+void GfxDeviceClient::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten)
+{
+    WithRealDevice([&](GfxDevice& device) { device.FinishBufferWrite(buffer, bytesWritten); });
+}
+
+void GfxDeviceClient::ReleaseGpuBuffer(GfxBuffer* buffer)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseGpuBuffer(buffer));
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseGpuBuffer);
+    gfxstream::WritePointer(Stream(), buffer);
+    Submit();
+}
+
+VertexDeclaration* GfxDeviceClient::LookupVertexLayout(const VertexChannelsInfo& channels) { return m_RealDevice->LookupVertexLayout(channels); }
+
+// --- Textures -----------------------------------------------------------------------------------
+
+void GfxDeviceClient::AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(AttachNativeTexture(texture, nativeTexture, value));
+    gfxstream::WriteId(Stream(), kGfxCmd_AttachNativeTexture);
+    gfxstream::Write(Stream(), gfxpayload::AttachNativeTexture{texture, reinterpret_cast<uintptr_t>(nativeTexture), value}, 8);
+    Submit();
+}
+
+void GfxDeviceClient::DetachNativeTexture(TextureID texture)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(DetachNativeTexture(texture));
+    gfxstream::WriteId(Stream(), kGfxCmd_DetachNativeTexture);
+    gfxstream::Write<uint32_t>(Stream(), texture);
+    Submit();
+}
+
+void GfxDeviceClient::LoadTexture2D(TextureID texture, const TextureUploadDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2D(texture, desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2D);
+    gfxstream::Write(Stream(), gfxpayload::Texture2D{texture, static_cast<uint32_t>(desc.dimension), Low32(desc.dataSize), desc.width, desc.height,
+                        static_cast<uint32_t>(desc.format), desc.mipCount, desc.flags, Low32(desc.sliceSize)});
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+void GfxDeviceClient::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2DRegion(texture, desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DRegion);
+    gfxstream::Write(Stream(), gfxpayload::Texture2DRegion{texture, Low32(desc.dataSize), desc.mipLevel, desc.x, desc.y, desc.width, desc.height,
+                        static_cast<uint32_t>(desc.format), desc.flags});
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+void GfxDeviceClient::LoadTextureCube(TextureID texture, const TextureUploadDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTextureCube(texture, desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCube);
+    gfxstream::Write(Stream(), gfxpayload::TextureCube{texture, Low32(desc.dataSize), Low32(desc.sliceSize), desc.width, static_cast<uint32_t>(desc.format),
+                        desc.mipCount, desc.flags});
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+void GfxDeviceClient::LoadTexture3D(TextureID texture, const TextureUploadDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture3D(texture, desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture3D);
+    gfxstream::Write(Stream(), gfxpayload::Texture3D{texture, Low32(desc.dataSize), desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
+                        desc.mipCount, desc.flags});
+    gfxstream::WriteData(Stream(), desc.data, desc.dataSize, (desc.flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+void GfxDeviceClient::LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2DArray(texture, desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DArray);
+    gfxstream::Write(Stream(), gfxpayload::Texture2DArray{texture, desc.sliceSize, desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
+                        desc.mipCount, desc.flags}, 8);
+    gfxstream::WriteData(Stream(), desc.data, desc.sliceSize * desc.depth, (desc.flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+void GfxDeviceClient::LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTextureCubeArray(texture, desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCubeArray);
+    gfxstream::Write(Stream(), gfxpayload::TextureCubeArray{texture, desc.sliceSize, desc.width, desc.depth, static_cast<uint32_t>(desc.format), desc.mipCount,
+                        desc.flags}, 8);
+    gfxstream::WriteData(Stream(), desc.data, desc.sliceSize * desc.depth * 6, (desc.flags & kNoCopyFlag) != 0);
+    Submit();
+}
+
+void GfxDeviceClient::ReleaseTexture(TextureID texture)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseTexture(texture));
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseTexture);
+    gfxstream::Write<uint32_t>(Stream(), texture);
+    Submit();
+}
+
+void GfxDeviceClient::CopyWholeTexture(TextureID source, TextureID destination)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyWholeTexture(source, destination));
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyWholeTexture);
+    const uint32_t ids[2] = {source, destination};
+    gfxstream::Write(Stream(), ids);
+    Submit();
+}
+
+void GfxDeviceClient::CopyTextureSlice(const TextureSliceCopyDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyTextureSlice(desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureSlice);
+    gfxstream::Write(Stream(), desc);
+    Submit();
+}
+
+void GfxDeviceClient::CopyTextureRect(const TextureRectCopyDesc& desc)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyTextureRect(desc));
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureRect);
+    gfxstream::Write(Stream(), desc);
+    Submit();
+}
+
+void GfxDeviceClient::LabelTexture(TextureID texture, const char* name)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(LabelTexture(texture, name));
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
+    gfxstream::WriteId(Stream(), kGfxCmd_LabelTexture);
+    gfxstream::Write(Stream(), gfxpayload::NamedTexture{texture, length});
+    gfxstream::WriteStringBytes(Stream(), name, length);
+}
+
+void GfxDeviceClient::LabelBuffer(GfxBuffer* buffer, const char* name)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(LabelBuffer(buffer, name));
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
+    gfxstream::WriteId(Stream(), kGfxCmd_LabelBuffer);
+    gfxstream::Write(Stream(), gfxpayload::NamedObject{buffer, length}, 8);
+    gfxstream::WriteStringBytes(Stream(), name, length);
+}
+
+void GfxDeviceClient::LabelGpuProgram(GpuProgram* program, const char* name)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(LabelGpuProgram(program, name));
+    const uint32_t length = gfxstream::StringLengthWithNul(name);
+    gfxstream::WriteId(Stream(), kGfxCmd_LabelGpuProgram);
+    gfxstream::Write(Stream(), gfxpayload::NamedObject{program, length}, 8);
+    gfxstream::WriteStringBytes(Stream(), name, length);
+}
+
+void GfxDeviceClient::SendPluginEvent(int eventID)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(SendPluginEvent(eventID));
+    gfxstream::WriteId(Stream(), kGfxCmd_SendPluginEvent);
+    gfxstream::Write<int32_t>(Stream(), eventID);
+    Submit();
+}
+
+void GfxDeviceClient::RunPluginCallback(PluginCallbackFunc callback, void* data)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(RunPluginCallback(callback, data));
+    gfxstream::WriteId(Stream(), kGfxCmd_RunPluginCallback);
+    gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
+    // The callback's data is a pointer: it travels whole, not cut to 32 bits.
+    gfxstream::WritePointer(Stream(), data);
+    Submit();
+}
+
+// --- Surfaces and targets -------------------------------------------------------------------------
+
+// Surfaces are the real device's until the client keeps surface records of its own; their storage
+// is made and destroyed with the device in hand.
+void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ResolveColorTarget(source, destination));
+    gfxstream::WriteId(Stream(), kGfxCmd_ResolveColorTarget);
+    gfxstream::WritePointer(Stream(), source);
+    gfxstream::WritePointer(Stream(), destination);
+    Submit();
+}
+
+void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase** surface)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(DiscardSurfaceContents(surface));
+    gfxstream::WriteId(Stream(), kGfxCmd_DiscardSurfaceContents);
+    gfxstream::WritePointer(Stream(), surface != nullptr ? *surface : nullptr);
+    Submit();
+}
+
+bool GfxDeviceClient::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.CreateColorSurfaceStorage(surface, format); });
+}
+
+bool GfxDeviceClient::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.CreateDepthSurfaceStorage(surface, format); });
+}
+
+void GfxDeviceClient::DestroySurfaceStorage(RenderSurfaceBase* surface)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(DestroySurfaceStorage(surface));
+    gfxstream::WriteId(Stream(), kGfxCmd_DestroySurfaceStorage);
+    gfxstream::WritePointer(Stream(), surface);
+    Submit();
+}
+
+RenderSurfaceBase* GfxDeviceClient::QueryActiveColorSurface(int index)
+{
+    if (m_CurrentSubpass != -1)
+    {
+        if (m_CurrentSubpass >= static_cast<int>(m_RenderPass.subPasses.size()))
+            return nullptr;
+        const auto& colors = m_RenderPass.subPasses[m_CurrentSubpass].colors;
+        if (index < 0 || index >= static_cast<int>(colors.size()))
+            return nullptr;
+        const int attachment = colors[index];
+        return attachment >= 0 && attachment < static_cast<int>(m_RenderPass.attachments.size()) ? m_RenderPass.attachments[attachment].surface : nullptr;
+    }
+    return index >= 0 && index < 8 ? m_ColorTargets[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceClient::QueryActiveDepthSurface()
+{
+    if (m_CurrentSubpass != -1)
+    {
+        const int attachment = m_DepthAttachmentIndex;
+        return attachment >= 0 && attachment < static_cast<int>(m_RenderPass.attachments.size()) ? m_RenderPass.attachments[attachment].surface : nullptr;
+    }
+    return m_DepthTarget;
+}
+
+int GfxDeviceClient::QueryActiveColorCount()
+{
+    if (m_CurrentSubpass != -1)
+        return m_CurrentSubpass < static_cast<int>(m_RenderPass.subPasses.size())
+            ? static_cast<int>(m_RenderPass.subPasses[m_CurrentSubpass].colors.size())
+            : 0;
+    return m_TargetCount;
+}
+
+namespace
+{
+int ScaledSize(const RenderSurfaceBase* surface, bool width)
+{
+    if (surface == nullptr)
+        return 0;
+    int size = width ? surface->width : surface->height;
+    if ((surface->flags & kSurfaceCreateDynamicScale) != 0)
+        size = static_cast<int>(std::ceil(size * (width ? GetSurfaceWidthScale() : GetSurfaceHeightScale())));
+    return size;
+}
+}
+
+int GfxDeviceClient::QueryTargetWidth() { return ScaledSize(m_ColorTargets[0], true); }
+int GfxDeviceClient::QueryTargetHeight() { return ScaledSize(m_ColorTargets[0], false); }
+bool GfxDeviceClient::IsActiveTargetBackBuffer() { return m_ColorTargets[0] != nullptr && m_ColorTargets[0]->backBuffer != 0; }
+bool GfxDeviceClient::FitsMaxTargetSize(int width, int height) { return m_RealDevice->FitsMaxTargetSize(width, height); }
+GraphicsFormat GfxDeviceClient::QueryDefaultTargetFormat() { return m_RealDevice->QueryDefaultTargetFormat(); }
+GraphicsFormat GfxDeviceClient::QueryDefaultHDRTargetFormat() { return m_RealDevice->QueryDefaultHDRTargetFormat(); }
+bool GfxDeviceClient::GetBackendFlagB() { return m_RealDevice->GetBackendFlagB(); }
+intptr_t GfxDeviceClient::GetBackendValueB() { return m_RealDevice->GetBackendValueB(); }
+
+void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    const int count = setup.colorCount < 0 ? 0 : (setup.colorCount > 8 ? 8 : setup.colorCount);
+    for (int i = 0; i < 8; ++i)
+        m_ColorTargets[i] = i < count ? setup.color[i] : nullptr;
+    m_DepthTarget = setup.depth;
+    m_TargetCount = count;
+    ORVAN_CLIENT_RESOURCE_DIRECT(SetRenderTargets(setup));
+    static_assert(sizeof(RenderTargetSetup) == 112);
+    gfxstream::WriteId(Stream(), kGfxCmd_SetRenderTargets);
+    gfxstream::Write(Stream(), setup, 8);
+    Submit();
+}
+
+// --- Drawing --------------------------------------------------------------------------------------
+
+void GfxDeviceClient::DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+    const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(DrawGeometry(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount, declaration));
+    const uint32_t streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0;
+    const uint32_t rangeTotal = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0;
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawGeometry);
+    gfxstream::Write(Stream(), gfxpayload::DrawGeometry{indexBuffer, static_cast<uint32_t>(indexStride), streams, rangeTotal, declaration}, 8);
+    for (uint32_t i = 0; i < streams; ++i)
+        gfxstream::Write(Stream(), gfxpayload::VertexStream{vertexStreams[i], strides != nullptr ? strides[i] : 0}, 8);
+    static_assert(sizeof(DrawRangeRecord) == 32);
+    gfxstream::WriteBlock(Stream(), ranges, rangeTotal * sizeof(DrawRangeRecord), 4);
+    Submit();
+}
+
+void GfxDeviceClient::DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(DrawWithoutVertices(topology, vertexCount, instanceCount));
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawWithoutVertices);
+    const uint32_t values[3] = {static_cast<uint32_t>(topology), static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(instanceCount)};
+    gfxstream::Write(Stream(), values);
+    Submit();
+}
+
+void GfxDeviceClient::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(DrawIndexedWithoutVertices(topology, indexBuffer, indexCount, instanceCount, firstIndex));
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawIndexedWithoutVertices);
+    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(topology));
+    gfxstream::WritePointer(Stream(), indexBuffer);
+    const uint32_t values[3] = {static_cast<uint32_t>(indexCount), static_cast<uint32_t>(instanceCount), static_cast<uint32_t>(firstIndex)};
+    gfxstream::Write(Stream(), values);
+    Submit();
+}
+
+void GfxDeviceClient::ImmVertex(float x, float y, float z)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ImmVertex(x, y, z));
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmVertex);
+    const float values[3] = {x, y, z};
+    gfxstream::Write(Stream(), values);
+    Submit();
+}
+
+void GfxDeviceClient::ImmNormal(float x, float y, float z)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ImmNormal(x, y, z));
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmNormal);
+    const float values[3] = {x, y, z};
+    gfxstream::Write(Stream(), values);
+}
+
+void GfxDeviceClient::ImmColor(float r, float g, float b, float a)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ImmColor(r, g, b, a));
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmColor);
+    const float values[4] = {r, g, b, a};
+    gfxstream::Write(Stream(), values);
+}
+
+void GfxDeviceClient::ImmTexCoordAllUnits(float x, float y, float z)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ImmTexCoordAllUnits(x, y, z));
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmTexCoordAllUnits);
+    const float values[3] = {x, y, z};
+    gfxstream::Write(Stream(), values);
+}
+
+void GfxDeviceClient::ImmTexCoordUnit(int unit, float x, float y, float z)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ImmTexCoordUnit(unit, x, y, z));
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmTexCoordUnit);
+    gfxstream::Write<int32_t>(Stream(), unit);
+    const float values[3] = {x, y, z};
+    gfxstream::Write(Stream(), values);
+}
+
+void GfxDeviceClient::ImmBegin(GfxPrimitiveType kind, uint32_t channelMask)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ImmBegin(kind, channelMask));
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmBegin);
+    const uint32_t values[2] = {static_cast<uint32_t>(kind), channelMask};
+    gfxstream::Write(Stream(), values);
+    Submit();
+}
+
+void GfxDeviceClient::ImmEnd()
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(ImmEnd());
+    PrepareDraw();
+    gfxstream::WriteId(Stream(), kGfxCmd_ImmEnd);
+    Submit();
+}
+
+// The worker prepares each recorded draw on the real device itself.
+void GfxDeviceClient::PrepareDraw()
+{
+    if (!m_Serializing)
+        m_RealDevice->PrepareDraw();
+}
+
+void GfxDeviceClient::CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height)
+{
+    ORVAN_CLIENT_RESOURCE_DIRECT(CopyFramebufferToSurface(destination, destinationDepth, x, y, width, height));
+    gfxstream::WriteId(Stream(), kGfxCmd_CopyFramebufferToSurface);
+    gfxstream::WritePointer(Stream(), destination);
+    gfxstream::WritePointer(Stream(), destinationDepth);
+    const int32_t values[4] = {x, y, width, height};
+    gfxstream::Write(Stream(), values);
+    Submit();
+}
+
+void GfxDeviceClient::TallyPassSetup()
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(TallyPassSetup());
+    gfxstream::WriteId(Stream(), kGfxCmd_TallyPassSetup);
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(ReleaseSharedMeshData(data));
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseSharedMeshData);
+    gfxstream::WritePointer(Stream(), data);
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(ReleaseSharedTextureData(data));
+    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseSharedTextureData);
+    gfxstream::WritePointer(Stream(), data);
+}
+
+void GfxDeviceClient::CompleteJobFences(int count)
+{
+    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CompleteJobFences(count));
+    gfxstream::WriteId(Stream(), kGfxCmd_CompleteJobFences);
+    gfxstream::Write<int32_t>(Stream(), count);
+    Submit();
+}

@@ -1,0 +1,222 @@
+// Operations whose commands need client-side records that the client does not keep yet (state,
+// readback, compute-program and proxy records, geometry jobs, sparse textures): they run on the
+// real device directly when the client does not serialise, and otherwise with the device borrowed
+// from the worker for the call. Slower than a recorded command, but the device does the work, in
+// order with everything recorded before.
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+
+void GfxDeviceClient::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDevice::AdoptBackBufferSurfaces(color, depth);
+    WithRealDevice([&](GfxDevice& device) { device.AdoptBackBufferSurfaces(color, depth); });
+}
+
+void GfxDeviceClient::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
+{
+    WithRealDevice([&](GfxDevice& device) { device.ApplySharedPropertySheet(sheet); });
+}
+
+void GfxDeviceClient::WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags)
+{
+    WithRealDevice([&](GfxDevice& device) { device.WriteConstantBuffer(constantBuffer, data, size, flags); });
+}
+
+void GfxDeviceClient::CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count)
+{
+    WithRealDevice([&](GfxDevice& device) { device.CommitConstantUploads(fence, blocks, constantBuffers, sizes, count); });
+}
+
+void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
+{
+    WithRealDevice([&](GfxDevice& device) { device.DrawInstancedWithConstantData(record); });
+}
+
+GeometryReservation* GfxDeviceClient::ReserveGeometryBufferSpace(int target, int count, int stride)
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.ReserveGeometryBufferSpace(target, count, stride); });
+}
+
+void GfxDeviceClient::DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    WithRealDevice([&](GfxDevice& device) { device.DrawGeometryAfterJob(vertices, vertexStride, indices, indexStride, fence, ranges, rangeCount, declaration); });
+}
+
+void GfxDeviceClient::RunBufferWriteJobs(const BufferWriteJob* jobs, int count)
+{
+    WithRealDevice([&](GfxDevice& device) { device.RunBufferWriteJobs(jobs, count); });
+}
+
+int GfxDeviceClient::ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData, GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices)
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.ScheduleGeometryJob(fence, itemJob, combine, scheduleHook, jobData, items, count, vertices, indices); });
+}
+
+void GfxDeviceClient::OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology)
+{
+    WithRealDevice([&](GfxDevice& device) { device.OpenDynamicBatch(valueA, valueB, vertexStride, declaration, maxVertices, maxIndices, topology); });
+}
+
+void GfxDeviceClient::AppendBatchMesh(const DynamicBatchMesh& mesh)
+{
+    WithRealDevice([&](GfxDevice& device) { device.AppendBatchMesh(mesh); });
+}
+
+void GfxDeviceClient::CloseDynamicBatch(int transformType)
+{
+    WithRealDevice([&](GfxDevice& device) { device.CloseDynamicBatch(transformType); });
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::MakeSkinPoseBuffer()
+{
+    return m_RealDevice->MakeSkinPoseBuffer();
+}
+
+void GfxDeviceClient::RunGpuSkinning(const GpuSkinningDesc& desc)
+{
+    WithRealDevice([&](GfxDevice& device) { device.RunGpuSkinning(desc); });
+}
+
+void GfxDeviceClient::ClearPendingResolveOnActiveTargets()
+{
+    WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolveOnActiveTargets(); });
+}
+
+void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
+{
+    WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolve(surface); });
+}
+
+void GfxDeviceClient::CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    WithRealDevice([&](GfxDevice& device) { device.CopySurfaceRecord(destination, source); });
+}
+
+void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
+{
+    WithRealDevice([&](GfxDevice& device) { device.LoadSparseTile(texture, desc); });
+}
+
+void GfxDeviceClient::SwitchApiContext(void* context)
+{
+    WithRealDevice([&](GfxDevice& device) { device.SwitchApiContext(context); });
+}
+
+void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params)
+{
+    WithRealDevice([&](GfxDevice& device) { device.SendPluginBlit(callback, params); });
+}
+
+GfxAsyncReadbackData* GfxDeviceClient::MakeReadbackRecord()
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.MakeReadbackRecord(); });
+}
+
+void GfxDeviceClient::DisposeReadbackRecord(GfxAsyncReadbackData* record)
+{
+    WithRealDevice([&](GfxDevice& device) { device.DisposeReadbackRecord(record); });
+}
+
+void GfxDeviceClient::StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request)
+{
+    WithRealDevice([&](GfxDevice& device) { device.StartReadback(record, request); });
+}
+
+void GfxDeviceClient::PollReadbackRecord(GfxAsyncReadbackData* record, bool wait)
+{
+    WithRealDevice([&](GfxDevice& device) { device.PollReadbackRecord(record, wait); });
+}
+
+ComputeProgram* GfxDeviceClient::BuildComputeProgram(const uint8_t* data, size_t size, const char* name)
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.BuildComputeProgram(data, size, name); });
+}
+
+void GfxDeviceClient::DisposeComputeProgram(ComputeProgram** program)
+{
+    WithRealDevice([&](GfxDevice& device) { device.DisposeComputeProgram(program); });
+}
+
+void GfxDeviceClient::BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings)
+{
+    WithRealDevice([&](GfxDevice& device) { device.BindComputeKernelResources(program, kernel, constantBuffers, parameters, keepBindings); });
+}
+
+void GfxDeviceClient::MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds)
+{
+    WithRealDevice([&](GfxDevice& device) { device.MakeComputeConstantBuffers(count, sizes, outIds); });
+}
+
+void GfxDeviceClient::DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids)
+{
+    WithRealDevice([&](GfxDevice& device) { device.DisposeComputeConstantBuffers(count, ids); });
+}
+
+void GfxDeviceClient::WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
+{
+    WithRealDevice([&](GfxDevice& device) { device.WriteComputeConstantBuffers(count, ids, dirtyMask, data, sizes, offsets, bindPoints); });
+}
+
+void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindings)
+{
+    WithRealDevice([&](GfxDevice& device) { device.BindComputeResources(bindings); });
+}
+
+void GfxDeviceClient::PrepareComputeProgram(ComputeProgram* program)
+{
+    WithRealDevice([&](GfxDevice& device) { device.PrepareComputeProgram(program); });
+}
+
+void GfxDeviceClient::RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ)
+{
+    WithRealDevice([&](GfxDevice& device) { device.RunComputeKernel(program, groupsX, groupsY, groupsZ); });
+}
+
+void GfxDeviceClient::RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    WithRealDevice([&](GfxDevice& device) { device.RunComputeKernelIndirect(program, argsBuffer, argsOffset); });
+}
+
+void GfxDeviceClient::PassToXRDevice(intptr_t value, int flag)
+{
+    WithRealDevice([&](GfxDevice& device) { device.PassToXRDevice(value, flag); });
+}
+
+bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.SetActiveDisplay(displayIndex); });
+}
+
+void GfxDeviceClient::PumpAsyncUploads(int timeSliceMs)
+{
+    WithRealDevice([&](GfxDevice& device) { device.PumpAsyncUploads(timeSliceMs); });
+}
+
+void GfxDeviceClient::WaitAsyncUpload(AsyncUploadRequest* request)
+{
+    WithRealDevice([&](GfxDevice& device) { device.WaitAsyncUpload(request); });
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurfaceProxy()
+{
+    return WithRealDevice([&](GfxDevice& device) { return device.AllocRenderSurfaceProxy(); });
+}
+
+void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index)
+{
+    WithRealDevice([&](GfxDevice& device) { device.InitRenderSurfaceProxy(outRecord, target, index); });
+}
+
+void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceBase** record)
+{
+    WithRealDevice([&](GfxDevice& device) { device.FreeRenderSurfaceProxy(record); });
+}
+
+void GfxDeviceClient::SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state)
+{
+    WithRealDevice([&](GfxDevice& device) { device.SetRenderSurfaceProxyStateA(record, state); });
+}
+
+void GfxDeviceClient::SetRenderSurfaceProxyStateB(RenderSurfaceBase* record, int state)
+{
+    WithRealDevice([&](GfxDevice& device) { device.SetRenderSurfaceProxyStateB(record, state); });
+}

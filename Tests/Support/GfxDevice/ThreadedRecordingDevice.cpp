@@ -1,0 +1,281 @@
+#include "Tests/Support/GfxDevice/ThreadedRecordingDevice.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/SparseTextureDescs.h"
+
+namespace orvan::test
+{
+namespace
+{
+std::string N(int64_t value) { return std::to_string(value); }
+std::string F(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+std::string R(const RectInt& r) { return N(r.x) + "," + N(r.y) + "," + N(r.width) + "," + N(r.height); }
+// Size and FNV-1a hash of a data block; "null" without data.
+std::string Bytes(const void* data, uint64_t size)
+{
+    if (data == nullptr)
+        return "null";
+    uint64_t hash = 1469598103934665603ull;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (uint64_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    char text[48];
+    std::snprintf(text, sizeof(text), "%llu#%016llx", static_cast<unsigned long long>(size), static_cast<unsigned long long>(hash));
+    return text;
+}
+std::string M(const Matrix4x4f& matrix) { return Bytes(&matrix, sizeof(matrix)); }
+std::string Name(const char* name) { return name != nullptr ? std::string("\"") + name + "\"" : "null"; }
+std::string Upload(const TextureUploadDesc& d)
+{
+    return N(d.width) + "x" + N(d.height) + "x" + N(d.depth) + ",f" + N(d.format) + ",m" + N(d.mipCount) + ",fl" + N(d.flags) + "," + Bytes(d.data, d.dataSize);
+}
+}
+
+void ThreadedRecordingDevice::HoldPresents()
+{
+    std::lock_guard<std::mutex> lock(m_PresentMutex);
+    m_HoldPresents = true;
+}
+
+void ThreadedRecordingDevice::ReleasePresents()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_PresentMutex);
+        m_HoldPresents = false;
+    }
+    m_PresentChanged.notify_all();
+}
+
+void ThreadedRecordingDevice::WaitAtPresent()
+{
+    ++m_EnteredPresents;
+    std::unique_lock<std::mutex> lock(m_PresentMutex);
+    m_PresentChanged.wait(lock, [this] { return !m_HoldPresents; });
+}
+
+void ThreadedRecordingDevice::SetFrameSlotCount(int count) { Record("SetFrameSlotCount(" + N(count) + ")"); NullGfxDevice::SetFrameSlotCount(count); }
+void ThreadedRecordingDevice::InvokeBackendHook() { Record("InvokeBackendHook()"); }
+void ThreadedRecordingDevice::RefreshViewProjection() { Record("RefreshViewProjection()"); NullGfxDevice::RefreshViewProjection(); }
+void ThreadedRecordingDevice::RefreshStereoViewProjection(int eye) { Record("RefreshStereoViewProjection(" + N(eye) + ")"); NullGfxDevice::RefreshStereoViewProjection(eye); }
+void ThreadedRecordingDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    Record("SetStereoMatrix(" + N(eye) + "," + N(kind) + "," + M(matrix) + ")");
+    NullGfxDevice::SetStereoMatrix(eye, kind, matrix);
+}
+void ThreadedRecordingDevice::SetStereoEyeRect(int eye, const RectInt& rect) { Record("SetStereoEyeRect(" + N(eye) + "," + R(rect) + ")"); NullGfxDevice::SetStereoEyeRect(eye, rect); }
+void ThreadedRecordingDevice::SetStereoEyeRects(const RectInt& left, const RectInt& right)
+{
+    Record("SetStereoEyeRects(" + R(left) + "," + R(right) + ")");
+    NullGfxDevice::SetStereoEyeRects(left, right);
+}
+void ThreadedRecordingDevice::SelectStereoEye(int eye) { Record("SelectStereoEye(" + N(eye) + ")"); NullGfxDevice::SelectStereoEye(eye); }
+void ThreadedRecordingDevice::SaveStereoMatrices() { Record("SaveStereoMatrices()"); NullGfxDevice::SaveStereoMatrices(); }
+void ThreadedRecordingDevice::RestoreStereoMatrices() { Record("RestoreStereoMatrices()"); NullGfxDevice::RestoreStereoMatrices(); }
+void ThreadedRecordingDevice::LoadWorldMatrix(const Matrix4x4f& matrix) { Record("LoadWorldMatrix(" + M(matrix) + ")"); NullGfxDevice::LoadWorldMatrix(matrix); }
+void ThreadedRecordingDevice::BindStageTextures(int stage, int count, const GfxTextureBinding* bindings)
+{
+    Record("BindStageTextures(" + N(stage) + "," + N(count) + "," + Bytes(bindings, uint64_t(count) * sizeof(GfxTextureBinding)) + ")");
+}
+void ThreadedRecordingDevice::BindStageBuffers(int stage, int count, void* const* buffers)
+{
+    Record("BindStageBuffers(" + N(stage) + "," + N(count) + "," + Bytes(buffers, uint64_t(count) * sizeof(void*)) + ")");
+}
+void ThreadedRecordingDevice::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
+{
+    Record("ApplySamplerSettings(" + N(texture) + "," + Bytes(&sampler, sizeof(sampler)) + ")");
+}
+void ThreadedRecordingDevice::SetDepthBiasOffset(float bias, float slopeBias) { Record("SetDepthBiasOffset(" + F(bias) + "," + F(slopeBias) + ")"); NullGfxDevice::SetDepthBiasOffset(bias, slopeBias); }
+void ThreadedRecordingDevice::SetStereoTarget(int eye) { Record("SetStereoTarget(" + N(eye) + ")"); }
+void ThreadedRecordingDevice::BindDefaultFramebuffer() { Record("BindDefaultFramebuffer()"); }
+void ThreadedRecordingDevice::SwitchStereoMode(int mode) { Record("SwitchStereoMode(" + N(mode) + ")"); NullGfxDevice::SwitchStereoMode(mode); }
+void ThreadedRecordingDevice::SetComputeDispatchFlag(int flag) { Record("SetComputeDispatchFlag(" + N(flag) + ")"); }
+void ThreadedRecordingDevice::BindWritableTexture(int index, TextureID texture) { Record("BindWritableTexture(" + N(index) + "," + N(texture) + ")"); }
+void ThreadedRecordingDevice::BindWritableBuffer(int index, ComputeBufferID buffer) { Record("BindWritableBuffer(" + N(index) + "," + N(buffer) + ")"); }
+void ThreadedRecordingDevice::UnbindWritableResources() { Record("UnbindWritableResources()"); }
+void ThreadedRecordingDevice::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    Record("FillNewGpuBuffer(" + N(flags) + "," + Bytes(data, buffer->GetDesc().size) + ")");
+    NullGfxDevice::FillNewGpuBuffer(buffer, data, flags);
+}
+void ThreadedRecordingDevice::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    Record("ReplaceGpuBufferData(" + N(flags) + "," + Bytes(data, buffer->GetDesc().size) + ")");
+    NullGfxDevice::ReplaceGpuBufferData(buffer, data, flags);
+}
+void ThreadedRecordingDevice::AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value)
+{
+    Record("AttachNativeTexture(" + N(texture) + "," + N(int64_t(reinterpret_cast<uintptr_t>(nativeTexture))) + "," + N(value) + ")");
+}
+void ThreadedRecordingDevice::DetachNativeTexture(TextureID texture) { Record("DetachNativeTexture(" + N(texture) + ")"); }
+void ThreadedRecordingDevice::LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) { Record("LoadTexture2D(" + N(texture) + "," + Upload(desc) + ")"); }
+void ThreadedRecordingDevice::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& d)
+{
+    Record("LoadTexture2DRegion(" + N(texture) + "," + N(d.mipLevel) + "," + N(d.x) + "," + N(d.y) + "," + N(d.width) + "x" + N(d.height) + ",f" + N(d.format)
+        + "," + Bytes(d.data, d.dataSize) + ")");
+}
+void ThreadedRecordingDevice::LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) { Record("LoadTextureCube(" + N(texture) + "," + Upload(desc) + ")"); }
+void ThreadedRecordingDevice::LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) { Record("LoadTexture3D(" + N(texture) + "," + Upload(desc) + ")"); }
+void ThreadedRecordingDevice::LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) { Record("LoadTexture2DArray(" + N(texture) + "," + Upload(desc) + ")"); }
+void ThreadedRecordingDevice::LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) { Record("LoadTextureCubeArray(" + N(texture) + "," + Upload(desc) + ")"); }
+void ThreadedRecordingDevice::CopyWholeTexture(TextureID source, TextureID destination) { Record("CopyWholeTexture(" + N(source) + "," + N(destination) + ")"); }
+void ThreadedRecordingDevice::CopyTextureSlice(const TextureSliceCopyDesc& desc) { Record("CopyTextureSlice(" + Bytes(&desc, sizeof(desc)) + ")"); }
+void ThreadedRecordingDevice::CopyTextureRect(const TextureRectCopyDesc& desc) { Record("CopyTextureRect(" + Bytes(&desc, sizeof(desc)) + ")"); }
+void ThreadedRecordingDevice::LabelTexture(TextureID texture, const char* name) { Record("LabelTexture(" + N(texture) + "," + Name(name) + ")"); }
+void ThreadedRecordingDevice::LabelBuffer(GfxBuffer*, const char* name) { Record("LabelBuffer(" + Name(name) + ")"); }
+void ThreadedRecordingDevice::LabelGpuProgram(GpuProgram*, const char* name) { Record("LabelGpuProgram(" + Name(name) + ")"); }
+void ThreadedRecordingDevice::SendPluginEvent(int eventID) { Record("SendPluginEvent(" + N(eventID) + ")"); }
+void ThreadedRecordingDevice::RunPluginCallback(PluginCallbackFunc callback, void* data)
+{
+    Record("RunPluginCallback()");
+    if (callback != nullptr)
+        callback(data);
+}
+void ThreadedRecordingDevice::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer*, int indexCount, int instanceCount, int firstIndex)
+{
+    Record("DrawIndexedWithoutVertices(" + N(topology) + "," + N(indexCount) + "," + N(instanceCount) + "," + N(firstIndex) + ")");
+}
+void ThreadedRecordingDevice::DrawGeometry(GfxBuffer*, int indexStride, GfxBuffer* const*, const int* strides, int streamCount, const DrawRangeRecord* ranges,
+    int rangeCount, VertexDeclaration*)
+{
+    Record("DrawGeometry(" + N(indexStride) + "," + N(streamCount) + "," + Bytes(strides, uint64_t(streamCount) * sizeof(int)) + "," + N(rangeCount) + ","
+        + Bytes(ranges, uint64_t(rangeCount) * sizeof(DrawRangeRecord)) + ")");
+}
+void ThreadedRecordingDevice::ImmVertex(float x, float y, float z) { Record("ImmVertex(" + F(x) + "," + F(y) + "," + F(z) + ")"); }
+void ThreadedRecordingDevice::ImmNormal(float x, float y, float z) { Record("ImmNormal(" + F(x) + "," + F(y) + "," + F(z) + ")"); }
+void ThreadedRecordingDevice::ImmColor(float r, float g, float b, float a) { Record("ImmColor(" + F(r) + "," + F(g) + "," + F(b) + "," + F(a) + ")"); }
+void ThreadedRecordingDevice::ImmTexCoordAllUnits(float x, float y, float z) { Record("ImmTexCoordAllUnits(" + F(x) + "," + F(y) + "," + F(z) + ")"); }
+void ThreadedRecordingDevice::ImmTexCoordUnit(int unit, float x, float y, float z) { Record("ImmTexCoordUnit(" + N(unit) + "," + F(x) + "," + F(y) + "," + F(z) + ")"); }
+void ThreadedRecordingDevice::ImmBegin(GfxPrimitiveType kind, uint32_t channelMask) { Record("ImmBegin(" + N(kind) + "," + N(channelMask) + ")"); }
+void ThreadedRecordingDevice::ImmEnd() { Record("ImmEnd()"); }
+void ThreadedRecordingDevice::CopyFramebufferToSurface(RenderSurfaceBase*, RenderSurfaceBase*, int x, int y, int width, int height)
+{
+    Record("CopyFramebufferToSurface(" + N(x) + "," + N(y) + "," + N(width) + "," + N(height) + ")");
+}
+void ThreadedRecordingDevice::ReleaseSharedMeshData(SharedMeshData*) { Record("ReleaseSharedMeshData()"); }
+void ThreadedRecordingDevice::ReleaseSharedTextureData(SharedTextureData*) { Record("ReleaseSharedTextureData()"); }
+void ThreadedRecordingDevice::CompleteJobFences(int count) { Record("CompleteJobFences(" + N(count) + ")"); }
+void ThreadedRecordingDevice::PresentBackBuffer() { Record("PresentBackBuffer()"); WaitAtPresent(); }
+void ThreadedRecordingDevice::PresentBackBufferWithId(int frameId) { Record("PresentBackBufferWithId(" + N(frameId) + ")"); WaitAtPresent(); }
+void ThreadedRecordingDevice::SubmitPendingWork() { Record("SubmitPendingWork()"); }
+bool ThreadedRecordingDevice::CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination)
+{
+    Record("CaptureRectToRGBA(" + N(left) + "," + N(top) + "," + N(right) + "," + N(bottom) + ")");
+    if (destination == nullptr)
+        return false;
+    for (int i = 0; i < (right - left) * (bottom - top); ++i)
+        destination[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    return true;
+}
+bool ThreadedRecordingDevice::ReadPixelsIntoImage(ImageReference&, int x, int y, int width, int height, int destX, int destY)
+{
+    Record("ReadPixelsIntoImage(" + N(x) + "," + N(y) + "," + N(width) + "," + N(height) + "," + N(destX) + "," + N(destY) + ")");
+    return width > 0;
+}
+void ThreadedRecordingDevice::ClearFrameCounters() { Record("ClearFrameCounters()"); NullGfxDevice::ClearFrameCounters(); }
+void ThreadedRecordingDevice::StartFrameTiming() { Record("StartFrameTiming()"); NullGfxDevice::StartFrameTiming(); }
+void ThreadedRecordingDevice::StopFrameTiming() { Record("StopFrameTiming()"); NullGfxDevice::StopFrameTiming(); }
+void ThreadedRecordingDevice::StashFrameCounters() { Record("StashFrameCounters()"); NullGfxDevice::StashFrameCounters(); }
+void ThreadedRecordingDevice::UnstashFrameCounters() { Record("UnstashFrameCounters()"); NullGfxDevice::UnstashFrameCounters(); }
+void ThreadedRecordingDevice::RecordFrameTimingValue(const void* value) { Record("RecordFrameTimingValue(" + Bytes(value, 8) + ")"); }
+void ThreadedRecordingDevice::TakeDeviceOwnership() { ++m_Takes; }
+void ThreadedRecordingDevice::HandBackDeviceOwnership() { ++m_HandBacks; }
+void ThreadedRecordingDevice::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    Record("SetRenderTargets(" + N(setup.colorCount) + "," + N(setup.mipLevel) + "," + N(setup.cubeFace) + "," + N(int64_t(reinterpret_cast<uintptr_t>(setup.color[0]) != 0)) + ")");
+}
+
+void ThreadedRecordingDevice::RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags)
+{
+    Record("RebindConstantBuffers(" + N(count) + "," + Bytes(oldKeys, uint64_t(count) * 8) + "," + Bytes(newKeys, uint64_t(count) * 8) + "," + N(flags) + ")");
+}
+void ThreadedRecordingDevice::LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size)
+{
+    Record("LinkConstantBuffers(" + N(nameA) + "," + N(nameB) + "," + N(nameLinked) + "," + N(size) + ")");
+}
+void ThreadedRecordingDevice::PrepareSkinPoseBuffer(GPUSkinPoseBuffer*) { Record("PrepareSkinPoseBuffer()"); }
+void ThreadedRecordingDevice::DisposeSkinPoseBuffer(GPUSkinPoseBuffer*) { Record("DisposeSkinPoseBuffer()"); }
+void ThreadedRecordingDevice::UploadSkinPoses(GPUSkinPoseBuffer*, BoneMatrixRecord*) { Record("UploadSkinPoses()"); }
+void ThreadedRecordingDevice::UploadBonesToComputeBuffer(GfxBuffer*, BoneMatrixRecord*) { Record("UploadBonesToComputeBuffer()"); }
+void ThreadedRecordingDevice::SetColorSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetColorSurfacePoolState(" + N(state) + ")"); }
+void ThreadedRecordingDevice::SetDepthSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetDepthSurfacePoolState(" + N(state) + ")"); }
+void ThreadedRecordingDevice::SetColorSurfaceSampling(RenderSurfaceBase*, int filter, int wrap, bool mips, float bias)
+{
+    Record("SetColorSurfaceSampling(" + N(filter) + "," + N(wrap) + "," + N(mips) + "," + F(bias) + ")");
+}
+void ThreadedRecordingDevice::SetDepthSurfaceSampling(RenderSurfaceBase*, bool stencilView, int filter, int wrap, int compare, float bias)
+{
+    Record("SetDepthSurfaceSampling(" + N(stencilView) + "," + N(filter) + "," + N(wrap) + "," + N(compare) + "," + F(bias) + ")");
+}
+void ThreadedRecordingDevice::AliasSurfaceStorage(RenderSurfaceBase*, TextureID source) { Record("AliasSurfaceStorage(" + N(source) + ")"); }
+void ThreadedRecordingDevice::ResolveDepthToTexture(RenderSurfaceBase*, RenderSurfaceBase*) { Record("ResolveDepthToTexture()"); }
+void ThreadedRecordingDevice::SetResolveFlags(RenderSurfaceBase*, uint32_t flags) { Record("SetResolveFlags(" + N(flags) + ")"); }
+void ThreadedRecordingDevice::BuildMipChain(RenderSurfaceBase*) { Record("BuildMipChain()"); }
+void ThreadedRecordingDevice::WriteGpuBufferRanges(GfxBuffer*, const GfxBufferRange* ranges, int count, uint32_t firstByte, uint32_t endByte, uint32_t flags)
+{
+    std::string text = "WriteGpuBufferRanges(" + N(count) + "," + N(firstByte) + "," + N(endByte) + "," + N(flags);
+    for (int i = 0; i < count; ++i)
+        text += "," + N(ranges[i].offset) + ":" + Bytes(ranges[i].data, ranges[i].size);
+    Record(text + ")");
+}
+void ThreadedRecordingDevice::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const*, const int* strides, int streamCount, VertexDeclaration*,
+    ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawGeometryIndirect(" + N(topology) + "," + N(streamCount) + "," + Bytes(strides, uint64_t(streamCount) * sizeof(int)) + "," + N(argsBuffer) + ","
+        + N(argsOffset) + ")");
+}
+void ThreadedRecordingDevice::IssuePluginCustomTextureUpdate(PluginEventWithDataFunc, PluginTextureUpdateParams* params)
+{
+    Record("IssuePluginCustomTextureUpdate(" + Bytes(params, sizeof(*params)) + ")");
+}
+void ThreadedRecordingDevice::SendPluginEventWithData(PluginEventWithDataFunc, int eventID, void* data, int dataSize)
+{
+    Record("SendPluginEventWithData(" + N(eventID) + "," + (dataSize > 0 ? Bytes(data, uint64_t(dataSize)) : std::string(data != nullptr ? "pointer" : "null")) + ")");
+}
+void ThreadedRecordingDevice::WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset)
+{
+    Record("WriteComputeBuffer(" + N(buffer) + "," + Bytes(data, uint64_t(size > 0 ? size : 0)) + "," + N(offset) + ")");
+}
+void ThreadedRecordingDevice::ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset)
+{
+    Record("ReadComputeBuffer(" + N(buffer) + "," + N(size) + "," + N(offset) + ")");
+    if (destination != nullptr && size > 0)
+        std::memset(destination, 0x5A, static_cast<size_t>(size));
+}
+void ThreadedRecordingDevice::SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) { Record("SetComputeBufferCounter(" + N(buffer) + "," + N(value) + ")"); }
+void ThreadedRecordingDevice::CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    Record("CopyComputeBufferCounter(" + N(source) + "," + N(destination) + "," + N(offset) + ")");
+}
+void ThreadedRecordingDevice::CopyBuffer(GfxBuffer*, GfxBuffer*) { Record("CopyBuffer()"); }
+void ThreadedRecordingDevice::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawWithoutVerticesIndirect(" + N(topology) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
+}
+void ThreadedRecordingDevice::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer*, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("DrawIndexedWithoutVerticesIndirect(" + N(topology) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
+}
+void ThreadedRecordingDevice::WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags)
+{
+    Record("WriteConstantBuffer(" + N(constantBuffer) + "," + Bytes(data, uint64_t(size > 0 ? size : 0)) + "," + N(flags) + ")");
+}
+void ThreadedRecordingDevice::LabelSurface(RenderSurfaceBase*, const char* name) { Record("LabelSurface(" + Name(name) + ")"); }
+void ThreadedRecordingDevice::WaitGeometryJob(int* fenceSlot) { Record("WaitGeometryJob(" + N(fenceSlot != nullptr ? *fenceSlot : -2) + ")"); }
+void ThreadedRecordingDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg*) { Record("DropAsyncCommandArg()"); }
+std::pair<int, int> ThreadedRecordingDevice::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
+{
+    Record("MakeSparseTexture(" + N(texture) + "," + N(desc.width) + "x" + N(desc.height) + ",f" + N(desc.format) + ",m" + N(desc.mipCount) + ")");
+    return {desc.width / 4, desc.height / 4};
+}
+}

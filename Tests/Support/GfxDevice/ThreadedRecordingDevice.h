@@ -1,0 +1,134 @@
+#pragma once
+// A recording device for the threaded device's tests: besides RecordingGfxDevice's slots it logs
+// the slots the command stream carries, with their arguments (data blocks as their size and a
+// hash, so copies, streamed blocks and no-copy pointers compare equal when the bytes are equal).
+// Its presents can be held on a latch, and it counts owner hand-overs.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+
+namespace orvan::test
+{
+class ThreadedRecordingDevice : public RecordingGfxDevice
+{
+public:
+    // Presents wait until ReleasePresents; EnteredPresents counts the presents that started.
+    void HoldPresents();
+    void ReleasePresents();
+    int EnteredPresents() const { return m_EnteredPresents.load(); }
+    int TakeCount() const { return m_Takes.load(); }
+    int HandBackCount() const { return m_HandBacks.load(); }
+
+    void SetFrameSlotCount(int count) override;
+    void InvokeBackendHook() override;
+    void RefreshViewProjection() override;
+    void RefreshStereoViewProjection(int eye) override;
+    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
+    void SetStereoEyeRect(int eye, const RectInt& rect) override;
+    void SetStereoEyeRects(const RectInt& left, const RectInt& right) override;
+    void SelectStereoEye(int eye) override;
+    void SaveStereoMatrices() override;
+    void RestoreStereoMatrices() override;
+    void LoadWorldMatrix(const Matrix4x4f& matrix) override;
+    void BindStageTextures(int stage, int count, const GfxTextureBinding* bindings) override;
+    void BindStageBuffers(int stage, int count, void* const* buffers) override;
+    void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
+    void SetDepthBiasOffset(float bias, float slopeBias) override;
+    void SetStereoTarget(int eye) override;
+    void BindDefaultFramebuffer() override;
+    void SwitchStereoMode(int mode) override;
+    void SetComputeDispatchFlag(int flag) override;
+    void BindWritableTexture(int index, TextureID texture) override;
+    void BindWritableBuffer(int index, ComputeBufferID buffer) override;
+    void UnbindWritableResources() override;
+    void FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value) override;
+    void DetachNativeTexture(TextureID texture) override;
+    void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
+    void LoadTextureCube(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture3D(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc) override;
+    void CopyWholeTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(const TextureSliceCopyDesc& desc) override;
+    void CopyTextureRect(const TextureRectCopyDesc& desc) override;
+    void LabelTexture(TextureID texture, const char* name) override;
+    void LabelBuffer(GfxBuffer* buffer, const char* name) override;
+    void LabelGpuProgram(GpuProgram* program, const char* name) override;
+    void SendPluginEvent(int eventID) override;
+    void RunPluginCallback(PluginCallbackFunc callback, void* data) override;
+    void DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
+    void DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
+        const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void ImmVertex(float x, float y, float z) override;
+    void ImmNormal(float x, float y, float z) override;
+    void ImmColor(float r, float g, float b, float a) override;
+    void ImmTexCoordAllUnits(float x, float y, float z) override;
+    void ImmTexCoordUnit(int unit, float x, float y, float z) override;
+    void ImmBegin(GfxPrimitiveType kind, uint32_t channelMask) override;
+    void ImmEnd() override;
+    void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height) override;
+    void ReleaseSharedMeshData(SharedMeshData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void CompleteJobFences(int count) override;
+    void PresentBackBuffer() override;
+    void PresentBackBufferWithId(int frameId) override;
+    void SubmitPendingWork() override;
+    bool CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination) override;
+    bool ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    void ClearFrameCounters() override;
+    void StartFrameTiming() override;
+    void StopFrameTiming() override;
+    void StashFrameCounters() override;
+    void UnstashFrameCounters() override;
+    void RecordFrameTimingValue(const void* value) override;
+    void TakeDeviceOwnership() override;
+    void HandBackDeviceOwnership() override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void WaitGeometryJob(int* fenceSlot) override;
+    std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
+    void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
+    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
+    void LabelSurface(RenderSurfaceBase* surface, const char* name) override;
+    void RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags) override;
+    void LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size) override;
+    void PrepareSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void DisposeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord* bones) override;
+    void UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneMatrixRecord* bones) override;
+    void SetColorSurfacePoolState(RenderSurfaceBase* surface, int state) override;
+    void SetDepthSurfacePoolState(RenderSurfaceBase* surface, int state) override;
+    void SetColorSurfaceSampling(RenderSurfaceBase* surface, int filter, int wrap, bool mips, float bias) override;
+    void SetDepthSurfaceSampling(RenderSurfaceBase* surface, bool stencilView, int filter, int wrap, int compare, float bias) override;
+    void AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source) override;
+    void ResolveDepthToTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void BuildMipChain(RenderSurfaceBase* surface) override;
+    void WriteGpuBufferRanges(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t firstByte, uint32_t endByte, uint32_t flags) override;
+    void DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount, VertexDeclaration* declaration,
+        ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void IssuePluginCustomTextureUpdate(PluginEventWithDataFunc callback, PluginTextureUpdateParams* params) override;
+    void SendPluginEventWithData(PluginEventWithDataFunc callback, int eventID, void* data, int dataSize) override;
+    void WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset) override;
+    void ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset) override;
+    void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+
+private:
+    void WaitAtPresent();
+
+    std::mutex m_PresentMutex;
+    std::condition_variable m_PresentChanged;
+    bool m_HoldPresents = false;
+    std::atomic<int> m_EnteredPresents{0};
+    std::atomic<int> m_Takes{0};
+    std::atomic<int> m_HandBacks{0};
+};
+}
