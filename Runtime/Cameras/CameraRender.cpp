@@ -1,7 +1,9 @@
 #include "Runtime/Cameras/CameraRender.h"
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraDepthTextures.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
+#include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 namespace
 {
@@ -19,6 +22,9 @@ CameraRenderServices s_RenderServices;
 constexpr int kEventAfterEverything = 20;
 constexpr int kEventBeforeHaloAndFlares = 23;
 constexpr int kEventAfterHaloAndFlares = 24;
+
+// The pass context's stereo bit: set only while the cubemap renderer draws stereo faces.
+constexpr uint32_t kStereoKeywordBit = 31;
 
 // Hide-flag bit set on the camera while its "OnPreRender" runs.
 constexpr uint32_t kHideWhileInPreRender = 0x40;
@@ -99,6 +105,9 @@ void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& pas
     if (!camera.IsValidToRender())
         return;
     const int32_t id = camera.GetInstanceID();
+    // Each camera is a stack of its own here: one that keeps the colour starts from the screen.
+    if (camera.GetClearFlags() == kCameraClearDepth || camera.GetClearFlags() == kCameraClearNothing)
+        SeedTargetFromScreen(camera, device);
     renderFunction.Render(camera, camera.CalculateRenderingPath(), results);
     if ((renderFlags & kCameraRenderNoCallbacks) == 0 && StillAlive(camera, id))
     {
@@ -152,7 +161,15 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
     }
 
     PrepareFrameRenderData();
-    results.GetOrCreateSceneRenderData();
+    camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
+    if (SceneRenderData* scene = results.GetOrCreateSceneRenderData())
+    {
+        UpdateDepthTextures(camera, results, *scene, passContext, renderFlags, device);
+        if (passContext.keywords.IsEnabled(kStereoKeywordBit))
+            RenderODSWorldTexture(camera, results, *scene, passContext, device);
+    }
+    // Without camera stacks the camera draws into its own target.
+    camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
     SetupCameraRender(camera, passContext, renderFlags, device);
     CameraDoRender(camera, results, passContext, renderFlags, renderFunction, device);
 
@@ -167,11 +184,16 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
     }
     if (!StillAlive(camera, id))
         return;
+    if (!camera.m_IsRenderingFromStereo)
+        camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
     camera.m_IsRendering = false;
     if (DrawsPostSteps(camera, renderFlags))
         FireCommandBuffersOnly(camera, kEventAfterEverything, passContext);
 
     results.SyncJobs();
-    if (StillAlive(camera, id) && s_RenderServices.releaseCameraTemporaries != nullptr)
+    if (!StillAlive(camera, id))
+        return;
+    ReleaseCameraRenderTextures(camera);
+    if (s_RenderServices.releaseCameraTemporaries != nullptr)
         s_RenderServices.releaseCameraTemporaries(camera);
 }
