@@ -223,6 +223,11 @@ public:
     const Matrix4x4f& GetLastViewProjection() const { return m_LastViewProjMatrix; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
+    void SetVelocityAndLastPosition(const Vector3f& velocity, const Vector3f& lastPosition)
+    {
+        m_Velocity = velocity;
+        m_LastPosition = lastPosition;
+    }
 
     // Command buffers of the 25 camera events. False (and nothing done) for an event outside
     // 0-24 or a null buffer.

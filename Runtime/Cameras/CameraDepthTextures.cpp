@@ -45,19 +45,15 @@ struct DepthTextureNames
     FastPropertyName depth, lastDepth, depthNormals, lastDepthNormals, odsWorld;
 };
 
-const DepthTextureNames& GetDepthTextureNames()
+// Looked up at each use, a few hash probes per camera with depth textures.
+DepthTextureNames GetDepthTextureNames()
 {
-    static DepthTextureNames names;
-    static bool resolved = false;
-    if (!resolved)
-    {
-        resolved = true;
-        InitFastPropertyName(names.depth, "_CameraDepthTexture");
-        InitFastPropertyName(names.lastDepth, "_LastCameraDepthTexture");
-        InitFastPropertyName(names.depthNormals, "_CameraDepthNormalsTexture");
-        InitFastPropertyName(names.lastDepthNormals, "_LastCameraDepthNormalsTexture");
-        InitFastPropertyName(names.odsWorld, "_CameraODSWorldTexture");
-    }
+    DepthTextureNames names;
+    InitFastPropertyName(names.depth, "_CameraDepthTexture");
+    InitFastPropertyName(names.lastDepth, "_LastCameraDepthTexture");
+    InitFastPropertyName(names.depthNormals, "_CameraDepthNormalsTexture");
+    InitFastPropertyName(names.lastDepthNormals, "_LastCameraDepthNormalsTexture");
+    InitFastPropertyName(names.odsWorld, "_CameraODSWorldTexture");
     return names;
 }
 
@@ -164,7 +160,7 @@ void RenderDepthTexture(Camera& camera, CullResults& results, SceneRenderData& s
     else
         ReportPassUnavailable("depth pass");
     device.SetMirroredTransform(false);
-    const DepthTextureNames& names = GetDepthTextureNames();
+    const DepthTextureNames names = GetDepthTextureNames();
     PublishGlobalTexture(passContext, names.depth, texture);
     PublishGlobalTexture(passContext, names.lastDepth, texture);
     FireCameraEvent(camera, kEventAfterDepth, passContext, nullptr);
@@ -182,7 +178,7 @@ void RenderDepthNormalsTexture(Camera& camera, CullResults& results, SceneRender
     if (texture == nullptr)
         return;
     camera.m_DepthNormalsTexture = texture;
-    const DepthTextureNames& names = GetDepthTextureNames();
+    const DepthTextureNames names = GetDepthTextureNames();
     RenderReplacementPass(camera, results, scene, passContext, device, *shader, texture, names.depthNormals, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f),
         names.lastDepthNormals, kEventBeforeDepthNormals, kEventAfterDepthNormals);
 }

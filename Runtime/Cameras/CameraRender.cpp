@@ -5,6 +5,7 @@
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 namespace
@@ -97,6 +99,33 @@ void PrepareFrameRenderData()
     // The particle pre-render step and the light-probe proxy volumes have no users here.
     if (s_RenderServices.prepareFrameRenderData != nullptr)
         s_RenderServices.prepareFrameRenderData();
+}
+
+void UpdateCameraVelocity(Camera& camera, float inverseFrameTime)
+{
+    const Vector3f position = camera.GetPosition();
+    camera.SetVelocityAndLastPosition((position - camera.GetLastPosition()) * inverseFrameTime, position);
+}
+
+void UpdateCameraVelocity(Camera& camera)
+{
+    UpdateCameraVelocity(camera, ReadLoadedTimeManager(&TimeManager::GetInvDeltaTime));
+}
+
+bool HasScriptableRenderPipeline()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->GetCustomRenderPipeline() != 0;
+}
+
+void RenderCameraScriptable(Camera& camera, ShaderPassContext&, int, void (*)(void*), void*)
+{
+    static bool s_Reported = false;
+    if (s_Reported)
+        return;
+    s_Reported = true;
+    ErrorStringObject(FormatString("Scriptable render pipelines are not supported: camera '%s' is not rendered.", CameraName(camera)).c_str(),
+        camera.GetInstanceID());
 }
 
 void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,

@@ -52,6 +52,18 @@ void FireCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, 
 
 void PrepareFrameRenderData();
 
+// Velocity = (position - last position) x the inverse frame time, per component; the position
+// becomes the last one.
+void UpdateCameraVelocity(Camera& camera, float inverseFrameTime);
+// The same with the time manager's inverse frame time (0 before one is loaded).
+void UpdateCameraVelocity(Camera& camera);
+
+// The render of a camera through a scriptable render pipeline. No pipeline can run in this
+// engine: it logs once that it is unsupported and draws nothing.
+void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int renderFlags, void (*callback)(void*), void* userData);
+// Whether the graphics settings name a scriptable render pipeline.
+bool HasScriptableRenderPipeline();
+
 // The frame-loop entry; afterRender may be null.
 void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,
     CameraPerformRenderFunction& renderFunction, void (*afterRender)(), GfxDevice& device);

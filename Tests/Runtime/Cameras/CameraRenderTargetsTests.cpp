@@ -25,6 +25,7 @@
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/TestComponents.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 
 namespace
 {
@@ -92,6 +93,7 @@ protected:
         return position < 0 ? TextureID(-1) : context.properties.GetTextureValue(position).textureID;
     }
 
+    PropertyNameRegistryScope propertyNames;
     orvan::test::RecordingGfxDevice device;
     GfxDevice* previousDevice = nullptr;
     int32_t savedNpot = 0;
