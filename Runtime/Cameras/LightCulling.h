@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/LightCullingRules.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
@@ -33,18 +34,24 @@ struct LightCullingServices
 };
 LightCullingServices& GetLightCullingServices();
 
-// The per-camera light job data: the gathered non-directional lights (one reference each) with
-// their bounding spheres, the per-light culling results and the shadows switch.
+// The per-camera light job data: the gathered local lights (one reference each) with their
+// bounding spheres and full-shadow flags, the sphere culling output, the per-light screen
+// rectangles and eye masks, and the camera values the builder needs.
 struct LightCullingJobData
 {
     LightCullingJobData();
     dynamic_array<LightSharedSettings*> lights;
     dynamic_array<Vector4f> spheres;
-    // Per light: passed the per-light culling, and its screen rectangle.
     dynamic_array<int32_t> visible;
-    dynamic_array<Vector4f> screenRects;
+    dynamic_array<int32_t> offscreen;
+    dynamic_array<float> offscreenFades;
+    LightSphereCullingOutput culled;
     CullResults* results = nullptr;
+    // The camera as the light step sees it (a copy: the builder runs after the culling returned).
+    ShadowCullData camera;
+    // The quality level's shadows, and shadow distance beyond the near plane.
     bool shadowsEnabled = false;
+    bool shadowsPossible = false;
     bool shadowCullingActive = false;
 };
 
