@@ -2,6 +2,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraDepthTextures.h"
+#include "Runtime/Cameras/CameraRenderInfo.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -189,6 +191,12 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
         return;
     }
 
+    CameraRenderInfo info;
+    CameraRenderInfo::FromCamera(info, camera, camera.GetWorldToCameraMatrix());
+    // The per-type lists are filled by a culling job.
+    if (results.visibleRendererListsJob.group != nullptr)
+        SyncJobGroup(results.visibleRendererListsJob);
+    InvokeVisibleRendererCallbacks(results, info);
     PrepareFrameRenderData();
     camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
     if (SceneRenderData* scene = results.GetOrCreateSceneRenderData())
