@@ -6,6 +6,7 @@
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
@@ -139,7 +140,9 @@ void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& pas
     // Each camera is a stack of its own here: one that keeps the colour starts from the screen.
     if (camera.GetClearFlags() == kCameraClearDepth || camera.GetClearFlags() == kCameraClearNothing)
         SeedTargetFromScreen(camera, device);
-    renderFunction.Render(camera, camera.CalculateRenderingPath(), results);
+    // The path the culling recorded; results culled elsewhere ask the camera.
+    const int32_t path = results.renderingPath >= 0 ? results.renderingPath : camera.CalculateRenderingPath();
+    renderFunction.Render(camera, path, results);
     if ((renderFlags & kCameraRenderNoCallbacks) == 0 && StillAlive(camera, id))
     {
         SendCameraMessage(camera, kOnPostRender);
@@ -172,13 +175,22 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
 
     if ((renderFlags & kCameraRenderNoCallbacks) == 0 && StillAlive(camera, id))
     {
+        // Scene changes the scripts make wait until the callbacks are done.
+        CullingScene* scene = GetCullingScene();
+        if (scene != nullptr)
+            scene->SetLocked(true);
         const uint32_t hideFlags = camera.GetHideFlags();
         camera.SetHideFlags(hideFlags | kHideWhileInPreRender);
+        const RenderTexture* targetBefore = camera.m_CurrentTargetTexture;
         SendCameraMessage(camera, kOnPreRender);
+        if (StillAlive(camera, id) && camera.m_CurrentTargetTexture != targetBefore)
+            SetupCameraViewport(camera, device);
         if (StillAlive(camera, id) && s_RenderServices.invokeManagedPreRender != nullptr)
             s_RenderServices.invokeManagedPreRender(camera);
         if (StillAlive(camera, id) && (hideFlags & kHideWhileInPreRender) == 0)
             camera.SetHideFlags(camera.GetHideFlags() & ~kHideWhileInPreRender);
+        if (scene != nullptr && scene == GetCullingScene())
+            scene->SetLocked(false);
     }
     // A destroyed camera is gone: nothing of it may be touched, not even its guard.
     if (!StillAlive(camera, id))

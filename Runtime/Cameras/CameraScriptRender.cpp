@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -92,6 +93,12 @@ void CameraScriptRender(Camera& camera, int renderFlags, const Object* replaceme
     camera.m_IsInScriptRender = true;
     const int32_t id = camera.GetInstanceID();
     PrepareFrameRenderData();
+    // The UI canvases have no hooks here; the before-script-render list runs for every camera
+    // kind but 4.
+    if (camera.GetCameraType() != 4)
+        GetGlobalCallbacks().cameraDidRender.Invoke(camera);
+    if (FindLiveObject(id) != &camera)
+        return;
 
     const bool keepState = (renderFlags & kCameraRenderKeepRenderState) != 0;
     CameraRenderState saved;

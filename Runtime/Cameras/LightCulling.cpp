@@ -134,7 +134,13 @@ void BuildLocalActiveLights(LightCullingJobData& data, ActiveLights& active)
                 continue;
             Vector4f rects[2];
             uint32_t eyeMask = 0;
-            ComputeLightScreenRects(data.camera, light, rects, eyeMask);
+            if (data.camera.isObliqueProjection)
+            {
+                rects[0] = rects[1] = Vector4f(0, 0, 1, 1);
+                eyeMask = twoEyes ? 3u : 1u;
+            }
+            else
+                ComputeLightScreenRects(data.camera, light, rects, eyeMask);
             if (eyeMask == 0)
             {
                 data.offscreen[size_t(offscreenCount)] = j;

@@ -5,6 +5,8 @@
 
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraScriptRender.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
@@ -168,4 +170,29 @@ TEST_F(CameraScriptRenderTest, AScriptableRenderPipelineRenderSaysOnceThatItIsUn
     RenderCameraScriptable(*camera, context, 0, nullptr, nullptr);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Scriptable render pipelines are not supported: camera 'Pipeline' is not rendered."});
     EXPECT_FALSE(camera->m_IsRendering);
+}
+
+namespace
+{
+void NoteBeforeScriptRender(Camera& camera)
+{
+    TestJournal().push_back("before script render " + std::string(camera.GetGameObject().GetName()));
+}
+}
+
+TEST_F(CameraScriptRenderTest, TheBeforeScriptRenderListRunsFirstExceptForCameraKind4)
+{
+    Camera* camera = MakeCamera("Probe");
+    AddTestComponent(camera->GetGameObject(), "script");
+    GetGlobalCallbacks().cameraDidRender.Register(&NoteBeforeScriptRender);
+    TestJournal().clear();
+    CameraScriptRender(*camera, 0, nullptr, nullptr, function, context, device);
+    ASSERT_FALSE(TestJournal().empty());
+    EXPECT_EQ(TestJournal()[0], "before script render Probe");
+    camera->SetCameraType(4);
+    TestJournal().clear();
+    CameraScriptRender(*camera, 0, nullptr, nullptr, function, context, device);
+    GetGlobalCallbacks().cameraDidRender.Unregister(&NoteBeforeScriptRender);
+    ASSERT_FALSE(TestJournal().empty());
+    EXPECT_NE(TestJournal()[0], "before script render Probe");
 }

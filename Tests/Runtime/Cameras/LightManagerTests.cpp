@@ -361,3 +361,19 @@ TEST_F(LightCullingTest, ASpotLightWhoseNearestPointIsBeyondTheFarPlaneStaysList
     EXPECT_FALSE(active.lights[0].castsShadows);
     EXPECT_EQ(active.lights[0].screenRects[0], Vector4f(0, 0, 0, 0));
 }
+
+TEST_F(LightCullingTest, WithAnObliqueProjectionEveryVisibleLocalLightCoversTheWholeView)
+{
+    orvan::test::JobSystemScope jobs;
+    // Off the flat camera's screen, yet in front of the plane.
+    TestLight& side = Add("side point", kLightPoint, Vector3f(10, 0, 5));
+    side.settings->range = 1.0f;
+    UpdateLightDerivedValues(*side.settings, false);
+    CullResults results;
+    results.shadowCullData = MakeFlatCamera();
+    results.shadowCullData->isObliqueProjection = true;
+    Cull(results);
+    ASSERT_EQ(results.activeLights.lights.size(), 1u);
+    EXPECT_EQ(results.activeLights.visiblePointCount, 1u);
+    EXPECT_EQ(results.activeLights.lights[0].screenRects[0], Vector4f(0, 0, 1, 1));
+}
