@@ -254,3 +254,36 @@ TEST_F(CameraTargetTest, TheSoftParticlesBitNeedsAPerspectiveCameraWithADepthTex
     ReleaseCameraRenderTextures(*camera);
 }
 }
+
+namespace
+{
+TEST_F(CameraTargetTest, SeedingCopiesOnlyIntoAnotherTargetAndClearsDepthForClearFlagsNothing)
+{
+    Camera* camera = MakeCamera("cam");
+    RenderTexture* own = MakeTexture(64, 32);
+    RenderTexture* intermediate = MakeTexture(64, 32);
+    SetTargetTexture(*camera, own);
+    RenderTexture::SetActive(own);
+
+    // Drawing into its own target: nothing to seed.
+    device.ClearCalls();
+    SeedTargetFromScreen(*camera, device);
+    EXPECT_TRUE(device.Calls().empty());
+
+    camera->m_CurrentTargetTexture = intermediate;
+    camera->SetClearFlags(kCameraClearNothing);
+    RenderTexture* activeBefore = GetActiveRenderTexture(0);
+    device.ClearCalls();
+    SeedTargetFromScreen(*camera, device);
+    const std::vector<std::string> calls = device.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ClearTargets(6,0,0,0,0,1,0)"), calls.end());
+    EXPECT_EQ(GetActiveRenderTexture(0), activeBefore);
+
+    camera->SetClearFlags(kCameraClearDepth);
+    device.ClearCalls();
+    SeedTargetFromScreen(*camera, device);
+    for (const std::string& call : device.Calls())
+        EXPECT_EQ(call.rfind("ClearTargets", 0), std::string::npos) << call;
+    SetTargetTexture(*camera, nullptr);
+}
+}
