@@ -154,6 +154,14 @@ void BuildLocalActiveLights(LightCullingJobData& data, ActiveLights& active)
             active.lights.push_back(culled);
             ++count;
         }
+        for (const CulledLight& added : data.callbackLights)
+        {
+            if (added.lightType != type || added.light == nullptr)
+                continue;
+            RetainLightSharedSettings(*added.light);
+            active.lights.push_back(added);
+            ++count;
+        }
         (type == kLightSpot ? active.visibleSpotCount : active.visiblePointCount) = count;
     }
     const Vector4f none[2] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
@@ -181,7 +189,7 @@ LightCullingServices& GetLightCullingServices() { return gLightCullingServices; 
 
 LightCullingJobData::LightCullingJobData()
     : lights(kMemTempJobAlloc), spheres(kMemTempJobAlloc), visible(kMemTempJobAlloc), offscreen(kMemTempJobAlloc),
-      offscreenFades(kMemTempJobAlloc)
+      offscreenFades(kMemTempJobAlloc), callbackLights(kMemTempJobAlloc)
 {
 }
 
@@ -225,9 +233,12 @@ void LightCullingJob(void* jobData)
     // The others keep shadowed-light index -1 from their setup; without the quality level's
     // shadows none casts shadows.
 
-    // 3. The gathering references.
+    // 3. The gathering references and those of the callbacks' records.
     for (LightSharedSettings* light : data->lights)
         ReleaseLightSharedSettings(light);
+    for (CulledLight& added : data->callbackLights)
+        if (added.light != nullptr)
+            ReleaseLightSharedSettings(added.light);
     ORVAN_DELETE(data, kMemTempJobAlloc);
 }
 
@@ -289,8 +300,13 @@ void CullCameraLightsAndProbes(CullResults& results)
             data->culled.visible = data->visible.data();
             data->culled.offscreen = data->offscreen.data();
             data->culled.offscreenFades = data->offscreenFades.data();
-            services.additionalLights.Invoke(results, 0);
-            services.additionalLights.Invoke(results, 2);
+            services.additionalLights.Invoke(results, data->callbackLights, data->callbackSpotCount, int(kLightSpot));
+            services.additionalLights.Invoke(results, data->callbackLights, data->callbackPointCount, int(kLightPoint));
+            // One light index per added light, continuing the list.
+            const uint64_t added = data->callbackSpotCount + data->callbackPointCount;
+            results.lightIndices.reserve(results.lightIndices.size() + size_t(added));
+            for (uint64_t i = 0; i < added; ++i)
+                results.lightIndices.push_back(int32_t(results.lightIndices.size()));
 
             ScheduleLightSphereCulling(results.localLightCullingJobs, results.cullingJob, results.sceneCullingParameters.cullingParameters,
                 data->spheres.data(), int32_t(localCount), data->culled);

@@ -28,8 +28,10 @@ struct LightCullingServices
     void (*scheduleShadowCasterCulling)(CullResults& results, int32_t first, int32_t last) = nullptr;
     // The probes of the registry visible to the camera, with their job; absent without a registry.
     void (*cullReflectionProbes)(CullResults& results) = nullptr;
-    // Modules that add lights register here; called with 0 and then 2.
-    CallbackArray<CullResults&, int> additionalLights;
+    // Modules that add lights of their own register here: called with spot lights (type 0) and
+    // then point lights (type 2), each appends records of that type to the list (one light
+    // reference each) and adds their number to the count.
+    CallbackArray<CullResults&, dynamic_array<CulledLight>&, uint64_t&, int> additionalLights;
     CallbackArray<CullResults&> sceneCulling;
 };
 LightCullingServices& GetLightCullingServices();
@@ -46,6 +48,10 @@ struct LightCullingJobData
     dynamic_array<int32_t> offscreen;
     dynamic_array<float> offscreenFades;
     LightSphereCullingOutput culled;
+    // What the additional-light callbacks added, listed after the culled lights of their type.
+    dynamic_array<CulledLight> callbackLights;
+    uint64_t callbackSpotCount = 0;
+    uint64_t callbackPointCount = 0;
     CullResults* results = nullptr;
     // The camera as the light step sees it (a copy: the builder runs after the culling returned).
     ShadowCullData camera;

@@ -153,7 +153,7 @@ TEST_F(LightManagerTest, AFullDispatchLeavesTheSystemInvalid)
 // The light step of culling, its hooks recorded in order.
 std::vector<std::string> gSteps;
 void SceneStep(CullResults&) { gSteps.push_back("scene"); }
-void MoreLightsStep(CullResults&, int value) { gSteps.push_back("more " + std::to_string(value)); }
+void MoreLightsStep(CullResults&, dynamic_array<CulledLight>&, uint64_t&, int value) { gSteps.push_back("more " + std::to_string(value)); }
 
 struct LightCullingTest : LightManagerTest
 {
@@ -376,4 +376,49 @@ TEST_F(LightCullingTest, WithAnObliqueProjectionEveryVisibleLocalLightCoversTheW
     ASSERT_EQ(results.activeLights.lights.size(), 1u);
     EXPECT_EQ(results.activeLights.visiblePointCount, 1u);
     EXPECT_EQ(results.activeLights.lights[0].screenRects[0], Vector4f(0, 0, 1, 1));
+}
+
+namespace
+{
+LightSharedSettings* gAddedPoint = nullptr;
+// Adds one point light of its own, as particle lights do.
+void AddOwnPointLight(CullResults&, dynamic_array<CulledLight>& list, uint64_t& count, int type)
+{
+    if (type != kLightPoint)
+        return;
+    CulledLight added;
+    RetainLightSharedSettings(*gAddedPoint);
+    added.light = gAddedPoint;
+    added.lightType = kLightPoint;
+    added.visibleOnScreen = true;
+    list.push_back(added);
+    ++count;
+}
+}
+
+TEST_F(LightCullingTest, LightsAddedByCallbacksFollowTheCulledLightsOfTheirType)
+{
+    orvan::test::JobSystemScope jobs;
+    TestLight& culled = Add("culled point", kLightPoint, Vector3f(0, 0, 5));
+    LightSharedSettings* own = CreateLightSharedSettings(kMemRenderer);
+    ResetLightSharedSettings(*own);
+    own->type = kLightPoint;
+    gAddedPoint = own;
+    GetLightCullingServices().additionalLights.Register(&AddOwnPointLight);
+    {
+        CullResults results;
+        results.lightIndices.push_back(0);
+        Cull(results);
+        const ActiveLights& active = results.activeLights;
+        ASSERT_EQ(active.lights.size(), 2u);
+        EXPECT_EQ(active.visiblePointCount, 2u);
+        EXPECT_EQ(active.lights[0].light, culled.settings);
+        EXPECT_EQ(active.lights[1].light, own);
+        ASSERT_EQ(results.lightIndices.size(), 2u);
+        EXPECT_EQ(results.lightIndices[1], 1);
+        EXPECT_EQ(own->refCount.load(), 2);
+    }
+    GetLightCullingServices().additionalLights.Unregister(&AddOwnPointLight);
+    EXPECT_EQ(own->refCount.load(), 1);
+    ReleaseLightSharedSettings(own);
 }
