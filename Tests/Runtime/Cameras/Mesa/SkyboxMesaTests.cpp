@@ -226,7 +226,9 @@ TEST_F(GlesDeviceOnMesa, ASixPassSkyDrawsCubeFaceIWithPassI)
         m_Device->FinishFrame();
         m_Device->PresentBackBuffer();
         EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
-        const auto& frame = m_Observer->Frames().back();
+        const auto frames = m_Observer->Frames();
+        ASSERT_FALSE(frames.empty());
+        const auto& frame = frames.back();
         const std::array<uint8_t, 4> expected = {kFaceColors[view.face][0], kFaceColors[view.face][1], kFaceColors[view.face][2], 255};
         // The middle of the view looks at the middle of the face.
         for (int32_t x = 6; x < 10; ++x)
