@@ -14,6 +14,7 @@
 #include "Runtime/Cameras/LightingBuiltins.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/SkyboxGeometry.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -84,9 +85,18 @@ GfxBuffer* UploadVertices(GfxDevice& device, const void* data, size_t bytes)
     return buffer;
 }
 
+void ReleaseSkyboxBuffersAtCleanup() { ReleaseSkyboxBuffers(); }
+
 // Buffers of another device are not this device's to draw or delete.
 void ForgetBuffersOfOtherDevices(GfxDevice& device)
 {
+    // The engine's clean-up releases them while the device still exists.
+    static bool s_CleanupRegistered = false;
+    if (!s_CleanupRegistered)
+    {
+        s_CleanupRegistered = true;
+        GetGlobalCallbacks().engineCleanupBegin.Register(&ReleaseSkyboxBuffersAtCleanup);
+    }
     if (s_Sky.device != nullptr && (s_Sky.device != &device || s_Sky.deviceSerial != device.GetInstanceSerial()))
         s_Sky = SkyBuffers();
     s_Sky.device = &device;

@@ -20,7 +20,8 @@ LightSharedSettings* FindSkyboxSun();
 // Only for a camera that clears to the skybox and has a skybox material: camera events 14 and 15
 // around the draw.
 void RenderCameraSkybox(Camera& camera, ShaderPassContext& passContext, GfxDevice& device);
-// Deletes the vertex buffers (on the device that made them, when it is still the current one).
+// Deletes the vertex buffers (on the device that made them, when it is still the current one);
+// the engine's clean-up calls it once buffers exist.
 void ReleaseSkyboxBuffers();
 // The sphere's vertex count once made, 0 before.
 int32_t GetSkyboxSphereVertexCount();
