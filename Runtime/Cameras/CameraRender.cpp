@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
@@ -99,9 +100,13 @@ void FireCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, 
 
 void PrepareFrameRenderData()
 {
-    // The particle pre-render step and the light-probe proxy volumes have no users here.
+    // The particle pre-render step and the light-probe proxy volumes have no users here; the
+    // renderers' pending transform changes come through the service.
     if (s_RenderServices.prepareFrameRenderData != nullptr)
         s_RenderServices.prepareFrameRenderData();
+    // Lights whose transforms changed take their new world data.
+    if (LightManager* lights = GetLightManager())
+        lights->ProcessTransformChanges();
 }
 
 void UpdateCameraVelocity(Camera& camera, float inverseFrameTime)

@@ -45,6 +45,17 @@ RenderTexture* FindCameraTargetTexture(const Camera& camera)
     return id != 0 ? dynamic_object_cast<RenderTexture>(InstanceIdToObject(id)) : nullptr;
 }
 
+RenderTexture* GetCameraBuiltinTarget(const Camera& camera, int type)
+{
+    switch (type)
+    {
+    case 4: return camera.m_DepthNormalsTexture;
+    case 3: return camera.m_DepthTexture;
+    case 2: return camera.m_CurrentTargetTexture;
+    default: return nullptr;
+    }
+}
+
 void SetTargetTexture(Camera& camera, RenderTexture* texture)
 {
     if (texture != nullptr)

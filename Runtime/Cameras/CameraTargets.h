@@ -11,6 +11,11 @@ struct RenderSurfaceBase;
 // The loaded render texture of the camera's target texture ID, or null.
 RenderTexture* FindCameraTargetTexture(const Camera& camera);
 
+// The texture behind a built-in render target of a command buffer: 4 the depth-normals texture,
+// 3 the depth texture, 2 the texture drawn into now. Camera stacks keep no built-in textures of
+// their own here, so other types give null.
+RenderTexture* GetCameraBuiltinTarget(const Camera& camera, int type);
+
 // With a texture: its surfaces (created when needed); with null: the back buffer's.
 void SetTargetTexture(Camera& camera, RenderTexture* texture);
 // count colour surfaces (1 to 8, the rest of the slots emptied) with their textures and one depth

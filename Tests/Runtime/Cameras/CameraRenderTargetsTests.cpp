@@ -234,6 +234,11 @@ TEST_F(CameraTargetTest, ADepthTextureCameraPublishesBothGlobalsAndTheNextCamera
     EXPECT_TRUE(TestJournal().empty());
     EXPECT_EQ(GlobalTexture("_CameraDepthTexture"), texture->GetTextureID());
 
+    // Command buffers reach it as built-in target 3.
+    EXPECT_EQ(GetCameraBuiltinTarget(*depth, 3), texture);
+    EXPECT_EQ(GetCameraBuiltinTarget(*depth, 4), nullptr);
+    EXPECT_EQ(GetCameraBuiltinTarget(*depth, 7), nullptr);
+
     EXPECT_EQ(pool.GetInUseTextureCount(), 1u);
     ReleaseCameraRenderTextures(*depth);
     EXPECT_EQ(depth->m_DepthTexture, nullptr);

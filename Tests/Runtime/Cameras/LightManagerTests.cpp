@@ -1,3 +1,4 @@
+#include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/LightManager.h"
@@ -93,6 +94,19 @@ TEST_F(LightManagerTest, RegistersTheChangeSystemAndKeepsRegistrationOrder)
     lights.erase(lights.begin());
     EXPECT_EQ(Walk(), (std::vector<TestLight*>{&c, &b}));
     EXPECT_EQ(manager.GetLightCount(), 2u);
+}
+
+TEST_F(LightManagerTest, TheFrameRenderDataStepRefreshesTheMovedLights)
+{
+    TestLight& moved = Add("moved", kLightPoint);
+    TestLight& still = Add("still", kLightPoint);
+    GetLightManager()->ProcessTransformChanges();
+    moved.refreshes = still.refreshes = 0;
+    moved.transform->SetPosition(Vector3f(0, 7, 0));
+    PrepareFrameRenderData();
+    EXPECT_EQ(moved.refreshes, 1);
+    EXPECT_EQ(still.refreshes, 0);
+    EXPECT_EQ(moved.settings->GetWorldPosition().y, 7.0f);
 }
 
 TEST_F(LightManagerTest, MovedLightsAreRefreshedOnceAndRemovedOnesNotAtAll)
