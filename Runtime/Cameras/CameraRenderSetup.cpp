@@ -73,7 +73,7 @@ bool BindCameraTargets(Camera& camera, GfxDevice& device)
         setup.color[0] = backColor;
     setup.depth = camera.m_TargetDepthBuffer != nullptr ? camera.m_TargetDepthBuffer : device.QueryBackBufferDepth();
     camera.m_CurrentTargetTexture = camera.m_TargetBufferTextures[0];
-    if (setup.color[0] == backColor && setup.colorCount == 1 && camera.m_TargetDepthBuffer == nullptr)
+    if (setup.color[0] == backColor && setup.colorCount == 1 && setup.depth == device.QueryBackBufferDepth())
     {
         RenderTexture::SetActive(nullptr, 0, -1, 0, 1);
         return true;
