@@ -15,6 +15,8 @@
 
 class Camera;
 class GameObject;
+struct RenderSurfaceBase;
+class RenderTexture;
 class RenderingCommandBuffer;
 
 enum CameraClearFlags : uint32_t
@@ -221,6 +223,11 @@ public:
     const Matrix4x4f& GetLastViewProjection() const { return m_LastViewProjMatrix; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
+    void SetVelocityAndLastPosition(const Vector3f& velocity, const Vector3f& lastPosition)
+    {
+        m_Velocity = velocity;
+        m_LastPosition = lastPosition;
+    }
 
     // Command buffers of the 25 camera events. False (and nothing done) for an event outside
     // 0-24 or a null buffer.
@@ -237,6 +244,23 @@ public:
     dynamic_array<CameraRenderCallback> m_RenderCallbacks{kMemRenderer};
     float m_LayerCullDistances[32] = {};
     bool m_LayerCullSpherical = false;
+
+    // Render targets: the texture drawn into right now (the target texture or the camera
+    // stack's), the explicit buffers of SetTargetBuffers (slot 0 empty: the back buffer), and the
+    // depth textures of one render, temporaries of the pool.
+    static constexpr int kMaxTargetBuffers = 8;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderSurfaceBase* m_TargetColorBuffers[kMaxTargetBuffers] = {};
+    RenderTexture* m_TargetBufferTextures[kMaxTargetBuffers] = {};
+    int32_t m_TargetColorBufferCount = 1;
+    RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderTexture* m_ODSWorldTexture = nullptr;
+    int32_t m_ODSWorldShader = 0;
+    // Set while the current target is a half or float texture.
+    bool m_HDRTarget = false;
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
 
 private:
     void SetDirty();

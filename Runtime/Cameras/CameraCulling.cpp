@@ -231,6 +231,7 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     results.cullReflectionProbes = (options.flags & kCullFlagReflectionProbes) != 0;
     results.isStereo = (options.flags & kCullFlagStereo) != 0;
     results.usesOcclusion = useOcclusion;
+    results.renderingPath = camera.CalculateRenderingPath();
 
     // 2. Renderer visibility; the moved renderers' bounds are written before the jobs read them.
     const LightCullingServices& lightServices = GetLightCullingServices();
@@ -262,6 +263,9 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
         if (results.shadowCullData == nullptr)
             results.shadowCullData = ORVAN_NEW(ShadowCullData, kMemTempJobAlloc);
         FillShadowCullData(*results.shadowCullData, results);
+        // An oblique near plane shows as x or y terms in the projection's third row.
+        const Matrix4x4f& projection = camera.GetProjectionMatrix();
+        results.shadowCullData->isObliqueProjection = projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
     }
     CullCameraLightsAndProbes(results);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -65,6 +66,9 @@ void CreateCameraRegistry()
     if (s_CameraRegistry == nullptr)
         s_CameraRegistry = ORVAN_NEW(CameraRegistry, kMemRenderer);
     InstallCameraRenderTextureCallbacks();
+    CameraLoopServices& loop = GetCameraLoopServices();
+    if (loop.updateCameraVelocity == nullptr)
+        loop.updateCameraVelocity = [](Camera& camera) { UpdateCameraVelocity(camera); };
 }
 
 void DestroyCameraRegistry()

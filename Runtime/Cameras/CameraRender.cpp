@@ -1,15 +1,24 @@
 #include "Runtime/Cameras/CameraRender.h"
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraDepthTextures.h"
+#include "Runtime/Cameras/CameraRenderInfo.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
+#include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/LightManager.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 namespace
 {
@@ -19,6 +28,9 @@ CameraRenderServices s_RenderServices;
 constexpr int kEventAfterEverything = 20;
 constexpr int kEventBeforeHaloAndFlares = 23;
 constexpr int kEventAfterHaloAndFlares = 24;
+
+// The pass context's stereo bit: set only while the cubemap renderer draws stereo faces.
+constexpr uint32_t kStereoKeywordBit = 31;
 
 // Hide-flag bit set on the camera while its "OnPreRender" runs.
 constexpr uint32_t kHideWhileInPreRender = 0x40;
@@ -88,9 +100,40 @@ void FireCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, 
 
 void PrepareFrameRenderData()
 {
-    // The particle pre-render step and the light-probe proxy volumes have no users here.
+    // The particle pre-render step and the light-probe proxy volumes have no users here; the
+    // renderers' pending transform changes come through the service.
     if (s_RenderServices.prepareFrameRenderData != nullptr)
         s_RenderServices.prepareFrameRenderData();
+    // Lights whose transforms changed take their new world data.
+    if (LightManager* lights = GetLightManager())
+        lights->ProcessTransformChanges();
+}
+
+void UpdateCameraVelocity(Camera& camera, float inverseFrameTime)
+{
+    const Vector3f position = camera.GetPosition();
+    camera.SetVelocityAndLastPosition((position - camera.GetLastPosition()) * inverseFrameTime, position);
+}
+
+void UpdateCameraVelocity(Camera& camera)
+{
+    UpdateCameraVelocity(camera, ReadLoadedTimeManager(&TimeManager::GetInvDeltaTime));
+}
+
+bool HasScriptableRenderPipeline()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->GetCustomRenderPipeline() != 0;
+}
+
+void RenderCameraScriptable(Camera& camera, ShaderPassContext&, int, void (*)(void*), void*)
+{
+    static bool s_Reported = false;
+    if (s_Reported)
+        return;
+    s_Reported = true;
+    ErrorStringObject(FormatString("Scriptable render pipelines are not supported: camera '%s' is not rendered.", CameraName(camera)).c_str(),
+        camera.GetInstanceID());
 }
 
 void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,
@@ -99,7 +142,12 @@ void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& pas
     if (!camera.IsValidToRender())
         return;
     const int32_t id = camera.GetInstanceID();
-    renderFunction.Render(camera, camera.CalculateRenderingPath(), results);
+    // Each camera is a stack of its own here: one that keeps the colour starts from the screen.
+    if (camera.GetClearFlags() == kCameraClearDepth || camera.GetClearFlags() == kCameraClearNothing)
+        SeedTargetFromScreen(camera, device);
+    // The path the culling recorded; results culled elsewhere ask the camera.
+    const int32_t path = results.renderingPath >= 0 ? results.renderingPath : camera.CalculateRenderingPath();
+    renderFunction.Render(camera, path, results);
     if ((renderFlags & kCameraRenderNoCallbacks) == 0 && StillAlive(camera, id))
     {
         SendCameraMessage(camera, kOnPostRender);
@@ -132,13 +180,22 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
 
     if ((renderFlags & kCameraRenderNoCallbacks) == 0 && StillAlive(camera, id))
     {
+        // Scene changes the scripts make wait until the callbacks are done.
+        CullingScene* scene = GetCullingScene();
+        if (scene != nullptr)
+            scene->SetLocked(true);
         const uint32_t hideFlags = camera.GetHideFlags();
         camera.SetHideFlags(hideFlags | kHideWhileInPreRender);
+        const RenderTexture* targetBefore = camera.m_CurrentTargetTexture;
         SendCameraMessage(camera, kOnPreRender);
+        if (StillAlive(camera, id) && camera.m_CurrentTargetTexture != targetBefore)
+            SetupCameraViewport(camera, device);
         if (StillAlive(camera, id) && s_RenderServices.invokeManagedPreRender != nullptr)
             s_RenderServices.invokeManagedPreRender(camera);
         if (StillAlive(camera, id) && (hideFlags & kHideWhileInPreRender) == 0)
             camera.SetHideFlags(camera.GetHideFlags() & ~kHideWhileInPreRender);
+        if (scene != nullptr && scene == GetCullingScene())
+            scene->SetLocked(false);
     }
     // A destroyed camera is gone: nothing of it may be touched, not even its guard.
     if (!StillAlive(camera, id))
@@ -151,8 +208,22 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
         return;
     }
 
+    CameraRenderInfo info;
+    CameraRenderInfo::FromCamera(info, camera, camera.GetWorldToCameraMatrix());
+    // The per-type lists are filled by a culling job.
+    if (results.visibleRendererListsJob.group != nullptr)
+        SyncJobGroup(results.visibleRendererListsJob);
+    InvokeVisibleRendererCallbacks(results, info);
     PrepareFrameRenderData();
-    results.GetOrCreateSceneRenderData();
+    camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
+    if (SceneRenderData* scene = results.GetOrCreateSceneRenderData())
+    {
+        UpdateDepthTextures(camera, results, *scene, passContext, renderFlags, device);
+        if (passContext.keywords.IsEnabled(kStereoKeywordBit))
+            RenderODSWorldTexture(camera, results, *scene, passContext, device);
+    }
+    // Without camera stacks the camera draws into its own target.
+    camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
     SetupCameraRender(camera, passContext, renderFlags, device);
     CameraDoRender(camera, results, passContext, renderFlags, renderFunction, device);
 
@@ -167,11 +238,16 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
     }
     if (!StillAlive(camera, id))
         return;
+    if (!camera.m_IsRenderingFromStereo)
+        camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
     camera.m_IsRendering = false;
     if (DrawsPostSteps(camera, renderFlags))
         FireCommandBuffersOnly(camera, kEventAfterEverything, passContext);
 
     results.SyncJobs();
-    if (StillAlive(camera, id) && s_RenderServices.releaseCameraTemporaries != nullptr)
+    if (!StillAlive(camera, id))
+        return;
+    ReleaseCameraRenderTextures(camera);
+    if (s_RenderServices.releaseCameraTemporaries != nullptr)
         s_RenderServices.releaseCameraTemporaries(camera);
 }

@@ -37,7 +37,7 @@ struct CameraRenderServices
     void (*invokeManagedPostRender)(Camera& camera) = nullptr;
     // The command buffers of one camera event.
     void (*executeCommandBuffers)(Camera& camera, int event, ShaderPassContext& passContext, RenderNodeQueue* queue) = nullptr;
-    // Brings renderer transforms and lights up to date before a camera is drawn.
+    // Brings the renderers' pending transform changes into the culling scene before a camera is drawn.
     void (*prepareFrameRenderData)() = nullptr;
     // Returns the camera's temporary textures and empties its shadow cache.
     void (*releaseCameraTemporaries)(Camera& camera) = nullptr;
@@ -50,7 +50,21 @@ CameraRenderServices& GetCameraRenderServices();
 // Native callbacks of the event's kind, in list order, then its command buffers.
 void FireCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, RenderNodeQueue* queue);
 
+// The renderers' pending transform changes (through the service), then the lights whose
+// transforms changed.
 void PrepareFrameRenderData();
+
+// Velocity = (position - last position) x the inverse frame time, per component; the position
+// becomes the last one.
+void UpdateCameraVelocity(Camera& camera, float inverseFrameTime);
+// The same with the time manager's inverse frame time (0 before one is loaded).
+void UpdateCameraVelocity(Camera& camera);
+
+// The render of a camera through a scriptable render pipeline. No pipeline can run in this
+// engine: it logs once that it is unsupported and draws nothing.
+void RenderCameraScriptable(Camera& camera, ShaderPassContext& passContext, int renderFlags, void (*callback)(void*), void* userData);
+// Whether the graphics settings name a scriptable render pipeline.
+bool HasScriptableRenderPipeline();
 
 // The frame-loop entry; afterRender may be null.
 void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passContext, int renderFlags,

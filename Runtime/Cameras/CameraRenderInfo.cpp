@@ -1,6 +1,8 @@
 #include "Runtime/Cameras/CameraRenderInfo.h"
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -19,4 +21,15 @@ void CameraRenderInfo::FromCamera(CameraRenderInfo& out, const Camera& camera, c
     out.farClip = camera.GetFar();
     out.orthographic = camera.GetOrthographic();
     out.fromProbe = false;
+}
+
+void InvokeVisibleRendererCallbacks(const CullResults& results, const CameraRenderInfo& info)
+{
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        const dynamic_array<VisibleRendererItem>& list = results.perTypeVisible[type];
+        if (!list.empty())
+            callbacks.rendererTypeCallbacks[type].Invoke(list.data(), int(list.size()), info);
+    }
 }

@@ -26,3 +26,9 @@ struct CameraRenderInfo
     // The camera's values; `viewMatrix` is the matrix the caller passes.
     static void FromCamera(CameraRenderInfo& out, const Camera& camera, const Matrix4x4f& viewMatrix);
 };
+
+struct CullResults;
+
+// Each renderer type's visibility callbacks with that type's visible renderers, for every type
+// whose list is not empty.
+void InvokeVisibleRendererCallbacks(const CullResults& results, const CameraRenderInfo& info);

@@ -1,10 +1,15 @@
 #include "Runtime/Cameras/CameraRenderSetup.h"
 
+#include <algorithm>
+
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -41,6 +46,41 @@ void WriteCameraBuiltinMatrix(BuiltinShaderParams& params, const char* name, con
 
 // The eye index of the stereo copies that carry the camera's own matrices.
 constexpr int kStereoEyeMono = 2;
+
+bool IsHDRTargetFormat(int32_t format)
+{
+    switch (format)
+    {
+    case 2: case 11: case 12: case 13: case 14: case 15: case 22: return true;
+    default: return false;
+    }
+}
+
+bool BindCameraTargets(Camera& camera, GfxDevice& device)
+{
+    if (camera.m_CurrentTargetTexture != nullptr)
+    {
+        // Flag 1: the camera sets its own viewport.
+        RenderTexture::SetActive(camera.m_CurrentTargetTexture, 0, -1, 0, 1);
+        return false;
+    }
+    RenderSurfaceBase* backColor = device.QueryBackBufferColor();
+    RenderTargetSetup setup;
+    setup.colorCount = std::clamp(camera.m_TargetColorBufferCount, 1, Camera::kMaxTargetBuffers);
+    for (int i = 0; i < setup.colorCount; ++i)
+        setup.color[i] = camera.m_TargetColorBuffers[i];
+    if (setup.color[0] == nullptr)
+        setup.color[0] = backColor;
+    setup.depth = camera.m_TargetDepthBuffer != nullptr ? camera.m_TargetDepthBuffer : device.QueryBackBufferDepth();
+    camera.m_CurrentTargetTexture = camera.m_TargetBufferTextures[0];
+    if (setup.color[0] == backColor && setup.colorCount == 1 && setup.depth == device.QueryBackBufferDepth())
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 1);
+        return true;
+    }
+    device.SetRenderTargets(setup);
+    return setup.color[0] != nullptr && setup.color[0]->backBuffer != 0;
+}
 }
 
 CameraRenderMatrices GetCameraRenderMatrices(const Camera& camera)
@@ -116,14 +156,26 @@ void WriteCameraConstants(const CameraConstants& c, GfxDevice& device, ShaderPas
 
 void SetupCameraViewport(Camera& camera, GfxDevice& device)
 {
-    device.SetViewportRect(RoundRectToPixels(camera.GetPixelRect()));
+    const bool backBuffer = BindCameraTargets(camera, device);
+    RenderTexture* target = camera.m_CurrentTargetTexture;
+    const bool intermediate = target != nullptr && target->GetInstanceID() != camera.GetTargetTextureID() && target != camera.m_TargetBufferTextures[0];
+    // No stereo rendering here: an intermediate texture of the camera stack is drawn whole.
+    if (!backBuffer && intermediate)
+        device.SetViewportRect(RectInt{0, 0, target->GetDataWidth(), target->GetDataHeight()});
+    else
+        device.SetViewportRect(RoundRectToPixels(camera.GetPixelRect()));
 }
 
 void SetupCameraRender(Camera& camera, ShaderPassContext& passContext, const CameraRenderMatrices& matrices, int renderFlags, GfxDevice& device)
 {
-    // Without a render-texture target of its own the camera never draws into a half or float
-    // target here, so the HDR-target keyword stays off.
-    passContext.keywords.Disable(kCameraHDRTargetKeywordBit);
+    // No stereo rendering on this platform: the pool's stereo mode stays 0 while the camera is set up.
+    if (RenderBufferManager* pool = GetRenderBufferManagerPointer())
+        pool->SetStereoMode(0);
+    camera.m_HDRTarget = camera.m_CurrentTargetTexture != nullptr && IsHDRTargetFormat(camera.m_CurrentTargetTexture->GetDesc().colorFormat);
+    if (camera.m_HDRTarget)
+        passContext.keywords.Enable(kCameraHDRTargetKeywordBit);
+    else
+        passContext.keywords.Disable(kCameraHDRTargetKeywordBit);
     device.EnableSRGBOutput(GetActiveColorSpace() == kLinearColorSpace);
     if ((renderFlags & kCameraRenderSetViewport) != 0)
         SetupCameraViewport(camera, device);
@@ -144,6 +196,8 @@ void SetupCameraRender(Camera& camera, ShaderPassContext& passContext, const Cam
     inputs.flipsProjectionIntoTextures = device.IsProjectionFlipped();
     inputs.reversedDepth = GetGraphicsCaps().usesReversedZ;
     WriteCameraConstants(ComputeCameraConstants(inputs), device, passContext);
+    if (RenderBufferManager* pool = GetRenderBufferManagerPointer())
+        pool->SetStereoMode(0);
 }
 
 void SetupCameraRender(Camera& camera, ShaderPassContext& passContext, int renderFlags, GfxDevice& device)

@@ -7,11 +7,46 @@
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 
-void SaveRenderState(CameraRenderState& state, GfxDevice& device)
+namespace
 {
+// Looked up at each use: script renders are rare and the lookup is a hash probe.
+FastPropertyName DepthGlobalName(bool normals)
+{
+    FastPropertyName name;
+    InitFastPropertyName(name, normals ? "_CameraDepthNormalsTexture" : "_CameraDepthTexture");
+    return name;
+}
+
+// What a texture property the sheet adds starts with.
+TexturePropertyValue EmptyTexturePropertyValue()
+{
+    TexturePropertyValue value{};
+    value.declaredDimension = 1;
+    value.defaultTextureName.index = -1;
+    value.scaleOffsetIndex = value.texelSizeIndex = value.hdrIndex = -1;
+    return value;
+}
+
+TexturePropertyValue ReadGlobalTexture(const ShaderPropertySheet& sheet, FastPropertyName name)
+{
+    const int position = sheet.FindProperty(name, kShaderPropTexture);
+    return position >= 0 ? sheet.GetTextureValue(position) : EmptyTexturePropertyValue();
+}
+}
+
+void SaveRenderState(CameraRenderState& state, ShaderPassContext& passContext, GfxDevice& device)
+{
+    RenderTexture* active = GetActiveRenderTexture(0);
+    state.activeRenderTexture = active != nullptr ? active->GetInstanceID() : 0;
+    state.depthTexture = ReadGlobalTexture(passContext.properties, DepthGlobalName(false));
+    state.depthNormalsTexture = ReadGlobalTexture(passContext.properties, DepthGlobalName(true));
     state.viewport = device.QueryViewportRect();
     state.scissor = device.QueryScissorRect();
     state.scissorOn = device.IsScissorTestOn();
@@ -34,6 +69,9 @@ void RestoreRenderState(const CameraRenderState& state, ShaderPassContext& passC
     registry.SetCurrentStack(state.currentStack);
     if (alive)
         SetupCameraRender(*current, passContext, 0, device);
+    RenderTexture* active = state.activeRenderTexture != 0 ? dynamic_object_cast<RenderTexture>(InstanceIdToObject(state.activeRenderTexture)) : nullptr;
+    // Flag 1: the saved viewport comes back below.
+    RenderTexture::SetActive(active, 0, -1, 0, 1);
     device.EnableSRGBOutput(state.sRGBWrite);
     device.SetViewportRect(state.viewport);
     if (state.scissorOn)
@@ -43,6 +81,8 @@ void RestoreRenderState(const CameraRenderState& state, ShaderPassContext& passC
     device.LoadProjectionMatrix(state.projection);
     device.LoadViewMatrix(state.view);
     device.LoadWorldMatrix(state.world);
+    passContext.properties.SetTextureRecord(DepthGlobalName(false), state.depthTexture);
+    passContext.properties.SetTextureRecord(DepthGlobalName(true), state.depthNormalsTexture);
 }
 
 void CameraScriptRender(Camera& camera, int renderFlags, const Object* replacementShader, const char* replacementTag,
@@ -53,11 +93,17 @@ void CameraScriptRender(Camera& camera, int renderFlags, const Object* replaceme
     camera.m_IsInScriptRender = true;
     const int32_t id = camera.GetInstanceID();
     PrepareFrameRenderData();
+    // The UI canvases have no hooks here; the before-script-render list runs for every camera
+    // kind but 4.
+    if (camera.GetCameraType() != 4)
+        GetGlobalCallbacks().cameraDidRender.Invoke(camera);
+    if (FindLiveObject(id) != &camera)
+        return;
 
     const bool keepState = (renderFlags & kCameraRenderKeepRenderState) != 0;
     CameraRenderState saved;
     if (!keepState)
-        SaveRenderState(saved, device);
+        SaveRenderState(saved, passContext, device);
 
     CameraRegistry& registry = GetCameraRegistry();
     CameraStack stack;
@@ -72,6 +118,12 @@ void CameraScriptRender(Camera& camera, int renderFlags, const Object* replaceme
     if (beganFrame)
         device.StartFrame();
     if (device.IsDeviceUsable())
+        UpdateCameraVelocity(camera);
+    if (device.IsDeviceUsable() && HasScriptableRenderPipeline())
+    {
+        RenderCameraScriptable(camera, passContext, renderFlags | kCameraRenderEvenIfDisabled, nullptr, nullptr);
+    }
+    else if (device.IsDeviceUsable())
     {
         CullResults results;
         CullCameraForScriptRender(camera, replacementShader, replacementTag, results);

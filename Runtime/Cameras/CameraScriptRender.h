@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 class Camera;
 class CameraPerformRenderFunction;
@@ -24,9 +25,15 @@ struct CameraRenderState
     Matrix4x4f view;
     Matrix4x4f world;
     Matrix4x4f projection;
+    // The active render texture by instance ID (0: the back buffer), so one destroyed in between
+    // is not reached.
+    int32_t activeRenderTexture = 0;
+    // The global "_CameraDepthTexture" and "_CameraDepthNormalsTexture"; empty when the sheet had none.
+    TexturePropertyValue depthTexture{};
+    TexturePropertyValue depthNormalsTexture{};
 };
 
-void SaveRenderState(CameraRenderState& state, GfxDevice& device);
+void SaveRenderState(CameraRenderState& state, ShaderPassContext& passContext, GfxDevice& device);
 // Also puts the saved current camera back on the device when it still exists.
 void RestoreRenderState(const CameraRenderState& state, ShaderPassContext& passContext, GfxDevice& device);
 

@@ -159,5 +159,7 @@ struct CullResults
     dynamic_array<int32_t> lightIndices{kMemDynamicArray};
     dynamic_array<int32_t> reflectionProbeIndices{kMemDynamicArray};
     bool culled = false;
+    // The camera's actual rendering path when it was culled; -1 before.
+    int32_t renderingPath = -1;
     SceneRenderData* sceneRenderData = nullptr;
 };

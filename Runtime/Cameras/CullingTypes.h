@@ -168,6 +168,8 @@ struct ShadowCullData
     float layerCullDistances[kLayerCount] = {};
     bool layerCullSpherical = false;
     bool isStereo = false;
+    // The camera's projection has an oblique near plane: light rectangles cover the whole view.
+    bool isObliqueProjection = false;
     float shadowDistance = 0.0f;
     float shadowDistanceRatio = 0.0f;
     float shadowFarDistance = 0.0f;

@@ -1,8 +1,10 @@
 #include "Runtime/Cameras/LightCulling.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/LightCullingRules.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
@@ -24,36 +26,49 @@ bool QualityShadowsEnabled()
     return level != nullptr && level->shadows != 0;
 }
 
-float LightLuminance(const ColorRGBAf& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
-
-CulledLight MakeCulledLight(LightSharedSettings& light, bool shadowsAllowed)
+// A baking output whose lights mix with the shadow mask.
+bool UsesShadowmask(const LightSharedSettings& light)
 {
+    return light.bakingOutput.lightmapBakeType == kLightmappingMixed && light.bakingOutput.mixedLightingMode == 2;
+}
+
+CulledLight MakeDirectionalLight(LightSharedSettings& light)
+{
+    RetainLightSharedSettings(light);
     CulledLight culled;
     culled.light = &light;
+    culled.castsShadows = true;
+    culled.visibleOnScreen = true;
+    culled.effectiveBakeType = GetLightBakeClass(light);
     culled.bakingOutput = light.bakingOutput;
+    culled.shadowedLightIndex = -1;
+    culled.screenRects[0] = culled.screenRects[1] = Vector4f(0, 0, 1, 1);
+    const float infinity = std::numeric_limits<float>::infinity();
+    culled.bounds = AABB(Vector3f(0, 0, 0), Vector3f(infinity, infinity, infinity));
     culled.cullingMask = light.cullingMask;
     culled.hasCookie = light.HasCookie();
     culled.cookie = light.cookieTexture;
     culled.renderMode = light.renderMode;
     culled.lightType = light.type;
-    culled.luminance = LightLuminance(light.finalColor);
-    culled.position = light.GetWorldPosition();
-    culled.range = light.GetEffectiveRange();
-    culled.castsShadows = shadowsAllowed && light.shadows.type != 0;
-    culled.visibleOnScreen = true;
+    culled.offscreen = false;
+    culled.fade = 1.0f;
+    culled.luminance = GetLightCullingLuminance(light);
     return culled;
 }
 
-// Gathered lights: the directional ones for the caller, the others with their spheres into the
-// job data. Each holds one reference from here on.
-void GatherLights(LightManager& manager, dynamic_array<LightSharedSettings*>& directional, LightCullingJobData& data)
+// The manager's lights that can affect the camera: the directional ones for the caller, the
+// spot and point lights with their spheres and full-shadow flags into the job data. Each gathered
+// light holds one reference from here on.
+void CollectLightsForCulling(LightManager& manager, uint32_t cullingMask, dynamic_array<LightSharedSettings*>& directional,
+    LightCullingJobData& data, dynamic_array<uint8_t>& fullShadows)
 {
+    // One scene at a time here: every light's scene passes the camera's scene mask.
     for (LightManagerEntry* entry = manager.First(); entry != nullptr; entry = manager.Next(*entry))
     {
         if (!manager.IsTransformUpToDate(*entry))
             manager.ProcessTransformChanges();
         LightSharedSettings* light = entry->GetLightSettings();
-        if (light == nullptr)
+        if (light == nullptr || !IsLightActiveForCulling(*light, cullingMask))
             continue;
         switch (light->type)
         {
@@ -63,18 +78,10 @@ void GatherLights(LightManager& manager, dynamic_array<LightSharedSettings*>& di
             break;
         case kLightSpot:
         case kLightPoint:
-        {
-            if (!IsLightShapeValid(*light))
-                break;
             RetainLightSharedSettings(*light);
-            const Vector3f p = light->GetWorldPosition();
             data.lights.push_back(light);
-            data.spheres.push_back(Vector4f(p.x, p.y, p.z, light->range));
-            break;
-        }
-        case kLightRectangle:
-        case kLightDisc:
-            // Area lights are baked only: they light nothing at run time.
+            data.spheres.push_back(GetLightBoundingSphere(*light));
+            fullShadows.push_back(light->shadows.type != 0 && light->shadows.strength >= 1.0f ? 1 : 0);
             break;
         default:
             ErrorStringObject("Unsupported light type", light->ownerInstanceID);
@@ -83,47 +90,97 @@ void GatherLights(LightManager& manager, dynamic_array<LightSharedSettings*>& di
     }
 }
 
-// The main light leads the directional lights: the brightest one that may be the main light.
-void AddDirectionalLights(ActiveLights& active, const dynamic_array<LightSharedSettings*>& directional)
+// The main light first, then the other directional lights in order.
+void AddDirectionalActiveLights(const dynamic_array<LightSharedSettings*>& directional, ActiveLights& active)
 {
-    int32_t main = -1;
-    float best = -1.0f;
+    active.hasDirectionalShadows = false;
+    active.directionalShadowmaskLights = false;
+    const int32_t main = FindMainLightIndex(const_cast<const LightSharedSettings* const*>(directional.data()), int32_t(directional.size()));
+    active.hasMainLight = main >= 0;
+    if (main >= 0)
+    {
+        active.lights.push_back(MakeDirectionalLight(*directional[size_t(main)]));
+        active.directionalShadowmaskLights = UsesShadowmask(*directional[size_t(main)]);
+    }
     for (size_t i = 0; i < directional.size(); ++i)
     {
-        const LightSharedSettings& light = *directional[i];
-        const float brightness = LightLuminance(light.finalColor);
-        if (light.renderMode != kLightRenderModeNotImportant && !light.HasCookie() && brightness > best)
-        {
-            best = brightness;
-            main = int32_t(i);
-        }
+        LightSharedSettings& light = *directional[i];
+        if (light.shadows.type != 0)
+            active.hasDirectionalShadows = true;
+        if (int32_t(i) == main)
+            continue;
+        active.lights.push_back(MakeDirectionalLight(light));
+        active.directionalShadowmaskLights = active.directionalShadowmaskLights || UsesShadowmask(light);
     }
-    if (main >= 0)
-        active.lights.push_back(MakeCulledLight(*directional[size_t(main)], true));
-    for (size_t i = 0; i < directional.size(); ++i)
-        if (int32_t(i) != main)
-            active.lights.push_back(MakeCulledLight(*directional[i], true));
-    active.hasMainLight = main >= 0;
-    active.directionalCount = directional.size();
-    active.hasDirectionalShadows = false;
-    for (size_t i = 0; i < directional.size(); ++i)
-        active.hasDirectionalShadows = active.hasDirectionalShadows || active.lights[i].castsShadows;
+    active.directionalCount = active.lights.size();
 }
 
-void CullLightPiece(void* userData, uint32_t piece)
+// The visible and off-screen local lights, spot lights before point lights in each group. A
+// visible light with no rectangle on screen in any eye joins the off-screen ones with fade 1.
+void BuildLocalActiveLights(LightCullingJobData& data, ActiveLights& active)
 {
-    LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
-    const CullingParameters& camera = data.results->sceneCullingParameters.cullingParameters;
-    const size_t begin = size_t(piece) * kLightsPerCullingPiece;
-    const size_t end = std::min(data.lights.size(), begin + kLightsPerCullingPiece);
-    for (size_t i = begin; i < end; ++i)
+    active.localShadowmaskLights = false;
+    const bool twoEyes = data.camera.isStereo;
+    const int32_t visibleCount = data.culled.visibleCount;
+    int32_t offscreenCount = data.culled.offscreenCount;
+    for (int type : {int(kLightSpot), int(kLightPoint)})
     {
-        const Vector4f& s = data.spheres[i];
-        bool inside = (data.lights[i]->cullingMask & camera.cullingMask) != 0;
-        for (int32_t p = 0; inside && p < camera.cullingPlaneCount; ++p)
-            inside = camera.cullingPlanes[p].GetDistanceToPoint(Vector3f(s.x, s.y, s.z)) >= -s.w;
-        data.visible[i] = inside ? 1 : 0;
-        data.screenRects[i] = Vector4f(0, 0, 1, 1);
+        uint64_t count = 0;
+        for (int32_t k = 0; k < visibleCount; ++k)
+        {
+            const int32_t j = data.visible[size_t(k)];
+            LightSharedSettings& light = *data.lights[size_t(j)];
+            if (light.type != type)
+                continue;
+            Vector4f rects[2];
+            uint32_t eyeMask = 0;
+            if (data.camera.isObliqueProjection)
+            {
+                rects[0] = rects[1] = Vector4f(0, 0, 1, 1);
+                eyeMask = twoEyes ? 3u : 1u;
+            }
+            else
+                ComputeLightScreenRects(data.camera, light, rects, eyeMask);
+            if (eyeMask == 0)
+            {
+                data.offscreen[size_t(offscreenCount)] = j;
+                data.offscreenFades[size_t(offscreenCount)] = 1.0f;
+                ++offscreenCount;
+                continue;
+            }
+            CulledLight culled;
+            SetupLocalActiveLight(light, data.camera, data.shadowsPossible, data.spheres[size_t(j)], rects, twoEyes, true, 1.0f, culled);
+            active.localShadowmaskLights = active.localShadowmaskLights || UsesShadowmask(light);
+            active.lights.push_back(culled);
+            ++count;
+        }
+        for (const CulledLight& added : data.callbackLights)
+        {
+            if (added.lightType != type || added.light == nullptr)
+                continue;
+            RetainLightSharedSettings(*added.light);
+            active.lights.push_back(added);
+            ++count;
+        }
+        (type == kLightSpot ? active.visibleSpotCount : active.visiblePointCount) = count;
+    }
+    const Vector4f none[2] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
+    for (int type : {int(kLightSpot), int(kLightPoint)})
+    {
+        uint64_t count = 0;
+        for (int32_t k = 0; k < offscreenCount; ++k)
+        {
+            const int32_t j = data.offscreen[size_t(k)];
+            LightSharedSettings& light = *data.lights[size_t(j)];
+            if (light.type != type)
+                continue;
+            CulledLight culled;
+            SetupLocalActiveLight(light, data.camera, data.shadowsPossible, data.spheres[size_t(j)], none, false, false,
+                data.offscreenFades[size_t(k)], culled);
+            active.lights.push_back(culled);
+            ++count;
+        }
+        (type == kLightSpot ? active.offscreenSpotCount : active.offscreenPointCount) = count;
     }
 }
 }
@@ -131,7 +188,8 @@ void CullLightPiece(void* userData, uint32_t piece)
 LightCullingServices& GetLightCullingServices() { return gLightCullingServices; }
 
 LightCullingJobData::LightCullingJobData()
-    : lights(kMemTempJobAlloc), spheres(kMemTempJobAlloc), visible(kMemTempJobAlloc), screenRects(kMemTempJobAlloc)
+    : lights(kMemTempJobAlloc), spheres(kMemTempJobAlloc), visible(kMemTempJobAlloc), offscreen(kMemTempJobAlloc),
+      offscreenFades(kMemTempJobAlloc), callbackLights(kMemTempJobAlloc)
 {
 }
 
@@ -158,42 +216,29 @@ void LightCullingJob(void* jobData)
     CullResults& results = *data->results;
     ActiveLights& active = results.activeLights;
 
-    // 1. The lights that passed, spot lights before point lights.
+    // 1. The visible then the off-screen local lights.
     const int32_t firstAppended = int32_t(active.lights.size());
-    for (int type : {int(kLightSpot), int(kLightPoint)})
-        for (size_t i = 0; i < data->lights.size(); ++i)
-        {
-            LightSharedSettings& light = *data->lights[i];
-            if (data->visible[i] == 0 || light.type != type)
-                continue;
-            RetainLightSharedSettings(light);
-            CulledLight culled = MakeCulledLight(light, data->shadowsEnabled);
-            culled.screenRects[0] = data->screenRects[i];
-            active.lights.push_back(culled);
-            if (type == kLightSpot)
-                ++active.visibleSpotCount;
-            else
-                ++active.visiblePointCount;
-        }
-    data->visible.clear_dealloc();
-    data->screenRects.clear_dealloc();
+    BuildLocalActiveLights(*data, active);
 
-    // 2. Their shadow records, and caster culling for the new ones.
+    // 2. Shadow records for the visible ones that cast shadows, and caster culling for them.
+    const int32_t lastVisible = firstAppended + int32_t(active.visibleSpotCount + active.visiblePointCount);
     if (data->shadowsEnabled && data->shadowCullingActive)
     {
         const int32_t before = int32_t(results.shadowedLights.size());
-        AssignShadowedLights(active, results.shadowedLights, firstAppended, int32_t(active.lights.size()));
+        AssignShadowedLights(active, results.shadowedLights, firstAppended, lastVisible);
         const int32_t after = int32_t(results.shadowedLights.size());
         if (after > before && gLightCullingServices.scheduleShadowCasterCulling != nullptr)
             gLightCullingServices.scheduleShadowCasterCulling(results, before, after);
     }
-    else
-        for (size_t i = size_t(firstAppended); i < active.lights.size(); ++i)
-            active.lights[i].shadowedLightIndex = -1;
+    // The others keep shadowed-light index -1 from their setup; without the quality level's
+    // shadows none casts shadows.
 
-    // 3. The gathering references.
+    // 3. The gathering references and those of the callbacks' records.
     for (LightSharedSettings* light : data->lights)
         ReleaseLightSharedSettings(light);
+    for (CulledLight& added : data->callbackLights)
+        if (added.light != nullptr)
+            ReleaseLightSharedSettings(added.light);
     ORVAN_DELETE(data, kMemTempJobAlloc);
 }
 
@@ -224,30 +269,47 @@ void CullCameraLightsAndProbes(CullResults& results)
         {
             LightCullingJobData* data = ORVAN_NEW(LightCullingJobData, kMemTempJobAlloc);
             data->results = &results;
+            if (results.shadowCullData != nullptr)
+                data->camera = *results.shadowCullData;
             data->shadowsEnabled = QualityShadowsEnabled();
+            data->shadowsPossible = data->shadowsEnabled && data->camera.shadowDistance > data->camera.nearClipPlane;
+            data->shadowCullingActive = results.shadowCullData != nullptr;
             data->lights.reserve(lightCount);
             data->spheres.reserve(lightCount);
 
+            const uint32_t cullingMask = results.sceneCullingParameters.cullingParameters.cullingMask;
             dynamic_array<LightSharedSettings*> directional(kMemTempAlloc);
+            results.localLightFullShadows.clear();
             if (manager != nullptr)
-                GatherLights(*manager, directional, *data);
+                CollectLightsForCulling(*manager, cullingMask, directional, *data, results.localLightFullShadows);
             const size_t total = directional.size() + data->lights.size();
             results.activeLights.lights.reserve(total);
             results.shadowedLights.reserve(total);
 
-            // The quality level's shadow switch gates the other lights in the light job.
-            AddDirectionalLights(results.activeLights, directional);
+            // The quality level's shadow switch gates the local lights in the light job.
+            AddDirectionalActiveLights(directional, results.activeLights);
             AssignShadowedLights(results.activeLights, results.shadowedLights, 0, int32_t(directional.size()));
+            for (LightSharedSettings* light : directional)
+                ReleaseLightSharedSettings(light);
 
-            data->visible.resize_initialized(data->lights.size());
-            data->screenRects.resize_initialized(data->lights.size());
-            data->shadowCullingActive = results.shadowCullData != nullptr;
-            services.additionalLights.Invoke(results, 0);
-            services.additionalLights.Invoke(results, 2);
+            const size_t localCount = data->lights.size();
+            data->visible.resize_initialized(localCount);
+            // Room for the visible lights that turn out to be off screen too.
+            data->offscreen.resize_initialized(localCount);
+            data->offscreenFades.resize_initialized(localCount);
+            data->culled.visible = data->visible.data();
+            data->culled.offscreen = data->offscreen.data();
+            data->culled.offscreenFades = data->offscreenFades.data();
+            services.additionalLights.Invoke(results, data->callbackLights, data->callbackSpotCount, int(kLightSpot));
+            services.additionalLights.Invoke(results, data->callbackLights, data->callbackPointCount, int(kLightPoint));
+            // One light index per added light, continuing the list.
+            const uint64_t added = data->callbackSpotCount + data->callbackPointCount;
+            results.lightIndices.reserve(results.lightIndices.size() + size_t(added));
+            for (uint64_t i = 0; i < added; ++i)
+                results.lightIndices.push_back(int32_t(results.lightIndices.size()));
 
-            const int32_t pieces = int32_t((data->lights.size() + kLightsPerCullingPiece - 1) / kLightsPerCullingPiece);
-            if (pieces > 0)
-                ScheduleJobForEachDepends(results.localLightCullingJobs, &CullLightPiece, data, pieces, results.cullingJob);
+            ScheduleLightSphereCulling(results.localLightCullingJobs, results.cullingJob, results.sceneCullingParameters.cullingParameters,
+                data->spheres.data(), int32_t(localCount), data->culled);
             if (services.scheduleShadowCasterCulling != nullptr && !results.shadowedLights.empty())
                 services.scheduleShadowCasterCulling(results, 0, int32_t(results.shadowedLights.size()));
             ScheduleJobDepends(results.localLightBuilderJob, &LightCullingJob, data, results.localLightCullingJobs);

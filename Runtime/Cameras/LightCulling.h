@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/LightCullingRules.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
@@ -27,24 +28,36 @@ struct LightCullingServices
     void (*scheduleShadowCasterCulling)(CullResults& results, int32_t first, int32_t last) = nullptr;
     // The probes of the registry visible to the camera, with their job; absent without a registry.
     void (*cullReflectionProbes)(CullResults& results) = nullptr;
-    // Modules that add lights register here; called with 0 and then 2.
-    CallbackArray<CullResults&, int> additionalLights;
+    // Modules that add lights of their own register here: called with spot lights (type 0) and
+    // then point lights (type 2), each appends records of that type to the list (one light
+    // reference each) and adds their number to the count.
+    CallbackArray<CullResults&, dynamic_array<CulledLight>&, uint64_t&, int> additionalLights;
     CallbackArray<CullResults&> sceneCulling;
 };
 LightCullingServices& GetLightCullingServices();
 
-// The per-camera light job data: the gathered non-directional lights (one reference each) with
-// their bounding spheres, the per-light culling results and the shadows switch.
+// The per-camera light job data: the gathered local lights (one reference each) with their
+// bounding spheres and full-shadow flags, the sphere culling output, the per-light screen
+// rectangles and eye masks, and the camera values the builder needs.
 struct LightCullingJobData
 {
     LightCullingJobData();
     dynamic_array<LightSharedSettings*> lights;
     dynamic_array<Vector4f> spheres;
-    // Per light: passed the per-light culling, and its screen rectangle.
     dynamic_array<int32_t> visible;
-    dynamic_array<Vector4f> screenRects;
+    dynamic_array<int32_t> offscreen;
+    dynamic_array<float> offscreenFades;
+    LightSphereCullingOutput culled;
+    // What the additional-light callbacks added, listed after the culled lights of their type.
+    dynamic_array<CulledLight> callbackLights;
+    uint64_t callbackSpotCount = 0;
+    uint64_t callbackPointCount = 0;
     CullResults* results = nullptr;
+    // The camera as the light step sees it (a copy: the builder runs after the culling returned).
+    ShadowCullData camera;
+    // The quality level's shadows, and shadow distance beyond the near plane.
     bool shadowsEnabled = false;
+    bool shadowsPossible = false;
     bool shadowCullingActive = false;
 };
 

@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
+#include "Runtime/Cameras/SortingGroupManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -331,6 +332,12 @@ void Renderer::SetMaterialCount(int32_t count)
 void Renderer::UpdateSortingKey()
 {
     m_RendererData.sortingKey = ComputeSortingKey(m_SortingLayer, m_SortingOrder);
+    // A renderer in a sorting group tells the group its key changed.
+    if (GetSortingGroupID(0) != kNoSortingGroupID)
+    {
+        if (SortingGroupManager* groups = GetSortingGroupManager())
+            groups->UpdateRendererSortingGroup(*this, GetGameObjectPtr());
+    }
 }
 
 void Renderer::SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount)

@@ -14,9 +14,10 @@ class GameObject;
 class GenerateIDFunctor;
 class Renderer;
 struct CullingOutput;
-struct RenderNodeQueuePrepareContext;
+struct CameraRenderInfo;
 struct SceneCullingParameters;
 struct SceneCullingResults;
+struct VisibleRendererItem;
 struct MonoScriptCache;
 
 constexpr int kRendererTypeCount = 14;
@@ -70,8 +71,9 @@ struct GlobalCallbacks
     CallbackArray<Camera&> cameraWillRender;                                               // 44
     CallbackArray<Camera&> cameraDidRender;                                                // 45
     CallbackArray<SceneCullingResults&, CullingOutput&> cullingFinished;                   // 46
-    // 47 + renderer type: renderers, count, render context.
-    CallbackArray<Renderer* const*, int, RenderNodeQueuePrepareContext&> rendererTypeCallbacks[kRendererTypeCount];
+    // 47 + renderer type: the visible renderers of the type (renderer and LOD mask each), their
+    // count, and the view they are seen from.
+    CallbackArray<const VisibleRendererItem*, int, const CameraRenderInfo&> rendererTypeCallbacks[kRendererTypeCount];
     CallbackArray<const LogEntry&, LogType, bool> logCallbacks;                            // 61: entry, type, posted on the main thread
     CallbackArray<int, int> activeSceneChanged;                                            // 62: previous, new
     CallbackArray<int, int> scenesMerged;                                                  // 63: source, destination

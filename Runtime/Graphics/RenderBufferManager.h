@@ -58,6 +58,11 @@ public:
     GfxBuffer* AcquireBuffer(uint64_t size, uint32_t target, uint32_t stride);
     void ReleaseBuffer(GfxBuffer* buffer);
 
+    // 0 without stereo, 1 stereo, 2 single-pass stereo: set by camera setup while a camera is put
+    // on the device.
+    void SetStereoMode(int mode) { m_StereoMode = mode; }
+    int GetStereoMode() const { return m_StereoMode; }
+
     uint32_t GetCreatedCount() const { return m_Created; }
     size_t GetFreeTextureCount() const;
     size_t GetInUseTextureCount() const;
@@ -116,6 +121,7 @@ private:
     int32_t m_TextureFrame = 0;
     BufferMap m_FreeBuffers;
     int32_t m_BufferFrame = 0;
+    int m_StereoMode = 0;
     CurrentCameraRect m_CameraQuery = nullptr;
     void* m_CameraUser = nullptr;
 };

@@ -228,11 +228,17 @@ RenderTexture::~RenderTexture()
 namespace
 {
 RenderTextureDestroyedCallback s_DestroyedCallback = nullptr;
+RenderSurfacesReleasedCallback s_SurfacesReleasedCallback = nullptr;
 }
 
 void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback)
 {
     s_DestroyedCallback = callback;
+}
+
+void SetRenderSurfacesReleasedCallback(RenderSurfacesReleasedCallback callback)
+{
+    s_SurfacesReleasedCallback = callback;
 }
 
 void RenderTexture::CleanupBeforeDestroy()
@@ -660,6 +666,12 @@ void RenderTexture::DestroySurfaces()
 {
     if (!IsCreated())
         return;
+    if (s_SurfacesReleasedCallback != nullptr)
+    {
+        for (RenderSurfaceBase* surface : {m_ColorSurface, m_DepthSurface})
+            if (surface != nullptr)
+                s_SurfacesReleasedCallback(surface, *this);
+    }
     SurfaceOwners().erase(m_ColorSurface);
     SurfaceOwners().erase(m_DepthSurface);
     SurfaceOwners().erase(m_ResolvedSurface);

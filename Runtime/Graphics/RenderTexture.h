@@ -183,3 +183,7 @@ uint64_t GetRenderTextureMemoryStatistic();
 // Called with every render texture about to be destroyed, so cameras drawing into it let go.
 using RenderTextureDestroyedCallback = void (*)(RenderTexture& texture);
 void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback);
+// Called with each of a render texture's colour and depth surfaces about to be disposed of, so
+// cameras with it as an explicit target buffer let go.
+using RenderSurfacesReleasedCallback = void (*)(RenderSurfaceBase* surface, RenderTexture& texture);
+void SetRenderSurfacesReleasedCallback(RenderSurfacesReleasedCallback callback);

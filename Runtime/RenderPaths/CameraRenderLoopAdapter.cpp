@@ -4,6 +4,7 @@
 #include "Runtime/Cameras/CameraClear.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
+#include "Runtime/Cameras/SkyboxRender.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -27,12 +28,7 @@ bool CameraRenderLoopAdapter::HasSkyboxMaterial() const { return GetSkyboxMateri
 
 void CameraRenderLoopAdapter::DrawSkybox()
 {
-    static bool s_Reported = false;
-    if (!s_Reported)
-    {
-        s_Reported = true;
-        WarningString("Skybox drawing is not supported yet; the camera's skybox is skipped.");
-    }
+    RenderSkybox(GetSkyboxMaterial(m_Camera), m_Camera, m_PassContext, m_Device);
 }
 
 uint32_t CameraRenderLoopAdapter::GetDepthTextureMode() const { return m_Camera.GetDepthTextureMode(); }

@@ -7,7 +7,9 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Cameras/CullingScene.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/TestComponents.h"
@@ -143,3 +145,24 @@ TEST_F(CameraRenderTest, FireCameraEventRunsNativeCallbacksOfItsKindFirst)
     EXPECT_EQ(TestJournal(), expected);
 }
 } // namespace
+
+TEST_F(CameraRenderTest, TheRenderingPathIsTheOneTheCullingRecorded)
+{
+    Camera* camera = MakeScriptedCamera();
+    results.renderingPath = 3;
+    Render(*camera, kCameraRenderFromFrameLoop | kCameraRenderNoCallbacks);
+    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"path 3", "event 23", "event 24", "event 20", "release"}));
+}
+
+TEST_F(CameraRenderTest, TheCullingSceneIsLockedWhileThePreRenderCallbacksRun)
+{
+    CullingSceneTestScope scene;
+    GetCameraRenderServices().invokeManagedPreRender = [](Camera&) {
+        TestJournal().push_back(GetCullingScene()->IsLocked() ? "managed pre-render, locked" : "managed pre-render, unlocked");
+    };
+    Camera* camera = MakeScriptedCamera();
+    Render(*camera, kCameraRenderFromFrameLoop);
+    ASSERT_GE(TestJournal().size(), 2u);
+    EXPECT_EQ(TestJournal()[1], "managed pre-render, locked");
+    EXPECT_FALSE(GetCullingScene()->IsLocked());
+}

@@ -1,4 +1,6 @@
+#include "Runtime/Cameras/CameraRenderInfo.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/RendererType.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/AllocationCounter.h"
@@ -9,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -75,4 +79,37 @@ TEST(CullResults, DestructionWaitsForItsJobsAndFreesItsLists)
     EXPECT_EQ(gFinishedCullingJobs.load(), 3);
     EXPECT_EQ(counter.LiveBlocks(kMemTempJobAlloc), 0);
 }
+}
+
+namespace
+{
+std::vector<std::string> gVisibilityCalls;
+void NoteMeshesVisible(const VisibleRendererItem* items, int count, const CameraRenderInfo& info)
+{
+    gVisibilityCalls.push_back("mesh " + std::to_string(count) + " source " + std::to_string(info.source) +
+                               (items[0].lodMask == 3 ? " lod 3" : ""));
+}
+void NoteSpritesVisible(const VisibleRendererItem*, int count, const CameraRenderInfo&)
+{
+    gVisibilityCalls.push_back("sprite " + std::to_string(count));
+}
+}
+
+TEST(CullResultsVisibility, OnlyRendererTypesWithVisibleRenderersAreCalledWithTheirList)
+{
+    gVisibilityCalls.clear();
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.rendererTypeCallbacks[kRendererMesh].Register(&NoteMeshesVisible);
+    callbacks.rendererTypeCallbacks[kRendererSprite].Register(&NoteSpritesVisible);
+    CullResults results;
+    VisibleRendererItem item;
+    item.lodMask = 3;
+    results.perTypeVisible[kRendererMesh].push_back(item);
+    results.perTypeVisible[kRendererMesh].push_back(item);
+    CameraRenderInfo info;
+    info.source = 4;
+    InvokeVisibleRendererCallbacks(results, info);
+    callbacks.rendererTypeCallbacks[kRendererMesh].Unregister(&NoteMeshesVisible);
+    callbacks.rendererTypeCallbacks[kRendererSprite].Unregister(&NoteSpritesVisible);
+    EXPECT_EQ(gVisibilityCalls, std::vector<std::string>{"mesh 2 source 4 lod 3"});
 }

@@ -279,7 +279,7 @@ TEST_F(CullingSceneTest, IntermediateRenderersAreRefusedWhileLockedAndDeletedOnC
     EXPECT_EQ(Scene().GetIntermediateCount(), 0);
 }
 
-void NoteTypeVisible(Renderer* const*, int, RenderNodeQueuePrepareContext&) {}
+void NoteTypeVisible(const VisibleRendererItem*, int, const CameraRenderInfo&) {}
 
 TEST_F(CullingSceneTest, VisibleRendererListsKeepTheVisibleListOrder)
 {

@@ -1,8 +1,10 @@
+#include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
@@ -94,6 +96,19 @@ TEST_F(LightManagerTest, RegistersTheChangeSystemAndKeepsRegistrationOrder)
     EXPECT_EQ(manager.GetLightCount(), 2u);
 }
 
+TEST_F(LightManagerTest, TheFrameRenderDataStepRefreshesTheMovedLights)
+{
+    TestLight& moved = Add("moved", kLightPoint);
+    TestLight& still = Add("still", kLightPoint);
+    GetLightManager()->ProcessTransformChanges();
+    moved.refreshes = still.refreshes = 0;
+    moved.transform->SetPosition(Vector3f(0, 7, 0));
+    PrepareFrameRenderData();
+    EXPECT_EQ(moved.refreshes, 1);
+    EXPECT_EQ(still.refreshes, 0);
+    EXPECT_EQ(moved.settings->GetWorldPosition().y, 7.0f);
+}
+
 TEST_F(LightManagerTest, MovedLightsAreRefreshedOnceAndRemovedOnesNotAtAll)
 {
     LightManager& manager = *GetLightManager();
@@ -152,7 +167,7 @@ TEST_F(LightManagerTest, AFullDispatchLeavesTheSystemInvalid)
 // The light step of culling, its hooks recorded in order.
 std::vector<std::string> gSteps;
 void SceneStep(CullResults&) { gSteps.push_back("scene"); }
-void MoreLightsStep(CullResults&, int value) { gSteps.push_back("more " + std::to_string(value)); }
+void MoreLightsStep(CullResults&, dynamic_array<CulledLight>&, uint64_t&, int value) { gSteps.push_back("more " + std::to_string(value)); }
 
 struct LightCullingTest : LightManagerTest
 {
@@ -210,8 +225,9 @@ TEST_F(LightCullingTest, WithoutLightsNoLightJobRuns)
 
 TEST_F(LightCullingTest, DirectionalLightsGetShadowRecordsBeforeTheJobsAndCallbacksRunInOrder)
 {
+    // Shadows count sixteen times in the main-light score: 0.1 x 16 stays below 2.
     TestLight& dim = Add("dim", kLightDirectional);
-    dim.settings->intensity = 0.5f;
+    dim.settings->intensity = 0.1f;
     dim.settings->shadows.type = 1;
     UpdateLightDerivedValues(*dim.settings, false);
     TestLight& bright = Add("bright", kLightDirectional);
@@ -257,4 +273,166 @@ TEST_F(LightCullingTest, OtherLightsAreCulledAgainstThePlanesInTheJob)
     EXPECT_EQ(nearPoint.settings->refCount.load(), 1);
     EXPECT_EQ(spot.settings->refCount.load(), 1);
 }
+}
+
+namespace
+{
+// The camera the rectangles are projected with: normalized device coordinates equal world x and y
+// (w = 1), looking down +z from the origin with planes 0.1 to 100.
+ShadowCullData* MakeFlatCamera()
+{
+    ShadowCullData* camera = ORVAN_NEW(ShadowCullData, kMemTempJobAlloc);
+    camera->worldToClipMatrix.SetIdentity();
+    camera->worldToClipMatrix.Get(2, 2) = 0.0f;
+    camera->viewDirection = Vector3f(0, 0, 1);
+    camera->nearClipPlane = 0.1f;
+    camera->farClipPlane = 100.0f;
+    return camera;
+}
+}
+
+TEST_F(LightCullingTest, TooFaintOrNarrowOrMaskedLightsAreNotCollectedAndCookieLightsCanBeMain)
+{
+    orvan::test::JobSystemScope jobs;
+    TestLight& faint = Add("faint", kLightPoint, Vector3f(0, 0, 1));
+    faint.settings->intensity = 0.0009f;
+    TestLight& narrow = Add("narrow", kLightSpot, Vector3f(0, 0, 1));
+    narrow.settings->spotAngle = 0.0005f;
+    TestLight& masked = Add("masked", kLightPoint, Vector3f(0, 0, 1));
+    masked.settings->cullingMask = 0;
+    TestLight& plain = Add("plain", kLightDirectional);
+    TestLight& cookie = Add("cookie", kLightDirectional);
+    cookie.settings->cookieTexture.texture = 5;
+    cookie.settings->intensity = 3.0f;
+    CullResults results;
+    Cull(results);
+    ASSERT_EQ(results.activeLights.lights.size(), 2u);
+    EXPECT_EQ(results.activeLights.lights[0].light, cookie.settings);
+    EXPECT_EQ(results.activeLights.lights[1].light, plain.settings);
+    EXPECT_TRUE(results.activeLights.lights[0].hasCookie);
+    EXPECT_EQ(results.activeLights.lights[0].screenRects[0], Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(results.activeLights.visiblePointCount + results.activeLights.offscreenPointCount, 0u);
+}
+
+TEST_F(LightCullingTest, LocalLightsAreVisibleOffScreenWithAFadeOrDroppedInGroupOrder)
+{
+    orvan::test::JobSystemScope jobs;
+    // Plane z >= 0; each light has range 1.
+    TestLight& fadedPoint = Add("faded point", kLightPoint, Vector3f(0, 0, -1.5f));
+    TestLight& droppedPoint = Add("dropped point", kLightPoint, Vector3f(0, 0, -2.5f));
+    TestLight& visiblePoint = Add("visible point", kLightPoint, Vector3f(0.2f, 0.1f, 5));
+    TestLight& offscreenSpot = Add("off-screen spot", kLightSpot, Vector3f(10, 0, 5));
+    TestLight& visibleSpot = Add("visible spot", kLightSpot, Vector3f(0, 0, 5));
+    for (TestLight* light : {&fadedPoint, &droppedPoint, &visiblePoint, &offscreenSpot, &visibleSpot})
+    {
+        light->settings->range = 1.0f;
+        UpdateLightDerivedValues(*light->settings, false);
+    }
+    CullResults results;
+    results.shadowCullData = MakeFlatCamera();
+    Cull(results);
+    const ActiveLights& active = results.activeLights;
+    ASSERT_EQ(active.lights.size(), 4u);
+    EXPECT_EQ(active.visibleSpotCount, 1u);
+    EXPECT_EQ(active.visiblePointCount, 1u);
+    // The spot light that passed the spheres but covers nothing on screen joins the off-screen
+    // ones with fade 1.
+    EXPECT_EQ(active.offscreenSpotCount, 1u);
+    EXPECT_EQ(active.offscreenPointCount, 1u);
+    EXPECT_EQ(active.lights[0].light, visibleSpot.settings);
+    EXPECT_EQ(active.lights[1].light, visiblePoint.settings);
+    EXPECT_EQ(active.lights[2].light, offscreenSpot.settings);
+    EXPECT_EQ(active.lights[3].light, fadedPoint.settings);
+    EXPECT_TRUE(active.lights[1].visibleOnScreen);
+    EXPECT_FALSE(active.lights[1].offscreen);
+    EXPECT_EQ(active.lights[1].fade, 1.0f);
+    // The unit cube around (0.2, 0.1): x -0.8..1 (clipped), y -0.9..1.
+    EXPECT_NEAR(active.lights[1].screenRects[0].x, 0.1f, 1e-6f);
+    EXPECT_NEAR(active.lights[1].screenRects[0].y, 0.05f, 1e-6f);
+    EXPECT_NEAR(active.lights[1].screenRects[0].z, 0.9f, 1e-6f);
+    EXPECT_NEAR(active.lights[1].screenRects[0].w, 0.95f, 1e-6f);
+    EXPECT_EQ(active.lights[2].fade, 1.0f);
+    EXPECT_TRUE(active.lights[2].offscreen);
+    EXPECT_NEAR(active.lights[3].fade, 0.5f, 1e-6f);
+    EXPECT_EQ(active.lights[3].screenRects[0], Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(droppedPoint.settings->refCount.load(), 1);
+}
+
+TEST_F(LightCullingTest, ASpotLightWhoseNearestPointIsBeyondTheFarPlaneStaysListedButNotVisible)
+{
+    orvan::test::JobSystemScope jobs;
+    TestLight& far = Add("far spot", kLightSpot, Vector3f(0, 0, 150));
+    far.settings->range = 100.0f;
+    // Pointing away from the camera: its nearest point is the apex at depth 150.
+    UpdateLightDerivedValues(*far.settings, false);
+    CullResults results;
+    results.shadowCullData = MakeFlatCamera();
+    Cull(results);
+    const ActiveLights& active = results.activeLights;
+    ASSERT_EQ(active.lights.size(), 1u);
+    EXPECT_EQ(active.visibleSpotCount, 1u);
+    EXPECT_FALSE(active.lights[0].visibleOnScreen);
+    EXPECT_FALSE(active.lights[0].castsShadows);
+    EXPECT_EQ(active.lights[0].screenRects[0], Vector4f(0, 0, 0, 0));
+}
+
+TEST_F(LightCullingTest, WithAnObliqueProjectionEveryVisibleLocalLightCoversTheWholeView)
+{
+    orvan::test::JobSystemScope jobs;
+    // Off the flat camera's screen, yet in front of the plane.
+    TestLight& side = Add("side point", kLightPoint, Vector3f(10, 0, 5));
+    side.settings->range = 1.0f;
+    UpdateLightDerivedValues(*side.settings, false);
+    CullResults results;
+    results.shadowCullData = MakeFlatCamera();
+    results.shadowCullData->isObliqueProjection = true;
+    Cull(results);
+    ASSERT_EQ(results.activeLights.lights.size(), 1u);
+    EXPECT_EQ(results.activeLights.visiblePointCount, 1u);
+    EXPECT_EQ(results.activeLights.lights[0].screenRects[0], Vector4f(0, 0, 1, 1));
+}
+
+namespace
+{
+LightSharedSettings* gAddedPoint = nullptr;
+// Adds one point light of its own, as particle lights do.
+void AddOwnPointLight(CullResults&, dynamic_array<CulledLight>& list, uint64_t& count, int type)
+{
+    if (type != kLightPoint)
+        return;
+    CulledLight added;
+    RetainLightSharedSettings(*gAddedPoint);
+    added.light = gAddedPoint;
+    added.lightType = kLightPoint;
+    added.visibleOnScreen = true;
+    list.push_back(added);
+    ++count;
+}
+}
+
+TEST_F(LightCullingTest, LightsAddedByCallbacksFollowTheCulledLightsOfTheirType)
+{
+    orvan::test::JobSystemScope jobs;
+    TestLight& culled = Add("culled point", kLightPoint, Vector3f(0, 0, 5));
+    LightSharedSettings* own = CreateLightSharedSettings(kMemRenderer);
+    ResetLightSharedSettings(*own);
+    own->type = kLightPoint;
+    gAddedPoint = own;
+    GetLightCullingServices().additionalLights.Register(&AddOwnPointLight);
+    {
+        CullResults results;
+        results.lightIndices.push_back(0);
+        Cull(results);
+        const ActiveLights& active = results.activeLights;
+        ASSERT_EQ(active.lights.size(), 2u);
+        EXPECT_EQ(active.visiblePointCount, 2u);
+        EXPECT_EQ(active.lights[0].light, culled.settings);
+        EXPECT_EQ(active.lights[1].light, own);
+        ASSERT_EQ(results.lightIndices.size(), 2u);
+        EXPECT_EQ(results.lightIndices[1], 1);
+        EXPECT_EQ(own->refCount.load(), 2);
+    }
+    GetLightCullingServices().additionalLights.Unregister(&AddOwnPointLight);
+    EXPECT_EQ(own->refCount.load(), 1);
+    ReleaseLightSharedSettings(own);
 }
