@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/MipChain.h"
@@ -1021,4 +1023,17 @@ void ReleaseAllRenderTextures()
 uint64_t GetRenderTextureMemoryStatistic()
 {
     return MemoryStatistic();
+}
+
+namespace
+{
+// The device's restore request drops every render texture's storage; each is made again when next
+// used.
+void InstallReleaseAllRenderTextures(void*) { GetGfxDeviceServices().releaseAllRenderTextures = &ReleaseAllRenderTextures; }
+void RemoveReleaseAllRenderTextures(void*)
+{
+    if (GetGfxDeviceServices().releaseAllRenderTextures == &ReleaseAllRenderTextures)
+        GetGfxDeviceServices().releaseAllRenderTextures = nullptr;
+}
+RuntimeInitRegistration s_ReleaseAllRenderTexturesSlot(&InstallReleaseAllRenderTextures, &RemoveReleaseAllRenderTextures, kRuntimeInitOrderDefault);
 }

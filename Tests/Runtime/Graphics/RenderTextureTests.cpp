@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -237,6 +239,31 @@ TEST_F(RenderTextureTest, MultisampledTexturesGetAResolvedSurfaceUnlessBoundAsMu
     EXPECT_EQ(texture->GetColorSurface()->textureID, texture->GetTextureID());
     EXPECT_NE(texture->GetDepthSurface()->flags & 0x4000u, 0u);
     EXPECT_TRUE(texture->IsDepthMultisampleBindable());
+}
+
+TEST_F(RenderTextureTest, TheDevicesRestoreRequestReleasesEveryRenderTextureUntilItIsUsedAgain)
+{
+    EXPECT_EQ(GetGfxDeviceServices().releaseAllRenderTextures, &ReleaseAllRenderTextures);
+    RenderTexture* second = CreateObject<RenderTexture>();
+    second->AwakeAfterLoad(kDidLoadFromDisk);
+    second->SetWidth(16);
+    second->SetHeight(16);
+    texture->SetWidth(32);
+    texture->SetHeight(32);
+    ASSERT_TRUE(texture->Create());
+    ASSERT_TRUE(second->Create());
+    orvan::test::LogCapture log;
+    // Only the render-texture bit: no texture reload, no shader reload.
+    RestoreDeviceResources(1);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_FALSE(second->IsCreated());
+    EXPECT_EQ(texture->GetColorSurface(), nullptr);
+    EXPECT_EQ(second->GetDepthSurface(), nullptr);
+    // Made again, with the same sizes, when next asked for.
+    ASSERT_TRUE(second->Create());
+    EXPECT_EQ(second->GetColorSurface()->width, 16);
+    DeleteObject(second);
 }
 
 TEST_F(RenderTextureTest, SamplesFallToTheLargestCountBothFormatsCanRender)
