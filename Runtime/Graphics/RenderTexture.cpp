@@ -20,6 +20,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Shaders/MaterialTextureServices.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
@@ -779,6 +781,14 @@ void RenderTexture::GrabPixels(int32_t x, int32_t y, int32_t width, int32_t heig
     }
     ClipGrabRectangle(m_Desc.width, m_Desc.height, x, y, width, height);
     device->CopyFramebufferToSurface(surface, m_DepthSurface, x, y, width, height);
+    ++device->GetFrameStats().grabs;
+}
+
+void RenderTexture::SetPropertyTexture(FastPropertyName name, ShaderPropertySheet& sheet) const
+{
+    const MaterialTextureServices& services = GetMaterialTextureServices();
+    if (services.setSheetTextureAndScaleOffset != nullptr)
+        services.setSheetTextureAndScaleOffset(sheet, TexturePropertyNames(name), this, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
 void RenderTexture::DiscardContents(bool color, bool depth)

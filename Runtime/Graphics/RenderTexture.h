@@ -7,8 +7,10 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 struct GraphicsCaps;
+class ShaderPropertySheet;
 
 enum RenderTextureFlags : uint32_t
 {
@@ -141,6 +143,8 @@ public:
     void GrabPixels(int32_t x, int32_t y, int32_t width, int32_t height);
     void DiscardContents(bool color, bool depth);
     void GenerateMips();
+    // Sets this texture on the sheet's texture property with scale (1, 1) and offset (0, 0).
+    void SetPropertyTexture(FastPropertyName name, ShaderPropertySheet& sheet) const;
     // Unless the device samples in the OpenGL convention, the sign of the vertical texel size.
     void SetTexelSizeFlip(bool positive);
 
