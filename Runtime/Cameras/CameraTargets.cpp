@@ -1,6 +1,8 @@
 #include "Runtime/Cameras/CameraTargets.h"
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -19,7 +21,17 @@ void OnRenderTextureDestroyed(int32_t renderTextureInstanceID)
     }
 }
 
+bool RenderingCameraViewport(RectInt& viewport)
+{
+    const Camera* camera = GetCameraRegistry().GetCurrentCamera();
+    if (camera == nullptr || !camera->m_IsRendering)
+        return false;
+    viewport = RoundRectToPixels(camera->GetPixelRect());
+    return true;
+}
+
 void InstallCameraRenderTextureCallbacks()
 {
     SetRenderTextureDestroyedCallback([](RenderTexture& texture) { OnRenderTextureDestroyed(texture.GetInstanceID()); });
+    SetBackBufferViewportQuery(&RenderingCameraViewport);
 }

@@ -20,11 +20,11 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
-#include "Runtime/Shaders/MaterialTextureServices.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Runtime/Shaders/MaterialTextureServices.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 ORVAN_IMPLEMENT_CLASS(RenderTexture, nullptr, nullptr, nullptr)
 
@@ -232,11 +232,17 @@ RenderTexture::~RenderTexture()
 namespace
 {
 RenderTextureDestroyedCallback s_DestroyedCallback = nullptr;
+BackBufferViewportQuery s_BackBufferViewportQuery = nullptr;
 }
 
 void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback)
 {
     s_DestroyedCallback = callback;
+}
+
+void SetBackBufferViewportQuery(BackBufferViewportQuery query)
+{
+    s_BackBufferViewportQuery = query;
 }
 
 void RenderTexture::CleanupBeforeDestroy()
@@ -902,14 +908,12 @@ void RenderTexture::SetActive(RenderTexture* texture, int32_t mip, int32_t face,
     {
         int32_t width = std::max(int32_t(color->width) >> mip, 1);
         int32_t height = std::max(int32_t(color->height) >> mip, 1);
-        // The back buffer is as large as the screen says.
-        if (texture == nullptr)
+        RectInt viewport{0, 0, width, height};
+        // The back buffer: the rendering camera's rectangle, else as large as the screen says.
+        if (texture == nullptr && (s_BackBufferViewportQuery == nullptr || !s_BackBufferViewportQuery(viewport)))
             if (const ScreenManager* screen = GetScreenManagerPointer())
-            {
-                width = screen->GetWidth();
-                height = screen->GetHeight();
-            }
-        device->SetViewportRect(RectInt{0, 0, width, height});
+                viewport = RectInt{0, 0, screen->GetWidth(), screen->GetHeight()};
+        device->SetViewportRect(viewport);
     }
     device->SetFlipProjectionY(texture != nullptr && (texture->m_Desc.flags & kRTFlagFlipProjection) != 0 && !GetGraphicsCaps().glConventions);
 }

@@ -7,10 +7,10 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 struct GraphicsCaps;
 class ShaderPropertySheet;
+struct FastPropertyName;
 
 enum RenderTextureFlags : uint32_t
 {
@@ -185,5 +185,10 @@ void ReleaseAllRenderTextures();
 // Bytes added to the render-texture memory statistic by created render textures.
 uint64_t GetRenderTextureMemoryStatistic();
 // Called with every render texture about to be destroyed, so cameras drawing into it let go.
+// The back buffer's viewport while a camera renders (its pixel rectangle, whole pixels); false
+// when no camera is rendering. Cameras install it; without it the back buffer's viewport is the
+// screen.
+using BackBufferViewportQuery = bool (*)(RectInt& viewport);
+void SetBackBufferViewportQuery(BackBufferViewportQuery query);
 using RenderTextureDestroyedCallback = void (*)(RenderTexture& texture);
 void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback);
