@@ -6,6 +6,7 @@
 
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/RendererIdentityTransform.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -28,9 +29,19 @@ void InitializeRendererClass()
 {
     GetMessageHandlers().RegisterMessageHandler(Renderer::GetClassTypeStatic(), kOnLayersChanged, &HandleLayersChanged, nullptr);
 }
+
+void PostInitializeRendererClass()
+{
+    CreateRendererIdentityTransform();
 }
 
-ORVAN_IMPLEMENT_ABSTRACT_CLASS(Renderer, &InitializeRendererClass, nullptr, nullptr)
+void CleanupRendererClass()
+{
+    ForgetRendererIdentityTransform();
+}
+}
+
+ORVAN_IMPLEMENT_ABSTRACT_CLASS(Renderer, &InitializeRendererClass, &PostInitializeRendererClass, &CleanupRendererClass)
 
 void Renderer::RefreshNodeLayer()
 {
