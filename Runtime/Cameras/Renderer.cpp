@@ -30,18 +30,13 @@ void InitializeRendererClass()
     GetMessageHandlers().RegisterMessageHandler(Renderer::GetClassTypeStatic(), kOnLayersChanged, &HandleLayersChanged, nullptr);
 }
 
-void PostInitializeRendererClass()
-{
-    CreateRendererIdentityTransform();
-}
-
 void CleanupRendererClass()
 {
     ForgetRendererIdentityTransform();
 }
 }
 
-ORVAN_IMPLEMENT_ABSTRACT_CLASS(Renderer, &InitializeRendererClass, &PostInitializeRendererClass, &CleanupRendererClass)
+ORVAN_IMPLEMENT_ABSTRACT_CLASS(Renderer, &InitializeRendererClass, nullptr, &CleanupRendererClass)
 
 void Renderer::RefreshNodeLayer()
 {
