@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/RendererIdentityTransform.h"
+#include "Runtime/Cameras/RendererParentHierarchy.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -33,6 +34,7 @@ void InitializeRendererClass()
 void CleanupRendererClass()
 {
     ForgetRendererIdentityTransform();
+    UnregisterRendererParentHierarchySystem();
 }
 }
 
@@ -212,7 +214,9 @@ void Renderer::AddToScene()
         services->AddToTransformSystem(*this);
         services->MarkTransformChanged(*this);
     }
-    ++RegisteredRenderersPerGameObject()[gameObject.GetInstanceID()];
+    // The first registered renderer of the game object makes its parent changes of interest.
+    if (++RegisteredRenderersPerGameObject()[gameObject.GetInstanceID()] == 1)
+        SetRendererParentHierarchyInterest(gameObject, true);
     AddProbeAnchorReference();
 }
 
@@ -236,7 +240,10 @@ void Renderer::RemoveFromScene()
         auto& counts = RegisteredRenderersPerGameObject();
         auto it = counts.find(gameObject->GetInstanceID());
         if (it != counts.end() && --it->second <= 0)
+        {
             counts.erase(it);
+            SetRendererParentHierarchyInterest(*gameObject, false);
+        }
     }
     ReleaseProbeAnchorReference();
 }

@@ -1,10 +1,13 @@
-// A renderer's private material copies and the transform it is drawn with.
+// A renderer's private material copies, the transform it is drawn with and its interest in parent
+// changes.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Runtime/Cameras/RendererIdentityTransform.h"
+#include "Runtime/Cameras/RendererParentHierarchy.h"
+#include "Runtime/Cameras/SortingGroupManager.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
 
 namespace orvan::test
@@ -111,6 +115,39 @@ TEST_F(RendererInstanceTest, BatchedRenderersDrawWithTheirRootOrTheHiddenIdentit
     EXPECT_NE(renderer.GetRenderingTransform()->GetInstanceID(), identityID);
     DestroyTransformTree(GetRendererIdentityTransform());
     ForgetRendererIdentityTransform();
+}
+TEST_F(RendererInstanceTest, ParentChangesOfInterestWhileAnyRendererIsRegisteredClearTheirSortingGroups)
+{
+    CullingSceneTestScope scene;
+    const bool hadGroups = GetSortingGroupManager() != nullptr;
+    CreateSortingGroupManager();
+    Transform* holder = Root("holder");
+    GameObject& gameObject = holder->GetGameObject();
+    TestRenderer* first = AddComponent<TestRenderer>(gameObject);
+    TestRenderer* second = AddComponent<TestRenderer>(gameObject);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(first->IsRegistered());
+    ASSERT_TRUE(second->IsRegistered());
+    EXPECT_TRUE(HasRendererParentHierarchyInterest(gameObject));
+
+    first->SetSortingGroupID(5, 0);
+    second->SetSortingGroupID(6, 0);
+    Transform* parent = Root("parent");
+    ASSERT_TRUE(holder->SetParent(parent));
+    EXPECT_EQ(first->GetSortingGroupID(0), kNoSortingGroupID);
+    EXPECT_EQ(second->GetSortingGroupID(0), kNoSortingGroupID);
+
+    // Kept until both have left the scene.
+    first->SetEnabled(false);
+    EXPECT_TRUE(HasRendererParentHierarchyInterest(gameObject));
+    second->SetEnabled(false);
+    EXPECT_FALSE(HasRendererParentHierarchyInterest(gameObject));
+    first->SetSortingGroupID(7, 0);
+    ASSERT_TRUE(holder->SetParent(nullptr));
+    EXPECT_EQ(first->GetSortingGroupID(0), 7u) << "no longer of interest";
+    if (!hadGroups)
+        DestroySortingGroupManager();
 }
 }  // namespace
 }  // namespace orvan::test
