@@ -40,9 +40,11 @@ int ParentHierarchySystem()
     return s_ParentHierarchySystem;
 }
 
+// The C++ type decides: a component registered under the transform's type without being a
+// Transform has no hierarchy to record interest in.
 Transform* RealTransformOf(GameObject& gameObject)
 {
-    return dynamic_object_cast<Transform>(gameObject.GetTransformComponent());
+    return dynamic_cast<Transform*>(gameObject.GetTransformComponent());
 }
 }
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-RenderTexture& Self(ScriptingObjectRef self)
+RenderTexture& RenderTextureSelf(ScriptingObjectRef self)
 {
     return *RequireEngineObject<RenderTexture>(self);
 }
@@ -29,24 +29,24 @@ void RenderTexture_Internal_Create(ScriptingObjectRef wrapper)
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
 
-bool RenderTexture_Create(ScriptingObjectRef self) { return Self(self).Create(false); }
-void RenderTexture_Release(ScriptingObjectRef self) { Self(self).ReleaseSurfaces(); }
-bool RenderTexture_IsCreated(ScriptingObjectRef self) { return Self(self).IsCreated(); }
-int32_t RenderTexture_get_width(ScriptingObjectRef self) { return Self(self).GetDesc().width; }
-void RenderTexture_set_width(ScriptingObjectRef self, int32_t width) { Self(self).SetWidth(width); }
-int32_t RenderTexture_get_height(ScriptingObjectRef self) { return Self(self).GetDesc().height; }
-void RenderTexture_set_height(ScriptingObjectRef self, int32_t height) { Self(self).SetHeight(height); }
-int32_t RenderTexture_get_depth(ScriptingObjectRef self) { return Self(self).GetDesc().depthFormat; }
-int32_t RenderTexture_get_format(ScriptingObjectRef self) { return Self(self).GetActualFormat(); }
+bool RenderTexture_Create(ScriptingObjectRef self) { return RenderTextureSelf(self).Create(false); }
+void RenderTexture_Release(ScriptingObjectRef self) { RenderTextureSelf(self).ReleaseSurfaces(); }
+bool RenderTexture_IsCreated(ScriptingObjectRef self) { return RenderTextureSelf(self).IsCreated(); }
+int32_t RenderTexture_get_width(ScriptingObjectRef self) { return RenderTextureSelf(self).GetDesc().width; }
+void RenderTexture_set_width(ScriptingObjectRef self, int32_t width) { RenderTextureSelf(self).SetWidth(width); }
+int32_t RenderTexture_get_height(ScriptingObjectRef self) { return RenderTextureSelf(self).GetDesc().height; }
+void RenderTexture_set_height(ScriptingObjectRef self, int32_t height) { RenderTextureSelf(self).SetHeight(height); }
+int32_t RenderTexture_get_depth(ScriptingObjectRef self) { return RenderTextureSelf(self).GetDesc().depthFormat; }
+int32_t RenderTexture_get_format(ScriptingObjectRef self) { return RenderTextureSelf(self).GetActualFormat(); }
 
 void RenderTexture_GetDescriptor_Injected(ScriptingObjectRef self, void* result)
 {
-    WriteValueResult(result, Self(self).GetDesc());
+    WriteValueResult(result, RenderTextureSelf(self).GetDesc());
 }
 
 void RenderTexture_SetRenderTextureDescriptor_Injected(ScriptingObjectRef self, const void* descriptor)
 {
-    Self(self).SetRenderTextureDescFromScript(ReadValueArg<RenderTextureDesc>(descriptor));
+    RenderTextureSelf(self).SetRenderTextureDescFromScript(ReadValueArg<RenderTextureDesc>(descriptor));
 }
 
 ScriptingObjectRef RenderTexture_GetTemporary_Internal_Injected(const void* descriptor)
