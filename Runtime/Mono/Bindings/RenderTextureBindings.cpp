@@ -38,6 +38,10 @@ int32_t RenderTexture_get_height(ScriptingObjectRef self) { return RenderTexture
 void RenderTexture_set_height(ScriptingObjectRef self, int32_t height) { RenderTextureSelf(self).SetHeight(height); }
 int32_t RenderTexture_get_depth(ScriptingObjectRef self) { return RenderTextureSelf(self).GetDesc().depthFormat; }
 int32_t RenderTexture_get_format(ScriptingObjectRef self) { return RenderTextureSelf(self).GetActualFormat(); }
+void RenderTexture_set_depth(ScriptingObjectRef self, int32_t depthFormat) { RenderTextureSelf(self).SetDepthFormat(depthFormat); }
+bool RenderTexture_get_sRGB(ScriptingObjectRef self) { return (RenderTextureSelf(self).GetDesc().flags & kRTFlagSRGB) != 0; }
+void RenderTexture_DiscardContents(ScriptingObjectRef self, bool color, bool depth) { RenderTextureSelf(self).DiscardContents(color, depth); }
+void RenderTexture_GenerateMips(ScriptingObjectRef self) { RenderTextureSelf(self).GenerateMips(); }
 
 void RenderTexture_GetDescriptor_Injected(ScriptingObjectRef self, void* result)
 {
@@ -79,6 +83,10 @@ void RegisterRenderTextureBindings()
     RegisterInternalCall("OrvanEngine.RenderTexture::set_height", &RenderTexture_set_height);
     RegisterInternalCall("OrvanEngine.RenderTexture::get_depth", &RenderTexture_get_depth);
     RegisterInternalCall("OrvanEngine.RenderTexture::get_format", &RenderTexture_get_format);
+    RegisterInternalCall("OrvanEngine.RenderTexture::set_depth", &RenderTexture_set_depth);
+    RegisterInternalCall("OrvanEngine.RenderTexture::get_sRGB", &RenderTexture_get_sRGB);
+    RegisterInternalCall("OrvanEngine.RenderTexture::DiscardContents", &RenderTexture_DiscardContents);
+    RegisterInternalCall("OrvanEngine.RenderTexture::GenerateMips", &RenderTexture_GenerateMips);
     RegisterInternalCall("OrvanEngine.RenderTexture::GetDescriptor_Injected", &RenderTexture_GetDescriptor_Injected);
     RegisterInternalCall("OrvanEngine.RenderTexture::SetRenderTextureDescriptor_Injected", &RenderTexture_SetRenderTextureDescriptor_Injected);
     RegisterInternalCall("OrvanEngine.RenderTexture::GetTemporary_Internal_Injected", &RenderTexture_GetTemporary_Internal_Injected);

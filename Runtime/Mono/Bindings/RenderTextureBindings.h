@@ -16,6 +16,11 @@ int32_t RenderTexture_get_height(ScriptingObjectRef self);
 void RenderTexture_set_height(ScriptingObjectRef self, int32_t height);
 int32_t RenderTexture_get_depth(ScriptingObjectRef self);
 int32_t RenderTexture_get_format(ScriptingObjectRef self);
+void RenderTexture_set_depth(ScriptingObjectRef self, int32_t depthFormat);
+// Flag bit 2 of the descriptor.
+bool RenderTexture_get_sRGB(ScriptingObjectRef self);
+void RenderTexture_DiscardContents(ScriptingObjectRef self, bool color, bool depth);
+void RenderTexture_GenerateMips(ScriptingObjectRef self);
 // The 44 descriptor bytes in and out.
 void RenderTexture_GetDescriptor_Injected(ScriptingObjectRef self, void* result);
 void RenderTexture_SetRenderTextureDescriptor_Injected(ScriptingObjectRef self, const void* descriptor);

@@ -97,6 +97,22 @@ TEST_F(RenderTextureBindingTest, TheCreationCallBindsAScriptCreatedTextureWhoseS
     EXPECT_EQ(LiveRenderTextures(), before) << "no texture without a wrapper";
 }
 
+TEST_F(RenderTextureBindingTest, DepthSRGBAndMipCallsReachTheTexture)
+{
+    Ref<ManagedRenderTexture> wrapper = NewCreated();
+    auto* texture = static_cast<RenderTexture*>(GetCachedPtr(wrapper.Object()));
+    ScriptingObjectRef self = wrapper.Object();
+    RenderTexture_set_depth(self, 0);
+    EXPECT_EQ(RenderTexture_get_depth(self), 0);
+    EXPECT_EQ(RenderTexture_get_sRGB(self), (texture->GetDesc().flags & kRTFlagSRGB) != 0);
+    orvan::test::LogCapture log;
+    RenderTexture_GenerateMips(self);
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"RenderTexture.GenerateMips failed: render texture is not rendered into yet, or does not have a color surface."});
+    RenderTexture_DiscardContents(self, true, true);
+    EXPECT_EQ(log.Count(), 1u) << "nothing to discard before creation";
+}
+
 TEST_F(RenderTextureBindingTest, ADestroyedTextureRaisesTheNullReference)
 {
     Ref<ManagedRenderTexture> wrapper = NewCreated();
