@@ -9,6 +9,7 @@
 #include "Runtime/Cameras/RendererIdentityTransform.h"
 #include "Runtime/Cameras/RendererParentHierarchy.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -29,12 +30,14 @@ void HandleLayersChanged(Object* receiver, int, MessageData&)
 void InitializeRendererClass()
 {
     GetMessageHandlers().RegisterMessageHandler(Renderer::GetClassTypeStatic(), kOnLayersChanged, &HandleLayersChanged, nullptr);
+    GetGlobalCallbacks().gameObjectMovedToScene.Register(&OnGameObjectMovedToSceneForRenderers);
 }
 
 void CleanupRendererClass()
 {
     ForgetRendererIdentityTransform();
     UnregisterRendererParentHierarchySystem();
+    GetGlobalCallbacks().gameObjectMovedToScene.Unregister(&OnGameObjectMovedToSceneForRenderers);
 }
 }
 
@@ -218,6 +221,7 @@ void Renderer::AddToScene()
     if (++RegisteredRenderersPerGameObject()[gameObject.GetInstanceID()] == 1)
         SetRendererParentHierarchyInterest(gameObject, true);
     AddProbeAnchorReference();
+    RefreshNodeSceneMask();
 }
 
 void Renderer::RemoveFromScene()

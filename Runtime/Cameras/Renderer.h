@@ -14,6 +14,10 @@ struct PagedLinearBuffer;
 class Material;
 class Transform;
 
+// The global scene-move callback: every registered renderer in the moved hierarchy takes the new
+// scene's culling mask.
+void OnGameObjectMovedToSceneForRenderers(GameObject& gameObject);
+
 class Renderer : public Orvan::Component, public BaseRenderer
 {
     ORVAN_DECLARE_OBJECT_CLASS(Renderer)
@@ -66,6 +70,8 @@ public:
     void MarkTransformInfoDirty();
     // "OnLayersChanged": the node takes the game object's layer.
     void RefreshNodeLayer();
+    // While registered: the node takes the culling mask of the game object's scene.
+    void RefreshNodeSceneMask();
     void ClearStaticBatchInfo();
     // Registered renderers of the game object.
     static int32_t GetRegisteredRendererCount(int32_t gameObjectInstanceID);

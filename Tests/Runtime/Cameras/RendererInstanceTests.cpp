@@ -8,9 +8,11 @@
 #include "Runtime/Cameras/RendererIdentityTransform.h"
 #include "Runtime/Cameras/RendererParentHierarchy.h"
 #include "Runtime/Cameras/SortingGroupManager.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/RuntimeScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -148,6 +150,31 @@ TEST_F(RendererInstanceTest, ParentChangesOfInterestWhileAnyRendererIsRegistered
     EXPECT_EQ(first->GetSortingGroupID(0), 7u) << "no longer of interest";
     if (!hadGroups)
         DestroySortingGroupManager();
+}
+TEST_F(RendererInstanceTest, RegisteredNodesCarryTheirScenesMaskAndAMovedHierarchyTakesItAgain)
+{
+    CullingSceneTestScope scene;
+    Transform* parent = Root("parent");
+    Transform* child = MakeTransformObject("child");
+    ASSERT_TRUE(child->SetParent(parent));
+    TestRenderer* onParent = AddComponent<TestRenderer>(parent->GetGameObject());
+    TestRenderer* onChild = AddComponent<TestRenderer>(child->GetGameObject());
+    ASSERT_TRUE(onParent->IsRegistered());
+    ASSERT_TRUE(onChild->IsRegistered());
+    // Without a scene of their own they are in the default scene's mask.
+    EXPECT_EQ(scene.NodeOf(*onParent)->sceneMask, kDefaultSceneCullingMask);
+    EXPECT_EQ(scene.NodeOf(*onChild)->sceneMask, kDefaultSceneCullingMask);
+
+    // The move callback walks the whole hierarchy.
+    for (TestRenderer* r : {onParent, onChild})
+        scene.Scene().GetNode(r->GetCullingSceneHandle()).sceneMask = 0;
+    GetGlobalCallbacks().gameObjectMovedToScene.Invoke(parent->GetGameObject());
+    EXPECT_EQ(scene.NodeOf(*onParent)->sceneMask, kDefaultSceneCullingMask);
+    EXPECT_EQ(scene.NodeOf(*onChild)->sceneMask, kDefaultSceneCullingMask);
+    // Unregistered renderers have no node to write.
+    onChild->SetEnabled(false);
+    GetGlobalCallbacks().gameObjectMovedToScene.Invoke(child->GetGameObject());
+    EXPECT_FALSE(onChild->IsRegistered());
 }
 }  // namespace
 }  // namespace orvan::test
