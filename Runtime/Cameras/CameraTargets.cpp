@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -155,10 +156,20 @@ void OnRenderTextureDestroyed(RenderTexture& texture)
     }
 }
 
+bool RenderingCameraViewport(RectInt& viewport)
+{
+    const Camera* camera = GetCameraRegistry().GetCurrentCamera();
+    if (camera == nullptr || !camera->m_IsRendering)
+        return false;
+    viewport = RoundRectToPixels(camera->GetPixelRect());
+    return true;
+}
+
 void InstallCameraRenderTextureCallbacks()
 {
     SetRenderTextureDestroyedCallback([](RenderTexture& texture) { OnRenderTextureDestroyed(texture); });
     SetRenderSurfacesReleasedCallback(&OnRenderSurfacesReleased);
+    SetBackBufferViewportQuery(&RenderingCameraViewport);
 }
 
 void SeedTargetFromScreen(Camera& camera, GfxDevice& device)

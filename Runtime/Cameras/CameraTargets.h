@@ -3,6 +3,8 @@
 // surfaces they draw into go away. Main thread only.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
+
 class Camera;
 class GfxDevice;
 class RenderTexture;
@@ -32,8 +34,10 @@ void OnRenderSurfacesReleased(RenderSurfaceBase* surface, RenderTexture& texture
 void OnRenderTextureDestroyed(int32_t renderTextureInstanceID);
 // The same, and every pointer a camera keeps to the texture is cleared.
 void OnRenderTextureDestroyed(RenderTexture& texture);
-// Installs the render textures' destruction and surface callbacks; the camera registry's creation
-// calls it.
+// The current camera's pixel rectangle in whole pixels while it renders; false otherwise.
+bool RenderingCameraViewport(RectInt& viewport);
+// Installs the render textures' destruction and surface callbacks and the back buffer's viewport
+// query; the camera registry's creation calls it.
 void InstallCameraRenderTextureCallbacks();
 
 // Copies what the screen source (the camera's target texture, else the back buffer) holds in the

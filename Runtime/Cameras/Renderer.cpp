@@ -6,8 +6,11 @@
 
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/RendererIdentityTransform.h"
+#include "Runtime/Cameras/RendererParentHierarchy.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
 #include "Runtime/Cameras/SortingGroupManager.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -28,10 +31,18 @@ void HandleLayersChanged(Object* receiver, int, MessageData&)
 void InitializeRendererClass()
 {
     GetMessageHandlers().RegisterMessageHandler(Renderer::GetClassTypeStatic(), kOnLayersChanged, &HandleLayersChanged, nullptr);
+    GetGlobalCallbacks().gameObjectMovedToScene.Register(&OnGameObjectMovedToSceneForRenderers);
+}
+
+void CleanupRendererClass()
+{
+    ForgetRendererIdentityTransform();
+    UnregisterRendererParentHierarchySystem();
+    GetGlobalCallbacks().gameObjectMovedToScene.Unregister(&OnGameObjectMovedToSceneForRenderers);
 }
 }
 
-ORVAN_IMPLEMENT_ABSTRACT_CLASS(Renderer, &InitializeRendererClass, nullptr, nullptr)
+ORVAN_IMPLEMENT_ABSTRACT_CLASS(Renderer, &InitializeRendererClass, nullptr, &CleanupRendererClass)
 
 void Renderer::RefreshNodeLayer()
 {
@@ -207,8 +218,11 @@ void Renderer::AddToScene()
         services->AddToTransformSystem(*this);
         services->MarkTransformChanged(*this);
     }
-    ++RegisteredRenderersPerGameObject()[gameObject.GetInstanceID()];
+    // The first registered renderer of the game object makes its parent changes of interest.
+    if (++RegisteredRenderersPerGameObject()[gameObject.GetInstanceID()] == 1)
+        SetRendererParentHierarchyInterest(gameObject, true);
     AddProbeAnchorReference();
+    RefreshNodeSceneMask();
 }
 
 void Renderer::RemoveFromScene()
@@ -231,7 +245,10 @@ void Renderer::RemoveFromScene()
         auto& counts = RegisteredRenderersPerGameObject();
         auto it = counts.find(gameObject->GetInstanceID());
         if (it != counts.end() && --it->second <= 0)
+        {
             counts.erase(it);
+            SetRendererParentHierarchyInterest(*gameObject, false);
+        }
     }
     ReleaseProbeAnchorReference();
 }

@@ -11,6 +11,12 @@
 
 struct SceneNode;
 struct PagedLinearBuffer;
+class Material;
+class Transform;
+
+// The global scene-move callback: every registered renderer in the moved hierarchy takes the new
+// scene's culling mask.
+void OnGameObjectMovedToSceneForRenderers(GameObject& gameObject);
 
 class Renderer : public Orvan::Component, public BaseRenderer
 {
@@ -64,6 +70,8 @@ public:
     void MarkTransformInfoDirty();
     // "OnLayersChanged": the node takes the game object's layer.
     void RefreshNodeLayer();
+    // While registered: the node takes the culling mask of the game object's scene.
+    void RefreshNodeSceneMask();
     void ClearStaticBatchInfo();
     // Registered renderers of the game object.
     static int32_t GetRegisteredRendererCount(int32_t gameObjectInstanceID);
@@ -72,6 +80,16 @@ public:
     // clamps the static-batch submesh count.
     void SetMaterialCount(int32_t count);
     const dynamic_array<int32_t>& GetMaterials() const { return m_Materials; }
+    // The renderer's own copy of the material in the slot (named "<name> (Instance)"), made on
+    // first use and stored in the slot, which is added when missing; an empty slot copies the
+    // default material. Null when there is nothing to copy.
+    Material* GetInstantiatedMaterial(int32_t index, bool allowInEditMode = false);
+
+    // The transform the renderer is drawn with: a statically batched renderer's batch root (the
+    // identity transform while the root is not loaded), else its game object's Transform; null
+    // for a renderer without a game object. The matrix is the identity then.
+    Transform* GetRenderingTransform() const;
+    Matrix4x4f GetRenderingMatrix() const;
 
     // Sorting. An unknown unique ID is refused with an error; the stored m_SortingLayerID keeps the
     // value last read from data.
@@ -92,6 +110,7 @@ public:
 
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount);
     int32_t GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+    void SetStaticBatchRoot(int32_t transformInstanceID) { m_StaticBatchRoot = transformInstanceID; }
     int32_t GetProbeAnchor() const { return m_ProbeAnchor; }
     int32_t GetPreviousProbeAnchor() const { return m_PreviousProbeAnchor; }
     int32_t GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }

@@ -11,6 +11,8 @@ struct GfxDeviceStats
     int64_t vertices = 0;
     int32_t setPassCalls = 0;
     int32_t renderTargetChanges = 0;
+    // Copies of the active target into render textures.
+    int32_t grabs = 0;
     int32_t vertexUploads = 0;
     int64_t vertexUploadBytes = 0;
     int32_t indexUploads = 0;

@@ -12,17 +12,19 @@ namespace
 struct PoolSlot
 {
     const char* name;
+    int blockSize;
     std::atomic<FixedBlockAllocator*> pool{nullptr};
 };
 
-PoolSlot s_InstancedPool{"InstancedMeshIntermediateRenderer"};
-PoolSlot s_IndirectPool{"IndirectMeshIntermediateRenderer"};
+PoolSlot s_MeshPool{"MeshIntermediateRenderer", kMeshIntermediateRendererBlockSize};
+PoolSlot s_InstancedPool{"InstancedMeshIntermediateRenderer", kIntermediateRendererBlockSize};
+PoolSlot s_IndirectPool{"IndirectMeshIntermediateRenderer", kIntermediateRendererBlockSize};
 
 void CreatePool(void* userData)
 {
     PoolSlot* slot = static_cast<PoolSlot*>(userData);
     void* memory = ORVAN_MALLOC(kMemPoolAlloc, sizeof(FixedBlockAllocator));
-    FixedBlockAllocator* pool = new (memory) FixedBlockAllocator(kMemPoolAlloc, slot->name, kIntermediateRendererBlockSize,
+    FixedBlockAllocator* pool = new (memory) FixedBlockAllocator(kMemPoolAlloc, slot->name, slot->blockSize,
         kIntermediateRendererChunkSize, kIntermediateRendererAlignment);
     slot->pool.store(pool, std::memory_order_release);
 }
@@ -37,8 +39,14 @@ void DestroyPool(void* userData)
     ORVAN_FREE(kMemPoolAlloc, pool);
 }
 
+RuntimeInitRegistration s_MeshRegistration(&CreatePool, &DestroyPool, -1, &s_MeshPool);
 RuntimeInitRegistration s_InstancedRegistration(&CreatePool, &DestroyPool, -1, &s_InstancedPool);
 RuntimeInitRegistration s_IndirectRegistration(&CreatePool, &DestroyPool, -1, &s_IndirectPool);
+}
+
+FixedBlockAllocator* GetMeshIntermediateRendererPool()
+{
+    return s_MeshPool.pool.load(std::memory_order_acquire);
 }
 
 FixedBlockAllocator* GetInstancedMeshIntermediateRendererPool()

@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/MipChain.h"
@@ -21,6 +23,8 @@
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+#include "Runtime/Shaders/MaterialTextureServices.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 ORVAN_IMPLEMENT_CLASS(RenderTexture, nullptr, nullptr, nullptr)
 
@@ -229,6 +233,7 @@ namespace
 {
 RenderTextureDestroyedCallback s_DestroyedCallback = nullptr;
 RenderSurfacesReleasedCallback s_SurfacesReleasedCallback = nullptr;
+BackBufferViewportQuery s_BackBufferViewportQuery = nullptr;
 }
 
 void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback)
@@ -239,6 +244,11 @@ void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback)
 void SetRenderSurfacesReleasedCallback(RenderSurfacesReleasedCallback callback)
 {
     s_SurfacesReleasedCallback = callback;
+}
+
+void SetBackBufferViewportQuery(BackBufferViewportQuery query)
+{
+    s_BackBufferViewportQuery = query;
 }
 
 void RenderTexture::CleanupBeforeDestroy()
@@ -789,6 +799,14 @@ void RenderTexture::GrabPixels(int32_t x, int32_t y, int32_t width, int32_t heig
     }
     ClipGrabRectangle(m_Desc.width, m_Desc.height, x, y, width, height);
     device->CopyFramebufferToSurface(surface, m_DepthSurface, x, y, width, height);
+    ++device->GetFrameStats().grabs;
+}
+
+void RenderTexture::SetPropertyTexture(FastPropertyName name, ShaderPropertySheet& sheet) const
+{
+    const MaterialTextureServices& services = GetMaterialTextureServices();
+    if (services.setSheetTextureAndScaleOffset != nullptr)
+        services.setSheetTextureAndScaleOffset(sheet, TexturePropertyNames(name), this, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
 void RenderTexture::DiscardContents(bool color, bool depth)
@@ -902,14 +920,12 @@ void RenderTexture::SetActive(RenderTexture* texture, int32_t mip, int32_t face,
     {
         int32_t width = std::max(int32_t(color->width) >> mip, 1);
         int32_t height = std::max(int32_t(color->height) >> mip, 1);
-        // The back buffer is as large as the screen says.
-        if (texture == nullptr)
+        RectInt viewport{0, 0, width, height};
+        // The back buffer: the rendering camera's rectangle, else as large as the screen says.
+        if (texture == nullptr && (s_BackBufferViewportQuery == nullptr || !s_BackBufferViewportQuery(viewport)))
             if (const ScreenManager* screen = GetScreenManagerPointer())
-            {
-                width = screen->GetWidth();
-                height = screen->GetHeight();
-            }
-        device->SetViewportRect(RectInt{0, 0, width, height});
+                viewport = RectInt{0, 0, screen->GetWidth(), screen->GetHeight()};
+        device->SetViewportRect(viewport);
     }
     device->SetFlipProjectionY(texture != nullptr && (texture->m_Desc.flags & kRTFlagFlipProjection) != 0 && !GetGraphicsCaps().glConventions);
 }
@@ -1033,4 +1049,17 @@ void ReleaseAllRenderTextures()
 uint64_t GetRenderTextureMemoryStatistic()
 {
     return MemoryStatistic();
+}
+
+namespace
+{
+// The device's restore request drops every render texture's storage; each is made again when next
+// used.
+void InstallReleaseAllRenderTextures(void*) { GetGfxDeviceServices().releaseAllRenderTextures = &ReleaseAllRenderTextures; }
+void RemoveReleaseAllRenderTextures(void*)
+{
+    if (GetGfxDeviceServices().releaseAllRenderTextures == &ReleaseAllRenderTextures)
+        GetGfxDeviceServices().releaseAllRenderTextures = nullptr;
+}
+RuntimeInitRegistration s_ReleaseAllRenderTexturesSlot(&InstallReleaseAllRenderTextures, &RemoveReleaseAllRenderTextures, kRuntimeInitOrderDefault);
 }

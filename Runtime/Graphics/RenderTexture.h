@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Texture.h"
 
 struct GraphicsCaps;
+class ShaderPropertySheet;
+struct FastPropertyName;
 
 enum RenderTextureFlags : uint32_t
 {
@@ -141,6 +143,8 @@ public:
     void GrabPixels(int32_t x, int32_t y, int32_t width, int32_t height);
     void DiscardContents(bool color, bool depth);
     void GenerateMips();
+    // Sets this texture on the sheet's texture property with scale (1, 1) and offset (0, 0).
+    void SetPropertyTexture(FastPropertyName name, ShaderPropertySheet& sheet) const;
     // Unless the device samples in the OpenGL convention, the sign of the vertical texel size.
     void SetTexelSizeFlip(bool positive);
 
@@ -181,6 +185,11 @@ void ReleaseAllRenderTextures();
 // Bytes added to the render-texture memory statistic by created render textures.
 uint64_t GetRenderTextureMemoryStatistic();
 // Called with every render texture about to be destroyed, so cameras drawing into it let go.
+// The back buffer's viewport while a camera renders (its pixel rectangle, whole pixels); false
+// when no camera is rendering. Cameras install it; without it the back buffer's viewport is the
+// screen.
+using BackBufferViewportQuery = bool (*)(RectInt& viewport);
+void SetBackBufferViewportQuery(BackBufferViewportQuery query);
 using RenderTextureDestroyedCallback = void (*)(RenderTexture& texture);
 void SetRenderTextureDestroyedCallback(RenderTextureDestroyedCallback callback);
 // Called with each of a render texture's colour and depth surfaces about to be disposed of, so

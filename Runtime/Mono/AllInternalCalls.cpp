@@ -8,6 +8,7 @@
 #include "Runtime/Mono/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
 #include "Runtime/Mono/Bindings/RectTransformBindings.h"
+#include "Runtime/Mono/Bindings/RenderTextureBindings.h"
 #include "Runtime/Mono/Bindings/SceneBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/Bindings/SpriteBindings.h"
@@ -36,5 +37,6 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoBindings();
     RegisterFontBindings();
     RegisterTextureBindings();
+    RegisterRenderTextureBindings();
     RegisterSpriteBindings();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What fonts need of textures and materials, which live in the graphics resources: a texture's
 // width, a material's main texture, and the dynamic glyph texture's storage and uploads. The
-// graphics side installs its implementation; without one, textures have no known width, materials
-// no texture, and dynamic fonts cannot rebuild their glyph texture.
+// text module installs the implementation over Texture2D while it runs; without one, textures have
+// no known width, materials no texture, and dynamic fonts cannot rebuild their glyph texture.
 #include <cstdint>
 
 namespace TextRendering

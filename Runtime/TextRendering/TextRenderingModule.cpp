@@ -1,16 +1,20 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 
+#include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontTextureEvents.h"
+#include "Runtime/TextRendering/FontTextureServices.h"
+#include "Runtime/TextRendering/Texture2DGlyphTextures.h"
 
 namespace TextRendering
 {
 namespace
 {
 TextGeneratorCacheHooks gCacheHooks;
+Texture2DGlyphTextures* gGlyphTextures = nullptr;
 
 // A rebuilt glyph texture invalidates every cached layout.
 void ClearCachedLayouts()
@@ -65,10 +69,24 @@ void TextRenderingModuleInitialize()
 {
     SetTextRenderingInterface(ORVAN_NEW(TextRenderingModule, kMemFont));
     SetRefreshTextUsersFunc(&ClearCachedLayouts);
+    gGlyphTextures = ORVAN_NEW(Texture2DGlyphTextures, kMemFont);
+    SetFontTextureServices(gGlyphTextures);
+    // A new device has blank textures: every dynamic font packs its glyphs again. Before the
+    // device goes, laid-out texts that name its glyph coordinates are dropped.
+    GfxDeviceLifecycleCallbacks& lifecycle = GetGfxDeviceLifecycleCallbacks();
+    lifecycle.afterInitialization.Register(&RebuildAllDynamicFonts);
+    lifecycle.beforeCleanup.Register(&ClearCachedLayouts);
 }
 
 void TextRenderingModuleCleanup()
 {
+    GfxDeviceLifecycleCallbacks& lifecycle = GetGfxDeviceLifecycleCallbacks();
+    lifecycle.afterInitialization.Unregister(&RebuildAllDynamicFonts);
+    lifecycle.beforeCleanup.Unregister(&ClearCachedLayouts);
+    if (GetFontTextureServices() == gGlyphTextures)
+        SetFontTextureServices(nullptr);
+    ORVAN_DELETE(gGlyphTextures, kMemFont);
+    gGlyphTextures = nullptr;
     SetRefreshTextUsersFunc(nullptr);
     ITextRendering* module = GetTextRenderingInterface();
     SetTextRenderingInterface(nullptr);

@@ -2,11 +2,13 @@
 
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleRenderTexture.h"
 #include "Tools/SampleData/SampleRendererFields.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
 
@@ -72,6 +74,10 @@ DataFiles MakeCameraSpriteData(SampleDataSession& session)
     FillMainCamera(*camera);
     if (!AddSampleSprite(scene))
         return {};
+    RenderTexture* target = scene.Create<RenderTexture>(kCameraTargetTextureLocalID);
+    if (target == nullptr)
+        return {};
+    FillSampleRenderTexture(*target);
     files["level0"] = scene.Write();
     return files;
 }

@@ -19,6 +19,8 @@ inline constexpr int64_t kMainCameraLocalID = 3;
 inline constexpr int64_t kSpriteGameObjectLocalID = 4;
 inline constexpr int64_t kSpriteTransformLocalID = 5;
 inline constexpr int64_t kSpriteRendererLocalID = 6;
+// The sample render texture in level0, for a camera to target.
+inline constexpr int64_t kCameraTargetTextureLocalID = 7;
 // The colour the camera clears to.
 inline constexpr float kMainCameraBackground[4] = {0.25f, 0.5f, 0.75f, 1.0f};
 

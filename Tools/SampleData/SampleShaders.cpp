@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleShaderTexts.h"
 
 namespace orvan::sample
@@ -271,7 +272,7 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
     SampleFileBuilder resources(session, kDefaultResourcesPathName);
     resources.Create<Shader>(kErrorShaderLocalID);
     resources.Create<Shader>(kClearShaderLocalID);
-    if (resources.Failed())
+    if (!AddDefaultFont(resources, files) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());

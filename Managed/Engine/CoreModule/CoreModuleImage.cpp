@@ -122,6 +122,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<MeshFilter>();
     b.Add<Texture>();
     b.Add<Cubemap>();
+    b.Add<RenderTexture>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);
     RegisterPlayableClasses(b);

@@ -13,11 +13,37 @@ bool Cubemap::Internal_CreateImpl(Ref<Cubemap> mono, int32_t ext, int32_t format
         native::Raw(mono), ext, format, flags, nativeTexture);
 }
 
+void RenderTexture::Internal_Create(Ref<RenderTexture> mono) {
+    ZORBEL_ICALL(void(native::Obj), "OrvanEngine.RenderTexture::Internal_Create(OrvanEngine.RenderTexture)")(native::Raw(mono));
+}
+bool RenderTexture::Create() { return ZORBEL_ICALL(bool(native::Obj), "OrvanEngine.RenderTexture::Create()")(this); }
+void RenderTexture::Release() { ZORBEL_ICALL(void(native::Obj), "OrvanEngine.RenderTexture::Release()")(this); }
+bool RenderTexture::IsCreated() { return ZORBEL_ICALL(bool(native::Obj), "OrvanEngine.RenderTexture::IsCreated()")(this); }
+int32_t RenderTexture::get_width() { return ZORBEL_ICALL(int32_t(native::Obj), "OrvanEngine.RenderTexture::get_width()")(this); }
+void RenderTexture::set_width(int32_t value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.RenderTexture::set_width(System.Int32)")(this, value);
+}
+int32_t RenderTexture::get_height() { return ZORBEL_ICALL(int32_t(native::Obj), "OrvanEngine.RenderTexture::get_height()")(this); }
+void RenderTexture::set_height(int32_t value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.RenderTexture::set_height(System.Int32)")(this, value);
+}
+
 ZORBEL_CLASS_BEGIN(Texture, "OrvanEngine", "Texture", CoreModuleImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Cubemap, "OrvanEngine", "Cubemap", CoreModuleImage)
     ZORBEL_METHOD(Internal_CreateImpl, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(RenderTexture, "OrvanEngine", "RenderTexture", CoreModuleImage)
+    ZORBEL_METHOD(Internal_Create, zorbel::kPrivate)
+    ZORBEL_METHOD(Create, zorbel::kPublic)
+    ZORBEL_METHOD(Release, zorbel::kPublic)
+    ZORBEL_METHOD(IsCreated, zorbel::kPublic)
+    ZORBEL_METHOD(get_width, zorbel::kPublic)
+    ZORBEL_METHOD(set_width, zorbel::kPublic)
+    ZORBEL_METHOD(get_height, zorbel::kPublic)
+    ZORBEL_METHOD(set_height, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine

@@ -1,4 +1,5 @@
-// OrvanEngine.Texture, the managed base of the engine's textures, and OrvanEngine.Cubemap's engine creation call.
+// OrvanEngine.Texture, the managed base of the engine's textures, OrvanEngine.Cubemap's engine creation call, and
+// OrvanEngine.RenderTexture's creation and surface calls.
 #pragma once
 #include "Managed/Engine/CoreModule/Object.h"
 
@@ -12,6 +13,19 @@ class Cubemap final : public Texture {
     ZORBEL_CLASS(Cubemap, Texture)
     // Makes the engine cubemap of ext x ext faces behind mono; false when the engine refuses the size or format.
     static bool Internal_CreateImpl(Ref<Cubemap> mono, int32_t ext, int32_t format, int32_t flags, intptr_t nativeTexture);
+};
+
+class RenderTexture final : public Texture {
+    ZORBEL_CLASS(RenderTexture, Texture)
+    // Makes the engine render texture behind mono.
+    static void Internal_Create(Ref<RenderTexture> mono);
+    bool Create();
+    void Release();
+    bool IsCreated();
+    int32_t get_width();
+    void set_width(int32_t value);
+    int32_t get_height();
+    void set_height(int32_t value);
 };
 
 }  // namespace Managed::OrvanEngine

@@ -33,3 +33,34 @@ TEST_F(CameraTest, DestroyedTargetResetsEveryCameraOnItWithOneErrorPerEnabledCam
     EXPECT_EQ(log.Messages().size(), 1u);
 }
 } // namespace orvan::test
+
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+
+namespace orvan::test
+{
+TEST_F(CameraTest, TheBackBufferViewportIsTheRenderingCamerasPixelRectangle)
+{
+    Camera* camera = MakeCamera("main");
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0.1f, 0.5f, 0.5f));
+    RectInt viewport{};
+    EXPECT_FALSE(RenderingCameraViewport(viewport)) << "no current camera";
+    GetCameraRegistry().SetCurrentCamera(camera);
+    EXPECT_FALSE(RenderingCameraViewport(viewport)) << "current but not rendering";
+
+    camera->m_IsRendering = true;
+    ASSERT_TRUE(RenderingCameraViewport(viewport));
+    EXPECT_EQ(viewport, (RectInt{250, 50, 500, 250}));
+
+    // Making the back buffer active takes it as the viewport.
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetGfxDeviceInstancePointer();
+    SetGfxDeviceInstance(&device);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(device.QueryViewportRect(), (RectInt{250, 50, 500, 250}));
+    SetGfxDeviceInstance(previous);
+    camera->m_IsRendering = false;
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+}
+} // namespace orvan::test

@@ -190,6 +190,11 @@ TEST(RuntimeLifetimeTest, PoolsExistBetweenInitAndCleanupAndTextureIdsStartOver)
     FixedBlockAllocator* instanced = GetInstancedMeshIntermediateRendererPool();
     ASSERT_NE(instanced, nullptr);
     ASSERT_NE(GetIndirectMeshIntermediateRendererPool(), nullptr);
+    FixedBlockAllocator* mesh = GetMeshIntermediateRendererPool();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName(), "MeshIntermediateRenderer");
+    EXPECT_EQ(mesh->GetBlockSize(), 320);
+    EXPECT_EQ(instanced->GetBlockSize(), 328);
     void* block = instanced->Allocate();
     EXPECT_NE(block, nullptr);
     instanced->Deallocate(block);
@@ -197,6 +202,7 @@ TEST(RuntimeLifetimeTest, PoolsExistBetweenInitAndCleanupAndTextureIdsStartOver)
     RunRuntimeCleanupCallbacks();
     EXPECT_EQ(GetInstancedMeshIntermediateRendererPool(), nullptr);
     EXPECT_EQ(GetIndirectMeshIntermediateRendererPool(), nullptr);
+    EXPECT_EQ(GetMeshIntermediateRendererPool(), nullptr);
     EXPECT_EQ(GetTextureIDPool().Allocate(), 11u);
     GetTextureIDPool().Reset();
 }

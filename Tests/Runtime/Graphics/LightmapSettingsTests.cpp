@@ -144,3 +144,55 @@ TEST_F(LightmapSettingsTest, OldShadowMaskFieldsAndVersionsAreUpgraded)
     EXPECT_EQ(first->m_LightmapsMode, 1);
 }
 }
+
+#include "Runtime/Graphics/GlobalIlluminationQueries.h"
+#include "Runtime/Objects/GlobalManagers.h"
+
+namespace
+{
+bool gRealtimeSupported = false;
+
+TEST_F(LightmapSettingsTest, RealtimeGIIsActiveOnlyWhenSupportedAndEnabledAndInUseWhenNothingBakedStandsInItsWay)
+{
+    GameManager* previous = GetGlobalManager(kLightmapSettingsIndex);
+    // Without a manager, or without the support query (this engine has no realtime GI), both are no.
+    SetGlobalManager(kLightmapSettingsIndex, nullptr);
+    EXPECT_EQ(GetGISettings(), nullptr);
+    EXPECT_FALSE(IsRealtimeGIActive());
+    SetGlobalManager(kLightmapSettingsIndex, settings);
+    ASSERT_EQ(GetGISettings(), &settings->m_GISettings);
+    EXPECT_FALSE(IsRealtimeGIActive());
+    EXPECT_FALSE(IsRealtimeGIInUse());
+
+    SetRealtimeGISupportQuery([] { return gRealtimeSupported; });
+    struct Case
+    {
+        bool supported, realtime, baked;
+        uint32_t environment;
+        bool active, inUse;
+    };
+    for (const Case& c : {Case{false, true, true, 0, false, false}, Case{true, true, true, 0, true, true}, Case{true, false, false, 0, false, false},
+                          Case{true, true, true, 1, true, false}, Case{true, true, false, 1, true, true}})
+    {
+        gRealtimeSupported = c.supported;
+        GISettings& gi = *GetGISettings();
+        gi.m_EnableRealtimeLightmaps = c.realtime;
+        gi.m_EnableBakedLightmaps = c.baked;
+        gi.m_EnvironmentLightingMode = c.environment;
+        EXPECT_EQ(IsRealtimeGIActive(), c.active) << c.supported << c.realtime << c.baked << c.environment;
+        EXPECT_EQ(IsRealtimeGIInUse(), c.inUse) << c.supported << c.realtime << c.baked << c.environment;
+    }
+    SetRealtimeGISupportQuery(nullptr);
+
+    GISettings& gi = *GetGISettings();
+    gi.m_BounceScale = 3;
+    gi.m_AlbedoBoost = 2;
+    gi.m_IndirectOutputScale = 0.5f;
+    ResetGISettings(gi);
+    EXPECT_EQ((std::vector<float>{gi.m_BounceScale, gi.m_AlbedoBoost, gi.m_IndirectOutputScale}), (std::vector<float>{1, 1, 1}));
+    EXPECT_EQ(gi.m_EnvironmentLightingMode, 0u);
+    EXPECT_TRUE(gi.m_EnableBakedLightmaps);
+    EXPECT_TRUE(gi.m_EnableRealtimeLightmaps);
+    SetGlobalManager(kLightmapSettingsIndex, previous);
+}
+}

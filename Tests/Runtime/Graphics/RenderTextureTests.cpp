@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/GfxPluginEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 
 namespace render_texture_tests
 {
@@ -239,6 +243,48 @@ TEST_F(RenderTextureTest, MultisampledTexturesGetAResolvedSurfaceUnlessBoundAsMu
     EXPECT_TRUE(texture->IsDepthMultisampleBindable());
 }
 
+TEST_F(RenderTextureTest, TheDevicesRestoreRequestReleasesEveryRenderTextureUntilItIsUsedAgain)
+{
+    EXPECT_EQ(GetGfxDeviceServices().releaseAllRenderTextures, &ReleaseAllRenderTextures);
+    RenderTexture* second = CreateObject<RenderTexture>();
+    second->AwakeAfterLoad(kDidLoadFromDisk);
+    second->SetWidth(16);
+    second->SetHeight(16);
+    texture->SetWidth(32);
+    texture->SetHeight(32);
+    ASSERT_TRUE(texture->Create());
+    ASSERT_TRUE(second->Create());
+    orvan::test::LogCapture log;
+    // Only the render-texture bit: no texture reload, no shader reload.
+    RestoreDeviceResources(1);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_FALSE(second->IsCreated());
+    EXPECT_EQ(texture->GetColorSurface(), nullptr);
+    EXPECT_EQ(second->GetDepthSurface(), nullptr);
+    // Made again, with the same sizes, when next asked for.
+    ASSERT_TRUE(second->Create());
+    EXPECT_EQ(second->GetColorSurface()->width, 16);
+    DeleteObject(second);
+}
+
+TEST_F(RenderTextureTest, SetPropertyTextureBindsTheTextureWithUnitScaleAndNoOffset)
+{
+    texture->SetWidth(32);
+    texture->SetHeight(16);
+    ASSERT_TRUE(texture->Create());
+    FastPropertyName name;
+    InitFastPropertyName(name, "_GrabTexture");
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.SetTextureScaleOffset(TexturePropertyNames(name), 2, 3, 0.5f, 0.25f);
+    texture->SetPropertyTexture(name, sheet);
+    const int position = sheet.FindProperty(name, kShaderPropTexture);
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(sheet.GetTextureValue(position).textureID, int32_t(texture->GetTextureID()));
+    EXPECT_EQ(StoredPropertyValue<Vector4f>(sheet, sheet.GetTextureAuxiliaryPosition(position, TexturePropertyNames::kScaleOffset)),
+              Vector4f(1, 1, 0, 0));
+}
+
 TEST_F(RenderTextureTest, SamplesFallToTheLargestCountBothFormatsCanRender)
 {
     texture->SetWidth(64);
@@ -309,14 +355,17 @@ TEST_F(RenderTextureTest, GrabbingIntoAMemorylessTextureIsRefused)
     // The descriptor setter keeps the memoryless bits it copied.
     ASSERT_EQ(other->GetDesc().memoryless, uint32_t(kRTMemorylessColor));
     orvan::test::LogCapture log;
+    const int32_t grabs = device.GetFrameStats().grabs;
     other->GrabPixels(0, 0, 16, 16);
     EXPECT_NE(log.ConsoleText().find("Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag from Texture."),
               std::string::npos)
         << log.ConsoleText();
+    EXPECT_EQ(device.GetFrameStats().grabs, grabs) << "a refused grab is not counted";
     log.Clear();
     texture->GrabPixels(-4, 0, 16, 16);
     EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
     EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(device.GetFrameStats().grabs, grabs + 1);
     DeleteObject(other);
 }
 }

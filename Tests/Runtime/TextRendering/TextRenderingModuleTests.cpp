@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontTextureEvents.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/TextRendering/Texture2DGlyphTextures.h"
 #include "Tests/Runtime/TextRendering/FontTestFiles.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -25,8 +27,8 @@ protected:
     {
         EnsureObjectSystemStarted();
         InitializeFontClass();
-        previous = SetFontTextureServices(&textures);
         TextRenderingModuleInitialize();
+        previous = SetFontTextureServices(&textures);
         gClears = 0;
         TextGeneratorCacheHooks hooks;
         hooks.clearTextGeneratorCache = [] { ++gClears; };
@@ -35,8 +37,8 @@ protected:
     void TearDown() override
     {
         SetTextGeneratorCacheHooks(TextGeneratorCacheHooks{});
-        TextRenderingModuleCleanup();
         SetFontTextureServices(previous);
+        TextRenderingModuleCleanup();
     }
 
     Font* MakeDynamicFont()
@@ -70,6 +72,26 @@ TEST_F(TextRenderingModuleTest, StartPublishesTheInterfaceAndStopWithdrawsIt)
     EXPECT_EQ(GetTextRenderingInterface(), nullptr);
     TextRenderingModuleInitialize();
     EXPECT_NE(GetTextRenderingInterface(), nullptr);
+}
+
+TEST_F(TextRenderingModuleTest, StartInstallsTheTexture2DGlyphTexturesAndTheDeviceCallbacks)
+{
+    SetFontTextureServices(previous);
+    EXPECT_NE(dynamic_cast<Texture2DGlyphTextures*>(GetFontTextureServices()), nullptr);
+    // A recreated device rebuilds the dynamic fonts, which refreshes the text users; a device
+    // going away drops the laid-out texts.
+    GfxDeviceLifecycleCallbacks& lifecycle = GetGfxDeviceLifecycleCallbacks();
+    lifecycle.afterInitialization.Invoke();
+    EXPECT_EQ(gClears, 1);
+    lifecycle.beforeCleanup.Invoke();
+    EXPECT_EQ(gClears, 2);
+    TextRenderingModuleCleanup();
+    EXPECT_EQ(GetFontTextureServices(), nullptr);
+    lifecycle.afterInitialization.Invoke();
+    lifecycle.beforeCleanup.Invoke();
+    EXPECT_EQ(gClears, 2);
+    TextRenderingModuleInitialize();
+    SetFontTextureServices(&textures);
 }
 
 TEST_F(TextRenderingModuleTest, RebuiltTexturesEmptyTheLayoutCache)

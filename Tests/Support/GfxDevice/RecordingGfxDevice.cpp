@@ -1,6 +1,7 @@
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -185,6 +186,11 @@ void RecordingGfxDevice::SetSurfaceResolutionScale(RenderSurfaceBase*, float wid
 }
 
 void RecordingGfxDevice::LoadTexture2D(TextureID texture, const TextureUploadDesc&) { Record("LoadTexture2D(" + Str(int64_t(texture)) + ")"); }
+void RecordingGfxDevice::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc)
+{
+    Record("LoadTexture2DRegion(" + Str(int64_t(texture)) + ", " + Str(int64_t(desc.x)) + ", " + Str(int64_t(desc.y)) + ", " + Str(int64_t(desc.width))
+           + ", " + Str(int64_t(desc.height)) + ", " + Str(int64_t(desc.format)) + ")");
+}
 void RecordingGfxDevice::ReleaseTexture(TextureID texture) { Record("ReleaseTexture(" + Str(int64_t(texture)) + ")"); }
 void RecordingGfxDevice::StartFrame() { Record("StartFrame()"); NullGfxDevice::StartFrame(); }
 void RecordingGfxDevice::FinishFrame() { Record("FinishFrame()"); NullGfxDevice::FinishFrame(); }

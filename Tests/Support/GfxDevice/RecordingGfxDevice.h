@@ -99,6 +99,7 @@ public:
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
     void SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
     void LoadTexture2D(TextureID texture, const TextureUploadDesc& desc) override;
+    void LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc) override;
     void ReleaseTexture(TextureID texture) override;
     void StartFrame() override;
     void FinishFrame() override;

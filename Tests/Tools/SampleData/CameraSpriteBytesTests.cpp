@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/FileCacherRead.h"
+#include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Tests/Tools/SampleData/SampleDataTestFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/SampleRenderTexture.h"
 
 namespace orvan::test
 {
@@ -115,6 +118,18 @@ TEST_F(CameraSpriteStageTest, TheMainCameraBlockIsItsFieldsInStoredOrder)
     EXPECT_EQ(type, Camera::GetClassTypeStatic());
     // The other files are the boot data's.
     EXPECT_EQ(files.count("globalgamemanagers"), 1u);
+}
+
+TEST_F(CameraSpriteStageTest, TheCameraTargetRenderTextureIsTheSampleRenderTexture)
+{
+    const TypeDescriptor* type = nullptr;
+    RenderTexture* expected = CreateObject<RenderTexture>();
+    FillSampleRenderTexture(*expected);
+    EXPECT_EQ(ObjectBytes(sample::kCameraTargetTextureLocalID, &type), WriteSampleRenderTextureBytes(*expected, kReadWriteFromSerializedFile));
+    EXPECT_EQ(type, RenderTexture::GetClassTypeStatic());
+    EXPECT_EQ(expected->GetDesc().width, 64);
+    EXPECT_EQ(expected->GetDesc().depthFormat, 2);
+    DeleteObject(expected);
 }
 }
 }

@@ -84,16 +84,16 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
     };
     const Case cases[] = {
         {"boot",
-         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"boot-no-config",
-         {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
+         {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"camera-sprite",
-         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Info.plist"}},
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
         {"level",
          {"Data/Raw/level_Second.json", "Data/Raw/level_Third.json", "Data/Raw/levels.json", "Data/boot.config",
              "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources",
-             "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
+             "Data/Liberation Sans licence.txt", "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
     };
     TempFolder temp;
     // The same application folder each time: a stage leaves nothing of the one before.

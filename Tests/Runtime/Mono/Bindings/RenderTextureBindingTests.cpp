@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/Textures.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Mono/Bindings/RenderTextureBindings.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using ManagedRenderTexture = Managed::OrvanEngine::RenderTexture;
+using zorbel::Ref;
+
+class RenderTextureBindingTest : public BindingTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        previous = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+        // A device that renders the default colour and depth formats.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        savedUsage.assign(std::begin(caps.formatUsage), std::end(caps.formatUsage));
+        savedMaxSize = caps.maxRenderTextureSize;
+        caps.maxRenderTextureSize = 2048;
+        for (GraphicsFormat format : {GetGraphicsFormatForRenderTextureFormat(0, false), DepthFormatToGraphicsFormat(2)})
+            caps.formatUsage[format] |= 1u << kUsageRender;
+    }
+    void TearDown() override
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        std::copy(savedUsage.begin(), savedUsage.end(), caps.formatUsage);
+        caps.maxRenderTextureSize = savedMaxSize;
+        BindingTest::TearDown();
+        SetGfxDeviceInstance(previous);
+    }
+
+    Ref<ManagedRenderTexture> NewCreated()
+    {
+        Ref<ManagedRenderTexture> wrapper = zorbel::New<ManagedRenderTexture>();
+        Track(wrapper);
+        ManagedRenderTexture::Internal_Create(wrapper);
+        return wrapper;
+    }
+
+    static size_t LiveRenderTextures()
+    {
+        std::vector<Object*> live;
+        CollectLiveObjectsOfType(RenderTexture::GetClassTypeStatic(), live, true);
+        return live.size();
+    }
+
+    NullGfxDevice device;
+    GfxDevice* previous = nullptr;
+    std::vector<uint32_t> savedUsage;
+    int32_t savedMaxSize = 0;
+};
+
+TEST_F(RenderTextureBindingTest, TheCreationCallBindsAScriptCreatedTextureWhoseSurfacesComeAndGo)
+{
+    Ref<ManagedRenderTexture> wrapper = NewCreated();
+    auto* texture = dynamic_cast<RenderTexture*>(GetCachedPtr(wrapper.Object()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(texture->GetDesc().flags & kRTFlagCreatedFromScript, 0u);
+    EXPECT_EQ(InstanceIdToObject(texture->GetInstanceID()), texture);
+    EXPECT_EQ(WrapperForObject(texture), static_cast<ScriptingObjectRef>(wrapper.Object()));
+
+    orvan::test::LogCapture log;
+    wrapper->set_width(64);
+    wrapper->set_height(32);
+    EXPECT_EQ(wrapper->get_width(), 64);
+    EXPECT_EQ(wrapper->get_height(), 32);
+    EXPECT_FALSE(wrapper->IsCreated());
+    ASSERT_TRUE(wrapper->Create());
+    EXPECT_TRUE(wrapper->IsCreated());
+    // Created: the size is fixed, with the texture's own refusal.
+    wrapper->set_width(8);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Setting width of already created render texture is not supported!"});
+    EXPECT_EQ(wrapper->get_width(), 64);
+    wrapper->Release();
+    EXPECT_FALSE(wrapper->IsCreated());
+
+    const size_t before = LiveRenderTextures();
+    RenderTexture_Internal_Create(nullptr);
+    EXPECT_EQ(LiveRenderTextures(), before) << "no texture without a wrapper";
+}
+
+TEST_F(RenderTextureBindingTest, DepthSRGBAndMipCallsReachTheTexture)
+{
+    Ref<ManagedRenderTexture> wrapper = NewCreated();
+    auto* texture = static_cast<RenderTexture*>(GetCachedPtr(wrapper.Object()));
+    ScriptingObjectRef self = wrapper.Object();
+    RenderTexture_set_depth(self, 0);
+    EXPECT_EQ(RenderTexture_get_depth(self), 0);
+    EXPECT_EQ(RenderTexture_get_sRGB(self), (texture->GetDesc().flags & kRTFlagSRGB) != 0);
+    orvan::test::LogCapture log;
+    RenderTexture_GenerateMips(self);
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"RenderTexture.GenerateMips failed: render texture is not rendered into yet, or does not have a color surface."});
+    RenderTexture_DiscardContents(self, true, true);
+    EXPECT_EQ(log.Count(), 1u) << "nothing to discard before creation";
+}
+
+TEST_F(RenderTextureBindingTest, ADestroyedTextureRaisesTheNullReference)
+{
+    Ref<ManagedRenderTexture> wrapper = NewCreated();
+    DestroyObjectImmediately(GetCachedPtr(wrapper.Object()));
+    EXPECT_EQ(Raised([&] { wrapper->Create(); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { wrapper->get_width(); }), "NullReferenceException: ");
+}
+
+TEST_F(RenderTextureBindingTest, TheDescriptorRoundTripsAndTemporariesComeBackFromThePool)
+{
+    Ref<ManagedRenderTexture> wrapper = NewCreated();
+    RenderTextureDesc desc;
+    RenderTexture_GetDescriptor_Injected(wrapper.Object(), &desc);
+    EXPECT_EQ(desc.width, 256);
+    desc.width = 64;
+    desc.height = 32;
+    RenderTexture_SetRenderTextureDescriptor_Injected(wrapper.Object(), &desc);
+    RenderTextureDesc read;
+    RenderTexture_GetDescriptor_Injected(wrapper.Object(), &read);
+    EXPECT_EQ(read.width, 64);
+    EXPECT_EQ(read.height, 32);
+    EXPECT_NE(read.flags & kRTFlagCreatedFromScript, 0u);
+
+    EXPECT_EQ(RenderTexture_GetTemporary_Internal_Injected(&desc), nullptr) << "no pool";
+    CreateRenderBufferManager();
+    ScriptingObjectRef temporary = RenderTexture_GetTemporary_Internal_Injected(&desc);
+    ASSERT_NE(temporary, nullptr);
+    RenderTexture* pooled = dynamic_cast<RenderTexture*>(GetCachedPtr(temporary));
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(pooled->GetDesc().width, 64);
+    RenderTexture_ReleaseTemporary(temporary);
+    RenderTexture_ReleaseTemporary(nullptr);
+    EXPECT_EQ(RenderTexture_GetTemporary_Internal_Injected(&desc), temporary) << "the released one again";
+    RenderTexture_ReleaseTemporary(temporary);
+    DestroyRenderBufferManager();
+}
+}  // namespace
