@@ -35,6 +35,11 @@ void CameraRenderLoopAdapter::DrawSkybox()
     }
 }
 
+void CameraRenderLoopAdapter::ClearCameraTarget()
+{
+    ClearCamera(m_Camera, false, m_Device);
+}
+
 uint32_t CameraRenderLoopAdapter::GetDepthTextureMode() const { return m_Camera.GetDepthTextureMode(); }
 
 void CameraRenderLoopAdapter::InvokeCommandBuffers(int event, RenderNodeQueue& queue)

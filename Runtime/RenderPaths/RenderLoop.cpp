@@ -384,6 +384,7 @@ void RunRenderPath(CameraRenderLoop& loop, int32_t path, CullResults& results, v
     context->transformUpdateIndex = 0;
     context->replacementShader = results.replacementShader;
     context->replacementTag = results.replacementTag;
+    context->renderingPath = path;
     WireframeScope wireframe;
 
     SetupRenderLoopSorting(*context);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 
 namespace
@@ -21,7 +22,6 @@ RenderPathSteps MakeDefaultSteps()
 }
 
 RenderPathSteps s_Steps = MakeDefaultSteps();
-bool s_ReportedForwardUnavailable = false;
 
 // Without a deferred path every opaque object goes back to the forward path, which draws it as
 // leftovers, so a camera set to a deferred path still shows its opaque objects.
@@ -43,12 +43,12 @@ void ResetRenderPathSteps()
     s_Steps = MakeDefaultSteps();
 }
 
-void RunForwardRenderLoop(RenderLoopContext&, dynamic_array<RenderObject>& list, CullResults&, ForwardPassKind, uint32_t)
+void RunForwardRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject>& list, CullResults& results, ForwardPassKind kind,
+    uint32_t flags)
 {
-    if (list.empty() || s_ReportedForwardUnavailable)
-        return;
-    s_ReportedForwardUnavailable = true;
-    ErrorString("The forward render loop is not available in this build: render objects were not drawn.");
+    const bool opaque = kind != kForwardTransparent;
+    const bool leftover = (flags & kForwardLeftoversFlag) != 0;
+    PrepareForwardLoop(context, list, results, opaque, leftover, kind == kForwardOpaqueClearsCamera, flags & kForwardLeftoversFlag);
 }
 
 void RenderDeferredShadingPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
