@@ -18,8 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include <png.h>
+
 #include "Host/Player/HostOptions.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/SampleTextures.h"
 
 namespace
 {
@@ -177,6 +181,75 @@ TEST_F(PlayerRunTest, AWaveOutputRunWritesTheBlocksItsFramesMadeDueTheSameBytesT
     EXPECT_EQ(u32(40), 46u * 1024 * 2 * 4);
     EXPECT_EQ(first.size(), 44u + 46 * 1024 * 2 * 4);
     EXPECT_EQ(first.find_first_not_of('\0', 44), std::string::npos);
+}
+
+// An RGBA image read from a PNG file, rows top-down; empty when the file cannot be read.
+struct RgbaImage
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    std::vector<int> At(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+RgbaImage ReadPng(const std::filesystem::path& path)
+{
+    RgbaImage result;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return result;
+    image.format = PNG_FORMAT_RGBA;
+    result.pixels.resize(PNG_IMAGE_SIZE(image));
+    result.width = image.width;
+    result.height = image.height;
+    if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr))
+        result.pixels.clear();
+    return result;
+}
+
+// Stage camera-sprite played for two frames: the captured frame shows the sample checker's exact
+// texels at the centres of the sprite's texels and the camera's clear colour in the corners. The
+// camera is orthographic with half-height 1, so a unit is half the frame's height; the sprite is
+// one unit wide (4 pixels per unit), centred on the origin, texel row 0 at the bottom.
+TEST_F(PlayerRunTest, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(folder / "sprite").string(), "--host-frames", "2", "--host-capture", (folder / "frames").string()}, folder / "sprite-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available)")), std::vector<std::string>{})
+        << run.output;
+    const RgbaImage frame = ReadPng(folder / "frames" / "frame-000002.png");
+    ASSERT_FALSE(frame.pixels.empty());
+
+    std::vector<int> background;
+    for (float channel : orvan::sample::kMainCameraBackground)
+        background.push_back(int(std::lround(channel * 255.0f)));
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {frame.width - 1, 0}, {0, frame.height - 1},
+             {frame.width - 1, frame.height - 1}})
+        EXPECT_EQ(frame.At(x, y), background) << "corner " << x << ", " << y;
+
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    const double unit = frame.height / 2.0;
+    const double texel = unit / 4.0;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const double x = frame.width / 2.0 + (column - 1.5) * texel;
+            const double yFromBottom = frame.height / 2.0 + (row - 1.5) * texel;
+            const size_t t = size_t(row * 4 + column) * 4;
+            const std::vector<int> expected = {texels[t], texels[t + 1], texels[t + 2], texels[t + 3]};
+            EXPECT_EQ(frame.At(uint32_t(x), uint32_t(frame.height - yFromBottom)), expected) << "texel " << column << ", " << row;
+        }
+    }
 }
 
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders

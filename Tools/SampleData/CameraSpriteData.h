@@ -19,8 +19,8 @@ inline constexpr int64_t kMainCameraLocalID = 3;
 inline constexpr int64_t kSpriteGameObjectLocalID = 4;
 inline constexpr int64_t kSpriteTransformLocalID = 5;
 inline constexpr int64_t kSpriteRendererLocalID = 6;
-// The colour the camera clears to.
-inline constexpr float kMainCameraBackground[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+// The colour the camera clears to, whole steps of 1/255 so an 8-bit target holds it exactly.
+inline constexpr float kMainCameraBackground[4] = {64.0f / 255.0f, 128.0f / 255.0f, 191.0f / 255.0f, 1.0f};
 
 // The stage's camera fields; the rest keep their reset values.
 void FillMainCamera(Camera& camera);
