@@ -59,7 +59,11 @@ ColorRGBAf ScaleColor(const ColorRGBAf& color, float factor)
 
 namespace
 {
-void CleanupRenderSettingsClass() { DestroyLightManager(); }
+void CleanupRenderSettingsClass()
+{
+    UnregisterRenderSettingsSceneCallback();
+    DestroyLightManager();
+}
 }
 
 ORVAN_IMPLEMENT_CLASS(RenderSettings, &RenderSettings::InitializeClass, nullptr, &CleanupRenderSettingsClass)
@@ -67,6 +71,7 @@ ORVAN_IMPLEMENT_CLASS(RenderSettings, &RenderSettings::InitializeClass, nullptr,
 void RenderSettings::InitializeClass()
 {
     CreateLightManager();
+    RegisterRenderSettingsSceneCallback();
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
 }

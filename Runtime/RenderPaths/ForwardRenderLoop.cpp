@@ -4,6 +4,7 @@
 
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/GfxDevice/BatchRenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -46,7 +47,7 @@ constexpr uint32_t kStateShadowed = 1u << 17;
 const char* const kLightModeNames[] = {"ALWAYS", "VERTEX", "VERTEXLM", "VERTEXLMRGBM", "FORWARDBASE", "FORWARDADD", "PREPASSBASE",
     "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR", "DEFERRED", "META", "MOTIONVECTORS", "NEVEREXECUTED", "SRPDEFAULTUNLIT"};
 
-GfxDevice* Device()
+GfxDevice* ForwardLoopDevice()
 {
     return IsGfxDeviceCreated() ? &GetGfxDeviceInstance() : nullptr;
 }
@@ -254,12 +255,14 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
 {
     RenderLoopContext& context = *loop.context;
     RenderLoopCamera& camera = *context.camera;
-    GfxDevice* device = Device();
+    GfxDevice* device = ForwardLoopDevice();
     // No shadow maps are rendered here, so the camera set-up needs no re-apply.
     if (device != nullptr)
         device->LoadViewMatrix(context.worldToCameraMatrix);
     if (clear)
         camera.ClearCameraTarget();
+    if (const RenderSettings* settings = GetRenderSettingsPtr(); settings != nullptr && device != nullptr)
+        settings->SetupAmbient(device->GetBuiltinParams());
     RenderNodeQueue empty(kMemTempJobAlloc);
     RenderNodeQueue& events = context.commandBufferQueue != nullptr ? *context.commandBufferQueue : empty;
     camera.InvokeCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, events);

@@ -2,12 +2,25 @@
 
 #include <utility>
 
+#include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 
 namespace
 {
+bool GetSceneFog()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr && settings->m_Fog;
+}
+
+void SetSceneFog(bool fog)
+{
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetUseFog(fog);
+}
+
 RenderPathSteps MakeDefaultSteps()
 {
     RenderPathSteps steps;
@@ -18,6 +31,8 @@ RenderPathSteps MakeDefaultSteps()
     steps.hasHalos = &HaloManagerHasHalos;
     steps.drawHalos = &RenderHalos;
     steps.runImageFilters = &RunImageFilterList;
+    steps.getFog = &GetSceneFog;
+    steps.setFog = &SetSceneFog;
     return steps;
 }
 
