@@ -182,6 +182,8 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
         pixelLights = 0;
 
     RenderNodeQueue* queue = context.nodeQueue;
+    // The per-object lists are read from here on.
+    context.objectLists.Sync();
     static const ActiveLights kNoLights;
     const ActiveLights& lights = context.sharedScene != nullptr ? context.sharedScene->activeLights : kNoLights;
     for (size_t k = 0; k < loop->renderObjects.size() && queue != nullptr; ++k)
@@ -226,10 +228,24 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
                 request.flags |= kForwardLightsNoLights;
         }
 
-        // Per-object light lists are not built in this player: every object is lit by the
-        // ambient term alone.
-        const size_t offset = BuildForwardLightsBlock(loop->lightBlocks, nullptr, 0, lights, node, SheetOf(node, object.subMeshIndex), false,
-            request, 0.0f, nullptr);
+        const ForwardLightListEntry* objectLights = nullptr;
+        int32_t objectLightCount = 0;
+        bool offscreenLights = false;
+        const PerObjectLightingLists& lists = context.objectLists;
+        if (size_t(object.nodeIndex) + 1 < lists.lightOffsets.size())
+        {
+            const uint32_t first = lists.lightOffsets[size_t(object.nodeIndex)];
+            const uint32_t begin = first & ~kObjectLightsOffscreenBit;
+            const uint32_t end = lists.lightOffsets[size_t(object.nodeIndex) + 1] & ~kObjectLightsOffscreenBit;
+            if (begin <= end && end <= lists.lightEntries.size())
+            {
+                objectLights = lists.lightEntries.data() + begin;
+                objectLightCount = int32_t(end - begin);
+                offscreenLights = (first & kObjectLightsOffscreenBit) != 0;
+            }
+        }
+        const size_t offset = BuildForwardLightsBlock(loop->lightBlocks, objectLights, objectLightCount, lights, node,
+            SheetOf(node, object.subMeshIndex), offscreenLights, request, 0.0f, nullptr);
         loop->lightBlockOffsets.resize_uninitialized(k + 1);
         loop->lightBlockOffsets[k] = uint32_t(offset);
         const ForwardLightsBlock& block = GetForwardLightsBlock(loop->lightBlocks, offset);
@@ -372,8 +388,19 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
         const bool multiPass = (entry.passFlags & kPassObjectHasSeveral) != 0;
         if (lightMode == kForwardLightModeForwardAdd)
         {
-            // Additional pixel lights come with the per-object light lists; without them an
-            // object has none and nothing is drawn for this pass.
+            // One additive draw per additional pixel light, the last one faded by its blend.
+            batcher.FlushNodeDraws();
+            const int32_t count = block != nullptr ? block->additionalLightCount : 0;
+            for (int32_t j = 0; j < count; ++j)
+            {
+                const CulledLight* light = block->GetLights()[j];
+                if (light == nullptr)
+                    continue;
+                const float weight = j == count - 1 ? block->lastAdditionalLightBlend : 1.0f;
+                SetupForwardAddLight(*light, lightState, nullptr, nullptr, nullptr, weight);
+                SetupNodePassAndDraw(batcher, passContext, passMaterial, entry.pass, passIndex, uint32_t(object.nodeIndex), object.subMeshIndex,
+                    multiPass);
+            }
             continue;
         }
         if (setup)

@@ -66,6 +66,8 @@ struct StereoCubemapKeywordScope
 
 void DestroyRenderLoopContext(RenderLoopContext* context)
 {
+    // The list jobs read the shared scene's nodes and lights.
+    context->objectLists.Sync();
     ReleaseSceneRenderData(context->sharedScene);
     ORVAN_DELETE(context, kMemTempJobAlloc);
 }
@@ -389,6 +391,11 @@ void RunRenderPath(CameraRenderLoop& loop, int32_t path, CullResults& results, v
 
     SetupRenderLoopSorting(*context);
     BuildRenderObjectLists(*context, results);
+    if (context->nodeQueue != nullptr && context->sharedScene != nullptr)
+    {
+        ScheduleObjectLightLists(path, *context->nodeQueue, context->sharedScene->activeLights, context->objectLists);
+        ScheduleObjectReflectionProbeLists(*context->nodeQueue, context->sharedScene->reflectionProbes, context->objectLists);
+    }
 
     DeferredPathOutput deferred;
     if (path == kRenderPathDeferredShading || path == kRenderPathLegacyDeferred)

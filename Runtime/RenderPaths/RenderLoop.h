@@ -17,6 +17,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/RenderPaths/PerObjectLightLists.h"
 #include "Runtime/RenderPaths/RenderItems.h"
 
 struct CullResults;
@@ -112,6 +113,8 @@ struct RenderLoopContext
     const Object* replacementShader = nullptr;
     int32_t replacementTag = 0;
     CameraRenderLoop* owner = nullptr;
+    // The prepared nodes' lights and reflection probes, built in jobs from the shared scene.
+    PerObjectLightingLists objectLists;
 };
 
 // The actual rendering paths.
