@@ -19,6 +19,10 @@ inline constexpr int64_t kMainCameraLocalID = 3;
 inline constexpr int64_t kSpriteGameObjectLocalID = 4;
 inline constexpr int64_t kSpriteTransformLocalID = 5;
 inline constexpr int64_t kSpriteRendererLocalID = 6;
+// Local IDs of the scene's environment: render settings without fog or skybox, and empty
+// lightmap settings.
+inline constexpr int64_t kRenderSettingsLocalID = 7;
+inline constexpr int64_t kLightmapSettingsLocalID = 8;
 // The colour the camera clears to, whole steps of 1/255 so an 8-bit target holds it exactly.
 inline constexpr float kMainCameraBackground[4] = {64.0f / 255.0f, 128.0f / 255.0f, 191.0f / 255.0f, 1.0f};
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/FileCacherRead.h"
@@ -115,6 +117,15 @@ TEST_F(CameraSpriteStageTest, TheMainCameraBlockIsItsFieldsInStoredOrder)
     EXPECT_EQ(type, Camera::GetClassTypeStatic());
     // The other files are the boot data's.
     EXPECT_EQ(files.count("globalgamemanagers"), 1u);
+}
+
+TEST_F(CameraSpriteStageTest, TheSceneCarriesItsEnvironmentManagers)
+{
+    const TypeDescriptor* type = nullptr;
+    EXPECT_FALSE(ObjectBytes(sample::kRenderSettingsLocalID, &type).empty());
+    EXPECT_EQ(type, RenderSettings::GetClassTypeStatic());
+    EXPECT_FALSE(ObjectBytes(sample::kLightmapSettingsLocalID, &type).empty());
+    EXPECT_EQ(type, LightmapSettings::GetClassTypeStatic());
 }
 }
 }
