@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Cameras/LightManager.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -62,6 +63,7 @@ namespace
 void CleanupRenderSettingsClass()
 {
     UnregisterRenderSettingsSceneCallback();
+    DestroyReflectionProbeRegistry();
     DestroyLightManager();
 }
 }
@@ -71,6 +73,7 @@ ORVAN_IMPLEMENT_CLASS(RenderSettings, &RenderSettings::InitializeClass, nullptr,
 void RenderSettings::InitializeClass()
 {
     CreateLightManager();
+    CreateReflectionProbeRegistry();
     RegisterRenderSettingsSceneCallback();
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/SkyboxGeometry.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -27,8 +29,6 @@ constexpr int32_t kAmbientModeSkybox = 0;
 constexpr int32_t kAmbientModeFlat = 3;
 constexpr int32_t kAmbientModeCustom = 4;
 constexpr int32_t kTexFormatARGB32 = 5;
-constexpr int32_t kReflectionProbeMinResolution = 16;
-constexpr int32_t kReflectionProbeMaxResolution = 2048;
 
 void WriteVector(BuiltinShaderParams& params, const char* name, const Vector4f& value)
 {
@@ -141,7 +141,7 @@ int32_t SnapReflectionResolution(int32_t resolution)
         power <<= 1;
     const int64_t half = power / 2;
     const int64_t snapped = (resolution - half) < (power - resolution) ? half : power;
-    return int32_t(std::clamp<int64_t>(snapped, kReflectionProbeMinResolution, kReflectionProbeMaxResolution));
+    return int32_t(std::clamp<int64_t>(snapped, GetReflectionProbeMinResolution(), GetReflectionProbeMaxResolution()));
 }
 
 void RenderSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -164,10 +164,11 @@ void RenderSettings::CheckConsistency()
 
 void RenderSettings::ApplyRenderSettings()
 {
-    // Halo textures, spot cookies, light halos and flares and the default reflection have no
-    // owners in this player; the fog, the ambient probe and the indirect specular colour do.
+    // Halo textures, spot cookies, light halos and flares have no owners in this player.
     UpdateAmbientProbe();
     ApplyFog();
+    if (ReflectionProbeRegistry* registry = GetReflectionProbeRegistry())
+        registry->SetDefaultReflection(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection, m_ReflectionIntensity);
     UpdateIndirectSpecularColor();
 }
 
