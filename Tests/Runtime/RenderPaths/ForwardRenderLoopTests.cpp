@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
@@ -189,5 +190,17 @@ TEST_F(ForwardLoopTest, AlternatingMaterialsSetTheirPassUpForEveryChange)
     PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
     EXPECT_EQ(gJournal, (std::vector<std::string>{"event 16", "draw 0", "draw 1", "draw 2", "event 17"}));
     EXPECT_EQ(PassSetups(), 3u);
+}
+
+TEST_F(ForwardLoopTest, TheRenderPathClearsThenDrawsEachListBetweenItsEventsAndEndsWithTheFilterEvents)
+{
+    // Node materials described by the materials module: the test shader's queue 2000 is opaque.
+    InstallMaterialRenderNodeSource();
+    AddObject(0, 2.0f);
+    RunRenderPath(loop, kRenderPathForward, results, nullptr);
+    RenderImageFilters(loop, false);
+    RemoveMaterialRenderNodeSource();
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"clear", "event 10", "draw 0", "event 11", "event 12", "event 13", "event 16",
+                            "event 17", "event 18", "event 19"}));
 }
 }
