@@ -53,7 +53,7 @@ void ReflectionProbeRegistry::RemoveProbe(ReflectionProbe& probe)
     probe.m_RealtimeTextureValid = false;
 }
 
-void ReflectionProbeRegistry::FillProbeData(ReflectionProbe& probe, ReflectionProbeData& data) const
+void ReflectionProbeRegistry::FillProbeData(ReflectionProbe& probe, ReflectionProbeEntry& data) const
 {
     const int32_t texture = probe.GetCurrentTexture();
     data.texture = GpuTextureOf(texture);
@@ -105,7 +105,7 @@ void ReflectionProbeRegistry::RebuildReflectionProbeData()
         }
         probe->m_DataIndex = int32_t(m_Data.size());
         m_Bounds.push_back(probe->GetWorldBounds());
-        m_Data.push_back(ReflectionProbeData());
+        m_Data.push_back(ReflectionProbeEntry());
         FillProbeData(*probe, m_Data.back());
         probe->m_DataDirty = false;
     }

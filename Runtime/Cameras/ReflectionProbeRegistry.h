@@ -12,7 +12,7 @@
 
 class ReflectionProbe;
 
-struct ReflectionProbeData
+struct ReflectionProbeEntry
 {
     int32_t texture = 0;
     Vector4f hdrDecode = Vector4f(0, 0, 0, 0);
@@ -60,21 +60,21 @@ public:
 
     const dynamic_array<ReflectionProbe*>& GetEnabledProbes() const { return m_Probes; }
     const dynamic_array<AABB>& GetProbeBounds() const { return m_Bounds; }
-    const dynamic_array<ReflectionProbeData>& GetProbeData() const { return m_Data; }
+    const dynamic_array<ReflectionProbeEntry>& GetProbeData() const { return m_Data; }
     const DefaultReflectionData* GetDefaultReflections() const { return m_Defaults; }
     int32_t GetDefaultReflectionTexture() const { return m_DefaultTexture; }
     float GetDefaultReflectionIntensity() const { return m_DefaultIntensity; }
     std::mutex& GetMutex() { return m_Mutex; }
 
 private:
-    void FillProbeData(ReflectionProbe& probe, ReflectionProbeData& data) const;
+    void FillProbeData(ReflectionProbe& probe, ReflectionProbeEntry& data) const;
     void UpdateDefaultReflections();
 
     int32_t m_DefaultTexture = 0;
     float m_DefaultIntensity = 1.0f;
     dynamic_array<ReflectionProbe*> m_Probes{kMemRenderer};
     dynamic_array<AABB> m_Bounds{kMemRenderer};
-    dynamic_array<ReflectionProbeData> m_Data{kMemRenderer};
+    dynamic_array<ReflectionProbeEntry> m_Data{kMemRenderer};
     DefaultReflectionData m_Defaults[2];
     std::mutex m_Mutex;
 };
@@ -88,7 +88,7 @@ void DestroyReflectionProbeRegistry();
 struct ReflectionProbeSnapshot
 {
     dynamic_array<AABB> bounds{kMemTempJobAlloc};
-    dynamic_array<ReflectionProbeData> data{kMemTempJobAlloc};
+    dynamic_array<ReflectionProbeEntry> data{kMemTempJobAlloc};
     DefaultReflectionData defaults[2];
 };
 void CopyReflectionProbeSnapshot(ReflectionProbeSnapshot& destination, ReflectionProbeRegistry& registry);
