@@ -333,6 +333,35 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
         EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
 }
 
+// The level's sprites (boxes and the ball, each the sample checker) are drawn over the camera's clear
+// colour: most of the frame is the colour of its corner, and each of the three sprites in view shows
+// the checker's first texel (about 14 x 14 pixels at this zoom).
+TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
+{
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(folder / "app").string(), "--host-frames", "30", "--host-input", (folder / "app" / "input.jsonl").string(), "--host-seed", "1",
+            "--host-capture", (folder / "sprites").string(), "--host-capture-frames", "last"},
+        folder / "sprites.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const RgbaImage frame = ReadPng(folder / "sprites" / "frame-000030.png");
+    ASSERT_FALSE(frame.pixels.empty());
+    const std::vector<int> corner = frame.At(0, 0);
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    const std::vector<int> firstTexel = {texels[0], texels[1], texels[2], texels[3]};
+    size_t background = 0, checker = 0;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        for (uint32_t x = 0; x < frame.width; ++x)
+        {
+            const std::vector<int> pixel = frame.At(x, y);
+            background += pixel == corner;
+            checker += pixel == firstTexel;
+        }
+    const size_t total = size_t(frame.width) * frame.height;
+    EXPECT_GT(background, total * 8 / 10);
+    EXPECT_LT(background, total);
+    EXPECT_GT(checker, 3u * 150u) << "pixels of the checker's first texel";
+}
+
 // The tap on the pulse target plays the level's tone cue through the target's audio source: the wave output holds
 // exactly the cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain from the frame it
 // started on to its end, and silence everywhere else.
