@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -116,5 +121,45 @@ TEST_F(CameraStackTest, BuiltinTemporaryKindsOutsideTheTableAreRefusedAndEmptySl
         << log.ConsoleText();
     ReleaseStackTemporaries(state);
     EXPECT_EQ(state.intermediate, nullptr);
+}
+
+TEST_F(CameraStackTest, ABuiltinTemporaryIsAskedOfThePoolOncePerKindAndGoesBackWhenTheStackEnds)
+{
+    orvan::test::RecordingGfxDevice device;
+    GfxDevice* previous = GetGfxDeviceInstancePointer();
+    SetGfxDeviceInstance(&device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedNpot = caps.npotRenderTextureSupport;
+    const int32_t savedMax = caps.maxRenderTextureSize;
+    const auto savedUsage = caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)];
+    caps.npotRenderTextureSupport = 1;
+    caps.maxRenderTextureSize = 2048;
+    caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] |= 1u << kUsageRender;
+    RenderBufferManager* savedPool = GetRenderBufferManagerPointer();
+    RenderBufferManager pool;
+    SetRenderBufferManager(&pool);
+    {
+        CameraStackRenderingState state;
+        RenderTexture* depthNormals = GetBuiltinTemporaryTexture(state, 4, 64, 64, 0, 0, 1, 0, 1);
+        ASSERT_NE(depthNormals, nullptr);
+        EXPECT_EQ(GetBuiltinTemporaryTexture(state, 4, 64, 64, 0, 0, 1, 0, 1), depthNormals);
+        RenderTexture* normals = GetBuiltinTemporaryTexture(state, 7, 64, 64, 0, 0, 1, 0, 1);
+        ASSERT_NE(normals, nullptr);
+        EXPECT_NE(normals, depthNormals);
+        EXPECT_EQ(PeekBuiltinTemporaryTexture(state, 4), depthNormals);
+        ReleaseStackTemporaries(state);
+        EXPECT_EQ(PeekBuiltinTemporaryTexture(state, 4), nullptr);
+        EXPECT_EQ(PeekBuiltinTemporaryTexture(state, 7), nullptr);
+        // Both went back to the pool: the same request is served from them.
+        RenderTexture* again = pool.GetTemporarySimple(64, 64, 0, 0, 1, 0, 1, 0);
+        EXPECT_TRUE(again == depthNormals || again == normals);
+        pool.ReleaseTemporary(again);
+    }
+    pool.Cleanup();
+    SetRenderBufferManager(savedPool);
+    caps.npotRenderTextureSupport = savedNpot;
+    caps.maxRenderTextureSize = savedMax;
+    caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] = savedUsage;
+    SetGfxDeviceInstance(previous);
 }
 }
