@@ -22,6 +22,38 @@ namespace forward_loop_tests
 {
 std::vector<std::string> gJournal;
 
+// A shader of one sub-shader whose passes carry the given light modes (by light-mode index).
+std::vector<uint8_t> LightModeShaderBytes(const std::string& name, std::initializer_list<int> lightModes)
+{
+    using namespace orvan::test;
+    ProgramEntryDesc desc;
+    desc.gpuProgramType = 4;
+    desc.code = "#version 300 es\n#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n";
+    desc.sourceMap = 0x1;
+    desc.channelBindings = {{0, 0}};
+    desc.blocks = {ProgramEntryBlock{}};
+    ShaderPackedPlatforms packed = PackShaderPlatforms({{9, {WriteProgramDataEntry(desc)}}});
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    parsed.name = name.c_str();
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].passes.resize(lightModes.size());
+    size_t i = 0;
+    for (int mode : lightModes)
+    {
+        SerializedPass& pass = parsed.subShaders[0].passes[i++];
+        pass.state = MakeSpriteRenderState();
+        pass.state.tags.tags[gShaderTags.lightMode] = gShaderTags.lightModeValues[mode];
+        pass.programMask = 0x6;
+        SerializedSubProgram variant;
+        variant.blobIndex = 0;
+        variant.gpuProgramType = 4;
+        pass.programs[1].subPrograms.push_back(variant);
+        pass.programs[2].subPrograms.push_back(variant);
+    }
+    return WriteStoredShader(name, form, packed);
+}
+
 void DrawSingle(const RenderNode*, uint32_t index, int32_t passId, int32_t)
 {
     gJournal.push_back("draw " + std::to_string(index) + (passId == -1 ? " without pass" : ""));
@@ -202,5 +234,39 @@ TEST_F(ForwardLoopTest, TheRenderPathClearsThenDrawsEachListBetweenItsEventsAndE
     RemoveMaterialRenderNodeSource();
     EXPECT_EQ(gJournal, (std::vector<std::string>{"clear", "event 10", "draw 0", "event 11", "event 12", "event 13", "event 16",
                             "event 17", "event 18", "event 19"}));
+}
+
+TEST_F(ForwardLoopTest, ObjectsDrawTheirAcceptedPassesOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<int> modes;
+        int32_t renderingPath;
+        size_t drawsPerObject;
+    };
+    // Forward: base drawn, an additive pass without additional lights not; the vertex-lit path
+    // draws "ALWAYS" and "VERTEX" (not lightmapped) and drops "VERTEXLM".
+    const Case cases[] = {
+        {"Test/BaseAdd", {kForwardLightModeForwardBase, kForwardLightModeForwardAdd}, kRenderPathForward, 1},
+        {"Test/VertexLit", {kForwardLightModeAlways, kForwardLightModeVertex, kForwardLightModeVertexLM}, kRenderPathVertexLit, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Shader* lit = shaders.Load(LightModeShaderBytes(c.name, c.modes));
+        ASSERT_NE(lit->GetKestrandShader(), nullptr);
+        list.clear();
+        AddObject(0, 2.0f);
+        AddObject(1, 3.0f);
+        for (RenderObject& object : list)
+            object.shader = lit;
+        loop.context->renderingPath = c.renderingPath;
+        gJournal.clear();
+        PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+        EXPECT_EQ(gJournal.size(), 2 + 2 * c.drawsPerObject) << testing::PrintToString(gJournal);
+        for (const std::string& entry : gJournal)
+            EXPECT_EQ(entry.find("without pass"), std::string::npos) << entry;
+    }
 }
 }
