@@ -83,6 +83,7 @@ RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode)
     : LevelGameManager(label, mode)
 {
     m_AmbientProbe.SetZero();
+    m_RenderingAmbientProbe.SetZero();
     Reset();
 }
 

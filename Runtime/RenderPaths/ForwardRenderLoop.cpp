@@ -181,6 +181,9 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
     if (loop->vertexLit)
         pixelLights = 0;
 
+    // The scene's ambient probe lights every object before its lights add to it.
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const SphericalHarmonicsL2* ambient = settings != nullptr ? &settings->m_RenderingAmbientProbe : nullptr;
     RenderNodeQueue* queue = context.nodeQueue;
     // The per-object lists are read from here on.
     context.objectLists.Sync();
@@ -203,6 +206,8 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
             request.flags |= kForwardLightsLightmapped;
         request.flags |= uint8_t((node.GetLightProbeUsage() << kForwardLightsProbeModeShift) & kForwardLightsProbeModeMask);
         request.maxPixelLights = pixelLights;
+        if (ambient != nullptr)
+            request.ambientSH = *ambient;
 
         int32_t subShader = object.subShaderIndex;
         if (subShader == -1)
