@@ -5,6 +5,7 @@
 
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -66,6 +67,14 @@ void ReflectionProbe::AwakeAfterLoad(AwakeFromLoadMode mode)
     Behaviour::AwakeAfterLoad(mode);
     // Realtime rendering of probes is not part of this player; the data are rebuilt on demand.
     m_DataDirty = true;
+    if (m_Mode != kModeRealtime || !m_HDR)
+        return;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!IsGraphicsFormatUsageSupported(caps, caps.defaultFormats[kDefaultFormatHDRRenderTexture], kUsageRender))
+    {
+        WarningString("HDR Render Texture not supported, disabling HDR on reflection probe.");
+        m_HDR = false;
+    }
 }
 
 void ReflectionProbe::EnterUpdateLists()

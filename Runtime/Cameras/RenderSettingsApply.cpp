@@ -18,6 +18,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -164,7 +165,24 @@ void RenderSettings::CheckConsistency()
 
 void RenderSettings::ApplyRenderSettings()
 {
-    // Halo textures, spot cookies, light halos and flares have no owners in this player.
+    // The global light values a pass without its own light reads. The light textures, halo
+    // textures, spot cookies, light halos and flares have no owners in this player.
+    if (ShaderPassContext* context = GetSharedPassContext())
+    {
+        static FastPropertyName lightAsQuad, lightPos, lightDir, lightColor, lightmapHDR, dynamicLightmapHDR;
+        InitFastPropertyName(lightAsQuad, "_LightAsQuad");
+        InitFastPropertyName(lightPos, "_LightPos");
+        InitFastPropertyName(lightDir, "_LightDir");
+        InitFastPropertyName(lightColor, "_LightColor");
+        InitFastPropertyName(lightmapHDR, "orvan_Lightmap_HDR");
+        InitFastPropertyName(dynamicLightmapHDR, "orvan_DynamicLightmap_HDR");
+        context->properties.SetFloat(lightAsQuad, 0.0f);
+        context->properties.SetVector(lightPos, Vector4f(0, 0, 0, 1));
+        context->properties.SetVector(lightDir, Vector4f(0, 0, 1, 0));
+        context->properties.SetVector(lightColor, Vector4f(0, 0, 0, 0));
+        context->properties.SetVector(lightmapHDR, Vector4f(0, 0, 0, 0));
+        context->properties.SetVector(dynamicLightmapHDR, Vector4f(0, 0, 0, 0));
+    }
     UpdateAmbientProbe();
     ApplyFog();
     if (ReflectionProbeRegistry* registry = GetReflectionProbeRegistry())

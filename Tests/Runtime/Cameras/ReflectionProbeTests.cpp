@@ -8,6 +8,7 @@
 
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -168,5 +169,26 @@ TEST_F(ReflectionProbeTest, WithoutTheManagedClassTheEventsAreSkippedSilently)
     probe->SetEnabled(false);
     EXPECT_EQ(log.CountOfType(LogType_Error), 0u);
     EXPECT_TRUE(gEvents.empty());
+}
+
+TEST_F(ReflectionProbeTest, ARealtimeHDRProbeWithoutAnHDRRenderTargetFormatGivesUpHDR)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsFormat format = caps.defaultFormats[kDefaultFormatHDRRenderTexture];
+    const uint32_t saved = uint32_t(format) < uint32_t(kGraphicsFormatCount) ? caps.formatUsage[format] : 0u;
+    if (uint32_t(format) < uint32_t(kGraphicsFormatCount))
+        caps.formatUsage[format] &= ~(1u << kUsageRender);
+    ReflectionProbe* probe = objects.Create();
+    probe->m_Mode = ReflectionProbe::kModeRealtime;
+    orvan::test::LogCapture log;
+    probe->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(probe->m_HDR);
+    EXPECT_NE(log.ConsoleText().find("HDR Render Texture not supported, disabling HDR on reflection probe."), std::string::npos);
+    // A baked probe keeps its flag.
+    ReflectionProbe* baked = objects.Create();
+    baked->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(baked->m_HDR);
+    if (uint32_t(format) < uint32_t(kGraphicsFormatCount))
+        caps.formatUsage[format] = saved;
 }
 }

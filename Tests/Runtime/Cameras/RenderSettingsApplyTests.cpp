@@ -9,6 +9,9 @@
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Profiler/ShaderKeywordSet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
@@ -163,5 +166,28 @@ TEST_F(RenderSettingsApplyTest, TheRenderingProbeFollowsTheAmbientMode)
     // Without a skybox the indirect specular colour is black.
     settings->UpdateIndirectSpecularColor();
     EXPECT_EQ(settings->m_IndirectSpecularColor, ColorRGBAf(0, 0, 0, 1));
+}
+
+TEST_F(RenderSettingsApplyTest, ApplyingTheSettingsGivesPassesWithoutALightItsNeutralLightValues)
+{
+    PropertyNameRegistryScope names;
+    CreateSharedPassContext();
+    settings->ApplyRenderSettings();
+    ShaderPropertySheet& sheet = GetSharedPassContext()->properties;
+    auto vector = [&](const char* text) {
+        FastPropertyName name;
+        InitFastPropertyName(name, text);
+        const int position = sheet.FindProperty(name, kShaderPropVector);
+        return position >= 0 ? sheet.GetVector(position) : Vector4f(-1, -1, -1, -1);
+    };
+    ExpectVector(vector("_LightPos"), Vector4f(0, 0, 0, 1), "_LightPos");
+    ExpectVector(vector("_LightDir"), Vector4f(0, 0, 1, 0), "_LightDir");
+    ExpectVector(vector("_LightColor"), Vector4f(0, 0, 0, 0), "_LightColor");
+    FastPropertyName quad;
+    InitFastPropertyName(quad, "_LightAsQuad");
+    const int position = sheet.FindProperty(quad, kShaderPropFloat);
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(sheet.GetFloat(position), 0.0f);
+    DestroySharedPassContext();
 }
 }
