@@ -108,6 +108,19 @@ while IFS=$'\t' read -r folder expected_status text; do
 done <"$work/damaged/manifest.tsv"
 [ "${#damaged_ran[@]}" -gt 0 ] || fail "the damaged-scene manifest lists no folder"
 
+# Stage camera-sprite for two frames: the captured frame shows the checker sprite's exact texels
+# over the camera's clear colour.
+echo "== camera-sprite run"
+"$sample_data" camera-sprite "$work/sprite" >/dev/null
+status=0
+"$player" "$work/sprite" --host-frames 2 --host-capture "$work/sprite-frames" >"$work/sprite.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the camera-sprite run ended with status $status"
+if [ -f "$work/sprite-frames/frame-000002.png" ]; then
+  python3 Tools/check-sprite-frame.py "$work/sprite-frames/frame-000002.png" || fail "the camera-sprite frame is wrong"
+else
+  fail "the camera-sprite run captured no frame 2"
+fi
+
 # Stage level played twice from its input script: the same frames byte for byte, and the same log but
 # for what belongs to the process (its id, addresses, the GL context's handle, the unload's wall-clock
 # cost); the log holds the level's trigger, joint-break, tap and pose lines and no error.

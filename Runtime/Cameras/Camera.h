@@ -124,6 +124,8 @@ public:
     bool GetAllowHDR() const { return m_HDR; }
     void SetAllowHDR(bool value) { m_HDR = value; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     void SetAllowMSAA(bool value) { m_AllowMSAA = value; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     void SetOcclusionCulling(bool value) { m_OcclusionCulling = value; }

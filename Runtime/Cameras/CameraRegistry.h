@@ -6,6 +6,7 @@
 // Main thread only.
 #include <cstdint>
 
+#include "Runtime/Cameras/CameraTargetKey.h"
 #include "Runtime/Core/DynamicArray.h"
 
 class Camera;
@@ -16,6 +17,9 @@ struct CameraStack
     dynamic_array<int32_t> cameras{kMemRenderer};
     int32_t currentCamera = 0;
     bool first = false;
+    // Of the stack's last camera, and ORed over its cameras.
+    CameraTargetKey key;
+    CameraStackFlags flags;
 };
 
 // What the loops call of culling, rendering and the render paths; each null entry is skipped.

@@ -3,6 +3,8 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -12,6 +14,23 @@ Material* LiveMaterial(int32_t materialID)
 {
     return dynamic_object_cast<Material>(FindLiveObject(materialID));
 }
+}
+
+bool MaterialRenderNodeSource::DescribeMaterial(const SharedMaterialData* data, RenderNodeMaterialInfo& info) const
+{
+    if (data == nullptr)
+        return false;
+    // A snapshot whose shader went away draws with the error shader, as its passes are applied.
+    const Shader* shader = data->shader != nullptr ? data->shader : GetLoadedErrorShader();
+    if (shader == nullptr)
+        return false;
+    info.shader = shader;
+    // The snapshot carries no sort index of its own; the orders fall through to the shader.
+    info.sortIndex = 0;
+    info.instancing = data->HasFlag(SharedMaterialData::kInstancingEnabled);
+    const KestrandShader* runtime = shader->GetKestrandShader();
+    info.shaderRenderQueue = runtime != nullptr ? runtime->GetSubShaderQueue(runtime->activeSubShader) : 2000;
+    return true;
 }
 
 SharedMaterialData* MaterialRenderNodeSource::AcquireMaterial(int32_t materialID, int32_t& customRenderQueue)

@@ -6,6 +6,7 @@
 class MaterialRenderNodeSource final : public RenderNodeMaterialSource
 {
 public:
+    bool DescribeMaterial(const SharedMaterialData* data, RenderNodeMaterialInfo& info) const override;
     SharedMaterialData* AcquireMaterial(int32_t materialID, int32_t& customRenderQueue) override;
     SharedMaterialData* AcquireMaterialThreaded(int32_t materialID, int32_t& customRenderQueue, bool& missing) override;
     SharedMaterialData* AcquireFallbackMaterial() override;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -84,18 +85,80 @@ void DefaultBuildNodesMainThread(RenderNodeBuildContext& context)
     }
 }
 
+// A type's preparation function over the run at the current position: the run's scene nodes as
+// culled items, the nodes written from the write cursor on. Items a job hands back are deferred to
+// the main thread, and so are those a job has no room left for.
+void PrepareRun(RenderNodeBuildContext& context, RenderNodePreparationFunction prepare)
+{
+    const int32_t start = context.position;
+    const int32_t end = RunEnd(context);
+    for (int32_t i = start; i < end; ++i)
+    {
+        const SceneNode& sceneNode = context.nodes[context.indices[i]];
+        context.position = i;
+        if (sceneNode.renderer == nullptr || sceneNode.IsDisabled())
+            continue;
+        if (AcquireRenderNodes(context, 1) == nullptr)
+        {
+            if (!context.mainThread)
+                DeferRenderNode(context);
+            continue;
+        }
+        VisibleRendererItem item{sceneNode.renderer, sceneNode.GetLODMask(), 0};
+        dynamic_array<uint32_t> handedBack(kMemTempJobAlloc);
+        RenderNodePreparationContext preparation;
+        preparation.nodes = context.queue->GetNodes();
+        preparation.nodeIndex = static_cast<uint32_t>(context.writeCursor);
+        preparation.nodeCapacity = preparation.nodeIndex + 1;
+        preparation.items = &item;
+        preparation.itemCount = 1;
+        preparation.arena = &context.allocator;
+        preparation.lodFade = ComputeRenderNodeLODFade(sceneNode, context.lodData);
+        preparation.cullingFlags = context.lightProbes != nullptr ? kPreparationUsesLightProbes : 0u;
+        preparation.lightProbes = context.lightProbes;
+        preparation.handedBack = context.mainThread ? nullptr : &handedBack;
+        prepare(preparation);
+        if (!handedBack.empty())
+            DeferRenderNode(context);
+        context.writeCursor = static_cast<int32_t>(preparation.nodeIndex);
+    }
+    context.position = end;
+}
+
+void PreparedBuildNodesJob(RenderNodeBuildContext& context)
+{
+    const int32_t type = TypeOfEntry(context, context.position);
+    PrepareRun(context, s_TypeCallbacks[type].preparation.job);
+}
+
+void PreparedBuildNodesMainThread(RenderNodeBuildContext& context)
+{
+    const int32_t type = TypeOfEntry(context, context.position);
+    PrepareRun(context, s_TypeCallbacks[type].preparation.mainThread);
+}
+
+bool HasPreparation(int32_t type, bool job)
+{
+    const RenderNodePreparationEntry& entry = s_TypeCallbacks[type].preparation;
+    return entry.mainThread != nullptr && (!job || entry.job != nullptr);
+}
+
 RenderNodeBuildFunction JobFunctionOf(int32_t type)
 {
-    if (type < 0 || type >= kRenderNodeTypeTableSize || s_TypeCallbacks[type].buildNodesMainThread == nullptr ||
-        s_TypeCallbacks[type].buildNodesJob == nullptr)
+    if (type < 0 || type >= kRenderNodeTypeTableSize)
         return &DefaultBuildNodesJob;
+    if (s_TypeCallbacks[type].buildNodesMainThread == nullptr || s_TypeCallbacks[type].buildNodesJob == nullptr)
+        return s_TypeCallbacks[type].buildNodesMainThread == nullptr && HasPreparation(type, true) ? &PreparedBuildNodesJob
+                                                                                                   : &DefaultBuildNodesJob;
     return s_TypeCallbacks[type].buildNodesJob;
 }
 
 RenderNodeBuildFunction MainThreadFunctionOf(int32_t type)
 {
-    if (type < 0 || type >= kRenderNodeTypeTableSize || s_TypeCallbacks[type].buildNodesMainThread == nullptr)
+    if (type < 0 || type >= kRenderNodeTypeTableSize)
         return &DefaultBuildNodesMainThread;
+    if (s_TypeCallbacks[type].buildNodesMainThread == nullptr)
+        return HasPreparation(type, false) ? &PreparedBuildNodesMainThread : &DefaultBuildNodesMainThread;
     return s_TypeCallbacks[type].buildNodesMainThread;
 }
 
@@ -221,6 +284,26 @@ void RegisterRenderNodeTypeCallbacks(int32_t rendererType, RenderNodeBuildFuncti
     entry.buildNodesJob = buildNodesJob;
     entry.createJobContext = createJobContext;
     entry.destroyJobContext = destroyJobContext;
+}
+
+bool RegisterRenderNodePreparation(uint32_t rendererType, RenderNodePreparationFunction mainThread, RenderNodePreparationFunction job,
+    void (*extra)(), uint32_t flags)
+{
+    if (rendererType >= kRenderNodePreparationTypeCount)
+        return false;
+    s_TypeCallbacks[rendererType].preparation = RenderNodePreparationEntry{mainThread, job, extra, flags};
+    return true;
+}
+
+void UnregisterRenderNodePreparation(uint32_t rendererType)
+{
+    if (rendererType < kRenderNodePreparationTypeCount)
+        s_TypeCallbacks[rendererType].preparation = RenderNodePreparationEntry{};
+}
+
+const RenderNodePreparationEntry& GetRenderNodePreparation(uint32_t rendererType)
+{
+    return rendererType < kRenderNodePreparationTypeCount ? s_TypeCallbacks[rendererType].preparation : kNoTypeCallbacks.preparation;
 }
 
 const RenderNodeTypeCallbacks& GetRenderNodeTypeCallbacks(int32_t rendererType)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/RenderNode.h"
+#include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Core/DynamicArray.h"
 
 // Bit of VisibleRendererItem::flags: the item is not rendered.
@@ -33,19 +34,10 @@ struct RenderNodePreparationContext
     dynamic_array<uint32_t>* handedBack = nullptr;
 };
 
-using RenderNodePreparationFunction = void (*)(RenderNodePreparationContext& context);
+inline constexpr uint32_t kRenderNodePreparationTypeCount = kRenderNodeTypeTableSize;
 
-struct RenderNodePreparationEntry
-{
-    RenderNodePreparationFunction mainThread = nullptr;
-    RenderNodePreparationFunction job = nullptr;
-    void (*extra)() = nullptr;
-    uint32_t flags = 0;
-};
-
-inline constexpr uint32_t kRenderNodePreparationTypeCount = 16;
-
-// Types at or beyond the table are refused (false).
+// Kept in the render-node queue's per-type table, so the queue's build uses them. Types at or
+// beyond the table are refused (false).
 bool RegisterRenderNodePreparation(uint32_t rendererType, RenderNodePreparationFunction mainThread, RenderNodePreparationFunction job,
     void (*extra)(), uint32_t flags);
 void UnregisterRenderNodePreparation(uint32_t rendererType);

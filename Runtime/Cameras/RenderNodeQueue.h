@@ -144,6 +144,19 @@ using RenderNodeBuildFunction = void (*)(RenderNodeBuildContext& context);
 using RenderNodeCreateJobContext = void* (*)();
 using RenderNodeDestroyJobContext = void (*)(void* typeContext);
 
+struct RenderNodePreparationContext;
+using RenderNodePreparationFunction = void (*)(RenderNodePreparationContext& context);
+
+// A type that makes its nodes from culled items (RenderNodePreparation.h): the build drives these
+// over each run of the type when the type has no build functions of its own.
+struct RenderNodePreparationEntry
+{
+    RenderNodePreparationFunction mainThread = nullptr;
+    RenderNodePreparationFunction job = nullptr;
+    void (*extra)() = nullptr;
+    uint32_t flags = 0;
+};
+
 struct RenderNodeTypeCallbacks
 {
     RenderNodeCreateJobContext createJobContext = nullptr;
@@ -152,6 +165,7 @@ struct RenderNodeTypeCallbacks
     RenderNodeBuildFunction buildNodesMainThread = nullptr;
     // Used only when buildNodesMainThread is set; otherwise every entry is deferred.
     RenderNodeBuildFunction buildNodesJob = nullptr;
+    RenderNodePreparationEntry preparation;
 };
 
 // Renderer owners call it at start-up; a type outside 0-15 is refused with an error.

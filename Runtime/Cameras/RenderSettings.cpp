@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Cameras/LightManager.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -59,7 +60,12 @@ ColorRGBAf ScaleColor(const ColorRGBAf& color, float factor)
 
 namespace
 {
-void CleanupRenderSettingsClass() { DestroyLightManager(); }
+void CleanupRenderSettingsClass()
+{
+    UnregisterRenderSettingsSceneCallback();
+    DestroyReflectionProbeRegistry();
+    DestroyLightManager();
+}
 }
 
 ORVAN_IMPLEMENT_CLASS(RenderSettings, &RenderSettings::InitializeClass, nullptr, &CleanupRenderSettingsClass)
@@ -67,6 +73,8 @@ ORVAN_IMPLEMENT_CLASS(RenderSettings, &RenderSettings::InitializeClass, nullptr,
 void RenderSettings::InitializeClass()
 {
     CreateLightManager();
+    CreateReflectionProbeRegistry();
+    RegisterRenderSettingsSceneCallback();
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
 }
@@ -75,6 +83,7 @@ RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode)
     : LevelGameManager(label, mode)
 {
     m_AmbientProbe.SetZero();
+    m_RenderingAmbientProbe.SetZero();
     Reset();
 }
 

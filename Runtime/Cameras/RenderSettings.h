@@ -13,6 +13,8 @@ class StreamReadTransfer;
 class ReferenceRemapTransfer;
 class TypeTreeBuilderTransfer;
 class ConvertingReadTransfer;
+struct BuiltinShaderParams;
+struct ShaderKeywordSet;
 
 class RenderSettings : public LevelGameManager
 {
@@ -25,6 +27,11 @@ public:
     static void InitializeClass();
 
     void Reset() override;
+    // The active scene's settings (global manager 21) apply themselves when loaded.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Fog density and halo strength 0..1, the default reflection resolution a power of two in
+    // 16..2048, the linear fog end at least start + 0.01, reflection bounces 1..5.
+    void CheckConsistency() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemap(ReferenceRemapTransfer& transfer) override;
@@ -59,6 +66,18 @@ public:
     int32_t m_GeneratedSkyboxReflection = 0;
     int32_t m_Sun = 0;
     ColorRGBAf m_IndirectSpecularColor;
+    // The ambient probe rendering uses, rebuilt by ApplyRenderSettings; not stored.
+    SphericalHarmonicsL2 m_RenderingAmbientProbe;
+
+    // Pushes the settings into global shader state: fog, the rendering ambient probe, the
+    // indirect specular colour.
+    void ApplyRenderSettings();
+    void ApplyFog();
+    void SetUseFog(bool fog);
+    void UpdateAmbientProbe();
+    void UpdateIndirectSpecularColor();
+    // The legacy ambient built-ins of the device, per forward render.
+    void SetupAmbient(BuiltinShaderParams& params) const;
 
 private:
     template<class TTransfer>
@@ -67,3 +86,12 @@ private:
 };
 
 RenderSettings* GetRenderSettingsPtr();
+
+// The fog vectors and keywords of a fog state: mode 0 (fog off) leaves no keyword.
+void WriteFogState(bool fog, int32_t mode, float start, float end, float density, const ColorRGBAf& color, bool linearColorSpace,
+    BuiltinShaderParams& params, ShaderKeywordSet& keywords);
+// Re-applies the active scene's settings when the active scene changes (class start and end).
+void RegisterRenderSettingsSceneCallback();
+void UnregisterRenderSettingsSceneCallback();
+// The power of two, within 16..2048, that the value is nearest to (a tie takes the larger).
+int32_t SnapReflectionResolution(int32_t resolution);

@@ -1,15 +1,10 @@
 #include "Runtime/Cameras/RendererType.h"
 
-namespace
-{
-// The labels only name the per-type systems; 9 is used by the sprite mask although its label
-// reads "VFXRenderer".
-constexpr const char* kRendererTypeNames[kRendererTypeNameCount] = {"Unknown", "MeshRenderer", "SkinnedMeshRenderer",
-    "SpriteRenderer", "TilemapRenderer", "TrailRenderer", "LineRenderer", "ParticleSystemRenderer", "BillboardRenderer",
-    "VFXRenderer", "SpriteMask", "SpriteShapeRenderer", "IntermediateRenderer", "QuadTreeBatchedNodeRenderer"};
-}
+#include "Runtime/Graphics/RendererUpdateManager.h"
 
+// One label table: the renderer update manager names its per-type systems with it. 9 is used by
+// the sprite mask although its label reads "VFXRenderer".
 const char* GetRendererTypeName(uint32_t type)
 {
-    return type < kRendererTypeNameCount ? kRendererTypeNames[type] : nullptr;
+    return type < kRendererTypeNameCount ? GetRendererUpdateSystemName(int32_t(type)) : nullptr;
 }

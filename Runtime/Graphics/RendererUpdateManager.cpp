@@ -13,7 +13,7 @@ constexpr const char* kRendererTypeNames[kRendererTypeCount] = {
 };
 }
 
-const char* GetRendererTypeName(int32_t type)
+const char* GetRendererUpdateSystemName(int32_t type)
 {
     return type >= 0 && type < kRendererTypeCount ? kRendererTypeNames[type] : kRendererTypeNames[0];
 }
@@ -54,7 +54,7 @@ void RendererUpdateManager::RegisterRendererType(int32_t type, uint64_t extraMas
     if (type < 0 || type >= kRendererTypeCount || m_Entries[type].registered)
         return;
     TypeEntry& entry = m_Entries[type];
-    entry.system = m_Dispatch.RegisterSystem(GetRendererTypeName(type), kRendererChangeKinds);
+    entry.system = m_Dispatch.RegisterSystem(GetRendererUpdateSystemName(type), kRendererChangeKinds);
     if (entry.system < 0)
         return;
     entry.callbacks = callbacks;

@@ -11,26 +11,10 @@
 
 class TransformChangeDispatch;
 
-enum RendererType : int32_t
-{
-    kRendererUnknown = 0,
-    kRendererMesh = 1,
-    kRendererSkinnedMesh = 2,
-    kRendererSprite = 3,
-    kRendererTilemap = 4,
-    kRendererTrail = 5,
-    kRendererLine = 6,
-    kRendererParticleSystem = 7,
-    kRendererBillboard = 8,
-    kRendererVFX = 9,
-    kRendererSpriteMask = 10,
-    kRendererSpriteShape = 11,
-    kRendererIntermediate = 12,
-    kRendererQuadTreeBatchedNode = 13,
-};
-
+// Renderer types are the renderer base's (bits 0-5 of a renderer's flags); the manager keeps one
+// system per type, named after it.
 // The name a renderer type's dispatch system is registered under; "Unknown" out of range.
-const char* GetRendererTypeName(int32_t type);
+const char* GetRendererUpdateSystemName(int32_t type);
 
 // What the manager reads of a renderer.
 class RendererUpdateTarget
@@ -100,3 +84,10 @@ private:
     uint64_t m_RendererUpdateSystems = 0;
     uint32_t m_Frame = 0;
 };
+
+// The process's manager over the transform change dispatch: made by a runtime initialiser after the
+// dispatch, null outside its span.
+RendererUpdateManager* GetRendererUpdateManager();
+// Renderer types register their job at class start-up, before or after the process's manager is
+// made: it takes every type registered so far when it is made, and later ones at once.
+void RegisterRendererUpdateType(int32_t type, uint64_t extraMask, const RendererUpdateCallbacks& callbacks);

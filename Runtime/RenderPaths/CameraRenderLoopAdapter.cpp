@@ -31,6 +31,11 @@ void CameraRenderLoopAdapter::DrawSkybox()
     RenderSkybox(GetSkyboxMaterial(m_Camera), m_Camera, m_PassContext, m_Device);
 }
 
+void CameraRenderLoopAdapter::ClearCameraTarget()
+{
+    ClearCamera(m_Camera, false, m_Device);
+}
+
 uint32_t CameraRenderLoopAdapter::GetDepthTextureMode() const { return m_Camera.GetDepthTextureMode(); }
 
 void CameraRenderLoopAdapter::InvokeCommandBuffers(int event, RenderNodeQueue& queue)

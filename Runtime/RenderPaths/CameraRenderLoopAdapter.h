@@ -24,6 +24,7 @@ public:
     uint32_t GetClearFlags() const override;
     bool HasSkyboxMaterial() const override;
     void DrawSkybox() override;
+    void ClearCameraTarget() override;
     uint32_t GetDepthTextureMode() const override;
     void InvokeCommandBuffers(int event, RenderNodeQueue& queue) override;
     void ApplyRenderSetup(int flags) override;

@@ -9,7 +9,7 @@
 
 class Object;
 struct SharedMaterialData;
-class ShaderPass;
+class Pass;
 
 struct RenderObject
 {
@@ -47,7 +47,7 @@ constexpr uint32_t kPassGrabRuns = 1u << 26;
 
 struct ForwardPassEntry
 {
-    const ShaderPass* pass = nullptr;
+    Pass* pass = nullptr;
     int32_t objectIndex = 0;
     // Bits 0-7 pass index, 8-15 light mode, 24 first accepted pass, 25 several, 26 grab pass runs.
     uint32_t passFlags = 0;
@@ -80,7 +80,7 @@ struct MaterialPassReference
 {
     const SharedMaterialData* material = nullptr;
     const Object* shader = nullptr;
-    const ShaderPass* pass = nullptr;
+    const Pass* pass = nullptr;
     int32_t passIndex = 0;
     // Index into the loop's render objects; items only.
     int32_t objectIndex = 0;

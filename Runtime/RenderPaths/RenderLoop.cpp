@@ -66,6 +66,8 @@ struct StereoCubemapKeywordScope
 
 void DestroyRenderLoopContext(RenderLoopContext* context)
 {
+    // The list jobs read the shared scene's nodes and lights.
+    context->objectLists.Sync();
     ReleaseSceneRenderData(context->sharedScene);
     ORVAN_DELETE(context, kMemTempJobAlloc);
 }
@@ -384,10 +386,16 @@ void RunRenderPath(CameraRenderLoop& loop, int32_t path, CullResults& results, v
     context->transformUpdateIndex = 0;
     context->replacementShader = results.replacementShader;
     context->replacementTag = results.replacementTag;
+    context->renderingPath = path;
     WireframeScope wireframe;
 
     SetupRenderLoopSorting(*context);
     BuildRenderObjectLists(*context, results);
+    if (context->nodeQueue != nullptr && context->sharedScene != nullptr)
+    {
+        ScheduleObjectLightLists(path, *context->nodeQueue, context->sharedScene->activeLights, context->objectLists);
+        ScheduleObjectReflectionProbeLists(*context->nodeQueue, context->sharedScene->reflectionProbes, context->objectLists);
+    }
 
     DeferredPathOutput deferred;
     if (path == kRenderPathDeferredShading || path == kRenderPathLegacyDeferred)

@@ -17,6 +17,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/RenderPaths/PerObjectLightLists.h"
 #include "Runtime/RenderPaths/RenderItems.h"
 
 struct CullResults;
@@ -45,6 +46,8 @@ public:
     virtual uint32_t GetClearFlags() const = 0;
     virtual bool HasSkyboxMaterial() const = 0;
     virtual void DrawSkybox() = 0;
+    // Clears the camera's part of the current target as its clear flags say.
+    virtual void ClearCameraTarget() = 0;
     // Bit 0 depth, bit 1 depth-normals, bit 2 motion vectors.
     virtual uint32_t GetDepthTextureMode() const = 0;
     // The camera's command buffers of one camera event.
@@ -100,6 +103,8 @@ struct RenderLoopContext
     int32_t cameraKind = 0;
     int32_t transformUpdateIndex = 0;
     int32_t stereoTargetKind = 0;
+    // The rendering path being run (1 forward).
+    int32_t renderingPath = 1;
     SceneRenderData* sharedScene = nullptr;
     RenderNodeQueue* nodeQueue = nullptr;
     RenderNodeQueue* commandBufferQueue = nullptr;
@@ -108,6 +113,8 @@ struct RenderLoopContext
     const Object* replacementShader = nullptr;
     int32_t replacementTag = 0;
     CameraRenderLoop* owner = nullptr;
+    // The prepared nodes' lights and reflection probes, built in jobs from the shared scene.
+    PerObjectLightingLists objectLists;
 };
 
 // The actual rendering paths.

@@ -2,11 +2,25 @@
 
 #include <utility>
 
+#include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 
 namespace
 {
+bool GetSceneFog()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr && settings->m_Fog;
+}
+
+void SetSceneFog(bool fog)
+{
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetUseFog(fog);
+}
+
 RenderPathSteps MakeDefaultSteps()
 {
     RenderPathSteps steps;
@@ -17,11 +31,12 @@ RenderPathSteps MakeDefaultSteps()
     steps.hasHalos = &HaloManagerHasHalos;
     steps.drawHalos = &RenderHalos;
     steps.runImageFilters = &RunImageFilterList;
+    steps.getFog = &GetSceneFog;
+    steps.setFog = &SetSceneFog;
     return steps;
 }
 
 RenderPathSteps s_Steps = MakeDefaultSteps();
-bool s_ReportedForwardUnavailable = false;
 
 // Without a deferred path every opaque object goes back to the forward path, which draws it as
 // leftovers, so a camera set to a deferred path still shows its opaque objects.
@@ -43,12 +58,12 @@ void ResetRenderPathSteps()
     s_Steps = MakeDefaultSteps();
 }
 
-void RunForwardRenderLoop(RenderLoopContext&, dynamic_array<RenderObject>& list, CullResults&, ForwardPassKind, uint32_t)
+void RunForwardRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject>& list, CullResults& results, ForwardPassKind kind,
+    uint32_t flags)
 {
-    if (list.empty() || s_ReportedForwardUnavailable)
-        return;
-    s_ReportedForwardUnavailable = true;
-    ErrorString("The forward render loop is not available in this build: render objects were not drawn.");
+    const bool opaque = kind != kForwardTransparent;
+    const bool leftover = (flags & kForwardLeftoversFlag) != 0;
+    PrepareForwardLoop(context, list, results, opaque, leftover, kind == kForwardOpaqueClearsCamera, flags & kForwardLeftoversFlag);
 }
 
 void RenderDeferredShadingPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,

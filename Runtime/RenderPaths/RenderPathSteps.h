@@ -1,9 +1,8 @@
 #pragma once
 // The passes the dispatcher runs, one entry each. Each entry starts at its pass's own function;
 // a pass that is not part of this engine yet does nothing there (the deferred paths hand every
-// opaque object back to the forward path), and the forward loop, which every camera needs,
-// logs once that it is unavailable. The owners of the passes replace their entries when they
-// start; tests replace them with recorders.
+// opaque object back to the forward path, which draws them). The owners of the passes replace
+// their entries when they start; tests replace them with recorders.
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"

@@ -18,8 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include <png.h>
+
 #include "Host/Player/HostOptions.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/SampleTextures.h"
 
 namespace
 {
@@ -179,6 +183,75 @@ TEST_F(PlayerRunTest, AWaveOutputRunWritesTheBlocksItsFramesMadeDueTheSameBytesT
     EXPECT_EQ(first.find_first_not_of('\0', 44), std::string::npos);
 }
 
+// An RGBA image read from a PNG file, rows top-down; empty when the file cannot be read.
+struct RgbaImage
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    std::vector<int> At(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+RgbaImage ReadPng(const std::filesystem::path& path)
+{
+    RgbaImage result;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return result;
+    image.format = PNG_FORMAT_RGBA;
+    result.pixels.resize(PNG_IMAGE_SIZE(image));
+    result.width = image.width;
+    result.height = image.height;
+    if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr))
+        result.pixels.clear();
+    return result;
+}
+
+// Stage camera-sprite played for two frames: the captured frame shows the sample checker's exact
+// texels at the centres of the sprite's texels and the camera's clear colour in the corners. The
+// camera is orthographic with half-height 1, so a unit is half the frame's height; the sprite is
+// one unit wide (4 pixels per unit), centred on the origin, texel row 0 at the bottom.
+TEST_F(PlayerRunTest, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(folder / "sprite").string(), "--host-frames", "2", "--host-capture", (folder / "frames").string()}, folder / "sprite-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available)")), std::vector<std::string>{})
+        << run.output;
+    const RgbaImage frame = ReadPng(folder / "frames" / "frame-000002.png");
+    ASSERT_FALSE(frame.pixels.empty());
+
+    std::vector<int> background;
+    for (float channel : orvan::sample::kMainCameraBackground)
+        background.push_back(int(std::lround(channel * 255.0f)));
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {frame.width - 1, 0}, {0, frame.height - 1},
+             {frame.width - 1, frame.height - 1}})
+        EXPECT_EQ(frame.At(x, y), background) << "corner " << x << ", " << y;
+
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    const double unit = frame.height / 2.0;
+    const double texel = unit / 4.0;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const double x = frame.width / 2.0 + (column - 1.5) * texel;
+            const double yFromBottom = frame.height / 2.0 + (row - 1.5) * texel;
+            const size_t t = size_t(row * 4 + column) * 4;
+            const std::vector<int> expected = {texels[t], texels[t + 1], texels[t + 2], texels[t + 3]};
+            EXPECT_EQ(frame.At(uint32_t(x), uint32_t(frame.height - yFromBottom)), expected) << "texel " << column << ", " << row;
+        }
+    }
+}
+
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
 // and the sprite shader load and build their runtimes without a warning or a missing platform.
 TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
@@ -258,6 +331,35 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
     ASSERT_EQ(names.size(), 11u);
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
+}
+
+// The level's sprites (boxes and the ball, each the sample checker) are drawn over the camera's clear
+// colour: most of the frame is the colour of its corner, and each of the three sprites in view shows
+// the checker's first texel (about 14 x 14 pixels at this zoom).
+TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
+{
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {(folder / "app").string(), "--host-frames", "30", "--host-input", (folder / "app" / "input.jsonl").string(), "--host-seed", "1",
+            "--host-capture", (folder / "sprites").string(), "--host-capture-frames", "last"},
+        folder / "sprites.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const RgbaImage frame = ReadPng(folder / "sprites" / "frame-000030.png");
+    ASSERT_FALSE(frame.pixels.empty());
+    const std::vector<int> corner = frame.At(0, 0);
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    const std::vector<int> firstTexel = {texels[0], texels[1], texels[2], texels[3]};
+    size_t background = 0, checker = 0;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        for (uint32_t x = 0; x < frame.width; ++x)
+        {
+            const std::vector<int> pixel = frame.At(x, y);
+            background += pixel == corner;
+            checker += pixel == firstTexel;
+        }
+    const size_t total = size_t(frame.width) * frame.height;
+    EXPECT_GT(background, total * 8 / 10);
+    EXPECT_LT(background, total);
+    EXPECT_GT(checker, 3u * 150u) << "pixels of the checker's first texel";
 }
 
 // The tap on the pulse target plays the level's tone cue through the target's audio source: the wave output holds

@@ -2,6 +2,8 @@
 
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
@@ -78,6 +80,12 @@ DataFiles MakeCameraSpriteData(SampleDataSession& session)
     if (target == nullptr)
         return {};
     FillSampleRenderTexture(*target);
+    RenderSettings* environment = scene.Create<RenderSettings>(kRenderSettingsLocalID);
+    LightmapSettings* lightmaps = scene.Create<LightmapSettings>(kLightmapSettingsLocalID);
+    if (scene.Failed() || environment == nullptr || lightmaps == nullptr)
+        return {};
+    environment->m_Fog = false;
+    environment->m_SkyboxMaterial = 0;
     files["level0"] = scene.Write();
     return files;
 }

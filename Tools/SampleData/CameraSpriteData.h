@@ -21,8 +21,12 @@ inline constexpr int64_t kSpriteTransformLocalID = 5;
 inline constexpr int64_t kSpriteRendererLocalID = 6;
 // The sample render texture in level0, for a camera to target.
 inline constexpr int64_t kCameraTargetTextureLocalID = 7;
-// The colour the camera clears to.
-inline constexpr float kMainCameraBackground[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+// Local IDs of the scene's environment: render settings without fog or skybox, and empty
+// lightmap settings.
+inline constexpr int64_t kRenderSettingsLocalID = 8;
+inline constexpr int64_t kLightmapSettingsLocalID = 9;
+// The colour the camera clears to, whole steps of 1/255 so an 8-bit target holds it exactly.
+inline constexpr float kMainCameraBackground[4] = {64.0f / 255.0f, 128.0f / 255.0f, 191.0f / 255.0f, 1.0f};
 
 // The stage's camera fields; the rest keep their reset values.
 void FillMainCamera(Camera& camera);

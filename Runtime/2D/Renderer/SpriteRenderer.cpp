@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/2D/Renderer/SpriteRendererTransformJob.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformSpatial.h"
@@ -569,6 +570,7 @@ void SpriteRenderer::InitializeClass()
 {
     RegisterSpriteRendererGraphicsCallbacks();
     RegisterSpriteNodePreparation();
+    RegisterRendererUpdateType(kRendererSprite, 0, GetSpriteRendererUpdateCallbacks());
 }
 
 void SpriteRenderer::CleanupClass()

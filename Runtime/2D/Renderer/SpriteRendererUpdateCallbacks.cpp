@@ -1,4 +1,5 @@
 #include "Runtime/2D/Renderer/SpriteRendererTransformJob.h"
+#include "Runtime/Cameras/RendererType.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 
 namespace

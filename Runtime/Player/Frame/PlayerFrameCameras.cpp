@@ -7,6 +7,7 @@
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
+#include "Runtime/RenderPaths/CameraStacks.h"
 
 void InstallCameraFrameServices()
 {
@@ -21,6 +22,8 @@ void InstallCameraFrameServices()
     InstallCameraCullingLoopServices();
     // ... and drawn through its rendering path.
     InstallCameraRenderLoopServices();
+    // ... in stacks of consecutive cameras that draw to the same place.
+    InstallCameraStackLoopServices();
     InstallRuntimeReflectionScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };

@@ -20,6 +20,7 @@
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
+#include "Runtime/Player/Frame/PlayerFrameRenderers.h"
 #include "Runtime/Player/Frame/PlayerFrameScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
@@ -423,4 +424,5 @@ void InstallPlayerLoopCallbacks()
 #undef INSTALL
     callbacks.hooks.beforeRender = &BeforeRender;
     InstallCameraFrameServices();
+    InstallRendererFrameServices();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Runtime/2D/Renderer/SpriteRendererTransformJob.h"
+#include "Runtime/Cameras/RendererType.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Cameras/RendererType.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -99,9 +100,9 @@ protected:
 
 TEST_F(RendererUpdateManagerTest, TypesRegisterUnderTheirNames)
 {
-    EXPECT_STREQ(GetRendererTypeName(kRendererUnknown), "Unknown");
-    EXPECT_STREQ(GetRendererTypeName(kRendererQuadTreeBatchedNode), "QuadTreeBatchedNodeRenderer");
-    EXPECT_STREQ(GetRendererTypeName(14), "Unknown");
+    EXPECT_STREQ(GetRendererUpdateSystemName(kRendererUnknown), "Unknown");
+    EXPECT_STREQ(GetRendererUpdateSystemName(13), "QuadTreeBatchedNodeRenderer");
+    EXPECT_STREQ(GetRendererUpdateSystemName(14), "Unknown");
     const int32_t system = Manager().GetSystem(kRendererSprite);
     ASSERT_GE(system, 0);
     EXPECT_EQ(GetTransformChangeDispatch()->GetSystemName(system), "SpriteRenderer");

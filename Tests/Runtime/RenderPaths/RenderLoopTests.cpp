@@ -41,6 +41,7 @@ public:
     uint32_t GetClearFlags() const override { return clearFlags; }
     bool HasSkyboxMaterial() const override { return true; }
     void DrawSkybox() override { Journal().push_back("skybox"); }
+    void ClearCameraTarget() override { Journal().push_back("clear"); }
     uint32_t GetDepthTextureMode() const override { return 0; }
     void InvokeCommandBuffers(int event, RenderNodeQueue&) override { Journal().push_back("event " + std::to_string(event)); }
     void ApplyRenderSetup(int flags) override { Journal().push_back("setup " + std::to_string(flags)); }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -47,8 +49,8 @@ std::vector<uint8_t> HandComputedMainCamera()
     f.U8(0);
     f.U8(0);
     f.I32(2); // m_ClearFlags: solid colour
-    for (float c : {0.25f, 0.5f, 0.75f, 1.0f})
-        f.F32(c);
+    for (float c : {64.0f / 255.0f, 128.0f / 255.0f, 191.0f / 255.0f, 1.0f})
+        f.F32(c); // background: whole steps of 1/255
     f.I32(1); // m_projectionMatrixMode
     for (float v : {36.0f, 24.0f, 0.0f, 0.0f})
         f.F32(v); // sensor size, lens shift
@@ -130,6 +132,15 @@ TEST_F(CameraSpriteStageTest, TheCameraTargetRenderTextureIsTheSampleRenderTextu
     EXPECT_EQ(expected->GetDesc().width, 64);
     EXPECT_EQ(expected->GetDesc().depthFormat, 2);
     DeleteObject(expected);
+}
+
+TEST_F(CameraSpriteStageTest, TheSceneCarriesItsEnvironmentManagers)
+{
+    const TypeDescriptor* type = nullptr;
+    EXPECT_FALSE(ObjectBytes(sample::kRenderSettingsLocalID, &type).empty());
+    EXPECT_EQ(type, RenderSettings::GetClassTypeStatic());
+    EXPECT_FALSE(ObjectBytes(sample::kLightmapSettingsLocalID, &type).empty());
+    EXPECT_EQ(type, LightmapSettings::GetClassTypeStatic());
 }
 }
 }

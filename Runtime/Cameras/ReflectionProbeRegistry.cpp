@@ -1,0 +1,152 @@
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
+
+#include <limits>
+
+#include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+ReflectionProbeRegistry* s_Registry = nullptr;
+ReflectionProbeEventServices s_EventServices;
+
+// The texture's GPU ID, or the built-in black cube's without one.
+int32_t GpuTextureOf(int32_t textureInstanceID)
+{
+    const Texture* texture = textureInstanceID != 0 ? dynamic_object_cast<Texture>(InstanceIdToObject(textureInstanceID)) : nullptr;
+    return texture != nullptr ? int32_t(texture->GetTextureID()) : int32_t(GetBlackCubeTextureID());
+}
+}
+
+ReflectionProbeEventServices& GetReflectionProbeEventServices()
+{
+    return s_EventServices;
+}
+
+void ReflectionProbeRegistry::AddProbe(ReflectionProbe& probe)
+{
+    m_Probes.push_back(&probe);
+    if (s_EventServices.callReflectionProbeEvent != nullptr)
+        s_EventServices.callReflectionProbeEvent(probe, 0);
+    probe.m_DataDirty = true;
+}
+
+void ReflectionProbeRegistry::RemoveProbe(ReflectionProbe& probe)
+{
+    if (s_EventServices.callReflectionProbeEvent != nullptr)
+        s_EventServices.callReflectionProbeEvent(probe, 1);
+    probe.m_DataIndex = -1;
+    for (size_t i = 0; i < m_Probes.size(); ++i)
+    {
+        if (m_Probes[i] != &probe)
+            continue;
+        m_Probes[i] = m_Probes.back();
+        m_Probes.pop_back();
+        break;
+    }
+    probe.m_RealtimeTexture = 0;
+    probe.m_RealtimeTextureValid = false;
+}
+
+void ReflectionProbeRegistry::FillProbeData(ReflectionProbe& probe, ReflectionProbeEntry& data) const
+{
+    const int32_t texture = probe.GetCurrentTexture();
+    data.texture = GpuTextureOf(texture);
+    data.hdrDecode = GetReflectionTextureHDRDecode(texture, probe.m_IntensityMultiplier);
+    data.boxOffset = probe.m_BoxOffset;
+    data.blendDistance = probe.m_BlendDistance;
+    const GameObject* gameObject = probe.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr<Transform>() : nullptr;
+    if (transform != nullptr)
+        data.transform = transform->GetLocalToWorldMatrix();
+    else
+        data.transform.SetIdentity();
+    data.importance = probe.m_Importance;
+    data.textureInstanceID = texture;
+    data.boxProjection = probe.m_BoxProjection;
+    // Probe transforms are not tracked by the anchor manager in this player.
+    data.anchor = false;
+    data.probeInstanceID = probe.GetInstanceID();
+    data.sceneHandle = gameObject != nullptr ? gameObject->GetSceneHandle() : -1;
+    data.cullingMask = probe.m_CullingMask;
+}
+
+void ReflectionProbeRegistry::UpdateDefaultReflections()
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (DefaultReflectionData& entry : m_Defaults)
+    {
+        entry = DefaultReflectionData();
+        entry.extents = Vector3f(infinity, infinity, infinity);
+        entry.texture = GpuTextureOf(m_DefaultTexture);
+        entry.hdrDecode = GetDefaultReflectionHDRDecode(m_DefaultTexture);
+    }
+}
+
+void ReflectionProbeRegistry::RebuildReflectionProbeData()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Bounds.clear();
+    m_Data.clear();
+    m_Bounds.reserve(m_Probes.size());
+    m_Data.reserve(m_Probes.size());
+    UpdateDefaultReflections();
+    for (ReflectionProbe* probe : m_Probes)
+    {
+        if (probe->m_Type == ReflectionProbe::kTypeCard)
+        {
+            probe->m_DataIndex = 0;
+            continue;
+        }
+        probe->m_DataIndex = int32_t(m_Data.size());
+        m_Bounds.push_back(probe->GetWorldBounds());
+        m_Data.push_back(ReflectionProbeEntry());
+        FillProbeData(*probe, m_Data.back());
+        probe->m_DataDirty = false;
+    }
+}
+
+void ReflectionProbeRegistry::SetDefaultReflection(int32_t textureInstanceID, float intensity)
+{
+    m_DefaultTexture = textureInstanceID;
+    m_DefaultIntensity = intensity;
+    RebuildReflectionProbeData();
+    if (s_EventServices.callSetDefaultReflection != nullptr)
+        s_EventServices.callSetDefaultReflection(textureInstanceID);
+}
+
+Vector4f ReflectionProbeRegistry::GetDefaultReflectionHDRDecode(int32_t textureInstanceID) const
+{
+    return GetReflectionTextureHDRDecode(textureInstanceID, m_DefaultIntensity);
+}
+
+ReflectionProbeRegistry* GetReflectionProbeRegistry()
+{
+    return s_Registry;
+}
+
+void CreateReflectionProbeRegistry()
+{
+    if (s_Registry == nullptr)
+        s_Registry = ORVAN_NEW(ReflectionProbeRegistry, kMemRenderer);
+}
+
+void DestroyReflectionProbeRegistry()
+{
+    ORVAN_DELETE(s_Registry, kMemRenderer);
+    s_Registry = nullptr;
+}
+
+void CopyReflectionProbeSnapshot(ReflectionProbeSnapshot& destination, ReflectionProbeRegistry& registry)
+{
+    std::lock_guard<std::mutex> lock(registry.GetMutex());
+    destination.bounds.assign(registry.GetProbeBounds().begin(), registry.GetProbeBounds().end());
+    destination.data.assign(registry.GetProbeData().begin(), registry.GetProbeData().end());
+    destination.defaults[0] = registry.GetDefaultReflections()[0];
+    destination.defaults[1] = registry.GetDefaultReflections()[1];
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The forward path over one list of render objects: the opaque list of a forward or vertex-lit
+// camera, the transparent list of every camera, or the opaque leftovers of a deferred camera.
+// The preparation picks each object's sub-shader, builds its light block and expands it into the
+// passes it draws; the run clears the camera or draws over the target, fires the camera events
+// around the list and draws the sorted passes through the node batcher. Main thread only; the
+// devices here run one piece, on the calling thread.
+#include <cstdint>
+
+#include "Runtime/Cameras/LightShaderConstants.h"
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/RenderPaths/RenderItems.h"
+
+struct CullResults;
+struct RenderLoopContext;
+
+// The pass types a forward pass list keeps, by light-mode value.
+enum ForwardLightMode : int32_t
+{
+    kForwardLightModeAlways = 0,
+    kForwardLightModeVertex = 1,
+    kForwardLightModeVertexLM = 2,
+    kForwardLightModeVertexLMRGBM = 3,
+    kForwardLightModeForwardBase = 4,
+    kForwardLightModeForwardAdd = 5,
+};
+
+// Light-mode names by value, "ALWAYS" to "SRPDEFAULTUNLIT"; null past the table.
+const char* GetForwardLightModeName(int32_t lightMode);
+
+// Whether an object accepts a pass of this light mode: pixel-lit objects take "ALWAYS",
+// "FORWARDBASE" and, with an additional pixel light, "FORWARDADD"; vertex-lit ones "ALWAYS",
+// "VERTEX" unless lightmapped, "VERTEXLM" when lightmapped.
+bool ForwardLightModeAccepted(int32_t lightMode, bool vertexLit, bool lightmapped, int32_t additionalPixelLights);
+
+enum ForwardLoopFlags : uint8_t
+{
+    kForwardLoopShadowsRendered = 1u << 0,
+    kForwardLoopDynamicBatching = 1u << 1,
+    kForwardLoopInstancing = 1u << 2,
+    kForwardLoopSoftShadows = 1u << 3,
+    kForwardLoopGrabPass = 1u << 4,
+};
+
+struct ForwardShaderRenderLoop
+{
+    RenderLoopContext* context = nullptr;
+    const CulledLight* mainLight = nullptr;
+    dynamic_array<RenderObject> renderObjects{kMemTempJobAlloc};
+    dynamic_array<uint32_t> lightBlockOffsets{kMemTempJobAlloc};
+    ForwardLightsBuffer lightBlocks{kMemTempJobAlloc};
+    dynamic_array<ForwardPassEntry> passList{kMemTempJobAlloc};
+    int32_t shadowProjection = 0;
+    bool vertexLit = false;
+    uint8_t loopFlags = 0;
+};
+
+// One piece of the pass list and the state it draws with.
+struct ForwardShaderRenderLoopScratch
+{
+    uint32_t firstEntry = 0;
+    uint32_t endEntry = 0;
+    uint32_t firstProjectorNode = 0;
+    int32_t queueFrom = 0;
+    int32_t queueTo = 0;
+    bool isLast = true;
+    bool noShadowmaskMode = true;
+};
+
+// Room reserved per object for its light block.
+inline constexpr size_t kForwardLightBlockReserve = 176;
+
+// Prepares the list and runs it. marker is 128 for deferred leftovers, else 0.
+void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderObject>& list, CullResults& results, bool opaque, bool leftover,
+    bool clear, uint32_t marker);
+void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool leftover, bool clear, bool opaque, uint32_t marker);
+void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop);

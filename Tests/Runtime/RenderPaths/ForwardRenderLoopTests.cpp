@@ -1,0 +1,272 @@
+// The forward loop over one list on the recording device: the light-mode filter, the clear and the
+// camera events around each list (an empty opaque list still clears), the draws in the list's
+// order, and one pass set-up for consecutive objects of one material.
+#include "Runtime/RenderPaths/ForwardRenderLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/MaterialRenderNodeSource.h"
+#include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/Cameras/SceneRenderData.h"
+#include "Runtime/RenderPaths/RenderLoop.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialCreation.h"
+#include "Tests/Support/Shaders/MaterialTestShaders.h"
+
+namespace forward_loop_tests
+{
+std::vector<std::string> gJournal;
+
+// A shader of one sub-shader whose passes carry the given light modes (by light-mode index).
+std::vector<uint8_t> LightModeShaderBytes(const std::string& name, std::initializer_list<int> lightModes)
+{
+    using namespace orvan::test;
+    ProgramEntryDesc desc;
+    desc.gpuProgramType = 4;
+    desc.code = "#version 300 es\n#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n";
+    desc.sourceMap = 0x1;
+    desc.channelBindings = {{0, 0}};
+    desc.blocks = {ProgramEntryBlock{}};
+    ShaderPackedPlatforms packed = PackShaderPlatforms({{9, {WriteProgramDataEntry(desc)}}});
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    parsed.name = name.c_str();
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].passes.resize(lightModes.size());
+    size_t i = 0;
+    for (int mode : lightModes)
+    {
+        SerializedPass& pass = parsed.subShaders[0].passes[i++];
+        pass.state = MakeSpriteRenderState();
+        pass.state.tags.tags[gShaderTags.lightMode] = gShaderTags.lightModeValues[mode];
+        pass.programMask = 0x6;
+        SerializedSubProgram variant;
+        variant.blobIndex = 0;
+        variant.gpuProgramType = 4;
+        pass.programs[1].subPrograms.push_back(variant);
+        pass.programs[2].subPrograms.push_back(variant);
+    }
+    return WriteStoredShader(name, form, packed);
+}
+
+void DrawSingle(const RenderNode*, uint32_t index, int32_t passId, int32_t)
+{
+    gJournal.push_back("draw " + std::to_string(index) + (passId == -1 ? " without pass" : ""));
+}
+
+class JournalCamera final : public RenderLoopCamera
+{
+public:
+    Matrix4x4f GetWorldToCameraMatrix() const override { return Identity(); }
+    Vector3f GetPosition() const override { return Vector3f(0, 0, 0); }
+    Rectf GetRenderRectangle() const override { return Rectf(0, 0, 64, 64); }
+    int32_t GetCameraKind() const override { return 1; }
+    bool GetOrthographic() const override { return true; }
+    bool UsesGraphicsSettingsTransparencySort() const override { return false; }
+    int32_t GetTransparencySortMode() const override { return 2; }
+    Vector3f GetTransparencySortAxis() const override { return Vector3f(0, 0, 1); }
+    uint32_t GetClearFlags() const override { return 2; }
+    bool HasSkyboxMaterial() const override { return false; }
+    void DrawSkybox() override {}
+    void ClearCameraTarget() override { gJournal.push_back("clear"); }
+    uint32_t GetDepthTextureMode() const override { return 0; }
+    void InvokeCommandBuffers(int event, RenderNodeQueue&) override { gJournal.push_back("event " + std::to_string(event)); }
+    void ApplyRenderSetup(int) override {}
+    Matrix4x4f GetProjectionMatrix() const override { return Identity(); }
+    bool GetNonJitteredProjectionMatrix(Matrix4x4f&) const override { return false; }
+    bool GetUseJitteredProjectionForTransparent() const override { return false; }
+    bool IsStereo() const override { return false; }
+    Matrix4x4f GetStereoProjectionMatrix(int) const override { return Identity(); }
+    bool GetStereoNonJitteredProjectionMatrix(int, Matrix4x4f&) const override { return false; }
+    Matrix4x4f GetStereoViewMatrix(int) const override { return Identity(); }
+    int GetTemporaryTextureStereoMode() const override { return 0; }
+
+    static Matrix4x4f Identity()
+    {
+        Matrix4x4f m;
+        m.SetIdentity();
+        return m;
+    }
+};
+
+class ForwardLoopTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gJournal.clear();
+        shader = shaders.Load(orvan::test::MaterialTestShaderBytes("Test/Forward", false));
+        ASSERT_NE(shader->GetKestrandShader(), nullptr);
+        for (Material*& material : materials)
+        {
+            material = CreateMaterialForShader(shader, 0);
+            shared.push_back(material->AcquireSharedMaterialData());
+        }
+        scene = CreateSceneRenderData();
+        results.sceneRenderData = scene;
+        ASSERT_NE(CreateRenderLoopContext(camera, results, loop, 0), nullptr);
+        loop.context->worldToCameraMatrix = JournalCamera::Identity();
+    }
+    void TearDown() override
+    {
+        ReleaseRenderLoopContext(loop);
+        results.ReleaseSceneRenderData();
+        for (SharedMaterialData* data : shared)
+            data->Release();
+        for (Material* material : materials)
+            DeleteObject(material);
+    }
+    // A transparent object of a node drawing with one of the materials, at a view depth.
+    void AddObject(int material, float depth)
+    {
+        RenderNodeQueue& queue = scene->nodeQueue;
+        const size_t index = queue.GetNodeCount();
+        queue.EnsureNodeCount(index + 1);
+        queue.preparedNodeCount = int32_t(index + 1);
+        RenderNode& node = queue.GetNode(index);
+        node.worldMatrix.SetIdentity();
+        node.prepareDraw = &DrawSingle;
+        node.typeFlags = 1;
+        entries.push_back(std::make_unique<RenderNodeMaterial>(RenderNodeMaterial{shared[size_t(material)], -1}));
+        node.materials = entries.back().get();
+        node.materialCount = 1;
+        RenderObject object;
+        object.shader = shader;
+        object.nodeIndex = int32_t(index);
+        object.queue = 3000;
+        object.sortDistance = -depth;
+        object.viewDepth = depth;
+        list.push_back(object);
+    }
+    static orvan::test::RecordingGfxDevice& Device() { return static_cast<orvan::test::RecordingGfxDevice&>(GetGfxDeviceInstance()); }
+    static size_t PassSetups() { return Device().CountOf("TallyPassSetup"); }
+
+    orvan::test::MaterialShaderScope shaders;
+    Shader* shader = nullptr;
+    Material* materials[2] = {};
+    std::vector<SharedMaterialData*> shared;
+    std::vector<std::unique_ptr<RenderNodeMaterial>> entries;
+    SceneRenderData* scene = nullptr;
+    CullResults results;
+    JournalCamera camera;
+    CameraRenderLoop loop;
+    dynamic_array<RenderObject> list{kMemTempAlloc};
+};
+
+TEST(ForwardLightModes, TheFilterKeepsWhatEachLightingKindDraws)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool vertexLit, lightmapped;
+        int32_t additional;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {kForwardLightModeAlways, false, false, 0, true},
+        {kForwardLightModeAlways, true, true, 0, true},
+        {kForwardLightModeForwardBase, false, false, 0, true},
+        {kForwardLightModeForwardBase, true, false, 0, false},
+        {kForwardLightModeForwardAdd, false, false, 0, false},
+        {kForwardLightModeForwardAdd, false, false, 1, true},
+        {kForwardLightModeVertex, true, false, 0, true},
+        {kForwardLightModeVertex, true, true, 0, false},
+        {kForwardLightModeVertex, false, false, 0, false},
+        {kForwardLightModeVertexLM, true, true, 0, true},
+        {kForwardLightModeVertexLM, true, false, 0, false},
+        {kForwardLightModeVertexLMRGBM, true, true, 0, false},
+        {8, false, false, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ForwardLightModeAccepted(c.mode, c.vertexLit, c.lightmapped, c.additional), c.accepted)
+            << c.mode << " " << c.vertexLit << c.lightmapped << c.additional;
+    EXPECT_STREQ(GetForwardLightModeName(0), "ALWAYS");
+    EXPECT_STREQ(GetForwardLightModeName(4), "FORWARDBASE");
+    EXPECT_STREQ(GetForwardLightModeName(14), "SRPDEFAULTUNLIT");
+    EXPECT_EQ(GetForwardLightModeName(15), nullptr);
+    EXPECT_EQ(GetForwardLightModeName(-1), nullptr);
+}
+
+TEST_F(ForwardLoopTest, AnEmptyOpaqueListStillClearsAndEachListFiresItsEvents)
+{
+    dynamic_array<RenderObject> empty(kMemTempAlloc);
+    PrepareForwardLoop(*loop.context, empty, results, true, false, true, 0);
+    PrepareForwardLoop(*loop.context, empty, results, false, false, false, 0);
+    // Deferred leftovers draw over the target.
+    PrepareForwardLoop(*loop.context, empty, results, true, true, false, kForwardLeftoversFlag);
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"clear", "event 10", "event 11", "event 16", "event 17", "event 10", "event 11"}));
+}
+
+TEST_F(ForwardLoopTest, TransparentObjectsDrawBackToFrontAndOneMaterialSetsItsPassUpOnce)
+{
+    AddObject(0, 2.0f);
+    AddObject(0, 5.0f);
+    AddObject(0, 3.0f);
+    Device().ClearCalls();
+    PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"event 16", "draw 1", "draw 2", "draw 0", "event 17"}));
+    EXPECT_EQ(PassSetups(), 1u);
+}
+
+TEST_F(ForwardLoopTest, AlternatingMaterialsSetTheirPassUpForEveryChange)
+{
+    AddObject(0, 4.0f);
+    AddObject(1, 3.0f);
+    AddObject(0, 2.0f);
+    Device().ClearCalls();
+    PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"event 16", "draw 0", "draw 1", "draw 2", "event 17"}));
+    EXPECT_EQ(PassSetups(), 3u);
+}
+
+TEST_F(ForwardLoopTest, TheRenderPathClearsThenDrawsEachListBetweenItsEventsAndEndsWithTheFilterEvents)
+{
+    // Node materials described by the materials module: the test shader's queue 2000 is opaque.
+    InstallMaterialRenderNodeSource();
+    AddObject(0, 2.0f);
+    RunRenderPath(loop, kRenderPathForward, results, nullptr);
+    RenderImageFilters(loop, false);
+    RemoveMaterialRenderNodeSource();
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"clear", "event 10", "draw 0", "event 11", "event 12", "event 13", "event 16",
+                            "event 17", "event 18", "event 19"}));
+}
+
+TEST_F(ForwardLoopTest, ObjectsDrawTheirAcceptedPassesOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<int> modes;
+        int32_t renderingPath;
+        size_t drawsPerObject;
+    };
+    // Forward: base drawn, an additive pass without additional lights not; the vertex-lit path
+    // draws "ALWAYS" and "VERTEX" (not lightmapped) and drops "VERTEXLM".
+    const Case cases[] = {
+        {"Test/BaseAdd", {kForwardLightModeForwardBase, kForwardLightModeForwardAdd}, kRenderPathForward, 1},
+        {"Test/VertexLit", {kForwardLightModeAlways, kForwardLightModeVertex, kForwardLightModeVertexLM}, kRenderPathVertexLit, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Shader* lit = shaders.Load(LightModeShaderBytes(c.name, c.modes));
+        ASSERT_NE(lit->GetKestrandShader(), nullptr);
+        list.clear();
+        AddObject(0, 2.0f);
+        AddObject(1, 3.0f);
+        for (RenderObject& object : list)
+            object.shader = lit;
+        loop.context->renderingPath = c.renderingPath;
+        gJournal.clear();
+        PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+        EXPECT_EQ(gJournal.size(), 2 + 2 * c.drawsPerObject) << testing::PrintToString(gJournal);
+        for (const std::string& entry : gJournal)
+            EXPECT_EQ(entry.find("without pass"), std::string::npos) << entry;
+    }
+}
+}
