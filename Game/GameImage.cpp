@@ -1,6 +1,7 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
 
+#include "Game/Board/BoardEventLogger.h"
 #include "Game/Board/BoardPiece.h"
 #include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/GridBoard.h"
@@ -118,6 +119,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ModeController>();
     b.Add<GridBoard>();
     b.Add<GridCell>();
+    b.Add<BoardEventLogger>();
     b.Add<LevelElement>();
     b.Add<LevelSwitchElement>();
     b.Add<ForceField>();

@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
@@ -148,7 +149,7 @@ private:
     MonoManager* m_Manager = nullptr;
 };
 
-void FillLevelScene(SampleFileBuilder& file)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
 {
     LevelScripting scripting;
     if (!scripting.Ready())
@@ -191,6 +192,7 @@ void FillLevelScene(SampleFileBuilder& file)
     AddLevelPhysics2DObjects(file);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera);
+    AddLevelBoardObjects(file, scripts, prefabs);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session)
@@ -198,12 +200,16 @@ DataFiles MakeLevelData(SampleDataSession& session)
     BootDataVariation variation;
     variation.userTags = LevelTags();
     variation.sortingLayers = {Game::GameText::LabelSortingLayer};
-    variation.fillFirstScene = &FillLevelScene;
+    // The prefabs' file outlives the scene's: the scene refers to them while it is written.
+    SampleFileBuilder prefabs(session, kLevelPrefabFileName);
+    variation.fillFirstScene = [&prefabs](SampleFileBuilder& file) { FillLevelScene(file, prefabs); };
     // The level's bodies draw the sample sprite, so frames show them move.
     variation.spriteShaders = true;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
         files[kLevelResourceName] = LevelResourceBytes();
+    if (!files.empty() && !prefabs.Failed())
+        files[kLevelPrefabFileName] = prefabs.Write();
     return files;
 }
 }

@@ -123,11 +123,11 @@ void Boot()
         if (go->GetTransformPtr<Transform>()->GetParent() == nullptr && go->GetName() != std::string("GameRoot"))
             go->SetActive(false);
     }
-    // The level's own mechanics under the root: the camera's pinch zoom and logger, and the tap target.
+    // The level's own mechanics under the root: the camera's pinch zoom and logger, the tap target and the board.
     for (Object* object : objects)
     {
         auto* go = static_cast<GameObject*>(object);
-        if (go->GetName() == std::string("PulseTarget"))
+        if (go->GetName() == std::string("PulseTarget") || go->GetName() == std::string("Board"))
             go->SetActive(false);
     }
     Ref<Managed::OrvanEngine::Camera> camera = Managed::OrvanEngine::Camera::get_main();

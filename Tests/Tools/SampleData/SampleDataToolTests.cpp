@@ -92,7 +92,7 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
         {"level",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources",
-             "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
+             "Data/sharedassets0.assets", "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
     };
     TempFolder temp;
     // The same application folder each time: a stage leaves nothing of the one before.
