@@ -52,7 +52,13 @@ void BoardPiece::Place(int32_t newKind, int32_t newCellIndex) {
     Refresh();
 }
 
-void BoardPiece::Refresh() { ReportUnsupportedEntryPoint("BoardPiece.Refresh"); }
+void BoardPiece::Refresh() {
+    if (!GameSettings::get_Instance()->editorMode) {
+        editable = false;
+        chosen = false;
+    }
+    ShowForEditing(kind);
+}
 
 void BoardPiece::ShowForEditing(int32_t newKind) {
     editOverlay->SetActive(true);
@@ -60,7 +66,10 @@ void BoardPiece::ShowForEditing(int32_t newKind) {
     kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_color(EditingTint);
 }
 
-void BoardPiece::ResetTint() { ReportUnsupportedEntryPoint("BoardPiece.ResetTint"); }
+void BoardPiece::ResetTint() {
+    if (editOverlay->get_activeSelf()) editOverlay->SetActive(false);
+    kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_color(WhiteTint);
+}
 
 void BoardPiece::SetKindAndReport(int32_t newKind) {
     SetKind(newKind, false);

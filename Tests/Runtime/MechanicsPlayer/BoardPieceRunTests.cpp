@@ -8,6 +8,7 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
@@ -363,6 +364,143 @@ TEST_F(PlacingTest, APieceGoesOnTheSelectedCellAndLevelDataPiecesOnTheirIndex)
     EXPECT_TRUE(board->GetCell(12)->empty) << "level data leaves the cell's flag";
     EXPECT_FALSE(fixed->GetPieceCell());
     EXPECT_FALSE(piece->IsChosen()) << "the first piece dropped its choice when the second was chosen";
+}
+
+// The board's cells live (their prefab is stored inactive) and pieces complete with their kind icon and overlay.
+class BoardEditingTest : public PlacingTest
+{
+protected:
+    void SetUp() override
+    {
+        PlacingTest::SetUp();
+        for (int32_t i = 0; i < Game::GridBoard::CellCount; ++i)
+            board->cells[i]->SetActive(true);
+        Frame();   // the cells start
+    }
+
+    Ref<Game::GridCell> Cell(int32_t index) { return board->GetCell(index); }
+
+    Ref<Game::BoardPiece> PlacePiece(int32_t index, int32_t kind)
+    {
+        Ref<Game::BoardPiece> piece = MakePiece(kind);
+        Cell(index)->SetPiece(piece);
+        Cell(index)->MarkOccupied();
+        return piece;
+    }
+
+    static Managed::OrvanEngine::Color IconColour(Ref<Game::BoardPiece> piece)
+    {
+        return piece->kindIcon->GetComponent<SpriteRenderer>()->get_color();
+    }
+
+    static void SetEditorMode(bool on) { Game::GameSettings::get_Instance()->editorMode = on; }
+};
+
+TEST_F(BoardEditingTest, TheEditingTapFollowsItsFourCases)
+{
+    board->ApplyEnabledPattern(Managed::System::String::FromUtf8("10,11"));
+    // A disabled cell is enabled and selected.
+    board->ToggleCell(20);
+    EXPECT_FALSE(Cell(20)->disabled);
+    EXPECT_TRUE(Cell(20)->selected);
+    // An enabled, empty, unlocked cell among two or more enabled ones is disabled; the first enabled is selected.
+    board->ToggleCell(20);
+    EXPECT_TRUE(Cell(20)->disabled);
+    EXPECT_TRUE(Cell(10)->selected);
+    board->ToggleCell(11);
+    EXPECT_TRUE(Cell(11)->disabled);
+    // The last enabled empty cell stays enabled and only loses its record; the level's progress controller is
+    // not there yet, which raises after the cell changed.
+    Cell(10)->recorded = true;
+    EXPECT_EQ(Raised([&] { board->ToggleCell(10); }), "NullReferenceException");
+    EXPECT_FALSE(Cell(10)->disabled);
+    EXPECT_FALSE(Cell(10)->recorded);
+    // An occupied unlocked cell is recorded and selected before the controller is asked; recording fixes its piece
+    // outside the editor and shows it for editing.
+    board->EnableAll();
+    Ref<Game::BoardPiece> piece = PlacePiece(30, 1);
+    EXPECT_EQ(Raised([&] { board->ToggleCell(30); }), "NullReferenceException");
+    EXPECT_TRUE(Cell(30)->selected);
+    EXPECT_FALSE(Cell(30)->empty);
+    EXPECT_TRUE(Cell(30)->recorded);
+    EXPECT_TRUE(piece->IsFixed());
+    EXPECT_TRUE(piece->editOverlay->get_activeSelf());
+    // A locked cell toggled again loses its record, and its piece its editing tint.
+    EXPECT_EQ(Raised([&] { board->ToggleCell(30); }), "NullReferenceException");
+    EXPECT_FALSE(Cell(30)->recorded);
+    EXPECT_FALSE(piece->editOverlay->get_activeSelf());
+    EXPECT_EQ(IconColour(piece), (Managed::OrvanEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(BoardEditingTest, FlagsRecordsAndLocksFollowThePieces)
+{
+    Ref<Game::GridCell> cell = Cell(7);
+    cell->Enable();
+    EXPECT_TRUE(cell->empty);
+    EXPECT_FALSE(cell->disabled);
+    cell->Record();   // no piece: nothing changes
+    EXPECT_FALSE(cell->recorded);
+    EXPECT_TRUE(cell->empty);
+    Ref<Game::BoardPiece> piece = PlacePiece(7, 3);
+    EXPECT_FALSE(cell->IsLocked());
+    piece->editable = false;
+    EXPECT_TRUE(cell->IsLocked());
+    piece->editable = true;
+    cell->Record();
+    EXPECT_TRUE(cell->recorded);
+    EXPECT_TRUE(cell->IsLocked());
+    cell->ClearRecordFor(6);
+    EXPECT_TRUE(cell->recorded);
+    cell->ClearRecordFor(7);
+    EXPECT_FALSE(cell->recorded);
+    cell->RemovePiece();
+    EXPECT_TRUE(cell->empty);
+    EXPECT_FALSE(cell->piece);
+    cell->Disable();
+    EXPECT_FALSE(cell->empty);
+    EXPECT_TRUE(cell->disabledLook->get_activeSelf());
+    EXPECT_FALSE(cell->enabledLook->get_activeSelf());
+    EXPECT_EQ(cell->Describe()->ToUtf8(), "Cell disabled=True selected=False empty=False index=7 recorded=False");
+}
+
+// Refresh fixes a piece outside the editor (not inside it) and always shows it for editing: the overlay on, its
+// kind assigned again by force, the icon red; ResetTint takes the overlay off and the icon back to white.
+TEST_F(BoardEditingTest, RefreshFixesOutsideTheEditorAndResetTintUndoesTheEditingLook)
+{
+    const Managed::OrvanEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const bool editor : {false, true})
+    {
+        SCOPED_TRACE(editor ? "editor" : "play");
+        SetEditorMode(editor);
+        Ref<Game::BoardPiece> piece = MakePiece(2);
+        piece->chosen = true;
+        piece->Place(3, 44);
+        EXPECT_EQ(piece->GetKind(), 3);
+        EXPECT_EQ(piece->cellIndex, 44);
+        EXPECT_EQ(piece->IsEditable(), editor);
+        EXPECT_EQ(piece->IsChosen(), editor);
+        EXPECT_EQ(Recorder(piece->elementKind3)->kindsAssigned, 1);
+        // Place writes the kind before the forced choice runs, so the element of the old kind is not told it left.
+        EXPECT_EQ(Recorder(piece->elementKind2)->kindsLeft, 0);
+        EXPECT_TRUE(piece->editOverlay->get_activeSelf());
+        EXPECT_EQ(IconColour(piece), red);
+
+        piece->ResetTint();
+        EXPECT_FALSE(piece->editOverlay->get_activeSelf());
+        EXPECT_EQ(IconColour(piece), white);
+        piece->ResetTint();   // an overlay already hidden stays so
+        EXPECT_FALSE(piece->editOverlay->get_activeSelf());
+    }
+    SetEditorMode(false);
+    // Level data places its pieces fixed, on their cells' positions.
+    Ref<Game::BoardPiece> fixed = modes->PlaceAt(12.0f, 3.0f);
+    EXPECT_TRUE(fixed->IsFixed());
+    EXPECT_FALSE(fixed->IsChosen());
+    EXPECT_TRUE(Cell(12)->IsLocked());
+    // A piece without its overlay or icon raises where they are used.
+    Ref<Game::BoardPiece> bare = Make("Bare")->AddComponent<Game::BoardPiece>();
+    EXPECT_EQ(Raised([&] { bare->ResetTint(); }), "NullReferenceException");
+    EXPECT_EQ(Raised([&] { bare->Refresh(); }), "NullReferenceException");
 }
 
 }  // namespace
