@@ -26,6 +26,8 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     float touchTime;
     Managed::OrvanEngine::Vector3 homePosition;
     float idleTime;
+    // The player's piece, once it asks the camera to follow it.
+    Ref<Managed::OrvanEngine::GameObject> followTarget;
 
     static inline float ZoomSpeedFlagA = 3.0f;
     static inline float OverviewSize = 100.0f;

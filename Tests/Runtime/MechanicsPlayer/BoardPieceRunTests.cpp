@@ -10,6 +10,10 @@
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/ForceFieldPlayer.h"
+#include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
@@ -270,6 +274,165 @@ TEST_F(BoardPieceRunTest, ObjectTestsNeedThePieceTagAndAPiece)
 
 // A board of 81 cells from a prefab with every reference a cell uses, a mode controller on the game root whose
 // piece prefab is a full piece outside the root (so it hears no events), and the singletons the pieces and cells reach.
+// A piece that takes taps: a 1 by 1 box collider at (4, 3), four switch parts, and the singletons its taps use.
+class PieceTapTest : public BoardPieceRunTest
+{
+protected:
+    template<class T>
+    Ref<T> OnRoot()
+    {
+        Ref<GameObject> holder = Make("Holder");
+        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        return holder->AddComponent<T>();
+    }
+
+    Ref<Game::BoardPiece> MakeTappablePiece(int32_t kind)
+    {
+        Ref<Game::BoardPiece> piece = MakePiece(kind);
+        piece->get_transform()->set_position({4.0f, 3.0f, 0.0f});
+        piece->get_gameObject()->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
+        Ref<Game::DelayedReparent>* parts[] = {&piece->switchPartA, &piece->switchPartB, &piece->switchPartC, &piece->switchPartD};
+        for (Ref<Game::DelayedReparent>* part : parts)
+            *part = Child(piece->get_gameObject(), "SwitchPart")->AddComponent<Game::DelayedReparent>();
+        return piece;
+    }
+
+    static std::vector<bool> Parts(Ref<Game::BoardPiece> piece)
+    {
+        return {piece->switchPartA->on, piece->switchPartB->on, piece->switchPartC->on, piece->switchPartD->on};
+    }
+
+    void Tap()
+    {
+        const Managed::OrvanEngine::Vector2 at = ScreenOf(4.0f, 3.0f);
+        SetTouches({MakeTouch(0, kBegan, at.x, at.y)});
+        Frame();
+        SetTouches({MakeTouch(0, kEnded, at.x, at.y)});
+        Frame();
+        SetTouches({});
+        Frame();
+    }
+
+    static void SetFlagB(bool on) { Game::GameSettings::get_Instance()->variantB = on; }
+};
+
+// Outside the variants a tap reaches the element while taps are enabled (the base element switches the parts on);
+// the second variant ignores taps; the first reports the piece once and asks the controller to confirm.
+TEST_F(PieceTapTest, ATapOnThePieceFollowsTheVariants)
+{
+    const std::vector<bool> on(4, true), off(4, false);
+    Ref<Game::BoardPiece> piece = MakeTappablePiece(1);
+    piece->DisableTap();
+    Tap();
+    EXPECT_EQ(Parts(piece), off);
+    piece->tapEnabled = true;
+    SetFlagB(true);
+    Tap();
+    EXPECT_EQ(Parts(piece), off);
+    SetFlagB(false);
+    Tap();
+    EXPECT_EQ(Parts(piece), on);
+
+    Ref<Game::ModeController> modes = OnRoot<Game::ModeController>();
+    Ref<Game::BoardPiece> player = MakeTappablePiece(5);
+    Managed::OrvanEngine::Object::DestroyImmediate(piece->get_gameObject());
+    SetFlagA(true);
+    Tap();
+    EXPECT_TRUE(player->IsReported());
+    EXPECT_EQ(Parts(player), off) << "the first variant does not hand the tap to the element";
+    EXPECT_TRUE(modes->IsInvoking(Managed::System::String::FromUtf8(Game::ModeController::ModeFollowUpMethod)));
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// Any other kind reports once by spawning the force-field effect where it stands.
+TEST_F(PieceTapTest, ReportingAPieceSpawnsTheEffectOnce)
+{
+    Ref<Game::ForceFieldPlayer> spawner = OnRoot<Game::ForceFieldPlayer>();
+    spawner->effectPrefab = Make("EffectPrefab");
+    spawner->effectPrefab->SetActive(false);
+    Ref<Game::BoardPiece> piece = MakeTappablePiece(2);
+    piece->ReportOnce();
+    piece->ReportOnce();
+    EXPECT_TRUE(piece->IsReported());
+    const int32_t clones = spawner->get_transform()->get_childCount();
+    EXPECT_EQ(clones, 1);
+    if (clones == 1)
+    {
+        Ref<GameObject> clone = spawner->get_transform()->GetChild(0)->get_gameObject();
+        objectIDs.push_back(clone->GetInstanceID());
+        EXPECT_EQ(clone->get_transform()->get_position(), (Managed::OrvanEngine::Vector3{4.0f, 3.0f, 0.0f}));
+        EXPECT_TRUE(clone->get_activeSelf());
+    }
+}
+
+// The four parts' flags and objects, the camera follow, the scheduled follow-ups and the description.
+TEST_F(PieceTapTest, PartsFollowUpsAndTheDescription)
+{
+    const std::vector<bool> on(4, true), off(4, false);
+    Ref<Game::BoardPiece> piece = MakeTappablePiece(5);
+    piece->SetPartsOn();
+    EXPECT_EQ(Parts(piece), on);
+    piece->SetPartsOff();
+    EXPECT_EQ(Parts(piece), off);
+    Game::BoardPiece::SetPartOn(piece->switchPartC);
+    EXPECT_EQ(Parts(piece), (std::vector<bool>{false, false, true, false}));
+    piece->HideParts();
+    EXPECT_FALSE(piece->switchPartA->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(piece->switchPartD->get_gameObject()->get_activeSelf());
+    piece->switchPartB = nullptr;
+    EXPECT_EQ(Raised([&] { piece->SetPartsFlag(true); }), "NullReferenceException");
+
+    Ref<Game::CameraController> follower = Managed::OrvanEngine::Camera::get_main()->GetComponent<Game::CameraController>();
+    ASSERT_TRUE(follower);
+    piece->kindIcon->SetActive(false);
+    piece->FollowWithCamera();
+    EXPECT_EQ(follower->followTarget, piece->get_gameObject());
+    EXPECT_TRUE(piece->kindIcon->get_activeSelf());
+    Ref<Game::BoardPiece> other = MakePiece(1);
+    other->kindIcon->SetActive(false);
+    other->FollowWithCamera();
+    EXPECT_EQ(follower->followTarget, piece->get_gameObject()) << "only the player's piece is followed";
+    EXPECT_TRUE(other->kindIcon->get_activeSelf());
+    follower->followTarget = nullptr;
+
+    using Managed::System::String;
+    other->AnnouncePlayer();
+    EXPECT_FALSE(other->IsInvoking(String::FromUtf8(Game::BoardPiece::PlayerFollowUpMethod)));
+    piece->AnnouncePlayer();
+    EXPECT_TRUE(piece->IsInvoking(String::FromUtf8(Game::BoardPiece::PlayerFollowUpMethod)));
+    other->ScheduleFollowUp(0.5f);
+    EXPECT_TRUE(other->IsInvoking(String::FromUtf8(Game::BoardPiece::PieceFollowUpMethod)));
+    Frames(40);
+    EXPECT_TRUE(other->IsStarted()) << "the follow-up begins the run";
+
+    piece->cellIndex = 17;
+    piece->chosen = true;
+    EXPECT_EQ(piece->Describe()->ToUtf8(), "Piece delay=0 duration=0 speed=0 marker=True kind=5 chosen=True editable=True cell=17");
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// The controller's follow-up waits unless a confirmation part under it is on and the tap is not the player's.
+TEST_F(PieceTapTest, TheControllerConfirmsTapsUnlessItsConfirmationPartIsOn)
+{
+    using Managed::System::String;
+    Ref<Game::ModeController> modes = OnRoot<Game::ModeController>();
+    const Ref<String> followUp = String::FromUtf8(Game::ModeController::ModeFollowUpMethod);
+    modes->ConfirmPieceTap(false);
+    EXPECT_TRUE(modes->IsInvoking(followUp)) << "without a confirmation part";
+    modes->CancelInvoke();
+    Ref<Game::DelayedReparent> confirmation = Child(modes->get_gameObject(), "Confirm")->AddComponent<Game::DelayedReparent>();
+    confirmation->on = true;
+    modes->ConfirmPieceTap(false);
+    EXPECT_FALSE(modes->IsInvoking(followUp));
+    modes->ConfirmPieceTap(true);
+    EXPECT_TRUE(modes->IsInvoking(followUp));
+    modes->CancelInvoke();
+    confirmation->on = false;
+    modes->ConfirmPieceTap(false);
+    EXPECT_TRUE(modes->IsInvoking(followUp));
+    modes->CancelInvoke();
+}
+
 class PlacingTest : public BoardPieceRunTest
 {
 protected:
