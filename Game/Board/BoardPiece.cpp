@@ -375,7 +375,7 @@ Ref<Managed::OrvanEngine::Behaviour> BoardPiece::GetModeComponent() {
     return modeComponents[kind - 1];
 }
 
-Ref<GridBoard> ModeController::GetBoard() { return board->GetComponent<GridBoard>(); }
+Ref<GridBoard> ModeController::GetBoard() { return boardObject->GetComponent<GridBoard>(); }
 
 Ref<Managed::OrvanEngine::GameObject> ModeController::SpawnPiece() {
     Ref<Managed::OrvanEngine::GameObject> clone =
@@ -409,7 +409,11 @@ Ref<BoardPiece> ModeController::PlacePiece(int32_t kind) {
     return piece;
 }
 
-Ref<BoardPiece> ModeController::PlaceAt(float cellValue, float kindValue) {
+Ref<IBoardPiece> ModeController::PlaceAt(float cellValue, float kindValue) {
+    return Ref<IBoardPiece>(PlacePieceAt(cellValue, kindValue).Get());
+}
+
+Ref<BoardPiece> ModeController::PlacePieceAt(float cellValue, float kindValue) {
     const int32_t index = static_cast<int32_t>(cellValue);
     if (!(cellValue >= 0.0f && cellValue < static_cast<float>(GridBoard::CellCount)))
         RaiseOrvanException(
@@ -437,7 +441,18 @@ void ModeController::ConfirmPieceTap(bool isPlayer) {
 }
 
 void ModeController::AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child) {
-    child->get_transform()->SetParent(board->get_transform(), true);
+    child->get_transform()->SetParent(attachContainer->get_transform(), true);
+}
+
+Ref<IBoardPiece> ModeController::PieceOn(int32_t cellIndex) {
+    Ref<BoardPiece> piece = GetBoard()->GetCell(cellIndex)->piece;
+    return zorbel::IsNull(piece) ? Ref<IBoardPiece>() : Ref<IBoardPiece>(piece.Get());
+}
+
+Ref<Managed::System::String> ModeController::ListFreeCells() { return GetBoard()->ListFreeCells(); }
+
+Ref<Managed::System::Array<int32_t>> ModeController::ParseCellList(Ref<Managed::System::String> text) {
+    return GridBoard::ParseCellList(text);
 }
 
 ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
@@ -569,15 +584,21 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ModeController, "", "ModeController", GameImage)
+    ZORBEL_IMPLEMENTS(ILevelBoard)
     ZORBEL_FIELD(piecePrefab, zorbel::kPublic)
-    ZORBEL_FIELD(board, zorbel::kPublic)
+    ZORBEL_FIELD(boardObject, zorbel::kPublic)
     ZORBEL_FIELD(pieceContainer, zorbel::kPublic)
+    ZORBEL_FIELD(attachContainer, zorbel::kPublic)
     ZORBEL_METHOD(GetBoard, zorbel::kPublic)
     ZORBEL_METHOD(SpawnPiece, zorbel::kPublic)
     ZORBEL_METHOD(SpawnPieceComponent, zorbel::kPublic)
     ZORBEL_METHOD(RequestPiece, zorbel::kPublic)
     ZORBEL_METHOD(PlacePiece, zorbel::kPublic)
-    ZORBEL_METHOD(PlaceAt, zorbel::kPublic)
+    ZORBEL_METHOD(PlaceAt, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PlacePieceAt, zorbel::kPublic)
+    ZORBEL_METHOD(PieceOn, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ListFreeCells, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ParseCellList, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(AnnounceMode, zorbel::kPublic)
     ZORBEL_METHOD(ConfirmPieceTap, zorbel::kPublic)
     ZORBEL_METHOD(AttachToContainer, zorbel::kPublic)

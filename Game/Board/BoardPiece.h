@@ -194,12 +194,14 @@ private:
     void FadeTint();
 };
 
-// Creates pieces from their prefab, places them on the board's cells and keeps the board's object.
-class ModeController final : public SingletonBehaviour<ModeController> {
+// Creates pieces from their prefab, places them on the board's cells and keeps the board's object; the level
+// flow's view of the board.
+class ModeController final : public SingletonBehaviour<ModeController>, public ILevelBoard {
     ZORBEL_CLASS(ModeController, SingletonBehaviour<ModeController>)
     Ref<Managed::OrvanEngine::GameObject> piecePrefab;
-    Ref<Managed::OrvanEngine::GameObject> board;
+    Ref<Managed::OrvanEngine::GameObject> boardObject;
     Ref<Managed::OrvanEngine::GameObject> pieceContainer;
+    Ref<Managed::OrvanEngine::GameObject> attachContainer;
 
     Ref<GridBoard> GetBoard();
     // A kinematic, chosen clone of the prefab under the piece container.
@@ -210,7 +212,12 @@ class ModeController final : public SingletonBehaviour<ModeController> {
     // On the selected cell; raises before anything is spawned when no cell is selected.
     Ref<BoardPiece> PlacePiece(int32_t kind);
     // From level data; a cell index outside the board raises before anything is spawned.
-    Ref<BoardPiece> PlaceAt(float cellValue, float kindValue);
+    Ref<IBoardPiece> PlaceAt(float cellValue, float kindValue) override;
+    Ref<BoardPiece> PlacePieceAt(float cellValue, float kindValue);
+    // The piece on the cell; null when it holds none.
+    Ref<IBoardPiece> PieceOn(int32_t cellIndex) override;
+    Ref<Managed::System::String> ListFreeCells() override;
+    Ref<Managed::System::Array<int32_t>> ParseCellList(Ref<Managed::System::String> text) override;
     // Tells the level the session ended.
     void AnnounceMode();
     // Unless a confirmation part under the controller is on and the tap is not the player's, the session ends two
@@ -218,7 +225,7 @@ class ModeController final : public SingletonBehaviour<ModeController> {
     void ConfirmPieceTap(bool isPlayer);
     static constexpr const char* ModeFollowUpMethod = "AnnounceMode";
     static constexpr float ModeFollowUpDelay = 2.0f;
-    // Parents the object under the board, keeping its world position.
+    // Parents the object under the attach container, keeping its world position.
     void AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child);
 };
 

@@ -36,7 +36,7 @@ void GridCell::ctor() {
 }
 
 Ref<GridBoard> GridCell::Board() {
-    return ModeController::get_Instance()->board->GetComponent<GridBoard>();
+    return ModeController::get_Instance()->GetBoard();
 }
 
 void GridCell::Start() {

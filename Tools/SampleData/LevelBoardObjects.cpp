@@ -280,7 +280,8 @@ void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, Sampl
     if (auto* mode = Instance<Game::ModeController>(scripts.Add(*board, kLevelBoardLocalID + 3, Game::ModeController::StaticClass())))
     {
         mode->piecePrefab = Wrapped<GameObject>(piecePrefab);
-        mode->board = Wrapped<GameObject>(board);
+        mode->boardObject = Wrapped<GameObject>(board);
+        mode->attachContainer = Wrapped<GameObject>(board);
         mode->pieceContainer = Wrapped<GameObject>(pieces);
     }
     // A placement asks the director whether the level has a playable sequence; without a chosen level it has none.

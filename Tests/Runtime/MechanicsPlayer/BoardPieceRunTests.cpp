@@ -5,6 +5,7 @@
 #include "Game/Board/BoardText.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
+#include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/GameRoot.h"
@@ -474,7 +475,7 @@ protected:
         Ref<GameObject> controllerObject = Make("Modes");
         controllerObject->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
         modes = controllerObject->AddComponent<Game::ModeController>();
-        modes->board = boardObject;
+        modes->boardObject = boardObject;
         modes->piecePrefab = piecePrefab;
         // Under the root, so the pieces hear the hub's events.
         modes->pieceContainer = Make("Pieces");
@@ -520,13 +521,26 @@ TEST_F(PlacingTest, APieceGoesOnTheSelectedCellAndLevelDataPiecesOnTheirIndex)
     EXPECT_FLOAT_EQ(at.x, cellAt.x);
     EXPECT_FLOAT_EQ(at.y, cellAt.y);
 
-    Ref<Game::BoardPiece> fixed = modes->PlaceAt(12.0f, 3.0f);
-    EXPECT_EQ(fixed->GetKind(), 3);
+    // Level data places through the controller as the flow sees it.
+    Ref<Game::ILevelBoard> view = Game::FindImplementer<Game::ILevelBoard>(modes->get_gameObject());
+    ASSERT_FALSE(zorbel::IsNull(view));
+    Ref<Game::IBoardPiece> placed = view->PlaceAt(12.0f, 3.0f);
+    Ref<Game::BoardPiece> fixed = board->GetCell(12)->piece;
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(placed.Get(), static_cast<Game::IBoardPiece*>(fixed.Get()));
+    EXPECT_EQ(placed->PieceKind(), 3);
     EXPECT_EQ(fixed->cellIndex, 12);
-    EXPECT_EQ(board->GetCell(12)->piece, fixed);
     EXPECT_TRUE(board->GetCell(12)->empty) << "level data leaves the cell's flag";
     EXPECT_FALSE(fixed->GetPieceCell());
     EXPECT_FALSE(piece->IsChosen()) << "the first piece dropped its choice when the second was chosen";
+    EXPECT_EQ(view->PieceOn(12).Get(), placed.Get());
+    EXPECT_EQ(view->PieceOn(40).Get(), static_cast<Game::IBoardPiece*>(piece.Get()));
+    EXPECT_TRUE(zorbel::IsNull(view->PieceOn(13)));
+    EXPECT_EQ(Raised([&] { view->PieceOn(81); }), "IndexOutOfRangeException");
+    EXPECT_EQ(view->ListFreeCells()->ToUtf8(), board->ListFreeCells()->ToUtf8());
+    Ref<Managed::System::Array<int32_t>> parsed = view->ParseCellList(Managed::System::String::FromUtf8("3,80"));
+    ASSERT_EQ(parsed->get_Length(), 2);
+    EXPECT_EQ(parsed[1], 80);
 }
 
 // The board's cells live (their prefab is stored inactive) and pieces complete with their kind icon and overlay.
@@ -656,7 +670,7 @@ TEST_F(BoardEditingTest, RefreshFixesOutsideTheEditorAndResetTintUndoesTheEditin
     }
     SetEditorMode(false);
     // Level data places its pieces fixed, on their cells' positions.
-    Ref<Game::BoardPiece> fixed = modes->PlaceAt(12.0f, 3.0f);
+    Ref<Game::BoardPiece> fixed = modes->PlacePieceAt(12.0f, 3.0f);
     EXPECT_TRUE(fixed->IsFixed());
     EXPECT_FALSE(fixed->IsChosen());
     EXPECT_TRUE(Cell(12)->IsLocked());
