@@ -3,6 +3,7 @@
 
 #include "Game/Board/BoardEventLogger.h"
 #include "Game/Board/BoardPiece.h"
+#include "Game/Board/LevelElementSensor.h"
 #include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
@@ -122,6 +123,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<BoardEventLogger>();
     b.Add<LevelElement>();
     b.Add<LevelSwitchElement>();
+    b.Add<LevelElementSensor>();
     b.Add<ForceField>();
     b.Add<ForceFieldSwitch>();
 }
