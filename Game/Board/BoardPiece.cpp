@@ -335,7 +335,7 @@ void BoardPiece::ReportOnce() {
     if (kind == PlayerKind)
         EventBroadcaster::Send(Lit(GameText::PlayerReportedEvent), get_gameObject());
     else
-        ForceFieldPlayer::get_Instance()->SpawnEffect(get_transform()->get_position());
+        ForceFieldPlayer::get_Instance()->SpawnAt(get_transform()->get_position());
 }
 
 void BoardPiece::FollowWithCamera() {

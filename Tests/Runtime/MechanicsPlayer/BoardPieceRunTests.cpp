@@ -345,25 +345,38 @@ TEST_F(PieceTapTest, ATapOnThePieceFollowsTheVariants)
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
-// Any other kind reports once by spawning the force-field effect where it stands.
+// Any other kind reports once by spawning the force-field effect where it stands: in the first variant under the
+// controller's attach container, otherwise with the spawner moving under the effect.
 TEST_F(PieceTapTest, ReportingAPieceSpawnsTheEffectOnce)
 {
     Ref<Game::ForceFieldPlayer> spawner = OnRoot<Game::ForceFieldPlayer>();
+    Ref<Managed::OrvanEngine::Transform> home = spawner->get_transform()->get_parent();
     spawner->effectPrefab = Make("EffectPrefab");
     spawner->effectPrefab->SetActive(false);
-    Ref<Game::BoardPiece> piece = MakeTappablePiece(2);
-    piece->ReportOnce();
-    piece->ReportOnce();
-    EXPECT_TRUE(piece->IsReported());
-    const int32_t clones = spawner->get_transform()->get_childCount();
-    EXPECT_EQ(clones, 1);
-    if (clones == 1)
+    Ref<Game::ModeController> modes = OnRoot<Game::ModeController>();
+    modes->attachContainer = Make("Attached");
+    for (const bool variantA : {false, true})
     {
-        Ref<GameObject> clone = spawner->get_transform()->GetChild(0)->get_gameObject();
+        SCOPED_TRACE(variantA ? "variant A" : "other variants");
+        SetFlagA(variantA);
+        spawner->get_transform()->SetParent(home, false);
+        Ref<Game::BoardPiece> piece = MakeTappablePiece(2);
+        piece->ReportOnce();
+        piece->ReportOnce();
+        EXPECT_TRUE(piece->IsReported());
+        Ref<Managed::OrvanEngine::Transform> holder =
+            variantA ? modes->attachContainer->get_transform() : spawner->get_transform()->get_parent();
+        ASSERT_TRUE(holder);
+        if (variantA)
+            ASSERT_EQ(holder->get_childCount(), 1) << "one report";
+        Ref<GameObject> clone = variantA ? holder->GetChild(0)->get_gameObject() : holder->get_gameObject();
         objectIDs.push_back(clone->GetInstanceID());
+        EXPECT_NE(clone, spawner->effectPrefab);
         EXPECT_EQ(clone->get_transform()->get_position(), (Managed::OrvanEngine::Vector3{4.0f, 3.0f, 0.0f}));
         EXPECT_TRUE(clone->get_activeSelf());
+        Managed::OrvanEngine::Object::DestroyImmediate(piece->get_gameObject());
     }
+    spawner->get_transform()->SetParent(home, false);
 }
 
 // The four parts' flags and objects, the camera follow, the scheduled follow-ups and the description.
