@@ -9,6 +9,7 @@
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 
 namespace Game {
@@ -99,9 +100,13 @@ void BoardEventLogger::LogLayout() {
     for (int32_t i = 0; i < GridBoard::CellCount; ++i) {
         Ref<GridCell> cell = board->GetCell(i);
         if (cell->index != i) Write("cell " + std::to_string(i) + " has index " + std::to_string(cell->index));
-        if (Ref<BoardPiece> piece = cell->piece)
+        if (Ref<BoardPiece> piece = cell->piece) {
+            Ref<Managed::OrvanEngine::Sprite> icon =
+                piece->kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->get_sprite();
             Write("cell " + std::to_string(i) + " holds a piece of kind " + std::to_string(piece->kind) + " at " +
-                  PositionText(piece->get_transform()->get_position()));
+                  PositionText(piece->get_transform()->get_position()) + ", icon " +
+                  (icon ? icon->get_name()->ToUtf8() : std::string("none")));
+        }
     }
 }
 

@@ -317,8 +317,8 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
     for (const char* line : {"Board: frame 5, every cell enabled", "Board: cell 29 selected, empty", "Board: cell 29 occupied",
              "Board: cell 41 selected, empty", "Board: cell 41 occupied", "Board: cell 29 occupied",
              "Board: 81 cells; cell 0 at (-3.5600, -2.0000, 0.0000), cell 8 at (3.5600, -2.0000, 0.0000), cell 80 at (3.5600, -9.1200, 0.0000)",
-             "Board: cell 29 holds a piece of kind 1 at (-1.7800, -4.6700, 0.0000)",
-             "Board: cell 41 holds a piece of kind 1 at (0.8900, -5.5600, 0.0000)"})
+             "Board: cell 29 holds a piece of kind 1 at (-1.7800, -4.6700, 0.0000), icon Kind1",
+             "Board: cell 41 holds a piece of kind 1 at (0.8900, -5.5600, 0.0000), icon Kind1"})
     {
         const size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << log;

@@ -1,5 +1,7 @@
 #include "Tools/SampleData/LevelBoardObjects.h"
 
+#include <string>
+
 #include "Game/Board/BoardEventLogger.h"
 #include "Game/Board/BoardPiece.h"
 #include "Game/Board/GridBoard.h"
@@ -11,6 +13,7 @@
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
@@ -21,20 +24,23 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteRenderData.h"
 #include "Tools/SampleData/SampleSpriteAssets.h"
 
 namespace orvan::sample
 {
 namespace
 {
-using Managed::OrvanEngine::GameObject;
+using ManagedObject = Managed::OrvanEngine::GameObject;
 using zorbel::Ref;
 
-constexpr int kIgnoreRaycastLayer = 2;
+// The layer rays ignore.
+constexpr int kCellLayer = 2;
 // Local IDs in the shared assets file: the script assets from 1, the cell prefab from 100 (ten IDs per child),
 // the piece prefab from 1000.
 constexpr int64_t kCellPrefabLocalID = 100;
 constexpr int64_t kPiecePrefabLocalID = 1000;
+constexpr int64_t kKindSpriteLocalID = 3000;
 constexpr int kKindSpriteCount = 12;
 constexpr float kCellSize = 0.85f;
 constexpr float kPieceSize = 0.6f;
@@ -68,6 +74,27 @@ SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t loc
     return renderer;
 }
 
+// One sprite per kind over the sample checker texture, kind k drawn at 4 + k pixels per unit, so each kind's icon
+// has its own size.
+Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(SampleFileBuilder& file)
+{
+    auto sprites = Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>::New(kKindSpriteCount);
+    const int32_t texture = file.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteTextureLocalID);
+    for (int kind = 0; kind < kKindSpriteCount; ++kind)
+    {
+        Sprite* sprite = file.Create<Sprite>(kKindSpriteLocalID + kind);
+        if (sprite == nullptr)
+            return nullptr;
+        sprite->SetName(("Kind" + std::to_string(kind)).c_str());
+        sprite->m_Rect = Rectf(0, 0, 4, 4);
+        sprite->m_PixelsToUnits = 4.0f + static_cast<float>(kind);
+        sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+        FillSampleSpriteRenderData(sprite->GetRenderData(), texture);
+        sprites[kind] = Wrapped<Managed::OrvanEngine::Sprite>(sprite);
+    }
+    return sprites;
+}
+
 // A child of parent at localID with a sprite at localID + 2 and, when faded, a fader at localID + 3 that starts
 // transparent and holds its shown colour for a third of a second.
 ::GameObject* AddLook(SampleFileBuilder& file, LevelScripts& scripts, ::GameObject& parent, int64_t localID, const char* name,
@@ -98,7 +125,7 @@ SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t loc
     if (cell == nullptr)
         return nullptr;
     // On the layer rays ignore, so a finger on a cell grabs nothing through it; a trigger, so bodies pass.
-    cell->SetLayer(kIgnoreRaycastLayer);
+    cell->SetLayer(kCellLayer);
     if (BoxCollider2D* box = file.Create<BoxCollider2D>(kCellPrefabLocalID + 2))
     {
         box->SetSize(Vector2f(kCellSize, kCellSize));
@@ -111,26 +138,26 @@ SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t loc
         if (go != nullptr)
             go->SetIsActiveInternal(active);
         next += 10;
-        return Wrapped<GameObject>(go);
+        return Wrapped<ManagedObject>(go);
     };
     ::GameObject* holder = MakeLevelObject(file, next, "AnimatorHolder", kUntagged, cell);
     next += 10;
     const ColorRGBAf grey(0.3f, 0.3f, 0.3f, 1.0f), light(0.8f, 0.8f, 0.8f, 1.0f), yellow(1.0f, 0.9f, 0.2f, 1.0f);
     const ColorRGBAf red(1.0f, 0.2f, 0.2f, 1.0f), cyan(0.2f, 0.9f, 1.0f, 1.0f), blue(0.3f, 0.4f, 1.0f, 1.0f);
     // The highlight and the denied feedback show only when asked for.
-    Ref<GameObject> highlight = look("Highlight", yellow, false, false);
-    Ref<GameObject> disabledLook = look("DisabledLook", grey, false);
-    Ref<GameObject> enabledLook = look("EnabledLook", light, false);
-    Ref<GameObject> denied = look("DeniedFeedback", red, true, false);
+    Ref<ManagedObject> highlight = look("Highlight", yellow, false, false);
+    Ref<ManagedObject> disabledLook = look("DisabledLook", grey, false);
+    Ref<ManagedObject> enabledLook = look("EnabledLook", light, false);
+    Ref<ManagedObject> denied = look("DeniedFeedback", red, true, false);
     const char* emptyNames[] = {"EmptyEffectUp", "EmptyEffectDown", "EmptyEffectLeft", "EmptyEffectRight", "EmptyEffectAll"};
     const char* disabledNames[] = {"DisabledEffectUp", "DisabledEffectDown", "DisabledEffectLeft", "DisabledEffectRight",
         "DisabledEffectAll"};
-    Ref<GameObject> emptyEffects[5], disabledEffects[5];
+    Ref<ManagedObject> emptyEffects[5], disabledEffects[5];
     for (int i = 0; i < 5; ++i)
         emptyEffects[i] = look(emptyNames[i], cyan, true);
     for (int i = 0; i < 5; ++i)
         disabledEffects[i] = look(disabledNames[i], grey, true);
-    Ref<GameObject> occupied = look("OccupiedEffect", blue, true);
+    Ref<ManagedObject> occupied = look("OccupiedEffect", blue, true);
 
     ::GameObject* hint = MakeLevelObject(file, next, "IdleHint", kUntagged, cell);
     const int64_t hintID = next;
@@ -147,7 +174,7 @@ SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t loc
         return nullptr;
     toggle->first = first;
     toggle->second = second;
-    grid->animatorHolder = Wrapped<GameObject>(holder);
+    grid->animatorHolder = Wrapped<ManagedObject>(holder);
     grid->highlight = highlight;
     grid->disabledLook = disabledLook;
     grid->enabledLook = enabledLook;
@@ -202,8 +229,10 @@ SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t loc
     scripts.Add(*cooldown, cooldownID + 2, Game::TapCooldown::StaticClass());
     if (orienter == nullptr)
         return nullptr;
-    // One slot per kind, 0 to 11; the sample has a single sprite asset, so the slots hold none yet.
-    orienter->sprites = Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>::New(kKindSpriteCount);
+    // One sprite per kind, 0 to 11.
+    orienter->sprites = AddKindSprites(file);
+    if (zorbel::IsNull(orienter->sprites))
+        return nullptr;
 
     // Kinds 1 to 4 push up, down, left and right as the board's spread runs for them; kind 5 is the player's
     // body; the others switch the level's switches.
@@ -236,12 +265,12 @@ SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t loc
         return nullptr;
     for (int kind = 1; kind <= 11; ++kind)
         elements[kind]->owner = script;
-    script->playerMarker = Wrapped<GameObject>(marker);
-    script->kindIcon = Wrapped<GameObject>(icon);
-    script->playerExtra = Wrapped<GameObject>(extra);
-    script->runVisualA = Wrapped<GameObject>(visualA);
-    script->runVisualB = Wrapped<GameObject>(visualB);
-    script->editOverlay = Wrapped<GameObject>(overlay);
+    script->playerMarker = Wrapped<ManagedObject>(marker);
+    script->kindIcon = Wrapped<ManagedObject>(icon);
+    script->playerExtra = Wrapped<ManagedObject>(extra);
+    script->runVisualA = Wrapped<ManagedObject>(visualA);
+    script->runVisualB = Wrapped<ManagedObject>(visualB);
+    script->editOverlay = Wrapped<ManagedObject>(overlay);
     script->tintRenderer = Wrapped<Managed::OrvanEngine::SpriteRenderer>(tint);
     script->elementKind1 = elements[1];
     script->elementKind2 = elements[2];
@@ -276,13 +305,13 @@ void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, Sampl
         return;
     board->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kLevelBoardX, kLevelBoardY, 0.0f));
     if (auto* grid = Instance<Game::GridBoard>(scripts.Add(*board, kLevelBoardLocalID + 2, Game::GridBoard::StaticClass())))
-        grid->cellPrefab = Wrapped<GameObject>(cellPrefab);
+        grid->cellPrefab = Wrapped<ManagedObject>(cellPrefab);
     if (auto* mode = Instance<Game::ModeController>(scripts.Add(*board, kLevelBoardLocalID + 3, Game::ModeController::StaticClass())))
     {
-        mode->piecePrefab = Wrapped<GameObject>(piecePrefab);
-        mode->boardObject = Wrapped<GameObject>(board);
-        mode->attachContainer = Wrapped<GameObject>(board);
-        mode->pieceContainer = Wrapped<GameObject>(pieces);
+        mode->piecePrefab = Wrapped<ManagedObject>(piecePrefab);
+        mode->boardObject = Wrapped<ManagedObject>(board);
+        mode->attachContainer = Wrapped<ManagedObject>(board);
+        mode->pieceContainer = Wrapped<ManagedObject>(pieces);
     }
     // A placement asks the director whether the level has a playable sequence; without a chosen level it has none.
     scripts.Add(*board, kLevelBoardLocalID + 4, Game::GameDirector::StaticClass());
