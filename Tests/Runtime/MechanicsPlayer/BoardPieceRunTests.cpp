@@ -586,6 +586,29 @@ protected:
     static void SetEditorMode(bool on) { Game::GameSettings::get_Instance()->editorMode = on; }
 };
 
+// A finger's tap on an enabled cell's collider reaches the cell through its tap detector and selects it, and the
+// cell selected before lets go; the cell's own frame (its pulse) runs as well.
+TEST_F(BoardEditingTest, AFingerTapSelectsTheCellUnderIt)
+{
+    board->EnableAll();
+    board->SelectCell(3);
+    ASSERT_TRUE(Cell(3)->selected);
+    Ref<GameObject> target = Cell(40)->get_gameObject();
+    target->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
+    const Managed::OrvanEngine::Vector3 at = target->get_transform()->get_position();
+    const Managed::OrvanEngine::Vector2 screen = ScreenOf(at.x, at.y);
+    SetTouches({MakeTouch(0, kBegan, screen.x, screen.y)});
+    Frame();
+    SetTouches({MakeTouch(0, kEnded, screen.x, screen.y)});
+    Frame();
+    SetTouches({});
+    Frame();
+    EXPECT_TRUE(Cell(40)->selected);
+    EXPECT_FALSE(Cell(3)->selected);
+    EXPECT_GT(Cell(40)->pulseTimer, 5.0f) << "the selection's first pulse followed on the next frame";
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
 TEST_F(BoardEditingTest, TheEditingTapFollowsItsFourCases)
 {
     board->ApplyEnabledPattern(Managed::System::String::FromUtf8("10,11"));
