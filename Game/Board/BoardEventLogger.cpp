@@ -1,5 +1,6 @@
 #include "Game/Board/BoardEventLogger.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Game/Board/BoardPiece.h"
@@ -76,12 +77,32 @@ int32_t BoardEventLogger::CountLitCells() {
     return lit;
 }
 
+float BoardEventLogger::BrightestEffect() {
+    Ref<GridBoard> board = Board();
+    float brightest = 0.0f;
+    for (int32_t i = 0; board && i < GridBoard::CellCount; ++i) {
+        Ref<GameObject> cell = board->cells[i];
+        if (!cell) continue;
+        Ref<EffectList> effects = cell->GetComponent<GridCell>()->allEffects;
+        for (int32_t e = 0; e < effects->get_Count(); ++e) {
+            Ref<GameObject> effect = effects->get_Item(e);
+            Ref<Managed::OrvanEngine::SpriteRenderer> renderer =
+                effect ? effect->GetComponent<Managed::OrvanEngine::SpriteRenderer>() : nullptr;
+            if (renderer) brightest = std::max(brightest, renderer->get_color().a);
+        }
+    }
+    return brightest;
+}
+
 void BoardEventLogger::Update() {
     const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
     const int32_t lit = CountLitCells();
     if (lit != litCells) {
         litCells = lit;
-        Write("frame " + std::to_string(frame) + ", " + std::to_string(lit) + " cells lit");
+        char brightest[32];
+        std::snprintf(brightest, sizeof brightest, "%.3f", static_cast<double>(BrightestEffect()));
+        Write("frame " + std::to_string(frame) + ", " + std::to_string(lit) + " cells lit, brightest effect alpha " +
+              brightest);
     }
     if (enableFrame > 0 && frame == enableFrame) {
         Board()->EnableAll();
@@ -120,6 +141,7 @@ ZORBEL_CLASS_BEGIN(BoardEventLogger, "", "BoardEventLogger", GameImage)
     ZORBEL_METHOD(OnCellEmptiness, zorbel::kPublic)
     ZORBEL_METHOD(LogLayout, zorbel::kPublic)
     ZORBEL_METHOD(CountLitCells, zorbel::kPublic)
+    ZORBEL_METHOD(BrightestEffect, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

@@ -1,5 +1,6 @@
 // A level's log of its board, for replays to compare: the cell selections and emptiness changes as the board
-// announces them, every frame in which the number of cells with a visible spread effect changes, and at one fixed
+// announces them, every frame in which the number of cells with a visible spread effect changes (with the brightest
+// effect's alpha, as its renderer shows it), and at one fixed
 // frame the cells' positions and the pieces they hold. Until a level's flow and piece menu drive the board in the
 // level stage, it stands in for both when asked: it enables every cell at one frame and requests a piece of one kind
 // whenever an empty cell is selected.
@@ -32,6 +33,8 @@ class BoardEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void LogLayout();
     // Cells with at least one effect fading in past its start delay.
     int32_t CountLitCells();
+    // The highest alpha any cell effect's sprite renderer shows now.
+    float BrightestEffect();
 
 private:
     void Write(const std::string& text);

@@ -325,11 +325,15 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
         at = found;
     }
 
-    // (frame, cells lit) whenever the count changes.
+    // (frame, cells lit) whenever the count changes, and the brightest effect's alpha its renderer shows then.
     std::vector<std::pair<int, int>> lit;
-    const std::regex change(R"(Board: frame ([0-9]+), ([0-9]+) cells lit)");
+    std::vector<std::string> alphas;
+    const std::regex change(R"(Board: frame ([0-9]+), ([0-9]+) cells lit, brightest effect alpha ([0-9.]+))");
     for (std::sregex_iterator it(log.begin(), log.end(), change), end; it != end; ++it)
+    {
         lit.emplace_back(std::stoi((*it)[1].str()), std::stoi((*it)[2].str()));
+        alphas.push_back((*it)[3].str());
+    }
     std::vector<int> pulses;
     for (const auto& [frame, count] : lit)
         if (count == 1)
@@ -339,5 +343,9 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
     // Cell 29's first pulse: its five right-hand neighbours light one after another, three every two steps.
     const std::vector<std::pair<int, int>> wave(lit.begin(), lit.begin() + std::min<size_t>(lit.size(), 5));
     EXPECT_EQ(wave, (std::vector<std::pair<int, int>>{{16, 1}, {17, 2}, {19, 3}, {20, 4}, {22, 5}})) << log;
+    // The effects fade in through their sprite renderers' colours, half way each frame, and are back at rest (clear)
+    // when the next pulse starts.
+    const std::vector<std::string> fade(alphas.begin(), alphas.begin() + std::min<size_t>(alphas.size(), 7));
+    EXPECT_EQ(fade, (std::vector<std::string>{"0.000", "0.500", "0.875", "0.938", "0.984", "0.996", "0.000"})) << log;
 }
 }  // namespace
