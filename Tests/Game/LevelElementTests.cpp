@@ -9,7 +9,11 @@
 #include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/LevelElement.h"
 #include "Game/Board/LevelElementSensor.h"
+#include "Game/Flow/FlowText.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Mechanics/CameraController.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/Physics2DFakes.h"
@@ -170,6 +174,30 @@ TEST_F(LevelElementTest, TheSwitchShowsItsPartsAndAFixedOwnersFirstSwitchAlsoTur
     element->SelectSecondSwitch();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"reverted", "on " + second, "off " + first}));
     EXPECT_FALSE(emission->emission);
+}
+
+// An active switch aims the follower under the current level's board child at itself; without a board child the
+// director logs the missing child and nothing is aimed.
+TEST_F(LevelElementTest, AnActivatedSwitchIsFollowedFromTheLevelsBoardChild)
+{
+    Ref<Managed::OrvanEngine::GameObject> root = MakeRoot();
+    root->AddComponent<Game::GameSettings>()->ClearAll();
+    Ref<Game::GameDirector> director = root->AddComponent<Game::GameDirector>();
+    Ref<Managed::OrvanEngine::GameObject> level = Make("Level", nullptr, root);
+    director->currentLevel = level;
+    Ref<Managed::OrvanEngine::GameObject> object = Make("Switch", nullptr, root);
+    Ref<LevelSwitchElement> element = object->AddComponent<LevelSwitchElement>();
+    element->emitterObject = Make("Emitter", nullptr, object);
+    element->emitterObject->AddComponent<Game::ParticleEmissionHelper>();
+    element->partA = Make("PartA", nullptr, object);
+    element->partB = Make("PartB", nullptr, object);
+    element->partC = Make("PartC", nullptr, object);
+
+    EXPECT_TRUE(element->Activate()) << "no board child yet";
+    Ref<Managed::OrvanEngine::GameObject> board = Make(Game::FlowText::BoardChildName, nullptr, level);
+    Ref<Game::SmoothFollowCamera> follower = Make("Follower", nullptr, board)->AddComponent<Game::SmoothFollowCamera>();
+    EXPECT_TRUE(element->Activate());
+    EXPECT_EQ(follower->target, object);
 }
 
 TEST_F(LevelElementTest, AForceFieldSwitchStepsItsEffectorTheOtherWay)
