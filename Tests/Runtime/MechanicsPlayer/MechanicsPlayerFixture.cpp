@@ -20,6 +20,7 @@
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -97,6 +98,8 @@ void Boot()
     gLog = std::make_unique<orvan::test::LogCapture>();
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
+    // The game's sounds play through audio sources, as in the player.
+    RegisterAudioModule();
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
     Managed::OrvanEngine::UI::RegisterUiImages();
