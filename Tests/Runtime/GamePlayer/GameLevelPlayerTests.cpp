@@ -15,6 +15,7 @@
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -93,6 +94,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     orvan::sample::RegisterBuildImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
     orvan::test::OfferCameraCallsAndScreen();
+    // The board's cell effects fade through their sprite renderers' colours, as in the player.
+    RegisterSpriteRendererBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     Frame();
@@ -101,8 +104,11 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the
-    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies.
-    EXPECT_EQ(behaviours.size(), 17u);
+    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies; the
+    // board's grid, mode controller, director and logger; the 81 cells the grid built, each with its cell, twelve
+    // faders, the idle hint and its two faders; and in the shared assets the cell prefab's 16 and the piece prefab's
+    // piece, icon orienter, cooldown and eleven elements.
+    EXPECT_EQ(behaviours.size(), 17u + 4u + 81u * 16u + 16u + 14u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
