@@ -260,9 +260,23 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Sa
         if (elements[kind] == nullptr)
             return nullptr;
     }
+    // The four parts the force-field elements switch, each with its on flag.
+    Game::DelayedReparent* parts[4] = {};
+    const char* partNames[4] = {"SwitchPartA", "SwitchPartB", "SwitchPartC", "SwitchPartD"};
+    for (int i = 0; i < 4; ++i)
+    {
+        ::GameObject* go = child(partNames[i], *piece, true);
+        if (go == nullptr ||
+            (parts[i] = Instance<Game::DelayedReparent>(scripts.Add(*go, childID + 2, Game::DelayedReparent::StaticClass()))) == nullptr)
+            return nullptr;
+    }
     auto* script = Instance<Game::BoardPiece>(scripts.Add(*piece, next, Game::BoardPiece::StaticClass()));
     if (script == nullptr)
         return nullptr;
+    script->switchPartA = parts[0];
+    script->switchPartB = parts[1];
+    script->switchPartC = parts[2];
+    script->switchPartD = parts[3];
     for (int kind = 1; kind <= 11; ++kind)
         elements[kind]->owner = script;
     script->playerMarker = Wrapped<ManagedObject>(marker);

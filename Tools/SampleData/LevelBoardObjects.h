@@ -4,8 +4,8 @@
 // logger that enables the cells and asks for a piece on each empty-cell selection; in the level's shared assets, the
 // cell prefab (a tap collider, the looks, the denied-feedback fader, eleven effects each with a sprite renderer and
 // a fader, the idle hint with its two faders) and the piece prefab (a body, the kind icon with one sprite per kind,
-// the tint, the player marker with its cooldown, the visuals and eleven elements in field order). Prefabs live in
-// an assets file, so they are never live objects of the scene themselves.
+// the tint, the player marker with its cooldown, the visuals, eleven elements in field order and four switch parts).
+// Prefabs live in an assets file, so they are never live objects of the scene themselves.
 #include <cstdint>
 
 #include "Tools/SampleData/LevelData.h"

@@ -107,8 +107,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies; the
     // board's grid, mode controller, director and logger; the 81 cells the grid built, each with its cell, twelve
     // faders, the idle hint and its two faders; and in the shared assets the cell prefab's 16 and the piece prefab's
-    // piece, icon orienter, cooldown and eleven elements.
-    EXPECT_EQ(behaviours.size(), 17u + 4u + 81u * 16u + 16u + 14u);
+    // piece, icon orienter, cooldown, eleven elements and four switch parts.
+    EXPECT_EQ(behaviours.size(), 17u + 4u + 81u * 16u + 16u + 18u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
