@@ -305,6 +305,30 @@ TEST_F(BoardPieceRunTest, TheSoundControllerPlaysEachClipAsAOneShotOfItsSource)
     EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
+// The player-start message reaches the hierarchy that sends it: the player's piece when it is announced (no other
+// kind), and a destroy broadcast's own hierarchy, which then goes.
+TEST_F(BoardPieceRunTest, ThePlayerStartMessageReachesTheSendersHierarchy)
+{
+    Ref<Game::BoardPiece> other = MakePiece(1);
+    Ref<MessageCounter> otherHears = Child(other->get_gameObject(), "Listener")->AddComponent<MessageCounter>();
+    other->AnnouncePlayer();
+    EXPECT_EQ(otherHears->playerStarts, 0);
+    Ref<Game::BoardPiece> player = MakePiece(5);
+    Ref<MessageCounter> playerHears = Child(player->get_gameObject(), "Listener")->AddComponent<MessageCounter>();
+    player->AnnouncePlayer();
+    EXPECT_EQ(playerHears->playerStarts, 1);
+
+    Ref<GameObject> hint = Make("Hint");
+    Ref<MessageCounter> hintHears = Child(hint, "Listener")->AddComponent<MessageCounter>();
+    hint->AddComponent<Game::DestroyBroadcast>()->Trigger();
+    EXPECT_EQ(hintHears->playerStarts, 1);
+    EXPECT_EQ(otherHears->playerStarts, 0) << "only its own hierarchy";
+    EXPECT_TRUE(hint);
+    Frames(12);
+    EXPECT_FALSE(hint) << "destroyed after its short delay";
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
 TEST_F(BoardPieceRunTest, ObjectTestsNeedThePieceTagAndAPiece)
 {
     Ref<Game::BoardPiece> player = MakePiece(Game::BoardPiece::PlayerKind);
