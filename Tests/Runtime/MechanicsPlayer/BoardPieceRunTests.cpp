@@ -456,7 +456,9 @@ TEST_F(PieceTapTest, ReportingAPieceSpawnsTheEffectOnce)
             variantA ? modes->attachContainer->get_transform() : spawner->get_transform()->get_parent();
         ASSERT_TRUE(holder);
         if (variantA)
+        {
             ASSERT_EQ(holder->get_childCount(), 1) << "one report";
+        }
         Ref<GameObject> clone = variantA ? holder->GetChild(0)->get_gameObject() : holder->get_gameObject();
         objectIDs.push_back(clone->GetInstanceID());
         EXPECT_NE(clone, spawner->effectPrefab);
