@@ -1,7 +1,9 @@
 // "Game.dll": the game's scripts in registration order.
 #include "Game/GameImage.h"
 
+#include "Game/Board/BoardEventLogger.h"
 #include "Game/Board/BoardPiece.h"
+#include "Game/Board/LevelElementSensor.h"
 #include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
@@ -123,8 +125,10 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ModeController>();
     b.Add<GridBoard>();
     b.Add<GridCell>();
+    b.Add<BoardEventLogger>();
     b.Add<LevelElement>();
     b.Add<LevelSwitchElement>();
+    b.Add<LevelElementSensor>();
     b.Add<ForceField>();
     b.Add<ForceFieldSwitch>();
 }

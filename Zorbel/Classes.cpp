@@ -122,7 +122,9 @@ const Class& ArrayClassOf(const Class& element, uint32_t rank) {
     c->parent = &arrayBase;
     c->typeFlags = kTypePublic | kTypeSealed | kTypeSerializable;
     c->traits = kTraitArray;
-    if ((element.traits & kTraitPointerFree) != 0) c->traits |= kTraitPointerFree;
+    // Only elements stored by value can leave the array without pointers: an array of a pointer-free reference
+    // class (strings) holds references the collector must trace.
+    if ((element.traits & kTraitValueType) != 0 && (element.traits & kTraitPointerFree) != 0) c->traits |= kTraitPointerFree;
     c->instanceSize = sizeof(Managed::System::ArrayBase);
     c->element = &element;
     c->rank = rank;

@@ -1,5 +1,6 @@
 #include "Game/Board/BoardPiece.h"
 
+#include <cmath>
 #include <string>
 
 #include "Game/Board/BoardText.h"
@@ -14,7 +15,10 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/ForceFieldPlayer.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
+#include "Managed/Engine/CoreModule/Camera.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -43,7 +47,7 @@ void BoardPiece::ctor() {
     withinDuration = true;
     tapEnabled = true;
     fadeColour = WhiteTint;
-    MonoBehaviour::ctor();
+    TapDetector::ctor();
 }
 
 void BoardPiece::Place(int32_t newKind, int32_t newCellIndex) {
@@ -52,7 +56,13 @@ void BoardPiece::Place(int32_t newKind, int32_t newCellIndex) {
     Refresh();
 }
 
-void BoardPiece::Refresh() { ReportUnsupportedEntryPoint("BoardPiece.Refresh"); }
+void BoardPiece::Refresh() {
+    if (!GameSettings::get_Instance()->editorMode) {
+        editable = false;
+        chosen = false;
+    }
+    ShowForEditing(kind);
+}
 
 void BoardPiece::ShowForEditing(int32_t newKind) {
     editOverlay->SetActive(true);
@@ -60,7 +70,10 @@ void BoardPiece::ShowForEditing(int32_t newKind) {
     kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_color(EditingTint);
 }
 
-void BoardPiece::ResetTint() { ReportUnsupportedEntryPoint("BoardPiece.ResetTint"); }
+void BoardPiece::ResetTint() {
+    if (editOverlay->get_activeSelf()) editOverlay->SetActive(false);
+    kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->set_color(WhiteTint);
+}
 
 void BoardPiece::SetKindAndReport(int32_t newKind) {
     SetKind(newKind, false);
@@ -205,6 +218,8 @@ void BoardPiece::StartRun() {
 }
 
 void BoardPiece::Update() {
+    // The detector's own frame first: the piece's Update would otherwise hide it, and no tap would reach the piece.
+    TapDetector::Update();
     if (!running) return;
     const float elapsed = Time::get_unscaledTime() - runStartTime;
     if (runDelay != 0.0f && (elapsed < runDelay || !withinDuration)) {
@@ -295,14 +310,72 @@ void BoardPiece::DestroyIfPlayer() {
     if (kind == PlayerKind) Destroy(get_gameObject());
 }
 
-void BoardPiece::SetPartsFlag(bool) { ReportUnsupportedEntryPoint("BoardPiece.SetPartsFlag"); }
+void BoardPiece::SetPartsFlag(bool on) {
+    for (Ref<DelayedReparent> part : {switchPartA, switchPartB, switchPartC, switchPartD}) SetPartFlag(part, on);
+}
+
+void BoardPiece::HideParts() {
+    for (Ref<DelayedReparent> part : {switchPartA, switchPartB, switchPartC, switchPartD})
+        part->get_gameObject()->SetActive(false);
+}
+
+void BoardPiece::OnTap() {
+    if (GameSettings::NoRootObjectByName() || GameSettings::IsVariantB()) return;
+    if (GameSettings::IsVariantA()) {
+        ReportOnce();
+        ModeController::get_Instance()->ConfirmPieceTap(kind == PlayerKind);
+        return;
+    }
+    if (tapEnabled) GetKindElement()->OnPieceTapped();
+}
+
+void BoardPiece::ReportOnce() {
+    if (reported) return;
+    reported = true;
+    if (kind == PlayerKind)
+        EventBroadcaster::Send(Lit(GameText::PlayerReportedEvent), get_gameObject());
+    else
+        ForceFieldPlayer::get_Instance()->SpawnAt(get_transform()->get_position());
+}
+
+void BoardPiece::FollowWithCamera() {
+    if (kind == PlayerKind)
+        Managed::OrvanEngine::Camera::get_main()->GetComponent<CameraController>()->followTarget = get_gameObject();
+    ShowKindIcon();
+}
+
+void BoardPiece::AnnouncePlayer() {
+    if (kind != PlayerKind) return;
+    BroadcastMessage(Lit(GameText::PlayerStartMessage));
+    Invoke(Lit(PlayerFollowUpMethod), PlayerFollowUpDelay);
+}
+
+void BoardPiece::ScheduleFollowUp(float delay) { Invoke(Lit(PieceFollowUpMethod), delay); }
+
+Ref<Managed::System::String> BoardPiece::Describe() {
+    const Vector2 velocity = GetComponent<Managed::OrvanEngine::Rigidbody2D>()->get_velocity();
+    const float speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
+    const Ref<Managed::System::String> values[] = {TextOf(runDelay), TextOf(runDuration),
+        TextOf(static_cast<int32_t>(speed)), TextOf(playerMarker->get_activeSelf()), TextOf(kind), TextOf(chosen),
+        TextOf(editable), TextOf(cellIndex)};
+    std::string text;
+    for (const char* c = PieceDescriptionFormat; *c != '\0'; ++c) {
+        if (c[0] == '{' && c[1] >= '0' && c[1] <= '7' && c[2] == '}') {
+            text += values[c[1] - '0']->ToUtf8();
+            c += 2;
+        } else {
+            text += *c;
+        }
+    }
+    return Managed::System::String::FromUtf8(text);
+}
 
 Ref<Managed::OrvanEngine::Behaviour> BoardPiece::GetModeComponent() {
     if (zorbel::IsNull(modeComponents) || kind < 1 || kind > modeComponents->Length()) return nullptr;
     return modeComponents[kind - 1];
 }
 
-Ref<GridBoard> ModeController::GetBoard() { return board->GetComponent<GridBoard>(); }
+Ref<GridBoard> ModeController::GetBoard() { return boardObject->GetComponent<GridBoard>(); }
 
 Ref<Managed::OrvanEngine::GameObject> ModeController::SpawnPiece() {
     Ref<Managed::OrvanEngine::GameObject> clone =
@@ -336,7 +409,11 @@ Ref<BoardPiece> ModeController::PlacePiece(int32_t kind) {
     return piece;
 }
 
-Ref<BoardPiece> ModeController::PlaceAt(float cellValue, float kindValue) {
+Ref<IBoardPiece> ModeController::PlaceAt(float cellValue, float kindValue) {
+    return Ref<IBoardPiece>(PlacePieceAt(cellValue, kindValue).Get());
+}
+
+Ref<BoardPiece> ModeController::PlacePieceAt(float cellValue, float kindValue) {
     const int32_t index = static_cast<int32_t>(cellValue);
     if (!(cellValue >= 0.0f && cellValue < static_cast<float>(GridBoard::CellCount)))
         RaiseOrvanException(
@@ -356,8 +433,26 @@ Ref<BoardPiece> ModeController::PlaceAt(float cellValue, float kindValue) {
 
 void ModeController::AnnounceMode() { EventBroadcaster::Send(Lit(FlowText::SessionEndEvent)); }
 
+void ModeController::ConfirmPieceTap(bool isPlayer) {
+    // Without a confirmation part there is nothing that holds the follow-up back.
+    Ref<DelayedReparent> confirmation = GetComponentInChildren<DelayedReparent>();
+    if (confirmation && confirmation->on && !isPlayer) return;
+    Invoke(Lit(ModeFollowUpMethod), ModeFollowUpDelay);
+}
+
 void ModeController::AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child) {
-    child->get_transform()->SetParent(board->get_transform(), true);
+    child->get_transform()->SetParent(attachContainer->get_transform(), true);
+}
+
+Ref<IBoardPiece> ModeController::PieceOn(int32_t cellIndex) {
+    Ref<BoardPiece> piece = GetBoard()->GetCell(cellIndex)->piece;
+    return zorbel::IsNull(piece) ? Ref<IBoardPiece>() : Ref<IBoardPiece>(piece.Get());
+}
+
+Ref<Managed::System::String> ModeController::ListFreeCells() { return GetBoard()->ListFreeCells(); }
+
+Ref<Managed::System::Array<int32_t>> ModeController::ParseCellList(Ref<Managed::System::String> text) {
+    return GridBoard::ParseCellList(text);
 }
 
 ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
@@ -380,6 +475,10 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_FIELD(elementKind2, zorbel::kPublic)
     ZORBEL_FIELD(elementKind3, zorbel::kPublic)
     ZORBEL_FIELD(elementKind1, zorbel::kPublic)
+    ZORBEL_FIELD(switchPartA, zorbel::kPublic)
+    ZORBEL_FIELD(switchPartB, zorbel::kPublic)
+    ZORBEL_FIELD(switchPartC, zorbel::kPublic)
+    ZORBEL_FIELD(switchPartD, zorbel::kPublic)
     ZORBEL_FIELD(kind, zorbel::kPublic)
     ZORBEL_FIELD(extraValueA, zorbel::kPrivate)
     ZORBEL_FIELD(extraValueB, zorbel::kPrivate)
@@ -394,6 +493,7 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_FIELD(chosen, zorbel::kPrivate)
     ZORBEL_FIELD(tapEnabled, zorbel::kPrivate)
     ZORBEL_FIELD(started, zorbel::kPrivate)
+    ZORBEL_FIELD(reported, zorbel::kPrivate)
     ZORBEL_FIELD(fadeColour, zorbel::kPrivate)
     ZORBEL_FIELD(lastContactTime, zorbel::kPrivate)
     ZORBEL_FIELD(runDelay, zorbel::kPrivate)
@@ -429,6 +529,19 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_METHOD(GetPieceCell, zorbel::kPublic)
     ZORBEL_METHOD(ResetTint, zorbel::kPublic)
     ZORBEL_METHOD(SetPartsFlag, zorbel::kPublic)
+    ZORBEL_METHOD(SetPartsOff, zorbel::kPublic)
+    ZORBEL_METHOD(SetPartsOn, zorbel::kPublic)
+    ZORBEL_METHOD(SetPartFlag, zorbel::kPublic)
+    ZORBEL_METHOD(SetPartOff, zorbel::kPublic)
+    ZORBEL_METHOD(SetPartOn, zorbel::kPublic)
+    ZORBEL_METHOD(HideParts, zorbel::kPublic)
+    ZORBEL_METHOD(OnTap, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ReportOnce, zorbel::kPublic)
+    ZORBEL_METHOD(FollowWithCamera, zorbel::kPublic)
+    ZORBEL_METHOD(AnnouncePlayer, zorbel::kPublic)
+    ZORBEL_METHOD(ScheduleFollowUp, zorbel::kPublic)
+    ZORBEL_METHOD(Describe, zorbel::kPublic)
+    ZORBEL_METHOD(Idle, zorbel::kPublic)
     ZORBEL_METHOD(GetModeComponent, zorbel::kPublic)
     ZORBEL_METHOD(IsImpulseMode, zorbel::kPublic)
     ZORBEL_METHOD(PieceKind, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -461,6 +574,9 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
     ZORBEL_METHOD(IsEditable, zorbel::kPublic)
     ZORBEL_METHOD(IsFixed, zorbel::kPublic)
     ZORBEL_METHOD(IsStarted, zorbel::kPublic)
+    ZORBEL_METHOD(IsReported, zorbel::kPublic)
+    ZORBEL_METHOD(IsKind6, zorbel::kPublic)
+    ZORBEL_METHOD(IsKind11, zorbel::kPublic)
     ZORBEL_METHOD(IsTapEnabled, zorbel::kPublic)
     ZORBEL_METHOD(IsElementOff, zorbel::kPublic)
     ZORBEL_METHOD(IsPlayer, zorbel::kPublic)
@@ -468,16 +584,23 @@ ZORBEL_CLASS_BEGIN(BoardPiece, "", "BoardPiece", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ModeController, "", "ModeController", GameImage)
+    ZORBEL_IMPLEMENTS(ILevelBoard)
     ZORBEL_FIELD(piecePrefab, zorbel::kPublic)
-    ZORBEL_FIELD(board, zorbel::kPublic)
+    ZORBEL_FIELD(boardObject, zorbel::kPublic)
     ZORBEL_FIELD(pieceContainer, zorbel::kPublic)
+    ZORBEL_FIELD(attachContainer, zorbel::kPublic)
     ZORBEL_METHOD(GetBoard, zorbel::kPublic)
     ZORBEL_METHOD(SpawnPiece, zorbel::kPublic)
     ZORBEL_METHOD(SpawnPieceComponent, zorbel::kPublic)
     ZORBEL_METHOD(RequestPiece, zorbel::kPublic)
     ZORBEL_METHOD(PlacePiece, zorbel::kPublic)
-    ZORBEL_METHOD(PlaceAt, zorbel::kPublic)
+    ZORBEL_METHOD(PlaceAt, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(PlacePieceAt, zorbel::kPublic)
+    ZORBEL_METHOD(PieceOn, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ListFreeCells, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ParseCellList, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(AnnounceMode, zorbel::kPublic)
+    ZORBEL_METHOD(ConfirmPieceTap, zorbel::kPublic)
     ZORBEL_METHOD(AttachToContainer, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

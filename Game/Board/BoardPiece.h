@@ -6,6 +6,8 @@
 
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/TapDetector.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
 #include "Zorbel/Corlib/Array.h"
@@ -16,9 +18,15 @@ class GridBoard;
 class GridCell;
 class LevelElement;
 
-class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoardPiece {
-    ZORBEL_CLASS(BoardPiece, Managed::OrvanEngine::MonoBehaviour)
+class BoardPiece final : public TapDetector, public IBoardPiece {
+    ZORBEL_CLASS(BoardPiece, TapDetector)
     static constexpr int32_t PlayerKind = 5;
+    // The follow-ups scheduled by name: the player's after it is announced, any piece's after a given delay.
+    static constexpr const char* PlayerFollowUpMethod = "HidePlayerMarkerWhileRunning";
+    static constexpr const char* PieceFollowUpMethod = "StartRun";
+    static constexpr float PlayerFollowUpDelay = 2.0f;
+    static constexpr const char* PieceDescriptionFormat =
+        "Piece delay={0} duration={1} speed={2} marker={3} kind={4} chosen={5} editable={6} cell={7}";
 
     static constexpr float MaxTime = 99.0f;
     static constexpr float ContactSoundGap = 0.5f;
@@ -41,6 +49,11 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoa
     Ref<LevelElement> elementKind2;
     Ref<LevelElement> elementKind3;
     Ref<LevelElement> elementKind1;
+    // The parts the force-field elements switch: each a component with an on flag.
+    Ref<DelayedReparent> switchPartA;
+    Ref<DelayedReparent> switchPartB;
+    Ref<DelayedReparent> switchPartC;
+    Ref<DelayedReparent> switchPartD;
 
     int32_t kind;
     int32_t extraValueA;
@@ -56,6 +69,7 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoa
     bool chosen;
     bool tapEnabled;
     bool started;
+    bool reported;
     Managed::OrvanEngine::Color fadeColour;
     float lastContactTime;
     float runDelay;
@@ -71,8 +85,28 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoa
     void DestroyIfPlayer();
     void Refresh();
     void ResetTint();
-    // Writes the on flag of the piece's four switch parts.
+    // Writes the on flag of the piece's four switch parts; a missing part raises.
     void SetPartsFlag(bool on);
+    void SetPartsOff() { SetPartsFlag(false); }
+    void SetPartsOn() { SetPartsFlag(true); }
+    static void SetPartFlag(Ref<DelayedReparent> part, bool on) { part->on = on; }
+    static void SetPartOff(Ref<DelayedReparent> part) { SetPartFlag(part, false); }
+    static void SetPartOn(Ref<DelayedReparent> part) { SetPartFlag(part, true); }
+    // Deactivates the four switch parts' objects.
+    void HideParts();
+    // Outside a root named as the game's and the second variant: the first variant reports the piece and asks the
+    // controller to confirm the tap, the others hand the tap to the element while taps are enabled.
+    void OnTap() override;
+    // Once per piece: the player's piece announces itself, any other spawns the force-field effect where it stands.
+    void ReportOnce();
+    // The player's piece becomes the main camera's follow target; every piece shows its kind icon.
+    void FollowWithCamera();
+    // The player's piece tells its own hierarchy it starts, then follows up after two seconds.
+    void AnnouncePlayer();
+    void ScheduleFollowUp(float delay);
+    Ref<Managed::System::String> Describe();
+    // Does nothing.
+    void Idle() {}
     // The component of the current kind; none for a kind without one.
     Ref<Managed::OrvanEngine::Behaviour> GetModeComponent();
 
@@ -126,6 +160,7 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoa
     void BeginRun();
     void MarkRunning();
     void StartRun();
+    // The tap detector's frame, then the run.
     void Update();
     float RemainingDelay();
     float RemainingTime();
@@ -142,6 +177,9 @@ class BoardPiece final : public Managed::OrvanEngine::MonoBehaviour, public IBoa
     bool IsEditable() { return editable; }
     bool IsFixed() { return !editable; }
     bool IsStarted() { return started; }
+    bool IsReported() { return reported; }
+    bool IsKind6() { return kind == 6; }
+    bool IsKind11() { return kind == 11; }
     bool IsTapEnabled() { return tapEnabled; }
     bool IsElementOff() { return elementOff; }
     bool IsPlayer() { return kind == PlayerKind; }
@@ -156,12 +194,14 @@ private:
     void FadeTint();
 };
 
-// Creates pieces from their prefab, places them on the board's cells and keeps the board's object.
-class ModeController final : public SingletonBehaviour<ModeController> {
+// Creates pieces from their prefab, places them on the board's cells and keeps the board's object; the level
+// flow's view of the board.
+class ModeController final : public SingletonBehaviour<ModeController>, public ILevelBoard {
     ZORBEL_CLASS(ModeController, SingletonBehaviour<ModeController>)
     Ref<Managed::OrvanEngine::GameObject> piecePrefab;
-    Ref<Managed::OrvanEngine::GameObject> board;
+    Ref<Managed::OrvanEngine::GameObject> boardObject;
     Ref<Managed::OrvanEngine::GameObject> pieceContainer;
+    Ref<Managed::OrvanEngine::GameObject> attachContainer;
 
     Ref<GridBoard> GetBoard();
     // A kinematic, chosen clone of the prefab under the piece container.
@@ -172,10 +212,20 @@ class ModeController final : public SingletonBehaviour<ModeController> {
     // On the selected cell; raises before anything is spawned when no cell is selected.
     Ref<BoardPiece> PlacePiece(int32_t kind);
     // From level data; a cell index outside the board raises before anything is spawned.
-    Ref<BoardPiece> PlaceAt(float cellValue, float kindValue);
+    Ref<IBoardPiece> PlaceAt(float cellValue, float kindValue) override;
+    Ref<BoardPiece> PlacePieceAt(float cellValue, float kindValue);
+    // The piece on the cell; null when it holds none.
+    Ref<IBoardPiece> PieceOn(int32_t cellIndex) override;
+    Ref<Managed::System::String> ListFreeCells() override;
+    Ref<Managed::System::Array<int32_t>> ParseCellList(Ref<Managed::System::String> text) override;
     // Tells the level the session ended.
     void AnnounceMode();
-    // Parents the object under the board, keeping its world position.
+    // Unless a confirmation part under the controller is on and the tap is not the player's, the session ends two
+    // seconds later.
+    void ConfirmPieceTap(bool isPlayer);
+    static constexpr const char* ModeFollowUpMethod = "AnnounceMode";
+    static constexpr float ModeFollowUpDelay = 2.0f;
+    // Parents the object under the attach container, keeping its world position.
     void AttachToContainer(Ref<Managed::OrvanEngine::GameObject> child);
 };
 

@@ -21,7 +21,7 @@ void ForceField::OnDeactivate() {
     HideOwnerParts();
 }
 
-void ForceField::HideOwnerParts() { ReportUnsupportedEntryPoint("BoardPiece.HideParts"); }
+void ForceField::HideOwnerParts() { owner->HideParts(); }
 
 void ForceField::SwitchOwnerParts() { owner->SetPartsFlag(false); }
 

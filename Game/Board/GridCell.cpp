@@ -36,7 +36,7 @@ void GridCell::ctor() {
 }
 
 Ref<GridBoard> GridCell::Board() {
-    return ModeController::get_Instance()->board->GetComponent<GridBoard>();
+    return ModeController::get_Instance()->GetBoard();
 }
 
 void GridCell::Start() {
@@ -63,6 +63,8 @@ void GridCell::Start() {
 }
 
 void GridCell::Update() {
+    // The detector's own frame first: the cell's Update would otherwise hide it, and no tap would reach the cell.
+    TapDetector::Update();
     if (!selected) return;
     pulseTimer -= Time::get_deltaTime();
     if (pulseTimer < 0.0f) {

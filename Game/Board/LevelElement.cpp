@@ -5,8 +5,9 @@
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameShells.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Flow/GameDirector.h"
 #include "Game/GameImage.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+#include "Game/Mechanics/CameraController.h"
 
 namespace Game {
 
@@ -28,9 +29,18 @@ void LevelElement::Deactivate() {
 bool LevelSwitchElement::OnActivate() {
     for (Ref<Managed::OrvanEngine::GameObject> part : {partA, emitterObject, partB, partC}) part->SetActive(true);
     emitterObject->GetComponent<ParticleEmissionHelper>()->EnableEmission();
-    // The follower's target comes with the level's board child.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("LevelSwitchElement.FollowSwitch");
+    FollowSwitch();
     return true;
+}
+
+// Without a director or a board child (the director has logged that) there is no follower to aim.
+void LevelSwitchElement::FollowSwitch() {
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (!director) return;
+    Ref<Managed::OrvanEngine::GameObject> boardChild = director->BoardChild();
+    if (!boardChild) return;
+    if (Ref<SmoothFollowCamera> follower = boardChild->GetComponentInChildren<SmoothFollowCamera>())
+        follower->SetTarget(get_gameObject());
 }
 
 void LevelSwitchElement::SelectFirstSwitch() {
@@ -94,6 +104,7 @@ ZORBEL_CLASS_BEGIN(LevelSwitchElement, "", "LevelSwitchElement", GameImage)
     ZORBEL_METHOD(OnActivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnDeactivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnKindAssigned, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(FollowSwitch, zorbel::kPublic)
     ZORBEL_METHOD(SelectFirstSwitch, zorbel::kPublic)
     ZORBEL_METHOD(SelectSecondSwitch, zorbel::kPublic)
     ZORBEL_METHOD(OnSelectSecondSwitch, zorbel::kPublic)

@@ -44,6 +44,8 @@ class LevelSwitchElement final : public LevelElement {
     bool OnActivate() override;
     void OnDeactivate() override {}
     void OnKindAssigned() override {}
+    // The follower under the current level's board child chases this element.
+    void FollowSwitch();
     void SelectFirstSwitch();
     void SelectSecondSwitch();
     void OnSelectSecondSwitch() { SelectSecondSwitch(); }

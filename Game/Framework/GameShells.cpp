@@ -40,11 +40,6 @@ void ActivationToggleF::HideBoth() { ReportUnsupportedEntryPoint("ActivationTogg
 void MenuEventBinder::ShowMessage(Ref<Managed::System::String>, int32_t) {
     ReportUnsupportedEntryPoint("MenuEventBinder.ShowMessage");
 }
-void SoundController::PlayDenied() { ReportUnsupportedEntryPoint("SoundController.PlayDenied"); }
-void SoundController::PlaySwitch(int32_t, float) { ReportUnsupportedEntryPoint("SoundController.PlaySwitch"); }
-void SoundController::PlayContact(Managed::OrvanEngine::Vector3) {
-    ReportUnsupportedEntryPoint("SoundController.PlayContact");
-}
 
 ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
     ZORBEL_METHOD(Close, zorbel::kPublic)
@@ -95,12 +90,6 @@ ZORBEL_CLASS_BEGIN(ParticleEmissionHelper, "", "ParticleEmissionHelper", GameIma
     ZORBEL_FIELD(emission, zorbel::kPrivate)
     ZORBEL_METHOD(EnableEmission, zorbel::kPublic)
     ZORBEL_METHOD(DisableEmission, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(SoundController, "", "SoundController", GameImage)
-    ZORBEL_METHOD(PlayDenied, zorbel::kPublic)
-    ZORBEL_METHOD(PlaySwitch, zorbel::kPublic)
-    ZORBEL_METHOD(PlayContact, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

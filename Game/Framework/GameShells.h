@@ -3,6 +3,7 @@
 #pragma once
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/SingletonBehaviour.h"
+#include "Game/Framework/SoundController.h"
 #include "Zorbel/Corlib/List.h"
 
 namespace Game {
@@ -71,16 +72,6 @@ class ParticleEmissionHelper : public MonoBehaviour {
     bool emission;
     void EnableEmission() { emission = true; }
     void DisableEmission() { emission = false; }
-};
-
-// Plays the game's short clips; the clips come with the audio module.
-class SoundController final : public SingletonBehaviour<SoundController> {
-    ZORBEL_CLASS(SoundController, SingletonBehaviour<SoundController>)
-    void PlayDenied();
-    // Clip 1 or 2 of the two switch clips.
-    void PlaySwitch(int32_t clip, float volume);
-    // A piece touched a contact surface at that position.
-    void PlayContact(Managed::OrvanEngine::Vector3 position);
 };
 
 }  // namespace Game

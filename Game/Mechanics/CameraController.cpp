@@ -233,6 +233,13 @@ void CameraController::SendCameraPosition(float x, float y, float z) {
     EventBroadcaster::Send(Lit(PositionEvent), Vector3{x, y, z});
 }
 
+int32_t CameraController::AspectClass() {
+    const float aspect = Camera::get_main()->get_aspect();
+    if (aspect > 2.0f) return 2;
+    if (aspect > 1.7f) return 1;
+    return 0;
+}
+
 void CameraController::DebugWarning(Ref<Managed::System::String> text) {
 #ifndef NDEBUG
     Managed::OrvanEngine::Debug::LogWarning(Managed::System::String::Concat(Lit(WarningPrefix), text));
@@ -311,6 +318,7 @@ ZORBEL_CLASS_BEGIN(CameraController, "", "CameraController", GameImage)
     ZORBEL_FIELD(touchTime, zorbel::kPublic)
     ZORBEL_FIELD(homePosition, zorbel::kPublic)
     ZORBEL_FIELD(idleTime, zorbel::kPublic)
+    ZORBEL_FIELD(followTarget, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(InitSizes, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelLoaded, zorbel::kPublic)
@@ -347,6 +355,7 @@ ZORBEL_CLASS_BEGIN(CameraController, "", "CameraController", GameImage)
     ZORBEL_METHOD(SendCameraEventB, zorbel::kPublic)
     ZORBEL_METHOD(SendCameraPosition, zorbel::kPublic)
     ZORBEL_METHOD(DebugWarning, zorbel::kPublic)
+    ZORBEL_METHOD(AspectClass, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(SmoothFollowCamera, "", "SmoothFollowCamera", GameImage)

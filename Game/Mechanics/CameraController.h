@@ -26,6 +26,8 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     float touchTime;
     Managed::OrvanEngine::Vector3 homePosition;
     float idleTime;
+    // The player's piece, once it asks the camera to follow it.
+    Ref<Managed::OrvanEngine::GameObject> followTarget;
 
     static inline float ZoomSpeedFlagA = 3.0f;
     static inline float OverviewSize = 100.0f;
@@ -92,6 +94,8 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     static void SendCameraEventB();
     static void SendCameraPosition(float x, float y, float z);
     static void DebugWarning(Ref<Managed::System::String> text);
+    // 2 for a main camera wider than 2:1, 1 for one wider than 1.7:1, else 0.
+    static int32_t AspectClass();
     // The camera position a pan by the first touch's move gives, clamped to the strip in mode C.
     static Managed::OrvanEngine::Vector3 PanPosition();
 

@@ -17,6 +17,16 @@ using Managed::OrvanEngine::GameObject;
 using Managed::OrvanEngine::Quaternion;
 using Managed::OrvanEngine::Vector3;
 
+void ForceFieldPlayer::SpawnAt(Vector3 position) {
+    Ref<GameObject> clone = Managed::OrvanEngine::StrictCast<GameObject>(Managed::OrvanEngine::Object::Instantiate(
+        Ref<Managed::OrvanEngine::Object>(effectPrefab), position, Quaternion::get_identity()));
+    clone->SetActive(true);
+    if (GameSettings::IsVariantA())
+        ModeController::get_Instance()->AttachToContainer(clone);
+    else
+        get_transform()->SetParent(clone->get_transform(), true);
+}
+
 Ref<GameObject> ForceFieldPlayer::Spawn(Ref<GameObject> prefab, Vector3 position) {
     Ref<GameObject> clone = Managed::OrvanEngine::StrictCast<GameObject>(
         Managed::OrvanEngine::Object::Instantiate(Ref<Managed::OrvanEngine::Object>(prefab), position, Quaternion::get_identity()));
@@ -77,6 +87,7 @@ ZORBEL_CLASS_BEGIN(ForceFieldPlayer, "", "ForceFieldPlayer", GameImage)
     ZORBEL_METHOD(SpawnFieldWithMagnitude, zorbel::kPublic)
     ZORBEL_METHOD(SpawnAtObject, zorbel::kPublic)
     ZORBEL_METHOD(SpawnEffect, zorbel::kPublic)
+    ZORBEL_METHOD(SpawnAt, zorbel::kPublic)
     ZORBEL_METHOD(SpawnExtra, zorbel::kPublic)
     ZORBEL_METHOD(SpawnAtStart, zorbel::kPublic)
 ZORBEL_CLASS_END()

@@ -34,6 +34,9 @@ class ForceFieldPlayer final : public SingletonBehaviour<ForceFieldPlayer> {
     void SpawnFieldWithMagnitude(float magnitude, Managed::OrvanEngine::Vector3 position);
     void SpawnAtObject(Ref<Managed::OrvanEngine::GameObject> target);
     void SpawnEffect(Managed::OrvanEngine::Vector3 position) { Spawn(effectPrefab, position); }
+    // The effect at the position, unrotated and active; the first variant hands it to the mode controller's attach
+    // container, otherwise this singleton moves under it.
+    void SpawnAt(Managed::OrvanEngine::Vector3 position);
     void SpawnExtra(Managed::OrvanEngine::Vector3 position) { Spawn(extraPrefab, position); }
     void SpawnAtStart();
 };

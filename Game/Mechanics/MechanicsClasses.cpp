@@ -2,6 +2,7 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/ObjectFinder.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/BackAction.h"
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
@@ -51,6 +52,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     b.Add<MovingHazardManager>();
     b.Add<ResourcePaths>();
     RegisterMechanicsHelpers(b);
+    RegisterBackAction(b);
 }
 
 }  // namespace Game

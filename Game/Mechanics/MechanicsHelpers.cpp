@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Framework/GameSettings.h"
+#include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Curves.h"
@@ -40,6 +41,19 @@ ZORBEL_CLASS_BEGIN(SpriteOrienter, "", "SpriteOrienter", GameImage)
     ZORBEL_METHOD(SetSprite, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+void DestroyBroadcast::Trigger() {
+    BroadcastMessage(Managed::System::String::FromUtf8(GameText::PlayerStartMessage),
+        Managed::OrvanEngine::SendMessageOptions::DontRequireReceiver);
+    Invoke(Managed::System::String::FromUtf8(DestroyMethod), DestroyDelay);
+}
+
+void DestroyBroadcast::DestroyNow() { Destroy(get_gameObject()); }
+
+ZORBEL_CLASS_BEGIN(DestroyBroadcast, "", "DestroyBroadcast", GameImage)
+    ZORBEL_METHOD(Trigger, zorbel::kPublic)
+    ZORBEL_METHOD(DestroyNow, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(TapCooldown, "", "TapCooldown", GameImage)
     ZORBEL_FIELD(startTime, zorbel::kPrivate)
     ZORBEL_METHOD(Restart, zorbel::kPublic)
@@ -62,6 +76,7 @@ void RegisterMechanicsHelpers(zorbel::ImageBuilder& b) {
     b.Add<SpeedButton>();
     b.Add<SpriteOrienter>();
     b.Add<TapCooldown>();
+    b.Add<DestroyBroadcast>();
     b.Add<DelayedReparent>();
     b.Add<TaggedDistanceLabel>();
 }

@@ -33,6 +33,15 @@ class TapCooldown final : public Managed::OrvanEngine::MonoBehaviour {
     Ref<Managed::System::String> ElapsedText();
 };
 
+// Tells its own hierarchy the player starts, then destroys its object a moment later.
+class DestroyBroadcast final : public Managed::OrvanEngine::MonoBehaviour {
+    ZORBEL_CLASS(DestroyBroadcast, Managed::OrvanEngine::MonoBehaviour)
+    static constexpr const char* DestroyMethod = "DestroyNow";
+    static constexpr float DestroyDelay = 0.1f;
+    void Trigger();
+    void DestroyNow();
+};
+
 class DelayedReparent final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(DelayedReparent, Managed::OrvanEngine::MonoBehaviour)
     bool on;

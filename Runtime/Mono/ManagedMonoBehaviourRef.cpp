@@ -272,7 +272,9 @@ ScriptingObjectRef InstanceIDToScriptingObject(int32_t instanceID, uint32_t tran
     // An object this load already read waits for integration; loading it again here would wake it on this thread.
     if (object == nullptr)
         object = InstanceIdToObjectThreadSafe(instanceID, kThreadSafeLookupFromLoadingThread);
+    // One not read yet (a later object of the file being read, or one of another file) becomes a placeholder the
+    // loader reads before integration, as a native reference does: a load from here would be a recursive read.
     if (object == nullptr)
-        object = LoadObjectByInstanceID(instanceID);
+        object = ResolvePPtrInstanceID(instanceID, kThreadSafeLookupFromLoadingThread);
     return object != nullptr ? WrapperForObject(object) : nullptr;
 }

@@ -63,7 +63,7 @@ void BoardTest::SetUp()
     boardObject->get_transform()->set_position({1.0f, 2.0f, 5.0f});
     board = boardObject->AddComponent<Game::GridBoard>();
     board->cellPrefab = prefab;
-    root->AddComponent<Game::ModeController>()->board = boardObject;
+    root->AddComponent<Game::ModeController>()->boardObject = boardObject;
     Frame();   // the board starts and builds its cells
     Frame();   // the cells start
 }

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "Game/Board/BoardEventLogger.h"
+#include "Game/Board/BoardPiece.h"
+#include "Game/Board/BoardText.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventSenders.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Mechanics/MechanicsHelpers.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/UI/UiGraphics.h"
@@ -352,6 +358,17 @@ TEST(GameNames, EveryByNameTargetIsARegisteredMethodOfItsClass)
         {Game::BroadcastOnEnable::StaticClass(), "OnEnable"},
         {Game::DestroyOnEvent::StaticClass(), "OnTriggerEnter2D"},
         {Game::ComponentRelay::StaticClass(), "OnValues"},
+        {Game::BoardPiece::StaticClass(), Game::BoardPiece::PlayerFollowUpMethod},
+        {Game::BoardPiece::StaticClass(), Game::BoardPiece::PieceFollowUpMethod},
+        {Game::BoardPiece::StaticClass(), Game::BoardText::PieceChosenEvent},
+        {Game::ModeController::StaticClass(), Game::ModeController::ModeFollowUpMethod},
+        {Game::GridCell::StaticClass(), Game::BoardText::CellSelectedEvent},
+        {Game::GridCell::StaticClass(), Game::BoardText::IdleCounterMethod},
+        {Game::GridCell::StaticClass(), Game::BoardText::HideDeniedFeedbackMethod},
+        {Game::GridBoard::StaticClass(), Game::BoardText::PlayerPiecesRemovedMethod},
+        {Game::DestroyBroadcast::StaticClass(), Game::DestroyBroadcast::DestroyMethod},
+        {Game::BoardEventLogger::StaticClass(), Game::BoardText::EmptyCellSelectedEvent},
+        {Game::BoardEventLogger::StaticClass(), Game::BoardText::CellEmptinessEvent},
     };
     for (const auto& c : cases)
     {

@@ -82,9 +82,12 @@ ZORBEL_CLASS_BEGIN(ElementProbe, "GameTests", "ElementProbe", GameTestImage)
     ZORBEL_FIELD(answer, zorbel::kPublic)
     ZORBEL_FIELD(activations, zorbel::kPublic)
     ZORBEL_FIELD(deactivations, zorbel::kPublic)
+    ZORBEL_FIELD(triggered, zorbel::kPublic)
+    ZORBEL_FIELD(triggerCalls, zorbel::kPublic)
     ZORBEL_METHOD(OnActivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnDeactivate, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnKindAssigned, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(SetTriggered, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 void SwitchProbe::OnSwitchOn(Ref<Managed::System::Object> name) { Journal().push_back("on " + name->ToString()->ToUtf8()); }

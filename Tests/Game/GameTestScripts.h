@@ -52,9 +52,13 @@ class ElementProbe final : public Game::LevelElement {
     bool answer;
     int32_t activations;
     int32_t deactivations;
+    // What the last SetTriggered asked, and how often it was asked.
+    bool triggered;
+    int32_t triggerCalls;
     bool OnActivate() override { return ++activations, answer; }
     void OnDeactivate() override { ++deactivations; }
     void OnKindAssigned() override {}
+    void SetTriggered(bool on) override { triggered = on, ++triggerCalls; }
 };
 
 // Writes the switch events it hears with their names.

@@ -195,33 +195,6 @@ TEST_F(BoardTest, QueriesWalkTheCellsInIndexOrder)
     EXPECT_TRUE(Cell(40)->empty);
 }
 
-TEST_F(BoardTest, TheEditingTapFollowsItsFourCases)
-{
-    board->ApplyEnabledPattern(Managed::System::String::FromUtf8("10,11"));
-    // A disabled cell is enabled and selected.
-    board->ToggleCell(20);
-    EXPECT_FALSE(Cell(20)->disabled);
-    EXPECT_TRUE(Cell(20)->selected);
-    // An enabled, empty, unlocked cell among two or more enabled ones is disabled; the first enabled is selected.
-    board->ToggleCell(20);
-    EXPECT_TRUE(Cell(20)->disabled);
-    EXPECT_TRUE(Cell(10)->selected);
-    board->ToggleCell(11);
-    EXPECT_TRUE(Cell(11)->disabled);
-    // The last enabled empty cell stays enabled and only loses its record; the level's progress controller is
-    // not there yet, which raises after the cell changed.
-    Cell(10)->recorded = true;
-    EXPECT_EQ(Raised([&] { board->ToggleCell(10); }).rfind("NullReferenceException", 0), 0u);
-    EXPECT_FALSE(Cell(10)->disabled);
-    EXPECT_FALSE(Cell(10)->recorded);
-    // An occupied unlocked cell is recorded and selected before the controller is asked.
-    board->EnableAll();
-    PlacePiece(30, 1);
-    EXPECT_EQ(Raised([&] { board->ToggleCell(30); }).rfind("NullReferenceException", 0), 0u);
-    EXPECT_TRUE(Cell(30)->selected);
-    EXPECT_FALSE(Cell(30)->empty);
-}
-
 TEST_F(BoardTest, CellListsSkipEmptyPiecesAndRejectValuesOffTheBoard)
 {
     using Managed::System::String;

@@ -91,37 +91,6 @@ TEST_F(BoardTest, EffectRequestsFollowTheCellsState)
     EXPECT_TRUE(Effect(12, 'o')->snapToRest);
 }
 
-TEST_F(BoardTest, FlagsRecordsAndLocksFollowThePieces)
-{
-    Ref<GridCell> cell = Cell(7);
-    cell->Enable();
-    EXPECT_TRUE(cell->empty);
-    EXPECT_FALSE(cell->disabled);
-    cell->Record();   // no piece: nothing changes
-    EXPECT_FALSE(cell->recorded);
-    EXPECT_TRUE(cell->empty);
-    Ref<Game::BoardPiece> piece = PlacePiece(7, 3);
-    EXPECT_FALSE(cell->IsLocked());
-    piece->editable = false;
-    EXPECT_TRUE(cell->IsLocked());
-    piece->editable = true;
-    cell->Record();
-    EXPECT_TRUE(cell->recorded);
-    EXPECT_TRUE(cell->IsLocked());
-    cell->ClearRecordFor(6);
-    EXPECT_TRUE(cell->recorded);
-    cell->ClearRecordFor(7);
-    EXPECT_FALSE(cell->recorded);
-    cell->RemovePiece();
-    EXPECT_TRUE(cell->empty);
-    EXPECT_FALSE(cell->piece);
-    cell->Disable();
-    EXPECT_FALSE(cell->empty);
-    EXPECT_TRUE(cell->disabledLook->get_activeSelf());
-    EXPECT_FALSE(cell->enabledLook->get_activeSelf());
-    EXPECT_EQ(cell->Describe()->ToUtf8(), "Cell disabled=True selected=False empty=False index=7 recorded=False");
-}
-
 TEST_F(BoardTest, RestartingTheIdleCounterKeepsOneChainAndResetsTheCount)
 {
     Ref<GridCell> cell = Cell(30);

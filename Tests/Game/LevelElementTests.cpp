@@ -8,7 +8,12 @@
 #include "Game/Board/BoardText.h"
 #include "Game/Board/ForceFieldElements.h"
 #include "Game/Board/LevelElement.h"
+#include "Game/Board/LevelElementSensor.h"
+#include "Game/Flow/FlowText.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Mechanics/CameraController.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/Physics2DFakes.h"
@@ -50,6 +55,59 @@ TEST_F(LevelElementTest, ActivateSetsTheFlagWhateverTheElementAnswers)
     EXPECT_TRUE(element->Activate());
     EXPECT_TRUE(element->IsActive());
     EXPECT_FALSE(element->GetOwner());
+}
+
+// A sensor triggers the registered pieces' current elements when it becomes active, a piece registered later at
+// once while it stays active, and releases them all; kind 6 is never triggered.
+TEST_F(LevelElementTest, ASensorTriggersTheElementsOfItsRegisteredPieces)
+{
+    Ref<Game::ListenerRegistry> registry = Make("Registry")->AddComponent<Game::ListenerRegistry>();
+    Game::ListenerRegistry::Shared()->Clear();
+    Ref<Game::LevelElementSensor> sensor = Make("Sensor")->AddComponent<Game::LevelElementSensor>();
+    sensor->registry = registry;
+    EXPECT_TRUE(sensor->Activate()) << "an empty registry";
+
+    // A piece of the kind with a probe as the element of that kind.
+    auto piece = [&](int32_t kind) {
+        Ref<Game::BoardPiece> made = Make("Piece")->AddComponent<Game::BoardPiece>();
+        Ref<ElementProbe> probe = made->get_gameObject()->AddComponent<ElementProbe>();
+        Ref<Game::LevelElement>* slots[] = {nullptr, &made->elementKind1, &made->elementKind2, &made->elementKind3,
+            nullptr, nullptr, &made->elementKind6};
+        *slots[kind] = probe;
+        made->kind = kind;
+        return std::make_pair(made, probe);
+    };
+    auto [first, firstProbe] = piece(1);
+    auto [sixth, sixthProbe] = piece(6);
+    auto [second, secondProbe] = piece(2);
+    for (Ref<Game::BoardPiece> p : {first, sixth, second}) registry->Register(p);
+    sensor->Deactivate();
+    EXPECT_TRUE(sensor->Activate());
+    EXPECT_TRUE(firstProbe->triggered);
+    EXPECT_TRUE(secondProbe->triggered);
+    EXPECT_EQ(sixthProbe->triggerCalls, 0);
+
+    auto [later, laterProbe] = piece(3);
+    sensor->OnObjectRegistered(later);
+    EXPECT_TRUE(laterProbe->triggered) << "registered while the sensor is active";
+    sensor->TriggerPiece(sixth, true);
+    EXPECT_EQ(sixthProbe->triggerCalls, 0);
+
+    sensor->ReleaseAll();
+    EXPECT_FALSE(firstProbe->triggered);
+    EXPECT_FALSE(secondProbe->triggered);
+    EXPECT_EQ(firstProbe->triggerCalls, 2);
+    sensor->Deactivate();
+    auto [inactive, inactiveProbe] = piece(3);
+    sensor->OnObjectRegistered(inactive);
+    EXPECT_EQ(inactiveProbe->triggerCalls, 0) << "registered while the sensor is inactive";
+
+    EXPECT_EQ(Raised([&] { sensor->OnObjectRegistered(nullptr); }).rfind("NullReferenceException", 0), 0u);
+    EXPECT_EQ(Raised([&] { sensor->OnObjectRegistered(registry); }).rfind("InvalidCastException", 0), 0u);
+    registry->Register(registry);
+    EXPECT_EQ(Raised([&] { sensor->ReleaseAll(); }).rfind("InvalidCastException", 0), 0u);
+    EXPECT_FALSE(firstProbe->triggered);
+    Game::ListenerRegistry::Shared()->Clear();
 }
 
 TEST_F(LevelElementTest, SwitchHelpersNameTheIdentifiersInValueOrder)
@@ -116,6 +174,30 @@ TEST_F(LevelElementTest, TheSwitchShowsItsPartsAndAFixedOwnersFirstSwitchAlsoTur
     element->SelectSecondSwitch();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"reverted", "on " + second, "off " + first}));
     EXPECT_FALSE(emission->emission);
+}
+
+// An active switch aims the follower under the current level's board child at itself; without a board child the
+// director logs the missing child and nothing is aimed.
+TEST_F(LevelElementTest, AnActivatedSwitchIsFollowedFromTheLevelsBoardChild)
+{
+    Ref<Managed::OrvanEngine::GameObject> root = MakeRoot();
+    root->AddComponent<Game::GameSettings>()->ClearAll();
+    Ref<Game::GameDirector> director = root->AddComponent<Game::GameDirector>();
+    Ref<Managed::OrvanEngine::GameObject> level = Make("Level", nullptr, root);
+    director->currentLevel = level;
+    Ref<Managed::OrvanEngine::GameObject> object = Make("Switch", nullptr, root);
+    Ref<LevelSwitchElement> element = object->AddComponent<LevelSwitchElement>();
+    element->emitterObject = Make("Emitter", nullptr, object);
+    element->emitterObject->AddComponent<Game::ParticleEmissionHelper>();
+    element->partA = Make("PartA", nullptr, object);
+    element->partB = Make("PartB", nullptr, object);
+    element->partC = Make("PartC", nullptr, object);
+
+    EXPECT_TRUE(element->Activate()) << "no board child yet";
+    Ref<Managed::OrvanEngine::GameObject> board = Make(Game::FlowText::BoardChildName, nullptr, level);
+    Ref<Game::SmoothFollowCamera> follower = Make("Follower", nullptr, board)->AddComponent<Game::SmoothFollowCamera>();
+    EXPECT_TRUE(element->Activate());
+    EXPECT_EQ(follower->target, object);
 }
 
 TEST_F(LevelElementTest, AForceFieldSwitchStepsItsEffectorTheOtherWay)

@@ -509,4 +509,49 @@ TEST_F(LevelFlowRunTest, TheStoredHighestLevelUnlocksTheMarkersUpToIt)
              "Flow: marker 3 Third at (450.0, 0.0) locked"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
 }
+
+// The board builds its 81 cells at row * 9 + column from cell 0 at (-3.56, -2), 0.89 apart; a tap on an empty cell
+// selects it (the one selected before lets go) and gets a piece of kind 1 placed on it; the selected cell pulses
+// every 5.5 s (165 frames at 30 fps, counted from the frame after the tap) and each pulse lights the cells to its
+// right one by one, 0.05 s (1.5 frames) apart.
+TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
+{
+    const std::string log = Play("board");
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Exception|has index)")), std::vector<std::string>{})
+        << log;
+    size_t at = 0;
+    for (const char* line : {"Board: frame 5, every cell enabled", "Board: cell 29 selected, empty", "Board: cell 29 occupied",
+             "Board: cell 41 selected, empty", "Board: cell 41 occupied", "Board: cell 29 occupied",
+             "Board: 81 cells; cell 0 at (-3.5600, -2.0000, 0.0000), cell 8 at (3.5600, -2.0000, 0.0000), cell 80 at (3.5600, -9.1200, 0.0000)",
+             "Board: cell 29 holds a piece of kind 1 at (-1.7800, -4.6700, 0.0000), icon Kind1",
+             "Board: cell 41 holds a piece of kind 1 at (0.8900, -5.5600, 0.0000), icon Kind1"})
+    {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found;
+    }
+
+    // (frame, cells lit) whenever the count changes, and the brightest effect's alpha its renderer shows then.
+    std::vector<std::pair<int, int>> lit;
+    std::vector<std::string> alphas;
+    const std::regex change(R"(Board: frame ([0-9]+), ([0-9]+) cells lit, brightest effect alpha ([0-9.]+))");
+    for (std::sregex_iterator it(log.begin(), log.end(), change), end; it != end; ++it)
+    {
+        lit.emplace_back(std::stoi((*it)[1].str()), std::stoi((*it)[2].str()));
+        alphas.push_back((*it)[3].str());
+    }
+    std::vector<int> pulses;
+    for (const auto& [frame, count] : lit)
+        if (count == 1)
+            pulses.push_back(frame);
+    // Cell 29 tapped on frames 10 to 12, cell 41 on 200 to 202, cell 29 again on 290 to 292.
+    EXPECT_EQ(pulses, (std::vector<int>{16, 182, 206, 296})) << log;
+    // Cell 29's first pulse: its five right-hand neighbours light one after another, three every two steps.
+    const std::vector<std::pair<int, int>> wave(lit.begin(), lit.begin() + std::min<size_t>(lit.size(), 5));
+    EXPECT_EQ(wave, (std::vector<std::pair<int, int>>{{16, 1}, {17, 2}, {19, 3}, {20, 4}, {22, 5}})) << log;
+    // The effects fade in through their sprite renderers' colours, half way each frame, and are back at rest (clear)
+    // when the next pulse starts.
+    const std::vector<std::string> fade(alphas.begin(), alphas.begin() + std::min<size_t>(alphas.size(), 7));
+    EXPECT_EQ(fade, (std::vector<std::string>{"0.000", "0.500", "0.875", "0.938", "0.984", "0.996", "0.000"})) << log;
+}
 }  // namespace

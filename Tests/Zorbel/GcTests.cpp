@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gc/gc.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,38 @@ namespace {
     z::Collect();
 }
 
+// A string array reachable only through the returned handle, each element made here and referenced nowhere else.
+[[gnu::noinline]] uint32_t MakeTextArray(int count) {
+    Ref<Managed::System::Array<Ref<String>>> texts = Managed::System::Array<Ref<String>>::New(count);
+    for (int i = 0; i < count; ++i) texts[i] = String::FromUtf8("text" + std::to_string(1000 + i));
+    return z::NewStrongHandle(texts.Object());
+}
+
+[[gnu::noinline]] void ChurnTextsAndCollect() {
+    z::Collect();
+    for (int i = 0; i < 20000; ++i) (void)String::FromUtf8("other" + std::to_string(1000 + i % 1000));
+    z::Collect();
+}
+
 }  // namespace
+
+// An array of a reference class whose own objects hold no pointers (strings) still holds references: the
+// collector traces it, so its elements outlive collections that reuse every free block of their size.
+TEST(ZorbelGc, StringArraysKeepTheirElements)
+{
+    EXPECT_EQ(z::ArrayClassOf(&String::StaticClass(), 1)->traits & z::kTraitPointerFree, 0u);
+    EXPECT_NE(z::ArrayClassOf(&z::ClassOf<int32_t>(), 1)->traits & z::kTraitPointerFree, 0u);
+    constexpr int kCount = 300;
+    const uint32_t handle = MakeTextArray(kCount);
+    ChurnTextsAndCollect();
+    auto* texts = static_cast<Managed::System::Array<Ref<String>>*>(z::HandleTarget(handle));
+    ASSERT_NE(texts, nullptr);
+    int wrong = 0;
+    for (int i = 0; i < kCount; ++i)
+        if (!(*texts)[i] || (*texts)[i]->ToUtf8() != "text" + std::to_string(1000 + i)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    z::FreeHandle(handle);
+}
 
 TEST(ZorbelGc, HandlesAcrossCollections)
 {

@@ -160,7 +160,10 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
     }
     {
         SampleFileBuilder scene(session, "level0");
-        (variation.fillFirstScene != nullptr ? variation.fillFirstScene : &FillFirstScene)(scene);
+        if (variation.fillFirstScene)
+            variation.fillFirstScene(scene);
+        else
+            FillFirstScene(scene);
         if (scene.Failed())
             return {};
         files["level0"] = scene.Write();

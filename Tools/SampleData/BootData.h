@@ -3,6 +3,7 @@
 // an empty preload list, a first scene with one GameObject "Root" and its Transform, and a boot
 // configuration with one key. A variation removes or spoils one thing, for the start-up failures.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ struct BootDataVariation
     std::vector<std::string> userTags;
     std::vector<std::string> sortingLayers;
     // Fills the first scene in place of the boot scene's one object.
-    void (*fillFirstScene)(SampleFileBuilder& file) = nullptr;
+    std::function<void(SampleFileBuilder& file)> fillFirstScene;
     // True: the sprite shader and a ScriptMapper listing every shader.
     bool spriteShaders = false;
     // True: the sample textures besides the sprite's, and their resource file.

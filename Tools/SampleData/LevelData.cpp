@@ -23,6 +23,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
+#include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
@@ -154,7 +155,7 @@ private:
     MonoManager* m_Manager = nullptr;
 };
 
-void FillLevelScene(SampleFileBuilder& file)
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
 {
     LevelScripting scripting;
     if (!scripting.Ready())
@@ -198,6 +199,7 @@ void FillLevelScene(SampleFileBuilder& file)
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera);
     AddLevelFlowObjects(file, scripts, *root);
+    AddLevelBoardObjects(file, scripts, prefabs);
 }
 
 DataFiles MakeLevelData(SampleDataSession& session)
@@ -205,7 +207,9 @@ DataFiles MakeLevelData(SampleDataSession& session)
     BootDataVariation variation;
     variation.userTags = LevelTags();
     variation.sortingLayers = {Game::GameText::LabelSortingLayer};
-    variation.fillFirstScene = &FillLevelScene;
+    // The prefabs' file outlives the scene's: the scene refers to them while it is written.
+    SampleFileBuilder prefabs(session, kLevelPrefabFileName);
+    variation.fillFirstScene = [&prefabs](SampleFileBuilder& file) { FillLevelScene(file, prefabs); };
     // The level's bodies draw the sample sprite, so frames show them move.
     variation.spriteShaders = true;
     DataFiles files = MakeBootData(session, variation);
@@ -216,6 +220,8 @@ DataFiles MakeLevelData(SampleDataSession& session)
         if (scripting.Ready())
             AddLevelRawFiles(files);
     }
+    if (!files.empty() && !prefabs.Failed())
+        files[kLevelPrefabFileName] = prefabs.Write();
     return files;
 }
 }

@@ -50,6 +50,7 @@ private:
 };
 
 DataFiles MakeLevelData(SampleDataSession& session);
-// The level scene's objects; other level contents add theirs from local ID 1000 up.
-void FillLevelScene(SampleFileBuilder& file);
+// The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from
+// local ID 1000 up.
+void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs);
 }

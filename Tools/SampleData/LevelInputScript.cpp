@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
@@ -50,6 +51,30 @@ std::string Tilt(uint64_t frame, double ax)
         static_cast<unsigned long long>(frame), ax);
     return text;
 }
+// The centre of a board cell, in world units.
+Point CellCentre(int column, int row)
+{
+    return {kLevelBoardX + column * 0.89, kLevelBoardY - row * 0.89};
+}
+
+// A one-finger tap on a board cell: down on frame, up two frames later.
+void TapCell(std::string& script, uint64_t frame, int finger, int column, int row, double cameraSize)
+{
+    const Point cell = CellCentre(column, row);
+    const Point at = ToPoints(cell.x, cell.y, cameraSize);
+    script += Touch(frame, {{finger, at}}, "began");
+    script += Touch(frame + 2, {{finger, at}}, "ended");
+}
+
+// Cell 29 before the zoom, long enough for two of its pulses; cell 41 after it (the first loses its selection);
+// then cell 29 again, now holding a piece.
+void AddBoardTaps(std::string& script)
+{
+    script += "# The board: tap two empty cells, each gets a piece, then select the first one again.\n";
+    TapCell(script, kLevelFirstCellTapFrame, 5, 2, 3, kLevelCameraSize);
+    TapCell(script, kLevelSecondCellTapFrame, 6, 5, 4, kZoomedCameraSize);
+    TapCell(script, kLevelThirdCellTapFrame, 7, 2, 3, kZoomedCameraSize);
+}
 }
 
 std::string LevelInputScript()
@@ -87,6 +112,7 @@ std::string LevelInputScript()
     const Point target = ToPoints(kLevelPulseTargetX, kLevelPulseTargetY, kZoomedCameraSize);
     script += Touch(240, {{4, target}}, "began");
     script += Touch(242, {{4, target}}, "ended");
+    AddBoardTaps(script);
     return script + LevelFlowInputLines();
 }
 }

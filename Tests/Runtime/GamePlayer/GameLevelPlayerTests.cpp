@@ -15,6 +15,7 @@
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -93,6 +94,8 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     orvan::sample::RegisterBuildImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
     orvan::test::OfferCameraCallsAndScreen();
+    // The board's cell effects fade through their sprite renderers' colours, as in the player.
+    RegisterSpriteRendererBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.
@@ -103,11 +106,13 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the
-    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies; and the
+    // grab, the tilt ball's push and logger, the tap target's pulse and logger, and the loggers of four bodies; the
     // level flow's 26: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
     // the built-in level's three, its goal and logger, slow zone, pause and piece, the editor level's two and the
-    // eight buttons.
-    EXPECT_EQ(behaviours.size(), 43u);
+    // eight buttons; the board's grid, mode controller, director and logger; the 81 cells the grid built, each with
+    // its cell, twelve faders, the idle hint and its two faders; and in the shared assets the cell prefab's 16 and the
+    // piece prefab's piece, icon orienter, cooldown, eleven elements and four switch parts.
+    EXPECT_EQ(behaviours.size(), 17u + 26u + 4u + 81u * 16u + 16u + 18u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 

@@ -1,18 +1,30 @@
 // Board pieces in the real player: kind changes reach the elements, the timing controls keep to 0..99 with the
 // player's piece's rule, the run waits for its delay, drives its element for its duration and switches it off once,
 // and contact sounds keep half a second apart.
+#include <functional>
+
 #include "Game/Board/BoardPiece.h"
 #include "Game/Board/BoardText.h"
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
+#include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
+#include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/ForceFieldPlayer.h"
+#include "Managed/Engine/CoreModule/Camera.h"
+#include "Managed/Engine/Physics2DModule/Physics2D.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsPlayerFixture.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
 
@@ -29,6 +41,17 @@ using zorbel::Ref;
 class BoardPieceRunTest : public MechanicsPlayerTest
 {
 protected:
+    // The level's tone cue, the one clip the stage holds.
+    static Ref<Managed::OrvanEngine::AudioClip> LevelCue()
+    {
+        dynamic_array<Object*> clips(kMemTempAlloc);
+        CollectLiveObjectsOfType(::AudioClip::GetClassTypeStatic(), clips, false);
+        if (clips.empty())
+            return nullptr;
+        return zorbel::As<Managed::OrvanEngine::AudioClip>(
+            Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(clips[0]))));
+    }
+
     Ref<GameObject> Child(Ref<GameObject> parent, const char* name)
     {
         Ref<GameObject> child = Make(name);
@@ -217,7 +240,12 @@ TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
     Ref<Game::BoardPiece> piece = MakePiece(1);
     Ref<GameObject> sounds = Make("Sounds");
     sounds->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
-    sounds->AddComponent<Game::SoundController>();
+    Ref<Game::SoundController> controller = sounds->AddComponent<Game::SoundController>();
+    controller->source = sounds->AddComponent<Managed::OrvanEngine::AudioSource>();
+    controller->contactClip = LevelCue();
+    ASSERT_TRUE(controller->contactClip);
+    auto* source = dynamic_cast<::AudioSource*>(InstanceIdToObject(controller->source->GetInstanceID()));
+    ASSERT_NE(source, nullptr);
     Ref<GameObject> wall = Make("Wall");
     SetTag(wall, Game::GameText::ContactTag);
     Ref<GameObject> other = Make("Other");
@@ -228,11 +256,77 @@ TEST_F(BoardPieceRunTest, ContactSoundsKeepHalfASecondApart)
         float lastAfter;
     } contacts[] = {{other, 1.0f, 0.0f}, {wall, 0.5f, 0.0f}, {wall, 0.51f, 0.51f}, {wall, 1.01f, 0.51f},
         {wall, 1.02f, 1.02f}, {other, 3.0f, 1.02f}};
+    size_t played = 0;
     for (const auto& c : contacts)
     {
+        const float before = piece->lastContactTime;
         piece->OnContact(c.with, c.at);
         EXPECT_FLOAT_EQ(piece->lastContactTime, c.lastAfter) << "contact at " << c.at;
+        // Each sound is a one-shot of the contact clip on the controller's source.
+        if (piece->lastContactTime != before) ++played;
+        EXPECT_EQ(source->OneShotCount(), played) << "contact at " << c.at;
     }
+    EXPECT_EQ(played, 2u);
+}
+
+// Each of the controller's plays is one one-shot on its source; a switch number other than 1 or 2 and a controller
+// without its source play nothing.
+TEST_F(BoardPieceRunTest, TheSoundControllerPlaysEachClipAsAOneShotOfItsSource)
+{
+    Ref<GameObject> holder = Make("Sounds");
+    Ref<Game::SoundController> controller = holder->AddComponent<Game::SoundController>();
+    controller->PlayTap();   // no source yet: silent
+    controller->source = holder->AddComponent<Managed::OrvanEngine::AudioSource>();
+    auto* source = dynamic_cast<::AudioSource*>(InstanceIdToObject(controller->source->GetInstanceID()));
+    ASSERT_NE(source, nullptr);
+    const Ref<Managed::OrvanEngine::AudioClip> cue = LevelCue();
+    ASSERT_TRUE(cue);
+    for (Ref<Managed::OrvanEngine::AudioClip>* clip : {&controller->tapClip, &controller->deniedClip,
+             &controller->contactClip, &controller->connectClip, &controller->switchClipA, &controller->switchClipB,
+             &controller->closeClip})
+        *clip = cue;
+    const std::pair<const char*, std::function<void()>> plays[] = {
+        {"tap", [&] { controller->PlayTap(); }},
+        {"denied", [&] { controller->PlayDenied(); }},
+        {"contact", [&] { controller->PlayContact({1.0f, 2.0f, 0.0f}); }},
+        {"connect", [&] { controller->PlayConnect(); }},
+        {"switch 1", [&] { controller->PlaySwitch(1, 0.5f); }},
+        {"switch 2", [&] { controller->PlaySwitch(2, 0.5f); }},
+        {"close", [&] { controller->PlayClose(); }},
+    };
+    size_t expected = 0;
+    for (const auto& [name, play] : plays)
+    {
+        play();
+        EXPECT_EQ(source->OneShotCount(), ++expected) << name;
+    }
+    controller->PlaySwitch(3, 0.5f);
+    EXPECT_EQ(source->OneShotCount(), expected);
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// The player-start message reaches the hierarchy that sends it: the player's piece when it is announced (no other
+// kind), and a destroy broadcast's own hierarchy, which then goes.
+TEST_F(BoardPieceRunTest, ThePlayerStartMessageReachesTheSendersHierarchy)
+{
+    Ref<Game::BoardPiece> other = MakePiece(1);
+    Ref<MessageCounter> otherHears = Child(other->get_gameObject(), "Listener")->AddComponent<MessageCounter>();
+    other->AnnouncePlayer();
+    EXPECT_EQ(otherHears->playerStarts, 0);
+    Ref<Game::BoardPiece> player = MakePiece(5);
+    Ref<MessageCounter> playerHears = Child(player->get_gameObject(), "Listener")->AddComponent<MessageCounter>();
+    player->AnnouncePlayer();
+    EXPECT_EQ(playerHears->playerStarts, 1);
+
+    Ref<GameObject> hint = Make("Hint");
+    Ref<MessageCounter> hintHears = Child(hint, "Listener")->AddComponent<MessageCounter>();
+    hint->AddComponent<Game::DestroyBroadcast>()->Trigger();
+    EXPECT_EQ(hintHears->playerStarts, 1);
+    EXPECT_EQ(otherHears->playerStarts, 0) << "only its own hierarchy";
+    EXPECT_TRUE(hint);
+    Frames(12);
+    EXPECT_FALSE(hint) << "destroyed after its short delay";
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
 TEST_F(BoardPieceRunTest, ObjectTestsNeedThePieceTagAndAPiece)
@@ -269,6 +363,180 @@ TEST_F(BoardPieceRunTest, ObjectTestsNeedThePieceTagAndAPiece)
 
 // A board of 81 cells from a prefab with every reference a cell uses, a mode controller on the game root whose
 // piece prefab is a full piece outside the root (so it hears no events), and the singletons the pieces and cells reach.
+// A piece that takes taps: a 1 by 1 box collider at (4, 3), four switch parts, and the singletons its taps use.
+class PieceTapTest : public BoardPieceRunTest
+{
+protected:
+    template<class T>
+    Ref<T> OnRoot()
+    {
+        Ref<GameObject> holder = Make("Holder");
+        holder->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
+        return holder->AddComponent<T>();
+    }
+
+    Ref<Game::BoardPiece> MakeTappablePiece(int32_t kind)
+    {
+        Ref<Game::BoardPiece> piece = MakePiece(kind);
+        piece->get_transform()->set_position({4.0f, 3.0f, 0.0f});
+        piece->get_gameObject()->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
+        Ref<Game::DelayedReparent>* parts[] = {&piece->switchPartA, &piece->switchPartB, &piece->switchPartC, &piece->switchPartD};
+        for (Ref<Game::DelayedReparent>* part : parts)
+            *part = Child(piece->get_gameObject(), "SwitchPart")->AddComponent<Game::DelayedReparent>();
+        return piece;
+    }
+
+    static std::vector<bool> Parts(Ref<Game::BoardPiece> piece)
+    {
+        return {piece->switchPartA->on, piece->switchPartB->on, piece->switchPartC->on, piece->switchPartD->on};
+    }
+
+    void Tap()
+    {
+        const Managed::OrvanEngine::Vector2 at = ScreenOf(4.0f, 3.0f);
+        SetTouches({MakeTouch(0, kBegan, at.x, at.y)});
+        Frame();
+        SetTouches({MakeTouch(0, kEnded, at.x, at.y)});
+        Frame();
+        SetTouches({});
+        Frame();
+    }
+
+    static void SetFlagB(bool on) { Game::GameSettings::get_Instance()->variantB = on; }
+};
+
+// Outside the variants a tap reaches the element while taps are enabled (the base element switches the parts on);
+// the second variant ignores taps; the first reports the piece once and asks the controller to confirm.
+TEST_F(PieceTapTest, ATapOnThePieceFollowsTheVariants)
+{
+    const std::vector<bool> on(4, true), off(4, false);
+    Ref<Game::BoardPiece> piece = MakeTappablePiece(1);
+    piece->DisableTap();
+    Tap();
+    EXPECT_EQ(Parts(piece), off);
+    piece->tapEnabled = true;
+    SetFlagB(true);
+    Tap();
+    EXPECT_EQ(Parts(piece), off);
+    SetFlagB(false);
+    Tap();
+    EXPECT_EQ(Parts(piece), on);
+
+    Ref<Game::ModeController> modes = OnRoot<Game::ModeController>();
+    Ref<Game::BoardPiece> player = MakeTappablePiece(5);
+    Managed::OrvanEngine::Object::DestroyImmediate(piece->get_gameObject());
+    SetFlagA(true);
+    Tap();
+    EXPECT_TRUE(player->IsReported());
+    EXPECT_EQ(Parts(player), off) << "the first variant does not hand the tap to the element";
+    EXPECT_TRUE(modes->IsInvoking(Managed::System::String::FromUtf8(Game::ModeController::ModeFollowUpMethod)));
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// Any other kind reports once by spawning the force-field effect where it stands: in the first variant under the
+// controller's attach container, otherwise with the spawner moving under the effect.
+TEST_F(PieceTapTest, ReportingAPieceSpawnsTheEffectOnce)
+{
+    Ref<Game::ForceFieldPlayer> spawner = OnRoot<Game::ForceFieldPlayer>();
+    Ref<Managed::OrvanEngine::Transform> home = spawner->get_transform()->get_parent();
+    spawner->effectPrefab = Make("EffectPrefab");
+    spawner->effectPrefab->SetActive(false);
+    Ref<Game::ModeController> modes = OnRoot<Game::ModeController>();
+    modes->attachContainer = Make("Attached");
+    for (const bool variantA : {false, true})
+    {
+        SCOPED_TRACE(variantA ? "variant A" : "other variants");
+        SetFlagA(variantA);
+        spawner->get_transform()->SetParent(home, false);
+        Ref<Game::BoardPiece> piece = MakeTappablePiece(2);
+        piece->ReportOnce();
+        piece->ReportOnce();
+        EXPECT_TRUE(piece->IsReported());
+        Ref<Managed::OrvanEngine::Transform> holder =
+            variantA ? modes->attachContainer->get_transform() : spawner->get_transform()->get_parent();
+        ASSERT_TRUE(holder);
+        if (variantA)
+        {
+            ASSERT_EQ(holder->get_childCount(), 1) << "one report";
+        }
+        Ref<GameObject> clone = variantA ? holder->GetChild(0)->get_gameObject() : holder->get_gameObject();
+        objectIDs.push_back(clone->GetInstanceID());
+        EXPECT_NE(clone, spawner->effectPrefab);
+        EXPECT_EQ(clone->get_transform()->get_position(), (Managed::OrvanEngine::Vector3{4.0f, 3.0f, 0.0f}));
+        EXPECT_TRUE(clone->get_activeSelf());
+        Managed::OrvanEngine::Object::DestroyImmediate(piece->get_gameObject());
+    }
+    spawner->get_transform()->SetParent(home, false);
+}
+
+// The four parts' flags and objects, the camera follow, the scheduled follow-ups and the description.
+TEST_F(PieceTapTest, PartsFollowUpsAndTheDescription)
+{
+    const std::vector<bool> on(4, true), off(4, false);
+    Ref<Game::BoardPiece> piece = MakeTappablePiece(5);
+    piece->SetPartsOn();
+    EXPECT_EQ(Parts(piece), on);
+    piece->SetPartsOff();
+    EXPECT_EQ(Parts(piece), off);
+    Game::BoardPiece::SetPartOn(piece->switchPartC);
+    EXPECT_EQ(Parts(piece), (std::vector<bool>{false, false, true, false}));
+    piece->HideParts();
+    EXPECT_FALSE(piece->switchPartA->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(piece->switchPartD->get_gameObject()->get_activeSelf());
+    piece->switchPartB = nullptr;
+    EXPECT_EQ(Raised([&] { piece->SetPartsFlag(true); }), "NullReferenceException");
+
+    Ref<Game::CameraController> follower = Managed::OrvanEngine::Camera::get_main()->GetComponent<Game::CameraController>();
+    ASSERT_TRUE(follower);
+    piece->kindIcon->SetActive(false);
+    piece->FollowWithCamera();
+    EXPECT_EQ(follower->followTarget, piece->get_gameObject());
+    EXPECT_TRUE(piece->kindIcon->get_activeSelf());
+    Ref<Game::BoardPiece> other = MakePiece(1);
+    other->kindIcon->SetActive(false);
+    other->FollowWithCamera();
+    EXPECT_EQ(follower->followTarget, piece->get_gameObject()) << "only the player's piece is followed";
+    EXPECT_TRUE(other->kindIcon->get_activeSelf());
+    follower->followTarget = nullptr;
+
+    using Managed::System::String;
+    other->AnnouncePlayer();
+    EXPECT_FALSE(other->IsInvoking(String::FromUtf8(Game::BoardPiece::PlayerFollowUpMethod)));
+    piece->AnnouncePlayer();
+    EXPECT_TRUE(piece->IsInvoking(String::FromUtf8(Game::BoardPiece::PlayerFollowUpMethod)));
+    other->ScheduleFollowUp(0.5f);
+    EXPECT_TRUE(other->IsInvoking(String::FromUtf8(Game::BoardPiece::PieceFollowUpMethod)));
+    Frames(40);
+    EXPECT_TRUE(other->IsStarted()) << "the follow-up begins the run";
+
+    piece->cellIndex = 17;
+    piece->chosen = true;
+    EXPECT_EQ(piece->Describe()->ToUtf8(), "Piece delay=0 duration=0 speed=0 marker=True kind=5 chosen=True editable=True cell=17");
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// The controller's follow-up waits unless a confirmation part under it is on and the tap is not the player's.
+TEST_F(PieceTapTest, TheControllerConfirmsTapsUnlessItsConfirmationPartIsOn)
+{
+    using Managed::System::String;
+    Ref<Game::ModeController> modes = OnRoot<Game::ModeController>();
+    const Ref<String> followUp = String::FromUtf8(Game::ModeController::ModeFollowUpMethod);
+    modes->ConfirmPieceTap(false);
+    EXPECT_TRUE(modes->IsInvoking(followUp)) << "without a confirmation part";
+    modes->CancelInvoke();
+    Ref<Game::DelayedReparent> confirmation = Child(modes->get_gameObject(), "Confirm")->AddComponent<Game::DelayedReparent>();
+    confirmation->on = true;
+    modes->ConfirmPieceTap(false);
+    EXPECT_FALSE(modes->IsInvoking(followUp));
+    modes->ConfirmPieceTap(true);
+    EXPECT_TRUE(modes->IsInvoking(followUp));
+    modes->CancelInvoke();
+    confirmation->on = false;
+    modes->ConfirmPieceTap(false);
+    EXPECT_TRUE(modes->IsInvoking(followUp));
+    modes->CancelInvoke();
+}
+
 class PlacingTest : public BoardPieceRunTest
 {
 protected:
@@ -310,7 +578,7 @@ protected:
         Ref<GameObject> controllerObject = Make("Modes");
         controllerObject->get_transform()->SetParent(Game::GameRoot::Find()->get_transform(), false);
         modes = controllerObject->AddComponent<Game::ModeController>();
-        modes->board = boardObject;
+        modes->boardObject = boardObject;
         modes->piecePrefab = piecePrefab;
         // Under the root, so the pieces hear the hub's events.
         modes->pieceContainer = Make("Pieces");
@@ -356,13 +624,186 @@ TEST_F(PlacingTest, APieceGoesOnTheSelectedCellAndLevelDataPiecesOnTheirIndex)
     EXPECT_FLOAT_EQ(at.x, cellAt.x);
     EXPECT_FLOAT_EQ(at.y, cellAt.y);
 
-    Ref<Game::BoardPiece> fixed = modes->PlaceAt(12.0f, 3.0f);
-    EXPECT_EQ(fixed->GetKind(), 3);
+    // Level data places through the controller as the flow sees it.
+    Ref<Game::ILevelBoard> view = Game::FindImplementer<Game::ILevelBoard>(modes->get_gameObject());
+    ASSERT_FALSE(zorbel::IsNull(view));
+    Ref<Game::IBoardPiece> placed = view->PlaceAt(12.0f, 3.0f);
+    Ref<Game::BoardPiece> fixed = board->GetCell(12)->piece;
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(placed.Get(), static_cast<Game::IBoardPiece*>(fixed.Get()));
+    EXPECT_EQ(placed->PieceKind(), 3);
     EXPECT_EQ(fixed->cellIndex, 12);
-    EXPECT_EQ(board->GetCell(12)->piece, fixed);
     EXPECT_TRUE(board->GetCell(12)->empty) << "level data leaves the cell's flag";
     EXPECT_FALSE(fixed->GetPieceCell());
     EXPECT_FALSE(piece->IsChosen()) << "the first piece dropped its choice when the second was chosen";
+    EXPECT_EQ(view->PieceOn(12).Get(), placed.Get());
+    EXPECT_EQ(view->PieceOn(40).Get(), static_cast<Game::IBoardPiece*>(piece.Get()));
+    EXPECT_TRUE(zorbel::IsNull(view->PieceOn(13)));
+    EXPECT_EQ(Raised([&] { view->PieceOn(81); }), "IndexOutOfRangeException");
+    EXPECT_EQ(view->ListFreeCells()->ToUtf8(), board->ListFreeCells()->ToUtf8());
+    Ref<Managed::System::Array<int32_t>> parsed = view->ParseCellList(Managed::System::String::FromUtf8("3,80"));
+    ASSERT_EQ(parsed->get_Length(), 2);
+    EXPECT_EQ(parsed[1], 80);
+}
+
+// The board's cells live (their prefab is stored inactive) and pieces complete with their kind icon and overlay.
+class BoardEditingTest : public PlacingTest
+{
+protected:
+    void SetUp() override
+    {
+        PlacingTest::SetUp();
+        for (int32_t i = 0; i < Game::GridBoard::CellCount; ++i)
+            board->cells[i]->SetActive(true);
+        Frame();   // the cells start
+    }
+
+    Ref<Game::GridCell> Cell(int32_t index) { return board->GetCell(index); }
+
+    Ref<Game::BoardPiece> PlacePiece(int32_t index, int32_t kind)
+    {
+        Ref<Game::BoardPiece> piece = MakePiece(kind);
+        Cell(index)->SetPiece(piece);
+        Cell(index)->MarkOccupied();
+        return piece;
+    }
+
+    static Managed::OrvanEngine::Color IconColour(Ref<Game::BoardPiece> piece)
+    {
+        return piece->kindIcon->GetComponent<SpriteRenderer>()->get_color();
+    }
+
+    static void SetEditorMode(bool on) { Game::GameSettings::get_Instance()->editorMode = on; }
+};
+
+// A finger's tap on an enabled cell's collider reaches the cell through its tap detector and selects it, and the
+// cell selected before lets go; the cell's own frame (its pulse) runs as well.
+TEST_F(BoardEditingTest, AFingerTapSelectsTheCellUnderIt)
+{
+    board->EnableAll();
+    board->SelectCell(3);
+    ASSERT_TRUE(Cell(3)->selected);
+    Ref<GameObject> target = Cell(40)->get_gameObject();
+    target->AddComponent<Managed::OrvanEngine::BoxCollider2D>();
+    const Managed::OrvanEngine::Vector3 at = target->get_transform()->get_position();
+    const Managed::OrvanEngine::Vector2 screen = ScreenOf(at.x, at.y);
+    SetTouches({MakeTouch(0, kBegan, screen.x, screen.y)});
+    Frame();
+    SetTouches({MakeTouch(0, kEnded, screen.x, screen.y)});
+    Frame();
+    SetTouches({});
+    Frame();
+    EXPECT_TRUE(Cell(40)->selected);
+    EXPECT_FALSE(Cell(3)->selected);
+    EXPECT_GT(Cell(40)->pulseTimer, 5.0f) << "the selection's first pulse followed on the next frame";
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+TEST_F(BoardEditingTest, TheEditingTapFollowsItsFourCases)
+{
+    board->ApplyEnabledPattern(Managed::System::String::FromUtf8("10,11"));
+    // A disabled cell is enabled and selected.
+    board->ToggleCell(20);
+    EXPECT_FALSE(Cell(20)->disabled);
+    EXPECT_TRUE(Cell(20)->selected);
+    // An enabled, empty, unlocked cell among two or more enabled ones is disabled; the first enabled is selected.
+    board->ToggleCell(20);
+    EXPECT_TRUE(Cell(20)->disabled);
+    EXPECT_TRUE(Cell(10)->selected);
+    board->ToggleCell(11);
+    EXPECT_TRUE(Cell(11)->disabled);
+    // The last enabled empty cell stays enabled and only loses its record; the level's progress controller is
+    // not there yet, which raises after the cell changed.
+    Cell(10)->recorded = true;
+    EXPECT_EQ(Raised([&] { board->ToggleCell(10); }), "NullReferenceException");
+    EXPECT_FALSE(Cell(10)->disabled);
+    EXPECT_FALSE(Cell(10)->recorded);
+    // An occupied unlocked cell is recorded and selected before the controller is asked; recording fixes its piece
+    // outside the editor and shows it for editing.
+    board->EnableAll();
+    Ref<Game::BoardPiece> piece = PlacePiece(30, 1);
+    EXPECT_EQ(Raised([&] { board->ToggleCell(30); }), "NullReferenceException");
+    EXPECT_TRUE(Cell(30)->selected);
+    EXPECT_FALSE(Cell(30)->empty);
+    EXPECT_TRUE(Cell(30)->recorded);
+    EXPECT_TRUE(piece->IsFixed());
+    EXPECT_TRUE(piece->editOverlay->get_activeSelf());
+    // A locked cell toggled again loses its record, and its piece its editing tint.
+    EXPECT_EQ(Raised([&] { board->ToggleCell(30); }), "NullReferenceException");
+    EXPECT_FALSE(Cell(30)->recorded);
+    EXPECT_FALSE(piece->editOverlay->get_activeSelf());
+    EXPECT_EQ(IconColour(piece), (Managed::OrvanEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(BoardEditingTest, FlagsRecordsAndLocksFollowThePieces)
+{
+    Ref<Game::GridCell> cell = Cell(7);
+    cell->Enable();
+    EXPECT_TRUE(cell->empty);
+    EXPECT_FALSE(cell->disabled);
+    cell->Record();   // no piece: nothing changes
+    EXPECT_FALSE(cell->recorded);
+    EXPECT_TRUE(cell->empty);
+    Ref<Game::BoardPiece> piece = PlacePiece(7, 3);
+    EXPECT_FALSE(cell->IsLocked());
+    piece->editable = false;
+    EXPECT_TRUE(cell->IsLocked());
+    piece->editable = true;
+    cell->Record();
+    EXPECT_TRUE(cell->recorded);
+    EXPECT_TRUE(cell->IsLocked());
+    cell->ClearRecordFor(6);
+    EXPECT_TRUE(cell->recorded);
+    cell->ClearRecordFor(7);
+    EXPECT_FALSE(cell->recorded);
+    cell->RemovePiece();
+    EXPECT_TRUE(cell->empty);
+    EXPECT_FALSE(cell->piece);
+    cell->Disable();
+    EXPECT_FALSE(cell->empty);
+    EXPECT_TRUE(cell->disabledLook->get_activeSelf());
+    EXPECT_FALSE(cell->enabledLook->get_activeSelf());
+    EXPECT_EQ(cell->Describe()->ToUtf8(), "Cell disabled=True selected=False empty=False index=7 recorded=False");
+}
+
+// Refresh fixes a piece outside the editor (not inside it) and always shows it for editing: the overlay on, its
+// kind assigned again by force, the icon red; ResetTint takes the overlay off and the icon back to white.
+TEST_F(BoardEditingTest, RefreshFixesOutsideTheEditorAndResetTintUndoesTheEditingLook)
+{
+    const Managed::OrvanEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const bool editor : {false, true})
+    {
+        SCOPED_TRACE(editor ? "editor" : "play");
+        SetEditorMode(editor);
+        Ref<Game::BoardPiece> piece = MakePiece(2);
+        piece->chosen = true;
+        piece->Place(3, 44);
+        EXPECT_EQ(piece->GetKind(), 3);
+        EXPECT_EQ(piece->cellIndex, 44);
+        EXPECT_EQ(piece->IsEditable(), editor);
+        EXPECT_EQ(piece->IsChosen(), editor);
+        EXPECT_EQ(Recorder(piece->elementKind3)->kindsAssigned, 1);
+        // Place writes the kind before the forced choice runs, so the element of the old kind is not told it left.
+        EXPECT_EQ(Recorder(piece->elementKind2)->kindsLeft, 0);
+        EXPECT_TRUE(piece->editOverlay->get_activeSelf());
+        EXPECT_EQ(IconColour(piece), red);
+
+        piece->ResetTint();
+        EXPECT_FALSE(piece->editOverlay->get_activeSelf());
+        EXPECT_EQ(IconColour(piece), white);
+        piece->ResetTint();   // an overlay already hidden stays so
+        EXPECT_FALSE(piece->editOverlay->get_activeSelf());
+    }
+    SetEditorMode(false);
+    // Level data places its pieces fixed, on their cells' positions.
+    Ref<Game::BoardPiece> fixed = modes->PlacePieceAt(12.0f, 3.0f);
+    EXPECT_TRUE(fixed->IsFixed());
+    EXPECT_FALSE(fixed->IsChosen());
+    EXPECT_TRUE(Cell(12)->IsLocked());
+    // A piece without its overlay or icon raises where they are used.
+    Ref<Game::BoardPiece> bare = Make("Bare")->AddComponent<Game::BoardPiece>();
+    EXPECT_EQ(Raised([&] { bare->ResetTint(); }), "NullReferenceException");
+    EXPECT_EQ(Raised([&] { bare->Refresh(); }), "NullReferenceException");
 }
 
 }  // namespace

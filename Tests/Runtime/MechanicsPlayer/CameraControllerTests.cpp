@@ -51,6 +51,21 @@ protected:
     std::vector<Ref<Game::SessionManager>> sessions;
 };
 
+// Above 2:1 is class 2, above 1.7:1 class 1, anything else class 0: exactly 2:1 is class 1, exactly 1.7:1 class 0.
+TEST_F(CameraControllerTest, TheAspectClassStepsAboveTwoAndAboveOnePointSeven)
+{
+    const struct
+    {
+        int width, height, aspectClass;
+    } cases[] = {{1300, 640, 2}, {1280, 640, 1}, {1136, 640, 1}, {1088, 640, 0}, {960, 640, 0}, {640, 960, 0}};
+    for (const auto& c : cases)
+    {
+        SetScreen(c.width, c.height);
+        EXPECT_EQ(CameraController::AspectClass(), c.aspectClass) << c.width << " x " << c.height;
+    }
+    SetScreen(kScreenWidth, kScreenHeight);
+}
+
 TEST_F(CameraControllerTest, ZoomSizesTakeTheAspectBonusAndTheMinimumFollowsEightExactly)
 {
     const struct

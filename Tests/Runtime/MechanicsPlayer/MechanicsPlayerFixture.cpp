@@ -20,6 +20,7 @@
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -97,6 +98,8 @@ void Boot()
     gLog = std::make_unique<orvan::test::LogCapture>();
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
+    // The game's sounds play through audio sources, as in the player.
+    RegisterAudioModule();
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
     Managed::OrvanEngine::UI::RegisterUiImages();
@@ -123,12 +126,12 @@ void Boot()
         if (go->GetTransformPtr<Transform>()->GetParent() == nullptr && go->GetName() != std::string("GameRoot"))
             go->SetActive(false);
     }
-    // The level's own mechanics under the root: the camera's pinch zoom and logger, and the tap target; and the
-    // level's flow, which opens the intro and starts and plays a level.
+    // The level's own mechanics under the root: the camera's pinch zoom and logger, the tap target and the board;
+    // and the level's flow, which opens the intro and starts and plays a level.
     for (Object* object : objects)
     {
         auto* go = static_cast<GameObject*>(object);
-        if (go->GetName() == std::string("PulseTarget"))
+        if (go->GetName() == std::string("PulseTarget") || go->GetName() == std::string("Board"))
             go->SetActive(false);
     }
     orvan::test::PutAwayLevelFlow();

@@ -24,7 +24,9 @@ class MessageCounter final : public Managed::OrvanEngine::MonoBehaviour {
     int32_t holds;
     int32_t pressed;
     int32_t shows;
+    int32_t playerStarts;
     void OnTestHold() { ++holds; }
+    void OnPlayerStart() { ++playerStarts; }
     void OnDispatcherShown() { ++shows; }
     void OnPressedHard() { ++pressed; }
 };

@@ -121,7 +121,7 @@ TEST_F(PlayerPieceTest, TheSpawnerEditsThePrefabAndParentsClonesByVariant)
 {
     Ref<Game::ForceFieldPlayer> spawner = OnRoot<Game::ForceFieldPlayer>();
     Ref<Game::ModeController> modes = OnRoot<Game::ModeController>();
-    modes->board = Make("Board", 5.0f, 5.0f);
+    modes->attachContainer = Make("Board", 5.0f, 5.0f);
     spawner->fieldPrefab = MakeFieldPrefab();
     Ref<PointEffector2D> prefabEffector = spawner->fieldPrefab->GetComponentInChildren<Game::ForceFieldPart>(true)->effector;
     spawner->SpawnFieldWithMagnitude(70.0f, Vector3{1.0f, 2.0f, 0.0f});
@@ -138,7 +138,7 @@ TEST_F(PlayerPieceTest, TheSpawnerEditsThePrefabAndParentsClonesByVariant)
     SetFlagA(true);
     Ref<GameObject> boardClone = spawner->Spawn(spawner->fieldPrefab, Vector3{-1.0f, -1.0f, 0.0f});
     objectIDs.push_back(boardClone->GetInstanceID());
-    EXPECT_TRUE(boardClone->get_transform()->get_parent() == modes->board->get_transform());
+    EXPECT_TRUE(boardClone->get_transform()->get_parent() == modes->attachContainer->get_transform());
     EXPECT_EQ(boardClone->get_transform()->get_position(), (Vector3{-1.0f, -1.0f, 0.0f}));
 }
 

@@ -17,6 +17,7 @@
 
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/Physics2DModule/Collision2D.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
@@ -152,6 +153,8 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     Game::RegisterGameImages();
     zorbel::RegisterImage(&LevelPlayerScripts::LevelPlayerImage, &LevelPlayerScripts::FillLevelPlayerImage);
     orvan::test::OfferCameraCallsAndScreen();
+    // The board's cell effects fade through their sprite renderers' colours, as in the player.
+    RegisterSpriteRendererBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.

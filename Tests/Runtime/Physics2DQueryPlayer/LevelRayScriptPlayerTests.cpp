@@ -10,6 +10,7 @@
 
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/Physics2DModule/Physics2D.h"
@@ -105,6 +106,8 @@ TEST(Physics2DQueryPlayer, AScriptCastsRaysThroughTheLevelAndReadsBodiesAndJoint
     Game::RegisterGameImages();
     zorbel::RegisterImage(&QueryPlayerScripts::QueryPlayerImage, &QueryPlayerScripts::FillQueryPlayerImage);
     orvan::test::OfferCameraCallsAndScreen();
+    // The board's cell effects fade through their sprite renderers' colours, as in the player.
+    RegisterSpriteRendererBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.

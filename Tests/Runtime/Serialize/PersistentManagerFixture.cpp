@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/Core/EngineVersion.h"
+#include "Runtime/Mono/ManagedMonoBehaviourRef.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -27,6 +28,12 @@ void StoredTestObject::TransferRead(StreamReadTransfer& transfer)
         resolved = ResolvePPtrInstanceID(reference, kThreadSafeLookupFromLoadingThread);
     else if (s_ReferenceMode == kDereference)
         resolved = InstanceIdToObject(reference);
+    else if (s_ReferenceMode == kResolveScriptField)
+    {
+        // This class has no scripting wrapper; what the lookup left behind is what a test checks.
+        InstanceIDToScriptingObject(reference, transfer.GetFlags());
+        resolved = FindLiveObject(reference);
+    }
 }
 
 void StoredTestObject::TransferWrite(StreamWriteTransfer& transfer)

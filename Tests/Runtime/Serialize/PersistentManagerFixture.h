@@ -23,6 +23,7 @@ public:
         kKeepReference,        // only the instance ID
         kResolveThreadSafe,    // through the loading-thread lookup, as references read by a load should
         kDereference,          // through the ordinary lookup, which must not load during a read
+        kResolveScriptField,   // as a script's object field is read: to a scripting wrapper, through the load's flags
     };
 
     StoredTestObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}

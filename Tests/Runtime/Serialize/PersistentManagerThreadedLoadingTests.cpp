@@ -93,6 +93,33 @@ TEST_F(PersistentManagerThreadedLoadingTest, PlaceholdersAreReadBeforeAnythingWa
     EXPECT_EQ(manager->GetActivationQueueCount(), 2u);
 }
 
+// A script's object field read by a load resolves a later object of the same file, or one of another file, to a
+// placeholder the load reads in turn, never to a nested load (which is refused while a file is read).
+TEST_F(PersistentManagerThreadedLoadingTest, ScriptFieldReferencesToObjectsNotReadYetBecomePlaceholders)
+{
+    const std::string other = WriteFile("other.assets", StoredObjectFile({{4, 40}}));
+    const std::string path = WriteFile("a.assets", StoredObjectFile({{1, 11, 0, 2}, {2, 12}, {3, 13, 1, 4}}, {other}));
+    StoredTestObject::s_ReferenceMode = StoredTestObject::kResolveScriptField;
+    LogCapture log;
+    LoadProgress progress;
+    EXPECT_FALSE(manager->LoadFileObjects(path.c_str(), nullptr, nullptr, -1, 0, progress, kLockFlagNone));
+    manager->IntegrateAllThreadedObjects(kLockFlagNone);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    // Each object read once, the other file's before anything wakes.
+    std::vector<std::string> reads;
+    for (const std::string& event : StoredTestObject::s_Events)
+        if (event.rfind("read ", 0) == 0)
+            reads.push_back(event);
+    EXPECT_EQ(reads, (std::vector<std::string>{"read 11", "read 12", "read 13", "read 40"}));
+    for (const int32_t id : {InstanceIDOf(path, 1), InstanceIDOf(path, 2), InstanceIDOf(path, 3), InstanceIDOf(other, 4)})
+    {
+        auto* object = static_cast<StoredTestObject*>(FindLiveObject(id));
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_EQ(object->awakeCount, 1) << id;
+    }
+    EXPECT_EQ(manager->GetActivationQueueCount(), 0u);
+}
+
 TEST_F(PersistentManagerThreadedLoadingTest, ProgressCountsEveryObjectAndCallsBackForEachRead)
 {
     const std::string path = WriteFile("a.assets", StoredObjectFile({{1, 11}, {2, 12, 0, 0, 999999}, {3, 13}}));

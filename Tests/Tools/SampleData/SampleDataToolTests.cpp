@@ -93,7 +93,7 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
         {"level",
          {"Data/Raw/level_Second.json", "Data/Raw/level_Third.json", "Data/Raw/levels.json", "Data/boot.config",
              "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources",
-             "Data/Liberation Sans licence.txt", "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
+             "Data/Liberation Sans licence.txt", "Data/sharedassets0.assets", "Data/sharedassets0.resource", "Info.plist", "input.jsonl"}},
     };
     TempFolder temp;
     // The same application folder each time: a stage leaves nothing of the one before.

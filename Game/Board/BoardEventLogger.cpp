@@ -1,0 +1,147 @@
+#include "Game/Board/BoardEventLogger.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Game/Board/BoardPiece.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Framework/ColorFader.h"
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/CoreModule/Transform.h"
+
+namespace Game {
+
+using Managed::OrvanEngine::Vector3;
+
+namespace {
+
+std::string PositionText(Vector3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.4f, %.4f, %.4f)", static_cast<double>(p.x), static_cast<double>(p.y),
+        static_cast<double>(p.z));
+    return text;
+}
+
+bool IsLit(Ref<GameObject> effect) {
+    if (!effect) return false;
+    Ref<ColorFader> fader = effect->GetComponent<ColorFader>();
+    return fader && fader->fadingIn && (!fader->delayedStart || fader->startDelay <= fader->delayElapsed);
+}
+
+}  // namespace
+
+void BoardEventLogger::Write(const std::string& text) {
+    Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(Prefix + text));
+}
+
+Ref<GridBoard> BoardEventLogger::Board() { return GetComponent<GridBoard>(); }
+
+std::string BoardEventLogger::SelectedCellText() {
+    Ref<GridBoard> board = Board();
+    if (!board) return "no board";
+    for (int32_t i = 0; i < GridBoard::CellCount; ++i) {
+        Ref<GameObject> cell = board->cells[i];
+        if (cell && cell->GetComponent<GridCell>()->selected) return "cell " + std::to_string(i);
+    }
+    return "no cell";
+}
+
+void BoardEventLogger::OnEmptyCellSelected() {
+    Write(SelectedCellText() + " selected, empty");
+    if (requestKind > 0) ModeController::get_Instance()->RequestPiece(requestKind);
+}
+
+void BoardEventLogger::OnCellEmptiness(bool isEmpty) {
+    Write(SelectedCellText() + (isEmpty ? " empty" : " occupied"));
+}
+
+int32_t BoardEventLogger::CountLitCells() {
+    Ref<GridBoard> board = Board();
+    if (!board) return 0;
+    int32_t lit = 0;
+    for (int32_t i = 0; i < GridBoard::CellCount; ++i) {
+        Ref<GameObject> cell = board->cells[i];
+        if (!cell) continue;
+        Ref<EffectList> effects = cell->GetComponent<GridCell>()->allEffects;
+        for (int32_t e = 0; e < effects->get_Count(); ++e) {
+            if (IsLit(effects->get_Item(e))) {
+                ++lit;
+                break;
+            }
+        }
+    }
+    return lit;
+}
+
+float BoardEventLogger::BrightestEffect() {
+    Ref<GridBoard> board = Board();
+    float brightest = 0.0f;
+    for (int32_t i = 0; board && i < GridBoard::CellCount; ++i) {
+        Ref<GameObject> cell = board->cells[i];
+        if (!cell) continue;
+        Ref<EffectList> effects = cell->GetComponent<GridCell>()->allEffects;
+        for (int32_t e = 0; e < effects->get_Count(); ++e) {
+            Ref<GameObject> effect = effects->get_Item(e);
+            Ref<Managed::OrvanEngine::SpriteRenderer> renderer =
+                effect ? effect->GetComponent<Managed::OrvanEngine::SpriteRenderer>() : nullptr;
+            if (renderer) brightest = std::max(brightest, renderer->get_color().a);
+        }
+    }
+    return brightest;
+}
+
+void BoardEventLogger::Update() {
+    const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
+    const int32_t lit = CountLitCells();
+    if (lit != litCells) {
+        litCells = lit;
+        char brightest[32];
+        std::snprintf(brightest, sizeof brightest, "%.3f", static_cast<double>(BrightestEffect()));
+        Write("frame " + std::to_string(frame) + ", " + std::to_string(lit) + " cells lit, brightest effect alpha " +
+              brightest);
+    }
+    if (enableFrame > 0 && frame == enableFrame) {
+        Board()->EnableAll();
+        Write("frame " + std::to_string(frame) + ", every cell enabled");
+    }
+    if (reportFrame > 0 && frame == reportFrame) LogLayout();
+}
+
+void BoardEventLogger::LogLayout() {
+    Ref<GridBoard> board = Board();
+    int32_t built = 0;
+    for (int32_t i = 0; i < GridBoard::CellCount; ++i)
+        if (board->cells[i]) ++built;
+    Write(std::to_string(built) + " cells; cell 0 at " + PositionText(board->GetCellPosition(0)) + ", cell 8 at " +
+          PositionText(board->GetCellPosition(8)) + ", cell 80 at " + PositionText(board->GetCellPosition(80)));
+    for (int32_t i = 0; i < GridBoard::CellCount; ++i) {
+        Ref<GridCell> cell = board->GetCell(i);
+        if (cell->index != i) Write("cell " + std::to_string(i) + " has index " + std::to_string(cell->index));
+        if (Ref<BoardPiece> piece = cell->piece) {
+            Ref<Managed::OrvanEngine::Sprite> icon =
+                piece->kindIcon->GetComponent<Managed::OrvanEngine::SpriteRenderer>()->get_sprite();
+            Write("cell " + std::to_string(i) + " holds a piece of kind " + std::to_string(piece->kind) + " at " +
+                  PositionText(piece->get_transform()->get_position()) + ", icon " +
+                  (icon ? icon->get_name()->ToUtf8() : std::string("none")));
+        }
+    }
+}
+
+ZORBEL_CLASS_BEGIN(BoardEventLogger, "", "BoardEventLogger", GameImage)
+    ZORBEL_FIELD(reportFrame, zorbel::kPublic)
+    ZORBEL_FIELD(enableFrame, zorbel::kPublic)
+    ZORBEL_FIELD(requestKind, zorbel::kPublic)
+    ZORBEL_FIELD(litCells, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
+    ZORBEL_METHOD(OnEmptyCellSelected, zorbel::kPublic)
+    ZORBEL_METHOD(OnCellEmptiness, zorbel::kPublic)
+    ZORBEL_METHOD(LogLayout, zorbel::kPublic)
+    ZORBEL_METHOD(CountLitCells, zorbel::kPublic)
+    ZORBEL_METHOD(BrightestEffect, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Game

@@ -1,0 +1,36 @@
+#include "Game/Framework/SoundController.h"
+
+#include "Game/GameImage.h"
+
+namespace Game {
+
+void SoundController::PlaySwitch(int32_t clip, float volume) {
+    if (clip == 1)
+        Play(switchClipA, volume);
+    else if (clip == 2)
+        Play(switchClipB, volume);
+}
+
+void SoundController::Play(Ref<Managed::OrvanEngine::AudioClip> clip, float volume) {
+    if (!source) return;
+    source->PlayOneShot(clip, volume);
+}
+
+ZORBEL_CLASS_BEGIN(SoundController, "", "SoundController", GameImage)
+    ZORBEL_FIELD(source, zorbel::kPublic)
+    ZORBEL_FIELD(tapClip, zorbel::kPublic)
+    ZORBEL_FIELD(deniedClip, zorbel::kPublic)
+    ZORBEL_FIELD(contactClip, zorbel::kPublic)
+    ZORBEL_FIELD(connectClip, zorbel::kPublic)
+    ZORBEL_FIELD(switchClipA, zorbel::kPublic)
+    ZORBEL_FIELD(switchClipB, zorbel::kPublic)
+    ZORBEL_FIELD(closeClip, zorbel::kPublic)
+    ZORBEL_METHOD(PlayTap, zorbel::kPublic)
+    ZORBEL_METHOD(PlayDenied, zorbel::kPublic)
+    ZORBEL_METHOD(PlayContact, zorbel::kPublic)
+    ZORBEL_METHOD(PlayConnect, zorbel::kPublic)
+    ZORBEL_METHOD(PlaySwitch, zorbel::kPublic)
+    ZORBEL_METHOD(PlayClose, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Game

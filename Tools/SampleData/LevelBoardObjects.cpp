@@ -1,0 +1,339 @@
+#include "Tools/SampleData/LevelBoardObjects.h"
+
+#include <string>
+
+#include "Game/Board/BoardEventLogger.h"
+#include "Game/Board/BoardPiece.h"
+#include "Game/Board/GridBoard.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Board/LevelElement.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Framework/ColorFader.h"
+#include "Game/Framework/GameShells.h"
+#include "Game/Mechanics/MechanicsHelpers.h"
+#include "Game/Mechanics/PlayerPieceElements.h"
+#include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/SampleDataSession.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteRenderData.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
+
+namespace orvan::sample
+{
+namespace
+{
+using ManagedObject = Managed::OrvanEngine::GameObject;
+using zorbel::Ref;
+
+// The layer rays ignore.
+constexpr int kCellLayer = 2;
+// Local IDs in the shared assets file: the script assets from 1, the cell prefab from 100 (ten IDs per child),
+// the piece prefab from 1000.
+constexpr int64_t kCellPrefabLocalID = 100;
+constexpr int64_t kPiecePrefabLocalID = 1000;
+constexpr int64_t kKindSpriteLocalID = 3000;
+constexpr int kKindSpriteCount = 12;
+constexpr float kCellSize = 0.85f;
+constexpr float kPieceSize = 0.6f;
+
+template<class T>
+Ref<T> Wrapped(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    return zorbel::As<T>(Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(object))));
+}
+
+template<class T>
+T* Instance(ScriptingObjectRef instance)
+{
+    return dynamic_cast<T*>(static_cast<Managed::System::Object*>(instance));
+}
+
+// The sample sprite drawn size by size in colour on go; stored enabled.
+SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t localID, const ColorRGBAf& colour, float size)
+{
+    SpriteRenderer* renderer = file.Create<SpriteRenderer>(localID);
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(file));
+    renderer->SetSprite(file.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteLocalID));
+    renderer->SetSize(Vector2f(size, size));
+    renderer->SetColor(colour);
+    go.AppendComponentNoAwake(*renderer);
+    return renderer;
+}
+
+// One sprite per kind over the sample checker texture, kind k drawn at 4 + k pixels per unit, so each kind's icon
+// has its own size.
+Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(SampleFileBuilder& file)
+{
+    auto sprites = Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>::New(kKindSpriteCount);
+    const int32_t texture = file.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteTextureLocalID);
+    for (int kind = 0; kind < kKindSpriteCount; ++kind)
+    {
+        Sprite* sprite = file.Create<Sprite>(kKindSpriteLocalID + kind);
+        if (sprite == nullptr)
+            return nullptr;
+        sprite->SetName(("Kind" + std::to_string(kind)).c_str());
+        sprite->m_Rect = Rectf(0, 0, 4, 4);
+        sprite->m_PixelsToUnits = 4.0f + static_cast<float>(kind);
+        sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+        FillSampleSpriteRenderData(sprite->GetRenderData(), texture);
+        sprites[kind] = Wrapped<Managed::OrvanEngine::Sprite>(sprite);
+    }
+    return sprites;
+}
+
+// A child of parent at localID with a sprite at localID + 2 and, when faded, a fader at localID + 3 that starts
+// transparent and holds its shown colour for a third of a second.
+::GameObject* AddLook(SampleFileBuilder& file, LevelScripts& scripts, ::GameObject& parent, int64_t localID, const char* name,
+    const ColorRGBAf& colour, bool faded, Game::ColorFader** fader = nullptr)
+{
+    ::GameObject* go = MakeLevelObject(file, localID, name, kUntagged, &parent);
+    if (go == nullptr || AddSprite(file, *go, localID + 2, colour, kCellSize) == nullptr)
+        return nullptr;
+    if (!faded)
+        return go;
+    auto* made = Instance<Game::ColorFader>(scripts.Add(*go, localID + 3, Game::ColorFader::StaticClass()));
+    if (made == nullptr)
+        return nullptr;
+    made->startTransparent = true;
+    made->timedHold = true;
+    made->holdTime = 0.3f;
+    made->showRate = 0.5f;
+    made->restRate = 0.1f;
+    if (fader != nullptr)
+        *fader = made;
+    return go;
+}
+
+// The cell prefab: its children come before the cell script, so the script's references point backwards.
+::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts)
+{
+    ::GameObject* cell = MakeLevelObject(file, kCellPrefabLocalID, "Cell", kUntagged, nullptr);
+    if (cell == nullptr)
+        return nullptr;
+    // On the layer rays ignore, so a finger on a cell grabs nothing through it; a trigger, so bodies pass.
+    cell->SetLayer(kCellLayer);
+    if (BoxCollider2D* box = file.Create<BoxCollider2D>(kCellPrefabLocalID + 2))
+    {
+        box->SetSize(Vector2f(kCellSize, kCellSize));
+        box->SetIsTrigger(true);
+        cell->AppendComponentNoAwake(*box);
+    }
+    int64_t next = kCellPrefabLocalID + 10;
+    auto look = [&](const char* name, const ColorRGBAf& colour, bool faded, bool active = true) {
+        ::GameObject* go = AddLook(file, scripts, *cell, next, name, colour, faded);
+        if (go != nullptr)
+            go->SetIsActiveInternal(active);
+        next += 10;
+        return Wrapped<ManagedObject>(go);
+    };
+    ::GameObject* holder = MakeLevelObject(file, next, "AnimatorHolder", kUntagged, cell);
+    next += 10;
+    const ColorRGBAf grey(0.3f, 0.3f, 0.3f, 1.0f), light(0.8f, 0.8f, 0.8f, 1.0f), yellow(1.0f, 0.9f, 0.2f, 1.0f);
+    const ColorRGBAf red(1.0f, 0.2f, 0.2f, 1.0f), cyan(0.2f, 0.9f, 1.0f, 1.0f), blue(0.3f, 0.4f, 1.0f, 1.0f);
+    // The highlight and the denied feedback show only when asked for.
+    Ref<ManagedObject> highlight = look("Highlight", yellow, false, false);
+    Ref<ManagedObject> disabledLook = look("DisabledLook", grey, false);
+    Ref<ManagedObject> enabledLook = look("EnabledLook", light, false);
+    Ref<ManagedObject> denied = look("DeniedFeedback", red, true, false);
+    const char* emptyNames[] = {"EmptyEffectUp", "EmptyEffectDown", "EmptyEffectLeft", "EmptyEffectRight", "EmptyEffectAll"};
+    const char* disabledNames[] = {"DisabledEffectUp", "DisabledEffectDown", "DisabledEffectLeft", "DisabledEffectRight",
+        "DisabledEffectAll"};
+    Ref<ManagedObject> emptyEffects[5], disabledEffects[5];
+    for (int i = 0; i < 5; ++i)
+        emptyEffects[i] = look(emptyNames[i], cyan, true);
+    for (int i = 0; i < 5; ++i)
+        disabledEffects[i] = look(disabledNames[i], grey, true);
+    Ref<ManagedObject> occupied = look("OccupiedEffect", blue, true);
+
+    ::GameObject* hint = MakeLevelObject(file, next, "IdleHint", kUntagged, cell);
+    const int64_t hintID = next;
+    next += 10;
+    Game::ColorFader* first = nullptr;
+    Game::ColorFader* second = nullptr;
+    if (hint == nullptr || AddLook(file, scripts, *hint, next, "HintA", yellow, true, &first) == nullptr ||
+        AddLook(file, scripts, *hint, next + 10, "HintB", yellow, true, &second) == nullptr)
+        return nullptr;
+    next += 20;
+    auto* toggle = Instance<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 2, Game::ActivationToggleF::StaticClass()));
+    auto* grid = Instance<Game::GridCell>(scripts.Add(*cell, next, Game::GridCell::StaticClass()));
+    if (holder == nullptr || toggle == nullptr || grid == nullptr)
+        return nullptr;
+    toggle->first = first;
+    toggle->second = second;
+    grid->animatorHolder = Wrapped<ManagedObject>(holder);
+    grid->highlight = highlight;
+    grid->disabledLook = disabledLook;
+    grid->enabledLook = enabledLook;
+    grid->deniedFeedback = denied;
+    grid->emptyEffectUp = emptyEffects[0];
+    grid->emptyEffectDown = emptyEffects[1];
+    grid->emptyEffectLeft = emptyEffects[2];
+    grid->emptyEffectRight = emptyEffects[3];
+    grid->emptyEffectAll = emptyEffects[4];
+    grid->disabledEffectUp = disabledEffects[0];
+    grid->disabledEffectDown = disabledEffects[1];
+    grid->disabledEffectLeft = disabledEffects[2];
+    grid->disabledEffectRight = disabledEffects[3];
+    grid->disabledEffectAll = disabledEffects[4];
+    grid->occupiedEffect = occupied;
+    grid->idleHint = toggle;
+    return cell;
+}
+
+// The piece prefab: a kinematic body, its parts and elements first, the piece script last.
+::GameObject* AddPiecePrefab(SampleFileBuilder& file, LevelScripts& scripts)
+{
+    ::GameObject* piece = MakeLevelObject(file, kPiecePrefabLocalID, "Piece", kUntagged, nullptr);
+    Rigidbody2D* body = file.Create<Rigidbody2D>(kPiecePrefabLocalID + 2);
+    if (piece == nullptr || body == nullptr)
+        return nullptr;
+    piece->AppendComponentNoAwake(*body);
+    SpriteRenderer* tint = AddSprite(file, *piece, kPiecePrefabLocalID + 3, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), kPieceSize);
+    int64_t next = kPiecePrefabLocalID + 10;
+    int64_t childID = 0;
+    auto child = [&](const char* name, ::GameObject& parent, bool active) {
+        childID = next;
+        ::GameObject* go = MakeLevelObject(file, next, name, kUntagged, &parent);
+        if (go != nullptr)
+            go->SetIsActiveInternal(active);
+        next += 10;
+        return go;
+    };
+    ::GameObject* icon = child("KindIcon", *piece, true);
+    ::GameObject* marker = child("PlayerMarker", *piece, false);
+    ::GameObject* cooldown = marker != nullptr ? child("TapCooldown", *marker, true) : nullptr;
+    const int64_t cooldownID = childID;
+    ::GameObject* extra = child("PlayerExtra", *piece, false);
+    ::GameObject* visualA = child("RunVisualA", *piece, false);
+    ::GameObject* visualB = child("RunVisualB", *piece, false);
+    ::GameObject* overlay = child("EditOverlay", *piece, false);
+    if (icon == nullptr || cooldown == nullptr || extra == nullptr || visualA == nullptr || visualB == nullptr ||
+        overlay == nullptr || tint == nullptr)
+        return nullptr;
+    AddSprite(file, *icon, kPiecePrefabLocalID + 12, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), kPieceSize * 0.5f);
+    auto* orienter = Instance<Game::SpriteOrienter>(scripts.Add(*icon, kPiecePrefabLocalID + 13, Game::SpriteOrienter::StaticClass()));
+    scripts.Add(*cooldown, cooldownID + 2, Game::TapCooldown::StaticClass());
+    if (orienter == nullptr)
+        return nullptr;
+    // One sprite per kind, 0 to 11.
+    orienter->sprites = AddKindSprites(file);
+    if (zorbel::IsNull(orienter->sprites))
+        return nullptr;
+
+    // Kinds 1 to 4 push up, down, left and right as the board's spread runs for them; kind 5 is the player's
+    // body; the others switch the level's switches.
+    Game::LevelElement* elements[12] = {};
+    const char* names[12] = {"", "Element1", "Element2", "Element3", "Element4", "Element5", "Element6", "Element7",
+        "Element8", "Element9", "Element10", "Element11"};
+    const int32_t pushDirection[5] = {0, 3, 1, 2, 0};
+    for (int kind = 1; kind <= 11; ++kind)
+    {
+        ::GameObject* go = child(names[kind], *piece, false);
+        if (go == nullptr)
+            return nullptr;
+        const int64_t id = childID + 2;
+        if (kind <= 4)
+        {
+            auto* push = Instance<Game::ImpulseBody>(scripts.Add(*go, id, Game::ImpulseBody::StaticClass()));
+            if (push != nullptr)
+                push->direction = pushDirection[kind];
+            elements[kind] = push;
+        }
+        else if (kind == 5)
+            elements[kind] = Instance<Game::PlayerBody>(scripts.Add(*go, id, Game::PlayerBody::StaticClass()));
+        else
+            elements[kind] = Instance<Game::LevelSwitchElement>(scripts.Add(*go, id, Game::LevelSwitchElement::StaticClass()));
+        if (elements[kind] == nullptr)
+            return nullptr;
+    }
+    // The four parts the force-field elements switch, each with its on flag.
+    Game::DelayedReparent* parts[4] = {};
+    const char* partNames[4] = {"SwitchPartA", "SwitchPartB", "SwitchPartC", "SwitchPartD"};
+    for (int i = 0; i < 4; ++i)
+    {
+        ::GameObject* go = child(partNames[i], *piece, true);
+        if (go == nullptr ||
+            (parts[i] = Instance<Game::DelayedReparent>(scripts.Add(*go, childID + 2, Game::DelayedReparent::StaticClass()))) == nullptr)
+            return nullptr;
+    }
+    auto* script = Instance<Game::BoardPiece>(scripts.Add(*piece, next, Game::BoardPiece::StaticClass()));
+    if (script == nullptr)
+        return nullptr;
+    script->switchPartA = parts[0];
+    script->switchPartB = parts[1];
+    script->switchPartC = parts[2];
+    script->switchPartD = parts[3];
+    for (int kind = 1; kind <= 11; ++kind)
+        elements[kind]->owner = script;
+    script->playerMarker = Wrapped<ManagedObject>(marker);
+    script->kindIcon = Wrapped<ManagedObject>(icon);
+    script->playerExtra = Wrapped<ManagedObject>(extra);
+    script->runVisualA = Wrapped<ManagedObject>(visualA);
+    script->runVisualB = Wrapped<ManagedObject>(visualB);
+    script->editOverlay = Wrapped<ManagedObject>(overlay);
+    script->tintRenderer = Wrapped<Managed::OrvanEngine::SpriteRenderer>(tint);
+    script->elementKind1 = elements[1];
+    script->elementKind2 = elements[2];
+    script->elementKind3 = elements[3];
+    script->elementKind4 = elements[4];
+    script->elementKind5 = elements[5];
+    script->elementKind6 = elements[6];
+    script->elementKind7 = elements[7];
+    script->elementKind8 = elements[8];
+    script->elementKind9 = elements[9];
+    script->elementKind10 = elements[10];
+    script->elementKind11 = elements[11];
+    return piece;
+}
+}
+
+void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs)
+{
+    LevelScripts prefabScripts(prefabs);
+    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts);
+    ::GameObject* piecePrefab = AddPiecePrefab(prefabs, prefabScripts);
+    ::GameObject* root = dynamic_cast<::GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kLevelRootLocalID)));
+    if (cellPrefab == nullptr || piecePrefab == nullptr || root == nullptr)
+    {
+        ErrorString("The level's board could not be made.");
+        return;
+    }
+    // Under the game root, so the board's cells and logger hear the events the hub sends from the root down.
+    ::GameObject* board = MakeLevelObject(scene, kLevelBoardLocalID, "Board", kUntagged, root);
+    ::GameObject* pieces = board != nullptr ? MakeLevelObject(scene, kLevelPiecesLocalID, "Pieces", kUntagged, board) : nullptr;
+    if (pieces == nullptr)
+        return;
+    board->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kLevelBoardX, kLevelBoardY, 0.0f));
+    if (auto* grid = Instance<Game::GridBoard>(scripts.Add(*board, kLevelBoardLocalID + 2, Game::GridBoard::StaticClass())))
+        grid->cellPrefab = Wrapped<ManagedObject>(cellPrefab);
+    if (auto* mode = Instance<Game::ModeController>(scripts.Add(*board, kLevelBoardLocalID + 3, Game::ModeController::StaticClass())))
+    {
+        mode->piecePrefab = Wrapped<ManagedObject>(piecePrefab);
+        mode->boardObject = Wrapped<ManagedObject>(board);
+        mode->attachContainer = Wrapped<ManagedObject>(board);
+        mode->pieceContainer = Wrapped<ManagedObject>(pieces);
+    }
+    // A placement asks the director whether the level has a playable sequence; without a chosen level it has none.
+    scripts.Add(*board, kLevelBoardLocalID + 4, Game::GameDirector::StaticClass());
+    if (auto* logger = Instance<Game::BoardEventLogger>(scripts.Add(*board, kLevelBoardLocalID + 5, Game::BoardEventLogger::StaticClass())))
+    {
+        logger->enableFrame = kLevelBoardEnableFrame;
+        logger->requestKind = kLevelBoardRequestKind;
+        logger->reportFrame = kLevelBoardReportFrame;
+    }
+}
+}

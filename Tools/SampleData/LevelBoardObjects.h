@@ -1,0 +1,34 @@
+#pragma once
+// The level's board: in the scene, the board object under the game root with its grid, the mode controller that
+// places pieces (and keeps them under the board's "Pieces" child), the game director a placement asks, and a board
+// logger that enables the cells and asks for a piece on each empty-cell selection; in the level's shared assets, the
+// cell prefab (a tap collider, the looks, the denied-feedback fader, eleven effects each with a sprite renderer and
+// a fader, the idle hint with its two faders) and the piece prefab (a body, the kind icon with one sprite per kind,
+// the tint, the player marker with its cooldown, the visuals, eleven elements in field order and four switch parts).
+// Prefabs live in an assets file, so they are never live objects of the scene themselves.
+#include <cstdint>
+
+#include "Tools/SampleData/LevelData.h"
+
+namespace orvan::sample
+{
+// The level's shared assets file, which the player loads before the scene.
+inline constexpr const char* kLevelPrefabFileName = "sharedassets0.assets";
+inline constexpr int64_t kLevelBoardLocalID = 2000;
+inline constexpr int64_t kLevelPiecesLocalID = 2010;
+// The world position of cell 0, the board's top-left cell; rows go down, columns right.
+inline constexpr float kLevelBoardX = -3.56f;
+inline constexpr float kLevelBoardY = -2.0f;
+// The kind the logger requests for an empty selected cell, the frames at which it enables the cells and logs the
+// layout.
+inline constexpr int32_t kLevelBoardRequestKind = 1;
+inline constexpr int32_t kLevelBoardEnableFrame = 5;
+inline constexpr int32_t kLevelBoardReportFrame = 320;
+// The input script's taps on the board: empty cell 29, empty cell 41, then cell 29 again.
+inline constexpr uint64_t kLevelFirstCellTapFrame = 10;
+inline constexpr uint64_t kLevelSecondCellTapFrame = 200;
+inline constexpr uint64_t kLevelThirdCellTapFrame = 290;
+
+// The prefabs go to prefabs, the board's objects to the scene.
+void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs);
+}
