@@ -262,7 +262,6 @@ public:
     int32_t m_ODSWorldShader = 0;
     // Set while the current target is a half or float texture.
     bool m_HDRTarget = false;
-    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
 
 private:
     void SetDirty();

@@ -333,9 +333,10 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
         EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
 }
 
-// The level's sprites (boxes and the ball, each the sample checker) are drawn over the camera's clear
-// colour: most of the frame is the colour of its corner, and each of the three sprites in view shows
-// the checker's first texel (about 14 x 14 pixels at this zoom).
+// The level's sprites (boxes and the ball, each the sample checker, and the board's 81 cells below them,
+// about a fifth of the frame) are drawn over the camera's clear colour: most of the frame is the colour
+// of its corner, and each of the three sprites in view shows the checker's first texel (about 14 x 14
+// pixels at this zoom).
 TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
 {
     const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
@@ -357,8 +358,8 @@ TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
             checker += pixel == firstTexel;
         }
     const size_t total = size_t(frame.width) * frame.height;
-    EXPECT_GT(background, total * 8 / 10);
-    EXPECT_LT(background, total);
+    EXPECT_GT(background, total * 6 / 10);
+    EXPECT_LT(background, total * 9 / 10);
     EXPECT_GT(checker, 3u * 150u) << "pixels of the checker's first texel";
 }
 
@@ -544,8 +545,12 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
     for (const auto& [frame, count] : lit)
         if (count == 1)
             pulses.push_back(frame);
-    // Cell 29 tapped on frames 10 to 12, cell 41 on 200 to 202, cell 29 again on 290 to 292.
-    EXPECT_EQ(pulses, (std::vector<int>{16, 182, 206, 296})) << log;
+    // Cell 29 tapped on frames 10 to 12, cell 41 on 200 to 202, cell 29 again on 290 to 292. The level flow's speed
+    // buttons (2x, 4x, 6x from frame 112) bring the pulse due at frame 182 forward to frame 134, where the fast wave
+    // lights four cells at once, and its level restart at frame 136 lights every cell.
+    EXPECT_EQ(pulses, (std::vector<int>{16, 206, 296})) << log;
+    EXPECT_NE(std::find(lit.begin(), lit.end(), std::pair<int, int>{134, 4}), lit.end()) << log;
+    EXPECT_NE(std::find(lit.begin(), lit.end(), std::pair<int, int>{140, 81}), lit.end()) << log;
     // Cell 29's first pulse: its five right-hand neighbours light one after another, three every two steps.
     const std::vector<std::pair<int, int>> wave(lit.begin(), lit.begin() + std::min<size_t>(lit.size(), 5));
     EXPECT_EQ(wave, (std::vector<std::pair<int, int>>{{16, 1}, {17, 2}, {19, 3}, {20, 4}, {22, 5}})) << log;

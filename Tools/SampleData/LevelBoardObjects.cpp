@@ -327,8 +327,8 @@ void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, Sampl
         mode->attachContainer = Wrapped<ManagedObject>(board);
         mode->pieceContainer = Wrapped<ManagedObject>(pieces);
     }
-    // A placement asks the director whether the level has a playable sequence; without a chosen level it has none.
-    scripts.Add(*board, kLevelBoardLocalID + 4, Game::GameDirector::StaticClass());
+    // A placement asks the director whether the level has a playable sequence: the level flow's director under the
+    // root answers.
     if (auto* logger = Instance<Game::BoardEventLogger>(scripts.Add(*board, kLevelBoardLocalID + 5, Game::BoardEventLogger::StaticClass())))
     {
         logger->enableFrame = kLevelBoardEnableFrame;

@@ -14,8 +14,8 @@ namespace orvan::sample
 {
 // The level's shared assets file, which the player loads before the scene.
 inline constexpr const char* kLevelPrefabFileName = "sharedassets0.assets";
-inline constexpr int64_t kLevelBoardLocalID = 2000;
-inline constexpr int64_t kLevelPiecesLocalID = 2010;
+inline constexpr int64_t kLevelBoardLocalID = 5000;
+inline constexpr int64_t kLevelPiecesLocalID = 5010;
 // The world position of cell 0, the board's top-left cell; rows go down, columns right.
 inline constexpr float kLevelBoardX = -3.56f;
 inline constexpr float kLevelBoardY = -2.0f;

@@ -17,8 +17,9 @@ inline constexpr int64_t kLevelFlowLocalID = 2000;
 inline constexpr float kLevelFlowX = 30.0f;
 // The frame at which the flow logger writes the level map.
 inline constexpr int32_t kLevelMapFrame = 5;
-// The tap buttons' row below the ground, in world units, and their frames in the input script.
-inline constexpr float kLevelButtonY = -5.0f;
+// The tap buttons' row high in the view, above the pulse target and clear of the board below the
+// ground, in world units; their frames are in the input script.
+inline constexpr float kLevelButtonY = 7.3f;
 inline constexpr float kLevelButtonFirstX = -4.0f;
 inline constexpr float kLevelButtonStep = 1.15f;
 // The level list's names: the built-in level first, then two levels read from their setup files.

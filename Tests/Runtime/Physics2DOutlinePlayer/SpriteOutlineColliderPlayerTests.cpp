@@ -11,6 +11,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
@@ -46,6 +47,8 @@ TEST(Physics2DOutlinePlayer, APolygonColliderAddedToTheBoxTakesItsSpritesTracedO
     Managed::OrvanEngine::UI::RegisterUiImages();
     Game::RegisterGameImages();
     orvan::test::OfferCameraCallsAndScreen();
+    // The board's cell effects fade through their sprite renderers' colours, as in the player.
+    RegisterSpriteRendererBindings();
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     // The level flow has its own player tests.
