@@ -23,7 +23,8 @@ Texture2D* NativeTexture(ScriptingObjectRef wrapper)
 // The bytes as a new managed byte array; the exception when the runtime has no byte class.
 ScriptingArrayPtr ToManagedBytes(const dynamic_array<uint8_t>& bytes, ScriptingExceptionPtr& exception)
 {
-    ScriptingClassPtr byteClass = GetMonoManager().GetCommonClasses().byte;
+    MonoManager* manager = GetMonoManagerPtr();
+    ScriptingClassPtr byteClass = manager != nullptr ? manager->GetCommonClasses().byte : nullptr;
     if (byteClass == nullptr)
     {
         exception = CreateArgumentException("%s", "Cannot unmarshal. No scripting class type for element!");

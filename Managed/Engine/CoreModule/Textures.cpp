@@ -16,6 +16,9 @@ bool Cubemap::Internal_CreateImpl(Ref<Cubemap> mono, int32_t ext, int32_t format
 ZORBEL_CLASS_BEGIN(Texture, "OrvanEngine", "Texture", CoreModuleImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(Texture2D, "OrvanEngine", "Texture2D", CoreModuleImage)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Cubemap, "OrvanEngine", "Cubemap", CoreModuleImage)
     ZORBEL_METHOD(Internal_CreateImpl, zorbel::kPrivate)
 ZORBEL_CLASS_END()
