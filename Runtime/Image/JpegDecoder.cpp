@@ -47,7 +47,7 @@ void SkipInputData(j_decompress_ptr info, long count)
     source->manager.bytes_in_buffer -= remaining;
 }
 
-void ExitWithJump(j_common_ptr info)
+void DecoderExitWithJump(j_common_ptr info)
 {
     (*info->err->output_message)(info);
     longjmp(reinterpret_cast<JpegDecoder::ErrorRecord*>(info->err)->jump, 1);
@@ -140,7 +140,7 @@ void JpegDecoder::ReadHeader()
     std::memset(m_Info, 0, sizeof(*m_Info));
     std::memset(m_Error, 0, sizeof(*m_Error));
     m_Info->err = jpeg_std_error(&m_Error->manager);
-    m_Error->manager.error_exit = ExitWithJump;
+    m_Error->manager.error_exit = DecoderExitWithJump;
     if (!OpenAndReadHeader(m_Info, m_Error, this, width, height))
     {
         Close();

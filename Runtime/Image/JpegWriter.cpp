@@ -48,7 +48,7 @@ void TermDestination(j_compress_ptr info)
     destination->lastBytes = destination->bufferSize - destination->manager.free_in_buffer;
 }
 
-void ExitWithJump(j_common_ptr info)
+void WriterExitWithJump(j_common_ptr info)
 {
     (*info->err->output_message)(info);
     longjmp(reinterpret_cast<JpegWriteError*>(info->err)->jump, 1);
@@ -89,7 +89,7 @@ bool WriteJPEG(const uint8_t* pixels, int32_t width, int32_t height, int32_t row
     jpeg_compress_struct info{};
     JpegWriteError error{};
     info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = ExitWithJump;
+    error.manager.error_exit = WriterExitWithJump;
     JpegDestination destination{};
     destination.manager.init_destination = InitDestination;
     destination.manager.empty_output_buffer = EmptyOutputBuffer;

@@ -28,14 +28,14 @@ struct Pieces
     static void Sink(void* output, const uint8_t* bytes, size_t count) { static_cast<Pieces*>(output)->pieces.emplace_back(bytes, bytes + count); }
 };
 
-Bytes Counting(size_t size, uint8_t start = 1)
+Bytes SequenceBytes(size_t size, uint8_t start = 1)
 {
     Bytes bytes(size);
     std::iota(bytes.begin(), bytes.end(), start);
     return bytes;
 }
 
-Bytes Noise(size_t size)
+Bytes NoiseBytes(size_t size)
 {
     Bytes bytes(size);
     uint32_t state = 12345;
@@ -150,7 +150,7 @@ TEST(TgaWriter, HeaderSwappedRowsInStoredOrderNoFooter)
 TEST(JpegWriter, SendsWholeBuffersThenTheRest)
 {
     const int32_t size = 256;
-    const Bytes pixels = Noise(size_t(size) * size * 3);
+    const Bytes pixels = NoiseBytes(size_t(size) * size * 3);
     Pieces out;
     ASSERT_TRUE(WriteJPEG(pixels.data(), size, size, size * 3, 95, &out, Pieces::Sink));
     const Bytes file = out.All();
@@ -195,7 +195,7 @@ TEST(ByteSink, AppendGrowsByHalfTheCapacity)
 {
     dynamic_array<uint8_t> output(kMemDynamicArray);
     output.reserve(100);
-    const Bytes bytes = Counting(300);
+    const Bytes bytes = SequenceBytes(300);
     AppendToByteArray(&output, bytes.data(), 60);
     EXPECT_EQ(output.capacity(), 100u);
     AppendToByteArray(&output, bytes.data() + 60, 60);
@@ -271,7 +271,7 @@ TEST(PngDecoder, ExpandsGreyPaletteTransparencyAndDepths)
     laced.height = 9;
     laced.interlace = PNG_INTERLACE_ADAM7;
     for (int y = 0; y < 9; ++y)
-        laced.rows.push_back(Counting(27, uint8_t(y * 27)));
+        laced.rows.push_back(SequenceBytes(27, uint8_t(y * 27)));
     PngSpec plain = laced;
     plain.interlace = PNG_INTERLACE_NONE;
     const Decoded a = DecodeWith<PngDecoder>(MakePng(laced), kPixelRGBA32, 4);
@@ -332,7 +332,7 @@ TEST(PngDecoder, FailuresAndIgnoredCrc)
 TEST(JpegDecoder, FiveColourSpacesFromOneFile)
 {
     const int32_t size = 16;
-    Bytes pixels = Noise(size_t(size) * size * 3);
+    Bytes pixels = NoiseBytes(size_t(size) * size * 3);
     Pieces out;
     ASSERT_TRUE(WriteJPEG(pixels.data(), size, size, size * 3, 90, &out, Pieces::Sink));
     const Bytes file = out.All();
@@ -370,14 +370,14 @@ TEST(JpegDecoder, FiveColourSpacesFromOneFile)
 TEST(JpegDecoder, ShortReadsEndInAnEndMarkerAndGarbageFails)
 {
     Bytes buffer(kJpegInputBufferSize + 2, 0);
-    const Bytes thousand = Counting(1000);
+    const Bytes thousand = SequenceBytes(1000);
     MemoryImageReader reader{thousand.data(), thousand.size()};
     EXPECT_EQ(FillJpegInputBuffer(&reader, MemoryImageReader::Read, buffer.data()), 1002u);
     EXPECT_EQ(buffer[999], thousand[999]);
     EXPECT_EQ(buffer[1000], 0xFF);
     EXPECT_EQ(buffer[1001], 0xD9);
 
-    Bytes pixels = Noise(32 * 32 * 3);
+    Bytes pixels = NoiseBytes(32 * 32 * 3);
     Pieces out;
     ASSERT_TRUE(WriteJPEG(pixels.data(), 32, 32, 96, 90, &out, Pieces::Sink));
     const Bytes file = out.All();
