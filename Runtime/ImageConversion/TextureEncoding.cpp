@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TexturePixelStore.h"
+#include "Runtime/Image/DXT5Compressor.h"
+#include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/ImageDecoder.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Image/ImageWriters.h"
@@ -56,8 +60,39 @@ const ErrorImage& MakeErrorImage()
     return image;
 }
 
+// Compresses the RGBA32 scratch image into the texture's DXT5 blocks, each mip level from a
+// bilinear half of the one before.
+bool CompressScratchIntoTexture(Texture2D& texture, dynamic_array<uint8_t>& scratch, int32_t width, int32_t height)
+{
+    texture.UnshareTextureData();
+    TexturePixelStore* store = texture.GetTexData();
+    if (store == nullptr || store->format != kTexFormatDXT5)
+        return false;
+    dynamic_array<uint8_t> smaller(kMemTempAlloc);
+    size_t offset = 0;
+    for (int32_t mip = 0; mip < std::max(texture.GetMipCount(), 1); ++mip)
+    {
+        const size_t size = DXT5CompressedSize(width, height);
+        if (offset + size > store->pixels.size())
+            return false;
+        CompressRGBA32ToDXT5(scratch.data(), width, height, width * 4, store->pixels.data() + offset);
+        offset += size;
+        const int32_t nextWidth = std::max(width / 2, 1), nextHeight = std::max(height / 2, 1);
+        if (!smaller.resize_uninitialized(size_t(nextWidth) * nextHeight * 4))
+            return false;
+        ImageReference from, to;
+        InitImageReference(from, width, height, width * 4, kTexFormatRGBA32, scratch.data());
+        InitImageReference(to, nextWidth, nextHeight, nextWidth * 4, kTexFormatRGBA32, smaller.data());
+        Blit(from, to, kBlitModeBilinear);
+        scratch.swap(smaller);
+        width = nextWidth;
+        height = nextHeight;
+    }
+    return true;
+}
+
 template<class TDecoder>
-bool LoadWithDecoder(Texture2D& texture, const uint8_t* data, size_t size, int32_t targetFormat)
+bool LoadWithDecoder(Texture2D& texture, const uint8_t* data, size_t size, bool toDxt5, int32_t targetFormat)
 {
     TDecoder decoder;
     MemoryImageReader reader{data, size};
@@ -66,11 +101,27 @@ bool LoadWithDecoder(Texture2D& texture, const uint8_t* data, size_t size, int32
     if (decoder.failed || decoder.width == 0 || decoder.height == 0 || decoder.width > uint32_t(Texture2D::kMaxSize) ||
         decoder.height > uint32_t(Texture2D::kMaxSize))
         return false;
-    ImageReference image;
-    if (!PrepareTextureForDecode(texture, targetFormat, int32_t(decoder.width), int32_t(decoder.height), image))
+    const auto width = int32_t(decoder.width), height = int32_t(decoder.height);
+    if (!toDxt5)
+    {
+        ImageReference image;
+        if (!PrepareTextureForDecode(texture, targetFormat, width, height, image))
+            return false;
+        decoder.Decode(image.data, image.rowBytes, true, image.format);
+        return !decoder.failed;
+    }
+    // Decoded into RGBA32 first, then compressed into the texture's blocks.
+    const bool mips = texture.HasMipMaps() || (texture.GetCreationFlags() & Texture2D::kMipChain) != 0;
+    const bool same = texture.GetTexData() != nullptr && texture.GetDataWidth() == width && texture.GetDataHeight() == height &&
+                      texture.GetTextureFormat() == kTexFormatDXT5;
+    if (!same && !texture.InitTexture(width, height, kTexFormatDXT5, (mips ? Texture2D::kMipChain : 0) | Texture2D::kDontFillNewMemory, 1, -1,
+                                      0, kTexDim2D))
         return false;
-    decoder.Decode(image.data, image.rowBytes, true, image.format);
-    return !decoder.failed;
+    dynamic_array<uint8_t> scratch(kMemTempAlloc);
+    if (!scratch.resize_uninitialized(size_t(width) * size_t(height) * 4))
+        return false;
+    decoder.Decode(scratch.data(), width * 4, true, kTexFormatRGBA32);
+    return !decoder.failed && CompressScratchIntoTexture(texture, scratch, width, height);
 }
 }
 
@@ -123,28 +174,28 @@ bool PrepareTextureForDecode(Texture2D& texture, int32_t targetFormat, int32_t w
     return texture.GetWritableImage(outImage, 0, 0);
 }
 
-bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t targetFormat)
+bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool toDxt5, int32_t targetFormat)
 {
-    return LoadWithDecoder<JpegDecoder>(texture, data, size, targetFormat);
+    return LoadWithDecoder<JpegDecoder>(texture, data, size, toDxt5, targetFormat);
 }
 
-bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t targetFormat)
+bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool toDxt5, int32_t targetFormat)
 {
-    return LoadWithDecoder<PngDecoder>(texture, data, size, targetFormat);
+    return LoadWithDecoder<PngDecoder>(texture, data, size, toDxt5, targetFormat);
 }
 
-bool DecodeImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t, bool nonReadable)
+bool DecodeImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t compressionRequest, bool nonReadable)
 {
-    // A compression request decodes uncompressed: the engine has no block compressor, and
-    // reinitialising to DXT5 without one would lose the pixels.
+    const bool canCompress = IsGraphicsFormatUsageSupported(GetGraphicsCaps(), static_cast<GraphicsFormat>(101), kUsageSample);
+    const bool toDxt5 = compressionRequest != 0 && canCompress;
     texture.UnshareTextureData();
     bool decoded = false;
     if (data != nullptr && size != 0)
     {
         if (data[0] == 0xFF)
-            decoded = LoadJPEGIntoTexture(texture, data, size, kTexFormatRGB24);
+            decoded = LoadJPEGIntoTexture(texture, data, size, toDxt5, kTexFormatRGB24);
         else if (data[0] == 0x89)
-            decoded = LoadPNGIntoTexture(texture, data, size, kTexFormatARGB32);
+            decoded = LoadPNGIntoTexture(texture, data, size, toDxt5, kTexFormatARGB32);
     }
     if (!decoded)
     {
@@ -156,8 +207,7 @@ bool DecodeImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size
         for (int32_t y = 0; y < kDecodeErrorImageSize; ++y)
             std::memcpy(image.Row(y), GetDecodeErrorImage() + y * kDecodeErrorImageSize * 3, kDecodeErrorImageSize * 3);
     }
-    if (IsDXTFormat(texture.GetTextureFormat()))
-        return false;
+    // A compressed load has its blocks written by now, so it succeeds like any other.
     if (nonReadable)
         texture.MarkNoLongerReadable();
     return true;

@@ -21,7 +21,8 @@ enum TextureEncodeFormat : int32_t
 bool EncodeTo(Texture2D& texture, dynamic_array<uint8_t>& output, int32_t format, uint32_t options);
 
 // Decodes PNG (first byte 0x89, into ARGB32) or JPEG (first byte 0xFF, into RGB24) bytes into the
-// texture, reinitialising it only when its size or format differ, then uploads it. Bytes that are
+// texture, reinitialising it only when its size or format differ, then uploads it. A compression
+// request on a device that samples DXT5 compresses the pixels into DXT5 blocks. Bytes that are
 // neither, empty or undecodable give the 8 by 8 error image, still with true. `nonReadable`
 // leaves the texture unreadable by scripts.
 bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t compressionRequest, bool nonReadable);
@@ -29,8 +30,9 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
 bool DecodeImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t compressionRequest, bool nonReadable);
 // Makes the texture width x height in `targetFormat` unless it already is, and views its pixels.
 bool PrepareTextureForDecode(Texture2D& texture, int32_t targetFormat, int32_t width, int32_t height, ImageReference& outImage);
-bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t targetFormat);
-bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int32_t targetFormat);
+// With `toDxt5` the texture becomes DXT5 and the decoded pixels are compressed into its blocks.
+bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool toDxt5, int32_t targetFormat);
+bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool toDxt5, int32_t targetFormat);
 
 // The 8 by 8 RGB24 question mark, bottom row first.
 const uint8_t* GetDecodeErrorImage();

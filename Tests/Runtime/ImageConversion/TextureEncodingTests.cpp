@@ -87,6 +87,47 @@ private:
     int32_t m_SavedNpot = 0;
 };
 
+// Decodes DXT5 blocks (width and height multiples of 4) into RGBA32, as the format defines them.
+Bytes DecodeDXT5(const uint8_t* blocks, int32_t width, int32_t height)
+{
+    Bytes out(size_t(width) * height * 4);
+    for (int32_t by = 0; by < height; by += 4)
+        for (int32_t bx = 0; bx < width; bx += 4, blocks += 16)
+        {
+            int alphas[8] = {blocks[0], blocks[1]};
+            for (int k = 2; k < 8; ++k)
+                alphas[k] = alphas[0] > alphas[1] ? ((8 - k) * alphas[0] + (k - 1) * alphas[1]) / 7
+                                                  : (k < 6 ? ((6 - k) * alphas[0] + (k - 1) * alphas[1]) / 5 : (k == 6 ? 0 : 255));
+            uint64_t alphaBits = 0;
+            for (int b = 0; b < 6; ++b)
+                alphaBits |= uint64_t(blocks[2 + b]) << (8 * b);
+            int colors[4][3];
+            for (int e = 0; e < 2; ++e)
+            {
+                const int c = blocks[8 + 2 * e] | (blocks[9 + 2 * e] << 8);
+                colors[e][0] = ((c >> 11) & 31) * 255 / 31;
+                colors[e][1] = ((c >> 5) & 63) * 255 / 63;
+                colors[e][2] = (c & 31) * 255 / 31;
+            }
+            for (int c = 0; c < 3; ++c)
+            {
+                colors[2][c] = (2 * colors[0][c] + colors[1][c]) / 3;
+                colors[3][c] = (colors[0][c] + 2 * colors[1][c]) / 3;
+            }
+            const uint32_t colorBits = blocks[12] | (blocks[13] << 8) | (blocks[14] << 16) | (uint32_t(blocks[15]) << 24);
+            for (int i = 0; i < 16; ++i)
+            {
+                uint8_t* texel = &out[(size_t(by + i / 4) * width + bx + i % 4) * 4];
+                const int* color = colors[(colorBits >> (2 * i)) & 3];
+                texel[0] = uint8_t(color[0]);
+                texel[1] = uint8_t(color[1]);
+                texel[2] = uint8_t(color[2]);
+                texel[3] = uint8_t(alphas[(alphaBits >> (3 * i)) & 7]);
+            }
+        }
+    return out;
+}
+
 void AppendBytes(void* output, const uint8_t* bytes, size_t count) { static_cast<Bytes*>(output)->insert(static_cast<Bytes*>(output)->end(), bytes, bytes + count); }
 }
 
@@ -292,4 +333,50 @@ TEST_F(TextureEncodingTest, EndToEndThroughTheLibrariesOwnDecoders)
     const size_t rowBytes = texels.size() / height;
     for (int32_t y = 0; y < height; ++y)
         ASSERT_EQ(0, std::memcmp(&texels[size_t(y) * rowBytes], &jpegPixels[size_t(height - 1 - y) * width * 3], size_t(width) * 3)) << y;
+}
+
+// On a device that samples DXT5, a compression request compresses the decoded pixels into the
+// texture's blocks (every mip level) instead of leaving a DXT5 texture without them.
+TEST_F(TextureEncodingTest, CompressedLoadsWriteTheirBlocks)
+{
+    ASSERT_TRUE(texture->InitTexture(16, 8, kTexFormatRGBA32, 0, 1));
+    ImageReference image;
+    ASSERT_TRUE(texture->GetWritableImage(image, 0, 0));
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            uint8_t* texel = image.Row(y) + x * 4;
+            // A ramp along one colour direction, which a four-colour block can follow.
+            texel[0] = uint8_t(x * 12 + y * 4);
+            texel[1] = uint8_t(x * 12 + y * 4);
+            texel[2] = 128;
+            texel[3] = uint8_t(255 - x * 8);
+        }
+    const Bytes source = Texels();
+    const Bytes png = Encode(kTextureEncodePNG, 0);
+
+    uint32_t& usage = GetGraphicsCaps().formatUsage[101];
+    const uint32_t savedUsage = usage;
+    usage |= 1u;
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatDXT1, Texture2D::kMipChain, 1));
+    const int uploadsBefore = device.uploads;
+    EXPECT_TRUE(LoadImageIntoTexture(*texture, png.data(), png.size(), 2, false));
+    usage = savedUsage;
+    ASSERT_EQ(texture->GetTextureFormat(), kTexFormatDXT5);
+    EXPECT_EQ(texture->GetDataWidth(), 16);
+    EXPECT_GT(texture->GetMipCount(), 1);
+    EXPECT_GT(device.uploads, uploadsBefore);
+    const TexturePixelStore* store = texture->GetTexData();
+    ASSERT_NE(store, nullptr);
+    ASSERT_GE(store->pixels.size(), 4u * 2u * 16u);
+    const Bytes decoded = DecodeDXT5(store->pixels.data(), 16, 8);
+    int worst = 0;
+    for (size_t i = 0; i < decoded.size(); ++i)
+        worst = std::max(worst, std::abs(int(decoded[i]) - int(source[i])));
+    EXPECT_LE(worst, 24);
+    // The smallest level holds the image's average, not zeros.
+    const uint8_t* last = store->pixels.data() + store->pixels.size() - 16;
+    const Bytes tiny = DecodeDXT5(last, 4, 4);
+    EXPECT_NEAR(tiny[2], 128, 8);
+    EXPECT_GT(tiny[3], 100);
 }
