@@ -18,6 +18,7 @@
 #include "Runtime/Image/ExrEncoder.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Image/PixelFormats.h"
+#include "Tests/Support/AllocationCounter.h"
 
 namespace
 {
@@ -340,4 +341,42 @@ TEST(ExrEncoder, HalfFormatsAreConvertedAndBadDescriptionsRefused)
     description.width = 1;
     ASSERT_GT(SaveEXRToMemory(description, &buffer), 0u);
     std::free(buffer);
+}
+
+TEST(ExrEncoder, FloatImagesAreReadInPlaceAndEveryTemporaryIsFreed)
+{
+    const std::vector<float> rgba = Pattern(32 * 40 * 4, 11);
+    {
+        orvan::test::AllocationCounter counter;
+        Encode(rgba, 32, 40, kPixelRGBAFloat, kExrEncodePIZ);
+        EXPECT_EQ(counter.Allocations(kMemImage), 0);
+        EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
+    }
+    std::vector<uint16_t> halves(8 * 8 * 4, 0x3C00);
+    ImageReference view;
+    InitImageReference(view, 8, 8, 64, kPixelRGBAHalf, halves.data());
+    {
+        orvan::test::AllocationCounter counter;
+        dynamic_array<uint8_t> output(kMemTempAlloc);
+        EXPECT_TRUE(EncodeImageToEXR(view, output, kExrEncodeZIP));
+        EXPECT_EQ(counter.Allocations(kMemImage), 1);
+        EXPECT_EQ(counter.LiveBlocks(kMemImage), 0);
+    }
+    // A refused description frees what it made too.
+    ExrChannelInfo channel{};
+    channel.name[0] = 'R';
+    const float value = 1.0f;
+    const float* planes[] = {&value};
+    const int32_t types[] = {7};
+    ExrImageDescription description;
+    description.width = 1;
+    description.height = 1;
+    description.channelCount = 1;
+    description.channels = &channel;
+    description.outputPixelTypes = types;
+    description.planes = planes;
+    orvan::test::AllocationCounter counter;
+    uint8_t* buffer = nullptr;
+    EXPECT_EQ(SaveEXRToMemory(description, &buffer), 0u);
+    EXPECT_EQ(counter.LiveBlocks(kMemTempAlloc), 0);
 }
