@@ -5,6 +5,7 @@ namespace Managed::OrvanEngine {
 void RegisterAnimationModuleImage(zorbel::ImageBuilder& b);
 void RegisterAudioModuleImage(zorbel::ImageBuilder& b);
 void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
+void RegisterImageConversionModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
@@ -25,6 +26,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&TextRenderingModuleImage, &RegisterTextRenderingModuleImage);
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
     zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
+    zorbel::RegisterImage(&ImageConversionModuleImage, &RegisterImageConversionModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -8,6 +8,7 @@ ZORBEL_IMAGE_DECL(OrvanEngineImage)   // "OrvanEngine.dll": a facade without cla
 ZORBEL_IMAGE_DECL(CoreModuleImage)    // "OrvanEngine.CoreModule.dll"
 ZORBEL_IMAGE_DECL(AnimationModuleImage)   // "OrvanEngine.AnimationModule.dll"
 ZORBEL_IMAGE_DECL(AudioModuleImage)   // "OrvanEngine.AudioModule.dll"
+ZORBEL_IMAGE_DECL(ImageConversionModuleImage)   // "OrvanEngine.ImageConversionModule.dll"
 ZORBEL_IMAGE_DECL(JSONSerializeModuleImage)   // "OrvanEngine.JSONSerializeModule.dll"
 ZORBEL_IMAGE_DECL(Physics2DModuleImage)   // "OrvanEngine.Physics2DModule.dll"
 ZORBEL_IMAGE_DECL(TextRenderingModuleImage)   // "OrvanEngine.TextRenderingModule.dll"

@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Input/KeyNames.h"
@@ -103,6 +104,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterQualityLevelBindings();
     RegisterHandheldBindings();
     RegisterSpriteRendererBindings();
+    RegisterImageConversionBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();
     // The preference calls and the quality level answer from the app's own store; quality

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/ImageBlit.h"
 
 #include "Runtime/GfxDevice/Image.h"
-#include "Runtime/GfxDevice/ImageResampler.h"
 #include "Runtime/GfxDevice/TextureFormatInfo.h"
+#include "Runtime/Image/ImageResampler.h"
 #include "Runtime/Memory/MemoryManager.h"
 
 namespace
@@ -12,15 +12,15 @@ struct ResampleLayout
     int32_t format;
     int32_t channels;
     int32_t alphaChannel;
-    int32_t component;
+    int32_t pixelType;
 };
 
 constexpr ResampleLayout kResampleLayouts[] = {
-    {kTexFormatAlpha8, 1, 1, kResampleUInt8},      {kTexFormatRGB24, 3, -1, kResampleUInt8},
-    {kTexFormatRGBA32, 4, 3, kResampleUInt8},      {kTexFormatARGB32, 4, 0, kResampleUInt8},
-    {kTexFormatARGBFloat, 4, 0, kResampleFloat},   {kTexFormatBGR24, 3, -1, kResampleUInt8},
-    {kTexFormatR16, 1, -1, kResampleUInt16},       {kTexFormatBGRA32, 4, 3, kResampleUInt8},
-    {kTexFormatRGBAFloat, 4, 3, kResampleFloat},   {kTexFormatRGBFloat, 3, -1, kResampleFloat},
+    {kTexFormatAlpha8, 1, 0, kResizeUInt8},      {kTexFormatRGB24, 3, -1, kResizeUInt8},
+    {kTexFormatRGBA32, 4, 3, kResizeUInt8},      {kTexFormatARGB32, 4, 0, kResizeUInt8},
+    {kTexFormatARGBFloat, 4, 0, kResizeFloat},   {kTexFormatBGR24, 3, -1, kResizeUInt8},
+    {kTexFormatR16, 1, -1, kResizeUInt16},       {kTexFormatBGRA32, 4, 3, kResizeUInt8},
+    {kTexFormatRGBAFloat, 4, 3, kResizeFloat},   {kTexFormatRGBFloat, 3, -1, kResizeFloat},
 };
 
 ResampleLayout LayoutOf(int32_t format)
@@ -28,7 +28,7 @@ ResampleLayout LayoutOf(int32_t format)
     for (const ResampleLayout& layout : kResampleLayouts)
         if (layout.format == format)
             return layout;
-    return {format, -1, -1, kResampleUInt8};
+    return {format, -1, -1, kResizeUInt8};
 }
 
 void* AllocateTemporary(size_t size, void*) { return ORVAN_MALLOC_ALIGNED(kMemTempAlloc, size, 16); }
@@ -59,14 +59,22 @@ void ResampleImage(const ImageReference& source, const ImageReference& destinati
     if (!HasData(source) || !HasData(destination))
         return;
     const ResampleLayout layout = LayoutOf(source.format);
+    if (layout.channels <= 0)
+        return;
+    // Alpha is filtered as stored, edges clamp, values stay linear; an axis that keeps or grows its
+    // size takes the smooth B-spline, one that shrinks Mitchell, and HDR data the Mitchell that
+    // never rings below zero.
     const bool hdr = IsHDRTextureFormat(source.format);
-    const int32_t filterX = hdr ? kResampleFilterTriangle : destination.width >= source.width ? kResampleFilterCubicBSpline : kResampleFilterMitchell;
-    const int32_t filterY = hdr ? kResampleFilterTriangle : destination.height >= source.height ? kResampleFilterCubicBSpline : kResampleFilterMitchell;
-    ResampleAllocator allocator;
-    allocator.allocate = AllocateTemporary;
-    allocator.release = ReleaseTemporary;
-    ResizeImageWithFilters(source.data, source.width, source.height, source.rowBytes, destination.data, destination.width, destination.height,
-                           destination.rowBytes, layout.component, layout.channels, layout.alphaChannel, 1, 1, 1, filterX, filterY, 0, allocator);
+    auto filterFor = [hdr](int32_t from, int32_t to) {
+        return hdr ? kResizeFilterNonNegativeMitchell : to >= from ? kResizeFilterCubicBSpline : kResizeFilterMitchell;
+    };
+    ResizeAllocationCallbacks callbacks;
+    callbacks.allocate = AllocateTemporary;
+    callbacks.free = ReleaseTemporary;
+    ResizeImage(source.data, source.width, source.height, source.rowBytes, destination.data, destination.width, destination.height,
+                destination.rowBytes, layout.pixelType, layout.channels, layout.alphaChannel, kResizeAlphaPremultiplied, kResizeEdgeClamp,
+                kResizeEdgeClamp, filterFor(source.width, destination.width), filterFor(source.height, destination.height), kResizeLinear,
+                callbacks);
 }
 
 void BlitImage(const ImageReference& destination, const ImageReference& source, int mode)

@@ -95,6 +95,12 @@ public:
     bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
     // For builders of stored textures; Apply is how a running game makes a texture non-readable.
     void SetStoredReadable(bool readable) { m_IsReadable = readable; }
+    // What Apply does to a texture scripts may no longer read, without the upload.
+    void MarkNoLongerReadable()
+    {
+        m_IsReadable = false;
+        m_DataDiscarded = true;
+    }
 
     // The device texture size for one side.
     static int32_t GetPaddedSize(int32_t size, bool mips, int32_t format);

@@ -121,6 +121,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Serialization::FormerlySerializedAsAttribute>();
     b.Add<MeshFilter>();
     b.Add<Texture>();
+    b.Add<Texture2D>();
     b.Add<Cubemap>();
     b.Add<RenderTexture>();
     RegisterNativeContainerAttributes(b);

@@ -31,6 +31,9 @@ void RenderTexture::set_height(int32_t value) {
 ZORBEL_CLASS_BEGIN(Texture, "OrvanEngine", "Texture", CoreModuleImage)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(Texture2D, "OrvanEngine", "Texture2D", CoreModuleImage)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Cubemap, "OrvanEngine", "Cubemap", CoreModuleImage)
     ZORBEL_METHOD(Internal_CreateImpl, zorbel::kPrivate)
 ZORBEL_CLASS_END()

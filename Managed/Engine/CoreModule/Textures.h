@@ -9,6 +9,11 @@ class Texture : public Object {
     ZORBEL_CLASS(Texture, Object)
 };
 
+// The managed face of the engine's 2D texture; the image-conversion module takes it.
+class Texture2D final : public Texture {
+    ZORBEL_CLASS(Texture2D, Texture)
+};
+
 class Cubemap final : public Texture {
     ZORBEL_CLASS(Cubemap, Texture)
     // Makes the engine cubemap of ext x ext faces behind mono; false when the engine refuses the size or format.

@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -36,6 +37,7 @@ public:
         Physics2DWrapperFakes::Register();
         AnimationWrapperFakes::Register();
         RegisterAudioBindings();
+        RegisterImageConversionBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
