@@ -8,12 +8,15 @@
 #include "Services/WebRequest/OrvanWebRequest.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/WebRequest/UploadHandler.h"
+#include "Services/TLS/TlsInterface.h"
 #include "Services/WebTransport/TransportiPhone.h"
 #include "Services/WebTransport/WebConnection.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WebRequest/LoopbackHttpServer.h"
+#include "Tests/Support/WebRequest/LoopbackHttpsServer.h"
 
 namespace
 {
@@ -49,7 +52,7 @@ protected:
     }
 
     OrvanWebRequest* Send(const std::string& url, uint32_t method = kWebRequestMethodGet, const std::string* body = nullptr,
-        bool chunked = false, uint64_t timeoutMs = 0)
+        bool chunked = false, uint64_t timeoutMs = 0, CertificateHandler* certificates = nullptr)
     {
         OrvanWebRequest* request = OrvanWebRequest::Create();
         requests.push_back(request);
@@ -65,6 +68,10 @@ protected:
             UploadHandlerRaw* upload = CreateUploadHandlerRaw(body->data(), body->size());
             request->SetUploadHandler(upload);
             upload->Release();
+        }
+        if (certificates != nullptr)
+        {
+            EXPECT_EQ(request->SetCertificateHandler(certificates), 0);
         }
         EXPECT_EQ(request->Begin(), 0);
         Drain([request] { return request->IsDone(); });
@@ -188,6 +195,66 @@ TEST_F(LiveWebConnection, TheLoopbackGuardRefusesOtherHostsBeforeResolvingThem)
     for (const Case& c : {Case{"http://127.0.0.1:8/a", true}, Case{"https://[::1]/", true}, Case{"http://LocalHost/", true},
              Case{"http://localhost.example/", false}, Case{"http://127.0.0.2/", false}, Case{"http://user@10.1.1.1/", false}})
         EXPECT_EQ(IsLoopbackUrl(c.url), c.loopback) << c.url;
+}
+
+// Answers every chain the same way and counts the questions.
+class FixedCertificateAnswer : public CertificateHandler
+{
+public:
+    explicit FixedCertificateAnswer(int answer) : m_Answer(answer) {}
+    int ValidateCertificate(void* chain) override
+    {
+        TlsErrorState state = GetTlsInterface().CreateErrorState();
+        if (GetTlsInterface().GetCertificateAt(static_cast<TlsCertificateList*>(chain), 0, &state) != nullptr)
+            ++questions;
+        return m_Answer;
+    }
+    std::atomic<int> questions{0};
+
+private:
+    int m_Answer;
+};
+
+TEST_F(LiveWebConnection, ServerTrustIsDecidedInsideTheHandshake)
+{
+    orvan::test::LoopbackHttpsServer server([](const LoopbackHttpRequest&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecure");
+    });
+    orvan::test::TempFolder folder;
+    const std::string roots = folder.WriteFile("roots.pem", orvan::test::Pki().caPem).string();
+    const std::string defaultRoots = "/etc/ssl/certs/ca-certificates.crt";
+
+    // Trusted by the roots: no handler needed.
+    SetTlsSystemRootsPath(roots.c_str());
+    OrvanWebRequest* trusted = Send(server.Url("/a"));
+    EXPECT_EQ(trusted->GetError(), 0u);
+    EXPECT_EQ(Body(trusted), "secure");
+    SetTlsSystemRootsPath(defaultRoots.c_str());
+
+    // Untrusted: refused without a handler, before the request is written.
+    OrvanWebRequest* refused = Send(server.Url("/b"));
+    EXPECT_EQ(refused->GetError(), uint64_t{kWebErrorSSLCertificateError});
+    EXPECT_EQ(refused->GetResponseCode(), 0u);
+
+    FixedCertificateAnswer accept(1), refuse(0);
+    accept.AddRef();
+    refuse.AddRef();
+    OrvanWebRequest* accepted = Send(server.Url("/c"), kWebRequestMethodGet, nullptr, false, 0, &accept);
+    EXPECT_EQ(accepted->GetError(), 0u);
+    EXPECT_EQ(Body(accepted), "secure");
+    EXPECT_EQ(accept.questions.load(), 1);
+    OrvanWebRequest* declined = Send(server.Url("/d"), kWebRequestMethodGet, nullptr, false, 0, &refuse);
+    EXPECT_EQ(declined->GetError(), uint64_t{kWebErrorSSLCertificateError});
+    EXPECT_EQ(refuse.questions.load(), 1);
+
+    std::vector<std::string> targets;
+    for (const LoopbackHttpRequest& request : server.Requests())
+        targets.push_back(request.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{"/a", "/c"})) << "no byte of a request reaches an untrusted server";
+    for (OrvanWebRequest* request : requests)
+        request->Release();
+    requests.clear();
+    Drain([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
 }
 
 TEST(PlatformErrorCodes, MapToRequestErrors)

@@ -46,7 +46,16 @@ public:
     // An empty answer holds the connection open without a byte until the server stops.
     using Responder = std::function<std::string(const LoopbackHttpRequest&)>;
 
-    explicit LoopbackHttpServer(Responder responder) : m_Responder(std::move(responder))
+    explicit LoopbackHttpServer(Responder responder) : LoopbackHttpServer(std::move(responder), false) { Start(); }
+    virtual ~LoopbackHttpServer()
+    {
+        Stop();
+        close(m_Listener);
+    }
+
+protected:
+    // For servers that override the byte stream: they call Start when built and Stop when destroyed.
+    LoopbackHttpServer(Responder responder, bool) : m_Responder(std::move(responder))
     {
         m_Listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -57,15 +66,16 @@ public:
         getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_Port = ntohs(address.sin_port);
         listen(m_Listener, 8);
-        m_Thread = std::thread([this] { Serve(); });
     }
-    ~LoopbackHttpServer()
+    void Start() { m_Thread = std::thread([this] { Serve(); }); }
+    void Stop()
     {
         m_Stop.store(true);
-        m_Thread.join();
-        close(m_Listener);
+        if (m_Thread.joinable())
+            m_Thread.join();
     }
 
+public:
     int Port() const { return m_Port; }
     std::string Url(const std::string& path, const char* scheme = "http") const
     {
