@@ -22,5 +22,6 @@ void WebTransportFactory::DestroyTransport(OrvanWebRequestTransport* transport)
 void InstallWebTransports()
 {
     static WebTransportFactory factory;
-    SetWebRequestTransportFactory(&factory);
+    if (GetWebRequestTransportFactory() == nullptr)
+        SetWebRequestTransportFactory(&factory);
 }

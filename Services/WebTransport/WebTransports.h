@@ -11,5 +11,5 @@ public:
     void DestroyTransport(OrvanWebRequestTransport* transport) override;
 };
 
-// The one factory, installed for requests.
+// Installs the one factory for requests, unless another (a test's) is installed already.
 void InstallWebTransports();
