@@ -166,6 +166,35 @@ TEST_F(LiveWebConnection, FailuresEndAsTheirErrors)
     EXPECT_EQ(refused->GetError(), uint64_t{kWebErrorCannotConnectToHost});
 }
 
+TEST_F(LiveWebConnection, ACallbackAfterTheTimeoutAbortsWithTimeout)
+{
+    // Bytes keep coming, so only the transport's own check on each callback can end it.
+    LoopbackHttpServer slow([](const LoopbackHttpRequest&) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n" + std::string(400, 'x');
+    });
+    slow.Trickle(20, 100);
+    OrvanWebRequest* request = Send(slow.Url("/slow"), kWebRequestMethodGet, nullptr, false, 700);
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(request->GetError(), uint64_t{kWebErrorTimeout});
+    EXPECT_LT(request->GetDownloadHandler()->GetDataLength(), 400u);
+}
+
+TEST_F(LiveWebConnection, AnAbortDuringAHeldTransferEndsTheRequestOnce)
+{
+    LoopbackHttpServer held([](const LoopbackHttpRequest&) { return std::string(); });
+    OrvanWebRequest* request = OrvanWebRequest::Create();
+    requests.push_back(request);
+    ASSERT_EQ(request->SetUrl(held.Url("/hold").c_str()), 0);
+    ASSERT_EQ(request->Begin(), 0);
+    while (held.Requests().empty())
+        sched_yield();
+    request->Abort();
+    request->Abort();
+    Drain([request] { return request->IsDone(); });
+    EXPECT_EQ(request->GetError(), uint64_t{kWebErrorAborted});
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+}
+
 TEST_F(LiveWebConnection, TheLoopbackGuardRefusesOtherHostsBeforeResolvingThem)
 {
     orvan::test::LogCapture log;
@@ -186,6 +215,16 @@ TEST_F(LiveWebConnection, TheLoopbackGuardRefusesOtherHostsBeforeResolvingThem)
     }
     EXPECT_EQ(exampleWarnings, 1u);
     EXPECT_EQ(log.CountOfType(LogType_Warning), 3u);
+    log.Clear();
+
+    // Every redirect hop passes the guard again.
+    LoopbackHttpServer away([](const LoopbackHttpRequest&) {
+        return std::string("HTTP/1.1 302 Found\r\nLocation: http://elsewhere.invalid/x\r\nContent-Length: 0\r\n\r\n");
+    });
+    OrvanWebRequest* redirected = Send(away.Url("/go"));
+    EXPECT_EQ(redirected->GetError(), uint64_t{kWebErrorNoInternetConnection});
+    EXPECT_EQ(away.Requests().size(), 1u);
+    EXPECT_TRUE(log.HasMessage("Web connection to \"elsewhere.invalid\" refused: only loopback hosts (127.0.0.1, ::1, localhost) are allowed"));
 
     struct Case
     {

@@ -7,6 +7,7 @@
 //       return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
 //   });
 //   server.Url("/a")   // "http://127.0.0.1:<port>/a"
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -81,6 +82,12 @@ public:
     {
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(m_Port) + path;
     }
+    // Answers go out `bytes` at a time with a pause between pieces (a slow but live server).
+    void Trickle(size_t bytes, int pauseMs)
+    {
+        m_TrickleBytes.store(bytes);
+        m_TricklePauseMs.store(pauseMs);
+    }
     std::vector<LoopbackHttpRequest> Requests()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -94,9 +101,12 @@ protected:
     virtual void SendAll(int socket, const std::string& bytes)
     {
         size_t sent = 0;
-        while (sent < bytes.size())
+        const size_t piece = m_TrickleBytes.load() != 0 ? m_TrickleBytes.load() : bytes.size();
+        while (sent < bytes.size() && !m_Stop.load())
         {
-            const ssize_t n = send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (sent != 0 && m_TricklePauseMs.load() != 0)
+                usleep(static_cast<useconds_t>(m_TricklePauseMs.load()) * 1000);
+            const ssize_t n = send(socket, bytes.data() + sent, std::min(piece, bytes.size() - sent), MSG_NOSIGNAL);
             if (n <= 0)
                 return;
             sent += static_cast<size_t>(n);
@@ -217,6 +227,8 @@ private:
     int m_Listener = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stop{false};
+    std::atomic<size_t> m_TrickleBytes{0};
+    std::atomic<int> m_TricklePauseMs{0};
     std::mutex m_Mutex;
     std::vector<LoopbackHttpRequest> m_Requests;
     std::thread m_Thread;
