@@ -1,5 +1,7 @@
 #include "Managed/Engine/EngineImages.h"
 
+#include "Managed/Engine/WebRequestModule/Networking.h"
+
 namespace Managed::OrvanEngine {
 
 void RegisterAnimationModuleImage(zorbel::ImageBuilder& b);
@@ -8,6 +10,9 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
+namespace Networking {
+void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
+}
 
 namespace {
 void RegisterFacadeImage(zorbel::ImageBuilder&) {}
@@ -25,6 +30,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&TextRenderingModuleImage, &RegisterTextRenderingModuleImage);
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
     zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
+    zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

@@ -1,0 +1,138 @@
+// A script of the test's own image, in a whole player run, sends a GET through the managed web-request
+// API to a loopback HTTPS server (trusted through the test CA as roots), which redirects it once; the
+// script waits on its operation frame by frame and reads the response decoded by its charset.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/EngineImages.h"
+#include "Managed/Engine/WebRequestModule/Networking.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerLifecycle.h"
+#include "Services/TLS/TlsInterface.h"
+#include "Services/WebRequest/OrvanWebRequestManager.h"
+#include "Services/WebRequestBindings/WebRequestBindings.h"
+#include "Services/WebTransport/WebTransports.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
+#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/WebRequest/LoopbackHttpsServer.h"
+
+namespace WebRequestScripts {
+
+using namespace Managed::OrvanEngine;
+using Managed::System::String;
+using zorbel::Ref;
+
+ZORBEL_IMAGE(WebRequestScriptImage, "WebRequestScriptTests.dll", "WebRequestScriptTests")
+
+std::vector<std::string> gJournal;
+std::string gUrl;
+
+class Fetcher final : public MonoBehaviour {
+    ZORBEL_CLASS(Fetcher, MonoBehaviour)
+    Ref<Networking::OrvanWebRequest> request;
+    Ref<Networking::OrvanWebRequestAsyncOperation> operation;
+    int32_t frame;
+    void Update()
+    {
+        if (++frame == 1)
+        {
+            request = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl));
+            request->SetRequestHeader(String::FromUtf8("X-Probe"), String::FromUtf8("yes"));
+            operation = request->SendWebRequest();
+            try
+            {
+                request->set_url(String::FromUtf8("https://localhost/other"));
+            }
+            catch (const zorbel::ManagedException& e)
+            {
+                gJournal.push_back(e.Is<Managed::System::InvalidOperationException>() ? "url locked" : "other exception");
+            }
+            return;
+        }
+        if (!operation || !request || !request->get_isDone())
+            return;
+        Ref<String> error = request->get_error();
+        gJournal.push_back(std::to_string(request->get_responseCode()) + " " + request->get_url()->ToUtf8() + " " +
+            (error ? error->ToUtf8() : std::string("no error")) + " " + request->get_downloadHandler()->get_text()->ToUtf8() +
+            (operation->get_webRequest().Object() == request.Object() ? " same" : " other"));
+        request->Dispose();
+        request = nullptr;
+    }
+};
+
+ZORBEL_CLASS_BEGIN(Fetcher, "WebRequestScriptTests", "Fetcher", WebRequestScriptImage)
+    ZORBEL_FIELD(request, zorbel::kPrivate)
+    ZORBEL_FIELD(operation, zorbel::kPrivate)
+    ZORBEL_FIELD(frame, zorbel::kPrivate)
+    ZORBEL_METHOD(Update, zorbel::kPrivate)
+ZORBEL_CLASS_END()
+
+void FillWebRequestScriptImage(zorbel::ImageBuilder& b) { b.Add<Fetcher>(); }
+
+}  // namespace WebRequestScripts
+
+namespace
+{
+TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedText)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = orvan::test::WriteSampleApp(folder, "boot");
+    ASSERT_FALSE(app.empty());
+    const std::string roots = folder.WriteFile("roots.pem", orvan::test::Pki().caPem).string();
+    SetTlsSystemRootsPath(roots.c_str());
+    // "héllo wörld" in ISO-8859-1, named in quotes with a parameter after it.
+    orvan::test::LoopbackHttpsServer server([](const orvan::test::LoopbackHttpRequest& request) -> std::string {
+        if (request.target == "/start")
+            return "HTTP/1.1 302 Found\r\nLocation: /final\r\nContent-Length: 0\r\n\r\n";
+        const std::string body = "h\xe9llo w\xf6rld";
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=\"iso-8859-1\"; format=flowed\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
+    });
+    WebRequestScripts::gUrl = server.Url("/start");
+
+    orvan::test::LogCapture log;
+    RegisterPhysics2DModule();
+    RegisterWebRequestModule();
+    RegisterWebRequestBindings();
+    InstallWebTransports();
+    PlayerInitializeRuntime();
+    Managed::OrvanEngine::RegisterManagedEngineImages();
+    zorbel::RegisterImage(&WebRequestScripts::WebRequestScriptImage, &WebRequestScripts::FillWebRequestScriptImage);
+    ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
+    EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+
+    auto holder = zorbel::New<Managed::OrvanEngine::GameObject>(Managed::System::String::FromUtf8("Fetcher"));
+    ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
+    // Frames until the script reported, for at most 20 s of real time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (WebRequestScripts::gJournal.size() < 2 && std::chrono::steady_clock::now() < end)
+    {
+        PlayerLoop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(WebRequestScripts::gJournal,
+        (std::vector<std::string>{"url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
+        << log.ConsoleText();
+    const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_NE(seen[0].Header("X-Probe"), nullptr);
+    EXPECT_EQ(*seen[0].Header("X-Probe"), "yes");
+    EXPECT_EQ(seen[1].method, "GET");
+
+    ASSERT_TRUE(PlayerCleanup(true));
+    PlayerCleanupRuntime();
+    SetTlsSystemRootsPath("/etc/ssl/certs/ca-certificates.crt");
+    SetWebRequestTransportFactory(nullptr);
+    for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
+            << entry.message;
+}
+}  // namespace
