@@ -1,6 +1,7 @@
 #include "Managed/Engine/EngineImages.h"
 
 #include "Managed/Engine/WebRequestModule/Networking.h"
+#include "Managed/Engine/WebRequestModule/WWW.h"
 
 namespace Managed::OrvanEngine {
 
@@ -10,6 +11,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
+void RegisterOrvanWebRequestWWWModuleImage(zorbel::ImageBuilder& b);
 namespace Networking {
 void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
 }
@@ -31,6 +33,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
     zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
+    zorbel::RegisterImage(&::OrvanWebRequestWWWModuleImage, &RegisterOrvanWebRequestWWWModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

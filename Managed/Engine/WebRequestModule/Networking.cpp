@@ -13,9 +13,9 @@ namespace Managed::OrvanEngine::Networking {
 
 namespace {
 
-using Obj = System::Object*;
-using Str = System::String*;
-using Arr = System::ArrayBase*;
+using WebObj = System::Object*;
+using WebStr = System::String*;
+using WebArr = System::ArrayBase*;
 
 constexpr const char* kUrlNotModifiable = "URL cannot be set once the request has been sent";
 constexpr const char* kMethodNotModifiable = "Method cannot be set once the request has been sent";
@@ -29,14 +29,14 @@ constexpr const char* kNullHeaderValue = "Cannot set a request header with a nul
 constexpr const char* kEmptyUploadData = "Cannot create a data handler without payload data";
 constexpr const char* kCharsetKey = "charset";
 
-std::string Upper(std::string text)
+std::string UpperAscii(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-std::string Lower(std::string text)
+std::string LowerAscii(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -44,9 +44,9 @@ std::string Lower(std::string text)
 }
 
 // The encodings the player decodes; false for any other name.
-bool Decode(const std::string& charset, const uint8_t* bytes, size_t length, Ref<System::String>& text)
+bool DecodeCharset(const std::string& charset, const uint8_t* bytes, size_t length, Ref<System::String>& text)
 {
-    const std::string name = Lower(charset);
+    const std::string name = LowerAscii(charset);
     if (name == "utf-8" || name == "utf8")
     {
         text = System::String::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length));
@@ -75,7 +75,7 @@ bool Decode(const std::string& charset, const uint8_t* bytes, size_t length, Ref
 
 std::string CharsetOfContentType(const std::string& contentType)
 {
-    const size_t key = Lower(contentType).find(kCharsetKey);
+    const size_t key = LowerAscii(contentType).find(kCharsetKey);
     if (key == std::string::npos)
         return std::string();
     const size_t equals = contentType.find('=', key);
@@ -100,7 +100,7 @@ std::string CharsetOfContentType(const std::string& contentType)
 
 void DownloadHandler::Release()
 {
-    ZORBEL_ICALL(void(Obj), "OrvanEngine.Networking.DownloadHandler::Release()")(this);
+    ZORBEL_ICALL(void(WebObj), "OrvanEngine.Networking.DownloadHandler::Release()")(this);
 }
 
 void DownloadHandler::Dispose()
@@ -114,12 +114,12 @@ void DownloadHandler::Dispose()
 
 Ref<System::String> DownloadHandler::GetContentType()
 {
-    return Ref<System::String>(ZORBEL_ICALL(Str(Obj), "OrvanEngine.Networking.DownloadHandler::GetContentType()")(this));
+    return Ref<System::String>(ZORBEL_ICALL(WebStr(WebObj), "OrvanEngine.Networking.DownloadHandler::GetContentType()")(this));
 }
 
 Ref<System::Array<uint8_t>> DownloadHandler::InternalGetByteArray(Ref<DownloadHandler> handler)
 {
-    using Native = Arr(Obj);
+    using Native = WebArr(WebObj);
     return zorbel::Cast<System::Array<uint8_t>>(Ref<System::Object>(ZORBEL_ICALL(Native,
         "OrvanEngine.Networking.DownloadHandler::InternalGetByteArray(OrvanEngine.Networking.DownloadHandler)")(handler.Object())));
 }
@@ -134,14 +134,14 @@ Ref<System::String> DownloadHandler::GetText()
     Ref<System::String> type = GetContentType();
     const std::string charset = type.Object() ? CharsetOfContentType(type->ToUtf8()) : std::string();
     Ref<System::String> text;
-    if (!charset.empty() && !Decode(charset, bytes, length, text))
+    if (!charset.empty() && !DecodeCharset(charset, bytes, length, text))
     {
         Debug::LogWarning(System::String::FromUtf8("Unsupported encoding '" + charset + "' in the content type: '" + charset +
             "' is not a supported encoding name. Decoding the download as UTF-8 instead."));
         text = nullptr;
     }
     if (!text.Object())
-        Decode("utf-8", bytes, length, text);
+        DecodeCharset("utf-8", bytes, length, text);
     return text;
 }
 
@@ -153,14 +153,14 @@ void DownloadHandlerBuffer::ctor()
 
 intptr_t DownloadHandlerBuffer::Create(DownloadHandlerBuffer* self)
 {
-    return ZORBEL_ICALL(intptr_t(Obj), "OrvanEngine.Networking.DownloadHandlerBuffer::Create(OrvanEngine.Networking.DownloadHandlerBuffer)")(self);
+    return ZORBEL_ICALL(intptr_t(WebObj), "OrvanEngine.Networking.DownloadHandlerBuffer::Create(OrvanEngine.Networking.DownloadHandlerBuffer)")(self);
 }
 
 // --- UploadHandler ---
 
 void UploadHandler::Release()
 {
-    ZORBEL_ICALL(void(Obj), "OrvanEngine.Networking.UploadHandler::Release()")(this);
+    ZORBEL_ICALL(void(WebObj), "OrvanEngine.Networking.UploadHandler::Release()")(this);
 }
 
 void UploadHandler::Dispose()
@@ -182,20 +182,20 @@ void UploadHandlerRaw::ctor(Ref<System::Array<uint8_t>> data)
 
 intptr_t UploadHandlerRaw::Create(UploadHandlerRaw* self, Ref<System::Array<uint8_t>> data)
 {
-    return ZORBEL_ICALL(intptr_t(Obj, Arr), "OrvanEngine.Networking.UploadHandlerRaw::Create(OrvanEngine.Networking.UploadHandlerRaw,System.Byte[])")(
+    return ZORBEL_ICALL(intptr_t(WebObj, WebArr), "OrvanEngine.Networking.UploadHandlerRaw::Create(OrvanEngine.Networking.UploadHandlerRaw,System.Byte[])")(
         self, data.Get());
 }
 
 void UploadHandlerRaw::InternalSetContentType(Ref<System::String> type)
 {
-    ZORBEL_ICALL(void(Obj, Str), "OrvanEngine.Networking.UploadHandlerRaw::InternalSetContentType(System.String)")(this, type.Get());
+    ZORBEL_ICALL(void(WebObj, WebStr), "OrvanEngine.Networking.UploadHandlerRaw::InternalSetContentType(System.String)")(this, type.Get());
 }
 
 // --- CertificateHandler ---
 
 void CertificateHandler::Release()
 {
-    ZORBEL_ICALL(void(Obj), "OrvanEngine.Networking.CertificateHandler::Release()")(this);
+    ZORBEL_ICALL(void(WebObj), "OrvanEngine.Networking.CertificateHandler::Release()")(this);
 }
 
 void CertificateHandler::Dispose()
@@ -252,7 +252,7 @@ void OrvanWebRequest::set_method(Ref<System::String> method)
         zorbel::RaiseArgument(kEmptyMethod);
     RequireModifiable(kMethodNotModifiable);
     static const char* const kStandard[] = {"GET", "POST", "PUT", "HEAD"};
-    const std::string upper = Upper(method->ToUtf8());
+    const std::string upper = UpperAscii(method->ToUtf8());
     for (int32_t i = 0; i < 4; ++i)
         if (upper == kStandard[i])
         {
@@ -335,103 +335,103 @@ intptr_t OrvanWebRequest::Create()
 
 void OrvanWebRequest::Release()
 {
-    ZORBEL_ICALL(void(Obj), "OrvanEngine.Networking.OrvanWebRequest::Release()")(this);
+    ZORBEL_ICALL(void(WebObj), "OrvanEngine.Networking.OrvanWebRequest::Release()")(this);
 }
 
 Ref<OrvanWebRequestAsyncOperation> OrvanWebRequest::BeginWebRequest()
 {
     return zorbel::Cast<OrvanWebRequestAsyncOperation>(
-        Ref<System::Object>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Networking.OrvanWebRequest::BeginWebRequest()")(this)));
+        Ref<System::Object>(ZORBEL_ICALL(WebObj(WebObj), "OrvanEngine.Networking.OrvanWebRequest::BeginWebRequest()")(this)));
 }
 
 void OrvanWebRequest::Abort()
 {
-    ZORBEL_ICALL(void(Obj), "OrvanEngine.Networking.OrvanWebRequest::Abort()")(this);
+    ZORBEL_ICALL(void(WebObj), "OrvanEngine.Networking.OrvanWebRequest::Abort()")(this);
 }
 
 int32_t OrvanWebRequest::SetMethod(int32_t method)
 {
-    return ZORBEL_ICALL(int32_t(Obj, int32_t),
+    return ZORBEL_ICALL(int32_t(WebObj, int32_t),
         "OrvanEngine.Networking.OrvanWebRequest::SetMethod(OrvanEngine.Networking.OrvanWebRequest/OrvanWebRequestMethod)")(this, method);
 }
 
 int32_t OrvanWebRequest::SetCustomMethod(Ref<System::String> method)
 {
-    return ZORBEL_ICALL(int32_t(Obj, Str), "OrvanEngine.Networking.OrvanWebRequest::SetCustomMethod(System.String)")(this, method.Get());
+    return ZORBEL_ICALL(int32_t(WebObj, WebStr), "OrvanEngine.Networking.OrvanWebRequest::SetCustomMethod(System.String)")(this, method.Get());
 }
 
 int32_t OrvanWebRequest::GetError()
 {
-    return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.Networking.OrvanWebRequest::GetError()")(this);
+    return ZORBEL_ICALL(int32_t(WebObj), "OrvanEngine.Networking.OrvanWebRequest::GetError()")(this);
 }
 
 Ref<System::String> OrvanWebRequest::GetUrl()
 {
-    return Ref<System::String>(ZORBEL_ICALL(Str(Obj), "OrvanEngine.Networking.OrvanWebRequest::GetUrl()")(this));
+    return Ref<System::String>(ZORBEL_ICALL(WebStr(WebObj), "OrvanEngine.Networking.OrvanWebRequest::GetUrl()")(this));
 }
 
 int32_t OrvanWebRequest::SetUrl(Ref<System::String> url)
 {
-    return ZORBEL_ICALL(int32_t(Obj, Str), "OrvanEngine.Networking.OrvanWebRequest::SetUrl(System.String)")(this, url.Get());
+    return ZORBEL_ICALL(int32_t(WebObj, WebStr), "OrvanEngine.Networking.OrvanWebRequest::SetUrl(System.String)")(this, url.Get());
 }
 
 int64_t OrvanWebRequest::get_responseCode()
 {
-    return ZORBEL_ICALL(int64_t(Obj), "OrvanEngine.Networking.OrvanWebRequest::get_responseCode()")(this);
+    return ZORBEL_ICALL(int64_t(WebObj), "OrvanEngine.Networking.OrvanWebRequest::get_responseCode()")(this);
 }
 
 bool OrvanWebRequest::get_isModifiable()
 {
-    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Networking.OrvanWebRequest::get_isModifiable()")(this);
+    return ZORBEL_ICALL(bool(WebObj), "OrvanEngine.Networking.OrvanWebRequest::get_isModifiable()")(this);
 }
 
 bool OrvanWebRequest::get_isDone()
 {
-    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Networking.OrvanWebRequest::get_isDone()")(this);
+    return ZORBEL_ICALL(bool(WebObj), "OrvanEngine.Networking.OrvanWebRequest::get_isDone()")(this);
 }
 
 bool OrvanWebRequest::get_isNetworkError()
 {
-    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Networking.OrvanWebRequest::get_isNetworkError()")(this);
+    return ZORBEL_ICALL(bool(WebObj), "OrvanEngine.Networking.OrvanWebRequest::get_isNetworkError()")(this);
 }
 
 bool OrvanWebRequest::get_isHttpError()
 {
-    return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Networking.OrvanWebRequest::get_isHttpError()")(this);
+    return ZORBEL_ICALL(bool(WebObj), "OrvanEngine.Networking.OrvanWebRequest::get_isHttpError()")(this);
 }
 
 int32_t OrvanWebRequest::SetChunked(bool chunked)
 {
-    return ZORBEL_ICALL(int32_t(Obj, bool), "OrvanEngine.Networking.OrvanWebRequest::SetChunked(System.Boolean)")(this, chunked);
+    return ZORBEL_ICALL(int32_t(WebObj, bool), "OrvanEngine.Networking.OrvanWebRequest::SetChunked(System.Boolean)")(this, chunked);
 }
 
 int32_t OrvanWebRequest::InternalSetRequestHeader(Ref<System::String> name, Ref<System::String> value)
 {
-    return ZORBEL_ICALL(int32_t(Obj, Str, Str),
+    return ZORBEL_ICALL(int32_t(WebObj, WebStr, WebStr),
         "OrvanEngine.Networking.OrvanWebRequest::InternalSetRequestHeader(System.String,System.String)")(this, name.Get(), value.Get());
 }
 
 int32_t OrvanWebRequest::SetUploadHandler(Ref<UploadHandler> handler)
 {
-    return ZORBEL_ICALL(int32_t(Obj, Obj), "OrvanEngine.Networking.OrvanWebRequest::SetUploadHandler(OrvanEngine.Networking.UploadHandler)")(
+    return ZORBEL_ICALL(int32_t(WebObj, WebObj), "OrvanEngine.Networking.OrvanWebRequest::SetUploadHandler(OrvanEngine.Networking.UploadHandler)")(
         this, handler.Object());
 }
 
 int32_t OrvanWebRequest::SetDownloadHandler(Ref<DownloadHandler> handler)
 {
-    return ZORBEL_ICALL(int32_t(Obj, Obj),
+    return ZORBEL_ICALL(int32_t(WebObj, WebObj),
         "OrvanEngine.Networking.OrvanWebRequest::SetDownloadHandler(OrvanEngine.Networking.DownloadHandler)")(this, handler.Object());
 }
 
 Ref<System::String> OrvanWebRequest::GetWebErrorString(int32_t error)
 {
-    return Ref<System::String>(ZORBEL_ICALL(Str(int32_t),
+    return Ref<System::String>(ZORBEL_ICALL(WebStr(int32_t),
         "OrvanEngine.Networking.OrvanWebRequest::GetWebErrorString(OrvanEngine.Networking.OrvanWebRequest/OrvanWebRequestError)")(error));
 }
 
 Ref<System::String> OrvanWebRequest::GetHTTPStatusString(int64_t status)
 {
-    return Ref<System::String>(ZORBEL_ICALL(Str(int64_t), "OrvanEngine.Networking.OrvanWebRequest::GetHTTPStatusString(System.Int64)")(status));
+    return Ref<System::String>(ZORBEL_ICALL(WebStr(int64_t), "OrvanEngine.Networking.OrvanWebRequest::GetHTTPStatusString(System.Int64)")(status));
 }
 
 // --- registration ---

@@ -12,6 +12,7 @@
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
+#include "Managed/Engine/WebRequestModule/WWW.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -20,6 +21,7 @@
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Tests/Support/LogCapture.h"
+#include "Zorbel/Api.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tests/Support/WebRequest/LoopbackHttpsServer.h"
@@ -34,6 +36,7 @@ ZORBEL_IMAGE(WebRequestScriptImage, "WebRequestScriptTests.dll", "WebRequestScri
 
 std::vector<std::string> gJournal;
 std::string gUrl;
+std::string gFileUrl;
 
 class Fetcher final : public MonoBehaviour {
     ZORBEL_CLASS(Fetcher, MonoBehaviour)
@@ -47,6 +50,13 @@ class Fetcher final : public MonoBehaviour {
             request = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl));
             request->SetRequestHeader(String::FromUtf8("X-Probe"), String::FromUtf8("yes"));
             operation = request->SendWebRequest();
+            // A local file is read at once; an unfinished remote download is not.
+            Ref<WWW> local = zorbel::New<WWW>(String::FromUtf8(gFileUrl));
+            gJournal.push_back("file " + local->get_text()->ToUtf8());
+            local->Dispose();
+            Ref<WWW> remote = zorbel::New<WWW>(String::FromUtf8(gUrl));
+            gJournal.push_back("remote [" + remote->get_text()->ToUtf8() + "]");
+            remote->Dispose();
             try
             {
                 request->set_url(String::FromUtf8("https://localhost/other"));
@@ -65,6 +75,7 @@ class Fetcher final : public MonoBehaviour {
             (operation->get_webRequest().Object() == request.Object() ? " same" : " other"));
         request->Dispose();
         request = nullptr;
+        operation = nullptr;
     }
 };
 
@@ -81,6 +92,20 @@ void FillWebRequestScriptImage(zorbel::ImageBuilder& b) { b.Add<Fetcher>(); }
 
 namespace
 {
+TEST(WebRequestCharset, IsReadFromTheContentType)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"text/plain; charset=\"iso-8859-1\"; format=flowed", "iso-8859-1"},
+        {"text/html;CHARSET= 'UTF-8' ", "UTF-8"},
+        {"text/plain; charset=utf-16le", "utf-16le"},
+        {"text/plain", ""},
+        {"text/plain; charset", ""},
+        {"", ""},
+    };
+    for (const auto& [type, charset] : cases)
+        EXPECT_EQ(Managed::OrvanEngine::Networking::CharsetOfContentType(type), charset) << type;
+}
+
 TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedText)
 {
     orvan::test::TempFolder folder;
@@ -97,6 +122,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
             std::to_string(body.size()) + "\r\n\r\n" + body;
     });
     WebRequestScripts::gUrl = server.Url("/start");
+    WebRequestScripts::gFileUrl = "file://" + folder.WriteFile("local.txt", "from disk").string();
 
     orvan::test::LogCapture log;
     RegisterPhysics2DModule();
@@ -113,26 +139,43 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 2 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 4 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(WebRequestScripts::gJournal,
-        (std::vector<std::string>{"url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
+        (std::vector<std::string>{"file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
         << log.ConsoleText();
     const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
-    ASSERT_EQ(seen.size(), 2u);
-    ASSERT_NE(seen[0].Header("X-Probe"), nullptr);
-    EXPECT_EQ(*seen[0].Header("X-Probe"), "yes");
-    EXPECT_EQ(seen[1].method, "GET");
+    ASSERT_GE(seen.size(), 2u);
+    size_t probes = 0;
+    for (const orvan::test::LoopbackHttpRequest& request : seen)
+        probes += request.Header("X-Probe") != nullptr && *request.Header("X-Probe") == "yes" ? 1 : 0;
+    EXPECT_EQ(probes, 2u) << "the header goes with the request and its redirect";
+    EXPECT_EQ(seen.back().method, "GET");
+    EXPECT_EQ(seen.back().target, "/final");
 
+    // The operation's wrapper is free once its completion ran; its finaliser releases the native operation.
+    for (int frame = 0; frame < 10; ++frame)
+        PlayerLoop();
+    zorbel::Collect();
+    zorbel::RunPendingFinalizers();
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
     SetTlsSystemRootsPath("/etc/ssl/certs/ca-certificates.crt");
     SetWebRequestTransportFactory(nullptr);
+    size_t notCompleted = 0;
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
+    {
+        if (entry.message.rfind("You are trying to load data from a www stream which has not completed the download yet.", 0) == 0)
+        {
+            ++notCompleted;
+            continue;
+        }
         EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception)
             << entry.message;
+    }
+    EXPECT_EQ(notCompleted, 1u);
 }
 }  // namespace
