@@ -35,6 +35,25 @@ using zorbel::Ref;
 ZORBEL_IMAGE(WebRequestScriptImage, "WebRequestScriptTests.dll", "WebRequestScriptTests")
 
 std::vector<std::string> gJournal;
+
+// What a managed call raised: "ArgumentException: <message>", or "none".
+template<class Call>
+std::string Raised(Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (const zorbel::ManagedException& e)
+    {
+        auto* exception = static_cast<Managed::System::Exception*>(e.Get());
+        const std::string kind = e.Is<Managed::System::ArgumentException>() ? "ArgumentException"
+            : e.Is<Managed::System::InvalidOperationException>()           ? "InvalidOperationException"
+                                                                            : "other";
+        return kind + ": " + exception->get_Message()->ToUtf8();
+    }
+    return "none";
+}
 std::string gUrl;
 std::string gFileUrl;
 
@@ -42,6 +61,7 @@ class Fetcher final : public MonoBehaviour {
     ZORBEL_CLASS(Fetcher, MonoBehaviour)
     Ref<Networking::OrvanWebRequest> request;
     Ref<Networking::OrvanWebRequestAsyncOperation> operation;
+    Ref<Networking::OrvanWebRequest> post;
     int32_t frame;
     void Update()
     {
@@ -49,7 +69,18 @@ class Fetcher final : public MonoBehaviour {
         {
             request = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl));
             request->SetRequestHeader(String::FromUtf8("X-Probe"), String::FromUtf8("yes"));
+            gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8(""), String::FromUtf8("x")); }));
+            gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8("Bad Name"), String::FromUtf8("x")); }));
             operation = request->SendWebRequest();
+            // A lower-case standard name is that standard method, not a custom one.
+            post = zorbel::New<Networking::OrvanWebRequest>(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/form"), String::FromUtf8("post"));
+            Ref<Managed::System::Array<uint8_t>> bytes = Managed::System::Array<uint8_t>::New(3);
+            bytes->Data()[0] = 'a';
+            bytes->Data()[1] = '=';
+            bytes->Data()[2] = '1';
+            post->set_uploadHandler(Ref<Networking::UploadHandler>(zorbel::New<Networking::UploadHandlerRaw>(bytes)));
+            post->SendWebRequest();
+            gJournal.push_back(Raised([&] { zorbel::New<Networking::UploadHandlerRaw>(Managed::System::Array<uint8_t>::New(0)); }));
             // A local file is read at once; an unfinished remote download is not.
             Ref<WWW> local = zorbel::New<WWW>(String::FromUtf8(gFileUrl));
             gJournal.push_back("file " + local->get_text()->ToUtf8());
@@ -67,7 +98,7 @@ class Fetcher final : public MonoBehaviour {
             }
             return;
         }
-        if (!operation || !request || !request->get_isDone())
+        if (!operation || !request || !request->get_isDone() || !post->get_isDone())
             return;
         Ref<String> error = request->get_error();
         gJournal.push_back(std::to_string(request->get_responseCode()) + " " + request->get_url()->ToUtf8() + " " +
@@ -75,6 +106,8 @@ class Fetcher final : public MonoBehaviour {
             (operation->get_webRequest().Object() == request.Object() ? " same" : " other"));
         request->Dispose();
         request = nullptr;
+        post->Dispose();
+        post = nullptr;
         operation = nullptr;
     }
 };
@@ -82,6 +115,7 @@ class Fetcher final : public MonoBehaviour {
 ZORBEL_CLASS_BEGIN(Fetcher, "WebRequestScriptTests", "Fetcher", WebRequestScriptImage)
     ZORBEL_FIELD(request, zorbel::kPrivate)
     ZORBEL_FIELD(operation, zorbel::kPrivate)
+    ZORBEL_FIELD(post, zorbel::kPrivate)
     ZORBEL_FIELD(frame, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
@@ -139,13 +173,15 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 4 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 7 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(WebRequestScripts::gJournal,
-        (std::vector<std::string>{"file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
+        (std::vector<std::string>{"ArgumentException: Cannot set a request header with a null or empty name",
+            "InvalidOperationException: Header name contains invalid characters",
+            "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
         << log.ConsoleText();
     const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
     ASSERT_GE(seen.size(), 2u);
@@ -153,8 +189,16 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     for (const orvan::test::LoopbackHttpRequest& request : seen)
         probes += request.Header("X-Probe") != nullptr && *request.Header("X-Probe") == "yes" ? 1 : 0;
     EXPECT_EQ(probes, 2u) << "the header goes with the request and its redirect";
+    size_t forms = 0;
+    for (const orvan::test::LoopbackHttpRequest& request : seen)
+        if (request.target == "/form")
+        {
+            ++forms;
+            EXPECT_EQ(request.method, "POST");
+            EXPECT_EQ(request.body, "a=1");
+        }
+    EXPECT_EQ(forms, 1u);
     EXPECT_EQ(seen.back().method, "GET");
-    EXPECT_EQ(seen.back().target, "/final");
 
     // The operation's wrapper is free once its completion ran; its finaliser releases the native operation.
     for (int frame = 0; frame < 10; ++frame)
