@@ -4,6 +4,7 @@
 
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
@@ -11,10 +12,12 @@
 #include "Services/WebRequest/OrvanWebRequest.h"
 #include "Services/WebRequest/UploadHandler.h"
 #include "Services/WebRequest/WebRequestErrors.h"
+#include "Services/WebRequest/WebRequestUtils.h"
 
 namespace
 {
 constexpr const char* kAsyncOperationTypeName = "OrvanEngine.Networking.OrvanWebRequestAsyncOperation, OrvanEngine.OrvanWebRequestModule";
+constexpr const char* kRedirectHelperTypeName = "OrvanEngineInternal.WebRequestUtils, OrvanEngine.OrvanWebRequestModule";
 constexpr const char* kDownloadHandlerDestroyed = "DownloadHandler has already been destroyed";
 
 template<class T>
@@ -216,6 +219,30 @@ void UploadRaw_InternalSetContentType(ScriptingObjectRef self, ScriptingStringPt
     handler->SetContentType(text.Str().c_str());
 }
 
+// On the main thread: the scripts' helper resolves the redirect; before the scripting runtime has its
+// classes, the engine's own resolution serves.
+bool ResolveRedirectThroughScripts(const core::string& currentUrl, const core::string& location, core::string& resolved,
+    core::string& failure)
+{
+    const zorbel::Class* helper = zorbel::FindClassByTypeName(kRedirectHelperTypeName);
+    if (helper == nullptr)
+        return ResolveRedirectLocation(currentUrl, location, resolved, failure);
+    ManagedCall call;
+    InitStaticManagedCallByName(call, helper, "RedirectTo");
+    ManagedCallAddString(call, currentUrl.c_str());
+    ManagedCallAddString(call, location.c_str());
+    call.logExceptions = 0;
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectRef result = InvokeIfValid(call, &exception);
+    if (exception != nullptr || result == nullptr)
+    {
+        failure = exception != nullptr ? "the location could not be resolved against the current URL" : "no URL";
+        return false;
+    }
+    resolved = ManagedStringToUtf8(static_cast<ScriptingStringPtr>(result)).c_str();
+    return true;
+}
+
 void Certificate_Release(ScriptingObjectRef self)
 {
     Native<CertificateHandler>(self)->Release();
@@ -224,6 +251,7 @@ void Certificate_Release(ScriptingObjectRef self)
 
 void RegisterWebRequestBindings()
 {
+    SetWebRequestRedirectResolver(&ResolveRedirectThroughScripts);
     RegisterInternalCall("OrvanEngine.Networking.OrvanWebRequest::Create()", &Request_Create);
     RegisterInternalCall("OrvanEngine.Networking.OrvanWebRequest::Release()", &Request_Release);
     RegisterInternalCall("OrvanEngine.Networking.OrvanWebRequest::BeginWebRequest()", &Request_BeginWebRequest);

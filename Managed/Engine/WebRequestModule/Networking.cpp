@@ -499,6 +499,8 @@ ZORBEL_CLASS_BEGIN(OrvanWebRequest, "OrvanEngine.Networking", "OrvanWebRequest",
     ZORBEL_METHOD(Dispose, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+void AddWebRequestUtilsToImage(zorbel::ImageBuilder& b);
+
 void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b)
 {
     b.Add<DownloadHandler>();
@@ -508,6 +510,7 @@ void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b)
     b.Add<CertificateHandler>();
     b.Add<OrvanWebRequestAsyncOperation>();
     b.Add<OrvanWebRequest>();
+    AddWebRequestUtilsToImage(b);
 }
 
 }  // namespace Managed::OrvanEngine::Networking

@@ -13,11 +13,13 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
+#include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Services/TLS/TlsInterface.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
+#include "Services/WebRequest/WebRequestUtils.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Tests/Support/LogCapture.h"
@@ -69,6 +71,13 @@ class Fetcher final : public MonoBehaviour {
         {
             request = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl));
             request->SetRequestHeader(String::FromUtf8("X-Probe"), String::FromUtf8("yes"));
+            std::string redirects;
+            const std::pair<const char*, const char*> cases[] = {{"https://a.b/c/d?q", "../e"}, {"https://a.b/c/d", "?x"},
+                {"https://a.b/c", "http://other/z"}, {"https://a.b/c/d", "//h2/p"}, {"https://a.b/c/d", "/x/./y#f"}};
+            for (const auto& [current, location] : cases)
+                redirects += Managed::OrvanEngineInternal::WebRequestUtils::RedirectTo(String::FromUtf8(current), String::FromUtf8(location))
+                                 ->ToUtf8() + " ";
+            gJournal.push_back(redirects);
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8(""), String::FromUtf8("x")); }));
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8("Bad Name"), String::FromUtf8("x")); }));
             operation = request->SendWebRequest();
@@ -150,7 +159,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     // "héllo wörld" in ISO-8859-1, named in quotes with a parameter after it.
     orvan::test::LoopbackHttpsServer server([](const orvan::test::LoopbackHttpRequest& request) -> std::string {
         if (request.target == "/start")
-            return "HTTP/1.1 302 Found\r\nLocation: /final\r\nContent-Length: 0\r\n\r\n";
+            return "HTTP/1.1 302 Found\r\nLocation: sub/../final\r\nContent-Length: 0\r\n\r\n";
         const std::string body = "h\xe9llo w\xf6rld";
         return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=\"iso-8859-1\"; format=flowed\r\nContent-Length: " +
             std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -162,6 +171,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     RegisterPhysics2DModule();
     RegisterWebRequestModule();
     RegisterWebRequestBindings();
+    EXPECT_NE(GetWebRequestRedirectResolver(), &ResolveRedirectLocation) << "redirects resolve through the scripts' helper";
     InstallWebTransports();
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
@@ -173,13 +183,14 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 7 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 8 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(WebRequestScripts::gJournal,
-        (std::vector<std::string>{"ArgumentException: Cannot set a request header with a null or empty name",
+        (std::vector<std::string>{"https://a.b/e https://a.b/c/d?x http://other/z https://h2/p https://a.b/x/y#f ",
+            "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
             "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
         << log.ConsoleText();

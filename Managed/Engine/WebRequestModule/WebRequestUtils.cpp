@@ -1,0 +1,111 @@
+#include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "Zorbel/Exception.h"
+
+namespace Managed::OrvanEngineInternal {
+
+namespace {
+
+constexpr const char* kNotAbsolute = "The current URL of a redirected request is not an absolute URI";
+
+// Length of "scheme:" when the text starts with a scheme, else 0.
+size_t SchemeLength(const std::string& text)
+{
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return 0;
+    for (size_t i = 1; i < text.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ':')
+            return i + 1;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return 0;
+    }
+    return 0;
+}
+
+std::string RemoveDotSegments(const std::string& path)
+{
+    std::vector<std::string> kept;
+    size_t start = 1;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string segment = path.substr(start, end - start);
+        if (segment == "..")
+        {
+            if (!kept.empty())
+                kept.pop_back();
+            if (end == path.size())
+                kept.emplace_back();
+        }
+        else if (segment == ".")
+        {
+            if (end == path.size())
+                kept.emplace_back();
+        }
+        else
+            kept.push_back(segment);
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& segment : kept)
+        out += "/" + segment;
+    return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+Ref<System::String> WebRequestUtils::RedirectTo(Ref<System::String> baseUri, Ref<System::String> location)
+{
+    const std::string target = location.Object() ? location->ToUtf8() : std::string();
+    if (target.empty() || target[0] != '/')
+        if (SchemeLength(target) != 0)
+            return location;
+    const std::string base = baseUri.Object() ? baseUri->ToUtf8() : std::string();
+    const size_t scheme = SchemeLength(base);
+    if (scheme == 0 || base.compare(scheme, 2, "//") != 0)
+        zorbel::RaiseArgument(kNotAbsolute);
+    const size_t authorityEnd = base.find_first_of("/?#", scheme + 2);
+    const std::string origin = base.substr(0, authorityEnd);
+    const size_t pathEnd = authorityEnd == std::string::npos ? std::string::npos : base.find_first_of("?#", authorityEnd);
+    std::string path = authorityEnd == std::string::npos ? "/" : base.substr(authorityEnd, pathEnd - authorityEnd);
+    if (path.empty() || path[0] != '/')
+        path = "/" + path;
+    std::string resolved;
+    if (target.compare(0, 2, "//") == 0)
+        resolved = base.substr(0, scheme) + target;
+    else if (!target.empty() && target[0] == '/')
+        resolved = origin + RemoveDotSegments(target.substr(0, target.find_first_of("?#"))) +
+            (target.find_first_of("?#") == std::string::npos ? "" : target.substr(target.find_first_of("?#")));
+    else if (target.empty() || target[0] == '#')
+        resolved = base.substr(0, base.find('#')) + target;
+    else if (target[0] == '?')
+        resolved = origin + path + target;
+    else
+    {
+        const size_t suffix = target.find_first_of("?#");
+        const std::string merged = path.substr(0, path.rfind('/') + 1) + target.substr(0, suffix);
+        resolved = origin + RemoveDotSegments(merged) + (suffix == std::string::npos ? "" : target.substr(suffix));
+    }
+    return System::String::FromUtf8(resolved);
+}
+
+ZORBEL_CLASS_BEGIN(WebRequestUtils, "OrvanEngineInternal", "WebRequestUtils", OrvanWebRequestModuleImage)
+    ZORBEL_METHOD(RedirectTo, zorbel::kAssembly)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngineInternal
+
+namespace Managed::OrvanEngine::Networking {
+void AddWebRequestUtilsToImage(zorbel::ImageBuilder& b)
+{
+    b.Add<OrvanEngineInternal::WebRequestUtils>();
+}
+}  // namespace Managed::OrvanEngine::Networking
