@@ -500,6 +500,11 @@ ZORBEL_CLASS_BEGIN(OrvanWebRequest, "OrvanEngine.Networking", "OrvanWebRequest",
 ZORBEL_CLASS_END()
 
 void AddWebRequestUtilsToImage(zorbel::ImageBuilder& b);
+}  // namespace Managed::OrvanEngine::Networking
+namespace Managed::OrvanEngine {
+void AddFormClassesToImage(zorbel::ImageBuilder& b);
+}  // namespace Managed::OrvanEngine
+namespace Managed::OrvanEngine::Networking {
 
 void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b)
 {
@@ -511,6 +516,7 @@ void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b)
     b.Add<OrvanWebRequestAsyncOperation>();
     b.Add<OrvanWebRequest>();
     AddWebRequestUtilsToImage(b);
+    AddFormClassesToImage(b);
 }
 
 }  // namespace Managed::OrvanEngine::Networking

@@ -10,6 +10,10 @@
 
 ZORBEL_IMAGE_DECL(OrvanWebRequestModuleImage)   // "OrvanEngine.OrvanWebRequestModule.dll"
 
+namespace Managed::OrvanEngine {
+class FormData;
+}
+
 namespace Managed::OrvanEngine::Networking {
 
 using zorbel::Ref;
@@ -91,6 +95,8 @@ class OrvanWebRequest final : public System::Object {
     void ctor(Ref<System::String> url, Ref<System::String> method);
     // A GET with a buffer for the response.
     static Ref<OrvanWebRequest> Get(Ref<System::String> url);
+    // A POST of the form's body with its content type, and a buffer for the response.
+    static Ref<OrvanWebRequest> Post(Ref<System::String> url, Ref<OrvanEngine::FormData> form);
 
     Ref<System::String> get_url() { return GetUrl(); }
     void set_url(Ref<System::String> url);

@@ -10,7 +10,7 @@ ZORBEL_IMAGE(OrvanWebRequestWWWModuleImage, "OrvanEngine.OrvanWebRequestWWWModul
 namespace Managed::OrvanEngine {
 
 namespace {
-constexpr const char* kUrlEncodedFormType = "application/x-www-form-urlencoded";
+constexpr const char* kWwwUrlEncodedType = "application/x-www-form-urlencoded";
 constexpr const char* kLocalFilePrefix = "file://";
 constexpr const char* kNotCompleted =
     "You are trying to load data from a www stream which has not completed the download yet.\n"
@@ -32,7 +32,7 @@ void WWW::ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData)
     // "Content-Type" sends it.
     Ref<Networking::UploadHandlerRaw> upload =
         zorbel::New<Networking::UploadHandlerRaw>(post && postData->get_Length() != 0 ? postData : Ref<System::Array<uint8_t>>());
-    upload->set_contentType(System::String::FromUtf8(kUrlEncodedFormType));
+    upload->set_contentType(System::String::FromUtf8(kWwwUrlEncodedType));
     _uwr->set_uploadHandler(Ref<Networking::UploadHandler>(upload));
     _uwr->set_downloadHandler(Ref<Networking::DownloadHandler>(zorbel::New<Networking::DownloadHandlerBuffer>()));
     _uwr->SendWebRequest();

@@ -3,7 +3,9 @@
 // script waits on its operation frame by frame and reads the response decoded by its charset.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
+#include "Managed/Engine/WebRequestModule/FormData.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
 #include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -64,6 +67,7 @@ class Fetcher final : public MonoBehaviour {
     Ref<Networking::OrvanWebRequest> request;
     Ref<Networking::OrvanWebRequestAsyncOperation> operation;
     Ref<Networking::OrvanWebRequest> post;
+    Ref<Networking::OrvanWebRequest> multipart;
     int32_t frame;
     void Update()
     {
@@ -78,6 +82,35 @@ class Fetcher final : public MonoBehaviour {
                 redirects += Managed::OrvanEngineInternal::WebRequestUtils::RedirectTo(String::FromUtf8(current), String::FromUtf8(location))
                                  ->ToUtf8() + " ";
             gJournal.push_back(redirects);
+
+            Ref<FormData> fields = zorbel::New<FormData>();
+            fields->AddField(String::FromUtf8("na me"), String::FromUtf8("a b&\xc3\xbc"));
+            fields->AddField(String::FromUtf8("x"), String::FromUtf8("1"));
+            Ref<Managed::System::Array<uint8_t>> encoded = fields->get_data();
+            Ref<Managed::System::Array<uint8_t>> decoded = FormTranscoder::Decode(
+                FormTranscoder::DataEncode(fields->get_data()), '%', Managed::System::Array<uint8_t>::New(0));
+            gJournal.push_back(fields->GetContentType()->ToUtf8() + " " +
+                std::string(reinterpret_cast<const char*>(encoded->Data()), encoded->get_Length()) + " " +
+                FormTranscoder::QPEncode(String::FromUtf8("\xc3\xa9 x?"))->ToUtf8() + " " +
+                (std::string(reinterpret_cast<const char*>(decoded->Data()), decoded->get_Length()) ==
+                        std::string(reinterpret_cast<const char*>(encoded->Data()), encoded->get_Length())
+                    ? "roundtrip"
+                    : "changed"));
+            Ref<Managed::System::Array<uint8_t>> odd = Managed::System::Array<uint8_t>::New(7);
+            std::memcpy(odd->Data(), "a+b%4g%", 7);
+            Ref<Managed::System::Array<uint8_t>> plus = Managed::System::Array<uint8_t>::New(1);
+            plus->Data()[0] = '+';
+            Ref<Managed::System::Array<uint8_t>> oddDecoded = FormTranscoder::Decode(odd, '%', plus);
+            gJournal.push_back(std::string(reinterpret_cast<const char*>(oddDecoded->Data()), oddDecoded->get_Length()));
+            Ref<FormData> files = zorbel::New<FormData>();
+            files->AddField(String::FromUtf8("field"), String::FromUtf8("v"));
+            Ref<Managed::System::Array<uint8_t>> contents = Managed::System::Array<uint8_t>::New(3);
+            contents->Data()[0] = 'X';
+            contents->Data()[1] = 'Y';
+            contents->Data()[2] = 'Z';
+            files->AddBinaryData(String::FromUtf8("f\xc3\xafle"), contents, String::FromUtf8("n.txt"), String::FromUtf8("text/plain"));
+            multipart = Networking::OrvanWebRequest::Post(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/multi"), files);
+            multipart->SendWebRequest();
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8(""), String::FromUtf8("x")); }));
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8("Bad Name"), String::FromUtf8("x")); }));
             operation = request->SendWebRequest();
@@ -107,7 +140,7 @@ class Fetcher final : public MonoBehaviour {
             }
             return;
         }
-        if (!operation || !request || !request->get_isDone() || !post->get_isDone())
+        if (!operation || !request || !request->get_isDone() || !post->get_isDone() || !multipart->get_isDone())
             return;
         Ref<String> error = request->get_error();
         gJournal.push_back(std::to_string(request->get_responseCode()) + " " + request->get_url()->ToUtf8() + " " +
@@ -117,6 +150,8 @@ class Fetcher final : public MonoBehaviour {
         request = nullptr;
         post->Dispose();
         post = nullptr;
+        multipart->Dispose();
+        multipart = nullptr;
         operation = nullptr;
     }
 };
@@ -125,6 +160,7 @@ ZORBEL_CLASS_BEGIN(Fetcher, "WebRequestScriptTests", "Fetcher", WebRequestScript
     ZORBEL_FIELD(request, zorbel::kPrivate)
     ZORBEL_FIELD(operation, zorbel::kPrivate)
     ZORBEL_FIELD(post, zorbel::kPrivate)
+    ZORBEL_FIELD(multipart, zorbel::kPrivate)
     ZORBEL_FIELD(frame, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
@@ -183,13 +219,14 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 8 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 10 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(WebRequestScripts::gJournal,
         (std::vector<std::string>{"https://a.b/e https://a.b/c/d?x http://other/z https://h2/p https://a.b/x/y#f ",
+            "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%",
             "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
             "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
@@ -209,6 +246,25 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
             EXPECT_EQ(request.body, "a=1");
         }
     EXPECT_EQ(forms, 1u);
+    size_t multiparts = 0;
+    for (const orvan::test::LoopbackHttpRequest& request : seen)
+        if (request.target == "/multi")
+        {
+            ++multiparts;
+            const std::string* type = request.Header("Content-Type");
+            ASSERT_NE(type, nullptr);
+            const std::string prefix = "multipart/form-data; boundary=\"";
+            ASSERT_EQ(type->rfind(prefix, 0), 0u) << *type;
+            const std::string boundary = type->substr(prefix.size(), 40);
+            EXPECT_EQ(type->size(), prefix.size() + 41);
+            for (const char c : boundary)
+                EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << boundary;
+            EXPECT_EQ(request.body, "--" + boundary + "\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"
+                "Content-disposition: form-data; name=\"field\"\r\n\r\nv\r\n--" + boundary +
+                "\r\nContent-Type: text/plain\r\nContent-disposition: form-data; name=\"=?utf-8?Q?f=C3=AFle?=\"; filename=\"n.txt\"\r\n\r\n"
+                "XYZ\r\n--" + boundary + "--\r\n");
+        }
+    EXPECT_EQ(multiparts, 1u);
     EXPECT_EQ(seen.back().method, "GET");
 
     // The operation's wrapper is free once its completion ran; its finaliser releases the native operation.
