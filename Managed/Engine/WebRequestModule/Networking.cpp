@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 #include "Zorbel/Exception.h"
 #include "Zorbel/InternalCall.h"
 
@@ -28,6 +29,8 @@ constexpr const char* kEmptyHeaderName = "Cannot set a request header with a nul
 constexpr const char* kNullHeaderValue = "Cannot set a request header with a null value";
 constexpr const char* kEmptyUploadData = "Cannot create a data handler without payload data";
 constexpr const char* kCharsetKey = "charset";
+// What a script's relative URL is resolved against.
+constexpr const char* kLocalBaseUrl = "http://localhost/";
 
 std::string UpperAscii(std::string text)
 {
@@ -242,8 +245,9 @@ void OrvanWebRequest::RaiseOnError(int32_t code)
 void OrvanWebRequest::set_url(Ref<System::String> url)
 {
     RequireModifiable(kUrlNotModifiable);
-    m_Uri = url;
-    RaiseOnError(SetUrl(url));
+    Ref<System::String> initial = OrvanEngineInternal::WebRequestUtils::MakeInitialUrl(url, System::String::FromUtf8(kLocalBaseUrl));
+    m_Uri = initial;
+    RaiseOnError(SetUrl(initial));
 }
 
 void OrvanWebRequest::set_method(Ref<System::String> method)

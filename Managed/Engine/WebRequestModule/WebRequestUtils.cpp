@@ -1,6 +1,7 @@
 #include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 
 #include <cctype>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,44 @@ std::string RemoveDotSegments(const std::string& path)
     return out.empty() ? "/" : out;
 }
 
+// A host name or IPv4 address, an optional port, then the rest of a URL: what scripts write without a scheme.
+const std::regex& DomainExpression()
+{
+    static const std::regex expression(R"(^(localhost|(\d{1,3}\.){3}\d{1,3}|([A-Za-z0-9-]+\.)+[A-Za-z]{2,})(:\d+)?([/?#].*)?$)");
+    return expression;
+}
+
 }  // namespace
+
+Ref<System::String> WebRequestUtils::MakeInitialUrl(Ref<System::String> targetUrl, Ref<System::String> localUrl)
+{
+    const std::string target = targetUrl.Object() ? targetUrl->ToUtf8() : std::string();
+    if (target.empty())
+        return System::String::FromUtf8("");
+    const std::string base = localUrl.Object() ? localUrl->ToUtf8() : std::string();
+    std::string resolved;
+    if (target[0] == '/')
+        resolved = RedirectTo(localUrl, targetUrl)->ToUtf8();
+    else if (std::regex_match(target, DomainExpression()))
+        resolved = base.substr(0, SchemeLength(base)) + "//" + target;
+    else if (target[0] != '.' && SchemeLength(target) != 0)
+        resolved = target;
+    else
+        resolved = RedirectTo(localUrl, targetUrl)->ToUtf8();
+    // A local file: the scheme prefix and an absolute path.
+    if (resolved.size() >= 5 && std::equal(resolved.begin(), resolved.begin() + 5, "file:", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+    {
+        std::string path = resolved.substr(5);
+        if (path.compare(0, 2, "//") == 0)
+            path = path.substr(2);
+        if (path.empty() || path[0] != '/')
+            path = "/" + path;
+        resolved = "file://" + path;
+    }
+    return System::String::FromUtf8(resolved);
+}
 
 Ref<System::String> WebRequestUtils::RedirectTo(Ref<System::String> baseUri, Ref<System::String> location)
 {
@@ -99,6 +137,7 @@ Ref<System::String> WebRequestUtils::RedirectTo(Ref<System::String> baseUri, Ref
 
 ZORBEL_CLASS_BEGIN(WebRequestUtils, "OrvanEngineInternal", "WebRequestUtils", OrvanWebRequestModuleImage)
     ZORBEL_METHOD(RedirectTo, zorbel::kAssembly)
+    ZORBEL_METHOD(MakeInitialUrl, zorbel::kAssembly)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngineInternal

@@ -82,6 +82,11 @@ class Fetcher final : public MonoBehaviour {
                 redirects += Managed::OrvanEngineInternal::WebRequestUtils::RedirectTo(String::FromUtf8(current), String::FromUtf8(location))
                                  ->ToUtf8() + " ";
             gJournal.push_back(redirects);
+            std::string initial;
+            for (const char* url : {"127.0.0.1:8080/a", "/b?c", "www.example.com", "file:///tmp/x", "https://h/p", "rel/x"})
+                initial += Managed::OrvanEngineInternal::WebRequestUtils::MakeInitialUrl(String::FromUtf8(url),
+                    String::FromUtf8("http://localhost/"))->ToUtf8() + " ";
+            gJournal.push_back(initial);
 
             Ref<FormData> fields = zorbel::New<FormData>();
             fields->AddField(String::FromUtf8("na me"), String::FromUtf8("a b&\xc3\xbc"));
@@ -219,13 +224,14 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 10 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 11 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(WebRequestScripts::gJournal,
         (std::vector<std::string>{"https://a.b/e https://a.b/c/d?x http://other/z https://h2/p https://a.b/x/y#f ",
+            "http://127.0.0.1:8080/a http://localhost/b?c http://www.example.com file:///tmp/x https://h/p http://localhost/rel/x ",
             "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%",
             "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
