@@ -1,7 +1,7 @@
 #include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 
+#include <algorithm>
 #include <cctype>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,10 +62,31 @@ std::string RemoveDotSegments(const std::string& path)
 }
 
 // A host name or IPv4 address, an optional port, then the rest of a URL: what scripts write without a scheme.
-const std::regex& DomainExpression()
+bool LooksLikeDomain(const std::string& text)
 {
-    static const std::regex expression(R"(^(localhost|(\d{1,3}\.){3}\d{1,3}|([A-Za-z0-9-]+\.)+[A-Za-z]{2,})(:\d+)?([/?#].*)?$)");
-    return expression;
+    const size_t hostEnd = std::min(text.find_first_of(":/?#"), text.size());
+    const std::string host = text.substr(0, hostEnd);
+    bool hostOk = host == "localhost";
+    if (!hostOk && !host.empty() && host.find("..") == std::string::npos && host.front() != '.' && host.back() != '.')
+    {
+        const std::string last = host.substr(host.rfind('.') == std::string::npos ? 0 : host.rfind('.') + 1);
+        const bool dotted = host.find('.') != std::string::npos;
+        const bool labels = host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.") == std::string::npos;
+        const bool numeric = host.find_first_not_of("0123456789.") == std::string::npos;
+        const bool alphaEnd = last.size() >= 2 && last.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+        hostOk = dotted && labels && (alphaEnd || (numeric && std::count(host.begin(), host.end(), '.') == 3));
+    }
+    if (!hostOk)
+        return false;
+    size_t rest = hostEnd;
+    if (rest < text.size() && text[rest] == ':')
+    {
+        const size_t portEnd = std::min(text.find_first_of("/?#", rest), text.size());
+        if (portEnd == rest + 1 || text.find_first_not_of("0123456789", rest + 1) < portEnd)
+            return false;
+        rest = portEnd;
+    }
+    return rest == text.size() || text[rest] == '/' || text[rest] == '?' || text[rest] == '#';
 }
 
 }  // namespace
@@ -79,7 +100,7 @@ Ref<System::String> WebRequestUtils::MakeInitialUrl(Ref<System::String> targetUr
     std::string resolved;
     if (target[0] == '/')
         resolved = RedirectTo(localUrl, targetUrl)->ToUtf8();
-    else if (std::regex_match(target, DomainExpression()))
+    else if (LooksLikeDomain(target))
         resolved = base.substr(0, SchemeLength(base)) + "//" + target;
     else if (target[0] != '.' && SchemeLength(target) != 0)
         resolved = target;
