@@ -68,6 +68,7 @@ class Fetcher final : public MonoBehaviour {
     Ref<Networking::OrvanWebRequestAsyncOperation> operation;
     Ref<Networking::OrvanWebRequest> post;
     Ref<Networking::OrvanWebRequest> multipart;
+    Ref<Networking::OrvanWebRequest> unknownCharset;
     int32_t frame;
     void Update()
     {
@@ -116,6 +117,8 @@ class Fetcher final : public MonoBehaviour {
             files->AddBinaryData(String::FromUtf8("f\xc3\xafle"), contents, String::FromUtf8("n.txt"), String::FromUtf8("text/plain"));
             multipart = Networking::OrvanWebRequest::Post(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/multi"), files);
             multipart->SendWebRequest();
+            unknownCharset = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/klingon"));
+            unknownCharset->SendWebRequest();
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8(""), String::FromUtf8("x")); }));
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8("Bad Name"), String::FromUtf8("x")); }));
             operation = request->SendWebRequest();
@@ -145,7 +148,7 @@ class Fetcher final : public MonoBehaviour {
             }
             return;
         }
-        if (!operation || !request || !request->get_isDone() || !post->get_isDone() || !multipart->get_isDone())
+        if (!operation || !request || !request->get_isDone() || !post->get_isDone() || !multipart->get_isDone() || !unknownCharset->get_isDone())
             return;
         Ref<String> error = request->get_error();
         gJournal.push_back(std::to_string(request->get_responseCode()) + " " + request->get_url()->ToUtf8() + " " +
@@ -157,6 +160,10 @@ class Fetcher final : public MonoBehaviour {
         post = nullptr;
         multipart->Dispose();
         multipart = nullptr;
+        // An encoding the player cannot decode: a warning, then UTF-8.
+        gJournal.push_back("fallback " + unknownCharset->get_downloadHandler()->get_text()->ToUtf8());
+        unknownCharset->Dispose();
+        unknownCharset = nullptr;
         operation = nullptr;
     }
 };
@@ -166,6 +173,7 @@ ZORBEL_CLASS_BEGIN(Fetcher, "WebRequestScriptTests", "Fetcher", WebRequestScript
     ZORBEL_FIELD(operation, zorbel::kPrivate)
     ZORBEL_FIELD(post, zorbel::kPrivate)
     ZORBEL_FIELD(multipart, zorbel::kPrivate)
+    ZORBEL_FIELD(unknownCharset, zorbel::kPrivate)
     ZORBEL_FIELD(frame, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
@@ -199,6 +207,8 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     SetTlsSystemRootsPath(roots.c_str());
     // "héllo wörld" in ISO-8859-1, named in quotes with a parameter after it.
     orvan::test::LoopbackHttpsServer server([](const orvan::test::LoopbackHttpRequest& request) -> std::string {
+        if (request.target == "/klingon")
+            return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=x-klingon\r\nContent-Length: 5\r\n\r\nok \xc3\xbc";
         if (request.target == "/start")
             return "HTTP/1.1 302 Found\r\nLocation: sub/../final\r\nContent-Length: 0\r\n\r\n";
         const std::string body = "h\xe9llo w\xf6rld";
@@ -224,7 +234,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 11 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 12 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -235,7 +245,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
             "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%",
             "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
-            "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same"}))
+            "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc"}))
         << log.ConsoleText();
     const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
     ASSERT_GE(seen.size(), 2u);
@@ -294,5 +304,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
             << entry.message;
     }
     EXPECT_EQ(notCompleted, 1u);
+    EXPECT_TRUE(log.HasMessage("Unsupported encoding 'x-klingon' in the content type: 'x-klingon' is not a supported encoding name. "
+                               "Decoding the download as UTF-8 instead."));
 }
 }  // namespace
