@@ -19,7 +19,7 @@ constexpr const char* kNotCompleted =
 
 void WWW::ctor(Ref<System::String> url)
 {
-    ctor(url, nullptr);
+    ctor(url, Ref<System::Array<uint8_t>>());
 }
 
 void WWW::ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData)
@@ -35,6 +35,14 @@ void WWW::ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData)
     upload->set_contentType(System::String::FromUtf8(kWwwUrlEncodedType));
     _uwr->set_uploadHandler(Ref<Networking::UploadHandler>(upload));
     _uwr->set_downloadHandler(Ref<Networking::DownloadHandler>(zorbel::New<Networking::DownloadHandlerBuffer>()));
+    _uwr->SendWebRequest();
+}
+
+void WWW::ctor(Ref<System::String> url, Ref<FormData> form)
+{
+    ScriptYieldInstruction::ctor();
+    _uwr = Networking::OrvanWebRequest::Post(url, form);
+    _uwr->set_chunkedTransfer(false);
     _uwr->SendWebRequest();
 }
 
@@ -94,6 +102,7 @@ ZORBEL_CLASS_BEGIN(WWW, "OrvanEngine", "WWW", OrvanWebRequestWWWModuleImage)
     ZORBEL_FIELD(_uwr, zorbel::kPrivate)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>), zorbel::kPublic)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>, Ref<System::Array<uint8_t>>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>, Ref<FormData>), zorbel::kPublic)
     ZORBEL_METHOD(get_isDone, zorbel::kPublic)
     ZORBEL_METHOD(get_stillWaiting, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(get_error, zorbel::kPublic)

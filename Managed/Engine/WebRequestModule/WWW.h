@@ -1,6 +1,7 @@
 // The legacy download: a yield instruction over one web request, sent at once; its text can be read
 // synchronously for local file URLs.
 #pragma once
+#include "Managed/Engine/WebRequestModule/FormData.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 
 ZORBEL_IMAGE_DECL(OrvanWebRequestWWWModuleImage)   // "OrvanEngine.OrvanWebRequestWWWModule.dll"
@@ -12,6 +13,8 @@ class WWW final : public ScriptYieldInstruction {
     // A GET without a body, or a POST when body bytes are given.
     void ctor(Ref<System::String> url);
     void ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData);
+    // A POST of the form.
+    void ctor(Ref<System::String> url, Ref<FormData> form);
     bool get_isDone();
     bool get_stillWaiting() override { return !get_isDone(); }
     // Null while not done; the request's error text, or for a status of 400 or more the status line.

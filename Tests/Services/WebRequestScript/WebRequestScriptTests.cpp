@@ -69,6 +69,7 @@ class Fetcher final : public MonoBehaviour {
     Ref<Networking::OrvanWebRequest> post;
     Ref<Networking::OrvanWebRequest> multipart;
     Ref<Networking::OrvanWebRequest> unknownCharset;
+    Ref<WWW> legacy;
     int32_t frame;
     void Update()
     {
@@ -119,6 +120,9 @@ class Fetcher final : public MonoBehaviour {
             multipart->SendWebRequest();
             unknownCharset = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/klingon"));
             unknownCharset->SendWebRequest();
+            Ref<FormData> legacyForm = zorbel::New<FormData>();
+            legacyForm->AddField(String::FromUtf8("k"), String::FromUtf8("v w"));
+            legacy = zorbel::New<WWW>(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/wwwform"), legacyForm);
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8(""), String::FromUtf8("x")); }));
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8("Bad Name"), String::FromUtf8("x")); }));
             operation = request->SendWebRequest();
@@ -148,7 +152,7 @@ class Fetcher final : public MonoBehaviour {
             }
             return;
         }
-        if (!operation || !request || !request->get_isDone() || !post->get_isDone() || !multipart->get_isDone() || !unknownCharset->get_isDone())
+        if (!operation || !request || !request->get_isDone() || !post->get_isDone() || !multipart->get_isDone() || !unknownCharset->get_isDone() || !legacy->get_isDone())
             return;
         Ref<String> error = request->get_error();
         gJournal.push_back(std::to_string(request->get_responseCode()) + " " + request->get_url()->ToUtf8() + " " +
@@ -164,6 +168,9 @@ class Fetcher final : public MonoBehaviour {
         gJournal.push_back("fallback " + unknownCharset->get_downloadHandler()->get_text()->ToUtf8());
         unknownCharset->Dispose();
         unknownCharset = nullptr;
+        gJournal.push_back("legacy form " + legacy->get_text()->ToUtf8());
+        legacy->Dispose();
+        legacy = nullptr;
         operation = nullptr;
     }
 };
@@ -174,6 +181,7 @@ ZORBEL_CLASS_BEGIN(Fetcher, "WebRequestScriptTests", "Fetcher", WebRequestScript
     ZORBEL_FIELD(post, zorbel::kPrivate)
     ZORBEL_FIELD(multipart, zorbel::kPrivate)
     ZORBEL_FIELD(unknownCharset, zorbel::kPrivate)
+    ZORBEL_FIELD(legacy, zorbel::kPrivate)
     ZORBEL_FIELD(frame, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
 ZORBEL_CLASS_END()
@@ -207,6 +215,11 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     SetTlsSystemRootsPath(roots.c_str());
     // "héllo wörld" in ISO-8859-1, named in quotes with a parameter after it.
     orvan::test::LoopbackHttpsServer server([](const orvan::test::LoopbackHttpRequest& request) -> std::string {
+        if (request.target == "/wwwform")
+            return std::string(request.method == "POST" && request.body == "k=v%20w" &&
+                        request.Header("Content-Type") != nullptr && *request.Header("Content-Type") == "application/x-www-form-urlencoded"
+                    ? "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nposted"
+                    : "HTTP/1.1 400 Bad Request\r\nContent-Length: 5\r\n\r\nwrong");
         if (request.target == "/klingon")
             return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=x-klingon\r\nContent-Length: 5\r\n\r\nok \xc3\xbc";
         if (request.target == "/start")
@@ -234,7 +247,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 12 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 13 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -245,7 +258,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
             "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%",
             "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
-            "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc"}))
+            "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc", "legacy form posted"}))
         << log.ConsoleText();
     const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
     ASSERT_GE(seen.size(), 2u);
