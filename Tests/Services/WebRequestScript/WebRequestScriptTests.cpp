@@ -54,6 +54,7 @@ std::string Raised(Call call)
         auto* exception = static_cast<Managed::System::Exception*>(e.Get());
         const std::string kind = e.Is<Managed::System::ArgumentException>() ? "ArgumentException"
             : e.Is<Managed::System::InvalidOperationException>()           ? "InvalidOperationException"
+            : e.Is<Managed::System::NullReferenceException>()              ? "NullReferenceException"
                                                                             : "other";
         return kind + ": " + exception->get_Message()->ToUtf8();
     }
@@ -135,6 +136,11 @@ class Fetcher final : public MonoBehaviour {
             post->set_uploadHandler(Ref<Networking::UploadHandler>(zorbel::New<Networking::UploadHandlerRaw>(bytes)));
             post->SendWebRequest();
             gJournal.push_back(Raised([&] { zorbel::New<Networking::UploadHandlerRaw>(Managed::System::Array<uint8_t>::New(0)); }));
+            // Disposed twice, released once; its data is then gone.
+            Ref<Networking::DownloadHandlerBuffer> released = zorbel::New<Networking::DownloadHandlerBuffer>();
+            released->Dispose();
+            released->Dispose();
+            gJournal.push_back(Raised([&] { released->get_data(); }));
             // A local file is read at once; an unfinished remote download is not.
             Ref<WWW> local = zorbel::New<WWW>(String::FromUtf8(gFileUrl));
             gJournal.push_back("file " + local->get_text()->ToUtf8());
@@ -247,7 +253,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 13 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 14 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -258,7 +264,8 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
             "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%",
             "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
-            "ArgumentException: Cannot create a data handler without payload data", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc", "legacy form posted"}))
+            "ArgumentException: Cannot create a data handler without payload data",
+            "NullReferenceException: DownloadHandler has already been destroyed", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc", "legacy form posted"}))
         << log.ConsoleText();
     const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
     ASSERT_GE(seen.size(), 2u);
