@@ -1,5 +1,8 @@
 #include "Managed/Engine/EngineImages.h"
 
+#include "Managed/Engine/WebRequestModule/Networking.h"
+#include "Managed/Engine/WebRequestModule/WWW.h"
+
 namespace Managed::OrvanEngine {
 
 void RegisterAnimationModuleImage(zorbel::ImageBuilder& b);
@@ -9,6 +12,10 @@ void RegisterImageConversionModuleImage(zorbel::ImageBuilder& b);
 void RegisterJSONSerializeModuleImage(zorbel::ImageBuilder& b);
 void RegisterPhysics2DModuleImage(zorbel::ImageBuilder& b);
 void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
+void RegisterOrvanWebRequestWWWModuleImage(zorbel::ImageBuilder& b);
+namespace Networking {
+void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
+}
 
 namespace {
 void RegisterFacadeImage(zorbel::ImageBuilder&) {}
@@ -27,6 +34,8 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&AnimationModuleImage, &RegisterAnimationModuleImage);
     zorbel::RegisterImage(&AudioModuleImage, &RegisterAudioModuleImage);
     zorbel::RegisterImage(&ImageConversionModuleImage, &RegisterImageConversionModuleImage);
+    zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
+    zorbel::RegisterImage(&::OrvanWebRequestWWWModuleImage, &RegisterOrvanWebRequestWWWModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

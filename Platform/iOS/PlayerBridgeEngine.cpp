@@ -39,6 +39,8 @@
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
+#include "Services/WebRequestBindings/WebRequestBindings.h"
+#include "Services/WebTransport/WebTransports.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -96,6 +98,10 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterAudioModule();
     // Web requests: the manager starts and stops with the engine and aborts what still runs.
     RegisterWebRequestModule();
+    // Requests leave the process through the file and URL-connection transports (loopback only
+    // unless the guard is turned off).
+    InstallWebTransports();
+    RegisterWebRequestBindings();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();
