@@ -39,10 +39,11 @@ PropertyNameRegistry s_Registry;
 
 // Handles made before the registry starts. Static initialisers may make any number of them, so
 // the table grows with the C heap, which exists before the engine's allocators do.
+// The name is copied: a caller may pass a buffer that is gone by the time the registry starts.
 struct DeferredPropertyName
 {
     FastPropertyName* handle;
-    const char* name;
+    char* name;
 };
 struct DeferredPropertyNames
 {
@@ -66,7 +67,13 @@ void DeferPropertyName(FastPropertyName& handle, const char* name)
         s_Deferred.entries = static_cast<DeferredPropertyName*>(grown);
         s_Deferred.capacity = capacity;
     }
-    s_Deferred.entries[s_Deferred.count++] = {&handle, name};
+    char* copy = strdup(name != nullptr ? name : "");
+    if (copy == nullptr)
+    {
+        std::fputs("Out of memory recording shader property names before start-up\n", stderr);
+        std::abort();
+    }
+    s_Deferred.entries[s_Deferred.count++] = {&handle, copy};
 }
 
 // Built-in tables first, in the order the device resolves tags; -1 when no table has the name.
@@ -219,7 +226,10 @@ void InitializeFastPropertyNames()
     DeferredPropertyNames deferred = s_Deferred;
     s_Deferred = {};
     for (size_t i = 0; i < deferred.count; ++i)
+    {
         InitFastPropertyName(*deferred.entries[i].handle, deferred.entries[i].name);
+        std::free(deferred.entries[i].name);
+    }
     std::free(deferred.entries);
 
     SetShaderPropertyNames(&s_RegistryPropertyNames);

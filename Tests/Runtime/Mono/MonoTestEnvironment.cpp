@@ -11,6 +11,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Tests/Runtime/Mono/DeviceFakes.h"
 #include "Tests/Runtime/Mono/AnimationWrapperFakes.h"
 #include "Tests/Runtime/Mono/Physics2DWrapperFakes.h"
@@ -38,6 +39,7 @@ public:
         AnimationWrapperFakes::Register();
         RegisterAudioBindings();
         RegisterImageConversionBindings();
+        RegisterWebRequestBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

@@ -104,6 +104,20 @@ TEST(FastPropertyNameTest, HandlesMadeBeforeStartUpAreResolvedAtStartUp)
     EXPECT_EQ(Handle("_Early"), 1);
 }
 
+// A name made while the registry is down may come from a buffer that is gone before start-up: the
+// deferred name is the registry's own copy (under ASan the read of the freed buffer failed).
+TEST(FastPropertyNameTest, ANameDeferredFromATemporaryBufferIsResolvedFromACopy)
+{
+    CleanupFastPropertyNames();
+    static FastPropertyName handle;
+    {
+        std::string name = "_AVeryLongPropertyNameThatLivesOnTheHeap";
+        InitFastPropertyName(handle, name.c_str());
+    }
+    PropertyNameRegistryScope registry;
+    EXPECT_STREQ(GetFastPropertyNameString(handle), "_AVeryLongPropertyNameThatLivesOnTheHeap");
+}
+
 TEST(FastPropertyNameTest, ManyThreadsRegisteringTheSameNamesGetOneIndexEach)
 {
     PropertyNameRegistryScope registry;
