@@ -1,6 +1,7 @@
 #include "Classes/ShellSeams.h"
 
 #include "Classes/DisplayManager.h"
+#include "Classes/KeyboardDelegate.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/OrvanAppController.h"
 #include "Classes/OrvanView.h"
@@ -23,6 +24,9 @@ ShellSeams InstalledShellSeams()
     seams.displayManagerUpdateDisplayListCache = [] { DisplayManager::Instance().updateDisplayListCacheInOrvan(); };
     seams.sensorsSetGyroSupport = SensorsSetGyroSupport;
     seams.sensorsStop = SensorsStop;
+    seams.keyboardDelegateInitialize = KeyboardDelegate::Initialize;
+    seams.keyboardStartReorientation = KeyboardDelegate::StartReorientation;
+    seams.keyboardFinishReorientation = KeyboardDelegate::FinishReorientation;
 
     seams.renderingViewInitializeForAPI = [](int api) { OrvanRenderingView::InitializeForAPI(api); };
     seams.createRenderingView = []() -> std::shared_ptr<host::uikit::View> { return OrvanView::initFromMainScreen(); };
