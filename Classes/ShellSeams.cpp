@@ -2,6 +2,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/LocalNotifications.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/OrvanAppController.h"
 #include "Classes/OrvanView.h"
@@ -25,6 +26,7 @@ ShellSeams InstalledShellSeams()
     seams.sensorsSetGyroSupport = SensorsSetGyroSupport;
     seams.sensorsStop = SensorsStop;
     seams.keyboardDelegateInitialize = KeyboardDelegate::Initialize;
+    seams.storeReceivedLocalNotification = StoreReceivedLocalNotification;
     seams.keyboardStartReorientation = KeyboardDelegate::StartReorientation;
     seams.keyboardFinishReorientation = KeyboardDelegate::FinishReorientation;
 
