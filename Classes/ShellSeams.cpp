@@ -1,5 +1,6 @@
 #include "Classes/ShellSeams.h"
 
+#include "Classes/CrashReporting.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/LocalNotifications.h"
@@ -25,6 +26,7 @@ ShellSeams InstalledShellSeams()
     seams.displayManagerUpdateDisplayListCache = [] { DisplayManager::Instance().updateDisplayListCacheInOrvan(); };
     seams.sensorsSetGyroSupport = SensorsSetGyroSupport;
     seams.sensorsStop = SensorsStop;
+    seams.crashReportingInit = [] { CrashReportingInit(); };
     seams.keyboardDelegateInitialize = KeyboardDelegate::Initialize;
     seams.storeReceivedLocalNotification = StoreReceivedLocalNotification;
     seams.keyboardStartReorientation = KeyboardDelegate::StartReorientation;
