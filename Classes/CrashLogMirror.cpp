@@ -10,7 +10,7 @@
 
 namespace
 {
-struct LogEntry
+struct MirroredLogLine
 {
     // Odd while the entry is written.
     std::atomic<uint32_t> sequence{0};
@@ -20,25 +20,25 @@ struct LogEntry
     uint32_t type = 0;
 };
 
-struct MetadataEntry
+struct MirroredMetadata
 {
     char key[kCrashMetadataKeyBytes] = {};
     char value[kCrashMetadataValueBytes] = {};
 };
 
-struct Mirror
+struct CrashMirror
 {
     std::mutex writers;
-    LogEntry log[kCrashLogMirrorEntries];
+    MirroredLogLine log[kCrashLogMirrorEntries];
     std::atomic<size_t> writePosition{0};
     std::atomic<bool> wrapped{false};
     // Odd while the table changes: a crash then leaves the metadata out.
     std::atomic<uint32_t> metadataSequence{0};
-    MetadataEntry metadata[kCrashMetadataEntries];
+    MirroredMetadata metadata[kCrashMetadataEntries];
     std::atomic<size_t> metadataCount{0};
 };
 
-Mirror gMirror;
+CrashMirror gCrashMirror;
 
 void CopyText(char* target, size_t capacity, const char* text)
 {
@@ -49,7 +49,7 @@ void CopyText(char* target, size_t capacity, const char* text)
 }
 
 // Fixed-buffer writes for the handler.
-struct Out
+struct SignalSafeWriter
 {
     int fd;
     uint8_t bytes[16];
@@ -102,7 +102,7 @@ size_t TextFieldBytes(size_t length)
     return 1 + VarintBytes(length) + length;
 }
 
-void WriteLogEntry(Out& out, const LogEntry& entry)
+void WriteLogEntry(SignalSafeWriter& out, const MirroredLogLine& entry)
 {
     const uint32_t before = entry.sequence.load(std::memory_order_acquire);
     if (before & 1)
@@ -131,9 +131,9 @@ void WriteLogEntry(Out& out, const LogEntry& entry)
 
 void CrashLogMirrorAppend(const char* message, uint64_t timestamp, uint32_t frameCount, uint32_t type)
 {
-    std::lock_guard lock(gMirror.writers);
-    const size_t at = gMirror.writePosition.load(std::memory_order_relaxed);
-    LogEntry& entry = gMirror.log[at];
+    std::lock_guard lock(gCrashMirror.writers);
+    const size_t at = gCrashMirror.writePosition.load(std::memory_order_relaxed);
+    MirroredLogLine& entry = gCrashMirror.log[at];
     entry.sequence.fetch_add(1, std::memory_order_acq_rel);
     CopyText(entry.message, sizeof(entry.message), message);
     entry.timestamp = timestamp;
@@ -141,49 +141,49 @@ void CrashLogMirrorAppend(const char* message, uint64_t timestamp, uint32_t fram
     entry.type = type;
     entry.sequence.fetch_add(1, std::memory_order_release);
     if (at + 1 == kCrashLogMirrorEntries)
-        gMirror.wrapped.store(true, std::memory_order_release);
-    gMirror.writePosition.store((at + 1) % kCrashLogMirrorEntries, std::memory_order_release);
+        gCrashMirror.wrapped.store(true, std::memory_order_release);
+    gCrashMirror.writePosition.store((at + 1) % kCrashLogMirrorEntries, std::memory_order_release);
 }
 
 void CrashLogMirrorSetMetadata(const char* key, const char* value)
 {
     if (key == nullptr)
         return;
-    std::lock_guard lock(gMirror.writers);
+    std::lock_guard lock(gCrashMirror.writers);
     char cut[kCrashMetadataKeyBytes];
     CopyText(cut, sizeof(cut), key);
-    const size_t count = gMirror.metadataCount.load(std::memory_order_relaxed);
+    const size_t count = gCrashMirror.metadataCount.load(std::memory_order_relaxed);
     size_t at = 0;
-    while (at < count && std::strcmp(gMirror.metadata[at].key, cut) < 0)
+    while (at < count && std::strcmp(gCrashMirror.metadata[at].key, cut) < 0)
         ++at;
-    const bool replace = at < count && std::strcmp(gMirror.metadata[at].key, cut) == 0;
+    const bool replace = at < count && std::strcmp(gCrashMirror.metadata[at].key, cut) == 0;
     if (!replace && count == kCrashMetadataEntries)
         return;
-    gMirror.metadataSequence.fetch_add(1, std::memory_order_acq_rel);
+    gCrashMirror.metadataSequence.fetch_add(1, std::memory_order_acq_rel);
     if (!replace)
     {
-        std::memmove(&gMirror.metadata[at + 1], &gMirror.metadata[at], (count - at) * sizeof(MetadataEntry));
-        CopyText(gMirror.metadata[at].key, kCrashMetadataKeyBytes, cut);
-        gMirror.metadataCount.store(count + 1, std::memory_order_relaxed);
+        std::memmove(&gCrashMirror.metadata[at + 1], &gCrashMirror.metadata[at], (count - at) * sizeof(MirroredMetadata));
+        CopyText(gCrashMirror.metadata[at].key, kCrashMetadataKeyBytes, cut);
+        gCrashMirror.metadataCount.store(count + 1, std::memory_order_relaxed);
     }
-    CopyText(gMirror.metadata[at].value, kCrashMetadataValueBytes, value);
-    gMirror.metadataSequence.fetch_add(1, std::memory_order_release);
+    CopyText(gCrashMirror.metadata[at].value, kCrashMetadataValueBytes, value);
+    gCrashMirror.metadataSequence.fetch_add(1, std::memory_order_release);
 }
 
 void CrashLogMirrorReset()
 {
-    std::lock_guard lock(gMirror.writers);
-    for (LogEntry& entry : gMirror.log)
+    std::lock_guard lock(gCrashMirror.writers);
+    for (MirroredLogLine& entry : gCrashMirror.log)
         entry.sequence.store(0, std::memory_order_relaxed);
-    gMirror.writePosition.store(0);
-    gMirror.wrapped.store(false);
-    gMirror.metadataSequence.fetch_add(2);
-    gMirror.metadataCount.store(0);
+    gCrashMirror.writePosition.store(0);
+    gCrashMirror.wrapped.store(false);
+    gCrashMirror.metadataSequence.fetch_add(2);
+    gCrashMirror.metadataCount.store(0);
 }
 
 void WriteCrashRecords(int fd)
 {
-    Out out{fd, {}};
+    SignalSafeWriter out{fd, {}};
     const char* type = nullptr;
     const char* message = nullptr;
     const char* stackTrace = nullptr;
@@ -197,20 +197,20 @@ void WriteCrashRecords(int fd)
         out.Text(26, stackTrace, stackLength);
     }
 
-    const size_t position = gMirror.writePosition.load(std::memory_order_acquire);
-    if (gMirror.wrapped.load(std::memory_order_acquire))
+    const size_t position = gCrashMirror.writePosition.load(std::memory_order_acquire);
+    if (gCrashMirror.wrapped.load(std::memory_order_acquire))
         for (size_t i = position; i < kCrashLogMirrorEntries; ++i)
-            WriteLogEntry(out, gMirror.log[i]);
+            WriteLogEntry(out, gCrashMirror.log[i]);
     for (size_t i = 0; i < position; ++i)
-        WriteLogEntry(out, gMirror.log[i]);
+        WriteLogEntry(out, gCrashMirror.log[i]);
 
-    const uint32_t sequence = gMirror.metadataSequence.load(std::memory_order_acquire);
+    const uint32_t sequence = gCrashMirror.metadataSequence.load(std::memory_order_acquire);
     if (sequence & 1)
         return;
-    const size_t count = gMirror.metadataCount.load(std::memory_order_acquire);
+    const size_t count = gCrashMirror.metadataCount.load(std::memory_order_acquire);
     for (size_t i = 0; i < count && i < kCrashMetadataEntries; ++i)
     {
-        const MetadataEntry& entry = gMirror.metadata[i];
+        const MirroredMetadata& entry = gCrashMirror.metadata[i];
         const size_t keyLength = strnlen(entry.key, kCrashMetadataKeyBytes);
         const size_t valueLength = strnlen(entry.value, kCrashMetadataValueBytes);
         out.Byte(98);

@@ -25,13 +25,13 @@ constexpr double kHideDelay = 0.05;
 // Room the Done and Cancel items take beside the one-line field.
 constexpr double kToolbarButtonsWidth = 174;
 
-host::foundation::RunLoop& MainLoop()
+host::foundation::RunLoop& KeyboardRunLoop()
 {
     host::uikit::Application* application = host::uikit::Application::Shared();
     return application ? application->GetRunLoop() : host::foundation::RunLoop::Main();
 }
 
-std::u16string FromUTF8(const char* text)
+std::u16string KeyboardTextFromUTF8(const char* text)
 {
     if (text == nullptr)
         return {};
@@ -41,7 +41,7 @@ std::u16string FromUTF8(const char* text)
     return units;
 }
 
-std::string ToUTF8(const std::u16string& units)
+std::string KeyboardTextToUTF8(const std::u16string& units)
 {
     core::string out;
     ConvertUTF16toUTF8(reinterpret_cast<const uint16_t*>(units.data()), units.size(), out);
@@ -83,13 +83,13 @@ size_t SequenceEnd(const std::u16string& text, size_t start)
     return end;
 }
 
-struct CodeRange
+struct EmojiRange
 {
     char16_t first;
     char16_t last;
 };
 
-constexpr CodeRange kEmojiUnits[] = {{0x00A9, 0x00A9}, {0x00AE, 0x00AE}, {0x203C, 0x203C}, {0x2049, 0x2049}, {0x2122, 0x2122},
+constexpr EmojiRange kEmojiUnits[] = {{0x00A9, 0x00A9}, {0x00AE, 0x00AE}, {0x203C, 0x203C}, {0x2049, 0x2049}, {0x2122, 0x2122},
     {0x2139, 0x2139}, {0x2194, 0x2199}, {0x21A9, 0x21AA}, {0x231A, 0x231B}, {0x2328, 0x2328}, {0x23CF, 0x23CF},
     {0x23E9, 0x23F3}, {0x23F8, 0x23FA}, {0x25AA, 0x25AB}, {0x25B6, 0x25B6}, {0x25C0, 0x25C0}, {0x25FB, 0x25FE},
     {0x2600, 0x2604}, {0x260E, 0x260E}, {0x2611, 0x2611}, {0x2614, 0x2615}, {0x2618, 0x2618}, {0x261D, 0x261D},
@@ -118,7 +118,7 @@ bool IsEmojiSequence(const std::u16string& text, size_t start, size_t end)
     if (end - start >= 2 && text[start + 1] == 0x20E3)
         return true;
     return std::any_of(std::begin(kEmojiUnits), std::end(kEmojiUnits),
-                       [u](const CodeRange& range) { return u >= range.first && u <= range.last; });
+                       [u](const EmojiRange& range) { return u >= range.first && u <= range.last; });
 }
 
 // The longest start of `text` of at most `units` UTF-16 units that ends between two composed
@@ -207,7 +207,7 @@ KeyboardDelegate::~KeyboardDelegate()
 {
     for (const auto token : _observers)
         host::foundation::DefaultNotificationCenter().RemoveObserver(token);
-    MainLoop().CancelPerformRequests(this);
+    KeyboardRunLoop().CancelPerformRequests(this);
 }
 
 void KeyboardDelegate::Initialize()
@@ -278,7 +278,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParam& param)
 {
     if (!_editView->IsHidden())
     {
-        MainLoop().CancelPerformRequests(this);
+        KeyboardRunLoop().CancelPerformRequests(this);
         if (param.multiline != _cachedKeyboardParam.multiline || param.secure != _cachedKeyboardParam.secure ||
             param.keyboardType != _cachedKeyboardParam.keyboardType ||
             param.autocorrectionType != _cachedKeyboardParam.autocorrectionType || param.appearance != _cachedKeyboardParam.appearance)
@@ -288,7 +288,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParam& param)
     if (_active)
         hide();
 
-    _initialText = FromUTF8(param.text);
+    _initialText = KeyboardTextFromUTF8(param.text);
     _characterLimit = param.characterLimit;
     _multiline = param.multiline;
 
@@ -312,7 +312,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParam& param)
         _textField->SetText(_initialText);
         traits.returnKey = _textField->traits.returnKey;
         _textField->traits = traits;
-        _textField->placeholder = FromUTF8(param.placeholder);
+        _textField->placeholder = KeyboardTextFromUTF8(param.placeholder);
         _editView = _fieldToolbar;
     }
     shouldHideInput(gHideInputSetting);
@@ -332,7 +332,7 @@ void KeyboardDelegate::hide()
 
 void KeyboardDelegate::showUI()
 {
-    MainLoop().CancelPerformRequests(this);
+    KeyboardRunLoop().CancelPerformRequests(this);
     host::uikit::TextEditor& editor = inputEditor();
     if (editor.IsFirstResponder())
         return;
@@ -344,7 +344,7 @@ void KeyboardDelegate::showUI()
 
 void KeyboardDelegate::hideUI()
 {
-    host::foundation::RunLoop& loop = MainLoop();
+    host::foundation::RunLoop& loop = KeyboardRunLoop();
     loop.CancelPerformRequests(this);
     loop.PerformAfterDelay(this, kHideDelay, [this] { hideUIDelayed(); });
 }
@@ -544,12 +544,12 @@ void KeyboardLoseFocus()
 
 void KeyboardSetText(const char* text)
 {
-    KeyboardDelegate::Instance()->setText(FromUTF8(text));
+    KeyboardDelegate::Instance()->setText(KeyboardTextFromUTF8(text));
 }
 
 std::string KeyboardGetText()
 {
-    return ToUTF8(KeyboardDelegate::Instance()->getText());
+    return KeyboardTextToUTF8(KeyboardDelegate::Instance()->getText());
 }
 
 bool KeyboardIsActive()

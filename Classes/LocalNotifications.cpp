@@ -15,7 +15,7 @@ std::vector<std::unique_ptr<LocalNotificationHandle>>& ReceivedList()
 }
 
 template <typename T>
-const T* ValueOf(const host::uikit::Dictionary& dictionary, const char* key)
+const T* NotificationValue(const host::uikit::Dictionary& dictionary, const char* key)
 {
     const auto found = dictionary.find(key);
     return found == dictionary.end() ? nullptr : std::any_cast<T>(&found->second);
@@ -106,9 +106,9 @@ void StoreReceivedLocalNotification(const std::any& notification)
     else if (const auto* dictionary = std::any_cast<host::uikit::Dictionary>(&notification))
     {
         copy = host::uikit::LocalNotification::Make();
-        if (const auto* body = ValueOf<std::string>(*dictionary, "alertBody"))
+        if (const auto* body = NotificationValue<std::string>(*dictionary, "alertBody"))
             copy.alertBody = *body;
-        if (const auto* fireDate = ValueOf<double>(*dictionary, "fireDate"))
+        if (const auto* fireDate = NotificationValue<double>(*dictionary, "fireDate"))
             copy.fireDate = *fireDate;
     }
     else
