@@ -31,12 +31,12 @@ namespace
 using namespace host::uikit;
 
 template <typename Proc>
-Proc GL(const char* name)
+Proc VideoGL(const char* name)
 {
     return reinterpret_cast<Proc>(ResolveGlesProc(name));
 }
 
-class GlesView : public View
+class VideoGlesView : public View
 {
 public:
     using View::View;
@@ -45,7 +45,7 @@ protected:
     std::shared_ptr<host::quartzcore::Layer> MakeLayer() const override { return std::make_shared<host::quartzcore::GlesLayer>(); }
 };
 
-class Recorder : public VideoPlayerDelegate
+class VideoEventRecorder : public VideoPlayerDelegate
 {
 public:
     void onPlayerReady() override { events.push_back("ready"); }
@@ -71,7 +71,7 @@ protected:
         controller->selectRenderingAPI();
         InitRenderingGLES();
         DisplayManager::Initialize();
-        view = std::make_shared<GlesView>(Rect{{0, 0}, {64, 48}});
+        view = std::make_shared<VideoGlesView>(Rect{{0, 0}, {64, 48}});
         window = std::make_shared<Window>(Rect{{0, 0}, {64, 48}});
         window->AddSubview(view);
         DisplayManager::Instance().mainDisplay()->createWithWindowAndView(window, view);
@@ -104,13 +104,13 @@ protected:
     std::vector<uint8_t> ReadTexture(GLuint texture, int width, int height)
     {
         GLuint framebuffer = 0;
-        GL<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-        GL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-        GL<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        VideoGL<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+        VideoGL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+        VideoGL<PFNGLFRAMEBUFFERTEXTURE2DPROC>("glFramebufferTexture2D")(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4));
-        GL<PFNGLREADPIXELSPROC>("glReadPixels")(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        GL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, 0);
-        GL<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")(1, &framebuffer);
+        VideoGL<PFNGLREADPIXELSPROC>("glReadPixels")(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        VideoGL<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, 0);
+        VideoGL<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")(1, &framebuffer);
         return pixels;
     }
 
@@ -120,7 +120,7 @@ protected:
     std::unique_ptr<Application> app;
     std::shared_ptr<View> view;
     std::shared_ptr<Window> window;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<VideoEventRecorder> recorder = std::make_shared<VideoEventRecorder>();
     std::shared_ptr<VideoPlayer> player;
 };
 
@@ -155,10 +155,10 @@ TEST_F(VideoTextureTest, TheFrameDueReachesAGlesTextureWithItsTestPattern)
         EXPECT_EQ(rgba[3], 255) << x << "," << y;
     }
     GLint filter = 0;
-    GL<PFNGLBINDTEXTUREPROC>("glBindTexture")(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    GL<PFNGLGETTEXPARAMETERIVPROC>("glGetTexParameteriv")(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    VideoGL<PFNGLBINDTEXTUREPROC>("glBindTexture")(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    VideoGL<PFNGLGETTEXPARAMETERIVPROC>("glGetTexParameteriv")(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
     EXPECT_EQ(filter, GL_LINEAR);
-    GL<PFNGLBINDTEXTUREPROC>("glBindTexture")(GL_TEXTURE_2D, 0);
+    VideoGL<PFNGLBINDTEXTUREPROC>("glBindTexture")(GL_TEXTURE_2D, 0);
 
     // Whole-second seeks.
     player->seekTo(1.7f);
