@@ -29,7 +29,7 @@ struct GameCenterState
     std::deque<QueuedCall> queue;
 };
 
-GameCenterState& State()
+GameCenterState& GameCenterShared()
 {
     static GameCenterState state;
     return state;
@@ -37,7 +37,7 @@ GameCenterState& State()
 
 bool Supported()
 {
-    GameCenterState& state = State();
+    GameCenterState& state = GameCenterShared();
     if (!state.supported)
         state.supported = host::gamekit::LoadGameKit();
     return *state.supported;
@@ -45,14 +45,14 @@ bool Supported()
 
 void Invoke(const char* method, std::vector<std::any> arguments)
 {
-    if (State().managed.invoke)
-        State().managed.invoke(method, arguments);
+    if (GameCenterShared().managed.invoke)
+        GameCenterShared().managed.invoke(method, arguments);
 }
 
 void Queue(const char* method, std::vector<std::any> arguments)
 {
-    std::lock_guard lock(State().queueMutex);
-    State().queue.push_back({method, std::move(arguments)});
+    std::lock_guard lock(GameCenterShared().queueMutex);
+    GameCenterShared().queue.push_back({method, std::move(arguments)});
 }
 
 // GameKit may call back on any thread; managed code and textures belong to the main thread.
@@ -63,16 +63,16 @@ void OnMain(std::function<void()> work)
 
 GameCenterObject Placeholder()
 {
-    const auto& create = State().managed.createRuntimeTexture2D;
+    const auto& create = GameCenterShared().managed.createRuntimeTexture2D;
     return create ? create(kPlaceholderSize, kPlaceholderSize, kTextureFormatRGBA32) : nullptr;
 }
 
 GameCenterObject PhotoTexture(const host::gamekit::Photo& photo)
 {
-    const auto& create = State().managed.createRuntimeTexture2D;
+    const auto& create = GameCenterShared().managed.createRuntimeTexture2D;
     GameCenterObject texture = create ? create(photo.width, photo.height, kTextureFormatRGBA32) : nullptr;
-    if (texture && State().managed.loadImageIntoTexture)
-        State().managed.loadImageIntoTexture(texture, photo.png);
+    if (texture && GameCenterShared().managed.loadImageIntoTexture)
+        GameCenterShared().managed.loadImageIntoTexture(texture, photo.png);
     return texture;
 }
 
@@ -147,7 +147,7 @@ void LoadUserIds(const std::vector<std::string>& identifiers, bool friends, std:
 
 void SetGameCenterManagedSide(GameCenterManagedSide side)
 {
-    State().managed = std::move(side);
+    GameCenterShared().managed = std::move(side);
 }
 
 void GameCenterAuthenticate()
@@ -158,7 +158,7 @@ void GameCenterAuthenticate()
         return Invoke("AuthenticateCallbackWrapper", {1, std::optional<std::string>()});
     host::gamekit::SetAuthenticateHandler([](const std::optional<std::string>& viewController, const std::string& error) {
         OnMain([viewController, error] {
-            GameCenterState& state = State();
+            GameCenterState& state = GameCenterShared();
             if (viewController)
             {
                 state.presenting = true;
@@ -176,7 +176,7 @@ void GameCenterAuthenticate()
                 return Queue("AuthenticateCallbackWrapper", {0, std::optional<std::string>(error)});
             host::gamekit::LoadPhoto("", [](std::optional<host::gamekit::Photo> photo, std::string) {
                 OnMain([photo] {
-                    State().localPlayerImage = PhotoResult(photo);
+                    GameCenterShared().localPlayerImage = PhotoResult(photo);
                     Queue("AuthenticateCallbackWrapper", {1, std::optional<std::string>()});
                 });
             });
@@ -206,10 +206,10 @@ bool GameCenterIsUnderage()
 
 GameCenterObject GameCenterGetUserImage()
 {
-    if (GameCenterGetAuthenticated() && State().localPlayerImage)
-        return State().localPlayerImage;
-    State().localPlayerImage = Placeholder();
-    return State().localPlayerImage;
+    if (GameCenterGetAuthenticated() && GameCenterShared().localPlayerImage)
+        return GameCenterShared().localPlayerImage;
+    GameCenterShared().localPlayerImage = Placeholder();
+    return GameCenterShared().localPlayerImage;
 }
 
 void GameCenterLoadFriends(GameCenterObject callback)
@@ -224,7 +224,7 @@ void GameCenterLoadUsers(const std::vector<std::string>& identifiers, GameCenter
 
 void ExecuteGameCenterCallbacks()
 {
-    GameCenterState& state = State();
+    GameCenterState& state = GameCenterShared();
     std::lock_guard lock(state.queueMutex);
     if (state.queue.empty())
         return;
@@ -236,7 +236,7 @@ void ExecuteGameCenterCallbacks()
 
 void ResetGameCenter()
 {
-    GameCenterState& state = State();
+    GameCenterState& state = GameCenterShared();
     std::lock_guard lock(state.queueMutex);
     state.queue.clear();
     state.supported.reset();
