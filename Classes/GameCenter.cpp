@@ -145,6 +145,26 @@ void LoadUserIds(const std::vector<std::string>& identifiers, bool friends, std:
 }
 }
 
+void GameCenterInvoke(const char* method, std::vector<std::any> arguments)
+{
+    Invoke(method, std::move(arguments));
+}
+
+void GameCenterQueue(const char* method, std::vector<std::any> arguments)
+{
+    Queue(method, std::move(arguments));
+}
+
+void GameCenterOnMain(std::function<void()> work)
+{
+    OnMain(std::move(work));
+}
+
+GameCenterObject GameCenterPhotoTexture(const host::gamekit::Photo& photo)
+{
+    return PhotoTexture(photo);
+}
+
 void SetGameCenterManagedSide(GameCenterManagedSide side)
 {
     GameCenterShared().managed = std::move(side);

@@ -35,6 +35,17 @@ struct GameCenterManagedSide
 };
 void SetGameCenterManagedSide(GameCenterManagedSide side);
 
+namespace host::gamekit
+{
+struct Photo;
+}
+// For the achievement and leaderboard half: the immediate call, the queued call, the hop to the
+// main thread, and a texture from a photo.
+void GameCenterInvoke(const char* method, std::vector<std::any> arguments);
+void GameCenterQueue(const char* method, std::vector<std::any> arguments);
+void GameCenterOnMain(std::function<void()> work);
+GameCenterObject GameCenterPhotoTexture(const host::gamekit::Photo& photo);
+
 void GameCenterAuthenticate();
 bool GameCenterGetAuthenticated();
 std::string GameCenterUserName();

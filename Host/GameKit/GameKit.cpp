@@ -1,5 +1,6 @@
 #include "Host/GameKit/GameKit.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Host/Foundation/OperationQueue.h"
@@ -102,6 +103,82 @@ void LoadPhoto(const std::string& playerID, std::function<void(std::optional<Pho
                     photo = player.photo;
     }
     CompletionQueue().AddOperation([completion, photo] { completion(photo, photo ? "" : "The photo could not be loaded."); });
+}
+
+void LoadAchievements(std::function<void(std::vector<Achievement>, std::string)> completion)
+{
+    std::lock_guard lock(TheFake().mutex);
+    ++TheFake().state.achievementLoads;
+    const std::string error = TheFake().state.achievementError;
+    const std::vector<Achievement> list = error.empty() ? TheFake().state.achievements : std::vector<Achievement>{};
+    CompletionQueue().AddOperation([completion, list, error] { completion(list, error); });
+}
+
+void LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescription>, std::string)> completion)
+{
+    std::lock_guard lock(TheFake().mutex);
+    const std::string error = TheFake().state.achievementError;
+    const std::vector<AchievementDescription> list = error.empty() ? TheFake().state.descriptions : std::vector<AchievementDescription>{};
+    CompletionQueue().AddOperation([completion, list, error] { completion(list, error); });
+}
+
+void LoadAchievementImage(const std::string& identifier, std::function<void(std::optional<Photo>, std::string)> completion)
+{
+    std::optional<Photo> image;
+    {
+        std::lock_guard lock(TheFake().mutex);
+        for (const AchievementDescription& each : TheFake().state.descriptions)
+            if (each.identifier == identifier)
+                image = each.image;
+    }
+    CompletionQueue().AddOperation([completion, image] { completion(image, image ? "" : "The image could not be loaded."); });
+}
+
+void ReportAchievements(const std::vector<Achievement>& achievements, std::function<void(std::string)> completion)
+{
+    std::lock_guard lock(TheFake().mutex);
+    const std::string error = TheFake().state.achievementError;
+    if (error.empty())
+        TheFake().state.reportedAchievements.insert(TheFake().state.reportedAchievements.end(), achievements.begin(), achievements.end());
+    CompletionQueue().AddOperation([completion, error] { completion(error); });
+}
+
+void ResetAchievements(std::function<void(std::string)> completion)
+{
+    std::lock_guard lock(TheFake().mutex);
+    ++TheFake().state.resets;
+    const std::string error = TheFake().state.achievementError;
+    CompletionQueue().AddOperation([completion, error] { completion(error); });
+}
+
+void ReportScores(const std::vector<Score>& scores, std::function<void(std::string)> completion)
+{
+    std::lock_guard lock(TheFake().mutex);
+    const std::string error = TheFake().state.scoreError;
+    if (error.empty())
+        TheFake().state.reportedScores.insert(TheFake().state.reportedScores.end(), scores.begin(), scores.end());
+    CompletionQueue().AddOperation([completion, error] { completion(error); });
+}
+
+void LoadScores(const std::string& leaderboard, int rangeStart, int rangeLength, std::function<void(std::vector<Score>, std::string)> completion)
+{
+    std::lock_guard lock(TheFake().mutex);
+    const std::string error = TheFake().state.scoreError;
+    std::vector<Score> found;
+    if (error.empty())
+    {
+        for (const Score& score : TheFake().state.scores)
+            if (score.leaderboardIdentifier == leaderboard)
+                found.push_back(score);
+        std::stable_sort(found.begin(), found.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
+        for (size_t i = 0; i < found.size(); ++i)
+            found[i].rank = static_cast<int32_t>(i + 1);
+        const size_t first = static_cast<size_t>(std::max(rangeStart, 1) - 1);
+        found.erase(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(std::min(first, found.size())));
+        if (found.size() > static_cast<size_t>(std::max(rangeLength, 0)))
+            found.resize(static_cast<size_t>(std::max(rangeLength, 0)));
+    }
+    CompletionQueue().AddOperation([completion, found, error] { completion(found, error); });
 }
 
 void WaitForGameKit()

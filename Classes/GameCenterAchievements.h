@@ -1,0 +1,54 @@
+#pragma once
+// Game Center achievements and scores for the scripts: descriptions with their images, progress
+// through a local cache that refuses reports that would not raise an achievement, reset, and
+// scores reported and loaded with their 64-bit values split in two 32-bit halves. Main thread
+// only; GameKit's completions hop to it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Classes/GameCenter.h"
+
+struct GcAchievementDescriptionData
+{
+    std::optional<std::string> identifier;
+    std::optional<std::string> title;
+    GameCenterObject image;
+    std::optional<std::string> achievedDescription;
+    std::optional<std::string> unachievedDescription;
+    int32_t hidden = 0;
+    int32_t points = 0;
+};
+
+struct GcAchievementData
+{
+    std::optional<std::string> identifier;
+    double percentComplete = 0;
+    int32_t completed = 0;
+    int32_t hidden = 0;
+    int32_t lastReportedDate = 0;
+};
+
+struct GcScoreData
+{
+    std::optional<std::string> leaderboardIdentifier;
+    int32_t valueLow = 0;
+    int32_t valueHigh = 0;
+    int32_t date = 0;
+    std::optional<std::string> formattedValue;
+    std::optional<std::string> playerID;
+    int32_t rank = 0;
+};
+
+// The two halves of a score as managed code reads them.
+void SplitScoreValue(int64_t value, int32_t& low, int32_t& high);
+
+void GameCenterLoadAchievementDescriptions(GameCenterObject callback);
+void GameCenterLoadAchievements(GameCenterObject callback);
+void GameCenterReportProgress(const std::string& identifier, double percent, GameCenterObject callback);
+void GameCenterResetAllAchievements();
+void GameCenterShowDefaultAchievementBanner(bool show);
+void GameCenterReportScore(int64_t score, const std::string& leaderboard, GameCenterObject callback);
+void GameCenterLoadScores(const std::string& leaderboard, GameCenterObject callback);
+// Forgets the cache and the banner setting (tests).
+void ResetGameCenterAchievements();
