@@ -2,6 +2,7 @@
 
 #include "Classes/CrashReporting.h"
 #include "Classes/DisplayManager.h"
+#include "Classes/FullScreenVideoPlayback.h"
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/LocalNotifications.h"
 #include "Classes/MotionSensors.h"
@@ -26,6 +27,7 @@ ShellSeams InstalledShellSeams()
     seams.displayManagerUpdateDisplayListCache = [] { DisplayManager::Instance().updateDisplayListCacheInOrvan(); };
     seams.sensorsSetGyroSupport = SensorsSetGyroSupport;
     seams.sensorsStop = SensorsStop;
+    seams.fullScreenVideoTryResume = ShellResumeFullScreenVideo;
     seams.crashReportingInit = [] { CrashReportingInit(); };
     seams.keyboardDelegateInitialize = KeyboardDelegate::Initialize;
     seams.storeReceivedLocalNotification = StoreReceivedLocalNotification;
