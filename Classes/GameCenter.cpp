@@ -165,6 +165,11 @@ GameCenterObject GameCenterPhotoTexture(const host::gamekit::Photo& photo)
     return PhotoTexture(photo);
 }
 
+const GameCenterManagedSide& GameCenterManagedSideInUse()
+{
+    return GameCenterShared().managed;
+}
+
 void SetGameCenterManagedSide(GameCenterManagedSide side)
 {
     GameCenterShared().managed = std::move(side);

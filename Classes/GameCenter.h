@@ -29,11 +29,14 @@ struct GameCenterManagedSide
     // Runs the named static method of the platform class with its arguments (int, optional
     // string, GameCenterObject or GcUserProfileData).
     std::function<void(const char* method, const std::vector<std::any>& arguments)> invoke;
+    // Runs the named method of a managed object (a leaderboard).
+    std::function<void(const GameCenterObject& object, const char* method, const std::vector<std::any>& arguments)> invokeOn;
     std::function<GameCenterObject(int width, int height, int format)> createRuntimeTexture2D;
     std::function<bool(const GameCenterObject& texture, const std::vector<uint8_t>& png)> loadImageIntoTexture;
     std::function<void(bool focused)> setPlayerFocus;
 };
 void SetGameCenterManagedSide(GameCenterManagedSide side);
+const GameCenterManagedSide& GameCenterManagedSideInUse();
 
 namespace host::gamekit
 {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Host/Foundation/Log.h"
@@ -188,6 +189,65 @@ void GameCenterLoadScores(const std::string& leaderboard, GameCenterObject callb
             GameCenterInvoke("ScoreLoaderCallbackWrapper", {callback, array});
         });
     });
+}
+
+namespace
+{
+// The records alive; a load's completion checks its record is still here.
+std::set<GcLeaderboardRecord*> gLeaderboards;
+}
+
+GcLeaderboardRecord* GcLeaderboardLoadScores(GameCenterObject leaderboard, const std::string& identifier, int, int,
+                                             const std::vector<std::string>* playerIDs, int rangeStart, int rangeLength,
+                                             GameCenterObject callback)
+{
+    const std::vector<std::string> ids = playerIDs ? *playerIDs : std::vector<std::string>{};
+    // With player identifiers the leaderboard exists only once the players are loaded.
+    auto* record = new GcLeaderboardRecord{leaderboard, ids.empty(), true};
+    gLeaderboards.insert(record);
+    host::gamekit::LoadLeaderboard(identifier, ids, rangeStart, rangeLength,
+                                   [record, callback](std::vector<host::gamekit::Score> scores, host::gamekit::LeaderboardResult result, std::string error) {
+        GameCenterOnMain([record, callback, scores, result, error] {
+            if (!gLeaderboards.count(record))
+                return;
+            record->created = true;
+            record->loading = false;
+            const GameCenterManagedSide& side = GameCenterManagedSideInUse();
+            if (!error.empty())
+            {
+                host::foundation::Log("Failed to load scores %s\n", error.c_str());
+                return GameCenterQueue("LeaderboardCallbackWrapper", {callback, 0});
+            }
+            std::vector<GcScoreData> array;
+            for (size_t i = 0; i < scores.size(); ++i)
+            {
+                host::foundation::Log("Nr %d: %s - %s - %lld\n", static_cast<int>(i), scores[i].playerID.c_str(),
+                                      scores[i].formattedValue.c_str(), static_cast<long long>(scores[i].date));
+                array.push_back(ScoreRecord(scores[i]));
+            }
+            if (side.invokeOn)
+            {
+                side.invokeOn(record->managed, "SetScores", {array});
+                if (result.localPlayerScore)
+                    side.invokeOn(record->managed, "SetLocalScore", {ScoreRecord(*result.localPlayerScore)});
+                side.invokeOn(record->managed, "SetMaxRange", {result.maxRange});
+                side.invokeOn(record->managed, "SetTitle", {std::optional<std::string>(result.title)});
+            }
+            GameCenterQueue("LeaderboardCallbackWrapper", {callback, 1});
+        });
+    });
+    return record;
+}
+
+bool GcLeaderboardLoading(const GcLeaderboardRecord* record)
+{
+    return record && record->created && record->loading;
+}
+
+void GcLeaderboardDispose(GcLeaderboardRecord* record)
+{
+    if (record && gLeaderboards.erase(record))
+        delete record;
 }
 
 void ResetGameCenterAchievements()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Classes/GameCenter.h"
 
@@ -50,5 +51,19 @@ void GameCenterResetAllAchievements();
 void GameCenterShowDefaultAchievementBanner(bool show);
 void GameCenterReportScore(int64_t score, const std::string& leaderboard, GameCenterObject callback);
 void GameCenterLoadScores(const std::string& leaderboard, GameCenterObject callback);
+// The native partner of a managed leaderboard: alive from its load to Dispose.
+struct GcLeaderboardRecord
+{
+    GameCenterObject managed;
+    bool created = false;
+    bool loading = false;
+};
+GcLeaderboardRecord* GcLeaderboardLoadScores(GameCenterObject leaderboard, const std::string& identifier, int timeScope, int playerScope,
+                                             const std::vector<std::string>* playerIDs, int rangeStart, int rangeLength,
+                                             GameCenterObject callback);
+bool GcLeaderboardLoading(const GcLeaderboardRecord* record);
+// The record's load may still be running: it finds the record gone and calls nothing.
+void GcLeaderboardDispose(GcLeaderboardRecord* record);
+
 // Forgets the cache and the banner setting (tests).
 void ResetGameCenterAchievements();

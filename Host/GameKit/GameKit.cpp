@@ -181,6 +181,34 @@ void LoadScores(const std::string& leaderboard, int rangeStart, int rangeLength,
     CompletionQueue().AddOperation([completion, found, error] { completion(found, error); });
 }
 
+void LoadLeaderboard(const std::string& leaderboard, const std::vector<std::string>& playerIDs, int rangeStart, int rangeLength,
+                     std::function<void(std::vector<Score>, LeaderboardResult, std::string)> completion)
+{
+    LoadScores(leaderboard, 1, 1 << 30, [=](std::vector<Score> all, std::string error) {
+        LeaderboardResult result;
+        std::vector<Score> kept;
+        {
+            std::lock_guard lock(TheFake().mutex);
+            for (const auto& [identifier, title] : TheFake().state.leaderboardTitles)
+                if (identifier == leaderboard)
+                    result.title = title;
+            for (const Score& score : all)
+            {
+                if (score.playerID == TheFake().state.playerID)
+                    result.localPlayerScore = score;
+                if (playerIDs.empty() || std::find(playerIDs.begin(), playerIDs.end(), score.playerID) != playerIDs.end())
+                    kept.push_back(score);
+            }
+        }
+        result.maxRange = static_cast<int64_t>(kept.size());
+        const size_t first = static_cast<size_t>(std::max(rangeStart, 1) - 1);
+        kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(first, kept.size())));
+        if (kept.size() > static_cast<size_t>(std::max(rangeLength, 0)))
+            kept.resize(static_cast<size_t>(std::max(rangeLength, 0)));
+        completion(kept, result, error);
+    });
+}
+
 void WaitForGameKit()
 {
     CompletionQueue().WaitUntilAllOperationsAreFinished();

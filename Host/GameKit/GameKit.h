@@ -84,6 +84,16 @@ struct GameKitState
     std::vector<Score> reportedScores;
     int achievementLoads = 0;
     int resets = 0;
+    // Leaderboard titles by identifier.
+    std::vector<std::pair<std::string, std::string>> leaderboardTitles;
+};
+
+// What a leaderboard load gives besides its scores.
+struct LeaderboardResult
+{
+    std::optional<Score> localPlayerScore;
+    int64_t maxRange = 0;
+    std::string title;
 };
 
 GameKitState& FakeGameKit();
@@ -108,6 +118,10 @@ void ResetAchievements(std::function<void(std::string)> completion);
 void ReportScores(const std::vector<Score>& scores, std::function<void(std::string)> completion);
 // The scores of a leaderboard, best first, ranks from 1, within `rangeStart` and `rangeLength`.
 void LoadScores(const std::string& leaderboard, int rangeStart, int rangeLength, std::function<void(std::vector<Score>, std::string)> completion);
+// A leaderboard's scores, optionally only those of `playerIDs`, with the local player's score,
+// the number of scores and the title.
+void LoadLeaderboard(const std::string& leaderboard, const std::vector<std::string>& playerIDs, int rangeStart, int rangeLength,
+                     std::function<void(std::vector<Score>, LeaderboardResult, std::string)> completion);
 // Returns once every completion started so far has run.
 void WaitForGameKit();
 }

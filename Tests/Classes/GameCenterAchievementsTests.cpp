@@ -171,4 +171,35 @@ TEST_F(GameCenterAchievementsTest, ScoresCarryTheirSixtyFourBitValueInTwoHalves)
     EXPECT_TRUE(std::any_cast<const std::vector<GcScoreData>&>(args[0][1]).empty());
     EXPECT_EQ(capture.Messages().back(), "Failed to load scores offline");
 }
+
+TEST_F(GameCenterAchievementsTest, ALeaderboardGetsItsScoresLocalScoreRangeAndTitle)
+{
+    GameCenterManagedSide side = GameCenterManagedSideInUse();
+    std::vector<std::string> onBoard;
+    side.invokeOn = [&onBoard](const GameCenterObject&, const char* method, const std::vector<std::any>&) { onBoard.emplace_back(method); };
+    SetGameCenterManagedSide(side);
+    host::gamekit::FakeGameKit().playerID = "me";
+    host::gamekit::FakeGameKit().leaderboardTitles = {{"board", "Best"}};
+    host::gamekit::FakeGameKit().scores = {{"board", 10, 0, "10", "me", 0}, {"board", 30, 0, "30", "you", 0}, {"board", 20, 0, "20", "them", 0}};
+
+    GcLeaderboardRecord* record = GcLeaderboardLoadScores(std::make_shared<int>(1), "board", 2, 0, nullptr, 1, 2, callback);
+    EXPECT_TRUE(GcLeaderboardLoading(record));
+    Settle();
+    EXPECT_FALSE(GcLeaderboardLoading(record));
+    EXPECT_EQ(onBoard, (std::vector<std::string>{"SetScores", "SetLocalScore", "SetMaxRange", "SetTitle"}));
+    Frames(1);
+    EXPECT_EQ(calls.back(), "LeaderboardCallbackWrapper");
+    EXPECT_EQ(std::any_cast<int>(args.back()[1]), 1);
+    GcLeaderboardDispose(record);
+
+    // With player identifiers the leaderboard exists only once they are loaded; a record disposed
+    // before its load ends hears nothing.
+    const std::vector<std::string> ids = {"you"};
+    record = GcLeaderboardLoadScores(std::make_shared<int>(2), "board", 2, 0, &ids, 1, 10, callback);
+    EXPECT_FALSE(GcLeaderboardLoading(record));
+    GcLeaderboardDispose(record);
+    onBoard.clear();
+    Settle();
+    EXPECT_TRUE(onBoard.empty());
+}
 }
