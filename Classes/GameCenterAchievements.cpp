@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "Classes/OrvanAppController.h"
 #include "Host/Foundation/Log.h"
 #include "Host/GameKit/GameKit.h"
 
@@ -254,4 +255,61 @@ void ResetGameCenterAchievements()
 {
     gAchievementCache.reset();
     gShowCompletionBanner = false;
+}
+
+namespace
+{
+// The screen showing and the controller it was presented on.
+std::shared_ptr<GameCenterViewController> gShownScreen;
+std::weak_ptr<host::uikit::ViewController> gScreenPresenter;
+
+void ShowScreen(std::shared_ptr<GameCenterViewController> screen)
+{
+    if (gShownScreen)
+        GameCenterViewControllerDidFinish();
+    std::shared_ptr<host::uikit::ViewController> root = ShellRootViewController();
+    if (root)
+        root->SetPresentedViewController(screen);
+    gScreenPresenter = root;
+    gShownScreen = std::move(screen);
+    if (const auto& focus = GameCenterManagedSideInUse().setPlayerFocus)
+        focus(false);
+}
+}
+
+void GameCenterShowAchievementsUI()
+{
+    auto screen = std::make_shared<GameCenterViewController>();
+    screen->viewState = 1;
+    ShowScreen(std::move(screen));
+}
+
+void GameCenterShowLeaderboardUI(const std::string& identifier, int timeScope)
+{
+    auto screen = std::make_shared<GameCenterViewController>();
+    screen->viewState = 0;
+    if (!identifier.empty())
+    {
+        screen->leaderboardIdentifier = identifier;
+        screen->leaderboardTimeScope = timeScope;
+    }
+    ShowScreen(std::move(screen));
+}
+
+void GameCenterViewControllerDidFinish()
+{
+    std::shared_ptr<GameCenterViewController> screen = std::move(gShownScreen);
+    if (!screen)
+        return;
+    if (std::shared_ptr<host::uikit::ViewController> presenter = gScreenPresenter.lock();
+        presenter && presenter->PresentedViewController() == screen)
+        presenter->SetPresentedViewController(nullptr);
+    gScreenPresenter.reset();
+    if (const auto& focus = GameCenterManagedSideInUse().setPlayerFocus)
+        focus(true);
+}
+
+std::shared_ptr<GameCenterViewController> GameCenterShownScreen()
+{
+    return gShownScreen;
 }

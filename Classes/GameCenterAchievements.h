@@ -4,11 +4,13 @@
 // scores reported and loaded with their 64-bit values split in two 32-bit halves. Main thread
 // only; GameKit's completions hop to it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Classes/GameCenter.h"
+#include "Host/UIKit/ViewController.h"
 
 struct GcAchievementDescriptionData
 {
@@ -67,3 +69,20 @@ void GcLeaderboardDispose(GcLeaderboardRecord* record);
 
 // Forgets the cache and the banner setting (tests).
 void ResetGameCenterAchievements();
+
+// GameKit's own screens, over the root view controller; the player loses the focus while one shows.
+class GameCenterViewController : public host::uikit::ViewController
+{
+public:
+    // 0 leaderboards, 1 achievements.
+    int viewState = 0;
+    std::string leaderboardIdentifier;
+    int leaderboardTimeScope = 0;
+};
+void GameCenterShowAchievementsUI();
+// No identifier: every leaderboard, all time (scope 2).
+void GameCenterShowLeaderboardUI(const std::string& identifier, int timeScope);
+// The screen's Done: it goes and the player has the focus again.
+void GameCenterViewControllerDidFinish();
+// The screen showing, if any.
+std::shared_ptr<GameCenterViewController> GameCenterShownScreen();

@@ -202,4 +202,20 @@ TEST_F(GameCenterAchievementsTest, ALeaderboardGetsItsScoresLocalScoreRangeAndTi
     Settle();
     EXPECT_TRUE(onBoard.empty());
 }
+TEST_F(GameCenterAchievementsTest, AScreenTakesTheFocusUntilItIsDone)
+{
+    GameCenterManagedSide side = GameCenterManagedSideInUse();
+    std::vector<bool> focus;
+    side.setPlayerFocus = [&focus](bool focused) { focus.push_back(focused); };
+    SetGameCenterManagedSide(side);
+    GameCenterShowLeaderboardUI("board", 1);
+    ASSERT_TRUE(GameCenterShownScreen());
+    EXPECT_EQ(GameCenterShownScreen()->viewState, 0);
+    EXPECT_EQ(GameCenterShownScreen()->leaderboardIdentifier, "board");
+    GameCenterShowAchievementsUI();
+    EXPECT_EQ(GameCenterShownScreen()->viewState, 1);
+    GameCenterViewControllerDidFinish();
+    EXPECT_FALSE(GameCenterShownScreen());
+    EXPECT_EQ(focus, (std::vector<bool>{false, true, false, true}));
+}
 }
