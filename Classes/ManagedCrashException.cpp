@@ -1,12 +1,13 @@
 #include "Classes/ManagedCrashException.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
 // Plain C strings, ready before the crash: the crash callback may not allocate.
-bool gHasManagedException = false;
+std::atomic<bool> gHasManagedException{false};
 char* gType = nullptr;
 char* gMessage = nullptr;
 char* gStackTrace = nullptr;
@@ -23,7 +24,17 @@ void RecordManagedCrashException(const char* type, const char* message, const ch
     Keep(gType, type);
     Keep(gMessage, message);
     Keep(gStackTrace, stackTrace);
-    gHasManagedException = true;
+    gHasManagedException.store(true, std::memory_order_release);
+}
+
+bool RecordedManagedCrashException(const char*& type, const char*& message, const char*& stackTrace)
+{
+    if (!gHasManagedException.load(std::memory_order_acquire))
+        return false;
+    type = gType;
+    message = gMessage;
+    stackTrace = gStackTrace;
+    return true;
 }
 
 void TrapProcess()

@@ -4,5 +4,7 @@
 
 // Keeps copies of the three texts and marks the crash report as coming from a managed exception.
 void RecordManagedCrashException(const char* type, const char* message, const char* stackTrace);
+// The recorded texts, for the crash handler: false when none was recorded. Async-signal-safe.
+bool RecordedManagedCrashException(const char*& type, const char*& message, const char*& stackTrace);
 // Stops the process with a trap, so the crash reporter records a crash.
 [[noreturn]] void TrapProcess();

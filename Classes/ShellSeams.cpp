@@ -1,6 +1,10 @@
 #include "Classes/ShellSeams.h"
 
+#include "Classes/CrashReporting.h"
 #include "Classes/DisplayManager.h"
+#include "Classes/FullScreenVideoPlayback.h"
+#include "Classes/KeyboardDelegate.h"
+#include "Classes/LocalNotifications.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/OrvanAppController.h"
 #include "Classes/OrvanView.h"
@@ -23,6 +27,12 @@ ShellSeams InstalledShellSeams()
     seams.displayManagerUpdateDisplayListCache = [] { DisplayManager::Instance().updateDisplayListCacheInOrvan(); };
     seams.sensorsSetGyroSupport = SensorsSetGyroSupport;
     seams.sensorsStop = SensorsStop;
+    seams.fullScreenVideoTryResume = ShellResumeFullScreenVideo;
+    seams.crashReportingInit = [] { CrashReportingInit(); };
+    seams.keyboardDelegateInitialize = KeyboardDelegate::Initialize;
+    seams.storeReceivedLocalNotification = StoreReceivedLocalNotification;
+    seams.keyboardStartReorientation = KeyboardDelegate::StartReorientation;
+    seams.keyboardFinishReorientation = KeyboardDelegate::FinishReorientation;
 
     seams.renderingViewInitializeForAPI = [](int api) { OrvanRenderingView::InitializeForAPI(api); };
     seams.createRenderingView = []() -> std::shared_ptr<host::uikit::View> { return OrvanView::initFromMainScreen(); };

@@ -64,6 +64,14 @@ check_boot_run() {
 }
 
 check_boot_run boot
+# boot.config asks start-up to wait for a debugger: the "Debug" alert shows its text, the host presses
+# "Ok" and the player boots on. The native wait comes before the window and its graphics device.
+check_boot_run boot-wait-native-debugger 'Alert "Debug": You can attach a native debugger now if you want'
+alert_line=$(grep -nF 'You can attach a native debugger now' "$work/boot-wait-native-debugger.log" | head -n1 | cut -d: -f1)
+renderer_line=$(grep -nF 'Renderer: ' "$work/boot-wait-native-debugger.log" | head -n1 | cut -d: -f1)
+[ -n "$alert_line" ] && [ -n "$renderer_line" ] && [ "$alert_line" -lt "$renderer_line" ] ||
+  fail "the native-debugger alert did not come before the graphics device"
+check_boot_run boot-wait-managed-debugger 'Alert "Debug": You can attach a managed debugger now if you want'
 # The same data packed into one archive boots the same way.
 check_boot_run boot-archive "Loading player data from $work/boot-archive/Data/data.orvan3d"
 
@@ -153,4 +161,4 @@ if [ "$failures" -ne 0 ]; then
   echo "run-player: $failures check(s) failed" >&2
   exit 1
 fi
-echo "run-player: the boot and archive runs, ${#ran[@]} folders that must not boot, ${#damaged_ran[@]} with a damaged first scene and the two level runs behaved as expected"
+echo "run-player: the boot, debugger-wait and archive runs, ${#ran[@]} folders that must not boot, ${#damaged_ran[@]} with a damaged first scene and the two level runs behaved as expected"

@@ -169,7 +169,7 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         files["level0"] = scene.Write();
     }
     if (variation.bootConfig)
-        files["boot.config"] = BytesOf(kBootConfigText);
+        files["boot.config"] = BytesOf(variation.bootConfigText.c_str());
     if (!AddDefaultResourceShaders(session, files))
         return {};
     return files;

@@ -26,6 +26,8 @@ struct BootDataVariation
 {
     bool globalManagers = true;
     bool bootConfig = true;
+    // What boot.config holds when it is written.
+    std::string bootConfigText = kBootConfigText;
     // False: the global assets file holds no objects at all.
     bool preloadData = true;
     // True: local ID 11 (the build settings' place) holds a TimeManager instead.

@@ -100,6 +100,12 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         variation.bootConfig = false;
         return WriteDataFolder(appFolder, MakeBootData(session, variation));
     }
+    if (stage == "boot-wait-native-debugger" || stage == "boot-wait-managed-debugger")
+    {
+        BootDataVariation variation;
+        variation.bootConfigText += stage == "boot-wait-native-debugger" ? "wait-for-native-debugger=1\n" : "wait-for-managed-debugger=1\n";
+        return WriteDataFolder(appFolder, MakeBootData(session, variation));
+    }
     if (stage == "boot-archive")
         return WriteBootArchiveStage(session, appFolder);
     if (stage == "boot-negative")
@@ -121,7 +127,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "level", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "level", "all"};
     return names;
 }
 

@@ -2,6 +2,8 @@
 // The stages the sample-data tool writes, each a complete application folder:
 //   boot            APP/Data with the boot data and its boot.config
 //   boot-no-config  the same without boot.config
+//   boot-wait-native-debugger, boot-wait-managed-debugger
+//                   the boot data whose boot.config also asks start-up to wait for that debugger
 //   boot-archive    the boot data's serialized files packed in APP/Data/data.orvan3d, boot.config
 //                   beside it (the platform layer reads it before the archive is offered)
 //   boot-negative   APP/<case>/Data for each folder that must not boot, and APP/manifest.tsv

@@ -134,7 +134,12 @@ void SetKeyFromPlatform(int keyCode, bool down)
 {
     Record("SetKeyFromPlatform(" + std::to_string(keyCode) + "," + (down ? "1" : "0") + ")");
 }
-int BridgeKeyCodeForName(const char*) { return 0; }
+int BridgeKeyCodeForName(const char* name)
+{
+    const auto& codes = orvan::test::FakeBridge().keyCodes;
+    const auto found = name ? codes.find(name) : codes.end();
+    return found == codes.end() ? 0 : found->second;
+}
 void BridgeRenderingResolution(int* width, int* height)
 {
     *width = orvan::test::FakeBridge().renderingWidth;

@@ -2,6 +2,7 @@
 // Stands in for the engine's lifecycle bridge when the shell is tested alone: each bridge call the
 // shell makes is handed to the recorder as "Name(arguments)", and the queries answer from here.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct FakeLifecycleBridge
     bool useOSAutorotation = true;
     int deferredSystemGestureEdges = 0;
     bool hideHomeIndicator = false;
+    // Key names BridgeKeyCodeForName knows; others answer 0.
+    std::map<std::string, int> keyCodes;
 };
 
 // Reset by assigning a fresh record.

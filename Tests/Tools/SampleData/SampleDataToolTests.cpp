@@ -73,6 +73,10 @@ TEST(SampleDataToolTest, TwoRunsWriteTheSameBytes)
     EXPECT_TRUE(first.count("boot/Data/globalgamemanagers"));
     EXPECT_TRUE(first.count("boot-archive/Data/data.orvan3d"));
     EXPECT_EQ(first, FilesUnder(temp / "second"));
+    // The debugger-wait variants differ from the boot data only in their boot.config.
+    EXPECT_EQ(first.at("boot-wait-native-debugger/Data/boot.config"), "gfx-enable-gfx-jobs=0\nwait-for-native-debugger=1\n");
+    EXPECT_EQ(first.at("boot-wait-managed-debugger/Data/boot.config"), "gfx-enable-gfx-jobs=0\nwait-for-managed-debugger=1\n");
+    EXPECT_EQ(first.at("boot-wait-native-debugger/Data/level0"), first.at("boot/Data/level0"));
 }
 
 TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
@@ -90,6 +94,8 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
         {"camera-sprite",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
+        {"boot-wait-native-debugger",
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Info.plist"}},
         {"level",
          {"Data/Raw/level_Second.json", "Data/Raw/level_Third.json", "Data/Raw/levels.json", "Data/boot.config",
              "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources",
@@ -155,7 +161,7 @@ TEST(SampleDataToolTest, ABadCommandLineFailsWithItsReason)
     const ToolRun usage = RunTool("boot");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("usage: "), std::string::npos) << usage.output;
-    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-archive | boot-negative | boot-damaged | camera-sprite | level | all"), std::string::npos) << usage.output;
+    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-wait-native-debugger | boot-wait-managed-debugger | boot-archive | boot-negative | boot-damaged | camera-sprite | level | all"), std::string::npos) << usage.output;
     const ToolRun unknown = RunTool("camera " + Quoted(temp / "App"));
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.output.find("Unknown sample-data stage 'camera'."), std::string::npos) << unknown.output;
