@@ -74,26 +74,6 @@ void GfxDeviceClient::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, 
     Submit();
 }
 
-// Mapped writes need the client's staging records; until then the mapping is made and finished
-// with the device in hand, so the caller writes straight into the real buffer.
-void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.BeginBufferWrite(buffer, offset, size); });
-}
-
-void GfxDeviceClient::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten)
-{
-    WithRealDevice([&](GfxDevice& device) { device.FinishBufferWrite(buffer, bytesWritten); });
-}
-
-void GfxDeviceClient::ReleaseGpuBuffer(GfxBuffer* buffer)
-{
-    ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseGpuBuffer(buffer));
-    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseGpuBuffer);
-    gfxstream::WritePointer(Stream(), buffer);
-    Submit();
-}
-
 VertexDeclaration* GfxDeviceClient::LookupVertexLayout(const VertexChannelsInfo& channels) { return m_RealDevice->LookupVertexLayout(channels); }
 
 // --- Textures -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 namespace
@@ -262,6 +263,27 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             break;
         }
         case kGfxCmd_ReleaseGpuBuffer: device.ReleaseGpuBuffer(gfxstream::ReadPointer<GfxBuffer>(stream)); break;
+        case kGfxCmd_FinishBufferWrite:
+        {
+            GfxBuffer* buffer = gfxstream::ReadPointer<GfxBuffer>(stream);
+            const uint64_t offset = gfxstream::ReadU64(stream);
+            const uint64_t size = gfxstream::ReadU64(stream);
+            const void* data = FetchPayloadData(stream, size, false);
+            // Each bound alone first, so a sum that wraps past 64 bits cannot pass.
+            const uint64_t capacity = buffer != nullptr ? buffer->GetDesc().size : 0;
+            if (offset > capacity || size > capacity || size > capacity - offset)
+                ErrorString("Illegal offset/size in BeginBufferWrite()");
+            else if (data != nullptr)
+            {
+                if (void* target = device.BeginBufferWrite(buffer, offset, size))
+                {
+                    std::memcpy(target, data, static_cast<size_t>(size));
+                    device.FinishBufferWrite(buffer, size);
+                }
+            }
+            ReleasePayloadData(stream);
+            break;
+        }
         case kGfxCmd_AttachNativeTexture:
         {
             const gfxpayload::AttachNativeTexture attach = ReadWhole<gfxpayload::AttachNativeTexture>(stream, 8);

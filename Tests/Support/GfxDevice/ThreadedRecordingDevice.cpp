@@ -278,4 +278,18 @@ std::pair<int, int> ThreadedRecordingDevice::MakeSparseTexture(TextureID texture
     Record("MakeSparseTexture(" + N(texture) + "," + N(desc.width) + "x" + N(desc.height) + ",f" + N(desc.format) + ",m" + N(desc.mipCount) + ")");
     return {desc.width / 4, desc.height / 4};
 }
+void* ThreadedRecordingDevice::BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size)
+{
+    void* mapped = RecordingGfxDevice::BeginBufferWrite(buffer, offset, size);
+    m_Mapped[buffer] = mapped;
+    return mapped;
+}
+void ThreadedRecordingDevice::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten)
+{
+    auto found = m_Mapped.find(buffer);
+    const void* mapped = found != m_Mapped.end() ? found->second : nullptr;
+    Record("FinishBufferWrite(" + N(int64_t(bytesWritten)) + "," + (mapped != nullptr ? Bytes(mapped, bytesWritten) : std::string("unmapped")) + ")");
+    if (found != m_Mapped.end())
+        m_Mapped.erase(found);
+}
 }

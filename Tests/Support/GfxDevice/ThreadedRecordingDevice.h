@@ -5,6 +5,7 @@
 // Its presents can be held on a latch, and it counts owner hand-overs.
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -120,6 +121,9 @@ public:
     void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
     void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // A finished mapped write is logged with a hash of the bytes written into the mapping.
+    void* BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten) override;
 
 private:
     void WaitAtPresent();
@@ -130,5 +134,6 @@ private:
     std::atomic<int> m_EnteredPresents{0};
     std::atomic<int> m_Takes{0};
     std::atomic<int> m_HandBacks{0};
+    std::map<const GfxBuffer*, void*> m_Mapped;
 };
 }

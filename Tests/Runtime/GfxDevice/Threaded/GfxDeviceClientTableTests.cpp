@@ -1,6 +1,7 @@
 // One table of device calls over the command stream's rows, run on the recording device directly,
 // through the client inline (mode 1) and through the client and its worker (mode 2) with a small
 // and the full ring: the device must see the same calls with the same arguments every time.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -263,6 +264,25 @@ std::vector<Row> Rows()
         d.SetComputeBufferCounter(3, 77);
         d.CopyComputeBufferCounter(3, 4, 8);
     });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxBufferDesc desc;
+        desc.size = 128;
+        GfxBuffer* buffer = d.AllocateGpuBuffer(desc);
+        std::memcpy(d.BeginBufferWrite(buffer, 0, 128), t.medium.data(), 128);
+        d.FinishBufferWrite(buffer, 128);
+        std::memcpy(d.BeginBufferWrite(buffer, 16, 64), t.small.data(), 64);
+        d.FinishBufferWrite(buffer, 64);
+        d.ReleaseGpuBuffer(buffer);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxBufferDesc desc;
+        desc.size = 4096;
+        GfxBuffer* buffer = d.AllocateGpuBuffer(desc);
+        // 24 bytes of pairs and 2100 of data: packed in a heap block.
+        const GfxBufferRange ranges[3] = {{0, 100, t.medium.data()}, {200, 0, t.small.data()}, {1000, 2000, t.medium.data() + 500}};
+        d.WriteGpuBufferRanges(buffer, ranges, 3, 0, 3000, 0);
+        d.ReleaseGpuBuffer(buffer);
+    });
     // Not recorded yet: done with the device borrowed, in order with the commands around them.
     rows.push_back([](GfxDevice& d, TableData& t) {
         d.ClearTargets(1, ColorRGBAf(0, 0, 1, 1), 1, 0);
@@ -303,7 +323,7 @@ protected:
             else
                 calls.push_back(call);
         }
-        EXPECT_EQ(madeHere, 2);
+        EXPECT_EQ(madeHere, 4);
         EXPECT_EQ(real->OffOwnerThreadCalls(), route == DeviceRoute::ClientWorker ? madeHere : 0);
         Destroy();
         return calls;
