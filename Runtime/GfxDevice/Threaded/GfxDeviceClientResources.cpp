@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -156,6 +157,8 @@ void GfxDeviceClient::LoadTextureCubeArray(TextureID texture, const TextureUploa
 
 void GfxDeviceClient::ReleaseTexture(TextureID texture)
 {
+    // A graphics job may still read the texture.
+    WaitOnAllDeviceGraphicsJobs();
     ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseTexture(texture));
     gfxstream::WriteId(Stream(), kGfxCmd_ReleaseTexture);
     gfxstream::Write<uint32_t>(Stream(), texture);
