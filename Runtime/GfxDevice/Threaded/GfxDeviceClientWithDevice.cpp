@@ -1,5 +1,5 @@
 // Operations whose commands need client-side records that the client does not keep yet (state,
-// readback, compute-program and proxy records, geometry jobs, sparse textures): they run on the
+// compute-program and proxy records, geometry jobs, sparse textures): they run on the
 // real device directly when the client does not serialise, and otherwise with the device borrowed
 // from the worker for the call. Slower than a recorded command, but the device does the work, in
 // order with everything recorded before.
@@ -104,26 +104,6 @@ void GfxDeviceClient::SwitchApiContext(void* context)
 void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params)
 {
     WithRealDevice([&](GfxDevice& device) { device.SendPluginBlit(callback, params); });
-}
-
-GfxAsyncReadbackData* GfxDeviceClient::MakeReadbackRecord()
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.MakeReadbackRecord(); });
-}
-
-void GfxDeviceClient::DisposeReadbackRecord(GfxAsyncReadbackData* record)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DisposeReadbackRecord(record); });
-}
-
-void GfxDeviceClient::StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request)
-{
-    WithRealDevice([&](GfxDevice& device) { device.StartReadback(record, request); });
-}
-
-void GfxDeviceClient::PollReadbackRecord(GfxAsyncReadbackData* record, bool wait)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PollReadbackRecord(record, wait); });
 }
 
 ComputeProgram* GfxDeviceClient::BuildComputeProgram(const uint8_t* data, size_t size, const char* name)

@@ -263,6 +263,10 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             break;
         }
         case kGfxCmd_ReleaseGpuBuffer: device.ReleaseGpuBuffer(gfxstream::ReadPointer<GfxBuffer>(stream)); break;
+        case kGfxCmd_MakeReadbackRecord:
+        case kGfxCmd_DisposeReadbackRecord:
+        case kGfxCmd_StartReadback:
+        case kGfxCmd_PollReadbackRecord: ExecuteReadbackCommand(id, stream, device); break;
         case kGfxCmd_FinishBufferWrite:
         {
             GfxBuffer* buffer = gfxstream::ReadPointer<GfxBuffer>(stream);

@@ -292,4 +292,26 @@ void ThreadedRecordingDevice::FinishBufferWrite(GfxBuffer* buffer, uint64_t byte
     if (found != m_Mapped.end())
         m_Mapped.erase(found);
 }
+GfxAsyncReadbackData* ThreadedRecordingDevice::MakeReadbackRecord()
+{
+    Record("MakeReadbackRecord()");
+    return m_ReadbackSupported ? RecordingGfxDevice::MakeReadbackRecord() : nullptr;
+}
+void ThreadedRecordingDevice::DisposeReadbackRecord(GfxAsyncReadbackData* record)
+{
+    Record("DisposeReadbackRecord()");
+    RecordingGfxDevice::DisposeReadbackRecord(record);
+}
+void ThreadedRecordingDevice::StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request)
+{
+    // The request is opaque here: its 56 bytes as the client copied them.
+    Record("StartReadback(" + Bytes(&request, 56) + ")");
+    record->status = GfxAsyncReadbackData::kStatusInFlight;
+}
+void ThreadedRecordingDevice::PollReadbackRecord(GfxAsyncReadbackData* record, bool wait)
+{
+    Record("PollReadbackRecord(" + N(wait ? 1 : 0) + ")");
+    if (record->status == GfxAsyncReadbackData::kStatusInFlight && (wait || m_ReadbacksComplete.load()))
+        record->status = 0;
+}
 }

@@ -124,6 +124,14 @@ public:
     // A finished mapped write is logged with a hash of the bytes written into the mapping.
     void* BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size) override;
     void FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten) override;
+    // Readbacks: a start leaves the record pending (status 1); a waiting poll, or any poll after
+    // CompleteReadbacks, finishes it with status 0. Without support no record is made.
+    GfxAsyncReadbackData* MakeReadbackRecord() override;
+    void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
+    void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
+    void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
+    void CompleteReadbacks() { m_ReadbacksComplete.store(true); }
+    void SetReadbackSupported(bool supported) { m_ReadbackSupported = supported; }
 
 private:
     void WaitAtPresent();
@@ -135,5 +143,7 @@ private:
     std::atomic<int> m_Takes{0};
     std::atomic<int> m_HandBacks{0};
     std::map<const GfxBuffer*, void*> m_Mapped;
+    std::atomic<bool> m_ReadbacksComplete{false};
+    bool m_ReadbackSupported = true;
 };
 }
