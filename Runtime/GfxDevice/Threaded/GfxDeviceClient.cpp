@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
 #include <new>
 
@@ -55,6 +56,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, bool threaded, bool workerSha
     }
     m_RecordingBuffer = ORVAN_NEW(ThreadedStreamBuffer, kMemGfxThread, kMemGfxThread);
     m_CurrentStream = m_LiveQueue != nullptr ? m_LiveQueue : m_RecordingBuffer;
+    m_DynamicVBO.store(ORVAN_NEW(ThreadedDynamicVBO, m_MemoryLabel, *this), std::memory_order_release);
     ResetTransformState();
     m_StateChanged = true;
     if (worker != nullptr)

@@ -299,6 +299,7 @@ public:
     static constexpr size_t kStagingAlignment = 32;
 
 private:
+    friend class ThreadedDynamicVBO;
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void FreeBufferStaging(const GfxBuffer* buffer);
     // Command endings.

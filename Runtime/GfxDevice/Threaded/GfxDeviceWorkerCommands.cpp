@@ -263,6 +263,9 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             break;
         }
         case kGfxCmd_ReleaseGpuBuffer: device.ReleaseGpuBuffer(gfxstream::ReadPointer<GfxBuffer>(stream)); break;
+        case kGfxCmd_DynamicChunkRelease:
+        case kGfxCmd_DynamicChunkDraw:
+        case kGfxCmd_DynamicFrameEnd: ExecuteDynamicGeometryCommand(id, stream, device); break;
         case kGfxCmd_MakeReadbackRecord:
         case kGfxCmd_DisposeReadbackRecord:
         case kGfxCmd_StartReadback:

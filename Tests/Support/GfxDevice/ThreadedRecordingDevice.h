@@ -132,6 +132,8 @@ public:
     void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
     void CompleteReadbacks() { m_ReadbacksComplete.store(true); }
     void SetReadbackSupported(bool supported) { m_ReadbackSupported = supported; }
+    bool IsDeviceUsable() override { return m_Usable.load(); }
+    void SetUsable(bool usable) { m_Usable.store(usable); }
 
 private:
     void WaitAtPresent();
@@ -145,5 +147,6 @@ private:
     std::map<const GfxBuffer*, void*> m_Mapped;
     std::atomic<bool> m_ReadbacksComplete{false};
     bool m_ReadbackSupported = true;
+    std::atomic<bool> m_Usable{true};
 };
 }
