@@ -5,6 +5,7 @@
 // needs a round trip to the worker. In mode 1 there is no worker thread: operations go straight
 // to the real device on the calling thread.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 class GfxDeviceWorker;
+struct ClientStateRecords;
 class ThreadedStreamBuffer;
 
 // Ticks the client spent blocked on a full command ring (process-wide); reset by frame timing.
@@ -302,6 +304,8 @@ private:
     friend class ThreadedDynamicVBO;
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void FreeBufferStaging(const GfxBuffer* buffer);
+    template<typename Record, typename Map, typename Key, typename Description, typename Make>
+    Record* FindOrMakeStateRecord(Map& map, const Key& key, const Description& description, uint32_t command, Make make);
     // Command endings.
     void Submit();
     void Wake() { Submit(); }
@@ -343,6 +347,7 @@ private:
     // One record per buffer with a write in progress; writes may begin on job threads.
     std::mutex m_StagingLock;
     std::unordered_map<const GfxBuffer*, BufferStaging> m_BufferStaging;
+    std::unique_ptr<ClientStateRecords> m_StateRecords;
 };
 
 template<typename Function>

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
+#include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -52,15 +53,39 @@ void GfxDeviceWorker::ExecuteStateCommand(uint32_t id, ThreadedStreamBuffer& str
         case kGfxCmd_OverrideCullMode: device.OverrideCullMode(gfxstream::Read<int32_t>(stream)); break;
         case kGfxCmd_SetFlipProjectionY: device.SetFlipProjectionY(gfxstream::ReadBool(stream)); break;
         case kGfxCmd_InvokeBackendHook: device.InvokeBackendHook(); break;
-        case kGfxCmd_ApplyBlendState: device.ApplyBlendState(gfxstream::ReadPointer<const DeviceBlendState>(stream)); break;
-        case kGfxCmd_ApplyDepthState: device.ApplyDepthState(gfxstream::ReadPointer<const DeviceDepthState>(stream)); break;
+        case kGfxCmd_ApplyBlendState: device.ApplyBlendState(RealState(gfxstream::ReadPointer<const DeviceBlendState>(stream))); break;
+        case kGfxCmd_ApplyDepthState: device.ApplyDepthState(RealState(gfxstream::ReadPointer<const DeviceDepthState>(stream))); break;
         case kGfxCmd_ApplyStencilState:
         {
-            const DeviceStencilState* state = gfxstream::ReadPointer<const DeviceStencilState>(stream);
+            const DeviceStencilState* state = RealState(gfxstream::ReadPointer<const DeviceStencilState>(stream));
             device.ApplyStencilState(state, gfxstream::Read<int32_t>(stream));
             break;
         }
-        case kGfxCmd_ApplyRasterState: device.ApplyRasterState(gfxstream::ReadPointer<const DeviceRasterState>(stream)); break;
+        case kGfxCmd_ApplyRasterState: device.ApplyRasterState(RealState(gfxstream::ReadPointer<const DeviceRasterState>(stream))); break;
+        case kGfxCmd_MakeBlendStateObject:
+        {
+            ClientBlendState* record = gfxstream::ReadPointer<ClientBlendState>(stream);
+            record->real = device.MakeBlendStateObject(record->sourceState);
+            break;
+        }
+        case kGfxCmd_MakeDepthStateObject:
+        {
+            ClientDepthState* record = gfxstream::ReadPointer<ClientDepthState>(stream);
+            record->real = device.MakeDepthStateObject(record->sourceState);
+            break;
+        }
+        case kGfxCmd_MakeStencilStateObject:
+        {
+            ClientStencilState* record = gfxstream::ReadPointer<ClientStencilState>(stream);
+            record->real = device.MakeStencilStateObject(record->sourceState);
+            break;
+        }
+        case kGfxCmd_MakeRasterStateObject:
+        {
+            ClientRasterState* record = gfxstream::ReadPointer<ClientRasterState>(stream);
+            record->real = device.MakeRasterStateObject(record->sourceState);
+            break;
+        }
         case kGfxCmd_EnableSRGBOutput: device.EnableSRGBOutput(gfxstream::ReadBool(stream)); break;
         case kGfxCmd_LoadWorldMatrix: device.LoadWorldMatrix(ReadMatrix(stream)); break;
         case kGfxCmd_LoadViewMatrix: device.LoadViewMatrix(ReadMatrix(stream)); break;

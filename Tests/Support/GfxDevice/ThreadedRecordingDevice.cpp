@@ -314,4 +314,48 @@ void ThreadedRecordingDevice::PollReadbackRecord(GfxAsyncReadbackData* record, b
     if (record->status == GfxAsyncReadbackData::kStatusInFlight && (wait || m_ReadbacksComplete.load()))
         record->status = 0;
 }
+const void* ThreadedRecordingDevice::Remember(const void* state)
+{
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_MadeStates.insert(state);
+    return state;
+}
+std::string ThreadedRecordingDevice::StateKind(const void* state)
+{
+    if (state == nullptr)
+        return "null";
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_MadeStates.count(state) != 0 ? "real" : "foreign";
+}
+DeviceBlendState* ThreadedRecordingDevice::MakeBlendStateObject(const GfxBlendState& state)
+{
+    DeviceBlendState* made = RecordingGfxDevice::MakeBlendStateObject(state);
+    Remember(made);
+    return made;
+}
+DeviceDepthState* ThreadedRecordingDevice::MakeDepthStateObject(const GfxDepthState& state)
+{
+    DeviceDepthState* made = RecordingGfxDevice::MakeDepthStateObject(state);
+    Remember(made);
+    return made;
+}
+DeviceStencilState* ThreadedRecordingDevice::MakeStencilStateObject(const GfxStencilState& state)
+{
+    DeviceStencilState* made = RecordingGfxDevice::MakeStencilStateObject(state);
+    Remember(made);
+    return made;
+}
+DeviceRasterState* ThreadedRecordingDevice::MakeRasterStateObject(const GfxRasterState& state)
+{
+    DeviceRasterState* made = RecordingGfxDevice::MakeRasterStateObject(state);
+    Remember(made);
+    return made;
+}
+void ThreadedRecordingDevice::ApplyBlendState(const DeviceBlendState* state) { Record("ApplyBlendState(" + StateKind(state) + ")"); }
+void ThreadedRecordingDevice::ApplyDepthState(const DeviceDepthState* state) { Record("ApplyDepthState(" + StateKind(state) + ")"); }
+void ThreadedRecordingDevice::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    Record("ApplyStencilState(" + StateKind(state) + "," + N(stencilRef) + ")");
+}
+void ThreadedRecordingDevice::ApplyRasterState(const DeviceRasterState* state) { Record("ApplyRasterState(" + StateKind(state) + ")"); }
 }

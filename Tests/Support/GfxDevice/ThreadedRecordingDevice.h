@@ -6,6 +6,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <set>
+#include <string>
 #include <mutex>
 
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -133,6 +135,16 @@ public:
     void CompleteReadbacks() { m_ReadbacksComplete.store(true); }
     void SetReadbackSupported(bool supported) { m_ReadbackSupported = supported; }
     bool IsDeviceUsable() override { return m_Usable.load(); }
+    // State objects: applying one names whether it is one this device made ("real"), "null", or
+    // anything else ("foreign").
+    DeviceBlendState* MakeBlendStateObject(const GfxBlendState& state) override;
+    DeviceDepthState* MakeDepthStateObject(const GfxDepthState& state) override;
+    DeviceStencilState* MakeStencilStateObject(const GfxStencilState& state) override;
+    DeviceRasterState* MakeRasterStateObject(const GfxRasterState& state) override;
+    void ApplyBlendState(const DeviceBlendState* state) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
+    void ApplyStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void ApplyRasterState(const DeviceRasterState* state) override;
     void SetUsable(bool usable) { m_Usable.store(usable); }
 
 private:
@@ -148,5 +160,9 @@ private:
     std::atomic<bool> m_ReadbacksComplete{false};
     bool m_ReadbackSupported = true;
     std::atomic<bool> m_Usable{true};
+    std::string StateKind(const void* state);
+    const void* Remember(const void* state);
+    std::mutex m_StateMutex;
+    std::set<const void*> m_MadeStates;
 };
 }
