@@ -43,6 +43,7 @@ struct TableData
     uint32_t captured[4 * 2] = {};
     uint64_t timingValue = 0x1122334455667788ull;
     uint8_t imageBytes[16 * 4] = {};
+    alignas(8) uint8_t readbackRequest[56] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     // A no-copy range list is read by the worker later: it must outlive the call.
     GfxBufferRange ranges[2] = {{0, 16, small.data()}, {32, 8, medium.data()}};
 };
@@ -282,6 +283,13 @@ std::vector<Row> Rows()
         const GfxBufferRange ranges[3] = {{0, 100, t.medium.data()}, {200, 0, t.small.data()}, {1000, 2000, t.medium.data() + 500}};
         d.WriteGpuBufferRanges(buffer, ranges, 3, 0, 3000, 0);
         d.ReleaseGpuBuffer(buffer);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxAsyncReadbackData* record = d.MakeReadbackRecord();
+        d.StartReadback(record, *reinterpret_cast<const AsyncReadbackRequest*>(t.readbackRequest));
+        d.PollReadbackRecord(record, true);
+        EXPECT_EQ(record->status, 0);
+        d.DisposeReadbackRecord(record);
     });
     // Not recorded yet: done with the device borrowed, in order with the commands around them.
     rows.push_back([](GfxDevice& d, TableData& t) {
