@@ -106,21 +106,6 @@ void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBli
     WithRealDevice([&](GfxDevice& device) { device.SendPluginBlit(callback, params); });
 }
 
-ComputeProgram* GfxDeviceClient::BuildComputeProgram(const uint8_t* data, size_t size, const char* name)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.BuildComputeProgram(data, size, name); });
-}
-
-void GfxDeviceClient::DisposeComputeProgram(ComputeProgram** program)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DisposeComputeProgram(program); });
-}
-
-void GfxDeviceClient::BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings)
-{
-    WithRealDevice([&](GfxDevice& device) { device.BindComputeKernelResources(program, kernel, constantBuffers, parameters, keepBindings); });
-}
-
 void GfxDeviceClient::MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds)
 {
     WithRealDevice([&](GfxDevice& device) { device.MakeComputeConstantBuffers(count, sizes, outIds); });
@@ -141,20 +126,6 @@ void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindin
     WithRealDevice([&](GfxDevice& device) { device.BindComputeResources(bindings); });
 }
 
-void GfxDeviceClient::PrepareComputeProgram(ComputeProgram* program)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PrepareComputeProgram(program); });
-}
-
-void GfxDeviceClient::RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ)
-{
-    WithRealDevice([&](GfxDevice& device) { device.RunComputeKernel(program, groupsX, groupsY, groupsZ); });
-}
-
-void GfxDeviceClient::RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset)
-{
-    WithRealDevice([&](GfxDevice& device) { device.RunComputeKernelIndirect(program, argsBuffer, argsOffset); });
-}
 
 void GfxDeviceClient::PassToXRDevice(intptr_t value, int flag)
 {

@@ -80,6 +80,7 @@ private:
     bool ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void RunNestedStream(ThreadedStreamBuffer& stream);
 
     dynamic_array<uint8_t> m_TempPayload;

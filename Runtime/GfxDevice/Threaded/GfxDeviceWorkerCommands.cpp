@@ -291,6 +291,12 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         case kGfxCmd_DynamicChunkRelease:
         case kGfxCmd_DynamicChunkDraw:
         case kGfxCmd_DynamicFrameEnd: ExecuteDynamicGeometryCommand(id, stream, device); break;
+        case kGfxCmd_BuildComputeProgram:
+        case kGfxCmd_DisposeComputeProgram:
+        case kGfxCmd_BindComputeKernelResources:
+        case kGfxCmd_PrepareComputeProgram:
+        case kGfxCmd_RunComputeKernel:
+        case kGfxCmd_RunComputeKernelIndirect: ExecuteComputeProgramCommand(id, stream, device); break;
         case kGfxCmd_MakeReadbackRecord:
         case kGfxCmd_DisposeReadbackRecord:
         case kGfxCmd_StartReadback:

@@ -1,5 +1,7 @@
 #include "Tests/Support/GfxDevice/ThreadedRecordingDevice.h"
 
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -358,4 +360,45 @@ void ThreadedRecordingDevice::ApplyStencilState(const DeviceStencilState* state,
     Record("ApplyStencilState(" + StateKind(state) + "," + N(stencilRef) + ")");
 }
 void ThreadedRecordingDevice::ApplyRasterState(const DeviceRasterState* state) { Record("ApplyRasterState(" + StateKind(state) + ")"); }
+std::string ThreadedRecordingDevice::ProgramKind(const ComputeProgram* program)
+{
+    if (program == nullptr)
+        return "null";
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_MadePrograms.count(program) != 0 ? "real" : "foreign";
+}
+ComputeProgram* ThreadedRecordingDevice::BuildComputeProgram(const uint8_t* data, size_t size, const char* name)
+{
+    Record("BuildComputeProgram(" + Bytes(data, size) + "," + (name != nullptr ? std::string(name) : std::string("null")) + ")");
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    ComputeProgram* program = reinterpret_cast<ComputeProgram*>(m_NextProgramToken);
+    m_NextProgramToken += 16;
+    m_MadePrograms.insert(program);
+    return program;
+}
+void ThreadedRecordingDevice::DisposeComputeProgram(ComputeProgram** program)
+{
+    Record("DisposeComputeProgram(" + ProgramKind(program != nullptr ? *program : nullptr) + ")");
+    if (program != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        m_MadePrograms.erase(*program);
+        *program = nullptr;
+    }
+}
+void ThreadedRecordingDevice::BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc&, std::vector<ComputeConstantBufferDesc>& constantBuffers,
+    std::vector<ComputeParameterDesc>& parameters, bool keepBindings)
+{
+    Record("BindComputeKernelResources(" + ProgramKind(program) + "," + N(int64_t(constantBuffers.size())) + "," + N(int64_t(parameters.size())) + "," +
+        N(keepBindings ? 1 : 0) + ")");
+}
+void ThreadedRecordingDevice::PrepareComputeProgram(ComputeProgram* program) { Record("PrepareComputeProgram(" + ProgramKind(program) + ")"); }
+void ThreadedRecordingDevice::RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ)
+{
+    Record("RunComputeKernel(" + ProgramKind(program != nullptr ? *program : nullptr) + "," + N(groupsX) + "," + N(groupsY) + "," + N(groupsZ) + ")");
+}
+void ThreadedRecordingDevice::RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("RunComputeKernelIndirect(" + ProgramKind(program != nullptr ? *program : nullptr) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
+}
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include <mutex>
 
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -145,6 +146,14 @@ public:
     void ApplyDepthState(const DeviceDepthState* state) override;
     void ApplyStencilState(const DeviceStencilState* state, int stencilRef) override;
     void ApplyRasterState(const DeviceRasterState* state) override;
+    // Compute programs are tokens; uses name whether the program is one this device made.
+    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
+    void DisposeComputeProgram(ComputeProgram** program) override;
+    void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers,
+        std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
+    void PrepareComputeProgram(ComputeProgram* program) override;
+    void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
+    void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void SetUsable(bool usable) { m_Usable.store(usable); }
 
 private:
@@ -164,5 +173,8 @@ private:
     const void* Remember(const void* state);
     std::mutex m_StateMutex;
     std::set<const void*> m_MadeStates;
+    std::string ProgramKind(const ComputeProgram* program);
+    std::set<const ComputeProgram*> m_MadePrograms;
+    uintptr_t m_NextProgramToken = 0x1000;
 };
 }

@@ -1,5 +1,5 @@
-// Render-state objects through the client: one record per description, made once on the real
-// device, and the real object (never the client's record) applied.
+// Render-state objects and compute programs through the client: one record per description, made
+// once on the real device, and the real object (never the client's record or cell) used.
 #include <string>
 #include <vector>
 
@@ -80,6 +80,19 @@ TEST_P(ClientStateObjects, TheRealObjectIsAppliedWhileTheClientHoldsTheDevice)
     client->HandBackDeviceOwnership();
     Finish();
     EXPECT_EQ(real->CountOf("ApplyRasterState(real)"), 1u);
+}
+
+TEST_P(ClientStateObjects, EmptyComputeProgramHandlesReachNothing)
+{
+    GfxDevice& device = Make(GetParam());
+    ComputeProgram* none = nullptr;
+    device.RunComputeKernel(&none, 1, 1, 1);
+    device.RunComputeKernelIndirect(nullptr, 2, 3);
+    device.PrepareComputeProgram(nullptr);
+    device.DisposeComputeProgram(&none);
+    device.DisposeComputeProgram(nullptr);
+    Finish();
+    EXPECT_EQ(real->Calls(), std::vector<std::string>{"DrainGpuWork()"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, ClientStateObjects, testing::Values(DeviceRoute::ClientInline, DeviceRoute::ClientWorker));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ImageReference.h"
@@ -290,6 +291,20 @@ std::vector<Row> Rows()
         d.PollReadbackRecord(record, true);
         EXPECT_EQ(record->status, 0);
         d.DisposeReadbackRecord(record);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        ComputeProgram* program = d.BuildComputeProgram(t.medium.data(), 2000, "Blur");
+        ComputeProgram* unnamed = d.BuildComputeProgram(t.small.data(), 100, nullptr);
+        ComputeKernelDesc kernel;
+        std::vector<ComputeConstantBufferDesc> constantBuffers(2);
+        std::vector<ComputeParameterDesc> parameters(3);
+        d.BindComputeKernelResources(program, kernel, constantBuffers, parameters, true);
+        d.PrepareComputeProgram(program);
+        d.RunComputeKernel(&program, 8, 4, 1);
+        d.RunComputeKernelIndirect(&unnamed, 9, 12);
+        d.DisposeComputeProgram(&program);
+        EXPECT_EQ(program, nullptr);
+        d.DisposeComputeProgram(&unnamed);
     });
     // Not recorded yet: done with the device borrowed, in order with the commands around them.
     rows.push_back([](GfxDevice& d, TableData& t) {
