@@ -100,6 +100,21 @@ TEST_F(ClientBufferWrites, PartialWriteSendsOnlyTheBytesWrittenAtTheStagedOffset
     device.ReleaseGpuBuffer(buffer);
 }
 
+TEST_F(ClientBufferWrites, FinishingWithMoreThanWasStagedSendsOnlyTheStagedBytes)
+{
+    const std::vector<uint8_t> bytes = WritePattern(16, 4);
+    GfxDevice& device = Make(DeviceRoute::ClientWorker);
+    GfxBuffer* buffer = MakeBuffer(device, 256);
+    std::memcpy(device.BeginBufferWrite(buffer, 8, 16), bytes.data(), bytes.size());
+    device.FinishBufferWrite(buffer, 200);
+    Finish();
+    const std::vector<std::string> calls = BufferCalls(*real);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "BeginBufferWrite(8,16)");
+    EXPECT_EQ(calls[1].rfind("FinishBufferWrite(16,16#", 0), 0u) << calls[1];
+    device.ReleaseGpuBuffer(buffer);
+}
+
 struct WriteRangeCase
 {
     const char* name;
