@@ -711,6 +711,7 @@ TextureID GfxDevice::AllocateTextureIDForDevice()
 
 void GfxDevice::AddBufferToDeviceList(GfxBuffer* buffer)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_BufferListLock);
     if (buffer == nullptr)
         return;
     if (buffer->m_ListNext != nullptr)
@@ -731,6 +732,7 @@ void GfxDevice::AddBufferToDeviceList(GfxBuffer* buffer)
 
 void GfxDevice::RemoveBufferFromDeviceList(GfxBuffer* buffer)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_BufferListLock);
     if (buffer == nullptr || buffer->m_ListNext == nullptr)
         return;
     if (buffer->m_ListNext == buffer)

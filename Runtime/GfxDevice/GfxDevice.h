@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -480,6 +481,8 @@ protected:
     int32_t m_CurrentSubpass = -1;
     int32_t m_DepthAttachmentIndex = -1;
     GfxBuffer* m_BufferListHead = nullptr;
+    // Buffers are made on the client's thread while a graphics worker releases others.
+    std::recursive_mutex m_BufferListLock;
     dynamic_array<TextureID> m_DeviceTextureIDs;
     std::map<intptr_t, intptr_t> m_BackendMap;
     int32_t m_FramebufferFetchNames[8];

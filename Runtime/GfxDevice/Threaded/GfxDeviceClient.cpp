@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
 #include <new>
 
@@ -55,6 +57,8 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, bool threaded, bool workerSha
     }
     m_RecordingBuffer = ORVAN_NEW(ThreadedStreamBuffer, kMemGfxThread, kMemGfxThread);
     m_CurrentStream = m_LiveQueue != nullptr ? m_LiveQueue : m_RecordingBuffer;
+    m_DynamicVBO.store(ORVAN_NEW(ThreadedDynamicVBO, m_MemoryLabel, *this), std::memory_order_release);
+    m_StateRecords = std::make_unique<ClientStateRecords>();
     ResetTransformState();
     m_StateChanged = true;
     if (worker != nullptr)
@@ -205,54 +209,6 @@ void GfxDeviceClient::InvokeBackendHook()
 {
     ORVAN_CLIENT_DIRECT(InvokeBackendHook());
     gfxstream::WriteId(Stream(), kGfxCmd_InvokeBackendHook);
-}
-
-// State objects are immutable and belong to the real device; the client asks for them with the
-// device in hand, so the pointer it hands out is the real object itself.
-DeviceBlendState* GfxDeviceClient::MakeBlendStateObject(const GfxBlendState& state)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.MakeBlendStateObject(state); });
-}
-DeviceDepthState* GfxDeviceClient::MakeDepthStateObject(const GfxDepthState& state)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.MakeDepthStateObject(state); });
-}
-DeviceStencilState* GfxDeviceClient::MakeStencilStateObject(const GfxStencilState& state)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.MakeStencilStateObject(state); });
-}
-DeviceRasterState* GfxDeviceClient::MakeRasterStateObject(const GfxRasterState& state)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.MakeRasterStateObject(state); });
-}
-
-void GfxDeviceClient::ApplyBlendState(const DeviceBlendState* state)
-{
-    ORVAN_CLIENT_DIRECT(ApplyBlendState(state));
-    gfxstream::WriteId(Stream(), kGfxCmd_ApplyBlendState);
-    gfxstream::WritePointer(Stream(), state);
-}
-
-void GfxDeviceClient::ApplyDepthState(const DeviceDepthState* state)
-{
-    ORVAN_CLIENT_DIRECT(ApplyDepthState(state));
-    gfxstream::WriteId(Stream(), kGfxCmd_ApplyDepthState);
-    gfxstream::WritePointer(Stream(), state);
-}
-
-void GfxDeviceClient::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    ORVAN_CLIENT_DIRECT(ApplyStencilState(state, stencilRef));
-    gfxstream::WriteId(Stream(), kGfxCmd_ApplyStencilState);
-    gfxstream::WritePointer(Stream(), state);
-    gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(stencilRef));
-}
-
-void GfxDeviceClient::ApplyRasterState(const DeviceRasterState* state)
-{
-    ORVAN_CLIENT_DIRECT(ApplyRasterState(state));
-    gfxstream::WriteId(Stream(), kGfxCmd_ApplyRasterState);
-    gfxstream::WritePointer(Stream(), state);
 }
 
 void GfxDeviceClient::StoreStencilRefBits(int value)

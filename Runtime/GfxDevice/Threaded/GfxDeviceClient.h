@@ -5,11 +5,15 @@
 // needs a round trip to the worker. In mode 1 there is no worker thread: operations go straight
 // to the real device on the calling thread.
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 class GfxDeviceWorker;
+struct ClientStateRecords;
 class ThreadedStreamBuffer;
 
 // Ticks the client spent blocked on a full command ring (process-wide); reset by frame timing.
@@ -285,8 +289,23 @@ public:
     template<typename Function>
     auto WithRealDevice(Function fn) -> decltype(fn(*static_cast<GfxDevice*>(nullptr)));
 
+    // The client's side of a mapped buffer write: the block the caller fills, and where it goes.
+    struct BufferStaging
+    {
+        void* block = nullptr;
+        uint64_t offset = 0;
+        uint64_t size = 0;
+    };
+    // Packed range blocks up to this size are built on the stack.
+    static constexpr size_t kMaxStackRangeBytes = 1999;
+    static constexpr size_t kStagingAlignment = 32;
+
 private:
+    friend class ThreadedDynamicVBO;
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
+    void FreeBufferStaging(const GfxBuffer* buffer);
+    template<typename Record, typename Map, typename Key, typename Description, typename Make>
+    Record* FindOrMakeStateRecord(Map& map, const Key& key, const Description& description, uint32_t command, Make make);
     // Command endings.
     void Submit();
     void Wake() { Submit(); }
@@ -325,6 +344,10 @@ private:
     // Set while a base-class operation runs on the client's own state: the virtual calls it makes
     // are not commands of their own.
     bool m_InBaseEffect = false;
+    // One record per buffer with a write in progress; writes may begin on job threads.
+    std::mutex m_StagingLock;
+    std::unordered_map<const GfxBuffer*, BufferStaging> m_BufferStaging;
+    std::unique_ptr<ClientStateRecords> m_StateRecords;
 };
 
 template<typename Function>

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ScalableSurfaceRegistry.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -71,26 +72,6 @@ void GfxDeviceClient::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, 
     gfxstream::Write(Stream(), gfxpayload::ReplaceBuffer{buffer, flags, data != nullptr ? 1u : 0u}, 8);
     if (data != nullptr)
         gfxstream::WriteData(Stream(), data, buffer->GetDesc().size, (flags & kNoCopyFlag) != 0);
-    Submit();
-}
-
-// Mapped writes need the client's staging records; until then the mapping is made and finished
-// with the device in hand, so the caller writes straight into the real buffer.
-void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.BeginBufferWrite(buffer, offset, size); });
-}
-
-void GfxDeviceClient::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten)
-{
-    WithRealDevice([&](GfxDevice& device) { device.FinishBufferWrite(buffer, bytesWritten); });
-}
-
-void GfxDeviceClient::ReleaseGpuBuffer(GfxBuffer* buffer)
-{
-    ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseGpuBuffer(buffer));
-    gfxstream::WriteId(Stream(), kGfxCmd_ReleaseGpuBuffer);
-    gfxstream::WritePointer(Stream(), buffer);
     Submit();
 }
 
@@ -176,6 +157,8 @@ void GfxDeviceClient::LoadTextureCubeArray(TextureID texture, const TextureUploa
 
 void GfxDeviceClient::ReleaseTexture(TextureID texture)
 {
+    // A graphics job may still read the texture.
+    WaitOnAllDeviceGraphicsJobs();
     ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseTexture(texture));
     gfxstream::WriteId(Stream(), kGfxCmd_ReleaseTexture);
     gfxstream::Write<uint32_t>(Stream(), texture);

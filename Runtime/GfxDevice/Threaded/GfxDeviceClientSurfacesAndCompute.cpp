@@ -170,47 +170,6 @@ void GfxDeviceClient::BuildMipChain(RenderSurfaceBase* surface)
     Submit();
 }
 
-void GfxDeviceClient::WriteGpuBufferRanges(GfxBuffer* buffer, const GfxBufferRange* ranges, int count, uint32_t firstByte, uint32_t endByte, uint32_t flags)
-{
-    ORVAN_CLIENT_EXTRA_DIRECT(WriteGpuBufferRanges(buffer, ranges, count, firstByte, endByte, flags));
-    const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
-    gfxstream::WriteId(Stream(), kGfxCmd_WriteGpuBufferRanges);
-    gfxstream::Write(Stream(), gfxpayload::BufferRanges{buffer, flags, n, firstByte, endByte}, 8);
-    if (n == 0)
-    {
-        Submit();
-        return;
-    }
-    if ((flags & 1) != 0)
-    {
-        gfxstream::WriteData(Stream(), ranges, uint64_t(n) * sizeof(GfxBufferRange), true);
-    }
-    else
-    {
-        // One packed block: the n {offset, size} pairs, then the ranges' bytes back to back.
-        uint64_t total = uint64_t(n) * 8;
-        for (uint32_t i = 0; i < n; ++i)
-            total += ranges[i].size;
-        dynamic_array<uint8_t> packed(static_cast<size_t>(total), kMemTempAlloc);
-        uint8_t* out = packed.data();
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const uint32_t pair[2] = {ranges[i].offset, ranges[i].size};
-            std::memcpy(out + i * 8, pair, sizeof(pair));
-        }
-        uint8_t* bytes = out + n * 8;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (ranges[i].size != 0)
-                std::memcpy(bytes, ranges[i].data, ranges[i].size);
-            bytes += ranges[i].size;
-        }
-        gfxstream::WriteU64(Stream(), total);
-        gfxstream::WriteData(Stream(), packed.data(), total, false);
-    }
-    Submit();
-}
-
 void GfxDeviceClient::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
     VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {

@@ -1,5 +1,5 @@
 // Operations whose commands need client-side records that the client does not keep yet (state,
-// readback, compute-program and proxy records, geometry jobs, sparse textures): they run on the
+// compute-program and proxy records, geometry jobs, sparse textures): they run on the
 // real device directly when the client does not serialise, and otherwise with the device borrowed
 // from the worker for the call. Slower than a recorded command, but the device does the work, in
 // order with everything recorded before.
@@ -106,41 +106,6 @@ void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBli
     WithRealDevice([&](GfxDevice& device) { device.SendPluginBlit(callback, params); });
 }
 
-GfxAsyncReadbackData* GfxDeviceClient::MakeReadbackRecord()
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.MakeReadbackRecord(); });
-}
-
-void GfxDeviceClient::DisposeReadbackRecord(GfxAsyncReadbackData* record)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DisposeReadbackRecord(record); });
-}
-
-void GfxDeviceClient::StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request)
-{
-    WithRealDevice([&](GfxDevice& device) { device.StartReadback(record, request); });
-}
-
-void GfxDeviceClient::PollReadbackRecord(GfxAsyncReadbackData* record, bool wait)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PollReadbackRecord(record, wait); });
-}
-
-ComputeProgram* GfxDeviceClient::BuildComputeProgram(const uint8_t* data, size_t size, const char* name)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.BuildComputeProgram(data, size, name); });
-}
-
-void GfxDeviceClient::DisposeComputeProgram(ComputeProgram** program)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DisposeComputeProgram(program); });
-}
-
-void GfxDeviceClient::BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings)
-{
-    WithRealDevice([&](GfxDevice& device) { device.BindComputeKernelResources(program, kernel, constantBuffers, parameters, keepBindings); });
-}
-
 void GfxDeviceClient::MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds)
 {
     WithRealDevice([&](GfxDevice& device) { device.MakeComputeConstantBuffers(count, sizes, outIds); });
@@ -161,20 +126,6 @@ void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindin
     WithRealDevice([&](GfxDevice& device) { device.BindComputeResources(bindings); });
 }
 
-void GfxDeviceClient::PrepareComputeProgram(ComputeProgram* program)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PrepareComputeProgram(program); });
-}
-
-void GfxDeviceClient::RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ)
-{
-    WithRealDevice([&](GfxDevice& device) { device.RunComputeKernel(program, groupsX, groupsY, groupsZ); });
-}
-
-void GfxDeviceClient::RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset)
-{
-    WithRealDevice([&](GfxDevice& device) { device.RunComputeKernelIndirect(program, argsBuffer, argsOffset); });
-}
 
 void GfxDeviceClient::PassToXRDevice(intptr_t value, int flag)
 {

@@ -78,6 +78,9 @@ private:
     void ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    void ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void RunNestedStream(ThreadedStreamBuffer& stream);
 
     dynamic_array<uint8_t> m_TempPayload;

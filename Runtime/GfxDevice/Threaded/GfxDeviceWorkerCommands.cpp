@@ -4,10 +4,12 @@
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
+#include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 namespace
@@ -51,15 +53,39 @@ void GfxDeviceWorker::ExecuteStateCommand(uint32_t id, ThreadedStreamBuffer& str
         case kGfxCmd_OverrideCullMode: device.OverrideCullMode(gfxstream::Read<int32_t>(stream)); break;
         case kGfxCmd_SetFlipProjectionY: device.SetFlipProjectionY(gfxstream::ReadBool(stream)); break;
         case kGfxCmd_InvokeBackendHook: device.InvokeBackendHook(); break;
-        case kGfxCmd_ApplyBlendState: device.ApplyBlendState(gfxstream::ReadPointer<const DeviceBlendState>(stream)); break;
-        case kGfxCmd_ApplyDepthState: device.ApplyDepthState(gfxstream::ReadPointer<const DeviceDepthState>(stream)); break;
+        case kGfxCmd_ApplyBlendState: device.ApplyBlendState(RealState(gfxstream::ReadPointer<const DeviceBlendState>(stream))); break;
+        case kGfxCmd_ApplyDepthState: device.ApplyDepthState(RealState(gfxstream::ReadPointer<const DeviceDepthState>(stream))); break;
         case kGfxCmd_ApplyStencilState:
         {
-            const DeviceStencilState* state = gfxstream::ReadPointer<const DeviceStencilState>(stream);
+            const DeviceStencilState* state = RealState(gfxstream::ReadPointer<const DeviceStencilState>(stream));
             device.ApplyStencilState(state, gfxstream::Read<int32_t>(stream));
             break;
         }
-        case kGfxCmd_ApplyRasterState: device.ApplyRasterState(gfxstream::ReadPointer<const DeviceRasterState>(stream)); break;
+        case kGfxCmd_ApplyRasterState: device.ApplyRasterState(RealState(gfxstream::ReadPointer<const DeviceRasterState>(stream))); break;
+        case kGfxCmd_MakeBlendStateObject:
+        {
+            ClientBlendState* record = gfxstream::ReadPointer<ClientBlendState>(stream);
+            record->real = device.MakeBlendStateObject(record->sourceState);
+            break;
+        }
+        case kGfxCmd_MakeDepthStateObject:
+        {
+            ClientDepthState* record = gfxstream::ReadPointer<ClientDepthState>(stream);
+            record->real = device.MakeDepthStateObject(record->sourceState);
+            break;
+        }
+        case kGfxCmd_MakeStencilStateObject:
+        {
+            ClientStencilState* record = gfxstream::ReadPointer<ClientStencilState>(stream);
+            record->real = device.MakeStencilStateObject(record->sourceState);
+            break;
+        }
+        case kGfxCmd_MakeRasterStateObject:
+        {
+            ClientRasterState* record = gfxstream::ReadPointer<ClientRasterState>(stream);
+            record->real = device.MakeRasterStateObject(record->sourceState);
+            break;
+        }
         case kGfxCmd_EnableSRGBOutput: device.EnableSRGBOutput(gfxstream::ReadBool(stream)); break;
         case kGfxCmd_LoadWorldMatrix: device.LoadWorldMatrix(ReadMatrix(stream)); break;
         case kGfxCmd_LoadViewMatrix: device.LoadViewMatrix(ReadMatrix(stream)); break;
@@ -262,6 +288,40 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             break;
         }
         case kGfxCmd_ReleaseGpuBuffer: device.ReleaseGpuBuffer(gfxstream::ReadPointer<GfxBuffer>(stream)); break;
+        case kGfxCmd_DynamicChunkRelease:
+        case kGfxCmd_DynamicChunkDraw:
+        case kGfxCmd_DynamicFrameEnd: ExecuteDynamicGeometryCommand(id, stream, device); break;
+        case kGfxCmd_BuildComputeProgram:
+        case kGfxCmd_DisposeComputeProgram:
+        case kGfxCmd_BindComputeKernelResources:
+        case kGfxCmd_PrepareComputeProgram:
+        case kGfxCmd_RunComputeKernel:
+        case kGfxCmd_RunComputeKernelIndirect: ExecuteComputeProgramCommand(id, stream, device); break;
+        case kGfxCmd_MakeReadbackRecord:
+        case kGfxCmd_DisposeReadbackRecord:
+        case kGfxCmd_StartReadback:
+        case kGfxCmd_PollReadbackRecord: ExecuteReadbackCommand(id, stream, device); break;
+        case kGfxCmd_FinishBufferWrite:
+        {
+            GfxBuffer* buffer = gfxstream::ReadPointer<GfxBuffer>(stream);
+            const uint64_t offset = gfxstream::ReadU64(stream);
+            const uint64_t size = gfxstream::ReadU64(stream);
+            const void* data = FetchPayloadData(stream, size, false);
+            // Each bound alone first, so a sum that wraps past 64 bits cannot pass.
+            const uint64_t capacity = buffer != nullptr ? buffer->GetDesc().size : 0;
+            if (offset > capacity || size > capacity || size > capacity - offset)
+                ErrorString("Illegal offset/size in BeginBufferWrite()");
+            else if (data != nullptr)
+            {
+                if (void* target = device.BeginBufferWrite(buffer, offset, size))
+                {
+                    std::memcpy(target, data, static_cast<size_t>(size));
+                    device.FinishBufferWrite(buffer, size);
+                }
+            }
+            ReleasePayloadData(stream);
+            break;
+        }
         case kGfxCmd_AttachNativeTexture:
         {
             const gfxpayload::AttachNativeTexture attach = ReadWhole<gfxpayload::AttachNativeTexture>(stream, 8);

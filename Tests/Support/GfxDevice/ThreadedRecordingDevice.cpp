@@ -1,5 +1,7 @@
 #include "Tests/Support/GfxDevice/ThreadedRecordingDevice.h"
 
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -277,5 +279,126 @@ std::pair<int, int> ThreadedRecordingDevice::MakeSparseTexture(TextureID texture
 {
     Record("MakeSparseTexture(" + N(texture) + "," + N(desc.width) + "x" + N(desc.height) + ",f" + N(desc.format) + ",m" + N(desc.mipCount) + ")");
     return {desc.width / 4, desc.height / 4};
+}
+void* ThreadedRecordingDevice::BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size)
+{
+    void* mapped = RecordingGfxDevice::BeginBufferWrite(buffer, offset, size);
+    m_Mapped[buffer] = mapped;
+    return mapped;
+}
+void ThreadedRecordingDevice::FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten)
+{
+    auto found = m_Mapped.find(buffer);
+    const void* mapped = found != m_Mapped.end() ? found->second : nullptr;
+    Record("FinishBufferWrite(" + N(int64_t(bytesWritten)) + "," + (mapped != nullptr ? Bytes(mapped, bytesWritten) : std::string("unmapped")) + ")");
+    if (found != m_Mapped.end())
+        m_Mapped.erase(found);
+}
+GfxAsyncReadbackData* ThreadedRecordingDevice::MakeReadbackRecord()
+{
+    Record("MakeReadbackRecord()");
+    return m_ReadbackSupported ? RecordingGfxDevice::MakeReadbackRecord() : nullptr;
+}
+void ThreadedRecordingDevice::DisposeReadbackRecord(GfxAsyncReadbackData* record)
+{
+    Record("DisposeReadbackRecord()");
+    RecordingGfxDevice::DisposeReadbackRecord(record);
+}
+void ThreadedRecordingDevice::StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request)
+{
+    // The request is opaque here: its 56 bytes as the client copied them.
+    Record("StartReadback(" + Bytes(&request, 56) + ")");
+    record->status = GfxAsyncReadbackData::kStatusInFlight;
+}
+void ThreadedRecordingDevice::PollReadbackRecord(GfxAsyncReadbackData* record, bool wait)
+{
+    Record("PollReadbackRecord(" + N(wait ? 1 : 0) + ")");
+    if (record->status == GfxAsyncReadbackData::kStatusInFlight && (wait || m_ReadbacksComplete.load()))
+        record->status = 0;
+}
+const void* ThreadedRecordingDevice::Remember(const void* state)
+{
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_MadeStates.insert(state);
+    return state;
+}
+std::string ThreadedRecordingDevice::StateKind(const void* state)
+{
+    if (state == nullptr)
+        return "null";
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_MadeStates.count(state) != 0 ? "real" : "foreign";
+}
+DeviceBlendState* ThreadedRecordingDevice::MakeBlendStateObject(const GfxBlendState& state)
+{
+    DeviceBlendState* made = RecordingGfxDevice::MakeBlendStateObject(state);
+    Remember(made);
+    return made;
+}
+DeviceDepthState* ThreadedRecordingDevice::MakeDepthStateObject(const GfxDepthState& state)
+{
+    DeviceDepthState* made = RecordingGfxDevice::MakeDepthStateObject(state);
+    Remember(made);
+    return made;
+}
+DeviceStencilState* ThreadedRecordingDevice::MakeStencilStateObject(const GfxStencilState& state)
+{
+    DeviceStencilState* made = RecordingGfxDevice::MakeStencilStateObject(state);
+    Remember(made);
+    return made;
+}
+DeviceRasterState* ThreadedRecordingDevice::MakeRasterStateObject(const GfxRasterState& state)
+{
+    DeviceRasterState* made = RecordingGfxDevice::MakeRasterStateObject(state);
+    Remember(made);
+    return made;
+}
+void ThreadedRecordingDevice::ApplyBlendState(const DeviceBlendState* state) { Record("ApplyBlendState(" + StateKind(state) + ")"); }
+void ThreadedRecordingDevice::ApplyDepthState(const DeviceDepthState* state) { Record("ApplyDepthState(" + StateKind(state) + ")"); }
+void ThreadedRecordingDevice::ApplyStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    Record("ApplyStencilState(" + StateKind(state) + "," + N(stencilRef) + ")");
+}
+void ThreadedRecordingDevice::ApplyRasterState(const DeviceRasterState* state) { Record("ApplyRasterState(" + StateKind(state) + ")"); }
+std::string ThreadedRecordingDevice::ProgramKind(const ComputeProgram* program)
+{
+    if (program == nullptr)
+        return "null";
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return m_MadePrograms.count(program) != 0 ? "real" : "foreign";
+}
+ComputeProgram* ThreadedRecordingDevice::BuildComputeProgram(const uint8_t* data, size_t size, const char* name)
+{
+    Record("BuildComputeProgram(" + Bytes(data, size) + "," + (name != nullptr ? std::string(name) : std::string("null")) + ")");
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    ComputeProgram* program = reinterpret_cast<ComputeProgram*>(m_NextProgramToken);
+    m_NextProgramToken += 16;
+    m_MadePrograms.insert(program);
+    return program;
+}
+void ThreadedRecordingDevice::DisposeComputeProgram(ComputeProgram** program)
+{
+    Record("DisposeComputeProgram(" + ProgramKind(program != nullptr ? *program : nullptr) + ")");
+    if (program != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        m_MadePrograms.erase(*program);
+        *program = nullptr;
+    }
+}
+void ThreadedRecordingDevice::BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc&, std::vector<ComputeConstantBufferDesc>& constantBuffers,
+    std::vector<ComputeParameterDesc>& parameters, bool keepBindings)
+{
+    Record("BindComputeKernelResources(" + ProgramKind(program) + "," + N(int64_t(constantBuffers.size())) + "," + N(int64_t(parameters.size())) + "," +
+        N(keepBindings ? 1 : 0) + ")");
+}
+void ThreadedRecordingDevice::PrepareComputeProgram(ComputeProgram* program) { Record("PrepareComputeProgram(" + ProgramKind(program) + ")"); }
+void ThreadedRecordingDevice::RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ)
+{
+    Record("RunComputeKernel(" + ProgramKind(program != nullptr ? *program : nullptr) + "," + N(groupsX) + "," + N(groupsY) + "," + N(groupsZ) + ")");
+}
+void ThreadedRecordingDevice::RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    Record("RunComputeKernelIndirect(" + ProgramKind(program != nullptr ? *program : nullptr) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
 }
 }

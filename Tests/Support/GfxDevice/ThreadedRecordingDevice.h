@@ -5,6 +5,10 @@
 // Its presents can be held on a latch, and it counts owner hand-overs.
 #include <atomic>
 #include <condition_variable>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 #include <mutex>
 
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -120,6 +124,37 @@ public:
     void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
     void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // A finished mapped write is logged with a hash of the bytes written into the mapping.
+    void* BeginBufferWrite(GfxBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void FinishBufferWrite(GfxBuffer* buffer, uint64_t bytesWritten) override;
+    // Readbacks: a start leaves the record pending (status 1); a waiting poll, or any poll after
+    // CompleteReadbacks, finishes it with status 0. Without support no record is made.
+    GfxAsyncReadbackData* MakeReadbackRecord() override;
+    void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
+    void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
+    void PollReadbackRecord(GfxAsyncReadbackData* record, bool wait) override;
+    void CompleteReadbacks() { m_ReadbacksComplete.store(true); }
+    void SetReadbackSupported(bool supported) { m_ReadbackSupported = supported; }
+    bool IsDeviceUsable() override { return m_Usable.load(); }
+    // State objects: applying one names whether it is one this device made ("real"), "null", or
+    // anything else ("foreign").
+    DeviceBlendState* MakeBlendStateObject(const GfxBlendState& state) override;
+    DeviceDepthState* MakeDepthStateObject(const GfxDepthState& state) override;
+    DeviceStencilState* MakeStencilStateObject(const GfxStencilState& state) override;
+    DeviceRasterState* MakeRasterStateObject(const GfxRasterState& state) override;
+    void ApplyBlendState(const DeviceBlendState* state) override;
+    void ApplyDepthState(const DeviceDepthState* state) override;
+    void ApplyStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void ApplyRasterState(const DeviceRasterState* state) override;
+    // Compute programs are tokens; uses name whether the program is one this device made.
+    ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
+    void DisposeComputeProgram(ComputeProgram** program) override;
+    void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers,
+        std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
+    void PrepareComputeProgram(ComputeProgram* program) override;
+    void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
+    void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void SetUsable(bool usable) { m_Usable.store(usable); }
 
 private:
     void WaitAtPresent();
@@ -130,5 +165,16 @@ private:
     std::atomic<int> m_EnteredPresents{0};
     std::atomic<int> m_Takes{0};
     std::atomic<int> m_HandBacks{0};
+    std::map<const GfxBuffer*, void*> m_Mapped;
+    std::atomic<bool> m_ReadbacksComplete{false};
+    bool m_ReadbackSupported = true;
+    std::atomic<bool> m_Usable{true};
+    std::string StateKind(const void* state);
+    const void* Remember(const void* state);
+    std::mutex m_StateMutex;
+    std::set<const void*> m_MadeStates;
+    std::string ProgramKind(const ComputeProgram* program);
+    std::set<const ComputeProgram*> m_MadePrograms;
+    uintptr_t m_NextProgramToken = 0x1000;
 };
 }

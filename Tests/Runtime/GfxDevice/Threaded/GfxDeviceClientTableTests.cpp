@@ -1,11 +1,13 @@
 // One table of device calls over the command stream's rows, run on the recording device directly,
 // through the client inline (mode 1) and through the client and its worker (mode 2) with a small
 // and the full ring: the device must see the same calls with the same arguments every time.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ImageReference.h"
@@ -42,6 +44,7 @@ struct TableData
     uint32_t captured[4 * 2] = {};
     uint64_t timingValue = 0x1122334455667788ull;
     uint8_t imageBytes[16 * 4] = {};
+    alignas(8) uint8_t readbackRequest[56] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     // A no-copy range list is read by the worker later: it must outlive the call.
     GfxBufferRange ranges[2] = {{0, 16, small.data()}, {32, 8, medium.data()}};
 };
@@ -263,6 +266,46 @@ std::vector<Row> Rows()
         d.SetComputeBufferCounter(3, 77);
         d.CopyComputeBufferCounter(3, 4, 8);
     });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxBufferDesc desc;
+        desc.size = 128;
+        GfxBuffer* buffer = d.AllocateGpuBuffer(desc);
+        std::memcpy(d.BeginBufferWrite(buffer, 0, 128), t.medium.data(), 128);
+        d.FinishBufferWrite(buffer, 128);
+        std::memcpy(d.BeginBufferWrite(buffer, 16, 64), t.small.data(), 64);
+        d.FinishBufferWrite(buffer, 64);
+        d.ReleaseGpuBuffer(buffer);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxBufferDesc desc;
+        desc.size = 4096;
+        GfxBuffer* buffer = d.AllocateGpuBuffer(desc);
+        // 24 bytes of pairs and 2100 of data: packed in a heap block.
+        const GfxBufferRange ranges[3] = {{0, 100, t.medium.data()}, {200, 0, t.small.data()}, {1000, 2000, t.medium.data() + 500}};
+        d.WriteGpuBufferRanges(buffer, ranges, 3, 0, 3000, 0);
+        d.ReleaseGpuBuffer(buffer);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxAsyncReadbackData* record = d.MakeReadbackRecord();
+        d.StartReadback(record, *reinterpret_cast<const AsyncReadbackRequest*>(t.readbackRequest));
+        d.PollReadbackRecord(record, true);
+        EXPECT_EQ(record->status, 0);
+        d.DisposeReadbackRecord(record);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        ComputeProgram* program = d.BuildComputeProgram(t.medium.data(), 2000, "Blur");
+        ComputeProgram* unnamed = d.BuildComputeProgram(t.small.data(), 100, nullptr);
+        ComputeKernelDesc kernel;
+        std::vector<ComputeConstantBufferDesc> constantBuffers(2);
+        std::vector<ComputeParameterDesc> parameters(3);
+        d.BindComputeKernelResources(program, kernel, constantBuffers, parameters, true);
+        d.PrepareComputeProgram(program);
+        d.RunComputeKernel(&program, 8, 4, 1);
+        d.RunComputeKernelIndirect(&unnamed, 9, 12);
+        d.DisposeComputeProgram(&program);
+        EXPECT_EQ(program, nullptr);
+        d.DisposeComputeProgram(&unnamed);
+    });
     // Not recorded yet: done with the device borrowed, in order with the commands around them.
     rows.push_back([](GfxDevice& d, TableData& t) {
         d.ClearTargets(1, ColorRGBAf(0, 0, 1, 1), 1, 0);
@@ -303,7 +346,7 @@ protected:
             else
                 calls.push_back(call);
         }
-        EXPECT_EQ(madeHere, 2);
+        EXPECT_EQ(madeHere, 4);
         EXPECT_EQ(real->OffOwnerThreadCalls(), route == DeviceRoute::ClientWorker ? madeHere : 0);
         Destroy();
         return calls;

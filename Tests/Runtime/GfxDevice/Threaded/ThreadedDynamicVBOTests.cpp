@@ -1,0 +1,176 @@
+// Dynamic geometry through the client: chunks written on the calling thread reach the real
+// device's DynamicVBO with the same bytes, sized to what was written.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+std::vector<uint8_t> ChunkPattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(seed + i * 11 + (i >> 9));
+    return bytes;
+}
+
+// The geometry writes and draws the device saw.
+std::vector<std::string> GeometryCalls(const orvan::test::ThreadedRecordingDevice& device)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : device.Calls())
+        if (call.rfind("BeginBufferWrite", 0) == 0 || call.rfind("FinishBufferWrite", 0) == 0 || call.rfind("DrawGeometry", 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
+class ThreadedDynamicGeometry : public ThreadedDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedQuads = GetGraphicsCaps().hasQuadTopology;
+        GetGraphicsCaps().hasQuadTopology = true;
+    }
+    void TearDown() override { GetGraphicsCaps().hasQuadTopology = m_SavedQuads; }
+
+    // Acquires with the given maxima, writes the counts' worth of pattern, submits and draws.
+    static bool WriteChunk(GfxDevice& device, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t vertices, uint32_t indices,
+        PrimitiveKind kind = PrimTriangleList)
+    {
+        DynamicVBO& vbo = device.EnsureDynamicVBO();
+        ChunkPointers chunk;
+        if (!vbo.AcquireChunk(stride, maxVertices, 2, maxIndices, kind, chunk))
+            return false;
+        const std::vector<uint8_t> vertexBytes = ChunkPattern(size_t(vertices) * stride, 1);
+        if (!vertexBytes.empty())
+            std::memcpy(chunk.vertices, vertexBytes.data(), vertexBytes.size());
+        std::vector<uint16_t> indexValues(indices);
+        for (uint32_t i = 0; i < indices; ++i)
+            indexValues[i] = static_cast<uint16_t>(i % (vertices != 0 ? vertices : 1));
+        if (indices != 0)
+            std::memcpy(chunk.indices, indexValues.data(), indexValues.size() * 2);
+        vbo.SubmitChunk(vertices, indices);
+        vbo.DrawSubmittedChunk(nullptr);
+        return true;
+    }
+
+    bool m_SavedQuads = false;
+};
+
+struct ChunkCase
+{
+    const char* name;
+    uint32_t stride;
+    uint32_t vertices;
+    uint32_t indices;
+    PrimitiveKind kind;
+};
+
+class ThreadedDynamicGeometryChunks : public ThreadedDynamicGeometry, public testing::WithParamInterface<ChunkCase>
+{
+};
+
+TEST_P(ThreadedDynamicGeometryChunks, WorkerDrawsTheSameChunkAsTheDirectDevice)
+{
+    const ChunkCase& c = GetParam();
+    // Each run starts from empty geometry buffers on the thread that draws.
+    Make(DeviceRoute::Direct).EnsureDynamicVBO().ResetThreadBuffers();
+    ASSERT_TRUE(WriteChunk(*real, c.stride, c.vertices, c.indices, c.vertices, c.indices, c.kind));
+    const std::vector<std::string> expected = GeometryCalls(*real);
+    ASSERT_FALSE(expected.empty());
+
+    for (int32_t ring : {4096, GfxDeviceClient::kDefaultCommandStreamSize})
+    {
+        Make(DeviceRoute::ClientWorker, ring).EnsureDynamicVBO().ResetThreadBuffers();
+        ASSERT_TRUE(WriteChunk(*client, c.stride, c.vertices, c.indices, c.vertices, c.indices, c.kind));
+        Finish();
+        EXPECT_EQ(GeometryCalls(*real), expected) << "ring " << ring;
+    }
+}
+
+// The last case is larger than the small ring: it must stream through it.
+INSTANTIATE_TEST_SUITE_P(Chunks, ThreadedDynamicGeometryChunks,
+    testing::Values(ChunkCase{"VerticesOnly", 24, 3, 0, PrimTriangleList}, ChunkCase{"Indexed", 16, 4, 6, PrimTriangleList},
+        ChunkCase{"Quads", 20, 8, 0, PrimQuadList}, ChunkCase{"LargerThanTheRing", 32, 1000, 3000, PrimTriangleList}),
+    [](const testing::TestParamInfo<ChunkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ThreadedDynamicGeometry, WorkerAcquiresWhatWasWrittenNotTheMaxima)
+{
+    GfxDevice& device = Make(DeviceRoute::ClientWorker);
+    ASSERT_TRUE(WriteChunk(device, 16, 100, 300, 4, 6));
+    Finish();
+    const std::vector<std::string> calls = GeometryCalls(*real);
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0], "BeginBufferWrite(0,64)");
+    EXPECT_EQ(calls[1], "BeginBufferWrite(0,12)");
+}
+
+TEST_F(ThreadedDynamicGeometry, ChunksThatCarryNothingWriteNothing)
+{
+    GfxDevice& device = Make(DeviceRoute::ClientWorker);
+    // A drawn chunk first, so a stray draw command would replay it.
+    ASSERT_TRUE(WriteChunk(device, 16, 4, 0, 4, 0));
+    Finish();
+    const uint64_t published = client->GetPublishCount();
+    const size_t callsBefore = real->Calls().size();
+    // No vertices; indices asked for but none written.
+    ASSERT_TRUE(WriteChunk(device, 16, 4, 0, 0, 0));
+    ASSERT_TRUE(WriteChunk(device, 16, 4, 6, 4, 0));
+    EXPECT_EQ(client->GetPublishCount(), published);
+    Finish();
+    EXPECT_EQ(real->Calls().size(), callsBefore + 1);  // the drain alone
+}
+
+TEST_F(ThreadedDynamicGeometry, UnusableDeviceStillConsumesTheChunk)
+{
+    GfxDevice& device = Make(DeviceRoute::ClientWorker, 4096);
+    real->SetUsable(false);
+    ASSERT_TRUE(WriteChunk(device, 32, 1000, 3000, 1000, 3000));
+    device.ForgetCachedState();
+    Finish();
+    EXPECT_TRUE(GeometryCalls(*real).empty());
+    EXPECT_EQ(real->CountOf("ForgetCachedState()"), 1u);
+    real->SetUsable(true);
+    ASSERT_TRUE(WriteChunk(device, 16, 4, 6, 4, 6));
+    Finish();
+    EXPECT_EQ(real->CountOf("DrawGeometry"), 1u);
+}
+
+TEST_F(ThreadedDynamicGeometry, AStrideOfZeroFailsWithTheChunkClosed)
+{
+    GfxDevice& device = Make(DeviceRoute::ClientWorker);
+    DynamicVBO& vbo = device.EnsureDynamicVBO();
+    ChunkPointers chunk;
+    EXPECT_FALSE(vbo.AcquireChunk(0, 10, 2, 0, PrimTriangleList, chunk));
+    EXPECT_EQ(vbo.GetPrimitiveType(), PrimNone);
+}
+
+TEST_F(ThreadedDynamicGeometry, SubmittingMoreThanWasAcquiredIsRefused)
+{
+    GfxDevice& device = Make(DeviceRoute::ClientWorker);
+    orvan::test::LogCapture log;
+    DynamicVBO& vbo = device.EnsureDynamicVBO();
+    ChunkPointers chunk;
+    ASSERT_TRUE(vbo.AcquireChunk(16, 4, 2, 0, PrimTriangleList, chunk));
+    vbo.SubmitChunk(400, 0);
+    vbo.DrawSubmittedChunk(nullptr);
+    Finish();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"DynamicVBO: a chunk was submitted with more than it acquired; it is dropped"});
+    EXPECT_TRUE(GeometryCalls(*real).empty());
+}
+
+TEST_F(ThreadedDynamicGeometry, FrameEndReleasesTheWorkersBuffers)
+{
+    GfxDevice& device = Make(DeviceRoute::ClientWorker);
+    ASSERT_TRUE(WriteChunk(device, 16, 4, 6, 4, 6));
+    device.EnsureDynamicVBO().ResetThreadBuffers();
+    Finish();
+    EXPECT_GE(real->CountOf("ReleaseGpuBuffer"), 2u);
+}
+}
