@@ -45,18 +45,25 @@ bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
     return view && std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == view; });
 }
 
-bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch)
+// Fingers usually keep their order between the event's set and the table, so the search starts at
+// the record's own position and wraps around.
+bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch, size_t hint)
 {
-    return std::any_of(touches.begin(), touches.end(), [&](const auto& t) { return t.get() == touch; });
+    const size_t count = touches.size();
+    const size_t start = hint < count ? hint : 0;
+    for (size_t i = start; i < count; ++i)
+        if (touches[i].get() == touch)
+            return true;
+    for (size_t i = 0; i < start; ++i)
+        if (touches[i].get() == touch)
+            return true;
+    return false;
 }
 
 // A location in `view` (points, top-left) as screen pixels with the origin bottom-left. A view
 // without size yet gives 0 rather than an infinite position.
-void ToScreen(const TouchTables& tables, const View* view, host::uikit::Point location, float out[2])
+void ToScreen(float width, float height, const View* view, host::uikit::Point location, float out[2])
 {
-    float width = 0.0f, height = 0.0f;
-    if (tables.environment.screenSize)
-        tables.environment.screenSize(width, height);
     const double viewWidth = view ? view->Bounds().Width() : 0.0;
     const double viewHeight = view ? view->Bounds().Height() : 0.0;
     out[0] = viewWidth > 0.0 ? float(width * location.x / viewWidth) : 0.0f;
@@ -138,9 +145,14 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
     else if (phase == kMoved && record.phase == kStationary)
         record.phase = kMoved;
 
-    std::shared_ptr<View> locatedIn = ownView;
+    // Only a view tracked in the main view needs a reference of its own; the touch's view is held above.
+    std::shared_ptr<View> renderingView;
+    const View* locatedIn = ownView.get();
     if (Contains(tables.trackedInMainView, ownView.get()) && tables.environment.renderingView)
-        locatedIn = tables.environment.renderingView();
+    {
+        renderingView = tables.environment.renderingView();
+        locatedIn = renderingView.get();
+    }
 
     record.type = int32_t(touch->type);
     // Precise stylus sampling has no finer locations on this host; the angles are still kept.
@@ -149,11 +161,14 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
         record.altitudeAngle = float(touch->altitudeAngle);
         record.azimuthAngle = 0.0f;
     }
-    const host::uikit::Point location = touch->LocationInView(locatedIn.get());
-    const host::uikit::Point previous = touch->PreviousLocationInView(locatedIn.get());
+    const host::uikit::Point location = touch->LocationInView(locatedIn);
+    const host::uikit::Point previous = touch->PreviousLocationInView(locatedIn);
+    float width = 0.0f, height = 0.0f;
+    if (tables.environment.screenSize)
+        tables.environment.screenSize(width, height);
     float previousPosition[2];
-    ToScreen(tables, locatedIn.get(), location, record.position);
-    ToScreen(tables, locatedIn.get(), previous, previousPosition);
+    ToScreen(width, height, locatedIn, location, record.position);
+    ToScreen(width, height, locatedIn, previous, previousPosition);
     record.viewLocation[0] = float(location.x);
     record.viewLocation[1] = float(location.y);
     record.movement[0] += record.position[0] - previousPosition[0];
@@ -214,7 +229,7 @@ void TouchTableUpdate(std::span<const std::shared_ptr<Touch>> touches, std::span
         TouchRecord& record = tables.live[i];
         if (!record.touch || IsFinished(record.phase) || IsFinished(record.pendingPhase))
             continue;
-        if (allTouches.empty() || !ContainsTouch(allTouches, record.touch.get()))
+        if (allTouches.empty() || !ContainsTouch(allTouches, record.touch.get(), static_cast<size_t>(i)))
             record.phase = kCancelled;
     }
 }

@@ -34,6 +34,10 @@ void FinalizeObject(void* obj, void*) {
 void EnsureGcStarted() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The managed heaps of this engine are small and collected on the main thread: marking alone
+        // ends sooner than waking a marker thread per core for each collection (GC_MARKERS still
+        // overrides this).
+        GC_set_markers_count(1);
         GC_INIT();
         GC_allow_register_threads();
         GC_set_finalize_on_demand(1);

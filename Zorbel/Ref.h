@@ -40,7 +40,7 @@ public:
         if constexpr (std::is_base_of_v<Managed::System::Object, T>)
             return static_cast<T*>(obj_);
         else
-            return obj_ ? dynamic_cast<T*>(obj_) : nullptr;
+            return obj_ ? InterfaceOf(obj_) : nullptr;
     }
     Managed::System::Object* Object() const { return obj_; }
     T* operator->() const {
@@ -66,6 +66,25 @@ public:
     bool operator==(U* o) const { return Get() == o; }
 
 private:
+    // The cross cast to an interface depends only on the object's dynamic type, which its vtable
+    // pointer names: the last type seen on this thread answers without walking the class graph.
+    static T* InterfaceOf(Managed::System::Object* o) {
+        struct LastCast {
+            const void* vtable = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool castable = false;
+        };
+        thread_local LastCast last;
+        const void* vtable = *reinterpret_cast<const void* const*>(o);
+        if (vtable != last.vtable) {
+            T* cast = dynamic_cast<T*>(o);
+            last.vtable = vtable;
+            last.castable = cast != nullptr;
+            last.offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(o) : 0;
+            return cast;
+        }
+        return last.castable ? reinterpret_cast<T*>(reinterpret_cast<char*>(o) + last.offset) : nullptr;
+    }
     static Managed::System::Object* ToStart(T* p) {
         if constexpr (std::is_base_of_v<Managed::System::Object, T>)
             return p;

@@ -252,6 +252,25 @@ Object* Box(const T& value) {
     return o;
 }
 
+// Results of invoked methods that are booleans or small integers come back in boxes made once, so a
+// call that answers true or a count allocates nothing. A result box is read, never written: the
+// reflection invoke refuses by-reference parameters, and value arguments are copied into the callee.
+inline constexpr int32_t kSharedInt32BoxMin = -128;
+inline constexpr int32_t kSharedInt32BoxMax = 1023;
+
+template <class T, int32_t First, int32_t Count>
+struct SharedBoxes {
+    // Static storage is a root of the collector, so the boxes live for the whole process.
+    Object* boxes[Count];
+    SharedBoxes() {
+        for (int32_t i = 0; i < Count; ++i) boxes[i] = Box<T>(static_cast<T>(First + i));
+    }
+    static Object* Get(int32_t value) {
+        static SharedBoxes shared;
+        return shared.boxes[value - First];
+    }
+};
+
 template <class R>
 Object* BoxResult(R&& r) {
     using U = std::remove_cvref_t<R>;
@@ -259,6 +278,12 @@ Object* BoxResult(R&& r) {
         return r.Object();
     else if constexpr (std::is_pointer_v<U>)
         return r;
+    else if constexpr (std::is_same_v<U, bool>)
+        return SharedBoxes<bool, 0, 2>::Get(r ? 1 : 0);
+    else if constexpr (std::is_same_v<U, int32_t>)
+        return r >= kSharedInt32BoxMin && r <= kSharedInt32BoxMax
+                   ? SharedBoxes<int32_t, kSharedInt32BoxMin, kSharedInt32BoxMax - kSharedInt32BoxMin + 1>::Get(r)
+                   : Box<U>(r);
     else
         return Box<U>(r);
 }

@@ -260,6 +260,11 @@ void RunLoop::RunDueTimedItems(const std::string& mode, uint64_t turnStartSequen
 void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& mode)
 {
     std::vector<std::shared_ptr<RunLoopSource>> due;
+    FireDueSources(list, mode, due);
+}
+
+void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& mode, std::vector<std::shared_ptr<RunLoopSource>>& due)
+{
     {
         std::lock_guard lock(m_Mutex);
         if (&list == &m_FrameSources && m_FramesSuspended)
@@ -273,6 +278,7 @@ void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& 
     }
     for (const auto& source : due)
         source->Fire(m_Clock.Uptime());
+    due.clear();
 }
 
 bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
@@ -303,20 +309,26 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     }
 
     std::vector<Callback> queued;
+    std::vector<Callback> observers;
+    std::vector<std::shared_ptr<RunLoopSource>> due;
     uint64_t turnStartSequence;
     {
         std::lock_guard lock(m_Mutex);
         ++m_TurnCount;
+        // The lists come with the storage of an earlier turn; the main queue keeps the spare one's.
+        queued.swap(m_SpareQueue);
         queued.swap(m_MainQueue);
+        observers.swap(m_SpareObservers);
+        due.swap(m_SpareDue);
         turnStartSequence = m_NextSequence;
     }
     RunDueTimedItems(mode, turnStartSequence);
     for (auto& block : queued)
         block();
-    FireDueSources(m_InputSources, mode);
-    FireDueSources(m_FrameSources, mode);
+    queued.clear();
+    FireDueSources(m_InputSources, mode, due);
+    FireDueSources(m_FrameSources, mode, due);
 
-    std::vector<Callback> observers;
     {
         std::lock_guard lock(m_Mutex);
         for (const auto& entry : m_EndOfTurn)
@@ -324,6 +336,11 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     }
     for (auto& observer : observers)
         observer();
+    observers.clear();
+    std::lock_guard lock(m_Mutex);
+    m_SpareQueue.swap(queued);
+    m_SpareObservers.swap(observers);
+    m_SpareDue.swap(due);
     return true;
 }
 

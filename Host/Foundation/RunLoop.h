@@ -130,6 +130,8 @@ private:
     double EarliestDueLocked(const std::string& mode) const;
     void RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence);
     void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode);
+    // The same with the caller's list of due sources, left empty (its storage kept) on return.
+    void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode, std::vector<std::shared_ptr<RunLoopSource>>& due);
     bool WaitUntil(double uptime);
     // Waits up to `seconds` of real time, less when a main-queue block arrives; the seconds waited,
     // or a negative value when stopped.
@@ -145,6 +147,11 @@ private:
     std::vector<SourceEntry> m_InputSources;
     std::vector<SourceEntry> m_FrameSources;
     std::vector<std::pair<const void*, Callback>> m_EndOfTurn;
+    // Emptied lists a turn hands back for the next one (under the mutex), so a turn with nothing new
+    // to remember allocates nothing; a nested turn that finds them taken simply makes its own.
+    std::vector<Callback> m_SpareQueue;
+    std::vector<Callback> m_SpareObservers;
+    std::vector<std::shared_ptr<RunLoopSource>> m_SpareDue;
     bool m_FramesSuspended = false;
     Pacing m_Pacing = Pacing::Fixed;
     bool m_StopRequested = false;

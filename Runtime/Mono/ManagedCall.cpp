@@ -85,11 +85,16 @@ ManagedCall& ManagedCall::operator=(const ManagedCall& other)
     return *this;
 }
 
-void ClearManagedCallArgs(ManagedCall& call)
+// Every managed call clears its record first: plain vector stores, because the compiler's string
+// instruction for a block this small costs more than the call it prepares.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void ClearManagedCallArgs(ManagedCall& call)
 {
-    std::memset(call.values, 0, sizeof(call.values));
-    std::memset(call.arguments, 0, sizeof(call.arguments));
-    std::memset(call.kinds, 0, sizeof(call.kinds));
+    for (int i = 0; i < kManagedCallMaxArguments; ++i)
+    {
+        call.values[i] = 0;
+        call.arguments[i] = nullptr;
+        call.kinds[i] = 0;
+    }
     call.argumentCount = 0;
 }
 

@@ -43,6 +43,7 @@ DelayedCallManager::~DelayedCallManager() = default;
 void DelayedCallManager::CleanupBeforeDestroy()
 {
     ClearAll();
+    ReleaseSpareNodes();
     GlobalGameManager::CleanupBeforeDestroy();
 }
 
@@ -70,14 +71,37 @@ void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void*
     callback.instanceID = instanceID;
     callback.mode = mode;
     callback.timeStamp = m_TimeStamp;
-    m_Queue.insert(callback);
+    Insert(callback);
+}
+
+void DelayedCallManager::Insert(const Callback& callback)
+{
+    if (m_SpareNodeCount == 0)
+    {
+        m_Queue.insert(callback);
+        return;
+    }
+    Queue::node_type node = std::move(m_SpareNodes[--m_SpareNodeCount]);
+    node.value() = callback;
+    m_Queue.insert(std::move(node));
 }
 
 void DelayedCallManager::Remove(Queue::iterator it)
 {
     if (it == m_NextIterator)
         ++m_NextIterator;
-    m_Queue.erase(it);
+    if (m_SpareNodeCount == kSpareNodeCount)
+    {
+        m_Queue.erase(it);
+        return;
+    }
+    m_SpareNodes[m_SpareNodeCount++] = m_Queue.extract(it);
+}
+
+void DelayedCallManager::ReleaseSpareNodes()
+{
+    while (m_SpareNodeCount > 0)
+        m_SpareNodes[--m_SpareNodeCount] = Queue::node_type();
 }
 
 void DelayedCallManager::Update(uint32_t mask)
@@ -111,8 +135,8 @@ void DelayedCallManager::Update(uint32_t mask)
             again.time += static_cast<double>(callback.repeatRate);
             if (callback.mode & kWaitForNextFrame)
                 again.frame = FrameCount() + 1;
-            m_Queue.insert(again);
             Remove(it);
+            Insert(again);
             callback.call(object, callback.userData);
         }
         else

@@ -68,8 +68,16 @@ private:
     void CancelMatching(int32_t instanceID, DelayedCall callA, DelayedCall callB, ShouldCancelCall match, void* matchData);
     // Erases the record, first moving the pass's next position past it.
     void Remove(Queue::iterator it);
+    // Queues a record in a node kept from an earlier removal when there is one: a coroutine that
+    // yields every frame then re-queues without touching the heap.
+    void Insert(const Callback& callback);
+    void ReleaseSpareNodes();
+
+    static constexpr int kSpareNodeCount = 16;
 
     Queue m_Queue;
+    Queue::node_type m_SpareNodes[kSpareNodeCount];
+    int m_SpareNodeCount = 0;
     Queue::iterator m_NextIterator;
     int32_t m_TimeStamp = 0;
 };

@@ -379,6 +379,31 @@ void ForEachLiveObjectOfType(const TypeDescriptor* type, void (*visit)(Object*, 
     }
 }
 
+void ForEachLiveObjectBatchOfType(const TypeDescriptor* type, void (*visit)(Object* const* objects, size_t count, void*), void* userData)
+{
+    if (gRegistry == nullptr || type == nullptr || type->typeIndex >= kMaxTypeCount)
+        return;
+    constexpr size_t kBatch = 64;
+    Object* batch[kBatch];
+    size_t count = 0;
+    Mutex::AutoLock lock(GlobalObjectMutex());
+    uint32_t end = type->typeIndex + type->descendantCount;
+    for (uint32_t index = type->typeIndex; index < end && index < kMaxTypeCount; ++index)
+    {
+        if (ObjectSet* set = gRegistry->typeSets[index])
+            set->ForEach([&](const ObjectSet::Bucket& bucket) {
+                batch[count++] = bucket.key;
+                if (count == kBatch)
+                {
+                    visit(batch, count, userData);
+                    count = 0;
+                }
+            });
+    }
+    if (count > 0)
+        visit(batch, count, userData);
+}
+
 size_t GetLiveObjectCount()
 {
     if (gRegistry == nullptr)

@@ -71,13 +71,22 @@ void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
 
 // Walks only the sets of the type and its descendants, in type-index order, each in bucket order.
 void ForEachLiveObjectOfType(const TypeDescriptor* type, void (*visit)(Object*, void*), void* userData);
+// The same walk, handing the objects over in batches (in the same order) instead of one call each.
+void ForEachLiveObjectBatchOfType(const TypeDescriptor* type, void (*visit)(Object* const* objects, size_t count, void*), void* userData);
 size_t GetLiveObjectCount();
 
 template<typename Output>
 void CollectLiveObjectsOfType(const TypeDescriptor* type, Output& output, bool sort)
 {
     size_t first = output.size();
-    ForEachLiveObjectOfType(type, [](Object* object, void* out) { static_cast<Output*>(out)->push_back(object); }, &output);
+    ForEachLiveObjectBatchOfType(
+        type,
+        [](Object* const* objects, size_t count, void* out) {
+            Output& into = *static_cast<Output*>(out);
+            for (size_t i = 0; i < count; ++i)
+                into.push_back(objects[i]);
+        },
+        &output);
     if (sort)
         std::sort(output.begin() + first, output.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
 }

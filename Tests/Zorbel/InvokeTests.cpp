@@ -190,3 +190,35 @@ TEST(ZorbelExceptionsDeathTest, UnhandledExceptionsEndTheProcess)
         },
         "Unhandled Exception: System.InvalidOperationException: fatal");
 }
+
+// Boolean and small integer results come back in boxes made once; every other value gets a box of its
+// own. Either way the box holds the method's answer, also after other calls gave other answers.
+TEST(ZorbelInvoke, SmallResultsShareBoxesThatKeepTheirValues)
+{
+    z::Object* exc = nullptr;
+    auto twice = [&](int32_t n) {
+        void* args[] = {&n};
+        return z::Invoke(z::MethodOf<&NamedCounter::Twice>(), nullptr, args, &exc);
+    };
+    struct Case { int32_t argument; bool shared; };
+    const Case cases[] = {{0, true}, {-64, true}, {511, true}, {-65, false}, {512, false}, {1 << 20, false}};
+    for (const Case& c : cases) {
+        z::Object* first = twice(c.argument);
+        z::Object* second = twice(c.argument);
+        twice(c.argument + 1);
+        EXPECT_EQ(z::UnboxAs<int32_t>(first), 2 * c.argument) << c.argument;
+        EXPECT_EQ(z::UnboxAs<int32_t>(second), 2 * c.argument) << c.argument;
+        EXPECT_EQ(first == second, c.shared) << c.argument;
+        EXPECT_EQ(z::ObjectClass(first), &z::ClassOf<int32_t>()) << c.argument;
+    }
+    Ref<Object> someObject = z::New<Component>();
+    void* nullArg[] = {nullptr};
+    void* objectArg[] = {someObject.Object()};
+    z::Object* yes = z::Invoke(z::MethodOf<&Calls::IsNullArg>(), nullptr, nullArg, &exc);
+    z::Object* no = z::Invoke(z::MethodOf<&Calls::IsNullArg>(), nullptr, objectArg, &exc);
+    z::Collect();
+    EXPECT_TRUE(z::UnboxAs<bool>(yes));
+    EXPECT_FALSE(z::UnboxAs<bool>(no));
+    EXPECT_EQ(z::ObjectClass(yes), &z::ClassOf<bool>());
+    EXPECT_EQ(z::Invoke(z::MethodOf<&Calls::IsNullArg>(), nullptr, nullArg, &exc), yes);
+}

@@ -146,6 +146,24 @@ TEST(ZorbelObjectModel, BadIndexesAndNullReferencesRaiseManagedExceptions)
     }
 }
 
+// An interface reference finds its interface part whatever object it met last: objects of other
+// classes in between, implementers or not, never leave it with a stale answer.
+TEST(ZorbelObjectModel, InterfaceReferencesStayRightAcrossObjectsOfOtherClasses)
+{
+    Ref<Greeter> first = z::New<Greeter>();
+    Ref<Greeter> second = z::New<Greeter>();
+    first->prefix = String::FromUtf8("a ");
+    second->prefix = String::FromUtf8("b ");
+    Ref<Square> square = z::New<Square>();
+    const Ref<IGreeter> notAGreeter = Ref<IGreeter>::FromObject(square.Object());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Ref<IGreeter>::FromObject(first.Object())->Greet(String::FromUtf8("x"))->ToUtf8(), "a x");
+        EXPECT_EQ(notAGreeter.Get(), nullptr);
+        EXPECT_EQ(Ref<IGreeter>::FromObject(second.Object())->Greet(String::FromUtf8("y"))->ToUtf8(), "b y");
+        EXPECT_EQ(Ref<IGreeter>::FromObject(second.Object()).Get(), static_cast<IGreeter*>(second.Get()));
+    }
+}
+
 TEST(ZorbelObjectModel, CastsFollowManagedTypeTests)
 {
     Ref<Greeter> g = z::New<Greeter>();

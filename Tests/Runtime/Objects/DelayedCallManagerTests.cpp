@@ -1,10 +1,12 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Objects/MiniPlayer.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,4 +216,50 @@ TEST_F(DelayedCallTest, CancellingTwoCallbacksAtOnce)
     EXPECT_EQ(gCalls, (std::vector<std::string>{"third c", "cleanup c", "elsewhere", "cleanup elsewhere"}));
     DeleteObject(other);
 }
+}
+
+Note gStep{"step"};
+int RequeueStep(Object*, void*)
+{
+    gCalls.push_back("step");
+    gFixture->Queue(gStep, kRunDynamicFrameRate, 0.0f, 0.0f, &RequeueStep);
+    return 0;
+}
+
+// A coroutine that yields every frame leaves the queue and comes back each pass: once warm, the
+// record's storage is reused and the pass touches no heap.
+TEST_F(DelayedCallTest, CallThatRequeuesItselfEveryPassAllocatesNothingOnceWarm)
+{
+    gFixture = this;
+    Queue(gStep, kRunDynamicFrameRate, 0.0f, 0.0f, &RequeueStep);
+    static Note tick{"tick"};
+    Queue(tick, kRunDynamicFrameRate, 0.0f, 1.0f);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    gCalls.reserve(64);
+    orvan::test::AllocationCounter counter;
+    for (int pass = 1; pass <= 4; ++pass)
+    {
+        SetTime(1.0 * pass);
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+    }
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 2u);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "step"), 5);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "tick"), 5);
+}
+
+// Reused records keep the queue's order: equal times run in the order they were queued.
+TEST_F(DelayedCallTest, ReusedRecordsKeepTiesInQueuingOrder)
+{
+    static Note a{"a"}, b{"b"}, c{"c"};
+    Queue(a, kRunDynamicFrameRate, 0.0f);
+    Queue(b, kRunDynamicFrameRate, 0.0f);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    gCalls.clear();
+    Queue(c, kRunDynamicFrameRate, 0.5f);
+    Queue(b, kRunDynamicFrameRate, 0.5f);
+    Queue(a, kRunDynamicFrameRate, 0.5f);
+    SetTime(1.0);
+    player.DelayedCalls().Update(kRunDynamicFrameRate);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"c", "cleanup c", "b", "cleanup b", "a", "cleanup a"}));
 }
