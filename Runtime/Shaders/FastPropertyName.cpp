@@ -104,6 +104,16 @@ const char* TextForDevice(int32_t index)
     return index != -1 && std::strcmp(text, kNotInitialised) == 0 ? nullptr : text;
 }
 
+// Linker-provided bounds of the program's static data: handles there live for the whole process.
+extern "C" char __data_start;
+extern "C" char _end;
+
+bool HasStaticStorage(const void* address)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    return at >= reinterpret_cast<uintptr_t>(&__data_start) && at < reinterpret_cast<uintptr_t>(&_end);
+}
+
 void InitializeCallback(void*) { InitializeFastPropertyNames(); }
 void CleanupCallback(void*) { CleanupFastPropertyNames(); }
 RuntimeInitRegistration s_RegistryInit(&InitializeCallback, &CleanupCallback, kRuntimeInitOrderDefault);
@@ -114,7 +124,12 @@ void InitFastPropertyName(FastPropertyName& handle, const char* name)
     NameMap* map = s_Registry.nameMap.load(std::memory_order_acquire);
     if (map == nullptr)
     {
-        DeferPropertyName(handle, name);
+        // Only handles of static storage wait for the registry: a handle on the stack or the heap
+        // may be gone when it starts, and writing its index then would corrupt whatever is there.
+        if (HasStaticStorage(&handle))
+            DeferPropertyName(handle, name);
+        else
+            handle.index = -1;
         return;
     }
     if (std::strcmp(name, kNotInitialised) == 0)

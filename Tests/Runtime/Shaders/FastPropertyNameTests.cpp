@@ -118,6 +118,24 @@ TEST(FastPropertyNameTest, ANameDeferredFromATemporaryBufferIsResolvedFromACopy)
     EXPECT_STREQ(GetFastPropertyNameString(handle), "_AVeryLongPropertyNameThatLivesOnTheHeap");
 }
 
+// A handle on the stack or the heap made while the registry is down is not kept for start-up: it
+// may be gone by then, and start-up wrote its index into whatever memory took its place.
+TEST(FastPropertyNameTest, AHandleOutsideStaticStorageIsNotKeptForStartUp)
+{
+    CleanupFastPropertyNames();
+    auto* onHeap = new FastPropertyName;
+    onHeap->index = 5;
+    InitFastPropertyName(*onHeap, "_OnTheHeap");
+    EXPECT_EQ(onHeap->index, -1);
+    const int32_t kept = onHeap->index;
+    delete onHeap;
+    PropertyNameRegistryScope registry;
+    EXPECT_EQ(kept, -1);
+    FastPropertyName now;
+    InitFastPropertyName(now, "_OnTheHeap");
+    EXPECT_EQ(std::string(GetFastPropertyNameString(now)), "_OnTheHeap");
+}
+
 TEST(FastPropertyNameTest, ManyThreadsRegisteringTheSameNamesGetOneIndexEach)
 {
     PropertyNameRegistryScope registry;
