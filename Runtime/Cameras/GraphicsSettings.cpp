@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Serialize/MathTypeTransfers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -54,32 +55,6 @@ void TransferBitset(TTransfer& transfer, uint32_t& word, const char* name)
     }
 }
 
-template<class TTransfer>
-void TransferVector3(TTransfer& transfer, Vector3f& value, const char* name)
-{
-    if constexpr (std::is_same_v<TTransfer, TypeTreeBuilderTransfer>)
-    {
-        transfer.BeginField(name, "Vector3f", &value, kVectorNodeFlags);
-        transfer.TransferValue("x", "float", &value.x, 4, 0);
-        transfer.TransferValue("y", "float", &value.y, 4, 0);
-        transfer.TransferValue("z", "float", &value.z, 4, 0);
-        transfer.EndField();
-    }
-    else if constexpr (std::is_same_v<TTransfer, ConvertingReadTransfer>)
-    {
-        transfer_detail::ReadStoredField(transfer, name, "Vector3f", [&] {
-            transfer.Transfer(value.x, "x");
-            transfer.Transfer(value.y, "y");
-            transfer.Transfer(value.z, "z");
-        });
-    }
-    else
-    {
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-        transfer.Transfer(value.z, "z");
-    }
-}
 }
 
 template<class TTransfer>
@@ -161,7 +136,7 @@ void GraphicsSettings::TransferFields(TTransfer& transfer)
     TransferPPtr(transfer, m_SpritesDefaultMaterial, "m_SpritesDefaultMaterial", "PPtr<Material>");
     TransferPPtr(transfer, m_CustomRenderPipeline, "m_CustomRenderPipeline", "PPtr<MonoBehaviour>");
     transfer.Transfer(m_TransparencySortMode, "m_TransparencySortMode");
-    TransferVector3(transfer, m_TransparencySortAxis, "m_TransparencySortAxis");
+    TransferVector3f(transfer, m_TransparencySortAxis, "m_TransparencySortAxis", kVectorNodeFlags);
     transfer.Transfer(m_TierSettings[0], "m_TierSettings_Tier1");
     transfer.Transfer(m_TierSettings[1], "m_TierSettings_Tier2");
     transfer.Transfer(m_TierSettings[2], "m_TierSettings_Tier3");

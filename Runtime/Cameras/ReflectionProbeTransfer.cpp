@@ -18,33 +18,6 @@ constexpr uint32_t kProbeBitFieldFlags = 0x400001;
 constexpr uint32_t kProbeVectorFlags = 0x200000;
 
 template<class TTransfer>
-void TransferProbeVector(TTransfer& transfer, Vector3f& value, const char* name)
-{
-    if constexpr (std::is_same_v<TTransfer, TypeTreeBuilderTransfer>)
-    {
-        transfer.BeginField(name, "Vector3f", &value, kProbeVectorFlags);
-        transfer.TransferValue("x", "float", &value.x, 4, 0);
-        transfer.TransferValue("y", "float", &value.y, 4, 0);
-        transfer.TransferValue("z", "float", &value.z, 4, 0);
-        transfer.EndField();
-    }
-    else if constexpr (std::is_same_v<TTransfer, ConvertingReadTransfer>)
-    {
-        transfer_detail::ReadStoredField(transfer, name, "Vector3f", [&] {
-            transfer.Transfer(value.x, "x");
-            transfer.Transfer(value.y, "y");
-            transfer.Transfer(value.z, "z");
-        });
-    }
-    else
-    {
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-        transfer.Transfer(value.z, "z");
-    }
-}
-
-template<class TTransfer>
 void TransferProbeBitField(TTransfer& transfer, uint32_t& bits)
 {
     if constexpr (std::is_same_v<TTransfer, TypeTreeBuilderTransfer>)
@@ -76,8 +49,8 @@ void ReflectionProbe::TransferFields(TTransfer& transfer)
     transfer.Transfer(m_TimeSlicingMode, "m_TimeSlicingMode", kProbeModeFlags);
     transfer.Transfer(m_Resolution, "m_Resolution");
     transfer.Transfer(m_UpdateFrequency, "m_UpdateFrequency", kProbeModeFlags);
-    TransferProbeVector(transfer, m_BoxSize, "m_BoxSize");
-    TransferProbeVector(transfer, m_BoxOffset, "m_BoxOffset");
+    TransferVector3f(transfer, m_BoxSize, "m_BoxSize", kProbeVectorFlags);
+    TransferVector3f(transfer, m_BoxOffset, "m_BoxOffset", kProbeVectorFlags);
     transfer.Transfer(m_NearClip, "m_NearClip");
     transfer.Transfer(m_FarClip, "m_FarClip");
     transfer.Transfer(m_ShadowDistance, "m_ShadowDistance");

@@ -13,6 +13,7 @@
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -28,6 +29,14 @@ void TransferVector2f(TTransfer& transfer, Vector2f& value, const char*, uint32_
 {
     transfer.Transfer(value.x, "x");
     transfer.Transfer(value.y, "y");
+}
+
+template<BinaryTransfer TTransfer>
+void TransferVector3f(TTransfer& transfer, Vector3f& value, const char*, uint32_t = 0)
+{
+    transfer.Transfer(value.x, "x");
+    transfer.Transfer(value.y, "y");
+    transfer.Transfer(value.z, "z");
 }
 
 template<BinaryTransfer TTransfer>
@@ -83,6 +92,15 @@ inline void TransferVector2f(TypeTreeBuilderTransfer& transfer, Vector2f& value,
     transfer.BeginField(name, "Vector2f", &value, metaFlags);
     transfer.TransferValue("x", "float", &value.x, 4, 0);
     transfer.TransferValue("y", "float", &value.y, 4, 0);
+    transfer.EndField();
+}
+
+inline void TransferVector3f(TypeTreeBuilderTransfer& transfer, Vector3f& value, const char* name, uint32_t metaFlags = 0)
+{
+    transfer.BeginField(name, "Vector3f", &value, metaFlags);
+    transfer.TransferValue("x", "float", &value.x, 4, 0);
+    transfer.TransferValue("y", "float", &value.y, 4, 0);
+    transfer.TransferValue("z", "float", &value.z, 4, 0);
     transfer.EndField();
 }
 
@@ -145,6 +163,16 @@ inline void TransferVector2f(ConvertingReadTransfer& transfer, Vector2f& value, 
         return;
     transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
     transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);
+    transfer.EndField();
+}
+
+inline void TransferVector3f(ConvertingReadTransfer& transfer, Vector3f& value, const char* name, uint32_t = 0)
+{
+    if (transfer.BeginField(name, "Vector3f", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    transfer_detail::ReadStoredValue(transfer, "x", "float", value.x);
+    transfer_detail::ReadStoredValue(transfer, "y", "float", value.y);
+    transfer_detail::ReadStoredValue(transfer, "z", "float", value.z);
     transfer.EndField();
 }
 
