@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
@@ -143,26 +144,6 @@ void GfxDeviceClient::WaitForWorker()
 }
 
 // --- State ------------------------------------------------------------------------------------
-
-#define ORVAN_CLIENT_DIRECT(call)   \
-    do                              \
-    {                               \
-        if (!m_Serializing)         \
-        {                           \
-            m_RealDevice->call;     \
-            return;                 \
-        }                           \
-    } while (false)
-
-#define ORVAN_CLIENT_DIRECT_UNLESS_THREADED(call) \
-    do                                            \
-    {                                             \
-        if (!m_Threaded)                          \
-        {                                         \
-            m_RealDevice->call;                   \
-            return;                               \
-        }                                         \
-    } while (false)
 
 void GfxDeviceClient::ForgetCachedState()
 {

@@ -10,27 +10,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
-
-#define ORVAN_CLIENT_RESOURCE_DIRECT(call)   \
-    do                              \
-    {                               \
-        if (!IsSerializing())       \
-        {                           \
-            GetRealDevice()->call;  \
-            return;                 \
-        }                           \
-    } while (false)
-
-#define ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(call) \
-    do                                            \
-    {                                             \
-        if (!IsThreaded())                        \
-        {                                         \
-            GetRealDevice()->call;                \
-            return;                               \
-        }                                         \
-    } while (false)
 
 namespace
 {
@@ -45,7 +26,7 @@ GfxBuffer* GfxDeviceClient::AllocateGpuBuffer(const GfxBufferDesc& desc) { retur
 
 void GfxDeviceClient::FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(FillNewGpuBuffer(buffer, data, flags));
+    ORVAN_CLIENT_DIRECT(FillNewGpuBuffer(buffer, data, flags));
     gfxstream::WriteId(Stream(), kGfxCmd_FillNewGpuBuffer);
     gfxstream::WritePointer(Stream(), buffer);
     gfxstream::WriteByte4(Stream(), data != nullptr ? 1 : 0);
@@ -67,7 +48,7 @@ void* GfxDeviceClient::GetDynamicBufferPointer(GfxBuffer* buffer) { return m_Rea
 
 void GfxDeviceClient::ReplaceGpuBufferData(GfxBuffer* buffer, const void* data, uint32_t flags)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ReplaceGpuBufferData(buffer, data, flags));
+    ORVAN_CLIENT_DIRECT(ReplaceGpuBufferData(buffer, data, flags));
     gfxstream::WriteId(Stream(), kGfxCmd_ReplaceGpuBufferData);
     gfxstream::Write(Stream(), gfxpayload::ReplaceBuffer{buffer, flags, data != nullptr ? 1u : 0u}, 8);
     if (data != nullptr)
@@ -81,7 +62,7 @@ VertexDeclaration* GfxDeviceClient::LookupVertexLayout(const VertexChannelsInfo&
 
 void GfxDeviceClient::AttachNativeTexture(TextureID texture, void* nativeTexture, uint32_t value)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(AttachNativeTexture(texture, nativeTexture, value));
+    ORVAN_CLIENT_DIRECT(AttachNativeTexture(texture, nativeTexture, value));
     gfxstream::WriteId(Stream(), kGfxCmd_AttachNativeTexture);
     gfxstream::Write(Stream(), gfxpayload::AttachNativeTexture{texture, reinterpret_cast<uintptr_t>(nativeTexture), value}, 8);
     Submit();
@@ -89,7 +70,7 @@ void GfxDeviceClient::AttachNativeTexture(TextureID texture, void* nativeTexture
 
 void GfxDeviceClient::DetachNativeTexture(TextureID texture)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(DetachNativeTexture(texture));
+    ORVAN_CLIENT_DIRECT(DetachNativeTexture(texture));
     gfxstream::WriteId(Stream(), kGfxCmd_DetachNativeTexture);
     gfxstream::Write<uint32_t>(Stream(), texture);
     Submit();
@@ -97,7 +78,7 @@ void GfxDeviceClient::DetachNativeTexture(TextureID texture)
 
 void GfxDeviceClient::LoadTexture2D(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2D(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture2D(texture, desc));
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2D);
     gfxstream::Write(Stream(), gfxpayload::Texture2D{texture, static_cast<uint32_t>(desc.dimension), Low32(desc.dataSize), desc.width, desc.height,
                         static_cast<uint32_t>(desc.format), desc.mipCount, desc.flags, Low32(desc.sliceSize)});
@@ -107,7 +88,7 @@ void GfxDeviceClient::LoadTexture2D(TextureID texture, const TextureUploadDesc& 
 
 void GfxDeviceClient::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2DRegion(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture2DRegion(texture, desc));
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DRegion);
     gfxstream::Write(Stream(), gfxpayload::Texture2DRegion{texture, Low32(desc.dataSize), desc.mipLevel, desc.x, desc.y, desc.width, desc.height,
                         static_cast<uint32_t>(desc.format), desc.flags});
@@ -117,7 +98,7 @@ void GfxDeviceClient::LoadTexture2DRegion(TextureID texture, const TextureRegion
 
 void GfxDeviceClient::LoadTextureCube(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTextureCube(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTextureCube(texture, desc));
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCube);
     gfxstream::Write(Stream(), gfxpayload::TextureCube{texture, Low32(desc.dataSize), Low32(desc.sliceSize), desc.width, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags});
@@ -127,7 +108,7 @@ void GfxDeviceClient::LoadTextureCube(TextureID texture, const TextureUploadDesc
 
 void GfxDeviceClient::LoadTexture3D(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture3D(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture3D(texture, desc));
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture3D);
     gfxstream::Write(Stream(), gfxpayload::Texture3D{texture, Low32(desc.dataSize), desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags});
@@ -137,7 +118,7 @@ void GfxDeviceClient::LoadTexture3D(TextureID texture, const TextureUploadDesc& 
 
 void GfxDeviceClient::LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTexture2DArray(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture2DArray(texture, desc));
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DArray);
     gfxstream::Write(Stream(), gfxpayload::Texture2DArray{texture, desc.sliceSize, desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags}, 8);
@@ -147,7 +128,7 @@ void GfxDeviceClient::LoadTexture2DArray(TextureID texture, const TextureUploadD
 
 void GfxDeviceClient::LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(LoadTextureCubeArray(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTextureCubeArray(texture, desc));
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCubeArray);
     gfxstream::Write(Stream(), gfxpayload::TextureCubeArray{texture, desc.sliceSize, desc.width, desc.depth, static_cast<uint32_t>(desc.format), desc.mipCount,
                         desc.flags}, 8);
@@ -159,7 +140,7 @@ void GfxDeviceClient::ReleaseTexture(TextureID texture)
 {
     // A graphics job may still read the texture.
     WaitOnAllDeviceGraphicsJobs();
-    ORVAN_CLIENT_RESOURCE_DIRECT(ReleaseTexture(texture));
+    ORVAN_CLIENT_DIRECT(ReleaseTexture(texture));
     gfxstream::WriteId(Stream(), kGfxCmd_ReleaseTexture);
     gfxstream::Write<uint32_t>(Stream(), texture);
     Submit();
@@ -167,7 +148,7 @@ void GfxDeviceClient::ReleaseTexture(TextureID texture)
 
 void GfxDeviceClient::CopyWholeTexture(TextureID source, TextureID destination)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyWholeTexture(source, destination));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(CopyWholeTexture(source, destination));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyWholeTexture);
     const uint32_t ids[2] = {source, destination};
     gfxstream::Write(Stream(), ids);
@@ -176,7 +157,7 @@ void GfxDeviceClient::CopyWholeTexture(TextureID source, TextureID destination)
 
 void GfxDeviceClient::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyTextureSlice(desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(CopyTextureSlice(desc));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureSlice);
     gfxstream::Write(Stream(), desc);
     Submit();
@@ -184,7 +165,7 @@ void GfxDeviceClient::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 
 void GfxDeviceClient::CopyTextureRect(const TextureRectCopyDesc& desc)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CopyTextureRect(desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(CopyTextureRect(desc));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureRect);
     gfxstream::Write(Stream(), desc);
     Submit();
@@ -192,7 +173,7 @@ void GfxDeviceClient::CopyTextureRect(const TextureRectCopyDesc& desc)
 
 void GfxDeviceClient::LabelTexture(TextureID texture, const char* name)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(LabelTexture(texture, name));
+    ORVAN_CLIENT_DIRECT(LabelTexture(texture, name));
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelTexture);
     gfxstream::Write(Stream(), gfxpayload::NamedTexture{texture, length});
@@ -201,7 +182,7 @@ void GfxDeviceClient::LabelTexture(TextureID texture, const char* name)
 
 void GfxDeviceClient::LabelBuffer(GfxBuffer* buffer, const char* name)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(LabelBuffer(buffer, name));
+    ORVAN_CLIENT_DIRECT(LabelBuffer(buffer, name));
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelBuffer);
     gfxstream::Write(Stream(), gfxpayload::NamedObject{buffer, length}, 8);
@@ -210,7 +191,7 @@ void GfxDeviceClient::LabelBuffer(GfxBuffer* buffer, const char* name)
 
 void GfxDeviceClient::LabelGpuProgram(GpuProgram* program, const char* name)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(LabelGpuProgram(program, name));
+    ORVAN_CLIENT_DIRECT(LabelGpuProgram(program, name));
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelGpuProgram);
     gfxstream::Write(Stream(), gfxpayload::NamedObject{program, length}, 8);
@@ -219,7 +200,7 @@ void GfxDeviceClient::LabelGpuProgram(GpuProgram* program, const char* name)
 
 void GfxDeviceClient::SendPluginEvent(int eventID)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(SendPluginEvent(eventID));
+    ORVAN_CLIENT_DIRECT(SendPluginEvent(eventID));
     gfxstream::WriteId(Stream(), kGfxCmd_SendPluginEvent);
     gfxstream::Write<int32_t>(Stream(), eventID);
     Submit();
@@ -227,7 +208,7 @@ void GfxDeviceClient::SendPluginEvent(int eventID)
 
 void GfxDeviceClient::RunPluginCallback(PluginCallbackFunc callback, void* data)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(RunPluginCallback(callback, data));
+    ORVAN_CLIENT_DIRECT(RunPluginCallback(callback, data));
     gfxstream::WriteId(Stream(), kGfxCmd_RunPluginCallback);
     gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
     // The callback's data is a pointer: it travels whole, not cut to 32 bits.
@@ -241,7 +222,7 @@ void GfxDeviceClient::RunPluginCallback(PluginCallbackFunc callback, void* data)
 // is made and destroyed with the device in hand.
 void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ResolveColorTarget(source, destination));
+    ORVAN_CLIENT_DIRECT(ResolveColorTarget(source, destination));
     gfxstream::WriteId(Stream(), kGfxCmd_ResolveColorTarget);
     gfxstream::WritePointer(Stream(), source);
     gfxstream::WritePointer(Stream(), destination);
@@ -250,7 +231,7 @@ void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfac
 
 void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase** surface)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(DiscardSurfaceContents(surface));
+    ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(surface));
     gfxstream::WriteId(Stream(), kGfxCmd_DiscardSurfaceContents);
     gfxstream::WritePointer(Stream(), surface != nullptr ? *surface : nullptr);
     Submit();
@@ -268,7 +249,7 @@ bool GfxDeviceClient::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, Grap
 
 void GfxDeviceClient::DestroySurfaceStorage(RenderSurfaceBase* surface)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(DestroySurfaceStorage(surface));
+    ORVAN_CLIENT_DIRECT(DestroySurfaceStorage(surface));
     gfxstream::WriteId(Stream(), kGfxCmd_DestroySurfaceStorage);
     gfxstream::WritePointer(Stream(), surface);
     Submit();
@@ -337,7 +318,7 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
         m_ColorTargets[i] = i < count ? setup.color[i] : nullptr;
     m_DepthTarget = setup.depth;
     m_TargetCount = count;
-    ORVAN_CLIENT_RESOURCE_DIRECT(SetRenderTargets(setup));
+    ORVAN_CLIENT_DIRECT(SetRenderTargets(setup));
     static_assert(sizeof(RenderTargetSetup) == 112);
     gfxstream::WriteId(Stream(), kGfxCmd_SetRenderTargets);
     gfxstream::Write(Stream(), setup, 8);
@@ -349,7 +330,7 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 void GfxDeviceClient::DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
     const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(DrawGeometry(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount, declaration));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DrawGeometry(indexBuffer, indexStride, vertexStreams, strides, streamCount, ranges, rangeCount, declaration));
     const uint32_t streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0;
     const uint32_t rangeTotal = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0;
     gfxstream::WriteId(Stream(), kGfxCmd_DrawGeometry);
@@ -363,7 +344,7 @@ void GfxDeviceClient::DrawGeometry(GfxBuffer* indexBuffer, int indexStride, GfxB
 
 void GfxDeviceClient::DrawWithoutVertices(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(DrawWithoutVertices(topology, vertexCount, instanceCount));
+    ORVAN_CLIENT_DIRECT(DrawWithoutVertices(topology, vertexCount, instanceCount));
     gfxstream::WriteId(Stream(), kGfxCmd_DrawWithoutVertices);
     const uint32_t values[3] = {static_cast<uint32_t>(topology), static_cast<uint32_t>(vertexCount), static_cast<uint32_t>(instanceCount)};
     gfxstream::Write(Stream(), values);
@@ -372,7 +353,7 @@ void GfxDeviceClient::DrawWithoutVertices(GfxPrimitiveType topology, int vertexC
 
 void GfxDeviceClient::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(DrawIndexedWithoutVertices(topology, indexBuffer, indexCount, instanceCount, firstIndex));
+    ORVAN_CLIENT_DIRECT(DrawIndexedWithoutVertices(topology, indexBuffer, indexCount, instanceCount, firstIndex));
     gfxstream::WriteId(Stream(), kGfxCmd_DrawIndexedWithoutVertices);
     gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(topology));
     gfxstream::WritePointer(Stream(), indexBuffer);
@@ -383,7 +364,7 @@ void GfxDeviceClient::DrawIndexedWithoutVertices(GfxPrimitiveType topology, GfxB
 
 void GfxDeviceClient::ImmVertex(float x, float y, float z)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ImmVertex(x, y, z));
+    ORVAN_CLIENT_DIRECT(ImmVertex(x, y, z));
     gfxstream::WriteId(Stream(), kGfxCmd_ImmVertex);
     const float values[3] = {x, y, z};
     gfxstream::Write(Stream(), values);
@@ -392,7 +373,7 @@ void GfxDeviceClient::ImmVertex(float x, float y, float z)
 
 void GfxDeviceClient::ImmNormal(float x, float y, float z)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ImmNormal(x, y, z));
+    ORVAN_CLIENT_DIRECT(ImmNormal(x, y, z));
     gfxstream::WriteId(Stream(), kGfxCmd_ImmNormal);
     const float values[3] = {x, y, z};
     gfxstream::Write(Stream(), values);
@@ -400,7 +381,7 @@ void GfxDeviceClient::ImmNormal(float x, float y, float z)
 
 void GfxDeviceClient::ImmColor(float r, float g, float b, float a)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ImmColor(r, g, b, a));
+    ORVAN_CLIENT_DIRECT(ImmColor(r, g, b, a));
     gfxstream::WriteId(Stream(), kGfxCmd_ImmColor);
     const float values[4] = {r, g, b, a};
     gfxstream::Write(Stream(), values);
@@ -408,7 +389,7 @@ void GfxDeviceClient::ImmColor(float r, float g, float b, float a)
 
 void GfxDeviceClient::ImmTexCoordAllUnits(float x, float y, float z)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ImmTexCoordAllUnits(x, y, z));
+    ORVAN_CLIENT_DIRECT(ImmTexCoordAllUnits(x, y, z));
     gfxstream::WriteId(Stream(), kGfxCmd_ImmTexCoordAllUnits);
     const float values[3] = {x, y, z};
     gfxstream::Write(Stream(), values);
@@ -416,7 +397,7 @@ void GfxDeviceClient::ImmTexCoordAllUnits(float x, float y, float z)
 
 void GfxDeviceClient::ImmTexCoordUnit(int unit, float x, float y, float z)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ImmTexCoordUnit(unit, x, y, z));
+    ORVAN_CLIENT_DIRECT(ImmTexCoordUnit(unit, x, y, z));
     gfxstream::WriteId(Stream(), kGfxCmd_ImmTexCoordUnit);
     gfxstream::Write<int32_t>(Stream(), unit);
     const float values[3] = {x, y, z};
@@ -425,7 +406,7 @@ void GfxDeviceClient::ImmTexCoordUnit(int unit, float x, float y, float z)
 
 void GfxDeviceClient::ImmBegin(GfxPrimitiveType kind, uint32_t channelMask)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ImmBegin(kind, channelMask));
+    ORVAN_CLIENT_DIRECT(ImmBegin(kind, channelMask));
     gfxstream::WriteId(Stream(), kGfxCmd_ImmBegin);
     const uint32_t values[2] = {static_cast<uint32_t>(kind), channelMask};
     gfxstream::Write(Stream(), values);
@@ -434,7 +415,7 @@ void GfxDeviceClient::ImmBegin(GfxPrimitiveType kind, uint32_t channelMask)
 
 void GfxDeviceClient::ImmEnd()
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(ImmEnd());
+    ORVAN_CLIENT_DIRECT(ImmEnd());
     PrepareDraw();
     gfxstream::WriteId(Stream(), kGfxCmd_ImmEnd);
     Submit();
@@ -449,7 +430,7 @@ void GfxDeviceClient::PrepareDraw()
 
 void GfxDeviceClient::CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height)
 {
-    ORVAN_CLIENT_RESOURCE_DIRECT(CopyFramebufferToSurface(destination, destinationDepth, x, y, width, height));
+    ORVAN_CLIENT_DIRECT(CopyFramebufferToSurface(destination, destinationDepth, x, y, width, height));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyFramebufferToSurface);
     gfxstream::WritePointer(Stream(), destination);
     gfxstream::WritePointer(Stream(), destinationDepth);
@@ -460,27 +441,27 @@ void GfxDeviceClient::CopyFramebufferToSurface(RenderSurfaceBase* destination, R
 
 void GfxDeviceClient::TallyPassSetup()
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(TallyPassSetup());
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(TallyPassSetup());
     gfxstream::WriteId(Stream(), kGfxCmd_TallyPassSetup);
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(ReleaseSharedMeshData(data));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(ReleaseSharedMeshData(data));
     gfxstream::WriteId(Stream(), kGfxCmd_ReleaseSharedMeshData);
     gfxstream::WritePointer(Stream(), data);
 }
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(ReleaseSharedTextureData(data));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(ReleaseSharedTextureData(data));
     gfxstream::WriteId(Stream(), kGfxCmd_ReleaseSharedTextureData);
     gfxstream::WritePointer(Stream(), data);
 }
 
 void GfxDeviceClient::CompleteJobFences(int count)
 {
-    ORVAN_CLIENT_RESOURCE_UNLESS_THREADED(CompleteJobFences(count));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(CompleteJobFences(count));
     gfxstream::WriteId(Stream(), kGfxCmd_CompleteJobFences);
     gfxstream::Write<int32_t>(Stream(), count);
     Submit();

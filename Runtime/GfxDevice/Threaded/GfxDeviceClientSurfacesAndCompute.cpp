@@ -7,32 +7,13 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
-#define ORVAN_CLIENT_EXTRA_DIRECT(call) \
-    do                                  \
-    {                                   \
-        if (!IsSerializing())           \
-        {                               \
-            GetRealDevice()->call;      \
-            return;                     \
-        }                               \
-    } while (false)
-
-#define ORVAN_CLIENT_EXTRA_UNLESS_THREADED(call) \
-    do                                           \
-    {                                            \
-        if (!IsThreaded())                       \
-        {                                        \
-            GetRealDevice()->call;               \
-            return;                              \
-        }                                        \
-    } while (false)
-
 void GfxDeviceClient::DisposeProgramParameters(ProgramParameterSet* params)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(DisposeProgramParameters(params));
+    ORVAN_CLIENT_DIRECT(DisposeProgramParameters(params));
     gfxstream::WriteId(Stream(), kGfxCmd_DisposeProgramParameters);
     gfxstream::WritePointer(Stream(), params);
     Submit();
@@ -40,7 +21,7 @@ void GfxDeviceClient::DisposeProgramParameters(ProgramParameterSet* params)
 
 void GfxDeviceClient::RebindConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, uint32_t flags)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(RebindConstantBuffers(oldKeys, newKeys, count, flags));
+    ORVAN_CLIENT_DIRECT(RebindConstantBuffers(oldKeys, newKeys, count, flags));
     const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
     gfxstream::WriteId(Stream(), kGfxCmd_RebindConstantBuffers);
     gfxstream::WriteU64(Stream(), n);
@@ -51,14 +32,14 @@ void GfxDeviceClient::RebindConstantBuffers(const uint64_t* oldKeys, const uint6
 
 void GfxDeviceClient::LinkConstantBuffers(int nameA, int nameB, int nameLinked, int size)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(LinkConstantBuffers(nameA, nameB, nameLinked, size));
+    ORVAN_CLIENT_DIRECT(LinkConstantBuffers(nameA, nameB, nameLinked, size));
     gfxstream::WriteId(Stream(), kGfxCmd_LinkConstantBuffers);
     gfxstream::Write(Stream(), gfxpayload::LinkConstantBuffers{uint32_t(nameA), uint32_t(nameB), uint32_t(nameLinked), uint64_t(int64_t(size))}, 8);
 }
 
 void GfxDeviceClient::PrepareSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
-    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(PrepareSkinPoseBuffer(buffer));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(PrepareSkinPoseBuffer(buffer));
     gfxstream::WriteId(Stream(), kGfxCmd_PrepareSkinPoseBuffer);
     gfxstream::WritePointer(Stream(), buffer);
     Submit();
@@ -66,7 +47,7 @@ void GfxDeviceClient::PrepareSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 
 void GfxDeviceClient::DisposeSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
-    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(DisposeSkinPoseBuffer(buffer));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DisposeSkinPoseBuffer(buffer));
     gfxstream::WriteId(Stream(), kGfxCmd_DisposeSkinPoseBuffer);
     gfxstream::WritePointer(Stream(), buffer);
     Submit();
@@ -74,7 +55,7 @@ void GfxDeviceClient::DisposeSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 
 void GfxDeviceClient::UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecord* bones)
 {
-    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(UploadSkinPoses(buffer, bones));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(UploadSkinPoses(buffer, bones));
     gfxstream::WriteId(Stream(), kGfxCmd_UploadSkinPoses);
     gfxstream::WritePointer(Stream(), buffer);
     gfxstream::WritePointer(Stream(), bones);
@@ -83,7 +64,7 @@ void GfxDeviceClient::UploadSkinPoses(GPUSkinPoseBuffer* buffer, BoneMatrixRecor
 
 void GfxDeviceClient::UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneMatrixRecord* bones)
 {
-    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(UploadBonesToComputeBuffer(computeBuffer, bones));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(UploadBonesToComputeBuffer(computeBuffer, bones));
     gfxstream::WriteId(Stream(), kGfxCmd_UploadBonesToComputeBuffer);
     gfxstream::WritePointer(Stream(), computeBuffer);
     gfxstream::WritePointer(Stream(), bones);
@@ -92,7 +73,7 @@ void GfxDeviceClient::UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneM
 
 void GfxDeviceClient::SetColorSurfacePoolState(RenderSurfaceBase* surface, int state)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SetColorSurfacePoolState(surface, state));
+    ORVAN_CLIENT_DIRECT(SetColorSurfacePoolState(surface, state));
     gfxstream::WriteId(Stream(), kGfxCmd_SetColorSurfacePoolState);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::WriteByte4(Stream(), static_cast<uint8_t>(state));
@@ -100,7 +81,7 @@ void GfxDeviceClient::SetColorSurfacePoolState(RenderSurfaceBase* surface, int s
 
 void GfxDeviceClient::SetDepthSurfacePoolState(RenderSurfaceBase* surface, int state)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SetDepthSurfacePoolState(surface, state));
+    ORVAN_CLIENT_DIRECT(SetDepthSurfacePoolState(surface, state));
     gfxstream::WriteId(Stream(), kGfxCmd_SetDepthSurfacePoolState);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::WriteByte4(Stream(), static_cast<uint8_t>(state));
@@ -108,7 +89,7 @@ void GfxDeviceClient::SetDepthSurfacePoolState(RenderSurfaceBase* surface, int s
 
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, int filter, int wrap, bool mips, float bias)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SetColorSurfaceSampling(surface, filter, wrap, mips, bias));
+    ORVAN_CLIENT_DIRECT(SetColorSurfaceSampling(surface, filter, wrap, mips, bias));
     gfxstream::WriteId(Stream(), kGfxCmd_SetColorSurfaceSampling);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::Write<int32_t>(Stream(), filter);
@@ -119,7 +100,7 @@ void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, int fi
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, bool stencilView, int filter, int wrap, int compare, float bias)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SetDepthSurfaceSampling(surface, stencilView, filter, wrap, compare, bias));
+    ORVAN_CLIENT_DIRECT(SetDepthSurfaceSampling(surface, stencilView, filter, wrap, compare, bias));
     gfxstream::WriteId(Stream(), kGfxCmd_SetDepthSurfaceSampling);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::WriteByte4(Stream(), stencilView ? 1 : 0);
@@ -131,7 +112,7 @@ void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, bool s
 
 void GfxDeviceClient::SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SetSurfaceResolutionScale(surface, widthScale, heightScale));
+    ORVAN_CLIENT_DIRECT(SetSurfaceResolutionScale(surface, widthScale, heightScale));
     gfxstream::WriteId(Stream(), kGfxCmd_SetSurfaceResolutionScale);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::Write<float>(Stream(), widthScale);
@@ -140,7 +121,7 @@ void GfxDeviceClient::SetSurfaceResolutionScale(RenderSurfaceBase* surface, floa
 
 void GfxDeviceClient::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(AliasSurfaceStorage(surface, source));
+    ORVAN_CLIENT_DIRECT(AliasSurfaceStorage(surface, source));
     gfxstream::WriteId(Stream(), kGfxCmd_AliasSurfaceStorage);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::Write<uint32_t>(Stream(), source);
@@ -148,7 +129,7 @@ void GfxDeviceClient::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID 
 
 void GfxDeviceClient::ResolveDepthToTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(ResolveDepthToTexture(source, destination));
+    ORVAN_CLIENT_DIRECT(ResolveDepthToTexture(source, destination));
     gfxstream::WriteId(Stream(), kGfxCmd_ResolveDepthToTexture);
     RenderSurfaceBase* const pair[2] = {source, destination};
     gfxstream::WriteBlock(Stream(), pair, sizeof(pair), 8);
@@ -157,14 +138,14 @@ void GfxDeviceClient::ResolveDepthToTexture(RenderSurfaceBase* source, RenderSur
 
 void GfxDeviceClient::SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SetResolveFlags(surface, flags));
+    ORVAN_CLIENT_DIRECT(SetResolveFlags(surface, flags));
     gfxstream::WriteId(Stream(), kGfxCmd_SetResolveFlags);
     gfxstream::Write(Stream(), gfxpayload::SurfaceFlags{surface, flags}, 8);
 }
 
 void GfxDeviceClient::BuildMipChain(RenderSurfaceBase* surface)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(BuildMipChain(surface));
+    ORVAN_CLIENT_DIRECT(BuildMipChain(surface));
     gfxstream::WriteId(Stream(), kGfxCmd_BuildMipChain);
     gfxstream::WritePointer(Stream(), surface);
     Submit();
@@ -173,7 +154,7 @@ void GfxDeviceClient::BuildMipChain(RenderSurfaceBase* surface)
 void GfxDeviceClient::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* const* vertexStreams, const int* strides, int streamCount,
     VertexDeclaration* declaration, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
-    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(DrawGeometryIndirect(topology, vertexStreams, strides, streamCount, declaration, argsBuffer, argsOffset));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DrawGeometryIndirect(topology, vertexStreams, strides, streamCount, declaration, argsBuffer, argsOffset));
     const uint32_t n = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0;
     gfxstream::WriteId(Stream(), kGfxCmd_DrawGeometryIndirect);
     gfxstream::Write(Stream(), gfxpayload::DrawIndirect{uint64_t(topology), n, declaration, 0, argsBuffer, argsOffset}, 8);
@@ -184,7 +165,7 @@ void GfxDeviceClient::DrawGeometryIndirect(GfxPrimitiveType topology, GfxBuffer*
 
 void GfxDeviceClient::IssuePluginCustomTextureUpdate(PluginEventWithDataFunc callback, PluginTextureUpdateParams* params)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(IssuePluginCustomTextureUpdate(callback, params));
+    ORVAN_CLIENT_DIRECT(IssuePluginCustomTextureUpdate(callback, params));
     static_assert(sizeof(PluginTextureUpdateParams) == 48);
     gfxstream::WriteId(Stream(), kGfxCmd_IssuePluginCustomTextureUpdate);
     gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
@@ -194,7 +175,7 @@ void GfxDeviceClient::IssuePluginCustomTextureUpdate(PluginEventWithDataFunc cal
 
 void GfxDeviceClient::SendPluginEventWithData(PluginEventWithDataFunc callback, int eventID, void* data, int dataSize)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SendPluginEventWithData(callback, eventID, data, dataSize));
+    ORVAN_CLIENT_DIRECT(SendPluginEventWithData(callback, eventID, data, dataSize));
     const uint64_t n = dataSize > 0 && data != nullptr ? static_cast<uint64_t>(dataSize) : 0;
     gfxstream::WriteId(Stream(), kGfxCmd_SendPluginEventWithData);
     gfxstream::WriteU64(Stream(), reinterpret_cast<uintptr_t>(callback));
@@ -209,7 +190,7 @@ void GfxDeviceClient::SendPluginEventWithData(PluginEventWithDataFunc callback, 
 
 void GfxDeviceClient::WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(WriteComputeBuffer(buffer, data, size, offset));
+    ORVAN_CLIENT_DIRECT(WriteComputeBuffer(buffer, data, size, offset));
     const uint64_t bytes = size > 0 && data != nullptr ? static_cast<uint64_t>(size) : 0;
     gfxstream::WriteId(Stream(), kGfxCmd_WriteComputeBuffer);
     gfxstream::WriteU64(Stream(), buffer);
@@ -221,7 +202,7 @@ void GfxDeviceClient::WriteComputeBuffer(ComputeBufferID buffer, const void* dat
 
 void GfxDeviceClient::ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(ReadComputeBuffer(buffer, destination, size, offset));
+    ORVAN_CLIENT_DIRECT(ReadComputeBuffer(buffer, destination, size, offset));
     gfxstream::WriteId(Stream(), kGfxCmd_ReadComputeBuffer);
     gfxstream::WriteU64(Stream(), buffer);
     gfxstream::WriteU64(Stream(), static_cast<uint64_t>(int64_t(size)));
@@ -232,7 +213,7 @@ void GfxDeviceClient::ReadComputeBuffer(ComputeBufferID buffer, void* destinatio
 
 void GfxDeviceClient::SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(SetComputeBufferCounter(buffer, value));
+    ORVAN_CLIENT_DIRECT(SetComputeBufferCounter(buffer, value));
     gfxstream::WriteId(Stream(), kGfxCmd_SetComputeBufferCounter);
     gfxstream::WriteU64(Stream(), buffer);
     gfxstream::Write<uint32_t>(Stream(), value);
@@ -240,7 +221,7 @@ void GfxDeviceClient::SetComputeBufferCounter(ComputeBufferID buffer, uint32_t v
 
 void GfxDeviceClient::CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(CopyComputeBufferCounter(source, destination, offset));
+    ORVAN_CLIENT_DIRECT(CopyComputeBufferCounter(source, destination, offset));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyComputeBufferCounter);
     gfxstream::WriteU64(Stream(), source);
     gfxstream::WriteU64(Stream(), destination);
@@ -249,7 +230,7 @@ void GfxDeviceClient::CopyComputeBufferCounter(ComputeBufferID source, ComputeBu
 
 void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(CopyBuffer(source, destination));
+    ORVAN_CLIENT_DIRECT(CopyBuffer(source, destination));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyBuffer);
     gfxstream::WritePointer(Stream(), source);
     gfxstream::WritePointer(Stream(), destination);
@@ -257,7 +238,7 @@ void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
 
 void GfxDeviceClient::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(DrawWithoutVerticesIndirect(topology, argsBuffer, argsOffset));
+    ORVAN_CLIENT_DIRECT(DrawWithoutVerticesIndirect(topology, argsBuffer, argsOffset));
     gfxstream::WriteId(Stream(), kGfxCmd_DrawWithoutVerticesIndirect);
     const uint32_t values[3] = {static_cast<uint32_t>(topology), argsBuffer, argsOffset};
     gfxstream::Write(Stream(), values);
@@ -266,7 +247,7 @@ void GfxDeviceClient::DrawWithoutVerticesIndirect(GfxPrimitiveType topology, Com
 
 void GfxDeviceClient::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(DrawIndexedWithoutVerticesIndirect(topology, indexBuffer, argsBuffer, argsOffset));
+    ORVAN_CLIENT_DIRECT(DrawIndexedWithoutVerticesIndirect(topology, indexBuffer, argsBuffer, argsOffset));
     gfxstream::WriteId(Stream(), kGfxCmd_DrawIndexedWithoutVerticesIndirect);
     gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(topology));
     gfxstream::WritePointer(Stream(), indexBuffer);
@@ -277,7 +258,7 @@ void GfxDeviceClient::DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topolo
 
 void GfxDeviceClient::WaitGeometryJob(int* fenceSlot)
 {
-    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(WaitGeometryJob(fenceSlot));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(WaitGeometryJob(fenceSlot));
     if (fenceSlot == nullptr || *fenceSlot == -1)
         return;
     gfxstream::WriteId(Stream(), kGfxCmd_WaitGeometryJob);
@@ -287,14 +268,14 @@ void GfxDeviceClient::WaitGeometryJob(int* fenceSlot)
 
 void GfxDeviceClient::DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
 {
-    ORVAN_CLIENT_EXTRA_UNLESS_THREADED(DropAsyncCommandArg(arg));
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DropAsyncCommandArg(arg));
     gfxstream::WriteId(Stream(), kGfxCmd_DropAsyncCommandArg);
     gfxstream::WritePointer(Stream(), arg);
 }
 
 void GfxDeviceClient::LabelSurface(RenderSurfaceBase* surface, const char* name)
 {
-    ORVAN_CLIENT_EXTRA_DIRECT(LabelSurface(surface, name));
+    ORVAN_CLIENT_DIRECT(LabelSurface(surface, name));
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelSurface);
     gfxstream::Write(Stream(), gfxpayload::NamedObject{surface, length}, 8);
