@@ -67,9 +67,10 @@ Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode)
     m_ColliderToBody.SetIdentity();
 }
 
-Collider2D::~Collider2D()
+void Collider2D::CleanupBeforeDestroy()
 {
     DestroyFixtures(kRemove, false);
+    Behaviour::CleanupBeforeDestroy();
 }
 
 void Collider2D::InitializeClass()

@@ -54,7 +54,9 @@ public:
     static constexpr float kChangeThreshold = 9.9999994e-11f;
 
     Collider2D(MemLabelId label, ObjectCreationMode mode);
-    ~Collider2D() override;
+    // The physics state goes on the main thread as the object is unregistered: the destructor
+    // may run on the deletion thread, beside the simulation and the module's clean-up.
+    void CleanupBeforeDestroy() override;
 
     static void InitializeClass();
 

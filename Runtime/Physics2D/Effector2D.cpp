@@ -44,9 +44,10 @@ Effector2D::Effector2D(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-Effector2D::~Effector2D()
+void Effector2D::CleanupBeforeDestroy()
 {
     LeaveScene();
+    Behaviour::CleanupBeforeDestroy();
 }
 
 void Effector2D::Reset()

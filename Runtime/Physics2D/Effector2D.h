@@ -45,7 +45,9 @@ class Effector2D : public Behaviour
     ORVAN_DECLARE_OBJECT_CLASS(Effector2D)
 public:
     Effector2D(MemLabelId label, ObjectCreationMode mode);
-    ~Effector2D() override;
+    // The physics state goes on the main thread as the object is unregistered: the destructor
+    // may run on the deletion thread, beside the simulation and the module's clean-up.
+    void CleanupBeforeDestroy() override;
 
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;

@@ -47,9 +47,10 @@ Joint2D::Joint2D(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-Joint2D::~Joint2D()
+void Joint2D::CleanupBeforeDestroy()
 {
     DestroyJoint(true);
+    Behaviour::CleanupBeforeDestroy();
 }
 
 void Joint2D::InitializeClass()

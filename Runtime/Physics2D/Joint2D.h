@@ -29,7 +29,9 @@ class Joint2D : public Behaviour
     ORVAN_DECLARE_OBJECT_CLASS(Joint2D)
 public:
     Joint2D(MemLabelId label, ObjectCreationMode mode);
-    ~Joint2D() override;
+    // The physics state goes on the main thread as the object is unregistered: the destructor
+    // may run on the deletion thread, beside the simulation and the module's clean-up.
+    void CleanupBeforeDestroy() override;
 
     static void InitializeClass();
 

@@ -91,9 +91,10 @@ Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode)
     m_Pose.owner = this;
 }
 
-Rigidbody2D::~Rigidbody2D()
+void Rigidbody2D::CleanupBeforeDestroy()
 {
     DestroyBody(kComponentBeingDestroyedDeactivate);
+    Orvan::Component::CleanupBeforeDestroy();
 }
 
 void Rigidbody2D::InitializeClass()

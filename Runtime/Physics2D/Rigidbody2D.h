@@ -53,7 +53,9 @@ public:
     static constexpr float kMaxDrag = 1e6f;
 
     Rigidbody2D(MemLabelId label, ObjectCreationMode mode);
-    ~Rigidbody2D() override;
+    // The physics state goes on the main thread as the object is unregistered: the destructor
+    // may run on the deletion thread, beside the simulation and the module's clean-up.
+    void CleanupBeforeDestroy() override;
 
     static void InitializeClass();
 

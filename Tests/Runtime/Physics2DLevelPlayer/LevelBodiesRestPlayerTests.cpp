@@ -272,9 +272,18 @@ TEST(Physics2DLevelPlayer, TwoRunsWriteTheSameLog)
     for (int run = 0; run < 2; ++run)
     {
         const std::string output = (folder / ("run" + std::to_string(run) + ".log")).string();
-        const std::string command = std::string(kLogOutputVariable) + "='" + output +
-            "' '" + self + "' --gtest_filter=Physics2DLevelPlayer.TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << run;
+        // The run's own output, sanitizer reports included, is kept for the failure message.
+        const std::string console = (folder / ("run" + std::to_string(run) + ".console")).string();
+        const std::string command = std::string(kLogOutputVariable) + "='" + output + "' '" + self +
+            "' --gtest_filter=Physics2DLevelPlayer.TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds >'" + console +
+            "' 2>&1";
+        const int status = std::system(command.c_str());
+        if (status != 0)
+        {
+            std::ifstream consoleFile(console);
+            const std::string consoleText{std::istreambuf_iterator<char>(consoleFile), std::istreambuf_iterator<char>()};
+            FAIL() << "run " << run << " exited with status " << status << ":\n" << consoleText;
+        }
         std::ifstream file(output);
         logs[run].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
