@@ -37,9 +37,10 @@ OrvanWebRequest::OrvanWebRequest()
 
 OrvanWebRequest::~OrvanWebRequest()
 {
-    // First, so that a shutdown walking the list never reaches a half-destroyed request.
-    if (m_Registered)
-        GetWebRequestManager().Unregister(this);
+    // Unregistered last: a request that has left the list no longer uses the transport factory,
+    // so once the live count reaches zero the factory can go. A shutdown walking the list meanwhile
+    // reads only the state and the reference count, which stay until then, and cannot add a
+    // reference to a request whose count has reached zero.
     if (OrvanWebRequestTransport* transport = m_Transport.exchange(nullptr))
     {
         if (WebRequestTransportFactory* factory = GetWebRequestTransportFactory())
@@ -53,6 +54,8 @@ OrvanWebRequest::~OrvanWebRequest()
         m_CertificateHandler->Release();
     for (StatusHelper* record : m_Responses)
         ORVAN_DELETE(record, kMemWebRequest);
+    if (m_Registered)
+        GetWebRequestManager().Unregister(this);
 }
 
 OrvanWebRequest* OrvanWebRequest::Create()
