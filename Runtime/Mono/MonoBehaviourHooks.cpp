@@ -91,17 +91,5 @@ uint32_t MonoBehaviour::GetSupportedMessages() const
     if (GetInstance() == nullptr || m_ScriptReference.GetMethods() == nullptr)
         return 0;
     const MonoScriptCache* cache = GetScriptCache();
-    uint32_t mask = 0;
-    const int count = static_cast<int>(GetMessageIdentifierCount());
-    for (int i = 0; i < count; ++i)
-    {
-        const MessageIdentifier* message = GetMessageIdentifier(i);
-        constexpr int32_t kTracked = MessageIdentifier::kSendToScripts | MessageIdentifier::kUseMessageMask;
-        if (message == nullptr || (message->options & kTracked) != kTracked)
-            continue;
-        const size_t slot = kScriptMethodSlotCount + static_cast<size_t>(i);
-        if (slot < cache->methods.size() && cache->methods[slot] != nullptr)
-            mask |= 1u << (message->messageIndex % 32);
-    }
-    return mask;
+    return cache != nullptr ? cache->messageMask : 0;
 }

@@ -228,6 +228,8 @@ void FillMessageSlots(MonoScriptCache& cache, const std::map<std::string, Script
             continue;
         }
         cache.methods[kFirstMessageSlot + i] = found->second;
+        if ((message->options & MessageIdentifier::kUseMessageMask) != 0)
+            cache.messageMask |= 1u << (message->messageIndex % 32);
     }
 }
 

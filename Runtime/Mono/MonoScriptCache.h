@@ -52,6 +52,9 @@ struct MonoScriptCache
     uint8_t isStateMachineBehaviour = 0;
     uint8_t isSharedBetweenAnimators = 0;
     int32_t executionOrder = 0;
+    // The masked messages the class handles, bit (message index % 32) each: a game object asks every
+    // component for its mask whenever one is added, so it is worked out once, with the table.
+    uint32_t messageMask = 0;
     // The class's serialization command lists, built on first use and published once.
     std::atomic<TransferCommandListCache*> transferCommandLists{nullptr};
 
