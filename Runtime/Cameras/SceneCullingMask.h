@@ -1,0 +1,8 @@
+#pragma once
+// The culling mask of the scene a game object lives in: what renderers and lights are matched
+// against a camera's scene mask with. A game object outside any loaded scene has the default mask.
+#include <cstdint>
+
+class GameObject;
+
+uint64_t SceneCullingMaskOf(const GameObject& gameObject);
