@@ -6,3 +6,5 @@
 class GameObject;
 
 uint64_t SceneCullingMaskOf(const GameObject& gameObject);
+// The same for a scene handle; the default mask for a handle of no loaded scene.
+uint64_t SceneCullingMaskOfScene(int64_t sceneHandle);
