@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/RendererType.h"
-#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/BaseRenderer.h"
-#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/PageAllocator.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Matrix4x4.h"
 

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 
 class PropertySheetServices;
 

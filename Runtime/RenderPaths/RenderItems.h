@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class Object;

@@ -7,7 +7,7 @@
 
 #include "Runtime/Cameras/ReflectionProbeCulling.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
-#include "Runtime/GfxDevice/RenderNode.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 #include "Runtime/RenderPaths/PerObjectLightLists.h"
 
