@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/RendererType.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -37,26 +38,13 @@ struct RendererData
     // 0xFFFF: none; 0xFFFE and above count as no lightmap.
     uint16_t lightmapIndex = 0xFFFF;
     uint16_t realtimeLightmapIndex = 0xFFFF;
-    uint32_t flags = 0;  // see the renderer flag bits below
+    uint32_t flags = 0;  // the renderer flag bits (kRenderer...)
     uint32_t renderingLayerMask = 1;
     int32_t rendererPriority = 0;
 };
 
-// Bits of RendererData::flags.
-inline constexpr uint32_t kRendererTypeMask = 0x3Fu;
-inline constexpr uint32_t kRendererShadowCastingShift = 6;
-inline constexpr uint32_t kRendererShadowCastingMask = 0x3u << kRendererShadowCastingShift;
-inline constexpr uint32_t kRendererReceiveShadowsBit = 1u << 8;
-inline constexpr uint32_t kRendererMotionVectorsShift = 10;
-inline constexpr uint32_t kRendererMotionVectorsMask = 0x3u << kRendererMotionVectorsShift;
-inline constexpr uint32_t kRendererVisibleBit = 1u << 12;
-inline constexpr uint32_t kRendererReflectionProbeUsageShift = 13;
-inline constexpr uint32_t kRendererReflectionProbeUsageMask = 0x3u << kRendererReflectionProbeUsageShift;
-inline constexpr uint32_t kRendererLightProbeUsageShift = 15;
-inline constexpr uint32_t kRendererLightProbeUsageMask = 0x7u << kRendererLightProbeUsageShift;
-inline constexpr uint32_t kRendererDynamicOccludeeBit = 1u << 18;
-// What construction sets in bits 6-18: shadow casting 1, receive shadows, motion vectors 1,
-// dynamic occludee.
+// What construction sets in bits 6-18 of the flags: shadow casting 1, receive shadows, motion
+// vectors 1, dynamic occludee.
 inline constexpr uint32_t kRendererDefaultFlags = 0x40540u;
 inline constexpr uint32_t kRendererConstructedBits = 0x7FFFFu;
 

@@ -8,6 +8,7 @@
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
+#include "Runtime/Cameras/ReflectionProbeCameraCulling.h"
 #include "Runtime/Cameras/RendererCullingJobs.h"
 #include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -311,4 +312,5 @@ void InstallCameraCullingLoopServices()
     loop.releaseCullResults = &ReleaseLoopCullResults;
     loop.cullCamera = &CullLoopCamera;
     loop.tickRealtimeReflectionProbes = [] { TickRealtimeReflectionProbes(GetRuntimeReflectionSystemSettings()); };
+    GetLightCullingServices().cullReflectionProbes = &CullCameraReflectionProbes;
 }

@@ -23,6 +23,21 @@ void CameraRenderInfo::FromCamera(CameraRenderInfo& out, const Camera& camera, c
     out.fromProbe = false;
 }
 
+void CameraRenderInfo::FromProbe(CameraRenderInfo& out, const ReflectionProbeRenderSetup& setup, const Matrix4x4f& viewMatrix)
+{
+    out.source = kCameraRenderInfoFromProbe;
+    out.viewMatrix = viewMatrix;
+    out.worldToCamera = setup.worldToCamera;
+    out.projection = setup.projection;
+    out.rotation = Quaternionf::identity();
+    out.velocity = Vector3f(0, 0, 0);
+    out.farPlaneWidth = 0.0f;
+    out.nearClip = setup.nearClip;
+    out.farClip = setup.farClip;
+    out.orthographic = setup.orthographic;
+    out.fromProbe = true;
+}
+
 void InvokeVisibleRendererCallbacks(const CullResults& results, const CameraRenderInfo& info)
 {
     GlobalCallbacks& callbacks = GetGlobalCallbacks();

@@ -8,6 +8,21 @@
 
 class Camera;
 
+// What a reflection probe's render sets up for the view it draws: the face's matrices, the
+// probe's position, clip planes and projection kind.
+struct ReflectionProbeRenderSetup
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position = Vector3f(0, 0, 0);
+    float nearClip = 0.0f;
+    float farClip = 0.0f;
+    bool orthographic = false;
+};
+
+// The source word of a view drawn for a reflection probe.
+inline constexpr int32_t kCameraRenderInfoFromProbe = 1;
+
 struct CameraRenderInfo
 {
     // The camera's kind word, or 1 for a reflection probe.
@@ -25,6 +40,9 @@ struct CameraRenderInfo
 
     // The camera's values; `viewMatrix` is the matrix the caller passes.
     static void FromCamera(CameraRenderInfo& out, const Camera& camera, const Matrix4x4f& viewMatrix);
+    // The probe's values, source 1. A probe is placed by its position alone, so its rotation is
+    // the identity (each face's orientation is in its world-to-camera matrix); it does not move.
+    static void FromProbe(CameraRenderInfo& out, const ReflectionProbeRenderSetup& setup, const Matrix4x4f& viewMatrix);
 };
 
 struct CullResults;

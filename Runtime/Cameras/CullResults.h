@@ -145,6 +145,13 @@ struct CullResults
     JobGroupHandle reflectionProbeGatherJob;
     // Every candidate probe of the camera with its visible flag.
     dynamic_array<VisibleReflectionProbe> visibleReflectionProbes{kMemTempJobAlloc};
+    // The probe boxes and records the culling jobs read, copied for this camera, with the
+    // candidates and the visible ones among them.
+    dynamic_array<AABB> reflectionProbeBoxes{kMemTempJobAlloc};
+    dynamic_array<ReflectionProbeRecord> reflectionProbeRecords{kMemTempJobAlloc};
+    dynamic_array<int64_t> reflectionProbeCandidates{kMemTempJobAlloc};
+    dynamic_array<int64_t> reflectionProbeVisible{kMemTempJobAlloc};
+    int64_t reflectionProbeVisibleCount = 0;
     SceneCullingParameters sceneCullingParameters{};
     bool cullLights = false;
     bool cullReflectionProbes = false;

@@ -8,10 +8,14 @@
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/LightSharedSettings.h"
+#include "Runtime/Cameras/SceneCullingMask.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/RuntimeScene.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -59,12 +63,20 @@ CulledLight MakeDirectionalLight(LightSharedSettings& light)
 // The manager's lights that can affect the camera: the directional ones for the caller, the
 // spot and point lights with their spheres and full-shadow flags into the job data. Each gathered
 // light holds one reference from here on.
-void CollectLightsForCulling(LightManager& manager, uint32_t cullingMask, dynamic_array<LightSharedSettings*>& directional,
+uint64_t LightSceneCullingMask(const LightManagerEntry& entry)
+{
+    const Transform* transform = entry.GetLightTransform();
+    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? SceneCullingMaskOf(*gameObject) : kDefaultSceneCullingMask;
+}
+
+void CollectLightsForCulling(LightManager& manager, uint32_t cullingMask, uint64_t sceneMask, dynamic_array<LightSharedSettings*>& directional,
     LightCullingJobData& data, dynamic_array<uint8_t>& fullShadows)
 {
-    // One scene at a time here: every light's scene passes the camera's scene mask.
     for (LightManagerEntry* entry = manager.First(); entry != nullptr; entry = manager.Next(*entry))
     {
+        if ((LightSceneCullingMask(*entry) & sceneMask) == 0)
+            continue;
         if (!manager.IsTransformUpToDate(*entry))
             manager.ProcessTransformChanges();
         LightSharedSettings* light = entry->GetLightSettings();
@@ -281,7 +293,8 @@ void CullCameraLightsAndProbes(CullResults& results)
             dynamic_array<LightSharedSettings*> directional(kMemTempAlloc);
             results.localLightFullShadows.clear();
             if (manager != nullptr)
-                CollectLightsForCulling(*manager, cullingMask, directional, *data, results.localLightFullShadows);
+                CollectLightsForCulling(*manager, cullingMask, results.sceneCullingParameters.cullingParameters.sceneMask, directional, *data,
+                    results.localLightFullShadows);
             const size_t total = directional.size() + data->lights.size();
             results.activeLights.lights.reserve(total);
             results.shadowedLights.reserve(total);

@@ -91,6 +91,8 @@ void InitRenderNodeFromRenderer(BaseRenderer& renderer, RenderNode& node, float 
     node.typeWordC = 0;
     node.lightProbeProxyVolumeIndex = 0xFFFF;
     node.anchorProbeIndex = static_cast<int16_t>(-1);
+    node.mesh = nullptr;
+    node.additionalStreams = nullptr;
 
     const RendererData& data = renderer.GetRendererData();
     const TransformInfo& transform = data.transformInfo;

@@ -1,48 +1,18 @@
 #pragma once
-// One drawable prepared for one frame, as culling collects it and the render paths read it, and
-// the shared routines every renderer fills its node with. A node holds one reference on each
-// property sheet and each shared material record it points to; its arrays live in the frame's
-// paged buffer.
+// The shared routines every renderer fills its render node with, and what they read. A node holds
+// one reference on each property sheet and each shared material record it points to; its arrays
+// live in the frame's paged buffer.
 #include <atomic>
 #include <cstdint>
 
 #include "Runtime/Cameras/BaseRenderer.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/PageAllocator.h"
 #include "Runtime/RenderPaths/RenderItems.h"
 
 class ShaderPropertySheet;
-struct SharedMaterialData;
-struct RenderNode;
-class RenderNodeQueue;
-
-// One sheet: the sheet, its full hash << 1 (bit 0 clear) and its layout hash. One sheet per
-// material: `sheet` points at an array of entries of the single form, word 1, layout hash 0.
-struct RenderNodeSheetRef
-{
-    const void* sheet = nullptr;
-    uint32_t word = 0;
-    uint32_t layoutHash = 0;
-
-    bool IsArray() const { return (word & 1u) != 0; }
-};
-static_assert(sizeof(RenderNodeSheetRef) == 16);
-
-struct RenderNodeMaterial
-{
-    SharedMaterialData* sharedData = nullptr;
-    // -1 for the fallback material.
-    int32_t customRenderQueue = -1;
-};
-static_assert(sizeof(RenderNodeMaterial) == 16);
-
-struct LightProbeSample
-{
-    float weights[4] = {};
-    int32_t tetrahedronIndex = -1;
-    uint8_t interpolated = 0;
-};
 
 // Light-probe interpolation of the frame; a frame without light probes has none.
 class LightProbeContext
@@ -64,82 +34,12 @@ struct RenderNodePrepareContext
     RenderNodeQueue* queue = nullptr;
 };
 
-enum RenderNodeKind : uint32_t
-{
-    kRenderNodeRenderer = 0,
-    kRenderNodeBoundsFromCustomData = 1,
-    kRenderNodeProjector = 2,
-};
-
 // One draw the batcher is asked for: a node and a sub-mesh, and a value for the draw callback's use.
 struct RenderNodeDrawRecord
 {
     uint32_t nodeIndex = 0;
     uint32_t subMesh = 0;
     uint64_t userValue = 0;
-};
-struct RenderNodeBatch;
-
-// The node type's draws with the applied pass: one node, or a batch of compatible ones.
-using RenderNodeDrawFunction = void (*)(const RenderNode* nodes, uint32_t nodeIndex, int32_t passId, int32_t subMesh);
-using RenderNodeBatchDrawFunction = void (*)(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId);
-using RenderNodeCleanupFunction = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
-
-struct RenderNode
-{
-    Matrix4x4f worldMatrix;
-    Matrix4x4f previousWorldMatrix;
-    AABB worldAABB;
-    AABB localAABB;
-    uint32_t transformType = 0;
-    uint32_t lastMatrixUpdateFrame = 0;
-    // Static batch info and both lightmap indices (lightmap index in the low half), where the
-    // sort orders read them; meshID and batchOrder belong to the renderer types that set them.
-    RenderNodeSortKeys sortKeys;
-    uint32_t sortingKey = 0;
-    uint32_t sortingGroupWord = 0;
-    Vector4f lightmapScaleOffset;
-    Vector4f realtimeLightmapScaleOffset;
-    uint32_t flags = 0;
-    uint32_t renderingLayerMask = 0;
-    int32_t rendererPriority = 0;
-    // The renderer's sorting bias for transparent distance sorting; 0 for renderers without one.
-    float sortingFudge = 0.0f;
-    uint32_t kind = kRenderNodeRenderer;
-    int32_t layer = 0;
-    int32_t materialCount = 0;
-    // The renderer type's own value (a sprite node's sprite ID).
-    uint32_t typeWordA = 0;
-    float lodFade = 0.0f;
-    uint8_t lodMask = 0;
-    // The second batch-compatibility word; the first is typeFlags.
-    uint32_t typeWordB = 0;
-    RenderNodeSheetRef sheets;
-    // Entries of the array form, so the release matches what was taken.
-    uint32_t sheetCount = 0;
-    uint16_t lightProbeProxyVolumeIndex = 0xFFFF;
-    int16_t anchorProbeIndex = -1;
-    int16_t anchorProbeImportance = -1;
-    AABB probeSelectionBounds;
-    LightProbeSample lightProbeSample;
-    RenderNodeMaterial* materials = nullptr;
-    void* customData = nullptr;
-    // The draw callbacks; the alternate single draw serves batchers that ask for it (flag bit 1).
-    RenderNodeDrawFunction prepareDraw = nullptr;
-    RenderNodeDrawFunction alternateDraw = nullptr;
-    RenderNodeBatchDrawFunction batchDraw = nullptr;
-    RenderNodeCleanupFunction cleanup = nullptr;
-    // The renderer type's flags word, also its first batch-compatibility word: bit 0 batchable,
-    // bits 1-2 the instancing kinds; with an alternate single draw, bit 1 lets batchers that ask
-    // for it use that draw.
-    uint32_t typeFlags = 0;
-    uint32_t typeWordC = 0;
-    int32_t instanceID = 0;
-    BaseRenderer* renderer = nullptr;
-
-    uint16_t GetLightmapIndex() const { return static_cast<uint16_t>(sortKeys.lightmapIndices); }
-    uint16_t GetRealtimeLightmapIndex() const { return static_cast<uint16_t>(sortKeys.lightmapIndices >> 16); }
-    uint32_t GetLightProbeUsage() const { return (flags & kRendererLightProbeUsageMask) >> kRendererLightProbeUsageShift; }
 };
 
 // The sort orders' view of a node array.

@@ -3,20 +3,12 @@
 // mask.
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/Renderer.h"
+#include "Runtime/Cameras/SceneCullingMask.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Player/RuntimeScene.h"
-#include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
 {
-uint64_t SceneCullingMaskOf(const GameObject& gameObject)
-{
-    RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
-    const RuntimeScene* scene = scenes != nullptr ? scenes->FindSceneByHandle(gameObject.GetSceneHandle()) : nullptr;
-    return scene != nullptr ? scene->GetCullingMask() : kDefaultSceneCullingMask;
-}
-
 void RefreshRenderersOf(const GameObject& gameObject)
 {
     for (int c = 0; c < gameObject.GetComponentCount(); ++c)

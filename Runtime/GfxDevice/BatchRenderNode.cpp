@@ -6,15 +6,16 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/JobScheduling.h"
 
-BatchMesh* GetNodeMesh(const BatchRenderNode& node, BatchMesh** additional)
+BatchMesh* GetNodeMesh(const RenderNode& node, BatchMesh** additional)
 {
     *additional = nullptr;
-    if (node.rendererKind == kBatchRendererMesh)
+    const uint32_t kind = node.GetRendererKind();
+    if (kind == kBatchRendererMesh)
     {
         *additional = node.additionalStreams;
         return node.mesh;
     }
-    return node.rendererKind >= kBatchRendererMeshFirst ? node.mesh : nullptr;
+    return kind >= kBatchRendererMeshFirst ? node.mesh : nullptr;
 }
 
 const BatchSubMesh& GetClampedSubMesh(const BatchMesh& mesh, uint32_t index)
@@ -22,19 +23,21 @@ const BatchSubMesh& GetClampedSubMesh(const BatchMesh& mesh, uint32_t index)
     return mesh.GetSubMesh(std::min(int(index), mesh.GetSubMeshCount() - 1));
 }
 
-void SetDeviceWorldMatrixAndType(GfxDevice& device, const BatchRenderNode& node)
+void SetDeviceWorldMatrixAndType(GfxDevice& device, const RenderNode& node)
 {
-    device.SetMirroredTransform((node.transformFlags & kTransformOddNegativeScale) != 0);
+    device.SetMirroredTransform(node.HasOddNegativeScale());
     device.LoadObjectTransform(node.worldMatrix, 0);
 }
 
-const BatchSheetReference& NodeSheetReference(const BatchRenderNode& node, uint32_t subMesh)
+const RenderNodeSheetRef& NodeSheetReference(const RenderNode& node, uint32_t subMesh)
 {
-    static const BatchSheetReference kNoSheet{};
-    if ((node.customSheet.flags & kSheetReferencePerMaterial) == 0)
-        return node.customSheet;
-    const uint32_t slot = subMesh - node.firstSubMesh;
-    return subMesh >= node.firstSubMesh && slot < node.materialSheetCount && node.materialSheets != nullptr ? node.materialSheets[slot] : kNoSheet;
+    static const RenderNodeSheetRef kNoSheet{};
+    if (!node.sheets.IsArray())
+        return node.sheets;
+    const uint32_t first = node.GetFirstSubMesh();
+    const uint32_t slot = subMesh - first;
+    const auto* entries = static_cast<const RenderNodeSheetRef*>(node.sheets.sheet);
+    return subMesh >= first && slot < node.sheetCount && entries != nullptr ? entries[slot] : kNoSheet;
 }
 
 void BatchRenderNodeQueue::RegisterRenderNodeJobFence(JobGroupHandle fence)
@@ -70,7 +73,7 @@ bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh,
     return true;
 }
 
-bool PrepareMeshNodeDraw(GfxDevice&, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
+bool PrepareMeshNodeDraw(GfxDevice&, const RenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
     DrawRangeRecord& outRange)
 {
     BatchMesh* additional = nullptr;

@@ -1,12 +1,13 @@
 #pragma once
-// The render nodes of a frame as the batch and instanced drawing read them: the node record with
-// its mesh, sheets and type data, the mesh interface and its sub-meshes, the batch items naming
-// nodes, and the queue that keeps the nodes alive while jobs read them.
+// What the batch and instanced drawing read of the frame's render nodes: the mesh interface and
+// its sub-meshes, the node's sheets for a sub-mesh, the batch items naming nodes, and the queue
+// that keeps the nodes alive while jobs read them.
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -59,63 +60,30 @@ public:
     virtual bool HasPackedFloatLayout() const = 0;
 };
 
+// Renderer kinds (bits 0-5 of a node's flags) whose nodes draw a mesh.
 enum BatchRendererKind : uint8_t
 {
     kBatchRendererMesh = 1,
     kBatchRendererMeshFirst = 12,
 };
 
-constexpr uint32_t kTransformOddNegativeScale = 1u << 2;
-
-struct BatchRenderNode;
-using BatchNodeDrawFunction = void (*)(const BatchRenderNode& node, int subMesh, GfxDevice& device);
-
-// A renderer's own property sheet with its content hash (0 without a sheet).
-struct BatchSheetReference
+// A node's custom sheet reference for one of its sub-meshes; an empty reference when it has none
+// for that sub-mesh.
+const RenderNodeSheetRef& NodeSheetReference(const RenderNode& node, uint32_t subMesh);
+inline const ShaderPropertySheet* NodeSheet(const RenderNodeSheetRef& reference)
 {
-    const ShaderPropertySheet* sheet = nullptr;
-    // Bit 0: the node holds one reference per material slot instead of this one.
-    uint32_t flags = 0;
-    uint32_t hash = 0;
-};
-constexpr uint32_t kSheetReferencePerMaterial = 1u << 0;
-
-// The fields of a render node the batch drawing reads.
-struct BatchRenderNode
-{
-    Matrix4x4f worldMatrix;
-    uint32_t transformFlags = 0;
-    uint8_t rendererKind = 0;
-    BatchMesh* mesh = nullptr;
-    BatchMesh* additionalStreams = nullptr;
-    uint16_t staticBatch = 0;
-    // The renderer's first sub-mesh; per-material sheets are indexed from it.
-    uint16_t firstSubMesh = 0;
-    uint32_t drawKey = 0;
-    uint32_t renderingLayerMask = 0;
-    float lodFade = 0.0f;
-    // The renderer kind's own data (a SpriteNodeRecord for sprite renderers) and draw callback.
-    const void* typeData = nullptr;
-    BatchNodeDrawFunction draw = nullptr;
-    int32_t instanceID = 0;
-    BatchSheetReference customSheet;
-    const BatchSheetReference* materialSheets = nullptr;
-    uint32_t materialSheetCount = 0;
-};
+    return static_cast<const ShaderPropertySheet*>(reference.sheet);
+}
 
 // The node's world matrix (and its mirroring) on the device.
-void SetDeviceWorldMatrixAndType(GfxDevice& device, const BatchRenderNode& node);
-
-// The custom sheet reference of a node for one of its sub-meshes; an empty reference when it
-// has none for that sub-mesh.
-const BatchSheetReference& NodeSheetReference(const BatchRenderNode& node, uint32_t subMesh);
+void SetDeviceWorldMatrixAndType(GfxDevice& device, const RenderNode& node);
 
 // The frame's render nodes as batch drawing reads them. Jobs that read the nodes register their
 // fence here, and the queue waits for them before it goes, so the nodes outlive every job.
 class BatchRenderNodeQueue
 {
 public:
-    explicit BatchRenderNodeQueue(const BatchRenderNode* renderNodes) : nodes(renderNodes), m_JobFences(kMemTempAlloc) {}
+    explicit BatchRenderNodeQueue(const RenderNode* renderNodes) : nodes(renderNodes), m_JobFences(kMemTempAlloc) {}
     ~BatchRenderNodeQueue() { WaitForJobFences(); }
     BatchRenderNodeQueue(const BatchRenderNodeQueue&) = delete;
     BatchRenderNodeQueue& operator=(const BatchRenderNodeQueue&) = delete;
@@ -123,7 +91,7 @@ public:
     void RegisterRenderNodeJobFence(JobGroupHandle fence);
     void WaitForJobFences();
 
-    const BatchRenderNode* nodes;
+    const RenderNode* nodes;
 
 private:
     dynamic_array<JobGroupHandle> m_JobFences;
@@ -139,7 +107,7 @@ static_assert(sizeof(BatchItem) == 16, "batch items are 16 bytes");
 
 // The mesh a node draws: renderer kind 1 (with its additional-streams mesh) and 12 and above;
 // null for other kinds.
-BatchMesh* GetNodeMesh(const BatchRenderNode& node, BatchMesh** additional);
+BatchMesh* GetNodeMesh(const RenderNode& node, BatchMesh** additional);
 // The sub-mesh of an index, clamped to the last one; the mesh must have sub-meshes.
 const BatchSubMesh& GetClampedSubMesh(const BatchMesh& mesh, uint32_t index);
 // The buffers, draw range and declaration of one sub-mesh (clamped to the last) of a mesh; false
@@ -147,5 +115,5 @@ const BatchSubMesh& GetClampedSubMesh(const BatchMesh& mesh, uint32_t index);
 // from their triangle-list copy where the device has no quad primitive.
 bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange);
 // The same for a node's mesh; false when the node has none.
-bool PrepareMeshNodeDraw(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
+bool PrepareMeshNodeDraw(GfxDevice& device, const RenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,
     DrawRangeRecord& outRange);

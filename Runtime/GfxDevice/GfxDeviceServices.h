@@ -7,9 +7,9 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 
 class PropertySheetServices;
-struct BatchRenderNode;
 
 struct GfxDeviceServices
 {
@@ -34,7 +34,7 @@ struct GfxDeviceServices
     // Reading and building shader property sheets.
     PropertySheetServices* propertySheets = nullptr;
     // The sprite renderer's draw callback for plain sprites; its render nodes carry SpriteNodeRecord.
-    void (*plainSpriteDraw)(const BatchRenderNode& node, int subMesh, GfxDevice& device) = nullptr;
+    RenderNodeDrawFunction plainSpriteDraw = nullptr;
 };
 
 GfxDeviceServices& GetGfxDeviceServices();

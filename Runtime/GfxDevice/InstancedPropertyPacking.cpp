@@ -122,10 +122,10 @@ void ReadSheetValue(const ShaderPropertySheet& sheet, uint32_t valueOffset, Inst
 
 const BatchItem& InstanceItem(const InstancedBatchData& batch, uint32_t instance) { return batch.items[size_t(instance) * batch.itemsPerInstance]; }
 
-const SpriteNodeRecord& NodeSprite(const BatchRenderNode& node)
+const SpriteNodeRecord& NodeSprite(const RenderNode& node)
 {
     static const SpriteNodeRecord kPlainSprite{};
-    return node.typeData != nullptr ? *static_cast<const SpriteNodeRecord*>(node.typeData) : kPlainSprite;
+    return node.customData != nullptr ? *static_cast<const SpriteNodeRecord*>(node.customData) : kPlainSprite;
 }
 
 // Whether the node path writes this built-in (or block) with its type and width.
@@ -163,7 +163,7 @@ bool NodePathAccepts(const PackSlot& slot)
 void NodeBuiltinValues(const PackSlot& slot, const InstancedBatchData& batch, uint32_t instance, float* out)
 {
     const BatchItem* run = &InstanceItem(batch, instance);
-    const BatchRenderNode& node = batch.nodes[run->node];
+    const RenderNode& node = batch.nodes[run->node];
     switch (slot.row)
     {
     case kRowRenderingLayer:
@@ -226,9 +226,9 @@ void NodeBuiltinValues(const PackSlot& slot, const InstancedBatchData& batch, ui
 const ShaderPropertySheet* InstanceSheet(const InstancedBatchData& batch, uint32_t instance, uint32_t* outHash)
 {
     const BatchItem& item = InstanceItem(batch, instance);
-    const BatchSheetReference& reference = NodeSheetReference(batch.nodes[item.node], item.subMesh);
-    *outHash = reference.hash;
-    return reference.sheet;
+    const RenderNodeSheetRef& reference = NodeSheetReference(batch.nodes[item.node], item.subMesh);
+    *outHash = reference.GetHash();
+    return NodeSheet(reference);
 }
 
 // One lookup per run of instances whose sheets carry the same content hash.
@@ -483,11 +483,11 @@ InstancedValueSource FindInstancedPropertyValue(int32_t name, InstancedLookupKin
     return kInstancedValueMissing;
 }
 
-bool CheckSpriteInstancing(const BatchItem& item, const BatchRenderNode* nodes)
+bool CheckSpriteInstancing(const BatchItem& item, const RenderNode* nodes)
 {
-    const BatchRenderNode& node = nodes[item.node];
+    const RenderNode& node = nodes[item.node];
     const auto plainSprite = GetGfxDeviceServices().plainSpriteDraw;
-    if (plainSprite != nullptr && node.draw == plainSprite)
+    if (plainSprite != nullptr && node.prepareDraw == plainSprite)
         return true;
     PostInstancingWarning("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined.", node.instanceID);
     return false;

@@ -10,7 +10,7 @@
 
 class ShaderPropertySheet;
 struct BatchItem;
-struct BatchRenderNode;
+struct RenderNode;
 
 class GfxBuffer;
 class MeshBuffers;
@@ -42,7 +42,7 @@ struct InstancedBatchData
     uint32_t shItem = 0;
     uint32_t occlusionItem = 0;
     uint32_t lightmapItem = 0;
-    const BatchRenderNode* nodes = nullptr;
+    const RenderNode* nodes = nullptr;
 };
 
 // The groups of sprite values and lightmap vectors, which the explicit path never writes as blocks.
@@ -94,7 +94,7 @@ InstancedValueSource FindInstancedPropertyValue(int32_t name, InstancedLookupKin
 
 // True when the item's node was made by a sprite renderer for its plain-sprite draw; otherwise
 // posts the sprite warning with the node's instance ID.
-bool CheckSpriteInstancing(const BatchItem& item, const BatchRenderNode* nodes);
+bool CheckSpriteInstancing(const BatchItem& item, const RenderNode* nodes);
 
 void PackInstancedPropertiesFromNodes(const InstancedPropertyList& layout, void* const* buffers, uint32_t first, uint32_t count,
     const ShaderPropertySheet* fallbackSheet, const InstancedBatchData& batch);

@@ -136,7 +136,7 @@ uint32_t InstancedItemsPerInstance(uint32_t builtinMask)
     return 1 + ((builtinMask & kProbeRows) != 0 ? 7 : 0) + ((builtinMask & kOcclusionRow) != 0 ? 1 : 0) + ((builtinMask & kLightmapRows) != 0 ? 2 : 0);
 }
 
-InstancedBatchData MakeInstancedBatchData(uint32_t builtinMask, const BatchItem* items, const BatchRenderNode* nodes)
+InstancedBatchData MakeInstancedBatchData(uint32_t builtinMask, const BatchItem* items, const RenderNode* nodes)
 {
     InstancedBatchData batch;
     batch.items = items;
@@ -161,7 +161,7 @@ void SplitInstancedDrawRuns(const InstancedBatchData& batch, uint32_t instanceCo
     {
         const BatchItem& current = item(run.firstInstance);
         const BatchItem& next = item(i);
-        const bool changed = batch.nodes[next.node].drawKey != batch.nodes[current.node].drawKey || next.subMesh != current.subMesh;
+        const bool changed = batch.nodes[next.node].GetDrawKey() != batch.nodes[current.node].GetDrawKey() || next.subMesh != current.subMesh;
         // A run may not reach past its chunk: the slots after the chunk's last are not mapped.
         const bool full = i - chunkFirst >= maxInstances;
         if (!changed && !full)
@@ -190,11 +190,11 @@ bool DrawInstancedRenderNodes(const InstancingDrawParams& params, GfxDevice& dev
     const uint32_t instances = itemCount / batch.itemsPerInstance;
     if (instances == 0)
         return true;
-    const BatchRenderNode& front = queue.nodes[items[0].node];
+    const RenderNode& front = queue.nodes[items[0].node];
     if ((params.builtinMask & kMatrixRows) == 0)
         SetDeviceWorldMatrixAndType(device, front);
     else
-        device.SetMirroredTransform((front.transformFlags & kTransformOddNegativeScale) != 0);
+        device.SetMirroredTransform(front.HasOddNegativeScale());
 
     dynamic_array<InstancedDrawRun> runs(kMemTempAlloc);
     SplitInstancedDrawRuns(batch, instances, params.maxInstances, runs);

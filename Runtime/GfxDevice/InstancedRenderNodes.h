@@ -9,14 +9,14 @@
 #include "Runtime/GfxDevice/BatchRenderNode.h"
 
 // Gets a node's buffers and draw range for one sub-mesh; false when it cannot be drawn.
-using InstancedNodePrepareFunction = bool (*)(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh,
+using InstancedNodePrepareFunction = bool (*)(GfxDevice& device, const RenderNode& node, uint32_t channelMask, uint32_t subMesh,
     MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange);
 
 // Items per instance for the built-ins a pass reads: the node reference, then seven probe
 // coefficient vectors (rows 4-10), the occlusion vector (row 11), two lightmap vectors (12, 13).
 uint32_t InstancedItemsPerInstance(uint32_t builtinMask);
 // Where those vectors sit in an instance's items.
-InstancedBatchData MakeInstancedBatchData(uint32_t builtinMask, const BatchItem* items, const BatchRenderNode* nodes);
+InstancedBatchData MakeInstancedBatchData(uint32_t builtinMask, const BatchItem* items, const RenderNode* nodes);
 
 // A stretch of instances drawn with one call; bufferOffset is its first instance's slot in the
 // mapped chunk (0 starts a new chunk).

@@ -25,11 +25,12 @@ constexpr size_t kStackRangeBytes = 2015;
 
 uint32_t IndexCountOf(const BatchSubMesh& subMesh) { return subMesh.indexCount + (subMesh.topology == kPrimitiveTriangleStrip ? 1u : 0u); }
 
-void DrawNode(GfxDevice& device, const BatchRenderNode& node, uint32_t subMesh)
+void DrawNode(GfxDevice& device, const RenderNode* nodes, const BatchItem& item, int32_t passId)
 {
+    const RenderNode& node = nodes[item.node];
     SetDeviceWorldMatrixAndType(device, node);
-    if (node.draw != nullptr)
-        node.draw(node, int(subMesh), device);
+    if (node.prepareDraw != nullptr)
+        node.prepareDraw(nodes, item.node, passId, int32_t(item.subMesh));
 }
 
 bool SameRequestedFormats(const VertexChannelsInfo& a, const VertexChannelsInfo& b, uint32_t channelMask)
@@ -299,7 +300,7 @@ void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& worldMatrix, const Bat
         ORVAN_FREE(kMemTempAlloc, ranges);
 }
 
-void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, const BatchItem* items, uint32_t count, uint32_t channelMask,
+void DrawDynamicBatchWithJobs(GfxDevice& device, const RenderNode* nodes, const BatchItem* items, uint32_t count, uint32_t channelMask,
     uint32_t availableChannels, const VertexChannelsInfo& firstLayout, int32_t topology)
 {
     VertexChannelsInfo layout;
@@ -362,7 +363,7 @@ void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, c
             entry.firstVertex = subMesh.firstVertex;
             entry.indexCount = subMesh.indexCount;
             entry.vertexCount = subMesh.vertexCount;
-            entry.transformFlags = nodes[item.node].transformFlags;
+            entry.transformFlags = nodes[item.node].transformType & kTransformOddNegativeScale;
             open->vertexTotal += subMesh.vertexCount;
             open->indexTotal += indexCount;
             groupVertices += subMesh.vertexCount;
@@ -404,7 +405,7 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
 {
     if (batch.count == 0)
         return;
-    const BatchRenderNode* nodes = queue.nodes;
+    const RenderNode* nodes = queue.nodes;
     if (batch.instancing != nullptr)
     {
         if (DrawInstancedRenderNodes(*batch.instancing, device, queue, batch.items, batch.count, channelMask, &PrepareMeshNodeDraw))
@@ -413,11 +414,11 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
         // own. Each instance owns a run of items; only its first names the node.
         const uint32_t step = InstancedItemsPerInstance(batch.instancing->builtinMask);
         for (uint32_t i = 0; i + step <= batch.count; i += step)
-            DrawNode(device, nodes[batch.items[i].node], batch.items[i].subMesh);
+            DrawNode(device, nodes, batch.items[i], batch.passId);
         return;
     }
-    const BatchRenderNode& front = nodes[batch.items[0].node];
-    if (const ShaderPropertySheet* sheet = NodeSheetReference(front, batch.items[0].subMesh).sheet)
+    const RenderNode& front = nodes[batch.items[0].node];
+    if (const ShaderPropertySheet* sheet = NodeSheet(NodeSheetReference(front, batch.items[0].subMesh)))
         device.ApplySharedPropertySheet(sheet);
     const uint32_t widened = WidenBatchChannelMask(channelMask);
 
@@ -425,7 +426,7 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
     while (i < batch.count)
     {
         const BatchItem& item = batch.items[i];
-        const BatchRenderNode& node = nodes[item.node];
+        const RenderNode& node = nodes[item.node];
         BatchMesh* additional = nullptr;
         BatchMesh* mesh = GetNodeMesh(node, &additional);
         MeshDrawBuffers buffers;
@@ -438,17 +439,17 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
         const int32_t topology = subMesh.topology;
         const uint32_t available = buffers.availableChannels & channelMask;
 
-        if (node.staticBatch != 0)
+        if (node.IsStaticBatched())
         {
             uint32_t end = i + 1;
             uint32_t indexTotal = IndexCountOf(subMesh);
             for (; end < batch.count; ++end)
             {
-                const BatchRenderNode& other = nodes[batch.items[end].node];
+                const RenderNode& other = nodes[batch.items[end].node];
                 BatchMesh* otherAdditional = nullptr;
                 BatchMesh* otherMesh = GetNodeMesh(other, &otherAdditional);
                 MeshDrawBuffers otherBuffers;
-                if (other.drawKey != node.drawKey || otherMesh == nullptr || otherMesh->GetSubMeshCount() == 0)
+                if (other.GetDrawKey() != node.GetDrawKey() || otherMesh == nullptr || otherMesh->GetSubMeshCount() == 0)
                     break;
                 const BatchSubMesh& otherSub = GetClampedSubMesh(*otherMesh, batch.items[end].subMesh);
                 if (otherSub.topology != topology || !otherMesh->PrepareMeshBuffers(channelMask, otherBuffers))
@@ -467,7 +468,7 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
 
         const uint32_t firstIndices = IndexCountOf(subMesh);
         const bool dynamicCandidate = additional == nullptr && topology != kPrimitiveLineStrip && firstIndices < kDynamicBatchIndexLimit &&
-            batch.dynamicBatchingAllowed && (node.transformFlags & kTransformOddNegativeScale) == 0 &&
+            batch.dynamicBatchingAllowed && !node.HasOddNegativeScale() &&
             CanDynamicBatchMesh(*mesh, widened, subMesh.vertexCount, subMesh.baseVertex);
         if (dynamicCandidate)
         {
@@ -478,8 +479,8 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
             uint32_t end = i + 1;
             for (; end < batch.count; ++end)
             {
-                const BatchRenderNode& other = nodes[batch.items[end].node];
-                if (other.staticBatch != 0 || (other.transformFlags & kTransformOddNegativeScale) != 0)
+                const RenderNode& other = nodes[batch.items[end].node];
+                if (other.IsStaticBatched() || other.HasOddNegativeScale())
                     break;
                 BatchMesh* otherAdditional = nullptr;
                 BatchMesh* otherMesh = GetNodeMesh(other, &otherAdditional);
@@ -507,7 +508,7 @@ void DrawMeshRendererBatch(GfxDevice& device, BatchRenderNodeQueue& queue, const
                 continue;
             }
         }
-        DrawNode(device, node, item.subMesh);
+        DrawNode(device, nodes, item, batch.passId);
         ++i;
     }
 }

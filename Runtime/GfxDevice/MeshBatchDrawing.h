@@ -14,6 +14,8 @@ struct MeshBatch
     uint32_t count = 0;
     bool dynamicBatchingAllowed = true;
     const InstancingDrawParams* instancing = nullptr;
+    // The applied pass, handed on to the nodes' own draw callbacks.
+    int32_t passId = 0;
 };
 
 constexpr uint32_t kStaticBatchIndexLimit = 0x60000;
@@ -33,5 +35,5 @@ uint32_t WidenBatchChannelMask(uint32_t channelMask);
 uint32_t DynamicBatchIndexBudget(int32_t workerCount);
 void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& worldMatrix, const BatchMesh& mesh, const MeshDrawBuffers& buffers, const BatchItem* items,
     uint32_t count);
-void DrawDynamicBatchWithJobs(GfxDevice& device, const BatchRenderNode* nodes, const BatchItem* items, uint32_t count, uint32_t channelMask,
+void DrawDynamicBatchWithJobs(GfxDevice& device, const RenderNode* nodes, const BatchItem* items, uint32_t count, uint32_t channelMask,
     uint32_t availableChannels, const VertexChannelsInfo& firstLayout, int32_t topology);

@@ -1,10 +1,11 @@
 #pragma once
 // The draw items the camera passes build and sort: one render object per material of a visible
 // node, the forward loop's pass entries, the depth, replacement and motion-vector items, and the
-// render-node fields their orders compare.
+// view of the render-node fields their orders compare.
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/GfxDevice/RenderNodeRecord.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class Object;
@@ -98,19 +99,6 @@ struct MotionVectorItem
     Matrix4x4f stereoNonJitteredViewProjection[2];
 };
 using CameraMotionMatrices = MotionVectorItem;
-
-// The render-node fields the orders read.
-struct RenderNodeSortKeys
-{
-    uint16_t staticBatchFirstSubMesh = 0;
-    // 0: the node is not in a static batch.
-    uint16_t staticBatchSubMeshCount = 0;
-    int32_t meshID = 0;
-    // Static and dynamic lightmap indices packed in 32 bits, compared unsigned.
-    uint32_t lightmapIndices = 0xFFFFFFFFu;
-    // Set by canvas batches only.
-    uint16_t batchOrder = 0;
-};
 
 // The sort keys of every node of a node array, whatever the node record around them.
 struct RenderNodeSortView

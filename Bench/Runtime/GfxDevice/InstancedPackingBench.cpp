@@ -39,7 +39,7 @@ struct PackingBatch
             ShaderPropertySheet& sheet = *sheets[shared ? 0 : i];
             nodes[i].worldMatrix.SetIdentity();
             nodes[i].worldMatrix.Get(0, 3) = float(i);
-            nodes[i].customSheet = {&sheet, 0, sheet.GetHash()};
+            nodes[i].sheets = {&sheet, sheet.GetHash() << 1, 0};
             items.push_back(BatchItem{i, 0, {}});
         }
         AddInstancedProperty(layout, tint.index, 0, 0, 1, 4, kStride, 0);
@@ -56,7 +56,7 @@ struct PackingBatch
     }
 
     std::vector<std::unique_ptr<ShaderPropertySheet>> sheets;
-    std::vector<BatchRenderNode> nodes;
+    std::vector<RenderNode> nodes;
     std::vector<BatchItem> items;
     InstancedPropertyList layout;
     std::vector<uint8_t> mapped;

@@ -31,8 +31,13 @@ public:
 
 constexpr int kMeshes = 1000;
 
-void DrawOwnBuffers(const BatchRenderNode& node, int subMesh, GfxDevice& device)
+// The device the nodes' own draws go to.
+GfxDevice* s_DrawDevice = nullptr;
+
+void DrawOwnBuffers(const RenderNode* nodes, uint32_t index, int32_t, int32_t subMesh)
 {
+    const RenderNode& node = nodes[index];
+    GfxDevice& device = *s_DrawDevice;
     MeshDrawBuffers buffers;
     node.mesh->PrepareMeshBuffers(orvan::test::FakeBatchMesh::kChannels, buffers);
     const BatchSubMesh& sub = node.mesh->GetSubMesh(subMesh);
@@ -46,15 +51,16 @@ void DrawMeshes(benchmark::State& state, bool dynamicBatching)
 {
     CountingDevice device;
     orvan::test::FakeBatchMesh mesh(device, 24, {36});
-    std::vector<BatchRenderNode> nodes(kMeshes);
+    s_DrawDevice = &device;
+    std::vector<RenderNode> nodes(kMeshes);
     std::vector<BatchItem> items(kMeshes);
     for (int i = 0; i < kMeshes; ++i)
     {
         nodes[size_t(i)].worldMatrix.SetIdentity();
         nodes[size_t(i)].worldMatrix.Get(0, 3) = float(i);
-        nodes[size_t(i)].rendererKind = kBatchRendererMesh;
+        nodes[size_t(i)].flags = kBatchRendererMesh;
         nodes[size_t(i)].mesh = &mesh;
-        nodes[size_t(i)].draw = &DrawOwnBuffers;
+        nodes[size_t(i)].prepareDraw = &DrawOwnBuffers;
         items[size_t(i)].node = uint32_t(i);
     }
     MeshBatch batch;

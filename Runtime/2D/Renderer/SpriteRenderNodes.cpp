@@ -209,17 +209,13 @@ bool DrawSpriteBatchInstanced(GfxDevice& device, const RenderNode* nodes, const 
     const uint32_t perInstance = InstancedItemsPerInstance(params.builtinMask);
     if (perInstance != 1 + batch.capturedPerRecord || (batch.capturedPerRecord != 0 && batch.captured == nullptr))
         return false;
-    dynamic_array<BatchRenderNode> instanceNodes(kMemTempAlloc);
     dynamic_array<BatchItem> items(kMemTempAlloc);
-    if (!instanceNodes.reserve(batch.count) || !items.reserve(size_t(batch.count) * perInstance))
+    if (!items.reserve(size_t(batch.count) * perInstance))
         return false;
     for (uint32_t i = 0; i < batch.count; ++i)
     {
         const RenderNodeDrawRecord& record = batch.records[i];
-        BatchRenderNode node;
-        FillSpriteInstancedNode(nodes[record.nodeIndex], record.subMesh, node);
-        instanceNodes.push_back(node);
-        items.push_back(BatchItem{i, record.subMesh, {}});
+        items.push_back(BatchItem{record.nodeIndex, record.subMesh, {}});
         for (uint32_t k = 0; k < batch.capturedPerRecord; ++k)
         {
             BatchItem vector;
@@ -227,8 +223,8 @@ bool DrawSpriteBatchInstanced(GfxDevice& device, const RenderNode* nodes, const 
             items.push_back(vector);
         }
     }
-    // Declared after the arrays: it waits for the packing jobs that read them before they go.
-    BatchRenderNodeQueue queue(instanceNodes.data());
+    // Declared after the items: it waits for the packing jobs that read them before they go.
+    BatchRenderNodeQueue queue(nodes);
     return DrawInstancedRenderNodes(params, device, queue, items.data(), uint32_t(items.size()), channelMask, &GetSpriteInstancedDraw);
 }
 }
@@ -462,35 +458,10 @@ void DrawSpriteBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int3
     }
 }
 
-void FillSpriteInstancedNode(const RenderNode& node, uint32_t subMesh, BatchRenderNode& out)
-{
-    out = BatchRenderNode{};
-    out.worldMatrix = node.worldMatrix;
-    out.transformFlags = (node.transformType & kOddNegativeScaleTransform) != 0 ? kTransformOddNegativeScale : 0u;
-    // The sprite ID: equal IDs draw the same geometry.
-    out.drawKey = node.typeWordA;
-    out.renderingLayerMask = node.renderingLayerMask;
-    out.lodFade = node.lodFade;
-    out.typeData = node.customData;
-    out.instanceID = node.instanceID;
-    // The one sheet of this draw, so no per-material array is needed.
-    const RenderNodeSheetRef* sheet = &node.sheets;
-    if (node.sheets.IsArray())
-    {
-        const uint32_t slot = subMesh - node.sortKeys.staticBatchFirstSubMesh;
-        sheet = node.sheets.sheet != nullptr && slot < node.sheetCount ? static_cast<const RenderNodeSheetRef*>(node.sheets.sheet) + slot : nullptr;
-    }
-    if (sheet != nullptr && sheet->sheet != nullptr)
-    {
-        out.customSheet.sheet = static_cast<const ShaderPropertySheet*>(sheet->sheet);
-        out.customSheet.hash = sheet->word >> 1;
-    }
-}
-
-bool GetSpriteInstancedDraw(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t /*subMesh*/, MeshDrawBuffers& buffers,
+bool GetSpriteInstancedDraw(GfxDevice& device, const RenderNode& node, uint32_t channelMask, uint32_t /*subMesh*/, MeshDrawBuffers& buffers,
     DrawRangeRecord& range)
 {
-    const SpriteRenderNodeData* record = static_cast<const SpriteRenderNodeData*>(node.typeData);
+    const SpriteRenderNodeData* record = GetSpriteNodeData(node);
     if (record == nullptr || record->buffers == nullptr || record->mesh == nullptr)
         return false;
     const MeshBuffers& set = *record->buffers;

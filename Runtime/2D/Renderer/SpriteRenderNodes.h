@@ -18,7 +18,6 @@ class MeshBuffers;
 class SharedMeshData;
 class Sprite;
 class VertexData;
-struct BatchRenderNode;
 struct DrawRangeRecord;
 struct MeshDrawBuffers;
 
@@ -67,11 +66,8 @@ void SetNodeBoundsFromSprite(const Sprite& sprite, RenderNode& node, bool flipX,
 // returned, the vertex channels its vertex program reads (-1 draws nothing).
 void DrawSpriteDynamic(const RenderNode* nodes, uint32_t nodeIndex, int32_t passId, int32_t subMesh);
 void DrawSpriteBatch(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t passId);
-// The instanced drawing's view of a sprite node for one draw: transform, sprite record, sheet and
-// the values the per-instance packing reads; draws of equal sprite IDs share their geometry.
-void FillSpriteInstancedNode(const RenderNode& node, uint32_t subMesh, BatchRenderNode& out);
 // The buffers and single draw range of a sprite node's geometry for an instanced draw.
-bool GetSpriteInstancedDraw(GfxDevice& device, const BatchRenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& buffers,
+bool GetSpriteInstancedDraw(GfxDevice& device, const RenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& buffers,
     DrawRangeRecord& range);
 void ReleaseSpriteNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 

@@ -10,6 +10,7 @@
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/MeshBuffers.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
@@ -571,11 +572,15 @@ void SpriteRenderer::InitializeClass()
     RegisterSpriteRendererGraphicsCallbacks();
     RegisterSpriteNodePreparation();
     RegisterRendererUpdateType(kRendererSprite, 0, GetSpriteRendererUpdateCallbacks());
+    // The instanced packing tells sprite nodes by this draw before it writes sprite colours.
+    GetGfxDeviceServices().plainSpriteDraw = &DrawSpriteDynamic;
 }
 
 void SpriteRenderer::CleanupClass()
 {
     UnregisterSpriteRendererGraphicsCallbacks();
+    if (GetGfxDeviceServices().plainSpriteDraw == &DrawSpriteDynamic)
+        GetGfxDeviceServices().plainSpriteDraw = nullptr;
 }
 
 void SpriteRenderer::ReleaseAllGeneratedBuffers()

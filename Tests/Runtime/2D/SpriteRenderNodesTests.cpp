@@ -488,8 +488,7 @@ TEST_F(SpriteRenderNodesTest, InstancedDescriptionsDrawQuadsFromTheirTriangleCop
     SpriteRenderData& sprite = NewSprite();
     const uint32_t node = AddNode(sprite);
     SpriteRenderNodeData& record = *const_cast<SpriteRenderNodeData*>(GetSpriteNodeData(queue.GetNode(node)));
-    BatchRenderNode instanced;
-    FillSpriteInstancedNode(queue.GetNode(node), 0, instanced);
+    const RenderNode& instanced = queue.GetNode(node);
     MeshDrawBuffers buffers;
     DrawRangeRecord range;
     ASSERT_TRUE(GetSpriteInstancedDraw(device, instanced, kNodesPositionColorUV, 0, buffers, range));

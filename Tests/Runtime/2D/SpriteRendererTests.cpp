@@ -16,6 +16,8 @@
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/BatchRenderNode.h"
+#include "Runtime/GfxDevice/InstancedPropertyPacking.h"
 #include "Runtime/GfxDevice/MeshBuffers.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/Graphics/Sprites/SlicedSpriteMesh.h"
@@ -369,6 +371,26 @@ TEST_F(SpriteRendererTest, BuildRenderNodeAttachesTheRecordWithFlags1)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(GetSpriteNodeColor(*record), ColorRGBAf(0, 1, 0, 1));
     EXPECT_EQ(record->mesh, &sprite.GetRenderData().GetMesh());
+}
+
+TEST_F(SpriteRendererTest, TheInstancedPackingTellsItsNodesFromOtherRenderersNodes)
+{
+    NewSprite(spriteA);
+    SpriteRenderer& drawn = NewRenderer(spriteA);
+    ASSERT_EQ(Prepare({&drawn}, false, nullptr, {0}), 1u);
+    TestRenderer* other = CreateObject<TestRenderer>();
+    ASSERT_TRUE(queue.AddRenderer(*other, 1.0f, nullptr));
+    ASSERT_EQ(queue.GetNodeCount(), 2u);
+
+    orvan::test::LogCapture log;
+    EXPECT_TRUE(CheckSpriteInstancing(BatchItem{0, 0, {}}, queue.GetNodes()));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_FALSE(CheckSpriteInstancing(BatchItem{1, 0, {}}, queue.GetNodes()));
+    EXPECT_EQ(log.Messages(),
+        std::vector<std::string>{"Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are undefined."});
+    EXPECT_EQ(log.Entries()[0].instanceID, other->GetInstanceID());
+    queue.Clear();
+    DeleteObject(other);
 }
 
 TEST_F(SpriteRendererTest, MainThreadPassMakesOneNodePerDrawableSprite)

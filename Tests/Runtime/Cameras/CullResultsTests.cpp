@@ -113,3 +113,36 @@ TEST(CullResultsVisibility, OnlyRendererTypesWithVisibleRenderersAreCalledWithTh
     callbacks.rendererTypeCallbacks[kRendererSprite].Unregister(&NoteSpritesVisible);
     EXPECT_EQ(gVisibilityCalls, std::vector<std::string>{"mesh 2 source 4 lod 3"});
 }
+
+TEST(CameraRenderInfoFromProbe, AProbesViewKeepsNothingOfTheViewTheRecordServedBefore)
+{
+    CameraRenderInfo info;
+    info.source = 4;
+    info.velocity = Vector3f(1, 2, 3);
+    info.rotation = Quaternionf(0, 1, 0, 0);
+    info.farPlaneWidth = 50.0f;
+    ReflectionProbeRenderSetup setup;
+    setup.worldToCamera.SetIdentity();
+    setup.worldToCamera.Get(0, 3) = -4.0f;
+    setup.projection.SetIdentity();
+    setup.projection.Get(2, 2) = -1.5f;
+    setup.position = Vector3f(4, 0, 0);
+    setup.nearClip = 0.3f;
+    setup.farClip = 1000.0f;
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.Get(1, 3) = 7.0f;
+
+    CameraRenderInfo::FromProbe(info, setup, view);
+    EXPECT_EQ(info.source, kCameraRenderInfoFromProbe);
+    EXPECT_TRUE(info.fromProbe);
+    EXPECT_EQ(info.viewMatrix.Get(1, 3), 7.0f);
+    EXPECT_EQ(info.worldToCamera.Get(0, 3), -4.0f);
+    EXPECT_EQ(info.projection.Get(2, 2), -1.5f);
+    EXPECT_EQ(info.nearClip, 0.3f);
+    EXPECT_EQ(info.farClip, 1000.0f);
+    EXPECT_FALSE(info.orthographic);
+    EXPECT_EQ(info.velocity, Vector3f(0, 0, 0));
+    EXPECT_EQ(info.rotation, Quaternionf::identity());
+    EXPECT_EQ(info.farPlaneWidth, 0.0f);
+}

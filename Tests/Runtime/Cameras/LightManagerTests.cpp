@@ -436,3 +436,34 @@ TEST_F(LightCullingTest, LightsAddedByCallbacksFollowTheCulledLightsOfTheirType)
     EXPECT_EQ(own->refCount.load(), 1);
     ReleaseLightSharedSettings(own);
 }
+
+TEST_F(LightCullingTest, OnlyLightsWhoseSceneMaskMeetsTheCamerasAreCollected)
+{
+    // A light outside any loaded scene has the default scene mask, bit 63.
+    TestLight& sun = Add("sun", kLightDirectional);
+    struct Case
+    {
+        const char* name;
+        uint64_t cameraSceneMask;
+        size_t lights;
+    };
+    const Case cases[] = {
+        {"the default scene mask", uint64_t(1) << 63, 1},
+        {"a custom scene's mask", 0x30, 0},
+        {"a mask with bit 63 among others", (uint64_t(1) << 63) | 0x30, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CullResults results;
+        results.cullLights = true;
+        CullParameters(results);
+        results.sceneCullingParameters.cullingParameters.sceneMask = c.cameraSceneMask;
+        CullCameraLightsAndProbes(results);
+        SyncJobGroup(results.localLightBuilderJob);
+        ASSERT_EQ(results.activeLights.lights.size(), c.lights) << c.name;
+        if (c.lights == 1)
+        {
+            EXPECT_EQ(results.activeLights.lights[0].light, sun.settings) << c.name;
+        }
+    }
+}

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Cameras/ReflectionProbeCameraCulling.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -191,4 +194,38 @@ TEST_F(ReflectionProbeTest, ARealtimeHDRProbeWithoutAnHDRRenderTargetFormatGives
     if (uint32_t(format) < uint32_t(kGraphicsFormatCount))
         caps.formatUsage[format] = saved;
 }
+}
+
+TEST_F(ReflectionProbeTest, ACamerasCullingListsEveryCandidateProbeWithWhetherItIsSeen)
+{
+    // The camera sees z >= 0; probe boxes are 1 x 1 x 1 around their positions.
+    MakeProbe("Front", Vector3f(0, 0, 5))->m_BoxSize = Vector3f(1, 1, 1);
+    MakeProbe("Behind", Vector3f(0, 0, -5))->m_BoxSize = Vector3f(1, 1, 1);
+    ReflectionProbe* card = MakeProbe("Card", Vector3f(0, 0, 5));
+    card->m_Type = ReflectionProbe::kTypeCard;
+    struct Case
+    {
+        const char* name;
+        uint64_t cameraSceneMask;
+        std::vector<std::pair<float, bool>> probes; // box centre z, visible
+    };
+    const Case cases[] = {
+        {"the default scene", uint64_t(1) << 63, {{5.0f, true}, {-5.0f, false}}},
+        {"a custom scene's mask: no candidates", 0x30, {}},
+    };
+    for (const Case& c : cases)
+    {
+        CullResults results;
+        CullingParameters& parameters = results.sceneCullingParameters.cullingParameters;
+        parameters.cullingPlaneCount = 1;
+        parameters.cullingPlanes[0] = Plane(0, 0, 1, 0);
+        parameters.sceneMask = c.cameraSceneMask;
+        // Added since the registry's last rebuild: the culling rebuilds it first.
+        CullCameraReflectionProbes(results);
+        SyncJobGroup(results.reflectionProbeGatherJob);
+        std::vector<std::pair<float, bool>> seen;
+        for (const VisibleReflectionProbe& probe : results.visibleReflectionProbes)
+            seen.emplace_back(probe.worldBox.m_Center.z, probe.visible);
+        EXPECT_EQ(seen, c.probes) << c.name;
+    }
 }

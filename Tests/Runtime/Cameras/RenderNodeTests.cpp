@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "Runtime/Cameras/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/GfxDevice/MeshBatchDrawing.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
+#include "Tests/Support/GfxDevice/FakeBatchMesh.h"
+#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
 
 namespace
@@ -36,6 +40,20 @@ struct FoundProbes final : LightProbeContext
     mutable Vector3f lastPosition;
     mutable int32_t lastStart = 0;
 };
+
+// The node draws the device's batch drawing made: which node of which array, with which pass.
+struct NodeDrawCall
+{
+    const RenderNode* node;
+    int32_t passId;
+    bool operator==(const NodeDrawCall&) const = default;
+};
+std::vector<NodeDrawCall>& NodeDrawCalls()
+{
+    static std::vector<NodeDrawCall> calls;
+    return calls;
+}
+void RecordNodeDrawCall(const RenderNode* nodes, uint32_t index, int32_t passId, int32_t) { NodeDrawCalls().push_back({&nodes[index], passId}); }
 
 class RenderNodeTest : public GameObjectTestFixture
 {
@@ -389,4 +407,56 @@ TEST(RenderNodeLayout, SortOrdersReadTheNodesInPlace)
     EXPECT_EQ(view[1].staticBatchSubMeshCount, 3);
     EXPECT_EQ(&view[1], &nodes[1].sortKeys);
 }
+}
+
+TEST_F(RenderNodeTest, TheDevicesBatchDrawingReadsTheQueuedNodesThemselves)
+{
+    orvan::test::GeometryTestDevice device;
+    orvan::test::FakeBatchMesh mesh(device, 24, {36});
+    for (const char* name : {"First", "Second"})
+    {
+        TestRenderer& r = NewRenderer(1);
+        Root(name)->AppendComponent(r);
+        r.SetStaticBatchInfo(0, 1);
+        r.typeWordA = 7;
+        RenderNode& node = Build(r);
+        // A mesh renderer's own step: the renderer kind comes from the renderer's flags.
+        node.mesh = &mesh;
+        node.prepareDraw = &RecordNodeDrawCall;
+    }
+    const BatchItem items[2] = {{0, 0, {}}, {1, 0, {}}};
+    MeshBatch batch;
+    batch.items = items;
+    batch.count = 2;
+    batch.passId = 5;
+    auto draw = [&] {
+        device.draws.clear();
+        NodeDrawCalls().clear();
+        BatchRenderNodeQueue batchQueue(queue.GetNodes());
+        DrawMeshRendererBatch(device, batchQueue, batch, orvan::test::FakeBatchMesh::kChannels);
+        CompleteAllGraphicsJobs(device);
+    };
+    draw();
+    EXPECT_EQ(device.draws.size(), 1u) << "one static batch of equal draw keys";
+    EXPECT_TRUE(NodeDrawCalls().empty());
+
+    // Changes to the queued nodes are what the next draw sees.
+    queue.GetNode(1).typeWordA = 8;
+    draw();
+    EXPECT_EQ(device.draws.size(), 2u) << "another draw key ends the static batch";
+
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        queue.GetNode(i).sortKeys.staticBatchSubMeshCount = 0;
+        queue.GetNode(i).transformType = kTransformOddNegativeScale;
+    }
+    draw();
+    EXPECT_TRUE(device.draws.empty());
+    EXPECT_EQ(NodeDrawCalls(), (std::vector<NodeDrawCall>{{&queue.GetNode(0), 5}, {&queue.GetNode(1), 5}}))
+        << "mirrored nodes draw alone, through their own callback with the batch's pass";
+
+    // A renderer kind without a mesh is passed over.
+    queue.GetNode(1).flags = (queue.GetNode(1).flags & ~kRendererTypeMask) | kRendererSprite;
+    draw();
+    EXPECT_EQ(NodeDrawCalls(), (std::vector<NodeDrawCall>{{&queue.GetNode(0), 5}}));
 }

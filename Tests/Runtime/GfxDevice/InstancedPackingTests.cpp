@@ -20,8 +20,8 @@ constexpr int kIntCode = 1;
 constexpr int kHalfCode = 3;
 constexpr uint8_t kUntouched = 0xCD;
 
-void DrawPlainSprite(const BatchRenderNode&, int, GfxDevice&) {}
-void DrawSomethingElse(const BatchRenderNode&, int, GfxDevice&) {}
+void DrawPlainSprite(const RenderNode*, uint32_t, int32_t, int32_t) {}
+void DrawSomethingElse(const RenderNode*, uint32_t, int32_t, int32_t) {}
 
 // One mapped buffer of a few instances, prefilled so that untouched bytes show.
 class InstancedPackingTest : public ::testing::Test
@@ -72,7 +72,7 @@ protected:
 
     ScopedInstancingNames names;
     InstancedPropertyList layout;
-    std::vector<BatchRenderNode> nodes;
+    std::vector<RenderNode> nodes;
     std::vector<BatchItem> items;
     std::vector<uint8_t> buffer;
 };
@@ -172,9 +172,9 @@ TEST_F(InstancedPackingTest, SpriteValuesNeedASpriteRendererAtTheFrontOfTheRange
     sprite.color[0] = 0.1f;
     sprite.color[3] = 0.4f;
     nodes.resize(2);
-    nodes[0].draw = &DrawPlainSprite;
-    nodes[0].typeData = &sprite;
-    nodes[1].draw = &DrawSomethingElse;
+    nodes[0].prepareDraw = &DrawPlainSprite;
+    nodes[0].customData = &sprite;
+    nodes[1].prepareDraw = &DrawSomethingElse;
     nodes[1].instanceID = 77;
     AddInstance(0);
     AddInstance(1);
@@ -182,7 +182,7 @@ TEST_F(InstancedPackingTest, SpriteValuesNeedASpriteRendererAtTheFrontOfTheRange
     PackNodes((1u << 2) | (1u << 3), 0, 1);
     EXPECT_EQ(FloatsAt(0, 6), (std::vector<float>{-1.0f, 1.0f, 0.1f, 1.0f, 1.0f, 0.4f}));
     // A sprite node without its sprite data packs a plain, unflipped white sprite.
-    nodes[0].typeData = nullptr;
+    nodes[0].customData = nullptr;
     PackNodes((1u << 2) | (1u << 3), 0, 1);
     EXPECT_EQ(FloatsAt(0, 6), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
 

@@ -18,13 +18,13 @@ using orvan::test::ScopedInstancingNames;
 
 namespace
 {
-std::vector<const BatchRenderNode*>& InstancedNodeDraws()
+std::vector<const RenderNode*>& InstancedNodeDraws()
 {
-    static std::vector<const BatchRenderNode*> draws;
+    static std::vector<const RenderNode*> draws;
     return draws;
 }
 
-void RecordInstancedNodeDraw(const BatchRenderNode& node, int, GfxDevice&) { InstancedNodeDraws().push_back(&node); }
+void RecordInstancedNodeDraw(const RenderNode* nodes, uint32_t index, int32_t, int32_t) { InstancedNodeDraws().push_back(&nodes[index]); }
 
 struct ExpectedRun
 {
@@ -45,12 +45,12 @@ protected:
         meshes[1] = std::make_unique<FakeBatchMesh>(device, 8, std::vector<uint32_t>{12, 24});
         for (int m = 0; m < 2; ++m)
         {
-            BatchRenderNode node;
+            RenderNode node;
             node.worldMatrix.SetIdentity();
-            node.rendererKind = kBatchRendererMesh;
+            node.flags = kBatchRendererMesh;
             node.mesh = meshes[m].get();
-            node.drawKey = uint32_t(m + 1);
-            node.draw = &RecordInstancedNodeDraw;
+            node.typeWordA = uint32_t(m + 1);
+            node.prepareDraw = &RecordInstancedNodeDraw;
             nodes.push_back(node);
         }
         // One float4 per instance in one buffer.
@@ -86,7 +86,7 @@ protected:
     ScopedInstancingNames names;
     GeometryTestDevice device;
     std::unique_ptr<FakeBatchMesh> meshes[2];
-    std::vector<BatchRenderNode> nodes;
+    std::vector<RenderNode> nodes;
     std::vector<BatchItem> items;
     InstancingDrawParams params;
 };
@@ -215,6 +215,6 @@ TEST_F(InstancedRenderNodeTest, ABatchWithAnInstancingRecordIsDrawnInstanced)
     batch.count = uint32_t(items.size());
     orvan::test::LogCapture log;
     DrawMeshRendererBatch(device, queue, batch, FakeBatchMesh::kChannels);
-    EXPECT_EQ(InstancedNodeDraws(), (std::vector<const BatchRenderNode*>{&nodes[0], &nodes[1]}));
+    EXPECT_EQ(InstancedNodeDraws(), (std::vector<const RenderNode*>{&nodes[0], &nodes[1]}));
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Instancing: No instances fit in one draw. Drawing each instance on its own."});
 }

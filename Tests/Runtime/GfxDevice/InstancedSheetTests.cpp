@@ -102,15 +102,14 @@ TEST_F(InstancedSheetTest, NodePackerLooksUpOncePerRunOfEqualHashes)
     b.SetFloat(Named("_Tint"), 2.0f);
     fallback.SetFloat(Named("_Tint"), 9.0f);
     // Per-material references: the node's sub-meshes start at 2.
-    const BatchSheetReference perMaterial[2] = {{&b, 0, 0xB}, {&a, 0, 0xA}};
+    const RenderNodeSheetRef perMaterial[2] = {{&b, 0xBu << 1, 0}, {&a, 0xAu << 1, 0}};
 
-    std::vector<BatchRenderNode> nodes(4);
-    nodes[0].customSheet = {&a, 0, 0xA};
-    nodes[1].customSheet = {&b, 0, 0xB};
-    nodes[3].customSheet.flags = kSheetReferencePerMaterial;
-    nodes[3].firstSubMesh = 2;
-    nodes[3].materialSheets = perMaterial;
-    nodes[3].materialSheetCount = 2;
+    std::vector<RenderNode> nodes(4);
+    nodes[0].sheets = {&a, 0xAu << 1, 0};
+    nodes[1].sheets = {&b, 0xBu << 1, 0};
+    nodes[3].sheets = {perMaterial, 1, 0};
+    nodes[3].sheetCount = 2;
+    nodes[3].sortKeys.staticBatchFirstSubMesh = 2;
     // Hashes A A A B B 0 0 A A A.
     const std::pair<uint32_t, uint32_t> instances[10] = {{0, 0}, {0, 0}, {3, 3}, {1, 0}, {3, 2}, {2, 0}, {2, 0}, {0, 0}, {0, 0}, {0, 0}};
     std::vector<BatchItem> items;
@@ -131,13 +130,12 @@ TEST_F(InstancedSheetTest, AnInstanceWithoutASheetIsNotReadAtAnotherSheetsOffset
     ShaderPropertySheet a(kMemShader), fallback(kMemShader);
     a.SetFloat(Named("_Tint"), 1.0f);
     fallback.SetFloat(Named("_Tint"), 9.0f);
-    const BatchSheetReference perMaterial[1] = {{&a, 0, 6}};
-    std::vector<BatchRenderNode> nodes(3);
-    nodes[0].customSheet = {&a, 0, 5};
-    nodes[1].customSheet = {nullptr, 0, 5}; // a stale hash without a sheet
-    nodes[2].customSheet.flags = kSheetReferencePerMaterial;
-    nodes[2].materialSheets = perMaterial;
-    nodes[2].materialSheetCount = 1;
+    const RenderNodeSheetRef perMaterial[1] = {{&a, 6u << 1, 0}};
+    std::vector<RenderNode> nodes(3);
+    nodes[0].sheets = {&a, 5u << 1, 0};
+    nodes[1].sheets = {nullptr, 5u << 1, 0}; // a stale hash without a sheet
+    nodes[2].sheets = {perMaterial, 1, 0};
+    nodes[2].sheetCount = 1;
     // The last instance draws a sub-mesh past the node's material sheets: it has none.
     const BatchItem items[4] = {{0, 0, {}}, {1, 0, {}}, {2, 0, {}}, {2, 1, {}}};
     const InstancedBatchData batch = MakeInstancedBatchData(0, items, nodes.data());
@@ -361,15 +359,15 @@ TEST_F(InstancedSheetDrawTest, RunsDrawWithTheirBaseInstanceIdAndTheChunksValues
     red.SetVector(Named("_Tint"), Vector4f(1, 0, 0, 1));
     material.SetVector(Named("_Tint"), Vector4f(7, 7, 7, 7));
     params.fallbackSheet = &material;
-    std::vector<BatchRenderNode> nodes(2);
-    for (BatchRenderNode& node : nodes)
+    std::vector<RenderNode> nodes(2);
+    for (RenderNode& node : nodes)
     {
-        node.rendererKind = kBatchRendererMesh;
+        node.flags = kBatchRendererMesh;
         node.mesh = mesh.get();
         node.worldMatrix.SetIdentity();
     }
-    nodes[0].customSheet = {&red, 0, 1};
-    nodes[1].drawKey = 2;
+    nodes[0].sheets = {&red, 1u << 1, 0};
+    nodes[1].typeWordA = 2;
     const BatchItem items[5] = {{0, 0, {}}, {0, 0, {}}, {1, 1, {}}, {1, 1, {}}, {0, 0, {}}};
     {
         BatchRenderNodeQueue queue(nodes.data());

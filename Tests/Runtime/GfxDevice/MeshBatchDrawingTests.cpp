@@ -17,13 +17,13 @@ using orvan::test::GeometryTestDevice;
 
 namespace
 {
-std::vector<const BatchRenderNode*>& NodeDraws()
+std::vector<const RenderNode*>& NodeDraws()
 {
-    static std::vector<const BatchRenderNode*> draws;
+    static std::vector<const RenderNode*> draws;
     return draws;
 }
 
-void RecordNodeDraw(const BatchRenderNode& node, int, GfxDevice&) { NodeDraws().push_back(&node); }
+void RecordNodeDraw(const RenderNode* nodes, uint32_t index, int32_t, int32_t) { NodeDraws().push_back(&nodes[index]); }
 
 constexpr uint32_t kMask = FakeBatchMesh::kChannels;
 
@@ -44,14 +44,14 @@ protected:
         meshes.push_back(std::make_unique<FakeBatchMesh>(device, vertices, indexCounts, topology));
         return *meshes.back();
     }
-    BatchRenderNode& AddNode(FakeBatchMesh& mesh, float x = 0)
+    RenderNode& AddNode(FakeBatchMesh& mesh, float x = 0)
     {
-        BatchRenderNode node;
+        RenderNode node;
         node.worldMatrix.SetIdentity();
         node.worldMatrix.Get(0, 3) = x;
-        node.rendererKind = kBatchRendererMesh;
+        node.flags = kBatchRendererMesh;
         node.mesh = &mesh;
-        node.draw = &RecordNodeDraw;
+        node.prepareDraw = &RecordNodeDraw;
         nodes.push_back(node);
         return nodes.back();
     }
@@ -81,7 +81,7 @@ protected:
 
     GeometryTestDevice device;
     std::vector<std::unique_ptr<FakeBatchMesh>> meshes;
-    std::vector<BatchRenderNode> nodes;
+    std::vector<RenderNode> nodes;
     std::vector<uint32_t> subMeshOf;
     std::vector<BatchItem> items;
 };
@@ -201,8 +201,8 @@ TEST_F(MeshBatchTest, MeshesThatCannotBatchAreDrawnOnTheirOwn)
         nodes.clear();
         FakeBatchMesh& mesh = AddMesh(c.vertices, {36}, c.topology);
         mesh.indices32 = c.indices32;
-        AddNode(mesh).transformFlags = c.mirrored ? kTransformOddNegativeScale : 0;
-        AddNode(mesh).transformFlags = c.mirrored ? kTransformOddNegativeScale : 0;
+        AddNode(mesh).transformType = c.mirrored ? kTransformOddNegativeScale : 0;
+        AddNode(mesh).transformType = c.mirrored ? kTransformOddNegativeScale : 0;
         Draw();
         EXPECT_TRUE(device.draws.empty()) << c.name;
         EXPECT_EQ(NodeDraws().size(), 2u) << c.name;
@@ -222,7 +222,7 @@ TEST_F(MeshBatchTest, AMirroredNodeEndsTheDynamicStretch)
     FakeBatchMesh& mesh = AddMesh(24, {36});
     AddNode(mesh);
     AddNode(mesh);
-    AddNode(mesh).transformFlags = kTransformOddNegativeScale;
+    AddNode(mesh).transformType = kTransformOddNegativeScale;
     AddNode(mesh);
     AddNode(mesh);
     Draw();
@@ -242,9 +242,9 @@ TEST_F(MeshBatchTest, StaticBatchesMergeBackToBackSubMeshes)
     combined.subMeshes[0].vertexCount = 40;
     for (uint32_t s : {0u, 1u, 2u, 4u})
     {
-        BatchRenderNode& node = AddNode(combined);
-        node.staticBatch = 1;
-        node.drawKey = 7;
+        RenderNode& node = AddNode(combined);
+        node.sortKeys.staticBatchSubMeshCount = 1;
+        node.typeWordA = 7;
         subMeshOf.push_back(s);
     }
     Draw();
@@ -265,9 +265,9 @@ TEST_F(MeshBatchTest, AnotherDrawKeyEndsTheStaticBatch)
     FakeBatchMesh& combined = AddMesh(60, {36, 36});
     for (uint32_t key : {1u, 1u, 2u})
     {
-        BatchRenderNode& node = AddNode(combined);
-        node.staticBatch = 1;
-        node.drawKey = key;
+        RenderNode& node = AddNode(combined);
+        node.sortKeys.staticBatchSubMeshCount = 1;
+        node.typeWordA = key;
         subMeshOf.push_back(uint32_t(subMeshOf.size() % 2));
     }
     Draw();

@@ -119,7 +119,7 @@ private:
 // One frame on a black 16 x 8 display, without culling: the program made current with its
 // packed values, then the batch.
 void DrawBatchFrame(GfxDeviceGLES& device, GpuProgram* program, const ProgramParameterSet* parameters, const dynamic_array<uint8_t>& values,
-    std::vector<BatchRenderNode>& nodes, const MeshBatch& batch)
+    std::vector<RenderNode>& nodes, const MeshBatch& batch)
 {
     device.StartFrame();
     device.ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
@@ -138,7 +138,7 @@ void DrawBatchFrame(GfxDeviceGLES& device, GpuProgram* program, const ProgramPar
     device.PresentBackBuffer();
 }
 
-void NotDrawnAlone(const BatchRenderNode&, int, GfxDevice&) { ADD_FAILURE() << "a node was drawn on its own"; }
+void NotDrawnAlone(const RenderNode*, uint32_t, int32_t, int32_t) { ADD_FAILURE() << "a node was drawn on its own"; }
 }
 
 TEST_F(GlesDeviceOnMesa, ADynamicBatchOfTwoMeshesDrawsBothWhereTheirNodesPlaceThem)
@@ -155,15 +155,15 @@ TEST_F(GlesDeviceOnMesa, ADynamicBatchOfTwoMeshesDrawsBothWhereTheirNodesPlaceTh
         orvan::test::FakeBatchMesh mesh(*m_Device, 4, {6});
         MakeQuarterQuad(mesh);
 
-        std::vector<BatchRenderNode> nodes(2);
+        std::vector<RenderNode> nodes(2);
         const float offsets[2] = {-1.0f, 0.0f};
         for (size_t i = 0; i < nodes.size(); ++i)
         {
             nodes[i].worldMatrix.SetIdentity();
             nodes[i].worldMatrix.Get(0, 3) = offsets[i];
-            nodes[i].rendererKind = kBatchRendererMesh;
+            nodes[i].flags = kBatchRendererMesh;
             nodes[i].mesh = &mesh;
-            nodes[i].draw = &NotDrawnAlone;
+            nodes[i].prepareDraw = &NotDrawnAlone;
         }
         const BatchItem items[2] = {{0, 0, {}}, {1, 0, {}}};
         MeshBatch batch;
@@ -211,16 +211,16 @@ TEST_F(GlesDeviceOnMesa, InstancedNodesDrawEachInstanceAtItsSheetsOffset)
         // The third node is another draw, so the second draw starts at slot 2.
         const float offsets[3] = {-1.0f, 0.0f, 0.5f};
         ShaderPropertySheet sheets[3] = {ShaderPropertySheet(kMemShader), ShaderPropertySheet(kMemShader), ShaderPropertySheet(kMemShader)};
-        std::vector<BatchRenderNode> nodes(3);
+        std::vector<RenderNode> nodes(3);
         for (size_t i = 0; i < nodes.size(); ++i)
         {
             sheets[i].SetVector(FastPropertyName{offsetName}, Vector4f(offsets[i], 0.0f, 0.0f, 0.0f));
             nodes[i].worldMatrix.SetIdentity();
-            nodes[i].rendererKind = kBatchRendererMesh;
+            nodes[i].flags = kBatchRendererMesh;
             nodes[i].mesh = &mesh;
-            nodes[i].drawKey = i < 2 ? 1 : 2;
-            nodes[i].customSheet = {&sheets[i], 0, uint32_t(i + 1)};
-            nodes[i].draw = &NotDrawnAlone;
+            nodes[i].typeWordA = i < 2 ? 1 : 2;
+            nodes[i].sheets = {&sheets[i], uint32_t(i + 1) << 1, 0};
+            nodes[i].prepareDraw = &NotDrawnAlone;
         }
         const BatchItem items[3] = {{0, 0, {}}, {1, 0, {}}, {2, 0, {}}};
         MeshBatch batch;
