@@ -55,7 +55,12 @@ void LevelDataStore::LoadFrom(Ref<String> folder) {
 void SessionManager::ctor() {
     levelNames = zorbel::New<List<Ref<String>>>();
     markers = zorbel::New<List<Ref<ILevelMarker>>>();
-    SingletonBehaviour<SessionManager>::ctor();
+    TapDetector::ctor();
+}
+
+Ref<SessionManager> SessionManager::get_Instance() {
+    if (instance == nullptr) instance = GameRoot::Find()->GetComponentInChildren<SessionManager>(false);
+    return instance;
 }
 
 Ref<LevelEntry> SessionManager::MakeEntry(Ref<String> name, Ref<String> kind) {
@@ -252,6 +257,8 @@ ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
     ZORBEL_FIELD(levelCount, zorbel::kPrivate)
     ZORBEL_FIELD(loaded, zorbel::kPrivate)
     ZORBEL_FIELD(levelFileText, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(instance, zorbel::kPrivate)
+    ZORBEL_METHOD(get_Instance, zorbel::kPublic)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(LoadLevels, zorbel::kPrivate)
     ZORBEL_METHOD(MakeEntry, zorbel::kPublic)

@@ -202,5 +202,18 @@ TEST_F(SessionManagerTest, TheDistanceTableKeepsTheFirstPointOfEachTruncatedDist
     EXPECT_EQ(found.x, -0.5f);
 }
 
+// The map is a tap target, and its instance is kept: a map added later on the root itself, which a fresh look-up
+// would find first, is not seen until the kept one is destroyed.
+TEST_F(SessionManagerTest, TheInstanceIsKeptUntilItIsDestroyed)
+{
+    EXPECT_NE(dynamic_cast<Game::TapDetector*>(map.Get()), nullptr);
+    EXPECT_EQ(SessionManager::get_Instance(), map);
+    Ref<SessionManager> later = root->AddComponent<SessionManager>();
+    EXPECT_EQ(SessionManager::get_Instance(), map);
+    Managed::OrvanEngine::Object::DestroyImmediate(map);
+    EXPECT_EQ(SessionManager::get_Instance(), later);
+    EXPECT_EQ(SessionManager::get_Instance(), later);
+}
+
 }  // namespace
 }  // namespace GameTests
