@@ -11,6 +11,7 @@
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
@@ -45,10 +46,10 @@ void LevelDataStore::LoadFrom(Ref<String> folder) {
     const std::filesystem::path path = std::filesystem::path(folder->ToUtf8()) / GameConstants::LevelListFile;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        Debug::Log(Ref<Managed::System::Object>(Lit(FlowText::MissingListMessage)));
+        TimestampLogger::LogWithPrefix(Lit(FlowText::MissingListMessage));
         return;
     }
-    Debug::Log(Ref<Managed::System::Object>(Lit(FlowText::LoadingListMessage)));
+    TimestampLogger::Log(Lit(FlowText::LoadingListMessage));
     SessionManager::get_Instance()->LoadFromFile(String::FromUtf8(path.string()));
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Flow/SessionManager.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
+#include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
@@ -112,7 +113,7 @@ TEST_F(SessionManagerTest, AMissingOrEmptyListLeavesTheMapEmpty)
     orvan::test::LogCapture log;
     Load();
     EXPECT_FALSE(map->IsLoaded());
-    EXPECT_TRUE(log.HasMessage(Game::FlowText::MissingListMessage));
+    EXPECT_TRUE(log.HasMessage(std::string(Game::TimestampLogger::LogPrefix) + Game::FlowText::MissingListMessage));
     WriteList("");
     Load();
     EXPECT_TRUE(map->IsLoaded());
