@@ -1,6 +1,7 @@
 // The director's level start, choice of level and return to the map.
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelFileScreen.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSequence.h"
@@ -77,8 +78,14 @@ void GameDirector::StartLevelByName(Ref<String> name) {
         StartLevel();
         return;
     }
-    // Levels without a built-in object come from the level file screen, which is not built yet.
-    ReportUnsupportedEntryPoint("LevelFileScreen.Load");
+    // Levels without a built-in object come from their setup files, through the level file screen.
+    Ref<LevelFileScreen> screen = LevelFileScreen::Find();
+    if (!screen) {
+        Managed::OrvanEngine::Debug::LogError(
+            Ref<Managed::System::Object>(String::Concat(Lit(FlowText::NoLevelFileScreenMessage), name)));
+        return;
+    }
+    screen->Load(name);
 }
 
 void GameDirector::BeginLevel() {
