@@ -2,6 +2,8 @@
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelFileScreen.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
+#include "Game/Mechanics/PrefabLoader.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSequence.h"
@@ -134,7 +136,7 @@ void GameDirector::FocusOnMap(Ref<String> name) {
     if (level) level->SetActive(false);
     map->HighlightLevel(name);
     EventBroadcaster::Send(Lit(FlowText::MapFocusEvent), position);
-    ReportUnsupportedEntryPoint("MovingHazardManager.Reset");
+    if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectReset();
 }
 
 void GameDirector::ReturnToMap() { FocusOnMap(GetProgress()->levelName); }
@@ -155,13 +157,14 @@ void GameDirector::SetNormalSpeed() { Managed::OrvanEngine::Time::set_timeScale(
 
 void GameDirector::ShowBoardLoader() {
     Ref<GameObject> board = BoardChild();
-    // The prefab loader belongs to the level mechanics, which do not have it yet.
-    if (board) ReportUnsupportedEntryPoint("PrefabLoader.ShowTarget");
+    if (!board) return;
+    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->ShowTarget();
 }
 
 void GameDirector::HideBoardLoader() {
     Ref<GameObject> board = BoardChild();
-    if (board) ReportUnsupportedEntryPoint("PrefabLoader.HideTarget");
+    if (!board) return;
+    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->HideTarget();
 }
 
 void GameDirector::ConfirmWithMessage(Ref<String> text) {

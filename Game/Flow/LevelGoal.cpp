@@ -8,6 +8,7 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -24,8 +25,8 @@ void LevelGoal::ContactBegan(Ref<Component> other) {
     reached = true;
     SaveData::MarkCurrentLevelDone();
     if (SaveData::IsFirstLevel()) {
-        // The delayed mover and the modal message panel that shows the goal message are not built yet.
-        ReportUnsupportedEntryPoint("Hazard.DestroyAttached");
+        if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
+        // The modal message panel that shows the goal message is not built yet.
         ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
     } else {
         SendGoalReached();
