@@ -10,6 +10,7 @@
 #include "Game/Board/LevelElement.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
+#include "Game/Flow/LevelFileScreen.h"
 #include "Game/Flow/LevelDataExporter.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Flow/LevelFlowLogger.h"
@@ -101,6 +102,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<LevelLook>();
     b.Add<MarkerLook>();
     b.Add<SessionManager>();
+    b.Add<ScreenBase>();
+    b.Add<LevelFileScreen>();
     b.Add<Rule>();
     b.Add<LevelElementRules>();
     b.Add<LevelGoal>();

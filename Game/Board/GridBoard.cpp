@@ -82,6 +82,7 @@ void GridBoard::Spread(int32_t index) {
     const int32_t column = ColumnOf(index);
     // 9 - column and 9 - row, not 8 - ...: a spread runs one step past the far edge, clamped onto it.
     const int32_t reach = std::max(std::max(Size - column, column), std::max(Size - row, row));
+    spreadRequests = 0;
     for (int32_t d = 0; d <= reach; ++d) {
         const int32_t right = Clamp8(column + d);
         const int32_t left = Clamp8(column - d);
@@ -122,10 +123,12 @@ void GridBoard::Spread(int32_t index) {
 }
 
 void GridBoard::TriggerAt(int32_t column, int32_t row, int32_t distance, int32_t mode) {
+    ++spreadRequests;
     GetCell(IndexOf(column, row))->Trigger(mode, DelayFor(distance));
 }
 
 void GridBoard::TouchAt(int32_t column, int32_t row, int32_t distance) {
+    ++spreadRequests;
     GetCell(IndexOf(Clamp8(column), Clamp8(row)))->Touch(DelayFor(distance));
 }
 
@@ -333,6 +336,7 @@ Ref<IndexArray> GridBoard::ParseCellList(Ref<String> text) {
 ZORBEL_CLASS_BEGIN(GridBoard, "", "GridBoard", GameImage)
     ZORBEL_FIELD(cellPrefab, zorbel::kPublic)
     ZORBEL_FIELD(cells, zorbel::kPrivate)
+    ZORBEL_FIELD(spreadRequests, zorbel::kPrivate)
     ZORBEL_STATIC_FIELD(StepDelay, zorbel::kPublic)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(BuildBoard, zorbel::kPublic)

@@ -22,6 +22,8 @@ class GridBoard final : public Managed::OrvanEngine::MonoBehaviour {
 
     Ref<Managed::OrvanEngine::GameObject> cellPrefab;
     Ref<Managed::System::Array<Ref<Managed::OrvanEngine::GameObject>>> cells;
+    // The cell requests (triggers and touches) the last spread issued.
+    int32_t spreadRequests;
 
     void ctor();
     void Start() { BuildBoard(); }

@@ -23,6 +23,7 @@ inline constexpr const char* ExportDefaultTextB = "TextB";
 // A level's setup file in the streaming-assets folder: prefix, level name, suffix.
 inline constexpr const char* LevelFilePrefix = "level_";
 inline constexpr const char* LevelFileSuffix = ".json";
+inline constexpr const char* NoLevelFileScreenMessage = "No level file screen under the root to read the level ";
 inline constexpr const char* MissingBoardMessage = "The level has no board child; the board keeps its default position.";
 
 inline constexpr const char* BoardChildName = "Board";

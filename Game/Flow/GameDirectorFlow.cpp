@@ -1,6 +1,9 @@
 // The director's level start, choice of level and return to the map.
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelFileScreen.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
+#include "Game/Mechanics/PrefabLoader.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSequence.h"
@@ -77,8 +80,14 @@ void GameDirector::StartLevelByName(Ref<String> name) {
         StartLevel();
         return;
     }
-    // Levels without a built-in object come from the level file screen, which is not built yet.
-    ReportUnsupportedEntryPoint("LevelFileScreen.Load");
+    // Levels without a built-in object come from their setup files, through the level file screen.
+    Ref<LevelFileScreen> screen = LevelFileScreen::Find();
+    if (!screen) {
+        Managed::OrvanEngine::Debug::LogError(
+            Ref<Managed::System::Object>(String::Concat(Lit(FlowText::NoLevelFileScreenMessage), name)));
+        return;
+    }
+    screen->Load(name);
 }
 
 void GameDirector::BeginLevel() {
@@ -127,7 +136,7 @@ void GameDirector::FocusOnMap(Ref<String> name) {
     if (level) level->SetActive(false);
     map->HighlightLevel(name);
     EventBroadcaster::Send(Lit(FlowText::MapFocusEvent), position);
-    ReportUnsupportedEntryPoint("MovingHazardManager.Reset");
+    if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectReset();
 }
 
 void GameDirector::ReturnToMap() { FocusOnMap(GetProgress()->levelName); }
@@ -148,13 +157,14 @@ void GameDirector::SetNormalSpeed() { Managed::OrvanEngine::Time::set_timeScale(
 
 void GameDirector::ShowBoardLoader() {
     Ref<GameObject> board = BoardChild();
-    // The prefab loader belongs to the level mechanics, which do not have it yet.
-    if (board) ReportUnsupportedEntryPoint("PrefabLoader.ShowTarget");
+    if (!board) return;
+    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->ShowTarget();
 }
 
 void GameDirector::HideBoardLoader() {
     Ref<GameObject> board = BoardChild();
-    if (board) ReportUnsupportedEntryPoint("PrefabLoader.HideTarget");
+    if (!board) return;
+    if (Ref<PrefabLoader> loader = board->GetComponentInChildren<PrefabLoader>(false)) loader->HideTarget();
 }
 
 void GameDirector::ConfirmWithMessage(Ref<String> text) {

@@ -7,6 +7,8 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/Hazard.h"
+#include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -20,6 +22,11 @@ using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 void SetIntroMarker(bool active) {
     Ref<GameObject> marker = GameObject::Find(Lit(FlowText::IntroMarkerName));
     if (marker) marker->SetActive(active);
+}
+
+// The overlay's own delayed mover, when it has one, releases its hazard.
+void ReleaseOverlayMover(Ref<GameObject> overlay) {
+    if (Ref<DelayedMover> mover = overlay->GetComponentInChildren<DelayedMover>(false)) mover->ReleaseAttached();
 }
 
 // Blocks or allows taps on the objects the intro covers; nothing while the intro itself is shown.
@@ -50,15 +57,15 @@ void IntroOverlay::ctor() {
 void IntroOverlay::Open(Ref<EventAction<>> callback) {
     if (!overlay) return;
     overlay->SetActive(true);
-    ReportUnsupportedEntryPoint("Hazard.Release");
+    ReleaseOverlayMover(overlay);
     SetIntroMarker(true);
     BroadcastMessage(Lit(GameText::IntroOpenedMessage), nullptr,
         Managed::OrvanEngine::SendMessageOptions::RequireReceiver);
     SetIntroTargets(true);
     closed->RemoveAllListeners();
     closed->AddListener(zorbel::IsNull(callback) ? EventAction<>::Bind<&IntroOverlay::ClosedByDefault>(this) : callback);
-    // The moving-hazard manager and the sound controller's snapshots belong to later parts of the game.
-    ReportUnsupportedEntryPoint("MovingHazardManager.SetOverlay");
+    if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectOverlay();
+    // The sound controller's snapshots belong to a later part of the game.
     ReportUnsupportedEntryPoint("SoundController.TransitionTo");
     Managed::OrvanEngine::Screen::set_sleepTimeout(-1);
 }
@@ -68,9 +75,9 @@ void IntroOverlay::Close() {
     SetIntroMarker(false);
     SetIntroTargets(false);
     closed->Invoke();
-    ReportUnsupportedEntryPoint("MovingHazardManager.SetOverlay");
+    if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectNormal();
     ReportUnsupportedEntryPoint("SoundController.TransitionTo");
-    ReportUnsupportedEntryPoint("Hazard.Release");
+    ReleaseOverlayMover(overlay);
     if (GameSettings::get_Instance()->showIntro) {
         SaveData::MarkIntroSeen();
         Managed::OrvanEngine::Object::Destroy(overlay);
@@ -88,8 +95,7 @@ void LevelLoader::ShowTitleMessage(Ref<Managed::OrvanEngine::MonoBehaviour> targ
 }
 
 void LevelLoader::RespawnMover() {
-    // The delayed mover and its hazard belong to the level mechanics, which do not have them yet.
-    ReportUnsupportedEntryPoint("Hazard.Release");
+    if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->ReleaseAttached();
 }
 
 void LevelLoader::Boot() {
@@ -136,8 +142,8 @@ void LevelLoader::PlayEditor() {
     GameSettings::get_Instance()->EnterEditor();
     DestroyTitle();
     if (!SavedFlag::IsFirstTime()) return;
-    // The delayed mover and the modal message panel with the editor help are not built yet.
-    ReportUnsupportedEntryPoint("Hazard.DestroyAttached");
+    if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
+    // The modal message panel with the editor help is not built yet.
     ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
     SavedFlag::MarkDone();
 }
@@ -147,7 +153,7 @@ void LevelLoader::BackToTitle() {
     DestroyPlay();
     BuildTitle();
     ReportUnsupportedEntryPoint("CameraController.SendReset");
-    ReportUnsupportedEntryPoint("MovingHazardManager.Clear");
+    if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectNormal();
 }
 
 ZORBEL_CLASS_BEGIN(IntroOverlay, "", "IntroOverlay", GameImage)

@@ -8,6 +8,8 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/Hazard.h"
+#include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
@@ -23,8 +25,8 @@ void LevelGoal::ContactBegan(Ref<Component> other) {
     reached = true;
     SaveData::MarkCurrentLevelDone();
     if (SaveData::IsFirstLevel()) {
-        // The delayed mover and the modal message panel that shows the goal message are not built yet.
-        ReportUnsupportedEntryPoint("Hazard.DestroyAttached");
+        if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
+        // The modal message panel that shows the goal message is not built yet.
         ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
     } else {
         SendGoalReached();
@@ -46,8 +48,7 @@ void LevelGoal::LogSummary(Ref<String> textA, int32_t attempts, float startTime)
     for (Ref<String> part : {textA, Lit(FlowText::SummaryLabel2), TextOf(startTime), Lit(FlowText::SummaryLabel3),
              TextOf(attempts), Lit(FlowText::SummaryLabel4)})
         line = String::Concat(line, part);
-    // The on-screen timestamp log is part of the HUD, which is not built yet: the engine log has the line.
-    Managed::OrvanEngine::Debug::Log(Ref<Managed::System::Object>(line));
+    TimestampLogger::Log(line);
 }
 
 ZORBEL_CLASS_BEGIN(LevelGoal, "", "LevelGoal", GameImage)

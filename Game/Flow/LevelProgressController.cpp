@@ -49,6 +49,7 @@ ZORBEL_CLASS_BEGIN(LevelProgressController, "", "LevelProgressController", GameI
     ZORBEL_METHOD(Begin, zorbel::kPublic)
     ZORBEL_METHOD(ApplySetup, zorbel::kPublic)
     ZORBEL_METHOD(ApplyBoard, zorbel::kPublic)
+    ZORBEL_METHOD(BoardKind, zorbel::kPublic)
     ZORBEL_METHOD(SendCamera, zorbel::kPublic)
     ZORBEL_METHOD(SetCamera, zorbel::kPublic)
     ZORBEL_METHOD(AddCell, zorbel::kPublic)

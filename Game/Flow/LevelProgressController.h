@@ -51,6 +51,8 @@ class LevelProgressController final : public Managed::OrvanEngine::MonoBehaviour
     void Begin();
     void ApplySetup(Ref<LevelSetup> setup);
     void ApplyBoard(BoardRecord board);
+    // The level-kind value of the first delayed mover in the level; a level without one raises.
+    int32_t BoardKind();
     void SendCamera();
     // Editor mode only: the size clamped to 110..2000 and truncated toward zero.
     void SetCamera(float size, float x, float y, float z);

@@ -8,6 +8,7 @@
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Framework/EnumNames.h"
+#include "Game/Mechanics/Hazard.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
@@ -96,9 +97,16 @@ void LevelProgressController::ApplyBoard(BoardRecord board) {
     textA = board.textA;
     textACopy = board.textA;
     textB = board.textB;
-    EnumNames<LevelKind>::Parse(board.kind);
-    // The skin's kind goes to the level's delayed mover, which is not built yet.
-    ReportUnsupportedEntryPoint("LevelProgressController.ApplyBoard.DelayedMover");
+    const int32_t kind = static_cast<int32_t>(EnumNames<LevelKind>::Parse(board.kind));
+    // A level without a delayed mover has no skinned hazard to make again; its setup still applies.
+    if (Ref<DelayedMover> mover = get_gameObject()->GetComponentInChildren<DelayedMover>(false))
+        mover->RespawnWithKind(kind);
+}
+
+int32_t LevelProgressController::BoardKind() {
+    Ref<DelayedMover> mover = get_gameObject()->GetComponentInChildren<DelayedMover>(false);
+    if (!mover) zorbel::RaiseNullReference();
+    return mover->kind;
 }
 
 void LevelProgressController::SendCamera() {

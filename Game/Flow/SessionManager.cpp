@@ -11,6 +11,7 @@
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Random.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
@@ -45,17 +46,22 @@ void LevelDataStore::LoadFrom(Ref<String> folder) {
     const std::filesystem::path path = std::filesystem::path(folder->ToUtf8()) / GameConstants::LevelListFile;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        Debug::Log(Ref<Managed::System::Object>(Lit(FlowText::MissingListMessage)));
+        TimestampLogger::LogWithPrefix(Lit(FlowText::MissingListMessage));
         return;
     }
-    Debug::Log(Ref<Managed::System::Object>(Lit(FlowText::LoadingListMessage)));
+    TimestampLogger::Log(Lit(FlowText::LoadingListMessage));
     SessionManager::get_Instance()->LoadFromFile(String::FromUtf8(path.string()));
 }
 
 void SessionManager::ctor() {
     levelNames = zorbel::New<List<Ref<String>>>();
     markers = zorbel::New<List<Ref<ILevelMarker>>>();
-    SingletonBehaviour<SessionManager>::ctor();
+    TapDetector::ctor();
+}
+
+Ref<SessionManager> SessionManager::get_Instance() {
+    if (instance == nullptr) instance = GameRoot::Find()->GetComponentInChildren<SessionManager>(false);
+    return instance;
 }
 
 Ref<LevelEntry> SessionManager::MakeEntry(Ref<String> name, Ref<String> kind) {
@@ -252,6 +258,8 @@ ZORBEL_CLASS_BEGIN(SessionManager, "", "SessionManager", GameImage)
     ZORBEL_FIELD(levelCount, zorbel::kPrivate)
     ZORBEL_FIELD(loaded, zorbel::kPrivate)
     ZORBEL_FIELD(levelFileText, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(instance, zorbel::kPrivate)
+    ZORBEL_METHOD(get_Instance, zorbel::kPublic)
     ZORBEL_METHOD(Start, zorbel::kPrivate)
     ZORBEL_METHOD(LoadLevels, zorbel::kPrivate)
     ZORBEL_METHOD(MakeEntry, zorbel::kPublic)

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "Game/Flow/LevelData.h"
-#include "Game/Framework/SingletonBehaviour.h"
+#include "Game/Framework/GameRoot.h"
+#include "Game/Mechanics/TapDetector.h"
 #include "Zorbel/Corlib/Dictionary.h"
 
 namespace Game {
@@ -44,9 +45,12 @@ class ILevelMarker {
     virtual void SetPathMark() = 0;
 };
 
-class SessionManager final : public SingletonBehaviour<SessionManager> {
-    ZORBEL_CLASS(SessionManager, SingletonBehaviour<SessionManager>)
+// A tap target by its base; the map itself is driven by game events, not by its own taps.
+class SessionManager final : public TapDetector {
+    ZORBEL_CLASS(SessionManager, TapDetector)
     static constexpr float Spacing = 150.0f;
+    // Kept until it is destroyed; then the root's first active one is looked up again.
+    static inline Ref<SessionManager> instance;
     Ref<GameObject> levelPrefab;
     Ref<GameObject> levelContainer;
     int32_t levelCount;
@@ -59,6 +63,8 @@ class SessionManager final : public SingletonBehaviour<SessionManager> {
     Ref<String> levelFileText;
 
     void ctor();
+    // Null when the root has no active session manager; raises when the root is missing.
+    static Ref<SessionManager> get_Instance();
     // At start: reads the level list of the streaming-assets folder.
     void LoadLevels() { LevelDataStore::LoadAll(); }
     // The engine's start message runs the load.

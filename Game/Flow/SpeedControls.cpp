@@ -5,6 +5,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/Hazard.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -66,15 +67,15 @@ void TimeScaleTrigger::ContactBegan(Ref<Component> other) {
     if (playerOnly && !IsPlayerCollider(other)) return;
     savedScale = Time::get_timeScale();
     Time::set_timeScale(0.0f);
-    // The delayed mover and the modal message panel are not built yet; Resume is the panel's action.
-    ReportUnsupportedEntryPoint("Hazard.DestroyAttached");
+    if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->RemoveAttached();
+    // The modal message panel is not built yet; Resume is the panel's action.
     ReportUnsupportedEntryPoint("MenuEventBinder.ShowConfirm");
     fired = true;
 }
 
 void TimeScaleTrigger::Resume() {
     Time::set_timeScale(savedScale);
-    ReportUnsupportedEntryPoint("Hazard.Release");
+    if (Ref<DelayedMover> mover = DelayedMover::Find()) mover->ReleaseAttached();
 }
 
 void FrameRateSetup::Start() {

@@ -3,6 +3,8 @@
 #include "Game/Framework/ObjectFinder.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/BackAction.h"
+#include "Game/Mechanics/Hazard.h"
+#include "Game/Mechanics/PrefabLoader.h"
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
@@ -28,6 +30,17 @@ ZORBEL_CLASS_BEGIN(LevelList, "", "LevelList", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(MovingHazardManager, "", "MovingHazardManager", GameImage)
+    ZORBEL_FIELD(normalValue, zorbel::kPublic)
+    ZORBEL_FIELD(overlayValue, zorbel::kPublic)
+    ZORBEL_FIELD(resetValue, zorbel::kPublic)
+    ZORBEL_FIELD(currentValue, zorbel::kPublic)
+    ZORBEL_FIELD(lastTime, zorbel::kPrivate)
+    ZORBEL_FIELD(startTime, zorbel::kPrivate)
+    ZORBEL_FIELD(timerState, zorbel::kPrivate)
+    ZORBEL_METHOD(SelectNormal, zorbel::kPublic)
+    ZORBEL_METHOD(SelectOverlay, zorbel::kPublic)
+    ZORBEL_METHOD(SelectReset, zorbel::kPublic)
+    ZORBEL_METHOD(ResetTimer, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(ResourcePaths, "", "ResourcePaths", GameImage)
@@ -53,6 +66,8 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     b.Add<ResourcePaths>();
     RegisterMechanicsHelpers(b);
     RegisterBackAction(b);
+    RegisterHazards(b);
+    RegisterPrefabLoader(b);
 }
 
 }  // namespace Game

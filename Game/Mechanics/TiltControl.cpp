@@ -78,7 +78,7 @@ bool TiltReader::DetectShake() {
 void TiltReader::Update() {
     DetectShake();
     if (!inShake) return;
-    TimestampLogger::get_Instance()->Log(Lit(ShakeLogText));
+    TimestampLogger::Log(Lit(ShakeLogText));
     if (GameSettings::IsStandardVariant())
         MenuEventBinder::get_Instance()->ShowMessage(Lit(ShakeMessage), 42);
     else if (GameSettings::IsVariantA())

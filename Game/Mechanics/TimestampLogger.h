@@ -1,20 +1,28 @@
 // The on-screen log: each line is the real time since start-up, the message, then the earlier lines.
 #pragma once
 #include "Game/Framework/SingletonBehaviour.h"
-#include "Managed/Engine/TextRenderingModule/TextComponents.h"
+#include "Managed/UI/UiGraphics.h"
 
 namespace Game {
 
 class TimestampLogger final : public SingletonBehaviour<TimestampLogger> {
     ZORBEL_CLASS(TimestampLogger, SingletonBehaviour<TimestampLogger>)
-    // The text is kept here too, so the log works while no label is set.
-    Ref<Managed::OrvanEngine::TextMesh> label;
+    Ref<Managed::OrvanEngine::UI::UiText> logText;
+    // The text is kept here too, so the log works while no text component is set.
     Ref<Managed::System::String> text;
 
     static constexpr const char* TimeSeparator = " ";
     static constexpr const char* LineSeparator = "\n";
+    static constexpr const char* LogPrefix = "Note: ";
 
-    void Log(Ref<Managed::System::String> message);
+    // The newest line goes on top.
+    void Append(Ref<Managed::System::String> message);
+    // Appends to the root's log; with no log under the root the line goes to the engine log, so it is not lost.
+    static void Log(Ref<Managed::System::String> message);
+    static void LogWithPrefix(Ref<Managed::System::String> text) {
+        Log(Managed::System::String::Concat(Managed::System::String::FromUtf8(LogPrefix), text));
+    }
+    static void LogLine(Ref<Managed::System::String> message) { Log(message); }
 };
 
 void RegisterTimestampLogger(zorbel::ImageBuilder& b);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Game/Flow/FlowText.h"
 #include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelFileScreen.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Flow/LevelProgressController.h"
 #include "Game/Flow/SessionManager.h"
@@ -172,6 +175,56 @@ TEST_F(GameDirectorTest, AnUnknownNameStartsNothingItself)
     director->StartLevelByName(Name("Elsewhere"));
     EXPECT_TRUE(Events().empty());
     EXPECT_TRUE(zorbel::IsNull(director->GetCurrentLevel()));
+    // With no level file screen under the root there is nowhere to read it from.
+    EXPECT_TRUE(log.HasMessage(std::string(Game::FlowText::NoLevelFileScreenMessage) + "Elsewhere"));
+    log.Messages();
+}
+
+// A level without a built-in object is read from its setup file: the setup, named after the level, starts on the
+// fixed level with its board found through the progress controller's board owner. A file that cannot be read is an
+// error and starts nothing.
+TEST_F(GameDirectorTest, ALevelFileIsReadBackAndStartsOnTheFixedLevel)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvan-level-files";
+    std::filesystem::create_directories(folder);
+    Ref<LevelSetup> written = zorbel::New<LevelSetup>();
+    written->levelName = Name("Renamed");
+    written->cameraSize = 640;
+    written->cameraPosition = {1.0f, 2.0f};
+    written->cellListText = Name("7,8");
+    written->category = Name("Basics");
+    written->board = Game::BoardRecord{Name("Stone"), Name("a"), Name("b"), {0.0f, 0.0f}};
+    std::ofstream(folder / (std::string(Game::FlowText::LevelFilePrefix) + "FromFile" + Game::FlowText::LevelFileSuffix))
+        << Game::JsonExportHelper::ToJson(written)->ToUtf8();
+    Make(Game::FlowText::BoardChildName, nullptr, director->fixedLevel);
+    Ref<GameObject> owner = Make("Owner");
+    Ref<FakeBoard> board = owner->AddComponent<FakeBoard>();
+    board->parsedCells = Array<int32_t>::New(2);
+    board->parsedCells[0] = 7;
+    director->fixedLevel->GetComponent<LevelProgressController>()->boardOwner = owner;
+    Ref<Game::LevelFileScreen> screen = Make("Files", nullptr, root)->AddComponent<Game::LevelFileScreen>();
+    EXPECT_EQ(Game::LevelFileScreen::Find(), screen);
+    EXPECT_TRUE(screen->textEvent);
+
+    orvan::test::LogCapture log;
+    Journal().clear();
+    screen->LoadFromFolder(Name(folder.string().c_str()), Name("Nowhere"));
+    EXPECT_TRUE(Events().empty());
+    EXPECT_FALSE(settings->setupChosen);
+    EXPECT_EQ(log.CountOfType(LogType_Error), 1u);
+
+    screen->LoadFromFolder(Name(folder.string().c_str()), Name("FromFile"));
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(settings->setupChosen);
+    EXPECT_EQ(Events().front(), "OnLevelStarting");
+    Ref<LevelProgressController> progress = GameDirector::CurrentProgress();
+    EXPECT_EQ(progress->get_gameObject(), director->fixedLevel);
+    EXPECT_EQ(progress->levelName->ToUtf8(), "FromFile");
+    EXPECT_EQ(progress->cameraSize, 640);
+    EXPECT_EQ(progress->firstCell, 7);
+    // The load is logged last, with the file it came from.
+    EXPECT_TRUE(log.HasMessage(std::string(Game::LevelFileScreen::LoadLogPrefix) + "FromFile" +
+        Game::LevelFileScreen::LoadLogMiddle + (folder / "level_FromFile.json").string()));
     log.Messages();
 }
 

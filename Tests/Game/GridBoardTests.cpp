@@ -2,6 +2,8 @@
 // queries, patterns, editing taps and the cell-list parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -73,6 +75,31 @@ TEST_F(BoardTest, AnEmptyOriginSpreadsModeFourBothWaysAndEdgeCellsKeepTheLargest
         EXPECT_NEAR(fader->startDelay, c.delay, 1e-6f) << c.origin << " -> " << c.reached;
         // Off the row and column nothing is asked.
         EXPECT_FALSE(Effect(c.origin == 40 ? 30 : 10, 'e', 4)->fadingIn);
+    }
+}
+
+// One spread asks at most four cells a step for its reach + 1 steps: an empty origin four (its row and column both
+// ways), a piece of kinds 1 to 4 three (its line and the two cells beside it), other kinds none.
+TEST_F(BoardTest, OneSpreadIssuesAtMostFourRequestsAStep)
+{
+    board->EnableAll();
+    const struct
+    {
+        int32_t origin;
+        int32_t kind;   // 0: empty
+        int32_t perStep;
+    } cases[] = {{40, 0, 4}, {0, 0, 4}, {17, 0, 4}, {80, 0, 4}, {40, 1, 3}, {0, 2, 3}, {17, 3, 3}, {80, 4, 3}, {40, 5, 0}};
+    for (const auto& c : cases)
+    {
+        Cell(c.origin)->RemovePiece();
+        if (c.kind != 0)
+            PlacePiece(c.origin, c.kind);
+        board->Spread(c.origin);
+        const int32_t row = GridBoard::RowOf(c.origin), column = GridBoard::ColumnOf(c.origin);
+        const int32_t reach = std::max(std::max(9 - column, column), std::max(9 - row, row));
+        EXPECT_EQ(board->spreadRequests, (reach + 1) * c.perStep) << c.origin << " kind " << c.kind;
+        EXPECT_LE(board->spreadRequests, (reach + 1) * 4) << c.origin << " kind " << c.kind;
+        Cell(c.origin)->RemovePiece();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
+#include "Game/Mechanics/TimestampLogger.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
@@ -119,12 +120,29 @@ TEST_F(LevelGoalTest, AGoalWithoutAProgressControllerIsStillReachedOnce)
     EXPECT_EQ(Raised([&] { goal->ContactBegan(player); }), "nothing");
 }
 
+// The summary goes to the on-screen log under the root, newest line on top; with no such log, to the engine log.
 TEST_F(LevelGoalTest, TheSummaryNamesTheLevelTimeAndAttempts)
 {
+    const std::string summary = std::string(Game::FlowText::SummaryLabel1) + "Bridge" + Game::FlowText::SummaryLabel2 +
+        "1.5" + Game::FlowText::SummaryLabel3 + "3" + Game::FlowText::SummaryLabel4;
+    {
+        orvan::test::LogCapture log;
+        LevelGoal::LogSummary(String::FromUtf8("Bridge"), 3, 1.5f);
+        EXPECT_TRUE(log.HasMessage(summary));
+    }
     orvan::test::LogCapture log;
+    Ref<Game::TimestampLogger> logger = Make("Log", nullptr, root)->AddComponent<Game::TimestampLogger>();
+    logger->logText = logger->get_gameObject()->AddComponent<Managed::OrvanEngine::UI::UiText>();
+    Game::TimestampLogger::LogLine(String::FromUtf8("earlier"));
     LevelGoal::LogSummary(String::FromUtf8("Bridge"), 3, 1.5f);
-    EXPECT_TRUE(log.HasMessage(std::string(Game::FlowText::SummaryLabel1) + "Bridge" + Game::FlowText::SummaryLabel2 +
-        "1.5" + Game::FlowText::SummaryLabel3 + "3" + Game::FlowText::SummaryLabel4));
+    const std::string shown = logger->logText->get_text()->ToUtf8();
+    // "<seconds> <summary>\n<seconds> earlier\n": each line starts with the time since start-up, two decimals.
+    const size_t split = shown.find('\n') + 1;
+    const std::string top = shown.substr(0, split), below = shown.substr(split);
+    EXPECT_EQ(top.substr(top.find(' ')), " " + summary + "\n") << shown;
+    EXPECT_EQ(below.substr(below.find(' ')), " earlier\n") << shown;
+    EXPECT_EQ(top.find('.'), top.find(' ') - 3) << shown;
+    EXPECT_EQ(log.CountOfType(LogType_Log), 0u);
 }
 
 }  // namespace

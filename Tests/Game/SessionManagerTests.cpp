@@ -11,6 +11,7 @@
 #include "Game/Flow/SessionManager.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
+#include "Game/Mechanics/TimestampLogger.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
@@ -112,7 +113,7 @@ TEST_F(SessionManagerTest, AMissingOrEmptyListLeavesTheMapEmpty)
     orvan::test::LogCapture log;
     Load();
     EXPECT_FALSE(map->IsLoaded());
-    EXPECT_TRUE(log.HasMessage(Game::FlowText::MissingListMessage));
+    EXPECT_TRUE(log.HasMessage(std::string(Game::TimestampLogger::LogPrefix) + Game::FlowText::MissingListMessage));
     WriteList("");
     Load();
     EXPECT_TRUE(map->IsLoaded());
@@ -200,6 +201,19 @@ TEST_F(SessionManagerTest, TheDistanceTableKeepsTheFirstPointOfEachTruncatedDist
     EXPECT_EQ(found.y, 4.0f);
     ASSERT_TRUE(table->TryGetValue(0, found));
     EXPECT_EQ(found.x, -0.5f);
+}
+
+// The map is a tap target, and its instance is kept: a map added later on the root itself, which a fresh look-up
+// would find first, is not seen until the kept one is destroyed.
+TEST_F(SessionManagerTest, TheInstanceIsKeptUntilItIsDestroyed)
+{
+    EXPECT_NE(dynamic_cast<Game::TapDetector*>(map.Get()), nullptr);
+    EXPECT_EQ(SessionManager::get_Instance(), map);
+    Ref<SessionManager> later = root->AddComponent<SessionManager>();
+    EXPECT_EQ(SessionManager::get_Instance(), map);
+    Managed::OrvanEngine::Object::DestroyImmediate(map);
+    EXPECT_EQ(SessionManager::get_Instance(), later);
+    EXPECT_EQ(SessionManager::get_Instance(), later);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "Host/Player/HostOptions.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/SampleTextures.h"
 
 namespace
@@ -414,10 +415,12 @@ TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
 class LevelFlowRunTest : public LevelPlayRunTest
 {
 protected:
-    std::string PlayAt(const std::string& name, const std::filesystem::path& home)
+    std::string PlayAt(const std::string& name, const std::filesystem::path& home, std::filesystem::path input = {})
     {
+        if (input.empty())
+            input = folder / "app" / "input.jsonl";
         const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-            {(folder / "app").string(), "--host-frames", "330", "--host-input", (folder / "app" / "input.jsonl").string(),
+            {(folder / "app").string(), "--host-frames", "330", "--host-input", input.string(),
                 "--host-seed", "1", "--host-home", home.string()},
             folder / (name + ".log"));
         EXPECT_EQ(run.status, 0) << run.output;
@@ -494,6 +497,33 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
     EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: intro opened"), 0);
     EXPECT_EQ(std::count(second.begin(), second.end(), "Flow: level end"), 1);
     EXPECT_EQ(Preferences(home), saved);
+}
+
+// After the first level's end, the next level's button begins the level that follows on the map: "Second" has no
+// built-in level, so its setup file is read back and played on the director's fixed level (its camera, its cell
+// list parsed by the board's mode controller), the map moves on to marker 2, and the progress saved says so.
+TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
+{
+    const std::filesystem::path input = folder / "next.jsonl";
+    std::ofstream(input) << ReadFile(folder / "app" / "input.jsonl") << orvan::sample::NextLevelTapLines(300);
+    const std::filesystem::path home = folder / "next-home";
+    const std::string log = PlayAt("next", home, input);
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(\b[Ee]rror\b|ERROR|Exception|receiver)")), std::vector<std::string>{}) << log;
+    std::vector<std::string> lines = FlowLines(log);
+    const auto end = std::find(lines.begin(), lines.end(), "Flow: level end");
+    ASSERT_NE(end, lines.end()) << log;
+    EXPECT_EQ(std::vector<std::string>(end + 1, lines.end()),
+        (std::vector<std::string>{"Flow: level starting", "Flow: level begin", "Flow: camera size 400",
+            "Flow: camera position (0.00, 2.00, -10.00)", "Flow: cell list 40,41,42", "Flow: first cell 40",
+            "Flow: sequence ended", "Flow: notice end", "Flow: level started", "Flow: level ready",
+            "Flow: map focus (300.23, 0.20, 0.00)"}))
+        << log;
+    EXPECT_NE(log.find("Loaded level Second from " + (folder / "app" / "Data" / "Raw" / "level_Second.json").string()),
+        std::string::npos)
+        << log;
+    const std::string saved = Preferences(home);
+    for (const char* entry : {"<key>HighestLevel</key>\n\t<integer>2</integer>", "<key>LastLevelName</key>\n\t<string>Second</string>"})
+        EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
 }
 
 // A highest level of 2 in the host's preferences unlocks the first two markers and not the third.

@@ -301,7 +301,7 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Sa
 }
 }
 
-void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs)
+::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs)
 {
     LevelScripts prefabScripts(prefabs);
     ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts);
@@ -310,13 +310,13 @@ void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, Sampl
     if (cellPrefab == nullptr || piecePrefab == nullptr || root == nullptr)
     {
         ErrorString("The level's board could not be made.");
-        return;
+        return nullptr;
     }
     // Under the game root, so the board's cells and logger hear the events the hub sends from the root down.
     ::GameObject* board = MakeLevelObject(scene, kLevelBoardLocalID, "Board", kUntagged, root);
     ::GameObject* pieces = board != nullptr ? MakeLevelObject(scene, kLevelPiecesLocalID, "Pieces", kUntagged, board) : nullptr;
     if (pieces == nullptr)
-        return;
+        return nullptr;
     board->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(kLevelBoardX, kLevelBoardY, 0.0f));
     if (auto* grid = Instance<Game::GridBoard>(scripts.Add(*board, kLevelBoardLocalID + 2, Game::GridBoard::StaticClass())))
         grid->cellPrefab = Wrapped<ManagedObject>(cellPrefab);
@@ -335,5 +335,6 @@ void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, Sampl
         logger->requestKind = kLevelBoardRequestKind;
         logger->reportFrame = kLevelBoardReportFrame;
     }
+    return board;
 }
 }

@@ -30,5 +30,5 @@ inline constexpr uint64_t kLevelSecondCellTapFrame = 200;
 inline constexpr uint64_t kLevelThirdCellTapFrame = 290;
 
 // The prefabs go to prefabs, the board's objects to the scene.
-void AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs);
+::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs);
 }

@@ -198,8 +198,8 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     AddLevelPhysics2DObjects(file);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera);
-    AddLevelFlowObjects(file, scripts, *root);
-    AddLevelBoardObjects(file, scripts, prefabs);
+    Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root);
+    LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs));
 }
 
 DataFiles MakeLevelData(SampleDataSession& session)

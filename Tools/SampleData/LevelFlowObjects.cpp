@@ -7,6 +7,7 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelElementRules.h"
+#include "Game/Flow/LevelFileScreen.h"
 #include "Game/Flow/LevelFlowLogger.h"
 #include "Game/Flow/LevelGoal.h"
 #include "Game/Flow/LevelProgressController.h"
@@ -33,6 +34,8 @@ namespace
 // Local IDs of the flow's objects, each with its transform at + 1 and its components from + 2.
 constexpr int64_t kDirectorID = kLevelFlowLocalID;
 constexpr int64_t kEditorLevelID = kLevelFlowLocalID + 20;
+constexpr int64_t kEditorBoardChildID = kLevelFlowLocalID + 30;
+constexpr int64_t kEditorPanelChildID = kLevelFlowLocalID + 33;
 constexpr int64_t kMapManagerID = kLevelFlowLocalID + 40;
 constexpr int64_t kMapContainerID = kLevelFlowLocalID + 50;
 constexpr int64_t kLoaderID = kLevelFlowLocalID + 60;
@@ -44,6 +47,7 @@ constexpr int64_t kMarkerPrefabID = kLevelFlowLocalID + 110;
 constexpr int64_t kMarkerPartsID = kLevelFlowLocalID + 120;
 constexpr int64_t kTitleID = kLevelFlowLocalID + 160;
 constexpr int64_t kPlayID = kLevelFlowLocalID + 170;
+constexpr int64_t kLevelFilesID = kLevelFlowLocalID + 180;
 constexpr int64_t kLevelID = kLevelFlowLocalID + 200;
 constexpr int64_t kBoardChildID = kLevelFlowLocalID + 220;
 constexpr int64_t kPanelChildID = kLevelFlowLocalID + 230;
@@ -53,6 +57,9 @@ constexpr int64_t kPauseZoneID = kLevelFlowLocalID + 260;
 constexpr int64_t kPieceID = kLevelFlowLocalID + 270;
 constexpr int64_t kFloorID = kLevelFlowLocalID + 280;
 constexpr int64_t kButtonsID = kLevelFlowLocalID + 300;
+// Below the row, left: the next level's button, tapped only by the player test that plays on to the next level.
+constexpr int64_t kNextButtonID = kButtonsID + 90;
+constexpr float kNextButtonY = 6.15f;
 
 // The buttons in their row, left to right: the engine message each one's tap sends from the game root down.
 struct FlowButton
@@ -240,6 +247,12 @@ void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptID
         localID += 10;
         x += kLevelButtonStep;
     }
+    if (GameObject* go = FlowObject(file, kNextButtonID, "NextButton", row, kLevelButtonFirstX, kNextButtonY))
+    {
+        AddFlowCollider<BoxCollider2D>(file, *go, kNextButtonID + 2, false);
+        if (auto* pulse = FlowInstance<Game::ScalePulse>(scripts.Add(*go, ids.Next(), Game::ScalePulse::StaticClass())))
+            pulse->tapEventName = Managed::System::String::FromUtf8(kNextLevelMessage);
+    }
 }
 
 std::vector<uint8_t> TextBytes(zorbel::Ref<Managed::System::String> text)
@@ -249,25 +262,32 @@ std::vector<uint8_t> TextBytes(zorbel::Ref<Managed::System::String> text)
 }
 }
 
-void AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root)
+Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root)
 {
     FlowScriptIDs ids;
     GameObject* prefabs = FlowObject(file, kPrefabsID, "Prefabs", nullptr, 0.0f, 0.0f);
     if (prefabs == nullptr)
-        return;
+        return nullptr;
     prefabs->SetIsActiveInternal(false);
     GameObject* markerPrefab = AddFlowMarkerPrefab(file, scripts, ids, *prefabs);
     GameObject* title = FlowObject(file, kTitleID, "Title", prefabs, 0.0f, 0.0f);
     GameObject* play = FlowObject(file, kPlayID, "Play", prefabs, 0.0f, 0.0f);
 
     GameObject* level = AddFlowBuiltInLevel(file, scripts, ids, root);
+    // The level a setup read from its file plays on.
     GameObject* editorLevel = FlowObject(file, kEditorLevelID, "EditorLevel", &root, kLevelFlowX, 20.0f);
+    Game::LevelProgressController* editorProgress = nullptr;
     if (editorLevel != nullptr)
     {
         editorLevel->SetIsActiveInternal(false);
-        scripts.Add(*editorLevel, ids.Next(), Game::LevelProgressController::StaticClass());
+        editorProgress = FlowInstance<Game::LevelProgressController>(
+            scripts.Add(*editorLevel, ids.Next(), Game::LevelProgressController::StaticClass()));
         scripts.Add(*editorLevel, ids.Next(), Game::LevelElementRules::StaticClass());
+        FlowObject(file, kEditorBoardChildID, Game::FlowText::BoardChildName, editorLevel, 0.0f, 0.0f);
+        FlowObject(file, kEditorPanelChildID, Game::FlowText::PanelChildName, editorLevel, 0.0f, 0.0f);
     }
+    if (GameObject* files = FlowObject(file, kLevelFilesID, "LevelFiles", &root, 0.0f, 0.0f))
+        scripts.Add(*files, ids.Next(), Game::LevelFileScreen::StaticClass());
     if (GameObject* director = FlowObject(file, kDirectorID, "Director", &root, 0.0f, 0.0f))
     {
         if (auto* game = FlowInstance<Game::GameDirector>(scripts.Add(*director, ids.Next(), Game::GameDirector::StaticClass())))
@@ -318,6 +338,30 @@ void AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObj
                 loader->introOverlay = zorbel::Ref<Game::IntroOverlay>(overlay);
         }
     AddFlowButtons(file, scripts, ids);
+    return editorProgress;
+}
+
+void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObject* board)
+{
+    if (editorProgress != nullptr && board != nullptr)
+        editorProgress->boardOwner = FlowWrapped(board);
+}
+
+std::string NextLevelTapLines(uint64_t frame)
+{
+    const double pointsPerUnit = 667.0 / 16.0;
+    const double px = 375.0 / 2.0 + kLevelButtonFirstX * pointsPerUnit;
+    const double py = 667.0 / 2.0 - kNextButtonY * pointsPerUnit;
+    std::string lines = "# The next level's button.\n";
+    for (const auto& [at, phase] : {std::pair{frame, "began"}, std::pair{frame + 2, "ended"}})
+    {
+        char text[160];
+        std::snprintf(text, sizeof text,
+            "{\"frame\":%llu,\"type\":\"touch\",\"touches\":[{\"id\":30,\"phase\":\"%s\",\"x\":%.3f,\"y\":%.3f}]}\n",
+            static_cast<unsigned long long>(at), phase, px, py);
+        lines += text;
+    }
+    return lines;
 }
 
 void AddLevelRawFiles(DataFiles& files)

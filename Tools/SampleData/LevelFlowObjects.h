@@ -5,10 +5,16 @@
 // trigger and the player's piece above them); a row of tap buttons that send the intro's close, the four speeds,
 // the restart, the level shown and the resume through the game's hub; and the level list and setups in Data/Raw/, written with the
 // engine's own JSON transfer.
+#include <cstdint>
 #include <string>
 
 #include "Tools/SampleData/BootData.h"
 #include "Tools/SampleData/LevelData.h"
+
+namespace Game
+{
+class LevelProgressController;
+}
 
 namespace orvan::sample
 {
@@ -25,8 +31,16 @@ inline constexpr float kLevelButtonStep = 1.15f;
 // The level list's names: the built-in level first, then two levels read from their setup files.
 inline constexpr const char* kLevelListNames[] = {"First", "Second", "Third"};
 
-// The flow objects of the level scene, made while the scene's scripting runs.
-void AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root);
+// The director's message the next level's button sends: the level that follows on the map.
+inline constexpr const char* kNextLevelMessage = "BeginLevel";
+
+// The flow objects of the level scene, made while the scene's scripting runs; gives the progress controller of the
+// level that setups read from their files play on.
+Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root);
+// The board's mode controller places and parses that level's cells.
+void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObject* board);
+// An input script's tap on the next level's button at that frame.
+std::string NextLevelTapLines(uint64_t frame);
 // Adds "Raw/<level list>" and one "Raw/<prefix><name><suffix>" setup per listed level without a built-in one.
 void AddLevelRawFiles(DataFiles& files);
 // The input script's taps on the buttons: the intro's close, speeds 2, 4, 6, 1, the restart, and the resume.

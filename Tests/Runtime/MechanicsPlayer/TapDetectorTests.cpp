@@ -97,6 +97,34 @@ TEST_F(TapDetectorTest, ACancelledPressStaysCancelledWhenTheNextBeginsOutside)
     EXPECT_EQ(tap->taps, 1);
 }
 
+// Two fingers spreading over the target are no tap, whether the touch script's frames leave a gap before the next
+// finger or not; the one-finger tap that follows is seen on its ended frame.
+TEST_F(TapDetectorTest, ATwoFingerSpreadIsNoTapAndTheTapRightAfterItIs)
+{
+    for (int gapFrames : {0, 1, 20})
+    {
+        Ref<TapCounter> tap = MakeTarget<TapCounter>();
+        const Vector2 left = ScreenOf(3.8f, 3.0f), right = ScreenOf(4.2f, 3.0f);
+        for (Phase phase : {kBegan, kMoved, kMoved, kEnded})
+        {
+            SetTouches({MakeTouch(2, phase, left.x, left.y), MakeTouch(3, phase, right.x, right.y)});
+            Frame();
+        }
+        for (int i = 0; i < gapFrames; ++i)
+            Lift();
+        EXPECT_EQ(tap->taps, 0) << gapFrames;
+        const Vector2 at = ScreenOf(4.0f, 3.0f);
+        SetTouches({MakeTouch(10, kBegan, at.x, at.y)});
+        Frame();
+        SetTouches({MakeTouch(10, kEnded, at.x, at.y)});
+        Frame();
+        EXPECT_EQ(tap->taps, 1) << gapFrames;
+        EXPECT_EQ(tap->tapFrame, Time::get_frameCount()) << gapFrames;
+        Lift();
+        Managed::OrvanEngine::Object::DestroyImmediate(tap->get_gameObject());
+    }
+}
+
 TEST_F(TapDetectorTest, AHoldSendsItsEventOnceAndTheLiftStillTaps)
 {
     Ref<TapCounter> tap = MakeTarget<TapCounter>();

@@ -1,0 +1,67 @@
+#include "Game/Flow/LevelFileScreen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Game/Flow/FlowText.h"
+#include "Game/Flow/GameDirector.h"
+#include "Game/Framework/GameRoot.h"
+#include "Game/Framework/GameStrings.h"
+#include "Game/Framework/GameText.h"
+#include "Game/GameImage.h"
+#include "Game/Mechanics/TimestampLogger.h"
+#include "Managed/Engine/CoreModule/Application.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+
+namespace Game {
+
+void LevelFileScreen::ctor() {
+    textEvent = zorbel::New<TextEvent>();
+    ScreenBase::ctor();
+}
+
+Ref<LevelFileScreen> LevelFileScreen::Find() {
+    Ref<GameObject> root = GameObject::FindGameObjectWithTag(Lit(GameText::RootTag));
+    if (root == nullptr) return nullptr;
+    return root->GetComponentInChildren<LevelFileScreen>(false);
+}
+
+void LevelFileScreen::Load(Ref<String> name) {
+    LoadFromFolder(Managed::OrvanEngine::Application::get_streamingAssetsPath(), name);
+}
+
+void LevelFileScreen::LoadFromFolder(Ref<String> folder, Ref<String> name) {
+    const std::string file = std::string(FlowText::LevelFilePrefix) + (name ? name->ToUtf8() : std::string()) +
+        FlowText::LevelFileSuffix;
+    Ref<String> path = String::FromUtf8((std::filesystem::path(folder->ToUtf8()) / file).string());
+    std::ifstream in(path->ToUtf8(), std::ios::binary);
+    if (!in) {
+        Managed::OrvanEngine::Debug::LogError(
+            Ref<Managed::System::Object>(String::Concat(Lit(MissingFileMessage), path)));
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    Ref<String> text = String::FromUtf8(bytes.str());
+    // The animated panel group belongs to the menus, which are not built yet.
+    Managed::OrvanEngine::ReportUnsupportedEntryPoint("AnimatedPanelGroup.Hide");
+    Ref<LevelSetup> setup = JsonExportHelper::ParseSetup(text);
+    setup->levelName = name;
+    GameDirector::ChooseLevelStatic(setup);
+    TimestampLogger::Log(
+        String::Concat(String::Concat(String::Concat(Lit(LoadLogPrefix), name), Lit(LoadLogMiddle)), path));
+}
+
+ZORBEL_CLASS_BEGIN(ScreenBase, "", "ScreenBase", GameImage)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(LevelFileScreen, "", "LevelFileScreen", GameImage)
+    ZORBEL_FIELD(textEvent, zorbel::kPrivate)
+    ZORBEL_METHOD(Find, zorbel::kPublic)
+    ZORBEL_METHOD(Load, zorbel::kPublic)
+    ZORBEL_METHOD(LoadFromFolder, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Game
