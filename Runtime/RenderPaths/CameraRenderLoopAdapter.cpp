@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/SkyboxRender.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/RenderPaths/DepthAndReplacementPasses.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 CameraRenderLoopAdapter::CameraRenderLoopAdapter(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
@@ -74,6 +75,8 @@ void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, 
 
 void InstallCameraRenderLoopServices()
 {
+    // The camera's depth textures and replacement renders draw through the render paths' passes.
+    InstallDepthAndReplacementPasses();
     GetCameraLoopServices().renderCamera = [](Camera& camera, void* results, int renderFlags, void (*afterRender)()) {
         ShaderPassContext* passContext = GetSharedPassContext();
         if (results == nullptr || passContext == nullptr || !IsGfxDeviceCreated())
