@@ -5,8 +5,12 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/SkyboxRender.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/BillboardCameraParameters.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/RenderPaths/DepthAndReplacementPasses.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 CameraRenderLoopAdapter::CameraRenderLoopAdapter(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
@@ -67,13 +71,23 @@ void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, 
     CameraRenderLoop loop;
     if (CreateRenderLoopContext(adapter, results, loop, 0) == nullptr)
         return;
+    // Billboards face this camera while it draws; the values before it come back afterwards.
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality != nullptr ? quality->GetCurrentSetting() : nullptr;
+    BillboardState billboards;
+    BeginBillboardState(billboards, m_PassContext.keywords, m_Device.GetBuiltinParams());
+    SetBillboardCameraParameters(billboards, level != nullptr && level->billboardsFaceCameraPosition, camera.GetWorldToCameraMatrix(),
+        camera.GetPosition());
     RunRenderPath(loop, renderingPath, results, nullptr);
     RenderImageFilters(loop, false);
+    EndBillboardState(billboards);
     ReleaseRenderLoopContext(loop);
 }
 
 void InstallCameraRenderLoopServices()
 {
+    // The camera's depth textures and replacement renders draw through the render paths' passes.
+    InstallDepthAndReplacementPasses();
     GetCameraLoopServices().renderCamera = [](Camera& camera, void* results, int renderFlags, void (*afterRender)()) {
         ShaderPassContext* passContext = GetSharedPassContext();
         if (results == nullptr || passContext == nullptr || !IsGfxDeviceCreated())

@@ -1,16 +1,46 @@
 #include "Runtime/Player/Frame/PlayerFrameCameras.h"
 
+#include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCulling.h"
+#include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/CameraRenderScripting.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
 
+namespace
+{
+// Renderers moved since the frame's renderer update take their new bounds before a camera draws.
+void UpdateChangedRenderers()
+{
+    if (RendererUpdateManager* manager = GetRendererUpdateManager())
+        manager->UpdateAll(GetCullingScene());
+}
+
+// This build has no command buffers to run; a camera that lists some is told so once.
+void ReportCommandBuffersUnsupported(Camera& camera, int event, ShaderPassContext&, RenderNodeQueue*)
+{
+    static bool s_Reported = false;
+    if (s_Reported || event < 0 || event >= kCameraEventCount || camera.GetCommandBuffers(event).empty())
+        return;
+    s_Reported = true;
+    WarningStringObject("Command buffers are not supported in this build: the camera's command buffers are not executed.", camera.GetInstanceID());
+}
+}
+
 void InstallCameraFrameServices()
 {
+    // What a camera's render needs of the renderers, the scripts and the command buffers.
+    CameraRenderServices& render = GetCameraRenderServices();
+    render.prepareFrameRenderData = &UpdateChangedRenderers;
+    render.executeCommandBuffers = &ReportCommandBuffersUnsupported;
+    InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();
     services.anyCameraWantsMotionVectors = [] { return GetCameraRegistry().AnyCameraWantsMotionVectors(); };
     services.storePreviousCameraMatrices = [] {
