@@ -125,6 +125,7 @@ public:
     void SetAllowHDR(bool value) { m_HDR = value; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    void SetForceIntoRT(bool value) { m_ForceIntoRT = value; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     void SetAllowMSAA(bool value) { m_AllowMSAA = value; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }

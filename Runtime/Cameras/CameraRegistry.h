@@ -10,6 +10,7 @@
 #include "Runtime/Core/DynamicArray.h"
 
 class Camera;
+class RenderTexture;
 
 // A group of cameras rendered together into one target.
 struct CameraStack
@@ -31,6 +32,15 @@ struct CameraLoopServices
     void (*prepareStack)(CameraStack& stack) = nullptr;
     // The stack's final resolve and blit, and the release of its temporary textures.
     void (*finishStack)(CameraStack& stack) = nullptr;
+    // Where the current camera of the stack being rendered draws; null: the camera's own target.
+    RenderTexture* (*stackRenderTarget)(Camera& camera) = nullptr;
+    // Whether the camera copies its final target's image in before it draws (a first camera that
+    // keeps what is there, over a texture of the stack's); null: every camera that keeps it.
+    bool (*needsTargetCopyBeforeFirstCamera)(Camera& camera) = nullptr;
+    // A camera rendered on its own (from a script) is a one-camera stack for the call: the scope
+    // begun here is ended, and everything it took released, by the second entry.
+    void* (*beginSingleCameraStack)(Camera& camera) = nullptr;
+    void (*endSingleCameraStack)(void* scope) = nullptr;
     void (*beginCullingScene)(Camera& camera) = nullptr;
     void (*endCullingScene)() = nullptr;
     // Culling results made for one camera and released after it is drawn.

@@ -3,6 +3,7 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraDepthTextures.h"
 #include "Runtime/Cameras/CameraRenderInfo.h"
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
@@ -69,6 +70,21 @@ int CallbackKindForEvent(int event)
     case 17: return 2;
     default: return -1;
     }
+}
+
+// Where the camera draws: its stack's target while stacks render, else its own.
+RenderTexture* StackRenderTarget(Camera& camera)
+{
+    const CameraLoopServices& services = GetCameraLoopServices();
+    return services.stackRenderTarget != nullptr ? services.stackRenderTarget(camera) : FindCameraTargetTexture(camera);
+}
+
+bool NeedsTargetCopyBeforeDrawing(Camera& camera)
+{
+    const CameraLoopServices& services = GetCameraLoopServices();
+    if (services.needsTargetCopyBeforeFirstCamera != nullptr)
+        return services.needsTargetCopyBeforeFirstCamera(camera);
+    return camera.GetClearFlags() == kCameraClearDepth || camera.GetClearFlags() == kCameraClearNothing;
 }
 
 void FireCommandBuffersOnly(Camera& camera, int event, ShaderPassContext& passContext)
@@ -142,8 +158,8 @@ void CameraDoRender(Camera& camera, CullResults& results, ShaderPassContext& pas
     if (!camera.IsValidToRender())
         return;
     const int32_t id = camera.GetInstanceID();
-    // Each camera is a stack of its own here: one that keeps the colour starts from the screen.
-    if (camera.GetClearFlags() == kCameraClearDepth || camera.GetClearFlags() == kCameraClearNothing)
+    // A camera that keeps the colour starts from what its final target shows.
+    if (NeedsTargetCopyBeforeDrawing(camera))
         SeedTargetFromScreen(camera, device);
     // The path the culling recorded; results culled elsewhere ask the camera.
     const int32_t path = results.renderingPath >= 0 ? results.renderingPath : camera.CalculateRenderingPath();
@@ -222,8 +238,7 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
         if (passContext.keywords.IsEnabled(kStereoKeywordBit))
             RenderODSWorldTexture(camera, results, *scene, passContext, device);
     }
-    // Without camera stacks the camera draws into its own target.
-    camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
+    camera.m_CurrentTargetTexture = StackRenderTarget(camera);
     SetupCameraRender(camera, passContext, renderFlags, device);
     CameraDoRender(camera, results, passContext, renderFlags, renderFunction, device);
 

@@ -113,6 +113,8 @@ void CameraScriptRender(Camera& camera, int renderFlags, const Object* replaceme
     registry.SetCurrentStack(&stack);
     if (camera.HasImplicitAspect())
         camera.ResetAspect();
+    const CameraLoopServices& loop = GetCameraLoopServices();
+    void* stackScope = loop.beginSingleCameraStack != nullptr ? loop.beginSingleCameraStack(camera) : nullptr;
 
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
@@ -133,6 +135,9 @@ void CameraScriptRender(Camera& camera, int renderFlags, const Object* replaceme
             GetCameraServices().clearIntermediateRenderers(camera);
     }
 
+    // The scope gives back its textures and the stack state it replaced, whatever the camera did.
+    if (stackScope != nullptr && loop.endSingleCameraStack != nullptr)
+        loop.endSingleCameraStack(stackScope);
     // Restored on every exit, the lost-device one included, so a skipped render leaves no trace.
     if (!keepState)
         RestoreRenderState(saved, passContext, device);

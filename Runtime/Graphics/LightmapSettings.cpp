@@ -3,6 +3,10 @@
 #include <type_traits>
 
 #include "Runtime/Core/ConvertingFieldRead.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Math/HDRDecodeValues.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
@@ -218,6 +222,21 @@ void LightmapSettings::TransferRemap(ReferenceRemapTransfer& transfer)
         transfer.TransferReference(lightmap.m_DirLightmap, 0, nullptr);
         transfer.TransferReference(lightmap.m_ShadowMask, 0, nullptr);
     }
+}
+
+Vector4f LightmapSettings::GetLightmapDecodeValues() const
+{
+    const Texture* lightmap = m_Lightmaps.empty() ? nullptr : dynamic_object_cast<Texture>(InstanceIdToObject(m_Lightmaps[0].m_Lightmap));
+    if (lightmap == nullptr)
+        return Vector4f(0, 0, 0, 0);
+    return GetTextureHDRDecodeValues(lightmap->GetUsageMode(), lightmap->GetActiveTextureColorSpace() != 0);
+}
+
+Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
+{
+    // No realtime GI module writes shared-exponent output here: realtime lightmaps are 8-bit RGBA.
+    constexpr float kRGBA8Range = 5.0f;
+    return Vector4f(kRGBA8Range, GetActiveColorSpace() == kGammaColorSpace ? 0.45454547f : 1.0f, 0, 0);
 }
 
 LightmapSettings* GetLightmapSettingsPtr()

@@ -117,6 +117,13 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
+    // The HDR decode vector of the first lightmap's encoding (its colour space counting in a
+    // linear-space project); zero without a lightmap or its texture.
+    Vector4f GetLightmapDecodeValues() const;
+    // (x, y, 0, 0): x 1 for shared-exponent realtime lightmaps, else 5 (8-bit RGBA); y 0.45454547 in
+    // a gamma-space project, else 1.
+    Vector4f GetRealtimeLightmapDecodeValues() const;
+
     EnlightenSceneMapping m_EnlightenSceneMapping;
     int32_t m_LightProbes = 0;
     dynamic_array<LightmapData> m_Lightmaps{kMemDynamicArray};

@@ -65,6 +65,9 @@ Matrix4x4f CameraRenderLoopAdapter::GetStereoProjectionMatrix(int) const { retur
 bool CameraRenderLoopAdapter::GetStereoNonJitteredProjectionMatrix(int, Matrix4x4f&) const { return false; }
 Matrix4x4f CameraRenderLoopAdapter::GetStereoViewMatrix(int) const { return m_Camera.GetWorldToCameraMatrix(); }
 
+RenderTexture* CameraRenderLoopAdapter::GetCurrentTarget() const { return m_Camera.m_CurrentTargetTexture; }
+void CameraRenderLoopAdapter::SetCurrentTarget(RenderTexture* texture) { m_Camera.m_CurrentTargetTexture = texture; }
+
 void DefaultCameraRenderFunction::Render(Camera& camera, int32_t renderingPath, CullResults& results)
 {
     CameraRenderLoopAdapter adapter(camera, m_PassContext, m_Device);

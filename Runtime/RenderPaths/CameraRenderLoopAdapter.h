@@ -37,6 +37,8 @@ public:
     bool GetStereoNonJitteredProjectionMatrix(int eye, Matrix4x4f& out) const override;
     Matrix4x4f GetStereoViewMatrix(int eye) const override;
     int GetTemporaryTextureStereoMode() const override { return 0; }
+    RenderTexture* GetCurrentTarget() const override;
+    void SetCurrentTarget(RenderTexture* texture) override;
 
 private:
     Camera& m_Camera;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraTargets.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
+#include "Runtime/RenderPaths/RenderPathSteps.h"
 
 namespace
 {
@@ -67,6 +71,40 @@ void SettleStackFlags(CameraStackFlags& flags)
     if (flags.deferred || GetQualityMSAASampleCount() <= 1)
         flags.msaa = false;
     flags.hdr = flags.hdr && TierAllowsHDR();
+}
+
+// Null once the texture has been destroyed while the stack renders.
+RenderTexture* KeyTargetTexture(const CameraStackRenderingState& state)
+{
+    if (state.key.targetTexture == nullptr || FindLiveObject(state.keyTargetTextureID) != state.key.targetTexture)
+        return nullptr;
+    return const_cast<RenderTexture*>(state.key.targetTexture);
+}
+
+// Without the blit pass an intermediate texture could never reach the final target: such a
+// stack draws straight into its final target instead, and says so once.
+void SettleTargetTypeWithoutBlit(CameraStackRenderingState& state)
+{
+    if (state.targetType != kStackTargetIntermediate || GetRenderPathSteps().blitTexture != nullptr)
+        return;
+    static bool s_Reported = false;
+    if (!s_Reported)
+    {
+        s_Reported = true;
+        WarningString("A camera needs an intermediate render target, but textures cannot be blitted in this build: it draws straight into its "
+                      "target.");
+    }
+    state.targetType = state.key.targetTexture != nullptr ? kStackTargetTexture : kStackTargetBackBuffer;
+}
+
+void SetUpState(CameraStackRenderingState& state, const CameraTargetKey& key, const CameraStackFlags& flags, bool firstStack)
+{
+    state.key = key;
+    state.keyTargetTextureID = key.targetTexture != nullptr ? key.targetTexture->GetInstanceID() : 0;
+    state.flags = flags;
+    state.firstStack = firstStack;
+    state.targetType = ComputeStackTargetType(key, flags);
+    SettleTargetTypeWithoutBlit(state);
 }
 
 bool IsStackDynamicallyScaled(const CameraStackRenderingState& state)
@@ -166,10 +204,7 @@ int32_t ComputeStackTargetType(const CameraTargetKey& key, const CameraStackFlag
 
 void BeginCameraStack(CameraStackRenderingState& state, const CameraStack& stack, bool firstStack)
 {
-    state.key = stack.key;
-    state.flags = stack.flags;
-    state.firstStack = firstStack;
-    state.targetType = ComputeStackTargetType(stack.key, stack.flags);
+    SetUpState(state, stack.key, stack.flags, firstStack);
     state.firstCamera = stack.cameras.empty() ? 0 : stack.cameras.front();
     state.lastCamera = stack.cameras.empty() ? 0 : stack.cameras.back();
     state.currentCamera = state.firstCamera;
@@ -180,7 +215,7 @@ RenderTexture* GetStackRenderTarget(CameraStackRenderingState& state)
     switch (state.targetType)
     {
         case kStackTargetTexture:
-            return const_cast<RenderTexture*>(state.key.targetTexture);
+            return KeyTargetTexture(state);
         case kStackTargetBackBuffer:
             return nullptr;
         default:
@@ -193,9 +228,9 @@ RenderTexture* GetStackTarget(CameraStackRenderingState& state, bool intermediat
     if (state.targetType == kStackTargetBackBuffer)
         return nullptr;
     if (state.targetType == kStackTargetTexture)
-        return const_cast<RenderTexture*>(state.key.targetTexture);
+        return KeyTargetTexture(state);
     if (!intermediateWanted && IsLastCameraInStack(state))
-        return const_cast<RenderTexture*>(state.key.targetTexture);
+        return KeyTargetTexture(state);
     return IntermediateTexture(state);
 }
 
@@ -278,9 +313,74 @@ CameraStackRenderingState* GetCurrentCameraStackState()
     return s_CurrentState;
 }
 
+CameraStackScope::CameraStackScope(Camera& camera)
+{
+    CameraRegistry& registry = GetCameraRegistry();
+    const Camera* previous = registry.GetCurrentCamera();
+    m_PreviousCamera = previous != nullptr ? previous->GetInstanceID() : 0;
+    m_PreviousState = s_CurrentState;
+    s_CurrentState = &m_State;
+    registry.SetCurrentCamera(&camera);
+
+    // Flags as the frame's grouping settles them, for this one camera.
+    CameraStackFlags flags = ComputeCameraStackFlags(camera);
+    SettleStackFlags(flags);
+    SetUpState(m_State, ComputeCameraTargetKey(camera), flags, true);
+    const int32_t id = camera.GetInstanceID();
+    m_State.currentCamera = m_State.firstCamera = m_State.lastCamera = id;
+    camera.m_CurrentTargetTexture = GetStackRenderTarget(m_State);
+}
+
+CameraStackScope::~CameraStackScope()
+{
+    ReleaseStackTemporaries(m_State);
+    s_CurrentState = m_PreviousState;
+    // The camera that was current may have been destroyed by the render in between.
+    GetCameraRegistry().SetCurrentCamera(dynamic_object_cast<Camera>(FindLiveObject(m_PreviousCamera)));
+}
+
+RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, const RectInt& cameraPixelRect, bool afterOpaque)
+{
+    CameraStackRenderingState* state = GetCurrentCameraStackState();
+    if (state == nullptr)
+        return currentTarget;
+    if (afterOpaque)
+        return GetStackRenderTarget(*state);
+    RenderTexture* source = GetStackTarget(*state, true);
+    RenderTexture* destination = GetStackTarget(*state, false);
+    const bool last = IsLastCameraInStack(*state);
+    const RenderPathSteps& steps = GetRenderPathSteps();
+    if (source != destination && steps.blitTexture != nullptr)
+    {
+        GfxDevice& device = GetGfxDeviceInstance();
+        const RectInt viewport = device.QueryViewportRect();
+        uint32_t flags = 1;
+        if (destination != nullptr && last)
+        {
+            device.SetViewportRect(cameraPixelRect);
+            flags = 5;
+        }
+        steps.blitTexture(source, destination, flags);
+        device.SetViewportRect(viewport);
+    }
+    return last ? GetStackFinalTarget(*state) : GetStackRenderTarget(*state);
+}
+
 void InstallCameraStackLoopServices()
 {
     CameraLoopServices& services = GetCameraLoopServices();
+    services.stackRenderTarget = [](Camera& camera) -> RenderTexture* {
+        CameraStackRenderingState* state = GetCurrentCameraStackState();
+        return state != nullptr ? GetStackRenderTarget(*state) : FindCameraTargetTexture(camera);
+    };
+    services.needsTargetCopyBeforeFirstCamera = [](Camera& camera) {
+        CameraStackRenderingState* state = GetCurrentCameraStackState();
+        if (state == nullptr)
+            return camera.GetClearFlags() == kClearDepthOnly || camera.GetClearFlags() == kClearNothing;
+        return NeedsTargetCopyBeforeFirstCamera(*state, camera.GetClearFlags());
+    };
+    services.beginSingleCameraStack = [](Camera& camera) -> void* { return ORVAN_NEW(CameraStackScope, kMemRenderer, camera); };
+    services.endSingleCameraStack = [](void* scope) { ORVAN_DELETE(static_cast<CameraStackScope*>(scope), kMemRenderer); };
     services.buildStacks = &FindCameraStacks;
     services.prepareStack = [](CameraStack& stack) {
         s_FrameState = CameraStackRenderingState();

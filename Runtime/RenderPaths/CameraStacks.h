@@ -13,6 +13,7 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraTargetKey.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
 
 class Camera;
 class RenderTexture;
@@ -37,6 +38,8 @@ struct CameraStackRenderingState
     int32_t firstCamera = 0;
     int32_t lastCamera = 0;
     CameraTargetKey key;
+    // The key's texture by instance ID, so a texture destroyed while the stack renders is not reached.
+    int32_t keyTargetTextureID = 0;
     CameraStackFlags flags;
     bool firstStack = false;
 };
@@ -70,5 +73,29 @@ void ReleaseStackTemporaries(CameraStackRenderingState& state);
 
 // The state of the stack being rendered, null between stacks.
 CameraStackRenderingState* GetCurrentCameraStackState();
+
+// A camera rendered on its own is a one-camera stack for the scope's life: the scope's state is
+// the current one and the camera draws where that stack says; at the end the temporaries go back
+// to the pool and the camera and state that were current before come back.
+class CameraStackScope
+{
+public:
+    explicit CameraStackScope(Camera& camera);
+    ~CameraStackScope();
+    CameraStackScope(const CameraStackScope&) = delete;
+    CameraStackScope& operator=(const CameraStackScope&) = delete;
+
+    CameraStackRenderingState& GetState() { return m_State; }
+
+private:
+    CameraStackRenderingState m_State;
+    CameraStackRenderingState* m_PreviousState = nullptr;
+    int32_t m_PreviousCamera = 0;
+};
+
+// The image-filter runner's part for empty lists: after opaque objects the camera keeps drawing
+// into its stack's target; at the end of the stack's last camera an intermediate texture is
+// copied to the final target. Returns the target the camera draws into afterwards.
+RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, const RectInt& cameraPixelRect, bool afterOpaque);
 // The camera loops group their cameras into stacks and render each through one state.
 void InstallCameraStackLoopServices();

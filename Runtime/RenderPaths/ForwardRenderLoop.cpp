@@ -9,10 +9,13 @@
 #include "Runtime/GfxDevice/BatchRenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
@@ -143,6 +146,27 @@ void AppendObjectPasses(ForwardShaderRenderLoop& loop, int32_t objectIndex, cons
         first = false;
     }
 }
+
+TextureID TextureIdOf(int32_t instanceID)
+{
+    const Texture* texture = instanceID != 0 ? dynamic_object_cast<Texture>(InstanceIdToObject(instanceID)) : nullptr;
+    return texture != nullptr ? texture->GetTextureID() : TextureID(0);
+}
+
+// No realtime GI module makes dynamic lightmaps here: only the baked entries are listed.
+void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
+{
+    loop.bakedLightmaps.clear();
+    loop.lightmaps = LightmapTextureData();
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return;
+    for (const LightmapData& data : settings->m_Lightmaps)
+        loop.bakedLightmaps.push_back(LightmapTextureEntry{TextureIdOf(data.m_Lightmap), TextureIdOf(data.m_DirLightmap), TextureIdOf(data.m_ShadowMask)});
+    loop.lightmaps.lightmapsMode = settings->m_LightmapsMode;
+    loop.lightmaps.baked = loop.bakedLightmaps.data();
+    loop.lightmaps.bakedCount = uint32_t(loop.bakedLightmaps.size());
+}
 }
 
 const char* GetForwardLightModeName(int32_t lightMode)
@@ -176,6 +200,7 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
     loop->lightBlockOffsets.reserve(list.size());
     loop->lightBlocks.reserve(list.size() * kForwardLightBlockReserve);
     loop->shadowProjection = level != nullptr ? level->shadowProjection : 0;
+    TakeLightmapSnapshot(*loop);
     // The vertex-lit path lights per vertex only.
     loop->vertexLit = context.renderingPath == kRenderPathVertexLit;
     if (loop->vertexLit)
@@ -278,6 +303,9 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
     RenderLoopCamera& camera = *context.camera;
     GfxDevice* device = ForwardLoopDevice();
     // No shadow maps are rendered here, so the camera set-up needs no re-apply.
+    if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
+        if (ShaderPassContext* shared = GetSharedPassContext())
+            SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(), shared->properties);
     if (device != nullptr)
         device->LoadViewMatrix(context.worldToCameraMatrix);
     if (clear)
@@ -424,6 +452,8 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
             }
             else
                 SetupVertexLightConstants(0, nullptr, lightState);
+            BindRendererLightmaps(batcher.GetBuiltins(), loop.lightmaps, RendererLightmapIndices{node.GetLightmapIndex(), node.GetRealtimeLightmapIndex()},
+                passContext.keywords, false);
             SetupNodePass(batcher, passContext, passMaterial, entry.pass, passIndex, node.typeFlags, multiPass, false);
             if (lightMode == kForwardLightModeForwardBase)
                 RestoreLightFade(lightFade);

@@ -10,6 +10,7 @@
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/RenderItems.h"
 
 struct CullResults;
@@ -54,6 +55,9 @@ struct ForwardShaderRenderLoop
     int32_t shadowProjection = 0;
     bool vertexLit = false;
     uint8_t loopFlags = 0;
+    // The scene's lightmaps as the loop starts, for the nodes' lightmap keywords and textures.
+    dynamic_array<LightmapTextureEntry> bakedLightmaps{kMemTempJobAlloc};
+    LightmapTextureData lightmaps;
 };
 
 // One piece of the pass list and the state it draws with.

@@ -313,7 +313,7 @@ void RenderImageFilters(CameraRenderLoop& loop, bool afterOpaque)
     camera.InvokeCommandBuffers(afterOpaque ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, queue);
     const RenderPathSteps& steps = GetRenderPathSteps();
     if (steps.runImageFilters != nullptr)
-        steps.runImageFilters(loop, afterOpaque ? loop.opaqueImageFilters : loop.imageFilters, afterOpaque);
+        camera.SetCurrentTarget(steps.runImageFilters(loop, afterOpaque ? loop.opaqueImageFilters : loop.imageFilters, afterOpaque));
     camera.ApplyRenderSetup(kRenderSetupWithTarget);
     camera.InvokeCommandBuffers(afterOpaque ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, queue);
 }

@@ -64,6 +64,9 @@ public:
     virtual Matrix4x4f GetStereoViewMatrix(int eye) const = 0;
     // 0 not stereo, 1 stereo, 2 single-pass stereo device.
     virtual int GetTemporaryTextureStereoMode() const = 0;
+    // The render texture the camera draws into now (null: the back buffer).
+    virtual RenderTexture* GetCurrentTarget() const { return nullptr; }
+    virtual void SetCurrentTarget(RenderTexture*) {}
 };
 
 struct RenderLoopContext;

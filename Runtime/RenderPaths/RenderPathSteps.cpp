@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 
@@ -93,14 +95,17 @@ void RenderHalos(RenderLoopContext&, const Matrix4x4f&)
 {
 }
 
-RenderTexture* RunImageFilterList(CameraRenderLoop&, const dynamic_array<const ImageFilter*>& filters, bool)
+RenderTexture* RunImageFilterList(CameraRenderLoop& loop, const dynamic_array<const ImageFilter*>& filters, bool afterOpaque)
 {
-    // An empty list leaves the camera's target as it is; filters come with the image-effect pass.
+    // Filters come with the image-effect pass; without them the stack still hands its
+    // intermediate texture on.
     static bool reported = false;
     if (!filters.empty() && !reported)
     {
         reported = true;
         ErrorString("Image filters are not available in this build: the camera's image filters were skipped.");
     }
-    return nullptr;
+    if (loop.camera == nullptr)
+        return nullptr;
+    return RunStackImageFilters(loop.camera->GetCurrentTarget(), RoundRectToPixels(loop.camera->GetRenderRectangle()), afterOpaque);
 }

@@ -45,6 +45,10 @@ struct RenderPathSteps
     // Draws the frame's halos with a view matrix; false when there are none.
     bool (*hasHalos)() = nullptr;
     void (*drawHalos)(RenderLoopContext& context, const Matrix4x4f& view) = nullptr;
+    // Copies a texture into a render texture (null: the back buffer) with the built-in copy
+    // material, with the blit flags (bit 0 bind the destination, bit 2 keep the viewport). Null
+    // until the blit pass exists; a stack then cannot hand an intermediate texture to its target.
+    void (*blitTexture)(RenderTexture* source, RenderTexture* destination, uint32_t flags) = nullptr;
     // Runs a filter list; returns the render target that becomes the camera's current one.
     RenderTexture* (*runImageFilters)(CameraRenderLoop& loop, const dynamic_array<const ImageFilter*>& filters, bool afterOpaque) = nullptr;
     // Depth pass and replacement pass over a list of render objects.

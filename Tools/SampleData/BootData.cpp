@@ -7,6 +7,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadData.h"
@@ -92,6 +93,16 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
             // Sprite renderers made at run time take this material.
             if (variation.spriteShaders)
                 static_cast<GraphicsSettings*>(manager)->SetSpritesDefaultMaterial(SampleSpriteMaterialInstanceID(file));
+        }
+        else if (slot == kQualitySettingsIndex)
+        {
+            // The stage runs without shadows and without multisampling, so its cameras draw
+            // straight into the back buffer.
+            if (QualitySetting* level = static_cast<QualitySettings*>(manager)->GetCurrentSetting())
+            {
+                level->shadows = 0;
+                level->antiAliasing = 0;
+            }
         }
         else if (slot == kBuildSettingsIndex)
         {

@@ -1,4 +1,8 @@
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Math/HDRDecodeValues.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -194,5 +198,44 @@ TEST_F(LightmapSettingsTest, RealtimeGIIsActiveOnlyWhenSupportedAndEnabledAndInU
     EXPECT_TRUE(gi.m_EnableBakedLightmaps);
     EXPECT_TRUE(gi.m_EnableRealtimeLightmaps);
     SetGlobalManager(kLightmapSettingsIndex, previous);
+}
+
+ColorSpace gProjectSpace = kGammaColorSpace;
+
+TEST_F(LightmapSettingsTest, DecodeValuesFollowTheFirstLightmapsEncodingAndTheProjectsColourSpace)
+{
+    SetActiveColorSpaceQuery([] { return gProjectSpace; });
+    // Nothing to decode without a lightmap, or with one whose texture is gone.
+    EXPECT_EQ(settings->GetLightmapDecodeValues(), Vector4f(0, 0, 0, 0));
+    LightmapData missing;
+    missing.m_Lightmap = 123456;
+    settings->m_Lightmaps.push_back(missing);
+    EXPECT_EQ(settings->GetLightmapDecodeValues(), Vector4f(0, 0, 0, 0));
+
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_NE(texture, nullptr);
+    texture->SetUsageMode(2);
+    texture->SetStoredColorSpaceNoApply(1);
+    settings->m_Lightmaps[0].m_Lightmap = texture->GetInstanceID();
+    struct Case
+    {
+        ColorSpace project;
+        Vector4f baked, realtime;
+    };
+    const Case cases[] = {
+        {kGammaColorSpace, GetTextureHDRDecodeValues(2, false), Vector4f(5, 0.45454547f, 0, 0)},
+        {kLinearColorSpace, GetTextureHDRDecodeValues(2, true), Vector4f(5, 1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        gProjectSpace = c.project;
+        EXPECT_EQ(settings->GetLightmapDecodeValues(), c.baked) << c.project;
+        EXPECT_EQ(settings->GetRealtimeLightmapDecodeValues(), c.realtime) << c.project;
+    }
+    // A lightmap stored without sRGB decodes as in gamma space, even in a linear project.
+    texture->SetStoredColorSpaceNoApply(0);
+    EXPECT_EQ(settings->GetLightmapDecodeValues(), GetTextureHDRDecodeValues(2, false));
+    SetActiveColorSpaceQuery(nullptr);
+    DeleteObject(texture);
 }
 }

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/RenderPaths/RenderPathSteps.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/LogCapture.h"
@@ -161,5 +164,164 @@ TEST_F(CameraStackTest, ABuiltinTemporaryIsAskedOfThePoolOncePerKindAndGoesBackW
     caps.maxRenderTextureSize = savedMax;
     caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] = savedUsage;
     SetGfxDeviceInstance(previous);
+}
+}
+
+namespace
+{
+// A pool that makes default-format textures on a recording device, and the blit recorded.
+struct StackTexturesScope
+{
+    struct Blit
+    {
+        RenderTexture* source;
+        RenderTexture* destination;
+        uint32_t flags;
+    };
+    static std::vector<Blit>& Blits()
+    {
+        static std::vector<Blit> blits;
+        return blits;
+    }
+
+    StackTexturesScope(bool withBlit)
+    {
+        previousDevice = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        savedNpot = caps.npotRenderTextureSupport;
+        savedMax = caps.maxRenderTextureSize;
+        savedUsage = caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)];
+        caps.npotRenderTextureSupport = 1;
+        caps.maxRenderTextureSize = 2048;
+        caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] |= 1u << kUsageRender;
+        savedPool = GetRenderBufferManagerPointer();
+        SetRenderBufferManager(&pool);
+        pool.SetCurrentCameraRectQuery(
+            [](void*, RectInt& rect) {
+                rect = RectInt{0, 0, 32, 16};
+                return true;
+            },
+            nullptr);
+        savedSteps = GetRenderPathSteps();
+        Blits().clear();
+        GetRenderPathSteps().blitTexture = nullptr;
+        if (withBlit)
+            GetRenderPathSteps().blitTexture = [](RenderTexture* source, RenderTexture* destination, uint32_t flags) {
+                Blits().push_back({source, destination, flags});
+            };
+    }
+    ~StackTexturesScope()
+    {
+        GetRenderPathSteps() = savedSteps;
+        pool.Cleanup();
+        SetRenderBufferManager(savedPool);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.npotRenderTextureSupport = savedNpot;
+        caps.maxRenderTextureSize = savedMax;
+        caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] = savedUsage;
+        SetGfxDeviceInstance(previousDevice);
+    }
+
+    orvan::test::RecordingGfxDevice device;
+    RenderBufferManager pool;
+    GfxDevice* previousDevice;
+    RenderBufferManager* savedPool;
+    RenderPathSteps savedSteps;
+    int32_t savedNpot;
+    int32_t savedMax;
+    uint32_t savedUsage;
+};
+
+TEST_F(CameraStackTest, ACameraRenderedAloneDrawsIntoItsStacksIntermediateWhichReachesTheScreenAtItsEnd)
+{
+    StackTexturesScope textures(true);
+    Camera* outer = MakeCamera("Outer");
+    Camera* alone = MakeCamera("Alone");
+    alone->SetForceIntoRT(true);
+    GetCameraRegistry().SetCurrentCamera(outer);
+    CameraStackRenderingState* frameState = GetCurrentCameraStackState();
+    {
+        CameraStackScope scope(*alone);
+        CameraStackRenderingState& state = scope.GetState();
+        EXPECT_EQ(GetCurrentCameraStackState(), &state);
+        EXPECT_EQ(GetCameraRegistry().GetCurrentCamera(), alone);
+        ASSERT_EQ(state.targetType, kStackTargetIntermediate);
+        EXPECT_TRUE(state.firstStack);
+        ASSERT_NE(state.intermediate, nullptr);
+        EXPECT_EQ(alone->m_CurrentTargetTexture, state.intermediate);
+        EXPECT_TRUE(IsLastCameraInStack(state));
+        EXPECT_EQ(textures.pool.GetInUseTextureCount(), 1u);
+
+        // After opaque objects the camera keeps drawing into the intermediate texture.
+        EXPECT_EQ(RunStackImageFilters(state.intermediate, RectInt{0, 0, 32, 16}, true), state.intermediate);
+        EXPECT_TRUE(StackTexturesScope::Blits().empty());
+        // At its end the intermediate is copied to the back buffer, which the camera draws into next.
+        EXPECT_EQ(RunStackImageFilters(state.intermediate, RectInt{0, 0, 32, 16}, false), nullptr);
+        ASSERT_EQ(StackTexturesScope::Blits().size(), 1u);
+        EXPECT_EQ(StackTexturesScope::Blits()[0].source, state.intermediate);
+        EXPECT_EQ(StackTexturesScope::Blits()[0].destination, nullptr);
+        EXPECT_EQ(StackTexturesScope::Blits()[0].flags, 1u);
+    }
+    EXPECT_EQ(GetCurrentCameraStackState(), frameState);
+    EXPECT_EQ(GetCameraRegistry().GetCurrentCamera(), outer);
+    EXPECT_EQ(textures.pool.GetInUseTextureCount(), 0u);
+}
+
+TEST_F(CameraStackTest, AStackOfTwoCamerasCopiesOnlyAfterItsLastAndOnlyItsFirstCameraTakesTheScreenIn)
+{
+    StackTexturesScope textures(true);
+    Camera* first = MakeCamera("First");
+    Camera* last = MakeCamera("Last");
+    first->SetForceIntoRT(true);
+    first->SetClearFlags(3);
+    last->SetClearFlags(3);
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    FindCameraStacks(Ids({first, last}), stacks);
+    ASSERT_EQ(stacks.size(), 1u);
+    CameraStackRenderingState state;
+    BeginCameraStack(state, stacks[0], true);
+    ASSERT_EQ(state.targetType, kStackTargetIntermediate);
+    RenderTexture* intermediate = GetStackRenderTarget(state);
+    ASSERT_NE(intermediate, nullptr);
+    EXPECT_TRUE(NeedsTargetCopyBeforeFirstCamera(state, first->GetClearFlags()));
+    EXPECT_EQ(RunStackImageFilters(intermediate, RectInt{0, 0, 32, 16}, false), intermediate);
+    EXPECT_TRUE(StackTexturesScope::Blits().empty());
+
+    state.currentCamera = last->GetInstanceID();
+    EXPECT_FALSE(NeedsTargetCopyBeforeFirstCamera(state, last->GetClearFlags()));
+    EXPECT_EQ(GetStackRenderTarget(state), intermediate);
+    ReleaseStackTemporaries(state);
+    EXPECT_EQ(textures.pool.GetInUseTextureCount(), 0u);
+}
+
+TEST_F(CameraStackTest, WithoutABlitAStackThatWantsAnIntermediateDrawsStraightIntoItsTarget)
+{
+    StackTexturesScope textures(false);
+    Camera* camera = MakeCamera("Forced");
+    camera->SetForceIntoRT(true);
+    {
+        CameraStackScope scope(*camera);
+        EXPECT_EQ(scope.GetState().targetType, kStackTargetBackBuffer);
+        EXPECT_EQ(camera->m_CurrentTargetTexture, nullptr);
+        EXPECT_EQ(textures.pool.GetInUseTextureCount(), 0u);
+    }
+    EXPECT_EQ(GetCurrentCameraStackState(), nullptr);
+}
+
+TEST_F(CameraStackTest, ATargetTextureDestroyedWhileItsStackRendersIsNoLongerReached)
+{
+    RenderTexture* target = CreateObject<RenderTexture>();
+    CameraStack stack;
+    stack.cameras.push_back(MakeCamera("ToTexture")->GetInstanceID());
+    stack.key.targetTexture = target;
+    CameraStackRenderingState state;
+    BeginCameraStack(state, stack, true);
+    ASSERT_EQ(state.targetType, kStackTargetTexture);
+    EXPECT_EQ(GetStackRenderTarget(state), target);
+    EXPECT_EQ(GetStackTarget(state, false), target);
+    DeleteObject(target);
+    EXPECT_EQ(GetStackRenderTarget(state), nullptr);
+    EXPECT_EQ(GetStackTarget(state, false), nullptr);
 }
 }

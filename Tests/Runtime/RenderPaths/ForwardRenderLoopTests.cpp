@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/LightingBuiltins.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/HDRDecodeValues.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/SceneRenderData.h"
@@ -268,5 +275,47 @@ TEST_F(ForwardLoopTest, ObjectsDrawTheirAcceptedPassesOnly)
         for (const std::string& entry : gJournal)
             EXPECT_EQ(entry.find("without pass"), std::string::npos) << entry;
     }
+}
+
+TEST_F(ForwardLoopTest, ALightmappedObjectDrawsWithTheScenesLightmapWhoseDecodeValuesReachThePassContext)
+{
+    LightmapSettings* settings = CreateObject<LightmapSettings>();
+    Texture2D* lightmap = CreateObject<Texture2D>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(lightmap, nullptr);
+    settings->Reset();
+    lightmap->SetUsageMode(2);
+    LightmapData data;
+    data.m_Lightmap = lightmap->GetInstanceID();
+    settings->m_Lightmaps.push_back(data);
+    GameManager* previous = GetGlobalManager(kLightmapSettingsIndex);
+    SetGlobalManager(kLightmapSettingsIndex, settings);
+    const bool ownContext = GetSharedPassContext() == nullptr;
+    if (ownContext)
+        CreateSharedPassContext();
+
+    AddObject(0, 2.0f);
+    AddObject(0, 3.0f);
+    // The first node reads baked lightmap 0; the second none.
+    scene->nodeQueue.GetNode(0).sortKeys.lightmapIndices = 0xFFFF0000u;
+    scene->nodeQueue.GetNode(1).sortKeys.lightmapIndices = 0xFFFFFFFFu;
+    BuiltinShaderParams& builtins = Device().GetBuiltinParams();
+    builtins.texEnvs[GetLightingBuiltins().lightmap][0] = 0;
+    PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"event 16", "draw 1", "draw 0", "event 17"}));
+    // The lightmapped node was set up last, with its lightmap bound.
+    EXPECT_EQ(builtins.texEnvs[GetLightingBuiltins().lightmap][0], uint32_t(lightmap->GetTextureID()));
+    FastPropertyName name;
+    InitFastPropertyName(name, "orvan_Lightmap_HDR");
+    const ShaderPropertySheet& globals = GetSharedPassContext()->properties;
+    const int position = globals.FindProperty(name, kShaderPropVector);
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(globals.GetVector(position), GetTextureHDRDecodeValues(2, false));
+
+    if (ownContext)
+        DestroySharedPassContext();
+    SetGlobalManager(kLightmapSettingsIndex, previous);
+    DeleteObject(lightmap);
+    DeleteObject(settings);
 }
 }
