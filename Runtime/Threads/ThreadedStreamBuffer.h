@@ -87,6 +87,12 @@ public:
     // any size pass through a small threaded stream.
     bool WriteStreamingData(const void* data, uint32_t size, int32_t alignment = 4, int32_t chunkSize = kDefaultStreamingChunk);
 
+    // Growable streams: the bytes written so far start at offset 0 and end at the write offset.
+    const uint8_t* GetWrittenData() const { return m_Writer.buffer; }
+    int32_t GetWriteOffset() const { return m_Writer.offset; }
+    // Growable streams: forgets everything written and read, keeping the buffer.
+    void Rewind();
+
     // Reader side. Null when the read is refused: the writer would have refused the same request,
     // or it lies past the recorded data of a stream that has no writer to wait for.
     const void* GetReadDataPointer(int32_t size, int32_t alignment)

@@ -57,6 +57,10 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, bool threaded, bool workerSha
             m_LiveQueue->SetWriterWaitNotification(&MeasureClientStall);
     }
     m_RecordingBuffer = ORVAN_NEW(ThreadedStreamBuffer, kMemGfxThread, kMemGfxThread);
+    m_StreamRecords[0].stream = m_LiveQueue;
+    m_StreamRecords[1].stream = m_RecordingBuffer;
+    m_CurrentRecord = &m_StreamRecords[0];
+    // Without a live queue nothing is written outside a recording.
     m_CurrentStream = m_LiveQueue != nullptr ? m_LiveQueue : m_RecordingBuffer;
     m_DynamicVBO.store(ORVAN_NEW(ThreadedDynamicVBO, m_MemoryLabel, *this), std::memory_order_release);
     m_StateRecords = std::make_unique<ClientStateRecords>();
@@ -195,6 +199,7 @@ void GfxDeviceClient::InvokeBackendHook()
 void GfxDeviceClient::StoreStencilRefBits(int value)
 {
     m_StencilRefBits = static_cast<uint32_t>(value);
+    m_CurrentRecord->stencilRefBits = value;
 }
 
 void GfxDeviceClient::EnableSRGBOutput(bool enable)
@@ -374,7 +379,7 @@ void GfxDeviceClient::BindStageBuffers(int stage, int count, void* const* buffer
 
 void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(ApplySamplerSettings(texture, sampler));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(ApplySamplerSettings(texture, sampler));
     static_assert(sizeof(GfxSamplerDesc) == 40);
     gfxstream::WriteId(Stream(), kGfxCmd_ApplySamplerSettings);
     gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(texture));
@@ -396,7 +401,7 @@ void GfxDeviceClient::SetShadersMainThread(const ShaderSet& shaders, const Prope
 
 bool GfxDeviceClient::IsProgramStageBound(int stage)
 {
-    return stage >= 0 && stage < kGfxProgramStageCount && m_StageActive[stage];
+    return stage >= 0 && stage < kGfxProgramStageCount && m_CurrentRecord->stageActive[stage];
 }
 
 GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams)
@@ -421,6 +426,7 @@ GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_arra
 void GfxDeviceClient::DisposeGpuProgram(GpuProgram* program)
 {
     ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DisposeGpuProgram(program));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_DisposeGpuProgram);
     gfxstream::WritePointer(Stream(), program);
     Submit();

@@ -13,6 +13,7 @@
 
 class GfxDevice;
 class Thread;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 // Ticks the worker spent blocked for lack of commands (process-wide); reset by frame timing.
@@ -51,6 +52,9 @@ public:
 
     // Reads and performs one command; 1 for a stop command, else 0.
     int ExecuteStreamCommand(ThreadedStreamBuffer& stream);
+
+    // Runs a recorded display list's commands on the calling thread, which holds the device.
+    void PlayDisplayList(ThreadedDisplayList& list);
 
     // Variable-size payloads: by pointer, in place, or copied out of a streamed block.
     const void* FetchPayloadData(ThreadedStreamBuffer& stream, uint64_t size, bool byPointer);
