@@ -227,6 +227,14 @@ public:
     void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
 
+    // --- Constant buffers, plug-in blits, render passes (GfxDeviceClientConstantsAndPasses.cpp)
+    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
+    void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
+    void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
+    void BeginRenderPass(const RenderPassSetup& setup) override;
+    void NextSubPass() override;
+    void EndRenderPass() override;
+
     // --- Frames, synchronisation, ownership (GfxDeviceClientFrames.cpp) ------------------------
     bool IsReadyToBeginFrame() override;
     void StartFrame() override;
@@ -259,8 +267,6 @@ public:
     // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
     void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
-    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
-    void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
     void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
@@ -276,7 +282,6 @@ public:
     void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
     void SwitchApiContext(void* context) override;
-    void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
     GfxAsyncReadbackData* MakeReadbackRecord() override;
     void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
     void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;

@@ -238,6 +238,8 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t id, ThreadedStreamBuffer& stream, 
     }
     if (ExecuteDrawCommand(id, stream, device))
         return;
+    if (ExecuteConstantAndPassCommand(id, stream, device))
+        return;
     if ((id >= kGfxCmd_StartFrame && id <= kGfxCmd_PlaceCpuFence) || (id >= kGfxCmd_CaptureRectToRGBA && id <= kGfxCmd_SyncFrameCounters)
         || id == kGfxCmd_Quit || id == kGfxCmd_HandBackDeviceOwnership || id == kGfxCmd_TakeDeviceOwnership || id == kGfxCmd_BuildGpuProgram
         || (id >= kGfxCmd_ExecuteAsyncCommands && id <= kGfxCmd_EndOfNestedStream) || id == kGfxCmd_EndOfDisplayList

@@ -82,6 +82,7 @@ private:
     void ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    bool ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);

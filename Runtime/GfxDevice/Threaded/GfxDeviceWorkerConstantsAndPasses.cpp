@@ -1,0 +1,101 @@
+// The worker's handlers for constant-buffer writes and uploads, plug-in blits and render passes.
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+namespace
+{
+RenderPassSetup ReadRenderPass(ThreadedStreamBuffer& stream)
+{
+    RenderPassSetup setup;
+    const uint64_t subPassCount = gfxstream::ReadU64(stream);
+    setup.subPasses.resize(static_cast<size_t>(subPassCount));
+    for (RenderPassSubPass& subPass : setup.subPasses)
+    {
+        for (dynamic_array<int32_t>* list : {&subPass.inputs, &subPass.colors})
+        {
+            const uint64_t count = gfxstream::ReadU64(stream);
+            const uint32_t bytes = static_cast<uint32_t>(count * sizeof(int32_t));
+            const void* source = gfxstream::ReadBlock(stream, bytes, 4);
+            if (source != nullptr && list->resize_uninitialized(static_cast<size_t>(count)) && bytes != 0)
+                std::memcpy(list->data(), source, bytes);
+        }
+        subPass.depthFlag = gfxstream::ReadByte4(stream);
+    }
+    const uint64_t attachmentCount = gfxstream::ReadU64(stream);
+    const uint32_t bytes = static_cast<uint32_t>(attachmentCount * sizeof(RenderPassAttachment));
+    const void* source = gfxstream::ReadBlock(stream, bytes, 8);
+    if (source != nullptr && setup.attachments.resize_uninitialized(static_cast<size_t>(attachmentCount)) && bytes != 0)
+        std::memcpy(static_cast<void*>(setup.attachments.data()), source, bytes);
+    setup.depthAttachment = gfxstream::Read<int32_t>(stream);
+    return setup;
+}
+}
+
+bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device)
+{
+    switch (id)
+    {
+        case kGfxCmd_WriteConstantBuffer:
+        {
+            const gfxpayload::ConstantBufferWrite header = gfxstream::Read<gfxpayload::ConstantBufferWrite>(stream, 8);
+            const void* data = header.hasData != 0 ? FetchPayloadData(stream, header.size, false) : nullptr;
+            device.WriteConstantBuffer(static_cast<int>(header.constantBuffer), data, static_cast<int>(header.size), header.flags);
+            if (header.hasData != 0)
+                ReleasePayloadData(stream);
+            return true;
+        }
+        case kGfxCmd_CommitConstantUploads:
+        {
+            const gfxpayload::ConstantUploads header = gfxstream::Read<gfxpayload::ConstantUploads>(stream, 8);
+            JobGroupHandle fence;
+            std::memcpy(&fence, header.fence, sizeof(fence));
+            const size_t n = static_cast<size_t>(header.count);
+            std::vector<void*> blocks(n);
+            std::vector<int> constantBuffers(n);
+            std::vector<int> sizes(n);
+            for (const int pass : {0, 1, 2})
+            {
+                const uint64_t* values = static_cast<const uint64_t*>(gfxstream::Take(stream, static_cast<uint32_t>(n * 8), 8));
+                for (size_t i = 0; values != nullptr && i < n; ++i)
+                {
+                    if (pass == 0)
+                        blocks[i] = reinterpret_cast<void*>(static_cast<uintptr_t>(values[i]));
+                    else
+                        (pass == 1 ? constantBuffers : sizes)[i] = static_cast<int>(values[i]);
+                }
+            }
+            device.CommitConstantUploads(&fence, blocks.data(), constantBuffers.data(), sizes.data(), static_cast<int>(n));
+            return true;
+        }
+        case kGfxCmd_SendPluginBlit:
+        {
+            PluginEventWithDataFunc callback = reinterpret_cast<PluginEventWithDataFunc>(gfxstream::ReadPointer(stream));
+            PluginBlitParams params = gfxstream::Read<PluginBlitParams>(stream, 8);
+            device.SendPluginBlit(callback, &params);
+            return true;
+        }
+        case kGfxCmd_BeginRenderPass:
+            device.ValidateAndBeginRenderPass(ReadRenderPass(stream));
+            gfxstream::ReleaseRead(stream);
+            return true;
+        case kGfxCmd_NextSubPass:
+            device.ValidateAndNextSubPass();
+            gfxstream::ReleaseRead(stream);
+            return true;
+        case kGfxCmd_EndRenderPass:
+            device.ValidateAndEndRenderPass();
+            gfxstream::ReleaseRead(stream);
+            return true;
+        default:
+            return false;
+    }
+}
