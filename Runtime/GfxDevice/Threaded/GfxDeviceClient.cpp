@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
+#include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
 #include <new>
@@ -92,6 +93,10 @@ GfxDeviceClient::~GfxDeviceClient()
     m_Worker = nullptr;
     ORVAN_DELETE(m_LiveQueue, kMemGfxThread);
     ORVAN_DELETE(m_RecordingBuffer, kMemGfxThread);
+    // Cells of buffers never disposed; their real buffers are the real device's.
+    for (auto& entry : m_ConstantBufferCells)
+        ORVAN_DELETE(entry.second, kMemGfxThread);
+    m_ConstantBufferCells.clear();
     // The back-buffer surfaces are the real device's.
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;

@@ -15,6 +15,7 @@
 
 class GfxDeviceWorker;
 class GfxDisplayList;
+struct ClientConstantBufferCell;
 struct ClientStateRecords;
 class ThreadedStreamBuffer;
 
@@ -235,6 +236,11 @@ public:
     void NextSubPass() override;
     void EndRenderPass() override;
 
+    // --- Compute constant buffers (GfxDeviceClientConstantBufferCells.cpp) -----------------------
+    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
+    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+
     // --- Frames, synchronisation, ownership (GfxDeviceClientFrames.cpp) ------------------------
     bool IsReadyToBeginFrame() override;
     void StartFrame() override;
@@ -289,9 +295,6 @@ public:
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
     void DisposeComputeProgram(ComputeProgram** program) override;
     void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
-    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
-    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
-    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
     void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void PrepareComputeProgram(ComputeProgram* program) override;
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
@@ -375,6 +378,8 @@ private:
     std::mutex m_StagingLock;
     std::unordered_map<const GfxBuffer*, BufferStaging> m_BufferStaging;
     std::unique_ptr<ClientStateRecords> m_StateRecords;
+    // The cell behind each compute constant-buffer handle given out (client thread only).
+    std::unordered_map<ComputeBufferID, ClientConstantBufferCell*> m_ConstantBufferCells;
 };
 
 // A call that waits for the worker's answer cannot be recorded into a display list: nothing reads

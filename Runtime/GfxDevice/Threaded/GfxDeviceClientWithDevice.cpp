@@ -91,21 +91,6 @@ void GfxDeviceClient::SwitchApiContext(void* context)
     WithRealDevice([&](GfxDevice& device) { device.SwitchApiContext(context); });
 }
 
-void GfxDeviceClient::MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds)
-{
-    WithRealDevice([&](GfxDevice& device) { device.MakeComputeConstantBuffers(count, sizes, outIds); });
-}
-
-void GfxDeviceClient::DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DisposeComputeConstantBuffers(count, ids); });
-}
-
-void GfxDeviceClient::WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
-{
-    WithRealDevice([&](GfxDevice& device) { device.WriteComputeConstantBuffers(count, ids, dirtyMask, data, sizes, offsets, bindPoints); });
-}
-
 void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindings)
 {
     WithRealDevice([&](GfxDevice& device) { device.BindComputeResources(bindings); });

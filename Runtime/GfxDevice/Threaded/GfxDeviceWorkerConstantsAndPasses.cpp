@@ -1,14 +1,17 @@
 // The worker's handlers for constant-buffer writes and uploads, plug-in blits and render passes.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 namespace
@@ -74,6 +77,62 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
                 }
             }
             device.CommitConstantUploads(&fence, blocks.data(), constantBuffers.data(), sizes.data(), static_cast<int>(n));
+            return true;
+        }
+        case kGfxCmd_MakeComputeConstantBuffers:
+        case kGfxCmd_DisposeComputeConstantBuffers:
+        {
+            const uint32_t n = gfxstream::Read<uint32_t>(stream);
+            std::vector<ClientConstantBufferCell*> cells(n);
+            for (ClientConstantBufferCell*& cell : cells)
+                cell = gfxstream::ReadPointer<ClientConstantBufferCell>(stream);
+            // The device takes at most a batch of buffers per call.
+            for (uint32_t first = 0; first < n; first += kConstantBufferCellBatch)
+            {
+                const uint32_t k = std::min<uint32_t>(kConstantBufferCellBatch, n - first);
+                uint32_t sizes[kConstantBufferCellBatch] = {};
+                ComputeBufferID handles[kConstantBufferCellBatch] = {};
+                if (id == kGfxCmd_MakeComputeConstantBuffers)
+                {
+                    for (uint32_t j = 0; j < k; ++j)
+                        sizes[j] = cells[first + j]->size;
+                    device.MakeComputeConstantBuffers(static_cast<int>(k), sizes, handles);
+                    for (uint32_t j = 0; j < k; ++j)
+                        cells[first + j]->real = handles[j];
+                }
+                else
+                {
+                    for (uint32_t j = 0; j < k; ++j)
+                    {
+                        handles[j] = cells[first + j]->real;
+                        ORVAN_DELETE(cells[first + j], kMemGfxThread);
+                    }
+                    device.DisposeComputeConstantBuffers(static_cast<int>(k), handles);
+                }
+            }
+            return true;
+        }
+        case kGfxCmd_WriteComputeConstantBuffers:
+        {
+            const uint32_t n = gfxstream::Read<uint32_t>(stream);
+            const uint32_t dirtyMask = gfxstream::Read<uint32_t>(stream);
+            std::vector<ComputeBufferID> handles(n);
+            std::vector<uint32_t> sizes(n);
+            std::vector<uint32_t> offsets(n);
+            std::vector<int32_t> bindPoints(n);
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                const ClientConstantBufferCell* cell = gfxstream::ReadPointer<ClientConstantBufferCell>(stream);
+                handles[i] = cell != nullptr ? cell->real : 0;
+                sizes[i] = gfxstream::Read<uint32_t>(stream);
+                offsets[i] = gfxstream::Read<uint32_t>(stream);
+                bindPoints[i] = gfxstream::Read<int32_t>(stream);
+            }
+            const uint64_t dataSize = gfxstream::ReadU64(stream);
+            const void* data = FetchPayloadData(stream, dataSize, false);
+            device.WriteComputeConstantBuffers(static_cast<int>(n), handles.data(), dirtyMask, dataSize != 0 ? data : nullptr, sizes.data(),
+                offsets.data(), bindPoints.data());
+            ReleasePayloadData(stream);
             return true;
         }
         case kGfxCmd_SendPluginBlit:

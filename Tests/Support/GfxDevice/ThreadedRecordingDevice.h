@@ -154,6 +154,11 @@ public:
     void PrepareComputeProgram(ComputeProgram* program) override;
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
     void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // Constant buffers are numbered from 500 in the order they are made.
+    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
+    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes,
+        const uint32_t* offsets, const int32_t* bindPoints) override;
     void SetUsable(bool usable) { m_Usable.store(usable); }
 
 private:
@@ -176,5 +181,6 @@ private:
     std::string ProgramKind(const ComputeProgram* program);
     std::set<const ComputeProgram*> m_MadePrograms;
     uintptr_t m_NextProgramToken = 0x1000;
+    std::atomic<ComputeBufferID> m_NextConstantBuffer{500};
 };
 }

@@ -328,6 +328,18 @@ std::vector<Row> Rows()
         const JobGroupHandle noFence;
         d.CommitConstantUploads(&noFence, blocks, buffers, sizes, 3);
     });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        uint32_t sizes[12];
+        for (uint32_t i = 0; i < 12; ++i)
+            sizes[i] = 16 * (i + 1);
+        ComputeBufferID ids[12] = {};
+        d.MakeComputeConstantBuffers(12, sizes, ids);
+        const uint32_t writeSizes[3] = {16, 32, 48};
+        const uint32_t offsets[3] = {0, 64, 160};
+        const int32_t bindPoints[3] = {0, -1, 2};
+        d.WriteComputeConstantBuffers(3, ids + 2, 0b101, t.medium.data(), writeSizes, offsets, bindPoints);
+        d.DisposeComputeConstantBuffers(12, ids);
+    });
     rows.push_back([](GfxDevice& d, TableData&) {
         PluginBlitParams blit;
         blit.header = 3;
