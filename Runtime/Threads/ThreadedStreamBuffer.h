@@ -118,6 +118,8 @@ public:
     }
     // Publishes what was read, freeing its room, and wakes the writer if it sleeps.
     void ReadReleaseData();
+    // The read position last published (what the writer may reuse up to).
+    uint32_t GetPublishedReadPosition() const { return m_ReadPosition.load(std::memory_order_acquire); }
     // The mirror of WriteStreamingData: copies at most capacity bytes to destination (when given),
     // consumes the whole payload and returns its recorded length; -1 when refused.
     int64_t ReadStreamingData(void* destination, uint32_t capacity, int32_t alignment = 4, int32_t chunkSize = kDefaultStreamingChunk);
