@@ -392,16 +392,11 @@ void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDe
     Submit();
 }
 
-// Property sheets, shader sets and their parameter packing travel with the client's program
-// records; until those exist here the operations run with the device in hand.
+// Property sheets are serialised by the sheet's own writer; until that exists here the operation
+// runs with the device in hand.
 void GfxDeviceClient::ApplyPropertySheet(const ShaderPropertySheet* sheet)
 {
     WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
-}
-
-void GfxDeviceClient::SetShadersMainThread(const ShaderSet& shaders, const PropertySheetSet& sheets)
-{
-    WithRealDevice([&](GfxDevice& device) { device.SetShadersMainThread(shaders, sheets); });
 }
 
 bool GfxDeviceClient::IsProgramStageBound(int stage)

@@ -1,4 +1,5 @@
-// The worker's handlers for constant-buffer writes and uploads, plug-in blits and render passes.
+// The worker's handlers for shader stages, constant-buffer writes and uploads, plug-in blits and
+// render passes.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -47,6 +49,32 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
 {
     switch (id)
     {
+        case kGfxCmd_SetShadersMainThread:
+        {
+            void* pointers[2 * kGfxProgramStageCount] = {};
+            if (const void* block = gfxstream::ReadBlock(stream, sizeof(pointers), 8))
+                std::memcpy(pointers, block, sizeof(pointers));
+            GpuProgram* programs[kGfxProgramStageCount] = {};
+            const ProgramParameterSet* parameters[kGfxProgramStageCount] = {};
+            const uint8_t* values[kGfxProgramStageCount] = {};
+            size_t sizes[kGfxProgramStageCount] = {};
+            for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
+            {
+                programs[stage] = static_cast<GpuProgram*>(pointers[stage]);
+                parameters[stage] = static_cast<const ProgramParameterSet*>(pointers[kGfxProgramStageCount + stage]);
+                if (programs[stage] == nullptr)
+                    continue;
+                // The values are used where they lie in the stream.
+                sizes[stage] = gfxstream::Read<uint32_t>(stream);
+                values[stage] = static_cast<const uint8_t*>(gfxstream::ReadBlock(stream, static_cast<uint32_t>(sizes[stage]), 4));
+            }
+            if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+                threadable->SetStageShadersOnWorker(programs, parameters, values, sizes);
+            else
+                ErrorString("GfxDeviceWorker: the device takes no recorded shader stages");
+            device.ClearBuiltinMatrixChangeMask();
+            return true;
+        }
         case kGfxCmd_WriteConstantBuffer:
         {
             const gfxpayload::ConstantBufferWrite header = gfxstream::Read<gfxpayload::ConstantBufferWrite>(stream, 8);

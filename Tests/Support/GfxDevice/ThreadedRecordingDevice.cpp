@@ -431,4 +431,23 @@ void ThreadedRecordingDevice::WriteComputeConstantBuffers(int count, const Compu
     }
     Record("WriteComputeConstantBuffers(" + N(dirtyMask) + "," + buffers + ")");
 }
+void ThreadedRecordingDevice::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount],
+    const ProgramParameterSet* const parameters[kGfxProgramStageCount], const uint8_t* const values[kGfxProgramStageCount],
+    const size_t valueSizes[kGfxProgramStageCount])
+{
+    RecordingGfxDevice::SetStageShadersOnWorker(programs, parameters, values, valueSizes);
+    std::vector<std::vector<uint8_t>> stages(kGfxProgramStageCount);
+    for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
+    {
+        if (values[stage] != nullptr)
+            stages[stage].assign(values[stage], values[stage] + valueSizes[stage]);
+    }
+    std::lock_guard<std::mutex> lock(m_StageValuesMutex);
+    m_StageValues.push_back(std::move(stages));
+}
+std::vector<std::vector<std::vector<uint8_t>>> ThreadedRecordingDevice::StageValues() const
+{
+    std::lock_guard<std::mutex> lock(m_StageValuesMutex);
+    return m_StageValues;
+}
 }

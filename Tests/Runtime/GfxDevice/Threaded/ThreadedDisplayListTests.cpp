@@ -15,74 +15,13 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
+#include "Tests/Support/GfxDevice/FakeSheetServices.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-// A property sheet for patch evaluation: named values in one value buffer, textures and buffers.
-// The device layer sees a sheet only as an opaque pointer; this fake's sheet is itself.
-class FakeSheet final : public PropertySheetServices
-{
-public:
-    void SetValues(int kind, int32_t name, const void* data, uint32_t elements)
-    {
-        static const uint32_t kBytes[3] = {4, 16, 64};
-        const uint32_t offset = static_cast<uint32_t>(m_Values.size()) * 4;
-        m_Values.resize(m_Values.size() + elements * kBytes[kind] / 4);
-        std::memcpy(m_Values.data() + offset / 4, data, elements * kBytes[kind]);
-        m_Properties[kind].push_back({name, offset, elements});
-    }
-    void SetTexture(int32_t name, uint32_t texture)
-    {
-        m_Properties[kSheetKindTexture].push_back({name, 0, 1});
-        m_Textures.push_back({texture, 2, false});
-    }
-    void SetBuffer(int32_t name, uint32_t handle)
-    {
-        m_Properties[kSheetKindBuffer].push_back({name, 0, 1});
-        m_Buffers.push_back(handle);
-    }
-    // The byte offset of a value property (for patches with a fixed place).
-    uint32_t OffsetOf(int kind, int32_t name) const { return m_Properties[kind][FindProperty(*Sheet(), name, kind)].valueOffset; }
-    const ShaderPropertySheet* Sheet() const { return reinterpret_cast<const ShaderPropertySheet*>(this); }
-
-    int FindProperty(const ShaderPropertySheet&, int32_t name, int kind) const override
-    {
-        for (size_t i = 0; i < m_Properties[kind].size(); ++i)
-        {
-            if (m_Properties[kind][i].name == name)
-                return static_cast<int>(i);
-        }
-        return -1;
-    }
-    int PropertyCount(const ShaderPropertySheet&, int kind) const override { return static_cast<int>(m_Properties[kind].size()); }
-    SheetProperty PropertyAt(const ShaderPropertySheet&, int kind, int index) const override { return m_Properties[kind][index]; }
-    const float* ValueFloats(const ShaderPropertySheet&, uint32_t valueOffset) const override { return m_Values.data() + valueOffset / 4; }
-    SheetTexture TextureAt(const ShaderPropertySheet&, int index) const override { return m_Textures[index]; }
-    uint32_t BufferAt(const ShaderPropertySheet&, int index) const override { return m_Buffers[index]; }
-    void Retain(const ShaderPropertySheet&) override {}
-    void Release(const ShaderPropertySheet&) override {}
-    ShaderPropertySheet* CreateSheet() override { return nullptr; }
-    void SetFloat(ShaderPropertySheet&, int32_t, float) override {}
-    void CopyProperty(ShaderPropertySheet&, const ShaderPropertySheet&, int, int) override {}
-
-private:
-    std::vector<SheetProperty> m_Properties[kSheetKindCount];
-    std::vector<float> m_Values;
-    std::vector<SheetTexture> m_Textures;
-    std::vector<uint32_t> m_Buffers;
-};
-
-// Installs a fake sheet as the device layer's sheet services for one test.
-struct ScopedSheetServices
-{
-    explicit ScopedSheetServices(PropertySheetServices* services) : previous(GetGfxDeviceServices().propertySheets)
-    {
-        GetGfxDeviceServices().propertySheets = services;
-    }
-    ~ScopedSheetServices() { GetGfxDeviceServices().propertySheets = previous; }
-    PropertySheetServices* previous;
-};
+using orvan::test::FakeSheet;
+using orvan::test::ScopedSheetServices;
 
 std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
 {
