@@ -126,6 +126,21 @@ bool ThreadedStreamBuffer::Create(Mode mode, int32_t size)
 
 // --- Writer ---------------------------------------------------------------------------------
 
+void ThreadedStreamBuffer::Rewind()
+{
+    if (m_Mode != kModeGrowable)
+    {
+        ErrorString("ThreadedStreamBuffer: only a growable stream can be rewound");
+        return;
+    }
+    m_Writer.offset = m_Reader.offset = 0;
+    m_Writer.base = m_Reader.base = 0;
+    m_Writer.limit = m_Writer.bufferSize;
+    m_Reader.limit = 0;
+    m_WritePosition.store(0, std::memory_order_relaxed);
+    m_ReadPosition.store(0, std::memory_order_relaxed);
+}
+
 void ThreadedStreamBuffer::WriteSubmitData()
 {
     m_WritePosition.store(m_Writer.base + static_cast<uint32_t>(m_Writer.offset), std::memory_order_release);

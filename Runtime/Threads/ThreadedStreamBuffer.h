@@ -87,6 +87,12 @@ public:
     // any size pass through a small threaded stream.
     bool WriteStreamingData(const void* data, uint32_t size, int32_t alignment = 4, int32_t chunkSize = kDefaultStreamingChunk);
 
+    // Growable streams: the bytes written so far start at offset 0 and end at the write offset.
+    const uint8_t* GetWrittenData() const { return m_Writer.buffer; }
+    int32_t GetWriteOffset() const { return m_Writer.offset; }
+    // Growable streams: forgets everything written and read, keeping the buffer.
+    void Rewind();
+
     // Reader side. Null when the read is refused: the writer would have refused the same request,
     // or it lies past the recorded data of a stream that has no writer to wait for.
     const void* GetReadDataPointer(int32_t size, int32_t alignment)
@@ -112,6 +118,8 @@ public:
     }
     // Publishes what was read, freeing its room, and wakes the writer if it sleeps.
     void ReadReleaseData();
+    // The read position last published (what the writer may reuse up to).
+    uint32_t GetPublishedReadPosition() const { return m_ReadPosition.load(std::memory_order_acquire); }
     // The mirror of WriteStreamingData: copies at most capacity bytes to destination (when given),
     // consumes the whole payload and returns its recorded length; -1 when refused.
     int64_t ReadStreamingData(void* destination, uint32_t capacity, int32_t alignment = 4, int32_t chunkSize = kDefaultStreamingChunk);

@@ -191,4 +191,22 @@ struct SparseTexture
     std::pair<int32_t, int32_t>* result;
 };
 static_assert(sizeof(SparseTexture) == 32);
+
+// The buffer name and size, as the device's signature has them, with the flags; the contents follow
+// as a data block only when given (a write without data makes the buffer at its size).
+struct ConstantBufferWrite
+{
+    uint64_t constantBuffer;
+    uint64_t size;
+    uint32_t flags;
+    uint32_t hasData;
+};
+static_assert(sizeof(ConstantBufferWrite) == 24);
+
+struct ConstantUploads
+{
+    uint8_t fence[16];
+    uint64_t count;
+};
+static_assert(sizeof(ConstantUploads) == 24);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
+#include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
 #include <new>
@@ -57,6 +58,10 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, bool threaded, bool workerSha
             m_LiveQueue->SetWriterWaitNotification(&MeasureClientStall);
     }
     m_RecordingBuffer = ORVAN_NEW(ThreadedStreamBuffer, kMemGfxThread, kMemGfxThread);
+    m_StreamRecords[0].stream = m_LiveQueue;
+    m_StreamRecords[1].stream = m_RecordingBuffer;
+    m_CurrentRecord = &m_StreamRecords[0];
+    // Without a live queue nothing is written outside a recording.
     m_CurrentStream = m_LiveQueue != nullptr ? m_LiveQueue : m_RecordingBuffer;
     m_DynamicVBO.store(ORVAN_NEW(ThreadedDynamicVBO, m_MemoryLabel, *this), std::memory_order_release);
     m_StateRecords = std::make_unique<ClientStateRecords>();
@@ -88,6 +93,10 @@ GfxDeviceClient::~GfxDeviceClient()
     m_Worker = nullptr;
     ORVAN_DELETE(m_LiveQueue, kMemGfxThread);
     ORVAN_DELETE(m_RecordingBuffer, kMemGfxThread);
+    // Cells of buffers never disposed; their real buffers are the real device's.
+    for (auto& entry : m_ConstantBufferCells)
+        ORVAN_DELETE(entry.second, kMemGfxThread);
+    m_ConstantBufferCells.clear();
     // The back-buffer surfaces are the real device's.
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
@@ -195,6 +204,7 @@ void GfxDeviceClient::InvokeBackendHook()
 void GfxDeviceClient::StoreStencilRefBits(int value)
 {
     m_StencilRefBits = static_cast<uint32_t>(value);
+    m_CurrentRecord->stencilRefBits = value;
 }
 
 void GfxDeviceClient::EnableSRGBOutput(bool enable)
@@ -374,7 +384,7 @@ void GfxDeviceClient::BindStageBuffers(int stage, int count, void* const* buffer
 
 void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(ApplySamplerSettings(texture, sampler));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(ApplySamplerSettings(texture, sampler));
     static_assert(sizeof(GfxSamplerDesc) == 40);
     gfxstream::WriteId(Stream(), kGfxCmd_ApplySamplerSettings);
     gfxstream::Write<uint32_t>(Stream(), static_cast<uint32_t>(texture));
@@ -382,21 +392,16 @@ void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDe
     Submit();
 }
 
-// Property sheets, shader sets and their parameter packing travel with the client's program
-// records; until those exist here the operations run with the device in hand.
+// Property sheets are serialised by the sheet's own writer; until that exists here the operation
+// runs with the device in hand.
 void GfxDeviceClient::ApplyPropertySheet(const ShaderPropertySheet* sheet)
 {
     WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
 }
 
-void GfxDeviceClient::SetShadersMainThread(const ShaderSet& shaders, const PropertySheetSet& sheets)
-{
-    WithRealDevice([&](GfxDevice& device) { device.SetShadersMainThread(shaders, sheets); });
-}
-
 bool GfxDeviceClient::IsProgramStageBound(int stage)
 {
-    return stage >= 0 && stage < kGfxProgramStageCount && m_StageActive[stage];
+    return stage >= 0 && stage < kGfxProgramStageCount && m_CurrentRecord->stageActive[stage];
 }
 
 GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams)
@@ -421,6 +426,7 @@ GpuProgram* GfxDeviceClient::BuildGpuProgram(int programType, const dynamic_arra
 void GfxDeviceClient::DisposeGpuProgram(GpuProgram* program)
 {
     ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DisposeGpuProgram(program));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_DisposeGpuProgram);
     gfxstream::WritePointer(Stream(), program);
     Submit();

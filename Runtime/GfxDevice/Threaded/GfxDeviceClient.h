@@ -11,8 +11,11 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/ClientStreamRecord.h"
 
 class GfxDeviceWorker;
+class GfxDisplayList;
+struct ClientConstantBufferCell;
 struct ClientStateRecords;
 class ThreadedStreamBuffer;
 
@@ -42,6 +45,21 @@ public:
     bool IsPresentPending() const { return m_PresentPending; }
     // Publications of the live queue and wake-ups the client asked for (for counting tests).
     uint64_t GetPublishCount() const { return m_PublishCount; }
+
+    // --- Display lists (GfxDeviceClientDisplayLists.cpp) -------------------------------------
+    // Between these two calls the recorded operations go into the recording buffer instead of
+    // the live queue, in every client mode. Finishing plays the recording once with the patch
+    // source and hands it out, unless it changed resources (then out is null and the answer false).
+    // Recordings do not nest.
+    virtual bool StartDisplayListRecording();
+    virtual bool FinishDisplayListRecording(GfxDisplayList*& outList, const ShaderPropertySheet* patchSource);
+    bool IsRecordingDisplayList() const { return m_RecordingDepth > 0; }
+    // A played list's stage flags replace those of the current stream record.
+    void ApplyListShaderStages(const bool (&stageActive)[kGfxProgramStageCount]);
+    ThreadedStreamBuffer& GetCurrentStream() { return *m_CurrentStream; }
+    // Publishes the current stream; wakes the worker if it sleeps.
+    void SubmitCurrentStream() { Submit(); }
+    const ClientStreamRecord& GetCurrentStreamRecord() const { return *m_CurrentRecord; }
 
     // --- Recorded state -----------------------------------------------------------------------
     void ForgetCachedState() override;
@@ -210,6 +228,19 @@ public:
     void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
 
+    // --- Constant buffers, plug-in blits, render passes (GfxDeviceClientConstantsAndPasses.cpp)
+    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
+    void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
+    void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
+    void BeginRenderPass(const RenderPassSetup& setup) override;
+    void NextSubPass() override;
+    void EndRenderPass() override;
+
+    // --- Compute constant buffers (GfxDeviceClientConstantBufferCells.cpp) -----------------------
+    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
+    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+
     // --- Frames, synchronisation, ownership (GfxDeviceClientFrames.cpp) ------------------------
     bool IsReadyToBeginFrame() override;
     void StartFrame() override;
@@ -242,8 +273,6 @@ public:
     // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
     void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
-    void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
-    void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
     void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
@@ -259,7 +288,6 @@ public:
     void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
     void SwitchApiContext(void* context) override;
-    void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
     GfxAsyncReadbackData* MakeReadbackRecord() override;
     void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
     void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
@@ -267,9 +295,6 @@ public:
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
     void DisposeComputeProgram(ComputeProgram** program) override;
     void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
-    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
-    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
-    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
     void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void PrepareComputeProgram(ComputeProgram* program) override;
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
@@ -302,6 +327,9 @@ public:
 
 private:
     friend class ThreadedDynamicVBO;
+    friend class LiveStreamScope;
+    // A recorded resource change: the list being recorded may be played only once.
+    void MarkOneShot() { m_CurrentRecord->oneShot = true; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void FreeBufferStaging(const GfxBuffer* buffer);
     template<typename Record, typename Map, typename Key, typename Description, typename Make>
@@ -323,7 +351,9 @@ private:
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     ThreadedStreamBuffer* m_LiveQueue = nullptr;
     ThreadedStreamBuffer* m_RecordingBuffer = nullptr;
-    bool m_StageActive[kGfxProgramStageCount] = {};
+    // Record 0: the live queue; record 1: the recording buffer.
+    ClientStreamRecord m_StreamRecords[2];
+    ClientStreamRecord* m_CurrentRecord = &m_StreamRecords[0];
     RectInt m_Viewport{};
     RectInt m_ScissorRect{};
     int32_t m_ScissorState = -1;
@@ -348,12 +378,50 @@ private:
     std::mutex m_StagingLock;
     std::unordered_map<const GfxBuffer*, BufferStaging> m_BufferStaging;
     std::unique_ptr<ClientStateRecords> m_StateRecords;
+    // The cell behind each compute constant-buffer handle given out (client thread only).
+    std::unordered_map<ComputeBufferID, ClientConstantBufferCell*> m_ConstantBufferCells;
+};
+
+// A call that waits for the worker's answer cannot be recorded into a display list: nothing reads
+// the recording before it ends. While a list is recorded such a call goes to the live queue, or
+// in inline mode (and while the client holds the device) straight to the real device.
+class LiveStreamScope
+{
+public:
+    explicit LiveStreamScope(GfxDeviceClient& client)
+        : m_Client(client)
+        , m_Active(client.m_RecordingDepth > 0)
+    {
+        if (!m_Active)
+            return;
+        m_Stream = client.m_CurrentStream;
+        m_Serializing = client.m_Serializing;
+        if (client.m_LiveQueue != nullptr)
+            client.m_CurrentStream = client.m_LiveQueue;
+        client.m_Serializing = client.m_Threaded && client.m_OwnershipDepth == 0;
+    }
+    ~LiveStreamScope()
+    {
+        if (!m_Active)
+            return;
+        m_Client.m_CurrentStream = m_Stream;
+        m_Client.m_Serializing = m_Serializing;
+    }
+    LiveStreamScope(const LiveStreamScope&) = delete;
+    LiveStreamScope& operator=(const LiveStreamScope&) = delete;
+
+private:
+    GfxDeviceClient& m_Client;
+    bool m_Active;
+    ThreadedStreamBuffer* m_Stream = nullptr;
+    bool m_Serializing = false;
 };
 
 template<typename Function>
 auto GfxDeviceClient::WithRealDevice(Function fn) -> decltype(fn(*static_cast<GfxDevice*>(nullptr)))
 {
-    if (!m_Serializing || m_RecordingDepth > 0)
+    // Inline mode, also while recording, and a client that holds the device call it directly.
+    if (!m_Serializing || !m_Threaded)
         return fn(*m_RealDevice);
     TakeDeviceOwnership();
     struct HandBack

@@ -18,6 +18,7 @@ ComputeProgram* GfxDeviceClient::BuildComputeProgram(const uint8_t* data, size_t
         cell->real = m_RealDevice->BuildComputeProgram(data, size, name);
         return ComputeHandleOf(cell);
     }
+    MarkOneShot();
     const uint32_t nameLength = gfxstream::StringLengthWithNul(name);
     const uint64_t header[3] = {reinterpret_cast<uintptr_t>(cell), nameLength, size};
     gfxstream::WriteId(Stream(), kGfxCmd_BuildComputeProgram);
@@ -48,6 +49,7 @@ void GfxDeviceClient::DisposeComputeProgram(ComputeProgram** program)
 void GfxDeviceClient::BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers,
     std::vector<ComputeParameterDesc>& parameters, bool keepBindings)
 {
+    LiveStreamScope live(*this);
     ClientComputeProgramCell* cell = ComputeCellOf(program);
     if (cell == nullptr)
         return;

@@ -124,6 +124,7 @@ bool GfxDeviceClient::IsDeviceUsable() { return m_RealDevice == nullptr || m_Rea
 
 bool GfxDeviceClient::RecoverDevice()
 {
+    LiveStreamScope live(*this);
     if (IsDeviceUsable())
         return true;
     const bool frameOpen = m_InsideFrame;
@@ -153,6 +154,7 @@ void GfxDeviceClient::SubmitPendingWork()
 
 void GfxDeviceClient::DrainGpuWork()
 {
+    LiveStreamScope live(*this);
     if (!m_Serializing)
     {
         m_RealDevice->DrainGpuWork();
@@ -204,7 +206,8 @@ void GfxDeviceClient::TakeDeviceOwnership()
     m_Worker->AwaitReply();
     m_RealDevice->TakeDeviceOwnership();
     SetBackendDeviceOwnerThread(GetCurrentThreadID());
-    m_Serializing = false;
+    // A recording goes on into its own buffer.
+    m_Serializing = m_RecordingDepth > 0;
 }
 
 void GfxDeviceClient::HandBackDeviceOwnership()
@@ -256,6 +259,7 @@ void* GfxDeviceClient::QueryNativeSurface(RenderSurfaceBase* surface)
 
 bool GfxDeviceClient::CaptureRectToRGBA(int left, int top, int right, int bottom, uint32_t* destination)
 {
+    LiveStreamScope live(*this);
     if (!m_Serializing)
         return m_RealDevice->CaptureRectToRGBA(left, top, right, bottom, destination);
     uint8_t result = 0;
@@ -268,6 +272,7 @@ bool GfxDeviceClient::CaptureRectToRGBA(int left, int top, int right, int bottom
 
 bool GfxDeviceClient::ReadPixelsIntoImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
+    LiveStreamScope live(*this);
     if (!m_Serializing)
         return m_RealDevice->ReadPixelsIntoImage(image, x, y, width, height, destX, destY);
     uint8_t result = 0;

@@ -78,6 +78,7 @@ void GfxDeviceClient::StartReadback(GfxAsyncReadbackData* base, const AsyncReadb
 
 void GfxDeviceClient::PollReadbackRecord(GfxAsyncReadbackData* base, bool wait)
 {
+    LiveStreamScope live(*this);
     ThreadedAsyncReadbackData* record = ClientReadbackRecord(base);
     if (record == nullptr)
         return;

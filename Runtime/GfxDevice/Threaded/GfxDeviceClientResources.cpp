@@ -78,7 +78,8 @@ void GfxDeviceClient::DetachNativeTexture(TextureID texture)
 
 void GfxDeviceClient::LoadTexture2D(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture2D(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(LoadTexture2D(texture, desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2D);
     gfxstream::Write(Stream(), gfxpayload::Texture2D{texture, static_cast<uint32_t>(desc.dimension), Low32(desc.dataSize), desc.width, desc.height,
                         static_cast<uint32_t>(desc.format), desc.mipCount, desc.flags, Low32(desc.sliceSize)});
@@ -88,7 +89,8 @@ void GfxDeviceClient::LoadTexture2D(TextureID texture, const TextureUploadDesc& 
 
 void GfxDeviceClient::LoadTexture2DRegion(TextureID texture, const TextureRegionUploadDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture2DRegion(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(LoadTexture2DRegion(texture, desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DRegion);
     gfxstream::Write(Stream(), gfxpayload::Texture2DRegion{texture, Low32(desc.dataSize), desc.mipLevel, desc.x, desc.y, desc.width, desc.height,
                         static_cast<uint32_t>(desc.format), desc.flags});
@@ -98,7 +100,8 @@ void GfxDeviceClient::LoadTexture2DRegion(TextureID texture, const TextureRegion
 
 void GfxDeviceClient::LoadTextureCube(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTextureCube(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(LoadTextureCube(texture, desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCube);
     gfxstream::Write(Stream(), gfxpayload::TextureCube{texture, Low32(desc.dataSize), Low32(desc.sliceSize), desc.width, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags});
@@ -108,7 +111,8 @@ void GfxDeviceClient::LoadTextureCube(TextureID texture, const TextureUploadDesc
 
 void GfxDeviceClient::LoadTexture3D(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture3D(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(LoadTexture3D(texture, desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture3D);
     gfxstream::Write(Stream(), gfxpayload::Texture3D{texture, Low32(desc.dataSize), desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags});
@@ -118,7 +122,8 @@ void GfxDeviceClient::LoadTexture3D(TextureID texture, const TextureUploadDesc& 
 
 void GfxDeviceClient::LoadTexture2DArray(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTexture2DArray(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(LoadTexture2DArray(texture, desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTexture2DArray);
     gfxstream::Write(Stream(), gfxpayload::Texture2DArray{texture, desc.sliceSize, desc.width, desc.height, desc.depth, static_cast<uint32_t>(desc.format),
                         desc.mipCount, desc.flags}, 8);
@@ -128,7 +133,8 @@ void GfxDeviceClient::LoadTexture2DArray(TextureID texture, const TextureUploadD
 
 void GfxDeviceClient::LoadTextureCubeArray(TextureID texture, const TextureUploadDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(LoadTextureCubeArray(texture, desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(LoadTextureCubeArray(texture, desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_LoadTextureCubeArray);
     gfxstream::Write(Stream(), gfxpayload::TextureCubeArray{texture, desc.sliceSize, desc.width, desc.depth, static_cast<uint32_t>(desc.format), desc.mipCount,
                         desc.flags}, 8);
@@ -148,7 +154,8 @@ void GfxDeviceClient::ReleaseTexture(TextureID texture)
 
 void GfxDeviceClient::CopyWholeTexture(TextureID source, TextureID destination)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(CopyWholeTexture(source, destination));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(CopyWholeTexture(source, destination));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_CopyWholeTexture);
     const uint32_t ids[2] = {source, destination};
     gfxstream::Write(Stream(), ids);
@@ -157,7 +164,8 @@ void GfxDeviceClient::CopyWholeTexture(TextureID source, TextureID destination)
 
 void GfxDeviceClient::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(CopyTextureSlice(desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(CopyTextureSlice(desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureSlice);
     gfxstream::Write(Stream(), desc);
     Submit();
@@ -165,7 +173,8 @@ void GfxDeviceClient::CopyTextureSlice(const TextureSliceCopyDesc& desc)
 
 void GfxDeviceClient::CopyTextureRect(const TextureRectCopyDesc& desc)
 {
-    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(CopyTextureRect(desc));
+    ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(CopyTextureRect(desc));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_CopyTextureRect);
     gfxstream::Write(Stream(), desc);
     Submit();
@@ -174,6 +183,7 @@ void GfxDeviceClient::CopyTextureRect(const TextureRectCopyDesc& desc)
 void GfxDeviceClient::LabelTexture(TextureID texture, const char* name)
 {
     ORVAN_CLIENT_DIRECT(LabelTexture(texture, name));
+    MarkOneShot();
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelTexture);
     gfxstream::Write(Stream(), gfxpayload::NamedTexture{texture, length});
@@ -183,6 +193,7 @@ void GfxDeviceClient::LabelTexture(TextureID texture, const char* name)
 void GfxDeviceClient::LabelBuffer(GfxBuffer* buffer, const char* name)
 {
     ORVAN_CLIENT_DIRECT(LabelBuffer(buffer, name));
+    MarkOneShot();
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelBuffer);
     gfxstream::Write(Stream(), gfxpayload::NamedObject{buffer, length}, 8);
@@ -192,6 +203,7 @@ void GfxDeviceClient::LabelBuffer(GfxBuffer* buffer, const char* name)
 void GfxDeviceClient::LabelGpuProgram(GpuProgram* program, const char* name)
 {
     ORVAN_CLIENT_DIRECT(LabelGpuProgram(program, name));
+    MarkOneShot();
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelGpuProgram);
     gfxstream::Write(Stream(), gfxpayload::NamedObject{program, length}, 8);

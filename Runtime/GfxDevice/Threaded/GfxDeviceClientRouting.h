@@ -20,3 +20,15 @@
             return;                               \
         }                                         \
     } while (false)
+
+// The same for operations that are recorded when either a worker thread exists or the client
+// records (a display list in inline mode).
+#define ORVAN_CLIENT_DIRECT_UNLESS_QUEUED(call)        \
+    do                                                \
+    {                                                 \
+        if (!IsThreaded() && !IsSerializing())        \
+        {                                             \
+            GetRealDevice()->call;                    \
+            return;                                   \
+        }                                             \
+    } while (false)

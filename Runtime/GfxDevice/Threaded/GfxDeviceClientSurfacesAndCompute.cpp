@@ -14,6 +14,7 @@
 void GfxDeviceClient::DisposeProgramParameters(ProgramParameterSet* params)
 {
     ORVAN_CLIENT_DIRECT(DisposeProgramParameters(params));
+    MarkOneShot();
     gfxstream::WriteId(Stream(), kGfxCmd_DisposeProgramParameters);
     gfxstream::WritePointer(Stream(), params);
     Submit();
@@ -191,6 +192,7 @@ void GfxDeviceClient::SendPluginEventWithData(PluginEventWithDataFunc callback, 
 void GfxDeviceClient::WriteComputeBuffer(ComputeBufferID buffer, const void* data, int size, int offset)
 {
     ORVAN_CLIENT_DIRECT(WriteComputeBuffer(buffer, data, size, offset));
+    MarkOneShot();
     const uint64_t bytes = size > 0 && data != nullptr ? static_cast<uint64_t>(size) : 0;
     gfxstream::WriteId(Stream(), kGfxCmd_WriteComputeBuffer);
     gfxstream::WriteU64(Stream(), buffer);
@@ -202,6 +204,7 @@ void GfxDeviceClient::WriteComputeBuffer(ComputeBufferID buffer, const void* dat
 
 void GfxDeviceClient::ReadComputeBuffer(ComputeBufferID buffer, void* destination, int size, int offset)
 {
+    LiveStreamScope live(*this);
     ORVAN_CLIENT_DIRECT(ReadComputeBuffer(buffer, destination, size, offset));
     gfxstream::WriteId(Stream(), kGfxCmd_ReadComputeBuffer);
     gfxstream::WriteU64(Stream(), buffer);
@@ -284,6 +287,7 @@ void GfxDeviceClient::LabelSurface(RenderSurfaceBase* surface, const char* name)
 
 std::pair<int, int> GfxDeviceClient::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
 {
+    LiveStreamScope live(*this);
     if (!IsSerializing())
         return GetRealDevice()->MakeSparseTexture(texture, desc);
     std::pair<int32_t, int32_t> result{0, 0};

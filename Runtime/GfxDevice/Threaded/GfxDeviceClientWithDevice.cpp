@@ -16,16 +16,6 @@ void GfxDeviceClient::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
     WithRealDevice([&](GfxDevice& device) { device.ApplySharedPropertySheet(sheet); });
 }
 
-void GfxDeviceClient::WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags)
-{
-    WithRealDevice([&](GfxDevice& device) { device.WriteConstantBuffer(constantBuffer, data, size, flags); });
-}
-
-void GfxDeviceClient::CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count)
-{
-    WithRealDevice([&](GfxDevice& device) { device.CommitConstantUploads(fence, blocks, constantBuffers, sizes, count); });
-}
-
 void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
 {
     WithRealDevice([&](GfxDevice& device) { device.DrawInstancedWithConstantData(record); });
@@ -99,26 +89,6 @@ void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& de
 void GfxDeviceClient::SwitchApiContext(void* context)
 {
     WithRealDevice([&](GfxDevice& device) { device.SwitchApiContext(context); });
-}
-
-void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params)
-{
-    WithRealDevice([&](GfxDevice& device) { device.SendPluginBlit(callback, params); });
-}
-
-void GfxDeviceClient::MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds)
-{
-    WithRealDevice([&](GfxDevice& device) { device.MakeComputeConstantBuffers(count, sizes, outIds); });
-}
-
-void GfxDeviceClient::DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DisposeComputeConstantBuffers(count, ids); });
-}
-
-void GfxDeviceClient::WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
-{
-    WithRealDevice([&](GfxDevice& device) { device.WriteComputeConstantBuffers(count, ids, dirtyMask, data, sizes, offsets, bindPoints); });
 }
 
 void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindings)

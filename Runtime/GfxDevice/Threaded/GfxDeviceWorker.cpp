@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -139,6 +140,19 @@ void GfxDeviceWorker::RunNestedStream(ThreadedStreamBuffer& stream)
     m_ActiveStream = previous;
 }
 
+void GfxDeviceWorker::PlayDisplayList(ThreadedDisplayList& list)
+{
+    const dynamic_array<uint8_t>& bytes = list.GetBytes();
+    ThreadedStreamBuffer stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    ThreadedStreamBuffer* previous = m_ActiveStream;
+    m_ActiveStream = &stream;
+    // A list ends with its end command; a read past its bytes (id 0) ends it too.
+    while (ExecuteStreamCommand(stream) == 0 && m_LastCommandId != 0)
+    {
+    }
+    m_ActiveStream = previous;
+}
+
 void GfxDeviceWorker::ReportUnhandledCommand(uint32_t id, ThreadedStreamBuffer&)
 {
     char message[96];
@@ -224,10 +238,12 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t id, ThreadedStreamBuffer& stream, 
     }
     if (ExecuteDrawCommand(id, stream, device))
         return;
+    if (ExecuteConstantAndPassCommand(id, stream, device))
+        return;
     if ((id >= kGfxCmd_StartFrame && id <= kGfxCmd_PlaceCpuFence) || (id >= kGfxCmd_CaptureRectToRGBA && id <= kGfxCmd_SyncFrameCounters)
         || id == kGfxCmd_Quit || id == kGfxCmd_HandBackDeviceOwnership || id == kGfxCmd_TakeDeviceOwnership || id == kGfxCmd_BuildGpuProgram
         || (id >= kGfxCmd_ExecuteAsyncCommands && id <= kGfxCmd_EndOfNestedStream) || id == kGfxCmd_EndOfDisplayList
-        || id == kGfxCmd_WaitAllJobFences || id == kGfxCmd_RecordFrameTimingValue)
+        || id == kGfxCmd_WaitAllJobFences || id == kGfxCmd_RecordFrameTimingValue || id == kGfxCmd_CallDisplayList)
     {
         ExecuteFrameCommand(id, stream, device);
         return;
@@ -365,6 +381,17 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
         case kGfxCmd_NestedStream:
             if (ThreadedStreamBuffer* nested = gfxstream::ReadPointer<ThreadedStreamBuffer>(stream))
                 RunNestedStream(*nested);
+            break;
+        case kGfxCmd_CallDisplayList:
+            if (ThreadedDisplayList* list = gfxstream::ReadPointer<ThreadedDisplayList>(stream))
+            {
+                list->ApplyPatches(stream);
+                PlayDisplayList(*list);
+                // The writer took this reference for the play.
+                list->Release();
+            }
+            // The list's own commands report themselves.
+            m_Handled = true;
             break;
         case kGfxCmd_EndOfNestedStream:
         case kGfxCmd_EndOfDisplayList:

@@ -13,6 +13,7 @@
 
 class GfxDevice;
 class Thread;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 // Ticks the worker spent blocked for lack of commands (process-wide); reset by frame timing.
@@ -52,6 +53,9 @@ public:
     // Reads and performs one command; 1 for a stop command, else 0.
     int ExecuteStreamCommand(ThreadedStreamBuffer& stream);
 
+    // Runs a recorded display list's commands on the calling thread, which holds the device.
+    void PlayDisplayList(ThreadedDisplayList& list);
+
     // Variable-size payloads: by pointer, in place, or copied out of a streamed block.
     const void* FetchPayloadData(ThreadedStreamBuffer& stream, uint64_t size, bool byPointer);
     void ReleasePayloadData(ThreadedStreamBuffer& stream);
@@ -78,6 +82,7 @@ private:
     void ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    bool ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);

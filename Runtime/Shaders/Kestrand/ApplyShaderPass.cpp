@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 #include "Runtime/GfxDevice/PropertySheetServices.h"
+#include "Runtime/GfxDevice/ShaderSet.h"
 #include "Runtime/GfxDevice/SheetPropertySource.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogMessageOnce.h"
@@ -119,9 +120,26 @@ int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderProperty
         std::copy(variants, variants + kPassProgramStageCount, outVariants);
 
     if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+    {
         SetStageShaders(*threadable, variants, material, context.properties);
+    }
     else
-        LogMessageOnce("The graphics device takes no shader programs from passes.", kLog, 0);
+    {
+        // A device in front of the real one (the threaded client) packs the values itself.
+        ShaderSet shaders;
+        for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
+        {
+            if (variants[stage] == nullptr)
+                continue;
+            shaders.programs[stage] = variants[stage]->GetGpuProgram();
+            shaders.parameters[stage] = &variants[stage]->GetParameters();
+        }
+        PropertySheetSet sheets;
+        sheets.material = material;
+        sheets.globals = &context.properties;
+        sheets.defaultTexture = GetDefaultTextureIdForDimension;
+        device.SetShadersMainThread(shaders, sheets);
+    }
     device.ClearBuiltinMatrixChangeMask();
 
     const int32_t channelMask = variants[1] != nullptr ? variants[1]->GetChannelMask() : -1;

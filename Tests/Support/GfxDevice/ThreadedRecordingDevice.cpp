@@ -401,4 +401,53 @@ void ThreadedRecordingDevice::RunComputeKernelIndirect(ComputeProgram** program,
 {
     Record("RunComputeKernelIndirect(" + ProgramKind(program != nullptr ? *program : nullptr) + "," + N(argsBuffer) + "," + N(argsOffset) + ")");
 }
+
+void ThreadedRecordingDevice::MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds)
+{
+    std::string sizeList;
+    for (int i = 0; i < count; ++i)
+    {
+        outIds[i] = m_NextConstantBuffer++;
+        sizeList += (i > 0 ? "," : "") + N(sizes[i]);
+    }
+    Record("MakeComputeConstantBuffers(" + sizeList + ")");
+}
+void ThreadedRecordingDevice::DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids)
+{
+    std::string idList;
+    for (int i = 0; i < count; ++i)
+        idList += (i > 0 ? "," : "") + N(ids[i]);
+    Record("DisposeComputeConstantBuffers(" + idList + ")");
+}
+void ThreadedRecordingDevice::WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes,
+    const uint32_t* offsets, const int32_t* bindPoints)
+{
+    std::string buffers;
+    for (int i = 0; i < count; ++i)
+    {
+        const bool dirty = ((dirtyMask >> i) & 1u) != 0 && data != nullptr;
+        buffers += (i > 0 ? ";" : "") + N(ids[i]) + "@" + N(bindPoints[i]) + "=" +
+            (dirty ? Bytes(static_cast<const uint8_t*>(data) + offsets[i], sizes[i]) : std::string("kept"));
+    }
+    Record("WriteComputeConstantBuffers(" + N(dirtyMask) + "," + buffers + ")");
+}
+void ThreadedRecordingDevice::SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount],
+    const ProgramParameterSet* const parameters[kGfxProgramStageCount], const uint8_t* const values[kGfxProgramStageCount],
+    const size_t valueSizes[kGfxProgramStageCount])
+{
+    RecordingGfxDevice::SetStageShadersOnWorker(programs, parameters, values, valueSizes);
+    std::vector<std::vector<uint8_t>> stages(kGfxProgramStageCount);
+    for (int stage = 0; stage < kGfxProgramStageCount; ++stage)
+    {
+        if (values[stage] != nullptr)
+            stages[stage].assign(values[stage], values[stage] + valueSizes[stage]);
+    }
+    std::lock_guard<std::mutex> lock(m_StageValuesMutex);
+    m_StageValues.push_back(std::move(stages));
+}
+std::vector<std::vector<std::vector<uint8_t>>> ThreadedRecordingDevice::StageValues() const
+{
+    std::lock_guard<std::mutex> lock(m_StageValuesMutex);
+    return m_StageValues;
+}
 }

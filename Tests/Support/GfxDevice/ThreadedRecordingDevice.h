@@ -154,6 +154,15 @@ public:
     void PrepareComputeProgram(ComputeProgram* program) override;
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
     void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    // Besides the logged call, the value bytes of every stage (empty for a stage without values).
+    void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
+        const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
+    std::vector<std::vector<std::vector<uint8_t>>> StageValues() const;
+    // Constant buffers are numbered from 500 in the order they are made.
+    void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
+    void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes,
+        const uint32_t* offsets, const int32_t* bindPoints) override;
     void SetUsable(bool usable) { m_Usable.store(usable); }
 
 private:
@@ -176,5 +185,8 @@ private:
     std::string ProgramKind(const ComputeProgram* program);
     std::set<const ComputeProgram*> m_MadePrograms;
     uintptr_t m_NextProgramToken = 0x1000;
+    std::atomic<ComputeBufferID> m_NextConstantBuffer{500};
+    mutable std::mutex m_StageValuesMutex;
+    std::vector<std::vector<std::vector<uint8_t>>> m_StageValues;
 };
 }

@@ -8,10 +8,12 @@
 
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
+#include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
 
 namespace
@@ -34,6 +36,7 @@ Matrix4x4f SampleMatrix(float base)
 }
 
 void PluginCallback(void*) {}
+void BlitCallback(int, void*) {}
 
 struct TableData
 {
@@ -306,12 +309,42 @@ std::vector<Row> Rows()
         EXPECT_EQ(program, nullptr);
         d.DisposeComputeProgram(&unnamed);
     });
-    // Not recorded yet: done with the device borrowed, in order with the commands around them.
     rows.push_back([](GfxDevice& d, TableData& t) {
         d.ClearTargets(1, ColorRGBAf(0, 0, 1, 1), 1, 0);
         d.WriteConstantBuffer(5, t.small.data(), 64, 2);
         d.LabelSurface(d.QueryBackBufferColor(), "Back buffer");
         d.ClearTargets(2, ColorRGBAf(0, 1, 0, 1), 1, 0);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        // Without data the size still goes: the buffer is made at that size.
+        d.WriteConstantBuffer(6, nullptr, 128, 0);
+        d.WriteConstantBuffer(7, t.large.data(), 5 << 20, 1);
+        const int sizes[3] = {16, 48, 0};
+        const int buffers[3] = {3, 4, 5};
+        void* blocks[3] = {};
+        d.ReserveConstantUploads(blocks, sizes, 3);
+        for (int i = 0; i < 3; ++i)
+            std::memcpy(blocks[i], t.medium.data() + i * 100, static_cast<size_t>(sizes[i]));
+        const JobGroupHandle noFence;
+        d.CommitConstantUploads(&noFence, blocks, buffers, sizes, 3);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        uint32_t sizes[12];
+        for (uint32_t i = 0; i < 12; ++i)
+            sizes[i] = 16 * (i + 1);
+        ComputeBufferID ids[12] = {};
+        d.MakeComputeConstantBuffers(12, sizes, ids);
+        const uint32_t writeSizes[3] = {16, 32, 48};
+        const uint32_t offsets[3] = {0, 64, 160};
+        const int32_t bindPoints[3] = {0, -1, 2};
+        d.WriteComputeConstantBuffers(3, ids + 2, 0b101, t.medium.data(), writeSizes, offsets, bindPoints);
+        d.DisposeComputeConstantBuffers(12, ids);
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        PluginBlitParams blit;
+        blit.header = 3;
+        blit.surface = d.QueryBackBufferColor();
+        d.SendPluginBlit(&BlitCallback, &blit);
     });
     rows.push_back([](GfxDevice& d, TableData&) { d.SubmitPendingWork(); d.FinishFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.PresentBackBuffer(); d.StartFrame(); d.PresentBackBufferWithId(3); });

@@ -2,6 +2,7 @@
 // synchronous commands, program requests, unknown ids, and the client's own mirrors.
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/TimeUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -56,6 +57,44 @@ TEST_F(GfxDeviceWorkerTest, UnknownIdIsReportedOnceAndTheNextWordIsTheNextComman
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Gfx command not handled: 10050 (Last command: 10031)"});
     EXPECT_EQ(real->Calls(), (std::vector<std::string>{"DisableScissorTest()", "ForgetCachedState()"}));
     EXPECT_EQ(worker.GetLastCommandId(), uint32_t(kGfxCmd_EndOfNestedStream));
+}
+
+ThreadedStreamBuffer* g_ProbedStream = nullptr;
+std::vector<uint32_t> g_ProbedPositions;
+void ProbeReadPosition(GfxDevice*, int) { g_ProbedPositions.push_back(g_ProbedStream->GetPublishedReadPosition()); }
+
+TEST_F(GfxDeviceWorkerTest, ReadPositionIsPublishedAfterEvery64Commands)
+{
+    Make(DeviceRoute::Direct);
+    ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 1 << 16, kMemGfxThread);
+    g_ProbedStream = &stream;
+    g_ProbedPositions.clear();
+    // Commands 64 and 65, then 128 and 129, probe what the worker has handed back so far.
+    std::vector<uint32_t> after;
+    for (int command = 1; command <= 130; ++command)
+    {
+        const bool probe = command == 64 || command == 65 || command == 128 || command == 129;
+        if (probe)
+        {
+            gfxstream::WriteId(stream, kGfxCmd_InvokeWithDevice);
+            gfxstream::WritePointer(stream, reinterpret_cast<const void*>(&ProbeReadPosition));
+        }
+        else if (command == 130)
+        {
+            gfxstream::WriteId(stream, kGfxCmd_Quit);
+        }
+        else
+        {
+            gfxstream::WriteId(stream, kGfxCmd_DisableScissorTest);
+        }
+        after.push_back(static_cast<uint32_t>(stream.GetWriteOffset()));
+    }
+    gfxstream::Publish(stream);
+    GfxDeviceWorker worker(&stream);
+    worker.SetRealDevice(real.get());
+    worker.ProcessStream(stream);
+    EXPECT_EQ(g_ProbedPositions, (std::vector<uint32_t>{0, after[63], after[63], after[127]}));
+    g_ProbedStream = nullptr;
 }
 
 TEST_F(GfxDeviceWorkerTest, CpuFencesSkipZeroAcrossTheWrap)
