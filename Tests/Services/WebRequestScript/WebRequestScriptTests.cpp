@@ -22,6 +22,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Services/TLS/TlsInterface.h"
+#include "Services/WebRequest/DownloadHandler.h"
+#include "Services/WebRequest/UploadHandler.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/WebRequest/WebRequestUtils.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
@@ -64,6 +66,22 @@ std::string Raised(Call call)
 }
 std::string gUrl;
 std::string gFileUrl;
+// A native handler whose wrapper the script let go of; the test keeps a reference to it.
+::DownloadHandler* gKeptHandler = nullptr;
+
+// Each handler knows its wrapper, without keeping it alive. Made outside the coroutine, whose frame would keep
+// its locals in sight of the collector.
+std::string ProbeHandlerWrappers()
+{
+    Ref<Networking::DownloadHandlerBuffer> download = zorbel::New<Networking::DownloadHandlerBuffer>();
+    Ref<Networking::UploadHandlerRaw> upload = zorbel::New<Networking::UploadHandlerRaw>(Ref<Managed::System::Array<uint8_t>>());
+    gKeptHandler = reinterpret_cast<::DownloadHandler*>(download->m_Ptr.value);
+    gKeptHandler->AddRef();
+    const bool uploadBound = reinterpret_cast<::UploadHandler*>(upload->m_Ptr.value)->GetWrapper() == upload.Object();
+    upload->Dispose();
+    return std::string(gKeptHandler->GetWrapper() == download.Object() ? "download bound " : "download unbound ") +
+        (uploadBound ? "upload bound" : "upload unbound");
+}
 
 class Fetcher final : public MonoBehaviour {
     ZORBEL_CLASS(Fetcher, MonoBehaviour)
@@ -137,6 +155,7 @@ class Fetcher final : public MonoBehaviour {
             post->set_uploadHandler(Ref<Networking::UploadHandler>(zorbel::New<Networking::UploadHandlerRaw>(bytes)));
             postOperation = post->SendWebRequest();
             gJournal.push_back(Raised([&] { zorbel::New<Networking::UploadHandlerRaw>(Managed::System::Array<uint8_t>::New(0)); }));
+            gJournal.push_back(ProbeHandlerWrappers());
             // Disposed twice, released once; its data is then gone.
             Ref<Networking::DownloadHandlerBuffer> released = zorbel::New<Networking::DownloadHandlerBuffer>();
             released->Dispose();
@@ -274,7 +293,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 15 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 16 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -285,7 +304,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
             "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%",
             "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
-            "ArgumentException: Cannot create a data handler without payload data",
+            "ArgumentException: Cannot create a data handler without payload data", "download bound upload bound",
             "NullReferenceException: DownloadHandler has already been destroyed", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc", "legacy form posted", "scenes after the load 2"}))
         << log.ConsoleText();
     const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
@@ -330,12 +349,18 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     for (int frame = 0; frame < 10; ++frame)
         PlayerLoop();
     const int liveBeforeCollection = allocations.LiveBlocks(kMemWebRequest);
-    for (int attempt = 0; attempt < 3 && liveBeforeCollection - allocations.LiveBlocks(kMemWebRequest) < 3; ++attempt)
+    for (int attempt = 0; attempt < 3 &&
+         (liveBeforeCollection - allocations.LiveBlocks(kMemWebRequest) < 3 || WebRequestScripts::gKeptHandler->GetWrapper() != nullptr);
+         ++attempt)
     {
         zorbel::Collect();
         PlayerLoop();
     }
     EXPECT_EQ(liveBeforeCollection - allocations.LiveBlocks(kMemWebRequest), 3);
+    // The weak handle let the wrapper go; its finaliser dropped the wrapper's reference, the test's is left.
+    EXPECT_EQ(WebRequestScripts::gKeptHandler->GetWrapper(), nullptr);
+    EXPECT_EQ(WebRequestScripts::gKeptHandler->GetReferenceCount(), 1u);
+    WebRequestScripts::gKeptHandler->Release();
     ASSERT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(allocations.LiveBlocks(kMemWebRequest), 1) << "only the manager's request list is left";
     PlayerCleanupRuntime();
