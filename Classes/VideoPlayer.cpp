@@ -279,6 +279,18 @@ void VideoPlayer::seekToTimestamp(const Time& time)
     _lastFrameTimestamp = _curFrameTimestamp = time;
 }
 
+bool VideoPlayer::setAudioVolume(float volume)
+{
+    if (!_playerReady || !_playerItem)
+        return false;
+    host::avfoundation::AudioMix mix;
+    if (const std::shared_ptr<host::avfoundation::Asset>& asset = _playerItem->GetAsset(); asset && asset->Movie())
+        for (const int trackID : asset->Movie()->audioTrackIDs)
+            mix.inputParameters.push_back({trackID, volume});
+    _playerItem->SetAudioMix(std::move(mix));
+    return true;
+}
+
 uintptr_t VideoPlayer::curFrameTexture()
 {
     if (!_reader)

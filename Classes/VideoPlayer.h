@@ -65,6 +65,8 @@ public:
     void seekTo(float seconds);
     void seekToTimestamp(const host::avfoundation::Time& time);
     uintptr_t curFrameTexture();
+    // Every audio track of the item plays at this volume from time zero; false while not ready.
+    bool setAudioVolume(float volume);
     void unloadPlayer();
     // The end of the item (the host's player has no timer of its own).
     void playerItemDidReachEnd();

@@ -80,6 +80,18 @@ private:
     std::optional<SyntheticMovie> m_Movie;
 };
 
+// The volume of each audio track, by track ID, set at time zero.
+struct AudioMixInputParameters
+{
+    int trackID = 0;
+    float volume = 1.0f;
+    bool operator==(const AudioMixInputParameters&) const = default;
+};
+struct AudioMix
+{
+    std::vector<AudioMixInputParameters> inputParameters;
+};
+
 class PlayerItem
 {
 public:
@@ -98,9 +110,13 @@ public:
     // The end of playback, when the player's time reaches the duration.
     void ObserveDidPlayToEnd(std::function<void()> observer) { m_EndObserver = std::move(observer); }
     void NotifyEnd();
+    // The mix the item plays its audio tracks with; none until one is set.
+    void SetAudioMix(std::optional<AudioMix> mix) { m_AudioMix = std::move(mix); }
+    const std::optional<AudioMix>& GetAudioMix() const { return m_AudioMix; }
 
 private:
     std::shared_ptr<Asset> m_Asset;
+    std::optional<AudioMix> m_AudioMix;
     Status m_Status = Status::Unknown;
     std::function<void(Status)> m_StatusObserver;
     std::function<void()> m_EndObserver;

@@ -1,6 +1,7 @@
 #include "Host/Network/UrlConnection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <strings.h>
 
 namespace host::network
@@ -31,11 +32,24 @@ std::optional<foundation::Url> ResolveTarget(const foundation::Url& base, const 
     return foundation::Url::Parse(origin + folder + target);
 }
 
+constexpr uint32_t kDefaultIdleTimeoutSeconds = 60;
+std::atomic<uint32_t> gIdleTimeoutSeconds{kDefaultIdleTimeoutSeconds};
+
 foundation::OperationQueue& DefaultQueue()
 {
     static foundation::OperationQueue queue("host.network.default", 4);
     return queue;
 }
+}
+
+void SetIdleTimeoutSeconds(uint32_t seconds)
+{
+    gIdleTimeoutSeconds.store(seconds == 0 ? kDefaultIdleTimeoutSeconds : seconds, std::memory_order_relaxed);
+}
+
+uint32_t IdleTimeoutSeconds()
+{
+    return gIdleTimeoutSeconds.load(std::memory_order_relaxed);
 }
 
 size_t BoundStreamPair::Write(const uint8_t* data, size_t size)

@@ -21,6 +21,11 @@ namespace host::network
 {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Seconds a live transfer may go without a byte moving before it fails as timed out: the session's
+// resource timeout, one setting for the whole process (default 60; 0 keeps the default).
+void SetIdleTimeoutSeconds(uint32_t seconds);
+uint32_t IdleTimeoutSeconds();
+
 // Error codes connections fail with.
 inline constexpr int64_t kErrorCancelled = -999;
 inline constexpr int64_t kErrorCannotFindHost = -1003;

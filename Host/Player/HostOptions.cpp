@@ -150,6 +150,15 @@ const std::map<std::string, Option>& Options()
                   return BadValue("--host-net", v, "offline, canned:FILE or live");
               return {};
           }}},
+        {"--host-net-idle-timeout",
+         {true,
+          [](HostOptions& o, const std::string& v) -> std::string {
+              const std::optional<uint64_t> seconds = WholeNumber(v);
+              if (!seconds || *seconds == 0 || *seconds > 86400)
+                  return BadValue("--host-net-idle-timeout", v, "a whole number of seconds from 1 to 86400");
+              o.netIdleTimeout = static_cast<uint32_t>(*seconds);
+              return {};
+          }}},
         {"--host-gamekit", {true, PathSetter("--host-gamekit", "a file", &HostOptions::gamekit)}},
         {"--host-audio",
          {true,
@@ -220,6 +229,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-home", {"FOLDER", "the app's home folder (Documents, Library, tmp)"}},
         {"--host-input", {"FILE", "plays touches, keys, text and app events from a JSON-lines script"}},
         {"--host-net", {"offline|canned:FILE|live", "the network: every request fails (default), answers come from FILE, or requests go out"}},
+        {"--host-net-idle-timeout", {"SECONDS", "a transfer that moves no byte for SECONDS fails as timed out (default 60)"}},
         {"--host-pace", {"fixed|realtime", "frames run back to back (fixed, default) or at the display's pace"}},
         {"--host-record-input", {"FILE", "records the input events of the run as a script"}},
         {"--host-seed", {"N", "fixes every entropy source (random bytes, UUIDs, time seeds)"}},

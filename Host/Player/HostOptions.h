@@ -47,6 +47,7 @@ struct HostOptions
     std::optional<std::filesystem::path> home;
     foundation::Pacing pace = foundation::Pacing::Fixed;
     NetworkOption network;
+    uint32_t netIdleTimeout = 60;                    // seconds without a byte moving before a transfer times out
     std::optional<std::filesystem::path> gamekit;    // absent: no Game Center
     std::optional<double> alertWait;                 // seconds before an alert's "Ok"; absent: the next turn
     foundation::AssertionMode assertions = foundation::AssertionMode::Report;

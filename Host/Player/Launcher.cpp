@@ -16,6 +16,7 @@
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/Metal/MetalFramework.h"
+#include "Host/Network/UrlConnection.h"
 #include "Host/UIKit/AlertController.h"
 #include "Host/UIKit/ScriptedAppEvents.h"
 #include "Host/UIKit/ScriptedTouches.h"
@@ -166,6 +167,7 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     foundation::SetHomeFolder(options.home);
     foundation::SetAssertionMode(options.assertions);
     uikit::SetAlertPressDelay(options.alertWait);
+    network::SetIdleTimeoutSeconds(options.netIdleTimeout);
     // Controllers connect only by script, but the framework is there to be loaded.
     gamecontroller::EnableGameController(true);
     uikit::SetDefaultApplicationEnvironment(LaunchedApplicationEnvironment());

@@ -23,6 +23,7 @@
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
+#include "Host/Network/UrlConnection.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
@@ -40,6 +41,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
+#include "Services/WebTransport/WebConnection.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
@@ -101,6 +103,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // Requests leave the process through the file and URL-connection transports (loopback only
     // unless the guard is turned off).
     InstallWebTransports();
+    // The platform's resource timeout: a transfer that moves no byte for this long fails as timed out.
+    SetWebConnectionIdleTimeout(host::network::IdleTimeoutSeconds());
     RegisterWebRequestBindings();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/AsyncOperation.h"
 
 namespace
 {
@@ -105,7 +106,7 @@ void WaitForCoroutine(Coroutine& coroutine, Coroutine& other)
     DebugStringToFile(kCoroutineAlreadyWaitedOnMessage, __FILE__, __LINE__, kLog, OwnerID(coroutine));
 }
 
-void WaitForOperation(Coroutine& coroutine, AsyncOperationRecord& operation)
+void WaitForOperation(Coroutine& coroutine, AsyncOperation& operation)
 {
     Retain(coroutine);
     if (operation.IsDone())
@@ -119,7 +120,7 @@ void WaitForOperation(Coroutine& coroutine, AsyncOperationRecord& operation)
         Queue(coroutine, kNextFrameMode, 0.0f);
         return;
     }
-    operation.SetCompletionCallback(OwnerID(coroutine), &ContinueCoroutine, &coroutine, &ReleaseCoroutine);
+    operation.SetCompletionCallback(&ContinueCoroutine, OwnerID(coroutine), &coroutine, &ReleaseCoroutine);
     if (coroutine.asyncOperation != nullptr)
         coroutine.asyncOperation->Release();
     coroutine.asyncOperation = &operation;
@@ -158,7 +159,7 @@ void ProcessYieldValue(Coroutine& coroutine, ScriptingObjectRef value)
     }
     else if (IsClass(klass, core.asyncOperation) && FirstFieldPointer(value) != nullptr)
     {
-        WaitForOperation(coroutine, *static_cast<AsyncOperationRecord*>(FirstFieldPointer(value)));
+        WaitForOperation(coroutine, *static_cast<AsyncOperation*>(FirstFieldPointer(value)));
     }
     else if (IsClass(klass, GetScriptingManager().GetCommonClasses().iEnumerator))
     {
@@ -267,8 +268,10 @@ void StopOne(MonoBehaviour& behaviour, Coroutine& coroutine)
             CancelResumptions(behaviour, &IsResumptionOf, waited);
         ReleaseCoroutine(&coroutine);
     }
-    else if (coroutine.asyncOperation != nullptr)
+    else if (coroutine.asyncOperation != nullptr && coroutine.asyncOperation->DropCompletionCallback(&coroutine))
     {
+        // Only while the operation still holds this coroutine's callback: once it completed (or let go of its
+        // waiter) that reference is gone, and the callback must not come back to a stopped record.
         ReleaseCoroutine(&coroutine);
     }
 }
@@ -483,10 +486,10 @@ void ReleaseCoroutine(void* data)
         coroutine->waitingFor = nullptr;
     }
     coroutine->listNode.RemoveFromList();
-    if (AsyncOperationRecord* operation = coroutine->asyncOperation)
+    if (AsyncOperation* operation = coroutine->asyncOperation)
     {
         coroutine->asyncOperation = nullptr;
-        operation->ClearCompletionCallback();
+        operation->DropCompletionCallback(coroutine);
         operation->Release();
     }
     ReleaseGCHandle(coroutine->enumerator);

@@ -10,7 +10,7 @@
 
 class MonoBehaviour;
 class Object;
-struct AsyncOperationRecord;
+class AsyncOperation;
 
 struct Coroutine
 {
@@ -32,26 +32,8 @@ struct Coroutine
     uint8_t done = 0;
     Coroutine* continueWhenFinished = nullptr;
     Coroutine* waitingFor = nullptr;
-    AsyncOperationRecord* asyncOperation = nullptr;
+    AsyncOperation* asyncOperation = nullptr;
     uint8_t nested = 0;
-};
-
-// The part of a background operation a coroutine can wait on. The count is shared with other holders and changed
-// atomically; the completion callback runs on the main thread.
-struct AsyncOperationRecord
-{
-    using CompletionCallback = int (*)(Object* object, void* userData);
-    using CompletionCleanup = void (*)(void* userData);
-
-    virtual ~AsyncOperationRecord() = default;
-    virtual bool IsDone() const = 0;
-    // Whether a completion callback is set.
-    virtual bool HasCompletionCallback() const = 0;
-    virtual void SetCompletionCallback(int32_t instanceID, CompletionCallback callback, void* userData, CompletionCleanup cleanup) = 0;
-    virtual void ClearCompletionCallback() = 0;
-    virtual void Retain() = 0;
-    // Destroys the operation when the count reaches zero.
-    virtual void Release() = 0;
 };
 
 Coroutine* StartCoroutineByName(MonoBehaviour& behaviour, const char* name, ScriptingObjectRef argument);

@@ -10,6 +10,8 @@
 
 namespace
 {
+bool gRuntimeRunning = false;
+
 // Messages of the runtime itself (bad registrations, refused bindings) become engine log entries.
 void PostRuntimeMessage(zorbel::LogLevel level, const char* message)
 {
@@ -35,6 +37,7 @@ bool StartScriptingRuntime(const core::string& configDir, const core::string& da
     InstallManagedLivenessWalk();
     SetPlayerLoopScripting(&GetPlayerLoopScriptingHost());
     SetSendMessageDelivery(&GetScriptSendMessageDelivery());
+    gRuntimeRunning = true;
     return true;
 }
 
@@ -45,5 +48,15 @@ void StopScriptingRuntime()
     SetPlayerLoopScripting(nullptr);
     SetSendMessageDelivery(nullptr);
     zorbel::Shutdown();
+    gRuntimeRunning = false;
     SetScriptingHandleProvider(nullptr);
+}
+
+void RunManagedFinalizers(bool collectFirst)
+{
+    if (!gRuntimeRunning)
+        return;
+    if (collectFirst)
+        zorbel::Collect();
+    zorbel::RunPendingFinalizers();
 }

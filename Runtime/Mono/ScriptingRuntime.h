@@ -11,3 +11,7 @@ inline constexpr const char* kAppConfigName = "unused_application_configuration"
 bool StartScriptingRuntime(const core::string& configDir, const core::string& dataDir, int argc, const char* const* argv);
 // Removes the log stack-trace hook, then shuts the runtime down.
 void StopScriptingRuntime();
+// Runs, on the main thread, the finalisers of managed objects the collector found unreachable: the native
+// records they give back are main-thread records. With collectFirst a collection runs first, so objects dropped
+// since the last one are finalised too. Nothing while the runtime is not running.
+void RunManagedFinalizers(bool collectFirst);

@@ -43,23 +43,42 @@ void AsyncOperation::ReleaseCompletionCallback()
 {
     if (m_CompletionCallback == nullptr)
         return;
-    if (m_Cleanup != nullptr)
-        m_Cleanup(m_UserData);
+    const CleanupCallback cleanup = m_Cleanup;
+    void* const userData = m_UserData;
     m_CompletionCallback = nullptr;
     m_Cleanup = nullptr;
+    m_UserData = nullptr;
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
+bool AsyncOperation::DropCompletionCallback(void* userData)
+{
+    if (m_CompletionCallback == nullptr || m_UserData != userData)
+        return false;
+    m_CompletionCallback = nullptr;
+    m_Cleanup = nullptr;
+    m_UserData = nullptr;
+    return true;
 }
 
 void AsyncOperation::InvokeCompletion()
 {
     if (m_CompletionCallback != nullptr)
     {
-        // A behaviour destroyed meanwhile loses its callback, but its cleanup still runs.
-        if (Object* behaviour = FindLiveObject(m_Behaviour))
-            m_CompletionCallback(behaviour, m_UserData);
-        if (m_Cleanup != nullptr)
-            m_Cleanup(m_UserData);
+        // Taken off first: the callback may yield, stop or drop waiters, and must find this operation free.
+        const CompletionCallback callback = m_CompletionCallback;
+        const CleanupCallback cleanup = m_Cleanup;
+        void* const userData = m_UserData;
         m_CompletionCallback = nullptr;
         m_Cleanup = nullptr;
+        m_UserData = nullptr;
+        // A behaviour destroyed meanwhile loses its callback, but its cleanup still runs.
+        int keep = 1;
+        if (Object* behaviour = FindLiveObject(m_Behaviour))
+            keep = callback(behaviour, userData);
+        if (cleanup != nullptr && keep != 0)
+            cleanup(userData);
     }
     if (ScriptingObjectPtr wrapper = GetGCHandleRecordTarget(m_ManagedWrapper); wrapper != nullptr && gManagedCompletion != nullptr)
         gManagedCompletion(wrapper);

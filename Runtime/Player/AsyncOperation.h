@@ -14,7 +14,8 @@ class Object;
 class AsyncOperation
 {
 public:
-    using CompletionCallback = void (*)(Object* behaviour, void* userData);
+    // Answers 0 when the callback freed what userData points at: the cleanup then does not run.
+    using CompletionCallback = int (*)(Object* behaviour, void* userData);
     using CleanupCallback = void (*)(void* userData);
 
     enum Status : int32_t
@@ -48,6 +49,9 @@ public:
     bool HasCompletionCallback() const { return m_CompletionCallback != nullptr; }
     // Runs the cleanup without the callback (the operation will never complete).
     void ReleaseCompletionCallback();
+    // Forgets the callback set with this userData without running either: for a waiter that lets go of the
+    // reference the callback held itself. False when no such callback is set.
+    bool DropCompletionCallback(void* userData);
 
     // The managed wrapper: called on completion, released with the operation.
     void SetManagedWrapper(const GCHandleRecord& handle) { m_ManagedWrapper = handle; }

@@ -5,6 +5,24 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 
+UploadHandler::~UploadHandler()
+{
+    ReleaseGCHandle(m_Wrapper);
+}
+
+void UploadHandler::BindWrapper(ScriptingObjectPtr wrapper)
+{
+    if (m_Wrapper.handle != -1)
+    {
+        BeforeBindWrapper(GetGCHandleRecordTarget(m_Wrapper));
+        ReleaseGCHandle(m_Wrapper);
+    }
+    if (wrapper == nullptr)
+        return;
+    AcquireGCHandle(m_Wrapper, wrapper, kGCHandleWeak);
+    AfterBindWrapper(wrapper);
+}
+
 void UploadHandler::Release()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -59,4 +77,11 @@ float UploadHandlerRaw::GetProgress() const
 UploadHandlerRaw* CreateUploadHandlerRaw(const void* bytes, size_t length)
 {
     return ORVAN_NEW(UploadHandlerRaw, kMemWebRequest, bytes, length);
+}
+
+UploadHandlerRaw* CreateUploadHandlerRaw(ScriptingObjectPtr wrapper, const void* bytes, size_t length)
+{
+    UploadHandlerRaw* handler = CreateUploadHandlerRaw(length != 0 ? bytes : nullptr, length);
+    handler->BindWrapper(wrapper);
+    return handler;
 }

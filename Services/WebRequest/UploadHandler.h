@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Objects/ScriptingObjectHandle.h"
 
 class UploadHandler
 {
@@ -15,13 +16,19 @@ public:
     static constexpr uint64_t kNoData = 0xFFFFFFFFu;
 
     UploadHandler() = default;
-    virtual ~UploadHandler() = default;
+    virtual ~UploadHandler();
     UploadHandler(const UploadHandler&) = delete;
     UploadHandler& operator=(const UploadHandler&) = delete;
 
     void AddRef() { m_ReferenceCount.fetch_add(1, std::memory_order_acq_rel); }
     void Release();
     uint32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
+
+    // The managed wrapper, held weakly, as for download handlers.
+    void BindWrapper(ScriptingObjectPtr wrapper);
+    ScriptingObjectPtr GetWrapper() const { return GetGCHandleRecordTarget(m_Wrapper); }
+    virtual void BeforeBindWrapper(ScriptingObjectPtr) {}
+    virtual void AfterBindWrapper(ScriptingObjectPtr) {}
 
     virtual void Rewind() = 0;
     virtual uint64_t ReadData(void* destination, size_t elementSize, size_t count) = 0;
@@ -39,6 +46,7 @@ public:
 
 private:
     std::atomic<uint32_t> m_ReferenceCount{1};
+    GCHandleRecord m_Wrapper;
     core::string m_ContentType{kMemWebRequest};
 };
 
@@ -63,6 +71,8 @@ private:
 };
 
 UploadHandlerRaw* CreateUploadHandlerRaw(const void* bytes, size_t length);
+// From a wrapper's bytes (none, or an empty array, gives a handler without data), bound to the wrapper.
+UploadHandlerRaw* CreateUploadHandlerRaw(ScriptingObjectPtr wrapper, const void* bytes, size_t length);
 
 // Accepts or refuses the certificate chain a server presented (a certificate list of the TLS layer).
 class CertificateHandler

@@ -195,9 +195,9 @@ ScriptingArrayPtr Download_InternalGetByteArray(ScriptingObjectRef handler)
     return array;
 }
 
-intptr_t DownloadBuffer_Create(ScriptingObjectRef)
+intptr_t DownloadBuffer_Create(ScriptingObjectRef self)
 {
-    return reinterpret_cast<intptr_t>(static_cast<DownloadHandler*>(CreateDownloadHandlerBuffer()));
+    return reinterpret_cast<intptr_t>(static_cast<DownloadHandler*>(CreateDownloadHandlerBuffer(self)));
 }
 
 void Upload_Release(ScriptingObjectRef self)
@@ -205,11 +205,11 @@ void Upload_Release(ScriptingObjectRef self)
     Native<UploadHandler>(self)->Release();
 }
 
-intptr_t UploadRaw_Create(ScriptingObjectRef, ScriptingArrayPtr data)
+intptr_t UploadRaw_Create(ScriptingObjectRef self, ScriptingArrayPtr data)
 {
     const size_t length = data != nullptr ? GetScriptingArrayLength(data) : 0;
     const void* bytes = length != 0 ? ScriptingArrayElementAddress(data, 0, 1) : nullptr;
-    return reinterpret_cast<intptr_t>(static_cast<UploadHandler*>(CreateUploadHandlerRaw(bytes, length)));
+    return reinterpret_cast<intptr_t>(static_cast<UploadHandler*>(CreateUploadHandlerRaw(self, bytes, length)));
 }
 
 void UploadRaw_InternalSetContentType(ScriptingObjectRef self, ScriptingStringPtr type)

@@ -172,6 +172,13 @@ Ref<System::String> FormData::GetContentType()
     return System::String::FromUtf8(kUrlEncodedFormType);
 }
 
+Ref<System::Collections::Generic::Dictionary<Ref<System::String>, Ref<System::String>>> FormData::get_headers()
+{
+    auto headers = zorbel::New<System::Collections::Generic::Dictionary<Ref<System::String>, Ref<System::String>>>();
+    headers->Add(System::String::FromUtf8("Content-Type"), GetContentType());
+    return headers;
+}
+
 Ref<System::Array<uint8_t>> FormData::get_data()
 {
     std::string body;
@@ -215,7 +222,7 @@ Ref<OrvanWebRequest> OrvanWebRequest::Post(Ref<System::String> url, Ref<OrvanEng
     Ref<System::Array<uint8_t>> body = form->get_data();
     request->set_uploadHandler(Ref<UploadHandler>(zorbel::New<UploadHandlerRaw>(body->get_Length() != 0 ? body : Ref<System::Array<uint8_t>>())));
     request->set_downloadHandler(Ref<DownloadHandler>(zorbel::New<DownloadHandlerBuffer>()));
-    request->SetRequestHeader(System::String::FromUtf8("Content-Type"), form->GetContentType());
+    form->get_headers()->ForEach([&](Ref<System::String> name, Ref<System::String> value) { request->SetRequestHeader(name, value); });
     return request;
 }
 
@@ -240,6 +247,7 @@ ZORBEL_CLASS_BEGIN(FormData, "OrvanEngine", "FormData", OrvanWebRequestModuleIma
     ZORBEL_METHOD(AddField, zorbel::kPublic)
     ZORBEL_METHOD(AddBinaryData, zorbel::kPublic)
     ZORBEL_METHOD(GetContentType, zorbel::kPublic)
+    ZORBEL_METHOD(get_headers, zorbel::kPublic)
     ZORBEL_METHOD(get_data, zorbel::kPublic)
 ZORBEL_CLASS_END()
 

@@ -2,6 +2,7 @@
 // byte-level transcoder both use.
 #pragma once
 #include "Managed/Engine/WebRequestModule/Networking.h"
+#include "Zorbel/Corlib/Dictionary.h"
 #include "Zorbel/Corlib/List.h"
 
 namespace Managed::OrvanEngine {
@@ -40,6 +41,8 @@ class FormData final : public System::Object {
         Ref<System::String> mimeType);
     // The one "Content-Type" header of the body.
     Ref<System::String> GetContentType();
+    // The headers a request of this body needs: the "Content-Type" above.
+    Ref<System::Collections::Generic::Dictionary<Ref<System::String>, Ref<System::String>>> get_headers();
     Ref<System::Array<uint8_t>> get_data();
 };
 

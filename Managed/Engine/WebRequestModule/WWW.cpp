@@ -24,6 +24,12 @@ void WWW::ctor(Ref<System::String> url)
 
 void WWW::ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData)
 {
+    ctor(url, postData, nullptr);
+}
+
+void WWW::ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData,
+    Ref<System::Collections::Generic::Dictionary<Ref<System::String>, Ref<System::String>>> headers)
+{
     ScriptYieldInstruction::ctor();
     const bool post = postData.Object() != nullptr;
     _uwr = zorbel::New<Networking::OrvanWebRequest>(url, System::String::FromUtf8(post ? "POST" : "GET"));
@@ -35,6 +41,8 @@ void WWW::ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData)
     upload->set_contentType(System::String::FromUtf8(kWwwUrlEncodedType));
     _uwr->set_uploadHandler(Ref<Networking::UploadHandler>(upload));
     _uwr->set_downloadHandler(Ref<Networking::DownloadHandler>(zorbel::New<Networking::DownloadHandlerBuffer>()));
+    if (headers.Object())
+        headers->ForEach([&](Ref<System::String> name, Ref<System::String> value) { _uwr->SetRequestHeader(name, value); });
     _uwr->SendWebRequest();
 }
 
@@ -103,6 +111,10 @@ ZORBEL_CLASS_BEGIN(WWW, "OrvanEngine", "WWW", OrvanWebRequestWWWModuleImage)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>), zorbel::kPublic)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>, Ref<System::Array<uint8_t>>), zorbel::kPublic)
     ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor", void (Self::*)(Ref<System::String>, Ref<FormData>), zorbel::kPublic)
+    ZORBEL_METHOD_SIG_NAMED(ctor, ".ctor",
+        void (Self::*)(Ref<System::String>, Ref<System::Array<uint8_t>>,
+            Ref<System::Collections::Generic::Dictionary<Ref<System::String>, Ref<System::String>>>),
+        zorbel::kPublic)
     ZORBEL_METHOD(get_isDone, zorbel::kPublic)
     ZORBEL_METHOD(get_stillWaiting, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(get_error, zorbel::kPublic)

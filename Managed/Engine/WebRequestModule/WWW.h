@@ -13,6 +13,9 @@ class WWW final : public ScriptYieldInstruction {
     // A GET without a body, or a POST when body bytes are given.
     void ctor(Ref<System::String> url);
     void ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData);
+    // As above, with every header of the dictionary set on the request.
+    void ctor(Ref<System::String> url, Ref<System::Array<uint8_t>> postData,
+        Ref<System::Collections::Generic::Dictionary<Ref<System::String>, Ref<System::String>>> headers);
     // A POST of the form.
     void ctor(Ref<System::String> url, Ref<FormData> form);
     bool get_isDone();

@@ -14,6 +14,7 @@
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Misc/GUIEventManager.h"
 #include "Runtime/Misc/SendMessageQueue.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -226,6 +227,7 @@ void ScriptRunDelayedDynamicFrameRate()
 void ScriptRunDelayedTasks()
 {
     InvokeSynchronizationContextTasks();
+    RunManagedFinalizers(false);
 }
 
 // PreLateUpdate

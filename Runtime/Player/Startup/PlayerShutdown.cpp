@@ -152,6 +152,9 @@ void CleanupEngine()
     if (IsGfxDeviceCreated())
         GetGfxDeviceInstance().DrainGpuWork();
     CleanupAllObjects();
+    // Managed wrappers the destroyed scripts held give back their native records while the modules that own
+    // those records are still up.
+    RunManagedFinalizers(true);
     DestroyManagedAttributeManager();
     GetTypeRegistry()->CallCleanupClassCallbacks();
     // The classes' initialisers filled this table; nothing reads stored data after their clean-up.

@@ -204,6 +204,22 @@ TEST_F(VideoTextureTest, ReadinessComesInEitherOrderAndErrorsReachTheDelegate)
     EXPECT_FALSE(player->playVideoPlayer());
 }
 
+TEST_F(VideoTextureTest, TheAudioVolumeReachesEveryAudioTrackOnceReady)
+{
+    host::avfoundation::SyntheticMovie movie{1.0, 10.0, 4, 4, host::corevideo::kPixelFormat32BGRA, true, false, false, {2, 5}};
+    host::avfoundation::RegisterSyntheticMovie("file:///voiced.mp4", movie);
+    EXPECT_FALSE(player->setAudioVolume(0.5f)) << "nothing loaded";
+    ASSERT_TRUE(player->loadVideo(host::foundation::Url::Parse("file:///voiced.mp4")));
+    EXPECT_FALSE(player->setAudioVolume(0.5f)) << "not ready yet";
+    Advance(0);
+    ASSERT_TRUE(player->readyToPlay());
+    EXPECT_TRUE(player->setAudioVolume(0.25f));
+    const auto& mix = player->player()->CurrentItem()->GetAudioMix();
+    ASSERT_TRUE(mix.has_value());
+    EXPECT_EQ(mix->inputParameters,
+              (std::vector<host::avfoundation::AudioMixInputParameters>{{2, 0.25f}, {5, 0.25f}}));
+}
+
 TEST_F(VideoTextureTest, AnImageOfAnotherFormatGivesNoTexture)
 {
     CMVideoSampling sampling;

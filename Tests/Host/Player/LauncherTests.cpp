@@ -9,6 +9,7 @@
 #include "Host/Darwin/Entropy.h"
 #include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
+#include "Host/Network/UrlConnection.h"
 #include "Host/Darwin/Frameworks.h"
 #include "Host/Metal/MetalFramework.h"
 #include "Host/OpenGLES/ProcWrappers.h"
@@ -103,7 +104,7 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
                                     "--host-pace", "realtime", "--host-net", "canned:responses.json",
                                     "--host-gamekit", "gc.json", "--host-alert", "wait:2.5", "--host-assert=fatal",
                                     "--host-gl-extensions", "ios-like", "--host-gl-check-thread", "-x",
-                                    "--host-record-input", "rec.jsonl"});
+                                    "--host-record-input", "rec.jsonl", "--host-net-idle-timeout", "5"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.remaining, (std::vector<std::string>{"p", "-x"})) << "a switch takes no value";
     const HostOptions& o = parsed.options;
@@ -118,6 +119,7 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_EQ(o.glExtensions, host::gles::ExtensionSet::IosLike);
     EXPECT_TRUE(o.glCheckThread);
     EXPECT_EQ(o.recordInput, std::filesystem::path("rec.jsonl"));
+    EXPECT_EQ(o.netIdleTimeout, 5u);
 
     const HostOptions defaults = ParseHostOptions({"p", "--host-net=live", "--host-alert", "auto"}).options;
     EXPECT_EQ(defaults.network.mode, NetworkOption::Mode::Live);
@@ -126,6 +128,7 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_EQ(defaults.pace, host::foundation::Pacing::Fixed);
     EXPECT_EQ(defaults.glExtensions, host::gles::ExtensionSet::Mesa);
     EXPECT_FALSE(defaults.glCheckThread);
+    EXPECT_EQ(defaults.netIdleTimeout, 60u);
 }
 
 TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
@@ -156,6 +159,12 @@ TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
         {{"p", "--host-net", "canned:"}, "bad value \"canned:\" for --host-net: expected offline, canned:FILE or live"},
         {{"p", "--host-net", "online"}, "bad value \"online\" for --host-net: expected offline, canned:FILE or live"},
         {{"p", "--host-gamekit="}, "bad value \"\" for --host-gamekit: expected a file"},
+        {{"p", "--host-net-idle-timeout", "0"},
+         "bad value \"0\" for --host-net-idle-timeout: expected a whole number of seconds from 1 to 86400"},
+        {{"p", "--host-net-idle-timeout", "86401"},
+         "bad value \"86401\" for --host-net-idle-timeout: expected a whole number of seconds from 1 to 86400"},
+        {{"p", "--host-net-idle-timeout", "1.5"},
+         "bad value \"1.5\" for --host-net-idle-timeout: expected a whole number of seconds from 1 to 86400"},
         {{"p", "--host-alert", "wait:"}, "bad value \"wait:\" for --host-alert: expected auto or wait:SECONDS"},
         {{"p", "--host-alert", "wait:-1"}, "bad value \"wait:-1\" for --host-alert: expected auto or wait:SECONDS"},
         {{"p", "--host-alert", "wait:inf"}, "bad value \"wait:inf\" for --host-alert: expected auto or wait:SECONDS"},
@@ -202,7 +211,7 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     ASSERT_EQ(Launch({"orvan-player", "--host-frames", "4", "--host-device", "ci-small", "--host-seed", "9",
                       "--host-bundle", folder.Path().string(), "--host-home", (folder / "home").string(),
                       "--host-pace", "realtime", "--host-assert", "fatal", "--host-gl-extensions", "ios-like",
-                      "--host-gl-check-thread"}),
+                      "--host-gl-check-thread", "--host-net-idle-timeout", "3"}),
               7);
     const auto environment = host::uikit::DefaultApplicationEnvironment();
     EXPECT_EQ(environment.frameLimit, 4u);
@@ -220,6 +229,7 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     EXPECT_EQ(host::foundation::GetAssertionMode(), host::foundation::AssertionMode::Fatal);
     EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::IosLike);
     EXPECT_TRUE(host::gles::ThreadCheckEnabled());
+    EXPECT_EQ(host::network::IdleTimeoutSeconds(), 3u);
 
     // A plain launch puts the defaults back.
     ASSERT_EQ(Launch({"orvan-player"}), 7);
@@ -229,6 +239,7 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     EXPECT_EQ(host::foundation::GetAssertionMode(), host::foundation::AssertionMode::Report);
     EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::Mesa);
     EXPECT_FALSE(host::gles::ThreadCheckEnabled());
+    EXPECT_EQ(host::network::IdleTimeoutSeconds(), 60u);
     host::foundation::LogCaptureScope capture;
     EXPECT_NE(host::foundation::MainBundle()->BundlePath(), folder.Path());
     EXPECT_NE(host::foundation::HomeFolder(), folder / "home");

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/AsyncOperation.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -29,38 +30,30 @@ using YieldRef = zorbel::Ref<Managed::System::Object>;
 
 int InvokeDelayedCount = 0;
 
-// An operation the test completes by hand; it owns no memory the coroutine could free.
-struct FakeOperation final : AsyncOperationRecord
+// An operation the test completes by hand, as the player's operations complete on the main thread.
+class FakeOperation final : public AsyncOperation
 {
+public:
+    static FakeOperation* Create() { return ORVAN_NEW(FakeOperation, kMemDefault); }
+    FakeOperation() : AsyncOperation(kMemDefault) {}
     bool IsDone() const override { return done; }
-    bool HasCompletionCallback() const override { return callback != nullptr; }
-    void SetCompletionCallback(int32_t instanceID, CompletionCallback call, void* userData, CompletionCleanup clean) override
-    {
-        owner = instanceID;
-        callback = call;
-        data = userData;
-        cleanup = clean;
-    }
-    void ClearCompletionCallback() override { callback = nullptr; }
-    void Retain() override { ++count; }
-    void Release() override { --count; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
     void Complete()
     {
         done = true;
-        CompletionCallback call = callback;
-        if (call == nullptr)
-            return;
-        if (call(InstanceIdToObject(owner), data) != 0 && cleanup != nullptr)
-            cleanup(data);
+        InvokeCompletion();
     }
 
     bool done = false;
-    int32_t owner = 0;
-    CompletionCallback callback = nullptr;
-    void* data = nullptr;
-    CompletionCleanup cleanup = nullptr;
-    int count = 1;
 };
+
+// A managed AsyncOperation holding the operation as the engine's wrappers do (the test keeps its own count).
+ScriptingObjectRef WrapOperation(AsyncOperation* operation)
+{
+    ScriptingObjectRef managed = NewScriptingObject(GetCoreScriptingClasses().asyncOperation);
+    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize) = operation;
+    return managed;
+}
 
 class CoroutineTest : public ScriptLoopTest
 {
@@ -258,25 +251,73 @@ TEST_F(CoroutineTest, StoppingByRecordOrEnumeratorCancelsThePendingResumption)
 
 TEST_F(CoroutineTest, AnAsyncOperationResumesItsCoroutineOnCompletionAndCanBeYieldedOnlyOnce)
 {
-    static FakeOperation s_operation;
-    s_operation = FakeOperation();
-    Stepper::Yields() = {[] {
-        ScriptingObjectRef managed = NewScriptingObject(GetCoreScriptingClasses().asyncOperation);
-        *reinterpret_cast<AsyncOperationRecord**>(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize) = &s_operation;
-        return YieldRef::FromObject(managed);
-    }};
+    static FakeOperation* s_operation = nullptr;
+    s_operation = FakeOperation::Create();
+    Stepper::Yields() = {[] { return YieldRef::FromObject(WrapOperation(s_operation)); }};
     MonoBehaviour* waiting = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
     orvan::test::LogCapture log;
     AddScript(*MakeGameObject("D"), Stepper::StaticClass());
     Frame();
     EXPECT_EQ(log.Messages(), Strings{kAsyncOperationYieldedTwiceMessage});
-    EXPECT_EQ(s_operation.count, 2);
+    EXPECT_EQ(s_operation->GetReferenceCount(), 2);
     Frame();
     EXPECT_EQ(TakeJournal(), (Strings{"A.Step0", "D.Step0", "D.Done"}));
-    s_operation.Complete();
+    s_operation->Complete();
     EXPECT_EQ(TakeJournal(), Strings{"A.Done"});
-    EXPECT_EQ(s_operation.count, 1);
+    EXPECT_EQ(s_operation->GetReferenceCount(), 1);
     EXPECT_TRUE(waiting->GetCoroutines().empty());
+    EXPECT_FALSE(s_operation->HasCompletionCallback());
+    s_operation->Release();
+}
+
+// Stopping a coroutine lets go of the operation's callback only while the operation still holds it: a stopped
+// waiter is never resumed, and one whose operation already completed is not released a second time.
+TEST_F(CoroutineTest, StoppingACoroutineThatWaitedOnAnOperationReleasesItOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool completeBeforeStop;
+        bool stopFromTheResumedStep;
+    };
+    const Case cases[] = {
+        {"stopped while waiting", false, false},
+        {"stopped after the operation completed", true, false},
+        {"stopped by the step the completion resumed", false, true},
+    };
+    static FakeOperation* s_operation = nullptr;
+    static MonoBehaviour* s_stepper = nullptr;
+    static bool s_stopInStep = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_operation = FakeOperation::Create();
+        s_stopInStep = c.stopFromTheResumedStep;
+        Stepper::Yields() = {[] { return YieldRef::FromObject(WrapOperation(s_operation)); },
+            [] {
+                if (s_stopInStep)
+                    StopAllCoroutines(*s_stepper);
+                return YieldRef();
+            },
+            [] { return YieldRef(); }};
+        orvan::test::LogCapture log;
+        s_stepper = AddScript(*MakeGameObject("A"), Stepper::StaticClass());
+        Frame();
+        EXPECT_EQ(s_operation->GetReferenceCount(), 2);
+        if (c.completeBeforeStop || c.stopFromTheResumedStep)
+            s_operation->Complete();
+        if (!c.stopFromTheResumedStep)
+            StopAllCoroutines(*s_stepper);
+        EXPECT_TRUE(s_stepper->GetCoroutines().empty());
+        EXPECT_FALSE(s_operation->HasCompletionCallback());
+        s_operation->Complete();
+        Frames(2);
+        EXPECT_EQ(s_operation->GetReferenceCount(), 1);
+        EXPECT_EQ(TakeJournal(), c.completeBeforeStop || c.stopFromTheResumedStep ? (Strings{"A.Step0", "A.Step1"}) : Strings{"A.Step0"});
+        EXPECT_EQ(log.Messages(), Strings{});
+        EXPECT_EQ(GetDelayedCallManager().GetQueuedCallCount(), 0u);
+        s_operation->Release();
+    }
 }
 
 TEST_F(CoroutineTest, StartingIsRefusedOnInactiveGameObjectsForMissingMethodsAndNonEnumerators)

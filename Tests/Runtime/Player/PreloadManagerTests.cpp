@@ -160,7 +160,10 @@ TEST_F(PreloadManagerTest, StoppingFinishesStartedOperationsAndOnlyCleansUpTheOt
     RecordingOperation* waiting = RecordingOperation::Create(journal, "waiting");
     started->hold = true;
     int callbacks = 0;
-    waiting->SetCompletionCallback([](Object*, void* count) { ++*static_cast<int*>(count); }, 0, &callbacks,
+    waiting->SetCompletionCallback([](Object*, void* count) {
+        ++*static_cast<int*>(count);
+        return 1;
+    }, 0, &callbacks,
         [](void* count) { ++*static_cast<int*>(count); });
     preload.AddToQueue(started);
     preload.AddToQueue(waiting);
@@ -195,6 +198,7 @@ TEST_F(PreloadManagerTest, CompletionCallbacksRunOnceAndASecondWaiterIsRefused)
         auto& c = *static_cast<Counts*>(user);
         ++c.callbacks;
         c.seen = object;
+        return 1;
     };
     auto cleanup = [](void* user) { ++static_cast<Counts*>(user)->cleanups; };
 

@@ -1,6 +1,6 @@
 // A script of the test's own image, in a whole player run, sends a GET through the managed web-request
 // API to a loopback HTTPS server (trusted through the test CA as roots), which redirects it once; the
-// script waits on its operation frame by frame and reads the response decoded by its charset.
+// script yields on its operations and reads the response decoded by its charset, then yields on a scene load.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +12,7 @@
 
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/FormData.h"
@@ -21,10 +22,13 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Services/TLS/TlsInterface.h"
+#include "Services/WebRequest/DownloadHandler.h"
+#include "Services/WebRequest/UploadHandler.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/WebRequest/WebRequestUtils.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebTransports.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/Api.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
@@ -62,6 +66,22 @@ std::string Raised(Call call)
 }
 std::string gUrl;
 std::string gFileUrl;
+// A native handler whose wrapper the script let go of; the test keeps a reference to it.
+::DownloadHandler* gKeptHandler = nullptr;
+
+// Each handler knows its wrapper, without keeping it alive. Made outside the coroutine, whose frame would keep
+// its locals in sight of the collector.
+std::string ProbeHandlerWrappers()
+{
+    Ref<Networking::DownloadHandlerBuffer> download = zorbel::New<Networking::DownloadHandlerBuffer>();
+    Ref<Networking::UploadHandlerRaw> upload = zorbel::New<Networking::UploadHandlerRaw>(Ref<Managed::System::Array<uint8_t>>());
+    gKeptHandler = reinterpret_cast<::DownloadHandler*>(download->m_Ptr.value);
+    gKeptHandler->AddRef();
+    const bool uploadBound = reinterpret_cast<::UploadHandler*>(upload->m_Ptr.value)->GetWrapper() == upload.Object();
+    upload->Dispose();
+    return std::string(gKeptHandler->GetWrapper() == download.Object() ? "download bound " : "download unbound ") +
+        (uploadBound ? "upload bound" : "upload unbound");
+}
 
 class Fetcher final : public MonoBehaviour {
     ZORBEL_CLASS(Fetcher, MonoBehaviour)
@@ -71,10 +91,9 @@ class Fetcher final : public MonoBehaviour {
     Ref<Networking::OrvanWebRequest> multipart;
     Ref<Networking::OrvanWebRequest> unknownCharset;
     Ref<WWW> legacy;
-    int32_t frame;
-    void Update()
+    // Yields on each operation as scripts do: the web requests, the legacy download, then a scene load.
+    zorbel::Enumerator Start()
     {
-        if (++frame == 1)
         {
             request = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl));
             request->SetRequestHeader(String::FromUtf8("X-Probe"), String::FromUtf8("yes"));
@@ -118,12 +137,20 @@ class Fetcher final : public MonoBehaviour {
             contents->Data()[2] = 'Z';
             files->AddBinaryData(String::FromUtf8("f\xc3\xafle"), contents, String::FromUtf8("n.txt"), String::FromUtf8("text/plain"));
             multipart = Networking::OrvanWebRequest::Post(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/multi"), files);
-            multipart->SendWebRequest();
+            multipartOperation = multipart->SendWebRequest();
             unknownCharset = Networking::OrvanWebRequest::Get(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/klingon"));
-            unknownCharset->SendWebRequest();
+            unknownCharsetOperation = unknownCharset->SendWebRequest();
             Ref<FormData> legacyForm = zorbel::New<FormData>();
             legacyForm->AddField(String::FromUtf8("k"), String::FromUtf8("v w"));
             legacy = zorbel::New<WWW>(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/wwwform"), legacyForm);
+            auto formHeaders = legacyForm->get_headers();
+            gJournal.push_back("form headers " + std::to_string(formHeaders->get_Count()) + " " +
+                formHeaders->get_Item(String::FromUtf8("Content-Type"))->ToUtf8());
+            auto headers = zorbel::New<Managed::System::Collections::Generic::Dictionary<Ref<String>, Ref<String>>>();
+            headers->Add(String::FromUtf8("X-Extra"), String::FromUtf8("1"));
+            headers->Add(String::FromUtf8("Content-Type"), String::FromUtf8("text/x-custom"));
+            withHeaders = zorbel::New<WWW>(String::FromUtf8(gUrl.substr(0, gUrl.rfind('/')) + "/headers"),
+                Ref<Managed::System::Array<uint8_t>>(), headers);
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8(""), String::FromUtf8("x")); }));
             gJournal.push_back(Raised([&] { request->SetRequestHeader(String::FromUtf8("Bad Name"), String::FromUtf8("x")); }));
             operation = request->SendWebRequest();
@@ -134,8 +161,9 @@ class Fetcher final : public MonoBehaviour {
             bytes->Data()[1] = '=';
             bytes->Data()[2] = '1';
             post->set_uploadHandler(Ref<Networking::UploadHandler>(zorbel::New<Networking::UploadHandlerRaw>(bytes)));
-            post->SendWebRequest();
+            postOperation = post->SendWebRequest();
             gJournal.push_back(Raised([&] { zorbel::New<Networking::UploadHandlerRaw>(Managed::System::Array<uint8_t>::New(0)); }));
+            gJournal.push_back(ProbeHandlerWrappers());
             // Disposed twice, released once; its data is then gone.
             Ref<Networking::DownloadHandlerBuffer> released = zorbel::New<Networking::DownloadHandlerBuffer>();
             released->Dispose();
@@ -156,10 +184,18 @@ class Fetcher final : public MonoBehaviour {
             {
                 gJournal.push_back(e.Is<Managed::System::InvalidOperationException>() ? "url locked" : "other exception");
             }
-            return;
         }
-        if (!operation || !request || !request->get_isDone() || !post->get_isDone() || !multipart->get_isDone() || !unknownCharset->get_isDone() || !legacy->get_isDone())
-            return;
+        co_yield Ref<Managed::System::Object>(operation);
+        const bool resumedDone = request->get_isDone();
+        for (Ref<Networking::OrvanWebRequestAsyncOperation> other : {postOperation, multipartOperation, unknownCharsetOperation})
+            co_yield Ref<Managed::System::Object>(other);
+        co_yield Ref<Managed::System::Object>(legacy);
+        co_yield Ref<Managed::System::Object>(withHeaders);
+        gJournal.push_back("headers " + withHeaders->get_text()->ToUtf8());
+        withHeaders->Dispose();
+        withHeaders = nullptr;
+        if (!resumedDone || !post->get_isDone() || !multipart->get_isDone() || !unknownCharset->get_isDone() || !legacy->get_isDone())
+            gJournal.push_back("resumed before done");
         Ref<String> error = request->get_error();
         gJournal.push_back(std::to_string(request->get_responseCode()) + " " + request->get_url()->ToUtf8() + " " +
             (error ? error->ToUtf8() : std::string("no error")) + " " + request->get_downloadHandler()->get_text()->ToUtf8() +
@@ -177,8 +213,20 @@ class Fetcher final : public MonoBehaviour {
         gJournal.push_back("legacy form " + legacy->get_text()->ToUtf8());
         legacy->Dispose();
         legacy = nullptr;
-        operation = nullptr;
+        // The script keeps its first operation; shutdown gives it back.
+        postOperation = nullptr;
+        multipartOperation = nullptr;
+        unknownCharsetOperation = nullptr;
+
+        Ref<AsyncOperation> load = SceneManagement::SceneManager::LoadSceneAsync(0, SceneManagement::LoadSceneMode::Additive);
+        co_yield Ref<Managed::System::Object>(load);
+        gJournal.push_back("scenes after the load " + std::to_string(SceneManagement::SceneManager::get_sceneCount()));
     }
+
+    Ref<WWW> withHeaders;
+    Ref<Networking::OrvanWebRequestAsyncOperation> postOperation;
+    Ref<Networking::OrvanWebRequestAsyncOperation> multipartOperation;
+    Ref<Networking::OrvanWebRequestAsyncOperation> unknownCharsetOperation;
 };
 
 ZORBEL_CLASS_BEGIN(Fetcher, "WebRequestScriptTests", "Fetcher", WebRequestScriptImage)
@@ -188,8 +236,11 @@ ZORBEL_CLASS_BEGIN(Fetcher, "WebRequestScriptTests", "Fetcher", WebRequestScript
     ZORBEL_FIELD(multipart, zorbel::kPrivate)
     ZORBEL_FIELD(unknownCharset, zorbel::kPrivate)
     ZORBEL_FIELD(legacy, zorbel::kPrivate)
-    ZORBEL_FIELD(frame, zorbel::kPrivate)
-    ZORBEL_METHOD(Update, zorbel::kPrivate)
+    ZORBEL_FIELD(withHeaders, zorbel::kPrivate)
+    ZORBEL_FIELD(postOperation, zorbel::kPrivate)
+    ZORBEL_FIELD(multipartOperation, zorbel::kPrivate)
+    ZORBEL_FIELD(unknownCharsetOperation, zorbel::kPrivate)
+    ZORBEL_METHOD(Start, zorbel::kPrivate)
 ZORBEL_CLASS_END()
 
 void FillWebRequestScriptImage(zorbel::ImageBuilder& b) { b.Add<Fetcher>(); }
@@ -226,6 +277,13 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
                         request.Header("Content-Type") != nullptr && *request.Header("Content-Type") == "application/x-www-form-urlencoded"
                     ? "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nposted"
                     : "HTTP/1.1 400 Bad Request\r\nContent-Length: 5\r\n\r\nwrong");
+        if (request.target == "/headers")
+        {
+            const std::string* extra = request.Header("X-Extra");
+            const std::string* type = request.Header("Content-Type");
+            const std::string body = request.method + " " + (extra != nullptr ? *extra : "-") + " " + (type != nullptr ? *type : "-");
+            return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        }
         if (request.target == "/klingon")
             return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=x-klingon\r\nContent-Length: 5\r\n\r\nok \xc3\xbc";
         if (request.target == "/start")
@@ -249,11 +307,14 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
 
+    // Native web-request records made from here on: every one is given back, the operations' through the
+    // finalisers of their wrappers, which the player runs itself.
+    orvan::test::AllocationCounter allocations(orvan::test::CountedThreads::AllThreads);
     auto holder = zorbel::New<Managed::OrvanEngine::GameObject>(Managed::System::String::FromUtf8("Fetcher"));
     ASSERT_TRUE(holder->AddComponent<WebRequestScripts::Fetcher>());
     // Frames until the script reported, for at most 20 s of real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (WebRequestScripts::gJournal.size() < 14 && std::chrono::steady_clock::now() < end)
+    while (WebRequestScripts::gJournal.size() < 18 && std::chrono::steady_clock::now() < end)
     {
         PlayerLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -261,11 +322,11 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     EXPECT_EQ(WebRequestScripts::gJournal,
         (std::vector<std::string>{"https://a.b/e https://a.b/c/d?x http://other/z https://h2/p https://a.b/x/y#f ",
             "http://127.0.0.1:8080/a http://localhost/b?c http://www.example.com file:///tmp/x https://h/p http://localhost/rel/x ",
-            "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%",
+            "application/x-www-form-urlencoded na%20me=a%20b%26%c3%bc&x=1 =C3=A9_x=3F roundtrip", "a b?%", "form headers 1 application/x-www-form-urlencoded",
             "ArgumentException: Cannot set a request header with a null or empty name",
             "InvalidOperationException: Header name contains invalid characters",
-            "ArgumentException: Cannot create a data handler without payload data",
-            "NullReferenceException: DownloadHandler has already been destroyed", "file from disk", "remote []", "url locked", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc", "legacy form posted"}))
+            "ArgumentException: Cannot create a data handler without payload data", "download bound upload bound",
+            "NullReferenceException: DownloadHandler has already been destroyed", "file from disk", "remote []", "url locked", "headers GET 1 text/x-custom", "200 " + server.Url("/final") + " no error h\xc3\xa9llo w\xc3\xb6rld same", "fallback ok \xc3\xbc", "legacy form posted", "scenes after the load 2"}))
         << log.ConsoleText();
     const std::vector<orvan::test::LoopbackHttpRequest> seen = server.Requests();
     ASSERT_GE(seen.size(), 2u);
@@ -303,12 +364,25 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     EXPECT_EQ(multiparts, 1u);
     EXPECT_EQ(seen.back().method, "GET");
 
-    // The operation's wrapper is free once its completion ran; its finaliser releases the native operation.
+    // Wrappers the script dropped are free once their operations completed; the player runs their finalisers
+    // in a frame after a collection (a conservative collection may see a stale address once, so up to three).
+    // The handler whose wrapper was dropped shows it: its weak handle lets the wrapper go, and the wrapper's
+    // finaliser drops its reference, leaving the test's. The operation the script keeps is given back at
+    // shutdown.
     for (int frame = 0; frame < 10; ++frame)
         PlayerLoop();
-    zorbel::Collect();
-    zorbel::RunPendingFinalizers();
+    const int liveBeforeCollection = allocations.LiveBlocks(kMemWebRequest);
+    for (int attempt = 0; attempt < 3 && WebRequestScripts::gKeptHandler->GetReferenceCount() != 1; ++attempt)
+    {
+        zorbel::Collect();
+        PlayerLoop();
+    }
+    EXPECT_EQ(WebRequestScripts::gKeptHandler->GetWrapper(), nullptr);
+    EXPECT_EQ(WebRequestScripts::gKeptHandler->GetReferenceCount(), 1u);
+    EXPECT_LT(allocations.LiveBlocks(kMemWebRequest), liveBeforeCollection) << "the dropped operations are given back";
+    WebRequestScripts::gKeptHandler->Release();
     ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(allocations.LiveBlocks(kMemWebRequest), 1) << "only the manager's request list is left";
     PlayerCleanupRuntime();
     SetTlsSystemRootsPath("/etc/ssl/certs/ca-certificates.crt");
     SetWebRequestTransportFactory(nullptr);
