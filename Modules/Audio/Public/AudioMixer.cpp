@@ -132,10 +132,10 @@ AudioMixer::AudioMixer(MemLabelId label, ObjectCreationMode mode)
 
 AudioMixer::~AudioMixer()
 {
-    // A mixer that never went through clean-up (made and dropped without the object lifecycle) still
-    // owns its data.
+    // A mixer dropped without the object lifecycle's clean-up still owns its data and its place in the list.
     if (m_Runtime != nullptr || m_Constant != nullptr)
-        CleanupBeforeDestroy();
+        UnloadMixer(*this);
+    m_ManagerNode.RemoveFromList();
 }
 
 void AudioMixer::CleanupBeforeDestroy()

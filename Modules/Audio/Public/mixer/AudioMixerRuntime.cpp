@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "Modules/Audio/Public/AudioHeapAllocator.h"
 #include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
@@ -209,7 +210,8 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, a
     const uint32_t groups = constant.groupCount;
     const uint32_t effects = constant.effectCount;
     auto* runtime = Allocate<AudioMixerRuntime>(allocator, 1);
-    new (runtime->internalEffects) NativeEffectHandle[5]();
+    for (NativeEffectHandle& handle : runtime->internalEffects)
+        new (&handle) NativeEffectHandle();
     runtime->constant = &constant;
 
     const int32_t start = std::clamp(startSnapshotIndex, 0, static_cast<int32_t>(constant.snapshotCount) - 1);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "Managed/Engine/CoreModule/Textures.h"
@@ -142,9 +141,10 @@ TEST_F(RenderTextureBindingTest, ColourAndDepthBuffersCreateTheTextureAndNameIts
         RenderSurfaceBase* expected = m.depth ? texture->GetDepthSurface() : texture->GetColorSurface();
         ASSERT_NE(expected, nullptr) << m.member;
         EXPECT_EQ(reinterpret_cast<RenderSurfaceBase*>(buffer.m_BufferPtr), expected) << m.member;
-        // The record's upper half of the ID slot is zero.
-        uint32_t words[4];
-        std::memcpy(words, &buffer, sizeof(words));
+        // The engine writes the whole record, the upper half of the ID slot as zero.
+        uint32_t words[4] = {1, 1, 1, 1};
+        (m.depth ? RenderTexture_GetDepthBuffer_Injected : RenderTexture_GetColorBuffer_Injected)(wrapper.Object(), words);
+        EXPECT_EQ(words[0], static_cast<uint32_t>(texture->GetInstanceID())) << m.member;
         EXPECT_EQ(words[1], 0u) << m.member;
     }
 }
