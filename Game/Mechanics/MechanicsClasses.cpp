@@ -10,6 +10,7 @@
 #include "Game/Mechanics/PlayerPieceElements.h"
 #include "Game/Mechanics/MechanicsImage.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
+#include "Game/Mechanics/MixerSnapshotSwitch.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/PinchZoomCamera.h"
 #include "Game/Mechanics/ScreenEdges.h"
@@ -59,6 +60,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterCameraScripts(b);
     RegisterObjectFinder(b);
     RegisterForceFieldPlayer(b);
+    RegisterMixerSnapshotSwitch(b);
     RegisterObjectSpawner(b);
     RegisterPlayerPieceElements(b);
     b.Add<LevelList>();

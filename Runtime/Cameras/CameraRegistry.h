@@ -12,6 +12,13 @@
 class Camera;
 class RenderTexture;
 
+// The registry's record of the render target it names as current, by instance ID so a texture that
+// is gone reads as none.
+struct CameraTargetHolder
+{
+    int32_t textureID = 0;
+};
+
 // A group of cameras rendered together into one target.
 struct CameraStack
 {
@@ -91,6 +98,7 @@ public:
     // advances and every camera keeps its last view-projection as the previous one.
     void UpdateMotionVectors();
     void ClearAllIntermediateRenderers();
+    CameraTargetHolder& GetTargetHolder() { return m_TargetHolder; }
 
 private:
     void AddNow(Camera& camera);
@@ -106,6 +114,7 @@ private:
     dynamic_array<int32_t> m_PendingAdd{kMemRenderer};
     dynamic_array<int32_t> m_PendingRemove{kMemRenderer};
     bool m_IsRenderingCameras = false;
+    CameraTargetHolder m_TargetHolder;
 };
 
 CameraRegistry& GetCameraRegistry();

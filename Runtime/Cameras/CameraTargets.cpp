@@ -139,9 +139,27 @@ void OnRenderTextureDestroyed(int32_t renderTextureInstanceID)
     }
 }
 
+CameraTargetHolder* GetCameraTargetHolder()
+{
+    CameraRegistry* registry = GetCameraRegistryIfCreated();
+    return registry != nullptr ? &registry->GetTargetHolder() : nullptr;
+}
+
+RenderTexture* CameraTargetHolderGetTexture(const CameraTargetHolder& holder)
+{
+    return holder.textureID != 0 ? dynamic_object_cast<RenderTexture>(InstanceIdToObject(holder.textureID)) : nullptr;
+}
+
+void CameraTargetHolderSetTexture(CameraTargetHolder& holder, RenderTexture* texture)
+{
+    holder.textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+}
+
 void OnRenderTextureDestroyed(RenderTexture& texture)
 {
     OnRenderTextureDestroyed(texture.GetInstanceID());
+    if (CameraTargetHolder* holder = GetCameraTargetHolder(); holder != nullptr && holder->textureID == texture.GetInstanceID())
+        CameraTargetHolderSetTexture(*holder, nullptr);
     // The texture is going away: no camera may keep reaching it.
     for (Camera* camera : GetAllCameras())
     {

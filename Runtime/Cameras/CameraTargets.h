@@ -8,7 +8,15 @@
 class Camera;
 class GfxDevice;
 class RenderTexture;
+struct CameraTargetHolder;
 struct RenderSurfaceBase;
+
+// The camera registry's holder of the current render target; null before the registry exists.
+CameraTargetHolder* GetCameraTargetHolder();
+// The loaded render texture the holder names, or null.
+RenderTexture* CameraTargetHolderGetTexture(const CameraTargetHolder& holder);
+// Null clears the holder.
+void CameraTargetHolderSetTexture(CameraTargetHolder& holder, RenderTexture* texture);
 
 // The loaded render texture of the camera's target texture ID, or null.
 RenderTexture* FindCameraTargetTexture(const Camera& camera);
@@ -32,7 +40,8 @@ void SetTargetBuffers(Camera& camera, RenderTexture* texture, int count, RenderS
 void OnRenderSurfacesReleased(RenderSurfaceBase* surface, RenderTexture& texture);
 // Every camera drawing into the texture falls back to the screen; each enabled one logs an error.
 void OnRenderTextureDestroyed(int32_t renderTextureInstanceID);
-// The same, and every pointer a camera keeps to the texture is cleared.
+// The same, and every pointer a camera keeps to the texture is cleared, and the registry's holder
+// lets go of it.
 void OnRenderTextureDestroyed(RenderTexture& texture);
 // The current camera's pixel rectangle in whole pixels while it renders; false otherwise.
 bool RenderingCameraViewport(RectInt& viewport);

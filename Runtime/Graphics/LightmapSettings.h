@@ -28,10 +28,14 @@ struct LightmapData
 
 struct GISettings
 {
+    // Neither of the first two is stored in files: the realtime GI module reads them (its per-frame work
+    // budget in milliseconds, and a factor it hands to its updater).
+    int32_t m_FrameBudgetMilliseconds = 8;
+    float m_UpdaterFactor = 1.0f;
     float m_BounceScale = 1.0f;
-    float m_IndirectOutputScale = 1.0f;
     float m_AlbedoBoost = 1.0f;
     uint32_t m_EnvironmentLightingMode = 0;
+    float m_IndirectOutputScale = 1.0f;
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
 

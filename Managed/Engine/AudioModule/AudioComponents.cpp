@@ -111,6 +111,21 @@ void RegisterAudioComponents(zorbel::ImageBuilder& b) {
     b.Add<AudioClip>();
     b.Add<AudioSource>();
     b.Add<AudioSettings>();
+    b.Add<Audio::AudioMixerSnapshot>();
 }
 
 }  // namespace Managed::OrvanEngine
+
+namespace Managed::OrvanEngine::Audio {
+
+using namespace native;
+
+void AudioMixerSnapshot::TransitionTo(float timeToReach) {
+    ZORBEL_ICALL(void(Obj, float), "OrvanEngine.Audio.AudioMixerSnapshot::TransitionTo(System.Single)")(this, timeToReach);
+}
+
+ZORBEL_CLASS_BEGIN(AudioMixerSnapshot, "OrvanEngine.Audio", "AudioMixerSnapshot", AudioModuleImage)
+    ZORBEL_METHOD(TransitionTo, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Managed::OrvanEngine::Audio

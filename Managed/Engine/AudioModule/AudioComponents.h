@@ -48,3 +48,13 @@ class AudioSettings final : public System::Object {
 void RegisterAudioComponents(zorbel::ImageBuilder& b);
 
 }  // namespace Managed::OrvanEngine
+
+namespace Managed::OrvanEngine::Audio {
+
+// A stored parameter set of a mixer; the mixer moves to it over the given seconds.
+class AudioMixerSnapshot final : public Object {
+    ZORBEL_CLASS(AudioMixerSnapshot, Object)
+    void TransitionTo(float timeToReach);
+};
+
+}  // namespace Managed::OrvanEngine::Audio

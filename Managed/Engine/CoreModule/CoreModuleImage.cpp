@@ -123,6 +123,7 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Texture>();
     b.Add<Texture2D>();
     b.Add<Cubemap>();
+    b.Add<RenderBuffer>();
     b.Add<RenderTexture>();
     RegisterNativeContainerAttributes(b);
     RegisterPendingEngineTypes(b);

@@ -28,6 +28,32 @@ void RenderTexture::set_height(int32_t value) {
     ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.RenderTexture::set_height(System.Int32)")(this, value);
 }
 
+RenderBuffer RenderTexture::get_colorBuffer() {
+    RenderBuffer buffer{};
+    ZORBEL_ICALL(void(native::Obj, native::Out), "OrvanEngine.RenderTexture::GetColorBuffer_Injected(OrvanEngine.RenderBuffer&)")(this, &buffer);
+    return buffer;
+}
+RenderBuffer RenderTexture::GetColorBuffer() {
+    RenderBuffer buffer{};
+    ZORBEL_ICALL(void(native::Obj, native::Out), "OrvanEngine.RenderTexture::GetColorBuffer_Injected(OrvanEngine.RenderBuffer&)")(this, &buffer);
+    return buffer;
+}
+RenderBuffer RenderTexture::get_depthBuffer() {
+    RenderBuffer buffer{};
+    ZORBEL_ICALL(void(native::Obj, native::Out), "OrvanEngine.RenderTexture::GetDepthBuffer_Injected(OrvanEngine.RenderBuffer&)")(this, &buffer);
+    return buffer;
+}
+RenderBuffer RenderTexture::GetDepthBuffer() {
+    RenderBuffer buffer{};
+    ZORBEL_ICALL(void(native::Obj, native::Out), "OrvanEngine.RenderTexture::GetDepthBuffer_Injected(OrvanEngine.RenderBuffer&)")(this, &buffer);
+    return buffer;
+}
+
+ZORBEL_STRUCT_BEGIN(RenderBuffer, "OrvanEngine", "RenderBuffer", CoreModuleImage)
+    ZORBEL_FIELD(m_RenderTextureInstanceID, zorbel::kAssembly)
+    ZORBEL_FIELD(m_BufferPtr, zorbel::kAssembly)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(Texture, "OrvanEngine", "Texture", CoreModuleImage)
 ZORBEL_CLASS_END()
 
@@ -47,6 +73,10 @@ ZORBEL_CLASS_BEGIN(RenderTexture, "OrvanEngine", "RenderTexture", CoreModuleImag
     ZORBEL_METHOD(set_width, zorbel::kPublic)
     ZORBEL_METHOD(get_height, zorbel::kPublic)
     ZORBEL_METHOD(set_height, zorbel::kPublic)
+    ZORBEL_METHOD(get_colorBuffer, zorbel::kPublic)
+    ZORBEL_METHOD(GetColorBuffer, zorbel::kPublic)
+    ZORBEL_METHOD(get_depthBuffer, zorbel::kPublic)
+    ZORBEL_METHOD(GetDepthBuffer, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine

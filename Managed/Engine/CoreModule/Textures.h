@@ -20,6 +20,15 @@ class Cubemap final : public Texture {
     static bool Internal_CreateImpl(Ref<Cubemap> mono, int32_t ext, int32_t format, int32_t flags, intptr_t nativeTexture);
 };
 
+// A colour or depth buffer of a render texture, handed out and taken back unchanged: the texture's instance ID and
+// the engine's surface.
+struct RenderBuffer {
+    ZORBEL_STRUCT(RenderBuffer)
+    int32_t m_RenderTextureInstanceID;
+    intptr_t m_BufferPtr;
+};
+static_assert(sizeof(RenderBuffer) == 16, "the engine writes 16 bytes");
+
 class RenderTexture final : public Texture {
     ZORBEL_CLASS(RenderTexture, Texture)
     // Makes the engine render texture behind mono.
@@ -31,6 +40,11 @@ class RenderTexture final : public Texture {
     void set_width(int32_t value);
     int32_t get_height();
     void set_height(int32_t value);
+    // Both create the texture first when it was not.
+    RenderBuffer get_colorBuffer();
+    RenderBuffer GetColorBuffer();
+    RenderBuffer get_depthBuffer();
+    RenderBuffer GetDepthBuffer();
 };
 
 }  // namespace Managed::OrvanEngine

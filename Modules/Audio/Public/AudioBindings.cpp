@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
@@ -135,6 +136,16 @@ void AudioSource_ClearExtensionProperties(ScriptingObjectRef self, const void* n
     Source(self).ClearExtensionProperties(ReadValueArg<int32_t>(name));
 }
 
+// The snapshot's own mixer runs the transition; a snapshot without one has no mixer to run.
+void AudioMixerSnapshot_TransitionTo(ScriptingObjectRef self, float timeToReach)
+{
+    AudioMixerSnapshot& snapshot = *RequireEngineObject<AudioMixerSnapshot>(self);
+    if (AudioMixer* mixer = snapshot.GetAudioMixer())
+        mixer->TransitionToSnapshot(&snapshot, timeToReach);
+    else
+        ErrorString("Mixer is not initialized");
+}
+
 float AudioClip_get_length(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->GetLengthSeconds(); }
 bool AudioClip_get_ambisonic(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->IsAmbisonic(); }
 }
@@ -161,5 +172,6 @@ void RegisterAudioBindings()
                          &AudioSource_ClearExtensionProperties);
     RegisterInternalCall("OrvanEngine.AudioClip::get_length", &AudioClip_get_length);
     RegisterInternalCall("OrvanEngine.AudioClip::get_ambisonic", &AudioClip_get_ambisonic);
+    RegisterInternalCall("OrvanEngine.Audio.AudioMixerSnapshot::TransitionTo", &AudioMixerSnapshot_TransitionTo);
     SetAudioSourcePlayNotifier(&NotifyScriptsOfSourcePlay);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ListNode.h"
 
+class AudioMixer;
 class AudioSource;
 class SoundManager;
 struct NativeEffectHandle;
@@ -42,6 +43,19 @@ public:
     void ProcessScheduledSources();
     size_t SourceCount();
     void RefreshPauseState();
+    // The loaded mixers, updated once per frame in the order they joined.
+    void AddMixer(AudioMixer& mixer);
+    void RemoveMixer(AudioMixer& mixer);
+    template<class F>
+    void ForEachMixer(F step)
+    {
+        WalkList(m_Mixers, step);
+    }
+    template<class F>
+    void ForEachListedSource(F step)
+    {
+        WalkList(m_Sources, step);
+    }
     // Before the kit system closes: every source lets go of its channels and groups.
     void ReleaseSourceKitObjects();
     // The kit's mixing clock in output frames; 0 without a sound system.
@@ -105,8 +119,26 @@ public:
     dynamic_array<NativeEffectHandle*>& GetNativeEffectList();
 
 private:
+    // A step may unlink the node it is given; the walk stops at the last node it started with.
+    template<class T, class F>
+    static void WalkList(List<T>& list, F& step)
+    {
+        if (list.empty())
+            return;
+        ListNode<T>* last = list.end()->GetPrev();
+        for (ListNode<T>* node = list.first(); node != nullptr && node != list.end();)
+        {
+            ListNode<T>* next = node->GetNext();
+            const bool wasLast = node == last;
+            step(*node->GetData());
+            if (wasLast)
+                break;
+            node = next;
+        }
+    }
     template<class TTransfer>
     void TransferFields(TTransfer& transfer);
+    void UpdateMixers();
     void ApplyStoredSettings();
     bool SetSampleRateWithFallbacks(bool forceDriverRate, int driverRate);
     bool CreateMasterDSP();
@@ -166,6 +198,7 @@ private:
 
     List<AudioSource> m_Sources;
     List<AudioSource> m_ScheduledSources;
+    List<AudioMixer> m_Mixers;
 
     alignas(16) float m_SharedSpatialData[40] = {};
     dynamic_array<NativeEffectHandle*> m_NativeEffects{kMemDynamicArray};

@@ -1,13 +1,34 @@
 // The audio manager's side of the sources: the list of enabled sources, the play requests filed
 // for the next update, and the fixed and frame refreshes.
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Runtime/Player/TimeManager.h"
 
 void AudioManager::AddSource(AudioSource& source)
 {
     m_Sources.push_back(source.m_SourceNode);
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    mixer.GetManagerNode().RemoveFromList();
+    m_Mixers.push_back(mixer.GetManagerNode());
+}
+
+void AudioManager::RemoveMixer(AudioMixer& mixer)
+{
+    mixer.GetManagerNode().RemoveFromList();
+}
+
+void AudioManager::UpdateMixers()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    const float scaled = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    const float unscaled = time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f;
+    ForEachMixer([&](AudioMixer& mixer) { UpdateMixer(mixer, mixer.GetUpdateMode() == 0 ? scaled : unscaled); });
 }
 
 void AudioManager::RemoveSource(AudioSource& source)

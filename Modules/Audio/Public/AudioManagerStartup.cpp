@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioKitHooks.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
@@ -338,6 +339,7 @@ void AudioManager::ShutdownSoundSystem()
     if (m_FMODSystem == nullptr)
         return;
     ReleaseSourceKitObjects();
+    ForEachMixer([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     if (m_HasRecorder)
     {
         m_FMODSystem->releaseOutputInstance(m_RecorderOutputType);
@@ -373,6 +375,7 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    UpdateMixers();
     ProcessScheduledSources();
     RefreshSources(false);
     AUDIO_KIT_CHECK(kAudioManagerSourcePath, m_FMODSystem->update());

@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioBindings.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -217,6 +218,7 @@ void CreateAudioModuleInterface()
     if (gAudioModuleCreated)
         return;
     gAudioModuleCreated = true;
+    RegisterAudioMixerFormerClassIDs();
     void* memory = ORVAN_MALLOC_ALIGNED(kMemAudio, sizeof(AudioModule), 16);
     SetAudioModule(new (memory) AudioModule());
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
@@ -289,9 +290,21 @@ void AudioSource::SetAudioClip(AudioClip* clip)
 
 // ---- Groups and routing ----
 
+AudioMixerGroup* AudioSource::GetOutputAudioMixerGroup() const
+{
+    return m_OutputAudioMixerGroup != 0 ? dynamic_object_cast<AudioMixerGroup>(ResolvePPtrInstanceID(m_OutputAudioMixerGroup, 0))
+                                        : nullptr;
+}
+
 audiokit::ChannelGroup* AudioSource::OutputTarget() const
 {
-    // No mixer groups exist in this build, so every source plays into the manager's groups.
+    if (AudioMixerGroup* group = GetOutputAudioMixerGroup())
+    {
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            if (audiokit::ChannelGroup* target = mixer->GetGroupChannelGroup(group->GetGroupID()))
+                return target;
+    }
+    // Silently into the manager's own groups.
     AudioManager& manager = GetAudioManager();
     return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
 }
@@ -303,6 +316,9 @@ void AudioSource::SetupGroups()
     if (m_wetGroup == nullptr)
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup));
     UpdateGroupParents();
+    if (AudioMixerGroup* group = GetOutputAudioMixerGroup())
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            mixer->WakeUp();
 }
 
 void AudioSource::UpdateGroupParents()

@@ -18,6 +18,7 @@ class AudioClip;
 // The source file the source's kit errors are reported under.
 inline constexpr const char* kAudioSourceSourcePath = "Modules/Audio/Public/AudioSource";
 
+class AudioMixerGroup;
 class AudioSource : public AudioBehaviour
 {
     ORVAN_DECLARE_OBJECT_CLASS(AudioSource)
@@ -130,6 +131,9 @@ public:
     size_t OneShotCount() const;
     audiokit::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     audiokit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+    // The mixer group the source plays into, when its reference resolves.
+    AudioMixerGroup* GetOutputAudioMixerGroup() const;
+    void SetOutputAudioMixerGroup(int32_t group) { m_OutputAudioMixerGroup = group; }
     // Re-links the groups when the output target changed.
     void UpdateGroupParents();
     // Stops everything and lets go of the groups (disabling, and the kit system closing).

@@ -53,6 +53,20 @@ void RenderTexture_SetRenderTextureDescriptor_Injected(ScriptingObjectRef self, 
     RenderTextureSelf(self).SetRenderTextureDescFromScript(ReadValueArg<RenderTextureDesc>(descriptor));
 }
 
+namespace
+{
+void WriteRenderBuffer(ScriptingObjectRef self, void* result, bool depth)
+{
+    RenderTexture& texture = RenderTextureSelf(self);
+    texture.Create(false);
+    ScriptingRenderBuffer buffer{texture.GetInstanceID(), 0, depth ? texture.GetDepthSurface() : texture.GetColorSurface()};
+    WriteValueResult(result, buffer);
+}
+}
+
+void RenderTexture_GetColorBuffer_Injected(ScriptingObjectRef self, void* result) { WriteRenderBuffer(self, result, false); }
+void RenderTexture_GetDepthBuffer_Injected(ScriptingObjectRef self, void* result) { WriteRenderBuffer(self, result, true); }
+
 ScriptingObjectRef RenderTexture_GetTemporary_Internal_Injected(const void* descriptor)
 {
     RenderBufferManager* pool = GetRenderBufferManagerPointer();
@@ -89,6 +103,8 @@ void RegisterRenderTextureBindings()
     RegisterInternalCall("OrvanEngine.RenderTexture::GenerateMips", &RenderTexture_GenerateMips);
     RegisterInternalCall("OrvanEngine.RenderTexture::GetDescriptor_Injected", &RenderTexture_GetDescriptor_Injected);
     RegisterInternalCall("OrvanEngine.RenderTexture::SetRenderTextureDescriptor_Injected", &RenderTexture_SetRenderTextureDescriptor_Injected);
+    RegisterInternalCall("OrvanEngine.RenderTexture::GetColorBuffer_Injected", &RenderTexture_GetColorBuffer_Injected);
+    RegisterInternalCall("OrvanEngine.RenderTexture::GetDepthBuffer_Injected", &RenderTexture_GetDepthBuffer_Injected);
     RegisterInternalCall("OrvanEngine.RenderTexture::GetTemporary_Internal_Injected", &RenderTexture_GetTemporary_Internal_Injected);
     RegisterInternalCall("OrvanEngine.RenderTexture::ReleaseTemporary", &RenderTexture_ReleaseTemporary);
 }

@@ -24,6 +24,18 @@ void RenderTexture_GenerateMips(ScriptingObjectRef self);
 // The 44 descriptor bytes in and out.
 void RenderTexture_GetDescriptor_Injected(ScriptingObjectRef self, void* result);
 void RenderTexture_SetRenderTextureDescriptor_Injected(ScriptingObjectRef self, const void* descriptor);
+// The scripting record of a colour or depth buffer: the texture's instance ID (its upper half
+// zero), then the surface.
+struct ScriptingRenderBuffer
+{
+    int32_t renderTextureInstanceID;
+    int32_t reserved;
+    void* surface;
+};
+static_assert(sizeof(ScriptingRenderBuffer) == 16, "scripts hold a render buffer as 16 bytes");
+// The texture is created first when it was not; then its colour or depth surface is written out.
+void RenderTexture_GetColorBuffer_Injected(ScriptingObjectRef self, void* result);
+void RenderTexture_GetDepthBuffer_Injected(ScriptingObjectRef self, void* result);
 // A pooled texture matching the descriptor, wrapped; null when none can be made.
 ScriptingObjectRef RenderTexture_GetTemporary_Internal_Injected(const void* descriptor);
 // Back to the pool; a wrapper without a native object passes null, which the pool ignores.

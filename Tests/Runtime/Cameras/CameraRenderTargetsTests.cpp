@@ -7,6 +7,7 @@
 
 #include "Runtime/Cameras/CameraDepthTextureDecision.h"
 #include "Runtime/Cameras/CameraDepthTextures.h"
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/CameraTargets.h"
@@ -155,6 +156,24 @@ TEST_F(CameraTargetTest, ReleasedExplicitBuffersSendTheCameraToTheScreenWithAWar
         EXPECT_EQ(camera->m_TargetColorBuffers[0], nullptr);
         EXPECT_EQ(camera->m_TargetDepthBuffer, nullptr);
     }
+}
+
+// The registry's holder names its texture until that texture is destroyed; another texture going away leaves it.
+TEST_F(CameraTargetTest, TheRegistrysTargetHolderLetsGoOfADestroyedTexture)
+{
+    CameraTargetHolder* holder = GetCameraTargetHolder();
+    ASSERT_NE(holder, nullptr);
+    RenderTexture* held = MakeTexture(16, 16);
+    RenderTexture* other = MakeTexture(8, 8);
+    CameraTargetHolderSetTexture(*holder, held);
+    EXPECT_EQ(CameraTargetHolderGetTexture(*holder), held);
+    textures.clear();
+    DeleteObject(other);
+    EXPECT_EQ(CameraTargetHolderGetTexture(*holder), held);
+    const int32_t heldID = held->GetInstanceID();
+    DeleteObject(held);
+    EXPECT_EQ(holder->textureID, 0) << heldID;
+    EXPECT_EQ(CameraTargetHolderGetTexture(*holder), nullptr);
 }
 
 TEST_F(CameraTargetTest, ADestroyedTextureLeavesNoCameraPointingAtIt)

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Math/HDRDecodeValues.h"
@@ -96,6 +97,27 @@ TEST_F(LightmapSettingsTest, AllTransfersRoundTrip)
     EXPECT_EQ(converted->m_Lightmaps[0].m_ShadowMask, 33);
 }
 
+// The GI module's budget and updater factor lead the record but never reach a file: a read leaves them at what
+// the reader had, and a reset brings back 8 ms and 1.0.
+TEST_F(LightmapSettingsTest, TheBudgetAndUpdaterFactorAreKeptOutOfStoredData)
+{
+    GISettings& gi = settings->m_GISettings;
+    EXPECT_EQ(gi.m_FrameBudgetMilliseconds, 8);
+    EXPECT_EQ(gi.m_UpdaterFactor, 1.0f);
+    const std::vector<uint8_t> plain = orvan::test::WrittenBytes(*settings);
+    gi.m_FrameBudgetMilliseconds = 3;
+    gi.m_UpdaterFactor = 0.25f;
+    EXPECT_EQ(orvan::test::WrittenBytes(*settings), plain);
+    LightmapSettings* read = objects.Create();
+    read->m_GISettings.m_FrameBudgetMilliseconds = 5;
+    MemoryReadTransfer reader(plain);
+    read->TransferRead(reader);
+    EXPECT_EQ(read->m_GISettings.m_FrameBudgetMilliseconds, 5);
+    ResetGISettings(gi);
+    EXPECT_EQ(gi.m_FrameBudgetMilliseconds, 8);
+    EXPECT_EQ(gi.m_UpdaterFactor, 1.0f);
+}
+
 TEST_F(LightmapSettingsTest, EnvironmentModeNeedingBakedLightmapsIsStoredAsZeroWithoutThem)
 {
     settings->m_GISettings.m_EnvironmentLightingMode = 1;
@@ -149,7 +171,6 @@ TEST_F(LightmapSettingsTest, OldShadowMaskFieldsAndVersionsAreUpgraded)
 }
 }
 
-#include "Runtime/Graphics/GlobalIlluminationQueries.h"
 #include "Runtime/Objects/GlobalManagers.h"
 
 namespace

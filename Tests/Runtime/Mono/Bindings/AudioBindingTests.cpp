@@ -9,6 +9,7 @@
 
 #include "Managed/Engine/AudioModule/AudioComponents.h"
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -113,5 +114,32 @@ TEST_F(AudioBindingTest, ADestroyedSourceRaisesTheNullReference)
     EXPECT_EQ(Raised([&] { source->Stop(); }), "NullReferenceException: ");
     // The notification's own check raises with the runtime's standard text.
     EXPECT_EQ(Raised([] { managed::AudioSettings::InvokeOnAudioSourcePlay(nullptr); }).rfind("NullReferenceException: ", 0), 0u);
+}
+
+// A snapshot without its mixer has none to run and says so; without an audio manager audio is off, and a
+// snapshot's mixer then does nothing and says nothing.
+TEST_F(AudioBindingTest, ASnapshotTransitionWithoutARunningMixerSaysSo)
+{
+    AudioMixerSnapshot* native = nullptr;
+    zorbel::Ref<managed::Audio::AudioMixerSnapshot> snapshot = Make<AudioMixerSnapshot, managed::Audio::AudioMixerSnapshot>(native);
+    AudioMixer* mixer = nullptr;
+    Make<AudioMixer, managed::Object>(mixer);
+    {
+        orvan::test::LogCapture log;
+        snapshot->TransitionTo(1.5f);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, "Mixer is not initialized");
+    }
+    native->SetAudioMixer(mixer->GetInstanceID());
+    {
+        orvan::test::LogCapture log;
+        snapshot->TransitionTo(1.5f);
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(mixer->GetRuntime(), nullptr);
+    }
+    made.clear();
+    DestroyObjectImmediately(native);
+    DestroyObjectImmediately(mixer);
+    EXPECT_EQ(Raised([&] { snapshot->TransitionTo(1.0f); }), "NullReferenceException: ");
 }
 }

@@ -113,12 +113,50 @@ TEST_F(RenderTextureBindingTest, DepthSRGBAndMipCallsReachTheTexture)
     EXPECT_EQ(log.Count(), 1u) << "nothing to discard before creation";
 }
 
+// Each of the four members creates the texture first and hands out its own surface with the texture's instance ID.
+TEST_F(RenderTextureBindingTest, ColourAndDepthBuffersCreateTheTextureAndNameItsSurfaces)
+{
+    using Managed::OrvanEngine::RenderBuffer;
+    const struct
+    {
+        const char* member;
+        RenderBuffer (ManagedRenderTexture::*get)();
+        bool depth;
+    } members[] = {
+        {"colorBuffer", &ManagedRenderTexture::get_colorBuffer, false},
+        {"GetColorBuffer", &ManagedRenderTexture::GetColorBuffer, false},
+        {"depthBuffer", &ManagedRenderTexture::get_depthBuffer, true},
+        {"GetDepthBuffer", &ManagedRenderTexture::GetDepthBuffer, true},
+    };
+    for (const auto& m : members)
+    {
+        Ref<ManagedRenderTexture> wrapper = NewCreated();
+        auto* texture = static_cast<RenderTexture*>(GetCachedPtr(wrapper.Object()));
+        wrapper->set_width(32);
+        wrapper->set_height(16);
+        ASSERT_FALSE(texture->IsCreated());
+        const RenderBuffer buffer = ((*wrapper).*m.get)();
+        EXPECT_TRUE(texture->IsCreated()) << m.member;
+        EXPECT_EQ(buffer.m_RenderTextureInstanceID, texture->GetInstanceID()) << m.member;
+        RenderSurfaceBase* expected = m.depth ? texture->GetDepthSurface() : texture->GetColorSurface();
+        ASSERT_NE(expected, nullptr) << m.member;
+        EXPECT_EQ(reinterpret_cast<RenderSurfaceBase*>(buffer.m_BufferPtr), expected) << m.member;
+        // The engine writes the whole record, the upper half of the ID slot as zero.
+        uint32_t words[4] = {1, 1, 1, 1};
+        (m.depth ? RenderTexture_GetDepthBuffer_Injected : RenderTexture_GetColorBuffer_Injected)(wrapper.Object(), words);
+        EXPECT_EQ(words[0], static_cast<uint32_t>(texture->GetInstanceID())) << m.member;
+        EXPECT_EQ(words[1], 0u) << m.member;
+    }
+}
+
 TEST_F(RenderTextureBindingTest, ADestroyedTextureRaisesTheNullReference)
 {
     Ref<ManagedRenderTexture> wrapper = NewCreated();
     DestroyObjectImmediately(GetCachedPtr(wrapper.Object()));
     EXPECT_EQ(Raised([&] { wrapper->Create(); }), "NullReferenceException: ");
     EXPECT_EQ(Raised([&] { wrapper->get_width(); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { wrapper->GetColorBuffer(); }), "NullReferenceException: ");
+    EXPECT_EQ(Raised([&] { wrapper->get_depthBuffer(); }), "NullReferenceException: ");
 }
 
 TEST_F(RenderTextureBindingTest, TheDescriptorRoundTripsAndTemporariesComeBackFromThePool)

@@ -1,0 +1,449 @@
+#include "Modules/Audio/Public/AudioMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Kits/AudioKit/Testing.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Modules/Audio/Public/SoundLayerFixture.h"
+#include "Tests/Support/Audio/MixerConstantBytes.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
+
+namespace
+{
+namespace kit = audiokit;
+namespace kittest = audiokit::testing;
+using orvan::test::soundlayer::SoundManagerTest;
+using orvan::test::LogCapture;
+using orvan::test::MemoryReadTransfer;
+using orvan::test::MemoryWriteTransfer;
+using namespace orvan::test::mixer;
+
+AudioMixerConstant* ReadConstant(const std::vector<uint8_t>& bytes, audio::memory::HeapAllocator& allocator)
+{
+    AudioMixerConstant* constant = CreateEmptyAudioMixerConstant(allocator);
+    MemoryReadTransfer reader(bytes);
+    TransferAudioMixerConstant(reader, *constant, allocator);
+    EXPECT_FALSE(reader.HadError());
+    return constant;
+}
+
+TEST(AudioMixerConstantTest, TheStoredFormReadsAndWritesBackByteForByte)
+{
+    audio::memory::HeapAllocator allocator(kMemAudio);
+    TestMixer mixer = TwoGroupMixer();
+    mixer.snapshots[1].transitionTypes = {5};
+    mixer.snapshots[1].transitionIndices = {2};
+    mixer.groupNames = {"Mastr", "Music"};    // a 12-byte buffer
+    const std::vector<uint8_t> bytes = StoredConstant(mixer);
+    AudioMixerConstant* constant = ReadConstant(bytes, allocator);
+
+    EXPECT_EQ(constant->groupCount, 2u);
+    EXPECT_EQ(constant->groups[1].parentConstantIndex, 0);
+    EXPECT_EQ(constant->groups[1].volumeIndex, 2u);
+    EXPECT_EQ(constant->snapshotCount, 2u);
+    EXPECT_EQ(constant->snapshots[1].values[2], -20.0f);
+    EXPECT_EQ(constant->snapshots[1].transitionCount, 1u);
+    EXPECT_STREQ(constant->GetGroupName(1), "Music");
+    EXPECT_EQ(constant->GetGroupName(2), nullptr);
+    EXPECT_TRUE(constant->IsValid());
+
+    MemoryWriteTransfer writer;
+    TransferAudioMixerConstant(writer, *constant, allocator);
+    EXPECT_EQ(writer.Bytes(), bytes);
+    FreeAudioMixerConstant(constant, allocator);
+}
+
+TEST(AudioMixerConstantTest, ANameBufferOfFiveBytesIsPaddedWithThreeZeroBytes)
+{
+    audio::memory::HeapAllocator allocator(kMemAudio);
+    TestMixer mixer = TwoGroupMixer();
+    mixer.groupNames = {"ab", "c"};    // "ab\0c\0": 5 bytes
+    const std::vector<uint8_t> withFive = StoredConstant(mixer);
+    mixer.groupNames = {"abcd", "efg"};    // 9 bytes, padded to 12
+    const std::vector<uint8_t> withNine = StoredConstant(mixer);
+    EXPECT_EQ(withNine.size() - withFive.size(), 4u);
+    AudioMixerConstant* constant = ReadConstant(withFive, allocator);
+    EXPECT_EQ(constant->groupNameBytes, 5u);
+    EXPECT_STREQ(constant->GetGroupName(1), "c");
+    FreeAudioMixerConstant(constant, allocator);
+}
+
+TEST(AudioMixerConstantTest, LookupsAnswerTheFirstMatchOrMinusOne)
+{
+    audio::memory::HeapAllocator allocator(kMemAudio);
+    TestMixer mixer = TwoGroupMixer();
+    // "plumless" and "buckeroo" share one CRC-32: the lower index answers for both.
+    mixer.snapshots = {{"plumless", {0, 1, 0, 1}, {}, {}}, {"buckeroo", {0, 1, 0, 1}, {}, {}}};
+    ASSERT_EQ(MixerNameHash("plumless"), MixerNameHash("buckeroo"));
+    AudioMixerConstant* constant = ReadConstant(StoredConstant(mixer), allocator);
+    EXPECT_EQ(constant->FindSnapshotIndexByName("buckeroo"), 0);
+    EXPECT_EQ(constant->FindSnapshotIndexByName("Other"), -1);
+    EXPECT_EQ(constant->FindExposedParameterIndex("MusicVolume"), 0);
+    EXPECT_EQ(constant->FindExposedParameterIndex("Nothing"), -1);
+    EXPECT_EQ(constant->FindGroupIndexByGUID(GroupGUID(1)), 1);
+    EXPECT_EQ(constant->FindGroupIndexByGUID(GUID{}), -1);
+    FreeAudioMixerConstant(constant, allocator);
+}
+
+TEST(AudioMixerConstantTest, DataThatWouldSendTheRuntimeOutsideItsArraysIsInvalid)
+{
+    audio::memory::HeapAllocator allocator(kMemAudio);
+    struct Case
+    {
+        const char* what;
+        void (*breakIt)(TestMixer&);
+    } cases[] = {
+        {"value index past the values", [](TestMixer& m) { m.groups[1].volumeIndex = 4; }},
+        {"parent out of range", [](TestMixer& m) { m.groups[1].parent = 5; }},
+        {"group its own parent", [](TestMixer& m) { m.groups[1].parent = 1; }},
+        {"snapshots of different sizes", [](TestMixer& m) { m.snapshots[1].values.pop_back(); }},
+        {"a group without a name", [](TestMixer& m) { m.groupNames.pop_back(); }},
+        {"exposed index past the values", [](TestMixer& m) { m.exposedIndices[0] = 9; }},
+        {"transition index past the values", [](TestMixer& m) {
+             m.snapshots[0].transitionTypes = {1};
+             m.snapshots[0].transitionIndices = {4};
+         }},
+        {"no snapshot", [](TestMixer& m) { m.snapshots.clear(); }},
+    };
+    for (const Case& c : cases)
+    {
+        TestMixer mixer = TwoGroupMixer();
+        c.breakIt(mixer);
+        AudioMixerConstant* constant = ReadConstant(StoredConstant(mixer), allocator);
+        EXPECT_FALSE(constant->IsValid()) << c.what;
+        FreeAudioMixerConstant(constant, allocator);
+    }
+}
+
+TEST(AudioMixerGainTest, DecibelsBecomeGainsThroughTheFastExponential)
+{
+    EXPECT_EQ(MixerDecibelToGain(-80.0f), 0.0f);
+    EXPECT_EQ(MixerDecibelToGain(-120.0f), 0.0f);
+    EXPECT_GT(MixerDecibelToGain(-79.9f), 0.0f);
+    EXPECT_NEAR(MixerDecibelToGain(-79.9f), 1.0116e-4f, 2e-6f);
+    EXPECT_EQ(MixerDecibelToGain(0.0f), 1.0f);
+    EXPECT_NEAR(MixerDecibelToGain(-6.0206f), 0.5f, 1e-5f);
+    EXPECT_NEAR(MixerDecibelToGain(-20.0f), 0.1f, 0.002f);
+    EXPECT_NEAR(MixerDecibelToPowerRatio(-80.0f), 1e-8f, 1e-9f);
+}
+
+// A mixer with a source on a live game object playing the fixture's first cue into "Music".
+class AudioMixerTest : public SoundManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        SoundManagerTest::SetUp();
+        EnsureGameObjectSystemStarted();
+        m_PreviousWalk = GetTransformHierarchyWalk();
+        InstallTransformHierarchyWalk();
+    }
+    void TearDown() override
+    {
+        if (m_Object != nullptr)
+        {
+            while (m_Object->GetComponentCount() > 0)
+            {
+                Orvan::Component& component = m_Object->GetComponentAt(m_Object->GetComponentCount() - 1);
+                m_Object->GetComponentContainerInternal().pop_back();
+                ComponentAccess::SetGameObjectInternal(component, nullptr);
+                DeleteObject(&component);
+            }
+            DeleteObject(m_Object);
+            DeleteObject(m_AudioClip);
+        }
+        for (Object* object : m_Objects)
+            DeleteObject(object);
+        SetTransformHierarchyWalk(m_PreviousWalk);
+        SoundManagerTest::TearDown();
+    }
+    template<class T>
+    T* Make(const char* name)
+    {
+        T* object = CreateObject<T>(kMemResource);
+        object->Reset();
+        object->SetName(name);
+        m_Objects.insert(m_Objects.begin(), object);
+        return object;
+    }
+    AudioMixer* MakeMixer(const TestMixer& description, bool enableSuspend = false)
+    {
+        AudioMixer* mixer = Make<AudioMixer>("Mixer");
+        mixer->SetEnableSuspend(enableSuspend);
+        mixer->SetConstant(ReadConstant(StoredConstant(description), mixer->GetAllocator()));
+        for (const TestSnapshot& s : description.snapshots)
+        {
+            AudioMixerSnapshot* snapshot = Make<AudioMixerSnapshot>(s.name.c_str());
+            snapshot->SetAudioMixer(mixer->GetInstanceID());
+            mixer->GetSnapshots().push_back(snapshot->GetInstanceID());
+            m_Snapshots.push_back(snapshot);
+        }
+        mixer->SetStartSnapshot(mixer->GetSnapshots()[0]);
+        mixer->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return mixer;
+    }
+    AudioMixerGroup* MakeGroup(AudioMixer& mixer, uint32_t index)
+    {
+        AudioMixerGroup* group = Make<AudioMixerGroup>("Group");
+        group->SetAudioMixer(mixer.GetInstanceID());
+        group->SetGroupID(GroupGUID(index));
+        return group;
+    }
+    void MakeSource(AudioMixerGroup* output)
+    {
+        m_Object = CreateObject<GameObject>();
+        m_Object->Reset();
+        auto* transform = CreateObject<Transform>();
+        transform->Reset();
+        m_Object->InsertTransformFirst(*transform);
+        m_Object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        m_Source = CreateObject<AudioSource>();
+        m_Source->Reset();
+        m_Object->AppendComponent(*m_Source);
+        m_Object->Activate();
+        m_AudioClip = CreateObject<AudioClip>(kMemResource);
+        m_AudioClip->SetResource(m_First);
+        m_AudioClip->SetChannels(1);
+        m_AudioClip->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        m_Source->SetAudioClip(m_AudioClip);
+        m_Source->SetLoop(true);
+        if (output != nullptr)
+            m_Source->SetOutputAudioMixerGroup(output->GetInstanceID());
+    }
+    // The left channel of the next block, divided by what the cue gives at the centre without a mixer.
+    float BlockGain()
+    {
+        unsigned int length = 0;
+        m_System->getDSPBufferSize(&length, nullptr);
+        std::vector<float> out;
+        EXPECT_EQ(kittest::MixBlocks(m_System, 1, &out), kit::OK);
+        float best = 0.0f, reference = 0.0f;
+        for (size_t frame = 0; frame < out.size() / 2; ++frame)
+        {
+            const float cue = static_cast<float>(static_cast<int16_t>(((m_Played + frame) % 100) * 100)) / 32768.0f * std::sqrt(0.5f);
+            if (std::fabs(cue) > std::fabs(reference))
+            {
+                reference = cue;
+                best = out[frame * 2];
+            }
+        }
+        m_Played += length;
+        return reference != 0.0f ? best / reference : 0.0f;
+    }
+    float MusicTargetGain(AudioMixer& mixer) { return mixer.GetRuntime()->vuFaderStates[1].targetGain; }
+
+    std::vector<Object*> m_Objects;
+    std::vector<AudioMixerSnapshot*> m_Snapshots;
+    GameObject* m_Object = nullptr;
+    AudioSource* m_Source = nullptr;
+    AudioClip* m_AudioClip = nullptr;
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
+    size_t m_Played = 0;
+};
+
+TEST_F(AudioMixerTest, ASnapshotTransitionMovesTheGroupVolumeAndTheSoundFollows)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    MakeSource(MakeGroup(*mixer, 1));
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    ASSERT_NE(mixer->GetRuntime(), nullptr);
+    BlockGain();
+    EXPECT_NEAR(BlockGain(), 1.0f, 1e-4f);
+
+    // Half of a two-second transition in dB: -10 dB, a gain of about 0.316.
+    mixer->TransitionToSnapshot(m_Snapshots[1], 2.0f);
+    UpdateMixer(*mixer, 1.0f);
+    EXPECT_NEAR(mixer->GetRuntime()->currentValues[2], -10.0f, 1e-5f);
+    const float gain = MixerDecibelToGain(-10.0f);
+    EXPECT_EQ(MusicTargetGain(*mixer), gain);
+    BlockGain();    // the fader ramps to its new gain over one block
+    EXPECT_NEAR(BlockGain(), gain, 1e-4f);
+
+    UpdateMixer(*mixer, 1.0f);
+    BlockGain();
+    EXPECT_NEAR(BlockGain(), MixerDecibelToGain(-20.0f), 1e-4f);
+}
+
+TEST_F(AudioMixerTest, TransitionsAdvanceByTheirTimeAlongEachCurve)
+{
+    TestMixer description = TwoGroupMixer();
+    // Quiet moves value 2 with jump at end and value 0 with smoothstep.
+    description.snapshots[1].values[0] = -8.0f;
+    description.snapshots[1].transitionTypes = {5, 1};
+    description.snapshots[1].transitionIndices = {2, 0};
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    AudioMixerRuntime& runtime = *mixer->GetRuntime();
+    EXPECT_EQ(runtime.transitionProgress, 1.0f);
+
+    mixer->TransitionToSnapshot(m_Snapshots[1], 2.0f);
+    struct Step
+    {
+        float progress;
+        float jumpAtEnd;
+        float smooth;
+    } steps[] = {{0.25f, 0.0f, -8.0f * 0.15625f}, {0.5f, 0.0f, -4.0f}, {0.75f, 0.0f, -8.0f * 0.84375f}, {1.0f, -20.0f, -8.0f}};
+    for (const Step& step : steps)
+    {
+        UpdateMixer(*mixer, 0.5f);
+        EXPECT_FLOAT_EQ(runtime.transitionProgress, step.progress);
+        EXPECT_FLOAT_EQ(runtime.currentValues[2], step.jumpAtEnd) << step.progress;
+        EXPECT_FLOAT_EQ(runtime.currentValues[0], step.smooth) << step.progress;
+    }
+
+    // Back to Loud over 2 s; asking again for Loud on the way changes only the speed.
+    mixer->TransitionToSnapshot(m_Snapshots[0], 2.0f);
+    UpdateMixer(*mixer, 0.5f);
+    mixer->TransitionToSnapshot(m_Snapshots[0], 1.0f);
+    UpdateMixer(*mixer, 0.5f);
+    EXPECT_FLOAT_EQ(runtime.transitionProgress, 0.75f);
+    // A transition time of 0 lands at once.
+    mixer->TransitionToSnapshot(m_Snapshots[1], 0.0f);
+    UpdateMixer(*mixer, 0.0f);
+    EXPECT_EQ(runtime.currentValues[2], -20.0f);
+}
+
+TEST_F(AudioMixerTest, AnExposedOverrideWinsUntilItIsCleared)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    LogCapture log;
+    EXPECT_TRUE(mixer->SetExposedParameter("MusicVolume", -6.0f));
+    UpdateMixer(*mixer, 0.0f);
+    mixer->TransitionToSnapshot(m_Snapshots[1], 0.0f);
+    UpdateMixer(*mixer, 0.0f);
+    EXPECT_EQ(mixer->GetRuntime()->currentValues[2], -6.0f);
+    EXPECT_TRUE(mixer->ClearExposedParameter("MusicVolume"));
+    UpdateMixer(*mixer, 0.0f);
+    EXPECT_EQ(mixer->GetRuntime()->currentValues[2], -20.0f);
+    EXPECT_FALSE(mixer->SetExposedParameter("Nope", 1.0f));
+    EXPECT_TRUE(log.HasMessage("Exposed name does not exist: Nope"));
+}
+
+TEST_F(AudioMixerTest, AMissingSnapshotNameFallsBackToTheFirstSnapshot)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    AudioMixerSnapshot* stranger = Make<AudioMixerSnapshot>("Elsewhere");
+    stranger->SetAudioMixer(mixer->GetInstanceID());
+    mixer->TransitionToSnapshot(m_Snapshots[1], 0.0f);
+    UpdateMixer(*mixer, 0.0f);
+    LogCapture log;
+    mixer->TransitionToSnapshot(stranger, 0.0f);
+    UpdateMixer(*mixer, 0.0f);
+    EXPECT_TRUE(log.HasMessage("Snapshot name does not exist: Elsewhere"));
+    EXPECT_EQ(mixer->GetRuntime()->targetSnapshot, 0);
+    EXPECT_EQ(mixer->GetRuntime()->currentValues[2], 0.0f);
+}
+
+TEST_F(AudioMixerTest, AStartSnapshotThatIsGoneBecomesTheFirstListed)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    mixer->SetStartSnapshot(123456);
+    mixer->CheckConsistency();
+    EXPECT_EQ(mixer->GetStartSnapshot(), m_Snapshots[0]->GetInstanceID());
+    mixer->GetSnapshots().clear();
+    mixer->SetStartSnapshot(123456);
+    mixer->CheckConsistency();
+    EXPECT_EQ(mixer->GetStartSnapshot(), 0);
+}
+
+TEST_F(AudioMixerTest, UnderASoloOnlyTheSoloedSubtreeReachesItsOwnGroup)
+{
+    TestMixer description = TwoGroupMixer();
+    description.groups.push_back({1, 2, 3, true, true});    // "Drums" under Music: muted but soloed
+    description.groups.push_back({0, 2, 3});                // "Fx" under the master
+    description.groupNames = {"Master", "Music", "Drums", "Fx"};
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    AudioMixerRuntime& runtime = *mixer->GetRuntime();
+    const bool muted[] = {true, true, false, true};
+    for (uint32_t g = 0; g < 4; ++g)
+    {
+        EXPECT_EQ(runtime.groupMutedFlags[g] != 0, muted[g]) << g;
+        EXPECT_EQ(mixer->GetGroupChannelGroup(GroupGUID(g)), muted[g] ? runtime.muteChannelGroup : runtime.groupChannelGroups[g]);
+    }
+    EXPECT_EQ(mixer->GetGroupChannelGroup(GUID{}), nullptr);
+}
+
+TEST_F(AudioMixerTest, AMutedGroupSilencesTheSourcesSentToIt)
+{
+    TestMixer description = TwoGroupMixer();
+    description.groups[1].mute = true;
+    AudioMixer* mixer = MakeMixer(description);
+    MakeSource(MakeGroup(*mixer, 1));
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    EXPECT_EQ(BlockGain(), 0.0f);
+}
+
+TEST_F(AudioMixerTest, ASuspendableMixerSleepsUntilSomethingPlaysIntoIt)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer(), true);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    kit::DSP* head = nullptr;
+    ASSERT_EQ(mixer->GetRuntime()->groupChannelGroups[0]->getDSPHead(&head), kit::OK);
+    bool active = true;
+    head->getActive(&active);
+    EXPECT_FALSE(active);
+    EXPECT_EQ(mixer->GetRuntime()->vuFaderStates[0].suspendCountdown, -1);
+
+    MakeSource(MakeGroup(*mixer, 1));
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    head->getActive(&active);
+    EXPECT_TRUE(active);
+    BlockGain();
+    EXPECT_NEAR(BlockGain(), 1.0f, 1e-4f);
+}
+
+TEST_F(AudioMixerTest, WithoutAUsableConstantEveryNeedPostsMixerIsNotInitialized)
+{
+    TestMixer description = TwoGroupMixer();
+    description.groups[1].volumeIndex = 40;
+    AudioMixer* mixer = MakeMixer(description);
+    LogCapture log;
+    mixer->TransitionToSnapshot(m_Snapshots[1], 1.0f);
+    UpdateMixer(*mixer, 0.1f);
+    EXPECT_EQ(mixer->GetRuntime(), nullptr);
+    EXPECT_EQ(log.CountOfType(LogType_Error), 2u);
+    EXPECT_TRUE(log.HasMessage("Mixer is not initialized"));
+
+    // With audio disabled nothing is built and nothing is said.
+    m_Manager->SetDisableAudio(true);
+    AudioMixer* other = MakeMixer(TwoGroupMixer());
+    other->TransitionToSnapshot(m_Snapshots.back(), 1.0f);
+    UpdateMixer(*other, 0.1f);
+    EXPECT_EQ(other->GetRuntime(), nullptr);
+    EXPECT_EQ(log.CountOfType(LogType_Error), 2u);
+    m_Manager->SetDisableAudio(false);
+}
+
+TEST_F(AudioMixerTest, TheMixerAssetRoundTripsThroughBothReads)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    mixer->SetSuspendThreshold(-60.0f);
+    mixer->SetUpdateMode(1);
+    orvan::test::CreatedObjects<AudioMixer> copies;
+    const std::vector<uint8_t> bytes = orvan::test::ExpectRoundTrips(*mixer, copies, "AudioMixer");
+    EXPECT_GT(bytes.size(), StoredConstant(TwoGroupMixer()).size());
+    const std::vector<std::string> fields = orvan::test::TopLevelFieldNames(orvan::test::OwnTypeTree(*mixer, "AudioMixer"));
+    const std::vector<std::string> expected = {"m_Name",          "m_OutputGroup",      "m_MasterGroup",   "m_Snapshots",
+                                               "m_StartSnapshot", "m_SuspendThreshold", "m_EnableSuspend", "m_UpdateMode",
+                                               "m_MixerConstant"};
+    EXPECT_EQ(fields, expected);
+}
+}
