@@ -568,6 +568,28 @@ TEST_F(AudioMixerTest, GroupsAndSnapshotsMadeAtRunTimeTakeNewIdentities)
     EXPECT_FALSE(snapshot->GetSnapshotID() == GUID{});
 }
 
+// Only values that changed reach the kit: a mixer at rest sets nothing, and one changed volume sets one group.
+TEST_F(AudioMixerTest, AMixerAtRestSetsNothingInTheKit)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    kittest::EnableTrace(m_System, true);
+    UpdateMixer(*mixer, 0.1f);
+    const auto setters = [&] {
+        std::vector<std::string> calls;
+        for (const std::string& call : kittest::Trace(m_System))
+            if (call.find("::set") != std::string::npos)
+                calls.push_back(call);
+        return calls;
+    };
+    EXPECT_EQ(setters(), std::vector<std::string>{});
+    mixer->SetExposedParameter("MusicVolume", -6.0f);
+    UpdateMixer(*mixer, 0.1f);
+    ASSERT_EQ(setters().size(), 1u);
+    EXPECT_EQ(setters()[0].rfind("ChannelGroup::setAudibilityFactor(", 0), 0u) << setters()[0];
+    kittest::EnableTrace(m_System, false);
+}
+
 TEST(AudioMixerClassIDTest, TheFormerClassIDsReadAsTheMixerClasses)
 {
     RegisterAudioMixerFormerClassIDs();
