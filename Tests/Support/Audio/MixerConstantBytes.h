@@ -44,6 +44,7 @@ struct TestMixer
     std::vector<TestEffect> effects;
     uint32_t sideChainBuffers = 0;
     std::vector<std::string> groupNames;
+    std::vector<std::string> pluginNames;
     std::vector<TestSnapshot> snapshots;
     std::vector<std::string> exposed;
     std::vector<uint32_t> exposedIndices;
@@ -145,7 +146,7 @@ inline std::vector<uint8_t> StoredConstant(const TestMixer& mixer)
     for (const TestSnapshot& snapshot : mixer.snapshots)
         snapshotNames.push_back(snapshot.name);
     out.Names(snapshotNames);
-    out.Names({});
+    out.Names(mixer.pluginNames);
     out.U32(static_cast<uint32_t>(mixer.exposed.size()));
     for (const std::string& name : mixer.exposed)
         out.U32(MixerNameHash(name.c_str()));

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Kits/AudioKit/Testing.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/Objects/GameObject.h"
@@ -566,6 +568,48 @@ TEST_F(AudioMixerTest, GroupsAndSnapshotsMadeAtRunTimeTakeNewIdentities)
     AudioMixerSnapshot* snapshot = Make<AudioMixerSnapshot>("Made");
     snapshot->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     EXPECT_FALSE(snapshot->GetSnapshotID() == GUID{});
+}
+
+NativeEffectDefinition gGainPlugin = [] {
+    NativeEffectDefinition definition{};
+    definition.structSize = sizeof(NativeEffectDefinition);
+    definition.paramStructSize = sizeof(NativeEffectParameter);
+    std::strcpy(definition.name, "Test Gain");
+    definition.flags = kNativeEffectSideChainTarget;
+    return definition;
+}();
+
+int GainPlugin(NativeEffectDefinition*** definitions)
+{
+    static NativeEffectDefinition* list[] = {&gGainPlugin};
+    *definitions = list;
+    return 1;
+}
+
+// A plug-in effect named by the constant is made through the bridge, takes a side-chain buffer when its
+// definition asks for one, and sees its group's muted state.
+TEST_F(AudioMixerTest, APluginEffectGetsItsSideChainAndSeesItsGroupMuted)
+{
+    RegisterNativeAudioPlugin(&GainPlugin);
+    TestMixer description = TwoGroupMixer();
+    description.groups[1].mute = true;
+    description.pluginNames = {"Other", "Test Gain"};
+    description.effects = {{1001, 1}};
+    description.sideChainBuffers = 1;
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    const EffectRuntime& effect = mixer->GetRuntime()->effects[0];
+    ASSERT_NE(effect.unit, nullptr);
+    EXPECT_NE(effect.sideChainBuffer, nullptr);
+    void* userData = nullptr;
+    effect.unit->getUserData(&userData);
+    ASSERT_NE(userData, nullptr);
+    EXPECT_NE(static_cast<NativeEffectState*>(userData)->flags & kNativeEffectStateMuted, 0u);
+    SetGroupMuted(*mixer->GetConstant(), *mixer->GetRuntime(), 1, false);
+    EXPECT_EQ(static_cast<NativeEffectState*>(userData)->flags & kNativeEffectStateMuted, 0u);
+    mixer->ReleaseRuntime();
+    UnregisterNativeAudioPlugin(&GainPlugin);
+    RefreshNativeEffectList(m_Manager->GetNativeEffectList());
 }
 
 // Only values that changed reach the kit: a mixer at rest sets nothing, and one changed volume sets one group.
