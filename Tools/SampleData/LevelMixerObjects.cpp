@@ -24,7 +24,7 @@ orvan::test::mixer::TestMixer LevelMixerDescription()
     return mixer;
 }
 
-zorbel::Ref<Managed::OrvanEngine::Audio::AudioMixerSnapshot> Wrapped(AudioMixerSnapshot& snapshot)
+zorbel::Ref<Managed::OrvanEngine::Audio::AudioMixerSnapshot> WrappedSnapshot(AudioMixerSnapshot& snapshot)
 {
     return zorbel::As<Managed::OrvanEngine::Audio::AudioMixerSnapshot>(
         zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(&snapshot))));
@@ -81,8 +81,8 @@ void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& 
     if (auto* mixerSwitch = dynamic_cast<Game::MixerSnapshotSwitch*>(static_cast<Managed::System::Object*>(
             scripts.Add(*holder, switchLocalID, Game::MixerSnapshotSwitch::StaticClass()))))
     {
-        mixerSwitch->firstSnapshot = Wrapped(*open);
-        mixerSwitch->secondSnapshot = Wrapped(*muffled);
+        mixerSwitch->firstSnapshot = WrappedSnapshot(*open);
+        mixerSwitch->secondSnapshot = WrappedSnapshot(*muffled);
     }
 }
 }
