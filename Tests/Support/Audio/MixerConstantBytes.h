@@ -43,6 +43,8 @@ struct TestMixer
     std::vector<TestGroup> groups;
     std::vector<TestEffect> effects;
     uint32_t sideChainBuffers = 0;
+    // GUIDs stored beyond the groups' count (a pair of arrays whose counts differ).
+    uint32_t extraGroupGUIDs = 0;
     std::vector<std::string> groupNames;
     std::vector<std::string> pluginNames;
     std::vector<TestSnapshot> snapshots;
@@ -102,8 +104,8 @@ inline std::vector<uint8_t> StoredConstant(const TestMixer& mixer)
         out.bytes.insert(out.bytes.end(), {uint8_t(group.mute), uint8_t(group.solo), 0});
         out.Pad();
     }
-    out.U32(static_cast<uint32_t>(mixer.groups.size()));
-    for (uint32_t i = 0; i < mixer.groups.size(); ++i)
+    out.U32(static_cast<uint32_t>(mixer.groups.size() + mixer.extraGroupGUIDs));
+    for (uint32_t i = 0; i < mixer.groups.size() + mixer.extraGroupGUIDs; ++i)
         for (uint32_t word : GroupGUID(i).data)
             out.U32(word);
     out.U32(static_cast<uint32_t>(mixer.effects.size()));

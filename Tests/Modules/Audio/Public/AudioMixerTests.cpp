@@ -120,6 +120,8 @@ TEST(AudioMixerConstantTest, DataThatWouldSendTheRuntimeOutsideItsArraysIsInvali
              m.snapshots[0].transitionIndices = {4};
          }},
         {"no snapshot", [](TestMixer& m) { m.snapshots.clear(); }},
+        // The later array of a pair sets the count: a third group made of defaults, with no parent.
+        {"more group GUIDs than groups", [](TestMixer& m) { m.extraGroupGUIDs = 1; }},
     };
     for (const Case& c : cases)
     {
@@ -500,6 +502,51 @@ TEST_F(AudioMixerTest, ASendIsBypassedAtSilenceAndSharesItsReceiversBuffer)
     runtime.effects[1].unit->getBypass(&bypassed);
     EXPECT_FALSE(bypassed);
     EXPECT_EQ(runtime.effects[1].level, 1.0f);
+}
+
+// A constant asking for fewer side-chain buffers than it has takers: the later takers get none instead of memory
+// past the storage, and a receive without one passes its input.
+TEST_F(AudioMixerTest, TakersBeyondTheSideChainBuffersGetNone)
+{
+    TestMixer description = TwoGroupMixer();
+    description.effects = {{-4, 1}, {-4, 1}};
+    description.sideChainBuffers = 1;
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    EXPECT_NE(mixer->GetRuntime()->effects[0].sideChainBuffer, nullptr);
+    EXPECT_EQ(mixer->GetRuntime()->effects[1].sideChainBuffer, nullptr);
+    ASSERT_NE(mixer->GetRuntime()->effects[1].unit, nullptr);
+    MakeSource(MakeGroup(*mixer, 1));
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    BlockGain();
+    EXPECT_NEAR(BlockGain(), 1.0f, 1e-4f);
+}
+
+// Mixers whose output groups feed each other: waking and unloading end after each mixer once, and a mixer whose
+// output is its own group plays to the device output.
+TEST_F(AudioMixerTest, MixersFeedingEachOtherOrThemselvesDoNotLoop)
+{
+    AudioMixer* first = MakeMixer(TwoGroupMixer());
+    AudioMixer* second = MakeMixer(TwoGroupMixer());
+    first->SetOutputGroup(MakeGroup(*second, 1)->GetInstanceID());
+    second->SetOutputGroup(MakeGroup(*first, 1)->GetInstanceID());
+    ASSERT_TRUE(first->EnsureRuntime());
+    ASSERT_NE(second->GetRuntime(), nullptr);
+    first->WakeUp();
+    UnloadMixer(*first);
+    EXPECT_EQ(first->GetConstant(), nullptr);
+    EXPECT_EQ(second->GetConstant(), nullptr);
+
+    AudioMixer* self = MakeMixer(TwoGroupMixer());
+    self->SetName("Self");
+    self->SetOutputGroup(MakeGroup(*self, 1)->GetInstanceID());
+    LogCapture log;
+    ASSERT_TRUE(self->EnsureRuntime());
+    EXPECT_TRUE(log.HasMessage("Invalid AudioMixerGroup output for mixer: Self, routing directly to device output."));
+    kit::ChannelGroup* parent = nullptr;
+    self->GetRuntime()->groupChannelGroups[0]->getParentGroup(&parent);
+    EXPECT_EQ(parent, m_Manager->GetChannelGroup_FX_UseVolume());
 }
 
 TEST_F(AudioMixerTest, ASendWithoutATargetAndAnUnknownKitUnitAreLeftOutWithTheirMessages)
