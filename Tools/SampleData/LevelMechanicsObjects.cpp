@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
+#include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 
 namespace orvan::sample
@@ -92,8 +93,11 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
         {
             pulse->tapEventName = Managed::System::String::FromUtf8(Game::LevelEventLogger::TapEvent);
             if (AudioSource* sound = AddLevelTapSound(file, *target))
+            {
                 pulse->tapSound = zorbel::As<Managed::OrvanEngine::AudioSource>(
                     zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(sound))));
+                AddLevelMixer(file, scripts, *sound, kLevelPulseTargetLocalID + 5);
+            }
         }
         AddLogger(scripts, target, kLevelPulseTargetLocalID + 4);
     }

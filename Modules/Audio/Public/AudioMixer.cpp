@@ -47,13 +47,12 @@ bool Visited(dynamic_array<AudioMixer*>& seen, AudioMixer* mixer)
 }
 
 // References in a "vector" of PPtrs, for each transfer.
-void TransferReferenceArray(StreamWriteTransfer& transfer, dynamic_array<int32_t>& ids, const char* name, const char* type)
+void TransferReferenceArray(StreamWriteTransfer& transfer, dynamic_array<int32_t>& ids, const char*, const char* type)
 {
     transfer.WriteInt32(static_cast<int32_t>(ids.size()));
     for (int32_t& id : ids)
         TransferPPtr(transfer, id, "data", type);
     transfer.Align();
-    (void)name;
 }
 
 void TransferReferenceArray(StreamReadTransfer& transfer, dynamic_array<int32_t>& ids, const char*, const char* type)

@@ -27,10 +27,26 @@ struct TestSnapshot
     std::vector<uint32_t> transitionIndices;
 };
 
+struct TestEffect
+{
+    int32_t type;
+    uint32_t group;
+    uint32_t sendTarget = 0xFFFFFFFFu;
+    uint32_t wetLevelIndex = 0xFFFFFFFFu;
+    uint32_t previous = 0xFFFFFFFFu;
+    bool bypass = false;
+    std::vector<uint32_t> parameterIndices{};
+};
+
 struct TestMixer
 {
     std::vector<TestGroup> groups;
+    std::vector<TestEffect> effects;
+    uint32_t sideChainBuffers = 0;
+    // GUIDs stored beyond the groups' count (a pair of arrays whose counts differ).
+    uint32_t extraGroupGUIDs = 0;
     std::vector<std::string> groupNames;
+    std::vector<std::string> pluginNames;
     std::vector<TestSnapshot> snapshots;
     std::vector<std::string> exposed;
     std::vector<uint32_t> exposedIndices;
@@ -88,13 +104,28 @@ inline std::vector<uint8_t> StoredConstant(const TestMixer& mixer)
         out.bytes.insert(out.bytes.end(), {uint8_t(group.mute), uint8_t(group.solo), 0});
         out.Pad();
     }
-    out.U32(static_cast<uint32_t>(mixer.groups.size()));
-    for (uint32_t i = 0; i < mixer.groups.size(); ++i)
+    out.U32(static_cast<uint32_t>(mixer.groups.size() + mixer.extraGroupGUIDs));
+    for (uint32_t i = 0; i < mixer.groups.size() + mixer.extraGroupGUIDs; ++i)
         for (uint32_t word : GroupGUID(i).data)
             out.U32(word);
-    out.U32(0);    // effects
-    out.U32(0);    // effect GUIDs
-    out.U32(0);    // side-chain buffers
+    out.U32(static_cast<uint32_t>(mixer.effects.size()));
+    for (const TestEffect& effect : mixer.effects)
+    {
+        out.U32(static_cast<uint32_t>(effect.type));
+        out.U32(effect.group);
+        out.U32(effect.sendTarget);
+        out.U32(effect.wetLevelIndex);
+        out.U32(effect.previous);
+        out.bytes.push_back(effect.bypass);
+        out.Pad();
+        out.U32(static_cast<uint32_t>(effect.parameterIndices.size()));
+        for (uint32_t index : effect.parameterIndices)
+            out.U32(index);
+    }
+    out.U32(static_cast<uint32_t>(mixer.effects.size()));
+    for (size_t i = 0; i < mixer.effects.size() * 4; ++i)
+        out.U32(static_cast<uint32_t>(0x100 + i));
+    out.U32(mixer.sideChainBuffers);
     out.U32(static_cast<uint32_t>(mixer.snapshots.size()));
     for (const TestSnapshot& snapshot : mixer.snapshots)
     {
@@ -117,7 +148,7 @@ inline std::vector<uint8_t> StoredConstant(const TestMixer& mixer)
     for (const TestSnapshot& snapshot : mixer.snapshots)
         snapshotNames.push_back(snapshot.name);
     out.Names(snapshotNames);
-    out.Names({});
+    out.Names(mixer.pluginNames);
     out.U32(static_cast<uint32_t>(mixer.exposed.size()));
     for (const std::string& name : mixer.exposed)
         out.U32(MixerNameHash(name.c_str()));

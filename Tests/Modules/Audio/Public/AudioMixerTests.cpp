@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Kits/AudioKit/Testing.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Modules/Audio/Public/SoundLayerFixture.h"
 #include "Tests/Support/Audio/MixerConstantBytes.h"
@@ -117,6 +120,8 @@ TEST(AudioMixerConstantTest, DataThatWouldSendTheRuntimeOutsideItsArraysIsInvali
              m.snapshots[0].transitionIndices = {4};
          }},
         {"no snapshot", [](TestMixer& m) { m.snapshots.clear(); }},
+        // The later array of a pair sets the count: a third group made of defaults, with no parent.
+        {"more group GUIDs than groups", [](TestMixer& m) { m.extraGroupGUIDs = 1; }},
     };
     for (const Case& c : cases)
     {
@@ -445,5 +450,242 @@ TEST_F(AudioMixerTest, TheMixerAssetRoundTripsThroughBothReads)
                                                "m_StartSnapshot", "m_SuspendThreshold", "m_EnableSuspend", "m_UpdateMode",
                                                "m_MixerConstant"};
     EXPECT_EQ(fields, expected);
+}
+
+TEST_F(AudioMixerTest, AnEmbeddedFaderTakesTheGroupVolumeAtItsPlaceInTheChain)
+{
+    TestMixer description = TwoGroupMixer();
+    description.effects = {{-2, 1}};
+    AudioMixer* mixer = MakeMixer(description);
+    MakeSource(MakeGroup(*mixer, 1));
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    AudioMixerRuntime& runtime = *mixer->GetRuntime();
+    EXPECT_NE(runtime.embeddedFaderStates[1].flags & kFaderApplyGain, 0u);
+    EXPECT_EQ(runtime.vuFaderStates[1].flags & kFaderApplyGain, 0u);
+    ASSERT_NE(runtime.effects[0].unit, nullptr);
+
+    mixer->TransitionToSnapshot(m_Snapshots[1], 0.0f);
+    UpdateMixer(*mixer, 0.0f);
+    EXPECT_EQ(runtime.embeddedFaderStates[1].targetGain, MixerDecibelToGain(-20.0f));
+    EXPECT_EQ(runtime.vuFaderStates[1].targetGain, 0.0f) << "the group's end fader no longer applies the volume";
+    BlockGain();
+    EXPECT_NEAR(BlockGain(), MixerDecibelToGain(-20.0f), 1e-4f);
+}
+
+// A send at -80 dB is bypassed (a real effect would be too); raising its level brings it back on the next update.
+TEST_F(AudioMixerTest, ASendIsBypassedAtSilenceAndSharesItsReceiversBuffer)
+{
+    TestMixer description = TwoGroupMixer();
+    description.groups.push_back({0, 5, 6});
+    description.groupNames.push_back("Fx");
+    for (TestSnapshot& snapshot : description.snapshots)
+        snapshot.values.insert(snapshot.values.end(), {-80.0f, 0.0f, 1.0f});
+    description.snapshots[1].values[4] = 0.0f;
+    description.effects = {{-4, 2}, {-3, 1, 0, 4}};
+    description.sideChainBuffers = 1;
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    AudioMixerRuntime& runtime = *mixer->GetRuntime();
+    ASSERT_NE(runtime.effects[0].sideChainBuffer, nullptr);
+    EXPECT_EQ(runtime.effects[1].sideChainBuffer, runtime.effects[0].sideChainBuffer);
+    bool bypassed = false;
+    ASSERT_NE(runtime.effects[1].unit, nullptr);
+    runtime.effects[1].unit->getBypass(&bypassed);
+    EXPECT_TRUE(bypassed);
+    EXPECT_EQ(runtime.effects[1].level, 0.0f);
+    runtime.effects[0].unit->getBypass(&bypassed);
+    EXPECT_FALSE(bypassed) << "a receive is never bypassed";
+
+    mixer->TransitionToSnapshot(m_Snapshots[1], 0.0f);
+    UpdateMixer(*mixer, 0.0f);
+    runtime.effects[1].unit->getBypass(&bypassed);
+    EXPECT_FALSE(bypassed);
+    EXPECT_EQ(runtime.effects[1].level, 1.0f);
+}
+
+// A constant asking for fewer side-chain buffers than it has takers: the later takers get none instead of memory
+// past the storage, and a receive without one passes its input.
+TEST_F(AudioMixerTest, TakersBeyondTheSideChainBuffersGetNone)
+{
+    TestMixer description = TwoGroupMixer();
+    description.effects = {{-4, 1}, {-4, 1}};
+    description.sideChainBuffers = 1;
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    EXPECT_NE(mixer->GetRuntime()->effects[0].sideChainBuffer, nullptr);
+    EXPECT_EQ(mixer->GetRuntime()->effects[1].sideChainBuffer, nullptr);
+    ASSERT_NE(mixer->GetRuntime()->effects[1].unit, nullptr);
+    MakeSource(MakeGroup(*mixer, 1));
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    BlockGain();
+    EXPECT_NEAR(BlockGain(), 1.0f, 1e-4f);
+}
+
+// Mixers whose output groups feed each other: waking and unloading end after each mixer once, and a mixer whose
+// output is its own group plays to the device output.
+TEST_F(AudioMixerTest, MixersFeedingEachOtherOrThemselvesDoNotLoop)
+{
+    AudioMixer* first = MakeMixer(TwoGroupMixer());
+    AudioMixer* second = MakeMixer(TwoGroupMixer());
+    first->SetOutputGroup(MakeGroup(*second, 1)->GetInstanceID());
+    second->SetOutputGroup(MakeGroup(*first, 1)->GetInstanceID());
+    ASSERT_TRUE(first->EnsureRuntime());
+    ASSERT_NE(second->GetRuntime(), nullptr);
+    first->WakeUp();
+    UnloadMixer(*first);
+    EXPECT_EQ(first->GetConstant(), nullptr);
+    EXPECT_EQ(second->GetConstant(), nullptr);
+
+    AudioMixer* self = MakeMixer(TwoGroupMixer());
+    self->SetName("Self");
+    self->SetOutputGroup(MakeGroup(*self, 1)->GetInstanceID());
+    LogCapture log;
+    ASSERT_TRUE(self->EnsureRuntime());
+    EXPECT_TRUE(log.HasMessage("Invalid AudioMixerGroup output for mixer: Self, routing directly to device output."));
+    kit::ChannelGroup* parent = nullptr;
+    self->GetRuntime()->groupChannelGroups[0]->getParentGroup(&parent);
+    EXPECT_EQ(parent, m_Manager->GetChannelGroup_FX_UseVolume());
+}
+
+TEST_F(AudioMixerTest, ASendWithoutATargetAndAnUnknownKitUnitAreLeftOutWithTheirMessages)
+{
+    TestMixer description = TwoGroupMixer();
+    description.effects = {{-3, 1}, {7, 1}, {1000, 1}};
+    LogCapture log;
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    for (int e = 0; e < 3; ++e)
+        EXPECT_EQ(mixer->GetRuntime()->effects[e].unit, nullptr) << e;
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "Could not initialise internal audio effect",
+                                  "AudioMixer: Instantiation of DSP effect of type 7 failed. The target platform does not seem to support it.\n",
+                                  "Audio effect  could not be found. Check that the project contains the correct native audio plugin "
+                                  "libraries and that the importer settings are set up correctly.",
+                              }));
+}
+
+TEST_F(AudioMixerTest, AMixerFeedingAnotherBuildsItFirstAndFallsBackToTheDeviceOutput)
+{
+    AudioMixer* downstream = MakeMixer(TwoGroupMixer());
+    AudioMixerGroup* music = MakeGroup(*downstream, 1);
+    AudioMixer* feeder = MakeMixer(TwoGroupMixer());
+    feeder->SetOutputGroup(music->GetInstanceID());
+    ASSERT_TRUE(feeder->EnsureRuntime());
+    ASSERT_NE(downstream->GetRuntime(), nullptr) << "the mixer fed into is built first";
+    kit::ChannelGroup* parent = nullptr;
+    feeder->GetRuntime()->groupChannelGroups[0]->getParentGroup(&parent);
+    EXPECT_EQ(parent, downstream->GetRuntime()->groupChannelGroups[1]);
+
+    AudioMixerGroup* stranger = MakeGroup(*downstream, 9);
+    AudioMixer* lost = MakeMixer(TwoGroupMixer());
+    lost->SetName("Lost");
+    lost->SetOutputGroup(stranger->GetInstanceID());
+    LogCapture log;
+    ASSERT_TRUE(lost->EnsureRuntime());
+    EXPECT_TRUE(log.HasMessage("Invalid AudioMixerGroup output for mixer: Lost, routing directly to device output."));
+    lost->GetRuntime()->groupChannelGroups[0]->getParentGroup(&parent);
+    EXPECT_EQ(parent, m_Manager->GetChannelGroup_FX_UseVolume());
+
+    // Unloading the mixer fed into lets go of the data of every mixer whose output group belongs to it, the one
+    // whose group it could not find included; a mixer outside stays.
+    AudioMixer* apart = MakeMixer(TwoGroupMixer());
+    ASSERT_TRUE(apart->EnsureRuntime());
+    UnloadMixer(*downstream);
+    for (AudioMixer* dependent : {downstream, feeder, lost})
+    {
+        EXPECT_EQ(dependent->GetRuntime(), nullptr);
+        EXPECT_EQ(dependent->GetConstant(), nullptr);
+    }
+    EXPECT_NE(apart->GetRuntime(), nullptr);
+}
+
+TEST_F(AudioMixerTest, GroupsAndSnapshotsMadeAtRunTimeTakeNewIdentities)
+{
+    AudioMixerGroup* loaded = Make<AudioMixerGroup>("Loaded");
+    loaded->SetGroupID(GroupGUID(3));
+    loaded->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(loaded->GetGroupID(), GroupGUID(3));
+    AudioMixerGroup* made = Make<AudioMixerGroup>("Made");
+    made->SetGroupID(GroupGUID(3));
+    made->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    EXPECT_FALSE(made->GetGroupID() == GroupGUID(3));
+    EXPECT_FALSE(made->GetGroupID() == GUID{});
+    AudioMixerSnapshot* snapshot = Make<AudioMixerSnapshot>("Made");
+    snapshot->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    EXPECT_FALSE(snapshot->GetSnapshotID() == GUID{});
+}
+
+NativeEffectDefinition gGainPlugin = [] {
+    NativeEffectDefinition definition{};
+    definition.structSize = sizeof(NativeEffectDefinition);
+    definition.paramStructSize = sizeof(NativeEffectParameter);
+    std::strcpy(definition.name, "Test Gain");
+    definition.flags = kNativeEffectSideChainTarget;
+    return definition;
+}();
+
+int GainPlugin(NativeEffectDefinition*** definitions)
+{
+    static NativeEffectDefinition* list[] = {&gGainPlugin};
+    *definitions = list;
+    return 1;
+}
+
+// A plug-in effect named by the constant is made through the bridge, takes a side-chain buffer when its
+// definition asks for one, and sees its group's muted state.
+TEST_F(AudioMixerTest, APluginEffectGetsItsSideChainAndSeesItsGroupMuted)
+{
+    RegisterNativeAudioPlugin(&GainPlugin);
+    TestMixer description = TwoGroupMixer();
+    description.groups[1].mute = true;
+    description.pluginNames = {"Other", "Test Gain"};
+    description.effects = {{1001, 1}};
+    description.sideChainBuffers = 1;
+    AudioMixer* mixer = MakeMixer(description);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    const EffectRuntime& effect = mixer->GetRuntime()->effects[0];
+    ASSERT_NE(effect.unit, nullptr);
+    EXPECT_NE(effect.sideChainBuffer, nullptr);
+    void* userData = nullptr;
+    effect.unit->getUserData(&userData);
+    ASSERT_NE(userData, nullptr);
+    EXPECT_NE(static_cast<NativeEffectState*>(userData)->flags & kNativeEffectStateMuted, 0u);
+    SetGroupMuted(*mixer->GetConstant(), *mixer->GetRuntime(), 1, false);
+    EXPECT_EQ(static_cast<NativeEffectState*>(userData)->flags & kNativeEffectStateMuted, 0u);
+    mixer->ReleaseRuntime();
+    UnregisterNativeAudioPlugin(&GainPlugin);
+    RefreshNativeEffectList(m_Manager->GetNativeEffectList());
+}
+
+// Only values that changed reach the kit: a mixer at rest sets nothing, and one changed volume sets one group.
+TEST_F(AudioMixerTest, AMixerAtRestSetsNothingInTheKit)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    kittest::EnableTrace(m_System, true);
+    UpdateMixer(*mixer, 0.1f);
+    const auto setters = [&] {
+        std::vector<std::string> calls;
+        for (const std::string& call : kittest::Trace(m_System))
+            if (call.find("::set") != std::string::npos)
+                calls.push_back(call);
+        return calls;
+    };
+    EXPECT_EQ(setters(), std::vector<std::string>{});
+    mixer->SetExposedParameter("MusicVolume", -6.0f);
+    UpdateMixer(*mixer, 0.1f);
+    ASSERT_EQ(setters().size(), 1u);
+    EXPECT_EQ(setters()[0].rfind("ChannelGroup::setAudibilityFactor(", 0), 0u) << setters()[0];
+    kittest::EnableTrace(m_System, false);
+}
+
+TEST(AudioMixerClassIDTest, TheFormerClassIDsReadAsTheMixerClasses)
+{
+    RegisterAudioMixerFormerClassIDs();
+    EXPECT_EQ(RemapClassID(241), 240);
+    EXPECT_EQ(RemapClassID(243), 273);
+    EXPECT_EQ(RemapClassID(245), 272);
 }
 }

@@ -1,0 +1,88 @@
+#include "Tools/SampleData/LevelMixerObjects.h"
+
+#include "Game/Mechanics/MixerSnapshotSwitch.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Tests/Support/Audio/MixerConstantBytes.h"
+#include "Tests/Support/MemoryStreamTransfers.h"
+
+namespace orvan::sample
+{
+namespace
+{
+// Values 0 and 1: the master's volume and pitch; 2 and 3: the taps group's.
+orvan::test::mixer::TestMixer LevelMixerDescription()
+{
+    orvan::test::mixer::TestMixer mixer;
+    mixer.groups = {{-1, 0, 1}, {0, 2, 3}};
+    mixer.groupNames = {"Master", "Taps"};
+    mixer.snapshots = {{"Open", {0.0f, 1.0f, 0.0f, 1.0f}, {}, {}},
+        {"Muffled", {0.0f, 1.0f, kLevelMixerMuffledTapsDecibels, 1.0f}, {}, {}}};
+    return mixer;
+}
+
+zorbel::Ref<Managed::OrvanEngine::Audio::AudioMixerSnapshot> WrappedSnapshot(AudioMixerSnapshot& snapshot)
+{
+    return zorbel::As<Managed::OrvanEngine::Audio::AudioMixerSnapshot>(
+        zorbel::Ref<Managed::System::Object>(static_cast<Managed::System::Object*>(WrapperForObject(&snapshot))));
+}
+}
+
+void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& tapSource, int64_t switchLocalID)
+{
+    AudioMixer* mixer = file.Create<AudioMixer>(kLevelMixerLocalID);
+    AudioMixerGroup* master = file.Create<AudioMixerGroup>(kLevelMixerMasterLocalID);
+    AudioMixerGroup* taps = file.Create<AudioMixerGroup>(kLevelMixerTapsLocalID);
+    AudioMixerSnapshot* open = file.Create<AudioMixerSnapshot>(kLevelMixerOpenLocalID);
+    AudioMixerSnapshot* muffled = file.Create<AudioMixerSnapshot>(kLevelMixerMuffledLocalID);
+    if (mixer == nullptr || master == nullptr || taps == nullptr || open == nullptr || muffled == nullptr)
+        return;
+    mixer->Reset();
+    mixer->SetName("LevelMixer");
+    AudioMixerConstant* constant = CreateEmptyAudioMixerConstant(mixer->GetAllocator());
+    orvan::test::MemoryReadTransfer reader(orvan::test::mixer::StoredConstant(LevelMixerDescription()));
+    TransferAudioMixerConstant(reader, *constant, mixer->GetAllocator());
+    mixer->SetConstant(constant);
+
+    const struct
+    {
+        AudioMixerGroup* group;
+        const char* name;
+        uint32_t index;
+    } groups[] = {{master, "Master", 0}, {taps, "Taps", 1}};
+    for (const auto& g : groups)
+    {
+        g.group->SetName(g.name);
+        g.group->SetAudioMixer(mixer->GetInstanceID());
+        g.group->SetGroupID(orvan::test::mixer::GroupGUID(g.index));
+    }
+    master->GetChildren().push_back(taps->GetInstanceID());
+    uint32_t snapshotWord = 1;
+    for (AudioMixerSnapshot* snapshot : {open, muffled})
+    {
+        GUID id;
+        id.data[0] = snapshotWord++;
+        snapshot->SetAudioMixer(mixer->GetInstanceID());
+        snapshot->SetSnapshotID(id);
+        mixer->GetSnapshots().push_back(snapshot->GetInstanceID());
+    }
+    open->SetName("Open");
+    muffled->SetName("Muffled");
+    mixer->SetMasterGroup(master->GetInstanceID());
+    mixer->SetStartSnapshot(open->GetInstanceID());
+
+    tapSource.SetOutputAudioMixerGroup(taps->GetInstanceID());
+    GameObject* holder = tapSource.GetGameObjectPtr();
+    if (holder == nullptr)
+        return;
+    if (auto* mixerSwitch = dynamic_cast<Game::MixerSnapshotSwitch*>(static_cast<Managed::System::Object*>(
+            scripts.Add(*holder, switchLocalID, Game::MixerSnapshotSwitch::StaticClass()))))
+    {
+        mixerSwitch->firstSnapshot = WrappedSnapshot(*open);
+        mixerSwitch->secondSnapshot = WrappedSnapshot(*muffled);
+    }
+}
+}
