@@ -14,8 +14,9 @@ struct MeshBatch
     uint32_t count = 0;
     bool dynamicBatchingAllowed = true;
     const InstancingDrawParams* instancing = nullptr;
-    // The applied pass, handed on to the nodes' own draw callbacks.
-    int32_t passId = 0;
+    // The applied pass, handed on to the nodes' own draw callbacks; -1 (nothing applied) makes
+    // them draw nothing.
+    int32_t passId = -1;
 };
 
 constexpr uint32_t kStaticBatchIndexLimit = 0x60000;

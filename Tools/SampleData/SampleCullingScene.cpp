@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleCullingScene.h"
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -11,7 +12,7 @@
 namespace orvan::sample
 {
 std::vector<uint8_t> MakeCullingScene(SampleDataSession& session, const TypeDescriptor* rendererType,
-    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer)
+    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer, const std::vector<Vector3f>& reflectionProbes)
 {
     SampleFileBuilder scene(session, "level0");
     GameObject* cameraObject = scene.Create<GameObject>(kMainCameraGameObjectLocalID);
@@ -42,6 +43,19 @@ std::vector<uint8_t> MakeCullingScene(SampleDataSession& session, const TypeDesc
         go->InsertTransformFirst(*transform);
         FillSampleSpriteRendererFields(*renderer, 0);
         go->AppendComponentNoAwake(*renderer);
+    }
+    for (const Vector3f& position : reflectionProbes)
+    {
+        GameObject* go = scene.Create<GameObject>(localID++);
+        Transform* transform = scene.Create<Transform>(localID++);
+        ReflectionProbe* probe = scene.Create<ReflectionProbe>(localID++);
+        if (scene.Failed() || go == nullptr || transform == nullptr || probe == nullptr)
+            return {};
+        go->SetName("Reflection Probe");
+        go->SetIsActiveInternal(true);
+        transform->SetSerializedLocalValues(position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        go->InsertTransformFirst(*transform);
+        go->AppendComponentNoAwake(*probe);
     }
     return scene.Write();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A first scene for camera-culling runs: the sample's "Main Camera" and renderers of a given
-// class at given positions and layers, each on a game object of its own. Not part of any stage.
+// A first scene for camera-culling runs: the sample's "Main Camera", renderers of a given class at
+// given positions and layers and reflection probes (of the default box) at given positions, each on
+// a game object of its own. Not part of any stage.
 #include <cstdint>
 #include <vector>
 
@@ -21,5 +22,5 @@ struct CullingSceneRenderer
 // The camera culls every layer but `maskedLayer`. Empty, with the error logged, when its objects
 // could not be made.
 std::vector<uint8_t> MakeCullingScene(SampleDataSession& session, const TypeDescriptor* rendererType,
-    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer);
+    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer, const std::vector<Vector3f>& reflectionProbes = {});
 }

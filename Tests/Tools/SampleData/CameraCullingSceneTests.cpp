@@ -1,15 +1,19 @@
-// A level the sample-data tool writes, with the sample camera and renderers inside, outside and on
-// a masked layer of its view, loaded by the real scene loader and culled by the frame loop's
-// camera culling on the real job system with one and with two workers.
+// A level the sample-data tool writes, with the sample camera, renderers inside, outside and on a
+// masked layer of its view and reflection probes in front of and behind it, loaded by the real
+// scene loader and culled by the frame loop's camera culling on the real job system with one and
+// with two workers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -40,6 +44,8 @@ constexpr uint32_t kMaskedLayer = 8;
 // What the loop hands the render entry.
 std::vector<BaseRenderer*> s_Visible;
 size_t s_Lights = 0;
+// Each candidate probe's box centre z and whether the camera sees it.
+std::vector<std::pair<float, bool>> s_Probes;
 // The pre-cull dispatch reaches the managed callback right after "OnPreCull".
 int s_PreCulls = 0;
 void NoteVisible(Camera&, void* results, int, void (*)())
@@ -50,6 +56,11 @@ void NoteVisible(Camera&, void* results, int, void (*)())
     for (int32_t i = 0; i < list.size; ++i)
         s_Visible.push_back(r.visibleNodeSources[1][list.indices[i]].renderer);
     s_Lights = r.activeLights.lights.size();
+    CullResults& culled = *static_cast<CullResults*>(results);
+    SyncJobGroup(culled.reflectionProbeGatherJob);
+    s_Probes.clear();
+    for (const VisibleReflectionProbe& probe : culled.visibleReflectionProbes)
+        s_Probes.emplace_back(probe.worldBox.m_Center.z, probe.visible);
 }
 
 TEST(CameraCullingScene, TheLoadedCameraSeesExactlyTheRenderersInsideItsViewWithOneAndTwoWorkers)
@@ -60,7 +71,7 @@ TEST(CameraCullingScene, TheLoadedCameraSeesExactlyTheRenderersInsideItsViewWith
         sample::SampleDataSession session;
         level = sample::MakeCullingScene(session, TestRenderer::GetClassTypeStatic(),
             {{Vector3f(0, 0, 0), 0}, {Vector3f(50, 0, 0), 0}, {Vector3f(0.2f, 0.2f, 0), kMaskedLayer}, {Vector3f(-0.5f, 0.5f, 5), 0}},
-            kMaskedLayer);
+            kMaskedLayer, {Vector3f(0, 0, 20), Vector3f(0, 0, -40)});
     }
     ASSERT_FALSE(level.empty());
 
@@ -70,6 +81,10 @@ TEST(CameraCullingScene, TheLoadedCameraSeesExactlyTheRenderersInsideItsViewWith
         InitializeJobSystem();
         ASSERT_EQ(GetJobQueueWorkerThreadCount(), workers);
         CameraLoopServices savedLoop = GetCameraLoopServices();
+        // The registry the render settings' class start-up makes in the player; the loaded probes
+        // join it as they wake.
+        const bool ownRegistry = GetReflectionProbeRegistry() == nullptr;
+        CreateReflectionProbeRegistry();
         CullingSceneTestScope scene;
         {
             SceneLoadingEnvironment environment({"Assets/Scenes/Culling.scene"});
@@ -105,6 +120,7 @@ TEST(CameraCullingScene, TheLoadedCameraSeesExactlyTheRenderersInsideItsViewWith
             GetCameraLoopServices().renderCamera = &NoteVisible;
             s_Visible.clear();
             s_Lights = 99;
+            s_Probes.clear();
             GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
             std::sort(inside.begin(), inside.end());
             std::sort(s_Visible.begin(), s_Visible.end());
@@ -112,6 +128,7 @@ TEST(CameraCullingScene, TheLoadedCameraSeesExactlyTheRenderersInsideItsViewWith
             EXPECT_EQ(s_PreCulls, 1) << workers;
             EXPECT_EQ(camera->GetGameObject().GetName(), std::string("Main Camera"));
             EXPECT_EQ(s_Lights, 0u);
+            EXPECT_EQ(s_Probes, (std::vector<std::pair<float, bool>>{{20.0f, true}, {-40.0f, false}})) << workers;
 
             GetCameraLoopServices() = savedLoop;
             GetCameraCullingServices() = savedCulling;
@@ -119,6 +136,8 @@ TEST(CameraCullingScene, TheLoadedCameraSeesExactlyTheRenderersInsideItsViewWith
             ASSERT_TRUE(GetRuntimeSceneManager().UnloadScene(*loaded));
             DeleteObjectsReadFromFiles();
         }
+        if (ownRegistry)
+            DestroyReflectionProbeRegistry();
         ShutdownJobSystem();
         DestroyJobSystem();
     }
