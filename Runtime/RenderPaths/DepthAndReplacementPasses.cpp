@@ -45,7 +45,7 @@ const Shader* AsShader(const Object* object)
     return dynamic_object_cast<Shader>(const_cast<Object*>(object));
 }
 
-const KestrandShader* RuntimeOf(const Object* object)
+const KestrandShader* PassShaderRuntime(const Object* object)
 {
     const Shader* shader = AsShader(object);
     return shader != nullptr ? shader->GetKestrandShader() : nullptr;
@@ -79,14 +79,14 @@ bool DescribeItemMaterial(const RenderNode& node, int32_t materialIndex, const P
     RenderNodeMaterialInfo info;
     if (entry.sharedData == nullptr || source == nullptr || !source->DescribeMaterial(entry.sharedData, info))
         return false;
-    const KestrandShader* runtime = RuntimeOf(info.shader);
+    const KestrandShader* runtime = PassShaderRuntime(info.shader);
     if (runtime == nullptr)
         return false;
     out.material = entry.sharedData;
     out.shader = info.shader;
     out.sortIndex = info.sortIndex;
     out.renderQueue = entry.customRenderQueue >= 0 ? entry.customRenderQueue : info.shaderRenderQueue;
-    const KestrandShader* replacementRuntime = replacement.shader != nullptr ? RuntimeOf(replacement.shader) : nullptr;
+    const KestrandShader* replacementRuntime = replacement.shader != nullptr ? PassShaderRuntime(replacement.shader) : nullptr;
     if (replacement.shader != nullptr && replacementRuntime == nullptr)
         return false;
     const ShaderTagID override = replacement.tag > 0 ? MaterialTagValue(*entry.sharedData, replacement.tag) : 0;
@@ -355,8 +355,8 @@ void PathReplacementPass(RenderLoopContext& context, dynamic_array<RenderObject>
 // the shader's own tag value decides.
 int32_t PathReplacementSubShader(const Object* materialShader, const Object* replacement, int32_t tag, int32_t& queue)
 {
-    const KestrandShader* runtime = RuntimeOf(materialShader);
-    const KestrandShader* replacementRuntime = RuntimeOf(replacement);
+    const KestrandShader* runtime = PassShaderRuntime(materialShader);
+    const KestrandShader* replacementRuntime = PassShaderRuntime(replacement);
     if (runtime == nullptr || replacementRuntime == nullptr)
         return -1;
     const int32_t subShader = SelectReplacementSubShader(*runtime, replacementRuntime, tag, 0);

@@ -9,7 +9,10 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/RenderPaths/RenderPathSteps.h"
+#include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -21,8 +24,13 @@ std::vector<std::string>& Steps()
     return steps;
 }
 
+// The pass context the render draws with, watched by the recording forward pass.
+ShaderPassContext* gWatchedContext = nullptr;
+
 void RecordForwardPass(RenderLoopContext& context, dynamic_array<RenderObject>&, CullResults&, ForwardPassKind kind, uint32_t)
 {
+    if (gWatchedContext != nullptr)
+        Steps().push_back(gWatchedContext->keywords.IsEnabled(GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS")) ? "facing" : "not facing");
     const Rectf& r = context.renderRect;
     Steps().push_back("forward " + std::to_string(int(kind)) + " rect " + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + ","
         + std::to_string(int(r.width)) + "," + std::to_string(int(r.height)) + " kind " + std::to_string(context.cameraKind));
@@ -72,6 +80,27 @@ TEST_F(CameraRenderLoopAdapterTest, RenderCameraRunsTheForwardPathOverTheRealCam
     // The entry set the camera's viewport on the device before the path ran.
     EXPECT_GE(device.CountOf("SetViewportRect(250,125,500,250)"), 1u);
     EXPECT_FALSE(camera->m_IsRendering);
+}
+
+TEST_F(CameraRenderLoopAdapterTest, TheRenderSetsTheBillboardValuesForItsCameraAndPutsBackWhatItFound)
+{
+    KestrandModuleScope module;
+    InitBuiltinParamNames();
+    int32_t cameraParams = -1;
+    ASSERT_TRUE(FindBuiltinVector("orvan_BillboardCameraParams", &cameraParams));
+    const uint32_t keyword = GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS");
+    context.keywords.Enable(keyword);
+    device.GetBuiltinParams().vectors[cameraParams] = Vector4f(9, 9, 9, 9);
+    Camera* camera = MakeCamera("Main", Vector3f(1, 2, 3));
+    DefaultCameraRenderFunction function(context, device);
+    gWatchedContext = &context;
+    RenderCamera(*camera, results, context, kCameraRenderFromFrameLoop, function, nullptr, device);
+    gWatchedContext = nullptr;
+    // No quality level asks billboards to face the camera's position while it draws.
+    ASSERT_FALSE(Steps().empty());
+    EXPECT_EQ(Steps().front(), "not facing");
+    EXPECT_TRUE(context.keywords.IsEnabled(keyword));
+    EXPECT_EQ(device.GetBuiltinParams().vectors[cameraParams].x, 9.0f);
 }
 
 TEST_F(CameraRenderLoopAdapterTest, AdapterReadsTheCameraAndFiresItsEvents)

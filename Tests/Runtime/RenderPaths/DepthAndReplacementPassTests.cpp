@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "Runtime/Cameras/BaseRenderer.h"
+#include "Runtime/Cameras/CameraDepthTextures.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/SceneRenderData.h"
+#include "Runtime/RenderPaths/RenderPathSteps.h"
+#include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
@@ -80,12 +83,13 @@ protected:
     }
     void TearDown() override
     {
+        // The nodes' materials are the test's references, not the nodes' own.
+        RemoveMaterialRenderNodeSource();
         ReleaseSceneRenderData(scene);
         for (SharedMaterialData* data : shared)
             data->Release();
         for (Material* material : materials)
             DeleteObject(material);
-        RemoveMaterialRenderNodeSource();
     }
     Shader* Load(const std::string& name, const std::vector<std::pair<const char*, int>>& subShaders, bool caster)
     {
@@ -171,6 +175,25 @@ TEST_F(DepthAndReplacementPassTest, TheReplacementPassMatchesSubShadersByTheMate
     RenderReplacementPassForNodes(*scene, replacement, "", view, passContext);
     std::sort(gDraws.begin(), gDraws.end());
     EXPECT_EQ(gDraws, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(DepthAndReplacementPassTest, InstalledPassesLetAReplacementRenderChooseItsSubShaderAndQueue)
+{
+    Shader* replacement = Load("Test/Replacement", {{"Opaque", 1}, {"Transparent", 2}}, false);
+    Shader* transparent = Load("Test/Transparent", {{"Transparent", 1}}, false);
+    Shader* untagged = Load("Test/Untagged", {{"", 1}}, false);
+    InstallDepthAndReplacementPasses();
+    const RenderPathSteps& steps = GetRenderPathSteps();
+    ASSERT_NE(steps.selectReplacementSubShader, nullptr);
+    const int32_t tag = GetShaderTagID("RenderType");
+    int32_t queue = -1;
+    EXPECT_EQ(steps.selectReplacementSubShader(transparent, replacement, tag, queue), 1);
+    EXPECT_EQ(queue, replacement->GetKestrandShader()->GetSubShaderQueue(1));
+    EXPECT_EQ(steps.selectReplacementSubShader(untagged, replacement, tag, queue), -1);
+    EXPECT_NE(GetCameraDepthPassServices().drawDepthPass, nullptr);
+    EXPECT_NE(GetCameraDepthPassServices().drawReplacementPass, nullptr);
+    ResetRenderPathSteps();
+    GetCameraDepthPassServices() = CameraDepthPassServices();
 }
 
 TEST(PassJobSplit, JobsTakeAboutAnEqualShareAndTheLastReachesTheEnd)

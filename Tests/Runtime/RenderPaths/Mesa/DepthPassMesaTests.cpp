@@ -195,6 +195,8 @@ protected:
     }
     void TearDown() override
     {
+        // The node's material is the test's reference, not the node's own.
+        RemoveMaterialRenderNodeSource();
         ReleaseSceneRenderData(m_Scene);
         if (m_Shared != nullptr)
             m_Shared->Release();
@@ -209,7 +211,6 @@ protected:
         gQuad = QuadGeometry();
         ResetRenderPathSteps();
         GetCameraDepthPassServices() = CameraDepthPassServices();
-        RemoveMaterialRenderNodeSource();
         DestroySharedPassContext();
         DestroyRenderBufferManager();
         GetCameraServices() = m_SavedServices;
