@@ -164,6 +164,8 @@ public:
     int QueryTargetHeight() override;
     bool IsActiveTargetBackBuffer() override;
     size_t QuerySurfaceRecordSize(bool) override { return kSurfaceRecordSize; }
+    RenderSurfaceBase* AllocateSurfaceRecord(bool color) override;
+    void FreeSurfaceRecord(RenderSurfaceBase* surface) override;
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
@@ -330,6 +332,7 @@ private:
     friend class LiveStreamScope;
     // A recorded resource change: the list being recorded may be played only once.
     void MarkOneShot() { m_CurrentRecord->oneShot = true; }
+    bool CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format, bool color);
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void FreeBufferStaging(const GfxBuffer* buffer);
     template<typename Record, typename Map, typename Key, typename Description, typename Make>
@@ -368,6 +371,7 @@ private:
     bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    bool m_TargetSizeMismatchLogged = false;
     dynamic_array<FrameEndCallback> m_FrameEndCallbacks;
     uint64_t m_PublishCount = 0;
     ThreadID m_ClientThread{};

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 
 #include <cstring>
 
@@ -72,7 +73,7 @@ void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup)
     }
     if (!IsSerializing())
     {
-        m_RealDevice->ValidateAndBeginRenderPass(setup);
+        m_RealDevice->ValidateAndBeginRenderPass(RealRenderPass(setup));
         return;
     }
     ThreadedStreamBuffer& stream = Stream();

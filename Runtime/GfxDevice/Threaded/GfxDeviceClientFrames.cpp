@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -252,7 +253,7 @@ void* GfxDeviceClient::QueryNativeSurface(RenderSurfaceBase* surface)
     if (surface == nullptr)
         return nullptr;
     TakeDeviceOwnership();
-    void* answer = m_RealDevice->QueryNativeSurface(surface);
+    void* answer = m_RealDevice->QueryNativeSurface(RealSurfaceOf(surface));
     HandBackDeviceOwnership();
     return answer;
 }

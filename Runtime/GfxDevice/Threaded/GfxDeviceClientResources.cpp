@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -230,11 +232,11 @@ void GfxDeviceClient::RunPluginCallback(PluginCallbackFunc callback, void* data)
 
 // --- Surfaces and targets -------------------------------------------------------------------------
 
-// Surfaces are the real device's until the client keeps surface records of its own; their storage
-// is made and destroyed with the device in hand.
+// Surface handles are the client's records (ClientRenderSurface.h); the real device always gets
+// the real surface behind one.
 void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    ORVAN_CLIENT_DIRECT(ResolveColorTarget(source, destination));
+    ORVAN_CLIENT_DIRECT(ResolveColorTarget(RealSurfaceOf(source), RealSurfaceOf(destination)));
     gfxstream::WriteId(Stream(), kGfxCmd_ResolveColorTarget);
     gfxstream::WritePointer(Stream(), source);
     gfxstream::WritePointer(Stream(), destination);
@@ -243,25 +245,28 @@ void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfac
 
 void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase** surface)
 {
-    ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(surface));
+    if (surface != nullptr && IsClientSurfaceRecord(*surface))
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(*surface);
+        record->usage = 0;
+        record->loadAction = kLoadActionDontCare;
+        ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(&record->real));
+    }
+    else
+    {
+        ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(surface));
+    }
     gfxstream::WriteId(Stream(), kGfxCmd_DiscardSurfaceContents);
     gfxstream::WritePointer(Stream(), surface != nullptr ? *surface : nullptr);
     Submit();
 }
 
-bool GfxDeviceClient::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.CreateColorSurfaceStorage(surface, format); });
-}
-
-bool GfxDeviceClient::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.CreateDepthSurfaceStorage(surface, format); });
-}
+bool GfxDeviceClient::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) { return CreateSurfaceStorage(surface, format, true); }
+bool GfxDeviceClient::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) { return CreateSurfaceStorage(surface, format, false); }
 
 void GfxDeviceClient::DestroySurfaceStorage(RenderSurfaceBase* surface)
 {
-    ORVAN_CLIENT_DIRECT(DestroySurfaceStorage(surface));
+    ORVAN_CLIENT_DIRECT(DestroySurfaceStorage(RealSurfaceOf(surface)));
     gfxstream::WriteId(Stream(), kGfxCmd_DestroySurfaceStorage);
     gfxstream::WritePointer(Stream(), surface);
     Submit();
@@ -330,7 +335,18 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
         m_ColorTargets[i] = i < count ? setup.color[i] : nullptr;
     m_DepthTarget = setup.depth;
     m_TargetCount = count;
-    ORVAN_CLIENT_DIRECT(SetRenderTargets(setup));
+    const RenderSurfaceBase* firstColor = m_ColorTargets[0];
+    if (firstColor != nullptr && firstColor->backBuffer == 0 && m_DepthTarget != nullptr
+        && (firstColor->width != m_DepthTarget->width || firstColor->height != m_DepthTarget->height) && !m_TargetSizeMismatchLogged)
+    {
+        m_TargetSizeMismatchLogged = true;
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+    }
+    if (!IsSerializing())
+    {
+        m_RealDevice->SetRenderTargets(RealTargetSetup(setup));
+        return;
+    }
     static_assert(sizeof(RenderTargetSetup) == 112);
     gfxstream::WriteId(Stream(), kGfxCmd_SetRenderTargets);
     gfxstream::Write(Stream(), setup, 8);
@@ -442,7 +458,7 @@ void GfxDeviceClient::PrepareDraw()
 
 void GfxDeviceClient::CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height)
 {
-    ORVAN_CLIENT_DIRECT(CopyFramebufferToSurface(destination, destinationDepth, x, y, width, height));
+    ORVAN_CLIENT_DIRECT(CopyFramebufferToSurface(RealSurfaceOf(destination), RealSurfaceOf(destinationDepth), x, y, width, height));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyFramebufferToSurface);
     gfxstream::WritePointer(Stream(), destination);
     gfxstream::WritePointer(Stream(), destinationDepth);

@@ -4,11 +4,12 @@
 // from the worker for the call. Slower than a recorded command, but the device does the work, in
 // order with everything recorded before.
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 
 void GfxDeviceClient::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDevice::AdoptBackBufferSurfaces(color, depth);
-    WithRealDevice([&](GfxDevice& device) { device.AdoptBackBufferSurfaces(color, depth); });
+    WithRealDevice([&](GfxDevice& device) { device.AdoptBackBufferSurfaces(RealSurfaceOf(color), RealSurfaceOf(depth)); });
 }
 
 void GfxDeviceClient::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
@@ -73,13 +74,9 @@ void GfxDeviceClient::ClearPendingResolveOnActiveTargets()
 
 void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
 {
-    WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolve(surface); });
+    WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolve(RealSurfaceOf(surface)); });
 }
 
-void GfxDeviceClient::CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
-{
-    WithRealDevice([&](GfxDevice& device) { device.CopySurfaceRecord(destination, source); });
-}
 
 void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
 {
@@ -117,20 +114,8 @@ void GfxDeviceClient::WaitAsyncUpload(AsyncUploadRequest* request)
     WithRealDevice([&](GfxDevice& device) { device.WaitAsyncUpload(request); });
 }
 
-RenderSurfaceBase* GfxDeviceClient::AllocRenderSurfaceProxy()
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.AllocRenderSurfaceProxy(); });
-}
 
-void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index)
-{
-    WithRealDevice([&](GfxDevice& device) { device.InitRenderSurfaceProxy(outRecord, target, index); });
-}
 
-void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceBase** record)
-{
-    WithRealDevice([&](GfxDevice& device) { device.FreeRenderSurfaceProxy(record); });
-}
 
 void GfxDeviceClient::SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state)
 {

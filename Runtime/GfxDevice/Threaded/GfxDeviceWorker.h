@@ -83,6 +83,7 @@ private:
     void ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    bool ExecuteSurfaceRecordCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -167,11 +168,12 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
         {
             PluginEventWithDataFunc callback = reinterpret_cast<PluginEventWithDataFunc>(gfxstream::ReadPointer(stream));
             PluginBlitParams params = gfxstream::Read<PluginBlitParams>(stream, 8);
+            params.surface = RealSurfaceOf(params.surface);
             device.SendPluginBlit(callback, &params);
             return true;
         }
         case kGfxCmd_BeginRenderPass:
-            device.ValidateAndBeginRenderPass(ReadRenderPass(stream));
+            device.ValidateAndBeginRenderPass(RealRenderPass(ReadRenderPass(stream)));
             gfxstream::ReleaseRead(stream);
             return true;
         case kGfxCmd_NextSubPass:

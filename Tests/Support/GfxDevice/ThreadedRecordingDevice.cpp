@@ -194,6 +194,9 @@ void ThreadedRecordingDevice::TakeDeviceOwnership() { ++m_Takes; }
 void ThreadedRecordingDevice::HandBackDeviceOwnership() { ++m_HandBacks; }
 void ThreadedRecordingDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
+    for (int i = 0; i < setup.colorCount && i < 8; ++i)
+        CheckSurface(setup.color[i]);
+    CheckSurface(setup.depth);
     Record("SetRenderTargets(" + N(setup.colorCount) + "," + N(setup.mipLevel) + "," + N(setup.cubeFace) + "," + N(int64_t(reinterpret_cast<uintptr_t>(setup.color[0]) != 0)) + ")");
 }
 
@@ -209,7 +212,7 @@ void ThreadedRecordingDevice::PrepareSkinPoseBuffer(GPUSkinPoseBuffer*) { Record
 void ThreadedRecordingDevice::DisposeSkinPoseBuffer(GPUSkinPoseBuffer*) { Record("DisposeSkinPoseBuffer()"); }
 void ThreadedRecordingDevice::UploadSkinPoses(GPUSkinPoseBuffer*, BoneMatrixRecord*) { Record("UploadSkinPoses()"); }
 void ThreadedRecordingDevice::UploadBonesToComputeBuffer(GfxBuffer*, BoneMatrixRecord*) { Record("UploadBonesToComputeBuffer()"); }
-void ThreadedRecordingDevice::SetColorSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetColorSurfacePoolState(" + N(state) + ")"); }
+void ThreadedRecordingDevice::SetColorSurfacePoolState(RenderSurfaceBase* surface, int state) { CheckSurface(surface); Record("SetColorSurfacePoolState(" + N(state) + ")"); }
 void ThreadedRecordingDevice::SetDepthSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetDepthSurfacePoolState(" + N(state) + ")"); }
 void ThreadedRecordingDevice::SetColorSurfaceSampling(RenderSurfaceBase*, int filter, int wrap, bool mips, float bias)
 {
@@ -449,5 +452,54 @@ std::vector<std::vector<std::vector<uint8_t>>> ThreadedRecordingDevice::StageVal
 {
     std::lock_guard<std::mutex> lock(m_StageValuesMutex);
     return m_StageValues;
+}
+void ThreadedRecordingDevice::CheckSurface(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || surface == QueryBackBufferColor() || surface == QueryBackBufferDepth())
+        return;
+    std::lock_guard<std::mutex> lock(m_SurfaceMutex);
+    if (m_MadeSurfaces.count(surface) == 0)
+        ++m_ForeignSurfaces;
+}
+RenderSurfaceBase* ThreadedRecordingDevice::AllocateSurfaceRecord(bool color)
+{
+    RenderSurfaceBase* surface = RecordingGfxDevice::AllocateSurfaceRecord(color);
+    Record("AllocateSurfaceRecord(" + N(color ? 1 : 0) + ")");
+    std::lock_guard<std::mutex> lock(m_SurfaceMutex);
+    m_MadeSurfaces.insert(surface);
+    return surface;
+}
+void ThreadedRecordingDevice::FreeSurfaceRecord(RenderSurfaceBase* surface)
+{
+    CheckSurface(surface);
+    Record("FreeSurfaceRecord()");
+    {
+        std::lock_guard<std::mutex> lock(m_SurfaceMutex);
+        m_MadeSurfaces.erase(surface);
+    }
+    RecordingGfxDevice::FreeSurfaceRecord(surface);
+}
+bool ThreadedRecordingDevice::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    CheckSurface(surface);
+    // The description the storage is made from.
+    Record("SurfaceDescription(" + (surface != nullptr ? N(surface->width) + "x" + N(surface->height) + "," + N(surface->clientRecord) : std::string("null")) + ")");
+    return RecordingGfxDevice::CreateColorSurfaceStorage(surface, format) && !m_FailStorage.load();
+}
+bool ThreadedRecordingDevice::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    CheckSurface(surface);
+    Record("SurfaceDescription(" + (surface != nullptr ? N(surface->width) + "x" + N(surface->height) + "," + N(surface->clientRecord) : std::string("null")) + ")");
+    return RecordingGfxDevice::CreateDepthSurfaceStorage(surface, format) && !m_FailStorage.load();
+}
+void ThreadedRecordingDevice::DiscardSurfaceContents(RenderSurfaceBase** surface)
+{
+    CheckSurface(surface != nullptr ? *surface : nullptr);
+    RecordingGfxDevice::DiscardSurfaceContents(surface);
+}
+void ThreadedRecordingDevice::DestroySurfaceStorage(RenderSurfaceBase* surface)
+{
+    CheckSurface(surface);
+    RecordingGfxDevice::DestroySurfaceStorage(surface);
 }
 }
