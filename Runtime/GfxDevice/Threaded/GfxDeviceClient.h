@@ -60,6 +60,7 @@ public:
     // Publishes the current stream; wakes the worker if it sleeps.
     void SubmitCurrentStream() { Submit(); }
     const ClientStreamRecord& GetCurrentStreamRecord() const { return *m_CurrentRecord; }
+    void HoldListInRecording(GfxDisplayList* list) { m_StreamRecords[1].heldLists.push_back(list); }
 
     // --- Recorded state -----------------------------------------------------------------------
     void ForgetCachedState() override;

@@ -387,8 +387,10 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
             {
                 list->ApplyPatches(stream);
                 PlayDisplayList(*list);
-                // The writer took this reference for the play.
-                list->Release();
+                // The writer took this reference for the play; inside a recorded list the
+                // recorded list holds it.
+                if (stream.GetMode() != ThreadedStreamBuffer::kModeReadOnly)
+                    list->Release();
             }
             // The list's own commands report themselves.
             m_Handled = true;
