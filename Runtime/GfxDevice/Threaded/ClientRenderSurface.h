@@ -27,6 +27,17 @@ inline RenderSurfaceBase* RealSurfaceOf(const RenderSurfaceBase* surface)
     return const_cast<RenderSurfaceBase*>(surface);
 }
 
+// Marks a record's usage; real surfaces carry none.
+inline void MarkSurfaceUsage(RenderSurfaceBase* surface, uint32_t usage)
+{
+    if (IsClientSurfaceRecord(surface))
+        static_cast<ClientRenderSurface*>(surface)->usage = usage;
+}
+inline uint32_t SurfaceUsage(const RenderSurfaceBase* surface)
+{
+    return IsClientSurfaceRecord(surface) ? static_cast<const ClientRenderSurface*>(surface)->usage : 0;
+}
+
 // The record's description goes to its real surface, which is no record itself.
 inline void CopyDescriptionToReal(const RenderSurfaceBase* surface)
 {

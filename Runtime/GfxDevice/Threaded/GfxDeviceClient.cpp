@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
 #include <new>
@@ -176,6 +177,16 @@ void GfxDeviceClient::SetFrameSlotCount(int count)
 
 void GfxDeviceClient::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
+    if (m_Stats.timingActive)
+    {
+        if (clearFlags & 1u)
+        {
+            for (RenderSurfaceBase* target : m_ColorTargets)
+                MarkSurfaceUsage(target, 1);
+        }
+        if (clearFlags & 6u)
+            MarkSurfaceUsage(m_DepthTarget, 1);
+    }
     ORVAN_CLIENT_DIRECT(ClearTargets(clearFlags, color, depth, stencil));
     gfxstream::WriteId(Stream(), kGfxCmd_ClearTargets);
     gfxstream::Write(Stream(), gfxpayload::ClearTargets{clearFlags, {color.r, color.g, color.b, color.a}, depth, stencil});

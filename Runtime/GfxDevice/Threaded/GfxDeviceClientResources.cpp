@@ -331,6 +331,18 @@ intptr_t GfxDeviceClient::GetBackendValueB() { return m_RealDevice->GetBackendVa
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 {
     const int count = setup.colorCount < 0 ? 0 : (setup.colorCount > 8 ? 8 : setup.colorCount);
+    if (m_Stats.timingActive)
+    {
+        // A target that was used and is now replaced (or no longer bound) is left behind.
+        for (int i = 0; i < 8; ++i)
+        {
+            RenderSurfaceBase* previous = m_ColorTargets[i];
+            if (SurfaceUsage(previous) != 0 && (i >= count || setup.color[i] != previous))
+                MarkSurfaceUsage(previous, 3);
+        }
+        if (SurfaceUsage(m_DepthTarget) != 0 && setup.depth != m_DepthTarget)
+            MarkSurfaceUsage(m_DepthTarget, 3);
+    }
     for (int i = 0; i < 8; ++i)
         m_ColorTargets[i] = i < count ? setup.color[i] : nullptr;
     m_DepthTarget = setup.depth;
@@ -452,6 +464,12 @@ void GfxDeviceClient::ImmEnd()
 // The worker prepares each recorded draw on the real device itself.
 void GfxDeviceClient::PrepareDraw()
 {
+    if (m_Stats.timingActive)
+    {
+        for (RenderSurfaceBase* target : m_ColorTargets)
+            MarkSurfaceUsage(target, 2);
+        MarkSurfaceUsage(m_DepthTarget, 2);
+    }
     if (!m_Serializing)
         m_RealDevice->PrepareDraw();
 }

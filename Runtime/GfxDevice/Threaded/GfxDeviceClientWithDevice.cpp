@@ -69,11 +69,15 @@ void GfxDeviceClient::RunGpuSkinning(const GpuSkinningDesc& desc)
 
 void GfxDeviceClient::ClearPendingResolveOnActiveTargets()
 {
+    for (RenderSurfaceBase* target : m_ColorTargets)
+        MarkSurfaceUsage(target, 0);
+    MarkSurfaceUsage(m_DepthTarget, 0);
     WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolveOnActiveTargets(); });
 }
 
 void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
 {
+    MarkSurfaceUsage(surface, 0);
     WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolve(RealSurfaceOf(surface)); });
 }
 

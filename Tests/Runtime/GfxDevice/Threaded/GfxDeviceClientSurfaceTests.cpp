@@ -83,6 +83,42 @@ TEST_F(ThreadedDeviceFixture, ClientSurfaceRecordsAndProxiesStandForRealSurfaces
     EXPECT_EQ(real->ForeignSurfaceCalls(), 0);
 }
 
+TEST_F(ThreadedDeviceFixture, TargetUsageIsTrackedWhileFramesAreTimed)
+{
+    GfxDevice& device = Make(DeviceRoute::ClientWorker);
+    RenderSurfaceBase* a = device.MakeColorSurface(0, 16, 16, 1, 1, kTexDim2D, static_cast<GraphicsFormat>(4), 0);
+    RenderSurfaceBase* b = device.MakeColorSurface(0, 16, 16, 1, 1, kTexDim2D, static_cast<GraphicsFormat>(4), 0);
+    RenderSurfaceBase* depth = device.MakeDepthSurface(0, 16, 16, 1, 1, kTexDim2D, static_cast<GraphicsFormat>(5), 0);
+    auto usage = [](const RenderSurfaceBase* s) { return static_cast<const ClientRenderSurface*>(s)->usage; };
+    RenderTargetSetup setup;
+    setup.color[0] = a;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    device.SetRenderTargets(setup);
+    // Outside frame timing nothing is tracked.
+    device.ClearTargets(7, ColorRGBAf(0, 0, 0, 1), 1, 0);
+    EXPECT_EQ(usage(a), 0u);
+
+    device.StartFrameTiming();
+    device.ClearTargets(1, ColorRGBAf(0, 0, 0, 1), 1, 0);
+    EXPECT_EQ(usage(a), 1u);
+    EXPECT_EQ(usage(depth), 0u);
+    device.PrepareDraw();
+    EXPECT_EQ(usage(a), 2u);
+    EXPECT_EQ(usage(depth), 2u);
+    setup.color[0] = b;
+    device.SetRenderTargets(setup);
+    EXPECT_EQ(usage(a), 3u);
+    EXPECT_EQ(usage(depth), 2u);
+    EXPECT_EQ(usage(b), 0u);
+    device.ClearPendingResolve(depth);
+    EXPECT_EQ(usage(depth), 0u);
+    device.StopFrameTiming();
+    for (RenderSurfaceBase* s : {a, b, depth})
+        device.DisposeSurface(&s);
+    Finish();
+}
+
 TEST_F(ThreadedDeviceFixture, MismatchedTargetSizesAreReportedOnce)
 {
     GfxDevice& device = Make(DeviceRoute::ClientWorker);
