@@ -110,6 +110,7 @@ public:
     void BindStageBuffers(int stage, int count, void* const* buffers) override;
     void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
+    void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
     GpuProgram* BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams) override;
     void SetShadersMainThread(const ShaderSet& shaders, const PropertySheetSet& sheets) override;
     bool IsProgramStageBound(int stage) override;
@@ -275,7 +276,6 @@ public:
     void RegisterFrameEndCallback(FrameEndCallback callback) override;
     // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
     void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
-    void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
     void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;

@@ -12,11 +12,6 @@ void GfxDeviceClient::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSu
     WithRealDevice([&](GfxDevice& device) { device.AdoptBackBufferSurfaces(RealSurfaceOf(color), RealSurfaceOf(depth)); });
 }
 
-void GfxDeviceClient::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
-{
-    WithRealDevice([&](GfxDevice& device) { device.ApplySharedPropertySheet(sheet); });
-}
-
 void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
 {
     WithRealDevice([&](GfxDevice& device) { device.DrawInstancedWithConstantData(record); });

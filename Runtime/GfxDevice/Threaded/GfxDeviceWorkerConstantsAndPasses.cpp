@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
 #include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -74,6 +75,14 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             else
                 ErrorString("GfxDeviceWorker: the device takes no recorded shader stages");
             device.ClearBuiltinMatrixChangeMask();
+            return true;
+        }
+        case kGfxCmd_ApplySharedPropertySheet:
+        {
+            const ShaderPropertySheet* sheet = gfxstream::ReadPointer<const ShaderPropertySheet>(stream);
+            device.ApplySharedPropertySheet(sheet);
+            if (PropertySheetServices* services = GetPropertySheetServices(); services != nullptr && sheet != nullptr)
+                services->Release(*sheet);
             return true;
         }
         case kGfxCmd_WriteConstantBuffer:

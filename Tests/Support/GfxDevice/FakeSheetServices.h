@@ -53,14 +53,19 @@ public:
     const float* ValueFloats(const ShaderPropertySheet& sheet, uint32_t valueOffset) const override { return Of(sheet).m_Values.data() + valueOffset / 4; }
     SheetTexture TextureAt(const ShaderPropertySheet& sheet, int index) const override { return Of(sheet).m_Textures[index]; }
     uint32_t BufferAt(const ShaderPropertySheet& sheet, int index) const override { return Of(sheet).m_Buffers[index]; }
-    void Retain(const ShaderPropertySheet&) override {}
-    void Release(const ShaderPropertySheet&) override {}
+    // References are only counted (on the fake behind the sheet).
+    void Retain(const ShaderPropertySheet& sheet) override { ++Of(sheet).m_References; }
+    void Release(const ShaderPropertySheet& sheet) override { --Of(sheet).m_References; }
+    int References() const { return m_References; }
     ShaderPropertySheet* CreateSheet() override { return nullptr; }
     void SetFloat(ShaderPropertySheet&, int32_t, float) override {}
     void CopyProperty(ShaderPropertySheet&, const ShaderPropertySheet&, int, int) override {}
 
 private:
-    static const FakeSheet& Of(const ShaderPropertySheet& sheet) { return reinterpret_cast<const FakeSheet&>(sheet); }
+    static FakeSheet& Of(const ShaderPropertySheet& sheet) { return const_cast<FakeSheet&>(reinterpret_cast<const FakeSheet&>(sheet)); }
+
+    // Taken on the client's thread and dropped on the worker's, in that order.
+    int m_References = 0;
 
     std::vector<SheetProperty> m_Properties[kSheetKindCount];
     std::vector<float> m_Values;

@@ -502,4 +502,8 @@ void ThreadedRecordingDevice::DestroySurfaceStorage(RenderSurfaceBase* surface)
     CheckSurface(surface);
     RecordingGfxDevice::DestroySurfaceStorage(surface);
 }
+void ThreadedRecordingDevice::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
+{
+    Record(std::string("ApplySharedPropertySheet(") + (sheet != nullptr ? "sheet" : "null") + ")");
+}
 }

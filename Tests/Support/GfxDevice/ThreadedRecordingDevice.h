@@ -166,6 +166,7 @@ public:
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
     void FailSurfaceStorage(bool fail) { m_FailStorage.store(fail); }
     int ForeignSurfaceCalls() const { return m_ForeignSurfaces.load(); }
     // Constant buffers are numbered from 500 in the order they are made.

@@ -127,6 +127,17 @@ TEST_P(ClientShaders, RecordedListTakesTheGlobalsOfEachPlay)
     EXPECT_EQ(received[2][0], DirectValues(recordedGlobals));
 }
 
+TEST_P(ClientShaders, SharedSheetIsHeldUntilTheDeviceHasItAndEmptyOnesAreNotSent)
+{
+    GfxDevice& device = Make(GetParam().route, GetParam().ringSize);
+    const orvan::test::FakeSheet empty;
+    device.ApplySharedPropertySheet(empty.Sheet());
+    device.ApplySharedPropertySheet(material.Sheet());
+    Finish();
+    EXPECT_EQ(real->Calls(), (std::vector<std::string>{"ApplySharedPropertySheet(sheet)", "DrainGpuWork()"}));
+    EXPECT_EQ(material.References(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, ClientShaders,
     testing::Values(ShaderRoute{"Inline", DeviceRoute::ClientInline, 0}, ShaderRoute{"WorkerSmallRing", DeviceRoute::ClientWorker, 4096},
         ShaderRoute{"WorkerFullRing", DeviceRoute::ClientWorker, GfxDeviceClient::kDefaultCommandStreamSize}),
