@@ -58,13 +58,20 @@ inline RenderSurfaceBase* RealSurfaceWithResolve(const RenderSurfaceBase* surfac
     return real;
 }
 
-// The setup or pass with every record replaced by its real surface.
-inline RenderTargetSetup RealTargetSetup(const RenderTargetSetup& setup)
+// The setup with every record replaced by its real surface; a bound target that is null, or a
+// record without a real surface yet, stands for the device's back buffer.
+inline RenderTargetSetup RealTargetSetup(const RenderTargetSetup& setup, RenderSurfaceBase* backColor, RenderSurfaceBase* backDepth)
 {
     RenderTargetSetup real = setup;
-    for (RenderSurfaceBase*& color : real.color)
-        color = RealSurfaceWithResolve(color);
+    for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
+    {
+        real.color[i] = RealSurfaceWithResolve(real.color[i]);
+        if (real.color[i] == nullptr && i < setup.colorCount)
+            real.color[i] = backColor;
+    }
     real.depth = RealSurfaceWithResolve(real.depth);
+    if (real.depth == nullptr)
+        real.depth = backDepth;
     return real;
 }
 

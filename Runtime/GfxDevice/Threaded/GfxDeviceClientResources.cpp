@@ -356,7 +356,7 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     }
     if (!IsSerializing())
     {
-        m_RealDevice->SetRenderTargets(RealTargetSetup(setup));
+        m_RealDevice->SetRenderTargets(RealTargetSetup(setup, m_RealDevice->QueryBackBufferColor(), m_RealDevice->QueryBackBufferDepth()));
         return;
     }
     static_assert(sizeof(RenderTargetSetup) == 112);

@@ -262,7 +262,7 @@ bool GfxDeviceWorker::ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stre
             device.CopyFramebufferToSurface(destination, depth, values[0], values[1], values[2], values[3]);
             return true;
         }
-        case kGfxCmd_SetRenderTargets: device.SetRenderTargets(RealTargetSetup(ReadWhole<RenderTargetSetup>(stream, 8))); return true;
+        case kGfxCmd_SetRenderTargets: device.SetRenderTargets(RealTargetSetup(ReadWhole<RenderTargetSetup>(stream, 8), device.QueryBackBufferColor(), device.QueryBackBufferDepth())); return true;
         case kGfxCmd_TallyPassSetup: device.TallyPassSetup(); return true;
         case kGfxCmd_CompleteJobFences: device.CompleteJobFences(gfxstream::Read<int32_t>(stream)); return true;
         default: return false;

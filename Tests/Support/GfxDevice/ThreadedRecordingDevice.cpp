@@ -197,6 +197,8 @@ void ThreadedRecordingDevice::SetRenderTargets(const RenderTargetSetup& setup)
     for (int i = 0; i < setup.colorCount && i < 8; ++i)
         CheckSurface(setup.color[i]);
     CheckSurface(setup.depth);
+    if (setup.colorCount == 1 && setup.color[0] == QueryBackBufferColor() && setup.depth == QueryBackBufferDepth() && setup.depth != nullptr)
+        ++m_BackBufferSetups;
     Record("SetRenderTargets(" + N(setup.colorCount) + "," + N(setup.mipLevel) + "," + N(setup.cubeFace) + "," + N(int64_t(reinterpret_cast<uintptr_t>(setup.color[0]) != 0)) + ")");
 }
 

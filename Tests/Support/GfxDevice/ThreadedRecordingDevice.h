@@ -169,6 +169,8 @@ public:
     void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
     void FailSurfaceStorage(bool fail) { m_FailStorage.store(fail); }
     int ForeignSurfaceCalls() const { return m_ForeignSurfaces.load(); }
+    // Target setups that bound exactly this device's back buffers.
+    int BackBufferTargetSetups() const { return m_BackBufferSetups.load(); }
     // Constant buffers are numbered from 500 in the order they are made.
     void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
     void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
@@ -201,6 +203,7 @@ private:
     std::mutex m_SurfaceMutex;
     std::set<const RenderSurfaceBase*> m_MadeSurfaces;
     std::atomic<int> m_ForeignSurfaces{0};
+    std::atomic<int> m_BackBufferSetups{0};
     std::atomic<bool> m_FailStorage{false};
     mutable std::mutex m_StageValuesMutex;
     std::vector<std::vector<std::vector<uint8_t>>> m_StageValues;

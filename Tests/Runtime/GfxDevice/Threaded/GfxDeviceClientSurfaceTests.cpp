@@ -58,6 +58,22 @@ TEST_P(ClientSurfaces, RealDeviceSeesOnlyItsOwnSurfacesMadeFromTheDescription)
     }
 }
 
+TEST_P(ClientSurfaces, NullTargetsStandForTheBackBuffer)
+{
+    GfxDevice& device = Make(GetParam());
+    ASSERT_NE(real->QueryBackBufferDepth(), nullptr);
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    // A record whose real surface is not made yet counts as no surface.
+    RenderSurfaceBase* pending = static_cast<GfxDeviceClient&>(device).AllocRenderSurfaceProxy();
+    setup.color[0] = pending;
+    device.SetRenderTargets(setup);
+    Finish();
+    EXPECT_EQ(real->BackBufferTargetSetups(), 2);
+    static_cast<GfxDeviceClient&>(device).FreeRenderSurfaceProxy(&pending);
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, ClientSurfaces, testing::Values(DeviceRoute::ClientInline, DeviceRoute::ClientWorker));
 
 TEST_F(ThreadedDeviceFixture, ClientSurfaceRecordsAndProxiesStandForRealSurfaces)
