@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -403,11 +404,34 @@ void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDe
     Submit();
 }
 
-// Property sheets are serialised by the sheet's own writer; until that exists here the operation
-// runs with the device in hand.
 void GfxDeviceClient::ApplyPropertySheet(const ShaderPropertySheet* sheet)
 {
-    WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
+    PropertySheetServices* services = GetPropertySheetServices();
+    if (sheet == nullptr || services == nullptr)
+    {
+        WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
+        return;
+    }
+    int properties = 0;
+    for (int kind = 0; kind < kSheetKindCount; ++kind)
+        properties += services->PropertyCount(*sheet, kind);
+    if (properties == 0)
+        return;
+    ORVAN_CLIENT_DIRECT(ApplyPropertySheet(sheet));
+    const size_t size = services->FlattenedSize(*sheet);
+    // A sheet the service cannot flatten, or too large for one block, is applied with the device in hand.
+    if (size == 0 || static_cast<int64_t>(size) > gfxstream::InPlaceLimit(Stream()))
+    {
+        WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
+        return;
+    }
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplyPropertySheet);
+    gfxstream::WriteU64(Stream(), size);
+    if (uint8_t* block = static_cast<uint8_t*>(gfxstream::Reserve(Stream(), gfxstream::RoundUp4(size), 4)))
+    {
+        services->Flatten(*sheet, block);
+        std::memset(block + size, 0, gfxstream::RoundUp4(size) - size);
+    }
 }
 
 bool GfxDeviceClient::IsProgramStageBound(int stage)

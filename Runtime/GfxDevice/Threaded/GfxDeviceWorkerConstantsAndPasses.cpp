@@ -77,6 +77,22 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             device.ClearBuiltinMatrixChangeMask();
             return true;
         }
+        case kGfxCmd_ApplyPropertySheet:
+        {
+            const uint64_t size = gfxstream::ReadU64(stream);
+            const void* block = gfxstream::ReadBlock(stream, static_cast<uint32_t>(size), 4);
+            // A sheet made for the call over the bytes where they lie, and destroyed after it.
+            PropertySheetServices* services = GetPropertySheetServices();
+            ShaderPropertySheet* sheet = services != nullptr && block != nullptr ? services->CreateSheetFromFlattened(block, static_cast<size_t>(size)) : nullptr;
+            if (sheet == nullptr)
+            {
+                ErrorString("GfxDeviceWorker: a recorded property sheet could not be read; it is skipped");
+                return true;
+            }
+            device.ApplyPropertySheet(sheet);
+            services->Release(*sheet);
+            return true;
+        }
         case kGfxCmd_ApplySharedPropertySheet:
         {
             const ShaderPropertySheet* sheet = gfxstream::ReadPointer<const ShaderPropertySheet>(stream);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 
 namespace orvan::test
@@ -507,5 +508,24 @@ void ThreadedRecordingDevice::DestroySurfaceStorage(RenderSurfaceBase* surface)
 void ThreadedRecordingDevice::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
 {
     Record(std::string("ApplySharedPropertySheet(") + (sheet != nullptr ? "sheet" : "null") + ")");
+}
+void ThreadedRecordingDevice::ApplyPropertySheet(const ShaderPropertySheet* sheet)
+{
+    const PropertySheetServices* services = GetPropertySheetServices();
+    if (sheet == nullptr || services == nullptr)
+    {
+        Record("ApplyPropertySheet()");
+        return;
+    }
+    std::string counts;
+    for (int kind = 0; kind < kSheetKindCount; ++kind)
+        counts += (kind > 0 ? "," : "") + N(services->PropertyCount(*sheet, kind));
+    std::string vector;
+    if (services->PropertyCount(*sheet, kSheetKindVector) > 0)
+    {
+        const float* values = services->ValueFloats(*sheet, services->PropertyAt(*sheet, kSheetKindVector, 0).valueOffset);
+        vector = ";" + F(values[0]) + "," + F(values[1]) + "," + F(values[2]) + "," + F(values[3]);
+    }
+    Record("ApplyPropertySheet(" + counts + vector + ")");
 }
 }

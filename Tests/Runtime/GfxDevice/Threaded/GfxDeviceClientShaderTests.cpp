@@ -138,6 +138,16 @@ TEST_P(ClientShaders, SharedSheetIsHeldUntilTheDeviceHasItAndEmptyOnesAreNotSent
     EXPECT_EQ(material.References(), 0);
 }
 
+TEST_P(ClientShaders, PropertySheetTravelsFlattenedAndIsRebuiltForTheDevice)
+{
+    GfxDevice& device = Make(GetParam().route, GetParam().ringSize);
+    const orvan::test::FakeSheet empty;
+    device.ApplyPropertySheet(empty.Sheet());
+    device.ApplyPropertySheet(material.Sheet());
+    Finish();
+    EXPECT_EQ(real->Calls(), (std::vector<std::string>{"ApplyPropertySheet(0,1,0,0,0;1,2,3,4)", "DrainGpuWork()"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, ClientShaders,
     testing::Values(ShaderRoute{"Inline", DeviceRoute::ClientInline, 0}, ShaderRoute{"WorkerSmallRing", DeviceRoute::ClientWorker, 4096},
         ShaderRoute{"WorkerFullRing", DeviceRoute::ClientWorker, GfxDeviceClient::kDefaultCommandStreamSize}),
