@@ -236,6 +236,7 @@ public:
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
     void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
     void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
+    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     void BeginRenderPass(const RenderPassSetup& setup) override;
     void NextSubPass() override;
     void EndRenderPass() override;
@@ -276,7 +277,6 @@ public:
     void RegisterFrameEndCallback(FrameEndCallback callback) override;
     // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
     void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
-    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
     void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void RunBufferWriteJobs(const BufferWriteJob* jobs, int count) override;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -60,6 +61,14 @@ void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBli
     gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
     const PluginBlitParams copy = params != nullptr ? *params : PluginBlitParams{};
     gfxstream::Write(Stream(), copy, 8);
+    Submit();
+}
+
+void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
+{
+    ORVAN_CLIENT_DIRECT(DrawInstancedWithConstantData(record));
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawInstancedWithConstantData);
+    gfxstream::Write(Stream(), record, 8);
     Submit();
 }
 

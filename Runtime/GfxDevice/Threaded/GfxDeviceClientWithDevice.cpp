@@ -12,11 +12,6 @@ void GfxDeviceClient::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSu
     WithRealDevice([&](GfxDevice& device) { device.AdoptBackBufferSurfaces(RealSurfaceOf(color), RealSurfaceOf(depth)); });
 }
 
-void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DrawInstancedWithConstantData(record); });
-}
-
 GeometryReservation* GfxDeviceClient::ReserveGeometryBufferSpace(int target, int count, int stride)
 {
     return WithRealDevice([&](GfxDevice& device) { return device.ReserveGeometryBufferSpace(target, count, stride); });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
@@ -197,6 +198,9 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             device.SendPluginBlit(callback, &params);
             return true;
         }
+        case kGfxCmd_DrawInstancedWithConstantData:
+            device.DrawInstancedWithConstantData(gfxstream::Read<DrawInstancedRecord>(stream, 8));
+            return true;
         case kGfxCmd_BeginRenderPass:
             device.ValidateAndBeginRenderPass(RealRenderPass(ReadRenderPass(stream)));
             gfxstream::ReleaseRead(stream);

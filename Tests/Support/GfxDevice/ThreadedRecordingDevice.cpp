@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
@@ -527,5 +528,9 @@ void ThreadedRecordingDevice::ApplyPropertySheet(const ShaderPropertySheet* shee
         vector = ";" + F(values[0]) + "," + F(values[1]) + "," + F(values[2]) + "," + F(values[3]);
     }
     Record("ApplyPropertySheet(" + counts + vector + ")");
+}
+void ThreadedRecordingDevice::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
+{
+    Record("DrawInstancedWithConstantData(" + Bytes(&record, sizeof(record)) + ")");
 }
 }

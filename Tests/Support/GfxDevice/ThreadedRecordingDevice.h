@@ -167,6 +167,7 @@ public:
     void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
     void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
+    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     // Logs the sheet's property counts per kind and its first vector, read through the sheet services.
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
     void FailSurfaceStorage(bool fail) { m_FailStorage.store(fail); }

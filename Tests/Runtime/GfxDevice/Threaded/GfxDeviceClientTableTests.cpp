@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
@@ -339,6 +340,12 @@ std::vector<Row> Rows()
         const int32_t bindPoints[3] = {0, -1, 2};
         d.WriteComputeConstantBuffers(3, ids + 2, 0b101, t.medium.data(), writeSizes, offsets, bindPoints);
         d.DisposeComputeConstantBuffers(12, ids);
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        DrawInstancedRecord record;
+        for (int i = 0; i < 8; ++i)
+            record.words[i] = 0x0101010101010101ull * static_cast<uint64_t>(i + 1);
+        d.DrawInstancedWithConstantData(record);
     });
     rows.push_back([](GfxDevice& d, TableData&) {
         PluginBlitParams blit;
