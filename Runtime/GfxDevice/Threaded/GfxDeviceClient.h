@@ -232,11 +232,13 @@ public:
     void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
 
-    // --- Constant buffers, plug-in blits, render passes (GfxDeviceClientConstantsAndPasses.cpp)
+    // --- Constant buffers, plug-in events, render passes (GfxDeviceClientConstantsAndPasses.cpp)
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
     void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
     void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
+    void PassToXRDevice(intptr_t value, int flag) override;
+    void PumpAsyncUploads(int timeSliceMs) override;
     void BeginRenderPass(const RenderPassSetup& setup) override;
     void NextSubPass() override;
     void EndRenderPass() override;
@@ -302,9 +304,7 @@ public:
     void PrepareComputeProgram(ComputeProgram* program) override;
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
     void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
-    void PassToXRDevice(intptr_t value, int flag) override;
     bool SetActiveDisplay(int displayIndex) override;
-    void PumpAsyncUploads(int timeSliceMs) override;
     void WaitAsyncUpload(AsyncUploadRequest* request) override;
     RenderSurfaceBase* AllocRenderSurfaceProxy() override;
     void InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index) override;

@@ -72,6 +72,30 @@ void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& r
     Submit();
 }
 
+void GfxDeviceClient::PassToXRDevice(intptr_t value, int flag)
+{
+    ORVAN_CLIENT_DIRECT(PassToXRDevice(value, flag));
+    // The value is pointer-sized: it travels whole.
+    struct
+    {
+        uint64_t value;
+        int32_t flag;
+        int32_t pad;
+    } payload{static_cast<uint64_t>(value), flag, 0};
+    static_assert(sizeof(payload) == 16);
+    gfxstream::WriteId(Stream(), kGfxCmd_PassToXRDevice);
+    gfxstream::Write(Stream(), payload, 8);
+    Submit();
+}
+
+void GfxDeviceClient::PumpAsyncUploads(int timeSliceMs)
+{
+    ORVAN_CLIENT_DIRECT(PumpAsyncUploads(timeSliceMs));
+    gfxstream::WriteId(Stream(), kGfxCmd_PumpAsyncUploads);
+    gfxstream::Write<int32_t>(Stream(), timeSliceMs);
+    Submit();
+}
+
 void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup)
 {
     // Without native passes the base class turns the pass into target changes, recorded as such.

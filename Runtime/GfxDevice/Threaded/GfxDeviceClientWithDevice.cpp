@@ -88,19 +88,9 @@ void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindin
 }
 
 
-void GfxDeviceClient::PassToXRDevice(intptr_t value, int flag)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PassToXRDevice(value, flag); });
-}
-
 bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {
     return WithRealDevice([&](GfxDevice& device) { return device.SetActiveDisplay(displayIndex); });
-}
-
-void GfxDeviceClient::PumpAsyncUploads(int timeSliceMs)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PumpAsyncUploads(timeSliceMs); });
 }
 
 void GfxDeviceClient::WaitAsyncUpload(AsyncUploadRequest* request)

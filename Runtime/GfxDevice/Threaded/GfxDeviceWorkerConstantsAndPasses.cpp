@@ -201,6 +201,15 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
         case kGfxCmd_DrawInstancedWithConstantData:
             device.DrawInstancedWithConstantData(gfxstream::Read<DrawInstancedRecord>(stream, 8));
             return true;
+        case kGfxCmd_PassToXRDevice:
+        {
+            const uint64_t value = gfxstream::ReadU64(stream);
+            const int32_t flag = gfxstream::Read<int32_t>(stream);
+            gfxstream::Read<int32_t>(stream);
+            device.PassToXRDevice(static_cast<intptr_t>(value), flag);
+            return true;
+        }
+        case kGfxCmd_PumpAsyncUploads: device.PumpAsyncUploads(gfxstream::Read<int32_t>(stream)); return true;
         case kGfxCmd_BeginRenderPass:
             device.ValidateAndBeginRenderPass(RealRenderPass(ReadRenderPass(stream)));
             gfxstream::ReleaseRead(stream);

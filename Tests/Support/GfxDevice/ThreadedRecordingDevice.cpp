@@ -533,4 +533,6 @@ void ThreadedRecordingDevice::DrawInstancedWithConstantData(const DrawInstancedR
 {
     Record("DrawInstancedWithConstantData(" + Bytes(&record, sizeof(record)) + ")");
 }
+void ThreadedRecordingDevice::PassToXRDevice(intptr_t value, int flag) { Record("PassToXRDevice(" + N(int64_t(value)) + "," + N(flag) + ")"); }
+void ThreadedRecordingDevice::PumpAsyncUploads(int timeSliceMs) { Record("PumpAsyncUploads(" + N(timeSliceMs) + ")"); }
 }

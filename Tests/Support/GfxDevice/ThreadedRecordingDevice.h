@@ -168,6 +168,8 @@ public:
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
     void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
+    void PassToXRDevice(intptr_t value, int flag) override;
+    void PumpAsyncUploads(int timeSliceMs) override;
     // Logs the sheet's property counts per kind and its first vector, read through the sheet services.
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
     void FailSurfaceStorage(bool fail) { m_FailStorage.store(fail); }

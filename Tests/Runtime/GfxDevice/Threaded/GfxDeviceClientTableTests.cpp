@@ -346,6 +346,9 @@ std::vector<Row> Rows()
         for (int i = 0; i < 8; ++i)
             record.words[i] = 0x0101010101010101ull * static_cast<uint64_t>(i + 1);
         d.DrawInstancedWithConstantData(record);
+        // A pointer-sized value keeps its high half.
+        d.PassToXRDevice(static_cast<intptr_t>(0x123456789ABCll), 3);
+        d.PumpAsyncUploads(4);
     });
     rows.push_back([](GfxDevice& d, TableData&) {
         PluginBlitParams blit;
