@@ -378,6 +378,7 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
             break;
         case kGfxCmd_BuildGpuProgram: m_ProgramRequests.Drain(device); break;
         case kGfxCmd_WaitAllJobFences: device.WaitAllJobFences(); break;
+        case kGfxCmd_ExecuteAsyncCommands: ExecuteGraphicsJobBlock(stream, device); break;
         case kGfxCmd_NestedStream:
             if (ThreadedStreamBuffer* nested = gfxstream::ReadPointer<ThreadedStreamBuffer>(stream))
                 RunNestedStream(*nested);

@@ -88,6 +88,7 @@ private:
     void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void RunNestedStream(ThreadedStreamBuffer& stream);
+    void ExecuteGraphicsJobBlock(ThreadedStreamBuffer& stream, GfxDevice& device);
 
     dynamic_array<uint8_t> m_TempPayload;
     PlatformSemaphore m_PresentDone;

@@ -535,4 +535,10 @@ void ThreadedRecordingDevice::DrawInstancedWithConstantData(const DrawInstancedR
 }
 void ThreadedRecordingDevice::PassToXRDevice(intptr_t value, int flag) { Record("PassToXRDevice(" + N(int64_t(value)) + "," + N(flag) + ")"); }
 void ThreadedRecordingDevice::PumpAsyncUploads(int timeSliceMs) { Record("PumpAsyncUploads(" + N(timeSliceMs) + ")"); }
+void ThreadedRecordingDevice::RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle*)
+{
+    Record("RunAsyncCommands(" + N(count) + ")");
+    if (function != nullptr)
+        function(this, args, count, userData);
+}
 }

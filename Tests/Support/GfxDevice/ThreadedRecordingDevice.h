@@ -170,6 +170,8 @@ public:
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     void PassToXRDevice(intptr_t value, int flag) override;
     void PumpAsyncUploads(int timeSliceMs) override;
+    // Logs the count and runs the function over the records, as a device does.
+    void RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle* fence) override;
     // Logs the sheet's property counts per kind and its first vector, read through the sheet services.
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
     void FailSurfaceStorage(bool fail) { m_FailStorage.store(fail); }
