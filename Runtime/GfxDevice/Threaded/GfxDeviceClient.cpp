@@ -67,6 +67,19 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, bool threaded, bool workerSha
     m_CurrentStream = m_LiveQueue != nullptr ? m_LiveQueue : m_RecordingBuffer;
     m_DynamicVBO.store(ORVAN_NEW(ThreadedDynamicVBO, m_MemoryLabel, *this), std::memory_order_release);
     m_StateRecords = std::make_unique<ClientStateRecords>();
+    // The back-buffer records; they wrap the real device's back buffers once it is adopted.
+    for (const bool color : {true, false})
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(ORVAN_MALLOC_ALIGNED(kMemGfxThread, sizeof(ClientRenderSurface), 16));
+        std::memset(static_cast<void*>(record), 0, sizeof(ClientRenderSurface));
+        record->samples = 1;
+        record->mipCount = 1;
+        record->dim = kTexDim2D;
+        record->colorSurface = color ? 1 : 0;
+        record->backBuffer = 1;
+        record->clientRecord = 1;
+        (color ? m_BackBufferColor : m_BackBufferDepth) = record;
+    }
     ResetTransformState();
     m_StateChanged = true;
     if (worker != nullptr)
@@ -99,7 +112,11 @@ GfxDeviceClient::~GfxDeviceClient()
     for (auto& entry : m_ConstantBufferCells)
         ORVAN_DELETE(entry.second, kMemGfxThread);
     m_ConstantBufferCells.clear();
-    // The back-buffer surfaces are the real device's.
+    for (RenderSurfaceBase* record : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        if (IsClientSurfaceRecord(record))
+            ORVAN_FREE(kMemGfxThread, record);
+    }
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
 }
@@ -111,8 +128,7 @@ void GfxDeviceClient::AdoptRealDevice(GfxDevice* realDevice)
     if (realDevice != nullptr)
     {
         m_Renderer = realDevice->GetRenderer();
-        m_BackBufferColor = realDevice->QueryBackBufferColor();
-        m_BackBufferDepth = realDevice->QueryBackBufferDepth();
+        SyncBackBufferRecords();
     }
     AdoptRealDeviceFinish();
 }

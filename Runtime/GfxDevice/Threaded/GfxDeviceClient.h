@@ -167,6 +167,9 @@ public:
     bool IsActiveTargetBackBuffer() override;
     size_t QuerySurfaceRecordSize(bool) override { return kSurfaceRecordSize; }
     RenderSurfaceBase* AllocateSurfaceRecord(bool color) override;
+    // The back buffers are records of the client's too, standing for the real device's.
+    void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SwitchApiContext(void* context) override;
     void FreeSurfaceRecord(RenderSurfaceBase* surface) override;
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
@@ -278,7 +281,6 @@ public:
     void RecordFrameTimingValue(const void* value) override;
     void RegisterFrameEndCallback(FrameEndCallback callback) override;
     // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
-    void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
     void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void RunBufferWriteJobs(const BufferWriteJob* jobs, int count) override;
@@ -292,7 +294,6 @@ public:
     void ClearPendingResolve(RenderSurfaceBase* surface) override;
     void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
-    void SwitchApiContext(void* context) override;
     GfxAsyncReadbackData* MakeReadbackRecord() override;
     void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
     void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
@@ -334,6 +335,8 @@ private:
     // A recorded resource change: the list being recorded may be played only once.
     void MarkOneShot() { m_CurrentRecord->oneShot = true; }
     bool CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format, bool color);
+    // Points the back-buffer records at the real device's back buffers and takes their descriptions.
+    void SyncBackBufferRecords();
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void FreeBufferStaging(const GfxBuffer* buffer);
     template<typename Record, typename Map, typename Key, typename Description, typename Make>

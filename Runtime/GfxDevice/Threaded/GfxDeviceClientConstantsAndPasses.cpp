@@ -56,7 +56,19 @@ void GfxDeviceClient::CommitConstantUploads(const JobGroupHandle* fence, void** 
 
 void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params)
 {
-    ORVAN_CLIENT_DIRECT(SendPluginBlit(callback, params));
+    if (!IsSerializing())
+    {
+        // The plug-in gets the real surface behind a record.
+        if (params != nullptr && IsClientSurfaceRecord(params->surface))
+        {
+            PluginBlitParams real = *params;
+            real.surface = RealSurfaceOf(params->surface);
+            m_RealDevice->SendPluginBlit(callback, &real);
+            return;
+        }
+        m_RealDevice->SendPluginBlit(callback, params);
+        return;
+    }
     gfxstream::WriteId(Stream(), kGfxCmd_SendPluginBlit);
     gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
     const PluginBlitParams copy = params != nullptr ? *params : PluginBlitParams{};

@@ -313,6 +313,9 @@ int ScaledSize(const RenderSurfaceBase* surface, bool width)
     if (surface == nullptr)
         return 0;
     int size = width ? surface->width : surface->height;
+    // A record without a size of its own takes the real surface's.
+    if (size == 0 && RealSurfaceOf(surface) != nullptr && RealSurfaceOf(surface) != surface)
+        size = width ? RealSurfaceOf(surface)->width : RealSurfaceOf(surface)->height;
     if ((surface->flags & kSurfaceCreateDynamicScale) != 0)
         size = static_cast<int>(std::ceil(size * (width ? GetSurfaceWidthScale() : GetSurfaceHeightScale())));
     return size;

@@ -118,6 +118,74 @@ void GfxDeviceClient::CopySurfaceRecord(RenderSurfaceBase* destination, const Re
     Submit();
 }
 
+void GfxDeviceClient::SyncBackBufferRecords()
+{
+    RenderSurfaceBase* const reals[2] = {m_RealDevice->QueryBackBufferColor(), m_RealDevice->QueryBackBufferDepth()};
+    RenderSurfaceBase* const records[2] = {m_BackBufferColor, m_BackBufferDepth};
+    for (int i = 0; i < 2; ++i)
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(records[i]);
+        record->real = reals[i];
+        if (reals[i] != nullptr)
+            std::memcpy(static_cast<void*>(record), reals[i], sizeof(RenderSurfaceBase));
+        record->colorSurface = i == 0 ? 1 : 0;
+        record->backBuffer = 1;
+        record->clientRecord = 1;
+        record->resolveSurface = nullptr;
+    }
+}
+
+void GfxDeviceClient::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (IsSerializing())
+    {
+        gfxstream::WriteId(Stream(), kGfxCmd_AdoptBackBufferSurfaces);
+        for (RenderSurfaceBase* surface : {color, depth, m_BackBufferColor, m_BackBufferDepth})
+            gfxstream::WritePointer(Stream(), surface);
+        Submit();
+    }
+    else
+    {
+        m_RealDevice->AdoptBackBufferSurfaces(RealSurfaceOf(color), RealSurfaceOf(depth));
+        SyncBackBufferRecords();
+    }
+    // The records take the adopted surfaces' descriptions at once; the worker points them at the real ones.
+    RenderSurfaceBase* const sources[2] = {color, depth};
+    RenderSurfaceBase* const records[2] = {m_BackBufferColor, m_BackBufferDepth};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (sources[i] == nullptr || sources[i] == records[i])
+            continue;
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(records[i]);
+        std::memcpy(static_cast<void*>(record), sources[i], sizeof(RenderSurfaceBase));
+        if (IsClientSurfaceRecord(sources[i]))
+        {
+            record->value = static_cast<const ClientRenderSurface*>(sources[i])->value;
+            record->usage = static_cast<const ClientRenderSurface*>(sources[i])->usage;
+        }
+        record->backBuffer = 1;
+        record->clientRecord = 1;
+        record->resolveSurface = nullptr;
+    }
+}
+
+void GfxDeviceClient::SwitchApiContext(void* context)
+{
+    LiveStreamScope live(*this);
+    if (!IsSerializing())
+    {
+        m_RealDevice->SwitchApiContext(context);
+        SyncBackBufferRecords();
+        return;
+    }
+    gfxstream::WriteId(Stream(), kGfxCmd_SwitchApiContext);
+    gfxstream::WritePointer(Stream(), context);
+    gfxstream::WritePointer(Stream(), m_BackBufferColor);
+    gfxstream::WritePointer(Stream(), m_BackBufferDepth);
+    WaitForWorker();
+    SyncBackBufferRecords();
+}
+
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurfaceProxy() { return NewRecord(kMemGfxDevice); }
 
 void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index)

@@ -6,12 +6,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 
-void GfxDeviceClient::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    GfxDevice::AdoptBackBufferSurfaces(color, depth);
-    WithRealDevice([&](GfxDevice& device) { device.AdoptBackBufferSurfaces(RealSurfaceOf(color), RealSurfaceOf(depth)); });
-}
-
 GeometryReservation* GfxDeviceClient::ReserveGeometryBufferSpace(int target, int count, int stride)
 {
     return WithRealDevice([&](GfxDevice& device) { return device.ReserveGeometryBufferSpace(target, count, stride); });
@@ -75,11 +69,6 @@ void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
 void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
 {
     WithRealDevice([&](GfxDevice& device) { device.LoadSparseTile(texture, desc); });
-}
-
-void GfxDeviceClient::SwitchApiContext(void* context)
-{
-    WithRealDevice([&](GfxDevice& device) { device.SwitchApiContext(context); });
 }
 
 void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindings)

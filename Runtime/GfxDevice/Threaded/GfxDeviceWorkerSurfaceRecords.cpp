@@ -62,6 +62,35 @@ bool GfxDeviceWorker::ExecuteSurfaceRecordCommand(uint32_t id, ThreadedStreamBuf
             }
             return true;
         }
+        case kGfxCmd_AdoptBackBufferSurfaces:
+        {
+            RenderSurfaceBase* color = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* depth = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            ClientRenderSurface* records[2] = {gfxstream::ReadPointer<ClientRenderSurface>(stream), gfxstream::ReadPointer<ClientRenderSurface>(stream)};
+            device.AdoptBackBufferSurfaces(RealSurfaceOf(color), RealSurfaceOf(depth));
+            // The client's back-buffer records stand for the device's back buffers from now on.
+            RenderSurfaceBase* const reals[2] = {device.QueryBackBufferColor(), device.QueryBackBufferDepth()};
+            for (int i = 0; i < 2; ++i)
+            {
+                if (records[i] != nullptr)
+                    records[i]->real = reals[i];
+            }
+            return true;
+        }
+        case kGfxCmd_SwitchApiContext:
+        {
+            void* context = gfxstream::ReadPointer(stream);
+            ClientRenderSurface* records[2] = {gfxstream::ReadPointer<ClientRenderSurface>(stream), gfxstream::ReadPointer<ClientRenderSurface>(stream)};
+            device.SwitchApiContext(context);
+            RenderSurfaceBase* const reals[2] = {device.QueryBackBufferColor(), device.QueryBackBufferDepth()};
+            for (int i = 0; i < 2; ++i)
+            {
+                if (records[i] != nullptr)
+                    records[i]->real = reals[i];
+            }
+            m_ReplySignal.Signal();
+            return true;
+        }
         default:
             return false;
     }

@@ -74,6 +74,34 @@ TEST_P(ClientSurfaces, NullTargetsStandForTheBackBuffer)
     static_cast<GfxDeviceClient&>(device).FreeRenderSurfaceProxy(&pending);
 }
 
+TEST_P(ClientSurfaces, AdoptedBackBuffersAreWhatTheClientsBackBufferRecordsStandFor)
+{
+    GfxDevice& device = Make(GetParam());
+    RenderSurfaceBase* const originalColor = real->QueryBackBufferColor();
+    RenderSurfaceBase* const originalDepth = real->QueryBackBufferDepth();
+    RenderSurfaceBase* color = device.MakeColorSurface(0, 40, 30, 1, 1, kTexDim2D, static_cast<GraphicsFormat>(4), 0);
+    RenderSurfaceBase* depth = device.MakeDepthSurface(0, 40, 30, 1, 1, kTexDim2D, static_cast<GraphicsFormat>(5), 0);
+    RenderSurfaceBase* realColor = nullptr;
+    Finish();
+    realColor = RealSurfaceOf(color);
+    device.AdoptBackBufferSurfaces(color, depth);
+    // The records answer with the adopted description at once.
+    EXPECT_EQ(device.QueryBackBufferColor()->width, 40);
+    EXPECT_EQ(device.QueryBackBufferColor()->backBuffer, 1);
+    Finish();
+    EXPECT_EQ(real->QueryBackBufferColor(), realColor);
+    EXPECT_EQ(RealSurfaceOf(device.QueryBackBufferColor()), realColor);
+    device.SwitchApiContext(reinterpret_cast<void*>(uintptr_t(1)));
+    EXPECT_EQ(RealSurfaceOf(device.QueryBackBufferColor()), real->QueryBackBufferColor());
+    // The device's own back buffers again, so the adopted surfaces can go.
+    device.AdoptBackBufferSurfaces(originalColor, originalDepth);
+    device.DisposeSurface(&color);
+    device.DisposeSurface(&depth);
+    Finish();
+    EXPECT_EQ(RealSurfaceOf(device.QueryBackBufferColor()), originalColor);
+    EXPECT_EQ(real->ForeignSurfaceCalls(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, ClientSurfaces, testing::Values(DeviceRoute::ClientInline, DeviceRoute::ClientWorker));
 
 TEST_F(ThreadedDeviceFixture, ClientSurfaceRecordsAndProxiesStandForRealSurfaces)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/Thread.h"
@@ -359,7 +360,10 @@ TEST_F(GfxDeviceClientTest, GettersAnswerFromTheMirrors)
     setup.color[0] = client->QueryBackBufferColor();
     setup.colorCount = 1;
     client->SetRenderTargets(setup);
-    EXPECT_EQ(client->QueryActiveColorSurface(0), real->QueryBackBufferColor());
+    // The client's back buffer is its own record, standing for the real device's.
+    EXPECT_EQ(client->QueryActiveColorSurface(0), client->QueryBackBufferColor());
+    EXPECT_EQ(RealSurfaceOf(client->QueryActiveColorSurface(0)), real->QueryBackBufferColor());
+    EXPECT_EQ(client->QueryBackBufferColor()->backBuffer, 1);
     EXPECT_EQ(client->QueryActiveColorCount(), 1);
     // None of the getters reached the device: it saw only the recorded commands.
     Finish();
