@@ -89,6 +89,8 @@ void GfxDeviceClient::PresentBackBuffer() { PresentBackBufferWithId(-1); }
 
 void GfxDeviceClient::PresentBackBufferWithId(int frameId)
 {
+    MarkSurfaceUsage(m_BackBufferColor, 0);
+    MarkSurfaceUsage(m_BackBufferDepth, 0);
     if (!m_Serializing)
     {
         for (FrameEndCallback callback : m_FrameEndCallbacks)
@@ -294,6 +296,8 @@ void GfxDeviceClient::ClearFrameCounters()
 
 void GfxDeviceClient::StartFrameTiming()
 {
+    MarkSurfaceUsage(m_BackBufferColor, 0);
+    MarkSurfaceUsage(m_BackBufferDepth, 0);
     GfxDevice::StartFrameTiming();
     if (m_Serializing)
     {

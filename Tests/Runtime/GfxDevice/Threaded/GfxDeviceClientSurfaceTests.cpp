@@ -157,6 +157,13 @@ TEST_F(ThreadedDeviceFixture, TargetUsageIsTrackedWhileFramesAreTimed)
     EXPECT_EQ(usage(b), 0u);
     device.ClearPendingResolve(depth);
     EXPECT_EQ(usage(depth), 0u);
+    // The back buffer starts every present untouched.
+    setup.color[0] = device.QueryBackBufferColor();
+    device.SetRenderTargets(setup);
+    device.PrepareDraw();
+    EXPECT_EQ(usage(device.QueryBackBufferColor()), 2u);
+    device.PresentBackBuffer();
+    EXPECT_EQ(usage(device.QueryBackBufferColor()), 0u);
     device.StopFrameTiming();
     for (RenderSurfaceBase* s : {a, b, depth})
         device.DisposeSurface(&s);
