@@ -246,9 +246,10 @@ public:
     void NextSubPass() override;
     void EndRenderPass() override;
 
-    // --- Compute constant buffers (GfxDeviceClientConstantBufferCells.cpp) -----------------------
+    // --- Compute constant buffers and resource bindings (GfxDeviceClientConstantBufferCells.cpp) -
     void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
     void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
 
     // --- Frames, synchronisation, ownership (GfxDeviceClientFrames.cpp) ------------------------
@@ -301,7 +302,6 @@ public:
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
     void DisposeComputeProgram(ComputeProgram** program) override;
     void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
-    void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void PrepareComputeProgram(ComputeProgram* program) override;
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
     void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;

@@ -71,11 +71,6 @@ void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& de
     WithRealDevice([&](GfxDevice& device) { device.LoadSparseTile(texture, desc); });
 }
 
-void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindings)
-{
-    WithRealDevice([&](GfxDevice& device) { device.BindComputeResources(bindings); });
-}
-
 
 bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {

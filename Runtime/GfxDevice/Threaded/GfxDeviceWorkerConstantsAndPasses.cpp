@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/DrawInstancedRecord.h"
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
@@ -21,6 +22,16 @@
 
 namespace
 {
+template<typename T>
+std::vector<T> ReadColumn(ThreadedStreamBuffer& stream, uint32_t count)
+{
+    std::vector<T> values(count);
+    const uint32_t bytes = count * static_cast<uint32_t>(sizeof(T));
+    if (const void* source = gfxstream::ReadBlock(stream, bytes, 4); source != nullptr && bytes != 0)
+        std::memcpy(values.data(), source, bytes);
+    return values;
+}
+
 RenderPassSetup ReadRenderPass(ThreadedStreamBuffer& stream)
 {
     RenderPassSetup setup;
@@ -188,6 +199,50 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             device.WriteComputeConstantBuffers(static_cast<int>(n), handles.data(), dirtyMask, dataSize != 0 ? data : nullptr, sizes.data(),
                 offsets.data(), bindPoints.data());
             ReleasePayloadData(stream);
+            return true;
+        }
+        case kGfxCmd_BindComputeResources:
+        {
+            const uint32_t textures = gfxstream::Read<uint32_t>(stream);
+            const auto textureIds = ReadColumn<TextureID>(stream, textures);
+            const auto textureDimensions = ReadColumn<int32_t>(stream, textures);
+            const auto textureBindPoints = ReadColumn<int32_t>(stream, textures);
+            const auto textureSamplerBindPoints = ReadColumn<int32_t>(stream, textures);
+            const uint32_t samplers = gfxstream::Read<uint32_t>(stream);
+            const auto samplerStates = ReadColumn<uint32_t>(stream, samplers);
+            const auto samplerBindPoints = ReadColumn<int32_t>(stream, samplers);
+            const uint32_t inputs = gfxstream::Read<uint32_t>(stream);
+            const auto inputBuffers = ReadColumn<ComputeBufferID>(stream, inputs);
+            const auto inputBindPoints = ReadColumn<int32_t>(stream, inputs);
+            const auto inputResolved = ReadColumn<int64_t>(stream, inputs);
+            const uint32_t outputs = gfxstream::Read<uint32_t>(stream);
+            const auto outputBuffers = ReadColumn<ComputeBufferID>(stream, outputs);
+            const auto outputTextures = ReadColumn<TextureID>(stream, outputs);
+            const auto outputTextureDimensions = ReadColumn<int32_t>(stream, outputs);
+            const auto outputTextureMips = ReadColumn<uint8_t>(stream, outputs);
+            const auto outputBindPoints = ReadColumn<int32_t>(stream, outputs);
+            const auto outputResolved = ReadColumn<int64_t>(stream, outputs);
+            ComputeResourceBindings bindings;
+            bindings.textureCount = static_cast<int>(textures);
+            bindings.textures = textureIds.data();
+            bindings.textureDimensions = textureDimensions.data();
+            bindings.textureBindPoints = textureBindPoints.data();
+            bindings.textureSamplerBindPoints = textureSamplerBindPoints.data();
+            bindings.samplerCount = static_cast<int>(samplers);
+            bindings.samplerStates = samplerStates.data();
+            bindings.samplerBindPoints = samplerBindPoints.data();
+            bindings.inputCount = static_cast<int>(inputs);
+            bindings.inputBuffers = inputBuffers.data();
+            bindings.inputBindPoints = inputBindPoints.data();
+            bindings.inputResolved = inputResolved.data();
+            bindings.outputCount = static_cast<int>(outputs);
+            bindings.outputBuffers = outputBuffers.data();
+            bindings.outputTextures = outputTextures.data();
+            bindings.outputTextureDimensions = outputTextureDimensions.data();
+            bindings.outputTextureMips = outputTextureMips.data();
+            bindings.outputBindPoints = outputBindPoints.data();
+            bindings.outputResolved = outputResolved.data();
+            device.BindComputeResources(bindings);
             return true;
         }
         case kGfxCmd_SendPluginBlit:

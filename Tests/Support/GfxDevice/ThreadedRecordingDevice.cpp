@@ -541,4 +541,15 @@ void ThreadedRecordingDevice::RunAsyncCommands(int count, GfxAsyncCommandFunc fu
     if (function != nullptr)
         function(this, args, count, userData);
 }
+void ThreadedRecordingDevice::BindComputeResources(const ComputeResourceBindings& b)
+{
+    auto column = [](const void* values, int count, size_t size) { return values != nullptr ? Bytes(values, uint64_t(count) * size) : std::string("none"); };
+    Record("BindComputeResources(" + N(b.textureCount) + ":" + column(b.textures, b.textureCount, 4) + column(b.textureDimensions, b.textureCount, 4) +
+        column(b.textureBindPoints, b.textureCount, 4) + column(b.textureSamplerBindPoints, b.textureCount, 4) + ";" + N(b.samplerCount) + ":" +
+        column(b.samplerStates, b.samplerCount, 4) + column(b.samplerBindPoints, b.samplerCount, 4) + ";" + N(b.inputCount) + ":" +
+        column(b.inputBuffers, b.inputCount, 4) + column(b.inputBindPoints, b.inputCount, 4) + column(b.inputResolved, b.inputCount, 8) + ";" +
+        N(b.outputCount) + ":" + column(b.outputBuffers, b.outputCount, 4) + column(b.outputTextures, b.outputCount, 4) +
+        column(b.outputTextureDimensions, b.outputCount, 4) + column(b.outputTextureMips, b.outputCount, 1) + column(b.outputBindPoints, b.outputCount, 4) +
+        column(b.outputResolved, b.outputCount, 8) + ")");
+}
 }

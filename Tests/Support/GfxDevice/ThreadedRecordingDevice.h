@@ -170,6 +170,7 @@ public:
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     void PassToXRDevice(intptr_t value, int flag) override;
     void PumpAsyncUploads(int timeSliceMs) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
     // Logs the count and runs the function over the records, as a device does.
     void RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle* fence) override;
     // Logs the sheet's property counts per kind and its first vector, read through the sheet services.
