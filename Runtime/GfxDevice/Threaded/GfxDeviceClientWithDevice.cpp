@@ -1,8 +1,8 @@
-// Operations whose commands need client-side records that the client does not keep yet (state,
-// compute-program and proxy records, geometry jobs, sparse textures): they run on the
-// real device directly when the client does not serialise, and otherwise with the device borrowed
-// from the worker for the call. Slower than a recorded command, but the device does the work, in
-// order with everything recorded before.
+// Operations the client does not record (geometry jobs and dynamic batches, skinning, sparse
+// tiles, display selection, upload waits, proxy states): their arguments carry more than their
+// commands hold here, or the caller needs the result at once. They run on the real device
+// directly when the client does not serialise, and otherwise with the device borrowed from the
+// worker for the call: slower than a recorded command, but in order with everything before it.
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 
