@@ -240,6 +240,7 @@ public:
     void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
     void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
+    void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void PassToXRDevice(intptr_t value, int flag) override;
     void PumpAsyncUploads(int timeSliceMs) override;
     void BeginRenderPass(const RenderPassSetup& setup) override;
@@ -283,7 +284,6 @@ public:
     void RegisterFrameEndCallback(FrameEndCallback callback) override;
     // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
     GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
-    void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void RunBufferWriteJobs(const BufferWriteJob* jobs, int count) override;
     int ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData, GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices) override;
     void OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology) override;

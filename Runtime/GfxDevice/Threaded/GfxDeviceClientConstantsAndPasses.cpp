@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/DrawInstancedRecord.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -81,6 +83,25 @@ void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& r
     ORVAN_CLIENT_DIRECT(DrawInstancedWithConstantData(record));
     gfxstream::WriteId(Stream(), kGfxCmd_DrawInstancedWithConstantData);
     gfxstream::Write(Stream(), record, 8);
+    Submit();
+}
+
+void GfxDeviceClient::DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence,
+    const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DrawGeometryAfterJob(vertices, vertexStride, indices, indexStride, fence, ranges, rangeCount, declaration));
+    const uint64_t n = rangeCount > 0 ? static_cast<uint64_t>(rangeCount) : 0;
+    gfxpayload::GeometryAfterJob header{};
+    header.vertices = vertices;
+    header.vertexStride = static_cast<uint64_t>(int64_t(vertexStride));
+    header.indices = indices;
+    header.indexStride = static_cast<uint64_t>(int64_t(indexStride));
+    header.fence = fence;
+    header.rangeCount = n;
+    header.declaration = declaration;
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawGeometryAfterJob);
+    gfxstream::Write(Stream(), header, 8);
+    gfxstream::WriteBlock(Stream(), ranges, static_cast<uint32_t>(n * sizeof(DrawRangeRecord)), 4);
     Submit();
 }
 

@@ -11,11 +11,6 @@ GeometryReservation* GfxDeviceClient::ReserveGeometryBufferSpace(int target, int
     return WithRealDevice([&](GfxDevice& device) { return device.ReserveGeometryBufferSpace(target, count, stride); });
 }
 
-void GfxDeviceClient::DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DrawGeometryAfterJob(vertices, vertexStride, indices, indexStride, fence, ranges, rangeCount, declaration); });
-}
-
 void GfxDeviceClient::RunBufferWriteJobs(const BufferWriteJob* jobs, int count)
 {
     WithRealDevice([&](GfxDevice& device) { device.RunBufferWriteJobs(jobs, count); });

@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
@@ -372,6 +373,13 @@ std::vector<Row> Rows()
         bindings.outputResolved = resolved;
         d.BindComputeResources(bindings);
         d.BindComputeResources(ComputeResourceBindings{});
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        GeometryBufferRef vertices;
+        vertices.target = 1;
+        GeometryBufferRef indices;
+        const DrawRangeRecord ranges[2] = {{0, 0, 6, 0, 0, 4, 1, 0}, {0, 12, 3, 4, 0, 3, 2, 1}};
+        d.DrawGeometryAfterJob(vertices, 20, indices, 2, -1, ranges, 2, nullptr);
     });
     rows.push_back([](GfxDevice& d, TableData&) {
         DrawInstancedRecord record;
