@@ -3,6 +3,7 @@
 // per-call sheets and builds small temporary ones. Sheets belong to the shader module, which
 // installs these when it starts (GfxDeviceServices::propertySheets); the device layer sees a
 // sheet only as an opaque pointer.
+#include <cstddef>
 #include <cstdint>
 
 class ShaderPropertySheet;
@@ -54,6 +55,12 @@ public:
     virtual void SetFloat(ShaderPropertySheet& sheet, int32_t name, float value) = 0;
     // Copies one property of another sheet: a whole array, or a texture or buffer as it is.
     virtual void CopyProperty(ShaderPropertySheet& sheet, const ShaderPropertySheet& source, int kind, int index) = 0;
+    // The sheet as one block of bytes, and a sheet (holding one reference) read from such a block,
+    // which must outlive it; null when the block does not hold a sheet. A service without the
+    // flattened form answers 0 and null.
+    virtual size_t FlattenedSize(const ShaderPropertySheet&) const { return 0; }
+    virtual void Flatten(const ShaderPropertySheet&, void*) const {}
+    virtual ShaderPropertySheet* CreateSheetFromFlattened(const void*, size_t) { return nullptr; }
 };
 
 // The installed services; null until the shader module starts.

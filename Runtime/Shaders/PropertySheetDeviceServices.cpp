@@ -69,6 +69,19 @@ void ShaderPropertySheetDeviceServices::Release(const ShaderPropertySheet& sheet
 
 ShaderPropertySheet* ShaderPropertySheetDeviceServices::CreateSheet() { return ORVAN_NEW(ShaderPropertySheet, kMemShader, kMemShader); }
 
+size_t ShaderPropertySheetDeviceServices::FlattenedSize(const ShaderPropertySheet& sheet) const { return sheet.GetFlattenedSize(); }
+
+void ShaderPropertySheetDeviceServices::Flatten(const ShaderPropertySheet& sheet, void* destination) const { sheet.Flatten(destination); }
+
+ShaderPropertySheet* ShaderPropertySheetDeviceServices::CreateSheetFromFlattened(const void* block, size_t size)
+{
+    ShaderPropertySheet* sheet = ORVAN_NEW(ShaderPropertySheet, kMemShader, kMemShader);
+    if (sheet->AdoptFlattened(block, size))
+        return sheet;
+    sheet->Release();
+    return nullptr;
+}
+
 void ShaderPropertySheetDeviceServices::SetFloat(ShaderPropertySheet& sheet, int32_t name, float value) { sheet.SetFloat(FastPropertyName{name}, value); }
 
 void ShaderPropertySheetDeviceServices::CopyProperty(ShaderPropertySheet& sheet, const ShaderPropertySheet& source, int kind, int index)

@@ -18,6 +18,9 @@ public:
     ShaderPropertySheet* CreateSheet() override;
     void SetFloat(ShaderPropertySheet& sheet, int32_t name, float value) override;
     void CopyProperty(ShaderPropertySheet& sheet, const ShaderPropertySheet& source, int kind, int index) override;
+    size_t FlattenedSize(const ShaderPropertySheet& sheet) const override;
+    void Flatten(const ShaderPropertySheet& sheet, void* destination) const override;
+    ShaderPropertySheet* CreateSheetFromFlattened(const void* block, size_t size) override;
 };
 
 // Puts the sheet service into the device services, or takes it out when it is the one there.

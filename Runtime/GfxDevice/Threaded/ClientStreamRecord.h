@@ -4,9 +4,11 @@
 // Record 0 holds the live queue, record 1 the recording buffer.
 #include <cstdint>
 
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
 
+class GfxDisplayList;
 class ThreadedStreamBuffer;
 
 struct ClientStreamRecord
@@ -20,6 +22,8 @@ struct ClientStreamRecord
     bool shadersSet = false;
     bool stageActive[kGfxProgramStageCount] = {};
     int32_t stencilRefBits = 0;
+    // Lists played into this recording: the list made from it holds one reference to each.
+    dynamic_array<GfxDisplayList*> heldLists;
 };
 
 // Clears the record for the next recording: its stream back to empty, the tables emptied (their

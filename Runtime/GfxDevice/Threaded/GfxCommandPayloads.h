@@ -1,9 +1,11 @@
 #pragma once
 // Fixed-layout payload blocks that the client writes whole and the worker reads whole. Blocks of
 // 32-bit words are 4-aligned in the stream; blocks holding pointers or 64-bit values 8-aligned.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace gfxpayload
@@ -209,4 +211,16 @@ struct ConstantUploads
     uint64_t count;
 };
 static_assert(sizeof(ConstantUploads) == 24);
+
+struct GeometryAfterJob
+{
+    GeometryBufferRef vertices;
+    uint64_t vertexStride;
+    GeometryBufferRef indices;
+    uint64_t indexStride;
+    int32_t fence;
+    uint64_t rangeCount;
+    VertexDeclaration* declaration;
+};
+static_assert(sizeof(GeometryAfterJob) == 104 && offsetof(GeometryAfterJob, indices) == 40 && offsetof(GeometryAfterJob, rangeCount) == 88);
 }

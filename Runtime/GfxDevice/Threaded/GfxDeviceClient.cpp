@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 
 #include <new>
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -65,6 +67,19 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, bool threaded, bool workerSha
     m_CurrentStream = m_LiveQueue != nullptr ? m_LiveQueue : m_RecordingBuffer;
     m_DynamicVBO.store(ORVAN_NEW(ThreadedDynamicVBO, m_MemoryLabel, *this), std::memory_order_release);
     m_StateRecords = std::make_unique<ClientStateRecords>();
+    // The back-buffer records; they wrap the real device's back buffers once it is adopted.
+    for (const bool color : {true, false})
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(ORVAN_MALLOC_ALIGNED(kMemGfxThread, sizeof(ClientRenderSurface), 16));
+        std::memset(static_cast<void*>(record), 0, sizeof(ClientRenderSurface));
+        record->samples = 1;
+        record->mipCount = 1;
+        record->dim = kTexDim2D;
+        record->colorSurface = color ? 1 : 0;
+        record->backBuffer = 1;
+        record->clientRecord = 1;
+        (color ? m_BackBufferColor : m_BackBufferDepth) = record;
+    }
     ResetTransformState();
     m_StateChanged = true;
     if (worker != nullptr)
@@ -97,7 +112,11 @@ GfxDeviceClient::~GfxDeviceClient()
     for (auto& entry : m_ConstantBufferCells)
         ORVAN_DELETE(entry.second, kMemGfxThread);
     m_ConstantBufferCells.clear();
-    // The back-buffer surfaces are the real device's.
+    for (RenderSurfaceBase* record : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        if (IsClientSurfaceRecord(record))
+            ORVAN_FREE(kMemGfxThread, record);
+    }
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
 }
@@ -109,8 +128,7 @@ void GfxDeviceClient::AdoptRealDevice(GfxDevice* realDevice)
     if (realDevice != nullptr)
     {
         m_Renderer = realDevice->GetRenderer();
-        m_BackBufferColor = realDevice->QueryBackBufferColor();
-        m_BackBufferDepth = realDevice->QueryBackBufferDepth();
+        SyncBackBufferRecords();
     }
     AdoptRealDeviceFinish();
 }
@@ -176,6 +194,16 @@ void GfxDeviceClient::SetFrameSlotCount(int count)
 
 void GfxDeviceClient::ClearTargets(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
+    if (m_Stats.timingActive)
+    {
+        if (clearFlags & 1u)
+        {
+            for (RenderSurfaceBase* target : m_ColorTargets)
+                MarkSurfaceUsage(target, 1);
+        }
+        if (clearFlags & 6u)
+            MarkSurfaceUsage(m_DepthTarget, 1);
+    }
     ORVAN_CLIENT_DIRECT(ClearTargets(clearFlags, color, depth, stencil));
     gfxstream::WriteId(Stream(), kGfxCmd_ClearTargets);
     gfxstream::Write(Stream(), gfxpayload::ClearTargets{clearFlags, {color.r, color.g, color.b, color.a}, depth, stencil});
@@ -392,11 +420,34 @@ void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDe
     Submit();
 }
 
-// Property sheets are serialised by the sheet's own writer; until that exists here the operation
-// runs with the device in hand.
 void GfxDeviceClient::ApplyPropertySheet(const ShaderPropertySheet* sheet)
 {
-    WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
+    PropertySheetServices* services = GetPropertySheetServices();
+    if (sheet == nullptr || services == nullptr)
+    {
+        WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
+        return;
+    }
+    int properties = 0;
+    for (int kind = 0; kind < kSheetKindCount; ++kind)
+        properties += services->PropertyCount(*sheet, kind);
+    if (properties == 0)
+        return;
+    ORVAN_CLIENT_DIRECT(ApplyPropertySheet(sheet));
+    const size_t size = services->FlattenedSize(*sheet);
+    // A sheet the service cannot flatten, or too large for one block, is applied with the device in hand.
+    if (size == 0 || static_cast<int64_t>(size) > gfxstream::InPlaceLimit(Stream()))
+    {
+        WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
+        return;
+    }
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplyPropertySheet);
+    gfxstream::WriteU64(Stream(), size);
+    if (uint8_t* block = static_cast<uint8_t*>(gfxstream::Reserve(Stream(), gfxstream::RoundUp4(size), 4)))
+    {
+        services->Flatten(*sheet, block);
+        std::memset(block + size, 0, gfxstream::RoundUp4(size) - size);
+    }
 }
 
 bool GfxDeviceClient::IsProgramStageBound(int stage)

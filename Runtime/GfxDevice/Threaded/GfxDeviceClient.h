@@ -60,6 +60,7 @@ public:
     // Publishes the current stream; wakes the worker if it sleeps.
     void SubmitCurrentStream() { Submit(); }
     const ClientStreamRecord& GetCurrentStreamRecord() const { return *m_CurrentRecord; }
+    void HoldListInRecording(GfxDisplayList* list) { m_StreamRecords[1].heldLists.push_back(list); }
 
     // --- Recorded state -----------------------------------------------------------------------
     void ForgetCachedState() override;
@@ -109,6 +110,7 @@ public:
     void BindStageBuffers(int stage, int count, void* const* buffers) override;
     void ApplySamplerSettings(TextureID texture, const GfxSamplerDesc& sampler) override;
     void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
+    void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
     GpuProgram* BuildGpuProgram(int programType, const dynamic_array<uint8_t>& source, ProgramParameterSet** outParams) override;
     void SetShadersMainThread(const ShaderSet& shaders, const PropertySheetSet& sheets) override;
     bool IsProgramStageBound(int stage) override;
@@ -164,6 +166,11 @@ public:
     int QueryTargetHeight() override;
     bool IsActiveTargetBackBuffer() override;
     size_t QuerySurfaceRecordSize(bool) override { return kSurfaceRecordSize; }
+    RenderSurfaceBase* AllocateSurfaceRecord(bool color) override;
+    // The back buffers are records of the client's too, standing for the real device's.
+    void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SwitchApiContext(void* context) override;
+    void FreeSurfaceRecord(RenderSurfaceBase* surface) override;
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
     void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
@@ -228,17 +235,22 @@ public:
     void DrawWithoutVerticesIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
     void DrawIndexedWithoutVerticesIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
 
-    // --- Constant buffers, plug-in blits, render passes (GfxDeviceClientConstantsAndPasses.cpp)
+    // --- Constant buffers, plug-in events, render passes (GfxDeviceClientConstantsAndPasses.cpp)
     void WriteConstantBuffer(int constantBuffer, const void* data, int size, uint32_t flags) override;
     void CommitConstantUploads(const JobGroupHandle* fence, void** blocks, const int* constantBuffers, const int* sizes, int count) override;
     void SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params) override;
+    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
+    void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void PassToXRDevice(intptr_t value, int flag) override;
+    void PumpAsyncUploads(int timeSliceMs) override;
     void BeginRenderPass(const RenderPassSetup& setup) override;
     void NextSubPass() override;
     void EndRenderPass() override;
 
-    // --- Compute constant buffers (GfxDeviceClientConstantBufferCells.cpp) -----------------------
+    // --- Compute constant buffers and resource bindings (GfxDeviceClientConstantBufferCells.cpp) -
     void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
     void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void WriteComputeConstantBuffers(int count, const ComputeBufferID* ids, uint32_t dirtyMask, const void* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
 
     // --- Frames, synchronisation, ownership (GfxDeviceClientFrames.cpp) ------------------------
@@ -271,11 +283,7 @@ public:
     void RecordFrameTimingValue(const void* value) override;
     void RegisterFrameEndCallback(FrameEndCallback callback) override;
     // --- Not recorded yet: run with the real device in hand (GfxDeviceClientWithDevice.cpp) ---
-    void AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
-    void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
-    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     GeometryReservation* ReserveGeometryBufferSpace(int target, int count, int stride) override;
-    void DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void RunBufferWriteJobs(const BufferWriteJob* jobs, int count) override;
     int ScheduleGeometryJob(int fence, JobForEachFunction itemJob, JobFunction combine, void (*scheduleHook)(JobGroupHandle&), void* jobData, GeometryJobItem* items, int count, const GeometryBufferRef& vertices, const GeometryBufferRef& indices) override;
     void OpenDynamicBatch(uint32_t valueA, uint32_t valueB, int vertexStride, VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology) override;
@@ -287,7 +295,6 @@ public:
     void ClearPendingResolve(RenderSurfaceBase* surface) override;
     void CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
-    void SwitchApiContext(void* context) override;
     GfxAsyncReadbackData* MakeReadbackRecord() override;
     void DisposeReadbackRecord(GfxAsyncReadbackData* record) override;
     void StartReadback(GfxAsyncReadbackData* record, const AsyncReadbackRequest& request) override;
@@ -295,13 +302,10 @@ public:
     ComputeProgram* BuildComputeProgram(const uint8_t* data, size_t size, const char* name) override;
     void DisposeComputeProgram(ComputeProgram** program) override;
     void BindComputeKernelResources(ComputeProgram* program, ComputeKernelDesc& kernel, std::vector<ComputeConstantBufferDesc>& constantBuffers, std::vector<ComputeParameterDesc>& parameters, bool keepBindings) override;
-    void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void PrepareComputeProgram(ComputeProgram* program) override;
     void RunComputeKernel(ComputeProgram** program, int groupsX, int groupsY, int groupsZ) override;
     void RunComputeKernelIndirect(ComputeProgram** program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
-    void PassToXRDevice(intptr_t value, int flag) override;
     bool SetActiveDisplay(int displayIndex) override;
-    void PumpAsyncUploads(int timeSliceMs) override;
     void WaitAsyncUpload(AsyncUploadRequest* request) override;
     RenderSurfaceBase* AllocRenderSurfaceProxy() override;
     void InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index) override;
@@ -330,6 +334,9 @@ private:
     friend class LiveStreamScope;
     // A recorded resource change: the list being recorded may be played only once.
     void MarkOneShot() { m_CurrentRecord->oneShot = true; }
+    bool CreateSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format, bool color);
+    // Points the back-buffer records at the real device's back buffers and takes their descriptions.
+    void SyncBackBufferRecords();
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void FreeBufferStaging(const GfxBuffer* buffer);
     template<typename Record, typename Map, typename Key, typename Description, typename Make>
@@ -368,6 +375,7 @@ private:
     bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    bool m_TargetSizeMismatchLogged = false;
     dynamic_array<FrameEndCallback> m_FrameEndCallbacks;
     uint64_t m_PublishCount = 0;
     ThreadID m_ClientThread{};

@@ -1,10 +1,15 @@
 // Compute constant buffers through the client: the caller gets a handle of the client's at once;
 // a cell behind it receives the real buffer when the worker (or, without one, the real device)
-// has made it, and every later command carries the cell.
+// has made it, and every later command carries the cell. Also the resource bindings of a
+// dispatch, which travel as their columns.
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -123,4 +128,52 @@ void GfxDeviceClient::WriteComputeConstantBuffers(int count, const ComputeBuffer
     gfxstream::WriteU64(Stream(), dataSize);
     gfxstream::WriteData(Stream(), data, dataSize, false);
     Submit();
+}
+
+namespace
+{
+// One column of k values, 4-aligned; a missing column travels as zeros.
+template<typename T>
+void WriteColumn(ThreadedStreamBuffer& stream, const T* values, int count)
+{
+    const uint32_t bytes = static_cast<uint32_t>(count) * sizeof(T);
+    if (values != nullptr)
+    {
+        gfxstream::WriteBlock(stream, values, bytes, 4);
+        return;
+    }
+    if (void* target = gfxstream::Reserve(stream, gfxstream::RoundUp4(bytes), 4))
+        std::memset(target, 0, gfxstream::RoundUp4(bytes));
+}
+}
+
+void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindings)
+{
+    ORVAN_CLIENT_DIRECT(BindComputeResources(bindings));
+    ThreadedStreamBuffer& stream = Stream();
+    gfxstream::WriteId(stream, kGfxCmd_BindComputeResources);
+    const ComputeResourceBindings& b = bindings;
+    const int textures = std::max(b.textureCount, 0);
+    gfxstream::Write<uint32_t>(stream, static_cast<uint32_t>(textures));
+    WriteColumn(stream, b.textures, textures);
+    WriteColumn(stream, b.textureDimensions, textures);
+    WriteColumn(stream, b.textureBindPoints, textures);
+    WriteColumn(stream, b.textureSamplerBindPoints, textures);
+    const int samplers = std::max(b.samplerCount, 0);
+    gfxstream::Write<uint32_t>(stream, static_cast<uint32_t>(samplers));
+    WriteColumn(stream, b.samplerStates, samplers);
+    WriteColumn(stream, b.samplerBindPoints, samplers);
+    const int inputs = std::max(b.inputCount, 0);
+    gfxstream::Write<uint32_t>(stream, static_cast<uint32_t>(inputs));
+    WriteColumn(stream, b.inputBuffers, inputs);
+    WriteColumn(stream, b.inputBindPoints, inputs);
+    WriteColumn(stream, b.inputResolved, inputs);
+    const int outputs = std::max(b.outputCount, 0);
+    gfxstream::Write<uint32_t>(stream, static_cast<uint32_t>(outputs));
+    WriteColumn(stream, b.outputBuffers, outputs);
+    WriteColumn(stream, b.outputTextures, outputs);
+    WriteColumn(stream, b.outputTextureDimensions, outputs);
+    WriteColumn(stream, b.outputTextureMips, outputs);
+    WriteColumn(stream, b.outputBindPoints, outputs);
+    WriteColumn(stream, b.outputResolved, outputs);
 }

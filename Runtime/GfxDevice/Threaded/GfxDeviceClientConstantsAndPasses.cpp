@@ -1,8 +1,12 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -54,11 +58,74 @@ void GfxDeviceClient::CommitConstantUploads(const JobGroupHandle* fence, void** 
 
 void GfxDeviceClient::SendPluginBlit(PluginEventWithDataFunc callback, PluginBlitParams* params)
 {
-    ORVAN_CLIENT_DIRECT(SendPluginBlit(callback, params));
+    if (!IsSerializing())
+    {
+        // The plug-in gets the real surface behind a record.
+        if (params != nullptr && IsClientSurfaceRecord(params->surface))
+        {
+            PluginBlitParams real = *params;
+            real.surface = RealSurfaceOf(params->surface);
+            m_RealDevice->SendPluginBlit(callback, &real);
+            return;
+        }
+        m_RealDevice->SendPluginBlit(callback, params);
+        return;
+    }
     gfxstream::WriteId(Stream(), kGfxCmd_SendPluginBlit);
     gfxstream::WritePointer(Stream(), reinterpret_cast<const void*>(callback));
     const PluginBlitParams copy = params != nullptr ? *params : PluginBlitParams{};
     gfxstream::Write(Stream(), copy, 8);
+    Submit();
+}
+
+void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
+{
+    ORVAN_CLIENT_DIRECT(DrawInstancedWithConstantData(record));
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawInstancedWithConstantData);
+    gfxstream::Write(Stream(), record, 8);
+    Submit();
+}
+
+void GfxDeviceClient::DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence,
+    const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(DrawGeometryAfterJob(vertices, vertexStride, indices, indexStride, fence, ranges, rangeCount, declaration));
+    const uint64_t n = rangeCount > 0 ? static_cast<uint64_t>(rangeCount) : 0;
+    gfxpayload::GeometryAfterJob header{};
+    header.vertices = vertices;
+    header.vertexStride = static_cast<uint64_t>(int64_t(vertexStride));
+    header.indices = indices;
+    header.indexStride = static_cast<uint64_t>(int64_t(indexStride));
+    header.fence = fence;
+    header.rangeCount = n;
+    header.declaration = declaration;
+    gfxstream::WriteId(Stream(), kGfxCmd_DrawGeometryAfterJob);
+    gfxstream::Write(Stream(), header, 8);
+    gfxstream::WriteBlock(Stream(), ranges, static_cast<uint32_t>(n * sizeof(DrawRangeRecord)), 4);
+    Submit();
+}
+
+void GfxDeviceClient::PassToXRDevice(intptr_t value, int flag)
+{
+    ORVAN_CLIENT_DIRECT(PassToXRDevice(value, flag));
+    // The value is pointer-sized: it travels whole.
+    struct
+    {
+        uint64_t value;
+        int32_t flag;
+        int32_t pad;
+    } payload{static_cast<uint64_t>(value), flag, 0};
+    static_assert(sizeof(payload) == 16);
+    gfxstream::WriteId(Stream(), kGfxCmd_PassToXRDevice);
+    gfxstream::Write(Stream(), payload, 8);
+    Submit();
+}
+
+void GfxDeviceClient::PumpAsyncUploads(int timeSliceMs)
+{
+    ORVAN_CLIENT_DIRECT(PumpAsyncUploads(timeSliceMs));
+    gfxstream::WriteId(Stream(), kGfxCmd_PumpAsyncUploads);
+    gfxstream::Write<int32_t>(Stream(), timeSliceMs);
     Submit();
 }
 
@@ -72,7 +139,7 @@ void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup)
     }
     if (!IsSerializing())
     {
-        m_RealDevice->ValidateAndBeginRenderPass(setup);
+        m_RealDevice->ValidateAndBeginRenderPass(RealRenderPass(setup));
         return;
     }
     ThreadedStreamBuffer& stream = Stream();

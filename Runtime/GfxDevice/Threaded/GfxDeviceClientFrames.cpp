@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -88,6 +89,8 @@ void GfxDeviceClient::PresentBackBuffer() { PresentBackBufferWithId(-1); }
 
 void GfxDeviceClient::PresentBackBufferWithId(int frameId)
 {
+    MarkSurfaceUsage(m_BackBufferColor, 0);
+    MarkSurfaceUsage(m_BackBufferDepth, 0);
     if (!m_Serializing)
     {
         for (FrameEndCallback callback : m_FrameEndCallbacks)
@@ -252,7 +255,7 @@ void* GfxDeviceClient::QueryNativeSurface(RenderSurfaceBase* surface)
     if (surface == nullptr)
         return nullptr;
     TakeDeviceOwnership();
-    void* answer = m_RealDevice->QueryNativeSurface(surface);
+    void* answer = m_RealDevice->QueryNativeSurface(RealSurfaceOf(surface));
     HandBackDeviceOwnership();
     return answer;
 }
@@ -293,6 +296,8 @@ void GfxDeviceClient::ClearFrameCounters()
 
 void GfxDeviceClient::StartFrameTiming()
 {
+    MarkSurfaceUsage(m_BackBufferColor, 0);
+    MarkSurfaceUsage(m_BackBufferDepth, 0);
     GfxDevice::StartFrameTiming();
     if (m_Serializing)
     {

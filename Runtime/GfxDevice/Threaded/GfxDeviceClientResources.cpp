@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -230,11 +232,11 @@ void GfxDeviceClient::RunPluginCallback(PluginCallbackFunc callback, void* data)
 
 // --- Surfaces and targets -------------------------------------------------------------------------
 
-// Surfaces are the real device's until the client keeps surface records of its own; their storage
-// is made and destroyed with the device in hand.
+// Surface handles are the client's records (ClientRenderSurface.h); the real device always gets
+// the real surface behind one.
 void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    ORVAN_CLIENT_DIRECT(ResolveColorTarget(source, destination));
+    ORVAN_CLIENT_DIRECT(ResolveColorTarget(RealSurfaceOf(source), RealSurfaceOf(destination)));
     gfxstream::WriteId(Stream(), kGfxCmd_ResolveColorTarget);
     gfxstream::WritePointer(Stream(), source);
     gfxstream::WritePointer(Stream(), destination);
@@ -243,25 +245,28 @@ void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfac
 
 void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase** surface)
 {
-    ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(surface));
+    if (surface != nullptr && IsClientSurfaceRecord(*surface))
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(*surface);
+        record->usage = 0;
+        record->loadAction = kLoadActionDontCare;
+        ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(&record->real));
+    }
+    else
+    {
+        ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(surface));
+    }
     gfxstream::WriteId(Stream(), kGfxCmd_DiscardSurfaceContents);
     gfxstream::WritePointer(Stream(), surface != nullptr ? *surface : nullptr);
     Submit();
 }
 
-bool GfxDeviceClient::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.CreateColorSurfaceStorage(surface, format); });
-}
-
-bool GfxDeviceClient::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.CreateDepthSurfaceStorage(surface, format); });
-}
+bool GfxDeviceClient::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) { return CreateSurfaceStorage(surface, format, true); }
+bool GfxDeviceClient::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) { return CreateSurfaceStorage(surface, format, false); }
 
 void GfxDeviceClient::DestroySurfaceStorage(RenderSurfaceBase* surface)
 {
-    ORVAN_CLIENT_DIRECT(DestroySurfaceStorage(surface));
+    ORVAN_CLIENT_DIRECT(DestroySurfaceStorage(RealSurfaceOf(surface)));
     gfxstream::WriteId(Stream(), kGfxCmd_DestroySurfaceStorage);
     gfxstream::WritePointer(Stream(), surface);
     Submit();
@@ -308,6 +313,9 @@ int ScaledSize(const RenderSurfaceBase* surface, bool width)
     if (surface == nullptr)
         return 0;
     int size = width ? surface->width : surface->height;
+    // A record without a size of its own takes the real surface's.
+    if (size == 0 && RealSurfaceOf(surface) != nullptr && RealSurfaceOf(surface) != surface)
+        size = width ? RealSurfaceOf(surface)->width : RealSurfaceOf(surface)->height;
     if ((surface->flags & kSurfaceCreateDynamicScale) != 0)
         size = static_cast<int>(std::ceil(size * (width ? GetSurfaceWidthScale() : GetSurfaceHeightScale())));
     return size;
@@ -326,11 +334,34 @@ intptr_t GfxDeviceClient::GetBackendValueB() { return m_RealDevice->GetBackendVa
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 {
     const int count = setup.colorCount < 0 ? 0 : (setup.colorCount > 8 ? 8 : setup.colorCount);
+    if (m_Stats.timingActive)
+    {
+        // A target that was used and is now replaced (or no longer bound) is left behind.
+        for (int i = 0; i < 8; ++i)
+        {
+            RenderSurfaceBase* previous = m_ColorTargets[i];
+            if (SurfaceUsage(previous) != 0 && (i >= count || setup.color[i] != previous))
+                MarkSurfaceUsage(previous, 3);
+        }
+        if (SurfaceUsage(m_DepthTarget) != 0 && setup.depth != m_DepthTarget)
+            MarkSurfaceUsage(m_DepthTarget, 3);
+    }
     for (int i = 0; i < 8; ++i)
         m_ColorTargets[i] = i < count ? setup.color[i] : nullptr;
     m_DepthTarget = setup.depth;
     m_TargetCount = count;
-    ORVAN_CLIENT_DIRECT(SetRenderTargets(setup));
+    const RenderSurfaceBase* firstColor = m_ColorTargets[0];
+    if (firstColor != nullptr && firstColor->backBuffer == 0 && m_DepthTarget != nullptr
+        && (firstColor->width != m_DepthTarget->width || firstColor->height != m_DepthTarget->height) && !m_TargetSizeMismatchLogged)
+    {
+        m_TargetSizeMismatchLogged = true;
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+    }
+    if (!IsSerializing())
+    {
+        m_RealDevice->SetRenderTargets(RealTargetSetup(setup, m_RealDevice->QueryBackBufferColor(), m_RealDevice->QueryBackBufferDepth()));
+        return;
+    }
     static_assert(sizeof(RenderTargetSetup) == 112);
     gfxstream::WriteId(Stream(), kGfxCmd_SetRenderTargets);
     gfxstream::Write(Stream(), setup, 8);
@@ -436,13 +467,19 @@ void GfxDeviceClient::ImmEnd()
 // The worker prepares each recorded draw on the real device itself.
 void GfxDeviceClient::PrepareDraw()
 {
+    if (m_Stats.timingActive)
+    {
+        for (RenderSurfaceBase* target : m_ColorTargets)
+            MarkSurfaceUsage(target, 2);
+        MarkSurfaceUsage(m_DepthTarget, 2);
+    }
     if (!m_Serializing)
         m_RealDevice->PrepareDraw();
 }
 
 void GfxDeviceClient::CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* destinationDepth, int x, int y, int width, int height)
 {
-    ORVAN_CLIENT_DIRECT(CopyFramebufferToSurface(destination, destinationDepth, x, y, width, height));
+    ORVAN_CLIENT_DIRECT(CopyFramebufferToSurface(RealSurfaceOf(destination), RealSurfaceOf(destinationDepth), x, y, width, height));
     gfxstream::WriteId(Stream(), kGfxCmd_CopyFramebufferToSurface);
     gfxstream::WritePointer(Stream(), destination);
     gfxstream::WritePointer(Stream(), destinationDepth);

@@ -2,6 +2,7 @@
 // packed values travel with the command (noting, while a list is recorded, the values a play must
 // refresh), and without serialising the real device receives the stages at once.
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClientRouting.h"
 
 #include <algorithm>
 #include <optional>
@@ -37,6 +38,23 @@ struct StagePackInputs
     std::optional<SheetPropertySource> globals;
     ProgramPackInputs inputs;
 };
+}
+
+void GfxDeviceClient::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
+{
+    PropertySheetServices* services = GetPropertySheetServices();
+    if (sheet == nullptr || services == nullptr)
+        return;
+    int properties = 0;
+    for (int kind = 0; kind < kSheetKindCount; ++kind)
+        properties += services->PropertyCount(*sheet, kind);
+    if (properties == 0)
+        return;
+    ORVAN_CLIENT_DIRECT(ApplySharedPropertySheet(sheet));
+    // The worker drops this reference once the device has the sheet.
+    services->Retain(*sheet);
+    gfxstream::WriteId(Stream(), kGfxCmd_ApplySharedPropertySheet);
+    gfxstream::WritePointer(Stream(), sheet);
 }
 
 void GfxDeviceClient::SetShadersMainThread(const ShaderSet& shaders, const PropertySheetSet& sheets)

@@ -1,6 +1,7 @@
 // The client's surface settings, constant-buffer bindings, skinning uploads, ranged buffer writes,
 // plug-in calls, compute buffers and indirect draws: recorded when the client serialises (or, for
 // the worker-only kinds, whenever a worker exists), straight to the real device otherwise.
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -74,7 +75,7 @@ void GfxDeviceClient::UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneM
 
 void GfxDeviceClient::SetColorSurfacePoolState(RenderSurfaceBase* surface, int state)
 {
-    ORVAN_CLIENT_DIRECT(SetColorSurfacePoolState(surface, state));
+    ORVAN_CLIENT_DIRECT(SetColorSurfacePoolState(RealSurfaceOf(surface), state));
     gfxstream::WriteId(Stream(), kGfxCmd_SetColorSurfacePoolState);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::WriteByte4(Stream(), static_cast<uint8_t>(state));
@@ -82,7 +83,7 @@ void GfxDeviceClient::SetColorSurfacePoolState(RenderSurfaceBase* surface, int s
 
 void GfxDeviceClient::SetDepthSurfacePoolState(RenderSurfaceBase* surface, int state)
 {
-    ORVAN_CLIENT_DIRECT(SetDepthSurfacePoolState(surface, state));
+    ORVAN_CLIENT_DIRECT(SetDepthSurfacePoolState(RealSurfaceOf(surface), state));
     gfxstream::WriteId(Stream(), kGfxCmd_SetDepthSurfacePoolState);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::WriteByte4(Stream(), static_cast<uint8_t>(state));
@@ -90,7 +91,7 @@ void GfxDeviceClient::SetDepthSurfacePoolState(RenderSurfaceBase* surface, int s
 
 void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, int filter, int wrap, bool mips, float bias)
 {
-    ORVAN_CLIENT_DIRECT(SetColorSurfaceSampling(surface, filter, wrap, mips, bias));
+    ORVAN_CLIENT_DIRECT(SetColorSurfaceSampling(RealSurfaceOf(surface), filter, wrap, mips, bias));
     gfxstream::WriteId(Stream(), kGfxCmd_SetColorSurfaceSampling);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::Write<int32_t>(Stream(), filter);
@@ -101,7 +102,7 @@ void GfxDeviceClient::SetColorSurfaceSampling(RenderSurfaceBase* surface, int fi
 
 void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, bool stencilView, int filter, int wrap, int compare, float bias)
 {
-    ORVAN_CLIENT_DIRECT(SetDepthSurfaceSampling(surface, stencilView, filter, wrap, compare, bias));
+    ORVAN_CLIENT_DIRECT(SetDepthSurfaceSampling(RealSurfaceOf(surface), stencilView, filter, wrap, compare, bias));
     gfxstream::WriteId(Stream(), kGfxCmd_SetDepthSurfaceSampling);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::WriteByte4(Stream(), stencilView ? 1 : 0);
@@ -113,7 +114,7 @@ void GfxDeviceClient::SetDepthSurfaceSampling(RenderSurfaceBase* surface, bool s
 
 void GfxDeviceClient::SetSurfaceResolutionScale(RenderSurfaceBase* surface, float widthScale, float heightScale)
 {
-    ORVAN_CLIENT_DIRECT(SetSurfaceResolutionScale(surface, widthScale, heightScale));
+    ORVAN_CLIENT_DIRECT(SetSurfaceResolutionScale(RealSurfaceOf(surface), widthScale, heightScale));
     gfxstream::WriteId(Stream(), kGfxCmd_SetSurfaceResolutionScale);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::Write<float>(Stream(), widthScale);
@@ -122,7 +123,12 @@ void GfxDeviceClient::SetSurfaceResolutionScale(RenderSurfaceBase* surface, floa
 
 void GfxDeviceClient::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID source)
 {
-    ORVAN_CLIENT_DIRECT(AliasSurfaceStorage(surface, source));
+    if (!IsSerializing())
+    {
+        CopyDescriptionToReal(surface);
+        GetRealDevice()->AliasSurfaceStorage(RealSurfaceOf(surface), source);
+        return;
+    }
     gfxstream::WriteId(Stream(), kGfxCmd_AliasSurfaceStorage);
     gfxstream::WritePointer(Stream(), surface);
     gfxstream::Write<uint32_t>(Stream(), source);
@@ -130,7 +136,7 @@ void GfxDeviceClient::AliasSurfaceStorage(RenderSurfaceBase* surface, TextureID 
 
 void GfxDeviceClient::ResolveDepthToTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    ORVAN_CLIENT_DIRECT(ResolveDepthToTexture(source, destination));
+    ORVAN_CLIENT_DIRECT(ResolveDepthToTexture(RealSurfaceOf(source), RealSurfaceOf(destination)));
     gfxstream::WriteId(Stream(), kGfxCmd_ResolveDepthToTexture);
     RenderSurfaceBase* const pair[2] = {source, destination};
     gfxstream::WriteBlock(Stream(), pair, sizeof(pair), 8);
@@ -139,14 +145,14 @@ void GfxDeviceClient::ResolveDepthToTexture(RenderSurfaceBase* source, RenderSur
 
 void GfxDeviceClient::SetResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
 {
-    ORVAN_CLIENT_DIRECT(SetResolveFlags(surface, flags));
+    ORVAN_CLIENT_DIRECT(SetResolveFlags(RealSurfaceOf(surface), flags));
     gfxstream::WriteId(Stream(), kGfxCmd_SetResolveFlags);
     gfxstream::Write(Stream(), gfxpayload::SurfaceFlags{surface, flags}, 8);
 }
 
 void GfxDeviceClient::BuildMipChain(RenderSurfaceBase* surface)
 {
-    ORVAN_CLIENT_DIRECT(BuildMipChain(surface));
+    ORVAN_CLIENT_DIRECT(BuildMipChain(RealSurfaceOf(surface)));
     gfxstream::WriteId(Stream(), kGfxCmd_BuildMipChain);
     gfxstream::WritePointer(Stream(), surface);
     Submit();
@@ -278,7 +284,7 @@ void GfxDeviceClient::DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
 
 void GfxDeviceClient::LabelSurface(RenderSurfaceBase* surface, const char* name)
 {
-    ORVAN_CLIENT_DIRECT(LabelSurface(surface, name));
+    ORVAN_CLIENT_DIRECT(LabelSurface(RealSurfaceOf(surface), name));
     const uint32_t length = gfxstream::StringLengthWithNul(name);
     gfxstream::WriteId(Stream(), kGfxCmd_LabelSurface);
     gfxstream::Write(Stream(), gfxpayload::NamedObject{surface, length}, 8);

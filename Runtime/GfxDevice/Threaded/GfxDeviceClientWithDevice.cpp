@@ -1,34 +1,14 @@
-// Operations whose commands need client-side records that the client does not keep yet (state,
-// compute-program and proxy records, geometry jobs, sparse textures): they run on the
-// real device directly when the client does not serialise, and otherwise with the device borrowed
-// from the worker for the call. Slower than a recorded command, but the device does the work, in
-// order with everything recorded before.
+// Operations the client does not record (geometry jobs and dynamic batches, skinning, sparse
+// tiles, display selection, upload waits, proxy states): their arguments carry more than their
+// commands hold here, or the caller needs the result at once. They run on the real device
+// directly when the client does not serialise, and otherwise with the device borrowed from the
+// worker for the call: slower than a recorded command, but in order with everything before it.
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
-
-void GfxDeviceClient::AdoptBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    GfxDevice::AdoptBackBufferSurfaces(color, depth);
-    WithRealDevice([&](GfxDevice& device) { device.AdoptBackBufferSurfaces(color, depth); });
-}
-
-void GfxDeviceClient::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
-{
-    WithRealDevice([&](GfxDevice& device) { device.ApplySharedPropertySheet(sheet); });
-}
-
-void GfxDeviceClient::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DrawInstancedWithConstantData(record); });
-}
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 
 GeometryReservation* GfxDeviceClient::ReserveGeometryBufferSpace(int target, int count, int stride)
 {
     return WithRealDevice([&](GfxDevice& device) { return device.ReserveGeometryBufferSpace(target, count, stride); });
-}
-
-void GfxDeviceClient::DrawGeometryAfterJob(const GeometryBufferRef& vertices, int vertexStride, const GeometryBufferRef& indices, int indexStride, int fence, const DrawRangeRecord* ranges, int rangeCount, VertexDeclaration* declaration)
-{
-    WithRealDevice([&](GfxDevice& device) { device.DrawGeometryAfterJob(vertices, vertexStride, indices, indexStride, fence, ranges, rangeCount, declaration); });
 }
 
 void GfxDeviceClient::RunBufferWriteJobs(const BufferWriteJob* jobs, int count)
@@ -68,48 +48,28 @@ void GfxDeviceClient::RunGpuSkinning(const GpuSkinningDesc& desc)
 
 void GfxDeviceClient::ClearPendingResolveOnActiveTargets()
 {
+    for (RenderSurfaceBase* target : m_ColorTargets)
+        MarkSurfaceUsage(target, 0);
+    MarkSurfaceUsage(m_DepthTarget, 0);
     WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolveOnActiveTargets(); });
 }
 
 void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
 {
-    WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolve(surface); });
+    MarkSurfaceUsage(surface, 0);
+    WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolve(RealSurfaceOf(surface)); });
 }
 
-void GfxDeviceClient::CopySurfaceRecord(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
-{
-    WithRealDevice([&](GfxDevice& device) { device.CopySurfaceRecord(destination, source); });
-}
 
 void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
 {
     WithRealDevice([&](GfxDevice& device) { device.LoadSparseTile(texture, desc); });
 }
 
-void GfxDeviceClient::SwitchApiContext(void* context)
-{
-    WithRealDevice([&](GfxDevice& device) { device.SwitchApiContext(context); });
-}
-
-void GfxDeviceClient::BindComputeResources(const ComputeResourceBindings& bindings)
-{
-    WithRealDevice([&](GfxDevice& device) { device.BindComputeResources(bindings); });
-}
-
-
-void GfxDeviceClient::PassToXRDevice(intptr_t value, int flag)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PassToXRDevice(value, flag); });
-}
 
 bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
 {
     return WithRealDevice([&](GfxDevice& device) { return device.SetActiveDisplay(displayIndex); });
-}
-
-void GfxDeviceClient::PumpAsyncUploads(int timeSliceMs)
-{
-    WithRealDevice([&](GfxDevice& device) { device.PumpAsyncUploads(timeSliceMs); });
 }
 
 void GfxDeviceClient::WaitAsyncUpload(AsyncUploadRequest* request)
@@ -117,20 +77,8 @@ void GfxDeviceClient::WaitAsyncUpload(AsyncUploadRequest* request)
     WithRealDevice([&](GfxDevice& device) { device.WaitAsyncUpload(request); });
 }
 
-RenderSurfaceBase* GfxDeviceClient::AllocRenderSurfaceProxy()
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.AllocRenderSurfaceProxy(); });
-}
 
-void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index)
-{
-    WithRealDevice([&](GfxDevice& device) { device.InitRenderSurfaceProxy(outRecord, target, index); });
-}
 
-void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceBase** record)
-{
-    WithRealDevice([&](GfxDevice& device) { device.FreeRenderSurfaceProxy(record); });
-}
 
 void GfxDeviceClient::SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state)
 {

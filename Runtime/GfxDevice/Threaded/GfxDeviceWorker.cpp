@@ -238,7 +238,7 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t id, ThreadedStreamBuffer& stream, 
     }
     if (ExecuteDrawCommand(id, stream, device))
         return;
-    if (ExecuteConstantAndPassCommand(id, stream, device))
+    if (ExecuteConstantAndPassCommand(id, stream, device) || ExecuteSurfaceRecordCommand(id, stream, device))
         return;
     if ((id >= kGfxCmd_StartFrame && id <= kGfxCmd_PlaceCpuFence) || (id >= kGfxCmd_CaptureRectToRGBA && id <= kGfxCmd_SyncFrameCounters)
         || id == kGfxCmd_Quit || id == kGfxCmd_HandBackDeviceOwnership || id == kGfxCmd_TakeDeviceOwnership || id == kGfxCmd_BuildGpuProgram
@@ -378,6 +378,7 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
             break;
         case kGfxCmd_BuildGpuProgram: m_ProgramRequests.Drain(device); break;
         case kGfxCmd_WaitAllJobFences: device.WaitAllJobFences(); break;
+        case kGfxCmd_ExecuteAsyncCommands: ExecuteGraphicsJobBlock(stream, device); break;
         case kGfxCmd_NestedStream:
             if (ThreadedStreamBuffer* nested = gfxstream::ReadPointer<ThreadedStreamBuffer>(stream))
                 RunNestedStream(*nested);
@@ -387,8 +388,10 @@ void GfxDeviceWorker::ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& str
             {
                 list->ApplyPatches(stream);
                 PlayDisplayList(*list);
-                // The writer took this reference for the play.
-                list->Release();
+                // The writer took this reference for the play; inside a recorded list the
+                // recorded list holds it.
+                if (stream.GetMode() != ThreadedStreamBuffer::kModeReadOnly)
+                    list->Release();
             }
             // The list's own commands report themselves.
             m_Handled = true;

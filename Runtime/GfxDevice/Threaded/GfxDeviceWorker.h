@@ -83,10 +83,12 @@ private:
     void ExecuteFrameCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    bool ExecuteSurfaceRecordCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void RunNestedStream(ThreadedStreamBuffer& stream);
+    void ExecuteGraphicsJobBlock(ThreadedStreamBuffer& stream, GfxDevice& device);
 
     dynamic_array<uint8_t> m_TempPayload;
     PlatformSemaphore m_PresentDone;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
@@ -35,6 +36,9 @@ Matrix4x4f ReadMatrix(ThreadedStreamBuffer& stream)
 }
 
 constexpr uint32_t kWorkerNoCopyFlag = 1;
+
+// The real surface behind the record the client wrote.
+RenderSurfaceBase* ReadSurface(ThreadedStreamBuffer& stream) { return RealSurfaceOf(gfxstream::ReadPointer<RenderSurfaceBase>(stream)); }
 }
 
 void GfxDeviceWorker::ExecuteStateCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device)
@@ -251,14 +255,14 @@ bool GfxDeviceWorker::ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stre
         case kGfxCmd_ImmEnd: device.ImmEnd(); return true;
         case kGfxCmd_CopyFramebufferToSurface:
         {
-            RenderSurfaceBase* destination = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
-            RenderSurfaceBase* depth = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* destination = ReadSurface(stream);
+            RenderSurfaceBase* depth = ReadSurface(stream);
             int32_t values[4];
             std::memcpy(values, gfxstream::ReadBlock(stream, sizeof(values), 4), sizeof(values));
             device.CopyFramebufferToSurface(destination, depth, values[0], values[1], values[2], values[3]);
             return true;
         }
-        case kGfxCmd_SetRenderTargets: device.SetRenderTargets(ReadWhole<RenderTargetSetup>(stream, 8)); return true;
+        case kGfxCmd_SetRenderTargets: device.SetRenderTargets(RealTargetSetup(ReadWhole<RenderTargetSetup>(stream, 8), device.QueryBackBufferColor(), device.QueryBackBufferDepth())); return true;
         case kGfxCmd_TallyPassSetup: device.TallyPassSetup(); return true;
         case kGfxCmd_CompleteJobFences: device.CompleteJobFences(gfxstream::Read<int32_t>(stream)); return true;
         default: return false;
@@ -456,7 +460,7 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             if (id == kGfxCmd_LabelBuffer)
                 device.LabelBuffer(static_cast<GfxBuffer*>(const_cast<void*>(header.object)), name);
             else if (id == kGfxCmd_LabelSurface)
-                device.LabelSurface(static_cast<RenderSurfaceBase*>(const_cast<void*>(header.object)), name);
+                device.LabelSurface(RealSurfaceOf(static_cast<const RenderSurfaceBase*>(header.object)), name);
             else
                 device.LabelGpuProgram(static_cast<GpuProgram*>(const_cast<void*>(header.object)), name);
             break;
@@ -470,17 +474,21 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         }
         case kGfxCmd_ResolveColorTarget:
         {
-            RenderSurfaceBase* source = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
-            device.ResolveColorTarget(source, gfxstream::ReadPointer<RenderSurfaceBase>(stream));
+            RenderSurfaceBase* source = ReadSurface(stream);
+            device.ResolveColorTarget(source, ReadSurface(stream));
             break;
         }
         case kGfxCmd_DiscardSurfaceContents:
         {
             RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
-            device.DiscardSurfaceContents(&surface);
+            // The device may replace the surface it is handed: a record's real surface is replaced in the record.
+            if (IsClientSurfaceRecord(surface))
+                device.DiscardSurfaceContents(&static_cast<ClientRenderSurface*>(surface)->real);
+            else
+                device.DiscardSurfaceContents(&surface);
             break;
         }
-        case kGfxCmd_DestroySurfaceStorage: device.DestroySurfaceStorage(gfxstream::ReadPointer<RenderSurfaceBase>(stream)); break;
+        case kGfxCmd_DestroySurfaceStorage: device.DestroySurfaceStorage(ReadSurface(stream)); break;
         case kGfxCmd_DisposeGpuProgram: device.DisposeGpuProgram(gfxstream::ReadPointer<GpuProgram>(stream)); break;
         case kGfxCmd_ReleaseSharedMeshData: device.ReleaseSharedMeshData(gfxstream::ReadPointer<SharedMeshData>(stream)); break;
         case kGfxCmd_ReleaseSharedTextureData: device.ReleaseSharedTextureData(gfxstream::ReadPointer<SharedTextureData>(stream)); break;
@@ -545,7 +553,7 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         case kGfxCmd_SetColorSurfacePoolState:
         case kGfxCmd_SetDepthSurfacePoolState:
         {
-            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* surface = ReadSurface(stream);
             const int state = gfxstream::ReadByte4(stream);
             if (id == kGfxCmd_SetColorSurfacePoolState)
                 device.SetColorSurfacePoolState(surface, state);
@@ -556,7 +564,7 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         }
         case kGfxCmd_SetColorSurfaceSampling:
         {
-            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* surface = ReadSurface(stream);
             const int filter = gfxstream::Read<int32_t>(stream);
             const int wrap = gfxstream::Read<int32_t>(stream);
             const bool mips = gfxstream::ReadByte4(stream) != 0;
@@ -566,7 +574,7 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         }
         case kGfxCmd_SetDepthSurfaceSampling:
         {
-            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* surface = ReadSurface(stream);
             const bool stencilView = gfxstream::ReadByte4(stream) != 0;
             const int filter = gfxstream::Read<int32_t>(stream);
             const int wrap = gfxstream::Read<int32_t>(stream);
@@ -577,7 +585,7 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         }
         case kGfxCmd_SetSurfaceResolutionScale:
         {
-            RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            RenderSurfaceBase* surface = ReadSurface(stream);
             const float width = gfxstream::Read<float>(stream);
             device.SetSurfaceResolutionScale(surface, width, gfxstream::Read<float>(stream));
             gfxstream::ReleaseRead(stream);
@@ -586,23 +594,24 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         case kGfxCmd_AliasSurfaceStorage:
         {
             RenderSurfaceBase* surface = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
-            device.AliasSurfaceStorage(surface, gfxstream::Read<uint32_t>(stream));
+            CopyDescriptionToReal(surface);
+            device.AliasSurfaceStorage(RealSurfaceOf(surface), gfxstream::Read<uint32_t>(stream));
             break;
         }
         case kGfxCmd_ResolveDepthToTexture:
         {
             RenderSurfaceBase* pair[2];
             std::memcpy(pair, gfxstream::ReadBlock(stream, sizeof(pair), 8), sizeof(pair));
-            device.ResolveDepthToTexture(pair[0], pair[1]);
+            device.ResolveDepthToTexture(RealSurfaceOf(pair[0]), RealSurfaceOf(pair[1]));
             break;
         }
         case kGfxCmd_SetResolveFlags:
         {
             const gfxpayload::SurfaceFlags value = ReadWhole<gfxpayload::SurfaceFlags>(stream, 8);
-            device.SetResolveFlags(value.surface, value.flags);
+            device.SetResolveFlags(RealSurfaceOf(value.surface), value.flags);
             break;
         }
-        case kGfxCmd_BuildMipChain: device.BuildMipChain(gfxstream::ReadPointer<RenderSurfaceBase>(stream)); break;
+        case kGfxCmd_BuildMipChain: device.BuildMipChain(ReadSurface(stream)); break;
         case kGfxCmd_WriteGpuBufferRanges:
         {
             const gfxpayload::BufferRanges header = ReadWhole<gfxpayload::BufferRanges>(stream, 8);

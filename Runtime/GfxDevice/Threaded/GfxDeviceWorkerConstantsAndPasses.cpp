@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
+#include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/Threaded/ClientConstantBufferCell.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -18,6 +23,16 @@
 
 namespace
 {
+template<typename T>
+std::vector<T> ReadColumn(ThreadedStreamBuffer& stream, uint32_t count)
+{
+    std::vector<T> values(count);
+    const uint32_t bytes = count * static_cast<uint32_t>(sizeof(T));
+    if (const void* source = gfxstream::ReadBlock(stream, bytes, 4); source != nullptr && bytes != 0)
+        std::memcpy(values.data(), source, bytes);
+    return values;
+}
+
 RenderPassSetup ReadRenderPass(ThreadedStreamBuffer& stream)
 {
     RenderPassSetup setup;
@@ -73,6 +88,30 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             else
                 ErrorString("GfxDeviceWorker: the device takes no recorded shader stages");
             device.ClearBuiltinMatrixChangeMask();
+            return true;
+        }
+        case kGfxCmd_ApplyPropertySheet:
+        {
+            const uint64_t size = gfxstream::ReadU64(stream);
+            const void* block = gfxstream::ReadBlock(stream, static_cast<uint32_t>(size), 4);
+            // A sheet made for the call over the bytes where they lie, and destroyed after it.
+            PropertySheetServices* services = GetPropertySheetServices();
+            ShaderPropertySheet* sheet = services != nullptr && block != nullptr ? services->CreateSheetFromFlattened(block, static_cast<size_t>(size)) : nullptr;
+            if (sheet == nullptr)
+            {
+                ErrorString("GfxDeviceWorker: a recorded property sheet could not be read; it is skipped");
+                return true;
+            }
+            device.ApplyPropertySheet(sheet);
+            services->Release(*sheet);
+            return true;
+        }
+        case kGfxCmd_ApplySharedPropertySheet:
+        {
+            const ShaderPropertySheet* sheet = gfxstream::ReadPointer<const ShaderPropertySheet>(stream);
+            device.ApplySharedPropertySheet(sheet);
+            if (PropertySheetServices* services = GetPropertySheetServices(); services != nullptr && sheet != nullptr)
+                services->Release(*sheet);
             return true;
         }
         case kGfxCmd_WriteConstantBuffer:
@@ -163,15 +202,81 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             ReleasePayloadData(stream);
             return true;
         }
+        case kGfxCmd_BindComputeResources:
+        {
+            const uint32_t textures = gfxstream::Read<uint32_t>(stream);
+            const auto textureIds = ReadColumn<TextureID>(stream, textures);
+            const auto textureDimensions = ReadColumn<int32_t>(stream, textures);
+            const auto textureBindPoints = ReadColumn<int32_t>(stream, textures);
+            const auto textureSamplerBindPoints = ReadColumn<int32_t>(stream, textures);
+            const uint32_t samplers = gfxstream::Read<uint32_t>(stream);
+            const auto samplerStates = ReadColumn<uint32_t>(stream, samplers);
+            const auto samplerBindPoints = ReadColumn<int32_t>(stream, samplers);
+            const uint32_t inputs = gfxstream::Read<uint32_t>(stream);
+            const auto inputBuffers = ReadColumn<ComputeBufferID>(stream, inputs);
+            const auto inputBindPoints = ReadColumn<int32_t>(stream, inputs);
+            const auto inputResolved = ReadColumn<int64_t>(stream, inputs);
+            const uint32_t outputs = gfxstream::Read<uint32_t>(stream);
+            const auto outputBuffers = ReadColumn<ComputeBufferID>(stream, outputs);
+            const auto outputTextures = ReadColumn<TextureID>(stream, outputs);
+            const auto outputTextureDimensions = ReadColumn<int32_t>(stream, outputs);
+            const auto outputTextureMips = ReadColumn<uint8_t>(stream, outputs);
+            const auto outputBindPoints = ReadColumn<int32_t>(stream, outputs);
+            const auto outputResolved = ReadColumn<int64_t>(stream, outputs);
+            ComputeResourceBindings bindings;
+            bindings.textureCount = static_cast<int>(textures);
+            bindings.textures = textureIds.data();
+            bindings.textureDimensions = textureDimensions.data();
+            bindings.textureBindPoints = textureBindPoints.data();
+            bindings.textureSamplerBindPoints = textureSamplerBindPoints.data();
+            bindings.samplerCount = static_cast<int>(samplers);
+            bindings.samplerStates = samplerStates.data();
+            bindings.samplerBindPoints = samplerBindPoints.data();
+            bindings.inputCount = static_cast<int>(inputs);
+            bindings.inputBuffers = inputBuffers.data();
+            bindings.inputBindPoints = inputBindPoints.data();
+            bindings.inputResolved = inputResolved.data();
+            bindings.outputCount = static_cast<int>(outputs);
+            bindings.outputBuffers = outputBuffers.data();
+            bindings.outputTextures = outputTextures.data();
+            bindings.outputTextureDimensions = outputTextureDimensions.data();
+            bindings.outputTextureMips = outputTextureMips.data();
+            bindings.outputBindPoints = outputBindPoints.data();
+            bindings.outputResolved = outputResolved.data();
+            device.BindComputeResources(bindings);
+            return true;
+        }
         case kGfxCmd_SendPluginBlit:
         {
             PluginEventWithDataFunc callback = reinterpret_cast<PluginEventWithDataFunc>(gfxstream::ReadPointer(stream));
             PluginBlitParams params = gfxstream::Read<PluginBlitParams>(stream, 8);
+            params.surface = RealSurfaceOf(params.surface);
             device.SendPluginBlit(callback, &params);
             return true;
         }
+        case kGfxCmd_DrawInstancedWithConstantData:
+            device.DrawInstancedWithConstantData(gfxstream::Read<DrawInstancedRecord>(stream, 8));
+            return true;
+        case kGfxCmd_DrawGeometryAfterJob:
+        {
+            const gfxpayload::GeometryAfterJob header = gfxstream::Read<gfxpayload::GeometryAfterJob>(stream, 8);
+            const uint32_t n = static_cast<uint32_t>(header.rangeCount);
+            const auto ranges = ReadColumn<DrawRangeRecord>(stream, n);
+            device.DrawGeometryAfterJob(header.vertices, static_cast<int>(header.vertexStride), header.indices, static_cast<int>(header.indexStride), header.fence,
+                ranges.data(), static_cast<int>(n), header.declaration);
+            return true;
+        }
+        case kGfxCmd_PassToXRDevice:
+        {
+            const uint64_t value = gfxstream::ReadU64(stream);
+            const int32_t flag = gfxstream::Read<int32_t>(stream);
+            gfxstream::Read<int32_t>(stream);
+            device.PassToXRDevice(static_cast<intptr_t>(value), flag);
+            return true;
+        }
+        case kGfxCmd_PumpAsyncUploads: device.PumpAsyncUploads(gfxstream::Read<int32_t>(stream)); return true;
         case kGfxCmd_BeginRenderPass:
-            device.ValidateAndBeginRenderPass(ReadRenderPass(stream));
+            device.ValidateAndBeginRenderPass(RealRenderPass(ReadRenderPass(stream)));
             gfxstream::ReleaseRead(stream);
             return true;
         case kGfxCmd_NextSubPass:

@@ -105,6 +105,7 @@ void ResetStreamRecord(ClientStreamRecord& record)
     record.shadersSet = false;
     std::fill(std::begin(record.stageActive), std::end(record.stageActive), false);
     record.stencilRefBits = 0;
+    record.heldLists.resize_uninitialized(0);
 }
 
 int ResolveValuePatch(const ProgramPatchRecord& record, uint8_t* destination, int kind, const DisplayListPatchSource& source)
@@ -210,6 +211,7 @@ void ResolveBufferPatch(const ProgramPatchRecord& record, uint8_t* destination, 
 ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, const void* bytes, size_t size, const ClientStreamRecord& record)
     : GfxDisplayList(label)
     , m_Bytes(kMemDynamicArray)
+    , m_HeldLists(kMemGfxDevice)
 {
     if (m_Bytes.resize_uninitialized(size, true) && size != 0)
         std::memcpy(m_Bytes.data(), bytes, size);
@@ -221,6 +223,13 @@ ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, const void* bytes, si
     m_ShadersSet = record.shadersSet;
     std::copy(std::begin(record.stageActive), std::end(record.stageActive), m_StageActive);
     m_StencilRefBits = record.stencilRefBits;
+    m_HeldLists = record.heldLists;
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (GfxDisplayList* held : m_HeldLists)
+        held->Release();
 }
 
 uint64_t ThreadedDisplayList::PatchArraySize(int table) const
@@ -322,8 +331,11 @@ void ThreadedDisplayList::Play(GfxDeviceClient& client, const ShaderPropertyShee
     const DisplayListPatchSource source{&client.GetBuiltinParams(), sheet, GetPropertySheetServices()};
     if (client.IsSerializing())
     {
-        // The worker drops this reference once it has run the list.
+        // The worker drops this reference once it has run the list; a list being recorded keeps
+        // it instead, since its every play runs this one again.
         Retain();
+        if (client.IsRecordingDisplayList())
+            client.HoldListInRecording(this);
         ThreadedStreamBuffer& stream = client.GetCurrentStream();
         gfxstream::WriteId(stream, kGfxCmd_CallDisplayList);
         gfxstream::WritePointer(stream, this);

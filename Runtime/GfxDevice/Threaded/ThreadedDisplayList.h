@@ -38,6 +38,8 @@ class ThreadedDisplayList final : public GfxDisplayList
 public:
     // Copies the recorded bytes and the record's patch tables, totals, flags and stencil bits.
     ThreadedDisplayList(MemLabelId label, const void* bytes, size_t size, const ClientStreamRecord& record);
+    // Releases the lists played inside this one.
+    ~ThreadedDisplayList() override;
 
     // Plays on the current device, which must be a device client.
     void Play(const ShaderPropertySheet* sheet) override;
@@ -68,6 +70,8 @@ private:
     bool m_ShadersSet = false;
     bool m_StageActive[6] = {};
     int32_t m_StencilRefBits = 0;
+    // A list played inside this one runs at every play of this one: it lives as long as this one.
+    dynamic_array<GfxDisplayList*> m_HeldLists;
 };
 
 // Evaluation of one patch record into destination; value kinds answer the number of elements

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 
 namespace orvan::test
@@ -194,6 +196,11 @@ void ThreadedRecordingDevice::TakeDeviceOwnership() { ++m_Takes; }
 void ThreadedRecordingDevice::HandBackDeviceOwnership() { ++m_HandBacks; }
 void ThreadedRecordingDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
+    for (int i = 0; i < setup.colorCount && i < 8; ++i)
+        CheckSurface(setup.color[i]);
+    CheckSurface(setup.depth);
+    if (setup.colorCount == 1 && setup.color[0] == QueryBackBufferColor() && setup.depth == QueryBackBufferDepth() && setup.depth != nullptr)
+        ++m_BackBufferSetups;
     Record("SetRenderTargets(" + N(setup.colorCount) + "," + N(setup.mipLevel) + "," + N(setup.cubeFace) + "," + N(int64_t(reinterpret_cast<uintptr_t>(setup.color[0]) != 0)) + ")");
 }
 
@@ -209,7 +216,7 @@ void ThreadedRecordingDevice::PrepareSkinPoseBuffer(GPUSkinPoseBuffer*) { Record
 void ThreadedRecordingDevice::DisposeSkinPoseBuffer(GPUSkinPoseBuffer*) { Record("DisposeSkinPoseBuffer()"); }
 void ThreadedRecordingDevice::UploadSkinPoses(GPUSkinPoseBuffer*, BoneMatrixRecord*) { Record("UploadSkinPoses()"); }
 void ThreadedRecordingDevice::UploadBonesToComputeBuffer(GfxBuffer*, BoneMatrixRecord*) { Record("UploadBonesToComputeBuffer()"); }
-void ThreadedRecordingDevice::SetColorSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetColorSurfacePoolState(" + N(state) + ")"); }
+void ThreadedRecordingDevice::SetColorSurfacePoolState(RenderSurfaceBase* surface, int state) { CheckSurface(surface); Record("SetColorSurfacePoolState(" + N(state) + ")"); }
 void ThreadedRecordingDevice::SetDepthSurfacePoolState(RenderSurfaceBase*, int state) { Record("SetDepthSurfacePoolState(" + N(state) + ")"); }
 void ThreadedRecordingDevice::SetColorSurfaceSampling(RenderSurfaceBase*, int filter, int wrap, bool mips, float bias)
 {
@@ -449,5 +456,100 @@ std::vector<std::vector<std::vector<uint8_t>>> ThreadedRecordingDevice::StageVal
 {
     std::lock_guard<std::mutex> lock(m_StageValuesMutex);
     return m_StageValues;
+}
+void ThreadedRecordingDevice::CheckSurface(const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || surface == QueryBackBufferColor() || surface == QueryBackBufferDepth())
+        return;
+    std::lock_guard<std::mutex> lock(m_SurfaceMutex);
+    if (m_MadeSurfaces.count(surface) == 0)
+        ++m_ForeignSurfaces;
+}
+RenderSurfaceBase* ThreadedRecordingDevice::AllocateSurfaceRecord(bool color)
+{
+    RenderSurfaceBase* surface = RecordingGfxDevice::AllocateSurfaceRecord(color);
+    Record("AllocateSurfaceRecord(" + N(color ? 1 : 0) + ")");
+    std::lock_guard<std::mutex> lock(m_SurfaceMutex);
+    m_MadeSurfaces.insert(surface);
+    return surface;
+}
+void ThreadedRecordingDevice::FreeSurfaceRecord(RenderSurfaceBase* surface)
+{
+    CheckSurface(surface);
+    Record("FreeSurfaceRecord()");
+    {
+        std::lock_guard<std::mutex> lock(m_SurfaceMutex);
+        m_MadeSurfaces.erase(surface);
+    }
+    RecordingGfxDevice::FreeSurfaceRecord(surface);
+}
+bool ThreadedRecordingDevice::CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    CheckSurface(surface);
+    // The description the storage is made from.
+    Record("SurfaceDescription(" + (surface != nullptr ? N(surface->width) + "x" + N(surface->height) + "," + N(surface->clientRecord) : std::string("null")) + ")");
+    return RecordingGfxDevice::CreateColorSurfaceStorage(surface, format) && !m_FailStorage.load();
+}
+bool ThreadedRecordingDevice::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format)
+{
+    CheckSurface(surface);
+    Record("SurfaceDescription(" + (surface != nullptr ? N(surface->width) + "x" + N(surface->height) + "," + N(surface->clientRecord) : std::string("null")) + ")");
+    return RecordingGfxDevice::CreateDepthSurfaceStorage(surface, format) && !m_FailStorage.load();
+}
+void ThreadedRecordingDevice::DiscardSurfaceContents(RenderSurfaceBase** surface)
+{
+    CheckSurface(surface != nullptr ? *surface : nullptr);
+    RecordingGfxDevice::DiscardSurfaceContents(surface);
+}
+void ThreadedRecordingDevice::DestroySurfaceStorage(RenderSurfaceBase* surface)
+{
+    CheckSurface(surface);
+    RecordingGfxDevice::DestroySurfaceStorage(surface);
+}
+void ThreadedRecordingDevice::ApplySharedPropertySheet(const ShaderPropertySheet* sheet)
+{
+    Record(std::string("ApplySharedPropertySheet(") + (sheet != nullptr ? "sheet" : "null") + ")");
+}
+void ThreadedRecordingDevice::ApplyPropertySheet(const ShaderPropertySheet* sheet)
+{
+    const PropertySheetServices* services = GetPropertySheetServices();
+    if (sheet == nullptr || services == nullptr)
+    {
+        Record("ApplyPropertySheet()");
+        return;
+    }
+    std::string counts;
+    for (int kind = 0; kind < kSheetKindCount; ++kind)
+        counts += (kind > 0 ? "," : "") + N(services->PropertyCount(*sheet, kind));
+    std::string vector;
+    if (services->PropertyCount(*sheet, kSheetKindVector) > 0)
+    {
+        const float* values = services->ValueFloats(*sheet, services->PropertyAt(*sheet, kSheetKindVector, 0).valueOffset);
+        vector = ";" + F(values[0]) + "," + F(values[1]) + "," + F(values[2]) + "," + F(values[3]);
+    }
+    Record("ApplyPropertySheet(" + counts + vector + ")");
+}
+void ThreadedRecordingDevice::DrawInstancedWithConstantData(const DrawInstancedRecord& record)
+{
+    Record("DrawInstancedWithConstantData(" + Bytes(&record, sizeof(record)) + ")");
+}
+void ThreadedRecordingDevice::PassToXRDevice(intptr_t value, int flag) { Record("PassToXRDevice(" + N(int64_t(value)) + "," + N(flag) + ")"); }
+void ThreadedRecordingDevice::PumpAsyncUploads(int timeSliceMs) { Record("PumpAsyncUploads(" + N(timeSliceMs) + ")"); }
+void ThreadedRecordingDevice::RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle*)
+{
+    Record("RunAsyncCommands(" + N(count) + ")");
+    if (function != nullptr)
+        function(this, args, count, userData);
+}
+void ThreadedRecordingDevice::BindComputeResources(const ComputeResourceBindings& b)
+{
+    auto column = [](const void* values, int count, size_t size) { return values != nullptr ? Bytes(values, uint64_t(count) * size) : std::string("none"); };
+    Record("BindComputeResources(" + N(b.textureCount) + ":" + column(b.textures, b.textureCount, 4) + column(b.textureDimensions, b.textureCount, 4) +
+        column(b.textureBindPoints, b.textureCount, 4) + column(b.textureSamplerBindPoints, b.textureCount, 4) + ";" + N(b.samplerCount) + ":" +
+        column(b.samplerStates, b.samplerCount, 4) + column(b.samplerBindPoints, b.samplerCount, 4) + ";" + N(b.inputCount) + ":" +
+        column(b.inputBuffers, b.inputCount, 4) + column(b.inputBindPoints, b.inputCount, 4) + column(b.inputResolved, b.inputCount, 8) + ";" +
+        N(b.outputCount) + ":" + column(b.outputBuffers, b.outputCount, 4) + column(b.outputTextures, b.outputCount, 4) +
+        column(b.outputTextureDimensions, b.outputCount, 4) + column(b.outputTextureMips, b.outputCount, 1) + column(b.outputBindPoints, b.outputCount, 4) +
+        column(b.outputResolved, b.outputCount, 8) + ")");
 }
 }

@@ -158,6 +158,27 @@ public:
     void SetStageShadersOnWorker(GpuProgram* const programs[kGfxProgramStageCount], const ProgramParameterSet* const parameters[kGfxProgramStageCount],
         const uint8_t* const values[kGfxProgramStageCount], const size_t valueSizes[kGfxProgramStageCount]) override;
     std::vector<std::vector<std::vector<uint8_t>>> StageValues() const;
+    // Surfaces: the device notes the ones it made and counts calls that hand it any other
+    // (null and its own back buffers aside); storage creation fails while FailSurfaceStorage is set.
+    RenderSurfaceBase* AllocateSurfaceRecord(bool color) override;
+    void FreeSurfaceRecord(RenderSurfaceBase* surface) override;
+    bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
+    bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, GraphicsFormat format) override;
+    void DiscardSurfaceContents(RenderSurfaceBase** surface) override;
+    void DestroySurfaceStorage(RenderSurfaceBase* surface) override;
+    void ApplySharedPropertySheet(const ShaderPropertySheet* sheet) override;
+    void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
+    void PassToXRDevice(intptr_t value, int flag) override;
+    void PumpAsyncUploads(int timeSliceMs) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
+    // Logs the count and runs the function over the records, as a device does.
+    void RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle* fence) override;
+    // Logs the sheet's property counts per kind and its first vector, read through the sheet services.
+    void ApplyPropertySheet(const ShaderPropertySheet* sheet) override;
+    void FailSurfaceStorage(bool fail) { m_FailStorage.store(fail); }
+    int ForeignSurfaceCalls() const { return m_ForeignSurfaces.load(); }
+    // Target setups that bound exactly this device's back buffers.
+    int BackBufferTargetSetups() const { return m_BackBufferSetups.load(); }
     // Constant buffers are numbered from 500 in the order they are made.
     void MakeComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outIds) override;
     void DisposeComputeConstantBuffers(int count, const ComputeBufferID* ids) override;
@@ -186,6 +207,12 @@ private:
     std::set<const ComputeProgram*> m_MadePrograms;
     uintptr_t m_NextProgramToken = 0x1000;
     std::atomic<ComputeBufferID> m_NextConstantBuffer{500};
+    void CheckSurface(const RenderSurfaceBase* surface);
+    std::mutex m_SurfaceMutex;
+    std::set<const RenderSurfaceBase*> m_MadeSurfaces;
+    std::atomic<int> m_ForeignSurfaces{0};
+    std::atomic<int> m_BackBufferSetups{0};
+    std::atomic<bool> m_FailStorage{false};
     mutable std::mutex m_StageValuesMutex;
     std::vector<std::vector<std::vector<uint8_t>>> m_StageValues;
 };

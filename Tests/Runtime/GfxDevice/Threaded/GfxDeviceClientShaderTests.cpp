@@ -16,10 +16,6 @@
 
 namespace
 {
-using orvan::test::FakeSheet;
-using orvan::test::ScopedPropertyNames;
-using orvan::test::ScopedSheetServices;
-
 class StageProgram : public GpuProgram
 {
 public:
@@ -41,8 +37,8 @@ protected:
         AppendVectorValue(params, "_Tint", 0, 0, 0, 4, -1, -1, nullptr);
         AppendVectorValue(params, "_Global", 1, 0, 0, 4, -1, -1, nullptr);
         FinalizeGpuProgramParameters(params);
-        tint = ScopedPropertyNames::Id("_Tint");
-        global = ScopedPropertyNames::Id("_Global");
+        tint = orvan::test::ScopedPropertyNames::Id("_Tint");
+        global = orvan::test::ScopedPropertyNames::Id("_Global");
         const float tintValue[4] = {1, 2, 3, 4};
         material.SetValues(kSheetKindVector, tint, tintValue, 1);
         shaders.programs[0] = &vertex;
@@ -53,7 +49,7 @@ protected:
     }
 
     // What a direct pass application packs for one stage.
-    std::vector<uint8_t> DirectValues(const FakeSheet& globals)
+    std::vector<uint8_t> DirectValues(const orvan::test::FakeSheet& globals)
     {
         SheetPropertySource materialSource(material, *material.Sheet());
         SheetPropertySource globalSource(globals, *globals.Sheet());
@@ -66,20 +62,20 @@ protected:
         return std::vector<uint8_t>(packed.begin(), packed.end());
     }
 
-    static FakeSheet Globals(float value)
+    static orvan::test::FakeSheet Globals(float value)
     {
-        FakeSheet sheet;
+        orvan::test::FakeSheet sheet;
         const float values[4] = {value, value, value, value};
-        sheet.SetValues(kSheetKindVector, ScopedPropertyNames::Id("_Global"), values, 1);
+        sheet.SetValues(kSheetKindVector, orvan::test::ScopedPropertyNames::Id("_Global"), values, 1);
         return sheet;
     }
 
-    ScopedPropertyNames names;
+    orvan::test::ScopedPropertyNames names;
     ProgramParameterSet params;
     int32_t tint = -1;
     int32_t global = -1;
-    FakeSheet material;
-    ScopedSheetServices services{&material};
+    orvan::test::FakeSheet material;
+    orvan::test::ScopedSheetServices services{&material};
     StageProgram vertex{0};
     StageProgram combined{kGpuProgramStagesVertexAndFragment};
     ShaderSet shaders;
@@ -89,7 +85,7 @@ protected:
 TEST_P(ClientShaders, StagesArriveWithTheValuesOfADirectPass)
 {
     GfxDeviceClient& device = static_cast<GfxDeviceClient&>(Make(GetParam().route, GetParam().ringSize));
-    const FakeSheet globals = Globals(9);
+    const orvan::test::FakeSheet globals = Globals(9);
     sheets.globals = globals.Sheet();
     device.SetShadersMainThread(shaders, sheets);
     // Stage 1 holds a program for stages 1 and 2 together.
@@ -108,13 +104,13 @@ TEST_P(ClientShaders, StagesArriveWithTheValuesOfADirectPass)
 TEST_P(ClientShaders, RecordedListTakesTheGlobalsOfEachPlay)
 {
     GfxDeviceClient& device = static_cast<GfxDeviceClient&>(Make(GetParam().route, GetParam().ringSize));
-    const FakeSheet recordedGlobals = Globals(5);
+    const orvan::test::FakeSheet recordedGlobals = Globals(5);
     sheets.globals = recordedGlobals.Sheet();
     ASSERT_TRUE(device.StartDisplayListRecording());
     device.SetShadersMainThread(shaders, sheets);
     GfxDisplayList* list = nullptr;
     ASSERT_TRUE(device.FinishDisplayListRecording(list, recordedGlobals.Sheet()));
-    const FakeSheet laterGlobals = Globals(7);
+    const orvan::test::FakeSheet laterGlobals = Globals(7);
     static_cast<ThreadedDisplayList*>(list)->Play(device, laterGlobals.Sheet());
     // The list's stage flags come back with every play.
     device.ApplyListShaderStages({});
@@ -129,6 +125,27 @@ TEST_P(ClientShaders, RecordedListTakesTheGlobalsOfEachPlay)
     EXPECT_EQ(received[1][0], DirectValues(laterGlobals));
     EXPECT_EQ(received[1][1], DirectValues(laterGlobals));
     EXPECT_EQ(received[2][0], DirectValues(recordedGlobals));
+}
+
+TEST_P(ClientShaders, SharedSheetIsHeldUntilTheDeviceHasItAndEmptyOnesAreNotSent)
+{
+    GfxDevice& device = Make(GetParam().route, GetParam().ringSize);
+    const orvan::test::FakeSheet empty;
+    device.ApplySharedPropertySheet(empty.Sheet());
+    device.ApplySharedPropertySheet(material.Sheet());
+    Finish();
+    EXPECT_EQ(real->Calls(), (std::vector<std::string>{"ApplySharedPropertySheet(sheet)", "DrainGpuWork()"}));
+    EXPECT_EQ(material.References(), 0);
+}
+
+TEST_P(ClientShaders, PropertySheetTravelsFlattenedAndIsRebuiltForTheDevice)
+{
+    GfxDevice& device = Make(GetParam().route, GetParam().ringSize);
+    const orvan::test::FakeSheet empty;
+    device.ApplyPropertySheet(empty.Sheet());
+    device.ApplyPropertySheet(material.Sheet());
+    Finish();
+    EXPECT_EQ(real->Calls(), (std::vector<std::string>{"ApplyPropertySheet(0,1,0,0,0;1,2,3,4)", "DrainGpuWork()"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, ClientShaders,

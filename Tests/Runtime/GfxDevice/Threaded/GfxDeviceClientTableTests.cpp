@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
@@ -339,6 +341,54 @@ std::vector<Row> Rows()
         const int32_t bindPoints[3] = {0, -1, 2};
         d.WriteComputeConstantBuffers(3, ids + 2, 0b101, t.medium.data(), writeSizes, offsets, bindPoints);
         d.DisposeComputeConstantBuffers(12, ids);
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        const TextureID textures[2] = {3, 4};
+        const int32_t dimensions[2] = {2, 3};
+        const int32_t bindPoints[3] = {0, 1, -2147483647};
+        const uint32_t samplerStates[1] = {0x55};
+        const ComputeBufferID buffers[3] = {7, 8, 9};
+        const int64_t resolved[3] = {1, 0x100000002ll, 3};
+        const uint8_t mips[3] = {0, 1, 2};
+        ComputeResourceBindings bindings;
+        bindings.textureCount = 2;
+        bindings.textures = textures;
+        bindings.textureDimensions = dimensions;
+        bindings.textureBindPoints = bindPoints;
+        bindings.textureSamplerBindPoints = bindPoints + 1;
+        bindings.samplerCount = 1;
+        bindings.samplerStates = samplerStates;
+        bindings.samplerBindPoints = bindPoints;
+        bindings.inputCount = 3;
+        bindings.inputBuffers = buffers;
+        bindings.inputBindPoints = bindPoints;
+        bindings.inputResolved = resolved;
+        // Three mip bytes: a column that is not a multiple of four bytes.
+        bindings.outputCount = 3;
+        bindings.outputBuffers = buffers;
+        bindings.outputTextures = buffers;
+        bindings.outputTextureDimensions = bindPoints;
+        bindings.outputTextureMips = mips;
+        bindings.outputBindPoints = bindPoints;
+        bindings.outputResolved = resolved;
+        d.BindComputeResources(bindings);
+        d.BindComputeResources(ComputeResourceBindings{});
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        GeometryBufferRef vertices;
+        vertices.target = 1;
+        GeometryBufferRef indices;
+        const DrawRangeRecord ranges[2] = {{0, 0, 6, 0, 0, 4, 1, 0}, {0, 12, 3, 4, 0, 3, 2, 1}};
+        d.DrawGeometryAfterJob(vertices, 20, indices, 2, -1, ranges, 2, nullptr);
+    });
+    rows.push_back([](GfxDevice& d, TableData&) {
+        DrawInstancedRecord record;
+        for (int i = 0; i < 8; ++i)
+            record.words[i] = 0x0101010101010101ull * static_cast<uint64_t>(i + 1);
+        d.DrawInstancedWithConstantData(record);
+        // A pointer-sized value keeps its high half.
+        d.PassToXRDevice(static_cast<intptr_t>(0x123456789ABCll), 3);
+        d.PumpAsyncUploads(4);
     });
     rows.push_back([](GfxDevice& d, TableData&) {
         PluginBlitParams blit;

@@ -7,6 +7,8 @@
 #include "Runtime/Core/TimeUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/SharedGeometryRecords.h"
+#include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/Thread.h"
@@ -95,6 +97,50 @@ TEST_F(GfxDeviceWorkerTest, ReadPositionIsPublishedAfterEvery64Commands)
     worker.ProcessStream(stream);
     EXPECT_EQ(g_ProbedPositions, (std::vector<uint32_t>{0, after[63], after[63], after[127]}));
     g_ProbedStream = nullptr;
+}
+
+int g_AsyncArgsSeen = 0;
+void CountAsyncArgs(GfxDevice*, GfxDeviceAsyncCommandArg**, int count, void* userData)
+{
+    g_AsyncArgsSeen = count;
+    *static_cast<int*>(userData) += 1;
+}
+
+TEST_F(GfxDeviceWorkerTest, GraphicsJobBlockRunsItsCommandsAndDropsTheirRecords)
+{
+    Make(DeviceRoute::Direct);
+    GfxDeviceWorker worker(nullptr);
+    worker.SetRealDevice(real.get());
+    GfxDeviceAsyncCommandArg* args[2] = {ORVAN_NEW(GfxDeviceAsyncCommandArg, kMemGfxDevice, kMemGfxDevice),
+        ORVAN_NEW(GfxDeviceAsyncCommandArg, kMemGfxDevice, kMemGfxDevice)};
+    // The test keeps a second reference to the first record; the block drops one of each.
+    args[0]->refCount.store(2);
+    int runs = 0;
+    alignas(8) uint8_t block[4192] = {};
+    const int32_t count = 2;
+    GfxAsyncCommandFunc function = &CountAsyncArgs;
+    void* userData = &runs;
+    std::memcpy(block, &count, sizeof(count));
+    std::memcpy(block + 8, &function, sizeof(function));
+    std::memcpy(block + 16, &userData, sizeof(userData));
+    block[4184] = 1;
+    ThreadedStreamBuffer stream(kMemGfxThread);
+    gfxstream::WriteId(stream, kGfxCmd_ExecuteAsyncCommands);
+    gfxstream::WriteBlock(stream, block, sizeof(block), 8);
+    for (GfxDeviceAsyncCommandArg* arg : args)
+        gfxstream::WritePointer(stream, arg);
+    gfxstream::WriteId(stream, kGfxCmd_DisableScissorTest);
+    gfxstream::WriteId(stream, kGfxCmd_Quit);
+    gfxstream::Publish(stream);
+
+    orvan::test::LogCapture log;
+    worker.ProcessStream(stream);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(g_AsyncArgsSeen, 2);
+    EXPECT_EQ(real->Calls(), (std::vector<std::string>{"EnableSRGBOutput(true)", "RunAsyncCommands(2)", "DisableScissorTest()"}));
+    EXPECT_EQ(args[0]->refCount.load(), 1);
+    DropAndFreeRecord(args[0]);
 }
 
 TEST_F(GfxDeviceWorkerTest, CpuFencesSkipZeroAcrossTheWrap)
@@ -314,7 +360,10 @@ TEST_F(GfxDeviceClientTest, GettersAnswerFromTheMirrors)
     setup.color[0] = client->QueryBackBufferColor();
     setup.colorCount = 1;
     client->SetRenderTargets(setup);
-    EXPECT_EQ(client->QueryActiveColorSurface(0), real->QueryBackBufferColor());
+    // The client's back buffer is its own record, standing for the real device's.
+    EXPECT_EQ(client->QueryActiveColorSurface(0), client->QueryBackBufferColor());
+    EXPECT_EQ(RealSurfaceOf(client->QueryActiveColorSurface(0)), real->QueryBackBufferColor());
+    EXPECT_EQ(client->QueryBackBufferColor()->backBuffer, 1);
     EXPECT_EQ(client->QueryActiveColorCount(), 1);
     // None of the getters reached the device: it saw only the recorded commands.
     Finish();

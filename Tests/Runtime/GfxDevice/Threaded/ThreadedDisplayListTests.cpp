@@ -1,6 +1,7 @@
 // Display lists recorded through the device client: what the recording device sees when a list
 // is recorded and played (inline and through the worker) against the same calls made directly;
 // kept and one-shot lists, references, and the values a play refreshes.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -20,10 +21,7 @@
 
 namespace
 {
-using orvan::test::FakeSheet;
-using orvan::test::ScopedSheetServices;
-
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+std::vector<uint8_t> ListPattern(size_t size, uint8_t seed)
 {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i)
@@ -31,7 +29,7 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
     return bytes;
 }
 
-TextureUploadDesc Upload(const std::vector<uint8_t>& data)
+TextureUploadDesc ListUpload(const std::vector<uint8_t>& data)
 {
     TextureUploadDesc desc;
     desc.dimension = kTexDim2D;
@@ -51,7 +49,9 @@ void IssueStateAndDraws(GfxDevice& d)
 {
     d.SetViewportRect(RectInt{1, 2, 30, 40});
     d.EnableScissorRect(RectInt{3, 4, 10, 12});
-    GfxSamplerDesc sampler{};
+    // Every byte defined, padding too: the device sees the description's bytes.
+    GfxSamplerDesc sampler;
+    std::memset(static_cast<void*>(&sampler), 0, sizeof(sampler));
     d.ApplySamplerSettings(7, sampler);
     d.ClearTargets(3, ColorRGBAf(0.5f, 0.25f, 0, 1), 1.0f, 0);
     d.DrawWithoutVertices(kPrimitiveTriangles, 3, 2);
@@ -60,20 +60,20 @@ void IssueStateAndDraws(GfxDevice& d)
     d.LoadWorldMatrix(world);
 }
 
-struct RouteCase
+struct ListRouteCase
 {
     const char* name;
     DeviceRoute route;
     int32_t ringSize;
 };
 
-const RouteCase kRoutes[] = {
+const ListRouteCase kRoutes[] = {
     {"Inline", DeviceRoute::ClientInline, 0},
     {"WorkerSmallRing", DeviceRoute::ClientWorker, 4096},
     {"WorkerFullRing", DeviceRoute::ClientWorker, GfxDeviceClient::kDefaultCommandStreamSize},
 };
 
-class DisplayListRoutes : public ThreadedDeviceFixture, public testing::WithParamInterface<RouteCase>
+class DisplayListRoutes : public ThreadedDeviceFixture, public testing::WithParamInterface<ListRouteCase>
 {
 protected:
     GfxDeviceClient& MakeClient() { return static_cast<GfxDeviceClient&>(Make(GetParam().route, GetParam().ringSize)); }
@@ -125,15 +125,15 @@ TEST_P(DisplayListRoutes, KeptListPlaysLikeTheCallsMadeAgain)
 
 TEST_P(DisplayListRoutes, ResourceChangeMakesTheRecordingOneShot)
 {
-    const std::vector<uint8_t> pixels = Pattern(256, 3);
+    const std::vector<uint8_t> pixels = ListPattern(256, 3);
     const std::vector<std::string> direct = DirectCalls([&](GfxDevice& d) {
-        d.LoadTexture2D(11, Upload(pixels));
+        d.LoadTexture2D(11, ListUpload(pixels));
         d.DrawWithoutVertices(kPrimitiveTriangles, 6, 1);
     });
 
     GfxDeviceClient& client = MakeClient();
     ASSERT_TRUE(client.StartDisplayListRecording());
-    client.LoadTexture2D(11, Upload(pixels));
+    client.LoadTexture2D(11, ListUpload(pixels));
     client.DrawWithoutVertices(kPrimitiveTriangles, 6, 1);
     GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(uintptr_t(1));
     EXPECT_FALSE(client.FinishDisplayListRecording(list, nullptr));
@@ -195,8 +195,30 @@ TEST_P(DisplayListRoutes, ReleasedListLivesUntilItsQueuedPlaysHaveRun)
     EXPECT_EQ(calls.size(), 6u);
 }
 
+TEST_P(DisplayListRoutes, ListPlayedInsideAnotherLivesAsLongAsTheOuterOne)
+{
+    GfxDeviceClient& client = MakeClient();
+    ASSERT_TRUE(client.StartDisplayListRecording());
+    client.DrawWithoutVertices(kPrimitiveTriangles, 9, 1);
+    GfxDisplayList* inner = nullptr;
+    ASSERT_TRUE(client.FinishDisplayListRecording(inner, nullptr));
+    ASSERT_TRUE(client.StartDisplayListRecording());
+    client.DisableScissorTest();
+    static_cast<ThreadedDisplayList*>(inner)->Play(client, nullptr);
+    GfxDisplayList* outer = nullptr;
+    ASSERT_TRUE(client.FinishDisplayListRecording(outer, nullptr));
+    // The inner list's owner lets go; the outer list still plays it, again and again.
+    inner->Release();
+    for (int i = 0; i < 3; ++i)
+        static_cast<ThreadedDisplayList*>(outer)->Play(client, nullptr);
+    const std::vector<std::string> calls = FinishedCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawWithoutVertices(0,9,1)"), 1 + 4);
+    EXPECT_EQ(inner->GetRefCount(), 1);
+    outer->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, DisplayListRoutes, testing::ValuesIn(kRoutes),
-    [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ListRouteCase>& info) { return std::string(info.param.name); });
 
 using DisplayListRecording = ThreadedDeviceFixture;
 
@@ -245,10 +267,12 @@ TEST_F(DisplayListRecording, RecordingsDoNotNest)
     EXPECT_FALSE(client.StartDisplayListRecording());
     GfxDisplayList* list = nullptr;
     EXPECT_TRUE(client.FinishDisplayListRecording(list, nullptr));
-    EXPECT_FALSE(client.FinishDisplayListRecording(list, nullptr));
-    EXPECT_EQ(list, nullptr);
+    GfxDisplayList* none = nullptr;
+    EXPECT_FALSE(client.FinishDisplayListRecording(none, nullptr));
+    EXPECT_EQ(none, nullptr);
     EXPECT_EQ(log.Count(), 2u);
     EXPECT_FALSE(client.IsRecordingDisplayList());
+    list->Release();
 }
 
 // --- Patches ------------------------------------------------------------------------------------
@@ -288,7 +312,7 @@ class DisplayListValuePatches : public testing::TestWithParam<ValuePatchCase>
 TEST_P(DisplayListValuePatches, ElementsComeFromTheSourceOrDefaults)
 {
     const ValuePatchCase& c = GetParam();
-    FakeSheet sheet;
+    orvan::test::FakeSheet sheet;
     const Matrix4x4f two[2] = {Filled(10), Filled(50)};
     sheet.SetValues(kSheetKindMatrix, kNameA, two, 2);
     const float vector[4] = {1, 2, 3, 4};
@@ -342,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayListValuePatches,
 
 TEST(DisplayListBindingPatches, TexturesAndBuffersComeFromTheSheetOrAreEmpty)
 {
-    FakeSheet sheet;
+    orvan::test::FakeSheet sheet;
     sheet.SetTexture(kNameA, 77);
     sheet.SetBuffer(kNameB, 0xABCD);
     BuiltinShaderParams builtins;
@@ -384,11 +408,11 @@ TEST(DisplayListPlayCommand, EmptyTablesAddNothingAfterThePointer)
 
 // A list whose recorded rectangles are refreshed at every play: the viewport from the sheet, the
 // scissor from the device's built-in vectors.
-class DisplayListPatchedPlays : public ThreadedDeviceFixture, public testing::WithParamInterface<RouteCase>
+class DisplayListPatchedPlays : public ThreadedDeviceFixture, public testing::WithParamInterface<ListRouteCase>
 {
 };
 
-void SetRectValue(FakeSheet& sheet, int32_t name, const RectInt& rect)
+void SetRectValue(orvan::test::FakeSheet& sheet, int32_t name, const RectInt& rect)
 {
     sheet.SetValues(kSheetKindVector, name, &rect, 1);
 }
@@ -423,8 +447,8 @@ TEST_P(DisplayListPatchedPlays, ValuesAreEvaluatedAgainAtEveryPlay)
     ThreadedDisplayList* list = ORVAN_NEW(ThreadedDisplayList, kMemGfxDevice, kMemGfxDevice, bytes.data(), bytes.size(), patches);
     recorded->Release();
 
-    FakeSheet sheets[3];
-    ScopedSheetServices services(&sheets[0]);
+    orvan::test::FakeSheet sheets[3];
+    orvan::test::ScopedSheetServices services(&sheets[0]);
     for (int i = 0; i < 3; ++i)
     {
         // The third sheet lacks the name: the viewport becomes zeros.
@@ -445,5 +469,5 @@ TEST_P(DisplayListPatchedPlays, ValuesAreEvaluatedAgainAtEveryPlay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DisplayListPatchedPlays, testing::ValuesIn(kRoutes),
-    [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ListRouteCase>& info) { return std::string(info.param.name); });
 }

@@ -1,11 +1,12 @@
 // The GLES device on real Mesa behind the device client with a worker thread: what the worker
-// draws reads back and presents exactly as the same calls made directly. A process of its own:
-// it makes a Mesa context.
+// draws reads back and presents exactly as the same calls made directly, also when the calls were
+// recorded into a display list. A process of its own: it makes a Mesa context.
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 
@@ -59,5 +60,51 @@ TEST_F(GlesDeviceOnMesa, WorkerDrawsReadBackAndPresentAsDirectCalls)
     EXPECT_EQ(threaded, direct);
     ASSERT_GE(m_Observer->Frames().size(), 2u);
     EXPECT_EQ(FramePixels(m_Observer->Frames().back()), directFrame);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+// The same clears recorded into a display list; the list is played again over a blue clear.
+std::vector<uint32_t> PlayRecordedClears(GfxDeviceClient& client)
+{
+    client.StartFrame();
+    EXPECT_TRUE(client.StartDisplayListRecording());
+    client.SetViewportRect(RectInt{0, 0, 16, 8});
+    client.ClearTargets(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    client.EnableScissorRect(RectInt{4, 2, 8, 4});
+    client.ClearTargets(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    client.DisableScissorTest();
+    GfxDisplayList* list = nullptr;
+    EXPECT_TRUE(client.FinishDisplayListRecording(list, nullptr));
+    client.ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    static_cast<ThreadedDisplayList*>(list)->Play(client, nullptr);
+    std::vector<uint32_t> pixels(16 * 8, 0);
+    EXPECT_TRUE(client.CaptureRectToRGBA(0, 0, 16, 8, pixels.data()));
+    client.FinishFrame();
+    client.PresentBackBuffer();
+    list->Release();
+    return pixels;
+}
+}
+
+TEST_F(GlesDeviceOnMesa, RecordedListPlaysOnTheDeviceAsTheCallsMadeDirectly)
+{
+    SetBackendDeviceOwnerThread(GetCurrentThreadID());
+    const std::vector<uint32_t> direct = ClearAndReadBack(*m_Device);
+    for (const bool threaded : {false, true})
+    {
+        std::vector<uint32_t> played;
+        {
+            GfxDeviceClient client(kMemGfxDevice, threaded, false, 4096);
+            client.AdoptRealDevice(m_Device);
+            if (threaded)
+                client.GetWorker()->LaunchWorkerThread();
+            played = PlayRecordedClears(client);
+            client.DrainGpuWork();
+        }
+        SetBackendDeviceOwnerThread(GetCurrentThreadID());
+        EXPECT_EQ(played, direct) << (threaded ? "worker" : "inline");
+    }
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
 }
