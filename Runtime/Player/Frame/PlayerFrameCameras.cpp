@@ -4,6 +4,7 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
+#include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
@@ -20,6 +21,7 @@ void InstallCameraFrameServices()
     };
     // Each camera of the loops is culled into culling results of its own.
     InstallCameraCullingLoopServices();
+    InstallCullingFrameServices();
     // ... and drawn through its rendering path.
     InstallCameraRenderLoopServices();
     // ... in stacks of consecutive cameras that draw to the same place.

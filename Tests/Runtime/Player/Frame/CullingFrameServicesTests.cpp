@@ -1,0 +1,104 @@
+// The camera culling's hooks the frame services fill: "OnWillRenderObject" to the visible
+// renderers the lists hand on, skipped items left out; the steps this build lacks reported once,
+// and only when they would have had work.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Cameras/CameraCulling.h"
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/LightCulling.h"
+#include "Runtime/Player/Frame/PlayerFrameCulling.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
+#include "Tests/Support/Cameras/TestRenderer.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/Objects/TestComponents.h"
+
+namespace
+{
+class CullingFrameServicesTest : public GameObjectTestFixture
+{
+protected:
+    TestRenderer* RendererWithListener(const char* label)
+    {
+        GameObject* go = Root(label);
+        AddTestComponent(*go, label);
+        TestRenderer* renderer = CreateObject<TestRenderer>();
+        go->AppendComponent(*renderer);
+        return renderer;
+    }
+    CullingSceneTestScope scope;
+};
+
+TEST_F(CullingFrameServicesTest, InstallingFillsEveryHookTheCullingCalls)
+{
+    LightCullingServices& lights = GetLightCullingServices();
+    const LightCullingServices saved{lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
+        lights.applyRendererTransformChanges, lights.scheduleShadowCasterCulling, lights.cullReflectionProbes, {}, {}};
+    const CameraCullingServices savedCamera = GetCameraCullingServices();
+    InstallCullingFrameServices();
+    EXPECT_NE(lights.scheduleListProcessing, nullptr);
+    EXPECT_NE(lights.scheduleVisibleRendererLists, nullptr);
+    EXPECT_NE(lights.sendWillRenderObject, nullptr);
+    EXPECT_NE(lights.applyRendererTransformChanges, nullptr);
+    EXPECT_NE(lights.scheduleShadowCasterCulling, nullptr);
+    EXPECT_NE(GetCameraCullingServices().invokeManagedPreCull, nullptr);
+    lights.scheduleListProcessing = saved.scheduleListProcessing;
+    lights.scheduleVisibleRendererLists = saved.scheduleVisibleRendererLists;
+    lights.sendWillRenderObject = saved.sendWillRenderObject;
+    lights.applyRendererTransformChanges = saved.applyRendererTransformChanges;
+    lights.scheduleShadowCasterCulling = saved.scheduleShadowCasterCulling;
+    GetCameraCullingServices() = savedCamera;
+}
+
+TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrderButNotToSkippedItems)
+{
+    TestRenderer* a = RendererWithListener("A");
+    TestRenderer* b = RendererWithListener("B");
+    TestRenderer* c = RendererWithListener("C");
+    CullResults results;
+    for (TestRenderer* renderer : {c, b, a})
+    {
+        VisibleRendererItem item;
+        item.renderer = renderer;
+        item.flags = renderer == b ? 0x20 : 0;
+        results.willRenderObject.push_back(item);
+    }
+    TestJournal().clear();
+    SendWillRenderObjectToVisibleRenderers(results);
+    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"OnWillRenderObject C", "OnWillRenderObject A"}));
+
+    // An empty list sends nothing.
+    CullResults none;
+    TestJournal().clear();
+    SendWillRenderObjectToVisibleRenderers(none);
+    EXPECT_TRUE(TestJournal().empty());
+}
+
+TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceAndOnlyWithWorkToDo)
+{
+    orvan::test::LogCapture log;
+    CullResults empty;
+    JobGroupHandle out;
+    ReportListProcessingUnsupported(empty, out);
+    ReportShadowCasterCullingUnsupported(empty, 2, 2);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+
+    CullResults seen;
+    ASSERT_TRUE(CreateIndexList(seen.visibleNodes[1], 1));
+    seen.visibleNodes[1].indices[0] = 0;
+    seen.visibleNodes[1].size = 1;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ReportListProcessingUnsupported(seen, out);
+        ReportShadowCasterCullingUnsupported(seen, 0, 1);
+    }
+    EXPECT_EQ(log.CountOfType(LogType_Log), 1u) << log.ConsoleText();
+    EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
+    EXPECT_EQ(log.Count(), 2u) << log.ConsoleText();
+    EXPECT_TRUE(out.IsNull());
+}
+}
