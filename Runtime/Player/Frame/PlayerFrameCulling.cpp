@@ -48,13 +48,11 @@ void ApplyPendingRendererTransformChanges()
         manager->UpdateAll(GetCullingScene());
 }
 
-void ReportListProcessingUnsupported(CullResults& results, JobGroupHandle&)
+void ReportListProcessingUnsupported(CullResults&, JobGroupHandle&)
 {
-    bool anyVisible = false;
-    for (const IndexList& list : results.visibleNodes)
-        anyVisible = anyVisible || list.size > 0;
-    // The visible lists are drawn as the culling left them.
-    if (anyVisible && FirstReport(s_ListProcessingReported))
+    // The visible lists are drawn as the culling left them. Told at the first culled camera,
+    // whatever it sees, so that a run's log does not depend on when something first comes into view.
+    if (FirstReport(s_ListProcessingReported))
         LogString("Per-source processing of the visible renderer lists is not supported in this build: the lists are used as culled.");
 }
 

@@ -1,6 +1,6 @@
 // The camera culling's hooks the frame services fill: "OnWillRenderObject" to the visible
 // renderers the lists hand on, skipped items left out; the steps this build lacks reported once,
-// and only when they would have had work.
+// shadow-caster culling only when there are shadowed lights.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,23 +78,17 @@ TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrder
     EXPECT_TRUE(TestJournal().empty());
 }
 
-TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceAndOnlyWithWorkToDo)
+TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWithLightsToCull)
 {
     orvan::test::LogCapture log;
-    CullResults empty;
+    CullResults results;
     JobGroupHandle out;
-    ReportListProcessingUnsupported(empty, out);
-    ReportShadowCasterCullingUnsupported(empty, 2, 2);
+    ReportShadowCasterCullingUnsupported(results, 2, 2);
     EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
-
-    CullResults seen;
-    ASSERT_TRUE(CreateIndexList(seen.visibleNodes[1], 1));
-    seen.visibleNodes[1].indices[0] = 0;
-    seen.visibleNodes[1].size = 1;
     for (int pass = 0; pass < 2; ++pass)
     {
-        ReportListProcessingUnsupported(seen, out);
-        ReportShadowCasterCullingUnsupported(seen, 0, 1);
+        ReportListProcessingUnsupported(results, out);
+        ReportShadowCasterCullingUnsupported(results, 0, 1);
     }
     EXPECT_EQ(log.CountOfType(LogType_Log), 1u) << log.ConsoleText();
     EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
