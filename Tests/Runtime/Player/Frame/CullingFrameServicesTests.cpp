@@ -1,17 +1,22 @@
 // The camera culling's hooks the frame services fill: "OnWillRenderObject" to the visible
-// renderers the lists hand on, skipped items left out; the steps this build lacks reported once,
+// renderers the lists hand on, skipped items left out, and through the frame loop's culling to
+// exactly the renderers in view that want it; the steps this build lacks reported once,
 // shadow-caster culling only when there are shadowed lights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCulling.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
+#include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
+#include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/GameObjectTestFixture.h"
@@ -94,5 +99,75 @@ TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWit
     EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
     EXPECT_EQ(log.Count(), 2u) << log.ConsoleText();
     EXPECT_TRUE(out.IsNull());
+}
+
+class CullingFrameLoopTest : public orvan::test::CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        LightCullingServices& lights = GetLightCullingServices();
+        m_Saved = {lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
+            lights.applyRendererTransformChanges, lights.scheduleShadowCasterCulling};
+        m_SavedCamera = GetCameraCullingServices();
+        TestJournal().clear();
+    }
+    void TearDown() override
+    {
+        LightCullingServices& lights = GetLightCullingServices();
+        lights.scheduleListProcessing = m_Saved.listProcessing;
+        lights.scheduleVisibleRendererLists = m_Saved.visibleLists;
+        lights.sendWillRenderObject = m_Saved.willRender;
+        lights.applyRendererTransformChanges = m_Saved.transforms;
+        lights.scheduleShadowCasterCulling = m_Saved.casters;
+        GetCameraCullingServices() = m_SavedCamera;
+        TestJournal().clear();
+        CameraTest::TearDown();
+    }
+    // A renderer with bounds around `center` on a game object whose script wants "OnWillRenderObject".
+    void AddListeningRenderer(const char* label, const Vector3f& center)
+    {
+        Transform* t = Root(label);
+        AddTestComponent(t->GetGameObject(), label)->handledMask = 1u << kOnWillRenderObject.messageIndex;
+        t->GetGameObject().UpdateHandledMessageMask();
+        TestRenderer* r = AddComponent<TestRenderer>(t->GetGameObject());
+        ASSERT_TRUE(r->IsRegistered());
+        scene.Scene().GetNodeBounds(r->GetCullingSceneHandle()) = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    std::vector<std::string> WillRenderEntries() const
+    {
+        std::vector<std::string> entries;
+        std::copy_if(TestJournal().begin(), TestJournal().end(), std::back_inserter(entries),
+            [](const std::string& e) { return e.rfind("OnWillRenderObject", 0) == 0; });
+        return entries;
+    }
+
+    orvan::test::JobSystemScope jobs;
+    CullingSceneTestScope scene;
+
+private:
+    struct SavedHooks
+    {
+        void (*listProcessing)(CullResults&, JobGroupHandle&);
+        void (*visibleLists)(CullResults&, JobGroupHandle, JobGroupHandle&);
+        void (*willRender)(CullResults&);
+        void (*transforms)();
+        void (*casters)(CullResults&, int32_t, int32_t);
+    };
+    SavedHooks m_Saved{};
+    CameraCullingServices m_SavedCamera;
+};
+
+TEST_F(CullingFrameLoopTest, TheFrameLoopsCullingSendsWillRenderObjectOnlyToTheRenderersInView)
+{
+    MakeCamera("Main", Vector3f(0, 0, -10));
+    AddListeningRenderer("in", Vector3f(0, 0, 0));
+    AddListeningRenderer("out", Vector3f(500, 0, 0));
+    InstallCameraCullingLoopServices();
+    InstallCullingFrameServices();
+    GetCameraLoopServices().renderCamera = [](Camera&, void*, int, void (*)()) {};
+    GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
+    EXPECT_EQ(WillRenderEntries(), (std::vector<std::string>{"OnWillRenderObject in"}));
 }
 }
