@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightCulling.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
@@ -106,6 +107,8 @@ class CullingFrameLoopTest : public orvan::test::CameraTest
 protected:
     void SetUp() override
     {
+        // The camera objects walk real transforms; the program's other tests walk test transforms.
+        m_PreviousWalk = GetTransformHierarchyWalk();
         CameraTest::SetUp();
         LightCullingServices& lights = GetLightCullingServices();
         m_Saved = {lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
@@ -124,6 +127,7 @@ protected:
         GetCameraCullingServices() = m_SavedCamera;
         TestJournal().clear();
         CameraTest::TearDown();
+        SetTransformHierarchyWalk(m_PreviousWalk);
     }
     // A renderer with bounds around `center` on a game object whose script wants "OnWillRenderObject".
     void AddListeningRenderer(const char* label, const Vector3f& center)
@@ -157,6 +161,7 @@ private:
     };
     SavedHooks m_Saved{};
     CameraCullingServices m_SavedCamera;
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(CullingFrameLoopTest, TheFrameLoopsCullingSendsWillRenderObjectOnlyToTheRenderersInView)
