@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleCullingScene.h"
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -12,7 +13,7 @@
 namespace orvan::sample
 {
 std::vector<uint8_t> MakeCullingScene(SampleDataSession& session, const TypeDescriptor* rendererType,
-    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer, const std::vector<Vector3f>& reflectionProbes)
+    const std::vector<CullingSceneRenderer>& renderers, uint32_t maskedLayer, const std::vector<Vector3f>& reflectionProbes, const std::vector<CullingSceneLight>& lights)
 {
     SampleFileBuilder scene(session, "level0");
     GameObject* cameraObject = scene.Create<GameObject>(kMainCameraGameObjectLocalID);
@@ -56,6 +57,21 @@ std::vector<uint8_t> MakeCullingScene(SampleDataSession& session, const TypeDesc
         transform->SetSerializedLocalValues(position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
         go->InsertTransformFirst(*transform);
         go->AppendComponentNoAwake(*probe);
+    }
+    for (const CullingSceneLight& entry : lights)
+    {
+        GameObject* go = scene.Create<GameObject>(localID++);
+        Transform* transform = scene.Create<Transform>(localID++);
+        Light* light = scene.Create<Light>(localID++);
+        if (scene.Failed() || go == nullptr || transform == nullptr || light == nullptr)
+            return {};
+        go->SetName("Light");
+        go->SetIsActiveInternal(true);
+        transform->SetSerializedLocalValues(entry.position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        go->InsertTransformFirst(*transform);
+        light->SetType(entry.type);
+        light->SetRange(entry.range);
+        go->AppendComponentNoAwake(*light);
     }
     return scene.Write();
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
+#include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
@@ -50,6 +51,7 @@ void InstallCameraFrameServices()
     };
     // Each camera of the loops is culled into culling results of its own.
     InstallCameraCullingLoopServices();
+    InstallCullingFrameServices();
     // ... and drawn through its rendering path.
     InstallCameraRenderLoopServices();
     // ... in stacks of consecutive cameras that draw to the same place.

@@ -34,6 +34,8 @@ void StartObjectsWithPauseHandler()
         EnsureObjectSystemStarted();
         GetMessageHandlers().RegisterMessageHandler(TestComponent::GetClassTypeStatic(), kOnApplicationPause, &NotePause, nullptr);
         EnsureGameObjectSystemStarted();
+        // Built again: another test of the program may have started the object system first.
+        GetMessageHandlers().Build();
         return true;
     }();
     (void)started;

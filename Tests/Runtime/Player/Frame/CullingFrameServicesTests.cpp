@@ -1,0 +1,178 @@
+// The camera culling's hooks the frame services fill: "OnWillRenderObject" to the visible
+// renderers the lists hand on, skipped items left out, and through the frame loop's culling to
+// exactly the renderers in view that want it; the steps this build lacks reported once,
+// shadow-caster culling only when there are shadowed lights.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/Cameras/CameraCulling.h"
+#include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/LightCulling.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/TransformHierarchyWalk.h"
+#include "Runtime/Player/Frame/PlayerFrameCulling.h"
+#include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
+#include "Tests/Support/Cameras/TestRenderer.h"
+#include "Tests/Support/JobSystemScope.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
+#include "Tests/Support/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/Objects/TestComponents.h"
+
+namespace
+{
+class CullingFrameServicesTest : public GameObjectTestFixture
+{
+protected:
+    TestRenderer* RendererWithListener(const char* label)
+    {
+        GameObject* go = Root(label);
+        AddTestComponent(*go, label);
+        TestRenderer* renderer = CreateObject<TestRenderer>();
+        go->AppendComponent(*renderer);
+        return renderer;
+    }
+    CullingSceneTestScope scope;
+};
+
+TEST_F(CullingFrameServicesTest, InstallingFillsEveryHookTheCullingCalls)
+{
+    LightCullingServices& lights = GetLightCullingServices();
+    const LightCullingServices saved{lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
+        lights.applyRendererTransformChanges, lights.scheduleShadowCasterCulling, lights.cullReflectionProbes, {}, {}};
+    const CameraCullingServices savedCamera = GetCameraCullingServices();
+    InstallCullingFrameServices();
+    EXPECT_NE(lights.scheduleListProcessing, nullptr);
+    EXPECT_NE(lights.scheduleVisibleRendererLists, nullptr);
+    EXPECT_NE(lights.sendWillRenderObject, nullptr);
+    EXPECT_NE(lights.applyRendererTransformChanges, nullptr);
+    EXPECT_NE(lights.scheduleShadowCasterCulling, nullptr);
+    EXPECT_NE(GetCameraCullingServices().invokeManagedPreCull, nullptr);
+    lights.scheduleListProcessing = saved.scheduleListProcessing;
+    lights.scheduleVisibleRendererLists = saved.scheduleVisibleRendererLists;
+    lights.sendWillRenderObject = saved.sendWillRenderObject;
+    lights.applyRendererTransformChanges = saved.applyRendererTransformChanges;
+    lights.scheduleShadowCasterCulling = saved.scheduleShadowCasterCulling;
+    GetCameraCullingServices() = savedCamera;
+}
+
+TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrderButNotToSkippedItems)
+{
+    TestRenderer* a = RendererWithListener("A");
+    TestRenderer* b = RendererWithListener("B");
+    TestRenderer* c = RendererWithListener("C");
+    CullResults results;
+    for (TestRenderer* renderer : {c, b, a})
+    {
+        VisibleRendererItem item;
+        item.renderer = renderer;
+        item.flags = renderer == b ? 0x20 : 0;
+        results.willRenderObject.push_back(item);
+    }
+    TestJournal().clear();
+    SendWillRenderObjectToVisibleRenderers(results);
+    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"OnWillRenderObject C", "OnWillRenderObject A"}));
+
+    // An empty list sends nothing.
+    CullResults none;
+    TestJournal().clear();
+    SendWillRenderObjectToVisibleRenderers(none);
+    EXPECT_TRUE(TestJournal().empty());
+}
+
+TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWithLightsToCull)
+{
+    orvan::test::LogCapture log;
+    CullResults results;
+    JobGroupHandle out;
+    ReportShadowCasterCullingUnsupported(results, 2, 2);
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ReportListProcessingUnsupported(results, out);
+        ReportShadowCasterCullingUnsupported(results, 0, 1);
+    }
+    EXPECT_EQ(log.CountOfType(LogType_Log), 1u) << log.ConsoleText();
+    EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
+    EXPECT_EQ(log.Count(), 2u) << log.ConsoleText();
+    EXPECT_TRUE(out.IsNull());
+}
+
+class CullingFrameLoopTest : public orvan::test::CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        // The camera objects walk real transforms; the program's other tests walk test transforms.
+        m_PreviousWalk = GetTransformHierarchyWalk();
+        CameraTest::SetUp();
+        LightCullingServices& lights = GetLightCullingServices();
+        m_Saved = {lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
+            lights.applyRendererTransformChanges, lights.scheduleShadowCasterCulling};
+        m_SavedCamera = GetCameraCullingServices();
+        TestJournal().clear();
+    }
+    void TearDown() override
+    {
+        LightCullingServices& lights = GetLightCullingServices();
+        lights.scheduleListProcessing = m_Saved.listProcessing;
+        lights.scheduleVisibleRendererLists = m_Saved.visibleLists;
+        lights.sendWillRenderObject = m_Saved.willRender;
+        lights.applyRendererTransformChanges = m_Saved.transforms;
+        lights.scheduleShadowCasterCulling = m_Saved.casters;
+        GetCameraCullingServices() = m_SavedCamera;
+        TestJournal().clear();
+        CameraTest::TearDown();
+        SetTransformHierarchyWalk(m_PreviousWalk);
+    }
+    // A renderer with bounds around `center` on a game object whose script wants "OnWillRenderObject".
+    void AddListeningRenderer(const char* label, const Vector3f& center)
+    {
+        Transform* t = Root(label);
+        AddTestComponent(t->GetGameObject(), label)->handledMask = 1u << kOnWillRenderObject.messageIndex;
+        t->GetGameObject().UpdateHandledMessageMask();
+        TestRenderer* r = AddComponent<TestRenderer>(t->GetGameObject());
+        ASSERT_TRUE(r->IsRegistered());
+        scene.Scene().GetNodeBounds(r->GetCullingSceneHandle()) = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    std::vector<std::string> WillRenderEntries() const
+    {
+        std::vector<std::string> entries;
+        std::copy_if(TestJournal().begin(), TestJournal().end(), std::back_inserter(entries),
+            [](const std::string& e) { return e.rfind("OnWillRenderObject", 0) == 0; });
+        return entries;
+    }
+
+    orvan::test::JobSystemScope jobs;
+    CullingSceneTestScope scene;
+
+private:
+    struct SavedHooks
+    {
+        void (*listProcessing)(CullResults&, JobGroupHandle&);
+        void (*visibleLists)(CullResults&, JobGroupHandle, JobGroupHandle&);
+        void (*willRender)(CullResults&);
+        void (*transforms)();
+        void (*casters)(CullResults&, int32_t, int32_t);
+    };
+    SavedHooks m_Saved{};
+    CameraCullingServices m_SavedCamera;
+    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
+};
+
+TEST_F(CullingFrameLoopTest, TheFrameLoopsCullingSendsWillRenderObjectOnlyToTheRenderersInView)
+{
+    MakeCamera("Main", Vector3f(0, 0, -10));
+    AddListeningRenderer("in", Vector3f(0, 0, 0));
+    AddListeningRenderer("out", Vector3f(500, 0, 0));
+    InstallCameraCullingLoopServices();
+    InstallCullingFrameServices();
+    GetCameraLoopServices().renderCamera = [](Camera&, void*, int, void (*)()) {};
+    GetCameraRegistry().RenderOnscreenCameras(-1, nullptr);
+    EXPECT_EQ(WillRenderEntries(), (std::vector<std::string>{"OnWillRenderObject in"}));
+}
+}
