@@ -129,11 +129,12 @@ void RunPlayerOnTheRecordingDevice(const std::string& app)
             height = kScreenHeight;
             return true;
         };
+        // After the player's own camera services are installed, so the events reach the log.
+        GetCameraRenderServices().executeCommandBuffers = [](Camera&, int event, ShaderPassContext&, RenderNodeQueue*) {
+            if (g_Device != nullptr)
+                g_Device->Note("Event(" + std::to_string(event) + ")");
+        };
     });
-    GetCameraRenderServices().executeCommandBuffers = [](Camera&, int event, ShaderPassContext&, RenderNodeQueue*) {
-        if (g_Device != nullptr)
-            g_Device->Note("Event(" + std::to_string(event) + ")");
-    };
     std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", "3"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
