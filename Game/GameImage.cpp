@@ -23,6 +23,7 @@
 #include "Game/Flow/SpeedControls.h"
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
+#include "Game/Framework/ClipboardReader.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSenders.h"
@@ -117,7 +118,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<MenuEventBinder>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();
-    b.Add<ClipboardReader>();
+    RegisterClipboardReader(b);
     b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();

@@ -127,7 +127,10 @@ class BoardPiece final : public TapDetector, public IBoardPiece {
         if (running) HidePlayerMarker();
     }
     void ShowKindIcon();
+    void OnShowKindIcon() { ShowKindIcon(); }
+    void OnLevelShowKindIcon() { ShowKindIcon(); }
     void HideKindIcon();
+    void OnHideKindIcon() { HideKindIcon(); }
     void ApplyHeavyGravity();
     int32_t GetExtraValueA() { return extraValueA; }
     void SetExtraValueA(int32_t value) { extraValueA = value; }

@@ -78,9 +78,16 @@ bool LevelSwitchElement::IsSwitchName(Ref<String> name) {
     return false;
 }
 
+Ref<Managed::System::String> LevelElement::GetSourceText() {
+    if (zorbel::IsNull(textSource)) textSource = Ref<IClipboardSource>(zorbel::New<ClipboardReader>().Get());
+    return textSource->GetText();
+}
+
 ZORBEL_CLASS_BEGIN(LevelElement, "", "LevelElement", GameImage)
     ZORBEL_FIELD(owner, zorbel::kPublic)
     ZORBEL_FIELD(active, zorbel::kPrivate)
+    ZORBEL_STATIC_FIELD(textSource, zorbel::kPrivate)
+    ZORBEL_METHOD(GetSourceText, zorbel::kPublic)
     ZORBEL_METHOD(Tick, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(OnObjectRegistered, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(SetTriggered, zorbel::kPublic | zorbel::kMethodVirtual)

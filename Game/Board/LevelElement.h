@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Game/Board/BoardPiece.h"
+#include "Game/Framework/ClipboardReader.h"
 #include "Game/Framework/SwitchId.h"
 
 namespace Game {
@@ -30,6 +31,10 @@ class LevelElement : public Managed::OrvanEngine::MonoBehaviour {
     bool Activate();
     void Deactivate();
     bool IsActive() { return active; }
+
+    // The clipboard's text, through the one reader made on first use; null when the clipboard holds no text.
+    static Ref<Managed::System::String> GetSourceText();
+    static inline Ref<IClipboardSource> textSource;
 };
 
 // Flips the pair of named switches through game events; its statics serve the level rules, and the identifiers

@@ -4,6 +4,7 @@
 #include "Game/Flow/LevelFileScreen.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Game/Mechanics/PrefabLoader.h"
+#include "Game/Mechanics/ScreenPointSpawner.h"
 #include "Game/Flow/LevelElementRules.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSequence.h"
@@ -49,8 +50,9 @@ void GameDirector::StartLevel() {
     if (DirectorSettings()->setupChosen) {
         progress->ApplySetup(chosenSetup);
         rules->ApplySetup(chosenSetup);
-        // The spawner that takes the setup's anchors is not built yet.
-        ReportUnsupportedEntryPoint("ScreenPointSpawner.ApplyAnchors");
+        // A level without a spawner has no anchor points to place.
+        if (Ref<ScreenPointSpawner> spawner = level->GetComponentInChildren<ScreenPointSpawner>(false))
+            spawner->ApplyAnchors(chosenSetup->anchors);
     }
     progress->Begin();
     rules->Apply();

@@ -7,6 +7,7 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/CameraController.h"
 #include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/Displays.h"
@@ -152,7 +153,7 @@ void LevelLoader::BackToTitle() {
     ReportUnsupportedEntryPoint("SoundController.TransitionTo");
     DestroyPlay();
     BuildTitle();
-    ReportUnsupportedEntryPoint("CameraController.SendReset");
+    CameraController::SendReset();
     if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectNormal();
 }
 

@@ -9,6 +9,7 @@
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/ScreenPointSpawner.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
@@ -41,10 +42,17 @@ Ref<String> LevelDataExporter::BuildSetupJson(Ref<Managed::OrvanEngine::Componen
     setup->cameraPosition = camera.cameraPosition;
     setup->board = BoardRecordOf(textA, textB);
     LevelStateOf(level, setup);
-    // The spawner's anchor points belong to the object spawner, which is not built yet.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("LevelDataExporter.AnchorsOf");
-    setup->anchors = Array<NamedPosition>::New(0);
+    setup->anchors = AnchorsOf(level);
     return JsonExportHelper::ToJson(setup);
+}
+
+Ref<Array<NamedPosition>> LevelDataExporter::AnchorsOf(Ref<GameObject> level) {
+    Ref<ScreenPointSpawner> spawner = level->GetComponentInChildren<ScreenPointSpawner>(false);
+    if (!spawner) return Array<NamedPosition>::New(0);
+    Ref<Array<Ref<AnchorPoint>>> points = spawner->Anchors();
+    Ref<Array<NamedPosition>> records = Array<NamedPosition>::New(points->get_Length());
+    for (int32_t i = 0; i < points->get_Length(); ++i) records[i] = points[i]->AnchorRecord();
+    return records;
 }
 
 CameraRecordValue LevelDataExporter::CameraRecord(Ref<GameObject> level) {
@@ -83,6 +91,7 @@ void LevelDataExporter::LevelStateOf(Ref<GameObject> level, Ref<LevelSetup> setu
 ZORBEL_CLASS_BEGIN(LevelDataExporter, "", "LevelDataExporter", GameImage)
     ZORBEL_METHOD(BuildSetupJson, zorbel::kPublic)
     ZORBEL_METHOD(BoardRecordOf, zorbel::kPublic)
+    ZORBEL_METHOD(AnchorsOf, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

@@ -24,6 +24,8 @@ class LevelDataExporter final : public Managed::System::Object {
     static CameraRecordValue CameraRecord(Ref<GameObject> level);
     // At the director's board child, or at the default position with an error logged when there is none.
     static BoardRecord BoardRecordOf(Ref<String> textA, Ref<String> textB);
+    // One record per anchor point of the level's spawner, in hierarchy order; none without a spawner.
+    static Ref<Array<NamedPosition>> AnchorsOf(Ref<GameObject> level);
     // Fills the cell list, cells, pair switches, rules, category and its flag of the setup.
     static void LevelStateOf(Ref<GameObject> level, Ref<LevelSetup> setup);
 };

@@ -4,6 +4,7 @@
 
 #include "Game/Flow/SessionManager.h"
 #include "Game/GameImage.h"
+#include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
@@ -37,6 +38,7 @@ std::string LevelFlowLogger::TextOf(Ref<Managed::System::Object> value) {
 }
 
 void LevelFlowLogger::Update() {
+    if (role == HazardRole) LogHazard();
     if (role != HubRole) return;
     const float scale = Managed::OrvanEngine::Time::get_timeScale();
     if (scale != lastScale) {
@@ -46,6 +48,17 @@ void LevelFlowLogger::Update() {
         lastScale = scale;
     }
     if (mapFrame > 0 && Managed::OrvanEngine::Time::get_frameCount() == mapFrame) LogMap();
+}
+
+void LevelFlowLogger::LogHazard() {
+    Ref<DelayedMover> mover = GetComponent<DelayedMover>();
+    const bool attached = mover && mover->attached != nullptr;
+    if (attached == lastAttached) return;
+    lastAttached = attached;
+    char text[96];
+    std::snprintf(text, sizeof text, "%sframe %d, %s", HazardPrefix, Managed::OrvanEngine::Time::get_frameCount(),
+        attached ? "attached" : "removed");
+    Managed::OrvanEngine::Debug::Log(Managed::System::String::FromUtf8(text));
 }
 
 void LevelFlowLogger::LogMap() {
@@ -71,8 +84,10 @@ ZORBEL_CLASS_BEGIN(LevelFlowLogger, "", "LevelFlowLogger", GameImage)
     ZORBEL_FIELD(role, zorbel::kPublic)
     ZORBEL_FIELD(mapFrame, zorbel::kPublic)
     ZORBEL_FIELD(lastScale, zorbel::kPrivate)
+    ZORBEL_FIELD(lastAttached, zorbel::kPrivate)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(LogMap, zorbel::kPublic)
+    ZORBEL_METHOD(LogHazard, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelStarting, zorbel::kPublic)
     ZORBEL_METHOD(OnLevelBegin, zorbel::kPublic)
     ZORBEL_METHOD(OnCameraSize, zorbel::kPublic)

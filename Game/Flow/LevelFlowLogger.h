@@ -13,20 +13,25 @@ using zorbel::Ref;
 
 class LevelFlowLogger final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(LevelFlowLogger, Managed::OrvanEngine::MonoBehaviour)
-    // What this logger writes: the hub's events, the time scale and the map (0), a level's texts (1), the intro (2).
+    // What this logger writes: the hub's events, the time scale and the map (0), a level's texts (1), the intro (2),
+    // its object's delayed mover gaining or losing its attached object (3).
     int32_t role;
     // The frame whose level map is logged; none when 0 or below.
     int32_t mapFrame;
     float lastScale;
+    bool lastAttached;
 
     static constexpr int32_t HubRole = 0;
     static constexpr int32_t LevelRole = 1;
     static constexpr int32_t IntroRole = 2;
+    static constexpr int32_t HazardRole = 3;
     static constexpr const char* Prefix = "Flow: ";
+    static constexpr const char* HazardPrefix = "Hazard: ";
 
     void ctor();
     void Update();
     void LogMap();
+    void LogHazard();
 
     void OnLevelStarting() { Hub("level starting"); }
     void OnLevelBegin() { Hub("level begin"); }

@@ -62,9 +62,6 @@ ZORBEL_CLASS_BEGIN(ListenerRegistry, "", "ListenerRegistry", GameImage)
     ZORBEL_METHOD(Register, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ClipboardReader, "", "ClipboardReader", GameImage)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(TapBehaviourBase, "", "TapBehaviourBase", GameImage)
     ZORBEL_STATIC_FIELD(inputDisabled, zorbel::kPrivate)
     ZORBEL_METHOD(DisableInput, zorbel::kPublic)

@@ -35,9 +35,6 @@ private:
     static inline Ref<Managed::System::Collections::Generic::List<Ref<Managed::OrvanEngine::Component>>> shared;
 };
 
-class ClipboardReader final : public MonoBehaviour {
-    ZORBEL_CLASS(ClipboardReader, MonoBehaviour)
-};
 
 // The base of the tap behaviours; its statics gate input for every tap behaviour.
 class TapBehaviourBase : public MonoBehaviour {

@@ -229,6 +229,8 @@ bool CameraController::IsOneFingerPan() { return GameSettings::IsVariantC() && O
 void CameraController::AnnounceSize(float size) { EventBroadcaster::Send(Lit(ZoomEvent), size); }
 void CameraController::SendCameraEventA() { EventBroadcaster::Send(Lit(EventA)); }
 void CameraController::SendCameraEventB() { EventBroadcaster::Send(Lit(EventB)); }
+void CameraController::SendReset() { EventBroadcaster::Send(Lit(ResetEvent)); }
+
 void CameraController::SendCameraPosition(float x, float y, float z) {
     EventBroadcaster::Send(Lit(PositionEvent), Vector3{x, y, z});
 }
@@ -326,6 +328,7 @@ ZORBEL_CLASS_BEGIN(CameraController, "", "CameraController", GameImage)
     ZORBEL_METHOD(EnableFollow, zorbel::kPublic)
     ZORBEL_METHOD(EnableFollowWithTouch, zorbel::kPublic)
     ZORBEL_METHOD(ResetView, zorbel::kPublic)
+    ZORBEL_METHOD(OnCameraReset, zorbel::kPublic)
     ZORBEL_METHOD(ShowOverview, zorbel::kPublic)
     ZORBEL_METHOD(ResetZoomDelay, zorbel::kPublic)
     ZORBEL_METHOD(EnterTouchControl, zorbel::kPublic)
@@ -353,6 +356,7 @@ ZORBEL_CLASS_BEGIN(CameraController, "", "CameraController", GameImage)
     ZORBEL_METHOD(AnnounceSize, zorbel::kPublic)
     ZORBEL_METHOD(SendCameraEventA, zorbel::kPublic)
     ZORBEL_METHOD(SendCameraEventB, zorbel::kPublic)
+    ZORBEL_METHOD(SendReset, zorbel::kPublic)
     ZORBEL_METHOD(SendCameraPosition, zorbel::kPublic)
     ZORBEL_METHOD(DebugWarning, zorbel::kPublic)
     ZORBEL_METHOD(AspectClass, zorbel::kPublic)

@@ -53,6 +53,8 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     static constexpr const char* PositionEvent = "OnCameraMoved";
     static constexpr const char* EventA = "OnCameraFollowing";
     static constexpr const char* EventB = "OnCameraReleased";
+    // The reset event; the controller answers it by going back to its home view.
+    static constexpr const char* ResetEvent = "OnCameraReset";
     static constexpr const char* WarningPrefix = "Camera: ";
 
     void ctor();
@@ -64,6 +66,7 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     void EnableFollow();
     void EnableFollowWithTouch();
     void ResetView();
+    void OnCameraReset() { ResetView(); }
     void ShowOverview(float x, float y);
     void ResetZoomDelay() { zoomDelay = ZoomDelayTime; }
     void EnterTouchControl();
@@ -93,6 +96,7 @@ class CameraController final : public SingletonBehaviour<CameraController> {
     static void SendCameraEventA();
     static void SendCameraEventB();
     static void SendCameraPosition(float x, float y, float z);
+    static void SendReset();
     static void DebugWarning(Ref<Managed::System::String> text);
     // 2 for a main camera wider than 2:1, 1 for one wider than 1.7:1, else 0.
     static int32_t AspectClass();

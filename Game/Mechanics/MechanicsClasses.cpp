@@ -5,6 +5,7 @@
 #include "Game/Mechanics/BackAction.h"
 #include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/PrefabLoader.h"
+#include "Game/Mechanics/ScreenPointSpawner.h"
 #include "Game/Mechanics/LevelEventLogger.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
@@ -70,6 +71,7 @@ void RegisterMechanicsClasses(zorbel::ImageBuilder& b) {
     RegisterBackAction(b);
     RegisterHazards(b);
     RegisterPrefabLoader(b);
+    RegisterScreenPointSpawner(b);
 }
 
 }  // namespace Game

@@ -18,6 +18,8 @@
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Mechanics/CameraController.h"
+#include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
 #include "Managed/Engine/CoreModule/Transform.h"
@@ -369,6 +371,8 @@ TEST(GameNames, EveryByNameTargetIsARegisteredMethodOfItsClass)
         {Game::DestroyBroadcast::StaticClass(), Game::DestroyBroadcast::DestroyMethod},
         {Game::BoardEventLogger::StaticClass(), Game::BoardText::EmptyCellSelectedEvent},
         {Game::BoardEventLogger::StaticClass(), Game::BoardText::CellEmptinessEvent},
+        {Game::DelayedMoverBase::StaticClass(), Game::DelayedMoverBase::StartMethod},
+        {Game::CameraController::StaticClass(), Game::CameraController::ResetEvent},
     };
     for (const auto& c : cases)
     {

@@ -11,6 +11,7 @@
 #include "Game/Flow/LevelDataExporter.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Mechanics/ScreenPointSpawner.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -165,6 +166,54 @@ TEST_F(LevelDataTest, AnExportedSetupParsesBackToTheSameLevel)
     EXPECT_EQ(back->board.textA->ToUtf8(), "A");
     EXPECT_TRUE(String::IsNullOrEmpty(back->hint));
     log.Messages();
+}
+
+// The level's anchor points go into a setup by kind name and place, in hierarchy order, and come back from it: each
+// record moves the next point of its kind; a record with no point of its kind left is skipped, an unknown kind raises.
+TEST_F(LevelDataTest, AnchorPointsGoIntoTheSetupAndComeBackFromIt)
+{
+    Ref<Game::ScreenPointSpawner> spawner = Make("Spawner", nullptr, level)->AddComponent<Game::ScreenPointSpawner>();
+    const struct
+    {
+        Game::AnchorKind kind;
+        float x, y;
+    } points[] = {{Game::AnchorKind::Spawn, 1.0f, 2.0f}, {Game::AnchorKind::Target, -3.0f, 4.5f}, {Game::AnchorKind::Spawn, 6.0f, -1.0f}};
+    std::vector<Ref<GameObject>> objects;
+    for (const auto& p : points)
+    {
+        Ref<GameObject> object = Make("Anchor", nullptr, spawner->get_gameObject());
+        object->AddComponent<Game::AnchorPoint>()->kind = p.kind;
+        object->get_transform()->set_position({p.x, p.y, 7.0f});
+        objects.push_back(object);
+    }
+    Ref<Array<Game::NamedPosition>> records = LevelDataExporter::AnchorsOf(level);
+    ASSERT_EQ(records->get_Length(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(records[i].name->ToUtf8(), i == 1 ? "Target" : "Spawn") << i;
+        EXPECT_EQ(records[i].position.x, points[i].x) << i;
+        EXPECT_EQ(records[i].position.y, points[i].y) << i;
+    }
+    EXPECT_EQ(LevelDataExporter::AnchorsOf(Make("Bare"))->get_Length(), 0);
+
+    // Back in another order, with one Target too many: the Spawns keep their order among themselves.
+    Ref<Array<Game::NamedPosition>> placed = Array<Game::NamedPosition>::New(4);
+    placed[0] = {Str("Target"), {9.0f, 9.0f}};
+    placed[1] = {Str("Spawn"), {10.0f, 11.0f}};
+    placed[2] = {Str("Target"), {-9.0f, -9.0f}};
+    placed[3] = {Str("Spawn"), {12.0f, 13.0f}};
+    spawner->ApplyAnchors(placed);
+    const float expected[][2] = {{10.0f, 11.0f}, {9.0f, 9.0f}, {12.0f, 13.0f}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const Managed::OrvanEngine::Vector3 at = objects[i]->get_transform()->get_position();
+        EXPECT_EQ(at.x, expected[i][0]) << i;
+        EXPECT_EQ(at.y, expected[i][1]) << i;
+        EXPECT_EQ(at.z, 7.0f) << i;
+    }
+    Ref<Array<Game::NamedPosition>> unknown = Array<Game::NamedPosition>::New(1);
+    unknown[0] = {Str("spawn"), {0.0f, 0.0f}};
+    EXPECT_NE(Raised([&] { spawner->ApplyAnchors(unknown); }), "nothing");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameShells.h"
 #include "Game/Mechanics/CameraController.h"
+#include "Host/UIKit/Pasteboard.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Tests/Game/Physics2DFakes.h"
@@ -59,6 +60,20 @@ TEST_F(LevelElementTest, ActivateSetsTheFlagWhateverTheElementAnswers)
 
 // A sensor triggers the registered pieces' current elements when it becomes active, a piece registered later at
 // once while it stays active, and releases them all; kind 6 is never triggered.
+// The source text is the pasteboard's, through one reader kept from the first use: text with non-ASCII characters
+// comes back whole, and a pasteboard without text gives null.
+TEST_F(LevelElementTest, TheSourceTextIsThePasteboardsThroughOneReader)
+{
+    host::uikit::GeneralPasteboard().SetString(std::string("40,41 \xc3\xa9t\xc3\xa9"));
+    EXPECT_EQ(Game::LevelElement::GetSourceText()->ToUtf8(), "40,41 \xc3\xa9t\xc3\xa9");
+    const Ref<Game::IClipboardSource> reader = Game::LevelElement::textSource;
+    ASSERT_FALSE(zorbel::IsNull(reader));
+    host::uikit::GeneralPasteboard().SetString(std::nullopt);
+    EXPECT_TRUE(zorbel::IsNull(Game::LevelElement::GetSourceText()));
+    EXPECT_EQ(Game::LevelElement::textSource, reader);
+    EXPECT_TRUE(zorbel::IsNull(Game::ClipboardReader::ReadPasteboardText()));
+}
+
 TEST_F(LevelElementTest, ASensorTriggersTheElementsOfItsRegisteredPieces)
 {
     Ref<Game::ListenerRegistry> registry = Make("Registry")->AddComponent<Game::ListenerRegistry>();

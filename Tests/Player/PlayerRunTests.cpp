@@ -484,6 +484,12 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
         "Flow: level end",
     };
     EXPECT_EQ(FlowLines(first), expected) << first;
+    // The delayed mover under the root: the resume after the pause gives it its attached object, and reaching the
+    // goal of the first level takes it away.
+    std::vector<std::string> hazard;
+    for (const std::string& line : LinesMatching(first, std::regex(R"(\] Hazard: )")))
+        hazard.push_back(line.substr(line.find("] ") + 2));
+    EXPECT_EQ(hazard, (std::vector<std::string>{"Hazard: frame 190, attached", "Hazard: frame 194, removed"})) << first;
     const std::string saved = Preferences(home);
     for (const char* entry : {"<key>First</key>\n\t<integer>1</integer>", "<key>HighestLevel</key>\n\t<integer>1</integer>",
              "<key>IntroSeen</key>\n\t<integer>1</integer>", "<key>LastLevelName</key>\n\t<string>First</string>"})

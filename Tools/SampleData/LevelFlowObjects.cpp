@@ -16,6 +16,7 @@
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/LevelEventLogger.h"
+#include "Game/Mechanics/Hazard.h"
 #include "Game/Mechanics/ObjectSpawner.h"
 #include "Game/Mechanics/TapScripts.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -48,6 +49,10 @@ constexpr int64_t kMarkerPartsID = kLevelFlowLocalID + 120;
 constexpr int64_t kTitleID = kLevelFlowLocalID + 160;
 constexpr int64_t kPlayID = kLevelFlowLocalID + 170;
 constexpr int64_t kLevelFilesID = kLevelFlowLocalID + 180;
+// The delayed mover under the root, with its carrier and, among the prefabs, the object it attaches.
+constexpr int64_t kMoverID = kLevelFlowLocalID + 185;
+constexpr int64_t kMoverCarrierID = kLevelFlowLocalID + 188;
+constexpr int64_t kMoverPrefabID = kLevelFlowLocalID + 191;
 constexpr int64_t kLevelID = kLevelFlowLocalID + 200;
 constexpr int64_t kBoardChildID = kLevelFlowLocalID + 220;
 constexpr int64_t kPanelChildID = kLevelFlowLocalID + 230;
@@ -285,6 +290,19 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
         scripts.Add(*editorLevel, ids.Next(), Game::LevelElementRules::StaticClass());
         FlowObject(file, kEditorBoardChildID, Game::FlowText::BoardChildName, editorLevel, 0.0f, 0.0f);
         FlowObject(file, kEditorPanelChildID, Game::FlowText::PanelChildName, editorLevel, 0.0f, 0.0f);
+    }
+    if (GameObject* moverObject = FlowObject(file, kMoverID, "HazardMover", &root, kLevelFlowX, -10.0f))
+    {
+        GameObject* carrier = FlowObject(file, kMoverCarrierID, "HazardCarrier", moverObject, 0.0f, 0.0f);
+        GameObject* attachable = FlowObject(file, kMoverPrefabID, "Hazard", prefabs, 0.0f, 0.0f);
+        if (auto* mover = FlowInstance<Game::DelayedMover>(scripts.Add(*moverObject, ids.Next(), Game::DelayedMover::StaticClass())))
+        {
+            if (carrier != nullptr)
+                mover->carrier = FlowWrapped(carrier);
+            if (attachable != nullptr)
+                mover->prefab = FlowWrapped(attachable);
+        }
+        AddFlowLogger(scripts, ids, *moverObject, Game::LevelFlowLogger::HazardRole);
     }
     if (GameObject* files = FlowObject(file, kLevelFilesID, "LevelFiles", &root, 0.0f, 0.0f))
         scripts.Add(*files, ids.Next(), Game::LevelFileScreen::StaticClass());

@@ -1,9 +1,10 @@
 #pragma once
 // The level stage's level flow: under the game root the director (its one built-in level and the editor level),
-// the level map's session manager with its marker prefab, the loader with the intro overlay; the built-in level
+// the level map's session manager with its marker prefab, the loader with the intro overlay, the level file screen,
+// a delayed mover with its carrier and the object it attaches; the built-in level
 // "First" (progress controller, element rules, "Board" and "Panel" children, a goal trigger, a slow zone, a pause
 // trigger and the player's piece above them); a row of tap buttons that send the intro's close, the four speeds,
-// the restart, the level shown and the resume through the game's hub; and the level list and setups in Data/Raw/, written with the
+// the restart, the level shown and the resume through the game's hub, and below them the next level's button; and the level list and setups in Data/Raw/, written with the
 // engine's own JSON transfer.
 #include <cstdint>
 #include <string>

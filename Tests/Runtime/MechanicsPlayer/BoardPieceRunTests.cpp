@@ -354,6 +354,13 @@ TEST_F(BoardPieceRunTest, ObjectTestsNeedThePieceTagAndAPiece)
     EXPECT_FALSE(player->kindIcon->get_activeSelf());
     player->ShowKindIcon();
     EXPECT_TRUE(player->kindIcon->get_activeSelf());
+    // The other entry points answer by name.
+    for (const auto& [method, shown] : {std::pair{"OnHideKindIcon", false}, std::pair{"OnShowKindIcon", true},
+             std::pair{"HideKindIcon", false}, std::pair{"OnLevelShowKindIcon", true}})
+    {
+        player->get_gameObject()->SendMessage(Managed::System::String::FromUtf8(method));
+        EXPECT_EQ(player->kindIcon->get_activeSelf(), shown) << method;
+    }
     player->HidePlayerMarkerWhileRunning();
     EXPECT_TRUE(player->playerMarker->get_activeSelf()) << "not running yet";
     player->StartRun();

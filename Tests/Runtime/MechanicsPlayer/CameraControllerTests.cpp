@@ -66,6 +66,19 @@ TEST_F(CameraControllerTest, TheAspectClassStepsAboveTwoAndAboveOnePointSeven)
     SetScreen(kScreenWidth, kScreenHeight);
 }
 
+// The reset send goes through the hub; the controller answers by leaving touch control for its home view.
+TEST_F(CameraControllerTest, TheResetSendBringsTheControllerBackToItsHomeView)
+{
+    controller->touchControl = true;
+    controller->targetPosition = {40.0f, -5.0f, -10.0f};
+    controller->moveFactor = 0.25f;
+    CameraController::SendReset();
+    EXPECT_FALSE(controller->touchControl);
+    EXPECT_EQ(controller->targetPosition.x, CameraController::HomePosition.x);
+    EXPECT_EQ(controller->targetPosition.y, CameraController::HomePosition.y);
+    EXPECT_EQ(controller->moveFactor, 1.0f);
+}
+
 TEST_F(CameraControllerTest, ZoomSizesTakeTheAspectBonusAndTheMinimumFollowsEightExactly)
 {
     const struct
