@@ -85,7 +85,8 @@ RenderTexture* KeyTargetTexture(const CameraStackRenderingState& state)
 // stack draws straight into its final target instead, and says so once.
 void SettleTargetTypeWithoutBlit(CameraStackRenderingState& state)
 {
-    if (state.targetType != kStackTargetIntermediate || GetRenderPathSteps().blitTexture != nullptr)
+    const RenderPathSteps& steps = GetRenderPathSteps();
+    if (state.targetType != kStackTargetIntermediate || (steps.blitTexture != nullptr && (steps.canBlitTexture == nullptr || steps.canBlitTexture())))
         return;
     static bool s_Reported = false;
     if (!s_Reported)

@@ -8,6 +8,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
+#include "Runtime/RenderPaths/TextureBlit.h"
 
 void InstallCameraFrameServices()
 {
@@ -22,8 +23,10 @@ void InstallCameraFrameServices()
     InstallCameraCullingLoopServices();
     // ... and drawn through its rendering path.
     InstallCameraRenderLoopServices();
-    // ... in stacks of consecutive cameras that draw to the same place.
+    // ... in stacks of consecutive cameras that draw to the same place, whose intermediate
+    // textures are blitted to their final targets.
     InstallCameraStackLoopServices();
+    InstallStackBlit();
     InstallRuntimeReflectionScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
