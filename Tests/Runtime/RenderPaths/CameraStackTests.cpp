@@ -197,12 +197,6 @@ struct StackTexturesScope
         caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] |= 1u << kUsageRender;
         savedPool = GetRenderBufferManagerPointer();
         SetRenderBufferManager(&pool);
-        pool.SetCurrentCameraRectQuery(
-            [](void*, RectInt& rect) {
-                rect = RectInt{0, 0, 32, 16};
-                return true;
-            },
-            nullptr);
         savedSteps = GetRenderPathSteps();
         Blits().clear();
         GetRenderPathSteps().blitTexture = nullptr;
@@ -282,8 +276,12 @@ TEST_F(CameraStackTest, AStackOfTwoCamerasCopiesOnlyAfterItsLastAndOnlyItsFirstC
     CameraStackRenderingState state;
     BeginCameraStack(state, stacks[0], true);
     ASSERT_EQ(state.targetType, kStackTargetIntermediate);
+    GetCameraRegistry().SetCurrentCamera(first);
     RenderTexture* intermediate = GetStackRenderTarget(state);
     ASSERT_NE(intermediate, nullptr);
+    // The size of the camera that asked first.
+    EXPECT_EQ(intermediate->GetDesc().width, int32_t(first->GetPixelRect().width));
+    EXPECT_EQ(intermediate->GetDesc().height, int32_t(first->GetPixelRect().height));
     EXPECT_TRUE(NeedsTargetCopyBeforeFirstCamera(state, first->GetClearFlags()));
     EXPECT_EQ(RunStackImageFilters(intermediate, RectInt{0, 0, 32, 16}, false), intermediate);
     EXPECT_TRUE(StackTexturesScope::Blits().empty());
