@@ -359,7 +359,7 @@ CameraStackScope::~CameraStackScope()
     GetCameraRegistry().SetCurrentCamera(dynamic_object_cast<Camera>(FindLiveObject(m_PreviousCamera)));
 }
 
-RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, const RectInt& cameraPixelRect, bool afterOpaque)
+RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, bool afterOpaque)
 {
     CameraStackRenderingState* state = GetCurrentCameraStackState();
     if (state == nullptr)
@@ -375,9 +375,10 @@ RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, const RectInt&
         GfxDevice& device = GetGfxDeviceInstance();
         const RectInt viewport = device.QueryViewportRect();
         uint32_t flags = 1;
-        if (destination != nullptr && last)
+        const Camera* camera = GetCameraRegistry().GetCurrentCamera();
+        if (destination != nullptr && last && camera != nullptr)
         {
-            device.SetViewportRect(cameraPixelRect);
+            device.SetViewportRect(RoundRectToPixels(camera->GetPixelRect()));
             flags = 5;
         }
         steps.blitTexture(source, destination, flags);

@@ -248,10 +248,10 @@ TEST_F(CameraStackTest, ACameraRenderedAloneDrawsIntoItsStacksIntermediateWhichR
         EXPECT_EQ(textures.pool.GetInUseTextureCount(), 1u);
 
         // After opaque objects the camera keeps drawing into the intermediate texture.
-        EXPECT_EQ(RunStackImageFilters(state.intermediate, RectInt{0, 0, 32, 16}, true), state.intermediate);
+        EXPECT_EQ(RunStackImageFilters(state.intermediate, true), state.intermediate);
         EXPECT_TRUE(StackTexturesScope::Blits().empty());
         // At its end the intermediate is copied to the back buffer, which the camera draws into next.
-        EXPECT_EQ(RunStackImageFilters(state.intermediate, RectInt{0, 0, 32, 16}, false), nullptr);
+        EXPECT_EQ(RunStackImageFilters(state.intermediate, false), nullptr);
         ASSERT_EQ(StackTexturesScope::Blits().size(), 1u);
         EXPECT_EQ(StackTexturesScope::Blits()[0].source, state.intermediate);
         EXPECT_EQ(StackTexturesScope::Blits()[0].destination, nullptr);
@@ -283,7 +283,7 @@ TEST_F(CameraStackTest, AStackOfTwoCamerasCopiesOnlyAfterItsLastAndOnlyItsFirstC
     EXPECT_EQ(intermediate->GetDesc().width, int32_t(first->GetPixelRect().width));
     EXPECT_EQ(intermediate->GetDesc().height, int32_t(first->GetPixelRect().height));
     EXPECT_TRUE(NeedsTargetCopyBeforeFirstCamera(state, first->GetClearFlags()));
-    EXPECT_EQ(RunStackImageFilters(intermediate, RectInt{0, 0, 32, 16}, false), intermediate);
+    EXPECT_EQ(RunStackImageFilters(intermediate, false), intermediate);
     EXPECT_TRUE(StackTexturesScope::Blits().empty());
 
     state.currentCamera = last->GetInstanceID();
