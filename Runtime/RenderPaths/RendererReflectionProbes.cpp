@@ -1,0 +1,157 @@
+#include "Runtime/RenderPaths/RendererReflectionProbes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Cameras/BaseRenderer.h"
+#include "Runtime/Cameras/RenderNode.h"
+
+namespace
+{
+constexpr float kMinVolume = 1e-5f;
+constexpr float kWeightTie = 1e-5f;
+constexpr int kMaxCandidates = 64;
+
+float Volume(const AABB& box)
+{
+    return 8.0f * box.m_Extent.x * box.m_Extent.y * box.m_Extent.z;
+}
+
+bool Inside(const AABB& inner, const AABB& outer)
+{
+    const Vector3f a = inner.GetMin(), b = inner.GetMax(), c = outer.GetMin(), d = outer.GetMax();
+    return a.x >= c.x && a.y >= c.y && a.z >= c.z && b.x <= d.x && b.y <= d.y && b.z <= d.z;
+}
+
+float DistanceSquared(const Vector3f& a, const Vector3f& b)
+{
+    const Vector3f d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+ReflectionProbeSample DefaultSample(const DefaultReflectionData& data)
+{
+    ReflectionProbeSample sample;
+    sample.boxCenter = data.center;
+    sample.boxHalfSize = data.extents;
+    sample.texture = TextureID(data.texture);
+    sample.hdrDecode = data.hdrDecode;
+    return sample;
+}
+
+ReflectionProbeSample ProbeSample(const ReflectionProbeSnapshot& probes, int32_t index)
+{
+    const ReflectionProbeEntry& entry = probes.data[size_t(index)];
+    const AABB& box = probes.bounds[size_t(index)];
+    ReflectionProbeSample sample;
+    sample.boxCenter = box.m_Center;
+    sample.boxHalfSize = box.m_Extent;
+    sample.texture = TextureID(entry.texture);
+    sample.hdrDecode = entry.hdrDecode;
+    const Vector3f position = entry.transform.GetPosition();
+    sample.positionAndBoxProjection = Vector4f(position.x, position.y, position.z, entry.boxProjection ? 1.0f : 0.0f);
+    return sample;
+}
+
+// A box-projected probe's box also holds the renderer, so the projection never looks past it.
+void GrowToHold(ReflectionProbeSample& sample, const AABB& renderer)
+{
+    if (sample.positionAndBoxProjection.w == 0.0f)
+        return;
+    Vector3f lo = sample.boxCenter - sample.boxHalfSize, hi = sample.boxCenter + sample.boxHalfSize;
+    for (const Vector3f& corner : {renderer.GetMin(), renderer.GetMax()})
+    {
+        lo = Vector3f(std::min(lo.x, corner.x), std::min(lo.y, corner.y), std::min(lo.z, corner.z));
+        hi = Vector3f(std::max(hi.x, corner.x), std::max(hi.y, corner.y), std::max(hi.z, corner.z));
+    }
+    sample.boxCenter = (lo + hi) * 0.5f;
+    sample.boxHalfSize = (hi - lo) * 0.5f;
+}
+}
+
+float ReflectionProbeIntersectionVolume(const AABB& rendererBounds, const AABB& probeBounds)
+{
+    const Vector3f a = rendererBounds.GetMin(), b = rendererBounds.GetMax(), c = probeBounds.GetMin(), d = probeBounds.GetMax();
+    const float x = std::min(b.x, d.x) - std::max(a.x, c.x);
+    const float y = std::min(b.y, d.y) - std::max(a.y, c.y);
+    const float z = std::min(b.z, d.z) - std::max(a.z, c.z);
+    if (x < 0.0f || y < 0.0f || z < 0.0f)
+        return -1.0f;
+    return std::max(x * y * z, kMinVolume);
+}
+
+float ReflectionProbeBlendFactor(int32_t importance1, const AABB& box1, int32_t importance2, const AABB& box2, const AABB& rendererBounds,
+    int32_t mode, float weight1, float weight2)
+{
+    const float volume = std::max(Volume(rendererBounds), kMinVolume);
+    if (weight2 > 0.0f)
+    {
+        if (importance1 > importance2)
+            return weight1 / volume;
+        if (importance2 > importance1)
+            return 1.0f - weight2 / volume;
+        if (Inside(box1, box2))
+            return weight1 / volume;
+        if (Inside(box2, box1))
+            return 1.0f - weight2 / volume;
+        return weight1 / (weight1 + weight2);
+    }
+    return mode == kReflectionProbesBlendAndSkybox ? std::clamp(weight1 / volume, 0.0f, 1.0f) : 1.0f;
+}
+
+void GetRendererReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const int32_t* candidateIndices, int32_t count,
+    ReflectionProbeBlend& out)
+{
+    std::memset(static_cast<void*>(&out), 0, sizeof(out));
+    const AABB& renderer = node.probeSelectionBounds;
+    const int64_t probeCount = int64_t(std::min(probes.data.size(), probes.bounds.size()));
+    ReflectionProbeCandidate candidates[kMaxCandidates];
+    int32_t found = 0;
+    int32_t mode = int32_t((node.flags & kRendererReflectionProbeUsageMask) >> kRendererReflectionProbeUsageShift);
+    if (node.anchorProbeIndex >= 0 && node.anchorProbeIndex < probeCount)
+    {
+        // A renderer anchored to a probe takes that probe alone.
+        candidates[found++] = ReflectionProbeCandidate{node.anchorProbeIndex, 1.0f, node.anchorProbeImportance};
+        mode = kReflectionProbesSimple;
+    }
+    else
+    {
+        for (int32_t i = 0; i < count && found < kMaxCandidates; ++i)
+        {
+            const int32_t index = candidateIndices[i];
+            if (index < 0 || index >= probeCount)
+                continue;
+            const float weight = ReflectionProbeIntersectionVolume(renderer, probes.bounds[size_t(index)]);
+            if (weight > 0.0f)
+                candidates[found++] = ReflectionProbeCandidate{index, weight, probes.data[size_t(index)].importance};
+        }
+    }
+    if (found == 0)
+    {
+        out.probes[0] = out.probes[1] = DefaultSample(probes.defaults[0]);
+        out.blend = 1.0f;
+        return;
+    }
+    std::sort(candidates, candidates + found, [&](const ReflectionProbeCandidate& a, const ReflectionProbeCandidate& b) {
+        if (a.importance != b.importance)
+            return a.importance > b.importance;
+        const float difference = a.weight - b.weight;
+        if (difference * difference > kWeightTie)
+            return a.weight > b.weight;
+        return DistanceSquared(probes.bounds[size_t(a.probeIndex)].m_Center, renderer.m_Center) <
+               DistanceSquared(probes.bounds[size_t(b.probeIndex)].m_Center, renderer.m_Center);
+    });
+    out.probes[0] = ProbeSample(probes, candidates[0].probeIndex);
+    out.probes[1] = found > 1 ? ProbeSample(probes, candidates[1].probeIndex) : DefaultSample(probes.defaults[0]);
+    if (mode == kReflectionProbesSimple)
+        out.blend = 1.0f;
+    else
+    {
+        const ReflectionProbeCandidate& second = found > 1 ? candidates[1] : ReflectionProbeCandidate{};
+        const AABB box2 = found > 1 ? probes.bounds[size_t(second.probeIndex)] : AABB();
+        out.blend = ReflectionProbeBlendFactor(candidates[0].importance, probes.bounds[size_t(candidates[0].probeIndex)], second.importance, box2,
+            renderer, mode, candidates[0].weight, found > 1 ? second.weight : 0.0f);
+    }
+    GrowToHold(out.probes[0], renderer);
+    GrowToHold(out.probes[1], renderer);
+}

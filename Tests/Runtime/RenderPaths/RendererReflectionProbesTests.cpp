@@ -1,0 +1,122 @@
+// A renderer's reflection probes: the candidates its bounds meet, ordered by importance and then
+// by the volume they cover, the anchored probe alone, the default reflection when nothing covers
+// it, the blend factor's cases and box-projected boxes grown to hold the renderer.
+#include "Runtime/RenderPaths/RendererReflectionProbes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Cameras/BaseRenderer.h"
+#include "Runtime/Cameras/RenderNode.h"
+
+namespace
+{
+struct Probe
+{
+    AABB box;
+    int32_t importance;
+    int32_t texture;
+    bool boxProjection = false;
+};
+
+ReflectionProbeSnapshot MakeSnapshot(const std::vector<Probe>& probes)
+{
+    ReflectionProbeSnapshot snapshot;
+    for (const Probe& p : probes)
+    {
+        snapshot.bounds.push_back(p.box);
+        ReflectionProbeEntry entry;
+        entry.importance = p.importance;
+        entry.texture = p.texture;
+        entry.boxProjection = p.boxProjection;
+        entry.transform.SetTranslate(p.box.m_Center);
+        snapshot.data.push_back(entry);
+    }
+    snapshot.defaults[0].texture = 99;
+    return snapshot;
+}
+
+RenderNode NodeAt(const AABB& bounds, int32_t usage)
+{
+    RenderNode node{};
+    node.probeSelectionBounds = bounds;
+    node.flags = uint32_t(usage) << kRendererReflectionProbeUsageShift;
+    node.anchorProbeIndex = -1;
+    return node;
+}
+
+TEST(RendererReflectionProbes, ImportanceThenCoverageChoosesTheSlotsAndTheBlendFollowsTheirBoxes)
+{
+    const AABB unit(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    struct Case
+    {
+        const char* name;
+        std::vector<Probe> probes;
+        int32_t usage;
+        TextureID first, second;
+        float blend;
+    };
+    const AABB big(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    // Covers the right half of the renderer (volume 0.5).
+    const AABB right(Vector3f(1, 0, 0), Vector3f(1, 10, 10));
+    const AABB far(Vector3f(50, 0, 0), Vector3f(1, 1, 1));
+    const Case cases[] = {
+        {"nothing covers it", {{far, 1, 1}}, kReflectionProbesBlend, 99, 99, 1.0f},
+        // Equal importance: the probe covering more leads; the second's box lies inside the first's,
+        // so the second keeps the share it covers.
+        {"nested", {{big, 1, 1}, {right, 1, 2}}, kReflectionProbesBlend, 1, 2, 0.5f},
+        // Neither box inside the other: the shares of the two covers.
+        {"overlapping", {{AABB(Vector3f(-1, 0, 0), Vector3f(1.25f, 10, 10)), 1, 1}, {right, 1, 2}}, kReflectionProbesBlend, 1, 2, 0.75f / 1.25f},
+        // The more important probe leads even though it covers less.
+        {"importance", {{big, 1, 1}, {right, 2, 2}}, kReflectionProbesBlend, 2, 1, 0.5f},
+        {"simple", {{big, 1, 1}, {right, 2, 2}}, kReflectionProbesSimple, 2, 1, 1.0f},
+        // One probe with the skybox: its share of the renderer.
+        {"with skybox", {{right, 1, 2}}, kReflectionProbesBlendAndSkybox, 2, 99, 0.5f},
+        {"alone", {{right, 1, 2}}, kReflectionProbesBlend, 2, 99, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ReflectionProbeSnapshot snapshot = MakeSnapshot(c.probes);
+        std::vector<int32_t> indices;
+        for (size_t i = 0; i < c.probes.size(); ++i)
+            indices.push_back(int32_t(i));
+        ReflectionProbeBlend blend;
+        GetRendererReflectionProbes(snapshot, NodeAt(unit, c.usage), indices.data(), int32_t(indices.size()), blend);
+        EXPECT_EQ(blend.probes[0].texture, c.first);
+        EXPECT_EQ(blend.probes[1].texture, c.second);
+        EXPECT_FLOAT_EQ(blend.blend, c.blend);
+    }
+}
+
+TEST(RendererReflectionProbes, TheAnchoredProbeIsTheOnlyOneAndABoxProjectedBoxGrowsToHoldTheRenderer)
+{
+    const AABB renderer(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    const AABB small(Vector3f(0.5f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    const ReflectionProbeSnapshot snapshot =
+        MakeSnapshot({{AABB(Vector3f(0, 0, 0), Vector3f(5, 5, 5)), 9, 1}, {small, 0, 2, true}});
+    RenderNode node = NodeAt(renderer, kReflectionProbesBlend);
+    node.anchorProbeIndex = 1;
+    node.anchorProbeImportance = 0;
+    const int32_t both[] = {0, 1};
+    ReflectionProbeBlend blend;
+    GetRendererReflectionProbes(snapshot, node, both, 2, blend);
+    EXPECT_EQ(blend.probes[0].texture, 2);
+    EXPECT_EQ(blend.probes[1].texture, 99);
+    EXPECT_EQ(blend.blend, 1.0f);
+    // The box now spans the probe's box and the renderer's.
+    EXPECT_EQ(blend.probes[0].boxCenter, Vector3f(0, 0, 0));
+    EXPECT_EQ(blend.probes[0].boxHalfSize, Vector3f(1, 1, 1));
+    EXPECT_EQ(blend.probes[0].positionAndBoxProjection, Vector4f(0.5f, 0, 0, 1));
+}
+
+TEST(RendererReflectionProbes, IntersectionVolumes)
+{
+    const AABB unit(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(ReflectionProbeIntersectionVolume(unit, AABB(Vector3f(3, 0, 0), Vector3f(1, 1, 1))), -1.0f);
+    // Touching faces share no volume but still count.
+    EXPECT_EQ(ReflectionProbeIntersectionVolume(unit, AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))), 1e-5f);
+    EXPECT_FLOAT_EQ(ReflectionProbeIntersectionVolume(unit, AABB(Vector3f(0.5f, 0, 0), Vector3f(0.5f, 5, 5))), 0.5f);
+}
+}
