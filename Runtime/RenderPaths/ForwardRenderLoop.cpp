@@ -169,7 +169,6 @@ void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
     loop.lightmaps.baked = loop.bakedLightmaps.data();
     loop.lightmaps.bakedCount = uint32_t(loop.bakedLightmaps.size());
 }
-}
 
 // The node's probes among the camera's visible ones, as registry indices, then its blend.
 void NodeReflectionProbeBlend(const ForwardShaderRenderLoop& loop, int32_t nodeIndex, const RenderNode& node, ReflectionProbeBlend& out)
@@ -191,6 +190,7 @@ void NodeReflectionProbeBlend(const ForwardShaderRenderLoop& loop, int32_t nodeI
         }
     }
     GetRendererReflectionProbes(loop.probes, node, candidates, count, out);
+}
 }
 
 const char* GetForwardLightModeName(int32_t lightMode)
