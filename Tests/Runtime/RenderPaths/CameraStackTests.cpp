@@ -322,4 +322,40 @@ TEST_F(CameraStackTest, ATargetTextureDestroyedWhileItsStackRendersIsNoLongerRea
     EXPECT_EQ(GetStackRenderTarget(state), nullptr);
     EXPECT_EQ(GetStackTarget(state, false), nullptr);
 }
+
+TEST_F(CameraStackTest, ATargetTexturesFormatAndSamplesDecideWhetherItsStackNeedsAnIntermediate)
+{
+    struct Case
+    {
+        int32_t format;
+        int32_t samples;
+        bool hdr, deferred;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {0, 1, false, false, kStackTargetTexture},
+        // An 8-bit target cannot hold an HDR stack's colour; half, depth and shadow-map targets can.
+        {0, 1, true, false, kStackTargetIntermediate},
+        {2, 1, true, false, kStackTargetTexture},
+        {9, 1, true, false, kStackTargetTexture},
+        {1, 1, true, false, kStackTargetTexture},
+        // A deferred stack cannot draw into a multisampled texture.
+        {0, 4, false, true, kStackTargetIntermediate},
+        {0, 4, false, false, kStackTargetTexture},
+    };
+    RenderTexture* target = CreateObject<RenderTexture>();
+    ASSERT_NE(target, nullptr);
+    for (const Case& c : cases)
+    {
+        target->SetColorFormat(c.format);
+        target->SetAntiAliasing(c.samples);
+        CameraTargetKey key;
+        key.targetTexture = target;
+        CameraStackFlags flags;
+        flags.hdr = c.hdr;
+        flags.deferred = c.deferred;
+        EXPECT_EQ(ComputeStackTargetType(key, flags), c.type) << c.format << " " << c.samples << " " << c.hdr << c.deferred;
+    }
+    DeleteObject(target);
+}
 }
