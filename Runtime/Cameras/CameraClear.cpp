@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRenderSetup.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -73,7 +74,7 @@ void ClearCamera(Camera& camera, bool colourOnly, GfxDevice& device)
     const int stereoMode = device.GetSinglePassStereoMode();
     if (stereoMode == 0)
     {
-        device.EnableScissorRect(RoundRectToPixels(camera.GetPixelRect()));
+        device.EnableScissorRect(GetCameraRenderPixelRect(camera));
     }
     else
     {

@@ -154,16 +154,20 @@ void WriteCameraConstants(const CameraConstants& c, GfxDevice& device, ShaderPas
     passContext.properties.SetMatrix(s_Reflection, c.reflection);
 }
 
+RectInt GetCameraRenderPixelRect(const Camera& camera)
+{
+    const RenderTexture* target = camera.m_CurrentTargetTexture;
+    const bool intermediate = target != nullptr && target->GetInstanceID() != camera.GetTargetTextureID() && target != camera.m_TargetBufferTextures[0];
+    // No stereo rendering here: an intermediate texture of the camera stack is drawn whole.
+    if (intermediate)
+        return RectInt{0, 0, target->GetDataWidth(), target->GetDataHeight()};
+    return RoundRectToPixels(camera.GetPixelRect());
+}
+
 void SetupCameraViewport(Camera& camera, GfxDevice& device)
 {
     const bool backBuffer = BindCameraTargets(camera, device);
-    RenderTexture* target = camera.m_CurrentTargetTexture;
-    const bool intermediate = target != nullptr && target->GetInstanceID() != camera.GetTargetTextureID() && target != camera.m_TargetBufferTextures[0];
-    // No stereo rendering here: an intermediate texture of the camera stack is drawn whole.
-    if (!backBuffer && intermediate)
-        device.SetViewportRect(RectInt{0, 0, target->GetDataWidth(), target->GetDataHeight()});
-    else
-        device.SetViewportRect(RoundRectToPixels(camera.GetPixelRect()));
+    device.SetViewportRect(backBuffer ? RoundRectToPixels(camera.GetPixelRect()) : GetCameraRenderPixelRect(camera));
 }
 
 void SetupCameraRender(Camera& camera, ShaderPassContext& passContext, const CameraRenderMatrices& matrices, int renderFlags, GfxDevice& device)

@@ -4,6 +4,7 @@
 // the camera call SetupCameraRender. Main thread only.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceResources.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -66,5 +67,8 @@ inline constexpr int kCameraRenderSetViewport = 0x4;
 
 // The viewport is the rounded scaled pixel rect.
 void SetupCameraViewport(Camera& camera, GfxDevice& device);
+// The pixels the camera draws into now: the whole texture of its stack's intermediate target,
+// else its pixel rectangle.
+RectInt GetCameraRenderPixelRect(const Camera& camera);
 void SetupCameraRender(Camera& camera, ShaderPassContext& passContext, const CameraRenderMatrices& matrices, int renderFlags, GfxDevice& device);
 void SetupCameraRender(Camera& camera, ShaderPassContext& passContext, int renderFlags, GfxDevice& device);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -69,8 +70,8 @@ void ReflectionProbeRegistry::FillProbeData(ReflectionProbe& probe, ReflectionPr
     data.importance = probe.m_Importance;
     data.textureInstanceID = texture;
     data.boxProjection = probe.m_BoxProjection;
-    // Probe transforms are not tracked by the anchor manager in this player.
-    data.anchor = false;
+    // Renderers that name the probe's transform as their anchor sample this probe first.
+    data.anchor = transform != nullptr && GetReflectionProbeAnchorManager().HasAnchor(transform->GetInstanceID());
     data.probeInstanceID = probe.GetInstanceID();
     data.sceneHandle = gameObject != nullptr ? gameObject->GetSceneHandle() : -1;
     data.cullingMask = probe.m_CullingMask;

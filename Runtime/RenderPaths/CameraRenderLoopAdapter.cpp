@@ -20,8 +20,12 @@ CameraRenderLoopAdapter::CameraRenderLoopAdapter(Camera& camera, ShaderPassConte
 
 Matrix4x4f CameraRenderLoopAdapter::GetWorldToCameraMatrix() const { return m_Camera.GetWorldToCameraMatrix(); }
 Vector3f CameraRenderLoopAdapter::GetPosition() const { return m_Camera.GetPosition(); }
-// Without camera-stack intermediate textures the camera always draws into its own pixel rect.
-Rectf CameraRenderLoopAdapter::GetRenderRectangle() const { return m_Camera.GetPixelRect(); }
+// A stack's intermediate texture is drawn whole; any other target at the camera's pixel rect.
+Rectf CameraRenderLoopAdapter::GetRenderRectangle() const
+{
+    const RectInt rect = GetCameraRenderPixelRect(m_Camera);
+    return Rectf(float(rect.x), float(rect.y), float(rect.width), float(rect.height));
+}
 int32_t CameraRenderLoopAdapter::GetCameraKind() const { return m_Camera.GetCameraType(); }
 bool CameraRenderLoopAdapter::GetOrthographic() const { return m_Camera.GetOrthographic(); }
 bool CameraRenderLoopAdapter::UsesGraphicsSettingsTransparencySort() const { return m_Camera.GetTransparencySortMode() == 0; }

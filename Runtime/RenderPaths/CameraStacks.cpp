@@ -4,6 +4,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraTargets.h"
+#include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
@@ -85,7 +86,8 @@ RenderTexture* KeyTargetTexture(const CameraStackRenderingState& state)
 // stack draws straight into its final target instead, and says so once.
 void SettleTargetTypeWithoutBlit(CameraStackRenderingState& state)
 {
-    if (state.targetType != kStackTargetIntermediate || GetRenderPathSteps().blitTexture != nullptr)
+    const RenderPathSteps& steps = GetRenderPathSteps();
+    if (state.targetType != kStackTargetIntermediate || (steps.blitTexture != nullptr && (steps.canBlitTexture == nullptr || steps.canBlitTexture())))
         return;
     static bool s_Reported = false;
     if (!s_Reported)
@@ -113,11 +115,29 @@ bool IsStackDynamicallyScaled(const CameraStackRenderingState& state)
     return state.flags.dynamicResolution;
 }
 
+// Sizes of -1 in the pool's requests mean the current camera's pixel size.
+bool CurrentCameraPixelRect(void*, RectInt& rect)
+{
+    const Camera* camera = GetCameraRegistry().GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    rect = RoundRectToPixels(camera->GetPixelRect());
+    return rect.width > 0 && rect.height > 0;
+}
+
+RenderBufferManager* StackTexturePool()
+{
+    RenderBufferManager* pool = GetRenderBufferManagerPointer();
+    if (pool != nullptr)
+        pool->SetCurrentCameraRectQuery(&CurrentCameraPixelRect, nullptr);
+    return pool;
+}
+
 RenderTexture* IntermediateTexture(CameraStackRenderingState& state)
 {
     if (state.intermediate != nullptr)
         return state.intermediate;
-    RenderBufferManager* pool = GetRenderBufferManagerPointer();
+    RenderBufferManager* pool = StackTexturePool();
     if (pool == nullptr)
         return nullptr;
     RenderTextureDesc desc;
@@ -268,7 +288,7 @@ RenderTexture* GetBuiltinTemporaryTexture(CameraStackRenderingState& state, int3
         return state.temporaries[kind];
     if (IsStackDynamicallyScaled(state))
         flags |= kTemporaryDynamicScaleFlag;
-    RenderBufferManager* pool = GetRenderBufferManagerPointer();
+    RenderBufferManager* pool = StackTexturePool();
     RenderTexture* texture = pool != nullptr ? pool->GetTemporarySimple(width, height, depthFormat, colorFormat, readWrite, flags, samples, 0) : nullptr;
     if (texture == nullptr)
         AssertString(FormatString("Failed to create temporary builtin render texture (type %i size %ix%i color format %i depth format %i)", kind,
@@ -339,7 +359,7 @@ CameraStackScope::~CameraStackScope()
     GetCameraRegistry().SetCurrentCamera(dynamic_object_cast<Camera>(FindLiveObject(m_PreviousCamera)));
 }
 
-RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, const RectInt& cameraPixelRect, bool afterOpaque)
+RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, bool afterOpaque)
 {
     CameraStackRenderingState* state = GetCurrentCameraStackState();
     if (state == nullptr)
@@ -355,9 +375,10 @@ RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, const RectInt&
         GfxDevice& device = GetGfxDeviceInstance();
         const RectInt viewport = device.QueryViewportRect();
         uint32_t flags = 1;
-        if (destination != nullptr && last)
+        const Camera* camera = GetCameraRegistry().GetCurrentCamera();
+        if (destination != nullptr && last && camera != nullptr)
         {
-            device.SetViewportRect(cameraPixelRect);
+            device.SetViewportRect(RoundRectToPixels(camera->GetPixelRect()));
             flags = 5;
         }
         steps.blitTexture(source, destination, flags);

@@ -13,7 +13,6 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraTargetKey.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/GfxDevice/GfxDeviceResources.h"
 
 class Camera;
 class RenderTexture;
@@ -95,7 +94,8 @@ private:
 
 // The image-filter runner's part for empty lists: after opaque objects the camera keeps drawing
 // into its stack's target; at the end of the stack's last camera an intermediate texture is
-// copied to the final target. Returns the target the camera draws into afterwards.
-RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, const RectInt& cameraPixelRect, bool afterOpaque);
+// copied to the final target (a texture at the current camera's pixel rectangle). Returns the
+// target the camera draws into afterwards.
+RenderTexture* RunStackImageFilters(RenderTexture* currentTarget, bool afterOpaque);
 // The camera loops group their cameras into stacks and render each through one state.
 void InstallCameraStackLoopServices();

@@ -1,5 +1,6 @@
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Cameras/CullResults.h"
@@ -23,6 +24,7 @@
 #include "Runtime/RenderPaths/RenderItemOrders.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
+#include "Runtime/RenderPaths/RendererReflectionProbes.h"
 #include "Runtime/Shaders/Kestrand/KestrandShader.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
@@ -167,6 +169,28 @@ void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
     loop.lightmaps.baked = loop.bakedLightmaps.data();
     loop.lightmaps.bakedCount = uint32_t(loop.bakedLightmaps.size());
 }
+
+// The node's probes among the camera's visible ones, as registry indices, then its blend.
+void NodeReflectionProbeBlend(const ForwardShaderRenderLoop& loop, int32_t nodeIndex, const RenderNode& node, ReflectionProbeBlend& out)
+{
+    constexpr int32_t kMaxProbesPerNode = 16;
+    int32_t candidates[kMaxProbesPerNode];
+    int32_t count = 0;
+    const PerObjectLightingLists& lists = loop.context->objectLists;
+    const SceneRenderData* scene = loop.context->sharedScene;
+    if (scene != nullptr && size_t(nodeIndex) + 1 < lists.probeOffsets.size())
+    {
+        const int32_t begin = lists.probeOffsets[size_t(nodeIndex)];
+        const int32_t end = std::min(lists.probeOffsets[size_t(nodeIndex) + 1], int32_t(lists.probeEntries.size()));
+        for (int32_t i = begin; i < end && count < kMaxProbesPerNode; ++i)
+        {
+            const int32_t visible = lists.probeEntries[size_t(i)];
+            if (visible >= 0 && size_t(visible) < scene->reflectionProbes.size())
+                candidates[count++] = int32_t(scene->reflectionProbes[size_t(visible)].index);
+        }
+    }
+    GetRendererReflectionProbes(loop.probes, node, candidates, count, out);
+}
 }
 
 const char* GetForwardLightModeName(int32_t lightMode)
@@ -201,6 +225,11 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
     loop->lightBlocks.reserve(list.size() * kForwardLightBlockReserve);
     loop->shadowProjection = level != nullptr ? level->shadowProjection : 0;
     TakeLightmapSnapshot(*loop);
+    if (ReflectionProbeRegistry* registry = GetReflectionProbeRegistry())
+    {
+        CopyReflectionProbeSnapshot(loop->probes, *registry);
+        loop->hasProbes = true;
+    }
     // The vertex-lit path lights per vertex only.
     loop->vertexLit = context.renderingPath == kRenderPathVertexLit;
     if (loop->vertexLit)
@@ -366,6 +395,8 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     ProbeSHState probeSH;
     InitProbeSHState(probeSH, batcher, passContext, nullptr, nullptr);
     LightPassState lightState{passContext, batcher.GetBuiltins()};
+    ReflectionProbeBlendCache probeBlend;
+    InitReflectionProbeBlend(probeBlend, batcher, nullptr);
 
     ForwardDrawState last;
     bool afterForwardAdd = false;
@@ -414,6 +445,17 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
         {
             ResetProbeSH(probeSH);
             shZeroed = true;
+        }
+
+        if (loop.hasProbes)
+        {
+            ReflectionProbeBlend blend;
+            NodeReflectionProbeBlend(loop, object.nodeIndex, node, blend);
+            if (!blend.SameAs(probeBlend.blend))
+            {
+                ApplyReflectionProbeBlend(batcher, blend);
+                probeBlend.blend = blend;
+            }
         }
 
         const NodePassMaterial passMaterial = MakeNodePassMaterial(*material);

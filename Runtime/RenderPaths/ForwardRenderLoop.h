@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Cameras/LightShaderConstants.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
@@ -58,6 +59,9 @@ struct ForwardShaderRenderLoop
     // The scene's lightmaps as the loop starts, for the nodes' lightmap keywords and textures.
     dynamic_array<LightmapTextureEntry> bakedLightmaps{kMemTempJobAlloc};
     LightmapTextureData lightmaps;
+    // The reflection probes as the loop starts, when the probe registry exists.
+    ReflectionProbeSnapshot probes;
+    bool hasProbes = false;
 };
 
 // One piece of the pass list and the state it draws with.

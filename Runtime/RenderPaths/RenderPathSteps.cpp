@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
@@ -107,5 +106,5 @@ RenderTexture* RunImageFilterList(CameraRenderLoop& loop, const dynamic_array<co
     }
     if (loop.camera == nullptr)
         return nullptr;
-    return RunStackImageFilters(loop.camera->GetCurrentTarget(), RoundRectToPixels(loop.camera->GetRenderRectangle()), afterOpaque);
+    return RunStackImageFilters(loop.camera->GetCurrentTarget(), afterOpaque);
 }

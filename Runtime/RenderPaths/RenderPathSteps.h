@@ -49,6 +49,8 @@ struct RenderPathSteps
     // material, with the blit flags (bit 0 bind the destination, bit 2 keep the viewport). Null
     // until the blit pass exists; a stack then cannot hand an intermediate texture to its target.
     void (*blitTexture)(RenderTexture* source, RenderTexture* destination, uint32_t flags) = nullptr;
+    // Whether blitTexture can draw now (its copy material's shader is loaded); null: it can.
+    bool (*canBlitTexture)() = nullptr;
     // Runs a filter list; returns the render target that becomes the camera's current one.
     RenderTexture* (*runImageFilters)(CameraRenderLoop& loop, const dynamic_array<const ImageFilter*>& filters, bool afterOpaque) = nullptr;
     // Depth pass and replacement pass over a list of render objects.

@@ -1,197 +1,157 @@
 #include "Runtime/RenderPaths/RendererReflectionProbes.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "Runtime/Cameras/ReflectionProbeCulling.h"
-#include "Runtime/Cameras/ReflectionProbeRegistry.h"
-#include "Runtime/GfxDevice/RenderNodeRecord.h"
-#include "Runtime/RenderPaths/PerDrawLightingState.h"
-#include "Runtime/RenderPaths/PerObjectLightLists.h"
+#include "Runtime/Cameras/BaseRenderer.h"
+#include "Runtime/Cameras/RenderNode.h"
 
 namespace
 {
-constexpr float kMinimumProbeVolume = 0.00001f;
-constexpr uint32_t kProbeModeBlendWithSky = 2;
-constexpr uint32_t kProbeModeSimple = 3;
+constexpr float kMinVolume = 1e-5f;
+constexpr float kWeightTie = 1e-5f;
+constexpr int kMaxCandidates = 64;
 
-struct ProbeCandidate
+float Volume(const AABB& box)
 {
-    const VisibleReflectionProbe* probe = nullptr;
-    const ReflectionProbeEntry* entry = nullptr;
-    float weight = 0.0f;
-    int32_t importance = 0;
-};
-
-float BoxVolume(const AABB& box)
-{
-    return std::max(8.0f * box.m_Extent.x * box.m_Extent.y * box.m_Extent.z, kMinimumProbeVolume);
+    return 8.0f * box.m_Extent.x * box.m_Extent.y * box.m_Extent.z;
 }
 
-bool BoxInside(const AABB& inner, const AABB& outer)
+bool Inside(const AABB& inner, const AABB& outer)
 {
-    const Vector3f innerMin = inner.GetMin(), innerMax = inner.GetMax();
-    const Vector3f outerMin = outer.GetMin(), outerMax = outer.GetMax();
-    return innerMin.x >= outerMin.x && innerMin.y >= outerMin.y && innerMin.z >= outerMin.z && innerMax.x <= outerMax.x &&
-           innerMax.y <= outerMax.y && innerMax.z <= outerMax.z;
+    const Vector3f a = inner.GetMin(), b = inner.GetMax(), c = outer.GetMin(), d = outer.GetMax();
+    return a.x >= c.x && a.y >= c.y && a.z >= c.z && b.x <= d.x && b.y <= d.y && b.z <= d.z;
 }
 
-float SquaredDistance(const Vector3f& a, const Vector3f& b)
+float DistanceSquared(const Vector3f& a, const Vector3f& b)
 {
     const Vector3f d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-// Higher importance first; then the larger weight, unless the weights are about equal; then the
-// box whose centre is nearer the renderer's.
-bool ComesBefore(const ProbeCandidate& a, const ProbeCandidate& b, const Vector3f& rendererCenter)
+ReflectionProbeSample DefaultSample(const DefaultReflectionData& data)
 {
-    if (a.importance != b.importance)
-        return a.importance > b.importance;
-    const float difference = a.weight - b.weight;
-    if (difference * difference > 0.00001f)
-        return a.weight > b.weight;
-    return SquaredDistance(a.probe->worldBox.m_Center, rendererCenter) < SquaredDistance(b.probe->worldBox.m_Center, rendererCenter);
-}
-
-void WriteDefault(ReflectionProbeSample& sample, const DefaultReflectionData& data)
-{
-    sample = ReflectionProbeSample();
+    ReflectionProbeSample sample;
     sample.boxCenter = data.center;
     sample.boxHalfSize = data.extents;
     sample.texture = TextureID(data.texture);
     sample.hdrDecode = data.hdrDecode;
+    return sample;
 }
 
-void WriteDefaults(const RendererReflectionProbeSource& source, ReflectionProbeBlend& out)
+ReflectionProbeSample ProbeSample(const ReflectionProbeSnapshot& probes, int32_t index)
 {
-    out = ReflectionProbeBlend();
-    static const DefaultReflectionData kNoDefaults[2];
-    const DefaultReflectionData* defaults = source.defaults != nullptr ? source.defaults : kNoDefaults;
-    WriteDefault(out.probes[0], defaults[0]);
-    WriteDefault(out.probes[1], defaults[1]);
-    out.blend = 1.0f;
-}
-
-void WriteProbe(ReflectionProbeSample& sample, const ProbeCandidate& candidate, const AABB& rendererBounds)
-{
-    sample = ReflectionProbeSample();
-    const ReflectionProbeEntry& entry = *candidate.entry;
-    AABB box = candidate.probe->worldBox;
-    if (entry.boxProjection)
-    {
-        // The projection box must hold the renderer, or its reflections would be cut off.
-        const Vector3f low = Vector3f(std::min(box.GetMin().x, rendererBounds.GetMin().x), std::min(box.GetMin().y, rendererBounds.GetMin().y),
-            std::min(box.GetMin().z, rendererBounds.GetMin().z));
-        const Vector3f high = Vector3f(std::max(box.GetMax().x, rendererBounds.GetMax().x), std::max(box.GetMax().y, rendererBounds.GetMax().y),
-            std::max(box.GetMax().z, rendererBounds.GetMax().z));
-        box = AABB((low + high) * 0.5f, (high - low) * 0.5f);
-    }
+    const ReflectionProbeEntry& entry = probes.data[size_t(index)];
+    const AABB& box = probes.bounds[size_t(index)];
+    ReflectionProbeSample sample;
     sample.boxCenter = box.m_Center;
     sample.boxHalfSize = box.m_Extent;
     sample.texture = TextureID(entry.texture);
     sample.hdrDecode = entry.hdrDecode;
     const Vector3f position = entry.transform.GetPosition();
     sample.positionAndBoxProjection = Vector4f(position.x, position.y, position.z, entry.boxProjection ? 1.0f : 0.0f);
+    return sample;
+}
+
+// A box-projected probe's box also holds the renderer, so the projection never looks past it.
+void GrowToHold(ReflectionProbeSample& sample, const AABB& renderer)
+{
+    if (sample.positionAndBoxProjection.w == 0.0f)
+        return;
+    Vector3f lo = sample.boxCenter - sample.boxHalfSize, hi = sample.boxCenter + sample.boxHalfSize;
+    for (const Vector3f& corner : {renderer.GetMin(), renderer.GetMax()})
+    {
+        lo = Vector3f(std::min(lo.x, corner.x), std::min(lo.y, corner.y), std::min(lo.z, corner.z));
+        hi = Vector3f(std::max(hi.x, corner.x), std::max(hi.y, corner.y), std::max(hi.z, corner.z));
+    }
+    sample.boxCenter = (lo + hi) * 0.5f;
+    sample.boxHalfSize = (hi - lo) * 0.5f;
 }
 }
 
 float ReflectionProbeIntersectionVolume(const AABB& rendererBounds, const AABB& probeBounds)
 {
-    const Vector3f aMin = rendererBounds.GetMin(), aMax = rendererBounds.GetMax();
-    const Vector3f bMin = probeBounds.GetMin(), bMax = probeBounds.GetMax();
-    const float x = std::min(aMax.x, bMax.x) - std::max(aMin.x, bMin.x);
-    const float y = std::min(aMax.y, bMax.y) - std::max(aMin.y, bMin.y);
-    const float z = std::min(aMax.z, bMax.z) - std::max(aMin.z, bMin.z);
+    const Vector3f a = rendererBounds.GetMin(), b = rendererBounds.GetMax(), c = probeBounds.GetMin(), d = probeBounds.GetMax();
+    const float x = std::min(b.x, d.x) - std::max(a.x, c.x);
+    const float y = std::min(b.y, d.y) - std::max(a.y, c.y);
+    const float z = std::min(b.z, d.z) - std::max(a.z, c.z);
     if (x < 0.0f || y < 0.0f || z < 0.0f)
         return -1.0f;
-    return std::max(x * y * z, kMinimumProbeVolume);
+    return std::max(x * y * z, kMinVolume);
 }
 
-float ReflectionProbeBlendFactor(int32_t importance1, const AABB& box1, int32_t importance2, const AABB& box2, const AABB& rendererBounds, uint32_t mode,
-    float weight1, float weight2)
+float ReflectionProbeBlendFactor(int32_t importance1, const AABB& box1, int32_t importance2, const AABB& box2, const AABB& rendererBounds,
+    int32_t mode, float weight1, float weight2)
 {
-    const float volume = BoxVolume(rendererBounds);
+    const float volume = std::max(Volume(rendererBounds), kMinVolume);
     if (weight2 > 0.0f)
     {
         if (importance1 > importance2)
             return weight1 / volume;
         if (importance2 > importance1)
             return 1.0f - weight2 / volume;
-        if (BoxInside(box1, box2))
+        if (Inside(box1, box2))
             return weight1 / volume;
-        if (BoxInside(box2, box1))
+        if (Inside(box2, box1))
             return 1.0f - weight2 / volume;
         return weight1 / (weight1 + weight2);
     }
-    if (mode == kProbeModeBlendWithSky)
-        return std::clamp(weight1 / volume, 0.0f, 1.0f);
-    return 1.0f;
+    return mode == kReflectionProbesBlendAndSkybox ? std::clamp(weight1 / volume, 0.0f, 1.0f) : 1.0f;
 }
 
-void GetRendererReflectionProbes(const RendererReflectionProbeSource& source, const RenderNode& node, const int32_t* candidates, size_t count,
+void GetRendererReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const int32_t* candidateIndices, int32_t count,
     ReflectionProbeBlend& out)
 {
-    WriteDefaults(source, out);
-    if (source.visible == nullptr || candidates == nullptr)
-        return;
-    const uint32_t mode = (node.flags & kRendererReflectionProbeUsageMask) >> kRendererReflectionProbeUsageShift;
-    const AABB& bounds = node.probeSelectionBounds;
-    // Only the best two are drawn, so they are picked in one pass rather than sorted.
-    ProbeCandidate best[2];
-    int found = 0;
-    for (size_t i = 0; i < count; ++i)
+    std::memset(static_cast<void*>(&out), 0, sizeof(out));
+    const AABB& renderer = node.probeSelectionBounds;
+    const int64_t probeCount = int64_t(std::min(probes.data.size(), probes.bounds.size()));
+    ReflectionProbeCandidate candidates[kMaxCandidates];
+    int32_t found = 0;
+    int32_t mode = int32_t((node.flags & kRendererReflectionProbeUsageMask) >> kRendererReflectionProbeUsageShift);
+    if (node.anchorProbeIndex >= 0 && node.anchorProbeIndex < probeCount)
     {
-        const int32_t index = candidates[i];
-        if (index < 0 || size_t(index) >= source.visible->size())
-            continue;
-        const VisibleReflectionProbe& probe = (*source.visible)[size_t(index)];
-        if (probe.index < 0 || size_t(probe.index) >= source.entryCount)
-            continue;
-        const float weight = ReflectionProbeIntersectionVolume(bounds, probe.worldBox);
-        if (weight < 0.0f)
-            continue;
-        const ProbeCandidate candidate{&probe, &source.entries[probe.index], weight, int32_t(probe.record.importance)};
-        if (found == 0 || ComesBefore(candidate, best[0], bounds.m_Center))
+        // A renderer anchored to a probe takes that probe alone.
+        candidates[found++] = ReflectionProbeCandidate{node.anchorProbeIndex, 1.0f, node.anchorProbeImportance};
+        mode = kReflectionProbesSimple;
+    }
+    else
+    {
+        for (int32_t i = 0; i < count && found < kMaxCandidates; ++i)
         {
-            best[1] = best[0];
-            best[0] = candidate;
+            const int32_t index = candidateIndices[i];
+            if (index < 0 || index >= probeCount)
+                continue;
+            const float weight = ReflectionProbeIntersectionVolume(renderer, probes.bounds[size_t(index)]);
+            if (weight > 0.0f)
+                candidates[found++] = ReflectionProbeCandidate{index, weight, probes.data[size_t(index)].importance};
         }
-        else if (found == 1 || ComesBefore(candidate, best[1], bounds.m_Center))
-            best[1] = candidate;
-        found = std::min(found + 1, 2);
     }
     if (found == 0)
+    {
+        out.probes[0] = out.probes[1] = DefaultSample(probes.defaults[0]);
+        out.blend = 1.0f;
         return;
-    WriteProbe(out.probes[0], best[0], bounds);
-    if (found == 2)
-        WriteProbe(out.probes[1], best[1], bounds);
-    if (mode == kProbeModeSimple)
+    }
+    std::sort(candidates, candidates + found, [&](const ReflectionProbeCandidate& a, const ReflectionProbeCandidate& b) {
+        if (a.importance != b.importance)
+            return a.importance > b.importance;
+        const float difference = a.weight - b.weight;
+        if (difference * difference > kWeightTie)
+            return a.weight > b.weight;
+        return DistanceSquared(probes.bounds[size_t(a.probeIndex)].m_Center, renderer.m_Center) <
+               DistanceSquared(probes.bounds[size_t(b.probeIndex)].m_Center, renderer.m_Center);
+    });
+    out.probes[0] = ProbeSample(probes, candidates[0].probeIndex);
+    out.probes[1] = found > 1 ? ProbeSample(probes, candidates[1].probeIndex) : DefaultSample(probes.defaults[0]);
+    if (mode == kReflectionProbesSimple)
         out.blend = 1.0f;
     else
-        out.blend = ReflectionProbeBlendFactor(best[0].importance, best[0].probe->worldBox, found == 2 ? best[1].importance : 0,
-            found == 2 ? best[1].probe->worldBox : AABB(), bounds, mode, best[0].weight, found == 2 ? best[1].weight : 0.0f);
-}
-
-void GetRenderNodeReflectionProbes(const RendererReflectionProbeSource& source, const PerObjectLightingLists& lists, const RenderNode& node,
-    uint32_t nodeSlot, ReflectionProbeBlend& out)
-{
-    if ((node.flags & kRendererReflectionProbeUsageMask) == 0)
     {
-        WriteDefaults(source, out);
-        return;
+        const ReflectionProbeCandidate& second = found > 1 ? candidates[1] : ReflectionProbeCandidate{};
+        const AABB box2 = found > 1 ? probes.bounds[size_t(second.probeIndex)] : AABB();
+        out.blend = ReflectionProbeBlendFactor(candidates[0].importance, probes.bounds[size_t(candidates[0].probeIndex)], second.importance, box2,
+            renderer, mode, candidates[0].weight, found > 1 ? second.weight : 0.0f);
     }
-    const dynamic_array<int32_t>& offsets = lists.probeOffsets;
-    const int32_t* candidates = nullptr;
-    size_t count = 0;
-    if (size_t(nodeSlot) + 1 < offsets.size())
-    {
-        const int32_t first = offsets[nodeSlot];
-        const int32_t end = offsets[nodeSlot + 1];
-        if (first >= 0 && end > first && size_t(end) <= lists.probeEntries.size())
-        {
-            candidates = lists.probeEntries.data() + first;
-            count = size_t(end - first);
-        }
-    }
-    GetRendererReflectionProbes(source, node, candidates, count, out);
+    GrowToHold(out.probes[0], renderer);
+    GrowToHold(out.probes[1], renderer);
 }

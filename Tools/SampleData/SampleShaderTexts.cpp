@@ -136,6 +136,47 @@ constexpr const char* kSpriteMetalFragment =
     "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
     "{ half4 c = _MainTex.sample(sampler_MainTex, in.uv) * in.color; c.rgb *= c.a; return c; }\n";
 
+constexpr const char* kBlitCopyGles3 =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "in highp vec4 in_POSITION0; in highp vec2 in_TEXCOORD0; out highp vec2 v_uv;\n"
+    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex;\n"
+    "in highp vec2 v_uv; layout(location = 0) out mediump vec4 o_col;\n"
+    "void main(){ o_col = texture(_MainTex, v_uv); }\n"
+    "#endif\n";
+
+constexpr const char* kBlitCopyGles2 =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
+    "attribute highp vec4 in_POSITION0; attribute highp vec2 in_TEXCOORD0; varying highp vec2 v_uv;\n"
+    "void main(){ v_uv = in_TEXCOORD0; gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float; uniform lowp sampler2D _MainTex; varying highp vec2 v_uv;\n"
+    "void main(){ gl_FragColor = texture2D(_MainTex, v_uv); }\n"
+    "#endif\n";
+
+constexpr const char* kBlitCopyMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; float2 uv [[attribute(1)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; float2 uv; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.uv = in.uv; out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); return out; }\n";
+
+constexpr const char* kBlitCopyMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VertexOut { float4 position [[position]]; float2 uv; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
+    "{ return _MainTex.sample(sampler_MainTex, in.uv); }\n";
+
 constexpr const char* kMetalEntry = "xlatMtlMain";
 }
 
@@ -154,6 +195,12 @@ const SampleShaderTexts& ClearShaderTexts()
 const SampleShaderTexts& SpriteShaderTexts()
 {
     static const SampleShaderTexts texts{kSpriteGles3, kSpriteGles2, kSpriteMetalVertex, kMetalEntry, kSpriteMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& BlitCopyShaderTexts()
+{
+    static const SampleShaderTexts texts{kBlitCopyGles3, kBlitCopyGles2, kBlitCopyMetalVertex, kMetalEntry, kBlitCopyMetalFragment, kMetalEntry};
     return texts;
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program texts of the sample data's shaders: the error shader (magenta, position only), the
-// clear shader (vertex colour) and the sprite shader (texture times tint, premultiplied). Each has
+// clear shader (vertex colour), the sprite shader (texture times tint, premultiplied) and the copy
+// shader the blits draw with (the texture as it is). Each has
 // a GLSL ES 3.00 and a GLSL ES 1.00 text holding both stages, and a Metal text per stage.
 
 namespace orvan::sample
@@ -19,4 +20,5 @@ struct SampleShaderTexts
 const SampleShaderTexts& ErrorShaderTexts();
 const SampleShaderTexts& ClearShaderTexts();
 const SampleShaderTexts& SpriteShaderTexts();
+const SampleShaderTexts& BlitCopyShaderTexts();
 }

@@ -267,15 +267,38 @@ std::vector<uint8_t> SpriteShaderBytes()
     return test::WriteStoredShader(kSpriteShaderName, form, packed);
 }
 
+std::vector<uint8_t> BlitCopyShaderBytes()
+{
+    ShaderPackedPlatforms packed = PackedPrograms(BlitCopyShaderTexts(), ShaderChannels{{kPositionChannel, kUVChannel}}, false, true);
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    parsed.propInfo.props.resize(1);
+    SerializedProperty& mainTex = parsed.propInfo.props[0];
+    mainTex.name = "_MainTex";
+    mainTex.type = 4;
+    mainTex.defTexture.defaultName = "white";
+    mainTex.defTexture.texDim = 2;
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].passes.resize(1);
+    SerializedPass& pass = parsed.subShaders[0].passes[0];
+    // Every texel as it is: colour only, whatever depth holds.
+    pass.state = ClearState(1);
+    AddPrograms(pass);
+    parsed.name = kBlitCopyShaderName;
+    return test::WriteStoredShader(kBlitCopyShaderName, form, packed);
+}
+
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
 {
     SampleFileBuilder resources(session, kDefaultResourcesPathName);
     resources.Create<Shader>(kErrorShaderLocalID);
     resources.Create<Shader>(kClearShaderLocalID);
+    resources.Create<Shader>(kBlitCopyShaderLocalID);
     if (!AddDefaultFont(resources, files) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());
+    resources.SetWrittenData(kBlitCopyShaderLocalID, BlitCopyShaderBytes());
     files[kDefaultResourcesFileName] = resources.Write();
     return true;
 }
@@ -299,5 +322,6 @@ void AddSampleScriptMapper(SampleFileBuilder& managers)
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kErrorShaderLocalID), kErrorShaderName);
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kClearShaderLocalID), kClearShaderName);
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteShaderLocalID), kSpriteShaderName);
+    mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kBlitCopyShaderLocalID), kBlitCopyShaderName);
 }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The sample data's own shaders, made with the stored-shader builder from the texts of
-// SampleShaderTexts: the error shader (17) and the clear shader (68) of the built-in resources,
+// SampleShaderTexts: the error shader (17), the clear shader (68) and the copy shader (69) of the built-in resources,
 // which every stage has, and the sprite shader "Sample/Sprite" with a ScriptMapper listing every
 // shader, for the stages that draw sprites.
 #include <cstdint>
@@ -14,12 +14,15 @@ namespace orvan::sample
 {
 inline constexpr int64_t kErrorShaderLocalID = 17;
 inline constexpr int64_t kClearShaderLocalID = 68;
+// The copy shader blits draw with, beside the error and clear shaders.
+inline constexpr int64_t kBlitCopyShaderLocalID = 69;
 // The built-in resources: the name other files refer to them by, and the file in the data folder.
 inline constexpr const char* kDefaultResourcesPathName = "library/orvan default resources";
 inline constexpr const char* kDefaultResourcesFileName = "orvan default resources";
 inline constexpr const char* kErrorShaderName = "Hidden/InternalErrorShader";
 inline constexpr const char* kClearShaderName = "Hidden/InternalClear";
 inline constexpr const char* kSpriteShaderName = "Sample/Sprite";
+inline constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
 // In globalgamemanagers.assets, after its preload list.
 inline constexpr int64_t kSpriteShaderLocalID = 2;
 
@@ -28,12 +31,13 @@ inline constexpr int64_t kSpriteShaderLocalID = 2;
 std::vector<uint8_t> ErrorShaderBytes();
 std::vector<uint8_t> ClearShaderBytes();
 std::vector<uint8_t> SpriteShaderBytes();
+std::vector<uint8_t> BlitCopyShaderBytes();
 
-// Adds the built-in resources file with the error and clear shaders; false, logged, on failure.
+// Adds the built-in resources file with the error, clear and copy shaders; false, logged, on failure.
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files);
 
 // The sprite shader in the global assets file, preloaded with the clear shader.
 void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload);
-// A ScriptMapper in the managers file listing the three shaders.
+// A ScriptMapper in the managers file listing the four shaders.
 void AddSampleScriptMapper(SampleFileBuilder& managers);
 }

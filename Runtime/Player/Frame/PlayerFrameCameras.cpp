@@ -14,6 +14,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/RenderPaths/CameraRenderLoopAdapter.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
+#include "Runtime/RenderPaths/TextureBlit.h"
 
 namespace
 {
@@ -54,8 +55,10 @@ void InstallCameraFrameServices()
     InstallCullingFrameServices();
     // ... and drawn through its rendering path.
     InstallCameraRenderLoopServices();
-    // ... in stacks of consecutive cameras that draw to the same place.
+    // ... in stacks of consecutive cameras that draw to the same place, whose intermediate
+    // textures are blitted to their final targets.
     InstallCameraStackLoopServices();
+    InstallStackBlit();
     InstallRuntimeReflectionScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraScriptRender.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -195,4 +196,26 @@ TEST_F(CameraScriptRenderTest, TheBeforeScriptRenderListRunsFirstExceptForCamera
     GetGlobalCallbacks().cameraDidRender.Unregister(&NoteBeforeScriptRender);
     ASSERT_FALSE(TestJournal().empty());
     EXPECT_NE(TestJournal()[0], "before script render Probe");
+}
+
+TEST_F(CameraScriptRenderTest, AScriptRenderIsAOneCameraStackFromBeforeCullingToAfterTheRender)
+{
+    Camera* camera = MakeCamera("Probe");
+    AddTestComponent(camera->GetGameObject(), "script");
+    TestJournal().clear();
+    static int s_Scope = 0;
+    CameraLoopServices& loop = GetCameraLoopServices();
+    loop.beginSingleCameraStack = [](Camera& c) -> void* {
+        TestJournal().push_back(std::string("stack of ") + c.GetGameObject().GetName());
+        return &s_Scope;
+    };
+    loop.endSingleCameraStack = [](void* scope) { TestJournal().push_back(scope == &s_Scope ? "stack ended" : "another stack ended"); };
+    // Where the camera draws comes from its stack.
+    loop.stackRenderTarget = [](Camera&) -> RenderTexture* {
+        TestJournal().push_back("stack target");
+        return nullptr;
+    };
+    CameraScriptRender(*camera, kCameraRenderFromFrameLoop, nullptr, nullptr, function, context, device);
+    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"stack of Probe", "OnPreCull script", "OnPreRender script", "stack target", "render",
+                                 "OnPostRender script", "stack ended"}));
 }

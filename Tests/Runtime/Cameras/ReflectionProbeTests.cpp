@@ -8,6 +8,7 @@
 
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
+#include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/ReflectionProbeCameraCulling.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -193,6 +194,21 @@ TEST_F(ReflectionProbeTest, ARealtimeHDRProbeWithoutAnHDRRenderTargetFormatGives
     EXPECT_TRUE(baked->m_HDR);
     if (uint32_t(format) < uint32_t(kGraphicsFormatCount))
         caps.formatUsage[format] = saved;
+}
+
+TEST_F(ReflectionProbeTest, AProbeWhoseTransformIsARenderersAnchorIsMarkedInTheRegistrysData)
+{
+    ReflectionProbe* probe = MakeProbe("Anchored", Vector3f(0, 0, 0));
+    const int32_t transform = probe->GetGameObject().GetTransformPtr()->GetInstanceID();
+    Registry().RebuildReflectionProbeData();
+    ASSERT_EQ(Registry().GetProbeData().size(), 1u);
+    EXPECT_FALSE(Registry().GetProbeData()[0].anchor);
+    GetReflectionProbeAnchorManager().AddAnchor(transform);
+    Registry().RebuildReflectionProbeData();
+    EXPECT_TRUE(Registry().GetProbeData()[0].anchor);
+    GetReflectionProbeAnchorManager().RemoveAnchor(transform);
+    Registry().RebuildReflectionProbeData();
+    EXPECT_FALSE(Registry().GetProbeData()[0].anchor);
 }
 }
 

@@ -197,12 +197,6 @@ struct StackTexturesScope
         caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(0, false)] |= 1u << kUsageRender;
         savedPool = GetRenderBufferManagerPointer();
         SetRenderBufferManager(&pool);
-        pool.SetCurrentCameraRectQuery(
-            [](void*, RectInt& rect) {
-                rect = RectInt{0, 0, 32, 16};
-                return true;
-            },
-            nullptr);
         savedSteps = GetRenderPathSteps();
         Blits().clear();
         GetRenderPathSteps().blitTexture = nullptr;
@@ -254,10 +248,10 @@ TEST_F(CameraStackTest, ACameraRenderedAloneDrawsIntoItsStacksIntermediateWhichR
         EXPECT_EQ(textures.pool.GetInUseTextureCount(), 1u);
 
         // After opaque objects the camera keeps drawing into the intermediate texture.
-        EXPECT_EQ(RunStackImageFilters(state.intermediate, RectInt{0, 0, 32, 16}, true), state.intermediate);
+        EXPECT_EQ(RunStackImageFilters(state.intermediate, true), state.intermediate);
         EXPECT_TRUE(StackTexturesScope::Blits().empty());
         // At its end the intermediate is copied to the back buffer, which the camera draws into next.
-        EXPECT_EQ(RunStackImageFilters(state.intermediate, RectInt{0, 0, 32, 16}, false), nullptr);
+        EXPECT_EQ(RunStackImageFilters(state.intermediate, false), nullptr);
         ASSERT_EQ(StackTexturesScope::Blits().size(), 1u);
         EXPECT_EQ(StackTexturesScope::Blits()[0].source, state.intermediate);
         EXPECT_EQ(StackTexturesScope::Blits()[0].destination, nullptr);
@@ -282,10 +276,14 @@ TEST_F(CameraStackTest, AStackOfTwoCamerasCopiesOnlyAfterItsLastAndOnlyItsFirstC
     CameraStackRenderingState state;
     BeginCameraStack(state, stacks[0], true);
     ASSERT_EQ(state.targetType, kStackTargetIntermediate);
+    GetCameraRegistry().SetCurrentCamera(first);
     RenderTexture* intermediate = GetStackRenderTarget(state);
     ASSERT_NE(intermediate, nullptr);
+    // The size of the camera that asked first.
+    EXPECT_EQ(intermediate->GetDesc().width, int32_t(first->GetPixelRect().width));
+    EXPECT_EQ(intermediate->GetDesc().height, int32_t(first->GetPixelRect().height));
     EXPECT_TRUE(NeedsTargetCopyBeforeFirstCamera(state, first->GetClearFlags()));
-    EXPECT_EQ(RunStackImageFilters(intermediate, RectInt{0, 0, 32, 16}, false), intermediate);
+    EXPECT_EQ(RunStackImageFilters(intermediate, false), intermediate);
     EXPECT_TRUE(StackTexturesScope::Blits().empty());
 
     state.currentCamera = last->GetInstanceID();
@@ -323,5 +321,41 @@ TEST_F(CameraStackTest, ATargetTextureDestroyedWhileItsStackRendersIsNoLongerRea
     DeleteObject(target);
     EXPECT_EQ(GetStackRenderTarget(state), nullptr);
     EXPECT_EQ(GetStackTarget(state, false), nullptr);
+}
+
+TEST_F(CameraStackTest, ATargetTexturesFormatAndSamplesDecideWhetherItsStackNeedsAnIntermediate)
+{
+    struct Case
+    {
+        int32_t format;
+        int32_t samples;
+        bool hdr, deferred;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {0, 1, false, false, kStackTargetTexture},
+        // An 8-bit target cannot hold an HDR stack's colour; half, depth and shadow-map targets can.
+        {0, 1, true, false, kStackTargetIntermediate},
+        {2, 1, true, false, kStackTargetTexture},
+        {9, 1, true, false, kStackTargetTexture},
+        {1, 1, true, false, kStackTargetTexture},
+        // A deferred stack cannot draw into a multisampled texture.
+        {0, 4, false, true, kStackTargetIntermediate},
+        {0, 4, false, false, kStackTargetTexture},
+    };
+    RenderTexture* target = CreateObject<RenderTexture>();
+    ASSERT_NE(target, nullptr);
+    for (const Case& c : cases)
+    {
+        target->SetColorFormat(c.format);
+        target->SetAntiAliasing(c.samples);
+        CameraTargetKey key;
+        key.targetTexture = target;
+        CameraStackFlags flags;
+        flags.hdr = c.hdr;
+        flags.deferred = c.deferred;
+        EXPECT_EQ(ComputeStackTargetType(key, flags), c.type) << c.format << " " << c.samples << " " << c.hdr << c.deferred;
+    }
+    DeleteObject(target);
 }
 }

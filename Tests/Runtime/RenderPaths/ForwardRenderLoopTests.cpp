@@ -18,6 +18,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
+#include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
@@ -317,5 +318,25 @@ TEST_F(ForwardLoopTest, ALightmappedObjectDrawsWithTheScenesLightmapWhoseDecodeV
     SetGlobalManager(kLightmapSettingsIndex, previous);
     DeleteObject(lightmap);
     DeleteObject(settings);
+}
+
+TEST_F(ForwardLoopTest, AnObjectNoProbeCoversDrawsWithTheDefaultReflection)
+{
+    const bool ownRegistry = GetReflectionProbeRegistry() == nullptr;
+    CreateReflectionProbeRegistry();
+    Texture2D* sky = CreateObject<Texture2D>();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(sky->GetTextureID(), TextureID(0));
+    GetReflectionProbeRegistry()->SetDefaultReflection(sky->GetInstanceID(), 1.0f);
+    AddObject(0, 2.0f);
+    BuiltinShaderParams& builtins = Device().GetBuiltinParams();
+    const LightingBuiltins& names = GetLightingBuiltins();
+    builtins.texEnvs[names.specCube[0]][0] = 0;
+    PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+    EXPECT_EQ(builtins.texEnvs[names.specCube[0]][0], uint32_t(sky->GetTextureID()));
+    EXPECT_EQ(builtins.texEnvs[names.specCube[1]][0], uint32_t(sky->GetTextureID()));
+    if (ownRegistry)
+        DestroyReflectionProbeRegistry();
+    DeleteObject(sky);
 }
 }
