@@ -61,7 +61,15 @@ void AVKitVideoPlayback::actuallyStartTheMovie(const std::optional<host::foundat
     _videoViewController->backgroundColor = _bgColor;
     _videoViewController->videoGravity = _videoGravity;
     _videoViewController->allowsPictureInPicturePlayback = false;
-    _videoViewController->cancelGestureInstalled = _cancelOnTouch;
+    if (_cancelOnTouch)
+    {
+        auto cancel = std::make_shared<UICancelGestureRecognizer>();
+        cancel->action = [weak = weak_from_this()](host::uikit::GestureRecognizer& recognizer) {
+            if (std::shared_ptr<AVKitVideoPlayback> playback = weak.lock())
+                playback->handleTap(recognizer.state);
+        };
+        _videoViewController->GetView()->AddGestureRecognizer(std::move(cancel));
+    }
     _videoPlayer = std::make_shared<VideoPlayer>();
     _videoPlayer->delegate = weak_from_this();
     if (!_videoPlayer->loadVideo(url))

@@ -10,10 +10,18 @@
 #include <string>
 
 #include "Classes/VideoPlayer.h"
+#include "Host/UIKit/GestureRecognizer.h"
 #include "Host/UIKit/ViewController.h"
 
 inline constexpr const char* kVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
 inline constexpr const char* kVideoGravityResizeAspectFill = "AVLayerVideoGravityResizeAspectFill";
+
+// Ends at once when a touch goes down, so any touch on the movie sends its action.
+class UICancelGestureRecognizer : public host::uikit::TapGestureRecognizer
+{
+public:
+    void TouchesBegan() override { SetState(kEnded); }
+};
 
 // The full-screen player's controller.
 class PlayerViewController : public host::uikit::ViewController
@@ -23,7 +31,6 @@ public:
     std::string backgroundColor;
     std::string videoGravity = kVideoGravityResizeAspect;
     bool allowsPictureInPicturePlayback = true;
-    bool cancelGestureInstalled = false;
     std::shared_ptr<host::avfoundation::Player> player;
     // The status bar hides while the current movie shows no controls.
     bool PrefersStatusBarHidden() const override;

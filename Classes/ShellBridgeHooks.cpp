@@ -3,6 +3,7 @@
 #include "Classes/DeviceSettings.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/Joysticks.h"
+#include "Classes/KeyboardDelegate.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/OrvanAppController.h"
 #include "Classes/ShellPaths.h"
@@ -103,5 +104,27 @@ void InstallShellBridgeHooks()
         };
     if (!hooks.advertisingTrackingEnabled)
         hooks.advertisingTrackingEnabled = DeviceAdvertisingTrackingEnabled;
+    if (!hooks.keyboardShow)
+        hooks.keyboardShow = KeyboardShow;
+    if (!hooks.keyboardShowWithParams)
+        hooks.keyboardShowWithParams = KeyboardShowWithParams;
+    if (!hooks.keyboardLoseFocus)
+        hooks.keyboardLoseFocus = KeyboardLoseFocus;
+    if (!hooks.keyboardSetText)
+        hooks.keyboardSetText = KeyboardSetText;
+    if (!hooks.keyboardGetText)
+        hooks.keyboardGetText = KeyboardGetText;
+    if (!hooks.keyboardIsActive)
+        hooks.keyboardIsActive = KeyboardIsActive;
+    if (!hooks.keyboardGetStatus)
+        hooks.keyboardGetStatus = KeyboardGetStatus;
+    if (!hooks.keyboardSetInputHidden)
+        hooks.keyboardSetInputHidden = KeyboardSetInputHidden;
+    if (!hooks.keyboardSetCharacterLimit)
+        hooks.keyboardSetCharacterLimit = KeyboardSetCharacterLimit;
+    if (!hooks.keyboardGetSelection)
+        hooks.keyboardGetSelection = KeyboardGetSelection;
+    if (!hooks.keyboardSetSelection)
+        hooks.keyboardSetSelection = KeyboardSetSelection;
     SetBridgeShellHooks(hooks);
 }

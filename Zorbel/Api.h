@@ -140,6 +140,10 @@ Object* HandleTarget(uint32_t handle);                   // null once a weak tar
 void FreeHandle(uint32_t handle);
 // Finalisers run only here, on the thread that calls it (the main thread, once per frame and at shutdown).
 void RunPendingFinalizers();
+// For shutdown: runs the finaliser of every object that still has one, reachable or not, so that each gives back
+// the native record it owns even when a stale address kept it in sight of the conservative collector. Nothing
+// may use those objects afterwards.
+void FinalizeAll();
 
 // The liveness walk used to unload unused assets: reports every managed object reachable from the given roots and
 // the registered static reference fields whose class derives from the filter class. The world is stopped (the

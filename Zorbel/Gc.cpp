@@ -1,5 +1,6 @@
 // The collector: start-up, allocation, the GC-stress mode, finalisers on demand and collection.
 #include <gc/gc.h>
+#include <gc/javaxfc.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -87,6 +88,11 @@ void Collect() { GC_gcollect(); }
 
 void RunPendingFinalizers() {
     while (GC_should_invoke_finalizers()) GC_invoke_finalizers();
+}
+
+void FinalizeAll() {
+    RunPendingFinalizers();
+    GC_finalize_all();
 }
 
 // GC.SuppressFinalize / GC.ReRegisterForFinalize.

@@ -165,10 +165,10 @@ Domain* Init(const char* rootDomainName) {
 void Shutdown() {
     RuntimeState& s = State();
     if (!s.initialized) return;
-    // A collection first, so objects that became unreachable since the last one are finalised too and give back
-    // the native records they own.
+    // Every object with a finaliser gives back the native record it owns: those that became unreachable since
+    // the last collection, and those a stale address still keeps in sight.
     Collect();
-    RunPendingFinalizers();
+    FinalizeAll();
 }
 
 Object* OutOfMemoryObject() { return HandleTarget(State().outOfMemory); }

@@ -5,6 +5,7 @@
 #include "Host/Darwin/Clock.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/UIKit/Application.h"
+#include "Host/UIKit/ViewController.h"
 #include "Host/UIKit/Window.h"
 
 namespace host::uikit
@@ -21,6 +22,22 @@ TouchPhase PhaseNamed(const std::string& name)
 }
 
 bool IsFinished(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Cancelled; }
+
+// The view of the controller presented last over the window's root, when it watches touches with
+// recognisers: it covers the receiving view, so the touches are its own.
+View* CoveringViewWithRecognizers(View& receiver)
+{
+    Window* window = receiver.GetWindow();
+    if (!window || !window->RootViewController())
+        return nullptr;
+    ViewController* top = window->RootViewController().get();
+    while (top->PresentedViewController())
+        top = top->PresentedViewController().get();
+    if (top == window->RootViewController().get() || !top->IsViewLoaded())
+        return nullptr;
+    View* view = top->GetView().get();
+    return view && !view->GestureRecognizers().empty() ? view : nullptr;
+}
 }
 
 void ScriptedTouches::SetReceiver(std::shared_ptr<View> view, Receiver receiver)
@@ -77,7 +94,37 @@ void ScriptedTouches::Deliver(const input::InputEvent& event, double timestamp)
     m_All.clear();
     for (const auto& entry : m_Down)
         m_All.push_back(entry.second);
-    m_Receiver(m_Changed, m_All);
+    if (View* cover = CoveringViewWithRecognizers(*m_View))
+    {
+        // A copy: an action may take the view (and its recognisers) away.
+        const std::vector<std::shared_ptr<GestureRecognizer>> recognizers = cover->GestureRecognizers();
+        for (const std::shared_ptr<Touch>& touch : m_Changed)
+        {
+            if (touch->phase == TouchPhase::Began)
+                m_Captured.insert(touch.get());
+            for (const std::shared_ptr<GestureRecognizer>& recognizer : recognizers)
+            {
+                if (touch->phase == TouchPhase::Began)
+                    recognizer->TouchesBegan();
+                else if (touch->phase == TouchPhase::Ended)
+                    recognizer->TouchesEnded();
+            }
+        }
+    }
+    else
+    {
+        // A finger that went down on a covering view stays its own, even once the view is gone.
+        std::erase_if(m_Changed, [this](const std::shared_ptr<Touch>& touch) { return m_Captured.contains(touch.get()); });
+        std::erase_if(m_All, [this](const std::shared_ptr<Touch>& touch) { return m_Captured.contains(touch.get()); });
+        if (!m_Changed.empty())
+            m_Receiver(m_Changed, m_All);
+    }
+    std::erase_if(m_Captured, [this](const Touch* touch) {
+        for (const auto& entry : m_Down)
+            if (entry.second.get() == touch)
+                return IsFinished(touch->phase);
+        return true;
+    });
     std::erase_if(m_Down, [](const auto& entry) { return IsFinished(entry.second->phase); });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Turns scripted touch events into touches that keep their identity while the finger is down,
 // and hands each event to the view that receives touches, as the platform calls a view's touch
-// methods. The host has no hit testing: one view receives every touch. While the application
+// methods. The host has no hit testing: one view receives every touch, unless a controller presented
+// over the window's root watches touches with gesture recognisers: then the fingers that go down are
+// that view's, to their end. While the application
 // ignores interaction events, touch events are dropped, and so is every later event of a finger
 // that went down meanwhile.
 #include <functional>
@@ -40,6 +42,7 @@ public:
     {
         m_Down.clear();
         m_Ignored.clear();
+        m_Captured.clear();
     }
     void Deliver(const input::InputEvent& event, double timestamp);
 
@@ -49,6 +52,8 @@ private:
     std::map<int64_t, std::shared_ptr<Touch>> m_Down;
     // Fingers that went down while interaction events were ignored.
     std::set<int64_t> m_Ignored;
+    // Touches that went down on a presented view watching them with recognisers.
+    std::set<const Touch*> m_Captured;
     std::vector<std::shared_ptr<Touch>> m_Changed;
     std::vector<std::shared_ptr<Touch>> m_All;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Host/QuartzCore/Layer.h"
+#include "Host/UIKit/GestureRecognizer.h"
 #include "Host/UIKit/Orientation.h"
 #include "Host/UIKit/Screen.h"
 
@@ -58,6 +59,8 @@ public:
     bool AddSubview(const std::shared_ptr<View>& view);
     void RemoveFromSuperview();
     const std::vector<std::shared_ptr<View>>& Subviews() const { return m_Subviews; }
+    void AddGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) { m_GestureRecognizers.push_back(std::move(recognizer)); }
+    std::vector<std::shared_ptr<GestureRecognizer>>& GestureRecognizers() { return m_GestureRecognizers; }
     View* Superview() const { return m_Superview; }
     // The window this view is in (itself for a window); null when detached.
     virtual Window* GetWindow();
@@ -96,6 +99,7 @@ private:
     EdgeInsets m_SafeAreaInsets;
     View* m_Superview = nullptr;
     std::vector<std::shared_ptr<View>> m_Subviews;
+    std::vector<std::shared_ptr<GestureRecognizer>> m_GestureRecognizers;
     std::shared_ptr<quartzcore::Layer> m_Layer;
 };
 }

@@ -9,11 +9,6 @@
 
 namespace host::uikit
 {
-struct GestureRecognizer
-{
-    bool delaysTouchesBegan = true;
-};
-
 class Window : public View
 {
 public:
@@ -34,8 +29,6 @@ public:
     bool IsKeyWindow() const { return m_Key; }
     void ResignKeyWindow() { m_Key = false; }
 
-    std::vector<std::shared_ptr<GestureRecognizer>>& GestureRecognizers() { return m_GestureRecognizers; }
-
 protected:
     void LayoutSubviews() override;
 
@@ -44,7 +37,6 @@ private:
 
     std::shared_ptr<Screen> m_Screen;
     std::shared_ptr<ViewController> m_RootViewController;
-    std::vector<std::shared_ptr<GestureRecognizer>> m_GestureRecognizers;
     bool m_Key = false;
 };
 }

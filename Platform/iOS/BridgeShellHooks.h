@@ -34,6 +34,19 @@ struct BridgeShellHooks
     void (*notifyHideHomeButtonChange)() = nullptr;
     void (*notifyDeferSystemGesturesChange)() = nullptr;
     void (*keyboardShow)() = nullptr;
+    // The on-screen keyboard of the shell: parameters (the show itself is a deferred request), focus,
+    // text (UTF-8), state, the input field's visibility, the character limit and the selection.
+    void (*keyboardShowWithParams)(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
+                                   const char* text, const char* placeholder, int characterLimit) = nullptr;
+    void (*keyboardLoseFocus)() = nullptr;
+    void (*keyboardSetText)(const char* text) = nullptr;
+    std::string (*keyboardGetText)() = nullptr;
+    bool (*keyboardIsActive)() = nullptr;
+    int (*keyboardGetStatus)() = nullptr;
+    void (*keyboardSetInputHidden)(bool hidden) = nullptr;
+    void (*keyboardSetCharacterLimit)(int limit) = nullptr;
+    void (*keyboardGetSelection)(int* location, int* length) = nullptr;
+    void (*keyboardSetSelection)(int location, int length) = nullptr;
     // The advertising identifier into `identifier`; false when the device has none.
     bool (*advertisingIdentifier)(std::string& identifier) = nullptr;
     bool (*advertisingTrackingEnabled)() = nullptr;

@@ -24,6 +24,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
 #include "Host/Network/UrlConnection.h"
+#include "Platform/iOS/KeyboardWrapper.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
@@ -113,6 +114,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterScreenBindings();
     RegisterQualityLevelBindings();
     RegisterHandheldBindings();
+    // The scripts' on-screen keyboard, over the shell's keyboard delegate.
+    RegisterKeyboardBindings();
     RegisterSpriteRendererBindings();
     RegisterImageConversionBindings();
     // The engine's managed images, which the data's scripting manager opens by name.

@@ -10,6 +10,9 @@
 #include "Host/AVFoundation/Media.h"
 #include "Host/Darwin/Clock.h"
 #include "Host/Foundation/RunLoop.h"
+#include "Host/Input/InputEvent.h"
+#include "Host/UIKit/ScriptedTouches.h"
+#include "Host/UIKit/Window.h"
 #include "Tests/Support/IOSBridge/FakeLifecycleBridge.h"
 
 namespace
@@ -76,6 +79,41 @@ TEST_F(FullScreenVideoTest, TheMoviePausesTheEngineFillsTheScreenAndATouchEndsIt
     playback->controllerDismissed();
     playback.reset();
     EXPECT_EQ(calls, (std::vector<std::string>{"OrvanPause(1)", "OrvanPause(0)"}));
+}
+
+// The host's touches, as the game view would receive them, while the movie is presented over the root.
+TEST_F(FullScreenVideoTest, ATouchOnTheMovieEndsItOnlyWithCancelOnTouch)
+{
+    auto window = std::make_shared<host::uikit::Window>(host::uikit::Rect{{0, 0}, {375, 667}});
+    auto gameView = std::make_shared<host::uikit::View>(host::uikit::Rect{{0, 0}, {375, 667}});
+    window->AddSubview(gameView);
+    window->SetRootViewController(root);
+    int gameTouches = 0;
+    host::uikit::HostTouches().SetReceiver(gameView, [&](auto changed, auto) { gameTouches += static_cast<int>(changed.size()); });
+    auto touch = [](const char* phase) {
+        host::input::InputEvent event;
+        event.touches.push_back({1, phase, 100, 200, false, {}});
+        host::uikit::HostTouches().Deliver(event, 0.0);
+    };
+
+    for (const bool cancelOnTouch : {false, true})
+    {
+        SCOPED_TRACE(cancelOnTouch ? "cancel on touch" : "no cancel on touch");
+        gameTouches = 0;
+        std::shared_ptr<AVKitVideoPlayback> playback = Play(cancelOnTouch);
+        ASSERT_EQ(root->PresentedViewController(), playback->videoViewController());
+        touch("began");
+        touch("ended");
+        EXPECT_EQ(playback->videoPlayer() == nullptr, cancelOnTouch) << "the touch down ends the movie";
+        EXPECT_EQ(root->PresentedViewController() == nullptr, cancelOnTouch);
+        // The movie covers the game only while its recogniser watches it.
+        EXPECT_EQ(gameTouches, cancelOnTouch ? 0 : 2) << "the finger that ended the movie stays the movie's";
+        playback->finish();
+        touch("began");
+        EXPECT_EQ(gameTouches, cancelOnTouch ? 1 : 3) << "with the movie gone the game gets touches again";
+        touch("ended");
+    }
+    host::uikit::HostTouches().SetReceiver(nullptr, nullptr);
 }
 
 TEST_F(FullScreenVideoTest, AnEnginePausedBeforeTheMovieStaysPausedAfterIt)

@@ -146,6 +146,22 @@ TEST(ZorbelGc, FinalizersRunOnlyWhenAskedAndNotWhenSuppressed)
     EXPECT_LE(Finalizable::s_finalized, 100);
 }
 
+TEST(ZorbelGc, FinalizeAllRunsTheFinalizersOfReachableObjectsOnce)
+{
+    z::RunPendingFinalizers();
+    Finalizable::s_finalized = 0;
+    Ref<Finalizable> kept = z::Allocate<Finalizable>();
+    const uint32_t handle = z::NewStrongHandle(z::Allocate<Finalizable>().Object());
+    z::FinalizeAll();
+    EXPECT_EQ(Finalizable::s_finalized, 2);
+    z::FinalizeAll();
+    z::Collect();
+    z::RunPendingFinalizers();
+    EXPECT_EQ(Finalizable::s_finalized, 2) << "each finaliser runs once";
+    z::FreeHandle(handle);
+    EXPECT_NE(kept.Object(), nullptr);
+}
+
 TEST(ZorbelGc, AttachedThreadsAllocateWhileTheMainThreadCollects)
 {
     std::atomic<int> intact{0};
