@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "Runtime/Cameras/BaseRenderer.h"
@@ -70,6 +72,7 @@ TEST(RendererReflectionProbes, ImportanceThenCoverageChoosesTheSlotsAndTheBlendF
         {"overlapping", {{AABB(Vector3f(-1, 0, 0), Vector3f(1.25f, 10, 10)), 1, 1}, {right, 1, 2}}, kReflectionProbesBlend, 1, 2, 0.75f / 1.25f},
         // The more important probe leads even though it covers less.
         {"importance", {{big, 1, 1}, {right, 2, 2}}, kReflectionProbesBlend, 2, 1, 0.5f},
+        {"importance, listed the other way", {{right, 2, 2}, {big, 1, 1}}, kReflectionProbesBlend, 2, 1, 0.5f},
         {"simple", {{big, 1, 1}, {right, 2, 2}}, kReflectionProbesSimple, 2, 1, 1.0f},
         // One probe with the skybox: its share of the renderer.
         {"with skybox", {{right, 1, 2}}, kReflectionProbesBlendAndSkybox, 2, 99, 0.5f},
@@ -118,5 +121,39 @@ TEST(RendererReflectionProbes, IntersectionVolumes)
     // Touching faces share no volume but still count.
     EXPECT_EQ(ReflectionProbeIntersectionVolume(unit, AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))), 1e-5f);
     EXPECT_FLOAT_EQ(ReflectionProbeIntersectionVolume(unit, AABB(Vector3f(0.5f, 0, 0), Vector3f(0.5f, 5, 5))), 0.5f);
+}
+
+TEST(RendererReflectionProbes, AmongManyNearlyEqualCoversTheMoreImportantThenTheNearestLead)
+{
+    // Every probe covers all but a sliver of the unit renderer (weights within 1e-4 of each other,
+    // which count as equal) and reaches a different distance along +x, so its centre lies farther
+    // away the farther it reaches. Probe 0 is the more important one, and the farthest.
+    const AABB unit(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    constexpr int32_t kProbes = 300;
+    std::vector<Probe> probes;
+    for (int32_t i = 0; i < kProbes; ++i)
+    {
+        const float low = -0.5f + 1e-4f * float(i % 7) / 7.0f;
+        const float high = i == 0 ? 1000.0f : 2.0f + float((i * 37) % kProbes);
+        probes.push_back({AABB(Vector3f((low + high) * 0.5f, 0, 0), Vector3f((high - low) * 0.5f, 5, 5)), i == 0 ? 2 : 1, 1000 + i});
+    }
+    // Probe i > 0 reaches 2 + (37 i mod 300), every reach from 3 to 301 once: the nearest reaches 3.
+    int32_t nearest = -1;
+    for (int32_t i = 1; i < kProbes; ++i)
+        if ((i * 37) % kProbes == 1)
+            nearest = i;
+    const ReflectionProbeSnapshot snapshot = MakeSnapshot(probes);
+    std::vector<int32_t> indices;
+    for (int32_t i = 0; i < kProbes; ++i)
+        indices.push_back(i);
+    std::mt19937 random(7);
+    for (int round = 0; round < 4; ++round)
+    {
+        std::shuffle(indices.begin(), indices.end(), random);
+        ReflectionProbeBlend blend;
+        GetRendererReflectionProbes(snapshot, NodeAt(unit, kReflectionProbesBlend), indices.data(), int32_t(indices.size()), blend);
+        EXPECT_EQ(blend.probes[0].texture, TextureID(1000));
+        EXPECT_EQ(blend.probes[1].texture, TextureID(1000 + nearest));
+    }
 }
 }
