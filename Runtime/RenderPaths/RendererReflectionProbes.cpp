@@ -5,6 +5,7 @@
 
 #include "Runtime/Cameras/BaseRenderer.h"
 #include "Runtime/Cameras/RenderNode.h"
+#include "Runtime/RenderPaths/PerObjectLightLists.h"
 
 namespace
 {
@@ -80,6 +81,24 @@ void WriteDefaults(const ReflectionProbeSnapshot& probes, ReflectionProbeBlend& 
     out.blend = 1.0f;
 }
 
+// Indices into the snapshot, or, with a visible list, into that list, whose entries name the
+// snapshot index.
+struct CandidateList
+{
+    const int32_t* indices = nullptr;
+    int32_t count = 0;
+    const dynamic_array<VisibleReflectionProbe>* visible = nullptr;
+};
+
+// -1 for an index that names no probe of the snapshot.
+int64_t SnapshotIndex(const CandidateList& list, int32_t i, int64_t probeCount)
+{
+    int64_t index = list.indices[i];
+    if (list.visible != nullptr)
+        index = index >= 0 && size_t(index) < list.visible->size() ? (*list.visible)[size_t(index)].index : -1;
+    return index >= 0 && index < probeCount ? index : -1;
+}
+
 // Higher importance first; then the larger weight, unless the weights are about equal; then the
 // box whose centre is nearer the renderer's. The "about equal" rule is not transitive, so this
 // only ever compares a candidate with the best two kept so far.
@@ -94,8 +113,7 @@ bool ComesBefore(const ReflectionProbeSnapshot& probes, const ReflectionProbeCan
            DistanceSquared(probes.bounds[size_t(b.probeIndex)].m_Center, center);
 }
 
-void SelectReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const int32_t* candidateIndices, int32_t count,
-    ReflectionProbeBlend& out)
+void SelectReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const CandidateList& list, ReflectionProbeBlend& out)
 {
     ClearBlend(out);
     const AABB& renderer = node.probeSelectionBounds;
@@ -112,15 +130,15 @@ void SelectReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderN
     }
     else
     {
-        for (int32_t i = 0; i < count; ++i)
+        for (int32_t i = 0; i < list.count; ++i)
         {
-            const int32_t index = candidateIndices[i];
-            if (index < 0 || index >= probeCount)
+            const int64_t index = SnapshotIndex(list, i, probeCount);
+            if (index < 0)
                 continue;
             const float weight = ReflectionProbeIntersectionVolume(renderer, probes.bounds[size_t(index)]);
             if (weight <= 0.0f)
                 continue;
-            const ReflectionProbeCandidate candidate{index, weight, probes.data[size_t(index)].importance};
+            const ReflectionProbeCandidate candidate{int32_t(index), weight, probes.data[size_t(index)].importance};
             if (found == 0 || ComesBefore(probes, candidate, best[0], renderer.m_Center))
             {
                 best[1] = best[0];
@@ -184,5 +202,28 @@ float ReflectionProbeBlendFactor(int32_t importance1, const AABB& box1, int32_t 
 void GetRendererReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const int32_t* candidateIndices, int32_t count,
     ReflectionProbeBlend& out)
 {
-    SelectReflectionProbes(probes, node, candidateIndices, count, out);
+    SelectReflectionProbes(probes, node, CandidateList{candidateIndices, count, nullptr}, out);
+}
+
+void GetRenderNodeReflectionProbes(const ReflectionProbeSnapshot& probes, const dynamic_array<VisibleReflectionProbe>* visible,
+    const PerObjectLightingLists& lists, const RenderNode& node, uint32_t nodeSlot, ReflectionProbeBlend& out)
+{
+    if ((node.flags & kRendererReflectionProbeUsageMask) == 0)
+    {
+        WriteDefaults(probes, out);
+        return;
+    }
+    CandidateList candidates{nullptr, 0, visible};
+    const dynamic_array<int32_t>& offsets = lists.probeOffsets;
+    if (visible != nullptr && size_t(nodeSlot) + 1 < offsets.size())
+    {
+        const int32_t begin = offsets[size_t(nodeSlot)];
+        const int32_t end = offsets[size_t(nodeSlot) + 1];
+        if (begin >= 0 && end > begin && size_t(end) <= lists.probeEntries.size())
+        {
+            candidates.indices = lists.probeEntries.data() + begin;
+            candidates.count = end - begin;
+        }
+    }
+    SelectReflectionProbes(probes, node, candidates, out);
 }

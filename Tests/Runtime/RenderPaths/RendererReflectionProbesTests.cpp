@@ -1,6 +1,7 @@
 // A renderer's reflection probes: the candidates its bounds meet, ordered by importance and then
 // by the volume they cover, the anchored probe alone, the default reflection when nothing covers
-// it, the blend factor's cases and box-projected boxes grown to hold the renderer.
+// it, the blend factor's cases and box-projected boxes grown to hold the renderer; and a render
+// node's own slice of the per-object probe lists, read through the camera's visible probes.
 #include "Runtime/RenderPaths/RendererReflectionProbes.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "Runtime/Cameras/BaseRenderer.h"
 #include "Runtime/Cameras/RenderNode.h"
+#include "Runtime/RenderPaths/PerObjectLightLists.h"
 
 namespace
 {
@@ -154,6 +156,67 @@ TEST(RendererReflectionProbes, AmongManyNearlyEqualCoversTheMoreImportantThenThe
         GetRendererReflectionProbes(snapshot, NodeAt(unit, kReflectionProbesBlend), indices.data(), int32_t(indices.size()), blend);
         EXPECT_EQ(blend.probes[0].texture, TextureID(1000));
         EXPECT_EQ(blend.probes[1].texture, TextureID(1000 + nearest));
+    }
+}
+
+TEST(RendererReflectionProbes, ANodeReadsItsOwnSliceOfThePerObjectListsThroughTheVisibleProbesOnlyWithItsUsageOn)
+{
+    const AABB unit(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    const AABB big(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    const ReflectionProbeSnapshot snapshot = MakeSnapshot({{big, 1, 1}, {big, 1, 2}, {big, 1, 3}});
+    // The lists index the visible probes, not the snapshot: visible 0 is probe 2, visible 1 probe 0,
+    // and visible 2 names a probe the snapshot does not have.
+    dynamic_array<VisibleReflectionProbe> visible{kMemTempAlloc};
+    for (int64_t index : {2, 0, 8})
+    {
+        VisibleReflectionProbe probe;
+        probe.index = index;
+        probe.visible = true;
+        visible.push_back(probe);
+    }
+    PerObjectLightingLists lists;
+    // Slot 0 lists visible 0, slot 1 visible 1 and two stale entries, slot 2 nothing, slot 3 a
+    // slice running past the entries.
+    for (int32_t entry : {0, 1, 7, 2})
+        lists.probeEntries.push_back(entry);
+    for (int32_t offset : {0, 1, 4, 4, 9})
+        lists.probeOffsets.push_back(offset);
+
+    struct Case
+    {
+        const char* name;
+        int32_t usage;
+        uint32_t slot;
+        bool anchored;
+        bool withVisible;
+        TextureID first;
+    };
+    const Case cases[] = {
+        {"slot 0", kReflectionProbesBlend, 0, false, true, 3},
+        {"slot 1, the stale entries passed over", kReflectionProbesBlend, 1, false, true, 1},
+        {"an empty slice", kReflectionProbesBlend, 2, false, true, 99},
+        {"a slice past the entries", kReflectionProbesBlend, 3, false, true, 99},
+        {"a slot past the lists", kReflectionProbesBlend, 9, false, true, 99},
+        {"no visible probes", kReflectionProbesBlend, 0, false, false, 99},
+        {"anchored, its own probe", kReflectionProbesBlend, 0, true, true, 2},
+        {"usage off", 0, 0, false, true, 99},
+        {"usage off, even anchored", 0, 0, true, true, 99},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderNode node = NodeAt(unit, c.usage);
+        if (c.anchored)
+        {
+            node.anchorProbeIndex = 1;
+            node.anchorProbeImportance = 1;
+        }
+        ReflectionProbeBlend blend;
+        blend.blend = -5.0f;
+        GetRenderNodeReflectionProbes(snapshot, c.withVisible ? &visible : nullptr, lists, node, c.slot, blend);
+        EXPECT_EQ(blend.probes[0].texture, c.first);
+        EXPECT_EQ(blend.probes[1].texture, TextureID(99));
+        EXPECT_EQ(blend.blend, 1.0f);
     }
 }
 }
