@@ -170,26 +170,12 @@ void TakeLightmapSnapshot(ForwardShaderRenderLoop& loop)
     loop.lightmaps.bakedCount = uint32_t(loop.bakedLightmaps.size());
 }
 
-// The node's probes among the camera's visible ones, as registry indices, then its blend.
+// The node's probes among the camera's visible ones, and their blend.
 void NodeReflectionProbeBlend(const ForwardShaderRenderLoop& loop, int32_t nodeIndex, const RenderNode& node, ReflectionProbeBlend& out)
 {
-    constexpr int32_t kMaxProbesPerNode = 16;
-    int32_t candidates[kMaxProbesPerNode];
-    int32_t count = 0;
-    const PerObjectLightingLists& lists = loop.context->objectLists;
     const SceneRenderData* scene = loop.context->sharedScene;
-    if (scene != nullptr && size_t(nodeIndex) + 1 < lists.probeOffsets.size())
-    {
-        const int32_t begin = lists.probeOffsets[size_t(nodeIndex)];
-        const int32_t end = std::min(lists.probeOffsets[size_t(nodeIndex) + 1], int32_t(lists.probeEntries.size()));
-        for (int32_t i = begin; i < end && count < kMaxProbesPerNode; ++i)
-        {
-            const int32_t visible = lists.probeEntries[size_t(i)];
-            if (visible >= 0 && size_t(visible) < scene->reflectionProbes.size())
-                candidates[count++] = int32_t(scene->reflectionProbes[size_t(visible)].index);
-        }
-    }
-    GetRendererReflectionProbes(loop.probes, node, candidates, count, out);
+    GetRenderNodeReflectionProbes(loop.probes, scene != nullptr ? &scene->reflectionProbes : nullptr, loop.context->objectLists, node,
+        uint32_t(nodeIndex), out);
 }
 }
 

@@ -5,12 +5,12 @@
 
 #include "Runtime/Cameras/BaseRenderer.h"
 #include "Runtime/Cameras/RenderNode.h"
+#include "Runtime/RenderPaths/PerObjectLightLists.h"
 
 namespace
 {
 constexpr float kMinVolume = 1e-5f;
 constexpr float kWeightTie = 1e-5f;
-constexpr int kMaxCandidates = 64;
 
 float Volume(const AABB& box)
 {
@@ -67,6 +67,106 @@ void GrowToHold(ReflectionProbeSample& sample, const AABB& renderer)
     sample.boxCenter = (lo + hi) * 0.5f;
     sample.boxHalfSize = (hi - lo) * 0.5f;
 }
+
+// Blends are compared byte for byte, so every write starts from zeroed bytes, padding included.
+void ClearBlend(ReflectionProbeBlend& out)
+{
+    std::memset(static_cast<void*>(&out), 0, sizeof(out));
+}
+
+void WriteDefaults(const ReflectionProbeSnapshot& probes, ReflectionProbeBlend& out)
+{
+    ClearBlend(out);
+    out.probes[0] = out.probes[1] = DefaultSample(probes.defaults[0]);
+    out.blend = 1.0f;
+}
+
+// Indices into the snapshot, or, with a visible list, into that list, whose entries name the
+// snapshot index.
+struct CandidateList
+{
+    const int32_t* indices = nullptr;
+    int32_t count = 0;
+    const dynamic_array<VisibleReflectionProbe>* visible = nullptr;
+};
+
+// -1 for an index that names no probe of the snapshot.
+int64_t SnapshotIndex(const CandidateList& list, int32_t i, int64_t probeCount)
+{
+    int64_t index = list.indices[i];
+    if (list.visible != nullptr)
+        index = index >= 0 && size_t(index) < list.visible->size() ? (*list.visible)[size_t(index)].index : -1;
+    return index >= 0 && index < probeCount ? index : -1;
+}
+
+// Higher importance first; then the larger weight, unless the weights are about equal; then the
+// box whose centre is nearer the renderer's. The "about equal" rule is not transitive, so this
+// only ever compares a candidate with the best two kept so far.
+bool ComesBefore(const ReflectionProbeSnapshot& probes, const ReflectionProbeCandidate& a, const ReflectionProbeCandidate& b, const Vector3f& center)
+{
+    if (a.importance != b.importance)
+        return a.importance > b.importance;
+    const float difference = a.weight - b.weight;
+    if (difference * difference > kWeightTie)
+        return a.weight > b.weight;
+    return DistanceSquared(probes.bounds[size_t(a.probeIndex)].m_Center, center) <
+           DistanceSquared(probes.bounds[size_t(b.probeIndex)].m_Center, center);
+}
+
+void SelectReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const CandidateList& list, ReflectionProbeBlend& out)
+{
+    ClearBlend(out);
+    const AABB& renderer = node.probeSelectionBounds;
+    const int64_t probeCount = int64_t(std::min(probes.data.size(), probes.bounds.size()));
+    // Only two probes are drawn, so the best two are kept in one pass rather than sorted.
+    ReflectionProbeCandidate best[2];
+    int32_t found = 0;
+    int32_t mode = int32_t((node.flags & kRendererReflectionProbeUsageMask) >> kRendererReflectionProbeUsageShift);
+    if (node.anchorProbeIndex >= 0 && node.anchorProbeIndex < probeCount)
+    {
+        // A renderer anchored to a probe takes that probe alone.
+        best[found++] = ReflectionProbeCandidate{node.anchorProbeIndex, 1.0f, node.anchorProbeImportance};
+        mode = kReflectionProbesSimple;
+    }
+    else
+    {
+        for (int32_t i = 0; i < list.count; ++i)
+        {
+            const int64_t index = SnapshotIndex(list, i, probeCount);
+            if (index < 0)
+                continue;
+            const float weight = ReflectionProbeIntersectionVolume(renderer, probes.bounds[size_t(index)]);
+            if (weight <= 0.0f)
+                continue;
+            const ReflectionProbeCandidate candidate{int32_t(index), weight, probes.data[size_t(index)].importance};
+            if (found == 0 || ComesBefore(probes, candidate, best[0], renderer.m_Center))
+            {
+                best[1] = best[0];
+                best[0] = candidate;
+            }
+            else if (found == 1 || ComesBefore(probes, candidate, best[1], renderer.m_Center))
+                best[1] = candidate;
+            found = std::min(found + 1, 2);
+        }
+    }
+    if (found == 0)
+    {
+        WriteDefaults(probes, out);
+        return;
+    }
+    out.probes[0] = ProbeSample(probes, best[0].probeIndex);
+    out.probes[1] = found > 1 ? ProbeSample(probes, best[1].probeIndex) : DefaultSample(probes.defaults[0]);
+    if (mode == kReflectionProbesSimple)
+        out.blend = 1.0f;
+    else
+    {
+        const AABB box2 = found > 1 ? probes.bounds[size_t(best[1].probeIndex)] : AABB();
+        out.blend = ReflectionProbeBlendFactor(best[0].importance, probes.bounds[size_t(best[0].probeIndex)], found > 1 ? best[1].importance : 0,
+            box2, renderer, mode, best[0].weight, found > 1 ? best[1].weight : 0.0f);
+    }
+    GrowToHold(out.probes[0], renderer);
+    GrowToHold(out.probes[1], renderer);
+}
 }
 
 float ReflectionProbeIntersectionVolume(const AABB& rendererBounds, const AABB& probeBounds)
@@ -102,56 +202,28 @@ float ReflectionProbeBlendFactor(int32_t importance1, const AABB& box1, int32_t 
 void GetRendererReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const int32_t* candidateIndices, int32_t count,
     ReflectionProbeBlend& out)
 {
-    std::memset(static_cast<void*>(&out), 0, sizeof(out));
-    const AABB& renderer = node.probeSelectionBounds;
-    const int64_t probeCount = int64_t(std::min(probes.data.size(), probes.bounds.size()));
-    ReflectionProbeCandidate candidates[kMaxCandidates];
-    int32_t found = 0;
-    int32_t mode = int32_t((node.flags & kRendererReflectionProbeUsageMask) >> kRendererReflectionProbeUsageShift);
-    if (node.anchorProbeIndex >= 0 && node.anchorProbeIndex < probeCount)
+    SelectReflectionProbes(probes, node, CandidateList{candidateIndices, count, nullptr}, out);
+}
+
+void GetRenderNodeReflectionProbes(const ReflectionProbeSnapshot& probes, const dynamic_array<VisibleReflectionProbe>* visible,
+    const PerObjectLightingLists& lists, const RenderNode& node, uint32_t nodeSlot, ReflectionProbeBlend& out)
+{
+    if ((node.flags & kRendererReflectionProbeUsageMask) == 0)
     {
-        // A renderer anchored to a probe takes that probe alone.
-        candidates[found++] = ReflectionProbeCandidate{node.anchorProbeIndex, 1.0f, node.anchorProbeImportance};
-        mode = kReflectionProbesSimple;
-    }
-    else
-    {
-        for (int32_t i = 0; i < count && found < kMaxCandidates; ++i)
-        {
-            const int32_t index = candidateIndices[i];
-            if (index < 0 || index >= probeCount)
-                continue;
-            const float weight = ReflectionProbeIntersectionVolume(renderer, probes.bounds[size_t(index)]);
-            if (weight > 0.0f)
-                candidates[found++] = ReflectionProbeCandidate{index, weight, probes.data[size_t(index)].importance};
-        }
-    }
-    if (found == 0)
-    {
-        out.probes[0] = out.probes[1] = DefaultSample(probes.defaults[0]);
-        out.blend = 1.0f;
+        WriteDefaults(probes, out);
         return;
     }
-    std::sort(candidates, candidates + found, [&](const ReflectionProbeCandidate& a, const ReflectionProbeCandidate& b) {
-        if (a.importance != b.importance)
-            return a.importance > b.importance;
-        const float difference = a.weight - b.weight;
-        if (difference * difference > kWeightTie)
-            return a.weight > b.weight;
-        return DistanceSquared(probes.bounds[size_t(a.probeIndex)].m_Center, renderer.m_Center) <
-               DistanceSquared(probes.bounds[size_t(b.probeIndex)].m_Center, renderer.m_Center);
-    });
-    out.probes[0] = ProbeSample(probes, candidates[0].probeIndex);
-    out.probes[1] = found > 1 ? ProbeSample(probes, candidates[1].probeIndex) : DefaultSample(probes.defaults[0]);
-    if (mode == kReflectionProbesSimple)
-        out.blend = 1.0f;
-    else
+    CandidateList candidates{nullptr, 0, visible};
+    const dynamic_array<int32_t>& offsets = lists.probeOffsets;
+    if (visible != nullptr && size_t(nodeSlot) + 1 < offsets.size())
     {
-        const ReflectionProbeCandidate& second = found > 1 ? candidates[1] : ReflectionProbeCandidate{};
-        const AABB box2 = found > 1 ? probes.bounds[size_t(second.probeIndex)] : AABB();
-        out.blend = ReflectionProbeBlendFactor(candidates[0].importance, probes.bounds[size_t(candidates[0].probeIndex)], second.importance, box2,
-            renderer, mode, candidates[0].weight, found > 1 ? second.weight : 0.0f);
+        const int32_t begin = offsets[size_t(nodeSlot)];
+        const int32_t end = offsets[size_t(nodeSlot) + 1];
+        if (begin >= 0 && end > begin && size_t(end) <= lists.probeEntries.size())
+        {
+            candidates.indices = lists.probeEntries.data() + begin;
+            candidates.count = end - begin;
+        }
     }
-    GrowToHold(out.probes[0], renderer);
-    GrowToHold(out.probes[1], renderer);
+    SelectReflectionProbes(probes, node, candidates, out);
 }

@@ -4,10 +4,13 @@
 // to; more important probes come first, then those covering more of the renderer.
 #include <cstdint>
 
+#include "Runtime/Cameras/ReflectionProbeCulling.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/RenderPaths/PerDrawLightingState.h"
 
+struct PerObjectLightingLists;
 struct RenderNode;
 
 // 1 blend probes, 2 blend probes and the skybox, 3 simple (the first probe alone).
@@ -34,3 +37,8 @@ float ReflectionProbeBlendFactor(int32_t importance1, const AABB& box1, int32_t 
 // both slots are the default reflection.
 void GetRendererReflectionProbes(const ReflectionProbeSnapshot& probes, const RenderNode& node, const int32_t* candidateIndices, int32_t count,
     ReflectionProbeBlend& out);
+// The node at a slot of the per-object lists, whose entries index the camera's visible probes:
+// its blend when its reflection-probe usage is on, else the default reflection. A null visible
+// list, a slot past the lists or a broken slice gives no candidates.
+void GetRenderNodeReflectionProbes(const ReflectionProbeSnapshot& probes, const dynamic_array<VisibleReflectionProbe>* visible,
+    const PerObjectLightingLists& lists, const RenderNode& node, uint32_t nodeSlot, ReflectionProbeBlend& out);

@@ -39,6 +39,9 @@ void RecordForwardPass(RenderLoopContext& context, dynamic_array<RenderObject>&,
 class CameraRenderLoopAdapterTest : public orvan::test::CameraTest
 {
 protected:
+    // Every render saves and puts back the billboard keyword, so the keyword registry must run
+    // whatever earlier tests in the program started or stopped.
+    KestrandModuleScope module;
     void SetUp() override
     {
         CameraTest::SetUp();
@@ -84,7 +87,6 @@ TEST_F(CameraRenderLoopAdapterTest, RenderCameraRunsTheForwardPathOverTheRealCam
 
 TEST_F(CameraRenderLoopAdapterTest, TheRenderSetsTheBillboardValuesForItsCameraAndPutsBackWhatItFound)
 {
-    KestrandModuleScope module;
     InitBuiltinParamNames();
     int32_t cameraParams = -1;
     ASSERT_TRUE(FindBuiltinVector("orvan_BillboardCameraParams", &cameraParams));
