@@ -388,12 +388,9 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
 // pixels at this zoom).
 TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
 {
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {runs.App().string(), "--host-frames", "30", "--host-input", runs.Input().string(), "--host-seed", "1",
-            "--host-capture", (folder / "sprites").string(), "--host-capture-frames", "last"},
-        folder / "sprites.log");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const RgbaImage frame = ReadPng(folder / "sprites" / "frame-000030.png");
+    // The scripted play's first captured frame, 30.
+    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
+    const RgbaImage frame = ReadPng(runs.first.frames / "frame-000030.png");
     ASSERT_FALSE(frame.pixels.empty());
     const std::vector<int> corner = frame.At(0, 0);
     const std::vector<uint8_t> texels = SampleCheckerTexels();
