@@ -185,8 +185,11 @@ std::string MessageProblem(const MessageIdentifier& message, ScriptingMethodPtr 
         return "";
     const zorbel::ParamKind kind = zorbel::MethodParamKind(method, 0);
     if (kind != zorbel::ParamKind::Value)
-        return std::string(kind == zorbel::ParamKind::Out ? "out" : "ref") + " keyword is not allowed in " +
-            wanted->className + " parameter.\n";
+    {
+        std::string problem(kind == zorbel::ParamKind::Out ? "out" : "ref");
+        problem.append(" keyword is not allowed in ").append(wanted->className).append(" parameter.\n");
+        return problem;
+    }
     const bool engineClass = wanted->persistentTypeID < kFirstParameterTypeID;
     if (engineClass && parameterClass != nullptr)
     {

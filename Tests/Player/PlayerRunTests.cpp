@@ -277,6 +277,58 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)
     }
 }
 
+// Stage level's sample data and its input script played twice, each run on a home of its own, with every 30th
+// frame captured and the audio written to a wave file. A whole run of the level is by far the slowest part of
+// these tests, so the tests that read such a run share these two, made once when the first of them starts.
+class LevelRuns
+{
+public:
+    struct Play
+    {
+        ProgramRun run;
+        std::string log;    // without the process facts
+        std::filesystem::path frames, home, wave;
+    };
+
+    static const LevelRuns& Get()
+    {
+        static const LevelRuns runs;
+        return runs;
+    }
+
+    std::filesystem::path App() const { return folder / "app"; }
+    std::filesystem::path Input() const { return App() / "input.jsonl"; }
+
+    orvan::test::TempFolder folder;
+    ProgramRun made;
+    Play first, second;
+
+private:
+    LevelRuns()
+    {
+        made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", App().string()}, folder / "data.log");
+        if (made.status != 0)
+            return;
+        first = PlayScript("first");
+        second = PlayScript("second");
+    }
+
+    Play PlayScript(const std::string& name) const
+    {
+        Play play;
+        play.frames = folder / name;
+        play.home = folder / (name + "-home");
+        play.wave = folder / (name + ".wav");
+        play.run = RunProgram(ORVAN_PLAYER_PATH,
+            {App().string(), "--host-frames", "330", "--host-input", Input().string(), "--host-seed", "1", "--host-capture",
+                play.frames.string(), "--host-capture-frames", "every:30", "--host-home", play.home.string(), "--host-audio",
+                "wave:" + play.wave.string()},
+            folder / (name + ".log"));
+        play.log = WithoutProcessFacts(play.run.output);
+        return play;
+    }
+};
+
 // Stage level played from its own input script: the finger drags the box, the spread zooms the camera in,
 // the tilt rolls the ball and the tap reaches the pulse target; two runs write the same frames and log.
 class LevelPlayRunTest : public ::testing::Test
@@ -284,20 +336,14 @@ class LevelPlayRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", (folder / "app").string()}, folder / "data.log");
-        ASSERT_EQ(made.status, 0) << made.output;
+        ASSERT_EQ(runs.made.status, 0) << runs.made.output;
     }
 
-    // One run of the script; the log without its process facts.
-    std::string Play(const std::string& name)
+    // The shared run's log without its process facts, once its status is checked.
+    static const std::string& Played(const LevelRuns::Play& play)
     {
-        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-            {(folder / "app").string(), "--host-frames", "330", "--host-input", (folder / "app" / "input.jsonl").string(),
-                "--host-seed", "1", "--host-capture", (folder / name).string(), "--host-capture-frames", "every:30",
-                "--host-home", (folder / (name + "-home")).string()},
-            folder / (name + ".log"));
-        EXPECT_EQ(run.status, 0) << run.output;
-        return WithoutProcessFacts(run.output);
+        EXPECT_EQ(play.run.status, 0) << play.run.output;
+        return play.log;
     }
 
     // The x of the pose an object's level logger wrote.
@@ -308,13 +354,14 @@ protected:
         return std::regex_search(log, match, pose) ? std::stof(match[1].str()) : 1e9f;
     }
 
+    const LevelRuns& runs = LevelRuns::Get();
     orvan::test::TempFolder folder;
 };
 
 TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes)
 {
-    const std::string first = Play("first");
-    EXPECT_EQ(first, Play("second"));
+    const std::string& first = Played(runs.first);
+    EXPECT_EQ(first, Played(runs.second));
     for (const char* line : {"Level: Box trigger enter", "Level: Box collision enter", "Level: SpringWeight joint break",
              "Level: PulseTarget tap heard", "Level: Main Camera pose (0.0000, 0.0000) angle 0.000 scale 1.0000, camera size 8.0000"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
@@ -326,12 +373,14 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
     EXPECT_GT(std::fabs(PoseX(first, "TiltBall") - 1.5f), 0.5f) << first;
 
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "first"))
+    for (const auto& entry : std::filesystem::directory_iterator(runs.first.frames))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 11u);
     for (const std::string& name : names)
-        EXPECT_EQ(ReadFile(folder / "first" / name), ReadFile(folder / "second" / name)) << name;
+        EXPECT_EQ(ReadFile(runs.first.frames / name), ReadFile(runs.second.frames / name)) << name;
+    // The audio, too, is the same both times.
+    EXPECT_EQ(ReadFile(runs.first.wave), ReadFile(runs.second.wave));
 }
 
 // The level's sprites (boxes and the ball, each the sample checker, and the board's 81 cells below them,
@@ -340,12 +389,9 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
 // pixels at this zoom).
 TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
 {
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {(folder / "app").string(), "--host-frames", "30", "--host-input", (folder / "app" / "input.jsonl").string(), "--host-seed", "1",
-            "--host-capture", (folder / "sprites").string(), "--host-capture-frames", "last"},
-        folder / "sprites.log");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const RgbaImage frame = ReadPng(folder / "sprites" / "frame-000030.png");
+    // The scripted play's first captured frame, 30.
+    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
+    const RgbaImage frame = ReadPng(runs.first.frames / "frame-000030.png");
     ASSERT_FALSE(frame.pixels.empty());
     const std::vector<int> corner = frame.At(0, 0);
     const std::vector<uint8_t> texels = SampleCheckerTexels();
@@ -369,24 +415,20 @@ TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
 // started on to its end, and silence everywhere else.
 TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
 {
-    const std::filesystem::path wave = folder / "level.wav";
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {(folder / "app").string(), "--host-frames", "330", "--host-input", (folder / "app" / "input.jsonl").string(),
-            "--host-seed", "1", "--host-home", (folder / "wave-home").string(), "--host-audio", "wave:" + wave.string()},
-        folder / "wave.log");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.output;
-    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
+    const LevelRuns::Play& run = runs.first;
+    ASSERT_EQ(run.run.status, 0) << run.run.output;
+    EXPECT_NE(run.run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.run.output;
+    EXPECT_EQ(LinesMatching(run.run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
         std::vector<std::string>{})
-        << run.output;
+        << run.run.output;
 
-    const std::string cueFile = ReadFile(folder / "app" / "Data" / "sharedassets0.resource");
+    const std::string cueFile = ReadFile(runs.App() / "Data" / "sharedassets0.resource");
     ASSERT_GT(cueFile.size(), 44u);
     std::vector<int16_t> cue((cueFile.size() - 44) / 2);
     std::memcpy(cue.data(), cueFile.data() + 44, cue.size() * 2);
     ASSERT_EQ(cue.size(), 4800u);
 
-    const std::string bytes = ReadFile(wave);
+    const std::string bytes = ReadFile(run.wave);
     ASSERT_GT(bytes.size(), 44u);
     std::vector<float> mix((bytes.size() - 44) / 4);
     std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
@@ -418,9 +460,9 @@ protected:
     std::string PlayAt(const std::string& name, const std::filesystem::path& home, std::filesystem::path input = {})
     {
         if (input.empty())
-            input = folder / "app" / "input.jsonl";
+            input = runs.Input();
         const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-            {(folder / "app").string(), "--host-frames", "330", "--host-input", input.string(),
+            {runs.App().string(), "--host-frames", "330", "--host-input", input.string(),
                 "--host-seed", "1", "--host-home", home.string()},
             folder / (name + ".log"));
         EXPECT_EQ(run.status, 0) << run.output;
@@ -444,8 +486,11 @@ protected:
 
 TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack)
 {
+    // The first run is the shared one on a fresh home; the next run reads back a copy of what it saved.
+    ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
+    const std::string& first = runs.first.run.output;
     const std::filesystem::path home = folder / "home";
-    const std::string first = PlayAt("first", home);
+    std::filesystem::copy(runs.first.home, home, std::filesystem::copy_options::recursive);
     EXPECT_EQ(LinesMatching(first, std::regex(R"(\b[Ee]rror\b|ERROR|Exception|receiver)")), std::vector<std::string>{})
         << first;
     const std::vector<std::string> expected = {
@@ -511,7 +556,7 @@ TEST_F(LevelFlowRunTest, TheLevelStartsIsPlayedToTheGoalAndItsProgressIsReadBack
 TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
 {
     const std::filesystem::path input = folder / "next.jsonl";
-    std::ofstream(input) << ReadFile(folder / "app" / "input.jsonl") << orvan::sample::NextLevelTapLines(300);
+    std::ofstream(input) << ReadFile(runs.Input()) << orvan::sample::NextLevelTapLines(300);
     const std::filesystem::path home = folder / "next-home";
     const std::string log = PlayAt("next", home, input);
     EXPECT_EQ(LinesMatching(log, std::regex(R"(\b[Ee]rror\b|ERROR|Exception|receiver)")), std::vector<std::string>{}) << log;
@@ -524,7 +569,7 @@ TEST_F(LevelFlowRunTest, TheNextLevelIsReadFromItsSetupFileAndStarted)
             "Flow: sequence ended", "Flow: notice end", "Flow: level started", "Flow: level ready",
             "Flow: map focus (300.23, 0.20, 0.00)"}))
         << log;
-    EXPECT_NE(log.find("Loaded level Second from " + (folder / "app" / "Data" / "Raw" / "level_Second.json").string()),
+    EXPECT_NE(log.find("Loaded level Second from " + (runs.App() / "Data" / "Raw" / "level_Second.json").string()),
         std::string::npos)
         << log;
     const std::string saved = Preferences(home);
@@ -553,7 +598,7 @@ TEST_F(LevelFlowRunTest, TheStoredHighestLevelUnlocksTheMarkersUpToIt)
 // right one by one, 0.05 s (1.5 frames) apart.
 TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
 {
-    const std::string log = Play("board");
+    const std::string& log = Played(runs.first);
     EXPECT_EQ(LinesMatching(log, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Exception|has index)")), std::vector<std::string>{})
         << log;
     size_t at = 0;
