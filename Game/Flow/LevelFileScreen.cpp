@@ -58,7 +58,7 @@ ZORBEL_CLASS_BEGIN(ScreenBase, "", "ScreenBase", GameImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(LevelFileScreen, "", "LevelFileScreen", GameImage)
-    ZORBEL_FIELD(textEvent, zorbel::kPrivate)
+    ZORBEL_FIELD(textEvent, zorbel::kPublic)
     ZORBEL_METHOD(Find, zorbel::kPublic)
     ZORBEL_METHOD(Load, zorbel::kPublic)
     ZORBEL_METHOD(LoadFromFolder, zorbel::kPublic)

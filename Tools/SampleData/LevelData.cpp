@@ -1,6 +1,8 @@
 #include "Tools/SampleData/LevelAudioObjects.h"
 #include "Tools/SampleData/LevelData.h"
 
+#include <optional>
+
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/EventSequence.h"
 #include "Game/Framework/GameSettings.h"
@@ -118,8 +120,8 @@ const std::vector<std::string>& LevelTags()
     return tags;
 }
 
-// The managed runtime with the build's images, and a scripting manager that opened them, while the scene is made:
-// script components are stored with their fields, which only their instances know.
+// The managed runtime with the build's images, and a scripting manager that opened them, while the scene is made
+// and written: script components are stored with their fields, which only their instances know.
 class LevelScripting
 {
 public:
@@ -157,8 +159,7 @@ private:
 
 void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
 {
-    LevelScripting scripting;
-    if (!scripting.Ready())
+    if (GetMonoManagerPtr() == nullptr)
     {
         ErrorString("The level's scripts need the managed runtime, which did not start.");
         return;
@@ -208,16 +209,26 @@ DataFiles MakeLevelData(SampleDataSession& session)
     variation.userTags = LevelTags();
     variation.sortingLayers = {Game::GameText::LabelSortingLayer};
     // The prefabs' file outlives the scene's: the scene refers to them while it is written.
+    // The scripting manager outlives the writing of the scene and the prefabs, which comes after they are filled: a
+    // script's serializable nested classes (its events, its records) are stored only while their assembly is known
+    // to a scripting manager, and the player, which knows it, reads them.
+    std::optional<LevelScripting> scripting;
     SampleFileBuilder prefabs(session, kLevelPrefabFileName);
-    variation.fillFirstScene = [&prefabs](SampleFileBuilder& file) { FillLevelScene(file, prefabs); };
+    variation.fillFirstScene = [&scripting, &prefabs](SampleFileBuilder& file) {
+        // Made after the global managers' file, whose own stored scripting manager would take its place.
+        scripting.emplace();
+        if (scripting->Ready())
+            FillLevelScene(file, prefabs);
+        else
+            ErrorString("The level's scripts need the managed runtime, which did not start.");
+    };
     // The level's bodies draw the sample sprite, so frames show them move.
     variation.spriteShaders = true;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
     {
         files[kLevelResourceName] = LevelResourceBytes();
-        LevelScripting scripting;
-        if (scripting.Ready())
+        if (scripting && scripting->Ready())
             AddLevelRawFiles(files);
     }
     if (!files.empty() && !prefabs.Failed())

@@ -51,6 +51,6 @@ private:
 
 DataFiles MakeLevelData(SampleDataSession& session);
 // The level scene's objects, and the prefabs they use in their own file; other level contents add theirs from
-// local ID 1000 up.
+// local ID 1000 up. A scripting manager must be there while they are made and written.
 void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs);
 }

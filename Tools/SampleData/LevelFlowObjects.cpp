@@ -48,7 +48,6 @@ constexpr int64_t kMarkerPrefabID = kLevelFlowLocalID + 110;
 constexpr int64_t kMarkerPartsID = kLevelFlowLocalID + 120;
 constexpr int64_t kTitleID = kLevelFlowLocalID + 160;
 constexpr int64_t kPlayID = kLevelFlowLocalID + 170;
-constexpr int64_t kLevelFilesID = kLevelFlowLocalID + 180;
 // The delayed mover under the root, with its carrier and, among the prefabs, the object it attaches.
 constexpr int64_t kMoverID = kLevelFlowLocalID + 185;
 constexpr int64_t kMoverCarrierID = kLevelFlowLocalID + 188;

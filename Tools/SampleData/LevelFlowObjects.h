@@ -20,6 +20,8 @@ class LevelProgressController;
 namespace orvan::sample
 {
 inline constexpr int64_t kLevelFlowLocalID = 2000;
+// The game object of the level file screen; its transform follows it, then the screen.
+inline constexpr int64_t kLevelFilesID = kLevelFlowLocalID + 180;
 // The built-in level's place: far right of the view, so its piece meets none of the other bodies.
 inline constexpr float kLevelFlowX = 30.0f;
 // The frame at which the flow logger writes the level map.

@@ -282,6 +282,34 @@ TEST_F(ManagedBinaryTransferTests, CallbacksRunOncePerTransferUnlessCloning)
     EXPECT_EQ(cloned->number, 9);
 }
 
+TEST_F(ManagedBinaryTransferTests, ADerivedOneArgumentEventFieldReadsBackWhatWasWritten)
+{
+    namespace Events = Managed::OrvanEngine::Events;
+    NoticeHolder* source = New<NoticeHolder>();
+    Ref<Events::StoredCall> call = zorbel::New<Events::StoredCall>();
+    call->methodName = String::FromUtf8("Show");
+    call->mode = Events::StoredCallMode::StringArgument;
+    call->arguments->stringArgument = String::FromUtf8("hello");
+    source->notice->storedCallGroup->calls->Add(call);
+    source->after = 41;
+    const std::vector<uint8_t> bytes = Write(source);
+
+    NoticeHolder* copy = New<NoticeHolder>();
+    orvan::test::LogCapture log;
+    MemoryReadTransfer transfer(bytes);
+    TransferManagedObject(transfer, copy, &NoticeHolder::StaticClass(), nullptr);
+    EXPECT_FALSE(transfer.HadError());
+    EXPECT_EQ(transfer.Position(), bytes.size());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(copy->after, 41);
+    ASSERT_TRUE(copy->notice);
+    ASSERT_EQ(copy->notice->storedCallGroup->calls->get_Count(), 1);
+    Ref<Events::StoredCall> back = copy->notice->storedCallGroup->calls->get_Item(0);
+    EXPECT_EQ(back->methodName->ToUtf8(), "Show");
+    EXPECT_EQ(back->mode, Events::StoredCallMode::StringArgument);
+    EXPECT_EQ(back->arguments->stringArgument->ToUtf8(), "hello");
+}
+
 TEST_F(ManagedBinaryTransferTests, TypeTreeDescribesEachFieldInItsForm)
 {
     Everything* e = New<Everything>();

@@ -161,6 +161,15 @@ ZORBEL_CLASS_BEGIN(Records, "Tests", "Records", ScriptsImage)
     ZORBEL_FIELD(curveList, kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(TextNotice, "Tests", "TextNotice", ScriptsImage)
+    b.Flags(zorbel::kTypeSerializable);
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(NoticeHolder, "Tests", "NoticeHolder", ScriptsImage)
+    ZORBEL_FIELD(notice, kPublic)
+    ZORBEL_FIELD(after, kPublic)
+ZORBEL_CLASS_END()
+
 void FillSerializationFixtures(zorbel::ImageBuilder& b) {
     b.Add<Suit>();
     b.Add<WideSuit>();
@@ -184,6 +193,8 @@ void FillSerializationFixtures(zorbel::ImageBuilder& b) {
     b.Add<Records>();
     b.Add<References>();
     b.Add<IntArrayHost>();
+    b.Add<TextNotice>();
+    b.Add<NoticeHolder>();
 }
 
 }  // namespace SerializationFixtures

@@ -3,6 +3,7 @@
 #include "Managed/Engine/CoreModule/Curves.h"
 #include "Managed/Engine/CoreModule/GraphicsHelpers.h"
 #include "Managed/Engine/CoreModule/Object.h"
+#include "Managed/Engine/CoreModule/SerializableEvents.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 #include "Zorbel/Corlib/Delegate.h"
 #include "Zorbel/Corlib/Dictionary.h"
@@ -178,6 +179,21 @@ class Records final : public MonoBehaviour {
     Ref<E::RectOffset> offsets;
     Ref<Array<Ref<E::RectOffset>>> offsetArray;
     Ref<List<Ref<E::AnimationCurve>>> curveList;
+};
+
+// A script's own event type over the one-argument event, held by a script with a value after it.
+class TextNotice final : public E::Events::OrvanEvent1<Ref<String>> {
+    ZORBEL_CLASS(TextNotice, E::Events::OrvanEvent1<Ref<String>>)
+};
+class NoticeHolder final : public MonoBehaviour {
+    ZORBEL_CLASS(NoticeHolder, MonoBehaviour)
+    void ctor()
+    {
+        notice = zorbel::New<TextNotice>();
+        MonoBehaviour::ctor();
+    }
+    Ref<TextNotice> notice;
+    int32_t after;
 };
 
 }  // namespace SerializationFixtures
