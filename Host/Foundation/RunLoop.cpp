@@ -112,6 +112,7 @@ void RunLoop::AddInputSource(const std::shared_ptr<RunLoopSource>& source, const
 {
     std::lock_guard lock(m_Mutex);
     m_InputSources.push_back({source, mode});
+    m_HasInputSources.store(true, std::memory_order_release);
 }
 
 void RunLoop::AddFrameSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode)
@@ -126,6 +127,7 @@ void RunLoop::RemoveSource(const RunLoopSource* source)
     auto matches = [source](const SourceEntry& entry) { return entry.source.get() == source; };
     std::erase_if(m_InputSources, matches);
     std::erase_if(m_FrameSources, matches);
+    m_HasInputSources.store(!m_InputSources.empty(), std::memory_order_release);
 }
 
 void RunLoop::SetFramesSuspended(bool suspended)
@@ -283,64 +285,71 @@ void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& 
 
 bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
 {
-    double earliest;
-    {
-        std::lock_guard lock(m_Mutex);
-        earliest = EarliestDueLocked(mode);
-    }
-    double target = std::min(earliest, limitUptime);
+    // One hold of the mutex finds what is due, moves a virtual clock there and takes the turn's work;
+    // only real waits let go of it.
+    std::unique_lock lock(m_Mutex);
+    double target = std::min(EarliestDueLocked(mode), limitUptime);
     if (target > m_Clock.Uptime())
     {
         if (m_Clock.Mode() == darwin::ClockMode::Virtual && target != kNeverDue)
         {
-            if (GetPacing() == Pacing::Realtime)
+            if (m_Pacing == Pacing::Realtime)
             {
+                lock.unlock();
                 // A block arriving early ends the wait; the clock moves only as far as real time did.
                 const double now = m_Clock.Uptime();
                 const double waited = WaitRealSeconds(target - now);
                 if (waited < 0.0)
                     return false;
                 target = std::min(target, now + waited);
+                lock.lock();
             }
             m_Clock.AdvanceTo(target);
         }
-        else if (!WaitUntil(target))
-            return false;
+        else
+        {
+            lock.unlock();
+            if (!WaitUntil(target))
+                return false;
+            lock.lock();
+        }
     }
 
     std::vector<Callback> queued;
     std::vector<Callback> observers;
     std::vector<std::shared_ptr<RunLoopSource>> due;
-    uint64_t turnStartSequence;
-    {
-        std::lock_guard lock(m_Mutex);
-        ++m_TurnCount;
-        // The lists come with the storage of an earlier turn; the main queue keeps the spare one's.
-        queued.swap(m_SpareQueue);
-        queued.swap(m_MainQueue);
-        observers.swap(m_SpareObservers);
-        due.swap(m_SpareDue);
-        turnStartSequence = m_NextSequence;
-    }
-    RunDueTimedItems(mode, turnStartSequence);
+    ++m_TurnCount;
+    // The lists come with the storage of an earlier turn; the main queue keeps the spare one's.
+    queued.swap(m_SpareQueue);
+    queued.swap(m_MainQueue);
+    observers.swap(m_SpareObservers);
+    due.swap(m_SpareDue);
+    const uint64_t turnStartSequence = m_NextSequence;
+    // Nothing runs between here and the timed items, so a turn with none due yet skips their pass.
+    const bool timedItemDue = !m_Timed.empty() && m_Timed.begin()->first.first <= m_Clock.Uptime();
+    lock.unlock();
+
+    if (timedItemDue)
+        RunDueTimedItems(mode, turnStartSequence);
     for (auto& block : queued)
         block();
     queued.clear();
-    FireDueSources(m_InputSources, mode, due);
+    // Read after the blocks, which may add an input source of their own.
+    if (m_HasInputSources.load(std::memory_order_acquire))
+        FireDueSources(m_InputSources, mode, due);
     FireDueSources(m_FrameSources, mode, due);
 
-    {
-        std::lock_guard lock(m_Mutex);
-        for (const auto& entry : m_EndOfTurn)
-            observers.push_back(entry.second);
-    }
+    lock.lock();
+    for (const auto& entry : m_EndOfTurn)
+        observers.push_back(entry.second);
+    m_SpareQueue.swap(queued);
+    m_SpareDue.swap(due);
+    lock.unlock();
     for (auto& observer : observers)
         observer();
     observers.clear();
-    std::lock_guard lock(m_Mutex);
-    m_SpareQueue.swap(queued);
+    lock.lock();
     m_SpareObservers.swap(observers);
-    m_SpareDue.swap(due);
     return true;
 }
 
@@ -380,6 +389,7 @@ void RunLoop::Reset()
     m_Timed.clear();
     m_MainQueue.clear();
     m_InputSources.clear();
+    m_HasInputSources.store(false, std::memory_order_release);
     m_FrameSources.clear();
     m_EndOfTurn.clear();
     m_FramesSuspended = false;

@@ -8,6 +8,7 @@
 //   5. due frame sources (the display link), unless frames are suspended;
 //   6. end-of-turn observers (the layout pass).
 // Items belong to a mode; a run in a mode serves that mode's items and those of the common modes.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -145,6 +146,8 @@ private:
     TimerId m_NextTimerId = 1;
     std::vector<Callback> m_MainQueue;
     std::vector<SourceEntry> m_InputSources;
+    // Whether m_InputSources has any, readable without the mutex: a turn without input sources skips their pass.
+    std::atomic<bool> m_HasInputSources{false};
     std::vector<SourceEntry> m_FrameSources;
     std::vector<std::pair<const void*, Callback>> m_EndOfTurn;
     // Emptied lists a turn hands back for the next one (under the mutex), so a turn with nothing new

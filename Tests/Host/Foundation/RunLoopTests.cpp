@@ -194,6 +194,31 @@ TEST_F(RunLoopTest, TheLoopKeepsItsSourcesUntilTheyAreRemoved)
     EXPECT_TRUE(watch.expired());
 }
 
+// A turn skips the input pass when the loop has no input source and the timed pass when none is due:
+// an input source a block adds is still served in that turn, the last one a block removes is not, and
+// a timer that comes due on a later turn still fires.
+TEST_F(RunLoopTest, InputSourcesAddedOrRemovedByABlockCountInTheSameTurn)
+{
+    auto added = std::make_shared<JournalSource>(journal, "added", Now());
+    loop.DispatchAsync([&] { loop.AddInputSource(added); });
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("added", Now())}));
+
+    journal.clear();
+    added->SetDue(Now());
+    loop.DispatchAsync([&] { loop.RemoveSource(added.get()); });
+    loop.RunOnce();
+    EXPECT_TRUE(journal.empty());
+
+    const double start = Now();
+    loop.AddTimer(0.5, false, [&] { journal.push_back("timer@" + std::to_string(Now())); });
+    auto frame = std::make_shared<JournalSource>(journal, "frame", start + 0.25);
+    loop.AddFrameSource(frame);
+    loop.RunOnce();
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("frame", start + 0.25), At("timer", start + 0.5)}));
+}
+
 TEST_F(RunLoopTest, AnIdleLoopWaitsForWorkFromAnotherThreadOrAStop)
 {
     std::thread poster([&] { loop.DispatchAsync([&] { journal.push_back("from worker"); }); });
