@@ -153,16 +153,28 @@ void RunLoop::SetEndOfTurnObserver(const void* owner, Callback callback)
         if (entry.first == owner)
         {
             entry.second = std::move(callback);
+            RefreshEndOfTurnCallbacksLocked();
             return;
         }
     }
     m_EndOfTurn.emplace_back(owner, std::move(callback));
+    RefreshEndOfTurnCallbacksLocked();
 }
 
 void RunLoop::RemoveEndOfTurnObserver(const void* owner)
 {
     std::lock_guard lock(m_Mutex);
     std::erase_if(m_EndOfTurn, [owner](const auto& entry) { return entry.first == owner; });
+    RefreshEndOfTurnCallbacksLocked();
+}
+
+void RunLoop::RefreshEndOfTurnCallbacksLocked()
+{
+    auto callbacks = std::make_shared<std::vector<Callback>>();
+    callbacks->reserve(m_EndOfTurn.size());
+    for (const auto& entry : m_EndOfTurn)
+        callbacks->push_back(entry.second);
+    m_EndOfTurnCallbacks = std::move(callbacks);
 }
 
 double RunLoop::EarliestDueLocked(const std::string& mode) const
@@ -316,13 +328,11 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     }
 
     std::vector<Callback> queued;
-    std::vector<Callback> observers;
     std::vector<std::shared_ptr<RunLoopSource>> due;
     ++m_TurnCount;
     // The lists come with the storage of an earlier turn; the main queue keeps the spare one's.
     queued.swap(m_SpareQueue);
     queued.swap(m_MainQueue);
-    observers.swap(m_SpareObservers);
     due.swap(m_SpareDue);
     const uint64_t turnStartSequence = m_NextSequence;
     // Nothing runs between here and the timed items, so a turn with none due yet skips their pass.
@@ -340,16 +350,14 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     FireDueSources(m_FrameSources, mode, due);
 
     lock.lock();
-    for (const auto& entry : m_EndOfTurn)
-        observers.push_back(entry.second);
+    // The observers as they are now; one that changes them changes the next turn's.
+    const std::shared_ptr<const std::vector<Callback>> observers = m_EndOfTurnCallbacks;
     m_SpareQueue.swap(queued);
     m_SpareDue.swap(due);
     lock.unlock();
-    for (auto& observer : observers)
-        observer();
-    observers.clear();
-    lock.lock();
-    m_SpareObservers.swap(observers);
+    if (observers)
+        for (const Callback& observer : *observers)
+            observer();
     return true;
 }
 
@@ -392,6 +400,7 @@ void RunLoop::Reset()
     m_HasInputSources.store(false, std::memory_order_release);
     m_FrameSources.clear();
     m_EndOfTurn.clear();
+    m_EndOfTurnCallbacks.reset();
     m_FramesSuspended = false;
     m_StopRequested = false;
     m_TurnCount = 0;

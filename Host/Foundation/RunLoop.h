@@ -129,6 +129,7 @@ private:
 
     static bool ModeServes(const std::string& itemMode, const std::string& runMode);
     double EarliestDueLocked(const std::string& mode) const;
+    void RefreshEndOfTurnCallbacksLocked();
     void RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence);
     void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode);
     // The same with the caller's list of due sources, left empty (its storage kept) on return.
@@ -150,10 +151,11 @@ private:
     std::atomic<bool> m_HasInputSources{false};
     std::vector<SourceEntry> m_FrameSources;
     std::vector<std::pair<const void*, Callback>> m_EndOfTurn;
+    // The observers' callbacks, made again when they change, so a turn takes them without copying each.
+    std::shared_ptr<const std::vector<Callback>> m_EndOfTurnCallbacks;
     // Emptied lists a turn hands back for the next one (under the mutex), so a turn with nothing new
     // to remember allocates nothing; a nested turn that finds them taken simply makes its own.
     std::vector<Callback> m_SpareQueue;
-    std::vector<Callback> m_SpareObservers;
     std::vector<std::shared_ptr<RunLoopSource>> m_SpareDue;
     bool m_FramesSuspended = false;
     Pacing m_Pacing = Pacing::Fixed;

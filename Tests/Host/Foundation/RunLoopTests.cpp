@@ -219,6 +219,29 @@ TEST_F(RunLoopTest, InputSourcesAddedOrRemovedByABlockCountInTheSameTurn)
     EXPECT_EQ(journal, (std::vector<std::string>{At("frame", start + 0.25), At("timer", start + 0.5)}));
 }
 
+// Observers changed while the turn's observers run take effect from the next turn: the set a turn
+// began its observers with runs whole, once each.
+TEST_F(RunLoopTest, ObserversChangedByAnObserverTakeEffectOnTheNextTurn)
+{
+    int second = 0;
+    loop.SetEndOfTurnObserver(&journal, [&] {
+        journal.push_back("first");
+        loop.RemoveEndOfTurnObserver(&second);
+        loop.SetEndOfTurnObserver(&journal, [&] { journal.push_back("first, replaced"); });
+        loop.SetEndOfTurnObserver(this, [&] { journal.push_back("added"); });
+    });
+    loop.SetEndOfTurnObserver(&second, [&] { journal.push_back("second"); });
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "second"}));
+    journal.clear();
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_EQ(journal, (std::vector<std::string>{"first, replaced", "added"}));
+    journal.clear();
+    loop.Reset();
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(RunLoopTest, AnIdleLoopWaitsForWorkFromAnotherThreadOrAStop)
 {
     std::thread poster([&] { loop.DispatchAsync([&] { journal.push_back("from worker"); }); });
