@@ -37,6 +37,7 @@ public:
     virtual ~RunLoopSource() = default;
     // Host uptime at which the source next wants to fire; kNeverDue when it has nothing.
     virtual double NextDueTime() const = 0;
+    // The loop holds a reference to the source while it fires, so a source may drop its other owners here.
     virtual void Fire(double now) = 0;
 };
 

@@ -117,8 +117,7 @@ void DisplayLink::Fire(double now)
     ++m_Index;
     ++m_Ticks;
     m_RunLoop->CountFrameTick();
-    // The action may pause, re-rate or invalidate the link, or drop the last owner.
-    auto keepAlive = shared_from_this();
+    // The action may pause, re-rate or invalidate the link, or drop every owner but the run loop's.
     if (m_Action)
     {
         Action action = m_Action;
