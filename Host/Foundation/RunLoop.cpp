@@ -38,6 +38,12 @@ bool RunLoop::ModeServes(const std::string& itemMode, const std::string& runMode
     return itemMode == kCommonRunLoopModes && (mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode);
 }
 
+RunLoop::ServedModes RunLoop::ModesServedBy(const std::string& runMode)
+{
+    const std::string& mode = runMode == kCommonRunLoopModes ? kDefaultRunLoopMode : runMode;
+    return {&mode, mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode};
+}
+
 namespace
 {
 // Negative and NaN delays mean "as soon as possible"; a NaN due time would break the ordering.
@@ -111,14 +117,14 @@ void RunLoop::DispatchAsync(Callback block)
 void RunLoop::AddInputSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode)
 {
     std::lock_guard lock(m_Mutex);
-    m_InputSources.push_back({source, mode});
+    m_InputSources.push_back({source, mode, mode == kCommonRunLoopModes});
     m_HasInputSources.store(true, std::memory_order_release);
 }
 
 void RunLoop::AddFrameSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode)
 {
     std::lock_guard lock(m_Mutex);
-    m_FrameSources.push_back({source, mode});
+    m_FrameSources.push_back({source, mode, mode == kCommonRunLoopModes});
 }
 
 void RunLoop::RemoveSource(const RunLoopSource* source)
@@ -190,11 +196,12 @@ double RunLoop::EarliestDueLocked(const std::string& mode) const
             break;
         }
     }
+    const ServedModes served = ModesServedBy(mode);
     auto consider = [&](const std::vector<SourceEntry>& list) {
         for (const auto& entry : list)
         {
             const auto& source = entry.source;
-            if (ModeServes(entry.mode, mode))
+            if (Serves(served, entry))
                 earliest = std::min(earliest, source->NextDueTime());
         }
     };
@@ -284,9 +291,10 @@ void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& 
         if (&list == &m_FrameSources && m_FramesSuspended)
             return;
         double now = m_Clock.Uptime();
+        const ServedModes served = ModesServedBy(mode);
         for (const auto& entry : list)
         {
-            if (ModeServes(entry.mode, mode) && entry.source->NextDueTime() <= now)
+            if (Serves(served, entry) && entry.source->NextDueTime() <= now)
                 due.push_back(entry.source);
         }
     }

@@ -124,11 +124,23 @@ private:
     {
         std::shared_ptr<RunLoopSource> source;    // the loop keeps its sources until removed
         std::string mode;
+        bool common = false;    // mode is kCommonRunLoopModes, known without comparing it each turn
+    };
+    // What a run mode serves: its own items, and the common ones when it is the default or tracking mode.
+    struct ServedModes
+    {
+        const std::string* own;
+        bool common;
     };
     // Timed items ordered by due time, then by the order they were added.
     using TimedKey = std::pair<double, uint64_t>;
 
     static bool ModeServes(const std::string& itemMode, const std::string& runMode);
+    static ServedModes ModesServedBy(const std::string& runMode);
+    static bool Serves(const ServedModes& served, const SourceEntry& entry)
+    {
+        return entry.common ? served.common : entry.mode == *served.own;
+    }
     double EarliestDueLocked(const std::string& mode) const;
     void RefreshEndOfTurnCallbacksLocked();
     void RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence);

@@ -147,6 +147,41 @@ TEST_F(RunLoopTest, ModesServeTheirOwnItemsAndTheCommonOnes)
     EXPECT_EQ(journal, (std::vector<std::string>{"tracking", "common", "default"}));
 }
 
+// Sources follow the same rule as timers: a run mode serves its own sources, and the common ones when
+// it is the default or the tracking mode (running the common modes runs the default one).
+TEST(HostRunLoopModes, SourcesAreServedByTheirOwnModeAndCommonOnesByDefaultAndTracking)
+{
+    struct Case
+    {
+        const std::string& runMode;
+        std::vector<std::string> fired;
+    };
+    const std::string custom = "custom";
+    for (const Case& c : {Case{kDefaultRunLoopMode, {"input default", "input common", "frame default", "frame common"}},
+             Case{kTrackingRunLoopMode, {"input tracking", "input common", "frame tracking", "frame common"}},
+             Case{kCommonRunLoopModes, {"input default", "input common", "frame default", "frame common"}},
+             Case{custom, {"input custom", "frame custom"}}})
+    {
+        Clock clock{ClockMode::Virtual};
+        RunLoop loop{clock};
+        std::vector<std::string> journal;
+        std::vector<std::shared_ptr<JournalSource>> sources;
+        for (const char* kind : {"input", "frame"})
+            for (const std::string* mode : {&kDefaultRunLoopMode, &kTrackingRunLoopMode, &kCommonRunLoopModes, &custom})
+            {
+                sources.push_back(std::make_shared<JournalSource>(journal, std::string(kind) + " " + *mode, clock.Uptime()));
+                if (std::string(kind) == "input")
+                    loop.AddInputSource(sources.back(), *mode);
+                else
+                    loop.AddFrameSource(sources.back(), *mode);
+            }
+        loop.RunOnce(c.runMode, clock.Uptime());
+        for (std::string& entry : journal)
+            entry.erase(entry.find('@'));
+        EXPECT_EQ(journal, c.fired) << c.runMode;
+    }
+}
+
 TEST_F(RunLoopTest, SuspendedFramesNeitherFireNorMoveTheClock)
 {
     const double start = Now();
