@@ -288,16 +288,27 @@ void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& 
 {
     {
         std::lock_guard lock(m_Mutex);
-        if (&list == &m_FrameSources && m_FramesSuspended)
-            return;
-        double now = m_Clock.Uptime();
-        const ServedModes served = ModesServedBy(mode);
-        for (const auto& entry : list)
-        {
-            if (Serves(served, entry) && entry.source->NextDueTime() <= now)
-                due.push_back(entry.source);
-        }
+        CollectDueSourcesLocked(list, mode, due);
     }
+    FireCollected(due);
+}
+
+void RunLoop::CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const std::string& mode,
+                                      std::vector<std::shared_ptr<RunLoopSource>>& due) const
+{
+    if (&list == &m_FrameSources && m_FramesSuspended)
+        return;
+    double now = m_Clock.Uptime();
+    const ServedModes served = ModesServedBy(mode);
+    for (const auto& entry : list)
+    {
+        if (Serves(served, entry) && entry.source->NextDueTime() <= now)
+            due.push_back(entry.source);
+    }
+}
+
+void RunLoop::FireCollected(std::vector<std::shared_ptr<RunLoopSource>>& due)
+{
     for (const auto& source : due)
         source->Fire(m_Clock.Uptime());
     due.clear();
@@ -345,6 +356,12 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     const uint64_t turnStartSequence = m_NextSequence;
     // Nothing runs between here and the timed items, so a turn with none due yet skips their pass.
     const bool timedItemDue = !m_Timed.empty() && m_Timed.begin()->first.first <= m_Clock.Uptime();
+    // With no timer due, no block and no input source, nothing runs before the frame sources: the ones
+    // due now are known already.
+    const bool framesCollected =
+        !timedItemDue && queued.empty() && !m_HasInputSources.load(std::memory_order_relaxed);
+    if (framesCollected)
+        CollectDueSourcesLocked(m_FrameSources, mode, due);
     lock.unlock();
 
     if (timedItemDue)
@@ -355,7 +372,10 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     // Read after the blocks, which may add an input source of their own.
     if (m_HasInputSources.load(std::memory_order_acquire))
         FireDueSources(m_InputSources, mode, due);
-    FireDueSources(m_FrameSources, mode, due);
+    if (framesCollected)
+        FireCollected(due);
+    else
+        FireDueSources(m_FrameSources, mode, due);
 
     lock.lock();
     // The observers as they are now; one that changes them changes the next turn's.

@@ -147,6 +147,10 @@ private:
     void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode);
     // The same with the caller's list of due sources, left empty (its storage kept) on return.
     void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode, std::vector<std::shared_ptr<RunLoopSource>>& due);
+    void CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const std::string& mode,
+                                 std::vector<std::shared_ptr<RunLoopSource>>& due) const;
+    // Fires the collected sources in order and empties the list, keeping its storage.
+    void FireCollected(std::vector<std::shared_ptr<RunLoopSource>>& due);
     bool WaitUntil(double uptime);
     // Waits up to `seconds` of real time, less when a main-queue block arrives; the seconds waited,
     // or a negative value when stopped.

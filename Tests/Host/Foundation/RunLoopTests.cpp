@@ -277,6 +277,36 @@ TEST_F(RunLoopTest, ObserversChangedByAnObserverTakeEffectOnTheNextTurn)
     EXPECT_TRUE(journal.empty());
 }
 
+// Whether a frame source is due is decided after the turn's timers, blocks and input sources ran, so
+// each of them can make it due, or no longer due, in that very turn; with none of them it still fires.
+TEST_F(RunLoopTest, WorkBeforeTheFrameSourcesDecidesWhetherTheyAreDue)
+{
+    auto frame = std::make_shared<JournalSource>(journal, "frame", kNeverDue);
+    loop.AddFrameSource(frame);
+    struct Case
+    {
+        const char* by;
+        bool due;
+    };
+    for (const Case& c : {Case{"block", true}, Case{"block", false}, Case{"timer", true}, Case{"timer", false}})
+    {
+        journal.clear();
+        frame->SetDue(c.due ? kNeverDue : Now());
+        auto change = [&, due = c.due] { frame->SetDue(due ? Now() : kNeverDue); };
+        if (std::string(c.by) == "block")
+            loop.DispatchAsync(change);
+        else
+            loop.AddTimer(0.0, false, change);
+        loop.RunOnce(kDefaultRunLoopMode, Now());
+        EXPECT_EQ(journal, c.due ? std::vector<std::string>{At("frame", Now())} : std::vector<std::string>{})
+            << c.by << " " << c.due;
+    }
+    journal.clear();
+    frame->SetDue(Now() + 0.5);
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("frame", Now())}));
+}
+
 TEST_F(RunLoopTest, AnIdleLoopWaitsForWorkFromAnotherThreadOrAStop)
 {
     std::thread poster([&] { loop.DispatchAsync([&] { journal.push_back("from worker"); }); });
