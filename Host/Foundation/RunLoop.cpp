@@ -38,6 +38,12 @@ bool RunLoop::ModeServes(const std::string& itemMode, const std::string& runMode
     return itemMode == kCommonRunLoopModes && (mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode);
 }
 
+RunLoop::ServedModes RunLoop::ModesServedBy(const std::string& runMode)
+{
+    const std::string& mode = runMode == kCommonRunLoopModes ? kDefaultRunLoopMode : runMode;
+    return {&mode, mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode};
+}
+
 namespace
 {
 // Negative and NaN delays mean "as soon as possible"; a NaN due time would break the ordering.
@@ -111,13 +117,14 @@ void RunLoop::DispatchAsync(Callback block)
 void RunLoop::AddInputSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode)
 {
     std::lock_guard lock(m_Mutex);
-    m_InputSources.push_back({source, mode});
+    m_InputSources.push_back({source, mode, mode == kCommonRunLoopModes});
+    m_HasInputSources.store(true, std::memory_order_release);
 }
 
 void RunLoop::AddFrameSource(const std::shared_ptr<RunLoopSource>& source, const std::string& mode)
 {
     std::lock_guard lock(m_Mutex);
-    m_FrameSources.push_back({source, mode});
+    m_FrameSources.push_back({source, mode, mode == kCommonRunLoopModes});
 }
 
 void RunLoop::RemoveSource(const RunLoopSource* source)
@@ -126,6 +133,7 @@ void RunLoop::RemoveSource(const RunLoopSource* source)
     auto matches = [source](const SourceEntry& entry) { return entry.source.get() == source; };
     std::erase_if(m_InputSources, matches);
     std::erase_if(m_FrameSources, matches);
+    m_HasInputSources.store(!m_InputSources.empty(), std::memory_order_release);
 }
 
 void RunLoop::SetFramesSuspended(bool suspended)
@@ -151,16 +159,28 @@ void RunLoop::SetEndOfTurnObserver(const void* owner, Callback callback)
         if (entry.first == owner)
         {
             entry.second = std::move(callback);
+            RefreshEndOfTurnCallbacksLocked();
             return;
         }
     }
     m_EndOfTurn.emplace_back(owner, std::move(callback));
+    RefreshEndOfTurnCallbacksLocked();
 }
 
 void RunLoop::RemoveEndOfTurnObserver(const void* owner)
 {
     std::lock_guard lock(m_Mutex);
     std::erase_if(m_EndOfTurn, [owner](const auto& entry) { return entry.first == owner; });
+    RefreshEndOfTurnCallbacksLocked();
+}
+
+void RunLoop::RefreshEndOfTurnCallbacksLocked()
+{
+    auto callbacks = std::make_shared<std::vector<Callback>>();
+    callbacks->reserve(m_EndOfTurn.size());
+    for (const auto& entry : m_EndOfTurn)
+        callbacks->push_back(entry.second);
+    m_EndOfTurnCallbacks = std::move(callbacks);
 }
 
 double RunLoop::EarliestDueLocked(const std::string& mode) const
@@ -176,11 +196,12 @@ double RunLoop::EarliestDueLocked(const std::string& mode) const
             break;
         }
     }
+    const ServedModes served = ModesServedBy(mode);
     auto consider = [&](const std::vector<SourceEntry>& list) {
         for (const auto& entry : list)
         {
             const auto& source = entry.source;
-            if (ModeServes(entry.mode, mode))
+            if (Serves(served, entry))
                 earliest = std::min(earliest, source->NextDueTime());
         }
     };
@@ -267,15 +288,27 @@ void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& 
 {
     {
         std::lock_guard lock(m_Mutex);
-        if (&list == &m_FrameSources && m_FramesSuspended)
-            return;
-        double now = m_Clock.Uptime();
-        for (const auto& entry : list)
-        {
-            if (ModeServes(entry.mode, mode) && entry.source->NextDueTime() <= now)
-                due.push_back(entry.source);
-        }
+        CollectDueSourcesLocked(list, mode, due);
     }
+    FireCollected(due);
+}
+
+void RunLoop::CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const std::string& mode,
+                                      std::vector<std::shared_ptr<RunLoopSource>>& due) const
+{
+    if (&list == &m_FrameSources && m_FramesSuspended)
+        return;
+    double now = m_Clock.Uptime();
+    const ServedModes served = ModesServedBy(mode);
+    for (const auto& entry : list)
+    {
+        if (Serves(served, entry) && entry.source->NextDueTime() <= now)
+            due.push_back(entry.source);
+    }
+}
+
+void RunLoop::FireCollected(std::vector<std::shared_ptr<RunLoopSource>>& due)
+{
     for (const auto& source : due)
         source->Fire(m_Clock.Uptime());
     due.clear();
@@ -283,64 +316,76 @@ void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& 
 
 bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
 {
-    double earliest;
-    {
-        std::lock_guard lock(m_Mutex);
-        earliest = EarliestDueLocked(mode);
-    }
-    double target = std::min(earliest, limitUptime);
+    // One hold of the mutex finds what is due, moves a virtual clock there and takes the turn's work;
+    // only real waits let go of it.
+    std::unique_lock lock(m_Mutex);
+    double target = std::min(EarliestDueLocked(mode), limitUptime);
     if (target > m_Clock.Uptime())
     {
         if (m_Clock.Mode() == darwin::ClockMode::Virtual && target != kNeverDue)
         {
-            if (GetPacing() == Pacing::Realtime)
+            if (m_Pacing == Pacing::Realtime)
             {
+                lock.unlock();
                 // A block arriving early ends the wait; the clock moves only as far as real time did.
                 const double now = m_Clock.Uptime();
                 const double waited = WaitRealSeconds(target - now);
                 if (waited < 0.0)
                     return false;
                 target = std::min(target, now + waited);
+                lock.lock();
             }
             m_Clock.AdvanceTo(target);
         }
-        else if (!WaitUntil(target))
-            return false;
+        else
+        {
+            lock.unlock();
+            if (!WaitUntil(target))
+                return false;
+            lock.lock();
+        }
     }
 
     std::vector<Callback> queued;
-    std::vector<Callback> observers;
     std::vector<std::shared_ptr<RunLoopSource>> due;
-    uint64_t turnStartSequence;
-    {
-        std::lock_guard lock(m_Mutex);
-        ++m_TurnCount;
-        // The lists come with the storage of an earlier turn; the main queue keeps the spare one's.
-        queued.swap(m_SpareQueue);
-        queued.swap(m_MainQueue);
-        observers.swap(m_SpareObservers);
-        due.swap(m_SpareDue);
-        turnStartSequence = m_NextSequence;
-    }
-    RunDueTimedItems(mode, turnStartSequence);
+    ++m_TurnCount;
+    // The lists come with the storage of an earlier turn; the main queue keeps the spare one's.
+    queued.swap(m_SpareQueue);
+    queued.swap(m_MainQueue);
+    due.swap(m_SpareDue);
+    const uint64_t turnStartSequence = m_NextSequence;
+    // Nothing runs between here and the timed items, so a turn with none due yet skips their pass.
+    const bool timedItemDue = !m_Timed.empty() && m_Timed.begin()->first.first <= m_Clock.Uptime();
+    // With no timer due, no block and no input source, nothing runs before the frame sources: the ones
+    // due now are known already.
+    const bool framesCollected =
+        !timedItemDue && queued.empty() && !m_HasInputSources.load(std::memory_order_relaxed);
+    if (framesCollected)
+        CollectDueSourcesLocked(m_FrameSources, mode, due);
+    lock.unlock();
+
+    if (timedItemDue)
+        RunDueTimedItems(mode, turnStartSequence);
     for (auto& block : queued)
         block();
     queued.clear();
-    FireDueSources(m_InputSources, mode, due);
-    FireDueSources(m_FrameSources, mode, due);
+    // Read after the blocks, which may add an input source of their own.
+    if (m_HasInputSources.load(std::memory_order_acquire))
+        FireDueSources(m_InputSources, mode, due);
+    if (framesCollected)
+        FireCollected(due);
+    else
+        FireDueSources(m_FrameSources, mode, due);
 
-    {
-        std::lock_guard lock(m_Mutex);
-        for (const auto& entry : m_EndOfTurn)
-            observers.push_back(entry.second);
-    }
-    for (auto& observer : observers)
-        observer();
-    observers.clear();
-    std::lock_guard lock(m_Mutex);
+    lock.lock();
+    // The observers as they are now; one that changes them changes the next turn's.
+    const std::shared_ptr<const std::vector<Callback>> observers = m_EndOfTurnCallbacks;
     m_SpareQueue.swap(queued);
-    m_SpareObservers.swap(observers);
     m_SpareDue.swap(due);
+    lock.unlock();
+    if (observers)
+        for (const Callback& observer : *observers)
+            observer();
     return true;
 }
 
@@ -380,8 +425,10 @@ void RunLoop::Reset()
     m_Timed.clear();
     m_MainQueue.clear();
     m_InputSources.clear();
+    m_HasInputSources.store(false, std::memory_order_release);
     m_FrameSources.clear();
     m_EndOfTurn.clear();
+    m_EndOfTurnCallbacks.reset();
     m_FramesSuspended = false;
     m_StopRequested = false;
     m_TurnCount = 0;

@@ -8,6 +8,7 @@
 //   5. due frame sources (the display link), unless frames are suspended;
 //   6. end-of-turn observers (the layout pass).
 // Items belong to a mode; a run in a mode serves that mode's items and those of the common modes.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,7 @@ public:
     virtual ~RunLoopSource() = default;
     // Host uptime at which the source next wants to fire; kNeverDue when it has nothing.
     virtual double NextDueTime() const = 0;
+    // The loop holds a reference to the source while it fires, so a source may drop its other owners here.
     virtual void Fire(double now) = 0;
 };
 
@@ -122,16 +124,33 @@ private:
     {
         std::shared_ptr<RunLoopSource> source;    // the loop keeps its sources until removed
         std::string mode;
+        bool common = false;    // mode is kCommonRunLoopModes, known without comparing it each turn
+    };
+    // What a run mode serves: its own items, and the common ones when it is the default or tracking mode.
+    struct ServedModes
+    {
+        const std::string* own;
+        bool common;
     };
     // Timed items ordered by due time, then by the order they were added.
     using TimedKey = std::pair<double, uint64_t>;
 
     static bool ModeServes(const std::string& itemMode, const std::string& runMode);
+    static ServedModes ModesServedBy(const std::string& runMode);
+    static bool Serves(const ServedModes& served, const SourceEntry& entry)
+    {
+        return entry.common ? served.common : entry.mode == *served.own;
+    }
     double EarliestDueLocked(const std::string& mode) const;
+    void RefreshEndOfTurnCallbacksLocked();
     void RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence);
     void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode);
     // The same with the caller's list of due sources, left empty (its storage kept) on return.
     void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode, std::vector<std::shared_ptr<RunLoopSource>>& due);
+    void CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const std::string& mode,
+                                 std::vector<std::shared_ptr<RunLoopSource>>& due) const;
+    // Fires the collected sources in order and empties the list, keeping its storage.
+    void FireCollected(std::vector<std::shared_ptr<RunLoopSource>>& due);
     bool WaitUntil(double uptime);
     // Waits up to `seconds` of real time, less when a main-queue block arrives; the seconds waited,
     // or a negative value when stopped.
@@ -145,12 +164,15 @@ private:
     TimerId m_NextTimerId = 1;
     std::vector<Callback> m_MainQueue;
     std::vector<SourceEntry> m_InputSources;
+    // Whether m_InputSources has any, readable without the mutex: a turn without input sources skips their pass.
+    std::atomic<bool> m_HasInputSources{false};
     std::vector<SourceEntry> m_FrameSources;
     std::vector<std::pair<const void*, Callback>> m_EndOfTurn;
+    // The observers' callbacks, made again when they change, so a turn takes them without copying each.
+    std::shared_ptr<const std::vector<Callback>> m_EndOfTurnCallbacks;
     // Emptied lists a turn hands back for the next one (under the mutex), so a turn with nothing new
     // to remember allocates nothing; a nested turn that finds them taken simply makes its own.
     std::vector<Callback> m_SpareQueue;
-    std::vector<Callback> m_SpareObservers;
     std::vector<std::shared_ptr<RunLoopSource>> m_SpareDue;
     bool m_FramesSuspended = false;
     Pacing m_Pacing = Pacing::Fixed;

@@ -13,6 +13,7 @@ std::shared_ptr<DisplayLink> DisplayLink::Create(Action action, int screenMaximu
 DisplayLink::DisplayLink(Action action, int screenMaximumFramesPerSecond)
     : m_Action(std::move(action)), m_ScreenMaximum(std::max(screenMaximumFramesPerSecond, 1))
 {
+    m_Interval = 1.0 / FramesPerSecond();
 }
 
 int DisplayLink::FramesPerSecond() const
@@ -59,6 +60,9 @@ void DisplayLink::Regrid(double origin, double now)
 void DisplayLink::SkipPast(double now)
 {
     double interval = Interval();
+    // Already past `now`: the usual case for a link that keeps up.
+    if (m_Origin + double(m_Index) * interval > now)
+        return;
     if (m_Origin + interval <= now)
         m_Index = std::max(m_Index, uint64_t(std::floor((now - m_Origin) / interval)) + 1);
     while (m_Origin + double(m_Index) * interval <= now)
@@ -79,6 +83,7 @@ void DisplayLink::SetPreferredFramesPerSecond(int fps)
 {
     int before = FramesPerSecond();
     m_Preferred = std::max(fps, 0);
+    m_Interval = 1.0 / FramesPerSecond();
     if (m_RunLoop && FramesPerSecond() != before)
     {
         // The new rate counts from the last tick.
@@ -100,16 +105,19 @@ void DisplayLink::Fire(double now)
         return;
     double interval = Interval();
     // The tick is the latest refresh at or before now (after a stall, older ones are dropped).
-    uint64_t latest = uint64_t(std::floor((now - m_Origin) / interval));
-    m_Index = std::max(m_Index, latest);
-    while (m_Origin + double(m_Index) * interval > now)
-        --m_Index;
+    // On time (the slot after the due one is still ahead) it is the due slot itself, without a division.
+    if (m_Origin + double(m_Index + 1) * interval <= now)
+    {
+        uint64_t latest = uint64_t(std::floor((now - m_Origin) / interval));
+        m_Index = std::max(m_Index, latest);
+        while (m_Origin + double(m_Index) * interval > now)
+            --m_Index;
+    }
     m_Timestamp = m_Origin + double(m_Index) * interval;
     ++m_Index;
     ++m_Ticks;
     m_RunLoop->CountFrameTick();
-    // The action may pause, re-rate or invalidate the link, or drop the last owner.
-    auto keepAlive = shared_from_this();
+    // The action may pause, re-rate or invalidate the link, or drop every owner but the run loop's.
     if (m_Action)
     {
         Action action = m_Action;

@@ -43,7 +43,8 @@ public:
 
 private:
     DisplayLink(Action action, int screenMaximumFramesPerSecond);
-    double Interval() const { return 1.0 / FramesPerSecond(); }
+    // One over the rate, kept from the last rate change: every due-time question needs it.
+    double Interval() const { return m_Interval; }
     // Restarts the grid at `origin` and moves to the first slot after `now`.
     void Regrid(double origin, double now);
     // Moves to the first slot of the grid after `now`.
@@ -53,6 +54,7 @@ private:
     Action m_Action;
     int m_ScreenMaximum;
     int m_Preferred = 0;
+    double m_Interval = 0.0;
     foundation::RunLoop* m_RunLoop = nullptr;
     bool m_Valid = true;
     bool m_Paused = false;

@@ -65,8 +65,11 @@ ObjectSet* TypeSet(uint32_t typeIndex, bool create)
     if (gRegistry == nullptr || typeIndex >= kMaxTypeCount)
         return nullptr;
     ObjectSet*& set = gRegistry->typeSets[typeIndex];
+    // Most types have a handful of live objects, and every walk of a type visits each of its buckets:
+    // a set starts small and doubles as it fills.
+    constexpr uint32_t kTypeSetFirstBuckets = 8;
     if (set == nullptr && create)
-        set = ORVAN_NEW(ObjectSet, kMemHashMap, kMemHashMap);
+        set = ORVAN_NEW(ObjectSet, kMemHashMap, kMemHashMap, kTypeSetFirstBuckets);
     return set;
 }
 

@@ -147,6 +147,41 @@ TEST_F(RunLoopTest, ModesServeTheirOwnItemsAndTheCommonOnes)
     EXPECT_EQ(journal, (std::vector<std::string>{"tracking", "common", "default"}));
 }
 
+// Sources follow the same rule as timers: a run mode serves its own sources, and the common ones when
+// it is the default or the tracking mode (running the common modes runs the default one).
+TEST(HostRunLoopModes, SourcesAreServedByTheirOwnModeAndCommonOnesByDefaultAndTracking)
+{
+    struct Case
+    {
+        const std::string& runMode;
+        std::vector<std::string> fired;
+    };
+    const std::string custom = "custom";
+    for (const Case& c : {Case{kDefaultRunLoopMode, {"input default", "input common", "frame default", "frame common"}},
+             Case{kTrackingRunLoopMode, {"input tracking", "input common", "frame tracking", "frame common"}},
+             Case{kCommonRunLoopModes, {"input default", "input common", "frame default", "frame common"}},
+             Case{custom, {"input custom", "frame custom"}}})
+    {
+        Clock clock{ClockMode::Virtual};
+        RunLoop loop{clock};
+        std::vector<std::string> journal;
+        std::vector<std::shared_ptr<JournalSource>> sources;
+        for (const char* kind : {"input", "frame"})
+            for (const std::string* mode : {&kDefaultRunLoopMode, &kTrackingRunLoopMode, &kCommonRunLoopModes, &custom})
+            {
+                sources.push_back(std::make_shared<JournalSource>(journal, std::string(kind) + " " + *mode, clock.Uptime()));
+                if (std::string(kind) == "input")
+                    loop.AddInputSource(sources.back(), *mode);
+                else
+                    loop.AddFrameSource(sources.back(), *mode);
+            }
+        loop.RunOnce(c.runMode, clock.Uptime());
+        for (std::string& entry : journal)
+            entry.erase(entry.find('@'));
+        EXPECT_EQ(journal, c.fired) << c.runMode;
+    }
+}
+
 TEST_F(RunLoopTest, SuspendedFramesNeitherFireNorMoveTheClock)
 {
     const double start = Now();
@@ -192,6 +227,84 @@ TEST_F(RunLoopTest, TheLoopKeepsItsSourcesUntilTheyAreRemoved)
     EXPECT_EQ(journal, (std::vector<std::string>{At("released by its owner", Now())}));
     loop.RemoveSource(watch.lock().get());
     EXPECT_TRUE(watch.expired());
+}
+
+// A turn skips the input pass when the loop has no input source and the timed pass when none is due:
+// an input source a block adds is still served in that turn, the last one a block removes is not, and
+// a timer that comes due on a later turn still fires.
+TEST_F(RunLoopTest, InputSourcesAddedOrRemovedByABlockCountInTheSameTurn)
+{
+    auto added = std::make_shared<JournalSource>(journal, "added", Now());
+    loop.DispatchAsync([&] { loop.AddInputSource(added); });
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("added", Now())}));
+
+    journal.clear();
+    added->SetDue(Now());
+    loop.DispatchAsync([&] { loop.RemoveSource(added.get()); });
+    loop.RunOnce();
+    EXPECT_TRUE(journal.empty());
+
+    const double start = Now();
+    loop.AddTimer(0.5, false, [&] { journal.push_back("timer@" + std::to_string(Now())); });
+    auto frame = std::make_shared<JournalSource>(journal, "frame", start + 0.25);
+    loop.AddFrameSource(frame);
+    loop.RunOnce();
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("frame", start + 0.25), At("timer", start + 0.5)}));
+}
+
+// Observers changed while the turn's observers run take effect from the next turn: the set a turn
+// began its observers with runs whole, once each.
+TEST_F(RunLoopTest, ObserversChangedByAnObserverTakeEffectOnTheNextTurn)
+{
+    int second = 0;
+    loop.SetEndOfTurnObserver(&journal, [&] {
+        journal.push_back("first");
+        loop.RemoveEndOfTurnObserver(&second);
+        loop.SetEndOfTurnObserver(&journal, [&] { journal.push_back("first, replaced"); });
+        loop.SetEndOfTurnObserver(this, [&] { journal.push_back("added"); });
+    });
+    loop.SetEndOfTurnObserver(&second, [&] { journal.push_back("second"); });
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "second"}));
+    journal.clear();
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_EQ(journal, (std::vector<std::string>{"first, replaced", "added"}));
+    journal.clear();
+    loop.Reset();
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_TRUE(journal.empty());
+}
+
+// Whether a frame source is due is decided after the turn's timers, blocks and input sources ran, so
+// each of them can make it due, or no longer due, in that very turn; with none of them it still fires.
+TEST_F(RunLoopTest, WorkBeforeTheFrameSourcesDecidesWhetherTheyAreDue)
+{
+    auto frame = std::make_shared<JournalSource>(journal, "frame", kNeverDue);
+    loop.AddFrameSource(frame);
+    struct Case
+    {
+        const char* by;
+        bool due;
+    };
+    for (const Case& c : {Case{"block", true}, Case{"block", false}, Case{"timer", true}, Case{"timer", false}})
+    {
+        journal.clear();
+        frame->SetDue(c.due ? kNeverDue : Now());
+        auto change = [&, due = c.due] { frame->SetDue(due ? Now() : kNeverDue); };
+        if (std::string(c.by) == "block")
+            loop.DispatchAsync(change);
+        else
+            loop.AddTimer(0.0, false, change);
+        loop.RunOnce(kDefaultRunLoopMode, Now());
+        EXPECT_EQ(journal, c.due ? std::vector<std::string>{At("frame", Now())} : std::vector<std::string>{})
+            << c.by << " " << c.due;
+    }
+    journal.clear();
+    frame->SetDue(Now() + 0.5);
+    loop.RunOnce();
+    EXPECT_EQ(journal, (std::vector<std::string>{At("frame", Now())}));
 }
 
 TEST_F(RunLoopTest, AnIdleLoopWaitsForWorkFromAnotherThreadOrAStop)

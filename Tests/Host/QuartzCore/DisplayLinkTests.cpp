@@ -65,6 +65,21 @@ TEST_F(DisplayLinkTest, NTicksAdvanceVirtualTimeByExactlyNOverTheRate)
     EXPECT_EQ(loop.FrameTicks(), 90u);
 }
 
+// After a stall the tick is the latest refresh at or before now, the older ones dropped, and the next
+// one is back on the grid; a link on time ticks on each slot.
+TEST_F(DisplayLinkTest, AfterAStallTheTickIsTheLatestPassedRefreshAndTheGridHolds)
+{
+    auto link = MakeLink(60, 0);
+    RunTicks(*link, 1);
+    clock.AdvanceTo(start + 4.5 / 60);
+    RunTicks(*link, 1);
+    RunTicks(*link, 1);
+    clock.AdvanceTo(start + 6.0 / 60);
+    RunTicks(*link, 1);
+    EXPECT_EQ(ticks, (std::vector<double>{start + 1.0 / 60, start + 4.0 / 60, start + 5.0 / 60, start + 6.0 / 60}));
+    EXPECT_EQ(link->TickCount(), 4u);
+}
+
 TEST_F(DisplayLinkTest, PausingDuringTheFrameQueuesNoExtraTickAndPausedTimeIsSkipped)
 {
     std::vector<double> stamps;

@@ -289,6 +289,32 @@ TEST_F(ObjectRegistryTest, CollectLiveObjectsWalksOnlyTheFamily)
     EXPECT_TRUE(named.empty());
 }
 
+// A type's set grows from a few buckets as its objects arrive and keeps every one through each growth;
+// the objects deleted between the growths are gone from the walk, the others are there once each.
+TEST_F(ObjectRegistryTest, CollectLiveObjectsFindsEachObjectOnceAcrossTheSetsGrowth)
+{
+    std::vector<Object*> kept;
+    for (int i = 0; i < 300; ++i)
+    {
+        Object* object = Make<TestNamedAsset>();
+        if (i % 3 == 0)
+            DeleteObject(object);
+        else
+            kept.push_back(object);
+    }
+    std::vector<Object*> found;
+    CollectLiveObjectsOfType(NamedObject::GetClassTypeStatic(), found, false);
+    std::sort(found.begin(), found.end());
+    std::vector<Object*> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    for (Object* object : kept)
+        DeleteObject(object);
+    found.clear();
+    CollectLiveObjectsOfType(NamedObject::GetClassTypeStatic(), found, false);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST_F(ObjectRegistryTest, RestrictedCallbackFlagsReturnThePreviousValue)
 {
     int saved = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoSendMessage);
