@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -85,12 +86,22 @@ TEST_P(ThreadedDynamicGeometryChunks, WorkerDrawsTheSameChunkAsTheDirectDevice)
     const std::vector<std::string> expected = GeometryCalls(*real);
     ASSERT_FALSE(expected.empty());
 
+    // Inline, the client hands every call to the real device's own DynamicVBO.
+    Make(DeviceRoute::ClientInline).EnsureDynamicVBO().ResetThreadBuffers();
+    ASSERT_TRUE(WriteChunk(*client, c.stride, c.vertices, c.indices, c.vertices, c.indices, c.kind));
+    Finish();
+    EXPECT_EQ(GeometryCalls(*real), expected) << "inline";
+    EXPECT_EQ(real->OffOwnerThreadCalls(), 0);
+
     for (int32_t ring : {4096, GfxDeviceClient::kDefaultCommandStreamSize})
     {
         Make(DeviceRoute::ClientWorker, ring).EnsureDynamicVBO().ResetThreadBuffers();
         ASSERT_TRUE(WriteChunk(*client, c.stride, c.vertices, c.indices, c.vertices, c.indices, c.kind));
         Finish();
         EXPECT_EQ(GeometryCalls(*real), expected) << "ring " << ring;
+        // Every one of them made by the worker, which holds the device.
+        EXPECT_EQ(real->OffOwnerThreadCalls(), 0) << "ring " << ring;
+        EXPECT_TRUE(pthread_equal(GetBackendDeviceOwnerThread(), client->GetWorker()->GetThread()->GetThreadID()));
     }
 }
 
