@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -184,4 +185,47 @@ TEST_F(ThreadedDynamicGeometry, FrameEndReleasesTheWorkersBuffers)
     Finish();
     EXPECT_GE(real->CountOf("ReleaseGpuBuffer"), 2u);
 }
+}
+
+namespace
+{
+struct RecordedChunkRoute
+{
+    const char* name;
+    DeviceRoute route;
+};
+
+class DynamicGeometryInDisplayLists : public ThreadedDynamicGeometry, public testing::WithParamInterface<RecordedChunkRoute>
+{
+};
+
+// A chunk recorded into a list carries its bytes with it: the first play at the end of the
+// recording and every later play draw it again, larger than a small ring or not.
+TEST_P(DynamicGeometryInDisplayLists, EveryPlayDrawsTheRecordedChunk)
+{
+    constexpr int kDraws = 3;
+    Make(DeviceRoute::Direct).EnsureDynamicVBO().ResetThreadBuffers();
+    for (int i = 0; i < kDraws; ++i)
+        ASSERT_TRUE(WriteChunk(*real, 32, 300, 600, 300, 600));
+    const std::vector<std::string> expected = GeometryCalls(*real);
+    ASSERT_EQ(expected.size(), 5u * kDraws);
+
+    GfxDeviceClient& recording = static_cast<GfxDeviceClient&>(Make(GetParam().route, 4096));
+    recording.EnsureDynamicVBO().ResetThreadBuffers();
+    ASSERT_TRUE(recording.StartDisplayListRecording());
+    ASSERT_TRUE(WriteChunk(recording, 32, 300, 600, 300, 600));
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(recording.FinishDisplayListRecording(list, nullptr));
+    ASSERT_NE(list, nullptr);
+    for (int i = 1; i < kDraws; ++i)
+        static_cast<ThreadedDisplayList*>(list)->Play(recording, nullptr);
+    Finish();
+    EXPECT_EQ(GeometryCalls(*real), expected);
+    EXPECT_EQ(real->OffOwnerThreadCalls(), 0);
+    list->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DynamicGeometryInDisplayLists,
+    testing::Values(RecordedChunkRoute{"Inline", DeviceRoute::ClientInline}, RecordedChunkRoute{"Worker", DeviceRoute::ClientWorker}),
+    [](const testing::TestParamInfo<RecordedChunkRoute>& info) { return std::string(info.param.name); });
 }
