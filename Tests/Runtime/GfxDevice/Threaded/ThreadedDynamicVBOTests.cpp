@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
@@ -228,4 +229,59 @@ TEST_P(DynamicGeometryInDisplayLists, EveryPlayDrawsTheRecordedChunk)
 INSTANTIATE_TEST_SUITE_P(Routes, DynamicGeometryInDisplayLists,
     testing::Values(RecordedChunkRoute{"Inline", DeviceRoute::ClientInline}, RecordedChunkRoute{"Worker", DeviceRoute::ClientWorker}),
     [](const testing::TestParamInfo<RecordedChunkRoute>& info) { return std::string(info.param.name); });
+}
+
+namespace
+{
+uint32_t WordAt(const dynamic_array<uint8_t>& bytes, size_t offset)
+{
+    uint32_t word = 0;
+    if (offset + 4 <= bytes.size())
+        std::memcpy(&word, bytes.data() + offset, 4);
+    return word;
+}
+
+// The bytes a submitted chunk puts in the stream, read from a recording: the release command, the
+// 88-byte description at the next 8-aligned place with the chunk's strides, counts and kind in
+// bytes 64 to 83, and one streamed block per part that was written.
+TEST_F(ThreadedDynamicGeometry, SubmittedChunkIsItsDescriptionThenOneStreamedBlockPerPart)
+{
+    struct Case
+    {
+        uint32_t maxIndices, indices;
+        PrimitiveKind kind;
+    };
+    for (const Case c : {Case{0, 0, PrimLineStrip}, Case{9, 6, PrimTriangleList}})
+    {
+        GfxDeviceClient& device = static_cast<GfxDeviceClient&>(Make(DeviceRoute::ClientInline));
+        ASSERT_TRUE(device.StartDisplayListRecording());
+        DynamicVBO& vbo = device.EnsureDynamicVBO();
+        ChunkPointers chunk;
+        ASSERT_TRUE(vbo.AcquireChunk(12, 50, 2, c.maxIndices, c.kind, chunk));
+        const std::vector<uint8_t> vertices = ChunkPattern(5 * 12, 9);
+        std::memcpy(chunk.vertices, vertices.data(), vertices.size());
+        if (c.indices != 0)
+            std::memset(chunk.indices, 0, c.indices * 2);
+        vbo.SubmitChunk(5, c.indices);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(device.FinishDisplayListRecording(list, nullptr));
+        const dynamic_array<uint8_t>& bytes = static_cast<ThreadedDisplayList*>(list)->GetBytes();
+
+        EXPECT_EQ(WordAt(bytes, 0), uint32_t(kGfxCmd_DynamicChunkRelease));
+        const uint32_t description[5] = {WordAt(bytes, 8 + 64), WordAt(bytes, 8 + 68), WordAt(bytes, 8 + 72), WordAt(bytes, 8 + 76), WordAt(bytes, 8 + 80)};
+        EXPECT_EQ(std::vector<uint32_t>(description, description + 5), (std::vector<uint32_t>{12, 2, 5, c.indices, uint32_t(c.kind)}));
+        size_t at = 8 + 88;
+        EXPECT_EQ(WordAt(bytes, at), 60u);
+        ASSERT_LE(at + 4 + 60, bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(bytes.data() + at + 4, bytes.data() + at + 64), vertices);
+        at += 4 + 60;
+        if (c.indices != 0)
+        {
+            EXPECT_EQ(WordAt(bytes, at), c.indices * 2);
+            at += 4 + ((c.indices * 2 + 3) & ~3u);
+        }
+        EXPECT_EQ(WordAt(bytes, at), uint32_t(kGfxCmd_EndOfDisplayList)) << "indices " << c.indices;
+        list->Release();
+    }
+}
 }
