@@ -162,6 +162,13 @@ TEST_F(ThreadedDynamicGeometry, AStrideOfZeroFailsWithTheChunkClosed)
     ChunkPointers chunk;
     EXPECT_FALSE(vbo.AcquireChunk(0, 10, 2, 0, PrimTriangleList, chunk));
     EXPECT_EQ(vbo.GetPrimitiveType(), PrimNone);
+    // A caller that submits and draws anyway sends nothing for the worker to open.
+    const uint64_t published = client->GetPublishCount();
+    vbo.SubmitChunk(10, 0);
+    vbo.DrawSubmittedChunk(nullptr);
+    EXPECT_EQ(client->GetPublishCount(), published);
+    Finish();
+    EXPECT_TRUE(GeometryCalls(*real).empty());
 }
 
 TEST_F(ThreadedDynamicGeometry, SubmittingMoreThanWasAcquiredIsRefused)
