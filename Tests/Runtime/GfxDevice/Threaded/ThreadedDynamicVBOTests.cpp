@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
@@ -40,7 +41,13 @@ protected:
         m_SavedQuads = GetGraphicsCaps().hasQuadTopology;
         GetGraphicsCaps().hasQuadTopology = true;
     }
-    void TearDown() override { GetGraphicsCaps().hasQuadTopology = m_SavedQuads; }
+    void TearDown() override
+    {
+        // Chunks drawn inline took this thread's geometry buffers; later tests start from empty ones.
+        if (real != nullptr)
+            ReleaseAllGeometryBuffersOf(*real);
+        GetGraphicsCaps().hasQuadTopology = m_SavedQuads;
+    }
 
     // Acquires with the given maxima, writes the counts' worth of pattern, submits and draws.
     static bool WriteChunk(GfxDevice& device, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t vertices, uint32_t indices,
@@ -289,6 +296,7 @@ TEST_F(ThreadedDynamicGeometry, SubmittedChunkIsItsDescriptionThenOneStreamedBlo
         }
         EXPECT_EQ(WordAt(bytes, at), uint32_t(kGfxCmd_EndOfDisplayList)) << "indices " << c.indices;
         list->Release();
+        ReleaseAllGeometryBuffersOf(*real);
     }
 }
 }
