@@ -47,7 +47,9 @@ void ThreadedStreamBuffer::ClearFields()
 {
     m_Mode = kModeReadOnly;
     m_AsymmetricFences = false;
-    m_LargestSingleWrite = 0;
+    // Unlimited, as in a growable stream: a read-only stream re-reads a recording made by one and
+    // must cut streamed data into the same chunks it was written in.
+    m_LargestSingleWrite = INT_MAX;
     m_Buffer = nullptr;
     m_Label = kMemDefault;
     m_OwnsBuffer = false;

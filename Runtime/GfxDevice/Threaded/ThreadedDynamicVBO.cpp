@@ -71,8 +71,9 @@ void ThreadedDynamicVBO::SubmitChunk(uint32_t vertexCount, uint32_t indexCount)
     const bool fits = vertexBytes <= m_VertexStaging.size() && indexBytes <= m_IndexStaging.size();
     if (!fits)
         ErrorString("DynamicVBO: a chunk was submitted with more than it acquired; it is dropped");
-    // With indices asked for, a chunk without any written is dropped.
-    const bool send = fits && vertexCount != 0 && (indexCount != 0 || m_IndexStaging.empty());
+    // With indices asked for, a chunk without any written is dropped, and so is one whose
+    // acquisition failed: the worker must never open a chunk the caller could not write.
+    const bool send = fits && m_Type != PrimNone && vertexCount != 0 && (indexCount != 0 || m_IndexStaging.empty());
     if (send)
     {
         ThreadedChunkDescription description;

@@ -54,6 +54,27 @@ TEST(ThreadedStreamBuffer, ModesSetTheLargestSingleWrite)
     uint8_t external[4] = {};
     ThreadedStreamBuffer readOnly(external, 4);
     EXPECT_EQ(readOnly.GetMode(), ThreadedStreamBuffer::kModeReadOnly);
+    EXPECT_EQ(readOnly.GetLargestSingleWrite(), INT_MAX);
+}
+
+// A recording re-read from its bytes, as a recorded command list is played: streamed payloads
+// come back whole and the values after them stay in step.
+TEST(ThreadedStreamBuffer, StreamedDataRecordedInAGrowableStreamReadsBackFromItsBytes)
+{
+    const std::vector<uint8_t> payload = Pattern(10000, 5);
+    ThreadedStreamBuffer recording(kMemThread);
+    ASSERT_TRUE(recording.WriteStreamingData(payload.data(), static_cast<uint32_t>(payload.size()), 4, 4096));
+    const uint32_t marker = 0xC0FFEE;
+    ASSERT_TRUE(recording.WriteValueType(marker));
+    recording.WriteSubmitData();
+
+    ThreadedStreamBuffer played(recording.GetWrittenData(), recording.GetWriteOffset());
+    std::vector<uint8_t> read(payload.size());
+    EXPECT_EQ(played.ReadStreamingData(read.data(), static_cast<uint32_t>(read.size()), 4, 4096), int64_t(payload.size()));
+    EXPECT_EQ(read, payload);
+    uint32_t after = 0;
+    EXPECT_TRUE(played.ReadValueType(after));
+    EXPECT_EQ(after, marker);
 }
 
 // The second write does not fit behind the first, so both sides restart at offset 0, and the

@@ -1,12 +1,17 @@
 // The GLES device on real Mesa behind the device client with a worker thread: what the worker
 // draws reads back and presents exactly as the same calls made directly, also when the calls were
-// recorded into a display list. A process of its own: it makes a Mesa context.
+// recorded into a display list, and dynamic geometry written on the calling thread. A process of
+// its own: it makes a Mesa context.
+#include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 
@@ -107,4 +112,130 @@ TEST_F(GlesDeviceOnMesa, RecordedListPlaysOnTheDeviceAsTheCallsMadeDirectly)
         EXPECT_EQ(played, direct) << (threaded ? "worker" : "inline");
     }
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+// Position and colour straight through, so the pixels are the chunk's own bytes.
+const char* const kVertexColourSource =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "#ifdef VERTEX\n"
+    "in vec4 in_POSITION0;\n"
+    "in vec4 in_COLOR0;\n"
+    "out vec4 tint;\n"
+    "void main() { tint = in_COLOR0; gl_Position = in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in vec4 tint;\n"
+    "out vec4 colour;\n"
+    "void main() { colour = tint; }\n"
+    "#endif\n";
+
+struct ColouredVertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+};
+static_assert(sizeof(ColouredVertex) == 16, "vertices are packed");
+
+// A clip-space rectangle as the four corners of a quad, in one colour.
+void PutRectangle(ColouredVertex* out, float left, float bottom, float right, float top, std::array<uint8_t, 4> rgba)
+{
+    const float corners[4][2] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i] = {corners[i][0], corners[i][1], 0.0f, {}};
+        std::memcpy(out[i].rgba, rgba.data(), 4);
+    }
+}
+
+// Two chunks on black: an indexed one bigger than a 4 KiB ring (two rectangles, then vertices that
+// no index uses), and a quad list with no indices, which the device turns into triangles.
+std::vector<uint32_t> DrawDynamicChunks(GfxDevice& device, VertexDeclaration* declaration)
+{
+    device.StartFrame();
+    device.SetViewportRect(RectInt{0, 0, 16, 8});
+    device.ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.ApplyRasterState(device.MakeRasterStateObject(noCull));
+    DynamicVBO& vbo = device.EnsureDynamicVBO();
+
+    constexpr uint32_t kVertices = 400;
+    ChunkPointers chunk;
+    EXPECT_TRUE(vbo.AcquireChunk(sizeof(ColouredVertex), kVertices + 100, 2, 24, PrimTriangleList, chunk));
+    if (chunk.vertices != nullptr && chunk.indices != nullptr)
+    {
+        ColouredVertex* vertices = static_cast<ColouredVertex*>(chunk.vertices);
+        std::memset(vertices, 0, kVertices * sizeof(ColouredVertex));
+        PutRectangle(vertices, -1.0f, -1.0f, -0.5f, 1.0f, {255, 0, 0, 255});
+        PutRectangle(vertices + 4, -0.25f, -0.5f, 0.25f, 0.5f, {0, 255, 0, 255});
+        const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        std::memcpy(chunk.indices, indices, sizeof(indices));
+        vbo.SubmitChunk(kVertices, 12);
+        vbo.DrawSubmittedChunk(declaration);
+    }
+    EXPECT_TRUE(vbo.AcquireChunk16(sizeof(ColouredVertex), 8, 0, PrimQuadList, chunk));
+    if (chunk.vertices != nullptr)
+    {
+        PutRectangle(static_cast<ColouredVertex*>(chunk.vertices), 0.5f, -1.0f, 1.0f, 0.0f, {0, 0, 255, 255});
+        vbo.SubmitChunk(4, 0);
+        vbo.DrawSubmittedChunk(declaration);
+    }
+
+    std::vector<uint32_t> pixels(16 * 8, 0);
+    EXPECT_TRUE(device.CaptureRectToRGBA(0, 0, 16, 8, pixels.data()));
+    device.FinishFrame();
+    device.PresentBackBuffer();
+    vbo.ResetThreadBuffers();
+    return pixels;
+}
+}
+
+TEST_F(GlesDeviceOnMesa, DynamicGeometryWrittenForTheWorkerDrawsAsWhenWrittenDirectly)
+{
+    SetBackendDeviceOwnerThread(GetCurrentThreadID());
+    ProgramParameterSet* parameters = ORVAN_NEW(ProgramParameterSet, kMemShader);
+    std::vector<int32_t> names;
+    GlslProgramCreation creation;
+    creation.shaderName = "Test/VertexColour";
+    creation.parameters = parameters;
+    creation.propertyNames = &names;
+    creation.device = m_Device;
+    GlslGpuProgramGLES* program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, m_Device->GetApi(), kVertexColourSource, creation);
+    ASSERT_TRUE(program->IsUsable());
+    GpuProgram* programs[kShaderSetSlotCount] = {};
+    const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
+    programs[kShaderSetFragmentSlot] = program;
+    sets[kShaderSetFragmentSlot] = parameters;
+    m_Device->SetShadersOnWorker(programs, sets, nullptr, 0);
+    VertexChannelsInfo layout{};
+    layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
+    VertexDeclaration* declaration = m_Device->LookupVertexLayout(layout);
+    ASSERT_NE(declaration, nullptr);
+
+    const std::vector<uint32_t> direct = DrawDynamicChunks(*m_Device, declaration);
+    // Red at the left edge, green in the middle, blue bottom right, black elsewhere.
+    ASSERT_NE(direct[4 * 16 + 0], direct[4 * 16 + 8]);
+    ASSERT_NE(direct[1 * 16 + 14], direct[7 * 16 + 14]);
+    ASSERT_NE(direct[1 * 16 + 14], direct[4 * 16 + 8]);
+    const auto directFrame = FramePixels(m_Observer->Frames().back());
+
+    std::vector<uint32_t> threaded;
+    {
+        GfxDeviceClient client(kMemGfxDevice, true, false, 4096);
+        client.AdoptRealDevice(m_Device);
+        client.GetWorker()->LaunchWorkerThread();
+        threaded = DrawDynamicChunks(client, declaration);
+        client.DrainGpuWork();
+    }
+    SetBackendDeviceOwnerThread(GetCurrentThreadID());
+    EXPECT_EQ(threaded, direct);
+    EXPECT_EQ(FramePixels(m_Observer->Frames().back()), directFrame);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    ReleaseAllGeometryBuffersOf(*m_Device);
+    m_Device->DisposeGpuProgram(program);
+    m_Device->DisposeProgramParameters(parameters);
 }
