@@ -9,41 +9,33 @@
 #include "Runtime/Mono/ScriptHookModules.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
-namespace
-{
-// The record's method while the record exists; a missing class leaves it null.
-ScriptingMethodPtr CameraMethod(ScriptingMethodPtr CoreScriptingClasses::*field)
+void InvokeManagedCameraCallback(ScriptingMethodPtr CoreScriptingClasses::*method, Camera& camera)
 {
     if (GetMonoManagerPtr() == nullptr)
-        return nullptr;
+        return;
     const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt();
-    return core != nullptr ? core->*field : nullptr;
-}
-
-void InvokeCameraCallback(ScriptingMethodPtr method, Camera& camera)
-{
-    if (method == nullptr)
+    ScriptingMethodPtr resolved = core != nullptr ? core->*method : nullptr;
+    if (resolved == nullptr)
         return;
     ScriptingObjectRef wrapper = WrapperForObject(&camera);
     if (wrapper == nullptr)
         return;
     ManagedCall call;
-    InitManagedCall(call, method);
+    InitManagedCall(call, resolved);
     ManagedCallAddObject(call, wrapper);
-    // A subscriber's exception is logged by the call; the render goes on.
+    // A subscriber's exception is logged by the call; the camera goes on.
     ScriptingExceptionPtr exception = nullptr;
     InvokeManagedCall(call, &exception);
-}
 }
 
 void InvokeManagedCameraPreRender(Camera& camera)
 {
-    InvokeCameraCallback(CameraMethod(&CoreScriptingClasses::camera_FireOnPreRender), camera);
+    InvokeManagedCameraCallback(&CoreScriptingClasses::camera_FireOnPreRender, camera);
 }
 
 void InvokeManagedCameraPostRender(Camera& camera)
 {
-    InvokeCameraCallback(CameraMethod(&CoreScriptingClasses::camera_FireOnPostRender), camera);
+    InvokeManagedCameraCallback(&CoreScriptingClasses::camera_FireOnPostRender, camera);
 }
 
 void InvokeOnRenderObjectScripts()

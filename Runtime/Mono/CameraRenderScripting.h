@@ -1,7 +1,13 @@
 #pragma once
 // Connects a camera's render to the scripts: the managed pre-render and post-render camera
 // callbacks and the "OnRenderObject" scripts every rendering camera calls.
+#include "Runtime/Mono/ModuleScriptingClasses.h"
+
 class Camera;
+
+// One managed camera callback of the core record with the camera's wrapper; nothing while managed
+// scripting is not running or the class is absent.
+void InvokeManagedCameraCallback(ScriptingMethodPtr CoreScriptingClasses::*method, Camera& camera);
 
 // The managed "Camera.FireOnPreRender" / "Camera.FireOnPostRender" with the camera's wrapper;
 // nothing while managed scripting is not running or the class is absent.

@@ -15,4 +15,8 @@ struct SerializedGUID
         transfer.Transfer(data[2], "data[2]");
         transfer.Transfer(data[3], "data[3]");
     }
+    bool operator==(const SerializedGUID& other) const
+    {
+        return data[0] == other.data[0] && data[1] == other.data[1] && data[2] == other.data[2] && data[3] == other.data[3];
+    }
 };

@@ -9,24 +9,6 @@
 #include "Runtime/Player/TimeSinceStartup.h"
 #include "Services/WebRequest/HeaderHelper.h"
 
-DownloadHandler::~DownloadHandler()
-{
-    ReleaseGCHandle(m_Wrapper);
-}
-
-void DownloadHandler::BindWrapper(ScriptingObjectPtr wrapper)
-{
-    if (m_Wrapper.handle != -1)
-    {
-        BeforeBindWrapper(GetGCHandleRecordTarget(m_Wrapper));
-        ReleaseGCHandle(m_Wrapper);
-    }
-    if (wrapper == nullptr)
-        return;
-    AcquireGCHandle(m_Wrapper, wrapper, kGCHandleWeak);
-    AfterBindWrapper(wrapper);
-}
-
 void DownloadHandler::Release()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)

@@ -7,28 +7,18 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Objects/ScriptingObjectHandle.h"
+#include "Services/WebRequest/WeakWrapperHolder.h"
 
 class HeaderHelper;
 
-class DownloadHandler
+class DownloadHandler : public WeakWrapperHolder
 {
 public:
     DownloadHandler() = default;
-    virtual ~DownloadHandler();
-    DownloadHandler(const DownloadHandler&) = delete;
-    DownloadHandler& operator=(const DownloadHandler&) = delete;
 
     void AddRef() { m_ReferenceCount.fetch_add(1, std::memory_order_acq_rel); }
     void Release();
     uint32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
-
-    // The managed wrapper, held weakly so that the wrapper's finaliser can release this handler. A handle held
-    // before is released first (after BeforeBindWrapper); a null wrapper leaves none.
-    void BindWrapper(ScriptingObjectPtr wrapper);
-    ScriptingObjectPtr GetWrapper() const { return GetGCHandleRecordTarget(m_Wrapper); }
-    virtual void BeforeBindWrapper(ScriptingObjectPtr) {}
-    virtual void AfterBindWrapper(ScriptingObjectPtr) {}
 
     virtual size_t ReceiveData(const void* bytes, size_t length) = 0;
     virtual void ReceiveContentLength(uint64_t length) = 0;
@@ -60,7 +50,6 @@ public:
     bool AreHeadersReceived() const { return m_HeadersReceived; }
 
 protected:
-    GCHandleRecord m_Wrapper;
     bool m_HeadersReceived = false;
     bool m_Complete = false;
     std::atomic<uint64_t> m_LengthKnown{0};

@@ -5,24 +5,6 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 
-UploadHandler::~UploadHandler()
-{
-    ReleaseGCHandle(m_Wrapper);
-}
-
-void UploadHandler::BindWrapper(ScriptingObjectPtr wrapper)
-{
-    if (m_Wrapper.handle != -1)
-    {
-        BeforeBindWrapper(GetGCHandleRecordTarget(m_Wrapper));
-        ReleaseGCHandle(m_Wrapper);
-    }
-    if (wrapper == nullptr)
-        return;
-    AcquireGCHandle(m_Wrapper, wrapper, kGCHandleWeak);
-    AfterBindWrapper(wrapper);
-}
-
 void UploadHandler::Release()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)

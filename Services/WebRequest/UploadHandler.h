@@ -7,28 +7,19 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
-#include "Runtime/Objects/ScriptingObjectHandle.h"
+#include "Services/WebRequest/WeakWrapperHolder.h"
 
-class UploadHandler
+class UploadHandler : public WeakWrapperHolder
 {
 public:
     // What ReadData answers when the handler holds no data at all.
     static constexpr uint64_t kNoData = 0xFFFFFFFFu;
 
     UploadHandler() = default;
-    virtual ~UploadHandler();
-    UploadHandler(const UploadHandler&) = delete;
-    UploadHandler& operator=(const UploadHandler&) = delete;
 
     void AddRef() { m_ReferenceCount.fetch_add(1, std::memory_order_acq_rel); }
     void Release();
     uint32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
-
-    // The managed wrapper, held weakly, as for download handlers.
-    void BindWrapper(ScriptingObjectPtr wrapper);
-    ScriptingObjectPtr GetWrapper() const { return GetGCHandleRecordTarget(m_Wrapper); }
-    virtual void BeforeBindWrapper(ScriptingObjectPtr) {}
-    virtual void AfterBindWrapper(ScriptingObjectPtr) {}
 
     virtual void Rewind() = 0;
     virtual uint64_t ReadData(void* destination, size_t elementSize, size_t count) = 0;
@@ -46,7 +37,6 @@ public:
 
 private:
     std::atomic<uint32_t> m_ReferenceCount{1};
-    GCHandleRecord m_Wrapper;
     core::string m_ContentType{kMemWebRequest};
 };
 

@@ -1,25 +1,8 @@
 #pragma once
-// The 128-bit identity of a mixer group, effect or snapshot: four words, equal when all four are.
-#include <cstdint>
+// The 128-bit identity of a mixer group, effect or snapshot: the stored GUID, equal when all four words are.
+#include "Runtime/Player/SerializedGUID.h"
 
-struct GUID
-{
-    uint32_t data[4] = {0, 0, 0, 0};
-
-    static const char* GetTypeString() { return "GUID"; }
-    template<class TTransfer>
-    void Transfer(TTransfer& transfer)
-    {
-        transfer.Transfer(data[0], "data[0]");
-        transfer.Transfer(data[1], "data[1]");
-        transfer.Transfer(data[2], "data[2]");
-        transfer.Transfer(data[3], "data[3]");
-    }
-    bool operator==(const GUID& other) const
-    {
-        return data[0] == other.data[0] && data[1] == other.data[1] && data[2] == other.data[2] && data[3] == other.data[3];
-    }
-};
+using GUID = SerializedGUID;
 
 // A new random identity; all zero when the platform gives no randomness.
 GUID CreateRandomGUID();
