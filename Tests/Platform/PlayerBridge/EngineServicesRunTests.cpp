@@ -17,14 +17,13 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/PlayerPrefs.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 #include "Zorbel/Corlib/Exceptions.h"
@@ -155,13 +154,8 @@ void RunPlayer(const std::string& app, const std::string& home, const std::strin
     zorbel::RegisterImage(&EngineServicesRunScripts::EngineServicesRunImage, &EngineServicesRunScripts::FillEngineServicesRunImage);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<EngineServicesRunScripts::ProbeStarter>());
     orvan::test::LogCapture log(orvan::test::ConsoleCapture::Ignore);
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-home", home, "--host-device", "ci-small",
-                                          "--host-frames", "20"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
+    const int status = RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-home", home, "--host-device", "ci-small",
+                                          "--host-frames", "20"});
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         if (entry.type == LogType_Exception || entry.type == LogType_Error)
             Trace(std::string(entry.type == LogType_Exception ? "exception " : "error ") + entry.message + " | " +

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -24,6 +22,7 @@
 #include "Runtime/GfxDevice/opengles/GlesContextLevel.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -135,13 +134,7 @@ void RunPlayerOnTheRecordingDevice(const std::string& app)
                 g_Device->Note("Event(" + std::to_string(event) + ")");
         };
     });
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", "3"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    std::_Exit(status);
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", "3"}));
 }
 
 // The calls of the log that show the frame's drawing: clears, events, draws and projections.

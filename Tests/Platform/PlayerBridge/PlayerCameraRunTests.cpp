@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Zorbel/InternalCall.h"
 
@@ -89,13 +88,7 @@ void RunPlayerOnCameraData(const std::string& app, const std::string& trace)
 {
     std::fflush(stdout);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<CameraTrace>(trace));
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", "3"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    std::_Exit(status);
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", "3"}));
 }
 
 std::vector<std::string> LogLines(const std::string& path)

@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -90,13 +89,8 @@ void RunPlayerForcingTheCameraIntoATexture(const std::string& app, const std::st
 {
     std::fflush(stdout);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<ForcedIntoTextureFrames>(trace));
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", "10"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
     orvan::test::LogCapture log;
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
+    const int status = RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", "10"});
     // The run's errors go to the trace too, and whether a stack fell back to drawing on the screen.
     bool fellBack = false;
     for (const std::string& message : log.Messages())

@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Input/TouchRecord.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Zorbel/InternalCall.h"
 
@@ -68,14 +67,8 @@ void RunPlayerWithInput(const std::string& app, const std::string& input, const 
 {
     std::fflush(stdout);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<InputTrace>(trace));
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-device", "ci-small",
-                                          "--host-frames", "30", "--host-input", input};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    std::_Exit(status);
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-device", "ci-small",
+                                          "--host-frames", "30", "--host-input", input}));
 }
 
 // The trace with runs of equal lines folded into one.

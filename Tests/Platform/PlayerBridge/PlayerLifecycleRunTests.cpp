@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Input.h"
-#include "Player/PlayerWiring.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/TempFolder.h"
 #include "Zorbel/Runtime.h"
 
@@ -106,12 +105,7 @@ void RunPlayerWithAppEvents(const std::string& app, const std::string& input)
     zorbel::RegisterImage(&PlayerLifecycleRunScripts::PlayerLifecycleRunImage,
                           &PlayerLifecycleRunScripts::FillPlayerLifecycleRunImage);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<ListenerPlacer>());
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", "20", "--host-input", input};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::_Exit(host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry));
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", "20", "--host-input", input}));
 }
 
 std::vector<std::string> TraceLines(const std::string& path)

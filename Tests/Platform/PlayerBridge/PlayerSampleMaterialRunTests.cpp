@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace
@@ -75,13 +74,7 @@ void RunPlayer(const std::string& app, const std::string& trace)
 {
     std::fflush(stdout);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<MaterialTrace>(trace));
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", "2"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    std::_Exit(status);
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", "2"}));
 }
 }
 

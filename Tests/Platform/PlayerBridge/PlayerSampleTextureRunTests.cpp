@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
-#include "Player/PlayerWiring.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -26,6 +24,7 @@
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace sample_texture_run
@@ -184,13 +183,7 @@ void RunPlayer(const std::string& app, const std::string& trace)
 {
     std::fflush(stdout);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<TextureTrace>(trace));
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(kFrames)};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
-    std::_Exit(status);
+    std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", std::to_string(kFrames)}));
 }
 }
 

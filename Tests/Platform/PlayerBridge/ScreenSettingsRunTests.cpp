@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "Host/FrameSink/FrameSink.h"
-#include "Host/Player/Launcher.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
-#include "Player/PlayerWiring.h"
+#include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -86,13 +85,8 @@ void RunScreenPlayer(const std::string& app, const std::string& home, const std:
     zorbel::RegisterImage(&ScreenSettingsRunImage, &FillScreenSettingsRunImage);
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<ScreenProbeStarter>());
     orvan::test::LogCapture log(orvan::test::ConsoleCapture::Ignore);
-    std::vector<std::string> arguments = {"orvan-player", "--host-bundle", app, "--host-home", home, "--host-device", "ci-small",
-                                          "--host-frames", "5"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int status = host::player::RunLauncher(static_cast<int>(arguments.size()), argv.data(), PlayerEntry);
+    const int status = RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-home", home, "--host-device", "ci-small",
+                                          "--host-frames", "5"});
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         if (entry.type == ::LogType_Exception || entry.type == ::LogType_Error)
             Trace((entry.type == ::LogType_Exception ? "exception " : "error ") + entry.message);
