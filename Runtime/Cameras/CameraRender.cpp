@@ -8,6 +8,8 @@
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/FlareLayer.h"
+#include "Runtime/Cameras/FlareManager.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -23,6 +25,15 @@
 
 namespace
 {
+// The flares over the camera's image when its object carries an enabled flare layer.
+void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
+{
+    const FlareLayer* layer = camera.GetGameObject().QueryComponent<FlareLayer>();
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    GetFlareManager().RenderFlares(camera.GetWorldToCameraMatrix(), passContext, device);
+}
+
 CameraRenderServices s_RenderServices;
 
 // Camera events the render entry fires itself.
@@ -245,6 +256,8 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
     if (StillAlive(camera, id) && DrawsPostSteps(camera, renderFlags))
     {
         FireCommandBuffersOnly(camera, kEventBeforeHaloAndFlares, passContext);
+        if (results.replacementShader == nullptr)
+            RenderCameraFlares(camera, passContext, device);
         if (afterRender != nullptr)
             afterRender();
         FireCommandBuffersOnly(camera, kEventAfterHaloAndFlares, passContext);
