@@ -8,7 +8,6 @@
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/CullingScene.h"
-#include "Runtime/Cameras/FlareLayer.h"
 #include "Runtime/Cameras/FlareManager.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
@@ -25,15 +24,6 @@
 
 namespace
 {
-// The flares over the camera's image when its object carries an enabled flare layer.
-void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
-{
-    const FlareLayer* layer = camera.GetGameObject().QueryComponent<FlareLayer>();
-    if (layer == nullptr || !layer->GetEnabled())
-        return;
-    GetFlareManager().RenderFlares(camera.GetWorldToCameraMatrix(), passContext, device);
-}
-
 CameraRenderServices s_RenderServices;
 
 // Camera events the render entry fires itself.

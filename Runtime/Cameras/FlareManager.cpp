@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/FlareGeometry.h"
+#include "Runtime/Cameras/FlareLayer.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/RenderSettings.h"
@@ -432,4 +433,12 @@ void FlareManager::RenderFlares(const Matrix4x4f& view, ShaderPassContext& passC
         first = last;
     }
     RestoreDeviceMatrices(saved);
+}
+
+void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
+{
+    const FlareLayer* layer = camera.GetGameObject().QueryComponent<FlareLayer>();
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    GetFlareManager().RenderFlares(camera.GetWorldToCameraMatrix(), passContext, device);
 }
