@@ -12,6 +12,7 @@
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,7 +20,10 @@
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -36,8 +40,46 @@ namespace
 constexpr float kDirectionalRayLength = 10000.0f;
 constexpr uint32_t kFlareMaterialHideFlags = 61;
 
+// The ray against the 2D colliders of the camera object's physics scene.
+bool RaycastPhysics2D(GameObject& cameraObject, const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
+{
+    IPhysics2D* physics = GetPhysics2DInterface();
+    if (physics == nullptr)
+        return false;
+    RaycastHit2D hit{};
+    return physics->GetRayIntersection(physics->GetPhysicsSceneHandle(cameraObject), Ray(origin, direction), int32_t(layerMask), hit, distance) &&
+           hit.collider != 0;
+}
+
 FlareManager* s_FlareManager = nullptr;
-FlareOcclusionServices s_OcclusionServices;
+FlareOcclusionServices s_OcclusionServices{nullptr, &RaycastPhysics2D};
+
+// Physics transforms brought up to date before the rays, and kept from syncing again while
+// the rays run.
+class PhysicsSyncScope
+{
+public:
+    PhysicsSyncScope() : m_Physics(GetPhysics2DInterface())
+    {
+        if (m_Physics == nullptr)
+            return;
+        m_Saved = m_Physics->GetAutoSyncTransforms();
+        if (m_Saved)
+            m_Physics->AutoSyncTransforms();
+        m_Physics->SetAutoSyncTransforms(false);
+    }
+    ~PhysicsSyncScope()
+    {
+        if (m_Physics != nullptr)
+            m_Physics->SetAutoSyncTransforms(m_Saved);
+    }
+    PhysicsSyncScope(const PhysicsSyncScope&) = delete;
+    PhysicsSyncScope& operator=(const PhysicsSyncScope&) = delete;
+
+private:
+    IPhysics2D* m_Physics;
+    bool m_Saved = false;
+};
 
 void LensFlareReplaced(const TransformAccess* transforms, uint32_t count)
 {
@@ -278,6 +320,10 @@ void FlareManager::UpdateVisibility(Camera& camera, float deltaTime)
     values.resize(m_Entries.size(), 0.0f);
     const Vector3f cameraPosition = camera.GetPosition();
     const float farPlane = camera.GetFar();
+    const bool anyInUse = std::any_of(m_Entries.begin(), m_Entries.end(), [](const FlareEntry& e) { return e.used != 0; });
+    if (!anyInUse)
+        return;
+    PhysicsSyncScope physicsSync;
     // The tests are run in groups of at most kMaxFlaresPerJob, in entry order.
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
@@ -339,10 +385,13 @@ void FlareManager::RenderFlares(const Matrix4x4f& view, ShaderPassContext& passC
     const float flareStrength = render != nullptr ? render->m_FlareStrength : 1.0f;
     const float farValue = 2.0f * camera->GetFar();
 
+    const auto found = m_Cameras.find(camera);
+    if (found == m_Cameras.end())
+        return;
     GameClock* clock = GetGameClock();
     const float deltaTime = IsWorldPlayingThisFrame() && clock != nullptr ? clock->GetDeltaTime() : 1.0f;
     UpdateVisibility(*camera, deltaTime);
-    const std::vector<float>& values = m_Cameras[camera];
+    const std::vector<float>& values = found->second;
 
     std::vector<CollectedFlare> collected;
     for (size_t i = 0; i < m_Entries.size(); ++i)
