@@ -15,6 +15,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorUtility.h"
@@ -103,12 +104,12 @@ void ReleaseLightFlare(int32_t handle) { GetFlareManager().ReleaseFlare(handle);
 void InitializeFlareManager(void*)
 {
     if (s_FlareManager == nullptr)
-        s_FlareManager = new FlareManager();
+        s_FlareManager = ORVAN_NEW(FlareManager, kMemRenderer);
     InstallLightFlareServices();
 }
 void CleanupFlareManager(void*)
 {
-    delete s_FlareManager;
+    ORVAN_DELETE(s_FlareManager, kMemRenderer);
     s_FlareManager = nullptr;
 }
 RuntimeInitRegistration s_FlareManagerRegistration(&InitializeFlareManager, &CleanupFlareManager, kRuntimeInitOrderDefault);
@@ -145,7 +146,7 @@ FlareManager& GetFlareManager()
 {
     // Tests and tools that do not run the start-up still get one.
     if (s_FlareManager == nullptr)
-        s_FlareManager = new FlareManager();
+        s_FlareManager = ORVAN_NEW(FlareManager, kMemRenderer);
     return *s_FlareManager;
 }
 
@@ -177,7 +178,7 @@ int FlareManager::EnsureSystem(uint32_t ownerKind)
         if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
         {
             const core::string name = FormatString("s_HierarchySystemFlareTransformReplacement%d", int(kind));
-            m_Systems[kind] = dispatch->RegisterSystem(name.c_str(), 1u << kTransformHierarchyReplaced, kind == 1 ? &LightFlareReplaced : &LensFlareReplaced);
+            m_Systems[kind] = dispatch->RegisterSystem(name.c_str(), kTransformHierarchyReplaced, kind == 1 ? &LightFlareReplaced : &LensFlareReplaced);
         }
     return m_Systems[kind];
 }

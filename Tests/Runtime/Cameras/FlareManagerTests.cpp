@@ -11,6 +11,8 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Physics2D/PhysicsQuery2D.h"
+#include "Runtime/Transform/TransformChangeKinds.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 
 namespace
@@ -326,6 +328,14 @@ TEST_F(FlareManagerTest, ALightWithAKnownFlareKeepsAnEntryFollowingItsTransform)
     EXPECT_EQ(entry->flare, 4242);
     EXPECT_EQ(entry->transform, transform);
     EXPECT_EQ(entry->ownerKind, uint32_t(FlareManager::kOwnerLight));
+
+    // A replaced transform is told through the light-owner system: the entry follows it.
+    FlareEntry* writable = GetFlareManager().GetEntry(handle);
+    writable->transform = nullptr;
+    const TransformAccess access = transform->GetTransformAccess();
+    ASSERT_NE(GetTransformHierarchyChangeDispatch(), nullptr);
+    GetTransformHierarchyChangeDispatch()->NotifyTransform(*access.hierarchy, access.index, kTransformHierarchyReplaced);
+    EXPECT_EQ(entry->transform, transform);
 
     light->SetEnabled(false);
     EXPECT_EQ(light->GetFlareHandle(), -1);
