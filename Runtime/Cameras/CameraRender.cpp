@@ -247,7 +247,7 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
     {
         FireCommandBuffersOnly(camera, kEventBeforeHaloAndFlares, passContext);
         if (results.replacementShader == nullptr)
-            RenderCameraFlares(camera, passContext, device);
+            RenderCameraFlares(camera, passContext, renderFlags, device);
         if (afterRender != nullptr)
             afterRender();
         FireCommandBuffersOnly(camera, kEventAfterHaloAndFlares, passContext);

@@ -39,6 +39,8 @@
 namespace
 {
 constexpr float kDirectionalRayLength = 10000.0f;
+// The render flags of single-pass stereo drawing.
+constexpr int kFlareSinglePassStereoFlags = 0x2 | 0x100 | 0x200;
 constexpr uint32_t kFlareMaterialHideFlags = 61;
 
 // The ray against the 2D colliders of the camera object's physics scene.
@@ -485,10 +487,22 @@ void FlareManager::RenderFlares(const Matrix4x4f& view, ShaderPassContext& passC
     RestoreDeviceMatrices(saved);
 }
 
-void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, GfxDevice& device)
+void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, int renderFlags, GfxDevice& device)
 {
     const FlareLayer* layer = camera.GetGameObject().QueryComponent<FlareLayer>();
     if (layer == nullptr || !layer->GetEnabled())
         return;
-    GetFlareManager().RenderFlares(camera.GetWorldToCameraMatrix(), passContext, device);
+    if ((renderFlags & kFlareSinglePassStereoFlags) == 0)
+    {
+        GetFlareManager().RenderFlares(camera.GetWorldToCameraMatrix(), passContext, device);
+        return;
+    }
+    // Once per eye; the eyes share the camera's view matrix in this engine.
+    const int savedEye = device.GetStereoActiveEye();
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        device.SelectStereoEye(1 << eye);
+        GetFlareManager().RenderFlares(camera.GetWorldToCameraMatrix(), passContext, device);
+    }
+    device.SelectStereoEye(savedEye);
 }

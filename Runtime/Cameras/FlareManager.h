@@ -100,8 +100,9 @@ private:
 };
 
 FlareManager& GetFlareManager();
-// The camera's flares over its image when its object carries an enabled flare layer.
-void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, GfxDevice& device);
+// The camera's flares over its image when its object carries an enabled flare layer; in
+// single-pass stereo once per eye.
+void RenderCameraFlares(Camera& camera, ShaderPassContext& passContext, int renderFlags, GfxDevice& device);
 
 // Points the lights' flare hooks at the global manager (done at start-up).
 void InstallLightFlareServices();

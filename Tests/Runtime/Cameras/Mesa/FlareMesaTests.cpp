@@ -188,7 +188,7 @@ TEST_F(GlesDeviceOnMesa, ACameraWithAFlareLayerDrawsTheLightsFlareElementsAndWit
         m_Device->StartFrame();
         SetupCameraRender(*camera, context, kCameraRenderSetViewport, *m_Device);
         ClearCamera(*camera, false, *m_Device);
-        RenderCameraFlares(*camera, context, *m_Device);
+        RenderCameraFlares(*camera, context, 0, *m_Device);
         m_Device->FinishFrame();
         m_Device->PresentBackBuffer();
         EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
