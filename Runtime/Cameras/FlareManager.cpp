@@ -18,6 +18,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
@@ -116,12 +117,60 @@ void CleanupFlareManager(void*)
 }
 RuntimeInitRegistration s_FlareManagerRegistration(&InitializeFlareManager, &CleanupFlareManager, kRuntimeInitOrderDefault);
 
-bool Occluded(Camera& camera, const Vector3f& origin, const Vector3f& direction, float distance, uint32_t mask)
+bool Occluded(GameObject& object, const Vector3f& origin, const Vector3f& direction, float distance, uint32_t mask)
 {
-    GameObject& object = camera.GetGameObject();
     if (s_OcclusionServices.raycast3D != nullptr && s_OcclusionServices.raycast3D(object, origin, direction, distance, mask))
         return true;
     return s_OcclusionServices.raycast2D != nullptr && s_OcclusionServices.raycast2D(object, origin, direction, distance, mask);
+}
+
+struct VisibilityTest
+{
+    const FlareEntry* entry;
+    float* brightness;
+    Vector3f viewport;
+};
+
+struct VisibilityJob
+{
+    VisibilityTest flares[FlareManager::kMaxFlaresPerJob];
+    uint32_t count = 0;
+};
+
+// What every visibility job reads; the jobs write only their own brightness values.
+struct VisibilityFrame
+{
+    GameObject* cameraObject = nullptr;
+    Vector3f cameraPosition;
+    float farPlane = 0.0f;
+    float deltaTime = 0.0f;
+    std::vector<VisibilityJob> jobs;
+};
+
+float VisibilityTarget(const VisibilityFrame& frame, const VisibilityTest& test)
+{
+    const FlareEntry& entry = *test.entry;
+    const Vector3f& viewport = test.viewport;
+    if (!entry.directional && viewport.z >= frame.farPlane)
+        return 0.0f;
+    if (!(viewport.x > 0.0f && viewport.x < 1.0f && viewport.y > 0.0f && viewport.y < 1.0f))
+        return 0.0f;
+    Vector3f direction = entry.directional ? -entry.position : entry.position - frame.cameraPosition;
+    const float distance = entry.directional ? kDirectionalRayLength : Magnitude(direction);
+    if (SqrMagnitude(direction) > 0.0f)
+        direction = Normalize(direction);
+    return Occluded(*frame.cameraObject, frame.cameraPosition, direction, distance, ~entry.ignoreLayers) ? 0.0f : 1.0f;
+}
+
+void RunVisibilityJob(void* userData, uint32_t index)
+{
+    const VisibilityFrame& frame = *static_cast<const VisibilityFrame*>(userData);
+    const VisibilityJob& job = frame.jobs[index];
+    for (uint32_t i = 0; i < job.count; ++i)
+    {
+        const VisibilityTest& test = job.flares[i];
+        *test.brightness = StepFlareBrightness(*test.brightness, VisibilityTarget(frame, test), test.entry->fadeSpeed, frame.deltaTime);
+    }
 }
 
 struct CollectedFlare
@@ -321,13 +370,12 @@ void FlareManager::UpdateVisibility(Camera& camera, float deltaTime)
         return;
     std::vector<float>& values = found->second;
     values.resize(m_Entries.size(), 0.0f);
-    const Vector3f cameraPosition = camera.GetPosition();
-    const float farPlane = camera.GetFar();
-    const bool anyInUse = std::any_of(m_Entries.begin(), m_Entries.end(), [](const FlareEntry& e) { return e.used != 0; });
-    if (!anyInUse)
-        return;
-    PhysicsSyncScope physicsSync;
-    // The tests are run in groups of at most kMaxFlaresPerJob, in entry order.
+
+    VisibilityFrame frame;
+    frame.cameraObject = camera.GetGameObjectPtr();
+    frame.cameraPosition = camera.GetPosition();
+    frame.farPlane = camera.GetFar();
+    frame.deltaTime = deltaTime;
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
         FlareEntry& entry = m_Entries[i];
@@ -335,35 +383,18 @@ void FlareManager::UpdateVisibility(Camera& camera, float deltaTime)
             continue;
         if (entry.transform != nullptr)
             entry.position = entry.directional ? entry.transform->TransformDirection(Vector3f(0, 0, 1)) : entry.transform->GetPosition();
-        const Vector3f worldPoint = entry.directional ? cameraPosition + entry.position : entry.position;
-        const Vector3f viewport = camera.WorldToViewportPoint(worldPoint);
-        float target = 1.0f;
-        if (!entry.directional && viewport.z >= farPlane)
-            target = 0.0f;
-        else if (!(viewport.x > 0.0f && viewport.x < 1.0f && viewport.y > 0.0f && viewport.y < 1.0f))
-            target = 0.0f;
-        else
-        {
-            const uint32_t mask = ~entry.ignoreLayers;
-            Vector3f direction;
-            float distance;
-            if (entry.directional)
-            {
-                direction = -entry.position;
-                distance = kDirectionalRayLength;
-            }
-            else
-            {
-                direction = entry.position - cameraPosition;
-                distance = Magnitude(direction);
-            }
-            if (SqrMagnitude(direction) > 0.0f)
-                direction = Normalize(direction);
-            if (Occluded(camera, cameraPosition, direction, distance, mask))
-                target = 0.0f;
-        }
-        values[i] = StepFlareBrightness(values[i], target, entry.fadeSpeed, deltaTime);
+        const Vector3f worldPoint = entry.directional ? frame.cameraPosition + entry.position : entry.position;
+        if (frame.jobs.empty() || frame.jobs.back().count == kMaxFlaresPerJob)
+            frame.jobs.emplace_back();
+        VisibilityJob& job = frame.jobs.back();
+        job.flares[job.count++] = VisibilityTest{&entry, &values[i], camera.WorldToViewportPoint(worldPoint)};
     }
+    if (frame.jobs.empty())
+        return;
+    PhysicsSyncScope physicsSync;
+    JobGroupHandle handle;
+    ScheduleJobForEach(handle, &RunVisibilityJob, &frame, int32_t(frame.jobs.size()));
+    SyncJobGroup(handle);
 }
 
 void FlareManager::RenderFlares(const Matrix4x4f& view, ShaderPassContext& passContext, GfxDevice& device)

@@ -151,6 +151,25 @@ TEST_F(FlareManagerTest, ACameraAddedAfterFlaresStartsDarkAndRemovingItForgetsIt
     EXPECT_FALSE(manager.HasCamera(*second));
 }
 
+TEST_F(FlareManagerTest, EveryFlareInUseIsTestedWhateverTheNumberOfJobs)
+{
+    for (int count : {1, 10, 11, 23})
+    {
+        FlareManager manager;
+        Camera* camera = MakeOrthoCamera();
+        manager.AddCamera(*camera);
+        for (int i = 0; i < count; ++i)
+            AddPointFlare(manager, Vector3f(float(i % 5) - 2.0f, 0, 10));
+        // A free entry in the middle is left alone.
+        manager.ReleaseFlare(0);
+        manager.UpdateVisibility(*camera, 0.1f);
+        EXPECT_EQ(manager.GetCameraBrightness(*camera, 0), 0.0f) << count;
+        for (int i = 1; i < count; ++i)
+            EXPECT_FLOAT_EQ(manager.GetCameraBrightness(*camera, i), 0.3f) << count << " flares, flare " << i;
+        DestroyCamera(camera);
+    }
+}
+
 TEST(FlareBrightnessTest, StepsUpByTheFadeAndDownByHalfOfIt)
 {
     struct Case
