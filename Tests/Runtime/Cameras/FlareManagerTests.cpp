@@ -284,7 +284,13 @@ TEST_F(FlareManagerTest, OcclusionRaysGoFromTheCameraTowardsTheFlareIgnoringItsL
 TEST_F(FlareManagerTest, The2DModuleOccludesWithItsTransformsSyncedAndItsAutoSyncRestored)
 {
     FakePhysics2D physics;
-    IPhysics2D* previous = SetPhysics2DInterface(&physics);
+    // Put back even when an assertion ends the test early.
+    struct Restore
+    {
+        IPhysics2D* previous = GetPhysics2DInterface();
+        ~Restore() { SetPhysics2DInterface(previous); }
+    } restore;
+    SetPhysics2DInterface(&physics);
     GetFlareOcclusionServices() = m_SavedOcclusion;
     FlareManager manager;
     Camera* camera = MakeOrthoCamera();
@@ -310,7 +316,6 @@ TEST_F(FlareManagerTest, The2DModuleOccludesWithItsTransformsSyncedAndItsAutoSyn
     const float before = manager.GetCameraBrightness(*camera, handle);
     manager.UpdateVisibility(*camera, 0.1f);
     EXPECT_FLOAT_EQ(manager.GetCameraBrightness(*camera, handle), before - 0.15f);
-    SetPhysics2DInterface(previous);
 }
 
 TEST_F(FlareManagerTest, AFlareLayerRegistersItsCameraWhileEnabled)
