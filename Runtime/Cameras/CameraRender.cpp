@@ -8,6 +8,7 @@
 #include "Runtime/Cameras/CameraTargets.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/FlareManager.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -245,6 +246,8 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
     if (StillAlive(camera, id) && DrawsPostSteps(camera, renderFlags))
     {
         FireCommandBuffersOnly(camera, kEventBeforeHaloAndFlares, passContext);
+        if (results.replacementShader == nullptr)
+            RenderCameraFlares(camera, passContext, renderFlags, device);
         if (afterRender != nullptr)
             afterRender();
         FireCommandBuffersOnly(camera, kEventAfterHaloAndFlares, passContext);

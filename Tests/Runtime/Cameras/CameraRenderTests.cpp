@@ -5,6 +5,12 @@
 
 #include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/FlareLayer.h"
+#include "Runtime/Cameras/FlareManager.h"
+#include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Cameras/CullingScene.h"
@@ -165,4 +171,37 @@ TEST_F(CameraRenderTest, TheCullingSceneIsLockedWhileThePreRenderCallbacksRun)
     ASSERT_GE(TestJournal().size(), 2u);
     EXPECT_EQ(TestJournal()[1], "managed pre-render, locked");
     EXPECT_FALSE(GetCullingScene()->IsLocked());
+}
+
+TEST_F(CameraRenderTest, AFlareLayerDrawsFlaresAfterTheImageUnlessAReplacementShaderIsSet)
+{
+    Camera* camera = MakeCamera("Flared");
+    ASSERT_NE(AddComponent<FlareLayer>(camera->GetGameObject()), nullptr);
+    GraphicsSettings* savedSettings = GetGraphicsSettingsPtr();
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    Shader* shader = CreateObject<Shader>();
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader = shader->GetInstanceID();
+    SetGlobalManager(kGraphicsSettingsIndex, settings);
+    const FlareOcclusionServices savedOcclusion = GetFlareOcclusionServices();
+    GetFlareOcclusionServices() = FlareOcclusionServices{};
+    FlareManager& manager = GetFlareManager();
+    const int32_t handle = manager.AddFlare(FlareManager::kOwnerLight);
+    manager.UpdateFlare(handle, 0, nullptr, false, ColorRGBAf(1, 1, 1, 1), 1, 0, 1.0f, 3.0f);
+    manager.GetEntry(handle)->position = Vector3f(0, 0, 0);
+    GetCameraRegistry().SetCurrentCamera(camera);
+
+    // The flares' visibility is brought up to date only when they are drawn.
+    results.replacementShader = shader;
+    Render(*camera, kCameraRenderFromFrameLoop);
+    EXPECT_EQ(manager.GetCameraBrightness(*camera, handle), 0.0f);
+    results.replacementShader = nullptr;
+    Render(*camera, kCameraRenderFromFrameLoop);
+    EXPECT_GT(manager.GetCameraBrightness(*camera, handle), 0.0f);
+
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+    manager.ReleaseFlare(handle);
+    GetFlareOcclusionServices() = savedOcclusion;
+    SetGlobalManager(kGraphicsSettingsIndex, savedSettings);
+    DeleteObject(settings);
+    DeleteObject(shader);
 }
