@@ -11,6 +11,7 @@
 #include "Runtime/Cameras/LODGroup.h"
 #include "Runtime/Cameras/Renderer.h"
 #include "Runtime/Core/RuntimeInitialize.h"
+#include "Runtime/Graphics/QualityServices.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -495,12 +496,30 @@ LODGroupManager* GetLODGroupManager() { return gLODGroupManager; }
 
 void CreateLODGroupManager()
 {
-    if (gLODGroupManager == nullptr)
-        gLODGroupManager = ORVAN_NEW(LODGroupManager, kMemRenderer);
+    if (gLODGroupManager != nullptr)
+        return;
+    gLODGroupManager = ORVAN_NEW(LODGroupManager, kMemRenderer);
+    // The current quality level sets the bias and the maximum level.
+    QualityServices quality = GetQualityServices();
+    quality.setLODBias = [](float bias) {
+        if (gLODGroupManager != nullptr)
+            gLODGroupManager->SetLODBias(bias);
+    };
+    quality.setMaximumLODLevel = [](int32_t level) {
+        if (gLODGroupManager != nullptr)
+            gLODGroupManager->SetMaximumLODLevel(level);
+    };
+    SetQualityServices(quality);
 }
 
 void DestroyLODGroupManager()
 {
+    if (gLODGroupManager == nullptr)
+        return;
+    QualityServices quality = GetQualityServices();
+    quality.setLODBias = nullptr;
+    quality.setMaximumLODLevel = nullptr;
+    SetQualityServices(quality);
     ORVAN_DELETE(gLODGroupManager, kMemRenderer);
     gLODGroupManager = nullptr;
 }
