@@ -120,7 +120,8 @@ TEST_F(RendererLODGroupTest, NodesCarryTheGroupsIndexDataSetAndTheRenderersLevel
 TEST_F(RendererLODGroupTest, RenderersAndGroupsLetGoOfEachOther)
 {
     TestRenderer& kept = AttachedRenderer("Kept");
-    TestRenderer& destroyed = AttachedRenderer("Destroyed");
+    // Loose: destroying a component of a test game object would message its test transform.
+    TestRenderer& destroyed = *CreateObject<TestRenderer>();
     TestRenderer& moved = AttachedRenderer("Moved");
     LODGroup& group = Group(1, {{&kept, 1}, {&destroyed, 1}, {&moved, 1}});
     ASSERT_EQ(group.GetRenderers().size(), 3u);
