@@ -88,22 +88,7 @@ bool AnimateCrossFade(uint32_t marker, uint8_t b, uint8_t& mask, float& value, f
     if (b == 0x80)
         return false;
     // Coming from the farther level: the weight of this (lower) level rises from 0.
-    const uint8_t next = static_cast<uint8_t>(b << 1);
-    const uint8_t pair = static_cast<uint8_t>(b | next);
-    if (mask == next)
-    {
-        mask = pair;
-        value = 0.0f;
-    }
-    if (mask != pair)
-        return false;
-    value += step;
-    if (value >= 1.0f)
-    {
-        mask = b;
-        value = 0.0f;
-    }
-    return true;
+    return StepTimedFade(static_cast<uint8_t>(b << 1), b, 0.0f, step, mask, value);
 }
 }
 
