@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Cameras/LODGroup.h"
+#include "Runtime/Graphics/QualityServices.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
@@ -379,5 +380,33 @@ TEST(ComputeSideBlendWeight, GivesTheRendererSideOfTheFade)
         EXPECT_EQ(w.z, 0.0f);
         EXPECT_EQ(w.w, 0.0f);
     }
+}
+}
+
+namespace
+{
+TEST(ProcessLODGroupManager, TakesTheQualityLevelsBiasAndMaximumLevelWhileItExists)
+{
+    const bool made = GetLODGroupManager() == nullptr;
+    if (made)
+        CreateLODGroupManager();
+    LODGroupManager& manager = *GetLODGroupManager();
+    const float bias = manager.GetLODBias();
+    const int32_t level = manager.GetMaximumLODLevel();
+    const QualityServices& quality = GetQualityServices();
+    ASSERT_NE(quality.setLODBias, nullptr);
+    ASSERT_NE(quality.setMaximumLODLevel, nullptr);
+    quality.setLODBias(0.25f);
+    quality.setMaximumLODLevel(3);
+    EXPECT_EQ(manager.GetLODBias(), 0.25f);
+    EXPECT_EQ(manager.GetMaximumLODLevel(), 3);
+    manager.SetLODBias(bias);
+    manager.SetMaximumLODLevel(level);
+    if (!made)
+        return;
+    DestroyLODGroupManager();
+    EXPECT_EQ(GetLODGroupManager(), nullptr);
+    EXPECT_EQ(GetQualityServices().setLODBias, nullptr);
+    EXPECT_EQ(GetQualityServices().setMaximumLODLevel, nullptr);
 }
 }
