@@ -228,6 +228,8 @@ TEST_F(LODGroupManagerTest, EvaluationSelectsLevelsAndFadesByDistance)
         // SpeedTree: the position inside the level, from the world size (level 0) or the previous threshold.
         {"SpeedTree level 0", kLODFadeModeSpeedTree, {{0.5f, 0, 0}, {0.25f, 0, 0}, {0.1f, 0, 0}}, 0, 1.5f, 0x1, 0.5f},
         {"SpeedTree level 1", kLODFadeModeSpeedTree, {{0.5f, 0, 0}, {0.25f, 0, 0}, {0.1f, 0, 0}}, 0, 3.0f, 0x2, 0.5f},
+        // A band of no width (level 0 ends at the world size) gives 0, not a division by zero.
+        {"SpeedTree band of no width", kLODFadeModeSpeedTree, {{1.0f, 0, 0}, {0.25f, 0, 0}}, 0, 0.5f, 0x1, 0.0f},
     };
     for (const Case& c : cases)
     {
