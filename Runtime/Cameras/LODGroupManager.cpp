@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "Runtime/Cameras/LODGroup.h"
 #include "Runtime/Cameras/Renderer.h"
@@ -17,6 +17,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/TransformSpatial.h"
 
 namespace
 {
@@ -273,38 +274,68 @@ void LODGroupManager::UpdateGroupRecord(uint32_t recordIndex, LODGroup& group, c
     }
 }
 
+namespace
+{
+// The records of the groups on each transform, read (not changed) by the gather jobs.
+using GroupsByTransform = std::unordered_multimap<const Transform*, uint32_t>;
+
+struct MovedGroupsGather
+{
+    const GroupsByTransform* groups;
+    LODGroupRecord* records;
+};
+
+// Runs on job workers, one batch of changed transforms each. A transform appears in one batch
+// only, so each record is written by one job.
+void UpdateMovedGroupPoints(void* userData, uint32_t, const TransformAccess* transforms, const uint64_t*, uint32_t count)
+{
+    const MovedGroupsGather& gather = *static_cast<const MovedGroupsGather*>(userData);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = transforms[i];
+        const auto [first, last] = gather.groups->equal_range(access.hierarchy->transforms[access.index]);
+        for (auto it = first; it != last; ++it)
+        {
+            LODGroupRecord& record = gather.records[it->second];
+            record.worldReferencePoint = TransformPoint(*access.hierarchy, access.index, record.group->GetLocalReferencePoint());
+        }
+    }
+}
+}
+
 void LODGroupManager::UpdateMovedGroups()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     if (dispatch == nullptr)
         return;
     const uint64_t pending = dispatch->GetPendingSystems();
-    dynamic_array<TransformAccess> changed(kMemTempAlloc);
-    std::unordered_set<const Transform*> moved;
-    auto gather = [&](int system) {
-        moved.clear();
-        if (system < 0 || (pending & (1ull << system)) == 0)
-            return false;
-        changed.clear();
-        dispatch->GetChangedTransforms(system, changed);
+    GroupsByTransform groups;
+    auto isPending = [&](int system) { return system >= 0 && (pending & (1ull << system)) != 0; };
+    if (!isPending(m_PositionRotationSystem) && !isPending(m_ScaleSystem))
+        return;
+    for (uint32_t i = 1; i < m_Records.size(); ++i)
+        if (LODGroup* group = m_Records[i].group; group != nullptr && group->GetTransform() != nullptr)
+            groups.emplace(group->GetTransform(), i);
+
+    if (isPending(m_PositionRotationSystem))
+    {
+        MovedGroupsGather gather{&groups, m_Records.data()};
+        dispatch->GatherChanges(1ull << m_PositionRotationSystem, &UpdateMovedGroupPoints, &gather, nullptr);
+    }
+    if (isPending(m_ScaleSystem))
+    {
+        dynamic_array<TransformAccess> changed(kMemTempAlloc);
+        dispatch->GetChangedTransforms(m_ScaleSystem, changed);
         for (const TransformAccess& access : changed)
-            moved.insert(access.hierarchy->transforms[access.index]);
-        return !moved.empty();
-    };
-    if (gather(m_PositionRotationSystem))
-        for (uint32_t i = 1; i < m_Records.size(); ++i)
         {
-            LODGroup* group = m_Records[i].group;
-            if (group != nullptr && moved.count(group->GetTransform()) != 0)
-                m_Records[i].worldReferencePoint = WorldPointOf(*group);
+            const auto [first, last] = groups.equal_range(access.hierarchy->transforms[access.index]);
+            for (auto it = first; it != last; ++it)
+            {
+                LODGroup& group = *m_Records[it->second].group;
+                UpdateGroupRecord(it->second, group, WorldPointOf(group), WorldSizeOf(group));
+            }
         }
-    if (gather(m_ScaleSystem))
-        for (uint32_t i = 1; i < m_Records.size(); ++i)
-        {
-            LODGroup* group = m_Records[i].group;
-            if (group != nullptr && moved.count(group->GetTransform()) != 0)
-                UpdateGroupRecord(i, *group, WorldPointOf(*group), WorldSizeOf(*group));
-        }
+    }
 }
 
 void LODGroupManager::EvaluateGroup(const LODGroupRecord& record, float distance, float step, uint8_t& mask, float& value) const

@@ -14,6 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -355,6 +356,26 @@ TEST_F(LODGroupManagerTest, MovedAndScaledGroupsUpdateTheirRecords)
     EXPECT_EQ(record.worldSize, 3.0f);
     EXPECT_FLOAT_EQ(record.thresholds[0], 6.0f);
     EXPECT_FLOAT_EQ(record.fades[0], 6.0f - 3.0f / 0.6f);
+}
+
+TEST_F(LODGroupManagerTest, ManyMovedGroupsUpdateOnTheJobWorkers)
+{
+    orvan::test::JobSystemScope jobs;
+    // Separate roots are separate hierarchies, which the gather spreads over jobs; two groups
+    // share the last transform.
+    std::vector<LODGroup*> moved;
+    for (int i = 0; i < 40; ++i)
+        moved.push_back(&Group({{0.5f, 0, 0}}, kLODFadeModeNone, 0, Root("Mover")));
+    LODGroup& twin = Group({{0.5f, 0, 0}}, kLODFadeModeNone, 0, moved.back()->GetTransform());
+    twin.SetLocalReferencePoint(Vector3f(0, 0, 1));
+    manager->RefreshGroup(twin);
+    manager->UpdateMovedGroups();
+    for (size_t i = 0; i < moved.size(); ++i)
+        moved[i]->GetTransform()->SetPosition(Vector3f(float(i), 2, 0));
+    manager->UpdateMovedGroups();
+    for (size_t i = 0; i < moved.size(); ++i)
+        EXPECT_EQ(manager->GetRecord(moved[i]->GetRecordIndex()).worldReferencePoint, Vector3f(float(i), 2, 0)) << i;
+    EXPECT_EQ(manager->GetRecord(twin.GetRecordIndex()).worldReferencePoint, Vector3f(39, 2, 1));
 }
 
 TEST(ComputeSideBlendWeight, GivesTheRendererSideOfTheFade)
