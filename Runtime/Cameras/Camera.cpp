@@ -6,6 +6,7 @@
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
+#include "Runtime/Cameras/LODGroupManager.h"
 #include "Runtime/Core/RuntimeStatic.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -164,6 +165,8 @@ void Camera::CleanupBeforeDestroy()
         services.releaseRenderTextureSurfaces(m_TargetTexture);
     if (services.releaseCameraResources != nullptr)
         services.releaseCameraResources(*this);
+    if (LODGroupManager* lodGroups = GetLODGroupManager())
+        lodGroups->RemoveCameraState(GetInstanceID());
     RemoveFromAllCameras(this);
     if (services.deleteIntermediateRenderers != nullptr)
         services.deleteIntermediateRenderers(*this);

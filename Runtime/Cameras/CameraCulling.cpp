@@ -4,6 +4,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraCullingParameters.h"
+#include "Runtime/Cameras/CameraLODSelection.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/LightCulling.h"
@@ -20,6 +21,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/TimeSinceStartup.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -234,7 +237,10 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     results.usesOcclusion = useOcclusion;
     results.renderingPath = camera.CalculateRenderingPath();
 
-    // 2. Renderer visibility; the moved renderers' bounds are written before the jobs read them.
+    // 2. Renderer visibility; the moved renderers' bounds and the LOD selection are written
+    // before the jobs read them.
+    const TimeManager* time = GetTimeManagerPtr();
+    ComputeCameraLODSelection(results, camera.GetInstanceID(), time != nullptr ? time->GetDeltaTime() : 0.0f, GetTimeSinceStartup());
     const LightCullingServices& lightServices = GetLightCullingServices();
     if (lightServices.applyRendererTransformChanges != nullptr)
         lightServices.applyRendererTransformChanges();

@@ -159,6 +159,11 @@ struct CullResults
     // When set, the scene render data assigns light and reflection probes to its nodes.
     bool assignProbesToNodes = true;
     float lodBias = -1.0f;
+    // The camera's LOD selection, one data set per LOD group manager; the scene culling
+    // parameters' LOD data points here.
+    dynamic_array<LODDataSet> lodDataSets{kMemTempJobAlloc};
+    dynamic_array<uint8_t> lodMasks{kMemTempJobAlloc};
+    dynamic_array<float> lodFades{kMemTempJobAlloc};
     ShadowCullData* shadowCullData = nullptr;
     JobGroupHandle shadowCullJob;
     const Object* replacementShader = nullptr;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/LODGroup.h"
 #include "Runtime/Cameras/RendererIdentityTransform.h"
 #include "Runtime/Cameras/RendererParentHierarchy.h"
 #include "Runtime/Cameras/RendererRegistrationServices.h"
@@ -91,6 +92,9 @@ Renderer::~Renderer()
         // queued add; the scene belongs to the main thread.
         scene->CancelPendingAdd(*this);
     }
+    // A renderer deleted without its clean-up must not stay listed in its group.
+    if (m_LODGroup != nullptr)
+        RemoveRenderer(*m_LODGroup, *this);
     if (m_CustomProperties != nullptr)
         m_CustomProperties->Release();
     m_CustomProperties = nullptr;
@@ -205,10 +209,9 @@ void Renderer::AddToScene()
     scene->GetNodeBounds(handle) = m_RendererData.transformInfo.worldAABB;
     SceneNode& node = scene->GetNode(handle);
     const bool wantsWillRender = (gameObject.GetSupportedMessages() & (1u << kOnWillRenderObject.messageIndex)) != 0;
-    // No LOD groups exist yet: group index 0 and LOD mask 0.
     node.flagsWord = wantsWillRender ? kNodeWantsWillRenderObject : 0u;
-    node.lodWord &= ~(0xFFu << kLODMaskShift);
     WriteNodeSettings(node);
+    WriteNodeLODData(node);
     RendererRegistrationServices* services = GetRendererRegistrationServices();
     if (services != nullptr)
         m_TextureStreamingSlot = services->AddStreamingRenderer(*this);

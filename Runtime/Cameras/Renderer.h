@@ -9,6 +9,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 
+class LODGroup;
 struct SceneNode;
 struct PagedLinearBuffer;
 class Material;
@@ -27,6 +28,8 @@ public:
 
     // Object and component operations.
     void CheckConsistency() override;
+    // Leaves the LOD group.
+    void CleanupBeforeDestroy() override;
     void ResetWithContext() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Deactivate(DeactivateReason reason) override;
@@ -73,6 +76,12 @@ public:
     // While registered: the node takes the culling mask of the game object's scene.
     void RefreshNodeSceneMask();
     void ClearStaticBatchInfo();
+    // The group the renderer draws a level of, null without one. LODGroup::AddRenderer and
+    // RemoveRenderer set it; the node follows while registered.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group);
+    // While registered: the node takes the group's record index and this renderer's level mask.
+    void RefreshNodeLODData();
     // Registered renderers of the game object.
     static int32_t GetRegisteredRendererCount(int32_t gameObjectInstanceID);
 
@@ -137,6 +146,11 @@ protected:
     void RemoveFromScene();
     // The node bits that follow the renderer's settings.
     void WriteNodeSettings(SceneNode& node) const;
+    // Bits 0-27 of the flag word: the group's record index; the LOD data index: its manager's data
+    // set; the LOD mask byte: the levels that list this renderer. All 0 without a group.
+    void WriteNodeLODData(SceneNode& node) const;
+    // The levels of the renderer's group that list it, 0 without a group.
+    uint8_t GetLODMask() const;
     // The renderer's node while it is registered, else null.
     SceneNode* RegisteredNode() const;
     void ReleasePerMaterialSheets(size_t from);
@@ -153,7 +167,7 @@ protected:
     int32_t m_ProbeAnchor = 0;
     int32_t m_PreviousProbeAnchor = 0;
     int32_t m_LightProbeVolumeOverride = 0;
-    void* m_LODGroup = nullptr;
+    LODGroup* m_LODGroup = nullptr;
     int32_t m_TextureStreamingSlot = -1;
     uint8_t m_Enabled = 1;
     uint8_t m_VisibleInScene = 1;

@@ -12,8 +12,7 @@ constexpr int32_t kStackSheetListLimit = 250;
 uint32_t Renderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepareContext& context)
 {
     RenderNode& node = nodes[context.nodeIndex];
-    // No LOD groups exist yet, so no renderer belongs to a LOD level.
-    const uint8_t lodMask = 0;
+    const uint8_t lodMask = GetLODMask();
     InitRenderNodeFromRenderer(*this, node, context.lodFade);
     PagedLinearBuffer detached;
     detached.Reset();

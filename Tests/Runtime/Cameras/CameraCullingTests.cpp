@@ -6,6 +6,8 @@
 
 #include "Runtime/Cameras/CameraCulling.h"
 #include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/Cameras/LODGroup.h"
+#include "Runtime/Cameras/LODGroupManager.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Jobs/JobScheduling.h"
@@ -170,6 +172,54 @@ TEST_F(CameraCullingTest, ExactlyTheRenderersInsideTheViewAreVisibleAndTheShadow
     EXPECT_LE(results.shadowCullData->shadowDistance, 12.0f);
     EXPECT_EQ(results.shadowCullData->sceneCullingParameters, &results.sceneCullingParameters);
     EXPECT_TRUE(results.activeLights.lights.empty());
+}
+
+TEST_F(CameraCullingTest, LODGroupsShowTheLevelTheCamerasDistanceSelects)
+{
+    const bool made = GetLODGroupManager() == nullptr;
+    if (made)
+        CreateLODGroupManager();
+    // Size 1 at the origin: level 0 ends at distance value 5, level 1 at 20.
+    TestRenderer* nearLevel = AddRenderer(Vector3f(0, 0, 0));
+    TestRenderer* farLevel = AddRenderer(Vector3f(0, 0, 0));
+    TestRenderer* outside = AddRenderer(Vector3f(0, 0, 0));
+    {
+        LODGroup group(nullptr, 1);
+        for (auto [height, renderer] : {std::pair{0.2f, nearLevel}, std::pair{0.05f, farLevel}})
+        {
+            LODLevel level;
+            level.screenRelativeHeight = height;
+            level.renderers.push_back(renderer->GetInstanceID());
+            group.GetLevels().push_back(level);
+        }
+        GetLODGroupManager()->AddGroup(group);
+        for (TestRenderer* r : {nearLevel, farLevel, outside})
+            group.AddRenderer(*r);
+        // 60 degrees: the distance value is 2 tan 30 (1.155) times the distance.
+        struct Case
+        {
+            float z;
+            std::vector<BaseRenderer*> visible;
+        };
+        const Case cases[] = {{-2.0f, {nearLevel}}, {-10.0f, {farLevel}}, {-30.0f, {}}};
+        for (const Case& c : cases)
+        {
+            Camera* camera = MakeCamera("LOD", Vector3f(0, 0, c.z));
+            camera->SetFieldOfView(60.0f);
+            camera->SetFar(100.0f);
+            CullResults results;
+            CullCameraDefault(*camera, results, 0);
+            EXPECT_EQ(VisibleRenderers(results), c.visible) << c.z;
+            DestroyCamera(camera);
+        }
+    }
+    // Without its group every renderer is drawn again.
+    Camera* camera = MakeCamera("After", Vector3f(0, 0, -10));
+    CullResults results;
+    CullCameraDefault(*camera, results, 0);
+    EXPECT_EQ(VisibleRenderers(results), (std::vector<BaseRenderer*>{nearLevel, farLevel, outside}));
+    if (made)
+        DestroyLODGroupManager();
 }
 
 TEST_F(CameraCullingTest, TheFrameLoopCullsThroughItsServices)
