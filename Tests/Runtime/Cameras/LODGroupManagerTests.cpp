@@ -31,6 +31,12 @@ uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 class LODGroupManagerTest : public orvan::test::TransformObjectTest
 {
 protected:
+    void SetUp() override
+    {
+        // The manager registers its transform systems when it is made, so the transform system starts first.
+        TransformObjectTest::SetUp();
+        manager = std::make_unique<LODGroupManager>();
+    }
     void TearDown() override
     {
         groups.clear();
@@ -67,7 +73,7 @@ protected:
         return m.EvaluateCamera(camera, parameters, deltaTime, now);
     }
 
-    std::unique_ptr<LODGroupManager> manager = std::make_unique<LODGroupManager>();
+    std::unique_ptr<LODGroupManager> manager;
     std::vector<std::unique_ptr<LODGroup>> groups;
 };
 
