@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/TimeSinceStartup.h"
 #include "Services/WebRequest/OrvanWebRequest.h"
 
@@ -12,10 +13,21 @@ OrvanWebRequestManager& GetWebRequestManager()
     return manager;
 }
 
+namespace
+{
+void UpdateWebRequestManager()
+{
+    GetWebRequestManager().Update();
+}
+}
+
 void OrvanWebRequestManager::Initialize()
 {
-    Mutex::AutoLock lock(m_ListLock);
-    m_Initialized = true;
+    {
+        Mutex::AutoLock lock(m_ListLock);
+        m_Initialized = true;
+    }
+    GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_OrvanWebRequestUpdate] = &UpdateWebRequestManager;
 }
 
 bool OrvanWebRequestManager::IsInitialized() const
@@ -37,6 +49,9 @@ void OrvanWebRequestManager::Shutdown()
                 running.push_back(request);
         m_Initialized = false;
     }
+    PlayerLoopUpdateFunction& update = GetPlayerLoopCallbacks().updates[kPlayerLoop_EarlyUpdate_OrvanWebRequestUpdate];
+    if (update == &UpdateWebRequestManager)
+        update = nullptr;
     for (OrvanWebRequest* request : running)
         request->Abort();
     // The aborted requests end their steps on the workers while the job system still runs; a
@@ -72,6 +87,48 @@ size_t OrvanWebRequestManager::GetLiveRequestCount()
 {
     Mutex::AutoLock lock(m_ListLock);
     return m_Requests.size();
+}
+
+bool OrvanWebRequestManager::AddUpdateItem(WebRequestUpdateItem* item)
+{
+    Mutex::AutoLock lock(m_UpdateLock);
+    return m_UpdateItems.push_back(item);
+}
+
+bool OrvanWebRequestManager::RemoveUpdateItem(WebRequestUpdateItem* item)
+{
+    Mutex::AutoLock lock(m_UpdateLock);
+    for (size_t i = 0; i < m_UpdateItems.size(); ++i)
+    {
+        if (m_UpdateItems[i] != item)
+            continue;
+        m_UpdateItems[i] = m_UpdateItems.back();
+        m_UpdateItems.pop_back();
+        return true;
+    }
+    return false;
+}
+
+size_t OrvanWebRequestManager::GetUpdateItemCount()
+{
+    Mutex::AutoLock lock(m_UpdateLock);
+    return m_UpdateItems.size();
+}
+
+void OrvanWebRequestManager::Update()
+{
+    Mutex::AutoLock lock(m_UpdateLock);
+    for (size_t i = 0; i < m_UpdateItems.size();)
+    {
+        if (!m_UpdateItems[i]->UpdateAndCheckFinished())
+        {
+            ++i;
+            continue;
+        }
+        // The moved-in entry is asked next, in this same pass.
+        m_UpdateItems[i] = m_UpdateItems.back();
+        m_UpdateItems.pop_back();
+    }
 }
 
 namespace
