@@ -38,6 +38,9 @@ const char* GetDataDir();
 const char* GetAppConfigName();
 const char* RuntimeVersion();   // "v4.0.30319"
 const char* LocaleName();       // from LC_ALL, LC_MESSAGES or LANG; "" when unset
+// The host's TLS function table, kept for a managed TLS provider; null until the host registers one. Any thread.
+void RegisterTlsInterface(const void* table);
+const void* RegisteredTlsInterface();
 
 // ---- domains and images ----------------------------------------------------------------------------------------
 Domain* CurrentDomain();

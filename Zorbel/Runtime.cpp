@@ -1,5 +1,6 @@
 // Start-up and shutdown, life settings, the domain, the image registry, objects, strings and arrays.
 #include <gc/gc.h>
+#include <atomic>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@ struct RuntimeState {
     uint32_t outOfMemory = 0;
     LogHandler logHandler = nullptr;
     UnhandledHandler unhandledHandler = nullptr;
+    std::atomic<const void*> tlsInterface{nullptr};
 };
 
 RuntimeState& State() {
@@ -101,6 +103,8 @@ const char* GetDataDir() { return State().dataDir.c_str(); }
 const char* GetAppConfigName() { return State().appConfigName.c_str(); }
 const char* RuntimeVersion() { return "v4.0.30319"; }
 const char* LocaleName() { return State().locale.c_str(); }
+void RegisterTlsInterface(const void* table) { State().tlsInterface.store(table); }
+const void* RegisteredTlsInterface() { return State().tlsInterface.load(); }
 
 void RegisterImage(Image& (*image)(), ImageRegistration fill) {
     RuntimeState& s = State();

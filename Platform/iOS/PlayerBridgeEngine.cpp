@@ -40,6 +40,7 @@
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Services/TLS/TlsModule.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebConnection.h"
@@ -101,6 +102,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterAudioModule();
     // Web requests: the manager starts and stops with the engine and aborts what still runs.
     RegisterWebRequestModule();
+    // TLS: its function table reaches the managed runtime at engine start.
+    RegisterTlsModule();
     // Requests leave the process through the file and URL-connection transports (loopback only
     // unless the guard is turned off).
     InstallWebTransports();

@@ -60,3 +60,8 @@ void RunManagedFinalizers(bool collectFirst)
         zorbel::Collect();
     zorbel::RunPendingFinalizers();
 }
+
+void RegisterTlsInterface(const void* table)
+{
+    zorbel::RegisterTlsInterface(table);
+}

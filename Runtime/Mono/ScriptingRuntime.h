@@ -15,3 +15,6 @@ void StopScriptingRuntime();
 // records they give back are main-thread records. With collectFirst a collection runs first, so objects dropped
 // since the last one are finalised too. Nothing while the runtime is not running.
 void RunManagedFinalizers(bool collectFirst);
+// Hands the engine's TLS function table to the runtime, which keeps it for a managed TLS provider. Any time,
+// before or after the runtime starts.
+void RegisterTlsInterface(const void* table);

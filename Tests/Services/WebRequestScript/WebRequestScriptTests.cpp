@@ -22,6 +22,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Services/TLS/TlsInterface.h"
+#include "Services/TLS/TlsModule.h"
 #include "Services/WebRequest/DownloadHandler.h"
 #include "Services/WebRequest/UploadHandler.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
@@ -298,6 +299,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     orvan::test::LogCapture log;
     RegisterPhysics2DModule();
     RegisterWebRequestModule();
+    RegisterTlsModule();
     RegisterWebRequestBindings();
     EXPECT_NE(GetWebRequestRedirectResolver(), &ResolveRedirectLocation) << "redirects resolve through the scripts' helper";
     InstallWebTransports();
@@ -306,6 +308,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     zorbel::RegisterImage(&WebRequestScripts::WebRequestScriptImage, &WebRequestScripts::FillWebRequestScriptImage);
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
+    EXPECT_EQ(zorbel::RegisteredTlsInterface(), &GetTlsInterface()) << "engine start hands the TLS table to the runtime";
 
     // Native web-request records made from here on: every one is given back, the operations' through the
     // finalisers of their wrappers, which the player runs itself.
