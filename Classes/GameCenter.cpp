@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "Classes/OrvanAppController.h"
 #include "Host/Foundation/RunLoop.h"
 #include "Host/GameKit/GameKit.h"
 
@@ -25,6 +26,10 @@ struct GameCenterState
     std::optional<bool> supported;
     GameCenterObject localPlayerImage;
     bool presenting = false;
+    // The sign-in view and the controller it went on; with no root view controller the view is
+    // not shown, but the focus still moves.
+    std::shared_ptr<GameCenterSignInViewController> signInView;
+    std::weak_ptr<host::uikit::ViewController> signInPresenter;
     std::recursive_mutex queueMutex;
     std::deque<QueuedCall> queue;
 };
@@ -175,6 +180,35 @@ void SetGameCenterManagedSide(GameCenterManagedSide side)
     GameCenterShared().managed = std::move(side);
 }
 
+namespace
+{
+void CloseSignInView()
+{
+    GameCenterState& state = GameCenterShared();
+    std::shared_ptr<GameCenterSignInViewController> view = std::move(state.signInView);
+    if (std::shared_ptr<host::uikit::ViewController> presenter = state.signInPresenter.lock();
+        view && presenter && presenter->PresentedViewController() == view)
+        presenter->SetPresentedViewController(nullptr);
+    state.signInPresenter.reset();
+}
+
+void ShowSignInView(const std::string& name)
+{
+    GameCenterState& state = GameCenterShared();
+    CloseSignInView();
+    state.signInView = std::make_shared<GameCenterSignInViewController>(name);
+    std::shared_ptr<host::uikit::ViewController> root = ShellRootViewController();
+    if (root)
+        root->SetPresentedViewController(state.signInView);
+    state.signInPresenter = root;
+}
+}
+
+std::shared_ptr<GameCenterSignInViewController> GameCenterShownSignInView()
+{
+    return GameCenterShared().signInView;
+}
+
 void GameCenterAuthenticate()
 {
     if (!Supported())
@@ -186,6 +220,7 @@ void GameCenterAuthenticate()
             GameCenterState& state = GameCenterShared();
             if (viewController)
             {
+                ShowSignInView(*viewController);
                 state.presenting = true;
                 if (state.managed.setPlayerFocus)
                     state.managed.setPlayerFocus(false);
@@ -193,6 +228,8 @@ void GameCenterAuthenticate()
             }
             if (state.presenting)
             {
+                // The sign-in is over: the system has closed its view.
+                CloseSignInView();
                 if (state.managed.setPlayerFocus)
                     state.managed.setPlayerFocus(true);
                 state.presenting = false;
@@ -267,5 +304,7 @@ void ResetGameCenter()
     state.supported.reset();
     state.localPlayerImage.reset();
     state.presenting = false;
+    state.signInView.reset();
+    state.signInPresenter.reset();
     state.managed = {};
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Host/UIKit/ViewController.h"
+
 // A managed object (texture, callback); held strongly while an entry needs it.
 using GameCenterObject = std::shared_ptr<void>;
 
@@ -48,6 +50,17 @@ void GameCenterInvoke(const char* method, std::vector<std::any> arguments);
 void GameCenterQueue(const char* method, std::vector<std::any> arguments);
 void GameCenterOnMain(std::function<void()> work);
 GameCenterObject GameCenterPhotoTexture(const host::gamekit::Photo& photo);
+
+// The system's sign-in view, as GameKit hands it to the sign-in handler (the host names it). It is
+// presented on the shell's root view controller while it shows.
+class GameCenterSignInViewController : public host::uikit::ViewController
+{
+public:
+    explicit GameCenterSignInViewController(std::string viewName) : name(std::move(viewName)) {}
+    std::string name;
+};
+// The sign-in view showing, if any.
+std::shared_ptr<GameCenterSignInViewController> GameCenterShownSignInView();
 
 void GameCenterAuthenticate();
 bool GameCenterGetAuthenticated();
