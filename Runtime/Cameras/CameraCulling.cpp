@@ -22,7 +22,6 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Player/TimeSinceStartup.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -238,9 +237,10 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
     results.renderingPath = camera.CalculateRenderingPath();
 
     // 2. Renderer visibility; the moved renderers' bounds and the LOD selection are written
-    // before the jobs read them.
+    // before the jobs read them. The LOD states age on the clock game time follows (the host's
+    // frame clock in the player), not the process's own, so a replay selects the same levels.
     const TimeManager* time = GetTimeManagerPtr();
-    ComputeCameraLODSelection(results, camera.GetInstanceID(), time != nullptr ? time->GetDeltaTime() : 0.0f, GetTimeSinceStartup());
+    ComputeCameraLODSelection(results, camera.GetInstanceID(), time != nullptr ? time->GetDeltaTime() : 0.0f, ReadTimeManagerRawClock());
     const LightCullingServices& lightServices = GetLightCullingServices();
     if (lightServices.applyRendererTransformChanges != nullptr)
         lightServices.applyRendererTransformChanges();

@@ -410,6 +410,44 @@ TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
     EXPECT_GT(checker, 3u * 150u) << "pixels of the checker's first texel";
 }
 
+// The level's scene is in place before the first frame is drawn: two short plays of the script each show the
+// sprites from their very first frame on, and write the same frames, frame by frame.
+TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
+{
+    const std::vector<uint8_t> texels = SampleCheckerTexels();
+    const std::vector<int> firstTexel = {texels[0], texels[1], texels[2], texels[3]};
+    std::vector<std::string> firstRunFrames;
+    for (const std::string name : {"short-first", "short-second"})
+    {
+        const std::filesystem::path frames = folder.Path() / name;
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+            {runs.App().string(), "--host-frames", "3", "--host-input", runs.Input().string(), "--host-seed", "1",
+                "--host-capture", frames.string(), "--host-capture-frames", "all", "--host-home",
+                (folder.Path() / (name + "-home")).string()},
+            folder.Path() / (name + ".log"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::vector<std::filesystem::path> names;
+        for (const auto& entry : std::filesystem::directory_iterator(frames))
+            names.push_back(entry.path());
+        std::sort(names.begin(), names.end());
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.front().filename(), "frame-000001.png");
+        const RgbaImage first = ReadPng(names.front());
+        size_t checker = 0;
+        for (uint32_t y = 0; y < first.height; ++y)
+            for (uint32_t x = 0; x < first.width; ++x)
+                checker += first.At(x, y) == firstTexel;
+        EXPECT_GT(checker, 3u * 150u) << name << ": pixels of the checker's first texel in the first frame";
+        std::vector<std::string> written;
+        for (const std::filesystem::path& path : names)
+            written.push_back(ReadFile(path));
+        if (firstRunFrames.empty())
+            firstRunFrames = written;
+        else
+            EXPECT_TRUE(written == firstRunFrames) << "the second run's frames differ from the first's";
+    }
+}
+
 // The tap on the pulse target plays the level's tone cue through the target's audio source: the wave output holds
 // exactly the cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain from the frame it
 // started on to its end, and silence everywhere else.

@@ -13,6 +13,8 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/TestRenderer.h"
@@ -218,6 +220,54 @@ TEST_F(CameraCullingTest, LODGroupsShowTheLevelTheCamerasDistanceSelects)
     CullResults results;
     CullCameraDefault(*camera, results, 0);
     EXPECT_EQ(VisibleRenderers(results), (std::vector<BaseRenderer*>{nearLevel, farLevel, outside}));
+    if (made)
+        DestroyLODGroupManager();
+}
+
+// A camera's LOD state is evaluated again only once the clock game time follows has moved on: a replay
+// driven by that clock selects the same levels on the same frames, whatever the machine's own clock does.
+double gFrameClockSeconds = 0.0;
+double FrameClockSeconds() { return gFrameClockSeconds; }
+
+TEST_F(CameraCullingTest, LODSelectionFollowsTheGameClockNotTheProcessClock)
+{
+    const bool made = GetLODGroupManager() == nullptr;
+    if (made)
+        CreateLODGroupManager();
+    gFrameClockSeconds = 10.0;
+    SetTimeManagerRawClock(&FrameClockSeconds);
+    TestRenderer* nearLevel = AddRenderer(Vector3f(0, 0, 0));
+    TestRenderer* farLevel = AddRenderer(Vector3f(0, 0, 0));
+    {
+        LODGroup group(nullptr, 1);
+        for (auto [height, renderer] : {std::pair{0.2f, nearLevel}, std::pair{0.05f, farLevel}})
+        {
+            LODLevel level;
+            level.screenRelativeHeight = height;
+            level.renderers.push_back(renderer->GetInstanceID());
+            group.GetLevels().push_back(level);
+        }
+        GetLODGroupManager()->AddGroup(group);
+        for (TestRenderer* r : {nearLevel, farLevel})
+            group.AddRenderer(*r);
+        Camera* camera = MakeCamera("LOD", Vector3f(0, 0, -2));
+        camera->SetFieldOfView(60.0f);
+        camera->SetFar(100.0f);
+        auto visibleAt = [&](float z) {
+            camera->GetGameObject().GetTransformPtr<Transform>()->SetPosition(Vector3f(0, 0, z));
+            CullResults results;
+            CullCameraDefault(*camera, results, 0);
+            return VisibleRenderers(results);
+        };
+        EXPECT_EQ(visibleAt(-2.0f), std::vector<BaseRenderer*>{nearLevel});
+        // The same instant of the game clock: the camera keeps the levels it chose.
+        EXPECT_EQ(visibleAt(-10.0f), std::vector<BaseRenderer*>{nearLevel});
+        // One frame later the far camera selects the far level.
+        gFrameClockSeconds += 1.0 / 60.0;
+        EXPECT_EQ(visibleAt(-10.0f), std::vector<BaseRenderer*>{farLevel});
+        DestroyCamera(camera);
+    }
+    SetTimeManagerRawClock(nullptr);
     if (made)
         DestroyLODGroupManager();
 }
