@@ -97,11 +97,11 @@ void RemoveGrabPassServices(void*)
 RuntimeInitRegistration s_GrabPassServices(&InstallGrabPassServices, &RemoveGrabPassServices, kRuntimeInitOrderDefault);
 }
 
+// Looked up on every call, not cached: the name registry may be made again, and grab passes are few.
 FastPropertyName GetDefaultGrabTextureName()
 {
-    static FastPropertyName name;
-    if (!name.IsValid())
-        InitFastPropertyName(name, "_GrabTexture");
+    FastPropertyName name;
+    InitFastPropertyName(name, "_GrabTexture");
     return name;
 }
 
