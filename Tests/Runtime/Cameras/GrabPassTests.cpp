@@ -4,7 +4,9 @@
 #include <array>
 
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CameraRender.h"
 #include "Runtime/Cameras/CameraTargetFormat.h"
+#include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -203,5 +205,32 @@ TEST_F(GrabPassTest, ApplyingAGrabPassGrabsThroughTheInstalledServices)
     EXPECT_EQ(Grabs(), before + 1);
     EXPECT_NE(Bound(context, behind), TextureID(0));
     named->Release();
+}
+// Draws a grab pass under each name while the camera renders.
+class GrabbingRenderFunction final : public CameraPerformRenderFunction
+{
+public:
+    explicit GrabbingRenderFunction(FastPropertyName name) : m_Name(name) {}
+    void Render(Camera&, int32_t, CullResults&) override
+    {
+        ShaderPassContext passContext;
+        GrabScreen(FastPropertyName(), passContext);
+        GrabScreen(m_Name, passContext);
+        grabsHeld = GetRenderBufferManagerPointer()->GetInUseTextureCount();
+    }
+    size_t grabsHeld = 0;
+
+private:
+    FastPropertyName m_Name;
+};
+
+TEST_F(GrabPassTest, ACameraRenderGivesBackTheGrabTexturesItsPassesTook)
+{
+    CullResults results;
+    results.culled = true;
+    GrabbingRenderFunction function(behind);
+    RenderCamera(*camera, results, context, 0, function, nullptr, device);
+    EXPECT_EQ(function.grabsHeld, 2u);
+    EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
 }
 } // namespace
