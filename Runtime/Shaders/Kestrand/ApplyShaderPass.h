@@ -27,7 +27,8 @@ struct RenderStateBlock
     uint32_t mask = 0;
 };
 
-// Grab passes copy the render target into a texture; the graphics resources install these.
+// Grab passes copy the render target into a texture; the camera layer installs these, with the
+// render loop's prepared grabs when it has them and the context the grab is bound in.
 struct GrabPassServices
 {
     void (*bindRecordedGrabTexture)(GrabPassTextureMap& map, FastPropertyName name, ShaderPassContext& context) = nullptr;
