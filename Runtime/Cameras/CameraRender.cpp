@@ -9,6 +9,7 @@
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Cameras/FlareManager.h"
+#include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Cameras/LightManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -263,6 +264,8 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
         FireCommandBuffersOnly(camera, kEventAfterEverything, passContext);
 
     results.SyncJobs();
+    // The grabs are the pool's, not the camera's: they go back even when a script destroyed it.
+    ReleaseGrabTextures();
     if (!StillAlive(camera, id))
         return;
     ReleaseCameraRenderTextures(camera);

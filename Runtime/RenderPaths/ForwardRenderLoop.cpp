@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Cameras/SceneRenderData.h"
@@ -111,6 +113,14 @@ struct ForwardDrawState
     bool valid = false;
 };
 
+// The grab texture of a grab pass, prepared for the camera being rendered.
+bool GrabTargetPrepared(ForwardShaderRenderLoop& loop, const Pass& pass)
+{
+    CameraRegistry* registry = GetCameraRegistryIfCreated();
+    const Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    return camera != nullptr && RecordGrabPass(loop.grabState, pass, *camera);
+}
+
 // Expands one object into the pass list; false when it has no pass to draw.
 void AppendObjectPasses(ForwardShaderRenderLoop& loop, int32_t objectIndex, const SubShader& subShader, const SharedMaterialData& material,
     bool vertexLit, bool lightmapped, int32_t additionalPixelLights, bool softVegetation)
@@ -142,8 +152,11 @@ void AppendObjectPasses(ForwardShaderRenderLoop& loop, int32_t objectIndex, cons
             entry.passFlags |= kPassFirstOfObject;
         if (several > 1)
             entry.passFlags |= kPassObjectHasSeveral;
-        // Grab passes need the grab targets of the image-effect steps, which this player does not
-        // have: they draw as normal passes without "_GrabTexture".
+        if (pass->kind == kPassKindGrab && GrabTargetPrepared(loop, *pass))
+        {
+            entry.passFlags |= kPassGrabRuns;
+            loop.loopFlags |= kForwardLoopGrabPass;
+        }
         loop.passList.push_back(entry);
         first = false;
     }
@@ -332,14 +345,16 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
     camera.InvokeCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, events);
 
     const BuildSettings* build = GetBuildSettingsPtr();
-    loop.loopFlags = 0;
+    // The grab bit was set while the passes were expanded.
+    loop.loopFlags &= kForwardLoopGrabPass;
     if (build != nullptr && build->GetEnableDynamicBatching() && !leftover)
         loop.loopFlags |= kForwardLoopDynamicBatching;
     if (context.cameraKind != kCameraKindNoInstancing)
         loop.loopFlags |= kForwardLoopInstancing;
 
     // One piece: the devices of this player answer 1 to the parallel job count, and the base
-    // device runs its pieces one after another on the calling thread after the sort.
+    // device runs its pieces one after another on the calling thread after the sort. A list with a
+    // grab pass must be one piece in any case: the grab copies what the earlier entries drew.
     SyncJobGroup(sortJob);
     ForwardShaderRenderLoopScratch piece;
     piece.firstEntry = 0;
@@ -372,6 +387,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
         CopyPassContext(passContext, *shared);
     RenderNodeBatcher batcher(device, queue.GetNodes(), (loop.loopFlags & kForwardLoopDynamicBatching) != 0,
         (loop.loopFlags & kForwardLoopInstancing) != 0, false);
+    batcher.m_GrabTextures = &loop.grabState;
     LightmapSTCache lightmapST;
     InitLightmapSTCache(lightmapST, batcher);
     LODFadeCache lodFade;

@@ -7,6 +7,7 @@
 // devices here run one piece, on the calling thread.
 #include <cstdint>
 
+#include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Core/DynamicArray.h"
@@ -62,6 +63,8 @@ struct ForwardShaderRenderLoop
     // The reflection probes as the loop starts, when the probe registry exists.
     ReflectionProbeSnapshot probes;
     bool hasProbes = false;
+    // The grab passes prepared for this list, by grab texture name.
+    GrabPassTextureMap grabState;
 };
 
 // One piece of the pass list and the state it draws with.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Runtime/Cameras/CullResults.h"
+#include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/RenderNodeMaterials.h"
 #include "Runtime/Cameras/SceneRenderData.h"
@@ -129,7 +130,7 @@ void ReleaseRenderLoopContextReference(RenderLoopContext* context)
 
 void ReleaseRenderLoopContext(CameraRenderLoop& slot)
 {
-    // Grab-pass textures go back to the pool with the grab pass, which this engine has not yet.
+    ReleaseGrabTextures();
     RenderLoopContext* context = slot.context;
     slot.context = nullptr;
     ReleaseRenderLoopContextReference(context);

@@ -254,7 +254,7 @@ void SetupNodePass(RenderNodeBatcher& batcher, ShaderPassContext& context, const
 
     SubProgram* variants[kPassProgramStageCount] = {};
     const int32_t result = pass != nullptr ? ApplyShaderPassWithMaterial(material.keywords, material.renderStateKey, material.sheet, context,
-                                                 material.shaderInstanceID, pass, nullptr, variants, stateBlock)
+                                                 material.shaderInstanceID, pass, batcher.m_GrabTextures, variants, stateBlock)
                                            : -1;
     batcher.m_PassId = result;
     uint8_t passFlags = result != -1 ? uint8_t(result & 1) : uint8_t(0);

@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/PassProgramState.h"
 
 class GfxDevice;
+class GrabPassTextureMap;
 class Pass;
 class ProgramParameterSet;
 struct BuiltinShaderParams;
@@ -135,6 +136,8 @@ public:
     bool m_HasKey = false;
     int32_t m_PassId = -1;
     uint8_t m_PassFlags = 0;
+    // The render loop's prepared grabs that grab passes bind; null grabs immediately.
+    GrabPassTextureMap* m_GrabTextures = nullptr;
     uint32_t m_LastSheetHash = 0;
     uint32_t m_LastLayoutId = 0;
     const ProgramParameterSet* m_InstancingSheets[kPassProgramStageCount] = {};

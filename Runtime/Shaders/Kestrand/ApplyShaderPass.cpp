@@ -25,13 +25,13 @@ void ClearOut(SubProgram* outVariants[kPassProgramStageCount])
         std::fill(outVariants, outVariants + kPassProgramStageCount, nullptr);
 }
 
-void ApplyGrabPass(const Pass& pass, const GrabTextureMap* grabTextures)
+void ApplyGrabPass(const Pass& pass, GrabPassTextureMap* grabTextures, ShaderPassContext& context)
 {
     const GrabPassServices& services = GetGrabPassServices();
     if (grabTextures != nullptr && services.bindRecordedGrabTexture != nullptr)
-        services.bindRecordedGrabTexture(*grabTextures, pass.grabTextureName);
+        services.bindRecordedGrabTexture(*grabTextures, pass.grabTextureName, context);
     else if (grabTextures == nullptr && services.grabScreen != nullptr)
-        services.grabScreen(pass.grabTextureName);
+        services.grabScreen(pass.grabTextureName, context);
     else
         LogMessageOnce("Grab passes are not supported: no grab-pass service is installed.", kLog, 0);
 }
@@ -89,7 +89,7 @@ GrabPassServices& GetGrabPassServices()
 }
 
 int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderPropertySheet* material, ShaderPassContext& context,
-    int32_t shaderInstanceID, const GrabTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
+    int32_t shaderInstanceID, GrabPassTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
     const RenderStateBlock* stateBlock)
 {
     // A shader without a runtime has no pass, and without a device there is nothing to draw on.
@@ -103,7 +103,7 @@ int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderProperty
     device.TallyPassSetup();
     if (pass->kind == kPassKindGrab)
     {
-        ApplyGrabPass(*pass, grabTextures);
+        ApplyGrabPass(*pass, grabTextures, context);
         ClearOut(outVariants);
         return -1;
     }
@@ -181,7 +181,7 @@ int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderProperty
 }
 
 int32_t ApplyShaderPassWithMaterial(const ShaderKeywordSet& materialKeywords, int32_t renderStateKey, const ShaderPropertySheet* materialSheet,
-    ShaderPassContext& context, int32_t shaderInstanceID, Pass* pass, const GrabTextureMap* grabTextures,
+    ShaderPassContext& context, int32_t shaderInstanceID, Pass* pass, GrabPassTextureMap* grabTextures,
     SubProgram* outVariants[kPassProgramStageCount], const RenderStateBlock* stateBlock)
 {
     const ShaderKeywordSet saved = context.keywords;

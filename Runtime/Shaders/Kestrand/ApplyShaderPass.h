@@ -7,7 +7,7 @@
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 
 class SubProgram;
-class GrabTextureMap;
+class GrabPassTextureMap;
 
 // A per-draw override of a pass's states.
 struct RenderStateBlock
@@ -27,24 +27,25 @@ struct RenderStateBlock
     uint32_t mask = 0;
 };
 
-// Grab passes copy the render target into a texture; the graphics resources install these.
+// Grab passes copy the render target into a texture; the camera layer installs these, with the
+// render loop's prepared grabs when it has them and the context the grab is bound in.
 struct GrabPassServices
 {
-    void (*bindRecordedGrabTexture)(const GrabTextureMap& map, FastPropertyName name) = nullptr;
-    void (*grabScreen)(FastPropertyName name) = nullptr;
+    void (*bindRecordedGrabTexture)(GrabPassTextureMap& map, FastPropertyName name, ShaderPassContext& context) = nullptr;
+    void (*grabScreen)(FastPropertyName name, ShaderPassContext& context) = nullptr;
 };
 GrabPassServices& GetGrabPassServices();
 
 // Returns the vertex variant's channel mask, or -1 without a vertex variant, for a grab pass and
 // for a null pass (whose draw then does nothing).
 int32_t ApplyShaderPass(Pass* pass, int32_t renderStateKey, const ShaderPropertySheet* material, ShaderPassContext& context,
-    int32_t shaderInstanceID, const GrabTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
+    int32_t shaderInstanceID, GrabPassTextureMap* grabTextures, SubProgram* outVariants[kPassProgramStageCount],
     const RenderStateBlock* stateBlock);
 
 // A material's pass: the material's keywords join the context's for the variant choice, and its
 // render-state key and sheet supply the state values.
 int32_t ApplyShaderPassWithMaterial(const ShaderKeywordSet& materialKeywords, int32_t renderStateKey, const ShaderPropertySheet* materialSheet,
-    ShaderPassContext& context, int32_t shaderInstanceID, Pass* pass, const GrabTextureMap* grabTextures,
+    ShaderPassContext& context, int32_t shaderInstanceID, Pass* pass, GrabPassTextureMap* grabTextures,
     SubProgram* outVariants[kPassProgramStageCount], const RenderStateBlock* stateBlock);
 
 // The hash of the pass, the keywords and the material's values of each stage's chosen variant:

@@ -22,6 +22,7 @@
 #include "Runtime/Cameras/RenderNodeQueue.h"
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
+#include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
@@ -340,3 +341,160 @@ TEST_F(ForwardLoopTest, AnObjectNoProbeCoversDrawsWithTheDefaultReflection)
     DeleteObject(sky);
 }
 }
+
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CameraServices.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsFormatDesc.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+
+namespace forward_loop_tests
+{
+// A shader whose one sub-shader draws, grabs under the given name ("" the default), and draws again.
+std::vector<uint8_t> GrabShaderBytes(const std::string& name, const char* grabName)
+{
+    using namespace orvan::test;
+    ProgramEntryDesc desc;
+    desc.gpuProgramType = 4;
+    desc.code = "#version 300 es\n#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n";
+    desc.sourceMap = 0x1;
+    desc.channelBindings = {{0, 0}};
+    desc.blocks = {ProgramEntryBlock{}};
+    ShaderPackedPlatforms packed = PackShaderPlatforms({{9, {WriteProgramDataEntry(desc)}}});
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    parsed.name = name.c_str();
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].passes.resize(3);
+    for (int i : {0, 2})
+    {
+        SerializedPass& pass = parsed.subShaders[0].passes[size_t(i)];
+        pass.state = MakeSpriteRenderState();
+        pass.programMask = 0x6;
+        SerializedSubProgram variant;
+        variant.blobIndex = 0;
+        variant.gpuProgramType = 4;
+        pass.programs[1].subPrograms.push_back(variant);
+        pass.programs[2].subPrograms.push_back(variant);
+    }
+    SerializedPass& grab = parsed.subShaders[0].passes[1];
+    grab.type = SerializedPass::kPassGrab;
+    grab.textureName = grabName;
+    return WriteStoredShader(name, form, packed);
+}
+
+// Journals the copies of the current target next to the draws.
+class GrabJournalDevice final : public orvan::test::RecordingGfxDevice
+{
+public:
+    void CopyFramebufferToSurface(RenderSurfaceBase* destination, RenderSurfaceBase* depth, int x, int y, int width, int height) override
+    {
+        gJournal.push_back("grab " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," + std::to_string(height));
+        RecordingGfxDevice::CopyFramebufferToSurface(destination, depth, x, y, width, height);
+    }
+};
+
+// The camera being rendered is current, over the test's pool and a 64 x 32 screen.
+class ForwardGrabTest : public ForwardLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopTest::SetUp();
+        previousDevice = GetGfxDeviceInstancePointer();
+        SetGfxDeviceInstance(&device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        savedNpot = caps.npotRenderTextureSupport;
+        caps.npotRenderTextureSupport = 1;
+        savedRender = caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(kRenderFormat, false)];
+        caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(kRenderFormat, false)] |= 1u << kUsageRender;
+        savedServices = GetCameraServices();
+        GetCameraServices().getScreenSize = [](int& width, int& height) {
+            width = 64;
+            height = 32;
+            return true;
+        };
+        SetRenderBufferManager(&pool);
+        realCamera = CreateObject<Camera>();
+        realCamera->SetAllowHDR(false);
+        GetCameraRegistry().SetCurrentCamera(realCamera);
+    }
+    void TearDown() override
+    {
+        ForwardLoopTest::TearDown();
+        GetCameraRegistry().SetCurrentCamera(nullptr);
+        DeleteObject(realCamera);
+        pool.Cleanup();
+        SetRenderBufferManager(nullptr);
+        GetCameraServices() = savedServices;
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.npotRenderTextureSupport = savedNpot;
+        caps.formatUsage[GetGraphicsFormatForRenderTextureFormat(kRenderFormat, false)] = savedRender;
+        SetGfxDeviceInstance(previousDevice);
+    }
+    // The camera's format without HDR on a device that renders no wide format.
+    static constexpr int kRenderFormat = 7;
+
+    GrabJournalDevice device;
+    GfxDevice* previousDevice = nullptr;
+    int32_t savedNpot = 0;
+    uint32_t savedRender = 0;
+    CameraServices savedServices;
+    RenderBufferManager pool;
+    Camera* realCamera = nullptr;
+};
+
+TEST_F(ForwardGrabTest, AGrabPassCopiesWhatTheEarlierPassesDrewOncePerNameOrEveryTimeForTheDefault)
+{
+    struct Case
+    {
+        const char* shaderName;
+        const char* grabName;
+        bool secondObjectGrabs;
+    };
+    const Case cases[] = {
+        {"Test/NamedGrab", "_Behind", false},
+        {"Test/DefaultGrab", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shaderName);
+        Shader* grabbing = shaders.Load(GrabShaderBytes(c.shaderName, c.grabName));
+        ASSERT_NE(grabbing->GetKestrandShader(), nullptr);
+        list.clear();
+        AddObject(0, 2.0f);
+        AddObject(1, 3.0f);
+        for (RenderObject& object : list)
+            object.shader = grabbing;
+        // Back to front: the farther object first, each drawing, grabbing, drawing.
+        const std::string far = "draw " + std::to_string(list[1].nodeIndex);
+        const std::string near = "draw " + std::to_string(list[0].nodeIndex);
+        const std::string grab = "grab 0,0,64,32";
+        std::vector<std::string> expected{"event 16", far, grab, far, near};
+        if (c.secondObjectGrabs)
+            expected.push_back(grab);
+        expected.insert(expected.end(), {near, "event 17"});
+        gJournal.clear();
+        const int32_t grabsBefore = device.GetFrameStats().grabs;
+        PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+        EXPECT_EQ(gJournal, expected);
+        EXPECT_EQ(device.GetFrameStats().grabs - grabsBefore, c.secondObjectGrabs ? 2 : 1);
+        EXPECT_EQ(pool.GetInUseTextureCount(), 1u);
+        ReleaseGrabTextures();
+        EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+    }
+}
+
+TEST_F(ForwardGrabTest, TheFinishedRenderGivesItsGrabTexturesBack)
+{
+    Shader* grabbing = shaders.Load(GrabShaderBytes("Test/ReleasedGrab", "_Behind"));
+    AddObject(0, 2.0f);
+    list[0].shader = grabbing;
+    PrepareForwardLoop(*loop.context, list, results, false, false, false, 0);
+    EXPECT_EQ(pool.GetInUseTextureCount(), 1u);
+    ReleaseRenderLoopContext(loop);
+    EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+}
+} // namespace forward_loop_tests

@@ -243,12 +243,12 @@ TEST_F(ApplyPasses, GrabPassesBindTheRecordedTextureOrGrabTheScreenByTheirTextur
     static std::vector<std::pair<char, int32_t>> grabs;
     grabs.clear();
     GrabPassServices& services = GetGrabPassServices();
-    services.grabScreen = [](FastPropertyName name) { grabs.emplace_back('S', name.index); };
-    services.bindRecordedGrabTexture = [](const GrabTextureMap&, FastPropertyName name) { grabs.emplace_back('B', name.index); };
+    services.grabScreen = [](FastPropertyName name, ShaderPassContext&) { grabs.emplace_back('S', name.index); };
+    services.bindRecordedGrabTexture = [](GrabPassTextureMap&, FastPropertyName name, ShaderPassContext&) { grabs.emplace_back('B', name.index); };
     Pass* grab = NewPass(kPassKindGrab);
     grab->grabTextureName = ApplyName("_Behind");
     EXPECT_EQ(ApplyShaderPass(grab, 0, &m_Material, m_Context, 5, nullptr, nullptr, nullptr), -1);
-    const GrabTextureMap* map = reinterpret_cast<const GrabTextureMap*>(uintptr_t(16));
+    GrabPassTextureMap* map = reinterpret_cast<GrabPassTextureMap*>(uintptr_t(16));
     EXPECT_EQ(ApplyShaderPass(grab, 0, &m_Material, m_Context, 5, map, nullptr, nullptr), -1);
     EXPECT_EQ(grabs, (std::vector<std::pair<char, int32_t>>{{'S', ApplyName("_Behind").index}, {'B', ApplyName("_Behind").index}}));
     EXPECT_EQ(Device().CountOf("TallyPassSetup"), 2u);
