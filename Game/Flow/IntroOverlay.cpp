@@ -6,6 +6,7 @@
 #include "Game/Framework/GameShells.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Framework/SoundController.h"
 #include "Game/GameImage.h"
 #include "Game/Mechanics/CameraController.h"
 #include "Game/Mechanics/Hazard.h"
@@ -66,8 +67,7 @@ void IntroOverlay::Open(Ref<EventAction<>> callback) {
     closed->RemoveAllListeners();
     closed->AddListener(zorbel::IsNull(callback) ? EventAction<>::Bind<&IntroOverlay::ClosedByDefault>(this) : callback);
     if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectOverlay();
-    // The sound controller's snapshots belong to a later part of the game.
-    ReportUnsupportedEntryPoint("SoundController.TransitionTo");
+    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->ToOverlaySnapshot();
     Managed::OrvanEngine::Screen::set_sleepTimeout(-1);
 }
 
@@ -77,7 +77,10 @@ void IntroOverlay::Close() {
     SetIntroTargets(false);
     closed->Invoke();
     if (Ref<MovingHazardManager> hazards = MovingHazardManager::get_Instance()) hazards->SelectNormal();
-    ReportUnsupportedEntryPoint("SoundController.TransitionTo");
+    if (Ref<SoundController> sound = SoundController::get_Instance()) {
+        sound->PlayClose();
+        sound->ToPlaySnapshot();
+    }
     ReleaseOverlayMover(overlay);
     if (GameSettings::get_Instance()->showIntro) {
         SaveData::MarkIntroSeen();
@@ -150,7 +153,7 @@ void LevelLoader::PlayEditor() {
 }
 
 void LevelLoader::BackToTitle() {
-    ReportUnsupportedEntryPoint("SoundController.TransitionTo");
+    if (Ref<SoundController> sound = SoundController::get_Instance()) sound->ToTitleSnapshot();
     DestroyPlay();
     BuildTitle();
     CameraController::SendReset();

@@ -16,6 +16,10 @@ void SoundController::Play(Ref<Managed::OrvanEngine::AudioClip> clip, float volu
     source->PlayOneShot(clip, volume);
 }
 
+void SoundController::TransitionTo(Ref<Managed::OrvanEngine::Audio::AudioMixerSnapshot> snapshot, float seconds) {
+    if (snapshot) snapshot->TransitionTo(seconds);
+}
+
 ZORBEL_CLASS_BEGIN(SoundController, "", "SoundController", GameImage)
     ZORBEL_FIELD(source, zorbel::kPublic)
     ZORBEL_FIELD(tapClip, zorbel::kPublic)
@@ -25,12 +29,18 @@ ZORBEL_CLASS_BEGIN(SoundController, "", "SoundController", GameImage)
     ZORBEL_FIELD(switchClipA, zorbel::kPublic)
     ZORBEL_FIELD(switchClipB, zorbel::kPublic)
     ZORBEL_FIELD(closeClip, zorbel::kPublic)
+    ZORBEL_FIELD(titleSnapshot, zorbel::kPublic)
+    ZORBEL_FIELD(overlaySnapshot, zorbel::kPublic)
+    ZORBEL_FIELD(playSnapshot, zorbel::kPublic)
     ZORBEL_METHOD(PlayTap, zorbel::kPublic)
     ZORBEL_METHOD(PlayDenied, zorbel::kPublic)
     ZORBEL_METHOD(PlayContact, zorbel::kPublic)
     ZORBEL_METHOD(PlayConnect, zorbel::kPublic)
     ZORBEL_METHOD(PlaySwitch, zorbel::kPublic)
     ZORBEL_METHOD(PlayClose, zorbel::kPublic)
+    ZORBEL_METHOD(ToTitleSnapshot, zorbel::kPublic)
+    ZORBEL_METHOD(ToOverlaySnapshot, zorbel::kPublic)
+    ZORBEL_METHOD(ToPlaySnapshot, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

@@ -2,11 +2,13 @@
 // once the intro was seen, and the play content built at once or from the title.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameSettings.h"
+#include "Game/Framework/SoundController.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestFixture.h"
@@ -71,6 +73,23 @@ TEST_F(IntroAndLoaderTest, AFirstRunShowsTheIntroThenTheTitleAndTheIntroIsGoneFo
     intro->OpenPlain();
     EXPECT_EQ(SleepTimeouts().size(), 2u);
     log.Messages();
+}
+
+// The overlay, its close and the way back to the title move the sound controller's mix; a controller without
+// snapshots or source leaves the sound as it is and says nothing, and so does a root without a controller.
+TEST_F(IntroAndLoaderTest, TheIntroAndTheTitleMoveTheSoundMixQuietlyWithoutSnapshots)
+{
+    for (const bool withController : {false, true})
+    {
+        if (withController)
+            root->AddComponent<Game::SoundController>();
+        orvan::test::LogCapture log;
+        intro->OpenPlain();
+        intro->Close();
+        loader->BackToTitle();
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{}) << withController;
+        settings->showIntro = false;
+    }
 }
 
 TEST_F(IntroAndLoaderTest, TheTitleComesAtOnceOnceTheIntroWasSeenOrIsOff)
