@@ -69,12 +69,11 @@ void PublishGlobalTexture(ShaderPassContext& passContext, FastPropertyName name,
         set(passContext.properties, TexturePropertyNames(name), texture);
 }
 
-void ReportPassUnavailable(const char* what)
+void ReportPassUnavailable(bool& reported, const char* what)
 {
-    static bool s_Reported = false;
-    if (s_Reported)
+    if (reported)
         return;
-    s_Reported = true;
+    reported = true;
     WarningString(FormatString("The %s is not available in this build: camera depth textures keep their clear values.", what).c_str());
 }
 
@@ -127,7 +126,7 @@ void RenderReplacementPass(Camera& camera, CullResults& results, SceneRenderData
     if (s_DepthPasses.drawReplacementPass != nullptr)
         s_DepthPasses.drawReplacementPass(camera, results, scene, shader);
     else
-        ReportPassUnavailable("replacement pass");
+        ReportPassUnavailable(s_DepthPasses.replacementPassReported, "replacement pass");
     device.SetMirroredTransform(false);
     PublishGlobalTexture(passContext, propertyA, target);
     if (propertyB.index >= 0)
@@ -158,7 +157,7 @@ void RenderDepthTexture(Camera& camera, CullResults& results, SceneRenderData& s
     if (s_DepthPasses.drawDepthPass != nullptr)
         s_DepthPasses.drawDepthPass(camera, results, scene);
     else
-        ReportPassUnavailable("depth pass");
+        ReportPassUnavailable(s_DepthPasses.depthPassReported, "depth pass");
     device.SetMirroredTransform(false);
     const DepthTextureNames names = GetDepthTextureNames();
     PublishGlobalTexture(passContext, names.depth, texture);

@@ -36,5 +36,9 @@ struct CameraDepthPassServices
     void (*drawDepthPass)(Camera& camera, CullResults& results, SceneRenderData& scene) = nullptr;
     // The visible objects with the replacement shader, subshaders chosen by their "RenderType".
     void (*drawReplacementPass)(Camera& camera, CullResults& results, SceneRenderData& scene, Shader& shader) = nullptr;
+    // Whether each missing pass has been reported; kept with the entries so that filling or
+    // resetting the services starts the reports afresh.
+    bool depthPassReported = false;
+    bool replacementPassReported = false;
 };
 CameraDepthPassServices& GetCameraDepthPassServices();

@@ -22,6 +22,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
@@ -53,6 +54,8 @@ protected:
         SetRenderBufferManager(&pool);
         InstallCameraRenderTextureCallbacks();
         savedServices = GetCameraRenderServices();
+        savedDepthPasses = GetCameraDepthPassServices();
+        GetCameraDepthPassServices() = CameraDepthPassServices();
         TestJournal().clear();
         GetCameraRenderServices().executeCommandBuffers = [](Camera&, int event, ShaderPassContext&, RenderNodeQueue*) {
             TestJournal().push_back("event " + std::to_string(event));
@@ -66,6 +69,7 @@ protected:
         pool.Cleanup();
         SetRenderBufferManager(nullptr);
         GetCameraRenderServices() = savedServices;
+        GetCameraDepthPassServices() = savedDepthPasses;
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.npotRenderTextureSupport = savedNpot;
         caps.maxRenderTextureSize = savedMax;
@@ -102,6 +106,7 @@ protected:
     std::array<uint32_t, kGraphicsFormatCount> savedUsage{};
     RenderBufferManager pool;
     CameraRenderServices savedServices;
+    CameraDepthPassServices savedDepthPasses;
     ShaderPassContext context;
     std::vector<RenderTexture*> textures;
 };
@@ -262,6 +267,31 @@ TEST_F(CameraTargetTest, ADepthTextureCameraPublishesBothGlobalsAndTheNextCamera
     ReleaseCameraRenderTextures(*depth);
     EXPECT_EQ(depth->m_DepthTexture, nullptr);
     EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+}
+
+TEST_F(CameraTargetTest, EachMissingPassIsReportedOnceUntilTheServicesAreReset)
+{
+    Shader* shader = CreateObject<Shader>(kMemResource);
+    Camera* camera = MakeCamera("cam");
+    camera->m_ODSWorldShader = shader->GetInstanceID();
+    CullResults results;
+    SceneRenderData scene;
+    // The replacement pass missing first must not hide the depth pass missing after it.
+    const std::vector<std::string> both{
+        "The replacement pass is not available in this build: camera depth textures keep their clear values.",
+        "The depth pass is not available in this build: camera depth textures keep their clear values."};
+    const std::vector<std::string> none;
+    for (const std::vector<std::string>* expected : {&both, &none, &both})
+    {
+        if (expected == &both)
+            GetCameraDepthPassServices() = CameraDepthPassServices();
+        LogCapture log;
+        RenderODSWorldTexture(*camera, results, scene, context, device);
+        RenderDepthTexture(*camera, results, scene, context, device);
+        EXPECT_EQ(log.Messages(), *expected);
+    }
+    ReleaseCameraRenderTextures(*camera);
+    DeleteObject(shader);
 }
 
 TEST_F(CameraTargetTest, TheSoftParticlesBitNeedsAPerspectiveCameraWithADepthTexture)
