@@ -12,7 +12,6 @@
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Core/RuntimeInitialize.h"
-#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -22,10 +21,7 @@
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
-#include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -44,44 +40,30 @@ constexpr float kDirectionalRayLength = 10000.0f;
 constexpr int kFlareSinglePassStereoFlags = 0x2 | 0x100 | 0x200;
 constexpr uint32_t kFlareMaterialHideFlags = 61;
 
-// The ray against the 2D colliders of the camera object's physics scene.
-bool RaycastPhysics2D(GameObject& cameraObject, const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
-{
-    IPhysics2D* physics = GetPhysics2DInterface();
-    if (physics == nullptr)
-        return false;
-    RaycastHit2D hit{};
-    return physics->GetRayIntersection(physics->GetPhysicsSceneHandle(cameraObject), Ray(origin, direction), int32_t(layerMask), hit, distance) &&
-           hit.collider != 0;
-}
-
 FlareManager* s_FlareManager = nullptr;
-FlareOcclusionServices s_OcclusionServices{nullptr, &RaycastPhysics2D};
+FlareOcclusionServices s_OcclusionServices;
 
 // Physics transforms brought up to date before the rays, and kept from syncing again while
 // the rays run.
 class PhysicsSyncScope
 {
 public:
-    PhysicsSyncScope() : m_Physics(GetPhysics2DInterface())
+    PhysicsSyncScope() : m_Services(s_OcclusionServices)
     {
-        if (m_Physics == nullptr)
-            return;
-        m_Saved = m_Physics->GetAutoSyncTransforms();
-        if (m_Saved)
-            m_Physics->AutoSyncTransforms();
-        m_Physics->SetAutoSyncTransforms(false);
+        if (m_Services.beginRays2D != nullptr)
+            m_Saved = m_Services.beginRays2D();
     }
     ~PhysicsSyncScope()
     {
-        if (m_Physics != nullptr)
-            m_Physics->SetAutoSyncTransforms(m_Saved);
+        if (m_Services.endRays2D != nullptr)
+            m_Services.endRays2D(m_Saved);
     }
     PhysicsSyncScope(const PhysicsSyncScope&) = delete;
     PhysicsSyncScope& operator=(const PhysicsSyncScope&) = delete;
 
 private:
-    IPhysics2D* m_Physics;
+    // The hooks as they were when the rays began, so begin and end always pair.
+    const FlareOcclusionServices m_Services;
     bool m_Saved = false;
 };
 

@@ -36,11 +36,16 @@ struct FlareEntry
 };
 
 // The occlusion rays of the visibility test: true when something between the camera and the flare
-// is hit. A null hook is a physics module this player does not have.
+// is hit. A null hook is a physics module this player does not have; each module fills its own
+// hooks while it runs.
 struct FlareOcclusionServices
 {
     bool (*raycast3D)(GameObject& cameraObject, const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask) = nullptr;
     bool (*raycast2D)(GameObject& cameraObject, const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask) = nullptr;
+    // Around one camera's rays: the 2D module brings its transforms up to date and stops syncing
+    // while the rays run; the value begin hands back is what end restores.
+    bool (*beginRays2D)() = nullptr;
+    void (*endRays2D)(bool autoSync) = nullptr;
 };
 FlareOcclusionServices& GetFlareOcclusionServices();
 

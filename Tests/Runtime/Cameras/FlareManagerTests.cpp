@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Runtime/Cameras/FlareGeometry.h"
@@ -8,9 +9,6 @@
 #include "Runtime/Cameras/FlareManager.h"
 #include "Runtime/Cameras/Light.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
-#include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Transform/TransformChangeKinds.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
@@ -18,49 +16,6 @@
 namespace
 {
 using orvan::test::CameraTest;
-
-// The 2D module as the flare rays see it: a hit when blocking, and the synchronisation calls.
-class FakePhysics2D final : public IPhysics2D
-{
-public:
-    bool blocking = false;
-    bool autoSync = true;
-    int syncs = 0;
-    int rays = 0;
-    bool autoSyncDuringRays = false;
-    float lastDistance = 0.0f;
-
-    void FixedStep() override {}
-    void InterpolatePoses() override {}
-    ScriptingObjectRef CreateScriptCollision(const ContactPair2D&) override { return ScriptingObjectRef(); }
-    bool GetRayIntersection(int32_t, const Ray&, int32_t, RaycastHit2D& hit, float distance) override
-    {
-        ++rays;
-        lastDistance = distance;
-        autoSyncDuringRays = autoSync;
-        if (blocking)
-            hit.collider = 99;
-        return blocking;
-    }
-    void FindParticleCollisions(int32_t, const ParticleTimeValues2D&, const ParticleBlock2D*, size_t, int32_t, const ParticleCollisionSettings2D&,
-        dynamic_array<ParticleCollision2D>&, dynamic_array<ParticleForce2D>&) override
-    {
-    }
-    void TestParticlesAgainstColliders(ParticleTriggerBlock2D*, size_t, Collider2D* const*, int32_t) override {}
-    GameObject* GetHitGameObject(const RaycastHit2D&) override { return nullptr; }
-    void ApplyForcesAtPoints(const dynamic_array<ParticleForce2D>&) override {}
-    Vector2f GetBodyVelocity(const Rigidbody2D*) override { return Vector2f(0, 0); }
-    bool IsKinematic(const Rigidbody2D*) override { return false; }
-    void AutoSyncTransforms() override { ++syncs; }
-    void SetAutoSyncTransforms(bool on) override { autoSync = on; }
-    bool GetAutoSyncTransforms() const override { return autoSync; }
-    int32_t CreatePhysicsScene() override { return 0; }
-    void DestroyPhysicsScene(int32_t) override {}
-    bool IsDefaultPhysicsScene(int32_t) const override { return true; }
-    int32_t GetDefaultPhysicsSceneHandle() const override { return 0; }
-    int32_t GetPhysicsSceneHandle(const GameObject&) const override { return 0; }
-    PhysicsManager2D* GetPhysicsManager2D() override { return nullptr; }
-};
 
 class FlareManagerTest : public CameraTest
 {
@@ -281,41 +236,37 @@ TEST_F(FlareManagerTest, OcclusionRaysGoFromTheCameraTowardsTheFlareIgnoringItsL
     EXPECT_FLOAT_EQ(ray.distance, 10000.0f);
 }
 
-TEST_F(FlareManagerTest, The2DModuleOccludesWithItsTransformsSyncedAndItsAutoSyncRestored)
+TEST_F(FlareManagerTest, ACamerasRaysRunBetweenOneBeginOfThe2DRaysAndItsEnd)
 {
-    FakePhysics2D physics;
-    // Put back even when an assertion ends the test early.
-    struct Restore
-    {
-        IPhysics2D* previous = GetPhysics2DInterface();
-        ~Restore() { SetPhysics2DInterface(previous); }
-    } restore;
-    SetPhysics2DInterface(&physics);
-    GetFlareOcclusionServices() = m_SavedOcclusion;
+    // What happened, in order: 'b' begin, 'r' a 2D ray, 'e' end with the value begin gave.
+    static std::string s_Trace;
+    static bool s_AutoSync;
+    s_Trace.clear();
+    GetFlareOcclusionServices().beginRays2D = [] {
+        s_Trace += 'b';
+        return s_AutoSync;
+    };
+    GetFlareOcclusionServices().raycast2D = [](GameObject&, const Vector3f&, const Vector3f&, float, uint32_t) {
+        s_Trace += 'r';
+        return false;
+    };
+    GetFlareOcclusionServices().endRays2D = [](bool autoSync) { s_Trace += autoSync ? "E" : "e"; };
     FlareManager manager;
     Camera* camera = MakeOrthoCamera();
     manager.AddCamera(*camera);
-    // No entry in use: no rays and no synchronisation.
+    // No entry in use: no rays and nothing begun.
     manager.UpdateVisibility(*camera, 0.1f);
-    EXPECT_EQ(physics.syncs, 0);
+    EXPECT_EQ(s_Trace, "");
 
-    const int32_t handle = AddPointFlare(manager, Vector3f(0, 0, 10));
+    AddPointFlare(manager, Vector3f(0, 0, 10));
+    AddPointFlare(manager, Vector3f(1, 0, 10));
     for (bool autoSync : {true, false})
     {
-        SCOPED_TRACE(autoSync ? "auto sync on" : "auto sync off");
-        physics.autoSync = autoSync;
-        physics.syncs = 0;
+        s_AutoSync = autoSync;
+        s_Trace.clear();
         manager.UpdateVisibility(*camera, 0.1f);
-        EXPECT_EQ(physics.syncs, autoSync ? 1 : 0);
-        EXPECT_FALSE(physics.autoSyncDuringRays);
-        EXPECT_EQ(physics.autoSync, autoSync);
-        EXPECT_FLOAT_EQ(physics.lastDistance, 10.0f);
+        EXPECT_EQ(s_Trace, autoSync ? "brrE" : "brre");
     }
-    EXPECT_GT(manager.GetCameraBrightness(*camera, handle), 0.5f);
-    physics.blocking = true;
-    const float before = manager.GetCameraBrightness(*camera, handle);
-    manager.UpdateVisibility(*camera, 0.1f);
-    EXPECT_FLOAT_EQ(manager.GetCameraBrightness(*camera, handle), before - 0.15f);
 }
 
 TEST_F(FlareManagerTest, AFlareLayerRegistersItsCameraWhileEnabled)
