@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -79,6 +80,8 @@ void RegisterSettingsBindings()
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogEndDistance", &RenderSettings_get_fogEndDistance);
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogDensity", &RenderSettings_get_fogDensity);
     RegisterInternalCall("OrvanEngine.RenderSettings::get_fogColor_Injected", &RenderSettings_get_fogColor_Injected);
+    RegisterInternalCall("OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings::ScriptingDirtyReflectionSystemInstance",
+        &ClearRuntimeReflectionSystemSettings);
 }
 
 void RegisterQualityLevelBindings()

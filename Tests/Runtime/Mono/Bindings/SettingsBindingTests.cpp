@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Cameras/RuntimeReflectionSystem.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -79,5 +80,27 @@ TEST_F(SettingsBindingTest, QualityCallsReachTheCurrentLevelAndFogCallsTheRender
     getFogColor(color);
     EXPECT_EQ(color[2], 0.3f);
     EXPECT_EQ(color[3], 0.4f);
+}
+
+TEST_F(SettingsBindingTest, MarkingTheReflectionSystemDirtyMakesTheNextUseFetchItAgain)
+{
+    static int s_Fetches;
+    s_Fetches = 0;
+    const RuntimeReflectionScripting saved = GetRuntimeReflectionScripting();
+    RuntimeReflectionScripting scripting;
+    scripting.isRuntimeAvailable = [] { return true; };
+    scripting.callStatic = [](const char*, const char*, ManagedObjectHandle, bool) -> ManagedObjectHandle { return ManagedObjectHandle(++s_Fetches); };
+    GetRuntimeReflectionScripting() = scripting;
+    ReleaseRuntimeReflectionSystemSettings();
+
+    auto* markDirty = ZORBEL_ICALL(void(), "OrvanEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings::ScriptingDirtyReflectionSystemInstance");
+    EXPECT_EQ(GetRuntimeReflectionSystemSettings(), 1u);
+    EXPECT_EQ(GetRuntimeReflectionSystemSettings(), 1u);
+    markDirty();
+    EXPECT_EQ(GetRuntimeReflectionSystemSettings(), 2u);
+    EXPECT_EQ(s_Fetches, 2);
+
+    ReleaseRuntimeReflectionSystemSettings();
+    GetRuntimeReflectionScripting() = saved;
 }
 }
