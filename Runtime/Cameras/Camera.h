@@ -4,6 +4,7 @@
 // coordinates, and its place in the camera registry while it is enabled.
 #include <cstdint>
 
+#include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -261,6 +262,10 @@ public:
     RenderTexture* m_DepthNormalsTexture = nullptr;
     RenderTexture* m_ODSWorldTexture = nullptr;
     int32_t m_ODSWorldShader = 0;
+    // The shader that replaces every object's own in the camera's cullings and renders
+    // (instance ID, 0 for none) and the tag whose value picks each object's sub-shader.
+    int32_t m_ReplacementShader = 0;
+    core::string m_ReplacementTag;
     // Set while the current target is a half or float texture.
     bool m_HDRTarget = false;
 

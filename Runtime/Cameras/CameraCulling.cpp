@@ -22,6 +22,7 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -253,15 +254,10 @@ void CullCamera(Camera& camera, const CameraCullingOptions& options, CullResults
         results.replacementShader = options.replacementShader;
         results.replacementTag = options.replacementTag;
     }
-    else if (gCullingServices.getCameraReplacementShader != nullptr)
+    else if (const Object* shader = camera.m_ReplacementShader != 0 ? dynamic_object_cast<Shader>(InstanceIdToObject(camera.m_ReplacementShader)) : nullptr)
     {
-        const Object* shader = nullptr;
-        int32_t tag = 0;
-        if (gCullingServices.getCameraReplacementShader(camera, shader, tag) && shader != nullptr)
-        {
-            results.replacementShader = shader;
-            results.replacementTag = tag;
-        }
+        results.replacementShader = shader;
+        results.replacementTag = GetShaderTagID(camera.m_ReplacementTag.c_str());
     }
 
     // 4. Shadow culling data, which the light step reads, then lights and probes.

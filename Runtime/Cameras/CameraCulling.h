@@ -37,8 +37,6 @@ struct CameraCullingServices
     void (*invokeManagedPreCull)(Camera& camera) = nullptr;
     // The culling scene's occlusion system; null: no occlusion data.
     IRendererOcclusionSystem* (*getOcclusionSystem)() = nullptr;
-    // The camera's replacement shader and tag, when it has one set by script.
-    bool (*getCameraReplacementShader)(const Camera& camera, const Object*& shader, int32_t& tag) = nullptr;
 };
 CameraCullingServices& GetCameraCullingServices();
 

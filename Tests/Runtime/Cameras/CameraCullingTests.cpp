@@ -14,6 +14,8 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
@@ -22,6 +24,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"
+#include "Tests/Support/Shaders/KestrandModuleScope.h"
 
 namespace
 {
@@ -174,6 +177,49 @@ TEST_F(CameraCullingTest, ExactlyTheRenderersInsideTheViewAreVisibleAndTheShadow
     EXPECT_LE(results.shadowCullData->shadowDistance, 12.0f);
     EXPECT_EQ(results.shadowCullData->sceneCullingParameters, &results.sceneCullingParameters);
     EXPECT_TRUE(results.activeLights.lights.empty());
+}
+
+TEST_F(CameraCullingTest, TheResultsCarryTheScriptRendersReplacementShaderElseTheCamerasOwn)
+{
+    KestrandModuleScope shaderModule;
+    Shader* own = CreateObject<Shader>(kMemResource);
+    Shader* given = CreateObject<Shader>(kMemResource);
+    Shader* destroyed = CreateObject<Shader>(kMemResource);
+    const int32_t destroyedID = destroyed->GetInstanceID();
+    DeleteObject(destroyed);
+    struct Case
+    {
+        const char* name;
+        int32_t cameraShader;
+        const char* cameraTag;
+        const Shader* scriptShader;
+        const char* scriptTag;
+        const Object* expectedShader;
+        const char* expectedTag;
+    };
+    const Case cases[] = {
+        {"none", 0, "", nullptr, "", nullptr, nullptr},
+        {"the camera's own", own->GetInstanceID(), "RenderType", nullptr, "", own, "RenderType"},
+        {"the script render's wins", own->GetInstanceID(), "RenderType", given, "Queue", given, "Queue"},
+        {"a destroyed shader is none", destroyedID, "RenderType", nullptr, "", nullptr, nullptr},
+    };
+    Camera* camera = MakeCamera("Main", Vector3f(0, 0, -10));
+    for (const Case& c : cases)
+    {
+        camera->m_ReplacementShader = c.cameraShader;
+        camera->m_ReplacementTag = c.cameraTag;
+        CullResults results;
+        CullCameraForScriptRender(*camera, c.scriptShader, c.scriptTag, results);
+        ASSERT_TRUE(results.culled) << c.name;
+        EXPECT_EQ(results.replacementShader, c.expectedShader) << c.name;
+        if (c.expectedTag != nullptr)
+        {
+            EXPECT_EQ(results.replacementTag, GetShaderTagID(c.expectedTag)) << c.name;
+        }
+    }
+    camera->m_ReplacementShader = 0;
+    DeleteObject(own);
+    DeleteObject(given);
 }
 
 TEST_F(CameraCullingTest, LODGroupsShowTheLevelTheCamerasDistanceSelects)
