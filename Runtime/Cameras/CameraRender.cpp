@@ -261,7 +261,13 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
         camera.m_CurrentTargetTexture = FindCameraTargetTexture(camera);
     camera.m_IsRendering = false;
     if (DrawsPostSteps(camera, renderFlags))
+    {
+        if ((renderFlags & kCameraRenderNoCallbacks) == 0 && s_RenderServices.renderGUILayer != nullptr)
+            s_RenderServices.renderGUILayer(camera, passContext);
+        if (!StillAlive(camera, id))
+            return;
         FireCommandBuffersOnly(camera, kEventAfterEverything, passContext);
+    }
 
     results.SyncJobs();
     // The grabs are the pool's, not the camera's: they go back even when a script destroyed it.

@@ -43,6 +43,9 @@ struct CameraRenderServices
     void (*releaseCameraTemporaries)(Camera& camera) = nullptr;
     // Called by the halo-and-flares step with the camera.
     void (*renderObjectCallbacks)(Camera& camera) = nullptr;
+    // The GUI layer on the camera's object, drawn last but for event 20; skipped with the
+    // no-callbacks flag.
+    void (*renderGUILayer)(Camera& camera, ShaderPassContext& passContext) = nullptr;
 };
 
 CameraRenderServices& GetCameraRenderServices();

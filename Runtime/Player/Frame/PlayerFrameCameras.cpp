@@ -7,6 +7,9 @@
 #include "Runtime/Cameras/CullingScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
@@ -26,6 +29,21 @@ void UpdateChangedRenderers()
 }
 
 // This build has no command buffers to run; a camera that lists some is told so once.
+// This build has no GUI elements to draw: a camera with an enabled GUI layer is told so once.
+void ReportGUILayerUnsupported(Camera& camera, ShaderPassContext&)
+{
+    static bool s_Reported = false;
+    const TypeDescriptor* type = FindTypeByName("GUILayer");
+    const GameObject* object = camera.GetGameObjectPtr();
+    if (s_Reported || type == nullptr || object == nullptr)
+        return;
+    const Behaviour* layer = static_cast<const Behaviour*>(object->QueryComponentByType(type));
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    s_Reported = true;
+    WarningStringObject("GUI layers are not supported in this build: the camera's GUI elements are not drawn.", camera.GetInstanceID());
+}
+
 void ReportCommandBuffersUnsupported(Camera& camera, int event, ShaderPassContext&, RenderNodeQueue*)
 {
     static bool s_Reported = false;
@@ -42,6 +60,7 @@ void InstallCameraFrameServices()
     CameraRenderServices& render = GetCameraRenderServices();
     render.prepareFrameRenderData = &UpdateChangedRenderers;
     render.executeCommandBuffers = &ReportCommandBuffersUnsupported;
+    render.renderGUILayer = &ReportGUILayerUnsupported;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();
     services.anyCameraWantsMotionVectors = [] { return GetCameraRegistry().AnyCameraWantsMotionVectors(); };

@@ -41,6 +41,7 @@ protected:
             TestJournal().push_back("event " + std::to_string(event));
         };
         services.releaseCameraTemporaries = [](Camera&) { TestJournal().push_back("release"); };
+        services.renderGUILayer = [](Camera&, ShaderPassContext&) { TestJournal().push_back("gui"); };
         results.culled = true;
     }
     void TearDown() override
@@ -73,7 +74,7 @@ TEST_F(CameraRenderTest, OneCameraMessagesAndEventsInOrder)
     Camera* camera = MakeScriptedCamera();
     Render(*camera, kCameraRenderFromFrameLoop);
     const std::vector<std::string> expected = {
-        "OnPreRender script", "path 1", "OnPostRender script", "event 23", "event 24", "event 20", "release",
+        "OnPreRender script", "path 1", "OnPostRender script", "event 23", "event 24", "gui", "event 20", "release",
     };
     EXPECT_EQ(TestJournal(), expected);
     EXPECT_FALSE(camera->m_IsRendering);
@@ -93,7 +94,7 @@ TEST_F(CameraRenderTest, NoCallbacksFlagSkipsMessagesAndDisabledCameraSkipsPostS
     EXPECT_EQ(TestJournal(), (std::vector<std::string>{"OnPreRender script", "path 1", "OnPostRender script", "release"}));
     TestJournal().clear();
     Render(*camera, kCameraRenderEvenIfDisabled);
-    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"OnPreRender script", "path 1", "OnPostRender script", "event 23", "event 24", "event 20", "release"}));
+    EXPECT_EQ(TestJournal(), (std::vector<std::string>{"OnPreRender script", "path 1", "OnPostRender script", "event 23", "event 24", "gui", "event 20", "release"}));
 }
 
 TEST_F(CameraRenderTest, GuardsWarnAndDrawNothing)
@@ -125,7 +126,7 @@ TEST_F(CameraRenderTest, GuardsWarnAndDrawNothing)
     camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
     TestJournal().clear();
     Render(*camera, kCameraRenderFromFrameLoop);
-    EXPECT_EQ(TestJournal().size(), 7u);
+    EXPECT_EQ(TestJournal().size(), 8u);
     EXPECT_EQ(log.Messages().size(), 2u);
 
     // Results that were never culled draw nothing.

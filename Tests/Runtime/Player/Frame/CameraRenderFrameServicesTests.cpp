@@ -19,6 +19,7 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsAreReportedOnceAsNotEx
     InstallCameraFrameServices();
     ASSERT_NE(GetCameraRenderServices().prepareFrameRenderData, nullptr);
     ASSERT_NE(GetCameraRenderServices().renderObjectCallbacks, nullptr);
+    ASSERT_NE(GetCameraRenderServices().renderGUILayer, nullptr);
     EnsureObjectSystemStarted();
     Camera* plain = CreateObject<Camera>();
     Camera* listing = CreateObject<Camera>();
@@ -33,6 +34,8 @@ TEST(CameraRenderFrameServices, CommandBuffersACameraListsAreReportedOnceAsNotEx
         orvan::test::LogCapture log;
         FireCameraEvent(*plain, 10, context, nullptr);
         FireCameraEvent(*listing, 11, context, nullptr);
+        // A camera without a GUI layer has nothing to be told.
+        GetCameraRenderServices().renderGUILayer(*plain, context);
         EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
         FireCameraEvent(*listing, 10, context, nullptr);
         FireCameraEvent(*listing, 10, context, nullptr);
