@@ -29,27 +29,29 @@ void UpdateChangedRenderers()
 }
 
 // This build has no command buffers to run; a camera that lists some is told so once.
+// What this build cannot do is told once per installation of the hooks (once per run).
+bool s_GUILayerReported = false;
+bool s_CommandBuffersReported = false;
+
 // This build has no GUI elements to draw: a camera with an enabled GUI layer is told so once.
 void ReportGUILayerUnsupported(Camera& camera, ShaderPassContext&)
 {
-    static bool s_Reported = false;
     const TypeDescriptor* type = FindTypeByName("GUILayer");
     const GameObject* object = camera.GetGameObjectPtr();
-    if (s_Reported || type == nullptr || object == nullptr)
+    if (s_GUILayerReported || type == nullptr || object == nullptr)
         return;
     const Behaviour* layer = static_cast<const Behaviour*>(object->QueryComponentByType(type));
     if (layer == nullptr || !layer->GetEnabled())
         return;
-    s_Reported = true;
+    s_GUILayerReported = true;
     WarningStringObject("GUI layers are not supported in this build: the camera's GUI elements are not drawn.", camera.GetInstanceID());
 }
 
 void ReportCommandBuffersUnsupported(Camera& camera, int event, ShaderPassContext&, RenderNodeQueue*)
 {
-    static bool s_Reported = false;
-    if (s_Reported || event < 0 || event >= kCameraEventCount || camera.GetCommandBuffers(event).empty())
+    if (s_CommandBuffersReported || event < 0 || event >= kCameraEventCount || camera.GetCommandBuffers(event).empty())
         return;
-    s_Reported = true;
+    s_CommandBuffersReported = true;
     WarningStringObject("Command buffers are not supported in this build: the camera's command buffers are not executed.", camera.GetInstanceID());
 }
 }
@@ -61,6 +63,8 @@ void InstallCameraFrameServices()
     render.prepareFrameRenderData = &UpdateChangedRenderers;
     render.executeCommandBuffers = &ReportCommandBuffersUnsupported;
     render.renderGUILayer = &ReportGUILayerUnsupported;
+    s_GUILayerReported = false;
+    s_CommandBuffersReported = false;
     InstallCameraRenderScripting();
     PlayerFrameServices& services = GetPlayerFrameServices();
     services.anyCameraWantsMotionVectors = [] { return GetCameraRegistry().AnyCameraWantsMotionVectors(); };

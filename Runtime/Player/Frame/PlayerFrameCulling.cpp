@@ -15,7 +15,7 @@ namespace
 {
 constexpr uint8_t kVisibleItemSkip = 0x20;
 
-// Told once per run, from whichever thread meets it first.
+// Told once per installation of the hooks (once per run), from whichever thread meets it first.
 bool FirstReport(std::atomic<bool>& reported) { return !reported.exchange(true); }
 
 std::atomic<bool> s_ListProcessingReported{false};
@@ -70,5 +70,7 @@ void InstallCullingFrameServices()
     services.sendWillRenderObject = &SendWillRenderObjectToVisibleRenderers;
     services.applyRendererTransformChanges = &ApplyPendingRendererTransformChanges;
     services.scheduleShadowCasterCulling = &ReportShadowCasterCullingUnsupported;
+    s_ListProcessingReported = false;
+    s_ShadowCastersReported = false;
     InstallCameraCullingScripting();
 }

@@ -86,6 +86,12 @@ TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrder
 
 TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWithLightsToCull)
 {
+    // Installed afresh, whatever an earlier test of the program reported already.
+    LightCullingServices& lights = GetLightCullingServices();
+    const LightCullingServices saved{lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
+        lights.applyRendererTransformChanges, lights.scheduleShadowCasterCulling, lights.cullReflectionProbes, {}, {}};
+    const CameraCullingServices savedCamera = GetCameraCullingServices();
+    InstallCullingFrameServices();
     orvan::test::LogCapture log;
     CullResults results;
     JobGroupHandle out;
@@ -100,6 +106,12 @@ TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWit
     EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
     EXPECT_EQ(log.Count(), 2u) << log.ConsoleText();
     EXPECT_TRUE(out.IsNull());
+    lights.scheduleListProcessing = saved.scheduleListProcessing;
+    lights.scheduleVisibleRendererLists = saved.scheduleVisibleRendererLists;
+    lights.sendWillRenderObject = saved.sendWillRenderObject;
+    lights.applyRendererTransformChanges = saved.applyRendererTransformChanges;
+    lights.scheduleShadowCasterCulling = saved.scheduleShadowCasterCulling;
+    GetCameraCullingServices() = savedCamera;
 }
 
 class CullingFrameLoopTest : public orvan::test::CameraTest
