@@ -8,9 +8,6 @@
 #include "Services/Analytics/AnalyticsInstance.h"
 #include "Services/Analytics/UserCustomEvent.h"
 
-using OrvanEngine::Analytics::GetAnalyticsInstance;
-using OrvanEngine::Analytics::IAnalyticsInstance;
-using OrvanEngine::Analytics::UserCustomEvent;
 
 namespace
 {
@@ -21,20 +18,20 @@ constexpr int32_t kResultInvalidData = 6;
 intptr_t CustomEventData_Internal_Create(ScriptingObjectRef, ScriptingStringPtr name)
 {
     ManagedStringArg text(name);
-    return reinterpret_cast<intptr_t>(ORVAN_NEW(UserCustomEvent, kMemDefault, text.Str()));
+    return reinterpret_cast<intptr_t>(ORVAN_NEW(OrvanEngine::Analytics::UserCustomEvent, kMemDefault, text.Str()));
 }
 
 void CustomEventData_Internal_Destroy(intptr_t handle)
 {
     if (handle != 0)
-        ORVAN_DELETE(reinterpret_cast<UserCustomEvent*>(handle), kMemDefault);
+        ORVAN_DELETE(reinterpret_cast<OrvanEngine::Analytics::UserCustomEvent*>(handle), kMemDefault);
 }
 
 // The record first, so that a null or released one raises before the key is looked at.
 template<class Add>
 bool AddParameter(ScriptingObjectRef self, ScriptingStringPtr key, Add&& add)
 {
-    auto* event = static_cast<UserCustomEvent*>(RequireNativeHandle(self));
+    auto* event = static_cast<OrvanEngine::Analytics::UserCustomEvent*>(RequireNativeHandle(self));
     if (key == nullptr)
         return false;
     ManagedStringArg name(key);
@@ -43,7 +40,7 @@ bool AddParameter(ScriptingObjectRef self, ScriptingStringPtr key, Add&& add)
 
 bool CustomEventData_AddString(ScriptingObjectRef self, ScriptingStringPtr key, ScriptingStringPtr value)
 {
-    return AddParameter(self, key, [&](UserCustomEvent& event, const core::string& name) {
+    return AddParameter(self, key, [&](auto& event, const core::string& name) {
         ManagedStringArg text(value);
         return event.AddString(name, text.Str());
     });
@@ -51,42 +48,42 @@ bool CustomEventData_AddString(ScriptingObjectRef self, ScriptingStringPtr key, 
 
 bool CustomEventData_AddInt32(ScriptingObjectRef self, ScriptingStringPtr key, int32_t value)
 {
-    return AddParameter(self, key, [&](UserCustomEvent& event, const core::string& name) { return event.AddInt32(name, value); });
+    return AddParameter(self, key, [&](auto& event, const core::string& name) { return event.AddInt32(name, value); });
 }
 
 bool CustomEventData_AddUInt32(ScriptingObjectRef self, ScriptingStringPtr key, uint32_t value)
 {
-    return AddParameter(self, key, [&](UserCustomEvent& event, const core::string& name) { return event.AddUInt32(name, value); });
+    return AddParameter(self, key, [&](auto& event, const core::string& name) { return event.AddUInt32(name, value); });
 }
 
 bool CustomEventData_AddInt64(ScriptingObjectRef self, ScriptingStringPtr key, int64_t value)
 {
-    return AddParameter(self, key, [&](UserCustomEvent& event, const core::string& name) { return event.AddInt64(name, value); });
+    return AddParameter(self, key, [&](auto& event, const core::string& name) { return event.AddInt64(name, value); });
 }
 
 bool CustomEventData_AddUInt64(ScriptingObjectRef self, ScriptingStringPtr key, uint64_t value)
 {
-    return AddParameter(self, key, [&](UserCustomEvent& event, const core::string& name) { return event.AddUInt64(name, value); });
+    return AddParameter(self, key, [&](auto& event, const core::string& name) { return event.AddUInt64(name, value); });
 }
 
 bool CustomEventData_AddBool(ScriptingObjectRef self, ScriptingStringPtr key, bool value)
 {
-    return AddParameter(self, key, [&](UserCustomEvent& event, const core::string& name) { return event.AddBool(name, value); });
+    return AddParameter(self, key, [&](auto& event, const core::string& name) { return event.AddBool(name, value); });
 }
 
 bool CustomEventData_AddDouble(ScriptingObjectRef self, ScriptingStringPtr key, double value)
 {
-    return AddParameter(self, key, [&](UserCustomEvent& event, const core::string& name) { return event.AddDouble(name, value); });
+    return AddParameter(self, key, [&](auto& event, const core::string& name) { return event.AddDouble(name, value); });
 }
 
 bool Analytics_IsInitialized()
 {
-    return GetAnalyticsInstance() != nullptr;
+    return OrvanEngine::Analytics::GetAnalyticsInstance() != nullptr;
 }
 
 int32_t Analytics_SendCustomEventName(ScriptingStringPtr name)
 {
-    IAnalyticsInstance* instance = GetAnalyticsInstance();
+    OrvanEngine::Analytics::IAnalyticsInstance* instance = OrvanEngine::Analytics::GetAnalyticsInstance();
     if (instance == nullptr)
         return kResultNotInitialized;
     ManagedStringArg text(name);
@@ -101,10 +98,10 @@ int32_t Analytics_SendCustomEvent(ScriptingObjectRef data)
         handle = *reinterpret_cast<void* const*>(reinterpret_cast<const uint8_t*>(data) + kScriptingObjectHeaderSize);
     if (handle == nullptr)
         return kResultInvalidData;
-    IAnalyticsInstance* instance = GetAnalyticsInstance();
+    OrvanEngine::Analytics::IAnalyticsInstance* instance = OrvanEngine::Analytics::GetAnalyticsInstance();
     if (instance == nullptr)
         return kResultNotInitialized;
-    return instance->SendCustomEvent(*static_cast<UserCustomEvent*>(handle));
+    return instance->SendCustomEvent(*static_cast<OrvanEngine::Analytics::UserCustomEvent*>(handle));
 }
 }
 

@@ -205,8 +205,14 @@ int32_t Analytics::CustomEvent(Ref<System::String> customEventName, Ref<Paramete
     if (!IsInitialized()) return kResultNotInitialized;
     if (zorbel::IsNull(eventData)) return SendCustomEventName(customEventName);
     Ref<CustomEventData> record = zorbel::New<CustomEventData>(customEventName);
-    // A failure while adding leaves the record to its finaliser.
-    record->AddEntries(eventData);
+    // A value that cannot be added ends the send; its record is released now rather than left to a finaliser that
+    // may not run before the player exits.
+    try {
+        record->AddEntries(eventData);
+    } catch (const zorbel::ManagedException&) {
+        record->Dispose();
+        throw;
+    }
     const int32_t result = SendCustomEvent(record);
     record->Dispose();
     return result;
