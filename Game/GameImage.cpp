@@ -116,6 +116,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<FrameRateSetup>();
     RegisterLevelFlowLogger(b);
     b.Add<MenuEventBinder>();
+    b.Add<ProgressRecord>();
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();
     RegisterClipboardReader(b);

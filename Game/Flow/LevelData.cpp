@@ -4,11 +4,13 @@
 #include <string>
 
 #include "Game/Flow/FlowText.h"
+#include "Game/Flow/LevelElementRules.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/EnumNames.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Framework/SwitchId.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/JSONSerializeModule/JsonUtility.h"
@@ -141,6 +143,13 @@ ZORBEL_STRUCT_BEGIN(CellRecord, "", "CellRecord", GameImage)
     ZORBEL_FIELD(startDelay, zorbel::kPublic)
     ZORBEL_FIELD(duration, zorbel::kPublic)
 ZORBEL_CLASS_END()
+
+RuleRecord RuleRecord::FromRule(Ref<Rule> rule) {
+    RuleRecord record{};
+    record.kind = EnumNames<SwitchId>::NameOf(static_cast<SwitchId>(rule->kind));
+    record.enabled = rule->enabled;
+    return record;
+}
 
 ZORBEL_STRUCT_BEGIN(RuleRecord, "", "RuleRecord", GameImage)
     b.Flags(zorbel::kTypeSerializable);

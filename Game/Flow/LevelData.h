@@ -72,10 +72,15 @@ struct CellRecord {
     static CellRecord Of(int32_t cellIndex, int32_t kind, float startDelay, float duration);
 };
 
+class Rule;
+
 struct RuleRecord {
     ZORBEL_STRUCT(RuleRecord)
     Ref<String> kind;
     bool enabled;
+
+    // The rule's kind by its value name, and its state.
+    static RuleRecord FromRule(Ref<Rule> rule);
 };
 
 struct NamedPosition {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Game/Flow/FlowText.h"
+#include "Game/Flow/LevelElementRules.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelKinds.h"
 #include "Game/Flow/LevelProgressController.h"
@@ -12,7 +13,6 @@
 #include "Game/Mechanics/ScreenPointSpawner.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
@@ -77,13 +77,21 @@ BoardRecord LevelDataExporter::BoardRecordOf(Ref<String> textA, Ref<String> text
     return record;
 }
 
+Ref<Array<RuleRecord>> LevelDataExporter::RuleRecordsOf(Ref<LevelElementRules> rules) {
+    const int32_t count = zorbel::IsNull(rules->rules) ? 0 : rules->rules->get_Length();
+    Ref<Array<RuleRecord>> records = Array<RuleRecord>::New(count);
+    for (int32_t i = 0; i < count; ++i) records[i] = RuleRecord::FromRule(rules->rules[i]);
+    return records;
+}
+
 void LevelDataExporter::LevelStateOf(Ref<GameObject> level, Ref<LevelSetup> setup) {
     Ref<LevelProgressController> progress = level->GetComponent<LevelProgressController>();
     setup->cellListText = progress->cellListText;
     setup->cells = progress->cells;
-    // The element rules are exported once the level elements' kinds exist.
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("LevelDataExporter.RuleRecordsOf");
-    setup->rules = Array<RuleRecord>::New(0);
+    Ref<LevelElementRules> rules = level->GetComponent<LevelElementRules>();
+    setup->pairAEnabled = rules->pairAEnabled;
+    setup->pairBEnabled = rules->pairBEnabled;
+    setup->rules = RuleRecordsOf(rules);
     setup->category = EnumNames<LevelCategory>::NameOf(progress->category);
     setup->categoryFlag = false;
 }
@@ -92,6 +100,7 @@ ZORBEL_CLASS_BEGIN(LevelDataExporter, "", "LevelDataExporter", GameImage)
     ZORBEL_METHOD(BuildSetupJson, zorbel::kPublic)
     ZORBEL_METHOD(BoardRecordOf, zorbel::kPublic)
     ZORBEL_METHOD(AnchorsOf, zorbel::kPublic)
+    ZORBEL_METHOD(RuleRecordsOf, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

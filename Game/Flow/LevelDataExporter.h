@@ -1,6 +1,7 @@
 // Builds the setup text of the level being edited: camera, board, enabled cells, recorded pieces and category.
 #pragma once
 #include "Game/Flow/LevelData.h"
+#include "Game/Flow/LevelElementRules.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 
 namespace Game {
@@ -26,7 +27,10 @@ class LevelDataExporter final : public Managed::System::Object {
     static BoardRecord BoardRecordOf(Ref<String> textA, Ref<String> textB);
     // One record per anchor point of the level's spawner, in hierarchy order; none without a spawner.
     static Ref<Array<NamedPosition>> AnchorsOf(Ref<GameObject> level);
-    // Fills the cell list, cells, pair switches, rules, category and its flag of the setup.
+    // One record per rule, in list order.
+    static Ref<Array<RuleRecord>> RuleRecordsOf(Ref<LevelElementRules> rules);
+    // Fills the cell list, cells, pair switches, rules, category and its flag of the setup from the level's progress
+    // controller and element rules.
     static void LevelStateOf(Ref<GameObject> level, Ref<LevelSetup> setup);
 };
 

@@ -1,14 +1,14 @@
 #include "Game/Flow/LevelElementRules.h"
 
+#include "Game/Board/LevelElement.h"
 #include "Game/Flow/FlowText.h"
+#include "Game/Framework/EnumNames.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Debug.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
-using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 void Rule::ctor(int32_t ruleKind, bool on) {
     Object::ctor();
@@ -34,8 +34,8 @@ std::vector<std::pair<int32_t, bool>> LevelElementRules::SwitchSequence() {
 }
 
 void LevelElementRules::ApplyAll() {
-    // The switch elements that receive these states are part of the board, which is not built yet.
-    ReportUnsupportedEntryPoint("LevelSwitchElement.SendSwitch");
+    LevelSwitchElement::SendAllSwitchesOff();
+    for (const auto& [kind, on] : SwitchSequence()) LevelSwitchElement::SendSwitch(static_cast<SwitchId>(kind), on);
 }
 
 void LevelElementRules::SetPair(int32_t kind, bool on) {
@@ -63,10 +63,13 @@ void LevelElementRules::SetRule(int32_t kind, bool on) {
 void LevelElementRules::ApplySetup(Ref<LevelSetup> setup) {
     pairAEnabled = setup->pairAEnabled;
     pairBEnabled = setup->pairBEnabled;
-    rules = Array<Ref<Rule>>::New(0);
-    if (zorbel::IsNull(setup->rules) || setup->rules->get_Length() == 0) return;
-    // A record names its element kind, and the element kinds are part of the board, which is not built yet.
-    ReportUnsupportedEntryPoint("LevelElementRules.ApplySetup.ElementKind");
+    const int32_t count = zorbel::IsNull(setup->rules) ? 0 : setup->rules->get_Length();
+    Ref<Array<Ref<Rule>>> made = Array<Ref<Rule>>::New(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const RuleRecord& record = setup->rules[i];
+        made[i] = zorbel::New<Rule>(static_cast<int32_t>(EnumNames<SwitchId>::Parse(record.kind)), record.enabled);
+    }
+    rules = made;
 }
 
 ZORBEL_CLASS_BEGIN(Rule, "", "Rule", GameImage)

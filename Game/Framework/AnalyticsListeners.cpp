@@ -1,14 +1,19 @@
 #include "Game/Framework/AnalyticsListeners.h"
 
+#include "Game/Flow/GameDirector.h"
+#include "Game/Flow/LevelProgressController.h"
+#include "Game/Framework/GameShells.h"
 #include "Game/Framework/GameStrings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/GameImage.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
+#include "Managed/Engine/CoreModule/Application.h"
 
 namespace Game {
 
 using Managed::System::Collections::Generic::List;
 using NameList = List<Ref<String>>;
+using Parameters = Managed::OrvanEngine::Analytics::ParameterDictionary;
+using Managed::System::Object;
 
 namespace {
 
@@ -36,8 +41,8 @@ void AnalyticsEventListener::ctor() {
 
 bool AnalyticsEventListener::Accepts(Ref<String> eventName) { return Contains(names, eventName); }
 
-void AnalyticsEventListener::Handle(Ref<String>, Ref<String>) {
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("AnalyticsEventListener.Handle");
+void AnalyticsEventListener::Handle(Ref<String> eventName, Ref<String>) {
+    Managed::OrvanEngine::Analytics::Analytics::CustomEvent(eventName, AnalyticsContextListener::CommonParameters());
 }
 
 void AnalyticsContextListener::ctor() {
@@ -48,8 +53,33 @@ void AnalyticsContextListener::ctor() {
 
 bool AnalyticsContextListener::Accepts(Ref<String> eventName) { return Contains(names, eventName); }
 
-void AnalyticsContextListener::Handle(Ref<String>, Ref<String>) {
-    Managed::OrvanEngine::ReportUnsupportedEntryPoint("AnalyticsContextListener.Handle");
+void AnalyticsContextListener::Handle(Ref<String> eventName, Ref<String>) {
+    Ref<Parameters> parameters = CommonParameters();
+    parameters->Add(Lit(GameText::PageParam), Ref<Object>(ProgressManager::get_Instance()->CurrentPageName()));
+    Managed::OrvanEngine::Analytics::Analytics::CustomEvent(eventName, parameters);
+}
+
+Ref<Parameters> AnalyticsContextListener::CommonParameters() {
+    Ref<String> text = Lit(GameText::NoLevelText);
+    Ref<String> name = text;
+    int32_t number = 0;
+    int32_t attempts = 0;
+    float elapsed = 0.0f;
+    Ref<LevelProgressController> progress = GameDirector::get_Instance() ? GameDirector::CurrentProgress() : nullptr;
+    if (progress) {
+        text = progress->textA;
+        name = progress->levelName;
+        number = progress->levelNumber;
+        attempts = progress->attempts;
+        elapsed = Managed::OrvanEngine::Time::get_time() - progress->startTime;
+    }
+    Ref<Parameters> parameters = zorbel::New<Parameters>();
+    parameters->Add(Lit(GameText::LevelParamA), Ref<Object>(text));
+    parameters->Add(Lit(GameText::LevelParamB), Ref<Object>(name));
+    parameters->Add(Lit(GameText::LevelParamC), Ref<Object>::FromObject(zorbel::Box(number)));
+    parameters->Add(Lit(GameText::LevelParamD), Ref<Object>::FromObject(zorbel::Box(attempts)));
+    parameters->Add(Lit(GameText::LevelTimeParam), Ref<Object>::FromObject(zorbel::Box(elapsed)));
+    return parameters;
 }
 
 ZORBEL_CLASS_BEGIN(AnalyticsEventListener, "", "AnalyticsEventListener", GameImage)
@@ -64,6 +94,7 @@ ZORBEL_CLASS_BEGIN(AnalyticsContextListener, "", "AnalyticsContextListener", Gam
     ZORBEL_FIELD(names, zorbel::kPrivate)
     ZORBEL_METHOD(Accepts, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Handle, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(CommonParameters, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 }  // namespace Game

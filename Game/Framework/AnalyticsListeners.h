@@ -1,7 +1,8 @@
-// The two hub listeners that turn chosen game events into analytics events. They know their events; recording
-// waits for the analytics service, so a listed event is reported as not supported yet.
+// The two hub listeners that turn chosen game events into analytics custom events of the same name, with parameters
+// that describe the running level (and, for the help popup's events, its page).
 #pragma once
 #include "Game/Framework/EventBroadcaster.h"
+#include "Managed/Engine/AnalyticsModule/Analytics.h"
 #include "Zorbel/Corlib/List.h"
 
 namespace Game {
@@ -20,6 +21,9 @@ class AnalyticsContextListener final : public Managed::System::Object, public IG
     void ctor();
     bool Accepts(Ref<String> eventName) override;
     void Handle(Ref<String> eventName, Ref<String> argumentText) override;
+    // A new dictionary: the level's first text and name, its number and attempts, and the seconds since it began;
+    // outside a level the no-level text twice and zeros.
+    static Ref<Managed::OrvanEngine::Analytics::ParameterDictionary> CommonParameters();
 };
 
 }  // namespace Game

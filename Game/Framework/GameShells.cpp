@@ -1,5 +1,6 @@
 #include "Game/Framework/GameShells.h"
 
+#include "Game/Framework/EnumNames.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
@@ -8,6 +9,16 @@ namespace Game {
 using Managed::OrvanEngine::ReportUnsupportedEntryPoint;
 
 void MenuEventBinder::Close() { ReportUnsupportedEntryPoint("MenuEventBinder.Close"); }
+
+void ProgressManager::ctor() {
+    index = -1;
+    SingletonBehaviour<ProgressManager>::ctor();
+}
+
+Ref<Managed::System::String> ProgressManager::CurrentPageName() {
+    if (index == -1) return EnumNames<LevelCategory>::NameOf(static_cast<LevelCategory>(0));
+    return EnumNames<LevelCategory>::NameOf(pages[index]->kind);
+}
 
 void ProgressManager::SelectAndShow(Ref<Managed::System::String>) {
     ReportUnsupportedEntryPoint("ProgressManager.SelectAndShow");
@@ -46,7 +57,18 @@ ZORBEL_CLASS_BEGIN(MenuEventBinder, "", "MenuEventBinder", GameImage)
     ZORBEL_METHOD(ShowMessage, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
+ZORBEL_CLASS_BEGIN(ProgressRecord, "", "ProgressRecord", GameImage)
+    b.Flags(zorbel::kTypeSerializable);
+    ZORBEL_FIELD(kind, zorbel::kPublic)
+    ZORBEL_FIELD(isObjectPage, zorbel::kPublic)
+    ZORBEL_FIELD(sprite, zorbel::kPublic)
+    ZORBEL_FIELD(pageObject, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(ProgressManager, "", "ProgressManager", GameImage)
+    ZORBEL_FIELD(pages, zorbel::kPublic)
+    ZORBEL_FIELD(index, zorbel::kPrivate)
+    ZORBEL_METHOD(CurrentPageName, zorbel::kPublic)
     ZORBEL_METHOD(SelectAndShow, zorbel::kPublic)
     ZORBEL_METHOD(SelectAndHide, zorbel::kPublic)
     ZORBEL_METHOD(ResetIdle, zorbel::kPublic)

@@ -1,9 +1,11 @@
 // Game classes other parts of the game reach before their own behaviour is built: their names, singleton bases and
 // the members callers use. A member whose behaviour is still to come logs, once, that it is not supported yet.
 #pragma once
+#include "Game/Flow/LevelKinds.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/SingletonBehaviour.h"
 #include "Game/Framework/SoundController.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
 #include "Zorbel/Corlib/List.h"
 
 namespace Game {
@@ -14,8 +16,23 @@ class MenuEventBinder final : public SingletonBehaviour<MenuEventBinder> {
     void ShowMessage(Ref<Managed::System::String> text, int32_t fontSize);
 };
 
+// One help page: the level category it explains, shown as a sprite on the popup or as an object of its own.
+class ProgressRecord final : public Managed::System::Object {
+    ZORBEL_CLASS(ProgressRecord, Managed::System::Object)
+    LevelCategory kind;
+    bool isObjectPage;
+    Ref<Managed::OrvanEngine::Sprite> sprite;
+    Ref<GameObject> pageObject;
+};
+
 class ProgressManager final : public SingletonBehaviour<ProgressManager> {
     ZORBEL_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
+    Ref<Managed::System::Array<Ref<ProgressRecord>>> pages;
+    // The page shown, -1 before any.
+    int32_t index;
+    void ctor();
+    // The name of the current page's category; the name of category 0 before any page was shown.
+    Ref<Managed::System::String> CurrentPageName();
     static void SelectAndShow(Ref<Managed::System::String> pageName);
     static void SelectAndHide(Ref<Managed::System::String> pageName);
     static void ResetIdle();

@@ -64,4 +64,13 @@ inline constexpr const char* PopupClosedEvent = "OnPopupClosed";
 inline constexpr const char* PopupOpenedEvent = "OnPopupOpened";
 inline constexpr const char* PageShownEvent = "OnPageShown";
 
+// The common parameters of the analytics events, and the text that stands for a level's texts outside a level.
+inline constexpr const char* LevelParamA = "level_text";
+inline constexpr const char* LevelParamB = "level_name";
+inline constexpr const char* LevelParamC = "level_number";
+inline constexpr const char* LevelParamD = "level_attempts";
+inline constexpr const char* LevelTimeParam = "level_time";
+inline constexpr const char* PageParam = "help_page";
+inline constexpr const char* NoLevelText = "none";
+
 }  // namespace Game::GameText

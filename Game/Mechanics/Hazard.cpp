@@ -6,7 +6,6 @@
 #include "Game/Framework/GameStrings.h"
 #include "Game/GameImage.h"
 #include "Managed/Engine/CoreModule/Transform.h"
-#include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 
 namespace Game {
 
@@ -46,7 +45,7 @@ void Hazard::Respawn() {
 
 void DelayedMoverBase::DelayedStart() { Invoke(Lit(StartMethod), startDelay); }
 
-void DelayedMoverBase::StartMoving() { Managed::OrvanEngine::ReportUnsupportedEntryPoint("DelayedMoverBase.StartMoving"); }
+void DelayedMoverBase::StartMoving() { Release(); }
 
 Ref<DelayedMover> DelayedMover::Find() {
     Ref<GameObject> root = GameRoot::Find();

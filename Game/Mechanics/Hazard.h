@@ -37,7 +37,7 @@ class DelayedMoverBase : public Hazard {
 
     // Schedules the start by name after the delay.
     void DelayedStart();
-    // The moving itself belongs to the level mechanics, which do not move hazards yet.
+    // The by-name entry the delayed start runs: a release, which makes the attached object when none is left.
     void StartMoving();
 };
 

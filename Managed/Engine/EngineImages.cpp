@@ -1,5 +1,6 @@
 #include "Managed/Engine/EngineImages.h"
 
+#include "Managed/Engine/AnalyticsModule/Analytics.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
 
@@ -15,6 +16,9 @@ void RegisterTextRenderingModuleImage(zorbel::ImageBuilder& b);
 void RegisterOrvanWebRequestWWWModuleImage(zorbel::ImageBuilder& b);
 namespace Networking {
 void RegisterOrvanWebRequestModuleImage(zorbel::ImageBuilder& b);
+}
+namespace Analytics {
+void RegisterOrvanAnalyticsModuleImage(zorbel::ImageBuilder& b);
 }
 
 namespace {
@@ -36,6 +40,7 @@ void RegisterManagedEngineImages() {
     zorbel::RegisterImage(&ImageConversionModuleImage, &RegisterImageConversionModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestModuleImage, &Networking::RegisterOrvanWebRequestModuleImage);
     zorbel::RegisterImage(&::OrvanWebRequestWWWModuleImage, &RegisterOrvanWebRequestWWWModuleImage);
+    zorbel::RegisterImage(&::OrvanAnalyticsModuleImage, &Analytics::RegisterOrvanAnalyticsModuleImage);
 }
 
 }  // namespace Managed::OrvanEngine

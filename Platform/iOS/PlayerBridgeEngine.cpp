@@ -42,6 +42,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Services/TLS/TlsModule.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
+#include "Services/Analytics/AnalyticsBindings.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Services/WebTransport/WebConnection.h"
 #include "Services/WebTransport/WebTransports.h"
@@ -110,6 +111,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // The platform's resource timeout: a transfer that moves no byte for this long fails as timed out.
     SetWebConnectionIdleTimeout(host::network::IdleTimeoutSeconds());
     RegisterWebRequestBindings();
+    RegisterAnalyticsBindings();
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();

@@ -113,9 +113,12 @@ TEST_F(GameDirectorTest, StartLevelByNameRunsTheStartInOrderAndEndsOnTheMap)
     orvan::test::LogCapture log;
     Journal().clear();
     director->StartLevelByName(Name("Second"));
-    const std::vector<std::string> expected = {"OnLevelStarting", "OnLevelBegin", "OnCameraSize",
-        "OnCameraPosition", "OnFirstCell", "OnSequenceEnded", "OnNoticeEnd", "OnLevelStarted", "OnLevelReady",
-        "OnMapFocus"};
+    std::vector<std::string> expected = {"OnLevelStarting", "OnLevelBegin", "OnCameraSize", "OnCameraPosition",
+        "OnFirstCell"};
+    // The level's element rules: every switch off, then the four pair switches (off: neither pair is enabled).
+    expected.insert(expected.end(), 15 + 4, "OnSwitchOff");
+    for (const char* event : {"OnSequenceEnded", "OnNoticeEnd", "OnLevelStarted", "OnLevelReady", "OnMapFocus"})
+        expected.push_back(event);
     EXPECT_EQ(Events(), expected);
     EXPECT_NE(std::find(Journal().begin(), Journal().end(), "hub handles OnMapFocus [(300.0, 0.0, 0.0)]"),
         Journal().end());
@@ -333,6 +336,42 @@ TEST_F(ElementRulesTest, RulesSwitchInOrderThenThePairs)
     EXPECT_TRUE(rules->pairBEnabled);
 }
 
+// Everything switched off first, every value of the identifiers in order, then the rules in order and the pairs.
+TEST_F(ElementRulesTest, ApplyingSwitchesEverythingOffThenSendsTheRulesAndThePairs)
+{
+    Ref<GameObject> root = MakeRoot();
+    Make("Switches", nullptr, root)->AddComponent<SwitchProbe>();
+    Ref<LevelElementRules> rules = Make("Rules", nullptr, root)->AddComponent<LevelElementRules>();
+    rules->SetRule(3, true);
+    rules->SetRule(7, false);
+    rules->ApplyAll();
+    std::vector<std::string> expected;
+    for (const char* name : {"SwitchNone", "SwitchA", "SwitchB", "SwitchC", "SwitchD", "SwitchE", "SwitchF", "SwitchG",
+             "SwitchH", "SwitchI", "SwitchJ", "SwitchK", "SwitchL", "SwitchM", "SwitchN"})
+        expected.push_back(std::string("off ") + name);
+    for (const char* sent : {"on SwitchC", "off SwitchG", "off SwitchJ", "off SwitchK", "off SwitchM", "off SwitchL"})
+        expected.push_back(sent);
+    EXPECT_EQ(Journal(), expected);
+}
+
+// A chosen setup's records name their kinds; an unknown name raises and leaves the rules as they were.
+TEST_F(ElementRulesTest, ASetupsRuleRecordsBecomeRulesOfTheNamedKinds)
+{
+    Ref<LevelElementRules> rules = Make("Rules")->AddComponent<LevelElementRules>();
+    Ref<LevelSetup> setup = zorbel::New<LevelSetup>();
+    setup->rules = Array<Game::RuleRecord>::New(2);
+    setup->rules[0].kind = String::FromUtf8("SwitchM");
+    setup->rules[0].enabled = true;
+    setup->rules[1].kind = String::FromUtf8("SwitchB");
+    rules->ApplySetup(setup);
+    EXPECT_EQ(rules->SwitchSequence(),
+        (std::vector<std::pair<int32_t, bool>>{{13, true}, {2, false}, {10, false}, {11, false}, {13, false}, {12, false}}));
+    setup->rules[1].kind = String::FromUtf8("switchb");
+    EXPECT_EQ(Raised([&] { rules->ApplySetup(setup); }).rfind("OrvanException: ", 0), 0u);
+    EXPECT_EQ(rules->rules->get_Length(), 2);
+    EXPECT_EQ(rules->rules[1]->kind, 2);
+}
+
 TEST_F(ElementRulesTest, SetRuleAppendsOnceOrChangesEveryMatch)
 {
     Ref<LevelElementRules> rules = Make("Rules")->AddComponent<LevelElementRules>();
@@ -348,6 +387,8 @@ TEST_F(ElementRulesTest, SetRuleAppendsOnceOrChangesEveryMatch)
 
 TEST_F(ElementRulesTest, ASetupWithoutRulesLeavesNoneAndApplyWarns)
 {
+    Ref<GameObject> root = MakeRoot();
+    Make("Switches", nullptr, root)->AddComponent<SwitchProbe>();
     Ref<LevelElementRules> rules = Make("Rules")->AddComponent<LevelElementRules>();
     rules->SetRule(2, true);
     Ref<LevelSetup> setup = zorbel::New<LevelSetup>();
@@ -359,6 +400,9 @@ TEST_F(ElementRulesTest, ASetupWithoutRulesLeavesNoneAndApplyWarns)
     rules->Apply();
     EXPECT_TRUE(log.HasMessage(Game::FlowText::NoRulesMessage));
     EXPECT_EQ(rules->SwitchSequence().size(), 4u);
+    ASSERT_EQ(Journal().size(), 15u + 4u);
+    EXPECT_EQ(std::vector<std::string>(Journal().end() - 4, Journal().end()),
+        (std::vector<std::string>{"off SwitchJ", "off SwitchK", "on SwitchM", "on SwitchL"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Services/Analytics/AnalyticsBindings.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -72,6 +73,7 @@ public:
         Game::RegisterGameImages();
         RegisterGameTestImage();
         RegisterJsonUtilityBindings();
+        RegisterAnalyticsBindings();
         // The JSON kinds join the transfer tables before any scripting manager loads.
         JsonSerializeModuleInitialize();
         RenderingFakes::Register();

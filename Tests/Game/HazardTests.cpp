@@ -134,6 +134,24 @@ TEST_F(HazardTest, TheMoverBeginsByRemovingItsObjectOnlyOnTheFirstLevel)
     log.Messages();
 }
 
+// The delayed start runs its by-name entry once the delay is over: a release, which brings back an attached object
+// that was removed and keeps one that is there.
+TEST_F(HazardTest, TheDelayedStartMakesTheAttachedObjectAfterItsDelay)
+{
+    mover->startDelay = 0.5f;
+    mover->DestroyAttached();
+    mover->DelayedStart();
+    Frames(3, 0.1);
+    EXPECT_FALSE(mover->attached);
+    Frames(6, 0.1);
+    ASSERT_TRUE(mover->attached);
+    EXPECT_EQ(mover->attached->get_transform()->get_parent(), mover->get_transform());
+    Ref<GameObject> first = mover->attached;
+    mover->DelayedStart();
+    Frames(8, 0.1);
+    EXPECT_EQ(mover->attached, first);
+}
+
 // The pause takes the attached object away and the resume brings one back; the intro picks the overlay pace while
 // it is open and releases its own mover; the map's focus picks the reset pace.
 TEST_F(HazardTest, TheFlowDrivesTheMoverAndTheHazardPace)

@@ -9,6 +9,7 @@
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelDataExporter.h"
+#include "Game/Flow/LevelElementRules.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/ScreenPointSpawner.h"
@@ -145,6 +146,10 @@ TEST_F(LevelDataTest, AnExportedSetupParsesBackToTheSameLevel)
     cells[0] = CellRecord::Of(3, 5, 2.7f, 4.9f);
     cells[1] = CellRecord::Of(7, 11, 0.0f, -1.5f);
     progress->cells = cells;
+    Ref<Game::LevelElementRules> rules = level->AddComponent<Game::LevelElementRules>();
+    rules->SetRule(3, true);
+    rules->SetRule(12, false);
+    rules->SetPair(12, true);
 
     orvan::test::LogCapture log;
     Ref<String> json = LevelDataExporter::BuildSetupJson(progress, Str("A"), Str("B"));
@@ -165,6 +170,17 @@ TEST_F(LevelDataTest, AnExportedSetupParsesBackToTheSameLevel)
     EXPECT_FALSE(back->categoryFlag);
     EXPECT_EQ(back->board.textA->ToUtf8(), "A");
     EXPECT_TRUE(String::IsNullOrEmpty(back->hint));
+    // The rules go out by kind name with the pair switches, and a level that takes the setup has them again.
+    EXPECT_FALSE(back->pairAEnabled);
+    EXPECT_TRUE(back->pairBEnabled);
+    ASSERT_EQ(back->rules->get_Length(), 2);
+    EXPECT_EQ(back->rules[0].kind->ToUtf8(), "SwitchC");
+    EXPECT_TRUE(back->rules[0].enabled);
+    EXPECT_EQ(back->rules[1].kind->ToUtf8(), "SwitchL");
+    EXPECT_FALSE(back->rules[1].enabled);
+    Ref<Game::LevelElementRules> taken = Make("Taken")->AddComponent<Game::LevelElementRules>();
+    taken->ApplySetup(back);
+    EXPECT_EQ(taken->SwitchSequence(), rules->SwitchSequence());
     log.Messages();
 }
 

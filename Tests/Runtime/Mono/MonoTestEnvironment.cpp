@@ -11,6 +11,7 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Services/Analytics/AnalyticsBindings.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
 #include "Tests/Runtime/Mono/DeviceFakes.h"
 #include "Tests/Runtime/Mono/AnimationWrapperFakes.h"
@@ -40,6 +41,7 @@ public:
         RegisterAudioBindings();
         RegisterImageConversionBindings();
         RegisterWebRequestBindings();
+        RegisterAnalyticsBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

@@ -1,0 +1,152 @@
+// The scripts' analytics calls over the engine's custom-event records: sending with and without an analytics
+// instance, the parameters a dictionary becomes, and the record's own rules for keys and sizes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Managed/Engine/AnalyticsModule/Analytics.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
+#include "Tests/Support/Analytics/RecordingAnalyticsInstance.h"
+#include "Zorbel/Registration.h"
+
+namespace
+{
+using Managed::OrvanEngine::Analytics::Analytics;
+using Managed::OrvanEngine::Analytics::CustomEventData;
+using Managed::OrvanEngine::Analytics::ParameterDictionary;
+using Managed::System::Object;
+using Managed::System::String;
+using zorbel::Ref;
+
+class AnalyticsBindingTest : public BindingTest
+{
+protected:
+    static Ref<String> S(const char* text) { return String::FromUtf8(text); }
+    template<class T>
+    static Ref<Object> Boxed(const T& value)
+    {
+        return Ref<Object>::FromObject(zorbel::Box(value));
+    }
+    static Ref<ParameterDictionary> Entries(std::vector<std::pair<const char*, Ref<Object>>> entries)
+    {
+        Ref<ParameterDictionary> dictionary = zorbel::New<ParameterDictionary>();
+        for (auto& [key, value] : entries)
+            dictionary->Add(S(key), value);
+        return dictionary;
+    }
+};
+
+TEST_F(AnalyticsBindingTest, WithoutAnInstanceNothingIsSentAndScriptsHearNotInitialised)
+{
+    EXPECT_FALSE(Analytics::IsInitialized());
+    EXPECT_EQ(Analytics::CustomEvent(S("level_done")), 1);
+    EXPECT_EQ(Analytics::CustomEvent(S("level_done"), Entries({{"score", Boxed(int32_t{3})}})), 1);
+    EXPECT_EQ(Analytics::SendCustomEventName(S("level_done")), 1);
+    // A missing record is invalid before the missing instance is looked at.
+    EXPECT_EQ(Analytics::SendCustomEvent(nullptr), 6);
+    Ref<CustomEventData> record = zorbel::New<CustomEventData>(S("level_done"));
+    EXPECT_EQ(Analytics::SendCustomEvent(record), 1);
+    record->Dispose();
+    EXPECT_EQ(Analytics::SendCustomEvent(record), 6);
+}
+
+TEST_F(AnalyticsBindingTest, ANullOrEmptyNameRaisesAndSendsNothing)
+{
+    orvan::test::RecordingAnalyticsInstance analytics;
+    const std::function<void()> calls[] = {
+        [] { Analytics::CustomEvent(nullptr); },
+        [] { Analytics::CustomEvent(S("")); },
+        [] { Analytics::CustomEvent(nullptr, nullptr); },
+        [] { Analytics::CustomEvent(S(""), zorbel::New<ParameterDictionary>()); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(Raised(call), "ArgumentException: Cannot send a custom event with a null or empty name");
+    EXPECT_TRUE(analytics.sent.empty());
+}
+
+TEST_F(AnalyticsBindingTest, ANameAloneOrANullDictionaryGoesByNameAndADictionaryAsARecord)
+{
+    orvan::test::RecordingAnalyticsInstance analytics(5);
+    EXPECT_TRUE(Analytics::IsInitialized());
+    EXPECT_EQ(Analytics::CustomEvent(S("first")), 5);
+    EXPECT_EQ(Analytics::CustomEvent(S("second"), nullptr), 5);
+    EXPECT_EQ(Analytics::CustomEvent(S("third"), zorbel::New<ParameterDictionary>()), 5);
+    ASSERT_EQ(analytics.sent.size(), 3u);
+    EXPECT_EQ(analytics.sent[0].name, "first");
+    EXPECT_FALSE(analytics.sent[0].withRecord);
+    EXPECT_EQ(analytics.sent[1].name, "second");
+    EXPECT_FALSE(analytics.sent[1].withRecord);
+    EXPECT_EQ(analytics.sent[2].name, "third");
+    EXPECT_TRUE(analytics.sent[2].withRecord);
+    EXPECT_EQ(analytics.sent[2].params, "{}");
+}
+
+TEST_F(AnalyticsBindingTest, EachValueTypeBecomesItsKindOfParameterInDictionaryOrder)
+{
+    orvan::test::RecordingAnalyticsInstance analytics;
+    Ref<ParameterDictionary> entries = Entries({
+        {"text", Ref<Object>(S("abc"))},
+        {"none", Ref<Object>()},
+        {"letter", Boxed(char16_t{'Q'})},
+        {"sbyte", Boxed(int8_t{-8})},
+        {"byte", Boxed(uint8_t{200})},
+        {"short", Boxed(int16_t{-300})},
+        {"int", Boxed(int32_t{-7})},
+        {"ushort", Boxed(uint16_t{65535})},
+        {"uint", Boxed(uint32_t{4000000000u})},
+        {"long", Boxed(int64_t{-5000000000})},
+        {"ulong", Boxed(uint64_t{18000000000000000000u})},
+        {"flag", Boxed(true)},
+        {"float", Boxed(0.1f)},
+        {"small", Boxed(1.5e-30f)},
+        {"double", Boxed(0.25)},
+        {"kind", Boxed(Managed::OrvanEngine::LogType::Warning)},
+    });
+    EXPECT_EQ(Analytics::CustomEvent(S("values"), entries), 0);
+    ASSERT_EQ(analytics.sent.size(), 1u);
+    EXPECT_EQ(analytics.sent[0].params,
+        "{\"text\":\"abc\",\"none\":\"null\",\"letter\":\"Q\",\"sbyte\":-8,\"byte\":200,\"short\":-300,\"int\":-7,"
+        "\"ushort\":65535,\"uint\":4000000000,\"long\":-5000000000,\"ulong\":18000000000000000000,\"flag\":true,"
+        "\"float\":0.1,\"small\":0.0,\"double\":0.25,\"kind\":\"Warning\"}");
+    EXPECT_EQ(analytics.sent[0].paramCount, 16u);
+}
+
+TEST_F(AnalyticsBindingTest, AValueOfAnotherReferenceTypeRaisesAndNothingIsSent)
+{
+    orvan::test::RecordingAnalyticsInstance analytics;
+    Ref<ParameterDictionary> entries =
+        Entries({{"fine", Boxed(int32_t{1})}, {"list", Ref<Object>(zorbel::New<ParameterDictionary>())}});
+    const std::string raised = Raised([&] { Analytics::CustomEvent(S("bad"), entries); });
+    EXPECT_EQ(raised.rfind("ArgumentException: Invalid type: ", 0), 0u) << raised;
+    EXPECT_TRUE(analytics.sent.empty());
+    EXPECT_EQ(Raised([] { Analytics::CustomEvent(S("nan"), Entries({{"x", Boxed(std::nanf(""))}})); }),
+        "OverflowException: Value was either too large or too small for a Decimal.");
+}
+
+TEST_F(AnalyticsBindingTest, ARecordKeepsTheFirstValueOfAKeyAndCountsKeysAndValuesInItsSize)
+{
+    orvan::test::RecordingAnalyticsInstance analytics;
+    Ref<CustomEventData> record = zorbel::New<CustomEventData>(S("sized"));
+    EXPECT_TRUE(record->AddInt32(S("k"), 1));
+    EXPECT_TRUE(record->AddBool(S("kk"), true));
+    EXPECT_TRUE(record->AddString(S("kkk"), S("abc")));
+    EXPECT_FALSE(record->AddString(S("k"), S("x")));
+    EXPECT_FALSE(record->AddDouble(nullptr, 1.0));
+    EXPECT_EQ(Analytics::SendCustomEvent(record), 0);
+    // A record is not used up by a send.
+    EXPECT_EQ(Analytics::SendCustomEvent(record), 0);
+    ASSERT_EQ(analytics.sent.size(), 2u);
+    EXPECT_EQ(analytics.sent[0].params, "{\"k\":1,\"kk\":true,\"kkk\":\"abc\"}");
+    EXPECT_EQ(analytics.sent[0].paramsSize, 14u);
+    EXPECT_EQ(analytics.sent[1].paramsSize, 14u);
+    // Released once, however often it is disposed; then every adder refuses it.
+    record->Dispose();
+    record->Dispose();
+    EXPECT_EQ(record->m_Ptr.value, 0);
+    EXPECT_EQ(Raised([&] { record->AddInt64(S("late"), 1); }), "ArgumentNullException: Value cannot be null.(_orvan_self)");
+}
+}
