@@ -7,6 +7,7 @@
 
 #include "Host/CoreMotion/MotionManager.h"
 #include "Host/Darwin/Entropy.h"
+#include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
@@ -168,6 +169,16 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     foundation::SetAssertionMode(options.assertions);
     uikit::SetAlertPressDelay(options.alertWait);
     network::SetIdleTimeoutSeconds(options.netIdleTimeout);
+    switch (options.network.mode)
+    {
+    case NetworkOption::Mode::Offline: network::SetNetworkMode(network::NetworkMode::Offline); break;
+    case NetworkOption::Mode::Live: network::SetNetworkMode(network::NetworkMode::Live); break;
+    case NetworkOption::Mode::Canned:
+        network::SetNetworkMode(network::NetworkMode::Canned);
+        foundation::Log("The canned responses of %s are not read: this player has no reader for them, so every request "
+                        "fails as an unknown host", options.network.cannedFile.string().c_str());
+        break;
+    }
     // Controllers connect only by script, but the framework is there to be loaded.
     gamecontroller::EnableGameController(true);
     uikit::SetDefaultApplicationEnvironment(LaunchedApplicationEnvironment());

@@ -100,6 +100,13 @@ int TransportiPhone::Perform(const WebRequestTransportParams& params)
     // The previous hop's connection, if the request has not cleaned it up yet.
     DestroyWebConnection(m_Connection.exchange(nullptr, std::memory_order_acq_rel));
     WebConnectionHandle connection = CreateWebConnection(this, method, headers.data(), headers.size(), params.url.c_str());
+    if (connection == nullptr)
+    {
+        // The platform could not make a request of this URL: nothing will call back.
+        m_ReportPending.store(0, std::memory_order_release);
+        m_Error.store(kWebErrorMalformattedUrl, std::memory_order_release);
+        return kWebErrorMalformattedUrl;
+    }
 
     std::vector<uint8_t> body;
     uint64_t bodyLength = 0;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "Host/Network/ServerTrust.h"
+#include "Host/Network/UrlConnection.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
@@ -271,6 +273,9 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_FALSE(app.empty());
     const std::string roots = folder.WriteFile("roots.pem", orvan::test::Pki().caPem).string();
     SetTlsSystemRootsPath(roots.c_str());
+    // The platform's own trust store, and its live network (the loopback guard stays on).
+    host::network::SetTrustRootsPath(roots);
+    host::network::SetNetworkMode(host::network::NetworkMode::Live);
     // "héllo wörld" in ISO-8859-1, named in quotes with a parameter after it.
     orvan::test::LoopbackHttpsServer server([](const orvan::test::LoopbackHttpRequest& request) -> std::string {
         if (request.target == "/wwwform")
@@ -388,6 +393,8 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     EXPECT_EQ(allocations.LiveBlocks(kMemWebRequest), 1) << "only the manager's request list is left";
     PlayerCleanupRuntime();
     SetTlsSystemRootsPath("/etc/ssl/certs/ca-certificates.crt");
+    host::network::SetTrustRootsPath("/etc/ssl/certs/ca-certificates.crt");
+    host::network::SetNetworkMode(host::network::NetworkMode::Canned);
     SetWebRequestTransportFactory(nullptr);
     size_t notCompleted = 0;
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())

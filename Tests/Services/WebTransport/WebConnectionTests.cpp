@@ -3,6 +3,9 @@
 #include <sched.h>
 #include <string>
 
+#include "Host/Foundation/Log.h"
+#include "Host/Network/ServerTrust.h"
+#include "Host/Network/UrlConnection.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Services/WebRequest/DownloadHandler.h"
 #include "Services/WebRequest/OrvanWebRequest.h"
@@ -10,7 +13,6 @@
 #include "Services/WebRequest/UploadHandler.h"
 #include "Services/TLS/TlsInterface.h"
 #include "Services/WebTransport/TransportiPhone.h"
-#include "Services/WebTransport/WebConnection.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
@@ -28,7 +30,8 @@ class LiveWebConnection : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(IsWebConnectionLoopbackOnly()) << "the loopback guard must be on by default";
+        ASSERT_TRUE(host::network::IsLoopbackOnly()) << "the loopback guard must be on by default";
+        host::network::SetNetworkMode(host::network::NetworkMode::Live);
         InstallWebTransports();
         GetWebRequestManager().Initialize();
     }
@@ -38,6 +41,7 @@ protected:
             request->Release();
         Drain([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
         SetWebRequestTransportFactory(nullptr);
+        host::network::SetNetworkMode(host::network::NetworkMode::Canned);
     }
 
     template<class Condition>
@@ -197,34 +201,45 @@ TEST_F(LiveWebConnection, AnAbortDuringAHeldTransferEndsTheRequestOnce)
 
 TEST_F(LiveWebConnection, TheLoopbackGuardRefusesOtherHostsBeforeResolvingThem)
 {
-    orvan::test::LogCapture log;
-    for (const char* url : {"http://example.invalid/a?token=secret", "http://example.invalid/b", "https://10.0.0.1/", "http://127.0.0.1.example/"})
+    // The platform connection logs on the host's channel.
+    auto refusals = [](const host::foundation::LogCaptureScope& log) {
+        std::vector<std::string> found;
+        for (const std::string& message : log.Messages())
+            if (message.find("refused") != std::string::npos)
+                found.push_back(message);
+        return found;
+    };
     {
-        SCOPED_TRACE(url);
-        OrvanWebRequest* request = Send(url);
-        EXPECT_EQ(request->GetError(), uint64_t{kWebErrorNoInternetConnection});
-        EXPECT_STREQ(GetWebErrorString(request->GetError()), "No Internet Connection");
+        host::foundation::LogCaptureScope log;
+        for (const char* url : {"http://example.invalid/a?token=secret", "http://example.invalid/b", "https://10.0.0.1/", "http://127.0.0.1.example/"})
+        {
+            SCOPED_TRACE(url);
+            OrvanWebRequest* request = Send(url);
+            EXPECT_EQ(request->GetError(), uint64_t{kWebErrorNoInternetConnection});
+            EXPECT_STREQ(GetWebErrorString(request->GetError()), "No Internet Connection");
+        }
+        // Once per host, and never the URL's path or query.
+        size_t exampleWarnings = 0;
+        for (const std::string& message : log.Messages())
+        {
+            EXPECT_EQ(message.find("secret"), std::string::npos);
+            if (message.find("\"example.invalid\"") != std::string::npos)
+                ++exampleWarnings;
+        }
+        EXPECT_EQ(exampleWarnings, 1u);
+        EXPECT_EQ(refusals(log).size(), 3u);
     }
-    // Once per host, and never the URL's path or query.
-    size_t exampleWarnings = 0;
-    for (const std::string& message : log.Messages())
-    {
-        EXPECT_EQ(message.find("secret"), std::string::npos);
-        if (message.find("\"example.invalid\"") != std::string::npos)
-            ++exampleWarnings;
-    }
-    EXPECT_EQ(exampleWarnings, 1u);
-    EXPECT_EQ(log.CountOfType(LogType_Warning), 3u);
-    log.Clear();
 
     // Every redirect hop passes the guard again.
+    host::foundation::LogCaptureScope log;
     LoopbackHttpServer away([](const LoopbackHttpRequest&) {
         return std::string("HTTP/1.1 302 Found\r\nLocation: http://elsewhere.invalid/x\r\nContent-Length: 0\r\n\r\n");
     });
     OrvanWebRequest* redirected = Send(away.Url("/go"));
     EXPECT_EQ(redirected->GetError(), uint64_t{kWebErrorNoInternetConnection});
     EXPECT_EQ(away.Requests().size(), 1u);
-    EXPECT_TRUE(log.HasMessage("Web connection to \"elsewhere.invalid\" refused: only loopback hosts (127.0.0.1, ::1, localhost) are allowed"));
+    EXPECT_EQ(refusals(log),
+        (std::vector<std::string>{"Web connection to \"elsewhere.invalid\" refused: only loopback hosts (127.0.0.1, ::1, localhost) are allowed"}));
 
     struct Case
     {
@@ -233,7 +248,7 @@ TEST_F(LiveWebConnection, TheLoopbackGuardRefusesOtherHostsBeforeResolvingThem)
     };
     for (const Case& c : {Case{"http://127.0.0.1:8/a", true}, Case{"https://[::1]/", true}, Case{"http://LocalHost/", true},
              Case{"http://localhost.example/", false}, Case{"http://127.0.0.2/", false}, Case{"http://user@10.1.1.1/", false}})
-        EXPECT_EQ(IsLoopbackUrl(c.url), c.loopback) << c.url;
+        EXPECT_EQ(host::network::IsLoopbackUrl(c.url), c.loopback) << c.url;
 }
 
 // Answers every chain the same way and counts the questions.
@@ -263,12 +278,12 @@ TEST_F(LiveWebConnection, ServerTrustIsDecidedInsideTheHandshake)
     const std::string roots = folder.WriteFile("roots.pem", orvan::test::Pki().caPem).string();
     const std::string defaultRoots = "/etc/ssl/certs/ca-certificates.crt";
 
-    // Trusted by the roots: no handler needed.
-    SetTlsSystemRootsPath(roots.c_str());
+    // Trusted by the platform's roots: no handler needed.
+    host::network::SetTrustRootsPath(roots);
     OrvanWebRequest* trusted = Send(server.Url("/a"));
     EXPECT_EQ(trusted->GetError(), 0u);
     EXPECT_EQ(Body(trusted), "secure");
-    SetTlsSystemRootsPath(defaultRoots.c_str());
+    host::network::SetTrustRootsPath(defaultRoots);
 
     // Untrusted: refused without a handler, before the request is written.
     OrvanWebRequest* refused = Send(server.Url("/b"));

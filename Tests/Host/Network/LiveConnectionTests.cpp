@@ -1,0 +1,167 @@
+// The host's URL connection in its offline and live modes, against loopback servers only.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Host/Foundation/OperationQueue.h"
+#include "Host/Network/UrlConnection.h"
+#include "Tests/Support/WebRequest/LoopbackHttpServer.h"
+
+namespace
+{
+using host::network::AuthenticationChallenge;
+using host::network::HttpResponse;
+using host::network::NetworkMode;
+using host::network::UrlConnection;
+using host::network::UrlRequest;
+using orvan::test::LoopbackHttpRequest;
+using orvan::test::LoopbackHttpServer;
+
+// Follows redirects as the system would, answers basic challenges with the credentials it was
+// given (each pair once), and notes every message.
+class RecordingDelegate : public host::network::UrlConnectionDelegate
+{
+public:
+    std::optional<UrlRequest> WillSendRequest(UrlConnection&, const UrlRequest& proposed, const HttpResponse* redirect) override
+    {
+        if (redirect != nullptr)
+            Note("redirect " + std::to_string(redirect->statusCode) + " to " + proposed.url->absoluteString + " as " + proposed.method);
+        return proposed;
+    }
+    void DidReceiveResponse(UrlConnection&, const HttpResponse& response) override
+    {
+        Note("response " + std::to_string(response.statusCode) + " " + std::to_string(response.expectedContentLength));
+    }
+    void DidReceiveData(UrlConnection&, const std::vector<uint8_t>& data) override
+    {
+        std::lock_guard lock(m_Mutex);
+        body.append(data.begin(), data.end());
+    }
+    void DidFail(UrlConnection&, int64_t code) override { End("failed " + std::to_string(code)); }
+    void DidFinishLoading(UrlConnection&) override { End("finished"); }
+    void WillSendRequestForAuthenticationChallenge(UrlConnection&, AuthenticationChallenge& challenge) override
+    {
+        Note("challenge");
+        if (credentials.empty())
+            return challenge.Cancel();
+        challenge.UseCredential(credentials.front().first, credentials.front().second);
+        credentials.erase(credentials.begin());
+    }
+
+    std::vector<std::string> Wait()
+    {
+        std::unique_lock lock(m_Mutex);
+        m_Ended.wait(lock, [this] { return m_Done; });
+        return events;
+    }
+
+    std::vector<std::pair<std::string, std::string>> credentials;
+    std::vector<std::string> events;
+    std::string body;
+
+private:
+    void Note(std::string event)
+    {
+        std::lock_guard lock(m_Mutex);
+        events.push_back(std::move(event));
+    }
+    void End(std::string event)
+    {
+        std::lock_guard lock(m_Mutex);
+        events.push_back(std::move(event));
+        m_Done = true;
+        m_Ended.notify_all();
+    }
+    std::mutex m_Mutex;
+    std::condition_variable m_Ended;
+    bool m_Done = false;
+};
+
+class HostConnection : public testing::Test
+{
+protected:
+    void TearDown() override { host::network::SetNetworkMode(NetworkMode::Canned); }
+
+    std::vector<std::string> Run(NetworkMode mode, const std::string& url, RecordingDelegate& delegate, const std::string& method = "GET",
+                                 const std::string& body = "")
+    {
+        host::network::SetNetworkMode(mode);
+        UrlRequest request;
+        request.url = host::foundation::Url::Parse(url);
+        request.method = method;
+        if (!body.empty())
+            request.body = std::vector<uint8_t>(body.begin(), body.end());
+        auto shared = std::shared_ptr<RecordingDelegate>(&delegate, [](RecordingDelegate*) {});
+        auto connection = std::make_shared<UrlConnection>(request, shared);
+        connection->SetDelegateQueue(&queue);
+        connection->Start();
+        return delegate.Wait();
+    }
+
+    host::foundation::OperationQueue queue{"host.network.test", 2};
+};
+
+TEST_F(HostConnection, OfflineEveryRequestFailsAsNotConnectedWithoutReachingTheServer)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"); });
+    RecordingDelegate delegate;
+    EXPECT_EQ(Run(NetworkMode::Offline, server.Url("/a"), delegate), (std::vector<std::string>{"failed -1009"}));
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HostConnection, LiveRedirectsTheDelegateSendsOnAreFollowedWithTheSystemsMethods)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request) -> std::string {
+        if (request.target == "/a/start")
+            return "HTTP/1.1 303 See Other\r\nLocation: ../b/next\r\nContent-Length: 5\r\n\r\nmoved";
+        if (request.target == "/b/next")
+            return "HTTP/1.1 307 Temporary Redirect\r\nLocation: /end\r\nContent-Length: 0\r\n\r\n";
+        return "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndone";
+    });
+    RecordingDelegate delegate;
+    EXPECT_EQ(Run(NetworkMode::Live, server.Url("/a/start"), delegate, "POST", "k=v"),
+              (std::vector<std::string>{"redirect 303 to " + server.Url("/b/next") + " as GET",
+                                        "redirect 307 to " + server.Url("/end") + " as GET", "response 200 4", "finished"}));
+    EXPECT_EQ(delegate.body, "done") << "a redirect's own body is not data";
+    const std::vector<LoopbackHttpRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, "k=v");
+    EXPECT_EQ(seen[1].method, "GET");
+    EXPECT_EQ(seen[2].target, "/end");
+}
+
+TEST_F(HostConnection, LiveBasicChallengesAreAnsweredWithTheDelegatesCredentials)
+{
+    // "user:secret" in base 64.
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request) -> std::string {
+        const std::string* authorization = request.Header("Authorization");
+        if (authorization != nullptr && *authorization == "Basic dXNlcjpzZWNyZXQ=")
+            return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin";
+        return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 4\r\n\r\nnope";
+    });
+    struct Case
+    {
+        std::vector<std::pair<std::string, std::string>> credentials;
+        std::vector<std::string> events;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {{{"user", "secret"}}, {"challenge", "response 200 2", "finished"}, 2},
+        {{{"user", "wrong"}}, {"challenge", "challenge", "failed -1012"}, 2},
+        {{}, {"challenge", "failed -1012"}, 1},
+    };
+    size_t before = 0;
+    for (const Case& c : cases)
+    {
+        RecordingDelegate delegate;
+        delegate.credentials = c.credentials;
+        EXPECT_EQ(Run(NetworkMode::Live, server.Url("/private"), delegate), c.events);
+        EXPECT_EQ(server.Requests().size() - before, c.requests);
+        before = server.Requests().size();
+    }
+}
+}
