@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <strings.h>
@@ -24,11 +25,6 @@ namespace host::network
 {
 namespace
 {
-constexpr size_t kUploadChunk = 1024;
-constexpr int kMaxRedirects = 10;
-constexpr int kMaxCredentialAttempts = 3;
-constexpr int64_t kErrorUnsupportedUrl = -1002;
-constexpr int64_t kErrorTooManyRedirects = -1007;
 constexpr int64_t kErrorUnknown = -1;
 
 std::atomic<bool> gLoopbackOnly{true};
@@ -98,7 +94,7 @@ std::string Trim(const char* begin, const char* end)
     return std::string(begin, end);
 }
 
-bool SameName(const std::string& a, const char* b)
+bool IsHeaderNamed(const std::string& a, const char* b)
 {
     return strcasecmp(a.c_str(), b) == 0;
 }
@@ -358,9 +354,9 @@ private:
         const std::string* authenticate = nullptr;
         for (const auto& [name, value] : response.headers)
         {
-            if (SameName(name, "Location"))
+            if (IsHeaderNamed(name, "Location"))
                 location = &value;
-            else if (SameName(name, "WWW-Authenticate") && authenticate == nullptr)
+            else if (IsHeaderNamed(name, "WWW-Authenticate") && authenticate == nullptr)
                 authenticate = &value;
         }
         if (m_Status >= 300 && m_Status <= 399 && location != nullptr)
@@ -425,7 +421,7 @@ private:
         if (self->Cancelled())
             return CURL_READFUNC_ABORT;
         BoundStreamPair& stream = *self->m_Request.bodyStream;
-        const size_t taken = stream.ReadInto(reinterpret_cast<uint8_t*>(buffer), std::min(size * count, kUploadChunk));
+        const size_t taken = stream.ReadInto(reinterpret_cast<uint8_t*>(buffer), std::min(size * count, kUploadChunkSize));
         if (taken == 0)
         {
             if (stream.WriteEndClosed())
@@ -564,6 +560,9 @@ void RunLiveTransfer(UrlConnection& connection, const UrlRequest& request, UrlCo
                      const std::atomic<bool>& cancelled)
 {
     LiveTransfer(connection, delegate, cancelled).Run(request);
+    // The queue's threads outlive the process's OpenSSL clean-up: give back this thread's state now
+    // (OpenSSL makes it again for the thread's next transfer).
+    OPENSSL_thread_stop();
 }
 
 int64_t MapCurlResultToErrorCode(int curlResult)

@@ -11,10 +11,6 @@ namespace host::network
 {
 namespace
 {
-constexpr size_t kUploadChunk = 1024;
-constexpr int kMaxRedirects = 10;
-constexpr int kMaxCredentialAttempts = 3;
-constexpr int64_t kErrorUnsupportedUrl = -1002;
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -267,7 +263,7 @@ void UrlConnection::RunCanned()
             int64_t total = 0;
             while (!cancelled())
             {
-                const std::vector<uint8_t> chunk = request.bodyStream->Read(kUploadChunk);
+                const std::vector<uint8_t> chunk = request.bodyStream->Read(kUploadChunkSize);
                 if (chunk.empty())
                 {
                     if (request.bodyStream->WriteEndClosed())
@@ -296,7 +292,7 @@ void UrlConnection::RunCanned()
             proposed.body.reset();
             proposed.bodyStream.reset();
             if (redirects >= kMaxRedirects)
-                return fail(-1007);
+                return fail(kErrorTooManyRedirects);
             next = delegate.WillSendRequest(*this, proposed, &response);
             continue;
         }

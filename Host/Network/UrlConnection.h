@@ -10,6 +10,7 @@
 // reporting progress after each), a redirect or the response, the body data, then finish or
 // failure. After Cancel no delegate message starts.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -52,9 +53,17 @@ bool IsLoopbackUrl(const std::string& url);
 inline constexpr int64_t kErrorCancelled = -999;
 inline constexpr int64_t kErrorCannotFindHost = -1003;
 inline constexpr int64_t kErrorTimedOut = -1001;
+inline constexpr int64_t kErrorUnsupportedUrl = -1002;
+inline constexpr int64_t kErrorTooManyRedirects = -1007;
 inline constexpr int64_t kErrorNotConnectedToInternet = -1009;
 inline constexpr int64_t kErrorUserCancelledAuthentication = -1012;
 inline constexpr int64_t kErrorServerCertificateUntrusted = -1202;
+
+// Streamed bodies move in chunks of at most this many bytes.
+inline constexpr size_t kUploadChunkSize = 1024;
+// Hops a connection follows, and answers it sends to one challenge, before it gives up.
+inline constexpr int kMaxRedirects = 10;
+inline constexpr int kMaxCredentialAttempts = 3;
 
 // A pipe with a fixed buffer: what the write end holds is what the connection sends next.
 class BoundStreamPair
