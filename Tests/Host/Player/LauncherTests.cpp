@@ -211,7 +211,7 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     ASSERT_EQ(Launch({"orvan-player", "--host-frames", "4", "--host-device", "ci-small", "--host-seed", "9",
                       "--host-bundle", folder.Path().string(), "--host-home", (folder / "home").string(),
                       "--host-pace", "realtime", "--host-assert", "fatal", "--host-gl-extensions", "ios-like",
-                      "--host-gl-check-thread", "--host-net-idle-timeout", "3"}),
+                      "--host-gl-check-thread", "--host-net-idle-timeout", "3", "--host-net", "live"}),
               7);
     const auto environment = host::uikit::DefaultApplicationEnvironment();
     EXPECT_EQ(environment.frameLimit, 4u);
@@ -230,6 +230,7 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::IosLike);
     EXPECT_TRUE(host::gles::ThreadCheckEnabled());
     EXPECT_EQ(host::network::IdleTimeoutSeconds(), 3u);
+    EXPECT_EQ(host::network::GetNetworkMode(), host::network::NetworkMode::Live);
 
     // A plain launch puts the defaults back.
     ASSERT_EQ(Launch({"orvan-player"}), 7);
@@ -240,6 +241,8 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::Mesa);
     EXPECT_FALSE(host::gles::ThreadCheckEnabled());
     EXPECT_EQ(host::network::IdleTimeoutSeconds(), 60u);
+    EXPECT_EQ(host::network::GetNetworkMode(), host::network::NetworkMode::Offline);
+    host::network::SetNetworkMode(host::network::NetworkMode::Canned);
     host::foundation::LogCaptureScope capture;
     EXPECT_NE(host::foundation::MainBundle()->BundlePath(), folder.Path());
     EXPECT_NE(host::foundation::HomeFolder(), folder / "home");
