@@ -168,6 +168,10 @@ TEST_F(LiveWebConnection, FailuresEndAsTheirErrors)
     }
     OrvanWebRequest* refused = Send("http://127.0.0.1:" + std::to_string(closedPort) + "/x");
     EXPECT_EQ(refused->GetError(), uint64_t{kWebErrorCannotConnectToHost});
+    // A URL the platform cannot make a request of (a space in its path) ends at once.
+    OrvanWebRequest* malformed = Send("http://127.0.0.1:" + std::to_string(closedPort) + "/a b");
+    EXPECT_EQ(malformed->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(malformed->GetError(), uint64_t{kWebErrorMalformattedUrl});
 }
 
 TEST_F(LiveWebConnection, ACallbackAfterTheTimeoutAbortsWithTimeout)
