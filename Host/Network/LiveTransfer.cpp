@@ -196,6 +196,7 @@ private:
         m_Status = 0;
         m_ResponseHeaders.clear();
         m_Stop = Stop::None;
+        m_ResponseDelivered = false;
         m_TrustRefused = false;
         m_UploadStalled = false;
         m_ReportedSent = 0;
@@ -312,6 +313,9 @@ private:
         const size_t length = size * count;
         if (self->Cancelled())
             return CURL_WRITEFUNC_ERROR;
+        // Lines after the response's head are the trailers of a chunked body: not a response.
+        if (self->m_ResponseDelivered)
+            return length;
         if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
         {
             const char* space = static_cast<const char*>(std::memchr(data, ' ', length));
@@ -399,6 +403,7 @@ private:
                 return false;
             }
         }
+        m_ResponseDelivered = true;
         m_Delegate.DidReceiveResponse(m_Connection, response);
         return !Cancelled();
     }
@@ -527,6 +532,7 @@ private:
     int64_t m_Status = 0;
     std::vector<std::pair<std::string, std::string>> m_ResponseHeaders;
     Stop m_Stop = Stop::None;
+    bool m_ResponseDelivered = false;
     bool m_TrustRefused = false;
     bool m_UploadStalled = false;
     curl_off_t m_ReportedSent = 0;

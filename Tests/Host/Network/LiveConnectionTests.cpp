@@ -134,6 +134,31 @@ TEST_F(HostConnection, LiveRedirectsTheDelegateSendsOnAreFollowedWithTheSystemsM
     EXPECT_EQ(seen[2].target, "/end");
 }
 
+TEST_F(HostConnection, LiveResponsesAreReportedOnceWithTheirBodies)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request) -> std::string {
+        if (request.target == "/chunked")
+            return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTrailer: X-Sum\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\nX-Sum: 5\r\n\r\n";
+        return "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 7\r\n\r\nmissing";
+    });
+    struct Case
+    {
+        const char* path;
+        std::vector<std::string> events;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/chunked", {"response 200 -1", "finished"}, "abcde"},
+        {"/interim", {"response 404 7", "finished"}, "missing"},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingDelegate delegate;
+        EXPECT_EQ(Run(NetworkMode::Live, server.Url(c.path), delegate), c.events) << c.path;
+        EXPECT_EQ(delegate.body, c.body) << c.path;
+    }
+}
+
 TEST_F(HostConnection, LiveBasicChallengesAreAnsweredWithTheDelegatesCredentials)
 {
     // "user:secret" in base 64.
