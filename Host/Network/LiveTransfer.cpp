@@ -197,6 +197,7 @@ private:
         m_ResponseHeaders.clear();
         m_Stop = Stop::None;
         m_ResponseDelivered = false;
+        m_DigestNonceTaken = false;
         m_TrustRefused = false;
         m_UploadStalled = false;
         m_ReportedSent = 0;
@@ -263,9 +264,9 @@ private:
         curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, this);
         if (m_Credential)
         {
-            curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-            curl_easy_setopt(c, CURLOPT_USERNAME, m_Credential->first.c_str());
-            curl_easy_setopt(c, CURLOPT_PASSWORD, m_Credential->second.c_str());
+            curl_easy_setopt(c, CURLOPT_HTTPAUTH, m_Credential->digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC);
+            curl_easy_setopt(c, CURLOPT_USERNAME, m_Credential->user.c_str());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, m_Credential->password.c_str());
         }
 
         for (const auto& [name, value] : m_Request.headers)
@@ -379,10 +380,19 @@ private:
             m_Stop = Stop::Redirect;
             return false;
         }
-        if (m_Status == 401 && authenticate != nullptr && strncasecmp(authenticate->c_str(), "Basic", 5) == 0)
+        const bool basic = authenticate != nullptr && strncasecmp(authenticate->c_str(), "Basic", 5) == 0;
+        const bool digest = authenticate != nullptr && strncasecmp(authenticate->c_str(), "Digest", 6) == 0;
+        // A digest answer needs the server's nonce: libcurl asks without credentials first and
+        // answers that challenge itself on the same attempt.
+        if (m_Status == 401 && digest && m_Credential && m_Credential->digest && !m_DigestNonceTaken)
+        {
+            m_DigestNonceTaken = true;
+            return true;
+        }
+        if (m_Status == 401 && (basic || digest))
         {
             AuthenticationChallenge challenge;
-            challenge.method = AuthenticationChallenge::Method::HttpBasic;
+            challenge.method = digest ? AuthenticationChallenge::Method::HttpDigest : AuthenticationChallenge::Method::HttpBasic;
             m_Delegate.WillSendRequestForAuthenticationChallenge(m_Connection, challenge);
             if (Cancelled())
                 return false;
@@ -393,7 +403,7 @@ private:
                     m_Stop = Stop::CancelledChallenge;
                     return false;
                 }
-                m_Credential.emplace(challenge.user, challenge.password);
+                m_Credential = Credential{challenge.user, challenge.password, digest};
                 m_Stop = Stop::Retry;
                 return false;
             }
@@ -413,6 +423,9 @@ private:
         auto* self = static_cast<LiveTransfer*>(user);
         if (self->Cancelled())
             return CURL_WRITEFUNC_ERROR;
+        // The body of a response that is not reported (a challenge libcurl answers itself) is no data.
+        if (!self->m_ResponseDelivered)
+            return size * count;
         const auto* bytes = reinterpret_cast<const uint8_t*>(data);
         self->m_Delegate.DidReceiveData(self->m_Connection, std::vector<uint8_t>(bytes, bytes + size * count));
         return size * count;
@@ -537,7 +550,14 @@ private:
     bool m_UploadStalled = false;
     curl_off_t m_ReportedSent = 0;
     int64_t m_StreamedSent = 0;
-    std::optional<std::pair<std::string, std::string>> m_Credential;
+    struct Credential
+    {
+        std::string user;
+        std::string password;
+        bool digest = false;
+    };
+    std::optional<Credential> m_Credential;
+    bool m_DigestNonceTaken = false;
     int m_CredentialAttempts = 0;
     UrlRequest m_Proposed;
     HttpResponse m_RedirectResponse;

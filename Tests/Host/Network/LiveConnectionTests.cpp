@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <mbedtls/md.h>
+
 #include "Host/Foundation/OperationQueue.h"
 #include "Host/Network/UrlConnection.h"
 #include "Tests/Support/WebRequest/LoopbackHttpServer.h"
@@ -159,33 +161,67 @@ TEST_F(HostConnection, LiveResponsesAreReportedOnceWithTheirBodies)
     }
 }
 
-TEST_F(HostConnection, LiveBasicChallengesAreAnsweredWithTheDelegatesCredentials)
+// The value of `key="..."` in a digest header, or empty.
+std::string DigestField(const std::string& header, const std::string& key)
 {
-    // "user:secret" in base 64.
+    const size_t at = header.find(key + "=\"");
+    if (at == std::string::npos)
+        return {};
+    const size_t begin = at + key.size() + 2;
+    return header.substr(begin, header.find('"', begin) - begin);
+}
+
+std::string Md5Hex(const std::string& text)
+{
+    unsigned char digest[16];
+    mbedtls_md(mbedtls_md_info_from_type(MBEDTLS_MD_MD5), reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : digest)
+        hex += {kHex[byte >> 4], kHex[byte & 15]};
+    return hex;
+}
+
+TEST_F(HostConnection, LiveBasicAndDigestChallengesAreAnsweredWithTheDelegatesCredentials)
+{
+    // Basic: "user:secret" in base 64. Digest (no qop): MD5(MD5(user:realm:password):nonce:MD5(method:uri)).
     LoopbackHttpServer server([](const LoopbackHttpRequest& request) -> std::string {
         const std::string* authorization = request.Header("Authorization");
-        if (authorization != nullptr && *authorization == "Basic dXNlcjpzZWNyZXQ=")
-            return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin";
+        const std::string given = authorization != nullptr ? *authorization : "";
+        const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin";
+        if (request.target == "/digest")
+        {
+            const std::string expected = Md5Hex(Md5Hex("user:r:secret") + ":n0nce:" + Md5Hex(request.method + ":" + DigestField(given, "uri")));
+            if (given.starts_with("Digest ") && DigestField(given, "username") == "user" && DigestField(given, "response") == expected)
+                return ok;
+            return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n0nce\"\r\nContent-Length: 4\r\n\r\nnope";
+        }
+        if (given == "Basic dXNlcjpzZWNyZXQ=")
+            return ok;
         return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 4\r\n\r\nnope";
     });
     struct Case
     {
+        const char* path;
         std::vector<std::pair<std::string, std::string>> credentials;
         std::vector<std::string> events;
         size_t requests;
     };
     const Case cases[] = {
-        {{{"user", "secret"}}, {"challenge", "response 200 2", "finished"}, 2},
-        {{{"user", "wrong"}}, {"challenge", "challenge", "failed -1012"}, 2},
-        {{}, {"challenge", "failed -1012"}, 1},
+        {"/basic", {{"user", "secret"}}, {"challenge", "response 200 2", "finished"}, 2},
+        {"/basic", {{"user", "wrong"}}, {"challenge", "challenge", "failed -1012"}, 2},
+        {"/basic", {}, {"challenge", "failed -1012"}, 1},
+        {"/digest", {{"user", "secret"}}, {"challenge", "response 200 2", "finished"}, 3},
+        {"/digest", {{"user", "wrong"}}, {"challenge", "challenge", "failed -1012"}, 3},
     };
     size_t before = 0;
     for (const Case& c : cases)
     {
         RecordingDelegate delegate;
         delegate.credentials = c.credentials;
-        EXPECT_EQ(Run(NetworkMode::Live, server.Url("/private"), delegate), c.events);
-        EXPECT_EQ(server.Requests().size() - before, c.requests);
+        EXPECT_EQ(Run(NetworkMode::Live, server.Url(c.path), delegate), c.events) << c.path << " " << c.credentials.size();
+        EXPECT_EQ(delegate.body, c.events[1] == "response 200 2" ? "in" : "") << "a challenge's own body is no data";
+        EXPECT_EQ(server.Requests().size() - before, c.requests) << c.path;
         before = server.Requests().size();
     }
 }

@@ -138,6 +138,29 @@ TEST_F(LiveWebConnection, AFoundRedirectWithARelativeLocationIsFollowedWithGet)
     EXPECT_TRUE(seen[1].body.empty());
 }
 
+TEST_F(LiveWebConnection, TheUrlsCredentialsAnswerTheFirstChallengeOnly)
+{
+    // "user:secret" in base 64.
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request) -> std::string {
+        const std::string* authorization = request.Header("Authorization");
+        if (authorization != nullptr && *authorization == "Basic dXNlcjpzZWNyZXQ=")
+            return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin";
+        return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 4\r\n\r\nnope";
+    });
+    const std::string port = std::to_string(server.Port());
+    OrvanWebRequest* accepted = Send("http://user:secret@127.0.0.1:" + port + "/a");
+    EXPECT_EQ(accepted->GetError(), 0u);
+    EXPECT_EQ(Body(accepted), "in");
+    // A refused answer is not asked again: the challenge is cancelled.
+    OrvanWebRequest* refused = Send("http://user:wrong@127.0.0.1:" + port + "/b");
+    EXPECT_EQ(refused->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(refused->GetError(), uint64_t{kWebErrorUnknown});
+    const std::vector<LoopbackHttpRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].Header("Authorization"), nullptr) << "credentials go only in answer to a challenge";
+    EXPECT_EQ(seen[0].target, "/a");
+}
+
 TEST_F(LiveWebConnection, AChunkedUploadStreamsPiecesOf1024Bytes)
 {
     LoopbackHttpServer server([](const LoopbackHttpRequest&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"); });
