@@ -88,12 +88,13 @@ protected:
     void TearDown() override { host::network::SetNetworkMode(NetworkMode::Canned); }
 
     std::vector<std::string> Run(NetworkMode mode, const std::string& url, RecordingDelegate& delegate, const std::string& method = "GET",
-                                 const std::string& body = "")
+                                 const std::string& body = "", double timeoutInterval = 60.0)
     {
         host::network::SetNetworkMode(mode);
         UrlRequest request;
         request.url = host::foundation::Url::Parse(url);
         request.method = method;
+        request.timeoutInterval = timeoutInterval;
         if (!body.empty())
             request.body = std::vector<uint8_t>(body.begin(), body.end());
         auto shared = std::shared_ptr<RecordingDelegate>(&delegate, [](RecordingDelegate*) {});
@@ -159,6 +160,26 @@ TEST_F(HostConnection, LiveResponsesAreReportedOnceWithTheirBodies)
         EXPECT_EQ(Run(NetworkMode::Live, server.Url(c.path), delegate), c.events) << c.path;
         EXPECT_EQ(delegate.body, c.body) << c.path;
     }
+}
+
+TEST_F(HostConnection, ALiveTransferThatMovesNoByteForItsIdleTimeFailsAsTimedOut)
+{
+    // The request's own interval, else (none, or "no timeout") the session's setting.
+    LoopbackHttpServer stalled([](const LoopbackHttpRequest&) { return std::string(); });
+    struct Case
+    {
+        double interval;
+        uint32_t setting;
+    };
+    for (const Case c : {Case{1.0, 60}, Case{0.0, 1}, Case{1.8e19, 1}})
+    {
+        host::network::SetIdleTimeoutSeconds(c.setting);
+        RecordingDelegate delegate;
+        EXPECT_EQ(Run(NetworkMode::Live, stalled.Url("/wait"), delegate, "GET", "", c.interval), (std::vector<std::string>{"failed -1001"}))
+            << c.interval;
+    }
+    host::network::SetIdleTimeoutSeconds(0);
+    EXPECT_EQ(host::network::IdleTimeoutSeconds(), 60u);
 }
 
 // The value of `key="..."` in a digest header, or empty.
