@@ -7,7 +7,6 @@
 
 #include "Host/CoreMotion/MotionManager.h"
 #include "Host/Darwin/Entropy.h"
-#include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
@@ -17,6 +16,7 @@
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/Metal/MetalFramework.h"
+#include "Host/Network/CannedFile.h"
 #include "Host/Network/UrlConnection.h"
 #include "Host/UIKit/AlertController.h"
 #include "Host/UIKit/ScriptedAppEvents.h"
@@ -80,9 +80,16 @@ std::string CheckFiles(const HostOptions& options)
     if (options.bundle && !std::filesystem::is_directory(*options.bundle, ignored))
         return "can't use bundle folder " + options.bundle->string() + ": not a folder";
     if (options.network.mode == NetworkOption::Mode::Canned)
+    {
         if (std::string error = CheckReadableFile(options.network.cannedFile, "canned network responses");
             !error.empty())
             return error;
+        // Read now, so a bad file stops the run before anything starts.
+        network::CannedServer::Shared().Reset();
+        if (std::string error = network::LoadCannedExchanges(options.network.cannedFile, network::CannedServer::Shared());
+            !error.empty())
+            return "can't use canned network responses " + error;
+    }
     if (options.gamekit)
         if (std::string error = CheckReadableFile(*options.gamekit, "Game Center file"); !error.empty())
             return error;
@@ -173,11 +180,7 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     {
     case NetworkOption::Mode::Offline: network::SetNetworkMode(network::NetworkMode::Offline); break;
     case NetworkOption::Mode::Live: network::SetNetworkMode(network::NetworkMode::Live); break;
-    case NetworkOption::Mode::Canned:
-        network::SetNetworkMode(network::NetworkMode::Canned);
-        foundation::Log("The canned responses of %s are not read: this player has no reader for them, so every request "
-                        "fails as an unknown host", options.network.cannedFile.string().c_str());
-        break;
+    case NetworkOption::Mode::Canned: network::SetNetworkMode(network::NetworkMode::Canned); break;
     }
     // Controllers connect only by script, but the framework is there to be loaded.
     gamecontroller::EnableGameController(true);
