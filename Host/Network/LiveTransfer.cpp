@@ -26,6 +26,7 @@ namespace host::network
 namespace
 {
 constexpr int64_t kErrorUnknown = -1;
+constexpr int64_t kErrorRequestBodyStreamExhausted = -1021;
 
 std::atomic<bool> gLoopbackOnly{true};
 
@@ -212,6 +213,7 @@ private:
         case Stop::Retry: return Outcome::Retry;
         case Stop::Redirect: return Outcome::Redirect;
         case Stop::CancelledChallenge: Fail(kErrorUserCancelledAuthentication); return Outcome::Ended;
+        case Stop::BodyStreamExhausted: Fail(kErrorRequestBodyStreamExhausted); return Outcome::Ended;
         case Stop::None: break;
         }
         if (m_TrustRefused)
@@ -403,6 +405,12 @@ private:
                     m_Stop = Stop::CancelledChallenge;
                     return false;
                 }
+                // A streamed body has gone (in part) with the refused attempt and cannot be sent again.
+                if (m_Request.bodyStream)
+                {
+                    m_Stop = Stop::BodyStreamExhausted;
+                    return false;
+                }
                 m_Credential = Credential{challenge.user, challenge.password, digest};
                 m_Stop = Stop::Retry;
                 return false;
@@ -534,6 +542,7 @@ private:
         Retry,
         Redirect,
         CancelledChallenge,
+        BodyStreamExhausted,
     };
 
     UrlConnection& m_Connection;
@@ -614,6 +623,7 @@ int64_t MapCurlResultToErrorCode(int curlResult)
     case CURLE_PEER_FAILED_VERIFICATION: return -1202;
     case CURLE_SSL_CERTPROBLEM: return -1206;
     case CURLE_LOGIN_DENIED: return 122;
+    case CURLE_SEND_FAIL_REWIND: return kErrorRequestBodyStreamExhausted;
     default: return kErrorUnknown;
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -88,13 +89,15 @@ protected:
     void TearDown() override { host::network::SetNetworkMode(NetworkMode::Canned); }
 
     std::vector<std::string> Run(NetworkMode mode, const std::string& url, RecordingDelegate& delegate, const std::string& method = "GET",
-                                 const std::string& body = "", double timeoutInterval = 60.0)
+                                 const std::string& body = "", double timeoutInterval = 60.0,
+                                 std::shared_ptr<host::network::BoundStreamPair> bodyStream = nullptr)
     {
         host::network::SetNetworkMode(mode);
         UrlRequest request;
         request.url = host::foundation::Url::Parse(url);
         request.method = method;
         request.timeoutInterval = timeoutInterval;
+        request.bodyStream = std::move(bodyStream);
         if (!body.empty())
             request.body = std::vector<uint8_t>(body.begin(), body.end());
         auto shared = std::shared_ptr<RecordingDelegate>(&delegate, [](RecordingDelegate*) {});
@@ -245,5 +248,16 @@ TEST_F(HostConnection, LiveBasicAndDigestChallengesAreAnsweredWithTheDelegatesCr
         EXPECT_EQ(server.Requests().size() - before, c.requests) << c.path;
         before = server.Requests().size();
     }
+
+    // A streamed body went with the refused attempt: it cannot be sent again with the credentials.
+    auto stream = std::make_shared<host::network::BoundStreamPair>(1024);
+    const uint8_t bytes[] = {'k', '=', 'v'};
+    stream->Write(bytes, sizeof(bytes));
+    stream->CloseWriteEnd();
+    RecordingDelegate delegate;
+    delegate.credentials = {{"user", "secret"}};
+    EXPECT_EQ(Run(NetworkMode::Live, server.Url("/basic"), delegate, "POST", "", 60.0, stream),
+              (std::vector<std::string>{"challenge", "failed -1021"}));
+    EXPECT_EQ(server.Requests().size() - before, 1u);
 }
 }
