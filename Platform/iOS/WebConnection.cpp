@@ -429,7 +429,8 @@ OrvanWWWConnectionDelegate* WebConnectionCreate(void* udata, const char* method,
     std::shared_ptr<OrvanWWWConnectionDelegate> connection = OrvanWWWConnectionDelegate::newDelegateWithCStringURL(url, udata);
     if (!connection->url())
     {
-        host::foundation::Log("Cannot make a web request for '%s': it is not a valid URL", url ? url : "");
+        // Not the URL itself: its user, path or query may carry secrets.
+        host::foundation::LogText("Cannot make a web request: its URL is not valid");
         connection->cleanup();
         return nullptr;
     }

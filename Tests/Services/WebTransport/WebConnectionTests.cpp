@@ -191,10 +191,13 @@ TEST_F(LiveWebConnection, FailuresEndAsTheirErrors)
     }
     OrvanWebRequest* refused = Send("http://127.0.0.1:" + std::to_string(closedPort) + "/x");
     EXPECT_EQ(refused->GetError(), uint64_t{kWebErrorCannotConnectToHost});
-    // A URL the platform cannot make a request of (a space in its path) ends at once.
-    OrvanWebRequest* malformed = Send("http://127.0.0.1:" + std::to_string(closedPort) + "/a b");
+    // A URL the platform cannot make a request of (a space in its path) ends at once, and the log
+    // keeps what it carried to itself.
+    host::foundation::LogCaptureScope log;
+    OrvanWebRequest* malformed = Send("http://user:secret@127.0.0.1:" + std::to_string(closedPort) + "/a b?key=token");
     EXPECT_EQ(malformed->GetState(), kWebRequestNetworkError);
     EXPECT_EQ(malformed->GetError(), uint64_t{kWebErrorMalformattedUrl});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Cannot make a web request: its URL is not valid"});
 }
 
 TEST_F(LiveWebConnection, ACallbackAfterTheTimeoutAbortsWithTimeout)
