@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <strings.h>
+
+#include "Host/Network/LiveTransfer.h"
 
 namespace host::network
 {
 namespace
 {
-constexpr size_t kUploadChunk = 1024;
-constexpr int kMaxRedirects = 10;
-constexpr int kMaxCredentialAttempts = 3;
-constexpr int64_t kErrorUnsupportedUrl = -1002;
-constexpr int64_t kErrorServerCertificateUntrusted = -1202;
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -34,6 +32,7 @@ std::optional<foundation::Url> ResolveTarget(const foundation::Url& base, const 
 
 constexpr uint32_t kDefaultIdleTimeoutSeconds = 60;
 std::atomic<uint32_t> gIdleTimeoutSeconds{kDefaultIdleTimeoutSeconds};
+std::atomic<NetworkMode> gNetworkMode{NetworkMode::Canned};
 
 foundation::OperationQueue& DefaultQueue()
 {
@@ -50,6 +49,16 @@ void SetIdleTimeoutSeconds(uint32_t seconds)
 uint32_t IdleTimeoutSeconds()
 {
     return gIdleTimeoutSeconds.load(std::memory_order_relaxed);
+}
+
+void SetNetworkMode(NetworkMode mode)
+{
+    gNetworkMode.store(mode, std::memory_order_release);
+}
+
+NetworkMode GetNetworkMode()
+{
+    return gNetworkMode.load(std::memory_order_acquire);
 }
 
 size_t BoundStreamPair::Write(const uint8_t* data, size_t size)
@@ -81,6 +90,16 @@ std::vector<uint8_t> BoundStreamPair::Read(size_t size)
     std::vector<uint8_t> out(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(count));
     m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(count));
     return out;
+}
+
+size_t BoundStreamPair::ReadInto(uint8_t* out, size_t size)
+{
+    std::lock_guard lock(m_Mutex);
+    const size_t count = std::min(size, m_Buffer.size());
+    if (count != 0)
+        std::memcpy(out, m_Buffer.data(), count);
+    m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
 }
 
 void UrlRequest::SetHeader(const std::string& name, const std::string& value)
@@ -169,6 +188,19 @@ void UrlConnection::Cancel()
 
 void UrlConnection::Run()
 {
+    switch (GetNetworkMode())
+    {
+    case NetworkMode::Canned: return RunCanned();
+    case NetworkMode::Offline:
+        if (!m_Cancelled.load())
+            m_Delegate->DidFail(*this, kErrorNotConnectedToInternet);
+        return;
+    case NetworkMode::Live: return RunLiveTransfer(*this, m_Request, *m_Delegate, m_Cancelled);
+    }
+}
+
+void UrlConnection::RunCanned()
+{
     UrlConnectionDelegate& delegate = *m_Delegate;
     auto cancelled = [this] { return m_Cancelled.load(); };
     auto fail = [&](int64_t code) {
@@ -231,7 +263,7 @@ void UrlConnection::Run()
             int64_t total = 0;
             while (!cancelled())
             {
-                const std::vector<uint8_t> chunk = request.bodyStream->Read(kUploadChunk);
+                const std::vector<uint8_t> chunk = request.bodyStream->Read(kUploadChunkSize);
                 if (chunk.empty())
                 {
                     if (request.bodyStream->WriteEndClosed())
@@ -260,7 +292,7 @@ void UrlConnection::Run()
             proposed.body.reset();
             proposed.bodyStream.reset();
             if (redirects >= kMaxRedirects)
-                return fail(-1007);
+                return fail(kErrorTooManyRedirects);
             next = delegate.WillSendRequest(*this, proposed, &response);
             continue;
         }

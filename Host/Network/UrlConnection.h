@@ -1,11 +1,16 @@
 #pragma once
-// The host's URL loading, offline: a connection never touches the network. Its exchanges come
-// from the canned server, keyed by the request URL's absolute string; a URL with no canned
-// exchange fails as an unknown host. A started connection runs its exchange as one operation on
-// its delegate queue: authentication challenges, the request body (streamed bodies are drained in
-// chunks of at most 1024 bytes, reporting progress after each), a redirect or the response, the
-// body data in the canned pieces, then finish or failure. After Cancel no delegate message starts.
+// The host's URL loading, in one of three modes (one setting for the process):
+// - canned (the default): a connection never touches the network. Its exchanges come from the
+//   canned server, keyed by the request URL's absolute string; a URL with no canned exchange fails
+//   as an unknown host.
+// - offline: every connection fails as not connected to the Internet.
+// - live: the request goes out over libcurl (see LiveTransfer.h), behind the loopback guard.
+// A started connection runs its exchange as one operation on its delegate queue: authentication
+// challenges, the request body (streamed bodies are drained in chunks of at most 1024 bytes,
+// reporting progress after each), a redirect or the response, the body data, then finish or
+// failure. After Cancel no delegate message starts.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,11 +31,39 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 void SetIdleTimeoutSeconds(uint32_t seconds);
 uint32_t IdleTimeoutSeconds();
 
+enum class NetworkMode
+{
+    Canned,
+    Offline,
+    Live,
+};
+// Read when a connection starts.
+void SetNetworkMode(NetworkMode mode);
+NetworkMode GetNetworkMode();
+
+// The loopback guard of the live mode, on unless turned off: every host but 127.0.0.1, ::1 and
+// "localhost" is refused before its name is resolved, on every hop, and a socket-open check refuses
+// any address that is not a loopback one behind it.
+void SetLoopbackOnly(bool loopbackOnly);
+bool IsLoopbackOnly();
+// Whether the guard lets this URL's host through: 127.0.0.1, [::1], "localhost" (any case).
+bool IsLoopbackUrl(const std::string& url);
+
 // Error codes connections fail with.
 inline constexpr int64_t kErrorCancelled = -999;
 inline constexpr int64_t kErrorCannotFindHost = -1003;
 inline constexpr int64_t kErrorTimedOut = -1001;
+inline constexpr int64_t kErrorUnsupportedUrl = -1002;
+inline constexpr int64_t kErrorTooManyRedirects = -1007;
+inline constexpr int64_t kErrorNotConnectedToInternet = -1009;
 inline constexpr int64_t kErrorUserCancelledAuthentication = -1012;
+inline constexpr int64_t kErrorServerCertificateUntrusted = -1202;
+
+// Streamed bodies move in chunks of at most this many bytes.
+inline constexpr size_t kUploadChunkSize = 1024;
+// Hops a connection follows, and answers it sends to one challenge, before it gives up.
+inline constexpr int kMaxRedirects = 10;
+inline constexpr int kMaxCredentialAttempts = 3;
 
 // A pipe with a fixed buffer: what the write end holds is what the connection sends next.
 class BoundStreamPair
@@ -43,6 +76,8 @@ public:
     bool WriteEndClosed() const;
     // Up to `size` bytes from the buffer.
     std::vector<uint8_t> Read(size_t size);
+    // Up to `size` bytes from the buffer into `out`; the count moved.
+    size_t ReadInto(uint8_t* out, size_t size);
     size_t Capacity() const { return m_Capacity; }
 
 private:
@@ -200,6 +235,7 @@ public:
 
 private:
     void Run();
+    void RunCanned();
 
     UrlRequest m_Request;
     std::shared_ptr<UrlConnectionDelegate> m_Delegate;

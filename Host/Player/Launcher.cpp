@@ -16,6 +16,7 @@
 #include "Host/Input/InputScript.h"
 #include "Host/Input/ScriptedInput.h"
 #include "Host/Metal/MetalFramework.h"
+#include "Host/Network/CannedFile.h"
 #include "Host/Network/UrlConnection.h"
 #include "Host/UIKit/AlertController.h"
 #include "Host/UIKit/ScriptedAppEvents.h"
@@ -79,9 +80,16 @@ std::string CheckFiles(const HostOptions& options)
     if (options.bundle && !std::filesystem::is_directory(*options.bundle, ignored))
         return "can't use bundle folder " + options.bundle->string() + ": not a folder";
     if (options.network.mode == NetworkOption::Mode::Canned)
+    {
         if (std::string error = CheckReadableFile(options.network.cannedFile, "canned network responses");
             !error.empty())
             return error;
+        // Read now, so a bad file stops the run before anything starts.
+        network::CannedServer::Shared().Reset();
+        if (std::string error = network::LoadCannedExchanges(options.network.cannedFile, network::CannedServer::Shared());
+            !error.empty())
+            return "can't use canned network responses " + error;
+    }
     if (options.gamekit)
         if (std::string error = CheckReadableFile(*options.gamekit, "Game Center file"); !error.empty())
             return error;
@@ -168,6 +176,12 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
     foundation::SetAssertionMode(options.assertions);
     uikit::SetAlertPressDelay(options.alertWait);
     network::SetIdleTimeoutSeconds(options.netIdleTimeout);
+    switch (options.network.mode)
+    {
+    case NetworkOption::Mode::Offline: network::SetNetworkMode(network::NetworkMode::Offline); break;
+    case NetworkOption::Mode::Live: network::SetNetworkMode(network::NetworkMode::Live); break;
+    case NetworkOption::Mode::Canned: network::SetNetworkMode(network::NetworkMode::Canned); break;
+    }
     // Controllers connect only by script, but the framework is there to be loaded.
     gamecontroller::EnableGameController(true);
     uikit::SetDefaultApplicationEnvironment(LaunchedApplicationEnvironment());

@@ -23,7 +23,6 @@
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
-#include "Host/Network/UrlConnection.h"
 #include "Platform/iOS/KeyboardWrapper.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
@@ -44,7 +43,6 @@
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/Analytics/AnalyticsBindings.h"
 #include "Services/WebRequestBindings/WebRequestBindings.h"
-#include "Services/WebTransport/WebConnection.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
@@ -105,11 +103,9 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterWebRequestModule();
     // TLS: its function table reaches the managed runtime at engine start.
     RegisterTlsModule();
-    // Requests leave the process through the file and URL-connection transports (loopback only
-    // unless the guard is turned off).
+    // Requests leave the process through the file transport and the platform's web connection
+    // (where they go is the host network's mode; live ones are loopback only unless the guard is off).
     InstallWebTransports();
-    // The platform's resource timeout: a transfer that moves no byte for this long fails as timed out.
-    SetWebConnectionIdleTimeout(host::network::IdleTimeoutSeconds());
     RegisterWebRequestBindings();
     RegisterAnalyticsBindings();
     // The text module, with the device's fallback font families for characters a font lacks.

@@ -222,7 +222,7 @@ bool OrvanWWWConnectionDelegate::writeUploadChunk(void* udata)
     return size > kUploadChunkSize - 1 || written < size;
 }
 
-void OrvanWWWConnectionDelegate::start(const uint8_t* body, uint32_t length, uint64_t timeoutSeconds, bool wantCertificate)
+void OrvanWWWConnectionDelegate::start(const uint8_t* body, uint64_t length, uint64_t timeoutSeconds, bool wantCertificate)
 {
     std::lock_guard lock(_lock);
     if (!_request)
@@ -233,7 +233,7 @@ void OrvanWWWConnectionDelegate::start(const uint8_t* body, uint32_t length, uin
         if (body)
         {
             request.body = std::vector<uint8_t>(body, body + length);
-            request.SetHeader("Content-Length", std::to_string(length));
+            request.SetHeader("Content-Length", std::to_string(static_cast<unsigned long long>(length)));
         }
         else if (_udata)
         {
@@ -337,7 +337,7 @@ void OrvanWWWConnectionDelegate::handleResponse(const HttpResponse& response)
     const bool redirect = _status >= 300 && _status <= 399;
     _estimatedLength = response.expectedContentLength >= 1 && !redirect ? static_cast<uint64_t>(response.expectedContentLength) : 0;
     if (callbacks.reportResponseDone)
-        callbacks.reportResponseDone(udata, static_cast<int32_t>(_estimatedLength));
+        callbacks.reportResponseDone(udata, _estimatedLength);
 }
 
 void OrvanWWWConnectionDelegate::DidReceiveResponse(UrlConnection&, const HttpResponse& response)
@@ -351,7 +351,7 @@ void OrvanWWWConnectionDelegate::DidReceiveData(UrlConnection&, const std::vecto
     std::lock_guard lock(_lock);
     const WebTransportCallbacks callbacks = Callbacks();
     if (_udata && callbacks.reportData)
-        callbacks.reportData(_udata, data.data(), static_cast<int32_t>(data.size()), static_cast<int32_t>(_estimatedLength));
+        callbacks.reportData(_udata, data.data(), data.size(), _estimatedLength);
 }
 
 void OrvanWWWConnectionDelegate::DidFail(UrlConnection&, int64_t code)
@@ -429,7 +429,8 @@ OrvanWWWConnectionDelegate* WebConnectionCreate(void* udata, const char* method,
     std::shared_ptr<OrvanWWWConnectionDelegate> connection = OrvanWWWConnectionDelegate::newDelegateWithCStringURL(url, udata);
     if (!connection->url())
     {
-        host::foundation::Log("Cannot make a web request for '%s': it is not a valid URL", url ? url : "");
+        // Not the URL itself: its user, path or query may carry secrets.
+        host::foundation::LogText("Cannot make a web request: its URL is not valid");
         connection->cleanup();
         return nullptr;
     }
@@ -439,7 +440,7 @@ OrvanWWWConnectionDelegate* WebConnectionCreate(void* udata, const char* method,
     return connection.get();
 }
 
-void WebConnectionStart(OrvanWWWConnectionDelegate* connection, const uint8_t* body, uint32_t length, uint64_t timeoutSeconds,
+void WebConnectionStart(OrvanWWWConnectionDelegate* connection, const uint8_t* body, uint64_t length, uint64_t timeoutSeconds,
                         bool wantCertificate)
 {
     if (connection)

@@ -22,12 +22,13 @@
 
 // What the engine's transport hears, `udata` first. The upload pair: GetUploadChunk copies up to
 // `capacity` bytes of the pending body without taking them; ConsumeUpload takes `count` of them.
+// Lengths are 64-bit: a body may pass 4 GB.
 struct WebTransportCallbacks
 {
     void (*reportStatus)(void* udata, int32_t status) = nullptr;
     void (*reportHeader)(void* udata, const char* name, const char* value) = nullptr;
-    void (*reportResponseDone)(void* udata, int32_t estimatedLength) = nullptr;
-    void (*reportData)(void* udata, const uint8_t* bytes, int32_t length, int32_t estimatedLength) = nullptr;
+    void (*reportResponseDone)(void* udata, uint64_t estimatedLength) = nullptr;
+    void (*reportData)(void* udata, const uint8_t* bytes, size_t length, uint64_t estimatedLength) = nullptr;
     void (*reportUploadProgress)(void* udata, int64_t totalWritten, int64_t totalExpected) = nullptr;
     size_t (*getUploadChunk)(void* udata, uint8_t* buffer, size_t capacity) = nullptr;
     void (*consumeUpload)(void* udata, size_t count) = nullptr;
@@ -71,7 +72,7 @@ public:
     void initWithURL(const std::optional<host::foundation::Url>& url, void* udata);
     // The URL without its user and password, which are kept.
     host::foundation::Url extractUserPassFromUrl(const host::foundation::Url& url);
-    void start(const uint8_t* body, uint32_t length, uint64_t timeoutSeconds, bool wantCertificate);
+    void start(const uint8_t* body, uint64_t length, uint64_t timeoutSeconds, bool wantCertificate);
     void startConnection();
     void cancelConnection();
     void abort() { cancelConnection(); }
@@ -138,7 +139,7 @@ host::foundation::OperationQueue& WebOperationQueue();
 
 // The engine transport's entry points. Create answers null for a URL that does not parse.
 OrvanWWWConnectionDelegate* WebConnectionCreate(void* udata, const char* method, const host::network::Headers& headers, const char* url);
-void WebConnectionStart(OrvanWWWConnectionDelegate* connection, const uint8_t* body, uint32_t length, uint64_t timeoutSeconds,
+void WebConnectionStart(OrvanWWWConnectionDelegate* connection, const uint8_t* body, uint64_t length, uint64_t timeoutSeconds,
                         bool wantCertificate);
 void WebConnectionCancel(OrvanWWWConnectionDelegate* connection);
 void WebConnectionDestroy(OrvanWWWConnectionDelegate* connection);

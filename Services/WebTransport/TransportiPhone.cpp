@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Player/TimeSinceStartup.h"
 #include "Services/TLS/TlsInterface.h"
 #include "Services/WebRequest/DownloadHandler.h"
@@ -100,6 +101,13 @@ int TransportiPhone::Perform(const WebRequestTransportParams& params)
     // The previous hop's connection, if the request has not cleaned it up yet.
     DestroyWebConnection(m_Connection.exchange(nullptr, std::memory_order_acq_rel));
     WebConnectionHandle connection = CreateWebConnection(this, method, headers.data(), headers.size(), params.url.c_str());
+    if (connection == nullptr)
+    {
+        // The platform could not make a request of this URL: nothing will call back.
+        m_ReportPending.store(0, std::memory_order_release);
+        m_Error.store(kWebErrorMalformattedUrl, std::memory_order_release);
+        return kWebErrorMalformattedUrl;
+    }
 
     std::vector<uint8_t> body;
     uint64_t bodyLength = 0;
@@ -149,8 +157,29 @@ bool TransportiPhone::TimedOut()
 
 void TransportiPhone::Report(int code)
 {
-    if (m_ReportPending.exchange(0, std::memory_order_acq_rel) != 0 && m_Request != nullptr)
+    if (m_ReportPending.exchange(0, std::memory_order_acq_rel) == 0 || m_Request == nullptr)
+        return;
+    // The platform calls back under its connection's lock, and the request's steps create and
+    // destroy connections under the request lock: the report, which takes the request lock, runs
+    // as a job of its own, so the two locks are never taken in both orders.
+    BackgroundJobQueue* queue = GetBackgroundJobQueue();
+    if (queue == nullptr)
+    {
         m_Request->TransportFinished(code);
+        return;
+    }
+    m_ReportedCode.store(code, std::memory_order_release);
+    m_Request->AddRef();
+    queue->ScheduleJob(&TransportiPhone::ReportJob, this);
+}
+
+void TransportiPhone::ReportJob(void* userData)
+{
+    // The reference taken for the job keeps the request, and so this transport, alive until here.
+    TransportiPhone* transport = static_cast<TransportiPhone*>(userData);
+    OrvanWebRequest* request = transport->m_Request;
+    request->TransportFinished(transport->m_ReportedCode.load(std::memory_order_acquire));
+    request->Release();
 }
 
 void TransportiPhone::AbortWith(int code)

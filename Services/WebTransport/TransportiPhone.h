@@ -1,6 +1,7 @@
 #pragma once
-// Carries every non-file hop over the URL connection: Perform starts the connection and returns;
-// the connection's callbacks feed the handlers on its thread and report the hop's end once.
+// Carries every non-file hop over the platform's web connection: Perform starts the connection and
+// returns; the connection's callbacks feed the handlers on its thread, and the hop's end is
+// reported to the request once.
 #include <atomic>
 #include <cstdint>
 
@@ -42,6 +43,7 @@ private:
     // True when the timeout has passed (the transport is then aborted with 14).
     bool TimedOut();
     void Report(int code);
+    static void ReportJob(void* userData);
 
     OrvanWebRequest* m_Request = nullptr;
     UploadHandler* m_UploadHandler = nullptr;
@@ -54,6 +56,8 @@ private:
     // Exchanged, never just stored: whoever takes it reports the hop, exactly once.
     std::atomic<uint8_t> m_ReportPending{0};
     std::atomic<uint32_t> m_Error{0};
+    // The code of the hop's report while its job is on the way.
+    std::atomic<int> m_ReportedCode{0};
     double m_StartTime = 0.0;
     double m_Timeout = 0.0;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Host/Network/UrlConnection.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/AllocationObserver.h"
@@ -79,6 +80,7 @@ size_t BytesAllocatedBy(const std::string& url, UploadHandlerRaw* upload)
 void BM_ChunkedUploadAgainstWholeBody(benchmark::State& state)
 {
     InitializeJobSystem();
+    host::network::SetNetworkMode(host::network::NetworkMode::Live);
     InstallWebTransports();
     GetWebRequestManager().Initialize();
     {

@@ -1,9 +1,11 @@
 #include "Managed/Engine/WebRequestModule/Networking.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/WebRequestModule/TextDecoding.h"
 #include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 #include "Zorbel/Exception.h"
 #include "Zorbel/InternalCall.h"
@@ -46,7 +48,7 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
-// The encodings the player decodes; false for any other name.
+// False when no encoding has this name.
 bool DecodeCharset(const std::string& charset, const uint8_t* bytes, size_t length, Ref<System::String>& text)
 {
     const std::string name = LowerAscii(charset);
@@ -55,22 +57,10 @@ bool DecodeCharset(const std::string& charset, const uint8_t* bytes, size_t leng
         text = System::String::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length));
         return true;
     }
-    std::u16string chars;
-    if (name == "us-ascii" || name == "ascii" || name == "iso-8859-1" || name == "latin1")
-    {
-        const bool ascii = name == "us-ascii" || name == "ascii";
-        for (size_t i = 0; i < length; ++i)
-            chars.push_back(ascii && bytes[i] > 127 ? u'?' : static_cast<char16_t>(bytes[i]));
-    }
-    else if (name == "utf-16" || name == "utf-16le" || name == "utf-16be" || name == "unicode")
-    {
-        const bool big = name == "utf-16be";
-        for (size_t i = 0; i + 1 < length; i += 2)
-            chars.push_back(static_cast<char16_t>(big ? (bytes[i] << 8) | bytes[i + 1] : bytes[i] | (bytes[i + 1] << 8)));
-    }
-    else
+    std::optional<std::u16string> chars = DecodeText(name, bytes, length);
+    if (!chars)
         return false;
-    text = System::String::New(chars);
+    text = System::String::New(*chars);
     return true;
 }
 

@@ -211,7 +211,7 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     ASSERT_EQ(Launch({"orvan-player", "--host-frames", "4", "--host-device", "ci-small", "--host-seed", "9",
                       "--host-bundle", folder.Path().string(), "--host-home", (folder / "home").string(),
                       "--host-pace", "realtime", "--host-assert", "fatal", "--host-gl-extensions", "ios-like",
-                      "--host-gl-check-thread", "--host-net-idle-timeout", "3"}),
+                      "--host-gl-check-thread", "--host-net-idle-timeout", "3", "--host-net", "live"}),
               7);
     const auto environment = host::uikit::DefaultApplicationEnvironment();
     EXPECT_EQ(environment.frameLimit, 4u);
@@ -230,6 +230,7 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::IosLike);
     EXPECT_TRUE(host::gles::ThreadCheckEnabled());
     EXPECT_EQ(host::network::IdleTimeoutSeconds(), 3u);
+    EXPECT_EQ(host::network::GetNetworkMode(), host::network::NetworkMode::Live);
 
     // A plain launch puts the defaults back.
     ASSERT_EQ(Launch({"orvan-player"}), 7);
@@ -240,6 +241,14 @@ TEST(HostPlayerLauncher, TheLaunchedSettingsBecomeTheProcessDefaults)
     EXPECT_EQ(host::gles::ConfiguredExtensionSet(), host::gles::ExtensionSet::Mesa);
     EXPECT_FALSE(host::gles::ThreadCheckEnabled());
     EXPECT_EQ(host::network::IdleTimeoutSeconds(), 60u);
+    EXPECT_EQ(host::network::GetNetworkMode(), host::network::NetworkMode::Offline);
+    // Canned answers come from the file, read at launch.
+    folder.WriteFile("net.json", R"({"https://a.example/": {"status": 204}})");
+    ASSERT_EQ(Launch({"orvan-player", "--host-net", "canned:" + (folder / "net.json").string()}), 7);
+    EXPECT_EQ(host::network::GetNetworkMode(), host::network::NetworkMode::Canned);
+    ASSERT_TRUE(host::network::CannedServer::Shared().Find("https://a.example/"));
+    EXPECT_EQ(host::network::CannedServer::Shared().Find("https://a.example/")->statusCode, 204);
+    host::network::CannedServer::Shared().Reset();
     host::foundation::LogCaptureScope capture;
     EXPECT_NE(host::foundation::MainBundle()->BundlePath(), folder.Path());
     EXPECT_NE(host::foundation::HomeFolder(), folder / "home");
@@ -280,6 +289,7 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
     orvan::test::TempFolder folder;
     std::ofstream(folder / "file") << "x";
     std::ofstream(folder / "script.jsonl") << "# taps\n{\"frame\":1,\"type\":\"poke\"}\n";
+    std::ofstream(folder / "net.json") << "{\"https://a.example/\": {\"status\": \"ok\"}}";
     struct Case
     {
         std::vector<std::string> arguments;
@@ -301,6 +311,9 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
          "orvan-player: can't use home folder " + (folder / "file" / "home").string() + ": Not a directory\n"},
         {{"--host-frames", "1", "--host-net", "canned:" + folder.Path().string()},
          "orvan-player: can't read canned network responses " + folder.Path().string() + "\n"},
+        {{"--host-frames", "1", "--host-net", "canned:" + (folder / "net.json").string()},
+         "orvan-player: can't use canned network responses " + (folder / "net.json").string() +
+             ": \"https://a.example/\" \"status\" is not a whole number\n"},
         {{"--host-frames", "1", "--host-gamekit", (folder / "none.json").string()},
          "orvan-player: can't read Game Center file " + (folder / "none.json").string() + "\n"},
         {{"--host-frames", "1", "--host-record-input", (folder / "file" / "rec.jsonl").string()},

@@ -69,8 +69,8 @@ WebTransportCallbacks RecordingCallbacks()
         }
         transport.Note(std::string("header ") + name + ": " + value);
     };
-    callbacks.reportResponseDone = [](void* u, int32_t length) { Of(u).Note("done " + std::to_string(length)); };
-    callbacks.reportData = [](void* u, const uint8_t*, int32_t length, int32_t estimated) {
+    callbacks.reportResponseDone = [](void* u, uint64_t length) { Of(u).Note("done " + std::to_string(length)); };
+    callbacks.reportData = [](void* u, const uint8_t*, size_t length, uint64_t estimated) {
         Of(u).Note("data " + std::to_string(length) + "/" + std::to_string(estimated));
     };
     callbacks.reportUploadProgress = [](void* u, int64_t written, int64_t) { Of(u).Note("progress " + std::to_string(written)); };

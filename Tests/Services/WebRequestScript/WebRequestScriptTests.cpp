@@ -6,16 +6,20 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Host/Network/ServerTrust.h"
+#include "Host/Network/UrlConnection.h"
 #include "Managed/Engine/CoreModule/GameObject.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/Scenes.h"
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/Engine/WebRequestModule/Networking.h"
 #include "Managed/Engine/WebRequestModule/FormData.h"
+#include "Managed/Engine/WebRequestModule/TextDecoding.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
 #include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -264,6 +268,33 @@ TEST(WebRequestCharset, IsReadFromTheContentType)
         EXPECT_EQ(Managed::OrvanEngine::Networking::CharsetOfContentType(type), charset) << type;
 }
 
+TEST(WebRequestCharset, NamedSetsDecodeAndUnknownNamesAreRefused)
+{
+    struct Case
+    {
+        const char* charset;
+        std::string bytes;
+        std::optional<std::u16string> text;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", "h\xe9llo", u"h\u00e9llo"},
+        {"windows-1252", "\x80 \x93x\x94", u"\u20ac \u201cx\u201d"},
+        {"KOI8-R", "\xc1\xc2", u"\u0430\u0431"},
+        {"utf-16", std::string("\xfe\xff\x00\x41\x00\xe9", 6), u"A\u00e9"},
+        {"UTF-16", std::string("\xff\xfe\x41\x00", 4), u"A"},
+        {"unicode", std::string("\x41\x00\x42", 3), u"A\ufffd"},
+        {"utf-16be", std::string("\x00\x41", 2), u"A"},
+        {"us-ascii", "a\xe9", u"a?"},
+        {"EUC-JP", "a\xff" "b", u"a\ufffd" "b"},
+        {"x-klingon", "ok", std::nullopt},
+        {"utf-8//TRANSLIT", "ok", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Managed::OrvanEngine::Networking::DecodeText(c.charset, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+            c.text)
+            << c.charset;
+}
+
 TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedText)
 {
     orvan::test::TempFolder folder;
@@ -271,6 +302,9 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     ASSERT_FALSE(app.empty());
     const std::string roots = folder.WriteFile("roots.pem", orvan::test::Pki().caPem).string();
     SetTlsSystemRootsPath(roots.c_str());
+    // The platform's own trust store, and its live network (the loopback guard stays on).
+    host::network::SetTrustRootsPath(roots);
+    host::network::SetNetworkMode(host::network::NetworkMode::Live);
     // "héllo wörld" in ISO-8859-1, named in quotes with a parameter after it.
     orvan::test::LoopbackHttpsServer server([](const orvan::test::LoopbackHttpRequest& request) -> std::string {
         if (request.target == "/wwwform")
@@ -388,6 +422,8 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     EXPECT_EQ(allocations.LiveBlocks(kMemWebRequest), 1) << "only the manager's request list is left";
     PlayerCleanupRuntime();
     SetTlsSystemRootsPath("/etc/ssl/certs/ca-certificates.crt");
+    host::network::SetTrustRootsPath("/etc/ssl/certs/ca-certificates.crt");
+    host::network::SetNetworkMode(host::network::NetworkMode::Canned);
     SetWebRequestTransportFactory(nullptr);
     size_t notCompleted = 0;
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())

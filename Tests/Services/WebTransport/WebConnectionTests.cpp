@@ -3,6 +3,9 @@
 #include <sched.h>
 #include <string>
 
+#include "Host/Foundation/Log.h"
+#include "Host/Network/ServerTrust.h"
+#include "Host/Network/UrlConnection.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Services/WebRequest/DownloadHandler.h"
 #include "Services/WebRequest/OrvanWebRequest.h"
@@ -10,7 +13,6 @@
 #include "Services/WebRequest/UploadHandler.h"
 #include "Services/TLS/TlsInterface.h"
 #include "Services/WebTransport/TransportiPhone.h"
-#include "Services/WebTransport/WebConnection.h"
 #include "Services/WebTransport/WebTransports.h"
 #include "Tests/Support/JobSystemScope.h"
 #include "Tests/Support/LogCapture.h"
@@ -28,7 +30,8 @@ class LiveWebConnection : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(IsWebConnectionLoopbackOnly()) << "the loopback guard must be on by default";
+        ASSERT_TRUE(host::network::IsLoopbackOnly()) << "the loopback guard must be on by default";
+        host::network::SetNetworkMode(host::network::NetworkMode::Live);
         InstallWebTransports();
         GetWebRequestManager().Initialize();
     }
@@ -38,6 +41,7 @@ protected:
             request->Release();
         Drain([] { return GetWebRequestManager().GetLiveRequestCount() == 0; });
         SetWebRequestTransportFactory(nullptr);
+        host::network::SetNetworkMode(host::network::NetworkMode::Canned);
     }
 
     template<class Condition>
@@ -134,6 +138,29 @@ TEST_F(LiveWebConnection, AFoundRedirectWithARelativeLocationIsFollowedWithGet)
     EXPECT_TRUE(seen[1].body.empty());
 }
 
+TEST_F(LiveWebConnection, TheUrlsCredentialsAnswerTheFirstChallengeOnly)
+{
+    // "user:secret" in base 64.
+    LoopbackHttpServer server([](const LoopbackHttpRequest& request) -> std::string {
+        const std::string* authorization = request.Header("Authorization");
+        if (authorization != nullptr && *authorization == "Basic dXNlcjpzZWNyZXQ=")
+            return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin";
+        return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 4\r\n\r\nnope";
+    });
+    const std::string port = std::to_string(server.Port());
+    OrvanWebRequest* accepted = Send("http://user:secret@127.0.0.1:" + port + "/a");
+    EXPECT_EQ(accepted->GetError(), 0u);
+    EXPECT_EQ(Body(accepted), "in");
+    // A refused answer is not asked again: the challenge is cancelled.
+    OrvanWebRequest* refused = Send("http://user:wrong@127.0.0.1:" + port + "/b");
+    EXPECT_EQ(refused->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(refused->GetError(), uint64_t{kWebErrorUnknown});
+    const std::vector<LoopbackHttpRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].Header("Authorization"), nullptr) << "credentials go only in answer to a challenge";
+    EXPECT_EQ(seen[0].target, "/a");
+}
+
 TEST_F(LiveWebConnection, AChunkedUploadStreamsPiecesOf1024Bytes)
 {
     LoopbackHttpServer server([](const LoopbackHttpRequest&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"); });
@@ -164,6 +191,13 @@ TEST_F(LiveWebConnection, FailuresEndAsTheirErrors)
     }
     OrvanWebRequest* refused = Send("http://127.0.0.1:" + std::to_string(closedPort) + "/x");
     EXPECT_EQ(refused->GetError(), uint64_t{kWebErrorCannotConnectToHost});
+    // A URL the platform cannot make a request of (a space in its path) ends at once, and the log
+    // keeps what it carried to itself.
+    host::foundation::LogCaptureScope log;
+    OrvanWebRequest* malformed = Send("http://user:secret@127.0.0.1:" + std::to_string(closedPort) + "/a b?key=token");
+    EXPECT_EQ(malformed->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(malformed->GetError(), uint64_t{kWebErrorMalformattedUrl});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Cannot make a web request: its URL is not valid"});
 }
 
 TEST_F(LiveWebConnection, ACallbackAfterTheTimeoutAbortsWithTimeout)
@@ -197,34 +231,45 @@ TEST_F(LiveWebConnection, AnAbortDuringAHeldTransferEndsTheRequestOnce)
 
 TEST_F(LiveWebConnection, TheLoopbackGuardRefusesOtherHostsBeforeResolvingThem)
 {
-    orvan::test::LogCapture log;
-    for (const char* url : {"http://example.invalid/a?token=secret", "http://example.invalid/b", "https://10.0.0.1/", "http://127.0.0.1.example/"})
+    // The platform connection logs on the host's channel.
+    auto refusals = [](const host::foundation::LogCaptureScope& log) {
+        std::vector<std::string> found;
+        for (const std::string& message : log.Messages())
+            if (message.find("refused") != std::string::npos)
+                found.push_back(message);
+        return found;
+    };
     {
-        SCOPED_TRACE(url);
-        OrvanWebRequest* request = Send(url);
-        EXPECT_EQ(request->GetError(), uint64_t{kWebErrorNoInternetConnection});
-        EXPECT_STREQ(GetWebErrorString(request->GetError()), "No Internet Connection");
+        host::foundation::LogCaptureScope log;
+        for (const char* url : {"http://example.invalid/a?token=secret", "http://example.invalid/b", "https://10.0.0.1/", "http://127.0.0.1.example/"})
+        {
+            SCOPED_TRACE(url);
+            OrvanWebRequest* request = Send(url);
+            EXPECT_EQ(request->GetError(), uint64_t{kWebErrorNoInternetConnection});
+            EXPECT_STREQ(GetWebErrorString(request->GetError()), "No Internet Connection");
+        }
+        // Once per host, and never the URL's path or query.
+        size_t exampleWarnings = 0;
+        for (const std::string& message : log.Messages())
+        {
+            EXPECT_EQ(message.find("secret"), std::string::npos);
+            if (message.find("\"example.invalid\"") != std::string::npos)
+                ++exampleWarnings;
+        }
+        EXPECT_EQ(exampleWarnings, 1u);
+        EXPECT_EQ(refusals(log).size(), 3u);
     }
-    // Once per host, and never the URL's path or query.
-    size_t exampleWarnings = 0;
-    for (const std::string& message : log.Messages())
-    {
-        EXPECT_EQ(message.find("secret"), std::string::npos);
-        if (message.find("\"example.invalid\"") != std::string::npos)
-            ++exampleWarnings;
-    }
-    EXPECT_EQ(exampleWarnings, 1u);
-    EXPECT_EQ(log.CountOfType(LogType_Warning), 3u);
-    log.Clear();
 
     // Every redirect hop passes the guard again.
+    host::foundation::LogCaptureScope log;
     LoopbackHttpServer away([](const LoopbackHttpRequest&) {
         return std::string("HTTP/1.1 302 Found\r\nLocation: http://elsewhere.invalid/x\r\nContent-Length: 0\r\n\r\n");
     });
     OrvanWebRequest* redirected = Send(away.Url("/go"));
     EXPECT_EQ(redirected->GetError(), uint64_t{kWebErrorNoInternetConnection});
     EXPECT_EQ(away.Requests().size(), 1u);
-    EXPECT_TRUE(log.HasMessage("Web connection to \"elsewhere.invalid\" refused: only loopback hosts (127.0.0.1, ::1, localhost) are allowed"));
+    EXPECT_EQ(refusals(log),
+        (std::vector<std::string>{"Web connection to \"elsewhere.invalid\" refused: only loopback hosts (127.0.0.1, ::1, localhost) are allowed"}));
 
     struct Case
     {
@@ -233,7 +278,7 @@ TEST_F(LiveWebConnection, TheLoopbackGuardRefusesOtherHostsBeforeResolvingThem)
     };
     for (const Case& c : {Case{"http://127.0.0.1:8/a", true}, Case{"https://[::1]/", true}, Case{"http://LocalHost/", true},
              Case{"http://localhost.example/", false}, Case{"http://127.0.0.2/", false}, Case{"http://user@10.1.1.1/", false}})
-        EXPECT_EQ(IsLoopbackUrl(c.url), c.loopback) << c.url;
+        EXPECT_EQ(host::network::IsLoopbackUrl(c.url), c.loopback) << c.url;
 }
 
 // Answers every chain the same way and counts the questions.
@@ -263,12 +308,12 @@ TEST_F(LiveWebConnection, ServerTrustIsDecidedInsideTheHandshake)
     const std::string roots = folder.WriteFile("roots.pem", orvan::test::Pki().caPem).string();
     const std::string defaultRoots = "/etc/ssl/certs/ca-certificates.crt";
 
-    // Trusted by the roots: no handler needed.
-    SetTlsSystemRootsPath(roots.c_str());
+    // Trusted by the platform's roots: no handler needed.
+    host::network::SetTrustRootsPath(roots);
     OrvanWebRequest* trusted = Send(server.Url("/a"));
     EXPECT_EQ(trusted->GetError(), 0u);
     EXPECT_EQ(Body(trusted), "secure");
-    SetTlsSystemRootsPath(defaultRoots.c_str());
+    host::network::SetTrustRootsPath(defaultRoots);
 
     // Untrusted: refused without a handler, before the request is written.
     OrvanWebRequest* refused = Send(server.Url("/b"));
