@@ -42,7 +42,7 @@ int32_t Animation_GetStateCount(ScriptingObjectRef self)
 }
 
 // The state's wrapper is the live target of its handle, else a new object held strongly whose native pointer
-// is the state.
+// is the state; null when the data's scripts have no animation module.
 ScriptingObjectRef Animation_GetStateAtIndex(ScriptingObjectRef self, int32_t index)
 {
     Animation* component = RequireEngineObject<Animation>(self);
@@ -57,7 +57,8 @@ ScriptingObjectRef Animation_GetStateAtIndex(ScriptingObjectRef self, int32_t in
         return alive;
     if (record.handle != -1)
         ReleaseGCHandle(record);
-    ScriptingObjectRef wrapper = NewScriptingObject(GetAnimationScriptingClasses().animationState);
+    ScriptingClassPtr klass = GetAnimationScriptingClasses().animationState;
+    ScriptingObjectRef wrapper = klass != nullptr ? NewScriptingObject(klass) : nullptr;
     if (wrapper == nullptr)
         return nullptr;
     AcquireStrongGCHandle(record, wrapper);

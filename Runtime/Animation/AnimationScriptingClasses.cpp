@@ -9,7 +9,7 @@
 namespace
 {
 const ScriptingClassRecordEntry kAnimationEntries[] = {
-    {kRequiredClassEntry, "OrvanEngine", "AnimationState", nullptr, offsetof(AnimationScriptingClasses, animationState)},
+    {kOptionalClassEntry, "OrvanEngine", "AnimationState", nullptr, offsetof(AnimationScriptingClasses, animationState)},
 };
 
 void* gAnimationRecord = nullptr;

@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -37,6 +38,7 @@ public:
         RenderingWrapperFakes::Register();
         Physics2DWrapperFakes::Register();
         AnimationWrapperFakes::Register();
+        RegisterAnimationModule();
         RegisterAudioBindings();
         RegisterImageConversionBindings();
         RegisterWebRequestBindings();
