@@ -37,15 +37,14 @@ void Animator::Reset()
     m_KeepAnimatorControllerStateOnDisable = false;
 }
 
-void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
-{
-    Behaviour::AwakeAfterLoad(mode);
-}
-
+// Each bound output hears that its target is gone, from a copy of the list, as an output may unbind itself.
 void Animator::CleanupBeforeDestroy()
 {
+    dynamic_array<AnimatorBoundOutput*> outputs(m_BoundOutputs);
     m_ControllerPlayables.clear();
     m_BoundOutputs.clear();
+    for (AnimatorBoundOutput* output : outputs)
+        output->OnTargetDestroyed(*this);
     Behaviour::CleanupBeforeDestroy();
 }
 

@@ -17,7 +17,6 @@ public:
     Animator(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
-    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override {}

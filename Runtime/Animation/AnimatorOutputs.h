@@ -28,6 +28,8 @@ public:
     virtual int32_t ResetTrigger(uint32_t id) = 0;
 };
 
+class Animator;
+
 // An output whose target is the Animator.
 class AnimatorBoundOutput
 {
@@ -35,4 +37,6 @@ public:
     virtual ~AnimatorBoundOutput() = default;
     // Appends the controller playables found under the output's source, in order; none without a source.
     virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerParameters*>& into) = 0;
+    // The Animator is being destroyed: the output must forget it.
+    virtual void OnTargetDestroyed(Animator& target) = 0;
 };

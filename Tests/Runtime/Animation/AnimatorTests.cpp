@@ -9,6 +9,7 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorParameterID.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Tests/Support/Animation/RecordingAnimatorOutput.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -173,6 +174,18 @@ TEST_F(AnimatorTest, AnOutputIsBoundOnceAndItsPlayablesAreGatheredAgainOnEachCha
     EXPECT_EQ(animator->SetTrigger(1), 64);
     // Gathered when it joined and when the second joined; the repeated add gathered nothing.
     EXPECT_EQ(first.collections, 2);
+}
+
+TEST_F(AnimatorTest, ItsBoundOutputsHearWhenItIsDestroyed)
+{
+    RecordingAnimatorOutput first, second;
+    Animator* doomed = CreateObject<Animator>(kMemResource);
+    doomed->AddBoundOutput(first);
+    doomed->AddBoundOutput(second);
+    doomed->RemoveBoundOutput(second);
+    DestroyObjectImmediately(doomed);
+    EXPECT_EQ(first.lostTarget, doomed);
+    EXPECT_EQ(second.lostTarget, nullptr);
 }
 
 TEST_F(AnimatorTest, StoppingPlaybackClampsOnlyANegativeSpeed)

@@ -23,7 +23,10 @@ class RecordingAnimatorOutput final : public AnimatorBoundOutput
 {
 public:
     void CollectControllerPlayables(dynamic_array<AnimatorControllerParameters*>& into) override;
+    // Remembers the target it lost.
+    void OnTargetDestroyed(Animator& target) override { lostTarget = &target; }
 
     std::vector<RecordingControllerPlayable*> playables;
     int collections = 0;
+    Animator* lostTarget = nullptr;
 };
