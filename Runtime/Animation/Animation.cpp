@@ -22,7 +22,6 @@ ORVAN_IMPLEMENT_CLASS(Animation, &Animation::InitializeClass, nullptr, nullptr)
 namespace
 {
 constexpr size_t kStoredClipReferenceBytes = 12;
-constexpr float kInstantFadeLength = 0.001f;
 // Version 2 kept the culling choice as a bool.
 constexpr int kVersionWithVisibilityBool = 2;
 

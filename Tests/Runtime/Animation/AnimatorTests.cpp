@@ -151,6 +151,8 @@ TEST_F(AnimatorTest, TheSettersAnswerFromTheControllerPlayablesOfTheBoundOutputs
             : std::vector<std::string>{};
         for (const RecordingControllerPlayable& playable : playables)
             EXPECT_EQ(playable.calls, asked);
+        // An output leaves its target before it goes.
+        subject.RemoveBoundOutput(output);
     }
 }
 
