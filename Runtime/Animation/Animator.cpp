@@ -52,7 +52,9 @@ void Animator::CleanupBeforeDestroy()
 // which this build does not have: say so once instead of pretending to play it.
 void Animator::EnterUpdateLists()
 {
-    if (m_ReportedController || m_Controller == 0 || InstanceIdToObject(m_Controller) == nullptr)
+    Object* controller = m_Controller != 0 ? InstanceIdToObject(m_Controller) : nullptr;
+    if (m_ReportedController || controller == nullptr ||
+        !controller->GetTypeDescriptor()->IsDerivedFrom(GetClassType(kClassRow_RuntimeAnimatorController)))
         return;
     m_ReportedController = true;
     DebugStringToFile("Animator controllers are not supported: the Animator stays at rest", __FILE__, __LINE__,
