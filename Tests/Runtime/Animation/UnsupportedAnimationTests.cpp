@@ -3,26 +3,52 @@
 // join an update list.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Tests/Support/Animation/TestAnimatorController.h"
 #include "Tests/Support/Animation/TestLegacyClip.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/Objects/GameObjectTestFixture.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
 namespace
 {
-class UnsupportedAnimationTest : public GameObjectTestFixture
+// Real game objects with real transforms, destroyed when the test ends.
+class UnsupportedAnimationTest : public testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        EnsureGameObjectSystemStarted();
+        InstallTransformHierarchyWalk();
+    }
+    void TearDown() override
+    {
+        for (int32_t id : roots)
+            if (auto* root = dynamic_object_cast<GameObject>(InstanceIdToObject(id)))
+                DestroyObjectImmediately(root);
+    }
+    GameObject* Root(const char* name)
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        roots.push_back(go->GetInstanceID());
+        return go;
+    }
+
     // Disables and enables the component, so it leaves and enters its update lists again.
     static void Reenable(Behaviour& behaviour)
     {
         behaviour.SetEnabled(false);
         behaviour.SetEnabled(true);
     }
+
+    std::vector<int32_t> roots;
 };
 
 TEST_F(UnsupportedAnimationTest, AnAnimatorSaysOnceThatItsControllerIsNotPlayed)
