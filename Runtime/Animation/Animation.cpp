@@ -322,7 +322,7 @@ void Animation::CrossFade(AnimationState& target, int32_t mode, float fadeLength
         {
             state->SetEnabled(true);
             // A fade over time needs the per-frame update; the plays of this build all start at full weight.
-            state->SnapToFullWeight();
+            state->SetWeight(1.0f);
             state->SetFadeLength(fadeLength);
             found = true;
         }

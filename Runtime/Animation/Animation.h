@@ -60,8 +60,8 @@ public:
     void PlayState(AnimationState& state, int32_t mode);
     // False without a default clip (silently) or when no state plays it (reported).
     bool PlayDefaultAnimation(int32_t mode);
-    // Fades the target in and the other states of its layer (all layers with mode bit 4) out; with a fade of
-    // 0.001 s or less the others stop at once and the target takes full weight.
+    // The target plays at full weight and the other states of its layer (all layers with mode bit 4) stop. The
+    // plays of this build have no fade time (a fade needs the per-frame update); the length is kept on the target.
     void CrossFade(AnimationState& target, int32_t mode, float fadeLength);
     void CrossFadeByName(const core::string& name, int32_t mode, float fadeLength);
 

@@ -25,8 +25,6 @@ void AnimationState::Init(const core::string& name, int32_t clipID, int32_t wrap
     m_Layer = 0;
     m_Speed = 1.0f;
     m_Enabled = false;
-    m_Fading = false;
-    m_StopWhenFaded = false;
     m_WrapMode = wrapMode;
 }
 
@@ -34,8 +32,6 @@ void AnimationState::Stop()
 {
     m_Enabled = false;
     m_Time = 0.0;
-    m_Fading = false;
-    m_StopWhenFaded = false;
 }
 
 void AnimationState::SetEnabled(bool enabled)
@@ -43,11 +39,4 @@ void AnimationState::SetEnabled(bool enabled)
     if (enabled && !m_Enabled)
         m_LastGlobalTime = ReadLoadedTimeManager(&TimeManager::GetCurrentTime);
     m_Enabled = enabled;
-}
-
-void AnimationState::SnapToFullWeight()
-{
-    m_Weight = 1.0f;
-    m_Fading = false;
-    m_StopWhenFaded = false;
 }

@@ -17,7 +17,7 @@ public:
     // A fresh state of the clip (by instance ID) at the given global time: not playing, weight 0, time 0,
     // layer 0, speed 1.
     void Init(const core::string& name, int32_t clipID, int32_t wrapMode, double globalTime);
-    // Not playing, rewound to 0, no fade; the weight stays.
+    // Not playing, rewound to 0; the weight stays.
     void Stop();
     // Enabling a stopped state restarts its clock at the time manager's current time.
     void SetEnabled(bool enabled);
@@ -27,7 +27,6 @@ public:
     const core::string& GetName() const { return m_Name; }
     int32_t GetClip() const { return m_Clip; }
     bool IsEnabled() const { return m_Enabled; }
-    bool IsFading() const { return m_Fading; }
     float GetWeight() const { return m_Weight; }
     void SetWeight(float weight) { m_Weight = weight; }
     double GetTime() const { return m_Time; }
@@ -39,8 +38,6 @@ public:
     float GetFadeLength() const { return m_FadeLength; }
     void SetFadeLength(float length) { m_FadeLength = length; }
     double GetLastGlobalTime() const { return m_LastGlobalTime; }
-    // Taking full weight at once ends any fade.
-    void SnapToFullWeight();
 
 private:
     GCHandleRecord m_ScriptingHandle;
@@ -53,7 +50,5 @@ private:
     int32_t m_WrapMode = 0;
     int32_t m_Clip = 0;
     bool m_Enabled = false;
-    bool m_Fading = false;
-    bool m_StopWhenFaded = false;
     core::string m_Name{kMemAnimation};
 };
