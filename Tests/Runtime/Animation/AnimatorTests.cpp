@@ -108,6 +108,8 @@ TEST_F(AnimatorTest, FilesOfVersionTwoTakeTheUpdateModeFromAnimatePhysics)
 
 TEST(AnimatorParameterIDTest, IsTheCrc32OfTheNamesBytes)
 {
+    // The CRC table comes with the engine's start-up.
+    EnsureObjectSystemStarted();
     EXPECT_EQ(AnimatorParameterID("123456789"), 0xCBF43926u);
     EXPECT_EQ(AnimatorParameterID("abc"), 0x352441C2u);
     EXPECT_EQ(AnimatorParameterID(""), 0u);
