@@ -8,6 +8,7 @@
 #include "Game/Board/GridCell.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/GameImage.h"
+#include "Managed/Engine/AnimationModule/Animator.h"
 #include "Managed/Engine/CoreModule/Application.h"
 #include "Managed/Engine/CoreModule/Debug.h"
 #include "Managed/Engine/CoreModule/Renderers.h"
@@ -50,8 +51,25 @@ std::string BoardEventLogger::SelectedCellText() {
     return "no cell";
 }
 
+void BoardEventLogger::WriteHighlight() {
+    Ref<GridBoard> board = Board();
+    for (int32_t i = 0; board && i < GridBoard::CellCount; ++i) {
+        Ref<GridCell> cell = board->GetCell(i);
+        if (!cell || !cell->selected) continue;
+        Ref<Managed::OrvanEngine::Animator> animator =
+            cell->animatorHolder->GetComponentInChildren<Managed::OrvanEngine::Animator>();
+        Write("cell " + std::to_string(i) + " highlight " + (cell->highlight->get_activeSelf() ? "shown" : "hidden") +
+              ", animator " +
+              (animator ? animator->get_gameObject()->get_name()->ToUtf8() +
+                              (animator->get_hasBoundPlayables() ? " with" : " without") + " bound playables"
+                        : std::string("none")));
+        return;
+    }
+}
+
 void BoardEventLogger::OnEmptyCellSelected() {
     Write(SelectedCellText() + " selected, empty");
+    WriteHighlight();
     if (requestKind > 0) ModeController::get_Instance()->RequestPiece(requestKind);
 }
 

@@ -1,7 +1,8 @@
 // A level's log of its board, for replays to compare: the cell selections and emptiness changes as the board
 // announces them, every frame in which the number of cells with a visible spread effect changes (with the brightest
 // effect's alpha, as its renderer shows it), and at one fixed
-// frame the cells' positions and the pieces they hold. Until a level's flow and piece menu drive the board in the
+// frame the cells' positions and the pieces they hold. Each empty-cell selection also tells whether the cell's
+// highlight shows and which animator its holder's children carry. Until a level's flow and piece menu drive the board in the
 // level stage, it stands in for both when asked: it enables every cell at one frame and requests a piece of one kind
 // whenever an empty cell is selected.
 #pragma once
@@ -39,6 +40,7 @@ class BoardEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
 private:
     void Write(const std::string& text);
     std::string SelectedCellText();
+    void WriteHighlight();
     zorbel::Ref<GridBoard> Board();
 };
 

@@ -156,7 +156,7 @@ void GridCell::PlayEffect(Ref<EffectMap> map, int32_t mode, float delay) {
 }
 
 void GridCell::Highlight() {
-    // The animator component comes with the animation module; until a cell's holder has one, only the look shows.
+    // A holder whose children carry no Animator shows only the look.
     if (Ref<Animator> animator = animatorHolder->GetComponentInChildren<Animator>())
         animator->SetBool(Lit(BoardText::HighlightParameter), true);
     highlight->SetActive(true);

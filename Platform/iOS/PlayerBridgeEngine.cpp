@@ -1,6 +1,7 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
 #include "Managed/Engine/EngineImages.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"
@@ -99,6 +100,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterJsonUtilityBindings();
     RegisterPhysics2DModule();
     RegisterAudioModule();
+    RegisterAnimationModule();
     // Web requests: the manager starts and stops with the engine and aborts what still runs.
     RegisterWebRequestModule();
     // TLS: its function table reaches the managed runtime at engine start.

@@ -1,6 +1,7 @@
 #include "Tests/Game/BoardTestFixture.h"
 
 #include "Game/Framework/GameSettings.h"
+#include "Managed/Engine/AnimationModule/Animator.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Zorbel/Api.h"
@@ -42,6 +43,8 @@ void BoardTest::SetUp()
     prefab->get_transform()->set_position({0.5f, 0.25f, 3.0f});
     Ref<Game::GridCell> cell = prefab->AddComponent<Game::GridCell>();
     cell->animatorHolder = Child(prefab, "Animator");
+    // The holder's child carries the native Animator, as in the sample data.
+    Child(cell->animatorHolder, "Rig")->AddComponent<Managed::OrvanEngine::Animator>();
     cell->highlight = Child(prefab, "Highlight");
     cell->disabledLook = Child(prefab, "Disabled");
     cell->enabledLook = Child(prefab, "Enabled");

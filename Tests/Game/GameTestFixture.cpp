@@ -29,6 +29,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Game/RenderingFakes.h"
@@ -79,6 +80,8 @@ public:
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();
+        // The Animator's calls are the real ones; the legacy Animation's stay recorded.
+        RegisterAnimatorBindings();
         RegisterFlowTestInternalCalls();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
@@ -120,7 +123,8 @@ void GameTest::SetUp()
     ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
     dynamic_array<int32_t> types(kMemScriptManager);
     const std::pair<const char*, int32_t> assemblies[] = {{"OrvanEngine.dll", 0}, {"OrvanEngine.CoreModule.dll", 2},
-        {"OrvanEngine.TextRenderingModule.dll", 2}, {"OrvanEngine.Physics2DModule.dll", 2}, {"OrvanEngine.UI.dll", 0}, {"Game.dll", 0}, {"GameTests.dll", 0}};
+        {"OrvanEngine.TextRenderingModule.dll", 2}, {"OrvanEngine.Physics2DModule.dll", 2},
+        {"OrvanEngine.AnimationModule.dll", 2}, {"OrvanEngine.UI.dll", 0}, {"Game.dll", 0}, {"GameTests.dll", 0}};
     for (const auto& [name, type] : assemblies)
     {
         names.emplace_back(name, kMemScriptManager);

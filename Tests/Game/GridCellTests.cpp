@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Game/Board/BoardText.h"
 #include "Game/Framework/GameSettings.h"
+#include "Managed/Engine/AnimationModule/Animator.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorParameterID.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Tests/Support/Animation/RecordingAnimatorOutput.h"
 #include "Tests/Game/BoardTestFixture.h"
 
 namespace GameTests {
@@ -35,6 +41,37 @@ TEST_F(BoardTest, SelectingACellDeselectsTheOthersAndZeroesItsPulse)
     Cell(9)->Select();
     EXPECT_TRUE(Cell(9)->selected);
     EXPECT_EQ(Cell(9)->pulseTimer, 0.0f);
+}
+
+// The highlight parameter goes to the native Animator under the holder, by the CRC-32 of its name: on for the cell
+// selected, off for the others.
+TEST_F(BoardTest, SelectionSetsTheHighlightParameterOnTheCellsAnimator)
+{
+    board->EnableAll();
+    RecordingAnimatorOutput outputs[2];
+    RecordingControllerPlayable playables[2] = {RecordingControllerPlayable(1), RecordingControllerPlayable(1)};
+    ::Animator* animators[2] = {};
+    const int32_t cells[2] = {3, 9};
+    for (int i = 0; i < 2; ++i)
+    {
+        Ref<Managed::OrvanEngine::Animator> animator =
+            Cell(cells[i])->animatorHolder->GetComponentInChildren<Managed::OrvanEngine::Animator>();
+        ASSERT_TRUE(animator);
+        animators[i] = static_cast<::Animator*>(GetCachedPtr(animator.Object()));
+        ASSERT_NE(animators[i], nullptr);
+        outputs[i].playables = {&playables[i]};
+        animators[i]->AddBoundOutput(outputs[i]);
+    }
+    EXPECT_NE(animators[0], animators[1]);
+    Cell(3)->Select();
+    Cell(9)->Select();
+    const std::string on = "SetBool " + std::to_string(AnimatorParameterID(Game::BoardText::HighlightParameter)) + " true";
+    const std::string off = "SetBool " + std::to_string(AnimatorParameterID(Game::BoardText::HighlightParameter)) + " false";
+    // Each selection first clears every cell's highlight, then lights the one selected.
+    EXPECT_EQ(playables[0].calls, (std::vector<std::string>{off, on, off}));
+    EXPECT_EQ(playables[1].calls, (std::vector<std::string>{off, off, on}));
+    for (int i = 0; i < 2; ++i)
+        animators[i]->RemoveBoundOutput(outputs[i]);
 }
 
 TEST_F(BoardTest, ADisabledCellIsNeverSelectedButShowsItsDeniedFeedback)

@@ -639,9 +639,14 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
     const std::string& log = Played(runs.first);
     EXPECT_EQ(LinesMatching(log, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Exception|has index)")), std::vector<std::string>{})
         << log;
+    EXPECT_EQ(LinesMatching(log, std::regex(R"(Animat.*(not supported|unsupported))")), std::vector<std::string>{}) << log;
     size_t at = 0;
-    for (const char* line : {"Board: frame 5, every cell enabled", "Board: cell 29 selected, empty", "Board: cell 29 occupied",
-             "Board: cell 41 selected, empty", "Board: cell 41 occupied", "Board: cell 29 occupied",
+    // A selected cell shows its highlight and sets the highlight parameter on the Animator its holder's child carries:
+    // a native one with nothing bound (no controller), which changes nothing and reports nothing.
+    for (const char* line : {"Board: frame 5, every cell enabled", "Board: cell 29 selected, empty",
+             "Board: cell 29 highlight shown, animator CellAnimator without bound playables", "Board: cell 29 occupied",
+             "Board: cell 41 selected, empty", "Board: cell 41 highlight shown, animator CellAnimator without bound playables",
+             "Board: cell 41 occupied", "Board: cell 29 occupied",
              "Board: 81 cells; cell 0 at (-3.5600, -2.0000, 0.0000), cell 8 at (3.5600, -2.0000, 0.0000), cell 80 at (3.5600, -9.1200, 0.0000)",
              "Board: cell 29 holds a piece of kind 1 at (-1.7800, -4.6700, 0.0000), icon Kind1",
              "Board: cell 41 holds a piece of kind 1 at (0.8900, -5.5600, 0.0000), icon Kind1"})

@@ -13,6 +13,7 @@
 #include "Game/Mechanics/MechanicsHelpers.h"
 #include "Game/Mechanics/PlayerPieceElements.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -118,6 +119,18 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Sa
     return go;
 }
 
+// A child of holder at localID with its Animator at localID + 2, stored enabled with the default settings.
+Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t localID)
+{
+    ::GameObject* go = MakeLevelObject(file, localID, "CellAnimator", kUntagged, &holder);
+    Animator* animator = go != nullptr ? file.Create<Animator>(localID + 2) : nullptr;
+    if (animator == nullptr)
+        return nullptr;
+    animator->Reset();
+    go->AppendComponentNoAwake(*animator);
+    return animator;
+}
+
 // The cell prefab: its children come before the cell script, so the script's references point backwards.
 ::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts)
 {
@@ -141,6 +154,9 @@ Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(Sa
         return Wrapped<ManagedObject>(go);
     };
     ::GameObject* holder = MakeLevelObject(file, next, "AnimatorHolder", kUntagged, cell);
+    // The holder's child carries the cell's animator; with no controller it answers the highlight and stays at rest.
+    if (holder == nullptr || AddCellAnimator(file, *holder, next + 3) == nullptr)
+        return nullptr;
     next += 10;
     const ColorRGBAf grey(0.3f, 0.3f, 0.3f, 1.0f), light(0.8f, 0.8f, 0.8f, 1.0f), yellow(1.0f, 0.9f, 0.2f, 1.0f);
     const ColorRGBAf red(1.0f, 0.2f, 0.2f, 1.0f), cyan(0.2f, 0.9f, 1.0f, 1.0f), blue(0.3f, 0.4f, 1.0f, 1.0f);

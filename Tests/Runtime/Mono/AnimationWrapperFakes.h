@@ -1,5 +1,5 @@
-// Stand-ins under the engine's names for the animation natives, whose module is not built yet: plain answers and
-// writes that change nothing, so that every wrapper of the program binds.
+// Stand-ins under the engine's names for the playable handle natives, whose graph framework is not built yet: plain
+// answers, so that every wrapper of the program binds. The animation components' own calls are the real ones.
 #pragma once
 
 namespace AnimationWrapperFakes {

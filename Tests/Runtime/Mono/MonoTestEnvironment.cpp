@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -38,6 +39,7 @@ public:
         RenderingWrapperFakes::Register();
         Physics2DWrapperFakes::Register();
         AnimationWrapperFakes::Register();
+        RegisterAnimationModule();
         RegisterAudioBindings();
         RegisterImageConversionBindings();
         RegisterWebRequestBindings();

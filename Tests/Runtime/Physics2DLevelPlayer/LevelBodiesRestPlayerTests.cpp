@@ -29,6 +29,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"
@@ -146,6 +147,7 @@ TEST(Physics2DLevelPlayer, TheLevelsThreeBodiesRestOnTheGroundAfterTwoSeconds)
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
+    RegisterAnimationModule();
     PlayerInitializeRuntime();
     // The level's game objects carry the game's scripts: the build's images, as the player registers them.
     Managed::OrvanEngine::RegisterManagedEngineImages();

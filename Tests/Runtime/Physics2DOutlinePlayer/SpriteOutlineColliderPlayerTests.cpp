@@ -16,6 +16,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -42,6 +43,7 @@ TEST(Physics2DOutlinePlayer, APolygonColliderAddedToTheBoxTakesItsSpritesTracedO
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
+    RegisterAnimationModule();
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
     Managed::OrvanEngine::UI::RegisterUiImages();

@@ -17,6 +17,7 @@
 #include "Managed/UI/UiImage.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -100,6 +101,7 @@ TEST(Physics2DQueryPlayer, AScriptCastsRaysThroughTheLevelAndReadsBodiesAndJoint
     orvan::test::LogCapture log;
     SetTimeManagerRawClock(&FrameClock);
     RegisterPhysics2DModule();
+    RegisterAnimationModule();
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
     Managed::OrvanEngine::UI::RegisterUiImages();

@@ -1,0 +1,174 @@
+// The Animator's stored settings (version 3), its bound outputs and its parameter setters.
+#include "Runtime/Animation/Animator.h"
+
+#include <algorithm>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
+
+ORVAN_IMPLEMENT_CLASS(Animator, nullptr, nullptr, nullptr)
+
+namespace
+{
+// The stored switches carry this meta flag.
+constexpr uint32_t kAnimatorSwitchFlag = 0x800000;
+// Files of version 2 and older keep the fixed-step choice as "m_AnimatePhysics".
+constexpr int kLastVersionWithAnimatePhysics = 2;
+}
+
+Animator::Animator(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_BoundOutputs(kMemDynamicArray), m_ControllerPlayables(kMemAnimation)
+{
+}
+
+void Animator::Reset()
+{
+    Behaviour::Reset();
+    m_CullingMode = 0;
+    m_UpdateMode = 0;
+    m_ApplyRootMotion = false;
+    m_HasTransformHierarchy = true;
+    m_KeepAnimatorControllerStateOnDisable = false;
+}
+
+// Each bound output hears that its target is gone, from a copy of the list, as an output may unbind itself.
+void Animator::CleanupBeforeDestroy()
+{
+    dynamic_array<AnimatorBoundOutput*> outputs(m_BoundOutputs);
+    m_ControllerPlayables.clear();
+    m_BoundOutputs.clear();
+    for (AnimatorBoundOutput* output : outputs)
+        output->OnTargetDestroyed(*this);
+    Behaviour::CleanupBeforeDestroy();
+}
+
+// Without a controller there is nothing to build or play. A controller asset would need the playable graph,
+// which this build does not have: say so once instead of pretending to play it.
+void Animator::EnterUpdateLists()
+{
+    Object* controller = m_Controller != 0 ? InstanceIdToObject(m_Controller) : nullptr;
+    if (m_ReportedController || controller == nullptr ||
+        !controller->GetTypeDescriptor()->IsDerivedFrom(GetClassType(kClassRow_RuntimeAnimatorController)))
+        return;
+    m_ReportedController = true;
+    DebugStringToFile("Animator controllers are not supported: the Animator stays at rest", __FILE__, __LINE__,
+        kScriptingWarning, GetInstanceID());
+}
+
+template<class TTransfer>
+void Animator::TransferFields(TTransfer& transfer)
+{
+    transfer.SetVersion(kTransferVersion);
+    TransferPPtr(transfer, m_Avatar, "m_Avatar", "PPtr<Avatar>");
+    TransferPPtr(transfer, m_Controller, "m_Controller", "PPtr<RuntimeAnimatorController>");
+    transfer.Transfer(m_CullingMode, "m_CullingMode");
+    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kAnimatorSwitchFlag);
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kAnimatorSwitchFlag);
+    transfer.Align();
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kAnimatorSwitchFlag);
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization", kAnimatorSwitchFlag);
+    transfer.Transfer(m_KeepAnimatorControllerStateOnDisable, "m_KeepAnimatorControllerStateOnDisable", kAnimatorSwitchFlag);
+    transfer.Align();
+}
+
+void Animator::TransferWrite(StreamWriteTransfer& transfer)
+{
+    Behaviour::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+
+void Animator::TransferRead(StreamReadTransfer& transfer)
+{
+    Behaviour::TransferRead(transfer);
+    TransferFields(transfer);
+}
+
+void Animator::TransferRemap(ReferenceRemapTransfer& transfer)
+{
+    Behaviour::TransferRemap(transfer);
+    TransferPPtr(transfer, m_Avatar, "m_Avatar", "PPtr<Avatar>");
+    TransferPPtr(transfer, m_Controller, "m_Controller", "PPtr<RuntimeAnimatorController>");
+}
+
+void Animator::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
+{
+    Behaviour::TransferTypeTree(transfer);
+    TransferFields(transfer);
+}
+
+void Animator::TransferConvertingRead(ConvertingReadTransfer& transfer)
+{
+    Behaviour::TransferConvertingRead(transfer);
+    TransferFields(transfer);
+    if (transfer.StoredVersionAtMost(kLastVersionWithAnimatePhysics))
+    {
+        bool animatePhysics = false;
+        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+        m_UpdateMode = animatePhysics ? 1 : 0;
+    }
+}
+
+void Animator::GatherControllerPlayables()
+{
+    m_ControllerPlayables.clear();
+    for (AnimatorBoundOutput* output : m_BoundOutputs)
+        output->CollectControllerPlayables(m_ControllerPlayables);
+}
+
+void Animator::AddBoundOutput(AnimatorBoundOutput& output)
+{
+    if (std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), &output) != m_BoundOutputs.end())
+        return;
+    m_BoundOutputs.push_back(&output);
+    GatherControllerPlayables();
+}
+
+void Animator::RemoveBoundOutput(AnimatorBoundOutput& output)
+{
+    auto found = std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), &output);
+    if (found == m_BoundOutputs.end())
+        return;
+    std::rotate(found, found + 1, m_BoundOutputs.end());
+    m_BoundOutputs.pop_back();
+    GatherControllerPlayables();
+}
+
+// Every controller playable answers, in list order; each one applies the change only where it answers 1.
+template<class TSet>
+int32_t Animator::SetParameter(TSet set)
+{
+    if (m_BoundOutputs.empty())
+        return kAnimatorNoBoundOutput;
+    int32_t status = kAnimatorNoControllerPlayable;
+    for (AnimatorControllerParameters* playable : m_ControllerPlayables)
+        status |= set(*playable);
+    return status;
+}
+
+int32_t Animator::SetBool(uint32_t id, bool value)
+{
+    return SetParameter([id, value](AnimatorControllerParameters& playable) { return playable.SetBool(id, value); });
+}
+
+int32_t Animator::SetTrigger(uint32_t id)
+{
+    return SetParameter([id](AnimatorControllerParameters& playable) { return playable.SetTrigger(id); });
+}
+
+int32_t Animator::ResetTrigger(uint32_t id)
+{
+    return SetParameter([id](AnimatorControllerParameters& playable) { return playable.ResetTrigger(id); });
+}
+
+void Animator::StopPlayback()
+{
+    if (m_Speed < 0.0f)
+        m_Speed = 0.0f;
+}
