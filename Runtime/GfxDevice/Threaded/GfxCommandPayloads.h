@@ -223,4 +223,37 @@ struct GeometryAfterJob
     VertexDeclaration* declaration;
 };
 static_assert(sizeof(GeometryAfterJob) == 104 && offsetof(GeometryAfterJob, indices) == 40 && offsetof(GeometryAfterJob, rangeCount) == 88);
+
+// A sparse tile: the texture, the tile and its mip, the byte count of the data that follow, and a
+// word this device's tiles leave at 0.
+struct SparseTile
+{
+    uint32_t texture;
+    int32_t tileX, tileY, mip;
+    uint32_t dataSize;
+    uint32_t reserved;
+};
+static_assert(sizeof(SparseTile) == 24);
+
+// A skinning request; its stream count of 16-byte streams follows, 8-aligned.
+struct GpuSkinning
+{
+    uint32_t streamCount;
+    GPUSkinPoseBuffer* poseBuffer;
+    GfxBuffer* destination;
+    int32_t vertexCount;
+    int32_t bonesPerVertex;
+    const VertexChannelsInfo* layout;
+    uint32_t channelFlags;
+    uint8_t flush;
+    uint8_t zero[3];
+};
+static_assert(sizeof(GpuSkinning) == 48 && offsetof(GpuSkinning, layout) == 32 && offsetof(GpuSkinning, flush) == 44);
+
+struct AsyncUploadWait
+{
+    AsyncUploadRequest* request;
+    uint64_t data;
+};
+static_assert(sizeof(AsyncUploadWait) == 16);
 }

@@ -1,8 +1,8 @@
-// Operations the client does not record (geometry jobs and dynamic batches, skinning, sparse
-// tiles, display selection, upload waits, proxy states): their arguments carry more than their
-// commands hold here, or the caller needs the result at once. They run on the real device
-// directly when the client does not serialise, and otherwise with the device borrowed from the
-// worker for the call: slower than a recorded command, but in order with everything before it.
+// Operations the client does not record: geometry jobs and dynamic batches carry more than their
+// commands hold here (a job's data, a function per write job, a mesh's layouts and sprite words),
+// and a reservation must land in the buffers of the thread that maps it. They run on the real
+// device directly when the client does not serialise, and otherwise with the device borrowed from
+// the worker for the call: slower than a recorded command, but in order with everything before it.
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 
@@ -41,11 +41,6 @@ GPUSkinPoseBuffer* GfxDeviceClient::MakeSkinPoseBuffer()
     return m_RealDevice->MakeSkinPoseBuffer();
 }
 
-void GfxDeviceClient::RunGpuSkinning(const GpuSkinningDesc& desc)
-{
-    WithRealDevice([&](GfxDevice& device) { device.RunGpuSkinning(desc); });
-}
-
 void GfxDeviceClient::ClearPendingResolveOnActiveTargets()
 {
     for (RenderSurfaceBase* target : m_ColorTargets)
@@ -60,32 +55,3 @@ void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
     WithRealDevice([&](GfxDevice& device) { device.ClearPendingResolve(RealSurfaceOf(surface)); });
 }
 
-
-void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
-{
-    WithRealDevice([&](GfxDevice& device) { device.LoadSparseTile(texture, desc); });
-}
-
-
-bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
-{
-    return WithRealDevice([&](GfxDevice& device) { return device.SetActiveDisplay(displayIndex); });
-}
-
-void GfxDeviceClient::WaitAsyncUpload(AsyncUploadRequest* request)
-{
-    WithRealDevice([&](GfxDevice& device) { device.WaitAsyncUpload(request); });
-}
-
-
-
-
-void GfxDeviceClient::SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state)
-{
-    WithRealDevice([&](GfxDevice& device) { device.SetRenderSurfaceProxyStateA(record, state); });
-}
-
-void GfxDeviceClient::SetRenderSurfaceProxyStateB(RenderSurfaceBase* record, int state)
-{
-    WithRealDevice([&](GfxDevice& device) { device.SetRenderSurfaceProxyStateB(record, state); });
-}

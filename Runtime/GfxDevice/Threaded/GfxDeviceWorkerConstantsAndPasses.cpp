@@ -275,6 +275,13 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             return true;
         }
         case kGfxCmd_PumpAsyncUploads: device.PumpAsyncUploads(gfxstream::Read<int32_t>(stream)); return true;
+        case kGfxCmd_WaitAsyncUpload:
+        {
+            const gfxpayload::AsyncUploadWait wait = gfxstream::Read<gfxpayload::AsyncUploadWait>(stream, 8);
+            gfxstream::Read<uint64_t>(stream, 4);
+            device.WaitAsyncUpload(wait.request);
+            return true;
+        }
         case kGfxCmd_BeginRenderPass:
             device.ValidateAndBeginRenderPass(RealRenderPass(ReadRenderPass(stream)));
             gfxstream::ReleaseRead(stream);

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
@@ -37,6 +38,22 @@ Matrix4x4f SampleMatrix(float base)
     return m;
 }
 
+VertexChannelsInfo SkinLayout()
+{
+    VertexChannelsInfo layout{};
+    layout.channels[0].dimension = 3;
+    layout.channels[kGpuSkinningBoneWeightChannel].offset = 12;
+    layout.channels[kGpuSkinningBoneWeightChannel].dimension = 4;
+    return layout;
+}
+
+RenderSurfaceBase ProxyRecord()
+{
+    RenderSurfaceBase record{};
+    record.width = 77;
+    return record;
+}
+
 void PluginCallback(void*) {}
 void BlitCallback(int, void*) {}
 
@@ -52,6 +69,9 @@ struct TableData
     alignas(8) uint8_t readbackRequest[56] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     // A no-copy range list is read by the worker later: it must outlive the call.
     GfxBufferRange ranges[2] = {{0, 16, small.data()}, {32, 8, medium.data()}};
+    // Objects that commands name are read by the worker later.
+    VertexChannelsInfo skinLayout = SkinLayout();
+    RenderSurfaceBase proxy = ProxyRecord();
 };
 
 using Row = std::function<void(GfxDevice&, TableData&)>;
@@ -138,9 +158,9 @@ std::vector<Row> Rows()
         d.SetRenderTargets(setup);
     });
     rows.push_back([](GfxDevice& d, TableData&) {
-        RenderSurfaceBase* none = nullptr;
+        RenderSurfaceBase* back = d.QueryBackBufferColor();
         d.ResolveColorTarget(nullptr, nullptr);
-        d.DiscardSurfaceContents(&none);
+        d.DiscardSurfaceContents(&back);
         d.DestroySurfaceStorage(nullptr);
     });
     rows.push_back([](GfxDevice& d, TableData&) { d.AttachNativeTexture(5, reinterpret_cast<void*>(uintptr_t(0x123456789)), 9); d.DetachNativeTexture(5); });
@@ -395,6 +415,47 @@ std::vector<Row> Rows()
         blit.header = 3;
         blit.surface = d.QueryBackBufferColor();
         d.SendPluginBlit(&BlitCallback, &blit);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        SparseTileDesc tile;
+        tile.tileX = 1;
+        tile.tileY = 2;
+        tile.mip = 1;
+        tile.data = t.medium.data();
+        tile.dataSize = 3000;
+        d.LoadSparseTile(38, tile);
+        // Without bytes nothing follows the header: the tile is released.
+        tile.dataSize = 0;
+        d.LoadSparseTile(38, tile);
+        tile.data = nullptr;
+        tile.dataSize = 300;
+        d.LoadSparseTile(38, tile);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        const GpuSkinningStream streams[3] = {{reinterpret_cast<GfxBuffer*>(&t.small), 12}, {nullptr, 0}, {reinterpret_cast<GfxBuffer*>(&t.medium), 8}};
+        GpuSkinningDesc desc;
+        desc.streams = streams;
+        desc.streamCount = 3;
+        desc.poseBuffer = reinterpret_cast<GPUSkinPoseBuffer*>(&t.large);
+        desc.destination = reinterpret_cast<GfxBuffer*>(&t.bufferBytes);
+        desc.vertexCount = 300;
+        desc.bonesPerVertex = 4;
+        desc.layout = &t.skinLayout;
+        desc.channelFlags = 5;
+        desc.flush = true;
+        d.RunGpuSkinning(desc);
+        desc.streamCount = 0;
+        desc.layout = nullptr;
+        desc.flush = false;
+        d.RunGpuSkinning(desc);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        d.WaitAsyncUpload(reinterpret_cast<AsyncUploadRequest*>(&t));
+        d.SetRenderSurfaceProxyStateA(&t.proxy, 2);
+        d.SetRenderSurfaceProxyStateB(&t.proxy, 3);
+        d.SetActiveDisplay(1);
+        d.ClearTargets(1, ColorRGBAf(1, 0, 0, 1), 1, 0);
+        d.SetActiveDisplay(0);
     });
     rows.push_back([](GfxDevice& d, TableData&) { d.SubmitPendingWork(); d.FinishFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.PresentBackBuffer(); d.StartFrame(); d.PresentBackBufferWithId(3); });
