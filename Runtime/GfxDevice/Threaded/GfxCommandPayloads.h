@@ -7,6 +7,8 @@
 
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 
 namespace gfxpayload
 {
@@ -256,4 +258,46 @@ struct AsyncUploadWait
     uint64_t data;
 };
 static_assert(sizeof(AsyncUploadWait) == 16);
+
+struct GeometryReserve
+{
+    uint32_t target;
+    uint64_t count;
+    uint64_t stride;
+};
+static_assert(sizeof(GeometryReserve) == 24);
+
+// Buffer-write jobs that share one job function: this header, then count records.
+struct BufferWriteJobs
+{
+    JobFunction function;
+    uint32_t count;
+};
+static_assert(sizeof(BufferWriteJobs) == 16);
+
+struct BufferWriteRecord
+{
+    int32_t fence;
+    BufferWriteJobData* jobData;
+    GfxBuffer* first;
+    uint32_t firstOffset, firstSize;
+    GfxBuffer* second;
+    uint32_t secondOffset, secondSize;
+};
+static_assert(sizeof(BufferWriteRecord) == 48 && offsetof(BufferWriteRecord, secondSize) == 44);
+
+// A geometry job with copies of its two references (zeros for a missing one); the job's data
+// pointer follows the block.
+struct GeometryJob
+{
+    int32_t fence;
+    JobForEachFunction itemJob;
+    JobFunction combine;
+    void (*scheduleHook)(JobGroupHandle&);
+    GeometryJobItem* items;
+    uint32_t count;
+    GeometryBufferRef vertices;
+    GeometryBufferRef indices;
+};
+static_assert(sizeof(GeometryJob) == 112 && offsetof(GeometryJob, vertices) == 48 && offsetof(GeometryJob, indices) == 80);
 }

@@ -281,7 +281,11 @@ void ThreadedRecordingDevice::WriteConstantBuffer(int constantBuffer, const void
     Record("WriteConstantBuffer(" + N(constantBuffer) + "," + Bytes(data, uint64_t(size > 0 ? size : 0)) + "," + N(flags) + ")");
 }
 void ThreadedRecordingDevice::LabelSurface(RenderSurfaceBase*, const char* name) { Record("LabelSurface(" + Name(name) + ")"); }
-void ThreadedRecordingDevice::WaitGeometryJob(int* fenceSlot) { Record("WaitGeometryJob(" + N(fenceSlot != nullptr ? *fenceSlot : -2) + ")"); }
+void ThreadedRecordingDevice::WaitGeometryJob(int* fenceSlot)
+{
+    Record("WaitGeometryJob(" + N(fenceSlot != nullptr ? *fenceSlot : -2) + ")");
+    GfxDevice::WaitGeometryJob(fenceSlot);
+}
 void ThreadedRecordingDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg*) { Record("DropAsyncCommandArg()"); }
 std::pair<int, int> ThreadedRecordingDevice::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
 {

@@ -93,6 +93,7 @@ public:
     void TakeDeviceOwnership() override;
     void HandBackDeviceOwnership() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    // Logs the fence, then waits for its job and finishes its buffer writes.
     void WaitGeometryJob(int* fenceSlot) override;
     std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
     void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;

@@ -10,14 +10,17 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
+#include "Tests/Support/JobSystemScope.h"
 
 namespace
 {
@@ -54,6 +57,33 @@ RenderSurfaceBase ProxyRecord()
     return record;
 }
 
+// Each item's vertices and indices are filled with a byte that names the item and the part.
+void FillGeometryItem(void* data, uint32_t index)
+{
+    const GeometryJobItem& item = static_cast<const GeometryJobItem*>(data)[index];
+    if (item.vertexOutput != nullptr)
+        std::memset(item.vertexOutput, int(0x10 + index), size_t(item.vertexCount * item.vertexStride));
+    if (item.indexOutput != nullptr)
+        std::memset(item.indexOutput, int(0x20 + index), size_t(item.indexCount * item.indexStride));
+}
+
+void FillFirstMapping(void* data)
+{
+    auto* job = static_cast<BufferWriteJobData*>(data);
+    if (job->mapped[0] != nullptr)
+        std::memset(job->mapped[0], 0x31, job->mappedSize[0]);
+}
+
+void FillBothMappings(void* data)
+{
+    auto* job = static_cast<BufferWriteJobData*>(data);
+    for (int b = 0; b < 2; ++b)
+    {
+        if (job->mapped[b] != nullptr)
+            std::memset(job->mapped[b], 0x41 + b, job->mappedSize[b]);
+    }
+}
+
 void PluginCallback(void*) {}
 void BlitCallback(int, void*) {}
 
@@ -72,6 +102,9 @@ struct TableData
     // Objects that commands name are read by the worker later.
     VertexChannelsInfo skinLayout = SkinLayout();
     RenderSurfaceBase proxy = ProxyRecord();
+    // Geometry jobs run later on job threads: their items and data live here.
+    GeometryJobItem jobItems[2] = {{nullptr, nullptr, 4, 6, 16, 2}, {nullptr, nullptr, 2, 3, 16, 2}};
+    BufferWriteJobData writeJobData[3] = {};
 };
 
 using Row = std::function<void(GfxDevice&, TableData&)>;
@@ -457,6 +490,38 @@ std::vector<Row> Rows()
         d.ClearTargets(1, ColorRGBAf(1, 0, 0, 1), 1, 0);
         d.SetActiveDisplay(0);
     });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        // Reserved, filled by a job and drawn, twice: the second pair lands after the first.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const GeometryBufferRef vertices = ReserveThreadGeometryBuffer(d, kGeometryTargetVertex, 6, 16);
+            const GeometryBufferRef indices = ReserveThreadGeometryBuffer(d, kGeometryTargetIndex, 9, 2);
+            int fence = 2 + pass;
+            d.ScheduleGeometryJob(fence, &FillGeometryItem, nullptr, nullptr, t.jobItems, t.jobItems, 2, vertices, indices);
+            const DrawRangeRecord range{0, 0, 9, 0, 0, 6, 1, 0};
+            d.DrawGeometryAfterJob(vertices, 16, indices, 2, fence, &range, 1, nullptr);
+        }
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxBufferDesc desc;
+        desc.size = 64;
+        // A buffer per mapping: a buffer is mapped once at a time.
+        GfxBuffer* buffers[4] = {};
+        for (GfxBuffer*& buffer : buffers)
+            buffer = d.AllocateGpuBuffer(desc);
+        BufferWriteJob jobs[3];
+        jobs[0] = {&FillFirstMapping, 5, &t.writeJobData[0], {buffers[0], nullptr}, {0, 0}, {16, 0}};
+        jobs[1] = {&FillFirstMapping, 6, &t.writeJobData[1], {buffers[1], nullptr}, {32, 0}, {32, 0}};
+        jobs[2] = {&FillBothMappings, 7, &t.writeJobData[2], {buffers[2], buffers[3]}, {16, 0}, {48, 8}};
+        d.RunBufferWriteJobs(jobs, 3);
+        for (int fence = 5; fence <= 7; ++fence)
+        {
+            int slot = fence;
+            d.WaitGeometryJob(&slot);
+        }
+        for (GfxBuffer* buffer : buffers)
+            d.ReleaseGpuBuffer(buffer);
+    });
     rows.push_back([](GfxDevice& d, TableData&) { d.SubmitPendingWork(); d.FinishFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.PresentBackBuffer(); d.StartFrame(); d.PresentBackBufferWithId(3); });
     return rows;
@@ -472,8 +537,18 @@ struct RouteCase
 class GfxDeviceClientTable : public ThreadedDeviceFixture, public testing::WithParamInterface<RouteCase>
 {
 protected:
+    // Every thread reserves from fresh geometry buffers, whatever ran before.
+    static void RewindThreadGeometryBuffers()
+    {
+        NullGfxDevice scrap;
+        ReleaseAllThreadGeometryBuffers(scrap);
+    }
+
+    orvan::test::JobSystemScope m_Jobs;
+
     std::vector<std::string> Run(DeviceRoute route, int32_t ringSize)
     {
+        RewindThreadGeometryBuffers();
         GfxDevice& device = Make(route, ringSize);
         TableData data;
         for (const Row& row : Rows())
@@ -481,18 +556,21 @@ protected:
         Finish();
         // Buffer objects are made by the real device on the calling thread (the one slot of the
         // table answered there); every other call comes from the device's owner, in order.
+        // The two geometry buffers a thread reserves in are made by the device's owner.
         std::vector<std::string> calls;
-        int madeHere = 0;
+        int made = 0;
         for (const std::string& call : real->Calls())
         {
             if (call.rfind("AllocateGpuBuffer", 0) == 0)
-                ++madeHere;
+                ++made;
             else
                 calls.push_back(call);
         }
-        EXPECT_EQ(madeHere, 4);
-        EXPECT_EQ(real->OffOwnerThreadCalls(), route == DeviceRoute::ClientWorker ? madeHere : 0);
+        constexpr int kMadeHere = 8;
+        EXPECT_EQ(made, kMadeHere + 2);
+        EXPECT_EQ(real->OffOwnerThreadCalls(), route == DeviceRoute::ClientWorker ? kMadeHere : 0);
         Destroy();
+        RewindThreadGeometryBuffers();
         return calls;
     }
 };
