@@ -300,4 +300,13 @@ struct GeometryJob
     GeometryBufferRef indices;
 };
 static_assert(sizeof(GeometryJob) == 112 && offsetof(GeometryJob, vertices) == 48 && offsetof(GeometryJob, indices) == 80);
+
+struct DynamicBatchOpen
+{
+    uint32_t valueA, valueB, vertexStride;
+    VertexDeclaration* declaration;
+    uint64_t maxVertices, maxIndices;
+    uint32_t topology;
+};
+static_assert(sizeof(DynamicBatchOpen) == 48 && offsetof(DynamicBatchOpen, declaration) == 16 && offsetof(DynamicBatchOpen, topology) == 40);
 }

@@ -8,6 +8,7 @@
 
 #include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
@@ -105,6 +106,9 @@ struct TableData
     // Geometry jobs run later on job threads: their items and data live here.
     GeometryJobItem jobItems[2] = {{nullptr, nullptr, 4, 6, 16, 2}, {nullptr, nullptr, 2, 3, 16, 2}};
     BufferWriteJobData writeJobData[3] = {};
+    // The vertices and indices a batch mesh points at, as a mesh's own data would be.
+    float batchVertices[8 * 3] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 3, 1, 0, 2, 1, 0};
+    uint16_t batchQuad[4] = {0, 1, 2, 3};
 };
 
 using Row = std::function<void(GfxDevice&, TableData&)>;
@@ -521,6 +525,23 @@ std::vector<Row> Rows()
         }
         for (GfxBuffer* buffer : buffers)
             d.ReleaseGpuBuffer(buffer);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        DynamicBatchMesh mesh;
+        mesh.transform = SampleMatrix(0.5f);
+        mesh.vertices = reinterpret_cast<const uint8_t*>(t.batchVertices);
+        mesh.sourceStride = 12;
+        mesh.sourceLayout.channels[0].dimension = 3;
+        mesh.batchLayout = mesh.sourceLayout;
+        mesh.channelMask = 1;
+        mesh.vertexCount = 4;
+        mesh.indices = t.batchQuad;
+        mesh.indexCount = 4;
+        d.OpenDynamicBatch(7, 9, 12, nullptr, 16, 24, PrimQuadList);
+        d.AppendBatchMesh(mesh);
+        mesh.firstVertex = 4;
+        d.AppendBatchMesh(mesh);
+        d.CloseDynamicBatch(4);
     });
     rows.push_back([](GfxDevice& d, TableData&) { d.SubmitPendingWork(); d.FinishFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.PresentBackBuffer(); d.StartFrame(); d.PresentBackBufferWithId(3); });

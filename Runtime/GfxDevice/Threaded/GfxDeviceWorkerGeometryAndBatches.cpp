@@ -1,10 +1,11 @@
-// The worker's side of geometry jobs: reservations land in the worker thread's own geometry
-// buffers, and the references a job or its draw names are resolved to those buffers, since the
-// client wrote them on its own thread.
+// The worker's side of geometry jobs and dynamic batches: reservations land in the worker
+// thread's own geometry buffers, and the references a job or its draw names are resolved to
+// those buffers, since the client wrote them on its own thread.
 #include <cstring>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
@@ -81,6 +82,18 @@ bool GfxDeviceWorker::ExecuteGeometryJobCommand(uint32_t id, ThreadedStreamBuffe
             gfxstream::ReleaseRead(stream);
             return true;
         }
+        case kGfxCmd_OpenDynamicBatch:
+        {
+            const gfxpayload::DynamicBatchOpen open = gfxstream::Read<gfxpayload::DynamicBatchOpen>(stream, 8);
+            device.OpenDynamicBatch(open.valueA, open.valueB, static_cast<int>(open.vertexStride), open.declaration, static_cast<int>(open.maxVertices),
+                static_cast<int>(open.maxIndices), static_cast<int>(open.topology));
+            return true;
+        }
+        case kGfxCmd_AppendBatchMesh:
+            device.AppendBatchMesh(gfxstream::Read<DynamicBatchMesh>(stream, 8));
+            gfxstream::ReleaseRead(stream);
+            return true;
+        case kGfxCmd_CloseDynamicBatch: device.CloseDynamicBatch(gfxstream::Read<int32_t>(stream)); return true;
         default:
             return false;
     }
