@@ -58,7 +58,7 @@ bool GfxDeviceWorker::ExecuteSurfaceRecordCommand(uint32_t id, ThreadedStreamBuf
                 if (real != nullptr)
                     real->flags |= kSurfaceCreateFailed;
                 if (surface != nullptr)
-                    surface->flags |= kSurfaceCreateFailed;
+                    MarkSurfaceStorageFailed(*surface);
             }
             return true;
         }
