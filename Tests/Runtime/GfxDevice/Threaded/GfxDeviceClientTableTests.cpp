@@ -108,7 +108,7 @@ struct TableData
     BufferWriteJobData writeJobData[3] = {};
     // The vertices and indices a batch mesh points at, as a mesh's own data would be.
     float batchVertices[8 * 3] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 3, 1, 0, 2, 1, 0};
-    uint16_t batchQuad[4] = {0, 1, 2, 3};
+    uint16_t batchQuads[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
 };
 
 using Row = std::function<void(GfxDevice&, TableData&)>;
@@ -535,11 +535,12 @@ std::vector<Row> Rows()
         mesh.batchLayout = mesh.sourceLayout;
         mesh.channelMask = 1;
         mesh.vertexCount = 4;
-        mesh.indices = t.batchQuad;
+        mesh.indices = t.batchQuads[0];
         mesh.indexCount = 4;
         d.OpenDynamicBatch(7, 9, 12, nullptr, 16, 24, PrimQuadList);
         d.AppendBatchMesh(mesh);
         mesh.firstVertex = 4;
+        mesh.indices = t.batchQuads[1];
         d.AppendBatchMesh(mesh);
         d.CloseDynamicBatch(4);
     });
