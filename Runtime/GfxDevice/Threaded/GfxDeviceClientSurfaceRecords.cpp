@@ -244,3 +244,16 @@ void GfxDeviceClient::SetRenderSurfaceProxyStateB(RenderSurfaceBase* record, int
     gfxstream::WritePointer(Stream(), record);
     gfxstream::Write<int32_t>(Stream(), state);
 }
+
+// No command: what is pending lives in the client's records alone.
+void GfxDeviceClient::ClearPendingResolveOnActiveTargets()
+{
+    for (RenderSurfaceBase* target : m_ColorTargets)
+        MarkSurfaceUsage(target, 0);
+    MarkSurfaceUsage(m_DepthTarget, 0);
+}
+
+void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
+{
+    MarkSurfaceUsage(surface, 0);
+}

@@ -40,6 +40,12 @@ void GfxDeviceClient::LinkConstantBuffers(int nameA, int nameB, int nameLinked, 
     gfxstream::Write(Stream(), gfxpayload::LinkConstantBuffers{uint32_t(nameA), uint32_t(nameB), uint32_t(nameLinked), uint64_t(int64_t(size))}, 8);
 }
 
+// A CPU-side object of the device: made on the calling thread.
+GPUSkinPoseBuffer* GfxDeviceClient::MakeSkinPoseBuffer()
+{
+    return m_RealDevice->MakeSkinPoseBuffer();
+}
+
 void GfxDeviceClient::PrepareSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
     ORVAN_CLIENT_DIRECT_UNLESS_THREADED(PrepareSkinPoseBuffer(buffer));
