@@ -185,12 +185,15 @@ TEST_F(ThreadedDeviceFixture, TargetUsageIsTrackedWhileFramesAreTimed)
     EXPECT_EQ(usage(a), 3u);
     EXPECT_EQ(usage(depth), 2u);
     EXPECT_EQ(usage(b), 0u);
+    Finish();
+    const int handOvers = real->HandBackCount();
     device.ClearPendingResolve(depth);
     device.ClearPendingResolveOnActiveTargets();
     EXPECT_EQ(usage(depth), 0u);
     EXPECT_EQ(usage(a), 3u);
-    // The marks are the client's own: the device is never taken for them.
-    EXPECT_EQ(real->TakeCount(), 0);
+    // The marks are the client's own: the worker never hands the device over for them.
+    Finish();
+    EXPECT_EQ(real->HandBackCount(), handOvers);
     // The back buffer starts every present untouched.
     setup.color[0] = device.QueryBackBufferColor();
     device.SetRenderTargets(setup);
