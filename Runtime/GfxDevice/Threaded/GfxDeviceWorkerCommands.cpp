@@ -1,8 +1,8 @@
 // The worker's handlers for state, resource and drawing commands: each reads its payload exactly
 // as the client wrote it and calls the same operation on the real device.
-#include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
@@ -566,14 +566,14 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         {
             const gfxpayload::GpuSkinning header = gfxstream::Read<gfxpayload::GpuSkinning>(stream, 8);
             const uint32_t bytes = header.streamCount * static_cast<uint32_t>(sizeof(GpuSkinningStream));
-            GpuSkinningStream streams[GpuSkinningDesc::kMaxStreams] = {};
-            const void* source = gfxstream::ReadBlock(stream, bytes, 8);
-            const uint32_t kept = std::min<uint32_t>(header.streamCount, GpuSkinningDesc::kMaxStreams);
-            if (source != nullptr && kept != 0)
-                std::memcpy(streams, source, kept * sizeof(GpuSkinningStream));
+            // Every stream the caller gave, so the device judges the request as it would directly.
+            dynamic_array<GpuSkinningStream> streams(kMemTempAlloc);
+            streams.resize_initialized(header.streamCount);
+            if (const void* source = gfxstream::ReadBlock(stream, bytes, 8); source != nullptr && bytes != 0)
+                std::memcpy(streams.data(), source, bytes);
             GpuSkinningDesc desc;
-            desc.streams = streams;
-            desc.streamCount = static_cast<int>(kept);
+            desc.streams = streams.data();
+            desc.streamCount = static_cast<int>(header.streamCount);
             desc.poseBuffer = header.poseBuffer;
             desc.destination = header.destination;
             desc.vertexCount = header.vertexCount;

@@ -481,6 +481,11 @@ std::vector<Row> Rows()
         desc.channelFlags = 5;
         desc.flush = true;
         d.RunGpuSkinning(desc);
+        // More streams than a device takes: the device sees them all and judges the request.
+        const GpuSkinningStream many[GpuSkinningDesc::kMaxStreams + 1] = {{nullptr, 4}, {nullptr, 8}, {nullptr, 12}, {nullptr, 16}, {nullptr, 20}};
+        desc.streams = many;
+        desc.streamCount = GpuSkinningDesc::kMaxStreams + 1;
+        d.RunGpuSkinning(desc);
         desc.streamCount = 0;
         desc.layout = nullptr;
         desc.flush = false;
