@@ -7,8 +7,8 @@
 //     // the clip creates its block and, when destroyed: m_Shared->ClearTarget(); m_Shared->Release();
 //     WeakPtr<SampleClip> weak(clip->GetSharedData());
 //     if (SampleClip* target = weak.Get()) ...
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Memory/MemLabel.h"
-#include "Runtime/VirtualFileSystem/ThreadSharedObject.h"
 
 class WeakPtrSharedData : public ThreadSharedObject<WeakPtrSharedData, SharedObjectDeleteReleaseOp<WeakPtrSharedData>>
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The header every render surface record starts with; the back end's own fields follow it and
 // QuerySurfaceRecordSize reports the whole size.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -51,3 +52,14 @@ struct RenderSurfaceBase
     RenderSurfaceBase* resolveSurface;
 };
 static_assert(sizeof(RenderSurfaceBase) == 40);
+
+// A threaded device's worker marks a failed storage on a record the engine may be reading on
+// its own thread: the mark and the reads of the flags that can meet it are atomic.
+inline void MarkSurfaceStorageFailed(RenderSurfaceBase& surface)
+{
+    std::atomic_ref<uint32_t>(surface.flags).fetch_or(kSurfaceCreateFailed, std::memory_order_relaxed);
+}
+inline uint32_t LoadSurfaceFlags(const RenderSurfaceBase& surface)
+{
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(surface.flags)).load(std::memory_order_relaxed);
+}

@@ -78,7 +78,7 @@ float GetSurfaceHeightScale()
 bool IsScalableSurface(const RenderSurfaceBase& surface)
 {
     // A surface without storage is never scaled; depth surfaces may opt out.
-    const uint32_t flags = surface.flags;
+    const uint32_t flags = LoadSurfaceFlags(surface);
     return (flags & kSurfaceCreateDynamicScale) && !(flags & kSurfaceCreateFailed) &&
         (surface.colorSurface != 0 || !(flags & kSurfaceCreateNoDynamicScale));
 }

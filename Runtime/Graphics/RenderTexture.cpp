@@ -613,7 +613,7 @@ bool RenderTexture::Create(bool skipValidation, const RenderSurfaceBase* colorTe
         colorFlags |= kRTSurfaceBindMS;
 
     const TextureDimension dim = static_cast<TextureDimension>(d.dimension);
-    if (colorTemplate != nullptr && (colorTemplate->flags & kSurfaceCreateFailed) == 0)
+    if (colorTemplate != nullptr && (LoadSurfaceFlags(*colorTemplate) & kSurfaceCreateFailed) == 0)
         m_ColorSurface = device->CloneRenderSurface(colorID, colorTemplate);
     else
         m_ColorSurface = device->MakeColorSurface(colorID, d.width, d.height, samples, d.volumeDepth, dim, colorFormat, colorFlags);
@@ -640,7 +640,7 @@ bool RenderTexture::Create(bool skipValidation, const RenderSurfaceBase* colorTe
     m_DepthMultisampleBindable = (f & kRTFlagBindMS) != 0 || (multisampled && (f & kRTFlagDepthTextureID) != 0);
     if (m_DepthMultisampleBindable)
         depthFlags |= kRTSurfaceBindMS;
-    if (depthTemplate != nullptr && (depthTemplate->flags & kSurfaceCreateFailed) == 0)
+    if (depthTemplate != nullptr && (LoadSurfaceFlags(*depthTemplate) & kSurfaceCreateFailed) == 0)
         m_DepthSurface = device->CloneRenderSurface(depthID, depthTemplate);
     else
         m_DepthSurface = device->MakeDepthSurface(depthID, d.width, d.height, samples, d.volumeDepth, dim, DepthFormatToGraphicsFormat(d.depthFormat), depthFlags);

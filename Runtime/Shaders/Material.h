@@ -16,6 +16,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -24,7 +25,6 @@
 #include "Runtime/Shaders/OrvanPropertySheet.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/VirtualFileSystem/ThreadSharedObject.h"
 
 class Shader;
 class Texture;

@@ -15,13 +15,13 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Memory/MemLabel.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/VirtualFileSystem/ThreadSharedObject.h"
 
 class ITexturePropertySource;
 

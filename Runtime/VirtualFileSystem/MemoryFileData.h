@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/VirtualFileSystem/ThreadSharedObject.h"
 
 // Writes and sizes beyond this are refused: a write at an absurd position must not grow a store
 // (or its block list) without bound.

@@ -7,6 +7,8 @@
 
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
+#include "Runtime/Jobs/JobGroupHandle.h"
 
 namespace gfxpayload
 {
@@ -223,4 +225,88 @@ struct GeometryAfterJob
     VertexDeclaration* declaration;
 };
 static_assert(sizeof(GeometryAfterJob) == 104 && offsetof(GeometryAfterJob, indices) == 40 && offsetof(GeometryAfterJob, rangeCount) == 88);
+
+// A sparse tile: the texture, the tile and its mip, the byte count of the data that follow, and a
+// word this device's tiles leave at 0.
+struct SparseTile
+{
+    uint32_t texture;
+    int32_t tileX, tileY, mip;
+    uint32_t dataSize;
+    uint32_t reserved;
+};
+static_assert(sizeof(SparseTile) == 24);
+
+// A skinning request; its stream count of 16-byte streams follows, 8-aligned.
+struct GpuSkinning
+{
+    uint32_t streamCount;
+    GPUSkinPoseBuffer* poseBuffer;
+    GfxBuffer* destination;
+    int32_t vertexCount;
+    int32_t bonesPerVertex;
+    const VertexChannelsInfo* layout;
+    uint32_t channelFlags;
+    uint8_t flush;
+    uint8_t zero[3];
+};
+static_assert(sizeof(GpuSkinning) == 48 && offsetof(GpuSkinning, layout) == 32 && offsetof(GpuSkinning, flush) == 44);
+
+struct AsyncUploadWait
+{
+    AsyncUploadRequest* request;
+    uint64_t data;
+};
+static_assert(sizeof(AsyncUploadWait) == 16);
+
+struct GeometryReserve
+{
+    uint32_t target;
+    uint64_t count;
+    uint64_t stride;
+};
+static_assert(sizeof(GeometryReserve) == 24);
+
+// Buffer-write jobs that share one job function: this header, then count records.
+struct BufferWriteJobs
+{
+    JobFunction function;
+    uint32_t count;
+};
+static_assert(sizeof(BufferWriteJobs) == 16);
+
+struct BufferWriteRecord
+{
+    int32_t fence;
+    BufferWriteJobData* jobData;
+    GfxBuffer* first;
+    uint32_t firstOffset, firstSize;
+    GfxBuffer* second;
+    uint32_t secondOffset, secondSize;
+};
+static_assert(sizeof(BufferWriteRecord) == 48 && offsetof(BufferWriteRecord, secondSize) == 44);
+
+// A geometry job with copies of its two references (zeros for a missing one); the job's data
+// pointer follows the block.
+struct GeometryJob
+{
+    int32_t fence;
+    JobForEachFunction itemJob;
+    JobFunction combine;
+    void (*scheduleHook)(JobGroupHandle&);
+    GeometryJobItem* items;
+    uint32_t count;
+    GeometryBufferRef vertices;
+    GeometryBufferRef indices;
+};
+static_assert(sizeof(GeometryJob) == 112 && offsetof(GeometryJob, vertices) == 48 && offsetof(GeometryJob, indices) == 80);
+
+struct DynamicBatchOpen
+{
+    uint32_t valueA, valueB, vertexStride;
+    VertexDeclaration* declaration;
+    uint64_t maxVertices, maxIndices;
+    uint32_t topology;
+};
+static_assert(sizeof(DynamicBatchOpen) == 48 && offsetof(DynamicBatchOpen, declaration) == 16 && offsetof(DynamicBatchOpen, topology) == 40);
 }

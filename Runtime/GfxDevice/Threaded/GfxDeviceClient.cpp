@@ -423,7 +423,10 @@ void GfxDeviceClient::ApplySamplerSettings(TextureID texture, const GfxSamplerDe
 void GfxDeviceClient::ApplyPropertySheet(const ShaderPropertySheet* sheet)
 {
     PropertySheetServices* services = GetPropertySheetServices();
-    if (sheet == nullptr || services == nullptr)
+    // No sheet has no properties, and like an empty one it reaches no device.
+    if (sheet == nullptr)
+        return;
+    if (services == nullptr)
     {
         WithRealDevice([&](GfxDevice& device) { device.ApplyPropertySheet(sheet); });
         return;

@@ -129,6 +129,16 @@ void GfxDeviceClient::PumpAsyncUploads(int timeSliceMs)
     Submit();
 }
 
+void GfxDeviceClient::WaitAsyncUpload(AsyncUploadRequest* request)
+{
+    ORVAN_CLIENT_DIRECT(WaitAsyncUpload(request));
+    // The wait names only its request here: the data word and the value after it go as zeros.
+    gfxstream::WriteId(Stream(), kGfxCmd_WaitAsyncUpload);
+    gfxstream::Write(Stream(), gfxpayload::AsyncUploadWait{request, 0}, 8);
+    gfxstream::Write<uint64_t>(Stream(), 0, 4);
+    Submit();
+}
+
 void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup)
 {
     // Without native passes the base class turns the pass into target changes, recorded as such.

@@ -245,7 +245,9 @@ void GfxDeviceClient::ResolveColorTarget(RenderSurfaceBase* source, RenderSurfac
 
 void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase** surface)
 {
-    if (surface != nullptr && IsClientSurfaceRecord(*surface))
+    if (surface == nullptr || *surface == nullptr)
+        return;
+    if (IsClientSurfaceRecord(*surface))
     {
         ClientRenderSurface* record = static_cast<ClientRenderSurface*>(*surface);
         record->usage = 0;
@@ -257,7 +259,7 @@ void GfxDeviceClient::DiscardSurfaceContents(RenderSurfaceBase** surface)
         ORVAN_CLIENT_DIRECT(DiscardSurfaceContents(surface));
     }
     gfxstream::WriteId(Stream(), kGfxCmd_DiscardSurfaceContents);
-    gfxstream::WritePointer(Stream(), surface != nullptr ? *surface : nullptr);
+    gfxstream::WritePointer(Stream(), *surface);
     Submit();
 }
 

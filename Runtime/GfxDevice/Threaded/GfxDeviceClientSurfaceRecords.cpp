@@ -186,6 +186,23 @@ void GfxDeviceClient::SwitchApiContext(void* context)
     SyncBackBufferRecords();
 }
 
+bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
+{
+    if (!IsSerializing())
+    {
+        const bool switched = m_RealDevice->SetActiveDisplay(displayIndex);
+        SyncBackBufferRecords();
+        return switched;
+    }
+    // The worker points the back-buffer records at the display's surfaces; nobody waits for it.
+    gfxstream::WriteId(Stream(), kGfxCmd_SetActiveDisplay);
+    gfxstream::Write<int32_t>(Stream(), displayIndex);
+    gfxstream::WritePointer(Stream(), m_BackBufferColor);
+    gfxstream::WritePointer(Stream(), m_BackBufferDepth);
+    Submit();
+    return true;
+}
+
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurfaceProxy() { return NewRecord(kMemGfxDevice); }
 
 void GfxDeviceClient::InitRenderSurfaceProxy(RenderSurfaceBase** outRecord, RenderSurfaceBase* target, int index)
@@ -208,4 +225,35 @@ void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceBase** record)
     if (*record != nullptr)
         ORVAN_FREE(kMemGfxDevice, *record);
     *record = nullptr;
+}
+
+// The worker hands the record on as given: the caller keeps it alive until the command has run.
+void GfxDeviceClient::SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state)
+{
+    ORVAN_CLIENT_DIRECT(SetRenderSurfaceProxyStateA(record, state));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetRenderSurfaceProxyStateA);
+    gfxstream::WritePointer(Stream(), record);
+    gfxstream::Write<int32_t>(Stream(), state);
+    Submit();
+}
+
+void GfxDeviceClient::SetRenderSurfaceProxyStateB(RenderSurfaceBase* record, int state)
+{
+    ORVAN_CLIENT_DIRECT(SetRenderSurfaceProxyStateB(record, state));
+    gfxstream::WriteId(Stream(), kGfxCmd_SetRenderSurfaceProxyStateB);
+    gfxstream::WritePointer(Stream(), record);
+    gfxstream::Write<int32_t>(Stream(), state);
+}
+
+// No command: what is pending lives in the client's records alone.
+void GfxDeviceClient::ClearPendingResolveOnActiveTargets()
+{
+    for (RenderSurfaceBase* target : m_ColorTargets)
+        MarkSurfaceUsage(target, 0);
+    MarkSurfaceUsage(m_DepthTarget, 0);
+}
+
+void GfxDeviceClient::ClearPendingResolve(RenderSurfaceBase* surface)
+{
+    MarkSurfaceUsage(surface, 0);
 }

@@ -3,6 +3,7 @@
 // the worker-only kinds, whenever a worker exists), straight to the real device otherwise.
 #include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
@@ -39,6 +40,12 @@ void GfxDeviceClient::LinkConstantBuffers(int nameA, int nameB, int nameLinked, 
     gfxstream::Write(Stream(), gfxpayload::LinkConstantBuffers{uint32_t(nameA), uint32_t(nameB), uint32_t(nameLinked), uint64_t(int64_t(size))}, 8);
 }
 
+// A CPU-side object of the device: made on the calling thread.
+GPUSkinPoseBuffer* GfxDeviceClient::MakeSkinPoseBuffer()
+{
+    return m_RealDevice->MakeSkinPoseBuffer();
+}
+
 void GfxDeviceClient::PrepareSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
     ORVAN_CLIENT_DIRECT_UNLESS_THREADED(PrepareSkinPoseBuffer(buffer));
@@ -70,6 +77,19 @@ void GfxDeviceClient::UploadBonesToComputeBuffer(GfxBuffer* computeBuffer, BoneM
     gfxstream::WriteId(Stream(), kGfxCmd_UploadBonesToComputeBuffer);
     gfxstream::WritePointer(Stream(), computeBuffer);
     gfxstream::WritePointer(Stream(), bones);
+    Submit();
+}
+
+void GfxDeviceClient::RunGpuSkinning(const GpuSkinningDesc& desc)
+{
+    ORVAN_CLIENT_DIRECT_UNLESS_THREADED(RunGpuSkinning(desc));
+    // The streams are copied; the pose buffer, the destination and the layout are the caller's
+    // and stay alive until the worker has run the request, as every object a command names.
+    const uint32_t streams = desc.streams != nullptr && desc.streamCount > 0 ? static_cast<uint32_t>(desc.streamCount) : 0;
+    gfxstream::WriteId(Stream(), kGfxCmd_RunGpuSkinning);
+    gfxstream::Write(Stream(), gfxpayload::GpuSkinning{streams, desc.poseBuffer, desc.destination, desc.vertexCount, desc.bonesPerVertex, desc.layout,
+                                   desc.channelFlags, static_cast<uint8_t>(desc.flush ? 1 : 0), {0, 0, 0}}, 8);
+    gfxstream::WriteBlock(Stream(), desc.streams, streams * static_cast<uint32_t>(sizeof(GpuSkinningStream)), 8);
     Submit();
 }
 
@@ -301,4 +321,16 @@ std::pair<int, int> GfxDeviceClient::MakeSparseTexture(TextureID texture, const 
     gfxstream::Write(Stream(), gfxpayload::SparseTexture{texture, desc.width, desc.height, static_cast<int32_t>(desc.format), desc.mipCount, &result}, 8);
     WaitForWorker();
     return result;
+}
+
+void GfxDeviceClient::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
+{
+    ORVAN_CLIENT_DIRECT(LoadSparseTile(texture, desc));
+    MarkOneShot();
+    const uint32_t size = desc.data != nullptr ? desc.dataSize : 0;
+    gfxstream::WriteId(Stream(), kGfxCmd_LoadSparseTile);
+    gfxstream::Write(Stream(), gfxpayload::SparseTile{texture, desc.tileX, desc.tileY, desc.mip, size, 0});
+    if (size != 0)
+        gfxstream::WriteData(Stream(), desc.data, size, false);
+    Submit();
 }

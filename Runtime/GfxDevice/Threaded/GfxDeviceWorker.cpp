@@ -238,7 +238,7 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t id, ThreadedStreamBuffer& stream, 
     }
     if (ExecuteDrawCommand(id, stream, device))
         return;
-    if (ExecuteConstantAndPassCommand(id, stream, device) || ExecuteSurfaceRecordCommand(id, stream, device))
+    if (ExecuteConstantAndPassCommand(id, stream, device) || ExecuteSurfaceRecordCommand(id, stream, device) || ExecuteGeometryJobCommand(id, stream, device))
         return;
     if ((id >= kGfxCmd_StartFrame && id <= kGfxCmd_PlaceCpuFence) || (id >= kGfxCmd_CaptureRectToRGBA && id <= kGfxCmd_SyncFrameCounters)
         || id == kGfxCmd_Quit || id == kGfxCmd_HandBackDeviceOwnership || id == kGfxCmd_TakeDeviceOwnership || id == kGfxCmd_BuildGpuProgram

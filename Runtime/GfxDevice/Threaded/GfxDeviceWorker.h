@@ -84,6 +84,7 @@ private:
     bool ExecuteDrawCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     bool ExecuteSurfaceRecordCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
+    bool ExecuteGeometryJobCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteReadbackCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteDynamicGeometryCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);
     void ExecuteComputeProgramCommand(uint32_t id, ThreadedStreamBuffer& stream, GfxDevice& device);

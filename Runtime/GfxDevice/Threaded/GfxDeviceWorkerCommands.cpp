@@ -1,8 +1,12 @@
 // The worker's handlers for state, resource and drawing commands: each reads its payload exactly
 // as the client wrote it and calls the same operation on the real device.
+#include <cstring>
+
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/ClientStateRecords.h"
@@ -511,6 +515,20 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
             m_ReplySignal.Signal();
             break;
         }
+        case kGfxCmd_LoadSparseTile:
+        {
+            const gfxpayload::SparseTile header = ReadWhole<gfxpayload::SparseTile>(stream);
+            SparseTileDesc desc;
+            desc.tileX = header.tileX;
+            desc.tileY = header.tileY;
+            desc.mip = header.mip;
+            desc.dataSize = header.dataSize;
+            if (header.dataSize != 0)
+                desc.data = FetchPayloadData(stream, header.dataSize, false);
+            device.LoadSparseTile(header.texture, desc);
+            ReleasePayloadData(stream);
+            break;
+        }
         case kGfxCmd_DisposeProgramParameters: device.DisposeProgramParameters(gfxstream::ReadPointer<ProgramParameterSet>(stream)); break;
         case kGfxCmd_RebindConstantBuffers:
         {
@@ -542,6 +560,28 @@ void GfxDeviceWorker::ExecuteResourceCommand(uint32_t id, ThreadedStreamBuffer& 
         {
             GPUSkinPoseBuffer* buffer = gfxstream::ReadPointer<GPUSkinPoseBuffer>(stream);
             device.UploadSkinPoses(buffer, gfxstream::ReadPointer<BoneMatrixRecord>(stream));
+            break;
+        }
+        case kGfxCmd_RunGpuSkinning:
+        {
+            const gfxpayload::GpuSkinning header = gfxstream::Read<gfxpayload::GpuSkinning>(stream, 8);
+            const uint32_t bytes = header.streamCount * static_cast<uint32_t>(sizeof(GpuSkinningStream));
+            // Every stream the caller gave, so the device judges the request as it would directly.
+            dynamic_array<GpuSkinningStream> streams(kMemTempAlloc);
+            streams.resize_initialized(header.streamCount);
+            if (const void* source = gfxstream::ReadBlock(stream, bytes, 8); source != nullptr && bytes != 0)
+                std::memcpy(streams.data(), source, bytes);
+            GpuSkinningDesc desc;
+            desc.streams = streams.data();
+            desc.streamCount = static_cast<int>(header.streamCount);
+            desc.poseBuffer = header.poseBuffer;
+            desc.destination = header.destination;
+            desc.vertexCount = header.vertexCount;
+            desc.bonesPerVertex = header.bonesPerVertex;
+            desc.layout = header.layout;
+            desc.channelFlags = header.channelFlags;
+            desc.flush = header.flush != 0;
+            device.RunGpuSkinning(desc);
             break;
         }
         case kGfxCmd_UploadBonesToComputeBuffer:

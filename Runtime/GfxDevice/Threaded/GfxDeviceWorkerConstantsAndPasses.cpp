@@ -6,7 +6,6 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/DrawInstancedRecord.h"
-#include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/PropertySheetServices.h"
@@ -257,15 +256,6 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
         case kGfxCmd_DrawInstancedWithConstantData:
             device.DrawInstancedWithConstantData(gfxstream::Read<DrawInstancedRecord>(stream, 8));
             return true;
-        case kGfxCmd_DrawGeometryAfterJob:
-        {
-            const gfxpayload::GeometryAfterJob header = gfxstream::Read<gfxpayload::GeometryAfterJob>(stream, 8);
-            const uint32_t n = static_cast<uint32_t>(header.rangeCount);
-            const auto ranges = ReadColumn<DrawRangeRecord>(stream, n);
-            device.DrawGeometryAfterJob(header.vertices, static_cast<int>(header.vertexStride), header.indices, static_cast<int>(header.indexStride), header.fence,
-                ranges.data(), static_cast<int>(n), header.declaration);
-            return true;
-        }
         case kGfxCmd_PassToXRDevice:
         {
             const uint64_t value = gfxstream::ReadU64(stream);
@@ -275,6 +265,13 @@ bool GfxDeviceWorker::ExecuteConstantAndPassCommand(uint32_t id, ThreadedStreamB
             return true;
         }
         case kGfxCmd_PumpAsyncUploads: device.PumpAsyncUploads(gfxstream::Read<int32_t>(stream)); return true;
+        case kGfxCmd_WaitAsyncUpload:
+        {
+            const gfxpayload::AsyncUploadWait wait = gfxstream::Read<gfxpayload::AsyncUploadWait>(stream, 8);
+            gfxstream::Read<uint64_t>(stream, 4);
+            device.WaitAsyncUpload(wait.request);
+            return true;
+        }
         case kGfxCmd_BeginRenderPass:
             device.ValidateAndBeginRenderPass(RealRenderPass(ReadRenderPass(stream)));
             gfxstream::ReleaseRead(stream);

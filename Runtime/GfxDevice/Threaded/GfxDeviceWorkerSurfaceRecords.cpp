@@ -58,7 +58,7 @@ bool GfxDeviceWorker::ExecuteSurfaceRecordCommand(uint32_t id, ThreadedStreamBuf
                 if (real != nullptr)
                     real->flags |= kSurfaceCreateFailed;
                 if (surface != nullptr)
-                    surface->flags |= kSurfaceCreateFailed;
+                    MarkSurfaceStorageFailed(*surface);
             }
             return true;
         }
@@ -89,6 +89,31 @@ bool GfxDeviceWorker::ExecuteSurfaceRecordCommand(uint32_t id, ThreadedStreamBuf
                     records[i]->real = reals[i];
             }
             m_ReplySignal.Signal();
+            return true;
+        }
+        case kGfxCmd_SetActiveDisplay:
+        {
+            const int32_t display = gfxstream::Read<int32_t>(stream);
+            ClientRenderSurface* records[2] = {gfxstream::ReadPointer<ClientRenderSurface>(stream), gfxstream::ReadPointer<ClientRenderSurface>(stream)};
+            device.SetActiveDisplay(display);
+            RenderSurfaceBase* const reals[2] = {device.QueryBackBufferColor(), device.QueryBackBufferDepth()};
+            for (int i = 0; i < 2; ++i)
+            {
+                if (records[i] != nullptr)
+                    records[i]->real = reals[i];
+            }
+            return true;
+        }
+        case kGfxCmd_SetRenderSurfaceProxyStateA:
+        case kGfxCmd_SetRenderSurfaceProxyStateB:
+        {
+            RenderSurfaceBase* record = gfxstream::ReadPointer<RenderSurfaceBase>(stream);
+            const int32_t state = gfxstream::Read<int32_t>(stream);
+            if (id == kGfxCmd_SetRenderSurfaceProxyStateA)
+                device.SetRenderSurfaceProxyStateA(record, state);
+            else
+                device.SetRenderSurfaceProxyStateB(record, state);
+            gfxstream::ReleaseRead(stream);
             return true;
         }
         default:

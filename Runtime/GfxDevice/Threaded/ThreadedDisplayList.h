@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/ProgramParameters.h"
-#include "Runtime/VirtualFileSystem/ThreadSharedObject.h"
 
 class GfxDeviceClient;
 class PropertySheetServices;

@@ -1,10 +1,12 @@
 // The GLES device's sparse-texture slots: storage made of tiles, committed and filled one tile at a time.
 #include <algorithm>
 
+#include "Runtime/Core/StringFormat.h"
 #include "Runtime/GfxDevice/GraphicsFormatDesc.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesTextureRecord.h"
+#include "Runtime/Logging/LogAssert.h"
 
 std::pair<int, int> GfxDeviceGLES::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
 {
@@ -37,12 +39,19 @@ void GfxDeviceGLES::LoadSparseTile(TextureID texture, const SparseTileDesc& desc
         return;
     const int x = desc.tileX * info.tileWidth;
     const int y = desc.tileY * info.tileHeight;
-    if (desc.mip < info.sparseLevels)
-        m_Api.CommitSparseTile(GL_TEXTURE_2D, desc.mip, x, y, 0, info.tileWidth, info.tileHeight, 1, desc.data != nullptr);
-    if (desc.data == nullptr)
-        return;
+    const bool filled = desc.data != nullptr && desc.dataSize != 0;
     const int width = std::min(info.tileWidth, std::max(info.width >> desc.mip, 1));
     const int height = std::min(info.tileHeight, std::max(info.height >> desc.mip, 1));
     const size_t size = GraphicsFormatImageSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height), info.format);
+    // The upload reads a whole tile.
+    if (filled && desc.dataSize < size)
+    {
+        ErrorString(FormatString("LoadSparseTile: %u bytes of data for a %zu-byte tile", desc.dataSize, size).c_str());
+        return;
+    }
+    if (desc.mip < info.sparseLevels)
+        m_Api.CommitSparseTile(GL_TEXTURE_2D, desc.mip, x, y, 0, info.tileWidth, info.tileHeight, 1, filled);
+    if (!filled)
+        return;
     m_Api.UploadSubImage(record->name, GL_TEXTURE_2D, info.format, desc.mip, x, y, 0, width, height, 1, static_cast<GLsizei>(size), desc.data);
 }

@@ -9,12 +9,12 @@
 #include "Runtime/Compression/Decompressor.h"
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBlockCache.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFormat.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/VirtualFileSystem/ThreadSharedObject.h"
 
 class ArchiveByteReader;
 class MemoryFile;

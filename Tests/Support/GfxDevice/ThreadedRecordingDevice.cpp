@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/PropertySheetServices.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 
@@ -280,7 +281,11 @@ void ThreadedRecordingDevice::WriteConstantBuffer(int constantBuffer, const void
     Record("WriteConstantBuffer(" + N(constantBuffer) + "," + Bytes(data, uint64_t(size > 0 ? size : 0)) + "," + N(flags) + ")");
 }
 void ThreadedRecordingDevice::LabelSurface(RenderSurfaceBase*, const char* name) { Record("LabelSurface(" + Name(name) + ")"); }
-void ThreadedRecordingDevice::WaitGeometryJob(int* fenceSlot) { Record("WaitGeometryJob(" + N(fenceSlot != nullptr ? *fenceSlot : -2) + ")"); }
+void ThreadedRecordingDevice::WaitGeometryJob(int* fenceSlot)
+{
+    Record("WaitGeometryJob(" + N(fenceSlot != nullptr ? *fenceSlot : -2) + ")");
+    GfxDevice::WaitGeometryJob(fenceSlot);
+}
 void ThreadedRecordingDevice::DropAsyncCommandArg(GfxDeviceAsyncCommandArg*) { Record("DropAsyncCommandArg()"); }
 std::pair<int, int> ThreadedRecordingDevice::MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc)
 {
@@ -551,5 +556,49 @@ void ThreadedRecordingDevice::BindComputeResources(const ComputeResourceBindings
         N(b.outputCount) + ":" + column(b.outputBuffers, b.outputCount, 4) + column(b.outputTextures, b.outputCount, 4) +
         column(b.outputTextureDimensions, b.outputCount, 4) + column(b.outputTextureMips, b.outputCount, 1) + column(b.outputBindPoints, b.outputCount, 4) +
         column(b.outputResolved, b.outputCount, 8) + ")");
+}
+
+void ThreadedRecordingDevice::WaitAsyncUpload(AsyncUploadRequest* request)
+{
+    Record(std::string("WaitAsyncUpload(") + (request != nullptr ? "request" : "null") + ")");
+}
+void ThreadedRecordingDevice::LoadSparseTile(TextureID texture, const SparseTileDesc& desc)
+{
+    Record("LoadSparseTile(" + N(texture) + "," + N(desc.tileX) + "," + N(desc.tileY) + ",m" + N(desc.mip) + "," +
+        Bytes(desc.dataSize != 0 ? desc.data : nullptr, desc.dataSize) + ")");
+}
+void ThreadedRecordingDevice::RunGpuSkinning(const GpuSkinningDesc& desc)
+{
+    std::string streams;
+    for (int i = 0; i < desc.streamCount; ++i)
+        streams += std::string(desc.streams[i].buffer != nullptr ? "buffer" : "null") + "/" + N(desc.streams[i].stride) + ";";
+    Record("RunGpuSkinning(" + streams + (desc.poseBuffer != nullptr ? "pose" : "null") + "," + (desc.destination != nullptr ? "buffer" : "null") + "," + N(desc.vertexCount) + "," + N(desc.bonesPerVertex) + "," +
+        (desc.layout != nullptr ? Bytes(desc.layout, sizeof(*desc.layout)) : std::string("null")) + "," + N(desc.channelFlags) + "," +
+        N(desc.flush ? 1 : 0) + ")");
+}
+void ThreadedRecordingDevice::SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state)
+{
+    Record("SetRenderSurfaceProxyStateA(" + (record != nullptr ? "w" + N(record->width) : std::string("null")) + "," + N(state) + ")");
+}
+void ThreadedRecordingDevice::SetRenderSurfaceProxyStateB(RenderSurfaceBase* record, int state)
+{
+    Record("SetRenderSurfaceProxyStateB(" + (record != nullptr ? "w" + N(record->width) : std::string("null")) + "," + N(state) + ")");
+}
+bool ThreadedRecordingDevice::SetActiveDisplay(int displayIndex)
+{
+    Record("SetActiveDisplay(" + N(displayIndex) + ")");
+    if (m_FirstDisplay[0] == nullptr)
+    {
+        m_FirstDisplay[0] = QueryBackBufferColor();
+        m_FirstDisplay[1] = QueryBackBufferDepth();
+        m_SecondDisplay[0] = *m_FirstDisplay[0];
+        m_SecondDisplay[1] = *m_FirstDisplay[1];
+        m_SecondDisplay[0].width = m_SecondDisplay[1].width = 2;
+    }
+    if (displayIndex == 0)
+        AdoptBackBufferSurfaces(m_FirstDisplay[0], m_FirstDisplay[1]);
+    else
+        AdoptBackBufferSurfaces(&m_SecondDisplay[0], &m_SecondDisplay[1]);
+    return true;
 }
 }

@@ -93,6 +93,7 @@ public:
     void TakeDeviceOwnership() override;
     void HandBackDeviceOwnership() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    // Logs the fence, then waits for its job and finishes its buffer writes.
     void WaitGeometryJob(int* fenceSlot) override;
     std::pair<int, int> MakeSparseTexture(TextureID texture, const SparseTextureDesc& desc) override;
     void DropAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
@@ -170,6 +171,13 @@ public:
     void DrawInstancedWithConstantData(const DrawInstancedRecord& record) override;
     void PassToXRDevice(intptr_t value, int flag) override;
     void PumpAsyncUploads(int timeSliceMs) override;
+    void WaitAsyncUpload(AsyncUploadRequest* request) override;
+    void LoadSparseTile(TextureID texture, const SparseTileDesc& desc) override;
+    void RunGpuSkinning(const GpuSkinningDesc& desc) override;
+    void SetRenderSurfaceProxyStateA(RenderSurfaceBase* record, int state) override;
+    void SetRenderSurfaceProxyStateB(RenderSurfaceBase* record, int state) override;
+    // Display 0 shows the device's own back buffers, any other display a second pair.
+    bool SetActiveDisplay(int displayIndex) override;
     void BindComputeResources(const ComputeResourceBindings& bindings) override;
     // Logs the count and runs the function over the records, as a device does.
     void RunAsyncCommands(int count, GfxAsyncCommandFunc function, GfxDeviceAsyncCommandArg** args, void* userData, const JobGroupHandle* fence) override;
@@ -213,6 +221,8 @@ private:
     std::atomic<int> m_ForeignSurfaces{0};
     std::atomic<int> m_BackBufferSetups{0};
     std::atomic<bool> m_FailStorage{false};
+    RenderSurfaceBase m_SecondDisplay[2] = {};
+    RenderSurfaceBase* m_FirstDisplay[2] = {nullptr, nullptr};
     mutable std::mutex m_StageValuesMutex;
     std::vector<std::vector<std::vector<uint8_t>>> m_StageValues;
 };

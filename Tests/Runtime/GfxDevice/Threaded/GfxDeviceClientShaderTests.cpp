@@ -143,6 +143,7 @@ TEST_P(ClientShaders, PropertySheetTravelsFlattenedAndIsRebuiltForTheDevice)
     GfxDevice& device = Make(GetParam().route, GetParam().ringSize);
     const orvan::test::FakeSheet empty;
     device.ApplyPropertySheet(empty.Sheet());
+    device.ApplyPropertySheet(nullptr);
     device.ApplyPropertySheet(material.Sheet());
     Finish();
     EXPECT_EQ(real->Calls(), (std::vector<std::string>{"ApplyPropertySheet(0,1,0,0,0;1,2,3,4)", "DrainGpuWork()"}));

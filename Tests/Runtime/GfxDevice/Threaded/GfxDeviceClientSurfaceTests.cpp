@@ -102,6 +102,36 @@ TEST_P(ClientSurfaces, AdoptedBackBuffersAreWhatTheClientsBackBufferRecordsStand
     EXPECT_EQ(real->ForeignSurfaceCalls(), 0);
 }
 
+TEST_P(ClientSurfaces, DiscardingNoSurfaceDoesNothing)
+{
+    GfxDevice& device = Make(GetParam());
+    RenderSurfaceBase* none = nullptr;
+    device.DiscardSurfaceContents(nullptr);
+    device.DiscardSurfaceContents(&none);
+    RenderSurfaceBase* back = device.QueryBackBufferColor();
+    device.DiscardSurfaceContents(&back);
+    Finish();
+    int discards = 0;
+    for (const std::string& call : real->Calls())
+        discards += call.rfind("DiscardSurfaceContents", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(discards, 1);
+}
+
+TEST_P(ClientSurfaces, ActiveDisplayPointsTheBackBufferRecordsAtItsSurfaces)
+{
+    GfxDevice& device = Make(GetParam());
+    RenderSurfaceBase* const first = real->QueryBackBufferColor();
+    // The caller never waits for the switch.
+    EXPECT_TRUE(device.SetActiveDisplay(1));
+    Finish();
+    ASSERT_NE(real->QueryBackBufferColor(), first);
+    EXPECT_EQ(RealSurfaceOf(device.QueryBackBufferColor()), real->QueryBackBufferColor());
+    EXPECT_EQ(RealSurfaceOf(device.QueryBackBufferDepth()), real->QueryBackBufferDepth());
+    EXPECT_TRUE(device.SetActiveDisplay(0));
+    Finish();
+    EXPECT_EQ(RealSurfaceOf(device.QueryBackBufferColor()), first);
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, ClientSurfaces, testing::Values(DeviceRoute::ClientInline, DeviceRoute::ClientWorker));
 
 TEST_F(ThreadedDeviceFixture, ClientSurfaceRecordsAndProxiesStandForRealSurfaces)
@@ -155,8 +185,15 @@ TEST_F(ThreadedDeviceFixture, TargetUsageIsTrackedWhileFramesAreTimed)
     EXPECT_EQ(usage(a), 3u);
     EXPECT_EQ(usage(depth), 2u);
     EXPECT_EQ(usage(b), 0u);
+    Finish();
+    const int handOvers = real->HandBackCount();
     device.ClearPendingResolve(depth);
+    device.ClearPendingResolveOnActiveTargets();
     EXPECT_EQ(usage(depth), 0u);
+    EXPECT_EQ(usage(a), 3u);
+    // The marks are the client's own: the worker never hands the device over for them.
+    Finish();
+    EXPECT_EQ(real->HandBackCount(), handOvers);
     // The back buffer starts every present untouched.
     setup.color[0] = device.QueryBackBufferColor();
     device.SetRenderTargets(setup);

@@ -8,15 +8,20 @@
 
 #include "Runtime/GfxDevice/DrawInstancedRecord.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxComputeDescs.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/GfxPluginBlit.h"
 #include "Runtime/GfxDevice/GfxPluginTextureUpdate.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
+#include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/SparseTextureDescs.h"
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Tests/Runtime/GfxDevice/Threaded/ThreadedDeviceFixture.h"
+#include "Tests/Support/JobSystemScope.h"
 
 namespace
 {
@@ -37,6 +42,49 @@ Matrix4x4f SampleMatrix(float base)
     return m;
 }
 
+VertexChannelsInfo SkinLayout()
+{
+    VertexChannelsInfo layout{};
+    layout.channels[0].dimension = 3;
+    layout.channels[kGpuSkinningBoneWeightChannel].offset = 12;
+    layout.channels[kGpuSkinningBoneWeightChannel].dimension = 4;
+    return layout;
+}
+
+RenderSurfaceBase ProxyRecord()
+{
+    RenderSurfaceBase record{};
+    record.width = 77;
+    return record;
+}
+
+// Each item's vertices and indices are filled with a byte that names the item and the part.
+void FillGeometryItem(void* data, uint32_t index)
+{
+    const GeometryJobItem& item = static_cast<const GeometryJobItem*>(data)[index];
+    if (item.vertexOutput != nullptr)
+        std::memset(item.vertexOutput, int(0x10 + index), size_t(item.vertexCount * item.vertexStride));
+    if (item.indexOutput != nullptr)
+        std::memset(item.indexOutput, int(0x20 + index), size_t(item.indexCount * item.indexStride));
+}
+
+void FillFirstMapping(void* data)
+{
+    auto* job = static_cast<BufferWriteJobData*>(data);
+    if (job->mapped[0] != nullptr)
+        std::memset(job->mapped[0], 0x31, job->mappedSize[0]);
+}
+
+void FillBothMappings(void* data)
+{
+    auto* job = static_cast<BufferWriteJobData*>(data);
+    for (int b = 0; b < 2; ++b)
+    {
+        if (job->mapped[b] != nullptr)
+            std::memset(job->mapped[b], 0x41 + b, job->mappedSize[b]);
+    }
+}
+
 void PluginCallback(void*) {}
 void BlitCallback(int, void*) {}
 
@@ -52,6 +100,15 @@ struct TableData
     alignas(8) uint8_t readbackRequest[56] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     // A no-copy range list is read by the worker later: it must outlive the call.
     GfxBufferRange ranges[2] = {{0, 16, small.data()}, {32, 8, medium.data()}};
+    // Objects that commands name are read by the worker later.
+    VertexChannelsInfo skinLayout = SkinLayout();
+    RenderSurfaceBase proxy = ProxyRecord();
+    // Geometry jobs run later on job threads: their items and data live here.
+    GeometryJobItem jobItems[2] = {{nullptr, nullptr, 4, 6, 16, 2}, {nullptr, nullptr, 2, 3, 16, 2}};
+    BufferWriteJobData writeJobData[3] = {};
+    // The vertices and indices a batch mesh points at, as a mesh's own data would be.
+    float batchVertices[8 * 3] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 3, 0, 0, 3, 1, 0, 2, 1, 0};
+    uint16_t batchQuads[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
 };
 
 using Row = std::function<void(GfxDevice&, TableData&)>;
@@ -138,9 +195,9 @@ std::vector<Row> Rows()
         d.SetRenderTargets(setup);
     });
     rows.push_back([](GfxDevice& d, TableData&) {
-        RenderSurfaceBase* none = nullptr;
+        RenderSurfaceBase* back = d.QueryBackBufferColor();
         d.ResolveColorTarget(nullptr, nullptr);
-        d.DiscardSurfaceContents(&none);
+        d.DiscardSurfaceContents(&back);
         d.DestroySurfaceStorage(nullptr);
     });
     rows.push_back([](GfxDevice& d, TableData&) { d.AttachNativeTexture(5, reinterpret_cast<void*>(uintptr_t(0x123456789)), 9); d.DetachNativeTexture(5); });
@@ -396,6 +453,102 @@ std::vector<Row> Rows()
         blit.surface = d.QueryBackBufferColor();
         d.SendPluginBlit(&BlitCallback, &blit);
     });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        SparseTileDesc tile;
+        tile.tileX = 1;
+        tile.tileY = 2;
+        tile.mip = 1;
+        tile.data = t.medium.data();
+        tile.dataSize = 3000;
+        d.LoadSparseTile(38, tile);
+        // Without bytes nothing follows the header: the tile is released.
+        tile.dataSize = 0;
+        d.LoadSparseTile(38, tile);
+        tile.data = nullptr;
+        tile.dataSize = 300;
+        d.LoadSparseTile(38, tile);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        const GpuSkinningStream streams[3] = {{reinterpret_cast<GfxBuffer*>(&t.small), 12}, {nullptr, 0}, {reinterpret_cast<GfxBuffer*>(&t.medium), 8}};
+        GpuSkinningDesc desc;
+        desc.streams = streams;
+        desc.streamCount = 3;
+        desc.poseBuffer = reinterpret_cast<GPUSkinPoseBuffer*>(&t.large);
+        desc.destination = reinterpret_cast<GfxBuffer*>(&t.bufferBytes);
+        desc.vertexCount = 300;
+        desc.bonesPerVertex = 4;
+        desc.layout = &t.skinLayout;
+        desc.channelFlags = 5;
+        desc.flush = true;
+        d.RunGpuSkinning(desc);
+        // More streams than a device takes: the device sees them all and judges the request.
+        const GpuSkinningStream many[GpuSkinningDesc::kMaxStreams + 1] = {{nullptr, 4}, {nullptr, 8}, {nullptr, 12}, {nullptr, 16}, {nullptr, 20}};
+        desc.streams = many;
+        desc.streamCount = GpuSkinningDesc::kMaxStreams + 1;
+        d.RunGpuSkinning(desc);
+        desc.streamCount = 0;
+        desc.layout = nullptr;
+        desc.flush = false;
+        d.RunGpuSkinning(desc);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        d.WaitAsyncUpload(reinterpret_cast<AsyncUploadRequest*>(&t));
+        d.SetRenderSurfaceProxyStateA(&t.proxy, 2);
+        d.SetRenderSurfaceProxyStateB(&t.proxy, 3);
+        d.SetActiveDisplay(1);
+        d.ClearTargets(1, ColorRGBAf(1, 0, 0, 1), 1, 0);
+        d.SetActiveDisplay(0);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        // Reserved, filled by a job and drawn, twice: the second pair lands after the first.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const GeometryBufferRef vertices = ReserveThreadGeometryBuffer(d, kGeometryTargetVertex, 6, 16);
+            const GeometryBufferRef indices = ReserveThreadGeometryBuffer(d, kGeometryTargetIndex, 9, 2);
+            int fence = 2 + pass;
+            d.ScheduleGeometryJob(fence, &FillGeometryItem, nullptr, nullptr, t.jobItems, t.jobItems, 2, vertices, indices);
+            const DrawRangeRecord range{0, 0, 9, 0, 0, 6, 1, 0};
+            d.DrawGeometryAfterJob(vertices, 16, indices, 2, fence, &range, 1, nullptr);
+        }
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        GfxBufferDesc desc;
+        desc.size = 64;
+        // A buffer per mapping: a buffer is mapped once at a time.
+        GfxBuffer* buffers[4] = {};
+        for (GfxBuffer*& buffer : buffers)
+            buffer = d.AllocateGpuBuffer(desc);
+        BufferWriteJob jobs[3];
+        jobs[0] = {&FillFirstMapping, 5, &t.writeJobData[0], {buffers[0], nullptr}, {0, 0}, {16, 0}};
+        jobs[1] = {&FillFirstMapping, 6, &t.writeJobData[1], {buffers[1], nullptr}, {32, 0}, {32, 0}};
+        jobs[2] = {&FillBothMappings, 7, &t.writeJobData[2], {buffers[2], buffers[3]}, {16, 0}, {48, 8}};
+        d.RunBufferWriteJobs(jobs, 3);
+        for (int fence = 5; fence <= 7; ++fence)
+        {
+            int slot = fence;
+            d.WaitGeometryJob(&slot);
+        }
+        for (GfxBuffer* buffer : buffers)
+            d.ReleaseGpuBuffer(buffer);
+    });
+    rows.push_back([](GfxDevice& d, TableData& t) {
+        DynamicBatchMesh mesh;
+        mesh.transform = SampleMatrix(0.5f);
+        mesh.vertices = reinterpret_cast<const uint8_t*>(t.batchVertices);
+        mesh.sourceStride = 12;
+        mesh.sourceLayout.channels[0].dimension = 3;
+        mesh.batchLayout = mesh.sourceLayout;
+        mesh.channelMask = 1;
+        mesh.vertexCount = 4;
+        mesh.indices = t.batchQuads[0];
+        mesh.indexCount = 4;
+        d.OpenDynamicBatch(7, 9, 12, nullptr, 16, 24, PrimQuadList);
+        d.AppendBatchMesh(mesh);
+        mesh.firstVertex = 4;
+        mesh.indices = t.batchQuads[1];
+        d.AppendBatchMesh(mesh);
+        d.CloseDynamicBatch(4);
+    });
     rows.push_back([](GfxDevice& d, TableData&) { d.SubmitPendingWork(); d.FinishFrame(); });
     rows.push_back([](GfxDevice& d, TableData&) { d.PresentBackBuffer(); d.StartFrame(); d.PresentBackBufferWithId(3); });
     return rows;
@@ -411,8 +564,18 @@ struct RouteCase
 class GfxDeviceClientTable : public ThreadedDeviceFixture, public testing::WithParamInterface<RouteCase>
 {
 protected:
+    // Every thread reserves from fresh geometry buffers, whatever ran before.
+    static void RewindThreadGeometryBuffers()
+    {
+        NullGfxDevice scrap;
+        ReleaseAllThreadGeometryBuffers(scrap);
+    }
+
+    orvan::test::JobSystemScope m_Jobs;
+
     std::vector<std::string> Run(DeviceRoute route, int32_t ringSize)
     {
+        RewindThreadGeometryBuffers();
         GfxDevice& device = Make(route, ringSize);
         TableData data;
         for (const Row& row : Rows())
@@ -420,18 +583,21 @@ protected:
         Finish();
         // Buffer objects are made by the real device on the calling thread (the one slot of the
         // table answered there); every other call comes from the device's owner, in order.
+        // The two geometry buffers a thread reserves in are made by the device's owner.
         std::vector<std::string> calls;
-        int madeHere = 0;
+        int made = 0;
         for (const std::string& call : real->Calls())
         {
             if (call.rfind("AllocateGpuBuffer", 0) == 0)
-                ++madeHere;
+                ++made;
             else
                 calls.push_back(call);
         }
-        EXPECT_EQ(madeHere, 4);
-        EXPECT_EQ(real->OffOwnerThreadCalls(), route == DeviceRoute::ClientWorker ? madeHere : 0);
+        constexpr int kMadeHere = 8;
+        EXPECT_EQ(made, kMadeHere + 2);
+        EXPECT_EQ(real->OffOwnerThreadCalls(), route == DeviceRoute::ClientWorker ? kMadeHere : 0);
         Destroy();
+        RewindThreadGeometryBuffers();
         return calls;
     }
 };

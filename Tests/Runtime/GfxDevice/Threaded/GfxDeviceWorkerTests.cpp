@@ -1,11 +1,14 @@
 // The worker thread and the places where client and worker meet: presents, fences, ownership,
 // synchronous commands, program requests, unknown ids, and the client's own mirrors.
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Core/TimeUtility.h"
+#include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/GfxTextureDescs.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
 #include "Runtime/GfxDevice/Threaded/ClientRenderSurface.h"
@@ -392,6 +395,58 @@ TEST_F(GfxDeviceClientTest, GeometryJobWaitEmptiesTheCallersSlot)
     client->WaitGeometryJob(&fence);
     Finish();
     EXPECT_EQ(real->Calls(), (std::vector<std::string>{"WaitGeometryJob(4)", "DrainGpuWork()"}));
+}
+
+// The schedule hook runs where the job is scheduled: on the calling thread for memory the caller
+// can fill itself (mapped, or no reference at all), on the worker for the worker's buffers.
+TEST_F(GfxDeviceClientTest, GeometryJobsGoToTheWorkerOnlyForSpaceItMustMap)
+{
+    static std::atomic<ThreadID> hookThread{};
+    Make(DeviceRoute::ClientWorker);
+    uint8_t frameMemory[64] = {};
+    GeometryBufferRef mapped;
+    mapped.frameAllocation = 1;
+    mapped.target = kGeometryTargetVertex;
+    mapped.mapped = frameMemory;
+    GeometryBufferRef unmapped;
+    unmapped.target = kGeometryTargetIndex;
+    GeometryJobItem items[1] = {{nullptr, nullptr, 2, 0, 16, 2}};
+    auto hook = [](JobGroupHandle&) { hookThread.store(GetCurrentThreadID()); };
+    const struct
+    {
+        GeometryBufferRef vertices, indices;
+        bool onWorker;
+    } cases[] = {{mapped, GeometryBufferRef{}, false}, {GeometryBufferRef{}, GeometryBufferRef{}, false}, {mapped, unmapped, true}};
+    for (const auto& c : cases)
+    {
+        hookThread.store(ThreadID{});
+        const int fence = 1;
+        client->ScheduleGeometryJob(fence, nullptr, nullptr, hook, nullptr, items, 1, c.vertices, c.indices);
+        int slot = fence;
+        client->WaitGeometryJob(&slot);
+        Finish();
+        EXPECT_EQ(hookThread.load() == GetCurrentThreadID(), !c.onWorker) << c.onWorker;
+        EXPECT_NE(hookThread.load(), ThreadID{});
+    }
+}
+
+TEST_F(GfxDeviceClientTest, ObjectTransformAfterABatchIsTheIdentity)
+{
+    for (const DeviceRoute route : {DeviceRoute::ClientInline, DeviceRoute::ClientWorker})
+    {
+        Make(route);
+        Matrix4x4f moved;
+        moved.SetIdentity();
+        moved.Get(0, 3) = 5;
+        client->LoadWorldMatrix(moved);
+        client->OpenDynamicBatch(0, 0, 12, nullptr, 4, 6, kPrimitiveTriangles);
+        client->CloseDynamicBatch(0);
+        Finish();
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        EXPECT_EQ(std::memcmp(&client->QueryWorldMatrix(), &identity, sizeof(identity)), 0);
+        EXPECT_EQ(std::memcmp(&real->QueryWorldMatrix(), &identity, sizeof(identity)), 0);
+    }
 }
 
 TEST_F(GfxDeviceClientTest, InlineModeCallsTheDeviceAtOnce)

@@ -273,18 +273,33 @@ TEST_F(TextureSlotFixture, SparseTexturesCommitAndFillWholeTilesAndForgetRelease
     SparseTileDesc first;
     first.tileX = 1;
     first.data = tile.data();
+    first.dataSize = static_cast<uint32_t>(tile.size());
     device->LoadSparseTile(60, first);
     SparseTileDesc tail;
     tail.mip = 1;
     tail.data = tile.data();
+    tail.dataSize = static_cast<uint32_t>(tile.size());
     device->LoadSparseTile(60, tail);
     SparseTileDesc released;
     released.tileY = 1;
     device->LoadSparseTile(60, released);
+    // Data without a size releases too; a short tile is refused before anything is committed.
+    SparseTileDesc unsized = first;
+    unsized.dataSize = 0;
+    device->LoadSparseTile(60, unsized);
+    SparseTileDesc shortTile = first;
+    shortTile.dataSize = first.dataSize - 4;
+    {
+        orvan::test::LogCapture log;
+        device->LoadSparseTile(60, shortTile);
+        EXPECT_EQ(log.Count(), 1u);
+        log.Clear();
+    }
     device->LoadSparseTile(61, first);
     EXPECT_EQ(Matching(gl.Calls(), {"glTexPageCommitment", "glTexSubImage2D"}),
         (std::vector<std::string>{"glTexPageCommitment(0x0DE1, 0, 4, 0, 0, 4, 4, 1, 1)", "glTexSubImage2D(0x0DE1, 0, 4, 0, 4, 4, 0x1908, 0x1401, data)",
-            "glTexSubImage2D(0x0DE1, 1, 0, 0, 4, 4, 0x1908, 0x1401, data)", "glTexPageCommitment(0x0DE1, 0, 0, 4, 0, 4, 4, 1, 0)"}));
+            "glTexSubImage2D(0x0DE1, 1, 0, 0, 4, 4, 0x1908, 0x1401, data)", "glTexPageCommitment(0x0DE1, 0, 0, 4, 0, 4, 4, 1, 0)",
+            "glTexPageCommitment(0x0DE1, 0, 4, 0, 0, 4, 4, 1, 0)"}));
 
     device->ReleaseTexture(60);
     gl.ClearCalls();

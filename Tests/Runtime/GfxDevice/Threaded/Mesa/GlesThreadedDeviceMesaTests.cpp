@@ -1,19 +1,23 @@
 // The GLES device on real Mesa behind the device client with a worker thread: what the worker
 // draws reads back and presents exactly as the same calls made directly, also when the calls were
-// recorded into a display list, and dynamic geometry written on the calling thread. A process of
-// its own: it makes a Mesa context.
+// recorded into a display list, dynamic geometry written on the calling thread, dynamic batches
+// and geometry jobs. A process of its own: it makes a Mesa context.
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/DrawRangeRecord.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxJobFences.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
+#include "Tests/Support/JobSystemScope.h"
 
 namespace
 {
@@ -229,6 +233,127 @@ TEST_F(GlesDeviceOnMesa, DynamicGeometryWrittenForTheWorkerDrawsAsWhenWrittenDir
         client.AdoptRealDevice(m_Device);
         client.GetWorker()->LaunchWorkerThread();
         threaded = DrawDynamicChunks(client, declaration);
+        client.DrainGpuWork();
+    }
+    SetBackendDeviceOwnerThread(GetCurrentThreadID());
+    EXPECT_EQ(threaded, direct);
+    EXPECT_EQ(FramePixels(m_Observer->Frames().back()), directFrame);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    ReleaseAllGeometryBuffersOf(*m_Device);
+    m_Device->DisposeGpuProgram(program);
+    m_Device->DisposeProgramParameters(parameters);
+}
+
+namespace
+{
+// What a geometry job writes: one green rectangle and its two triangles.
+void FillGreenRectangle(void* data, uint32_t index)
+{
+    const GeometryJobItem& item = static_cast<const GeometryJobItem*>(data)[index];
+    if (item.vertexOutput != nullptr)
+        PutRectangle(static_cast<ColouredVertex*>(item.vertexOutput), -0.25f, -0.5f, 0.25f, 0.5f, {0, 255, 0, 255});
+    if (item.indexOutput != nullptr)
+    {
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        std::memcpy(item.indexOutput, indices, sizeof(indices));
+    }
+}
+
+// On black: two quads batched on the device (red at the left, blue at the right, the second
+// moved there by its transform), then a rectangle a geometry job writes into reserved space.
+std::vector<uint32_t> DrawBatchAndJob(GfxDevice& device, VertexDeclaration* declaration, const VertexChannelsInfo& layout, const ColouredVertex* quads,
+    GeometryJobItem* items)
+{
+    device.StartFrame();
+    device.SetViewportRect(RectInt{0, 0, 16, 8});
+    device.ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.ApplyRasterState(device.MakeRasterStateObject(noCull));
+
+    // Indices count from the start of the mesh's vertices.
+    static const uint16_t kQuads[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+    DynamicBatchMesh mesh;
+    mesh.transform.SetIdentity();
+    mesh.vertices = reinterpret_cast<const uint8_t*>(quads);
+    mesh.sourceStride = sizeof(ColouredVertex);
+    mesh.sourceLayout = layout;
+    mesh.batchLayout = layout;
+    mesh.channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    mesh.vertexCount = 4;
+    mesh.indices = kQuads[0];
+    mesh.indexCount = 4;
+    device.OpenDynamicBatch(0, 0, sizeof(ColouredVertex), declaration, 8, 8, PrimQuadList);
+    device.AppendBatchMesh(mesh);
+    mesh.firstVertex = 4;
+    mesh.indices = kQuads[1];
+    mesh.transform.Get(0, 3) = 1.5f;
+    device.AppendBatchMesh(mesh);
+    device.CloseDynamicBatch(0);
+
+    const GeometryBufferRef vertices = ReserveThreadGeometryBuffer(device, kGeometryTargetVertex, 4, sizeof(ColouredVertex));
+    const GeometryBufferRef indices = ReserveThreadGeometryBuffer(device, kGeometryTargetIndex, 6, 2);
+    const int fence = TakeGraphicsJobFence();
+    device.ScheduleGeometryJob(fence, &FillGreenRectangle, nullptr, nullptr, items, items, 1, vertices, indices);
+    DrawRangeRecord range;
+    range.topology = kPrimitiveTriangles;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device.DrawGeometryAfterJob(vertices, sizeof(ColouredVertex), indices, 2, fence, &range, 1, declaration);
+
+    std::vector<uint32_t> pixels(16 * 8, 0);
+    EXPECT_TRUE(device.CaptureRectToRGBA(0, 0, 16, 8, pixels.data()));
+    device.FinishFrame();
+    device.PresentBackBuffer();
+    CompleteAllGraphicsJobs(device);
+    device.EnsureDynamicVBO().ResetThreadBuffers();
+    return pixels;
+}
+}
+
+TEST_F(GlesDeviceOnMesa, BatchesAndGeometryJobsOnTheWorkerDrawAsDirectly)
+{
+    orvan::test::JobSystemScope jobs;
+    SetBackendDeviceOwnerThread(GetCurrentThreadID());
+    ProgramParameterSet* parameters = ORVAN_NEW(ProgramParameterSet, kMemShader);
+    std::vector<int32_t> names;
+    GlslProgramCreation creation;
+    creation.shaderName = "Test/VertexColour";
+    creation.parameters = parameters;
+    creation.propertyNames = &names;
+    creation.device = m_Device;
+    GlslGpuProgramGLES* program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, m_Device->GetApi(), kVertexColourSource, creation);
+    ASSERT_TRUE(program->IsUsable());
+    GpuProgram* programs[kShaderSetSlotCount] = {};
+    const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
+    programs[kShaderSetFragmentSlot] = program;
+    sets[kShaderSetFragmentSlot] = parameters;
+    m_Device->SetShadersOnWorker(programs, sets, nullptr, 0);
+    VertexChannelsInfo layout{};
+    layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
+    VertexDeclaration* declaration = m_Device->LookupVertexLayout(layout);
+    ASSERT_NE(declaration, nullptr);
+    // The meshes' vertices and the job's items outlive the frame, as a mesh's data do.
+    ColouredVertex quads[8];
+    PutRectangle(quads, -1.0f, -1.0f, -0.5f, 1.0f, {255, 0, 0, 255});
+    PutRectangle(quads + 4, -1.0f, -1.0f, -0.5f, 0.0f, {0, 0, 255, 255});
+    GeometryJobItem items[1] = {{nullptr, nullptr, 4, 6, sizeof(ColouredVertex), 2}};
+
+    const std::vector<uint32_t> direct = DrawBatchAndJob(*m_Device, declaration, layout, quads, items);
+    // Red at the left edge, green in the middle, blue bottom right, black top right.
+    ASSERT_NE(direct[4 * 16 + 0], direct[4 * 16 + 8]);
+    ASSERT_NE(direct[1 * 16 + 14], direct[7 * 16 + 14]);
+    ASSERT_NE(direct[1 * 16 + 14], direct[4 * 16 + 8]);
+    ASSERT_NE(direct[4 * 16 + 0], direct[1 * 16 + 14]);
+    const auto directFrame = FramePixels(m_Observer->Frames().back());
+
+    std::vector<uint32_t> threaded;
+    {
+        GfxDeviceClient client(kMemGfxDevice, true, false, 4096);
+        client.AdoptRealDevice(m_Device);
+        client.GetWorker()->LaunchWorkerThread();
+        threaded = DrawBatchAndJob(client, declaration, layout, quads, items);
         client.DrainGpuWork();
     }
     SetBackendDeviceOwnerThread(GetCurrentThreadID());
