@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
+#include "Runtime/Mono/ReflectionProbeScripting.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -60,6 +61,7 @@ void InstallCameraFrameServices()
     InstallCameraStackLoopServices();
     InstallStackBlit();
     InstallRuntimeReflectionScripting();
+    InstallReflectionProbeScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {
