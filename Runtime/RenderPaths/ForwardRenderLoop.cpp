@@ -53,7 +53,7 @@ constexpr int32_t kTransparentQueueEnd = 5000;
 constexpr int32_t kCameraKindNoInstancing = 4;
 constexpr uint32_t kStateMirrored = 1u << 15;
 // A node lit through a light-probe proxy volume (its light-probe usage).
-constexpr uint32_t kLightProbeUsageProxyVolume = 2;
+constexpr uint32_t kProbeUsageThroughProxyVolume = 2;
 // The stack target type whose eye cameras share one light rectangle for both eyes.
 constexpr int32_t kStereoTargetEyeCameras = 3;
 constexpr uint32_t kStateLODFade = 1u << 16;
@@ -493,7 +493,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
         }
         SetLightmapST(lightmapST, node);
         UpdateLODFade(lodFade, node.lodFade);
-        if (node.GetLightProbeUsage() == kLightProbeUsageProxyVolume)
+        if (node.GetLightProbeUsage() == kProbeUsageThroughProxyVolume)
             ReportOnce(s_ProxyVolumesReported, "Light-probe proxy volumes are not supported in this build: the renderer is lit by its interpolated light probes.");
         if (lightMode == kForwardLightModeForwardBase && block != nullptr)
         {
