@@ -562,6 +562,8 @@ protected:
         UpdateLightTransformFromMatrix(*light, m);
         UpdateLightDerivedValues(*light, false);
         lights.push_back(light);
+        // The scene's active lights hold a reference of their own.
+        RetainLightSharedSettings(*light);
         CulledLight culled;
         culled.light = light;
         culled.lightType = type;
@@ -605,7 +607,7 @@ TEST_F(ForwardLitLoopTest, AnAdditiveLocalLightDrawsInsideItsScreenRectangleAndT
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        scene->activeLights.lights.clear();
+        ReleaseActiveLights(scene->activeLights);
         loop.context->objectLists.lightEntries.clear();
         // The first directional light is the base pass's main light; the second light adds.
         AddLight(kLightDirectional, Vector4f(0, 0, 1, 1));
