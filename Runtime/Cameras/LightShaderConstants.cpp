@@ -9,6 +9,7 @@
 #include "Runtime/Cameras/LightingBuiltins.h"
 #include "Runtime/Cameras/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Profiler/ShaderKeywordSet.h"
@@ -198,6 +199,26 @@ FastPropertyName GetLightTexturePropertyName()
     FastPropertyName name;
     InitFastPropertyName(name, "_LightTexture0");
     return name;
+}
+
+TextureBindingRecord MakeLightCookieBinding(const CulledLight& light)
+{
+    return ToBindingRecord(light.cookie);
+}
+
+TextureBindingRecord MakeTextureBindingRecord(const Texture* texture)
+{
+    TextureBindingInfo info;
+    FillTextureBindingInfo(info, texture, false);
+    TextureBindingRecord record;
+    record.textureID = info.textureID;
+    if (texture == nullptr)
+        return record;
+    record.dimension = info.dimension;
+    record.multisampled = info.bindMS ? 1 : 0;
+    record.texelSize = Vector4f(info.texelSizeX, info.texelSizeY, float(info.width), float(info.height));
+    record.hdrDecode = info.hdrDecode;
+    return record;
 }
 
 void SetLightColorAndTexture(const LightSharedSettings& light, LightPassState& state, const TextureBindingRecord* cookie,

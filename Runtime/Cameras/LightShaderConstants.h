@@ -23,6 +23,7 @@ struct RenderNode;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
 struct TextureBindingRecord;
+class Texture;
 
 // Built-in keyword bits of the light types and vertex lights.
 enum LightKeywordBits : uint32_t
@@ -136,6 +137,11 @@ inline const ForwardLightsBlock& GetForwardLightsBlock(const ForwardLightsBuffer
 
 void AddLightToSH(const Vector3f& boundsCenter, const Vector3f& boundsExtents, const LightSharedSettings& light, SphericalHarmonicsL2& sh,
     float weight);
+
+// The binding a light pass or the global sheet takes a texture from; id 0 for none.
+TextureBindingRecord MakeTextureBindingRecord(const Texture* texture);
+// The culled light's own cookie as a pass binds it.
+TextureBindingRecord MakeLightCookieBinding(const CulledLight& light);
 
 void SetupForwardBaseLights(const ForwardLightsBlock& block, LightPassState& state, const TextureBindingRecord* defaultSpotCookie,
     const TextureBindingRecord* attenuation);

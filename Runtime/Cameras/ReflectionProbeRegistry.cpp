@@ -1,11 +1,13 @@
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 
+#include <atomic>
 #include <limits>
 
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/ReflectionProbeAnchorManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -31,6 +33,10 @@ ReflectionProbeEventServices& GetReflectionProbeEventServices()
 
 void ReflectionProbeRegistry::AddProbe(ReflectionProbe& probe)
 {
+    // No probe is ever rendered here: a realtime one shows its baked texture, said once per run.
+    static std::atomic<bool> s_RealtimeReported{false};
+    if (probe.m_Mode == ReflectionProbe::kModeRealtime && !s_RealtimeReported.exchange(true))
+        WarningStringObject("Realtime reflection probes are not supported in this build: the probe shows its baked texture.", probe.GetInstanceID());
     m_Probes.push_back(&probe);
     if (s_EventServices.callReflectionProbeEvent != nullptr)
         s_EventServices.callReflectionProbeEvent(probe, 0);

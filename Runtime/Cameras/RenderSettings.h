@@ -15,6 +15,7 @@ class TypeTreeBuilderTransfer;
 class ConvertingReadTransfer;
 struct BuiltinShaderParams;
 struct ShaderKeywordSet;
+class Texture2D;
 
 class RenderSettings : public LevelGameManager
 {
@@ -78,6 +79,12 @@ public:
     void UpdateIndirectSpecularColor();
     // The legacy ambient built-ins of the device, per forward render.
     void SetupAmbient(BuiltinShaderParams& params) const;
+    // The resolved spot cookie, or null.
+    Texture2D* GetSpotCookie() const;
+    // "_HaloFalloff": the halo texture, or the built-in halo texture when it resolves to nothing.
+    void ApplyHaloTexture();
+    // Kind 0 refreshes every light's halo and then its flare, 1 only the halos, 2 only the flares.
+    void RefreshLightHalosAndFlares(int kind);
 
 private:
     template<class TTransfer>

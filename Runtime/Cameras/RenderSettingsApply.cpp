@@ -1,10 +1,13 @@
-// The render settings turned into global shader state: fog vectors and keywords, the ambient probe
-// rendering uses, the indirect specular colour and the legacy ambient built-ins; and the repairs
-// of out-of-range stored values.
+// The render settings turned into global shader state: the default light textures, the spot cookie
+// and halo falloff, fog vectors and keywords, the ambient probe rendering uses, the indirect
+// specular colour and the legacy ambient built-ins; and the repairs of out-of-range stored values.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "Runtime/Cameras/Light.h"
+#include "Runtime/Cameras/LightManager.h"
+#include "Runtime/Cameras/LightShaderConstants.h"
 #include "Runtime/Cameras/ReflectionProbe.h"
 #include "Runtime/Cameras/ReflectionProbeRegistry.h"
 #include "Runtime/Cameras/RenderSettings.h"
@@ -15,11 +18,15 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/ImageReference.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Player/BuiltinResources.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -61,6 +68,14 @@ Vector4f ColorVector(const ColorRGBAf& color, bool linear)
 {
     const ColorRGBAf c = linear ? ToLinear(color) : color;
     return Vector4f(c.r, c.g, c.b, c.a);
+}
+
+void SetGlobalTexture(ShaderPassContext& context, const char* name, const Texture* texture)
+{
+    FastPropertyName property;
+    InitFastPropertyName(property, name);
+    const TextureBindingRecord binding = MakeTextureBindingRecord(texture);
+    context.properties.SetTextureFromBinding(TexturePropertyNames(property), &binding);
 }
 
 bool HasSkyboxMaterial(const RenderSettings& settings)
@@ -165,10 +180,12 @@ void RenderSettings::CheckConsistency()
 
 void RenderSettings::ApplyRenderSettings()
 {
-    // The global light values a pass without its own light reads. The light textures, halo
-    // textures, spot cookies, light halos and flares have no owners in this player.
+    // The global light values and textures a pass without its own light reads.
     if (ShaderPassContext* context = GetSharedPassContext())
     {
+        SetGlobalTexture(*context, "_LightTextureB0", GetAttenuationTexture());
+        SetGlobalTexture(*context, "_LightTexture0", GetWhiteTexture());
+        SetGlobalTexture(*context, "_ShadowMapTexture", GetWhiteTexture());
         static FastPropertyName lightAsQuad, lightPos, lightDir, lightColor, lightmapHDR, dynamicLightmapHDR;
         InitFastPropertyName(lightAsQuad, "_LightAsQuad");
         InitFastPropertyName(lightPos, "_LightPos");
@@ -183,11 +200,51 @@ void RenderSettings::ApplyRenderSettings()
         context->properties.SetVector(lightmapHDR, Vector4f(0, 0, 0, 0));
         context->properties.SetVector(dynamicLightmapHDR, Vector4f(0, 0, 0, 0));
     }
+    // Without built-in resources there is no soft cookie to fall back on, and nothing to report.
+    if (GetSpotCookie() == nullptr)
+    {
+        const bool listed = GetBuiltinResourceInstanceID(Texture2D::GetClassTypeStatic(), "Soft.psd") != 0;
+        Texture2D* soft = listed ? GetBuiltinResource<Texture2D>("Soft.psd") : nullptr;
+        m_SpotCookie = soft != nullptr ? soft->GetInstanceID() : 0;
+    }
     UpdateAmbientProbe();
     ApplyFog();
+    ApplyHaloTexture();
+    RefreshLightHalosAndFlares(0);
     if (ReflectionProbeRegistry* registry = GetReflectionProbeRegistry())
         registry->SetDefaultReflection(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection, m_ReflectionIntensity);
     UpdateIndirectSpecularColor();
+}
+
+Texture2D* RenderSettings::GetSpotCookie() const
+{
+    return m_SpotCookie != 0 ? dynamic_object_cast<Texture2D>(InstanceIdToObject(m_SpotCookie)) : nullptr;
+}
+
+void RenderSettings::RefreshLightHalosAndFlares(int kind)
+{
+    LightManager* manager = GetLightManager();
+    if (manager == nullptr)
+        return;
+    for (LightManagerEntry* entry = manager->First(); entry != nullptr; entry = manager->Next(*entry))
+    {
+        Light* light = dynamic_cast<Light*>(entry);
+        if (light == nullptr)
+            continue;
+        if (kind == 0 || kind == 1)
+            light->UpdateHalo();
+        if (kind == 0 || kind == 2)
+            light->UpdateFlare();
+    }
+}
+
+void RenderSettings::ApplyHaloTexture()
+{
+    ShaderPassContext* context = GetSharedPassContext();
+    if (context == nullptr)
+        return;
+    Texture2D* halo = m_HaloTexture != 0 ? dynamic_object_cast<Texture2D>(InstanceIdToObject(m_HaloTexture)) : nullptr;
+    SetGlobalTexture(*context, "_HaloFalloff", halo != nullptr ? halo : GetHaloTexture());
 }
 
 void RenderSettings::ApplyFog()

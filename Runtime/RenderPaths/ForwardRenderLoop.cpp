@@ -1,6 +1,7 @@
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Cameras/CameraRegistry.h"
@@ -12,10 +13,13 @@
 #include "Runtime/GfxDevice/BatchRenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -48,6 +52,10 @@ constexpr int32_t kOpaqueQueueEnd = 2501;
 constexpr int32_t kTransparentQueueEnd = 5000;
 constexpr int32_t kCameraKindNoInstancing = 4;
 constexpr uint32_t kStateMirrored = 1u << 15;
+// A node lit through a light-probe proxy volume (its light-probe usage).
+constexpr uint32_t kProbeUsageThroughProxyVolume = 2;
+// The stack target type whose eye cameras share one light rectangle for both eyes.
+constexpr int32_t kStereoTargetEyeCameras = 3;
 constexpr uint32_t kStateLODFade = 1u << 16;
 constexpr uint32_t kStateShadowed = 1u << 17;
 
@@ -162,6 +170,36 @@ void AppendObjectPasses(ForwardShaderRenderLoop& loop, int32_t objectIndex, cons
     }
 }
 
+// Told once per run: the forward path draws on without what the data asked for.
+void ReportOnce(std::atomic<bool>& reported, const char* message)
+{
+    if (!reported.exchange(true))
+        WarningString(message);
+}
+
+std::atomic<bool> s_ShadowsReported{false};
+std::atomic<bool> s_ProjectorsReported{false};
+std::atomic<bool> s_ProxyVolumesReported{false};
+
+// Whether a light of the block would cast shadows on the list, if shadow maps were rendered.
+bool BlockHasShadowedLight(const ForwardLightsBlock& block)
+{
+    if (block.mainLight != nullptr && block.mainLight->light != nullptr && block.mainLight->light->shadows.type != 0)
+        return true;
+    for (int32_t j = 0; j < block.additionalLightCount; ++j)
+    {
+        const CulledLight* light = block.GetLights()[j];
+        if (light != nullptr && light->light != nullptr && light->light->shadows.type != 0)
+            return true;
+    }
+    return false;
+}
+
+const TextureBindingRecord* BindingOrNull(const TextureBindingRecord& binding)
+{
+    return binding.textureID != 0 ? &binding : nullptr;
+}
+
 TextureID TextureIdOf(int32_t instanceID)
 {
     const Texture* texture = instanceID != 0 ? dynamic_object_cast<Texture>(InstanceIdToObject(instanceID)) : nullptr;
@@ -233,6 +271,8 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
     loop->vertexLit = context.renderingPath == kRenderPathVertexLit;
     if (loop->vertexLit)
         pixelLights = 0;
+    // Where shadows could fall at all: an opaque list, with shadows on in the device and quality.
+    const bool gatherReceivers = opaque && !loop->vertexLit && AreShadowsEnabled(true);
 
     // The scene's ambient probe lights every object before its lights add to it.
     const RenderSettings* settings = GetRenderSettingsPtr();
@@ -307,6 +347,8 @@ void PrepareForwardLoop(RenderLoopContext& context, const dynamic_array<RenderOb
         loop->lightBlockOffsets.resize_uninitialized(k + 1);
         loop->lightBlockOffsets[k] = uint32_t(offset);
         const ForwardLightsBlock& block = GetForwardLightsBlock(loop->lightBlocks, offset);
+        if (gatherReceivers && BlockHasShadowedLight(block))
+            ReportOnce(s_ShadowsReported, "Shadow maps are not supported in this build: lights cast no shadows in the forward path.");
         AppendObjectPasses(*loop, int32_t(k), chosen, *material, vertexLit, lightmapped, block.additionalLightCount, softVegetation);
     }
     loop->mainLight = nullptr;
@@ -344,6 +386,12 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
     RenderNodeQueue& events = context.commandBufferQueue != nullptr ? *context.commandBufferQueue : empty;
     camera.InvokeCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, events);
 
+    const RenderSettings* lighting = GetRenderSettingsPtr();
+    loop.spotCookie = MakeTextureBindingRecord(lighting != nullptr ? lighting->GetSpotCookie() : nullptr);
+    loop.attenuationTexture = MakeTextureBindingRecord(GetAttenuationTexture());
+    if (context.nodeQueue != nullptr && context.nodeQueue->projectorNodeCount > 0)
+        ReportOnce(s_ProjectorsReported, "Projectors are not supported in this build: their nodes are not drawn.");
+
     const BuildSettings* build = GetBuildSettingsPtr();
     // The grab bit was set while the passes were expanded.
     loop.loopFlags &= kForwardLoopGrabPass;
@@ -363,6 +411,11 @@ void RunForwardLoop(ForwardShaderRenderLoop& loop, JobGroupHandle sortJob, bool 
     piece.queueFrom = opaque ? 0 : kOpaqueQueueEnd;
     piece.queueTo = opaque ? kOpaqueQueueEnd : kTransparentQueueEnd;
     piece.isLast = true;
+    if (device != nullptr)
+    {
+        piece.targetWidth = device->QueryTargetWidth();
+        piece.targetHeight = device->QueryTargetHeight();
+    }
     const QualitySettings* quality = GetQualitySettingsPtr();
     const QualitySetting* level = quality != nullptr ? const_cast<QualitySettings*>(quality)->GetCurrentSetting() : nullptr;
     piece.noShadowmaskMode = level == nullptr || level->shadowmaskMode == 0;
@@ -399,6 +452,9 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
     LightPassState lightState{passContext, batcher.GetBuiltins()};
     ReflectionProbeBlendCache probeBlend;
     InitReflectionProbeBlend(probeBlend, batcher, nullptr);
+
+    const TextureBindingRecord* spotCookie = BindingOrNull(loop.spotCookie);
+    const TextureBindingRecord* attenuation = BindingOrNull(loop.attenuationTexture);
 
     ForwardDrawState last;
     bool afterForwardAdd = false;
@@ -437,6 +493,8 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
         }
         SetLightmapST(lightmapST, node);
         UpdateLODFade(lodFade, node.lodFade);
+        if (node.GetLightProbeUsage() == kProbeUsageThroughProxyVolume)
+            ReportOnce(s_ProxyVolumesReported, "Light-probe proxy volumes are not supported in this build: the renderer is lit by its interpolated light probes.");
         if (lightMode == kForwardLightModeForwardBase && block != nullptr)
         {
             SetAmbientSHRecorded(batcher, passContext, block->sh, true);
@@ -474,9 +532,21 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
                 if (light == nullptr)
                     continue;
                 const float weight = j == count - 1 ? block->lastAdditionalLightBlend : 1.0f;
-                SetupForwardAddLight(*light, lightState, nullptr, nullptr, nullptr, weight);
+                const TextureBindingRecord cookie = MakeLightCookieBinding(*light);
+                SetupForwardAddLight(*light, lightState, light->hasCookie ? &cookie : nullptr, spotCookie, attenuation, weight);
+                // A local light lights only its screen rectangle.
+                const bool local = light->lightType != kLightDirectional;
+                if (local)
+                {
+                    const RectInt viewport = device.QueryViewportRect();
+                    SetLightScissorRect(*light, context.stereoTargetKind != kStereoTargetEyeCameras,
+                        Rectf(float(viewport.x), float(viewport.y), float(viewport.width), float(viewport.height)), true, scratch.targetWidth,
+                        scratch.targetHeight, device);
+                }
                 SetupNodePassAndDraw(batcher, passContext, passMaterial, entry.pass, passIndex, uint32_t(object.nodeIndex), object.subMeshIndex,
                     multiPass);
+                if (local)
+                    RestoreScissorState(scissorWasOn, savedScissor, device);
             }
             continue;
         }
@@ -491,7 +561,7 @@ void DrawForwardPasses(const ForwardShaderRenderLoopScratch& scratch, ForwardSha
             }
             else if (lightMode == kForwardLightModeForwardBase && block != nullptr)
             {
-                SetupForwardBaseLights(*block, lightState, nullptr, nullptr);
+                SetupForwardBaseLights(*block, lightState, spotCookie, attenuation);
                 passContext.keywords.Disable(kKeywordShadowsShadowmask);
             }
             else

@@ -14,6 +14,7 @@
 #include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/RenderPaths/LightingStateHelpers.h"
 #include "Runtime/RenderPaths/RenderItems.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 struct CullResults;
 struct RenderLoopContext;
@@ -65,6 +66,10 @@ struct ForwardShaderRenderLoop
     bool hasProbes = false;
     // The grab passes prepared for this list, by grab texture name.
     GrabPassTextureMap grabState;
+    // What lights without their own cookie bind: the render settings' spot cookie for spot
+    // lights, the built-in attenuation texture for point lights (id 0 when there is none).
+    TextureBindingRecord spotCookie;
+    TextureBindingRecord attenuationTexture;
 };
 
 // One piece of the pass list and the state it draws with.
@@ -75,6 +80,9 @@ struct ForwardShaderRenderLoopScratch
     uint32_t firstProjectorNode = 0;
     int32_t queueFrom = 0;
     int32_t queueTo = 0;
+    // The current target's size, for the lights' scissor rectangles.
+    int32_t targetWidth = 0;
+    int32_t targetHeight = 0;
     bool isLast = true;
     bool noShadowmaskMode = true;
 };

@@ -12,6 +12,7 @@
 #include "Tools/SampleData/SampleDataSession.h"
 #include "Tools/SampleData/SampleFont.h"
 #include "Tools/SampleData/SampleShaderTexts.h"
+#include "Tools/SampleData/SampleSpotCookie.h"
 
 namespace orvan::sample
 {
@@ -294,7 +295,7 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
     resources.Create<Shader>(kErrorShaderLocalID);
     resources.Create<Shader>(kClearShaderLocalID);
     resources.Create<Shader>(kBlitCopyShaderLocalID);
-    if (!AddDefaultFont(resources, files) || resources.Failed())
+    if (!AddDefaultFont(resources, files) || !AddSoftSpotCookie(resources) || resources.Failed())
         return false;
     resources.SetWrittenData(kErrorShaderLocalID, ErrorShaderBytes());
     resources.SetWrittenData(kClearShaderLocalID, ClearShaderBytes());

@@ -2,8 +2,11 @@
 // stage with its "Sprite" copied 999 times over the view, every frame through the whole player
 // loop and the forward path, against a raw GLES 3 program that clears, draws the same 1,000
 // textured quads from one buffer and presents the same 750 x 1334 screen. Frames run back to back
-// on the virtual clock; the mean interval between presented frames, after the first few, is the
-// frame time. The player can start once per process, so the benchmark makes one iteration.
+// on the virtual clock; the frame time is the mean interval from a presented frame after the first
+// few to the end of the last one, read back from the screen in both programs: Mesa draws behind
+// the calls that queue its work, so a frame counts only once its pixels are there. The raw program
+// submits each frame when it presents it, as the player's end of frame does. The player can start
+// once per process, so the benchmark makes one iteration.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,13 +41,23 @@ constexpr int kWidth = 750;
 constexpr int kHeight = 1334;
 // Frames before timing starts (loading, the first uploads) and frames timed.
 constexpr int kWarmFrames = 5;
-constexpr int kTimedFrames = 30;
+constexpr int kTimedFrames = 300;
 // World size of one sprite: about 19 pixels across on the stage's camera of half-height 1.
 constexpr float kSpriteScale = 0.05f;
 
 // Where sprite i sits in the camera's view: a grid inside x in [-0.5, 0.5], y in [-0.9, 0.9].
 float SpriteX(int i) { return -0.5f + 1.0f * float(i % kColumns) / float(kColumns - 1); }
 float SpriteY(int i) { return -0.9f + 1.8f * float(i / kColumns) / float(kRows - 1); }
+
+// Pixels of a bottom-up RGBA frame that are not the stage camera's clear colour.
+size_t CountDrawnPixels(std::span<const uint8_t> pixels)
+{
+    size_t drawn = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (pixels[i] != 64 || pixels[i + 1] != 128 || pixels[i + 2] != 191)
+            ++drawn;
+    return drawn;
+}
 
 double MeanInterval(const std::vector<Clock::time_point>& times)
 {
@@ -72,14 +86,13 @@ public:
             }
             self->times.push_back(Clock::now());
         }
-        // The last timed frame is read back too, to see that the sprites are there.
-        return tick == self->m_FirstTick + uint64_t(kWarmFrames + kTimedFrames - 1);
+        // The last frame is read back: its time is when its pixels are there, and they show the sprites.
+        return tick == self->m_FirstTick + uint64_t(kWarmFrames + kTimedFrames);
     }
     void Receive(const host::framesink::Frame& frame) override
     {
-        for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
-            if (frame.pixels[i] != 64 || frame.pixels[i + 1] != 128 || frame.pixels[i + 2] != 191)
-                ++drawnPixels;
+        times.back() = Clock::now();
+        drawnPixels = CountDrawnPixels(frame.pixels);
     }
 
     std::vector<Clock::time_point> times;
@@ -143,7 +156,7 @@ struct QuadVertex
 
 // The same quads as the player's sprites, in clip space of the stage's camera, drawn with a
 // shader like the sample sprite shader and the same premultiplied blending.
-double RunRawFrames()
+double RunRawFrames(size_t& drawnPixels)
 {
     host::gles::ConfigureHostGpu(host::gles::HostGpu::Auto);
     auto context = host::gles::Context::Create(3);
@@ -234,6 +247,13 @@ double RunRawFrames()
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         context->PresentRenderbuffer();
+        glFlush();
+        if (frame == kWarmFrames + kTimedFrames)
+        {
+            std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            drawnPixels = CountDrawnPixels(pixels);
+        }
         times.push_back(Clock::now());
     }
     glDeleteBuffers(2, buffers);
@@ -254,10 +274,10 @@ void BM_ThousandSpriteFrameAgainstRawGles(benchmark::State& state)
         return state.SkipWithError("the sample data could not be written");
     double raw = 0.0, player = 0.0;
     int sprites = 0;
-    size_t drawnPixels = 0;
+    size_t drawnPixels = 0, rawDrawnPixels = 0;
     for (auto _ : state)
     {
-        raw = RunRawFrames();
+        raw = RunRawFrames(rawDrawnPixels);
         player = RunPlayerFrames(app, sprites, drawnPixels);
     }
     std::filesystem::remove_all(folder);
@@ -266,6 +286,8 @@ void BM_ThousandSpriteFrameAgainstRawGles(benchmark::State& state)
     // About 19 x 19 pixels a sprite, some of them overlapping: far more than one sprite's worth.
     if (drawnPixels < size_t(kSprites) * 100)
         return state.SkipWithError("the player's frame does not show the sprites");
+    if (rawDrawnPixels < size_t(kSprites) * 100)
+        return state.SkipWithError("the raw program's frame does not show the quads");
     state.counters["ratio"] = player / raw;
     state.counters["subject_ns"] = player * 1e9;
     state.counters["baseline_ns"] = raw * 1e9;

@@ -67,11 +67,6 @@ ZORBEL_CLASS_BEGIN(PreloadData, "OrvanEngine", "PreloadData", CoreModuleImage)
     ZORBEL_METHOD(PreloadDataDontStripMe, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-ZORBEL_CLASS_BEGIN(ReflectionProbe, "OrvanEngine", "ReflectionProbe", CoreModuleImage)
-    ZORBEL_METHOD(CallReflectionProbeEvent, zorbel::kPublic)
-    ZORBEL_METHOD(CallSetDefaultReflection, zorbel::kPublic)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(ResourceRequest, "OrvanEngine", "ResourceRequest", CoreModuleImage)
 ZORBEL_CLASS_END()
 

@@ -7,6 +7,7 @@
 #include "Managed/Engine/CoreModule/Displays.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/RectTransform.h"
+#include "Managed/Engine/CoreModule/ReflectionProbe.h"
 #include "Managed/Engine/CoreModule/Transform.h"
 #include "Managed/Engine/CoreModule/UnsupportedEntryPoint.h"
 #include "Zorbel/Corlib/Attribute.h"
@@ -72,12 +73,6 @@ class PreloadData : public Object {
     ZORBEL_CLASS(PreloadData, Object)
     // A keep-alive the native side lists by name: it has nothing to do.
     static void PreloadDataDontStripMe() {}
-};
-
-class ReflectionProbe : public Behaviour {
-    ZORBEL_CLASS(ReflectionProbe, Behaviour)
-    static void CallReflectionProbeEvent() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallReflectionProbeEvent"); }
-    static void CallSetDefaultReflection() { ReportUnsupportedEntryPoint("OrvanEngine.ReflectionProbe.CallSetDefaultReflection"); }
 };
 
 class ResourceRequest : public AsyncOperation {

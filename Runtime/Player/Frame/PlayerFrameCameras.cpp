@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/CameraRenderScripting.h"
+#include "Runtime/Mono/ReflectionProbeScripting.h"
 #include "Runtime/Mono/RuntimeReflectionScripting.h"
 #include "Runtime/Player/Frame/PlayerFrameCulling.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
@@ -83,6 +84,7 @@ void InstallCameraFrameServices()
     InstallCameraStackLoopServices();
     InstallStackBlit();
     InstallRuntimeReflectionScripting();
+    InstallReflectionProbeScripting();
     services.renderOffscreenCameras = [] { GetCameraRegistry().RenderOffscreenCameras(); };
     services.renderDisplayCameras = [](int display) { GetCameraRegistry().RenderOnscreenCameras(display, nullptr); };
     services.notifyInvisibleRenderers = [] {

@@ -1,6 +1,7 @@
 // The camera-sprite sample data through the whole player on the default device: the first scene's
 // "Main Camera" is listed among all cameras and drawn on screen, with the orthographic projection
-// of its half-height on the default 750 x 1334 screen. The player runs as the program runs it, in a
+// of its half-height on the default 750 x 1334 screen; the scene's render settings, which name no
+// spot cookie, take the built-in soft one. The player runs as the program runs it, in a
 // child process that writes what it saw each frame.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "Host/FrameSink/FrameSink.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
 #include "Tests/Support/TempFolder.h"
@@ -84,6 +87,30 @@ private:
     std::string m_Path;
 };
 
+// One line per presented frame: the render settings' spot cookie by name, size and format.
+class SpotCookieTrace final : public host::framesink::FrameConsumer
+{
+public:
+    explicit SpotCookieTrace(std::string path) : m_Path(std::move(path)) {}
+
+    bool WantsFrame(int, uint64_t) const override
+    {
+        std::ostringstream line;
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const Texture2D* cookie = settings != nullptr ? settings->GetSpotCookie() : nullptr;
+        if (cookie == nullptr)
+            line << "no cookie";
+        else
+            line << cookie->GetName() << " " << cookie->GetDataWidth() << "x" << cookie->GetDataHeight() << " format " << int(cookie->GetTextureFormat());
+        std::ofstream(m_Path, std::ios::app) << line.str() << "\n";
+        return false;
+    }
+    void Receive(const host::framesink::Frame&) override {}
+
+private:
+    std::string m_Path;
+};
+
 void RunPlayerOnCameraData(const std::string& app, const std::string& trace)
 {
     std::fflush(stdout);
@@ -126,4 +153,23 @@ TEST(PlayerCameraRun, TheMainCameraIsListedOnScreenWithItsOrthographicProjection
     ASSERT_GE(lines.size(), 3u);
     for (const std::string& line : lines)
         EXPECT_EQ(line, want.str());
+}
+
+TEST(PlayerCameraRun, TheScenesRenderSettingsTakeTheBuiltInSoftSpotCookie)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = (folder / "app").string();
+    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    const std::string trace = (folder / "trace.txt").string();
+    auto run = [&] {
+        std::fflush(stdout);
+        host::framesink::HostFrameSink().AddConsumer(std::make_shared<SpotCookieTrace>(trace));
+        std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", "2"}));
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    const std::vector<std::string> lines = LogLines(trace);
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line, "Soft 32x32 format " + std::to_string(int(kTexFormatAlpha8)));
 }

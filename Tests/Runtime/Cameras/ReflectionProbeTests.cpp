@@ -196,6 +196,23 @@ TEST_F(ReflectionProbeTest, ARealtimeHDRProbeWithoutAnHDRRenderTargetFormatGives
         caps.formatUsage[format] = saved;
 }
 
+TEST_F(ReflectionProbeTest, AnEnabledRealtimeProbeIsListedAndSaysOnceThatItIsNotRendered)
+{
+    ReflectionProbe* first = MakeProbe("First", Vector3f(0, 0, 0));
+    first->SetEnabled(false);
+    first->m_Mode = ReflectionProbe::kModeRealtime;
+    ReflectionProbe* second = MakeProbe("Second", Vector3f(1, 0, 0));
+    second->SetEnabled(false);
+    second->m_Mode = ReflectionProbe::kModeRealtime;
+    orvan::test::LogCapture log;
+    first->SetEnabled(true);
+    second->SetEnabled(true);
+    ASSERT_EQ(log.Count(), 1u) << log.ConsoleText();
+    EXPECT_EQ(log.Entries()[0].message, "Realtime reflection probes are not supported in this build: the probe shows its baked texture.");
+    EXPECT_EQ(log.Entries()[0].instanceID, first->GetInstanceID());
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"added First", "removed First", "added Second", "removed Second", "added First", "added Second"}));
+}
+
 TEST_F(ReflectionProbeTest, AProbeWhoseTransformIsARenderersAnchorIsMarkedInTheRegistrysData)
 {
     ReflectionProbe* probe = MakeProbe("Anchored", Vector3f(0, 0, 0));

@@ -1,5 +1,6 @@
 // The render settings as global shader state: fog vectors and keywords per mode, the repairs of
-// stored values, the legacy ambient built-ins and the ambient probe rendering uses.
+// stored values, the legacy ambient built-ins, the ambient probe rendering uses, and the default
+// light textures, spot cookie and halo falloff.
 #include "Runtime/Cameras/RenderSettings.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,13 @@
 
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Profiler/ShaderKeywordSet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -188,6 +193,45 @@ TEST_F(RenderSettingsApplyTest, ApplyingTheSettingsGivesPassesWithoutALightItsNe
     const int position = sheet.FindProperty(quad, kShaderPropFloat);
     ASSERT_GE(position, 0);
     EXPECT_EQ(sheet.GetFloat(position), 0.0f);
+    DestroySharedPassContext();
+}
+
+TEST_F(RenderSettingsApplyTest, ApplyingTheSettingsBindsTheDefaultLightTexturesTheHaloFalloffAndKeepsAResolvingSpotCookie)
+{
+    PropertyNameRegistryScope names;
+    CreateSharedPassContext();
+    Texture2D* cookie = CreateObject<Texture2D>();
+    Texture2D* halo = CreateObject<Texture2D>();
+    ASSERT_NE(cookie, nullptr);
+    ASSERT_NE(halo, nullptr);
+    ShaderPropertySheet& sheet = GetSharedPassContext()->properties;
+    auto texture = [&](const char* text) {
+        FastPropertyName name;
+        InitFastPropertyName(name, text);
+        const int position = sheet.FindProperty(name, kShaderPropTexture);
+        return position >= 0 ? sheet.GetTextureValue(position).textureID : -1;
+    };
+    auto idOf = [](const Texture* t) { return t != nullptr ? int32_t(t->GetTextureID()) : 0; };
+
+    settings->m_SpotCookie = cookie->GetInstanceID();
+    settings->m_HaloTexture = halo->GetInstanceID();
+    settings->ApplyRenderSettings();
+    EXPECT_EQ(settings->GetSpotCookie(), cookie);
+    EXPECT_EQ(texture("_HaloFalloff"), idOf(halo));
+    EXPECT_EQ(texture("_LightTextureB0"), idOf(GetAttenuationTexture()));
+    EXPECT_EQ(texture("_LightTexture0"), idOf(GetWhiteTexture()));
+    EXPECT_EQ(texture("_ShadowMapTexture"), idOf(GetWhiteTexture()));
+
+    // References that no longer resolve: the built-in halo, and no cookie, silently, without
+    // built-in resources holding a soft cookie to fall back on.
+    DeleteObject(cookie);
+    DeleteObject(halo);
+    orvan::test::LogCapture log;
+    settings->ApplyRenderSettings();
+    EXPECT_EQ(settings->GetSpotCookie(), nullptr);
+    EXPECT_EQ(settings->m_SpotCookie, 0);
+    EXPECT_EQ(texture("_HaloFalloff"), idOf(GetHaloTexture()));
+    EXPECT_EQ(log.Count(), 0u) << log.ConsoleText();
     DestroySharedPassContext();
 }
 }

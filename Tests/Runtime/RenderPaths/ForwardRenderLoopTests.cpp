@@ -1,17 +1,21 @@
 // The forward loop over one list on the recording device: the light-mode filter, the clear and the
 // camera events around each list (an empty opaque list still clears), the draws in the list's
-// order, and one pass set-up for consecutive objects of one material.
+// order, one pass set-up for consecutive objects of one material, additive lights drawn inside
+// their scissor rectangles, and what the loop cannot draw said once.
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/LightingBuiltins.h"
+#include "Runtime/Cameras/LightSharedSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/HDRDecodeValues.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -25,6 +29,7 @@
 #include "Runtime/Cameras/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialCreation.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shaders/MaterialTestShaders.h"
 
 namespace forward_loop_tests
@@ -66,6 +71,19 @@ std::vector<uint8_t> LightModeShaderBytes(const std::string& name, std::initiali
 void DrawSingle(const RenderNode*, uint32_t index, int32_t passId, int32_t)
 {
     gJournal.push_back("draw " + std::to_string(index) + (passId == -1 ? " without pass" : ""));
+}
+
+// A draw that also says whether the device's scissor was on and where.
+void DrawNotingScissor(const RenderNode*, uint32_t index, int32_t, int32_t)
+{
+    GfxDevice& device = GetGfxDeviceInstance();
+    std::string entry = "draw " + std::to_string(index);
+    if (device.IsScissorTestOn())
+    {
+        const RectInt r = device.QueryScissorRect();
+        entry += " in " + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," + std::to_string(r.height);
+    }
+    gJournal.push_back(entry);
 }
 
 class JournalCamera final : public RenderLoopCamera
@@ -496,5 +514,141 @@ TEST_F(ForwardGrabTest, TheFinishedRenderGivesItsGrabTexturesBack)
     EXPECT_EQ(pool.GetInUseTextureCount(), 1u);
     ReleaseRenderLoopContext(loop);
     EXPECT_EQ(pool.GetInUseTextureCount(), 0u);
+}
+} // namespace forward_loop_tests
+
+namespace forward_loop_tests
+{
+// One object lit by the scene's lights through the per-object lists, with a quality level that
+// gives it up to four pixel lights.
+class ForwardLitLoopTest : public ForwardLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLoopTest::SetUp();
+        quality = CreateObject<QualitySettings>();
+        quality->Reset();
+        previousQuality = GetGlobalManager(kQualitySettingsIndex);
+        SetGlobalManager(kQualitySettingsIndex, quality);
+        ASSERT_NE(quality->GetCurrentSetting(), nullptr);
+        quality->GetCurrentSetting()->pixelLightCount = 4;
+        lit = shaders.Load(LightModeShaderBytes("Test/LitBaseAdd", {kForwardLightModeForwardBase, kForwardLightModeForwardAdd}));
+        ASSERT_NE(lit->GetKestrandShader(), nullptr);
+        AddObject(0, 2.0f);
+        list[0].shader = lit;
+        list[0].queue = 2000;
+        scene->nodeQueue.GetNode(0).prepareDraw = &DrawNotingScissor;
+        Device().SetViewportRect(RectInt{0, 0, 64, 32});
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kQualitySettingsIndex, previousQuality);
+        DeleteObject(quality);
+        for (LightSharedSettings* light : lights)
+            ReleaseLightSharedSettings(light);
+        ForwardLoopTest::TearDown();
+    }
+    // A light in the object's list, covering a rectangle of the view.
+    void AddLight(int32_t type, const Vector4f& screenRect)
+    {
+        LightSharedSettings* light = CreateLightSharedSettings(kMemRenderer);
+        ResetLightSharedSettings(*light);
+        light->type = type;
+        light->range = 10.0f;
+        Matrix4x4f m;
+        m.SetIdentity();
+        m.SetTranslate(Vector3f(0, 0, 1));
+        UpdateLightTransformFromMatrix(*light, m);
+        UpdateLightDerivedValues(*light, false);
+        lights.push_back(light);
+        // The scene's active lights hold a reference of their own.
+        RetainLightSharedSettings(*light);
+        CulledLight culled;
+        culled.light = light;
+        culled.lightType = type;
+        culled.screenRects[0] = screenRect;
+        scene->activeLights.lights.push_back(culled);
+        PerObjectLightingLists& lists = loop.context->objectLists;
+        lists.lightEntries.push_back({uint32_t(scene->activeLights.lights.size() - 1), 1.0f});
+        lists.lightOffsets.clear();
+        lists.lightOffsets.push_back(0);
+        lists.lightOffsets.push_back(uint32_t(lists.lightEntries.size()));
+    }
+    static size_t CountMessages(const orvan::test::LogCapture& log, const std::string& part)
+    {
+        const std::vector<std::string> messages = log.Messages();
+        return size_t(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; }));
+    }
+
+    Shader* lit = nullptr;
+    QualitySettings* quality = nullptr;
+    GameManager* previousQuality = nullptr;
+    std::vector<LightSharedSettings*> lights;
+};
+
+TEST_F(ForwardLitLoopTest, AnAdditiveLocalLightDrawsInsideItsScreenRectangleAndTheScissorIsPutBack)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        bool scissorBefore;
+        std::vector<std::string> journal;
+    };
+    // The local light covers x 0.25-0.75 and y 0.5-0.75 of the 64 x 32 viewport; a directional
+    // additive light lights the whole view. A scissor on before the list is on again after the
+    // light (the last draw is made after the list).
+    const Case cases[] = {
+        {"point", kLightPoint, false, {"event 10", "draw 0", "draw 0 in 16,16,32,8", "event 11", "draw 0"}},
+        {"spot over a scissor", kLightSpot, true, {"event 10", "draw 0 in 1,2,3,4", "draw 0 in 16,16,32,8", "event 11", "draw 0 in 1,2,3,4"}},
+        {"directional", kLightDirectional, false, {"event 10", "draw 0", "draw 0", "event 11", "draw 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReleaseActiveLights(scene->activeLights);
+        loop.context->objectLists.lightEntries.clear();
+        // The first directional light is the base pass's main light; the second light adds.
+        AddLight(kLightDirectional, Vector4f(0, 0, 1, 1));
+        AddLight(c.type, Vector4f(0.25f, 0.5f, 0.5f, 0.25f));
+        if (c.scissorBefore)
+            Device().EnableScissorRect(RectInt{1, 2, 3, 4});
+        else
+            Device().DisableScissorTest();
+        gJournal.clear();
+        PrepareForwardLoop(*loop.context, list, results, true, false, false, 0);
+        DrawNotingScissor(nullptr, 0, 0, 0);
+        EXPECT_EQ(gJournal, c.journal);
+    }
+}
+
+TEST_F(ForwardLitLoopTest, AShadowedLightAProxyVolumeNodeAndProjectorNodesAreDrawnWithoutAndSaidOnce)
+{
+    // Shadows on in the device and the quality level, and a light that casts them.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const auto savedTargets = caps.renderTargetCount;
+    const bool savedDepth = caps.hasNativeDepthTexture, savedCube = caps.hasRenderToCubemap;
+    caps.renderTargetCount = 1;
+    caps.hasNativeDepthTexture = true;
+    caps.hasRenderToCubemap = true;
+    quality->GetCurrentSetting()->shadows = 2;
+    quality->GetCurrentSetting()->shadowDistance = 50.0f;
+    AddLight(kLightDirectional, Vector4f(0, 0, 1, 1));
+    lights.back()->shadows.type = 1;
+    RenderNode& node = scene->nodeQueue.GetNode(0);
+    node.flags |= (2u << kRendererLightProbeUsageShift) & kRendererLightProbeUsageMask;
+    scene->nodeQueue.projectorNodeCount = 1;
+    orvan::test::LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+        PrepareForwardLoop(*loop.context, list, results, true, false, false, 0);
+    scene->nodeQueue.projectorNodeCount = 0;
+    caps.renderTargetCount = savedTargets;
+    caps.hasNativeDepthTexture = savedDepth;
+    caps.hasRenderToCubemap = savedCube;
+    EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "draw 0"), 2);
+    EXPECT_EQ(CountMessages(log, "Shadow maps are not supported"), 1u) << log.ConsoleText();
+    EXPECT_EQ(CountMessages(log, "proxy volumes are not supported"), 1u) << log.ConsoleText();
+    EXPECT_EQ(CountMessages(log, "Projectors are not supported"), 1u) << log.ConsoleText();
 }
 } // namespace forward_loop_tests
