@@ -1,6 +1,7 @@
 #pragma once
 // The managed runtime with the engine's images, started once per test program and kept up, as in the player.
 #include "Managed/Engine/EngineImages.h"
+#include "Platform/iOS/NotificationBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -11,6 +12,7 @@ inline bool ScriptingRuntimeStarted()
         Managed::OrvanEngine::RegisterManagedEngineImages();
         RegisterScreenBindings();
         RegisterQualityLevelBindings();
+        RegisterNotificationBindings();
         const char* argv[] = {"TestsPlatformIOS"};
         return StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
     }();
