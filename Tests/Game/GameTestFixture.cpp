@@ -1,4 +1,5 @@
 #include "Tests/Game/GameTestFixture.h"
+#include "Tests/Game/NotificationFakes.h"
 
 #include <cstring>
 
@@ -77,6 +78,7 @@ public:
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();
+        NotificationFakes::Register();
         RegisterFlowTestInternalCalls();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
