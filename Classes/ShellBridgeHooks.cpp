@@ -45,12 +45,12 @@ const char* BundlePath()
 
 namespace
 {
-LocalNotificationHandle* Notification(void* handle)
+LocalNotificationHandle* ShellNotificationHandle(void* handle)
 {
     return static_cast<LocalNotificationHandle*>(handle);
 }
 
-const LocalNotificationHandle* Notification(const void* handle)
+const LocalNotificationHandle* ShellNotificationHandle(const void* handle)
 {
     return static_cast<const LocalNotificationHandle*>(handle);
 }
@@ -60,19 +60,19 @@ void InstallNotificationHooks(BridgeShellHooks& hooks)
     if (!hooks.notificationCreateLocal)
         hooks.notificationCreateLocal = [] { return static_cast<void*>(NotificationHelperCreateLocal()); };
     if (!hooks.notificationDestroyLocal)
-        hooks.notificationDestroyLocal = [](void* handle) { NotificationHelperDestroyLocal(Notification(handle)); };
+        hooks.notificationDestroyLocal = [](void* handle) { NotificationHelperDestroyLocal(ShellNotificationHandle(handle)); };
     if (!hooks.notificationSetFireDate)
         hooks.notificationSetFireDate = [](void* handle, double seconds) {
-            LocalNotificationSetFireDate(Notification(handle), seconds);
+            LocalNotificationSetFireDate(ShellNotificationHandle(handle), seconds);
         };
     if (!hooks.notificationAlertBody)
-        hooks.notificationAlertBody = [](const void* handle) { return LocalNotificationGetAlertBody(Notification(handle)); };
+        hooks.notificationAlertBody = [](const void* handle) { return LocalNotificationGetAlertBody(ShellNotificationHandle(handle)); };
     if (!hooks.notificationSetAlertBody)
         hooks.notificationSetAlertBody = [](void* handle, const char* text) {
-            LocalNotificationSetAlertBody(Notification(handle), text);
+            LocalNotificationSetAlertBody(ShellNotificationHandle(handle), text);
         };
     if (!hooks.notificationSchedule)
-        hooks.notificationSchedule = [](const void* handle) { LocalNotificationSchedule(Notification(handle)); };
+        hooks.notificationSchedule = [](const void* handle) { LocalNotificationSchedule(ShellNotificationHandle(handle)); };
     if (!hooks.notificationReceivedCount)
         hooks.notificationReceivedCount = NotificationServicesLocalNotificationCount;
     if (!hooks.notificationCopyReceived)

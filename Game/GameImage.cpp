@@ -25,6 +25,7 @@
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ClipboardReader.h"
 #include "Game/Framework/LocalNotificationScheduler.h"
+#include "Game/Framework/MainThreadDispatcher.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSenders.h"
@@ -121,6 +122,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ListenerRegistry>();
     RegisterClipboardReader(b);
     RegisterLocalNotificationScheduler(b);
+    RegisterMainThreadDispatcher(b);
     b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();

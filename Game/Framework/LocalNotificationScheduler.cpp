@@ -12,7 +12,6 @@ using Managed::OrvanEngine::Debug;
 using Managed::OrvanEngine::iOS::LocalNotification;
 using Managed::OrvanEngine::iOS::NotificationServices;
 using Managed::OrvanEngine::iOS::NotificationType;
-using Managed::System::String;
 
 void ClearAndCancel() {
     NotificationServices::ClearLocalNotifications();
@@ -33,7 +32,7 @@ void LocalNotificationScheduler::OnPause(bool paused) {
         return;
     }
     const int32_t count = NotificationServices::get_localNotificationCount();
-    Debug::Log(Ref<Managed::System::Object>(String::Concat(Lit(kLocalCountText), TextOf(count))));
+    Debug::Log(Ref<Managed::System::Object>(Managed::System::String::Concat(Lit(kLocalCountText), TextOf(count))));
     if (count > 0) {
         // The list is read whole, so the first entry is a copy of the first received notification.
         Debug::Log(Ref<Managed::System::Object>((*NotificationServices::get_localNotifications())[0]->get_alertBody()));
