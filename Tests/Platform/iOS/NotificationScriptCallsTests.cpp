@@ -13,6 +13,7 @@
 #include "Host/UIKit/LocalNotifications.h"
 #include "Managed/Engine/CoreModule/LocalNotifications.h"
 #include "Platform/iOS/BridgeShellHooks.h"
+#include "Platform/iOS/NotificationBindings.h"
 #include "Tests/Platform/iOS/ScriptingRuntimeOnce.h"
 #include "Host/Foundation/Log.h"
 #include "Tests/Support/LogCapture.h"
@@ -67,6 +68,9 @@ protected:
     }
     void TearDown() override
     {
+        // The notifications the test made give their handles back while the shell's hooks are still in place.
+        zorbel::Collect();
+        zorbel::RunPendingFinalizers();
         NotificationServicesClearLocalNotifications();
         host::uikit::ResetLocalNotifications();
         SetBridgeShellHooks(saved);
@@ -162,6 +166,16 @@ TEST_F(NotificationScriptCalls, RegistrationAsksForTheTypesAndForRemoteNotificat
                                       static_cast<int32_t>(NotificationType::Alert)));
     ASSERT_EQ(gRegistrations.size(), 1u);
     EXPECT_EQ(gRegistrations[0], std::make_pair(7u, true));
+}
+
+TEST_F(NotificationScriptCalls, AReceivedRemoteNotificationsRecordIsFreedOnceAndNoHandleIsIgnored)
+{
+    RemoteNotificationRecord* record = NewRemoteNotificationRecord();
+    record->alertBody = "pushed";
+    record->userInfo = std::string("payload");
+    Managed::OrvanEngine::iOS::NotificationHelper::DestroyRemote(reinterpret_cast<intptr_t>(record));
+    Managed::OrvanEngine::iOS::NotificationHelper::DestroyRemote(0);
+    Managed::OrvanEngine::iOS::NotificationHelper::DestroyLocal(0);
 }
 
 TEST_F(NotificationScriptCalls, WithoutTheShellNoNotificationIsMadeAndItsCallsRaise)
