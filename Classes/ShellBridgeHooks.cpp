@@ -4,7 +4,6 @@
 #include "Classes/DisplayManager.h"
 #include "Classes/Joysticks.h"
 #include "Classes/KeyboardDelegate.h"
-#include "Classes/LocalNotifications.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/OrvanAppController.h"
 #include "Classes/ShellPaths.h"
@@ -40,51 +39,6 @@ const char* BundlePath()
     const ShellSeams& seams = GetShellSeams();
     path = seams.bundlePath ? seams.bundlePath() : ShellBundlePathOr(".");
     return path.c_str();
-}
-}
-
-namespace
-{
-LocalNotificationHandle* ShellNotificationHandle(void* handle)
-{
-    return static_cast<LocalNotificationHandle*>(handle);
-}
-
-const LocalNotificationHandle* ShellNotificationHandle(const void* handle)
-{
-    return static_cast<const LocalNotificationHandle*>(handle);
-}
-
-void InstallNotificationHooks(BridgeShellHooks& hooks)
-{
-    if (!hooks.notificationCreateLocal)
-        hooks.notificationCreateLocal = [] { return static_cast<void*>(NotificationHelperCreateLocal()); };
-    if (!hooks.notificationDestroyLocal)
-        hooks.notificationDestroyLocal = [](void* handle) { NotificationHelperDestroyLocal(ShellNotificationHandle(handle)); };
-    if (!hooks.notificationSetFireDate)
-        hooks.notificationSetFireDate = [](void* handle, double seconds) {
-            LocalNotificationSetFireDate(ShellNotificationHandle(handle), seconds);
-        };
-    if (!hooks.notificationAlertBody)
-        hooks.notificationAlertBody = [](const void* handle) { return LocalNotificationGetAlertBody(ShellNotificationHandle(handle)); };
-    if (!hooks.notificationSetAlertBody)
-        hooks.notificationSetAlertBody = [](void* handle, const char* text) {
-            LocalNotificationSetAlertBody(ShellNotificationHandle(handle), text);
-        };
-    if (!hooks.notificationSchedule)
-        hooks.notificationSchedule = [](const void* handle) { LocalNotificationSchedule(ShellNotificationHandle(handle)); };
-    if (!hooks.notificationReceivedCount)
-        hooks.notificationReceivedCount = NotificationServicesLocalNotificationCount;
-    if (!hooks.notificationCopyReceived)
-        hooks.notificationCopyReceived = [](int index) {
-            return static_cast<void*>(NotificationServicesGetLocalNotification(index));
-        };
-    if (!hooks.notificationClearReceived)
-        hooks.notificationClearReceived = NotificationServicesClearLocalNotifications;
-    if (!hooks.notificationCancelAll)
-        hooks.notificationCancelAll = NotificationServicesCancelAllLocalNotifications;
-    if (!hooks.notificationRegister)
-        hooks.notificationRegister = NotificationServicesRegister;
 }
 }
 
@@ -172,6 +126,5 @@ void InstallShellBridgeHooks()
         hooks.keyboardGetSelection = KeyboardGetSelection;
     if (!hooks.keyboardSetSelection)
         hooks.keyboardSetSelection = KeyboardSetSelection;
-    InstallNotificationHooks(hooks);
     SetBridgeShellHooks(hooks);
 }

@@ -50,20 +50,6 @@ struct BridgeShellHooks
     // The advertising identifier into `identifier`; false when the device has none.
     bool (*advertisingIdentifier)(std::string& identifier) = nullptr;
     bool (*advertisingTrackingEnabled)() = nullptr;
-    // The shell's local notifications: opaque handles, each a notification the scripts own; the list of
-    // received ones (a copy comes back as a new handle, null for an index outside it); registration.
-    void* (*notificationCreateLocal)() = nullptr;
-    void (*notificationDestroyLocal)(void* handle) = nullptr;
-    void (*notificationSetFireDate)(void* handle, double secondsSince2001) = nullptr;
-    // Null when the notification has no alert body.
-    const char* (*notificationAlertBody)(const void* handle) = nullptr;
-    void (*notificationSetAlertBody)(void* handle, const char* text) = nullptr;
-    void (*notificationSchedule)(const void* handle) = nullptr;
-    int (*notificationReceivedCount)() = nullptr;
-    void* (*notificationCopyReceived)(int index) = nullptr;
-    void (*notificationClearReceived)() = nullptr;
-    void (*notificationCancelAll)() = nullptr;
-    void (*notificationRegister)(unsigned types, bool registerForRemote) = nullptr;
 };
 
 const BridgeShellHooks& GetBridgeShellHooks();

@@ -25,7 +25,6 @@
 #include "Runtime/Input/JoystickNames.h"
 #include "Host/Network/UrlConnection.h"
 #include "Platform/iOS/KeyboardWrapper.h"
-#include "Platform/iOS/NotificationBindings.h"
 #include "Host/Darwin/Clock.h"
 #include "Zorbel/Api.h"
 #include "Runtime/Input/KeyNames.h"
@@ -122,8 +121,6 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterHandheldBindings();
     // The scripts' on-screen keyboard, over the shell's keyboard delegate.
     RegisterKeyboardBindings();
-    // The scripts' local notifications, over the shell's notification handles.
-    RegisterNotificationBindings();
     // Script dates read the host's wall clock, so a run on the virtual clock gives the same dates every time.
     zorbel::SetWallClock([] { return host::darwin::HostClock().WallTime(); });
     RegisterSpriteRendererBindings();

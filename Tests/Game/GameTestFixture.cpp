@@ -1,5 +1,4 @@
 #include "Tests/Game/GameTestFixture.h"
-#include "Tests/Game/NotificationFakes.h"
 
 #include <cstring>
 
@@ -78,7 +77,6 @@ public:
         RenderingFakes::Register();
         Physics2DFakes::Register();
         AnimationFakes::Register();
-        NotificationFakes::Register();
         RegisterFlowTestInternalCalls();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));

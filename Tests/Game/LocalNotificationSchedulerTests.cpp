@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/Framework/LocalNotificationScheduler.h"
+#include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/NotificationFakes.h"
 #include "Tests/Support/LogCapture.h"
@@ -29,7 +30,8 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        NotificationFakes::Reset();
+        saved = GetScriptPlatformHooks();
+        NotificationFakes::Install();
         if (const char* zone = std::getenv("TZ"))
             previousZone = zone;
         // East of UTC and without daylight saving, so local time three days on has the same offset.
@@ -41,6 +43,7 @@ protected:
     void TearDown() override
     {
         zorbel::SetWallClock(nullptr);
+        SetScriptPlatformHooks(saved);
         if (previousZone)
             setenv("TZ", previousZone->c_str(), 1);
         else
@@ -49,6 +52,7 @@ protected:
         GameTest::TearDown();
     }
 
+    ScriptPlatformHooks saved;
     std::optional<std::string> previousZone;
     zorbel::Ref<LocalNotificationScheduler> scheduler;
 };

@@ -1,77 +1,22 @@
 #include "Tests/Game/NotificationFakes.h"
 
-#include <cstring>
+#include <algorithm>
 
-#include "Runtime/Mono/Bindings/BindingConventions.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Mono/ScriptingTypes.h"
-#include "Runtime/Mono/ScriptingValues.h"
-#include "Zorbel/Api.h"
+#include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 
 namespace NotificationFakes {
 
 namespace {
 
-Notification& Of(ScriptingObjectRef self)
+Notification& Of(const void* handle)
 {
-    return Get().live[reinterpret_cast<intptr_t>(RequireNativeHandle(self))];
+    return *static_cast<Notification*>(const_cast<void*>(handle));
 }
 
-intptr_t NewHandle(const Notification& notification)
+void* NewHandle(const Notification& notification)
 {
-    const intptr_t handle = Get().nextHandle++;
-    Get().live[handle] = notification;
-    return handle;
-}
-
-intptr_t CreateLocal()
-{
-    Get().calls.push_back("create");
-    return NewHandle({});
-}
-void DestroyLocal(intptr_t handle) { Get().live.erase(handle); }
-void DestroyRemote(intptr_t) {}
-void SetFireDate(ScriptingObjectRef self, double seconds) { Of(self).fireDate = seconds; }
-ScriptingStringPtr GetAlertBody(ScriptingObjectRef self)
-{
-    const std::optional<std::string>& body = Of(self).alertBody;
-    return body ? NewManagedString(body->c_str()) : nullptr;
-}
-void SetAlertBody(ScriptingObjectRef self, ScriptingStringPtr text)
-{
-    ManagedStringArg body(text);
-    Of(self).alertBody = body.IsNull() ? std::nullopt : std::optional<std::string>(body.Str().c_str());
-}
-void Schedule(ScriptingObjectRef self)
-{
-    Get().calls.push_back("schedule");
-    Get().scheduled.push_back(Of(self));
-}
-int32_t Count() { return static_cast<int32_t>(Get().received.size()); }
-ScriptingObjectRef GetLocal(int32_t index)
-{
-    if (index < 0 || index >= Count())
-        return nullptr;
-    zorbel::Assembly* assembly = zorbel::OpenAssembly(zorbel::CurrentDomain(), "OrvanEngine.CoreModule.dll");
-    ScriptingObjectRef notification =
-        NewScriptingObject(zorbel::ClassFromName(zorbel::AssemblyImage(assembly), "OrvanEngine.iOS", "LocalNotification"));
-    const intptr_t handle = NewHandle(Get().received[static_cast<size_t>(index)]);
-    std::memcpy(reinterpret_cast<uint8_t*>(notification) + kScriptingObjectHeaderSize, &handle, sizeof handle);
-    return notification;
-}
-void Clear()
-{
-    Get().calls.push_back("clear");
-    Get().received.clear();
-}
-void CancelAll()
-{
-    Get().calls.push_back("cancel");
-    Get().scheduled.clear();
-}
-void RegisterTypes(int32_t types, bool remote)
-{
-    Get().calls.push_back("register " + std::to_string(types) + (remote ? " remote" : ""));
+    Get().live.push_back(std::make_unique<Notification>(notification));
+    return Get().live.back().get();
 }
 
 }  // namespace
@@ -82,25 +27,48 @@ State& Get()
     return state;
 }
 
-void Reset()
+void Install()
 {
     Get() = State{};
-}
-
-void Register()
-{
-    RegisterInternalCall("OrvanEngine.iOS.NotificationHelper::CreateLocal", &CreateLocal);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationHelper::DestroyLocal", &DestroyLocal);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationHelper::DestroyRemote", &DestroyRemote);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::set_fireDateImpl", &SetFireDate);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::get_alertBody", &GetAlertBody);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::set_alertBody", &SetAlertBody);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::Schedule", &Schedule);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::get_localNotificationCount", &Count);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::GetLocalNotificationImpl", &GetLocal);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::ClearLocalNotifications", &Clear);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::CancelAllLocalNotifications", &CancelAll);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::Internal_RegisterImpl", &RegisterTypes);
+    ScriptPlatformHooks hooks = GetScriptPlatformHooks();
+    hooks.notificationCreateLocal = [] {
+        Get().calls.push_back("create");
+        return NewHandle({});
+    };
+    hooks.notificationDestroyLocal = [](void* handle) {
+        auto& live = Get().live;
+        live.erase(std::remove_if(live.begin(), live.end(), [handle](const auto& n) { return n.get() == handle; }), live.end());
+    };
+    hooks.notificationSetFireDate = [](void* handle, double seconds) { Of(handle).fireDate = seconds; };
+    hooks.notificationAlertBody = [](const void* handle) {
+        const std::optional<std::string>& body = Of(handle).alertBody;
+        return body ? body->c_str() : nullptr;
+    };
+    hooks.notificationSetAlertBody = [](void* handle, const char* text) {
+        Of(handle).alertBody = text ? std::optional<std::string>(text) : std::nullopt;
+    };
+    hooks.notificationSchedule = [](const void* handle) {
+        Get().calls.push_back("schedule");
+        Get().scheduled.push_back(Of(handle));
+    };
+    hooks.notificationReceivedCount = [] { return static_cast<int32_t>(Get().received.size()); };
+    hooks.notificationCopyReceived = [](int32_t index) -> void* {
+        if (index < 0 || static_cast<size_t>(index) >= Get().received.size())
+            return nullptr;
+        return NewHandle(Get().received[static_cast<size_t>(index)]);
+    };
+    hooks.notificationClearReceived = [] {
+        Get().calls.push_back("clear");
+        Get().received.clear();
+    };
+    hooks.notificationCancelAll = [] {
+        Get().calls.push_back("cancel");
+        Get().scheduled.clear();
+    };
+    hooks.notificationRegister = [](uint32_t types, bool remote) {
+        Get().calls.push_back("register " + std::to_string(types) + (remote ? " remote" : ""));
+    };
+    SetScriptPlatformHooks(hooks);
 }
 
 }  // namespace NotificationFakes

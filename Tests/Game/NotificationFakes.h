@@ -1,8 +1,8 @@
-// A recording stand-in under the engine's names for the local-notification natives: notifications live in a
-// table by handle, scheduling copies them, a received list the test fills, and a journal of the services' calls.
+// A recording stand-in for the shell's local notifications, behind the scripts' notification calls: notifications
+// by handle, scheduling copies them, a received list the test fills, and a journal of the services' calls.
 #pragma once
-#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,17 +17,15 @@ struct Notification
 
 struct State
 {
-    std::map<intptr_t, Notification> live;
-    intptr_t nextHandle = 0x200;
+    std::vector<std::unique_ptr<Notification>> live;
     std::vector<Notification> scheduled;
     std::vector<Notification> received;
-    // "register TYPES REMOTE", "create", "schedule", "clear", "cancel", in call order.
+    // "register TYPES remote", "create", "schedule", "clear", "cancel", in call order.
     std::vector<std::string> calls;
 };
 
 State& Get();
-void Reset();
-// Before the scripting runtime starts.
-void Register();
+// Empties the state and puts the stand-in behind the script platform hooks.
+void Install();
 
 }  // namespace NotificationFakes

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Classes/LocalNotifications.h"
-#include "Classes/ShellBridgeHooks.h"
+#include "Classes/ShellScriptHooks.h"
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/LocalNotifications.h"
 #include "Managed/Engine/CoreModule/LocalNotifications.h"
-#include "Platform/iOS/BridgeShellHooks.h"
-#include "Platform/iOS/NotificationBindings.h"
+#include "Runtime/Mono/Bindings/NotificationBindings.h"
+#include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Tests/Platform/iOS/ScriptingRuntimeOnce.h"
 #include "Host/Foundation/Log.h"
 #include "Tests/Support/LogCapture.h"
@@ -48,7 +48,7 @@ DateTime Utc(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t min
     return value;
 }
 
-std::vector<std::pair<unsigned, bool>> gRegistrations;
+std::vector<std::pair<uint32_t, bool>> gRegistrations;
 
 class NotificationScriptCalls : public testing::Test
 {
@@ -56,12 +56,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ScriptingRuntimeStarted());
-        saved = GetBridgeShellHooks();
-        BridgeShellHooks hooks;
+        saved = GetScriptPlatformHooks();
+        ScriptPlatformHooks hooks = ShellScriptPlatformHooks();
         // The host's remote registration needs a running application; a recorder stands in for it.
-        hooks.notificationRegister = [](unsigned types, bool remote) { gRegistrations.emplace_back(types, remote); };
-        SetBridgeShellHooks(hooks);
-        InstallShellBridgeHooks();
+        hooks.notificationRegister = [](uint32_t types, bool remote) { gRegistrations.emplace_back(types, remote); };
+        SetScriptPlatformHooks(hooks);
         NotificationServicesClearLocalNotifications();
         host::uikit::ResetLocalNotifications();
         gRegistrations.clear();
@@ -73,9 +72,9 @@ protected:
         zorbel::RunPendingFinalizers();
         NotificationServicesClearLocalNotifications();
         host::uikit::ResetLocalNotifications();
-        SetBridgeShellHooks(saved);
+        SetScriptPlatformHooks(saved);
     }
-    BridgeShellHooks saved;
+    ScriptPlatformHooks saved;
 };
 
 TEST_F(NotificationScriptCalls, ANotificationSchedulesItsBodyAtSecondsFromTheReferenceDate)
@@ -180,7 +179,7 @@ TEST_F(NotificationScriptCalls, AReceivedRemoteNotificationsRecordIsFreedOnceAnd
 
 TEST_F(NotificationScriptCalls, WithoutTheShellNoNotificationIsMadeAndItsCallsRaise)
 {
-    SetBridgeShellHooks({});
+    SetScriptPlatformHooks({});
     orvan::test::LogCapture log;
     Ref<LocalNotification> notification = zorbel::New<LocalNotification>();
     zorbel::New<LocalNotification>();

@@ -1,7 +1,6 @@
 #pragma once
 // The managed runtime with the engine's images, started once per test program and kept up, as in the player.
 #include "Managed/Engine/EngineImages.h"
-#include "Platform/iOS/NotificationBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -12,7 +11,6 @@ inline bool ScriptingRuntimeStarted()
         Managed::OrvanEngine::RegisterManagedEngineImages();
         RegisterScreenBindings();
         RegisterQualityLevelBindings();
-        RegisterNotificationBindings();
         const char* argv[] = {"TestsPlatformIOS"};
         return StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
     }();

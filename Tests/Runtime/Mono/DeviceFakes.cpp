@@ -165,20 +165,6 @@ void Register()
     for (const char* name : {"OrvanEngine.Camera::RaycastTry_Injected", "OrvanEngine.Camera::RaycastTry2D_Injected"})
         RegisterInternalCall(name,
             &Nothing<ScriptingObjectRef, ScriptingObjectRef, const void*, float, int32_t>);
-    // Local notifications: none is ever made or received here.
-    RegisterInternalCall("OrvanEngine.iOS.NotificationHelper::CreateLocal", &Nothing<intptr_t>);
-    for (const char* name : {"OrvanEngine.iOS.NotificationHelper::DestroyLocal", "OrvanEngine.iOS.NotificationHelper::DestroyRemote"})
-        RegisterInternalCall(name, &Nothing<void, intptr_t>);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::set_fireDateImpl", &Nothing<void, ScriptingObjectRef, double>);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::get_alertBody", &Nothing<ScriptingStringPtr, ScriptingObjectRef>);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::set_alertBody",
-        &Nothing<void, ScriptingObjectRef, ScriptingStringPtr>);
-    RegisterInternalCall("OrvanEngine.iOS.LocalNotification::Schedule", &Nothing<void, ScriptingObjectRef>);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::get_localNotificationCount", &Nothing<int32_t>);
-    for (const char* name : {"OrvanEngine.iOS.NotificationServices::ClearLocalNotifications", "OrvanEngine.iOS.NotificationServices::CancelAllLocalNotifications"})
-        RegisterInternalCall(name, &Nothing<void>);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::Internal_RegisterImpl", &Nothing<void, int32_t, bool>);
-    RegisterInternalCall("OrvanEngine.iOS.NotificationServices::GetLocalNotificationImpl", &Nothing<ScriptingObjectRef, int32_t>);
 }
 
 }  // namespace DeviceFakes

@@ -1,5 +1,5 @@
-// Stand-ins registered under the engine's names for the screen, display-size, cursor, vibration, quality, camera
-// and local-notification natives whose subsystems are not built yet; each records what it was asked and answers from a table the test
+// Stand-ins registered under the engine's names for the screen, display-size, cursor, vibration, quality and
+// camera natives whose subsystems are not built yet; each records what it was asked and answers from a table the test
 // sets.
 #pragma once
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "Platform/iOS/NotificationBindings.h"
+#include "Runtime/Mono/Bindings/NotificationBindings.h"
 
-#include "Platform/iOS/BridgeShellHooks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ModuleScriptingClasses.h"
 #include "Runtime/Mono/ScriptingValues.h"
@@ -16,9 +16,9 @@ RemoteNotificationRecord* NewRemoteNotificationRecord()
 
 namespace
 {
-const BridgeShellHooks& Hooks()
+const ScriptPlatformHooks& Hooks()
 {
-    return GetBridgeShellHooks();
+    return GetScriptPlatformHooks();
 }
 
 intptr_t NotificationHelper_CreateLocal()
@@ -123,7 +123,7 @@ void NotificationServices_CancelAllLocalNotifications()
 void NotificationServices_Internal_RegisterImpl(int32_t types, bool registerForRemote)
 {
     if (Hooks().notificationRegister)
-        Hooks().notificationRegister(static_cast<unsigned>(types), registerForRemote);
+        Hooks().notificationRegister(static_cast<uint32_t>(types), registerForRemote);
 }
 }
 
