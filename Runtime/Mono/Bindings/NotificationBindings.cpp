@@ -16,14 +16,14 @@ RemoteNotificationRecord* NewRemoteNotificationRecord()
 
 namespace
 {
-const ScriptPlatformHooks& Hooks()
+const ScriptPlatformHooks& NotificationHooks()
 {
     return GetScriptPlatformHooks();
 }
 
 intptr_t NotificationHelper_CreateLocal()
 {
-    if (!Hooks().notificationCreateLocal)
+    if (!NotificationHooks().notificationCreateLocal)
     {
         static bool logged = false;
         if (!logged)
@@ -31,13 +31,13 @@ intptr_t NotificationHelper_CreateLocal()
         logged = true;
         return 0;
     }
-    return reinterpret_cast<intptr_t>(Hooks().notificationCreateLocal());
+    return reinterpret_cast<intptr_t>(NotificationHooks().notificationCreateLocal());
 }
 
 void NotificationHelper_DestroyLocal(intptr_t handle)
 {
-    if (handle != 0 && Hooks().notificationDestroyLocal)
-        Hooks().notificationDestroyLocal(reinterpret_cast<void*>(handle));
+    if (handle != 0 && NotificationHooks().notificationDestroyLocal)
+        NotificationHooks().notificationDestroyLocal(reinterpret_cast<void*>(handle));
 }
 
 void NotificationHelper_DestroyRemote(intptr_t handle)
@@ -49,14 +49,14 @@ void NotificationHelper_DestroyRemote(intptr_t handle)
 void LocalNotification_set_fireDateImpl(ScriptingObjectRef self, double seconds)
 {
     void* handle = RequireNativeHandle(self);
-    if (Hooks().notificationSetFireDate)
-        Hooks().notificationSetFireDate(handle, seconds);
+    if (NotificationHooks().notificationSetFireDate)
+        NotificationHooks().notificationSetFireDate(handle, seconds);
 }
 
 ScriptingStringPtr LocalNotification_get_alertBody(ScriptingObjectRef self)
 {
     const void* handle = RequireNativeHandle(self);
-    const char* body = Hooks().notificationAlertBody ? Hooks().notificationAlertBody(handle) : nullptr;
+    const char* body = NotificationHooks().notificationAlertBody ? NotificationHooks().notificationAlertBody(handle) : nullptr;
     return body != nullptr ? NewManagedString(body) : nullptr;
 }
 
@@ -64,20 +64,20 @@ void LocalNotification_set_alertBody(ScriptingObjectRef self, ScriptingStringPtr
 {
     void* handle = RequireNativeHandle(self);
     ManagedStringArg body(text);
-    if (Hooks().notificationSetAlertBody)
-        Hooks().notificationSetAlertBody(handle, body.CStrOrNull());
+    if (NotificationHooks().notificationSetAlertBody)
+        NotificationHooks().notificationSetAlertBody(handle, body.CStrOrNull());
 }
 
 void LocalNotification_Schedule(ScriptingObjectRef self)
 {
     const void* handle = RequireNativeHandle(self);
-    if (Hooks().notificationSchedule)
-        Hooks().notificationSchedule(handle);
+    if (NotificationHooks().notificationSchedule)
+        NotificationHooks().notificationSchedule(handle);
 }
 
 int32_t NotificationServices_get_localNotificationCount()
 {
-    return Hooks().notificationReceivedCount ? Hooks().notificationReceivedCount() : 0;
+    return NotificationHooks().notificationReceivedCount ? NotificationHooks().notificationReceivedCount() : 0;
 }
 
 // The engine's class table once the scripting manager built it, else the core module's image itself.
@@ -94,14 +94,14 @@ ScriptingClassPtr LocalNotificationClass()
 // notification over nothing.
 ScriptingObjectRef NotificationServices_GetLocalNotificationImpl(int32_t index)
 {
-    void* copy = Hooks().notificationCopyReceived ? Hooks().notificationCopyReceived(index) : nullptr;
+    void* copy = NotificationHooks().notificationCopyReceived ? NotificationHooks().notificationCopyReceived(index) : nullptr;
     if (copy == nullptr)
         return nullptr;
     ScriptingObjectRef notification = NewScriptingObjectOrNull(LocalNotificationClass());
     if (notification == nullptr)
     {
-        if (Hooks().notificationDestroyLocal)
-            Hooks().notificationDestroyLocal(copy);
+        if (NotificationHooks().notificationDestroyLocal)
+            NotificationHooks().notificationDestroyLocal(copy);
         return nullptr;
     }
     *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(notification) + kScriptingObjectHeaderSize) = copy;
@@ -110,20 +110,20 @@ ScriptingObjectRef NotificationServices_GetLocalNotificationImpl(int32_t index)
 
 void NotificationServices_ClearLocalNotifications()
 {
-    if (Hooks().notificationClearReceived)
-        Hooks().notificationClearReceived();
+    if (NotificationHooks().notificationClearReceived)
+        NotificationHooks().notificationClearReceived();
 }
 
 void NotificationServices_CancelAllLocalNotifications()
 {
-    if (Hooks().notificationCancelAll)
-        Hooks().notificationCancelAll();
+    if (NotificationHooks().notificationCancelAll)
+        NotificationHooks().notificationCancelAll();
 }
 
 void NotificationServices_Internal_RegisterImpl(int32_t types, bool registerForRemote)
 {
-    if (Hooks().notificationRegister)
-        Hooks().notificationRegister(static_cast<uint32_t>(types), registerForRemote);
+    if (NotificationHooks().notificationRegister)
+        NotificationHooks().notificationRegister(static_cast<uint32_t>(types), registerForRemote);
 }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The scripts' local-notification calls over the shell's notification handles (through the script platform hooks). Without
-// the shell no notification can be made: creation answers 0 (logged once) and the calls on such a notification
-// raise as on any released handle.
+// The scripts' local-notification calls over the shell's notification handles, through the script platform hooks.
+// Without the shell no notification can be made: creation answers 0 (logged once) and the calls on such a
+// notification raise as on any released handle.
 #include <any>
 
 #include "Runtime/Core/CoreString.h"
