@@ -14,6 +14,12 @@ std::vector<std::unique_ptr<LocalNotificationHandle>>& ReceivedList()
     return received;
 }
 
+RemoteNotificationState& RemoteState()
+{
+    static RemoteNotificationState state;
+    return state;
+}
+
 template <typename T>
 const T* NotificationValue(const host::uikit::Dictionary& dictionary, const char* key)
 {
@@ -95,7 +101,25 @@ void NotificationServicesRegister(unsigned types, bool registerForRemote)
 {
     host::uikit::RegisterUserNotificationSettings(types);
     if (registerForRemote)
+    {
+        RemoteState() = RemoteNotificationState{};
         host::uikit::RegisterForRemoteNotifications();
+    }
+}
+
+const RemoteNotificationState& RemoteNotificationRegistration()
+{
+    return RemoteState();
+}
+
+void StoreRemoteNotificationDeviceToken(const std::vector<uint8_t>& token)
+{
+    RemoteState().deviceToken = token;
+}
+
+void StoreRemoteNotificationRegistrationError(const std::string& description)
+{
+    RemoteState().registrationError = description.empty() ? std::string("unknown error") : description;
 }
 
 void StoreReceivedLocalNotification(const std::any& notification)

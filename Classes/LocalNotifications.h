@@ -2,7 +2,10 @@
 // The native side of the scripts' local notifications: handles around a notification, the list of
 // notifications the app received, and the request for notification permission. Main thread only.
 #include <any>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Host/UIKit/LocalNotifications.h"
 
@@ -28,8 +31,19 @@ LocalNotificationHandle* NotificationServicesGetLocalNotification(int index);
 // Zeroes the badge, cancels every received notification in order and empties the list.
 void NotificationServicesClearLocalNotifications();
 void NotificationServicesCancelAllLocalNotifications();
-// Types: badge 1, sound 2, alert 4.
+// Types: badge 1, sound 2, alert 4. A remote registration first forgets the last one's outcome.
 void NotificationServicesRegister(unsigned types, bool registerForRemote);
+
+// The outcome of the last remote registration, as the application delegate heard it.
+struct RemoteNotificationState
+{
+    std::optional<std::vector<uint8_t>> deviceToken;
+    std::optional<std::string> registrationError;
+};
+const RemoteNotificationState& RemoteNotificationRegistration();
+void StoreRemoteNotificationDeviceToken(const std::vector<uint8_t>& token);
+// An empty description is kept as "unknown error".
+void StoreRemoteNotificationRegistrationError(const std::string& description);
 
 // The app received a notification (running, or in its launch options). It arrives as the host's
 // notification, or as a dictionary with "alertBody" and "fireDate"; anything else is logged and

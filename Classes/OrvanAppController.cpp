@@ -1,5 +1,7 @@
 #include "Classes/OrvanAppController.h"
 
+#include "Classes/LocalNotifications.h"
+
 #include <cstdio>
 
 #include "Classes/ShellPaths.h"
@@ -251,11 +253,13 @@ void OrvanAppController::DidReceiveRemoteNotification(Application& application, 
 
 void OrvanAppController::DidRegisterForRemoteNotifications(Application&, const std::vector<uint8_t>& deviceToken)
 {
+    StoreRemoteNotificationDeviceToken(deviceToken);
     PostPluginValue(kOrvanDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
 }
 
 void OrvanAppController::DidFailToRegisterForRemoteNotifications(Application&, const RemoteNotificationError& error)
 {
+    StoreRemoteNotificationRegistrationError(error.localizedDescription);
     PostPluginValue(kOrvanDidFailToRegisterForRemoteNotificationsWithError, error);
     ShellPrintf("\nFailed to register for remote notifications:\n%s\n\n", error.localizedDescription.c_str());
 }

@@ -24,6 +24,8 @@
 #include "Game/Flow/SaveData.h"
 #include "Game/Framework/AnalyticsListeners.h"
 #include "Game/Framework/ClipboardReader.h"
+#include "Game/Framework/LocalNotificationScheduler.h"
+#include "Game/Framework/MainThreadDispatcher.h"
 #include "Game/Framework/ColorFader.h"
 #include "Game/Framework/EventBroadcaster.h"
 #include "Game/Framework/EventSenders.h"
@@ -120,6 +122,8 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<ProgressManager>();
     b.Add<ListenerRegistry>();
     RegisterClipboardReader(b);
+    RegisterLocalNotificationScheduler(b);
+    RegisterMainThreadDispatcher(b);
     b.Add<TapBehaviourBase>();
     b.Add<NamedObjectSwitch>();
     b.Add<ActivationToggleF>();

@@ -183,5 +183,9 @@ void SetLogHandler(LogHandler handler);   // default: standard error
 // Called by ReportUnhandled before the process aborts (after AppDomain.UnhandledException handlers ran).
 using UnhandledHandler = void (*)(Object* exception);
 void SetUnhandledHandler(UnhandledHandler handler);
+// The wall clock DateTime.Now and DateTime.UtcNow read: seconds since 1970-01-01 UTC. Default (and null): the
+// system clock.
+using WallClock = double (*)();
+void SetWallClock(WallClock clock);
 
 }  // namespace zorbel

@@ -25,6 +25,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNames.h"
 #include "Platform/iOS/KeyboardWrapper.h"
+#include "Host/Darwin/Clock.h"
+#include "Zorbel/Api.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
@@ -119,6 +121,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterHandheldBindings();
     // The scripts' on-screen keyboard, over the shell's keyboard delegate.
     RegisterKeyboardBindings();
+    // Script dates read the host's wall clock, so a run on the virtual clock gives the same dates every time.
+    zorbel::SetWallClock([] { return host::darwin::HostClock().WallTime(); });
     RegisterSpriteRendererBindings();
     RegisterImageConversionBindings();
     // The engine's managed images, which the data's scripting manager opens by name.

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/Bindings/GameObjectBindings.h"
 #include "Runtime/Mono/Bindings/InputBindings.h"
 #include "Runtime/Mono/Bindings/MathBindings.h"
+#include "Runtime/Mono/Bindings/NotificationBindings.h"
 #include "Runtime/Mono/Bindings/ObjectBindings.h"
 #include "Runtime/Mono/Bindings/PlayerPrefsBindings.h"
 #include "Runtime/Mono/Bindings/RandomBindings.h"
@@ -39,4 +40,5 @@ void RegisterAllInternalCalls()
     RegisterTextureBindings();
     RegisterRenderTextureBindings();
     RegisterSpriteBindings();
+    RegisterNotificationBindings();
 }

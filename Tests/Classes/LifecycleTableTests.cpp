@@ -1,3 +1,4 @@
+#include "Classes/LocalNotifications.h"
 #include "Tests/Classes/ShellTestFixture.h"
 
 namespace orvan::test
@@ -176,6 +177,15 @@ TEST_F(LifecycleTable, NotificationsCarryTheirValueUnchanged)
     Run(token);
     EXPECT_EQ(std::any_cast<std::vector<uint8_t>>(lastUserInfo.at(kOrvanNotificationValueKey)),
               (std::vector<uint8_t>{7, 8}));
+    EXPECT_EQ(RemoteNotificationRegistration().deviceToken, (std::vector<uint8_t>{7, 8}));
+
+    const Row failure{"failure", true, false, 0, Row::Prior::Active,
+                      [](Application& app, NotingController& c) {
+                          c.DidFailToRegisterForRemoteNotifications(app, {3010, "not on this host"});
+                      },
+                      {}};
+    Run(failure);
+    EXPECT_EQ(RemoteNotificationRegistration().registrationError, "not on this host");
 }
 
 TEST_F(ShellTest, TheFirstActivationSchedulesTheEngineStartOnceOnTheNextTurn)

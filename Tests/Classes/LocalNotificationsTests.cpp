@@ -93,4 +93,17 @@ TEST_F(LocalNotificationsTest, RegistrationStoresTheTypes)
     NotificationServicesRegister(host::uikit::kUserNotificationTypeBadge | host::uikit::kUserNotificationTypeAlert, false);
     EXPECT_EQ(host::uikit::RegisteredUserNotificationTypes(), 5u);
 }
+
+TEST_F(LocalNotificationsTest, ARemoteRegistrationForgetsTheLastOutcomeFirst)
+{
+    StoreRemoteNotificationDeviceToken({1, 2});
+    StoreRemoteNotificationRegistrationError("");
+    EXPECT_EQ(RemoteNotificationRegistration().deviceToken, (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(RemoteNotificationRegistration().registrationError, "unknown error");
+    NotificationServicesRegister(host::uikit::kUserNotificationTypeAlert, false);
+    EXPECT_TRUE(RemoteNotificationRegistration().deviceToken) << "a local-only registration keeps the outcome";
+    NotificationServicesRegister(host::uikit::kUserNotificationTypeAlert, true);
+    EXPECT_FALSE(RemoteNotificationRegistration().deviceToken);
+    EXPECT_FALSE(RemoteNotificationRegistration().registrationError);
+}
 }

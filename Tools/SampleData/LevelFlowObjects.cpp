@@ -13,6 +13,7 @@
 #include "Game/Flow/LevelProgressController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
+#include "Game/Framework/LocalNotificationScheduler.h"
 #include "Game/Framework/GameConstants.h"
 #include "Game/Framework/GameText.h"
 #include "Game/Mechanics/LevelEventLogger.h"
@@ -52,6 +53,7 @@ constexpr int64_t kPlayID = kLevelFlowLocalID + 170;
 constexpr int64_t kMoverID = kLevelFlowLocalID + 185;
 constexpr int64_t kMoverCarrierID = kLevelFlowLocalID + 188;
 constexpr int64_t kMoverPrefabID = kLevelFlowLocalID + 191;
+constexpr int64_t kNotificationsID = kLevelFlowLocalID + 195;
 constexpr int64_t kLevelID = kLevelFlowLocalID + 200;
 constexpr int64_t kBoardChildID = kLevelFlowLocalID + 220;
 constexpr int64_t kPanelChildID = kLevelFlowLocalID + 230;
@@ -355,6 +357,9 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
                 loader->introOverlay = zorbel::Ref<Game::IntroOverlay>(overlay);
         }
     AddFlowButtons(file, scripts, ids);
+    // The reminder notification, scheduled when the play goes to the background near its end.
+    if (GameObject* notifications = FlowObject(file, kNotificationsID, "Notifications", &root, 0.0f, 0.0f))
+        scripts.Add(*notifications, ids.Next(), Game::LocalNotificationScheduler::StaticClass());
     return editorProgress;
 }
 
@@ -428,6 +433,15 @@ std::string LevelFlowInputLines()
         }
         ++finger;
         x += kLevelButtonStep;
+    }
+    // While in the background no frame runs, so the way back is due by time.
+    lines += "# To the background and back: the reminder is scheduled, then cleared.\n";
+    for (const auto& [time, event] : {std::pair{kLevelBackgroundTime, "resign-active"}, std::pair{kLevelBackgroundTime, "enter-background"},
+             std::pair{kLevelBackgroundTime + 0.1, "enter-foreground"}, std::pair{kLevelBackgroundTime + 0.1, "become-active"}})
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "{\"t\":%.1f,\"type\":\"app\",\"event\":\"%s\"}\n", time, event);
+        lines += text;
     }
     return lines;
 }

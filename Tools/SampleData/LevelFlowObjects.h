@@ -26,6 +26,9 @@ inline constexpr int64_t kLevelFilesID = kLevelFlowLocalID + 180;
 inline constexpr float kLevelFlowX = 30.0f;
 // The frame at which the flow logger writes the level map.
 inline constexpr int32_t kLevelMapFrame = 5;
+// Seconds into the play when it goes to the background (past every timed event of the play); it comes back a
+// tenth of a second later.
+inline constexpr double kLevelBackgroundTime = 10.2;
 // The tap buttons' row high in the view, above the pulse target and clear of the board below the
 // ground, in world units; their frames are in the input script.
 inline constexpr float kLevelButtonY = 7.3f;

@@ -84,6 +84,7 @@ void RegisterCorlib(ImageBuilder& b) {
     b.Add<UnhandledExceptionEventArgs>();
     b.Add<AppDomain>();
     b.Add<DateTime>();
+    b.Add<DateTimeKind>();
     b.Add<Collections::IList>();
     b.Add<Collections::IDictionary>();
     b.Add<Collections::ArrayList>();

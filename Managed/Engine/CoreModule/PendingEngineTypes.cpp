@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/LocalNotifications.h"
 #include "Managed/Engine/EngineImages.h"
 
 namespace Managed::OrvanEngine {
@@ -136,16 +137,6 @@ ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine::Experimental::U2D
 
-namespace Managed::OrvanEngine::iOS {
-
-ZORBEL_CLASS_BEGIN(LocalNotification, "OrvanEngine.iOS", "LocalNotification", CoreModuleImage)
-ZORBEL_CLASS_END()
-
-ZORBEL_CLASS_BEGIN(RemoteNotification, "OrvanEngine.iOS", "RemoteNotification", CoreModuleImage)
-ZORBEL_CLASS_END()
-
-}  // namespace Managed::OrvanEngine::iOS
-
 namespace Managed::OrvanEngine::Networking::PlayerConnection {
 
 ZORBEL_CLASS_BEGIN(PlayerConnection, "OrvanEngine.Networking.PlayerConnection", "PlayerConnection", CoreModuleImage)
@@ -217,8 +208,7 @@ void RegisterPendingEngineTypes(zorbel::ImageBuilder& b) {
     b.Add<Experimental::Rendering::ScriptableRuntimeReflectionSystemWrapper>();
     b.Add<Experimental::Rendering::SupportedRenderingFeatures>();
     b.Add<Experimental::U2D::SpriteBone>();
-    b.Add<iOS::LocalNotification>();
-    b.Add<iOS::RemoteNotification>();
+    iOS::RegisterNotificationTypes(b);
     b.Add<Networking::PlayerConnection::PlayerConnection>();
     b.Add<Playables::INotificationReceiver>();
     b.Add<Playables::PlayableBehaviour>();

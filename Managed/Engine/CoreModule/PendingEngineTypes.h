@@ -145,18 +145,6 @@ struct SpriteBone { ZORBEL_STRUCT(SpriteBone) };
 
 }  // namespace Managed::OrvanEngine::Experimental::U2D
 
-namespace Managed::OrvanEngine::iOS {
-
-class LocalNotification : public System::Object {
-    ZORBEL_CLASS(LocalNotification, System::Object)
-};
-
-class RemoteNotification : public System::Object {
-    ZORBEL_CLASS(RemoteNotification, System::Object)
-};
-
-}  // namespace Managed::OrvanEngine::iOS
-
 namespace Managed::OrvanEngine::Networking::PlayerConnection {
 
 class PlayerConnection : public System::Object {
