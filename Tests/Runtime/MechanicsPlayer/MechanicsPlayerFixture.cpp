@@ -13,6 +13,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Services/Analytics/AnalyticsBindings.h"
 #include "Tests/Runtime/MechanicsPlayer/MechanicsTestScripts.h"
 #include "Tests/Support/PlayerStart/HeadlessPlayerStart.h"
 #include "Tests/Support/TempFolder.h"
@@ -108,6 +110,9 @@ void Boot()
     RegisterCameraBindings();
     RegisterHandheldBindings();
     RegisterSpriteRendererBindings();
+    // The game's listeners and cells reach analytics and animators, as in the player.
+    RegisterAnalyticsBindings();
+    RegisterAnimationModule();
     // A landscape screen of 1136 by 640 pixels.
     GetCameraServices().getScreenSize = [](int& width, int& height) {
         width = gScreenWidth;
