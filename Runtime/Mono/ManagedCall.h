@@ -70,6 +70,10 @@ void ManagedCallAddOutRef(ManagedCall& call, ScriptingObjectRef* variable);
 
 // The result (boxed for value results) or null; *exception is always written.
 ScriptingObjectRef InvokeManagedCall(ManagedCall& call, ScriptingExceptionPtr* exception);
+// What InvokeManagedCall does for a record with no arguments on a reference-type target, logging exceptions,
+// without preparing a record: the per-frame script messages.
+ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
+    int32_t contextInstanceID, ScriptingExceptionPtr* exception);
 // False, after "Failed to call function because it was null", for a null method; else whether the argument count
 // equals the method's parameter count.
 bool IsManagedCallValid(const ManagedCall& call);
