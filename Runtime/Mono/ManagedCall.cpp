@@ -182,16 +182,22 @@ ScriptingObjectRef InvokeManagedCall(ManagedCall& call, ScriptingExceptionPtr* e
     return nullptr;
 }
 
-ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
-    int32_t contextInstanceID, ScriptingExceptionPtr* exception)
+ScriptingObjectRef InvokeManagedMethod(ScriptingMethodPtr method, ScriptingObjectRef target, void** arguments,
+    int32_t argumentCount, int32_t contextInstanceID, ScriptingExceptionPtr* exception)
 {
     *exception = nullptr;
-    void* noArguments[1] = {nullptr};
-    ScriptingObjectRef result = zorbel::Invoke(method, target, noArguments, exception, 0);
+    ScriptingObjectRef result = zorbel::Invoke(method, target, arguments, exception, argumentCount);
     if (*exception == nullptr)
         return result;
     AfterManagedException(*exception, true, contextInstanceID);
     return nullptr;
+}
+
+ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
+    int32_t contextInstanceID, ScriptingExceptionPtr* exception)
+{
+    void* noArguments[1] = {nullptr};
+    return InvokeManagedMethod(method, target, noArguments, 0, contextInstanceID, exception);
 }
 
 bool IsManagedCallValid(const ManagedCall& call)

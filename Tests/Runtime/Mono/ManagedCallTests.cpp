@@ -148,7 +148,7 @@ TEST_F(ManagedCallTest, ExceptionsAreLoggedAgainstTheContextObjectWhenAsked)
     }
 }
 
-TEST_F(ManagedCallTest, ACallWithoutARecordFillsMissingParametersAndLogsAgainstTheContextObject)
+TEST_F(ManagedCallTest, CallsWithoutARecordPassTheirArgumentsFillMissingOnesAndLogAgainstTheContextObject)
 {
     auto* probe = static_cast<TestScripts::Probe*>(NewScriptingObject(&TestScripts::Probe::StaticClass()));
     probe->total = 7;
@@ -159,6 +159,15 @@ TEST_F(ManagedCallTest, ACallWithoutARecordFillsMissingParametersAndLogsAgainstT
     int32_t total = 0;
     std::memcpy(&total, UnboxValue(result), sizeof(total));
     EXPECT_EQ(total, 7);   // the missing int arrived as 0
+
+    int32_t a = 2;
+    float b = 0.5f;
+    void* arguments[3] = {&a, &b, NewManagedString("four")};
+    result = InvokeManagedMethod(Method("Sum3"), nullptr, arguments, 3, 0, &exception);
+    ASSERT_NE(result, nullptr);
+    float sum = 0.0f;
+    std::memcpy(&sum, UnboxValue(result), sizeof(sum));
+    EXPECT_EQ(sum, 6.5f);
 
     orvan::test::LogCapture log;
     // Fail's missing text arrives as null, so it throws before its own message.
