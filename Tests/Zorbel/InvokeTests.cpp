@@ -178,6 +178,12 @@ TEST(ZorbelExceptions, StackTracesNameRegisteredMethods)
     EXPECT_NE(trace.find("  at Tests.Calls.Throw (System.String)"), std::string::npos) << trace;
     std::string text = static_cast<Exception*>(exc)->ToString()->ToUtf8();
     EXPECT_EQ(text.rfind("System.InvalidOperationException: deep\n", 0), 0u) << text;
+
+    // The same call sites again, now named from what the first trace learned about them.
+    z::Object* again = nullptr;
+    z::Invoke(z::MethodOf<&Calls::Throw>(), nullptr, args, &again);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(static_cast<Exception*>(again)->get_StackTrace()->ToUtf8(), trace);
 }
 
 TEST(ZorbelExceptionsDeathTest, UnhandledExceptionsEndTheProcess)
