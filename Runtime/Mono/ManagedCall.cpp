@@ -196,8 +196,11 @@ ScriptingObjectRef InvokeManagedMethod(ScriptingMethodPtr method, ScriptingObjec
 ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
     int32_t contextInstanceID, ScriptingExceptionPtr* exception)
 {
-    void* noArguments[1] = {nullptr};
-    return InvokeManagedMethod(method, target, noArguments, 0, contextInstanceID, exception);
+    ScriptingObjectRef result = zorbel::InvokeWithoutArguments(method, target, exception);
+    if (*exception == nullptr)
+        return result;
+    AfterManagedException(*exception, true, contextInstanceID);
+    return nullptr;
 }
 
 bool IsManagedCallValid(const ManagedCall& call)
