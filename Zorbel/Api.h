@@ -108,6 +108,8 @@ const Method* VirtualMethodFor(Object* obj, const Method* m);
 // as zero or null. A managed exception lands in *exc and the result is null; with exc null it is reported as
 // unhandled. count -1 means all parameters.
 Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count = -1);
+// Invoke with no arguments (count 0), without the argument checks when the method takes none: per-frame calls.
+Object* InvokeWithoutArguments(const Method* m, void* self, Object** exc);
 
 // ---- fields ----------------------------------------------------------------------------------------------------
 const char* FieldName(const Field* f);

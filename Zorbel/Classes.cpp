@@ -46,6 +46,13 @@ std::vector<const Class*> AllClasses() {
     return r.all;
 }
 
+std::vector<const Class*> ClassesAfter(size_t first) {
+    ClassRegistry& r = Registry();
+    std::lock_guard g(r.lock);
+    if (first >= r.all.size()) return {};
+    return std::vector<const Class*>(r.all.begin() + static_cast<std::ptrdiff_t>(first), r.all.end());
+}
+
 bool IsClassRecord(const void* p) {
     ClassRegistry& r = Registry();
     std::lock_guard g(r.lock);

@@ -13,6 +13,8 @@ bool IsInitialized();
 
 // Every class record made so far, in creation order.
 std::vector<const Class*> AllClasses();
+// The records made after the first 'first' of them, in creation order (empty when there are none).
+std::vector<const Class*> ClassesAfter(size_t first);
 bool IsClassRecord(const void* p);
 
 // Problems found by the freeze checks of one class (field order, non-zero fields after allocation); empty when sound.

@@ -16,6 +16,13 @@ alignas(16) const uint8_t kZeroValue[256] = {};
 
 bool PassedByAddress(const Type& t) { return t.byRef || (t.klass && (t.klass->traits & kTraitValueType)); }
 
+// A caught exception lands in the out-slot; without one it is reported as unhandled.
+Object* Caught(Object* caught, Object** exc) {
+    if (!exc) ReportUnhandled(caught);
+    *exc = caught;
+    return nullptr;
+}
+
 }  // namespace
 
 Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count) {
@@ -45,9 +52,22 @@ Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t c
     } catch (const std::bad_alloc&) {
         caught = OutOfMemoryObject();
     }
-    if (!exc) ReportUnhandled(caught);
-    *exc = caught;
-    return nullptr;
+    return Caught(caught, exc);
+}
+
+Object* InvokeWithoutArguments(const Method* m, void* self, Object** exc) {
+    // Parameters to fill in with zeros take the general path.
+    if (!m || !m->params.empty()) return Invoke(m, self, nullptr, exc, 0);
+    if (exc) *exc = nullptr;
+    Object* caught = nullptr;
+    try {
+        return m->invoke(m, self, nullptr);
+    } catch (const ManagedException& e) {
+        caught = e.Get();
+    } catch (const std::bad_alloc&) {
+        caught = OutOfMemoryObject();
+    }
+    return Caught(caught, exc);
 }
 
 }  // namespace zorbel

@@ -18,6 +18,9 @@ struct EntryTable {
     std::mutex lock;
     size_t classesSeen = 0;
     std::unordered_map<const void*, const Method*> byAddress;
+    // Return address -> its method or null. A script log symbolizes its stack every time, mostly from the same
+    // call sites, and dladdr is costly; dropped whenever new methods are indexed, so no address keeps a stale null.
+    std::unordered_map<const void*, const Method*> byReturnAddress;
 };
 
 EntryTable& Entries() {
@@ -25,32 +28,48 @@ EntryTable& Entries() {
     return *t;
 }
 
-const Method* MethodAt(const void* functionStart) {
-    EntryTable& t = Entries();
-    std::lock_guard g(t.lock);
-    std::vector<const Class*> all = AllClasses();
-    for (; t.classesSeen < all.size(); ++t.classesSeen) {
-        const Class* c = all[t.classesSeen];
+// Called with the table's lock held.
+void IndexNewClasses(EntryTable& t) {
+    std::vector<const Class*> added = ClassesAfter(t.classesSeen);
+    bool addedMethods = false;
+    for (const Class* c : added) {
         EnsureMembers(c);
         for (const Method& m : c->methods) {
             if (m.entry) t.byAddress.emplace(m.entry, &m);
             t.byAddress.emplace(reinterpret_cast<const void*>(m.invoke), &m);
+            addedMethods = true;
         }
     }
-    auto it = t.byAddress.find(functionStart);
-    return it == t.byAddress.end() ? nullptr : it->second;
+    t.classesSeen += added.size();
+    if (addedMethods) t.byReturnAddress.clear();
+}
+
+// Called with the table's lock held.
+const Method* MethodAtReturnAddress(EntryTable& t, const void* returnAddress) {
+    // Return addresses are call sites, so the cache stays small; the bound only guards against the unforeseen.
+    constexpr size_t kMaxCachedReturnAddresses = 1 << 16;
+    if (t.byReturnAddress.size() >= kMaxCachedReturnAddresses) t.byReturnAddress.clear();
+    auto [cached, inserted] = t.byReturnAddress.try_emplace(returnAddress, nullptr);
+    if (!inserted) return cached->second;
+    Dl_info info{};
+    // A return address may sit just past its function's end; step back into the call.
+    const char* pc = static_cast<const char*>(returnAddress) - 1;
+    if (dladdr(pc, &info) && info.dli_saddr) {
+        auto it = t.byAddress.find(info.dli_saddr);
+        if (it != t.byAddress.end()) cached->second = it->second;
+    }
+    return cached->second;
 }
 
 }  // namespace
 
 std::vector<const Method*> SymbolizeTrace(const void* const* frames, size_t count) {
     std::vector<const Method*> out;
+    EntryTable& t = Entries();
+    std::lock_guard g(t.lock);
+    IndexNewClasses(t);
     for (size_t i = 0; i < count; ++i) {
-        Dl_info info{};
-        // A return address may sit just past its function's end; step back into the call.
-        const char* pc = static_cast<const char*>(frames[i]) - 1;
-        if (!dladdr(pc, &info) || !info.dli_saddr) continue;
-        const Method* m = MethodAt(info.dli_saddr);
+        const Method* m = MethodAtReturnAddress(t, frames[i]);
         if (m && (out.empty() || out.back() != m)) out.push_back(m);
     }
     return out;

@@ -1,6 +1,10 @@
-// Invoke, bound internal calls, allocation and weak-handle reads, each against its plain C++ baseline.
+// Invoke, bound internal calls, allocation, weak-handle reads and naming the managed frames of the stack, each
+// against its plain C++ baseline.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <gc/gc.h>
+
+#include "Zorbel/Exception.h"
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Zorbel/InternalCall.h"
@@ -20,12 +24,20 @@ class Target : public Object {
     [[gnu::noinline]] void Add3(int32_t a, float b, Ref<String> c) {
         benchmark::DoNotOptimize(total += a + static_cast<int32_t>(b) + (c ? 1 : 0));
     }
+    // What a script log does: the managed methods on the stack, against only recording the stack.
+    [[gnu::noinline]] void NameStack() { benchmark::DoNotOptimize(zorbel::CurrentStackMethods().size()); }
+    [[gnu::noinline]] void RecordStack() {
+        void* frames[64];
+        benchmark::DoNotOptimize(backtrace(frames, 64));
+    }
 };
 
 ZORBEL_CLASS_BEGIN(Target, "Bench", "Target", BenchImage)
     ZORBEL_FIELD(total, zorbel::kPublic)
     ZORBEL_METHOD(Tick, zorbel::kPublic)
     ZORBEL_METHOD(Add3, zorbel::kPublic)
+    ZORBEL_METHOD(NameStack, zorbel::kPublic)
+    ZORBEL_METHOD(RecordStack, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 [[gnu::noinline]] int32_t NativeGetTotal(Target* t) { return t->total; }
@@ -98,5 +110,15 @@ void BM_WeakHandleTarget(benchmark::State& state) {
     zorbel::FreeHandle(strong);
 }
 BENCHMARK(BM_WeakHandleTarget);
+
+void BM_ManagedStackMethodsVsBacktrace(benchmark::State& state) {
+    EnsureRuntime();
+    Ref<Target> t = zorbel::New<Target>();
+    zorbel::Object* exc = nullptr;
+    orvan::bench::RunAgainstBaseline(
+        state, 10, [&] { zorbel::Invoke(zorbel::MethodOf<&Target::NameStack>(), t.Object(), nullptr, &exc); },
+        [&] { zorbel::Invoke(zorbel::MethodOf<&Target::RecordStack>(), t.Object(), nullptr, &exc); });
+}
+BENCHMARK(BM_ManagedStackMethodsVsBacktrace);
 
 }  // namespace BenchManaged

@@ -16,8 +16,8 @@ namespace
 constexpr size_t kJsonAlignment = 16;
 constexpr size_t kWriterLevelDepth = 32;
 
-// Forwards the reader's events to the document and stops the parse past the depth bound; the iterative reader
-// itself uses no stack per level.
+// Forwards the reader's events to the document and stops the parse past the depth bound. The bound also bounds
+// the recursive reader's own stack, a few frames per level, as it does destroying and writing a document.
 class DepthLimitedHandler
 {
 public:
@@ -45,7 +45,8 @@ private:
     int m_Depth = 0;
 };
 
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+// The recursive reader: its table-driven iterative form costs a dispatch per token.
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
 
 template<unsigned Flags, class TStream>
 struct ParseGenerator
@@ -110,6 +111,16 @@ private:
     TWriter& m_Writer;
 };
 
+// Whether only JSON whitespace comes before `offset` and the byte there is one no value can start with.
+bool StartsRootWithStrayPunctuation(const char* text, size_t offset)
+{
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r' && text[i] != '\t')
+            return false;
+    const char c = text[offset];
+    return c == ']' || c == '}' || c == ':' || c == ',';
+}
+
 template<class TWriter>
 void WriteWith(const JsonValue& value, JsonOutputBuffer& buffer)
 {
@@ -162,6 +173,11 @@ rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlac
         ParseGenerator<kParseFlags, decltype(stream)> generator{stream, result};
         document.Populate(generator);
     }
+    // A stray closing bracket, colon or comma where the root should start is reported as an empty document; the
+    // recursive reader alone would call it an invalid value. Nothing before the root was decoded, so the byte
+    // is still the text's own.
+    if (result.Code() == rapidjson::kParseErrorValueInvalid && StartsRootWithStrayPunctuation(text, result.Offset()))
+        result.Set(rapidjson::kParseErrorDocumentEmpty, result.Offset());
     if (!result.IsError() && zeroAt < length)
         result.Set(rapidjson::kParseErrorDocumentRootNotSingular, zeroAt);
     return result;

@@ -160,6 +160,17 @@ void ManagedCallAddValueRef(ManagedCall& call, void* address) { PushPointer(call
 void ManagedCallAddArray(ManagedCall& call, ScriptingArrayPtr array) { PushPointer(call, kManagedArgArray, array); }
 void ManagedCallAddOutRef(ManagedCall& call, ScriptingObjectRef* variable) { PushPointer(call, kManagedArgOutRef, variable); }
 
+namespace
+{
+[[gnu::noinline]] void AfterManagedException(ScriptingExceptionPtr exception, bool log, int32_t contextInstanceID)
+{
+    if (log)
+        LogManagedException(exception, contextInstanceID, nullptr, true);
+    if (IsFatalExceptionFlagSet())
+        zorbel::ReportUnhandled(exception);
+}
+}
+
 ScriptingObjectRef InvokeManagedCall(ManagedCall& call, ScriptingExceptionPtr* exception)
 {
     *exception = nullptr;
@@ -167,10 +178,28 @@ ScriptingObjectRef InvokeManagedCall(ManagedCall& call, ScriptingExceptionPtr* e
     ScriptingObjectRef result = zorbel::Invoke(call.method, self, call.arguments, exception, call.argumentCount);
     if (*exception == nullptr)
         return result;
-    if (call.logExceptions == 1)
-        LogManagedException(*exception, call.contextInstanceID, nullptr, true);
-    if (IsFatalExceptionFlagSet())
-        zorbel::ReportUnhandled(*exception);
+    AfterManagedException(*exception, call.logExceptions == 1, call.contextInstanceID);
+    return nullptr;
+}
+
+ScriptingObjectRef InvokeManagedMethod(ScriptingMethodPtr method, ScriptingObjectRef target, void** arguments,
+    int32_t argumentCount, int32_t contextInstanceID, ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    ScriptingObjectRef result = zorbel::Invoke(method, target, arguments, exception, argumentCount);
+    if (*exception == nullptr)
+        return result;
+    AfterManagedException(*exception, true, contextInstanceID);
+    return nullptr;
+}
+
+ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
+    int32_t contextInstanceID, ScriptingExceptionPtr* exception)
+{
+    ScriptingObjectRef result = zorbel::InvokeWithoutArguments(method, target, exception);
+    if (*exception == nullptr)
+        return result;
+    AfterManagedException(*exception, true, contextInstanceID);
     return nullptr;
 }
 

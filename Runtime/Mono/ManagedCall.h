@@ -70,6 +70,13 @@ void ManagedCallAddOutRef(ManagedCall& call, ScriptingObjectRef* variable);
 
 // The result (boxed for value results) or null; *exception is always written.
 ScriptingObjectRef InvokeManagedCall(ManagedCall& call, ScriptingExceptionPtr* exception);
+// What InvokeManagedCall does for a record on a reference-type target (or none) with exceptions logged, for
+// callers on per-frame paths that hold the argument list themselves instead of preparing a record: a reference
+// argument is the reference, a value argument the address of its value.
+ScriptingObjectRef InvokeManagedMethod(ScriptingMethodPtr method, ScriptingObjectRef target, void** arguments,
+    int32_t argumentCount, int32_t contextInstanceID, ScriptingExceptionPtr* exception);
+ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
+    int32_t contextInstanceID, ScriptingExceptionPtr* exception);
 // False, after "Failed to call function because it was null", for a null method; else whether the argument count
 // equals the method's parameter count.
 bool IsManagedCallValid(const ManagedCall& call);

@@ -235,11 +235,8 @@ void MonoBehaviour::RunCachedMessage(int slot)
     GameObject* gameObject = GetGameObjectPtr();
     if (method == nullptr || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
-    ManagedCall call;
-    InitManagedCallOnObject(call, instance, method);
-    call.contextInstanceID = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    InvokeManagedCall(call, &exception);
+    InvokeManagedMethodWithoutArguments(method, instance, GetInstanceID(), &exception);
 }
 
 void MonoBehaviour::CallAwake()

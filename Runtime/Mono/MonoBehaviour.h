@@ -58,7 +58,11 @@ public:
 
     ManagedMonoBehaviourRef& GetScriptReference() { return m_ScriptReference; }
     const ManagedMonoBehaviourRef& GetScriptReference() const { return m_ScriptReference; }
-    ScriptingObjectRef GetInstance() const { return ManagedMonoBehaviourRef::GetInstance(*this); }
+    // The same as ManagedMonoBehaviourRef::GetInstance, read in place: every per-frame message starts here.
+    ScriptingObjectRef GetInstance() const
+    {
+        return static_cast<ScriptingObjectRef>(GetGCHandleRecordTarget(GetScriptingHandle()));
+    }
     // The instance exists and is still bound to this object (its native pointer not yet cleared).
     bool IsInstanceBound() const;
     ScriptingClassPtr GetClass() const;

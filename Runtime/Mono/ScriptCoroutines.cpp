@@ -64,19 +64,20 @@ void ProcessYieldValue(Coroutine& coroutine, ScriptingObjectRef value);
 void ProcessCurrent(Coroutine& coroutine)
 {
     ScriptingObjectRef enumerator = EnumeratorOf(coroutine);
-    ManagedCall call;
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectRef value = nullptr;
     if (zorbel::ClassIsValueType(GetObjectClass(enumerator)))
     {
+        ManagedCall call;
         InitManagedCall(call, coroutine.current);
         call.targetValue = UnboxValue(enumerator);
+        call.contextInstanceID = OwnerID(coroutine);
+        value = InvokeManagedCall(call, &exception);
     }
     else
     {
-        InitManagedCallOnObject(call, enumerator, coroutine.current);
+        value = InvokeManagedMethodWithoutArguments(coroutine.current, enumerator, OwnerID(coroutine), &exception);
     }
-    call.contextInstanceID = OwnerID(coroutine);
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectRef value = InvokeManagedCall(call, &exception);
     // Current may have stopped the coroutine; then nothing waits.
     if (exception != nullptr || coroutine.behaviour == nullptr)
         return;
@@ -189,13 +190,12 @@ int RunCoroutineStep(Coroutine& coroutine, bool& raised)
 {
     Retain(coroutine);
     uint8_t moved = 0;
-    ManagedCall call;
-    InitManagedCall(call, GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext);
-    ManagedCallAddObject(call, EnumeratorOf(coroutine));
-    ManagedCallAddIntPtr(call, reinterpret_cast<intptr_t>(&moved));
-    call.contextInstanceID = OwnerID(coroutine);
+    // The enumerator, then the address of the flag as a pointer-sized value.
+    intptr_t movedAddress = reinterpret_cast<intptr_t>(&moved);
+    void* arguments[2] = {EnumeratorOf(coroutine), &movedAddress};
     ScriptingExceptionPtr exception = nullptr;
-    InvokeManagedCall(call, &exception);
+    InvokeManagedMethod(GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext, nullptr, arguments, 2,
+        OwnerID(coroutine), &exception);
 
     const int32_t countDuringStep = coroutine.refCount;
     ReleaseCoroutine(&coroutine);

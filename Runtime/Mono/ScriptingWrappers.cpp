@@ -44,11 +44,6 @@ ScriptingObjectRef GetOrCreateHandleWrapper(GCHandleRecord& record, ScriptingCla
     return wrapper;
 }
 
-Object* GetCachedPtr(const ScriptingObject* wrapper)
-{
-    return wrapper ? static_cast<Object*>(FirstField(const_cast<ScriptingObject*>(wrapper))) : nullptr;
-}
-
 // Other threads may test a reference for life while the main thread clears it.
 void SetCachedPtr(ScriptingObject* wrapper, Object* object)
 {

@@ -19,7 +19,12 @@ void FreeGCHandle(GCHandleRecord& record);
 // not run) held strongly, whose first field is set to the record's address. Null when allocation fails.
 ScriptingObjectRef GetOrCreateHandleWrapper(GCHandleRecord& record, ScriptingClassPtr klass);
 
-Object* GetCachedPtr(const ScriptingObject* wrapper);
+// Inline: every per-frame script message asks whether its instance is still bound.
+inline Object* GetCachedPtr(const ScriptingObject* wrapper)
+{
+    return wrapper ? *reinterpret_cast<Object* const*>(reinterpret_cast<const char*>(wrapper) + kScriptingObjectHeaderSize)
+                   : nullptr;
+}
 void SetCachedPtr(ScriptingObject* wrapper, Object* object);
 // 0 for a null wrapper or one whose m_CachedPtr is 0.
 int32_t GetInstanceIDFromScriptingWrapper(const ScriptingObject* wrapper);

@@ -13,21 +13,22 @@ ORVAN_IMPLEMENT_CLASS(DelayedCallManager, nullptr, nullptr, nullptr)
 
 namespace
 {
-double FixedTime()
+// Each reads the clock passed in, fetched once by the caller; without a clock every reading is 0.
+double FixedTime(const GameClock* clock)
 {
-    return GetGameClock() ? GetGameClock()->GetFixedTime() : 0.0;
+    return clock ? clock->GetFixedTime() : 0.0;
 }
-double FrameTime()
+double FrameTime(const GameClock* clock)
 {
-    return GetGameClock() ? GetGameClock()->GetFrameTime() : 0.0;
+    return clock ? clock->GetFrameTime() : 0.0;
 }
-double CurrentTime()
+double CurrentTime(const GameClock* clock)
 {
-    return GetGameClock() ? GetGameClock()->GetCurrentTime() : 0.0;
+    return clock ? clock->GetCurrentTime() : 0.0;
 }
-int32_t FrameCount()
+int32_t FrameCount(const GameClock* clock)
 {
-    return GetGameClock() ? GetGameClock()->GetFrameCount() : 0;
+    return clock ? clock->GetFrameCount() : 0;
 }
 }
 
@@ -50,19 +51,20 @@ void DelayedCallManager::CleanupBeforeDestroy()
 void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void* userData, CleanupUserData cleanup, uint32_t mode,
     float delay, float repeatRate)
 {
+    const GameClock* clock = GetGameClock();
     double base;
     if ((mode & kRunFixedFrameRate) && (mode & kRunDynamicFrameRate))
-        base = std::min(FixedTime(), FrameTime());
+        base = std::min(FixedTime(clock), FrameTime(clock));
     else if (mode & kRunFixedFrameRate)
-        base = FixedTime();
+        base = FixedTime(clock);
     else if (mode & kRunDynamicFrameRate)
-        base = FrameTime();
+        base = FrameTime(clock);
     else
-        base = CurrentTime();
+        base = CurrentTime(clock);
 
     Callback callback;
     callback.time = static_cast<double>(delay) + base;
-    callback.frame = (mode & kWaitForNextFrame) ? FrameCount() + 1 : -1;
+    callback.frame = (mode & kWaitForNextFrame) ? FrameCount(clock) + 1 : -1;
     callback.repeatRate = repeatRate;
     callback.repeat = repeatRate != 0.0f;
     callback.userData = userData;
@@ -107,8 +109,9 @@ void DelayedCallManager::ReleaseSpareNodes()
 void DelayedCallManager::Update(uint32_t mask)
 {
     ScriptingTempMemScope managedTempMemory;
-    const double now = CurrentTime();
-    const int32_t frame = FrameCount();
+    const GameClock* clock = GetGameClock();
+    const double now = CurrentTime(clock);
+    const int32_t frame = FrameCount(clock);
     ++m_TimeStamp;
 
     Queue::iterator it = m_Queue.begin();
@@ -134,7 +137,7 @@ void DelayedCallManager::Update(uint32_t mask)
             Callback again = callback;
             again.time += static_cast<double>(callback.repeatRate);
             if (callback.mode & kWaitForNextFrame)
-                again.frame = FrameCount() + 1;
+                again.frame = FrameCount(GetGameClock()) + 1;
             Remove(it);
             Insert(again);
             callback.call(object, callback.userData);

@@ -104,10 +104,8 @@ void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
     UpdateActiveListNode();
 }
 
-bool GameObject::IsActiveInHierarchy() const
+bool GameObject::ComputeActiveInHierarchy() const
 {
-    if (m_IsActiveCached != kActiveCacheUnknown)
-        return m_IsActiveCached != 0;
     bool own = m_IsActive && !IsPersistent();
     m_IsActiveCached = own ? 1 : 0;
     bool result = own;

@@ -68,7 +68,11 @@ public:
 
     // Queries.
     bool IsActive() const { return m_IsActive; }
-    bool IsActiveInHierarchy() const;
+    // The cached answer inline (every per-frame script message asks), worked out on the first question after a change.
+    bool IsActiveInHierarchy() const
+    {
+        return m_IsActiveCached != kActiveCacheUnknown ? m_IsActiveCached != 0 : ComputeActiveInHierarchy();
+    }
     Orvan::Component* QueryComponentByType(const TypeDescriptor* type) const;
     Orvan::Component* FindComponentOfExactType(const TypeDescriptor* type) const;
     template<typename T>
@@ -148,6 +152,7 @@ public:
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
 private:
+    bool ComputeActiveInHierarchy() const;
     bool RefusePassWhileInPass() const;
     friend void ActivateGameObjectRecursive(GameObject& gameObject, DeactivateReason reason, AwakeFromLoadQueue& queue);
 

@@ -39,10 +39,3 @@ ScriptingObjectPtr GetGCHandleTarget(int32_t handle)
 {
     return handle != -1 && gProvider != nullptr ? gProvider->GetGCHandleTarget(handle) : nullptr;
 }
-
-ScriptingObjectPtr GetGCHandleRecordTarget(const GCHandleRecord& record)
-{
-    if (record.handle == -1)
-        return nullptr;
-    return record.mode == kGCHandleStrong ? record.cachedTarget : GetGCHandleTarget(record.handle);
-}

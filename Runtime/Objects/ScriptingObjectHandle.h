@@ -46,5 +46,11 @@ inline void AcquireStrongGCHandle(GCHandleRecord& record, ScriptingObjectPtr obj
 // Frees the runtime handle when there is one and resets the record to {-1, 0, null}.
 void ReleaseGCHandle(GCHandleRecord& record);
 ScriptingObjectPtr GetGCHandleTarget(int32_t handle);
-// The wrapper a record refers to: the cached target of a strong handle, else the handle's target.
-ScriptingObjectPtr GetGCHandleRecordTarget(const GCHandleRecord& record);
+// The wrapper a record refers to: the cached target of a strong handle, else the handle's target. Inline: every
+// per-frame script message starts here.
+inline ScriptingObjectPtr GetGCHandleRecordTarget(const GCHandleRecord& record)
+{
+    if (record.handle == -1)
+        return nullptr;
+    return record.mode == kGCHandleStrong ? record.cachedTarget : GetGCHandleTarget(record.handle);
+}

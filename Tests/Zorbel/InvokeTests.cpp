@@ -94,6 +94,38 @@ TEST(ZorbelInvoke, ExceptionsLandInTheSlot)
     }
 }
 
+// The no-argument form answers exactly as Invoke with a count of 0: the result, zeros for parameters, and each
+// kind of exception in the slot.
+TEST(ZorbelInvoke, CallsWithoutArgumentsAnswerAsACountOfZero)
+{
+    auto answer = [](z::Object* result, z::Object* exc) {
+        if (exc) return std::string(z::ClassName(z::ObjectClass(exc)));
+        if (!result) return std::string("null");
+        if (z::ObjectClass(result) == &z::ClassOf<float>()) return std::to_string(z::UnboxAs<float>(result));
+        return std::to_string(z::UnboxAs<int32_t>(result));
+    };
+    const struct {
+        const z::Method* method;
+        const char* expected;
+    } cases[] = {
+        {z::MethodOf<&Calls::Zero>(), "42"},
+        {z::MethodOf<&Calls::Three>(), "-1.000000"},
+        {z::MethodOf<&Calls::Throw>(), "InvalidOperationException"},
+        {z::MethodOf<&Calls::AllocateHuge>(), "OutOfMemoryException"},
+        {nullptr, "null"},
+    };
+    for (const auto& c : cases) {
+        z::Object* exc = reinterpret_cast<z::Object*>(&exc);   // a stale value the call must overwrite
+        z::Object* result = z::InvokeWithoutArguments(c.method, nullptr, &exc);
+        const std::string fast = answer(result, exc);
+        z::Object* generalExc = nullptr;
+        result = z::Invoke(c.method, nullptr, nullptr, &generalExc, 0);
+        const std::string general = answer(result, generalExc);
+        EXPECT_EQ(fast, c.expected);
+        EXPECT_EQ(fast, general);
+    }
+}
+
 TEST(ZorbelInvoke, ArgumentCountsThatCannotBeServedRaise)
 {
     int32_t values[17];
@@ -178,6 +210,12 @@ TEST(ZorbelExceptions, StackTracesNameRegisteredMethods)
     EXPECT_NE(trace.find("  at Tests.Calls.Throw (System.String)"), std::string::npos) << trace;
     std::string text = static_cast<Exception*>(exc)->ToString()->ToUtf8();
     EXPECT_EQ(text.rfind("System.InvalidOperationException: deep\n", 0), 0u) << text;
+
+    // The same call sites again, now named from what the first trace learned about them.
+    z::Object* again = nullptr;
+    z::Invoke(z::MethodOf<&Calls::Throw>(), nullptr, args, &again);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(static_cast<Exception*>(again)->get_StackTrace()->ToUtf8(), trace);
 }
 
 TEST(ZorbelExceptionsDeathTest, UnhandledExceptionsEndTheProcess)

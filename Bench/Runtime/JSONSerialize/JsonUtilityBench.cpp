@@ -12,6 +12,7 @@
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/JSONSerialize/JsonUtility.h"
 #include "Runtime/Memory/AllocationObserver.h"
+#include "Runtime/Memory/AllocatorRegistry.h"
 #include "Bench/Runtime/Mono/BenchMonoManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -105,6 +106,8 @@ struct Fixture
 
     Fixture()
     {
+        // As in the player: this thread's TempAlloc is its own stack, which JSON documents allocate from.
+        InitializeMainThreadAllocators();
         EnsureObjectSystemStarted();
         Managed::OrvanEngine::RegisterManagedEngineImages();
         zorbel::RegisterImage(&BenchJson::BenchJsonImage, &BenchJson::Register);

@@ -148,6 +148,36 @@ TEST_F(ManagedCallTest, ExceptionsAreLoggedAgainstTheContextObjectWhenAsked)
     }
 }
 
+TEST_F(ManagedCallTest, CallsWithoutARecordPassTheirArgumentsFillMissingOnesAndLogAgainstTheContextObject)
+{
+    auto* probe = static_cast<TestScripts::Probe*>(NewScriptingObject(&TestScripts::Probe::StaticClass()));
+    probe->total = 7;
+    ScriptingExceptionPtr exception = probe;   // a stale value the call must overwrite
+    ScriptingObjectRef result = InvokeManagedMethodWithoutArguments(Method("Bump"), probe, 0, &exception);
+    EXPECT_EQ(exception, nullptr);
+    ASSERT_NE(result, nullptr);
+    int32_t total = 0;
+    std::memcpy(&total, UnboxValue(result), sizeof(total));
+    EXPECT_EQ(total, 7);   // the missing int arrived as 0
+
+    int32_t a = 2;
+    float b = 0.5f;
+    void* arguments[3] = {&a, &b, NewManagedString("four")};
+    result = InvokeManagedMethod(Method("Sum3"), nullptr, arguments, 3, 0, &exception);
+    ASSERT_NE(result, nullptr);
+    float sum = 0.0f;
+    std::memcpy(&sum, UnboxValue(result), sizeof(sum));
+    EXPECT_EQ(sum, 6.5f);
+
+    orvan::test::LogCapture log;
+    // Fail's missing text arrives as null, so it throws before its own message.
+    EXPECT_EQ(InvokeManagedMethodWithoutArguments(Method("Fail"), nullptr, 77, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].exceptionClassName, "NullReferenceException");
+    EXPECT_EQ(log.Entries()[0].instanceID, 77);
+}
+
 TEST_F(ManagedCallTest, CopiesAimValuePointersAtTheirOwnSlots)
 {
     ManagedCall call;
@@ -204,6 +234,14 @@ TEST(FatalExceptionFlagDeathTest, AnEscapedExceptionEndsTheProcessEvenWithoutLog
             call.logExceptions = 0;
             ScriptingExceptionPtr exception = nullptr;
             InvokeManagedCall(call, &exception);
+        },
+        testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(
+        {
+            ScopedMonoManager manager;
+            ScriptingExceptionPtr exception = nullptr;
+            InvokeManagedMethodWithoutArguments(
+                FindScriptingMethodByName(&TestScripts::Probe::StaticClass(), "Fail"), nullptr, 0, &exception);
         },
         testing::KilledBySignal(SIGABRT), "");
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <limits>
 #include <string>
@@ -137,6 +138,10 @@ TEST(JsonDocument, HostileTextsEndCleanly)
         {"{\"a\":[", kParse + "Invalid value."},
         {"]", kParse + "The document is empty."},
         {"}", kParse + "The document is empty."},
+        {" \t\r\n:", kParse + "The document is empty."},
+        {",{}", kParse + "The document is empty."},
+        {"x]", kParse + "Invalid value."},
+        {"[]]", kParse + "The document root must not follow by other values."},
         {"{\"a\":tru", kParse + "Invalid value."},
         {"{\"a\":nul", kParse + "Invalid value."},
         {"{\"a\":\"\\uDBFF\\u0000\"}", kParse + "The surrogate pair in string is invalid."},
@@ -149,6 +154,32 @@ TEST(JsonDocument, HostileTextsEndCleanly)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseError(c.text), c.error) << c.text;
+}
+
+// The depth bound also bounds the reader's own stack: the deepest accepted text and a far deeper one both end
+// cleanly on a thread with the smallest stack an engine thread gets (the loading thread's 256 KB).
+TEST(JsonDocument, DeepTextsFitASmallThreadStack)
+{
+    struct Results
+    {
+        std::string deepest;
+        std::string deeper;
+    } results;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    auto parse = [](void* data) -> void* {
+        auto* out = static_cast<Results*>(data);
+        out->deepest = ParseError(Nested(kJsonMaxDepth - 1));
+        out->deeper = ParseError(Nested(100000));
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, parse, &results), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(results.deepest, "");
+    EXPECT_EQ(results.deeper, "JSON parse error: Terminate parsing due to Handler error.");
 }
 
 TEST(JsonDocument, StringsDecodeEscapesAndRepeatedNamesAreKept)
