@@ -1,7 +1,7 @@
 #include "Platform/iOS/PlayerBridgeEngine.h"
 
 #include "Managed/Engine/EngineImages.h"
-#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Platform/iOS/AssetCatalogFileSystemHandler.h"
 #include "Platform/iOS/BridgeInput.h"

@@ -8,7 +8,6 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -256,7 +255,7 @@ void Animation::BuildAnimationStates()
         return;
     DeleteStates();
     m_States.reserve(m_Animations.size());
-    const double now = ReadLoadedTimeManager(&TimeManager::GetCurrentTime);
+    const double now = AnimationState::CurrentGlobalTime();
     for (int32_t clipID : m_Animations)
     {
         int32_t clipWrapMode = 0;

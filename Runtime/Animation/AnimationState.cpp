@@ -1,15 +1,23 @@
 #include "Runtime/Animation/AnimationState.h"
 
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Objects/GameClock.h"
 
 AnimationState::AnimationState() = default;
+
+double AnimationState::CurrentGlobalTime()
+{
+    const GameClock* clock = GetGameClock();
+    return clock != nullptr ? clock->GetCurrentTime() : 0.0;
+}
 
 // A wrapper that scripts still hold outlives the state: its native pointer is cleared, so it names nothing.
 AnimationState::~AnimationState()
 {
-    if (auto* wrapper = static_cast<ScriptingObject*>(GetGCHandleRecordTarget(m_ScriptingHandle)))
-        SetCachedPtr(wrapper, nullptr);
+    if (ScriptingObjectPtr wrapper = GetGCHandleRecordTarget(m_ScriptingHandle))
+    {
+        if (ScriptingHandleProvider* provider = GetScriptingHandleProvider())
+            provider->SetCachedPtr(wrapper, nullptr);
+    }
     if (m_ScriptingHandle.handle != -1)
         ReleaseGCHandle(m_ScriptingHandle);
 }
@@ -37,6 +45,6 @@ void AnimationState::Stop()
 void AnimationState::SetEnabled(bool enabled)
 {
     if (enabled && !m_Enabled)
-        m_LastGlobalTime = ReadLoadedTimeManager(&TimeManager::GetCurrentTime);
+        m_LastGlobalTime = CurrentGlobalTime();
     m_Enabled = enabled;
 }

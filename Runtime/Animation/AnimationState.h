@@ -14,12 +14,15 @@ public:
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
 
+    // The game clock's current time that states start from; 0 while no clock runs.
+    static double CurrentGlobalTime();
+
     // A fresh state of the clip (by instance ID) at the given global time: not playing, weight 0, time 0,
     // layer 0, speed 1.
     void Init(const core::string& name, int32_t clipID, int32_t wrapMode, double globalTime);
     // Not playing, rewound to 0; the weight stays.
     void Stop();
-    // Enabling a stopped state restarts its clock at the time manager's current time.
+    // Enabling a stopped state restarts its clock at the current global time.
     void SetEnabled(bool enabled);
 
     // The wrapper's handle record is the state's first field, so a wrapper's native pointer names both.

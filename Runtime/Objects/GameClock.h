@@ -1,6 +1,6 @@
 #pragma once
 // The clocks of the time manager that the object model and the shader module read (delayed calls
-// count on them; shaders animate with them). The time manager installs itself as the clock;
+// count on them; shaders animate with them; legacy animation states start from them). The time manager installs itself as the clock;
 // without one every clock reads 0.
 #include <cstdint>
 

@@ -29,7 +29,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Mono/Bindings/AnimatorBindings.h"
 #include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Game/RenderingFakes.h"

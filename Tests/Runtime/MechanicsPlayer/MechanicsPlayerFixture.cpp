@@ -13,7 +13,7 @@
 #include "Managed/Engine/EngineImages.h"
 #include "Managed/UI/UiImage.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
-#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"

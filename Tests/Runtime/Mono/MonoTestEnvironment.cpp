@@ -6,7 +6,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
-#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/MessageHandlers.h"

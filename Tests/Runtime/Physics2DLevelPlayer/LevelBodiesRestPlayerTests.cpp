@@ -29,7 +29,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Physics2D/PhysicsScene2D.h"

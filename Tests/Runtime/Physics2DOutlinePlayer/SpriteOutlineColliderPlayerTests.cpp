@@ -16,7 +16,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Player/PlayerLoop.h"

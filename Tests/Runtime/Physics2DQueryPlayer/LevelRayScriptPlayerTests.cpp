@@ -17,7 +17,7 @@
 #include "Managed/UI/UiImage.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"

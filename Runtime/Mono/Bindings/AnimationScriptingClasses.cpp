@@ -1,4 +1,4 @@
-#include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
 
 #include <cstddef>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "Runtime/Animation/AnimationBindings.h"
+#include "Runtime/Mono/Bindings/AnimationBindings.h"
 
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Mono/Bindings/AnimationScriptingClasses.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingValues.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Mono/Bindings/AnimatorBindings.h"
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorParameterID.h"

@@ -1,0 +1,10 @@
+#include "Runtime/Mono/Bindings/AnimationModule.h"
+
+#include "Runtime/Mono/Bindings/AnimationBindings.h"
+#include "Runtime/Mono/Bindings/AnimatorBindings.h"
+
+void RegisterAnimationModule()
+{
+    RegisterAnimatorBindings();
+    RegisterAnimationBindings();
+}
