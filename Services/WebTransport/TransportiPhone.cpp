@@ -100,6 +100,14 @@ int TransportiPhone::Perform(const WebRequestTransportParams& params)
 
     // The previous hop's connection, if the request has not cleaned it up yet.
     DestroyWebConnection(m_Connection.exchange(nullptr, std::memory_order_acq_rel));
+    if (!WebConnectionAvailable())
+    {
+        // A build or test without the platform's connection: the hop ends now instead of waiting
+        // for callbacks that never come.
+        m_ReportPending.store(0, std::memory_order_release);
+        m_Error.store(kWebErrorUnsupportedProtocol, std::memory_order_release);
+        return kWebErrorUnsupportedProtocol;
+    }
     WebConnectionHandle connection = CreateWebConnection(this, method, headers.data(), headers.size(), params.url.c_str());
     if (connection == nullptr)
     {

@@ -1,73 +1,83 @@
 #include "Services/WebTransport/WebConnection.h"
 
-#include <cstring>
 #include <mutex>
 
-#include "Platform/iOS/WebConnection.h"
-#include "Services/WebTransport/WebConnectionClient.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
-WebConnectionClient& Client(void* udata)
+// Filled on the main thread at start-up, read on the request threads: copied under the lock.
+struct ConnectionHookState
 {
-    return *static_cast<WebConnectionClient*>(udata);
+    std::mutex mutex;
+    WebConnectionHooks hooks;
+    bool missingReported = false;
+};
+
+ConnectionHookState& HookState()
+{
+    static ConnectionHookState state;
+    return state;
 }
 
-size_t CopyUploadChunk(void* udata, uint8_t* buffer, size_t capacity)
+WebConnectionHooks CurrentHooks()
 {
-    size_t count = capacity;
-    const uint8_t* chunk = Client(udata).PeekBodyChunk(count);
-    if (chunk == nullptr || count == 0)
-        return 0;
-    count = std::min(count, capacity);
-    std::memcpy(buffer, chunk, count);
-    return count;
+    std::lock_guard lock(HookState().mutex);
+    return HookState().hooks;
 }
 
-// The platform connection's callbacks, once for the process: every connection's user data is a client.
-void InstallTransportCallbacksOnce()
+bool Complete(const WebConnectionHooks& hooks)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WebTransportCallbacks callbacks;
-        callbacks.reportStatus = [](void* u, int32_t status) { Client(u).OnStatus(status < 0 ? 0 : static_cast<uint64_t>(status)); };
-        callbacks.reportHeader = [](void* u, const char* name, const char* value) { Client(u).OnHeader(name, value); };
-        callbacks.reportResponseDone = [](void* u, uint64_t expected) { Client(u).OnHeadersDone(expected); };
-        callbacks.reportData = [](void* u, const uint8_t* bytes, size_t length, uint64_t expected) { Client(u).OnData(bytes, length, expected); };
-        callbacks.reportUploadProgress = [](void* u, int64_t total, int64_t) { Client(u).OnBodySent(total < 0 ? 0 : static_cast<uint64_t>(total)); };
-        callbacks.getUploadChunk = &CopyUploadChunk;
-        callbacks.consumeUpload = [](void* u, size_t count) { Client(u).AdvanceBody(count); };
-        callbacks.validateCertificate = [](void* u, const uint8_t* der, size_t length) { return Client(u).ValidateServerCertificate(der, length); };
-        callbacks.reportError = [](void* u, int64_t code) { Client(u).OnFailed(code); };
-        callbacks.reportFinished = [](void* u) { Client(u).OnFinished(); };
-        SetWebTransportCallbacks(callbacks);
-    });
+    return hooks.create != nullptr && hooks.start != nullptr && hooks.cancel != nullptr && hooks.destroy != nullptr;
 }
+}
+
+void SetWebConnectionHooks(const WebConnectionHooks& hooks)
+{
+    std::lock_guard lock(HookState().mutex);
+    HookState().hooks = hooks;
+    HookState().missingReported = false;
+}
+
+bool WebConnectionAvailable()
+{
+    {
+        std::lock_guard lock(HookState().mutex);
+        if (Complete(HookState().hooks))
+            return true;
+        if (HookState().missingReported)
+            return false;
+        HookState().missingReported = true;
+    }
+    ErrorString("Web requests cannot leave the process: no platform web connection is installed");
+    return false;
 }
 
 WebConnectionHandle CreateWebConnection(WebConnectionClient* client, const char* method, const WebConnectionHeader* headers,
     size_t headerCount, const char* url)
 {
-    InstallTransportCallbacksOnce();
-    host::network::Headers dictionary;
-    dictionary.reserve(headerCount);
-    for (size_t i = 0; i < headerCount; ++i)
-        dictionary.emplace_back(headers[i].name, headers[i].value);
-    return WebConnectionCreate(client, method, dictionary, url);
+    const WebConnectionHooks hooks = CurrentHooks();
+    return hooks.create != nullptr ? hooks.create(client, method, headers, headerCount, url) : nullptr;
 }
 
 void StartWebConnection(WebConnectionHandle connection, const uint8_t* body, uint64_t bodyLength, uint64_t timeoutSeconds,
     bool wantCertificateCallback)
 {
-    WebConnectionStart(connection, body, bodyLength, timeoutSeconds, wantCertificateCallback);
+    const WebConnectionHooks hooks = CurrentHooks();
+    if (connection != nullptr && hooks.start != nullptr)
+        hooks.start(connection, body, bodyLength, timeoutSeconds, wantCertificateCallback);
 }
 
 void CancelWebConnection(WebConnectionHandle connection)
 {
-    WebConnectionCancel(connection);
+    const WebConnectionHooks hooks = CurrentHooks();
+    if (connection != nullptr && hooks.cancel != nullptr)
+        hooks.cancel(connection);
 }
 
 void DestroyWebConnection(WebConnectionHandle connection)
 {
-    WebConnectionDestroy(connection);
+    const WebConnectionHooks hooks = CurrentHooks();
+    if (connection != nullptr && hooks.destroy != nullptr)
+        hooks.destroy(connection);
 }
