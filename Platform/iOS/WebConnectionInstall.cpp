@@ -15,7 +15,7 @@ WebConnectionClient& TransportClient(void* udata)
     return *static_cast<WebConnectionClient*>(udata);
 }
 
-OrvanWWWConnectionDelegate* Delegate(WebConnectionHandle connection)
+OrvanWWWConnectionDelegate* PlatformDelegate(WebConnectionHandle connection)
 {
     return reinterpret_cast<OrvanWWWConnectionDelegate*>(connection);
 }
@@ -68,11 +68,11 @@ void InstallPlatformWebConnection()
 {
     SetWebTransportCallbacks(ClientCallbacks());
     WebConnectionHooks hooks;
-    hooks.create = &CreateTransportConnection;
-    hooks.start = [](WebConnectionHandle connection, const uint8_t* body, uint64_t length, uint64_t timeoutSeconds, bool wantCertificate) {
-        WebConnectionStart(Delegate(connection), body, length, timeoutSeconds, wantCertificate);
+    hooks.makeConnection = &CreateTransportConnection;
+    hooks.beginConnection = [](WebConnectionHandle connection, const uint8_t* body, uint64_t length, uint64_t timeoutSeconds, bool wantCertificate) {
+        WebConnectionStart(PlatformDelegate(connection), body, length, timeoutSeconds, wantCertificate);
     };
-    hooks.cancel = [](WebConnectionHandle connection) { WebConnectionCancel(Delegate(connection)); };
-    hooks.destroy = [](WebConnectionHandle connection) { WebConnectionDestroy(Delegate(connection)); };
+    hooks.stopConnection = [](WebConnectionHandle connection) { WebConnectionCancel(PlatformDelegate(connection)); };
+    hooks.releaseConnection = [](WebConnectionHandle connection) { WebConnectionDestroy(PlatformDelegate(connection)); };
     SetWebConnectionHooks(hooks);
 }

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "Runtime/Logging/LogAssert.h"
-
 namespace
 {
 // Filled on the main thread at start-up, read on the request threads: copied under the lock.
@@ -14,70 +12,68 @@ struct ConnectionHookState
     bool missingReported = false;
 };
 
-ConnectionHookState& HookState()
+ConnectionHookState& ConnectionHooks()
 {
     static ConnectionHookState state;
     return state;
 }
 
-WebConnectionHooks CurrentHooks()
+WebConnectionHooks CopyConnectionHooks()
 {
-    std::lock_guard lock(HookState().mutex);
-    return HookState().hooks;
+    std::lock_guard lock(ConnectionHooks().mutex);
+    return ConnectionHooks().hooks;
 }
 
-bool Complete(const WebConnectionHooks& hooks)
+bool AllHooksFilled(const WebConnectionHooks& hooks)
 {
-    return hooks.create != nullptr && hooks.start != nullptr && hooks.cancel != nullptr && hooks.destroy != nullptr;
+    return hooks.makeConnection != nullptr && hooks.beginConnection != nullptr && hooks.stopConnection != nullptr &&
+        hooks.releaseConnection != nullptr;
 }
 }
 
 void SetWebConnectionHooks(const WebConnectionHooks& hooks)
 {
-    std::lock_guard lock(HookState().mutex);
-    HookState().hooks = hooks;
-    HookState().missingReported = false;
+    std::lock_guard lock(ConnectionHooks().mutex);
+    ConnectionHooks().hooks = hooks;
+    ConnectionHooks().missingReported = false;
 }
 
-bool WebConnectionAvailable()
+WebConnectionAvailability GetWebConnectionAvailability()
 {
-    {
-        std::lock_guard lock(HookState().mutex);
-        if (Complete(HookState().hooks))
-            return true;
-        if (HookState().missingReported)
-            return false;
-        HookState().missingReported = true;
-    }
-    ErrorString("Web requests cannot leave the process: no platform web connection is installed");
-    return false;
+    std::lock_guard lock(ConnectionHooks().mutex);
+    if (AllHooksFilled(ConnectionHooks().hooks))
+        return WebConnectionAvailability::Installed;
+    if (ConnectionHooks().missingReported)
+        return WebConnectionAvailability::Missing;
+    ConnectionHooks().missingReported = true;
+    return WebConnectionAvailability::NewlyMissing;
 }
 
 WebConnectionHandle CreateWebConnection(WebConnectionClient* client, const char* method, const WebConnectionHeader* headers,
     size_t headerCount, const char* url)
 {
-    const WebConnectionHooks hooks = CurrentHooks();
-    return hooks.create != nullptr ? hooks.create(client, method, headers, headerCount, url) : nullptr;
+    const WebConnectionHooks hooks = CopyConnectionHooks();
+    return hooks.makeConnection != nullptr ? hooks.makeConnection(client, method, headers, headerCount, url) : nullptr;
 }
 
 void StartWebConnection(WebConnectionHandle connection, const uint8_t* body, uint64_t bodyLength, uint64_t timeoutSeconds,
     bool wantCertificateCallback)
 {
-    const WebConnectionHooks hooks = CurrentHooks();
-    if (connection != nullptr && hooks.start != nullptr)
-        hooks.start(connection, body, bodyLength, timeoutSeconds, wantCertificateCallback);
+    const WebConnectionHooks hooks = CopyConnectionHooks();
+    if (connection != nullptr && hooks.beginConnection != nullptr)
+        hooks.beginConnection(connection, body, bodyLength, timeoutSeconds, wantCertificateCallback);
 }
 
 void CancelWebConnection(WebConnectionHandle connection)
 {
-    const WebConnectionHooks hooks = CurrentHooks();
-    if (connection != nullptr && hooks.cancel != nullptr)
-        hooks.cancel(connection);
+    const WebConnectionHooks hooks = CopyConnectionHooks();
+    if (connection != nullptr && hooks.stopConnection != nullptr)
+        hooks.stopConnection(connection);
 }
 
 void DestroyWebConnection(WebConnectionHandle connection)
 {
-    const WebConnectionHooks hooks = CurrentHooks();
-    if (connection != nullptr && hooks.destroy != nullptr)
-        hooks.destroy(connection);
+    const WebConnectionHooks hooks = CopyConnectionHooks();
+    if (connection != nullptr && hooks.releaseConnection != nullptr)
+        hooks.releaseConnection(connection);
 }

@@ -2,7 +2,7 @@
 // The web connection as the request transport uses it: one connection per hop, whose callbacks
 // reach the transport's WebConnectionClient on the connection's own thread. No redirect is
 // followed (it is reported, then the connection stops). The platform fills the hooks at start-up;
-// without them no connection is made (see WebConnectionAvailable).
+// without them no connection is made (see GetWebConnectionAvailability).
 #include <cstddef>
 #include <cstdint>
 
@@ -25,23 +25,29 @@ struct WebConnectionHeader
 struct WebConnectionHooks
 {
     // Null for a URL that does not parse.
-    WebConnectionHandle (*create)(WebConnectionClient* client, const char* method, const WebConnectionHeader* headers,
+    WebConnectionHandle (*makeConnection)(WebConnectionClient* client, const char* method, const WebConnectionHeader* headers,
         size_t headerCount, const char* url) = nullptr;
     // With bytes: copied as the body. With a length but no bytes: the body streams from the client's
     // PeekBodyChunk in chunks of 1024 bytes. timeoutSeconds: kWebConnectionNoTimeout, or whole
     // seconds (0 leaves the platform's idle timeout setting).
-    void (*start)(WebConnectionHandle connection, const uint8_t* body, uint64_t bodyLength, uint64_t timeoutSeconds,
+    void (*beginConnection)(WebConnectionHandle connection, const uint8_t* body, uint64_t bodyLength, uint64_t timeoutSeconds,
         bool wantCertificateCallback) = nullptr;
     // No callback starts once this returns.
-    void (*cancel)(WebConnectionHandle connection) = nullptr;
+    void (*stopConnection)(WebConnectionHandle connection) = nullptr;
     // Runs the connection's clean-up and releases it.
-    void (*destroy)(WebConnectionHandle connection) = nullptr;
+    void (*releaseConnection)(WebConnectionHandle connection) = nullptr;
 };
 // Empty hooks take the connection away again; a later unfilled request logs anew.
 void SetWebConnectionHooks(const WebConnectionHooks& hooks);
 
-// False (with an error logged the first time) while the hooks are not filled.
-bool WebConnectionAvailable();
+enum class WebConnectionAvailability
+{
+    Installed,
+    // The first answer while the hooks are unfilled (since they were last set): the caller reports it.
+    NewlyMissing,
+    Missing,
+};
+WebConnectionAvailability GetWebConnectionAvailability();
 
 // Thin callers over the hooks; without them Create answers null and the rest do nothing.
 WebConnectionHandle CreateWebConnection(WebConnectionClient* client, const char* method, const WebConnectionHeader* headers,

@@ -206,7 +206,7 @@ TEST(PlayerBridgeEngineStartup, RequestsCanLeaveTheProcessOnceTheRuntimeStarted)
             engine.InitRuntimeStatics();
             if (!engine.StartScriptingRuntime("", ""))
                 std::_Exit(2);
-            std::fprintf(stderr, "%s\n", WebConnectionAvailable() ? "connection installed" : "no connection");
+            std::fprintf(stderr, "%s\n", GetWebConnectionAvailability() == WebConnectionAvailability::Installed ? "connection installed" : "no connection");
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "connection installed");
