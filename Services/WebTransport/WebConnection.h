@@ -37,7 +37,8 @@ struct WebConnectionHooks
     // Runs the connection's clean-up and releases it.
     void (*releaseConnection)(WebConnectionHandle connection) = nullptr;
 };
-// Empty hooks take the connection away again; a later unfilled request logs anew.
+// Empty hooks take the connection away again (only while no connection is live: each is released
+// through the hooks that made it); the next request then reports the missing connection anew.
 void SetWebConnectionHooks(const WebConnectionHooks& hooks);
 
 enum class WebConnectionAvailability
