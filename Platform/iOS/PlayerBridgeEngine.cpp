@@ -12,6 +12,7 @@
 #include "Platform/iOS/PlayerPrefs.h"
 #include "Platform/iOS/PlayerPrefsStore.h"
 #include "Platform/iOS/ScreenManagerIPhone.h"
+#include "Platform/iOS/WebConnectionInstall.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/GfxDevice/GeometryBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -109,6 +110,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterTlsModule();
     // Requests leave the process through the file transport and the platform's web connection
     // (where they go is the host network's mode; live ones are loopback only unless the guard is off).
+    InstallPlatformWebConnection();
     InstallWebTransports();
     RegisterWebRequestBindings();
     RegisterAnalyticsBindings();

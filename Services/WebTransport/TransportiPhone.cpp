@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/TimeSinceStartup.h"
 #include "Services/TLS/TlsInterface.h"
 #include "Services/WebRequest/DownloadHandler.h"
@@ -100,6 +101,16 @@ int TransportiPhone::Perform(const WebRequestTransportParams& params)
 
     // The previous hop's connection, if the request has not cleaned it up yet.
     DestroyWebConnection(m_Connection.exchange(nullptr, std::memory_order_acq_rel));
+    if (const WebConnectionAvailability availability = GetWebConnectionAvailability(); availability != WebConnectionAvailability::Installed)
+    {
+        // A build or test without the platform's connection: the hop ends now instead of waiting
+        // for callbacks that never come.
+        if (availability == WebConnectionAvailability::NewlyMissing)
+            ErrorString("Web requests cannot leave the process: no platform web connection is installed");
+        m_ReportPending.store(0, std::memory_order_release);
+        m_Error.store(kWebErrorUnsupportedProtocol, std::memory_order_release);
+        return kWebErrorUnsupportedProtocol;
+    }
     WebConnectionHandle connection = CreateWebConnection(this, method, headers.data(), headers.size(), params.url.c_str());
     if (connection == nullptr)
     {

@@ -12,6 +12,7 @@
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Host/Network/UrlConnection.h"
+#include "Platform/iOS/WebConnectionInstall.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/AllocationObserver.h"
@@ -81,6 +82,7 @@ void BM_ChunkedUploadAgainstWholeBody(benchmark::State& state)
 {
     InitializeJobSystem();
     host::network::SetNetworkMode(host::network::NetworkMode::Live);
+    InstallPlatformWebConnection();
     InstallWebTransports();
     GetWebRequestManager().Initialize();
     {

@@ -48,6 +48,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Profiler/RenderingPluginHooks.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Services/WebTransport/WebConnection.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -195,6 +196,20 @@ TEST(PlayerBridgeEngineStartup, TheJsonCallsAreRegisteredBeforeTheRuntimeStarts)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "json first");
+}
+
+TEST(PlayerBridgeEngineStartup, RequestsCanLeaveTheProcessOnceTheRuntimeStarted)
+{
+    EXPECT_EXIT(
+        {
+            PlayerBridgeEngine engine{PlayerBridgeBackEndCalls{}};
+            engine.InitRuntimeStatics();
+            if (!engine.StartScriptingRuntime("", ""))
+                std::_Exit(2);
+            std::fprintf(stderr, "%s\n", GetWebConnectionAvailability() == WebConnectionAvailability::Installed ? "connection installed" : "no connection");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "connection installed");
 }
 
 std::string WriteSampleData(const orvan::test::TempFolder& folder, const char* stage)

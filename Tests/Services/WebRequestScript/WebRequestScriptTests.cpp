@@ -22,6 +22,7 @@
 #include "Managed/Engine/WebRequestModule/TextDecoding.h"
 #include "Managed/Engine/WebRequestModule/WWW.h"
 #include "Managed/Engine/WebRequestModule/WebRequestUtils.h"
+#include "Platform/iOS/WebConnectionInstall.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -336,6 +337,7 @@ TEST(WebRequestScript, AScriptFetchesARedirectedHttpsResourceAndReadsItsDecodedT
     RegisterTlsModule();
     RegisterWebRequestBindings();
     EXPECT_NE(GetWebRequestRedirectResolver(), &ResolveRedirectLocation) << "redirects resolve through the scripts' helper";
+    InstallPlatformWebConnection();
     InstallWebTransports();
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();

@@ -6,6 +6,7 @@
 #include "Host/Foundation/Log.h"
 #include "Host/Network/ServerTrust.h"
 #include "Host/Network/UrlConnection.h"
+#include "Platform/iOS/WebConnectionInstall.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Services/WebRequest/DownloadHandler.h"
 #include "Services/WebRequest/OrvanWebRequest.h"
@@ -32,6 +33,7 @@ protected:
     {
         ASSERT_TRUE(host::network::IsLoopbackOnly()) << "the loopback guard must be on by default";
         host::network::SetNetworkMode(host::network::NetworkMode::Live);
+        InstallPlatformWebConnection();
         InstallWebTransports();
         GetWebRequestManager().Initialize();
     }
@@ -198,6 +200,32 @@ TEST_F(LiveWebConnection, FailuresEndAsTheirErrors)
     EXPECT_EQ(malformed->GetState(), kWebRequestNetworkError);
     EXPECT_EQ(malformed->GetError(), uint64_t{kWebErrorMalformattedUrl});
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Cannot make a web request: its URL is not valid"});
+}
+
+TEST_F(LiveWebConnection, WithoutThePlatformConnectionRequestsFailAtOnceAndItIsLoggedOnce)
+{
+    LoopbackHttpServer server([](const LoopbackHttpRequest&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"); });
+    SetWebConnectionHooks({});
+    {
+        orvan::test::LogCapture log;
+        for (int i = 0; i < 2; ++i)
+        {
+            OrvanWebRequest* request = Send(server.Url("/a"));
+            EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+            EXPECT_EQ(request->GetError(), uint64_t{kWebErrorUnsupportedProtocol});
+        }
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Web requests cannot leave the process: no platform web connection is installed"});
+    }
+    EXPECT_TRUE(server.Requests().empty());
+
+    // Installed again, requests go out, and a later removal is reported anew.
+    InstallPlatformWebConnection();
+    EXPECT_EQ(Body(Send(server.Url("/b"))), "ok");
+    SetWebConnectionHooks({});
+    orvan::test::LogCapture log;
+    EXPECT_EQ(Send(server.Url("/c"))->GetError(), uint64_t{kWebErrorUnsupportedProtocol});
+    EXPECT_EQ(log.Count(), 1u);
+    InstallPlatformWebConnection();
 }
 
 TEST_F(LiveWebConnection, ACallbackAfterTheTimeoutAbortsWithTimeout)
