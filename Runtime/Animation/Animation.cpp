@@ -131,6 +131,17 @@ void Animation::TransferFieldsBeforeClips(TTransfer& transfer)
     TransferPPtr(transfer, m_Animation, "m_Animation", "PPtr<AnimationClip>");
 }
 
+template<class TTransfer>
+void Animation::TransferFieldsAfterClips(TTransfer& transfer)
+{
+    transfer.Align();
+    transfer.Transfer(m_WrapMode, "m_WrapMode");
+    transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically");
+    transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
+    transfer.Align();
+    transfer.Transfer(m_CullingType, "m_CullingType");
+}
+
 void Animation::TransferWrite(StreamWriteTransfer& transfer)
 {
     Behaviour::TransferWrite(transfer);
@@ -138,12 +149,7 @@ void Animation::TransferWrite(StreamWriteTransfer& transfer)
     transfer.WriteInt32(static_cast<int32_t>(m_Animations.size()));
     for (int32_t id : m_Animations)
         TransferPPtr(transfer, id, "data", "PPtr<AnimationClip>");
-    transfer.Align();
-    transfer.Transfer(m_WrapMode, "m_WrapMode");
-    transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically");
-    transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
-    transfer.Align();
-    transfer.Transfer(m_CullingType, "m_CullingType");
+    TransferFieldsAfterClips(transfer);
 }
 
 void Animation::TransferRead(StreamReadTransfer& transfer)
@@ -160,12 +166,7 @@ void Animation::TransferRead(StreamReadTransfer& transfer)
     clips.resize_initialized(static_cast<size_t>(count), 0);
     for (int32_t& id : clips)
         TransferPPtr(transfer, id, "data", "PPtr<AnimationClip>");
-    transfer.Align();
-    transfer.Transfer(m_WrapMode, "m_WrapMode");
-    transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically");
-    transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
-    transfer.Align();
-    transfer.Transfer(m_CullingType, "m_CullingType");
+    TransferFieldsAfterClips(transfer);
     if (transfer.HadError())
         return;
     m_Animations.swap(clips);
@@ -189,12 +190,7 @@ void Animation::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
         int32_t id = 0;
         TransferPPtr(transfer, id, "data", "PPtr<AnimationClip>");
     });
-    transfer.Align();
-    transfer.Transfer(m_WrapMode, "m_WrapMode");
-    transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically");
-    transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
-    transfer.Align();
-    transfer.Transfer(m_CullingType, "m_CullingType");
+    TransferFieldsAfterClips(transfer);
 }
 
 void Animation::TransferConvertingRead(ConvertingReadTransfer& transfer)

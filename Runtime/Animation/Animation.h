@@ -79,6 +79,9 @@ public:
 private:
     template<class TTransfer>
     void TransferFieldsBeforeClips(TTransfer& transfer);
+    // The fields after the clip list, in the stored order of the binary forms.
+    template<class TTransfer>
+    void TransferFieldsAfterClips(TTransfer& transfer);
     void DeleteStates();
     // The clip behind an entry when it is a legacy one; a clip not marked legacy is reported.
     bool CheckLegacyClip(int32_t clipID, int32_t& wrapMode);

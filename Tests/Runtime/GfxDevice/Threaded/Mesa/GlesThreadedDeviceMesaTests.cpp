@@ -136,6 +136,44 @@ const char* const kVertexColourSource =
     "void main() { colour = tint; }\n"
     "#endif\n";
 
+// The vertex-colour program set for drawing, and the position-and-colour layout it reads.
+struct VertexColourProgram
+{
+    explicit VertexColourProgram(GfxDeviceGLES& device)
+    {
+        parameters = ORVAN_NEW(ProgramParameterSet, kMemShader);
+        GlslProgramCreation creation;
+        creation.shaderName = "Test/VertexColour";
+        creation.parameters = parameters;
+        creation.propertyNames = &names;
+        creation.device = &device;
+        program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, device.GetApi(), kVertexColourSource, creation);
+        if (!program->IsUsable())
+            return;
+        GpuProgram* programs[kShaderSetSlotCount] = {};
+        const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
+        programs[kShaderSetFragmentSlot] = program;
+        sets[kShaderSetFragmentSlot] = parameters;
+        device.SetShadersOnWorker(programs, sets, nullptr, 0);
+        layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
+        declaration = device.LookupVertexLayout(layout);
+    }
+    VertexColourProgram(const VertexColourProgram&) = delete;
+    VertexColourProgram& operator=(const VertexColourProgram&) = delete;
+    void Dispose(GfxDeviceGLES& device)
+    {
+        device.DisposeGpuProgram(program);
+        device.DisposeProgramParameters(parameters);
+    }
+
+    ProgramParameterSet* parameters = nullptr;
+    std::vector<int32_t> names;
+    GlslGpuProgramGLES* program = nullptr;
+    VertexChannelsInfo layout{};
+    VertexDeclaration* declaration = nullptr;
+};
+
 struct ColouredVertex
 {
     float x, y, z;
@@ -200,25 +238,10 @@ std::vector<uint32_t> DrawDynamicChunks(GfxDevice& device, VertexDeclaration* de
 TEST_F(GlesDeviceOnMesa, DynamicGeometryWrittenForTheWorkerDrawsAsWhenWrittenDirectly)
 {
     SetBackendDeviceOwnerThread(GetCurrentThreadID());
-    ProgramParameterSet* parameters = ORVAN_NEW(ProgramParameterSet, kMemShader);
-    std::vector<int32_t> names;
-    GlslProgramCreation creation;
-    creation.shaderName = "Test/VertexColour";
-    creation.parameters = parameters;
-    creation.propertyNames = &names;
-    creation.device = m_Device;
-    GlslGpuProgramGLES* program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, m_Device->GetApi(), kVertexColourSource, creation);
-    ASSERT_TRUE(program->IsUsable());
-    GpuProgram* programs[kShaderSetSlotCount] = {};
-    const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
-    programs[kShaderSetFragmentSlot] = program;
-    sets[kShaderSetFragmentSlot] = parameters;
-    m_Device->SetShadersOnWorker(programs, sets, nullptr, 0);
-    VertexChannelsInfo layout{};
-    layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    layout.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
-    VertexDeclaration* declaration = m_Device->LookupVertexLayout(layout);
-    ASSERT_NE(declaration, nullptr);
+    VertexColourProgram colour(*m_Device);
+    ASSERT_TRUE(colour.program->IsUsable());
+    ASSERT_NE(colour.declaration, nullptr);
+    VertexDeclaration* const declaration = colour.declaration;
 
     const std::vector<uint32_t> direct = DrawDynamicChunks(*m_Device, declaration);
     // Red at the left edge, green in the middle, blue bottom right, black elsewhere.
@@ -240,8 +263,7 @@ TEST_F(GlesDeviceOnMesa, DynamicGeometryWrittenForTheWorkerDrawsAsWhenWrittenDir
     EXPECT_EQ(FramePixels(m_Observer->Frames().back()), directFrame);
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     ReleaseAllGeometryBuffersOf(*m_Device);
-    m_Device->DisposeGpuProgram(program);
-    m_Device->DisposeProgramParameters(parameters);
+    colour.Dispose(*m_Device);
 }
 
 namespace
@@ -315,25 +337,11 @@ TEST_F(GlesDeviceOnMesa, BatchesAndGeometryJobsOnTheWorkerDrawAsDirectly)
 {
     orvan::test::JobSystemScope jobs;
     SetBackendDeviceOwnerThread(GetCurrentThreadID());
-    ProgramParameterSet* parameters = ORVAN_NEW(ProgramParameterSet, kMemShader);
-    std::vector<int32_t> names;
-    GlslProgramCreation creation;
-    creation.shaderName = "Test/VertexColour";
-    creation.parameters = parameters;
-    creation.propertyNames = &names;
-    creation.device = m_Device;
-    GlslGpuProgramGLES* program = ORVAN_NEW(GlslGpuProgramGLES, kMemShader, m_Device->GetApi(), kVertexColourSource, creation);
-    ASSERT_TRUE(program->IsUsable());
-    GpuProgram* programs[kShaderSetSlotCount] = {};
-    const ProgramParameterSet* sets[kShaderSetSlotCount] = {};
-    programs[kShaderSetFragmentSlot] = program;
-    sets[kShaderSetFragmentSlot] = parameters;
-    m_Device->SetShadersOnWorker(programs, sets, nullptr, 0);
-    VertexChannelsInfo layout{};
-    layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    layout.channels[kShaderChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
-    VertexDeclaration* declaration = m_Device->LookupVertexLayout(layout);
-    ASSERT_NE(declaration, nullptr);
+    VertexColourProgram colour(*m_Device);
+    ASSERT_TRUE(colour.program->IsUsable());
+    ASSERT_NE(colour.declaration, nullptr);
+    VertexDeclaration* const declaration = colour.declaration;
+    const VertexChannelsInfo& layout = colour.layout;
     // The meshes' vertices and the job's items outlive the frame, as a mesh's data do.
     ColouredVertex quads[8];
     PutRectangle(quads, -1.0f, -1.0f, -0.5f, 1.0f, {255, 0, 0, 255});
@@ -361,6 +369,5 @@ TEST_F(GlesDeviceOnMesa, BatchesAndGeometryJobsOnTheWorkerDrawAsDirectly)
     EXPECT_EQ(FramePixels(m_Observer->Frames().back()), directFrame);
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     ReleaseAllGeometryBuffersOf(*m_Device);
-    m_Device->DisposeGpuProgram(program);
-    m_Device->DisposeProgramParameters(parameters);
+    colour.Dispose(*m_Device);
 }
