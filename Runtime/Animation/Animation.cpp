@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/StoredObjectReference.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
@@ -23,21 +24,6 @@ namespace
 constexpr size_t kStoredClipReferenceBytes = 12;
 // Version 2 kept the culling choice as a bool.
 constexpr int kVersionWithVisibilityBool = 2;
-
-// A clip reference whose stored field the array read has already opened.
-void ReadOpenClipReference(ConvertingReadTransfer& transfer, int32_t& instanceID)
-{
-    LocalSerializedObjectIdentifier stored;
-    transfer.TransferValue(stored.localSerializedFileIndex, "m_FileID", "int");
-    transfer.TransferValue(stored.localIdentifierInFile, "m_PathID", "SInt64");
-    instanceID = stored.localSerializedFileIndex;
-    if ((transfer.GetOptions() & kReadWriteFromSerializedFile) != 0)
-    {
-        instanceID = 0;
-        if (IPersistentManager* manager = GetPersistentManagerInterface())
-            manager->LocalFileIDToInstanceID(stored.localSerializedFileIndex, stored.localIdentifierInFile, instanceID, kLockFlagNone);
-    }
-}
 
 void PostAnimationMessage(const core::string& message, int mode, int32_t instanceID)
 {
@@ -203,7 +189,7 @@ void Animation::TransferConvertingRead(ConvertingReadTransfer& transfer)
         const bool read = transfer_detail::ConvertingReadArray(
             transfer, 0, "PPtr<AnimationClip>", 0, [&clips](size_t n) { return clips.resize_initialized(n, true); },
             [&clips](int32_t i) -> void* { return &clips[i]; },
-            [&clips, &transfer](int32_t i) { ReadOpenClipReference(transfer, clips[i]); });
+            [&clips, &transfer](int32_t i) { ReadOpenObjectReference(transfer, clips[i]); });
         transfer.EndField();
         if (read)
             m_Animations.swap(clips);
