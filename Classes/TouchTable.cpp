@@ -114,8 +114,8 @@ int TakeFreeRecord(TouchTables& tables, const std::shared_ptr<Touch>& touch)
 void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
 {
     const uint32_t frame = tables.frameNumber;
-    const std::shared_ptr<View> ownView = touch->GetView();
-    if (Contains(tables.ignored, ownView.get()))
+    const View* ownView = touch->GetView();
+    if (Contains(tables.ignored, ownView))
         return;
     int index = FindRecord(tables, touch.get(), frame);
     if (index < 0)
@@ -145,10 +145,11 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
     else if (phase == kMoved && record.phase == kStationary)
         record.phase = kMoved;
 
-    // Only a view tracked in the main view needs a reference of its own; the touch's view is held above.
+    // Only a view tracked in the main view needs a reference of its own; the touch's view is only read
+    // here, within the event.
     std::shared_ptr<View> renderingView;
-    const View* locatedIn = ownView.get();
-    if (Contains(tables.trackedInMainView, ownView.get()) && tables.environment.renderingView)
+    const View* locatedIn = ownView;
+    if (Contains(tables.trackedInMainView, ownView) && tables.environment.renderingView)
     {
         renderingView = tables.environment.renderingView();
         locatedIn = renderingView.get();

@@ -206,6 +206,32 @@ TEST_F(TouchTableTest, IgnoredViewsNeverAppearAndTrackedViewsAreLocatedInTheRend
     EXPECT_FLOAT_EQ(own.viewLocation[1], 120.0f);
 }
 
+TEST_F(TouchTableTest, AViewDestroyedWhileItsFingersAreDownLeavesThemInWindowCoordinates)
+{
+    auto panel = std::make_shared<View>(host::uikit::Rect{{0, 240}, {320, 240}});
+    m_View->AddSubview(panel);
+    auto finger = Finger(100, 300, panel), other = Finger(50, 50);
+    finger->phase = other->phase = TouchPhase::Began;
+    Send({finger, other}, {finger, other});
+    TouchFrameStep();
+    TouchPublicRecord record{};
+    ASSERT_TRUE(TouchSnapshotGet(0, record));
+    EXPECT_FLOAT_EQ(record.viewLocation[1], 60.0f);
+
+    panel->RemoveFromSuperview();
+    panel.reset();
+    ASSERT_EQ(finger->GetView(), nullptr);
+    finger->windowLocation = {110, 310};
+    finger->phase = TouchPhase::Moved;
+    other->phase = TouchPhase::Stationary;
+    Send({finger, other}, {finger, other});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{1, 2}));
+    ASSERT_TRUE(TouchSnapshotGet(0, record));
+    EXPECT_FLOAT_EQ(record.viewLocation[0], 110.0f);
+    EXPECT_FLOAT_EQ(record.viewLocation[1], 310.0f);
+}
+
 TEST_F(TouchTableTest, The129thFingerIsDroppedWithALogLineAndTheOthersKeepWorking)
 {
     TouchList fingers;
