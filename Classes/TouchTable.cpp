@@ -16,12 +16,21 @@ constexpr int32_t kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCancelle
 constexpr int32_t kStylus = 2, kIndirect = 1;
 
 bool IsFinished(int32_t phase) { return phase == kEnded || phase == kCancelled; }
+// A record whose finger has neither ended nor been told to end: every event checks these are still reported.
+bool IsOpen(const TouchRecord& record)
+{
+    return record.touch && !IsFinished(record.phase) && !IsFinished(record.pendingPhase);
+}
 
 struct TouchTables
 {
     std::array<TouchRecord, kTouchTableSize> live{};
     int liveCount = 0;
-    std::array<TouchRecord, kTouchTableSize> snapshot{};
+    // Each live record's finger while the record is open, else null, side by side so that the per-event
+    // check for fingers no longer reported reads one pointer per record.
+    std::array<const Touch*, kTouchTableSize> open{};
+    // What scripts read holds no touch: it outlives nothing but the frame.
+    std::array<TouchPublicRecord, kTouchTableSize> snapshot{};
     int snapshotCount = 0;
     uint32_t frameNumber = 0;
     bool legacyEnabled = false;
@@ -42,22 +51,12 @@ TouchTables& Tables()
 
 bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
 {
-    return view && std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == view; });
+    return view && !views.empty() && std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == view; });
 }
 
-// Fingers usually keep their order between the event's set and the table, so the search starts at
-// the record's own position and wraps around.
-bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch, size_t hint)
+bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch)
 {
-    const size_t count = touches.size();
-    const size_t start = hint < count ? hint : 0;
-    for (size_t i = start; i < count; ++i)
-        if (touches[i].get() == touch)
-            return true;
-    for (size_t i = 0; i < start; ++i)
-        if (touches[i].get() == touch)
-            return true;
-    return false;
+    return std::any_of(touches.begin(), touches.end(), [&](const auto& t) { return t.get() == touch; });
 }
 
 // A location in `view` (points, top-left) as screen pixels with the origin bottom-left. A view
@@ -144,6 +143,7 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
     }
     else if (phase == kMoved && record.phase == kStationary)
         record.phase = kMoved;
+    tables.open[index] = IsOpen(record) ? touch.get() : nullptr;
 
     // Only a view tracked in the main view needs a reference of its own; the touch's view is only read
     // here, within the event.
@@ -162,8 +162,8 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
         record.altitudeAngle = float(touch->altitudeAngle);
         record.azimuthAngle = 0.0f;
     }
-    const host::uikit::Point location = touch->LocationInView(locatedIn);
-    const host::uikit::Point previous = touch->PreviousLocationInView(locatedIn);
+    host::uikit::Point location, previous;
+    touch->LocationsInView(locatedIn, location, previous);
     float width = 0.0f, height = 0.0f;
     if (tables.environment.screenSize)
         tables.environment.screenSize(width, height);
@@ -225,13 +225,17 @@ void TouchTableUpdate(std::span<const std::shared_ptr<Touch>> touches, std::span
     for (const std::shared_ptr<Touch>& touch : touches)
         if (touch)
             Fold(tables, touch);
-    for (int i = 0; i < tables.liveCount; ++i)
+    // Fingers usually keep their order between the event's set and the table, so each record looks
+    // at its own position in the set first.
+    const size_t reported = allTouches.size();
+    const int liveCount = tables.liveCount;
+    for (int i = 0; i < liveCount; ++i)
     {
-        TouchRecord& record = tables.live[i];
-        if (!record.touch || IsFinished(record.phase) || IsFinished(record.pendingPhase))
+        const Touch* open = tables.open[i];
+        if (!open || (size_t(i) < reported && allTouches[size_t(i)].get() == open) || ContainsTouch(allTouches, open))
             continue;
-        if (allTouches.empty() || !ContainsTouch(allTouches, record.touch.get(), static_cast<size_t>(i)))
-            record.phase = kCancelled;
+        tables.live[i].phase = kCancelled;
+        tables.open[i] = nullptr;
     }
 }
 
@@ -270,6 +274,7 @@ void TouchTableClear()
         record.frame = 0;
         record.phase = kCancelled;
         record.pendingPhase = 0;
+        tables.open[i] = nullptr;
     }
 }
 
@@ -301,9 +306,7 @@ void TouchFrameStep()
     int copied = 0;
     for (int i = 0; i < count; ++i)
         if (tables.live[i].touch)
-            tables.snapshot[copied++] = tables.live[i];
-    for (int i = copied; i < tables.snapshotCount; ++i)
-        tables.snapshot[i].touch.reset();
+            CopyPublic(tables.live[i], tables.snapshot[copied++]);
     tables.snapshotCount = copied;
     tables.frameNumber = frame + 1;
     for (int i = 0; i < count; ++i)
@@ -311,6 +314,7 @@ void TouchFrameStep()
         TouchRecord& record = tables.live[i];
         if (record.frame < tables.frameNumber && (!record.touch || IsFinished(record.phase)))
             record.touch.reset();
+        tables.open[i] = IsOpen(record) ? record.touch.get() : nullptr;
     }
     int highest = 0;
     for (int i = 0; i < count; ++i)
@@ -327,8 +331,8 @@ int TouchActiveCount()
     int active = 0;
     for (int i = 0; i < tables.snapshotCount; ++i)
     {
-        const TouchRecord& record = tables.snapshot[i];
-        if (record.touch && !IsFinished(record.phase) && record.type != kIndirect)
+        const TouchPublicRecord& record = tables.snapshot[i];
+        if (!IsFinished(record.phase) && record.type != kIndirect)
             ++active;
     }
     return active;
@@ -339,7 +343,7 @@ bool TouchSnapshotGet(int index, TouchPublicRecord& out)
     const TouchTables& tables = Tables();
     if (index < 0 || index >= tables.snapshotCount)
         return false;
-    CopyPublic(tables.snapshot[index], out);
+    out = tables.snapshot[index];
     return true;
 }
 

@@ -54,6 +54,8 @@ public:
     // The locations in `view`'s own coordinates (window coordinates for null).
     Point LocationInView(const View* view) const { return ToView(view, windowLocation); }
     Point PreviousLocationInView(const View* view) const { return ToView(view, previousWindowLocation); }
+    // Both at once, walking up from `view` once.
+    void LocationsInView(const View* view, Point& location, Point& previous) const;
 
 private:
     static Point ToView(const View* view, Point point);
