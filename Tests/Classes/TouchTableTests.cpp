@@ -135,6 +135,26 @@ TEST_F(TouchTableTest, AFingerUIKitStopsReportingIsCancelled)
     EXPECT_EQ(TouchLiveCount(), 1);
 }
 
+TEST_F(TouchTableTest, FingersReportedInAnotherOrderStayDownAndOnlyTheMissingOneIsCancelled)
+{
+    TouchList fingers{Finger(10, 10), Finger(20, 20), Finger(30, 30), Finger(40, 40)};
+    for (auto& finger : fingers)
+        finger->phase = TouchPhase::Began;
+    Send(fingers, fingers);
+    TouchFrameStep();
+    for (auto& finger : fingers)
+        finger->phase = TouchPhase::Moved;
+    // The third finger is gone; the rest arrive in reverse.
+    Send({fingers[0]}, {fingers[3], fingers[1], fingers[0]});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{1, 2, 4, 2}));
+
+    // A later event that reports nothing at all ends every finger still down.
+    Send(TouchList{}, TouchList{});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{4, 4, 4}));
+}
+
 TEST_F(TouchTableTest, PositionsAreScreenPixelsFromTheBottomLeftWithMovementAndTime)
 {
     auto finger = Finger(80, 120);
