@@ -51,7 +51,12 @@ TouchTables& Tables()
 
 bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
 {
-    return view && !views.empty() && std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == view; });
+    if (!view)
+        return false;
+    for (const std::shared_ptr<View>& v : views)
+        if (v.get() == view)
+            return true;
+    return false;
 }
 
 bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch)
