@@ -292,39 +292,40 @@ void TouchFrameStep()
     if (!tables.legacyEnabled)
         return;
     const uint32_t frame = tables.frameNumber;
+    const uint32_t next = frame + 1;
     const int count = tables.liveCount;
-    for (int i = 0; i < count; ++i)
-    {
-        TouchRecord& record = tables.live[i];
-        if (!record.touch || record.frame >= frame || IsFinished(record.phase))
-            continue;
-        if (IsFinished(record.pendingPhase))
-        {
-            record.phase = record.pendingPhase;
-            record.pendingPhase = 0;
-        }
-        else
-            record.phase = kStationary;
-        record.movement[0] = record.movement[1] = 0.0f;
-        record.frame = frame;
-    }
     int copied = 0;
-    for (int i = 0; i < count; ++i)
-        if (tables.live[i].touch)
-            CopyPublic(tables.live[i], tables.snapshot[copied++]);
-    tables.snapshotCount = copied;
-    tables.frameNumber = frame + 1;
+    int highest = 0;
+    // One pass: each record is settled, copied for scripts, then freed once finished.
     for (int i = 0; i < count; ++i)
     {
         TouchRecord& record = tables.live[i];
-        if (record.frame < tables.frameNumber && (!record.touch || IsFinished(record.phase)))
+        if (!record.touch)
+        {
+            tables.open[i] = nullptr;
+            continue;
+        }
+        if (record.frame < frame && !IsFinished(record.phase))
+        {
+            if (IsFinished(record.pendingPhase))
+            {
+                record.phase = record.pendingPhase;
+                record.pendingPhase = 0;
+            }
+            else
+                record.phase = kStationary;
+            record.movement[0] = record.movement[1] = 0.0f;
+            record.frame = frame;
+        }
+        CopyPublic(record, tables.snapshot[copied++]);
+        if (record.frame < next && IsFinished(record.phase))
             record.touch.reset();
         tables.open[i] = IsOpen(record) ? record.touch.get() : nullptr;
-    }
-    int highest = 0;
-    for (int i = 0; i < count; ++i)
-        if (tables.live[i].touch)
+        if (record.touch)
             highest = i + 1;
+    }
+    tables.snapshotCount = copied;
+    tables.frameNumber = next;
     tables.liveCount = highest;
 }
 
