@@ -16,12 +16,21 @@ constexpr int32_t kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCancelle
 constexpr int32_t kStylus = 2, kIndirect = 1;
 
 bool IsFinished(int32_t phase) { return phase == kEnded || phase == kCancelled; }
+// A record whose finger has neither ended nor been told to end: every event checks these are still reported.
+bool IsOpen(const TouchRecord& record)
+{
+    return record.touch && !IsFinished(record.phase) && !IsFinished(record.pendingPhase);
+}
 
 struct TouchTables
 {
     std::array<TouchRecord, kTouchTableSize> live{};
     int liveCount = 0;
-    std::array<TouchRecord, kTouchTableSize> snapshot{};
+    // Each live record's finger while the record is open, else null, side by side so that the per-event
+    // check for fingers no longer reported reads one pointer per record.
+    std::array<const Touch*, kTouchTableSize> open{};
+    // What scripts read holds no touch: it outlives nothing but the frame.
+    std::array<TouchPublicRecord, kTouchTableSize> snapshot{};
     int snapshotCount = 0;
     uint32_t frameNumber = 0;
     bool legacyEnabled = false;
@@ -42,22 +51,17 @@ TouchTables& Tables()
 
 bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
 {
-    return view && std::any_of(views.begin(), views.end(), [&](const auto& v) { return v.get() == view; });
-}
-
-// Fingers usually keep their order between the event's set and the table, so the search starts at
-// the record's own position and wraps around.
-bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch, size_t hint)
-{
-    const size_t count = touches.size();
-    const size_t start = hint < count ? hint : 0;
-    for (size_t i = start; i < count; ++i)
-        if (touches[i].get() == touch)
-            return true;
-    for (size_t i = 0; i < start; ++i)
-        if (touches[i].get() == touch)
+    if (!view)
+        return false;
+    for (const std::shared_ptr<View>& v : views)
+        if (v.get() == view)
             return true;
     return false;
+}
+
+bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch)
+{
+    return std::any_of(touches.begin(), touches.end(), [&](const auto& t) { return t.get() == touch; });
 }
 
 // A location in `view` (points, top-left) as screen pixels with the origin bottom-left. A view
@@ -114,8 +118,8 @@ int TakeFreeRecord(TouchTables& tables, const std::shared_ptr<Touch>& touch)
 void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
 {
     const uint32_t frame = tables.frameNumber;
-    const std::shared_ptr<View> ownView = touch->GetView();
-    if (Contains(tables.ignored, ownView.get()))
+    const View* ownView = touch->GetView();
+    if (Contains(tables.ignored, ownView))
         return;
     int index = FindRecord(tables, touch.get(), frame);
     if (index < 0)
@@ -144,11 +148,13 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
     }
     else if (phase == kMoved && record.phase == kStationary)
         record.phase = kMoved;
+    tables.open[index] = IsOpen(record) ? touch.get() : nullptr;
 
-    // Only a view tracked in the main view needs a reference of its own; the touch's view is held above.
+    // Only a view tracked in the main view needs a reference of its own; the touch's view is only read
+    // here, within the event.
     std::shared_ptr<View> renderingView;
-    const View* locatedIn = ownView.get();
-    if (Contains(tables.trackedInMainView, ownView.get()) && tables.environment.renderingView)
+    const View* locatedIn = ownView;
+    if (Contains(tables.trackedInMainView, ownView) && tables.environment.renderingView)
     {
         renderingView = tables.environment.renderingView();
         locatedIn = renderingView.get();
@@ -161,8 +167,8 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
         record.altitudeAngle = float(touch->altitudeAngle);
         record.azimuthAngle = 0.0f;
     }
-    const host::uikit::Point location = touch->LocationInView(locatedIn);
-    const host::uikit::Point previous = touch->PreviousLocationInView(locatedIn);
+    host::uikit::Point location, previous;
+    touch->LocationsInView(locatedIn, location, previous);
     float width = 0.0f, height = 0.0f;
     if (tables.environment.screenSize)
         tables.environment.screenSize(width, height);
@@ -224,13 +230,17 @@ void TouchTableUpdate(std::span<const std::shared_ptr<Touch>> touches, std::span
     for (const std::shared_ptr<Touch>& touch : touches)
         if (touch)
             Fold(tables, touch);
-    for (int i = 0; i < tables.liveCount; ++i)
+    // Fingers usually keep their order between the event's set and the table, so each record looks
+    // at its own position in the set first.
+    const size_t reported = allTouches.size();
+    const int liveCount = tables.liveCount;
+    for (int i = 0; i < liveCount; ++i)
     {
-        TouchRecord& record = tables.live[i];
-        if (!record.touch || IsFinished(record.phase) || IsFinished(record.pendingPhase))
+        const Touch* open = tables.open[i];
+        if (!open || (size_t(i) < reported && allTouches[size_t(i)].get() == open) || ContainsTouch(allTouches, open))
             continue;
-        if (allTouches.empty() || !ContainsTouch(allTouches, record.touch.get(), static_cast<size_t>(i)))
-            record.phase = kCancelled;
+        tables.live[i].phase = kCancelled;
+        tables.open[i] = nullptr;
     }
 }
 
@@ -269,6 +279,7 @@ void TouchTableClear()
         record.frame = 0;
         record.phase = kCancelled;
         record.pendingPhase = 0;
+        tables.open[i] = nullptr;
     }
 }
 
@@ -281,40 +292,40 @@ void TouchFrameStep()
     if (!tables.legacyEnabled)
         return;
     const uint32_t frame = tables.frameNumber;
+    const uint32_t next = frame + 1;
     const int count = tables.liveCount;
-    for (int i = 0; i < count; ++i)
-    {
-        TouchRecord& record = tables.live[i];
-        if (!record.touch || record.frame >= frame || IsFinished(record.phase))
-            continue;
-        if (IsFinished(record.pendingPhase))
-        {
-            record.phase = record.pendingPhase;
-            record.pendingPhase = 0;
-        }
-        else
-            record.phase = kStationary;
-        record.movement[0] = record.movement[1] = 0.0f;
-        record.frame = frame;
-    }
     int copied = 0;
-    for (int i = 0; i < count; ++i)
-        if (tables.live[i].touch)
-            tables.snapshot[copied++] = tables.live[i];
-    for (int i = copied; i < tables.snapshotCount; ++i)
-        tables.snapshot[i].touch.reset();
-    tables.snapshotCount = copied;
-    tables.frameNumber = frame + 1;
+    int highest = 0;
+    // One pass: each record is settled, copied for scripts, then freed once finished.
     for (int i = 0; i < count; ++i)
     {
         TouchRecord& record = tables.live[i];
-        if (record.frame < tables.frameNumber && (!record.touch || IsFinished(record.phase)))
+        if (!record.touch)
+        {
+            tables.open[i] = nullptr;
+            continue;
+        }
+        if (record.frame < frame && !IsFinished(record.phase))
+        {
+            if (IsFinished(record.pendingPhase))
+            {
+                record.phase = record.pendingPhase;
+                record.pendingPhase = 0;
+            }
+            else
+                record.phase = kStationary;
+            record.movement[0] = record.movement[1] = 0.0f;
+            record.frame = frame;
+        }
+        CopyPublic(record, tables.snapshot[copied++]);
+        if (record.frame < next && IsFinished(record.phase))
             record.touch.reset();
-    }
-    int highest = 0;
-    for (int i = 0; i < count; ++i)
-        if (tables.live[i].touch)
+        tables.open[i] = IsOpen(record) ? record.touch.get() : nullptr;
+        if (record.touch)
             highest = i + 1;
+    }
+    tables.snapshotCount = copied;
+    tables.frameNumber = next;
     tables.liveCount = highest;
 }
 
@@ -326,8 +337,8 @@ int TouchActiveCount()
     int active = 0;
     for (int i = 0; i < tables.snapshotCount; ++i)
     {
-        const TouchRecord& record = tables.snapshot[i];
-        if (record.touch && !IsFinished(record.phase) && record.type != kIndirect)
+        const TouchPublicRecord& record = tables.snapshot[i];
+        if (!IsFinished(record.phase) && record.type != kIndirect)
             ++active;
     }
     return active;
@@ -338,7 +349,7 @@ bool TouchSnapshotGet(int index, TouchPublicRecord& out)
     const TouchTables& tables = Tables();
     if (index < 0 || index >= tables.snapshotCount)
         return false;
-    CopyPublic(tables.snapshot[index], out);
+    out = tables.snapshot[index];
     return true;
 }
 

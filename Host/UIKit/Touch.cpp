@@ -2,15 +2,33 @@
 
 namespace host::uikit
 {
+namespace
+{
+// Undoes `view`'s place in its parent.
+void StepIntoView(const View& view, Point& point)
+{
+    const Rect frame = view.Frame();
+    point.x -= frame.origin.x - view.Bounds().origin.x;
+    point.y -= frame.origin.y - view.Bounds().origin.y;
+}
+}
+
 Point Touch::ToView(const View* view, Point point)
 {
-    // Walk up to the window, undoing each view's place in its parent.
+    // Walk up to the window.
+    for (const View* node = view; node && node->Superview(); node = node->Superview())
+        StepIntoView(*node, point);
+    return point;
+}
+
+void Touch::LocationsInView(const View* view, Point& location, Point& previous) const
+{
+    location = windowLocation;
+    previous = previousWindowLocation;
     for (const View* node = view; node && node->Superview(); node = node->Superview())
     {
-        const Rect frame = node->Frame();
-        point.x -= frame.origin.x - node->Bounds().origin.x;
-        point.y -= frame.origin.y - node->Bounds().origin.y;
+        StepIntoView(*node, location);
+        StepIntoView(*node, previous);
     }
-    return point;
 }
 }

@@ -39,17 +39,28 @@ public:
     Point windowLocation;
     Point previousWindowLocation;
 
-    // The view the finger began on; null once that view is gone.
-    std::shared_ptr<View> GetView() const { return m_View.lock(); }
-    void SetView(const std::shared_ptr<View>& view) { m_View = view; }
+    // The view the finger began on; null once that view is gone. The touch does not keep the view
+    // alive, and the pointer is for use there and then on the main thread, not to be kept.
+    View* GetView() const
+    {
+        return m_ViewLiveness && m_ViewLiveness->alive.load(std::memory_order_acquire) ? m_View : nullptr;
+    }
+    void SetView(const std::shared_ptr<View>& view)
+    {
+        m_View = view.get();
+        m_ViewLiveness = view ? view->Liveness() : nullptr;
+    }
 
     // The locations in `view`'s own coordinates (window coordinates for null).
     Point LocationInView(const View* view) const { return ToView(view, windowLocation); }
     Point PreviousLocationInView(const View* view) const { return ToView(view, previousWindowLocation); }
+    // Both at once, walking up from `view` once.
+    void LocationsInView(const View* view, Point& location, Point& previous) const;
 
 private:
     static Point ToView(const View* view, Point point);
 
-    std::weak_ptr<View> m_View;
+    View* m_View = nullptr;
+    std::shared_ptr<const ViewLiveness> m_ViewLiveness;
 };
 }

@@ -30,6 +30,19 @@ View::View(const Rect& frame) : m_Bounds({{0, 0}, frame.size}), m_Center(frame.C
 {
 }
 
+View::~View()
+{
+    if (m_Liveness)
+        m_Liveness->alive.store(false, std::memory_order_release);
+}
+
+std::shared_ptr<const ViewLiveness> View::Liveness()
+{
+    if (!m_Liveness)
+        m_Liveness = std::make_shared<ViewLiveness>();
+    return m_Liveness;
+}
+
 void View::SetFrame(const Rect& frame)
 {
     SetBounds({m_Bounds.origin, frame.size});

@@ -2,6 +2,7 @@
 // A node of the view tree: frame, bounds, content scale, subviews and a backing layer of the kind
 // the view class asks for. Size changes mark the view for layout; the layout pass at the end of a
 // run-loop turn calls LayoutSubviews on marked views of the visible windows, parents first.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,11 +19,19 @@ class Window;
 // The accessibility trait that lets touches through to the view while VoiceOver runs.
 inline constexpr uint64_t kAccessibilityTraitAllowsDirectInteraction = uint64_t(1) << 13;
 
+// Outlives its view and says whether the view still exists, so holders that must not keep a view
+// alive (a touch naming the view it began on) can check it with one load instead of locking a
+// weak reference. Views live and die on the main thread, which is where it is read.
+struct ViewLiveness
+{
+    std::atomic<bool> alive{true};
+};
+
 class View : public std::enable_shared_from_this<View>
 {
 public:
     explicit View(const Rect& frame = {});
-    virtual ~View() = default;
+    virtual ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
@@ -79,6 +88,9 @@ public:
     // The same layer, shared (for holders that must notice when it is gone).
     std::shared_ptr<quartzcore::Layer> SharedLayer();
 
+    // This view's liveness record, made on first use; it reads false once the view is destroyed.
+    std::shared_ptr<const ViewLiveness> Liveness();
+
 protected:
     virtual void LayoutSubviews() {}
     virtual void SafeAreaInsetsDidChange() {}
@@ -101,5 +113,6 @@ private:
     std::vector<std::shared_ptr<View>> m_Subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_GestureRecognizers;
     std::shared_ptr<quartzcore::Layer> m_Layer;
+    std::shared_ptr<ViewLiveness> m_Liveness;
 };
 }

@@ -135,6 +135,26 @@ TEST_F(TouchTableTest, AFingerUIKitStopsReportingIsCancelled)
     EXPECT_EQ(TouchLiveCount(), 1);
 }
 
+TEST_F(TouchTableTest, FingersReportedInAnotherOrderStayDownAndOnlyTheMissingOneIsCancelled)
+{
+    TouchList fingers{Finger(10, 10), Finger(20, 20), Finger(30, 30), Finger(40, 40)};
+    for (auto& finger : fingers)
+        finger->phase = TouchPhase::Began;
+    Send(fingers, fingers);
+    TouchFrameStep();
+    for (auto& finger : fingers)
+        finger->phase = TouchPhase::Moved;
+    // The third finger is gone; the rest arrive in reverse.
+    Send({fingers[0]}, {fingers[3], fingers[1], fingers[0]});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{1, 2, 4, 2}));
+
+    // A later event that reports nothing at all ends every finger still down.
+    Send(TouchList{}, TouchList{});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{4, 4, 4}));
+}
+
 TEST_F(TouchTableTest, PositionsAreScreenPixelsFromTheBottomLeftWithMovementAndTime)
 {
     auto finger = Finger(80, 120);
@@ -204,6 +224,32 @@ TEST_F(TouchTableTest, IgnoredViewsNeverAppearAndTrackedViewsAreLocatedInTheRend
     TouchPublicRecord own{};
     ASSERT_TRUE(TouchSnapshotGet(1, own));
     EXPECT_FLOAT_EQ(own.viewLocation[1], 120.0f);
+}
+
+TEST_F(TouchTableTest, AViewDestroyedWhileItsFingersAreDownLeavesThemInWindowCoordinates)
+{
+    auto panel = std::make_shared<View>(host::uikit::Rect{{0, 240}, {320, 240}});
+    m_View->AddSubview(panel);
+    auto finger = Finger(100, 300, panel), other = Finger(50, 50);
+    finger->phase = other->phase = TouchPhase::Began;
+    Send({finger, other}, {finger, other});
+    TouchFrameStep();
+    TouchPublicRecord record{};
+    ASSERT_TRUE(TouchSnapshotGet(0, record));
+    EXPECT_FLOAT_EQ(record.viewLocation[1], 60.0f);
+
+    panel->RemoveFromSuperview();
+    panel.reset();
+    ASSERT_EQ(finger->GetView(), nullptr);
+    finger->windowLocation = {110, 310};
+    finger->phase = TouchPhase::Moved;
+    other->phase = TouchPhase::Stationary;
+    Send({finger, other}, {finger, other});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{1, 2}));
+    ASSERT_TRUE(TouchSnapshotGet(0, record));
+    EXPECT_FLOAT_EQ(record.viewLocation[0], 110.0f);
+    EXPECT_FLOAT_EQ(record.viewLocation[1], 310.0f);
 }
 
 TEST_F(TouchTableTest, The129thFingerIsDroppedWithALogLineAndTheOthersKeepWorking)

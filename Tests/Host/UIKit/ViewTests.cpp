@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Host/QuartzCore/GlesLayer.h"
+#include "Host/UIKit/Touch.h"
 #include "Host/UIKit/View.h"
 #include "Host/UIKit/Window.h"
 
@@ -126,4 +127,28 @@ TEST(HostWindow, LayersPresentOnTheDisplayOfTheirWindowsScreen)
 
     window->SetScreen(std::make_shared<Screen>(Size{320, 568}, 1.0, 1.0, 60));
     EXPECT_EQ(after->Layer().DisplayIndex(), 0);
+}
+
+TEST(HostTouch, TheViewIsNamedWhileItLivesAndNullOnceItIsGoneWithoutBeingKeptAlive)
+{
+    auto first = std::make_shared<GlesView>(Rect{{0, 0}, {10, 10}});
+    auto second = std::make_shared<View>(Rect{{0, 0}, {20, 20}});
+    Touch touch;
+    EXPECT_EQ(touch.GetView(), nullptr);
+    touch.SetView(first);
+    Touch copy = touch;
+    std::weak_ptr<View> watch = first;
+    first.reset();
+    EXPECT_TRUE(watch.expired()) << "a touch does not own its view";
+    EXPECT_EQ(touch.GetView(), nullptr);
+    EXPECT_EQ(copy.GetView(), nullptr);
+
+    // A touch moved to another view follows that view's life, not the first one's.
+    copy.SetView(second);
+    EXPECT_EQ(copy.GetView(), second.get());
+    copy.SetView(nullptr);
+    EXPECT_EQ(copy.GetView(), nullptr);
+    touch.SetView(second);
+    second.reset();
+    EXPECT_EQ(touch.GetView(), nullptr);
 }
