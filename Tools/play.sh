@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the player on the project's own sample data: installs what is missing, builds orvan-player
-# and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else boot) to
+# and orvan-sample-data (dev preset), writes a sample-data stage (--stage NAME first, else camera-sprite) to
 # out/app and runs the player on it. Player options are passed on; without any, it runs 120 frames
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1 (--host-input FILE replaces
@@ -13,7 +13,7 @@ bash Tools/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target orvan-player orvan-sample-data
 
-stage=boot
+stage=camera-sprite
 if [ "${1:-}" = "--stage" ]; then
   stage=${2:?--stage needs a stage name}
   shift 2
