@@ -31,6 +31,7 @@
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
@@ -92,17 +93,6 @@ std::vector<uint8_t> FlareShaderBytes()
     return WriteStoredShader("Test/Flare", form, packed);
 }
 
-Shader* LoadShader(const std::vector<uint8_t>& bytes)
-{
-    Shader* shader = CreateObject<Shader>(kMemResource);
-    MemoryReadTransfer reader(bytes);
-    shader->TransferRead(reader);
-    EXPECT_FALSE(reader.HadError());
-    shader->PrepareLoadedAsset();
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    return shader;
-}
-
 Texture2D* MakeWhiteTexture()
 {
     Texture2D* texture = CreateObject<Texture2D>();
@@ -133,9 +123,9 @@ TEST_F(GlesDeviceOnMesa, ACameraWithAFlareLayerDrawsTheLightsFlareElementsAndWit
         height = 8;
         return true;
     };
-    s_ErrorShader = LoadShader(orvan::sample::ErrorShaderBytes());
+    s_ErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
     SetBuiltinShaderLoader(&LoadBuiltin);
-    Shader* flareShader = LoadShader(FlareShaderBytes());
+    Shader* flareShader = orvan::test::LoadShaderFromBytes(FlareShaderBytes());
     ASSERT_TRUE(flareShader->IsSupported());
     GraphicsSettings* savedSettings = GetGraphicsSettingsPtr();
     GraphicsSettings* settings = CreateObject<GraphicsSettings>();

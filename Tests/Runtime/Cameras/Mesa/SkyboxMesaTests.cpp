@@ -28,6 +28,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -88,16 +89,6 @@ std::vector<uint8_t> SixSidedSkyShaderBytes()
     return WriteStoredShader("Test/SixSidedSky", form, packed);
 }
 
-Shader* LoadSkyShader(const std::vector<uint8_t>& bytes)
-{
-    Shader* shader = CreateObject<Shader>(kMemResource);
-    MemoryReadTransfer reader(bytes);
-    shader->TransferRead(reader);
-    EXPECT_FALSE(reader.HadError());
-    shader->PrepareLoadedAsset();
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    return shader;
-}
 }
 
 TEST_F(GlesDeviceOnMesa, ASkyboxMaterialFillsExactlyTheCamerasRoundedPixelRect)
@@ -115,7 +106,7 @@ TEST_F(GlesDeviceOnMesa, ASkyboxMaterialFillsExactlyTheCamerasRoundedPixelRect)
         height = 8;
         return true;
     };
-    s_SkyErrorShader = LoadSkyShader(orvan::sample::ErrorShaderBytes());
+    s_SkyErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
     SetBuiltinShaderLoader(&LoadSkyBuiltin);
     Material* material = CreateObject<Material>();
     material->SetShader(s_SkyErrorShader);
@@ -189,9 +180,9 @@ TEST_F(GlesDeviceOnMesa, ASixPassSkyDrawsCubeFaceIWithPassI)
         height = 8;
         return true;
     };
-    s_SkyErrorShader = LoadSkyShader(orvan::sample::ErrorShaderBytes());
+    s_SkyErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
     SetBuiltinShaderLoader(&LoadSkyBuiltin);
-    Shader* sixSided = LoadSkyShader(SixSidedSkyShaderBytes());
+    Shader* sixSided = orvan::test::LoadShaderFromBytes(SixSidedSkyShaderBytes());
     ASSERT_TRUE(sixSided->IsSupported());
     Material* material = CreateObject<Material>();
     material->SetShader(sixSided);

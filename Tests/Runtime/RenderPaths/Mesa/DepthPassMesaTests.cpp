@@ -40,6 +40,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
@@ -102,16 +103,6 @@ std::vector<uint8_t> FlatShaderBytes(const char* name, const char* lightMode, co
     pass.programs[1].subPrograms.push_back(variant);
     pass.programs[2].subPrograms.push_back(variant);
     return WriteStoredShader(name, form, packed);
-}
-
-Shader* LoadShader(const std::vector<uint8_t>& bytes)
-{
-    Shader* shader = CreateObject<Shader>(kMemResource);
-    MemoryReadTransfer reader(bytes);
-    shader->TransferRead(reader);
-    shader->PrepareLoadedAsset();
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    return shader;
 }
 
 // The quad the node draws: x in [-1, 1], y in [-0.5, 0.5] at world depth kQuadDepth, in front of
@@ -221,7 +212,7 @@ protected:
 
     Shader* Load(const char* name, const char* lightMode, const std::array<float, 4>& colour, const char* constant = nullptr)
     {
-        Shader* shader = LoadShader(FlatShaderBytes(name, lightMode, colour, constant));
+        Shader* shader = orvan::test::LoadShaderFromBytes(FlatShaderBytes(name, lightMode, colour, constant));
         m_Shaders.push_back(shader);
         EXPECT_NE(shader->GetKestrandShader(), nullptr);
         return shader;

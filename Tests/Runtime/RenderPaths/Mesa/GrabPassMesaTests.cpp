@@ -28,6 +28,7 @@
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
@@ -91,15 +92,6 @@ std::vector<uint8_t> GrabShaderBytes(const char* grabName)
     return WriteStoredShader("Test/Mirror", form, packed);
 }
 
-Shader* LoadShader(const std::vector<uint8_t>& bytes)
-{
-    Shader* shader = CreateObject<Shader>(kMemResource);
-    MemoryReadTransfer reader(bytes);
-    shader->TransferRead(reader);
-    shader->PrepareLoadedAsset();
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    return shader;
-}
 }
 
 TEST_F(GlesDeviceOnMesa, AGrabPassLetsTheNextPassSampleWhatTheEarlierPassDrew)
@@ -128,7 +120,7 @@ TEST_F(GlesDeviceOnMesa, AGrabPassLetsTheNextPassSampleWhatTheEarlierPassDrew)
     for (const char* grabName : {"", "_Behind"})
     {
         SCOPED_TRACE(*grabName == '\0' ? "default name" : grabName);
-        Shader* shader = LoadShader(GrabShaderBytes(grabName));
+        Shader* shader = orvan::test::LoadShaderFromBytes(GrabShaderBytes(grabName));
         ASSERT_TRUE(shader->IsSupported());
         Material* material = CreateObject<Material>();
         material->SetShader(shader);
