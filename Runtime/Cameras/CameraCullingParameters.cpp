@@ -132,7 +132,7 @@ bool CalculateCameraCullingParameters(const CameraCullingSource& camera, Culling
 
     const float* distances = camera.GetLayerCullDistances();
     const bool spherical = camera.GetLayerCullSpherical();
-    for (int layer = 0; layer < kLayerCount; ++layer)
+    for (uint32_t layer = 0; layer < kLayerCount; ++layer)
     {
         const float distance = distances != nullptr ? distances[layer] : 0.0f;
         parameters.layerFarCullDistances[layer] = spherical ? distance : farPlaneOffset + (distance != 0.0f ? distance : farClip);

@@ -7,6 +7,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/TagManager.h"
 
 class BaseRenderer;
 
@@ -73,7 +74,6 @@ struct LODDataArray
 };
 
 constexpr int kMaxCullingPlanes = 10;
-constexpr int kLayerCount = 32;
 
 enum LayerCullMode : int32_t
 {

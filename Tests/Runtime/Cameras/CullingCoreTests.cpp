@@ -179,7 +179,7 @@ TEST(CullingCore, PlaneLoopsMatchThePlainTestsForEveryBlockCountAndLayerMode)
         const Vector3f normal = Normalize(Vector3f(unit(random), unit(random), unit(random)));
         parameters.cullingPlanes[i] = Plane(normal, 12.0f + 4.0f * unit(random));
     }
-    for (int layer = 0; layer < kLayerCount; ++layer)
+    for (uint32_t layer = 0; layer < kLayerCount; ++layer)
         parameters.layerFarCullDistances[layer] = layer == 1 ? 0.0f : 9.0f + static_cast<float>(layer);
     for (int count = 1; count <= kMaxCullingPlanes; ++count)
         for (int mode = 0; mode <= 2; ++mode)
