@@ -3,20 +3,16 @@
 // image stays as cleared. A process of its own, like the other Mesa tests.
 #include <array>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraClear.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
-#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/FlareLayer.h"
 #include "Runtime/Cameras/FlareManager.h"
 #include "Runtime/Cameras/GraphicsSettings.h"
 #include "Runtime/Cameras/Light.h"
-#include "Runtime/GfxDevice/BuiltinParamNames.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GlobalManagers.h"
@@ -29,27 +25,17 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Cameras/CameraRenderTestScope.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
-#include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
-#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
-#include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
-#include "Tools/SampleData/SampleDataSession.h"
-#include "Tools/SampleData/SampleShaders.h"
 
 namespace
 {
 using namespace orvan::test;
 
 constexpr int32_t kFlareAssetID = 5150;
-
-Shader* s_ErrorShader = nullptr;
-Shader* LoadBuiltin(const char* name)
-{
-    return std::string(name) == kErrorShaderResourceName ? s_ErrorShader : nullptr;
-}
 
 // The flare texture times the vertex colour, drawn over everything.
 std::vector<uint8_t> FlareShaderBytes()
@@ -110,21 +96,7 @@ Texture2D* MakeWhiteTexture()
 
 TEST_F(GlesDeviceOnMesa, ACameraWithAFlareLayerDrawsTheLightsFlareElementsAndWithoutItNothing)
 {
-    orvan::sample::EnsureSampleDataEngineStarted();
-    PropertyNameRegistryScope propertyNames;
-    InitBuiltinParamNames();
-    KestrandModuleScope module;
-    ScopedPropertySheetDeviceServices sheetServices;
-    SetGfxDeviceInstance(m_Device);
-    SetBackendDevice(m_Device);
-    const CameraServices savedServices = GetCameraServices();
-    GetCameraServices().getScreenSize = [](int& width, int& height) {
-        width = 16;
-        height = 8;
-        return true;
-    };
-    s_ErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
-    SetBuiltinShaderLoader(&LoadBuiltin);
+    CameraRenderTestScope scope(*m_Device);
     Shader* flareShader = orvan::test::LoadShaderFromBytes(FlareShaderBytes());
     ASSERT_TRUE(flareShader->IsSupported());
     GraphicsSettings* savedSettings = GetGraphicsSettingsPtr();
@@ -202,11 +174,4 @@ TEST_F(GlesDeviceOnMesa, ACameraWithAFlareLayerDrawsTheLightsFlareElementsAndWit
     DeleteObject(settings);
     DeleteObject(texture);
     DeleteObject(flareShader);
-    DeleteObject(s_ErrorShader);
-    CleanupBuiltinShaders();
-    SetBuiltinShaderLoader(nullptr);
-    DestroyDeferredShaderVariants();
-    GetCameraServices() = savedServices;
-    SetBackendDevice(nullptr);
-    SetGfxDeviceInstance(nullptr);
 }

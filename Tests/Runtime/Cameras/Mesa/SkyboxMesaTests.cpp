@@ -10,12 +10,9 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraClear.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
-#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/DeviceMatrixHelpers.h"
 #include "Runtime/Cameras/SkyboxGeometry.h"
 #include "Runtime/Cameras/SkyboxRender.h"
-#include "Runtime/GfxDevice/BuiltinParamNames.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
@@ -25,25 +22,15 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Cameras/CameraRenderTestScope.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
-#include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
-#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
-#include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tools/SampleData/CameraSpriteData.h"
-#include "Tools/SampleData/SampleDataSession.h"
-#include "Tools/SampleData/SampleShaders.h"
 
 namespace
 {
 using namespace orvan::test;
-
-Shader* s_SkyErrorShader = nullptr;
-Shader* LoadSkyBuiltin(const char* name)
-{
-    return std::string(name) == kErrorShaderResourceName ? s_SkyErrorShader : nullptr;
-}
 
 // Six passes, pass i drawing the solid colour kFaceColors[i], for the six-sided sky.
 constexpr uint8_t kFaceColors[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
@@ -93,23 +80,9 @@ std::vector<uint8_t> SixSidedSkyShaderBytes()
 
 TEST_F(GlesDeviceOnMesa, ASkyboxMaterialFillsExactlyTheCamerasRoundedPixelRect)
 {
-    orvan::sample::EnsureSampleDataEngineStarted();
-    PropertyNameRegistryScope propertyNames;
-    InitBuiltinParamNames();
-    KestrandModuleScope module;
-    ScopedPropertySheetDeviceServices sheetServices;
-    SetGfxDeviceInstance(m_Device);
-    SetBackendDevice(m_Device);
-    const CameraServices savedServices = GetCameraServices();
-    GetCameraServices().getScreenSize = [](int& width, int& height) {
-        width = 16;
-        height = 8;
-        return true;
-    };
-    s_SkyErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
-    SetBuiltinShaderLoader(&LoadSkyBuiltin);
+    CameraRenderTestScope scope(*m_Device);
     Material* material = CreateObject<Material>();
-    material->SetShader(s_SkyErrorShader);
+    material->SetShader(scope.ErrorShader());
 
     Transform* transform = orvan::test::MakeTransformObject("Main Camera");
     Camera* camera = AddComponent<Camera>(transform->GetGameObject());
@@ -144,11 +117,7 @@ TEST_F(GlesDeviceOnMesa, ASkyboxMaterialFillsExactlyTheCamerasRoundedPixelRect)
     
         const RectInt pixels = RoundRectToPixels(camera->GetPixelRect());
         ASSERT_EQ(pixels, (RectInt{4, 2, 8, 4}));
-        ExpectLastFrame([&](int32_t x, int32_t rowFromTop) {
-            const int32_t y = 7 - rowFromTop;
-            const bool inside = x >= pixels.x && x < pixels.x + pixels.width && y >= pixels.y && y < pixels.y + pixels.height;
-            return inside ? std::array<uint8_t, 4>{255, 0, 255, 255} : std::array<uint8_t, 4>{255, 0, 0, 255};
-        });
+        ExpectLastFrameSplitByRect(pixels, {255, 0, 255, 255}, {255, 0, 0, 255});
         EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
     }
 
@@ -156,32 +125,11 @@ TEST_F(GlesDeviceOnMesa, ASkyboxMaterialFillsExactlyTheCamerasRoundedPixelRect)
     EXPECT_EQ(GetSkyboxSphereVertexCount(), 0);
     orvan::test::DestroyTransformTree(transform);
     DeleteObject(material);
-    DeleteObject(s_SkyErrorShader);
-    CleanupBuiltinShaders();
-    SetBuiltinShaderLoader(nullptr);
-    DestroyDeferredShaderVariants();
-    GetCameraServices() = savedServices;
-    SetBackendDevice(nullptr);
-    SetGfxDeviceInstance(nullptr);
 }
 
 TEST_F(GlesDeviceOnMesa, ASixPassSkyDrawsCubeFaceIWithPassI)
 {
-    orvan::sample::EnsureSampleDataEngineStarted();
-    PropertyNameRegistryScope propertyNames;
-    InitBuiltinParamNames();
-    KestrandModuleScope module;
-    ScopedPropertySheetDeviceServices sheetServices;
-    SetGfxDeviceInstance(m_Device);
-    SetBackendDevice(m_Device);
-    const CameraServices savedServices = GetCameraServices();
-    GetCameraServices().getScreenSize = [](int& width, int& height) {
-        width = 16;
-        height = 8;
-        return true;
-    };
-    s_SkyErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
-    SetBuiltinShaderLoader(&LoadSkyBuiltin);
+    CameraRenderTestScope scope(*m_Device);
     Shader* sixSided = orvan::test::LoadShaderFromBytes(SixSidedSkyShaderBytes());
     ASSERT_TRUE(sixSided->IsSupported());
     Material* material = CreateObject<Material>();
@@ -232,11 +180,4 @@ TEST_F(GlesDeviceOnMesa, ASixPassSkyDrawsCubeFaceIWithPassI)
     orvan::test::DestroyTransformTree(transform);
     DeleteObject(material);
     DeleteObject(sixSided);
-    DeleteObject(s_SkyErrorShader);
-    CleanupBuiltinShaders();
-    SetBuiltinShaderLoader(nullptr);
-    DestroyDeferredShaderVariants();
-    GetCameraServices() = savedServices;
-    SetBackendDevice(nullptr);
-    SetGfxDeviceInstance(nullptr);
 }

@@ -119,11 +119,7 @@ TEST_F(GlesDeviceOnMesa, AQuadInTheOrthographicRectangleCoversExactlyItsRoundedP
     // {2.4, 1.5, 9.2, 4.49} rounds to x 2..11 and y 2..5 (GL rows, from the bottom).
     const RectInt pixels = RoundRectToPixels(rect);
     ASSERT_EQ(pixels, (RectInt{2, 2, 10, 4}));
-    ExpectLastFrame([&](int32_t x, int32_t rowFromTop) {
-        const int32_t y = 7 - rowFromTop;
-        const bool inside = x >= pixels.x && x < pixels.x + pixels.width && y >= pixels.y && y < pixels.y + pixels.height;
-        return inside ? std::array<uint8_t, 4>{255, 255, 255, 255} : std::array<uint8_t, 4>{0, 0, 0, 255};
-    });
+    ExpectLastFrameSplitByRect(pixels, {255, 255, 255, 255}, {0, 0, 0, 255});
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
 
     SetGfxDeviceInstance(nullptr);

@@ -6,6 +6,7 @@
 // (one Mesa context per process).
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,9 @@
 #include "Runtime/Cameras/CameraDepthTextureDecision.h"
 #include "Runtime/Cameras/CameraDepthTextures.h"
 #include "Runtime/Cameras/CameraRenderSetup.h"
-#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/CullResults.h"
 #include "Runtime/Cameras/MaterialRenderNodeSource.h"
 #include "Runtime/Cameras/SceneRenderData.h"
-#include "Runtime/GfxDevice/BuiltinParamNames.h"
-#include "Runtime/GfxDevice/DrawRangeRecord.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -37,12 +34,11 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Cameras/CameraRenderTestScope.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
+#include "Tests/Support/GfxDevice/QuadTestBuffers.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
-#include "Tests/Support/Objects/ObjectTestEnvironment.h"
-#include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
-#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
-#include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 
@@ -50,27 +46,11 @@ namespace
 {
 using namespace orvan::test;
 
-// A flat colour at the transformed position: "_Color", or the given constant.
-std::string FlatText(const char* constant)
-{
-    return std::string("#version 300 es\n"
-                       "#ifdef VERTEX\n"
-                       "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
-                       "in highp vec4 in_POSITION0;\n"
-                       "void main(){ gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * in_POSITION0); }\n"
-                       "#endif\n"
-                       "#ifdef FRAGMENT\n"
-                       "precision mediump float; uniform lowp vec4 _Color;\n"
-                       "layout(location = 0) out mediump vec4 o_col;\n"
-                       "void main(){ o_col = ") +
-           (constant != nullptr ? constant : "_Color") + "; }\n#endif\n";
-}
-
 // One sub-shader tagged "RenderType" "Opaque" with one opaque pass that writes depth, of the
 // given light mode (null: none), drawing "_Color" (default as given) or a constant colour.
 std::vector<uint8_t> FlatShaderBytes(const char* name, const char* lightMode, const std::array<float, 4>& colour, const char* constant)
 {
-    const std::string text = FlatText(constant);
+    const std::string text = FlatColourGlsl(constant != nullptr ? constant : "_Color");
     ProgramEntryDesc desc;
     desc.gpuProgramType = 4;
     desc.code = text;
@@ -113,10 +93,7 @@ constexpr float kQuadDepth = 5.3f;
 
 struct QuadGeometry
 {
-    GfxDeviceGLES* device = nullptr;
-    GfxBuffer* vertices = nullptr;
-    GfxBuffer* indices = nullptr;
-    VertexDeclaration* declaration = nullptr;
+    QuadTestBuffers buffers;
     int draws = 0;
 };
 QuadGeometry gQuad;
@@ -124,16 +101,7 @@ QuadGeometry gQuad;
 void DrawQuad(const RenderNode*, uint32_t, int32_t, int32_t)
 {
     ++gQuad.draws;
-    DrawRangeRecord range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    const int stride = 12;
-    gQuad.device->DrawGeometry(gQuad.indices, 2, &gQuad.vertices, &stride, 1, &range, 1, gQuad.declaration);
-}
-
-uint8_t Byte(float value)
-{
-    return uint8_t(value * 255.0f + 0.5f);
+    gQuad.buffers.Draw();
 }
 }
 
@@ -143,16 +111,7 @@ protected:
     void SetUp() override
     {
         GlesDeviceOnMesa::SetUp();
-        InitBuiltinParamNames();
-        EnsureObjectSystemStarted();
-        SetGfxDeviceInstance(m_Device);
-        SetBackendDevice(m_Device);
-        m_SavedServices = GetCameraServices();
-        GetCameraServices().getScreenSize = [](int& width, int& height) {
-            width = 16;
-            height = 8;
-            return true;
-        };
+        m_Scope.emplace(*m_Device);
         CreateRenderBufferManager();
         CreateSharedPassContext();
         InstallMaterialRenderNodeSource();
@@ -160,21 +119,7 @@ protected:
 
         const float vertices[4][3] = {{-1, -0.5f, kQuadDepth}, {1, -0.5f, kQuadDepth}, {1, 0.5f, kQuadDepth}, {-1, 0.5f, kQuadDepth}};
         const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        GfxBufferDesc vertexDesc;
-        vertexDesc.size = sizeof(vertices);
-        vertexDesc.target = kGfxBufferTargetVertex;
-        gQuad.device = m_Device;
-        gQuad.vertices = m_Device->AllocateGpuBuffer(vertexDesc);
-        m_Device->FillNewGpuBuffer(gQuad.vertices, vertices, 0);
-        GfxBufferDesc indexDesc;
-        indexDesc.size = sizeof(indices);
-        indexDesc.target = kGfxBufferTargetIndex;
-        indexDesc.stride = 2;
-        gQuad.indices = m_Device->AllocateGpuBuffer(indexDesc);
-        m_Device->FillNewGpuBuffer(gQuad.indices, indices, 0);
-        VertexChannelsInfo layout{};
-        layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-        gQuad.declaration = m_Device->LookupVertexLayout(layout);
+        gQuad.buffers.Create(*m_Device, vertices, indices);
 
         orvan::test::EnsureTransformSystemStarted();
         m_Transform = orvan::test::MakeTransformObject("Main Camera");
@@ -195,18 +140,14 @@ protected:
             DeleteObject(m_Material);
         for (Shader* shader : m_Shaders)
             DeleteObject(shader);
-        DestroyDeferredShaderVariants();
         orvan::test::DestroyTransformTree(m_Transform);
-        m_Device->ReleaseGpuBuffer(gQuad.vertices);
-        m_Device->ReleaseGpuBuffer(gQuad.indices);
+        gQuad.buffers.Release();
         gQuad = QuadGeometry();
         ResetRenderPathSteps();
         GetCameraDepthPassServices() = CameraDepthPassServices();
         DestroySharedPassContext();
         DestroyRenderBufferManager();
-        GetCameraServices() = m_SavedServices;
-        SetBackendDevice(nullptr);
-        SetGfxDeviceInstance(nullptr);
+        m_Scope.reset();
         GlesDeviceOnMesa::TearDown();
     }
 
@@ -251,7 +192,7 @@ protected:
     // The quad covers pixels 4..11 across and rows 2..5 of the 16 x 8 display.
     static bool InQuad(int32_t x, int32_t y) { return x >= 4 && x <= 11 && y >= 2 && y <= 5; }
 
-    CameraServices m_SavedServices;
+    std::optional<CameraRenderTestScope> m_Scope;
     Transform* m_Transform = nullptr;
     Camera* m_Camera = nullptr;
     SceneRenderData* m_Scene = nullptr;
@@ -315,8 +256,7 @@ TEST_F(DepthPassOnMesa, AReplacementRenderDrawsTheQuadWithTheReplacementsColour)
         EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
     }
     EXPECT_EQ(gQuad.draws, 1);
-    const std::array<uint8_t, 4> background = {Byte(orvan::sample::kMainCameraBackground[0]), Byte(orvan::sample::kMainCameraBackground[1]),
-        Byte(orvan::sample::kMainCameraBackground[2]), Byte(orvan::sample::kMainCameraBackground[3])};
+    const std::array<uint8_t, 4> background = SampleCameraBackgroundBytes();
     ExpectLastFrame([&](int32_t x, int32_t y) { return InQuad(x, y) ? std::array<uint8_t, 4>{0, 255, 0, 255} : background; });
     EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -8,10 +8,7 @@
 
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
-#include "Runtime/Cameras/CameraServices.h"
 #include "Runtime/Cameras/GrabPass.h"
-#include "Runtime/GfxDevice/BuiltinParamNames.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -24,13 +21,11 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Runtime/Transform/TransformTestObjects.h"
+#include "Tests/Support/Cameras/CameraRenderTestScope.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
-#include "Tests/Support/Objects/ObjectTestEnvironment.h"
-#include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Support/Shaders/LoadShaderFromBytes.h"
-#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
-#include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 
@@ -40,15 +35,7 @@ using namespace orvan::test;
 
 std::string PassText(const std::string& sampler, const std::string& fragmentBody)
 {
-    return std::string("#version 300 es\n"
-                       "#ifdef VERTEX\n"
-                       "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
-                       "in highp vec4 in_POSITION0;\n"
-                       "void main(){ gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * in_POSITION0); }\n"
-                       "#endif\n"
-                       "#ifdef FRAGMENT\n"
-                       "precision mediump float; uniform mediump sampler2D ") +
-           sampler + ";\nlayout(location = 0) out mediump vec4 o_col;\nvoid main(){ " + fragmentBody + " }\n#endif\n";
+    return std::string(kPlacedPositionGlslStart) + "precision mediump float; uniform mediump sampler2D " + sampler + ";\nlayout(location = 0) out mediump vec4 o_col;\nvoid main(){ " + fragmentBody + " }\n#endif\n";
 }
 
 // Draw, grab under the given name ("" the default), draw the grab mirrored.
@@ -96,19 +83,7 @@ std::vector<uint8_t> GrabShaderBytes(const char* grabName)
 
 TEST_F(GlesDeviceOnMesa, AGrabPassLetsTheNextPassSampleWhatTheEarlierPassDrew)
 {
-    PropertyNameRegistryScope propertyNames;
-    InitBuiltinParamNames();
-    EnsureObjectSystemStarted();
-    KestrandModuleScope module;
-    ScopedPropertySheetDeviceServices sheetServices;
-    SetGfxDeviceInstance(m_Device);
-    SetBackendDevice(m_Device);
-    const CameraServices savedServices = GetCameraServices();
-    GetCameraServices().getScreenSize = [](int& width, int& height) {
-        width = 16;
-        height = 8;
-        return true;
-    };
+    CameraRenderTestScope scope(*m_Device);
     CreateRenderBufferManager();
     orvan::test::EnsureTransformSystemStarted();
     Transform* transform = orvan::test::MakeTransformObject("Main Camera");
@@ -149,9 +124,5 @@ TEST_F(GlesDeviceOnMesa, AGrabPassLetsTheNextPassSampleWhatTheEarlierPassDrew)
 
     GetCameraRegistry().SetCurrentCamera(nullptr);
     orvan::test::DestroyTransformTree(transform);
-    DestroyDeferredShaderVariants();
     DestroyRenderBufferManager();
-    GetCameraServices() = savedServices;
-    SetBackendDevice(nullptr);
-    SetGfxDeviceInstance(nullptr);
 }

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
-#include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/RenderPaths/RenderNodeBatcher.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -17,6 +15,8 @@
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderStoredForm.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
+#include "Tests/Support/GLES/GlslTestSources.h"
+#include "Tests/Support/GfxDevice/QuadTestBuffers.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
@@ -27,19 +27,6 @@
 namespace
 {
 using namespace orvan::test;
-
-const char* const kFlatText =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main(){ gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * in_POSITION0); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "precision mediump float; uniform lowp vec4 _Color;\n"
-    "layout(location = 0) out mediump vec4 o_col;\n"
-    "void main(){ o_col = _Color; }\n"
-    "#endif\n";
 
 class LookupNothing : public KestrandShaderLookup
 {
@@ -60,7 +47,7 @@ std::vector<uint8_t> WriteFlatShader()
 {
     ProgramEntryDesc desc;
     desc.gpuProgramType = 4;
-    desc.code = kFlatText;
+    desc.code = FlatColourGlsl();
     desc.sourceMap = 0x1;
     desc.channelBindings = {{0, 0}};
     desc.blocks = {ProgramEntryBlock{}};
@@ -91,10 +78,7 @@ std::vector<uint8_t> WriteFlatShader()
 // What the node callbacks drew, and the quad they draw with.
 struct QuadGeometry
 {
-    GfxDeviceGLES* device = nullptr;
-    GfxBuffer* vertices = nullptr;
-    GfxBuffer* indices = nullptr;
-    VertexDeclaration* declaration = nullptr;
+    QuadTestBuffers buffers;
     std::vector<std::string> draws;
 };
 QuadGeometry gQuad;
@@ -102,12 +86,8 @@ QuadGeometry gQuad;
 void DrawQuad(const RenderNode& node)
 {
     if (node.sheets.sheet != nullptr)
-        gQuad.device->ApplyPropertySheet(static_cast<const ShaderPropertySheet*>(node.sheets.sheet));
-    DrawRangeRecord range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    const int stride = 12;
-    gQuad.device->DrawGeometry(gQuad.indices, 2, &gQuad.vertices, &stride, 1, &range, 1, gQuad.declaration);
+        gQuad.buffers.device->ApplyPropertySheet(static_cast<const ShaderPropertySheet*>(node.sheets.sheet));
+    gQuad.buffers.Draw();
 }
 
 void DrawNode(const RenderNode* nodes, uint32_t index, int32_t, int32_t)
@@ -123,7 +103,7 @@ void DrawNodes(const RenderNode* nodes, const RenderNodeBatch& batch, int32_t)
     {
         const RenderNode& node = nodes[batch.records[i].nodeIndex];
         text += " " + std::to_string(batch.records[i].nodeIndex);
-        gQuad.device->LoadObjectTransform(node.worldMatrix, int(node.transformType));
+        gQuad.buffers.device->LoadObjectTransform(node.worldMatrix, int(node.transformType));
         DrawQuad(node);
     }
     gQuad.draws.push_back(text);
@@ -183,22 +163,8 @@ TEST_F(GlesDeviceOnMesa, NodesDrawnThroughTheBatcherBreakOnSheetsAndKeepMirrored
     // A quad of 0.5 x 1 in clip units, clockwise: the front face.
     const float vertices[4][3] = {{-0.25f, -0.5f, 0}, {0.25f, -0.5f, 0}, {0.25f, 0.5f, 0}, {-0.25f, 0.5f, 0}};
     const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
-    GfxBufferDesc vertexDesc;
-    vertexDesc.size = sizeof(vertices);
-    vertexDesc.target = kGfxBufferTargetVertex;
-    gQuad.device = m_Device;
-    gQuad.vertices = m_Device->AllocateGpuBuffer(vertexDesc);
-    m_Device->FillNewGpuBuffer(gQuad.vertices, vertices, 0);
-    GfxBufferDesc indexDesc;
-    indexDesc.size = sizeof(indices);
-    indexDesc.target = kGfxBufferTargetIndex;
-    indexDesc.stride = 2;
-    gQuad.indices = m_Device->AllocateGpuBuffer(indexDesc);
-    m_Device->FillNewGpuBuffer(gQuad.indices, indices, 0);
-    VertexChannelsInfo layout{};
-    layout.channels[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
-    gQuad.declaration = m_Device->LookupVertexLayout(layout);
-    ASSERT_NE(gQuad.declaration, nullptr);
+    gQuad.buffers.Create(*m_Device, vertices, indices);
+    ASSERT_NE(gQuad.buffers.declaration, nullptr);
 
     ShaderPropertySheet material(kMemShader), red(kMemShader), green(kMemShader);
     material.SetVector(MakePropertyName("_Color"), Vector4f(0, 0, 1, 1), kShaderPropertyColor);
@@ -271,8 +237,7 @@ TEST_F(GlesDeviceOnMesa, NodesDrawnThroughTheBatcherBreakOnSheetsAndKeepMirrored
 
     ORVAN_DELETE(shader, kMemShader);
     DestroyDeferredShaderVariants();
-    m_Device->ReleaseGpuBuffer(gQuad.vertices);
-    m_Device->ReleaseGpuBuffer(gQuad.indices);
+    gQuad.buffers.Release();
     gQuad = QuadGeometry();
     SetBackendDevice(nullptr);
     SetGfxDeviceInstance(nullptr);

@@ -135,6 +135,16 @@ protected:
     {
         ExpectLastFrame([&](int32_t, int32_t) { return colour; });
     }
+    // The last frame holds `inside` within the rectangle (GL pixels, rows from the bottom) and
+    // `outside` everywhere else.
+    void ExpectLastFrameSplitByRect(const RectInt& rect, std::array<uint8_t, 4> inside, std::array<uint8_t, 4> outside) const
+    {
+        ExpectLastFrame([&](int32_t x, int32_t rowFromTop) {
+            const int32_t y = 7 - rowFromTop;
+            const bool within = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+            return within ? inside : outside;
+        });
+    }
 
     // 4x2 distinct texels; each covers 4x4 pixels of the display. Row 0 is the bottom row in GL.
     static constexpr std::array<std::array<uint8_t, 4>, 8> kCheckerTexels = {{
