@@ -216,16 +216,23 @@ void RunLoop::DiscardLocked(std::shared_ptr<const void> object, Garbage& later)
         later.push_back(std::move(object));
 }
 
-inline RunLoop::TurnLists& RunLoop::BeginTurnLocked()
+// The helpers of a turn are inlined into it: a turn with nothing but an idle frame is short enough
+// for their calls to show.
+[[gnu::always_inline]] inline RunLoop::TurnLists& RunLoop::BeginTurnLocked()
 {
     const uint32_t depth = m_TurnDepth.load(std::memory_order_relaxed) + 1;
     m_TurnDepth.store(depth, std::memory_order_relaxed);
     if (m_TurnLists.size() < depth) [[unlikely]]
-        m_TurnLists.push_back(std::make_unique<TurnLists>());
+        AddTurnLists();
     return *m_TurnLists[depth - 1];
 }
 
-inline void RunLoop::EndTurn()
+void RunLoop::AddTurnLists()
+{
+    m_TurnLists.push_back(std::make_unique<TurnLists>());
+}
+
+[[gnu::always_inline]] inline void RunLoop::EndTurn()
 {
     const uint32_t depth = m_TurnDepth.load(std::memory_order_relaxed) - 1;
     // Release: a thread that then reads 0 under the mutex knows this turn is done with what it removes.
@@ -245,19 +252,26 @@ void RunLoop::ReleaseRetired()
     }
 }
 
-inline double RunLoop::EarliestDueLocked(const std::string& mode, const ServedModes& served) const
+[[gnu::always_inline]] inline double RunLoop::EarliestDueLocked(const std::string& mode, const ServedModes& served) const
 {
     if (!m_MainQueue.empty())
         return m_Clock.Uptime();
-    double earliest = kNeverDue;
+    const double earliest = m_Timed.empty() ? kNeverDue : EarliestTimedLocked(mode);
+    return EarliestSourceLocked(served, earliest);
+}
+
+double RunLoop::EarliestTimedLocked(const std::string& mode) const
+{
     for (const auto& [key, item] : m_Timed)
     {
         if (ModeServes(item.mode, mode))
-        {
-            earliest = key.first;
-            break;
-        }
+            return key.first;
     }
+    return kNeverDue;
+}
+
+[[gnu::always_inline]] inline double RunLoop::EarliestSourceLocked(const ServedModes& served, double earliest) const
+{
     auto consider = [&](const std::vector<SourceEntry>& list) {
         for (const auto& entry : list)
         {
@@ -339,8 +353,9 @@ void RunLoop::RunDueTimedItems(const std::string& mode, uint64_t turnStartSequen
     }
 }
 
-inline void RunLoop::CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const ServedModes& served,
-                                      std::vector<RunLoopSource*>& due) const
+[[gnu::always_inline]] inline void RunLoop::CollectDueSourcesLocked(const std::vector<SourceEntry>& list,
+                                                                   const ServedModes& served,
+                                                                   std::vector<RunLoopSource*>& due) const
 {
     if (&list == &m_FrameSources && m_FramesSuspended)
         return;
@@ -352,7 +367,7 @@ inline void RunLoop::CollectDueSourcesLocked(const std::vector<SourceEntry>& lis
     }
 }
 
-inline void RunLoop::FireCollected(std::vector<RunLoopSource*>& due)
+[[gnu::always_inline]] inline void RunLoop::FireCollected(std::vector<RunLoopSource*>& due)
 {
     // A source that runs the loop again fills the next level's list, never this one.
     for (RunLoopSource* source : due)

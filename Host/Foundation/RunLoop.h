@@ -161,12 +161,15 @@ private:
         return entry.common ? served.common : entry.mode == *served.own;
     }
     double EarliestDueLocked(const std::string& mode, const ServedModes& served) const;
+    double EarliestTimedLocked(const std::string& mode) const;
+    double EarliestSourceLocked(const ServedModes& served, double earliest) const;
     void RefreshEndOfTurnCallbacksLocked(Garbage& later);
     // Objects a turn may still be using (sources, the observers' list) wait for the outermost turn's
     // end; otherwise they go to `later`, which the caller lets go of after unlocking.
     void DiscardLocked(std::shared_ptr<const void> object, Garbage& later);
     // Enters a turn (under the mutex) and answers its lists.
     TurnLists& BeginTurnLocked();
+    void AddTurnLists();
     // Leaves it; the outermost turn frees what was retired during it (or, when a removal on another
     // thread raced with its end, the next one does).
     void EndTurn();
