@@ -275,9 +275,11 @@ double RunLoop::EarliestTimedLocked(const std::string& mode) const
     auto consider = [&](const std::vector<SourceEntry>& list) {
         for (const auto& entry : list)
         {
-            const auto& source = entry.source;
             if (Serves(served, entry))
-                earliest = std::min(earliest, source->NextDueTime());
+            {
+                entry.due = entry.source->NextDueTime();
+                earliest = std::min(earliest, entry.due);
+            }
         }
     };
     consider(m_InputSources);
@@ -367,6 +369,19 @@ void RunLoop::RunDueTimedItems(const std::string& mode, uint64_t turnStartSequen
     }
 }
 
+[[gnu::always_inline]] inline void RunLoop::CollectFoundDueSourcesLocked(const std::vector<SourceEntry>& list,
+                                                                        const ServedModes& served, double now,
+                                                                        std::vector<RunLoopSource*>& due) const
+{
+    if (&list == &m_FrameSources && m_FramesSuspended)
+        return;
+    for (const auto& entry : list)
+    {
+        if (Serves(served, entry) && entry.due <= now)
+            due.push_back(entry.source.get());
+    }
+}
+
 [[gnu::always_inline]] inline void RunLoop::FireCollected(std::vector<RunLoopSource*>& due)
 {
     // A source that runs the loop again fills the next level's list, never this one.
@@ -392,12 +407,15 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     // only real waits let go of it.
     std::unique_lock lock(m_Mutex);
     double target = std::min(EarliestDueLocked(mode, served), limitUptime);
+    // Whether the mutex stayed held since the search, so the due times it found still stand.
+    bool held = true;
     if (target > m_Clock.Uptime())
     {
         if (m_Clock.Mode() == darwin::ClockMode::Virtual && target != kNeverDue)
         {
             if (m_Pacing == Pacing::Realtime)
             {
+                held = false;
                 lock.unlock();
                 // A block arriving early ends the wait; the clock moves only as far as real time did.
                 const double now = m_Clock.Uptime();
@@ -411,6 +429,7 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
         }
         else
         {
+            held = false;
             lock.unlock();
             if (!WaitUntil(target))
                 return false;
@@ -424,14 +443,20 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
     if (!m_MainQueue.empty())
         lists.queued.swap(m_MainQueue);
     const uint64_t turnStartSequence = m_NextSequence;
+    const double now = m_Clock.Uptime();
     // Nothing runs between here and the timed items, so a turn with none due yet skips their pass.
-    const bool timedItemDue = !m_Timed.empty() && m_Timed.begin()->first.first <= m_Clock.Uptime();
+    const bool timedItemDue = !m_Timed.empty() && m_Timed.begin()->first.first <= now;
     // With no timer due, no block and no input source, nothing runs before the frame sources: the ones
     // due now are known already.
     const bool framesCollected =
         !timedItemDue && lists.queued.empty() && !m_HasInputSources.load(std::memory_order_relaxed);
     if (framesCollected)
-        CollectDueSourcesLocked(m_FrameSources, served, lists.due);
+    {
+        if (held)
+            CollectFoundDueSourcesLocked(m_FrameSources, served, now, lists.due);
+        else
+            CollectDueSourcesLocked(m_FrameSources, served, lists.due);
+    }
     lock.unlock();
 
     if (timedItemDue)

@@ -127,6 +127,9 @@ private:
         std::shared_ptr<RunLoopSource> source;    // the loop keeps its sources until removed
         std::string mode;
         bool common = false;    // mode is kCommonRunLoopModes, known without comparing it each turn
+        // The due time the turn's search for the earliest item found (under the mutex), so a turn that
+        // runs nothing before the frame sources asks each of them once.
+        mutable double due = kNeverDue;
     };
     // What a run mode serves: its own items, and the common ones when it is the default or tracking mode.
     struct ServedModes
@@ -179,6 +182,9 @@ private:
     void FireDueSources(const std::vector<SourceEntry>& list, const ServedModes& served, std::vector<RunLoopSource*>& due);
     void CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const ServedModes& served,
                                  std::vector<RunLoopSource*>& due) const;
+    // The same by the due times the search for the earliest item found, at `now`.
+    void CollectFoundDueSourcesLocked(const std::vector<SourceEntry>& list, const ServedModes& served, double now,
+                                      std::vector<RunLoopSource*>& due) const;
     // Fires the collected sources in order and empties the list, keeping its storage.
     void FireCollected(std::vector<RunLoopSource*>& due);
     bool WaitUntil(double uptime);

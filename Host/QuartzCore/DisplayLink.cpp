@@ -104,22 +104,25 @@ void DisplayLink::SetPreferredFramesPerSecond(int fps)
 
 void DisplayLink::Fire(double now)
 {
-    // Never due while paused, invalid or off the loop.
+    // Never due while paused, invalid or off the loop; otherwise the due time is the slot m_Index.
     if (m_NextDue > now)
         return;
-    double interval = Interval();
     // The tick is the latest refresh at or before now (after a stall, older ones are dropped).
     // On time (the slot after the due one is still ahead) it is the due slot itself, without a division.
-    if (m_Origin + double(m_Index + 1) * interval <= now)
+    double next = Slot(m_Index + 1);
+    if (next <= now) [[unlikely]]
     {
-        uint64_t latest = uint64_t(std::floor((now - m_Origin) / interval));
+        uint64_t latest = uint64_t(std::floor((now - m_Origin) / m_Interval));
         m_Index = std::max(m_Index, latest);
-        while (m_Origin + double(m_Index) * interval > now)
+        while (Slot(m_Index) > now)
             --m_Index;
+        m_Timestamp = Slot(m_Index);
+        next = Slot(m_Index + 1);
     }
-    m_Timestamp = m_Origin + double(m_Index) * interval;
+    else
+        m_Timestamp = m_NextDue;
     ++m_Index;
-    m_NextDue = Slot(m_Index);
+    m_NextDue = next;
     ++m_Ticks;
     m_RunLoop->CountFrameTick();
     // The action may pause, re-rate or invalidate the link, or drop every owner but the run loop's,
@@ -131,7 +134,10 @@ void DisplayLink::Fire(double now)
         if (--m_ActionDepth == 0 && !m_Valid)
             m_Action = nullptr;
     }
-    if (m_NextDue != foundation::kNeverDue)
-        SkipPast(Now());
+    // A frame that took longer than a refresh skips the ones it missed (one comparison when on time,
+    // none due while paused or invalid).
+    const double after = Now();
+    if (m_NextDue <= after)
+        SkipPastSlow(after);
 }
 }

@@ -46,7 +46,8 @@ private:
     DisplayLink(Action action, int screenMaximumFramesPerSecond);
     // One over the rate, kept from the last rate change: every due-time question needs it.
     double Interval() const { return m_Interval; }
-    double Slot(uint64_t index) const { return m_Origin + double(index) * m_Interval; }
+    // Signed: its conversion to double is one instruction (indexes stay far below 2^63).
+    double Slot(uint64_t index) const { return m_Origin + double(int64_t(index)) * m_Interval; }
     // Recomputes m_NextDue after the grid, the pause or the validity changed.
     void UpdateNextDue();
     // Restarts the grid at `origin` and moves to the first slot after `now`.
