@@ -467,8 +467,10 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
             block();
         lists.queued.clear();
     }
-    // Read after the blocks, which may add an input source of their own.
-    if (m_HasInputSources.load(std::memory_order_acquire))
+    // Read after the blocks, which may add an input source of their own. A turn that collected its
+    // frame sources had none: one another thread adds meanwhile waits for the next turn, so that the
+    // frames never go before the input.
+    if (!framesCollected && m_HasInputSources.load(std::memory_order_acquire))
         FireDueSources(m_InputSources, served, lists.due);
     if (framesCollected)
         FireCollected(lists.due);
