@@ -404,8 +404,8 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
 {
     const ServedModes served = ModesServedBy(mode);
     // One hold of the mutex finds what is due, moves a virtual clock there and takes the turn's work;
-    // only real waits let go of it.
-    std::unique_lock lock(m_Mutex);
+    // only real waits let go of it. Locked by hand: nothing between locking and unlocking can leave early.
+    m_Mutex.lock();
     double target = std::min(EarliestDueLocked(mode, served), limitUptime);
     // Whether the mutex stayed held since the search, so the due times it found still stand.
     bool held = true;
@@ -416,24 +416,24 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
             if (m_Pacing == Pacing::Realtime)
             {
                 held = false;
-                lock.unlock();
+                m_Mutex.unlock();
                 // A block arriving early ends the wait; the clock moves only as far as real time did.
                 const double now = m_Clock.Uptime();
                 const double waited = WaitRealSeconds(target - now);
                 if (waited < 0.0)
                     return false;
                 target = std::min(target, now + waited);
-                lock.lock();
+                m_Mutex.lock();
             }
             m_Clock.AdvanceTo(target);
         }
         else
         {
             held = false;
-            lock.unlock();
+            m_Mutex.unlock();
             if (!WaitUntil(target))
                 return false;
-            lock.lock();
+            m_Mutex.lock();
         }
     }
 
@@ -457,7 +457,7 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
         else
             CollectDueSourcesLocked(m_FrameSources, served, lists.due);
     }
-    lock.unlock();
+    m_Mutex.unlock();
 
     if (timedItemDue)
         RunDueTimedItems(mode, turnStartSequence);
