@@ -32,10 +32,8 @@ void Clock::Reset(ClockMode mode)
     m_RealBootTime = RealBootTime();
 }
 
-double Clock::Uptime() const
+double Clock::RealUptime()
 {
-    if (m_Mode == ClockMode::Virtual)
-        return m_VirtualUptime.load();
     return ReadClock(CLOCK_MONOTONIC);
 }
 

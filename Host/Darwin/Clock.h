@@ -29,8 +29,9 @@ public:
     // Switches mode and starts the virtual timeline afresh.
     void Reset(ClockMode mode);
 
-    // Seconds since boot (never goes back).
-    double Uptime() const;
+    // Seconds since boot (never goes back). Inline: the run loop and the frame pump read it several
+    // times a turn.
+    double Uptime() const { return m_Mode == ClockMode::Virtual ? m_VirtualUptime.load() : RealUptime(); }
     // The boot moment, in seconds since 1970.
     double BootTime() const;
     // Now, in seconds since 1970.
@@ -43,6 +44,8 @@ public:
     bool AdvanceTo(double uptime);
 
 private:
+    static double RealUptime();
+
     ClockMode m_Mode;
     std::atomic<double> m_VirtualUptime;
     double m_RealBootTime = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace host::foundation
 {
@@ -38,7 +39,7 @@ bool RunLoop::ModeServes(const std::string& itemMode, const std::string& runMode
     return itemMode == kCommonRunLoopModes && (mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode);
 }
 
-RunLoop::ServedModes RunLoop::ModesServedBy(const std::string& runMode)
+RunLoop::ServedModes RunLoop::ModesServedByName(const std::string& runMode)
 {
     const std::string& mode = runMode == kCommonRunLoopModes ? kDefaultRunLoopMode : runMode;
     return {&mode, mode == kDefaultRunLoopMode || mode == kTrackingRunLoopMode};
@@ -129,10 +130,22 @@ void RunLoop::AddFrameSource(const std::shared_ptr<RunLoopSource>& source, const
 
 void RunLoop::RemoveSource(const RunLoopSource* source)
 {
+    Garbage later;
     std::lock_guard lock(m_Mutex);
-    auto matches = [source](const SourceEntry& entry) { return entry.source.get() == source; };
-    std::erase_if(m_InputSources, matches);
-    std::erase_if(m_FrameSources, matches);
+    auto remove = [&](std::vector<SourceEntry>& list) {
+        for (auto it = list.begin(); it != list.end();)
+        {
+            if (it->source.get() == source)
+            {
+                DiscardLocked(std::move(it->source), later);
+                it = list.erase(it);
+            }
+            else
+                ++it;
+        }
+    };
+    remove(m_InputSources);
+    remove(m_FrameSources);
     m_HasInputSources.store(!m_InputSources.empty(), std::memory_order_release);
 }
 
@@ -153,56 +166,120 @@ bool RunLoop::FramesSuspended() const
 
 void RunLoop::SetEndOfTurnObserver(const void* owner, Callback callback)
 {
+    Garbage later;
     std::lock_guard lock(m_Mutex);
     for (auto& entry : m_EndOfTurn)
     {
         if (entry.first == owner)
         {
-            entry.second = std::move(callback);
-            RefreshEndOfTurnCallbacksLocked();
+            std::swap(entry.second, callback);
+            RefreshEndOfTurnCallbacksLocked(later);
             return;
         }
     }
     m_EndOfTurn.emplace_back(owner, std::move(callback));
-    RefreshEndOfTurnCallbacksLocked();
+    RefreshEndOfTurnCallbacksLocked(later);
 }
 
 void RunLoop::RemoveEndOfTurnObserver(const void* owner)
 {
+    Garbage later;
     std::lock_guard lock(m_Mutex);
     std::erase_if(m_EndOfTurn, [owner](const auto& entry) { return entry.first == owner; });
-    RefreshEndOfTurnCallbacksLocked();
+    RefreshEndOfTurnCallbacksLocked(later);
 }
 
-void RunLoop::RefreshEndOfTurnCallbacksLocked()
+void RunLoop::RefreshEndOfTurnCallbacksLocked(Garbage& later)
 {
-    auto callbacks = std::make_shared<std::vector<Callback>>();
-    callbacks->reserve(m_EndOfTurn.size());
-    for (const auto& entry : m_EndOfTurn)
-        callbacks->push_back(entry.second);
-    m_EndOfTurnCallbacks = std::move(callbacks);
+    std::shared_ptr<std::vector<Callback>> callbacks;
+    if (!m_EndOfTurn.empty())
+    {
+        callbacks = std::make_shared<std::vector<Callback>>();
+        callbacks->reserve(m_EndOfTurn.size());
+        for (const auto& entry : m_EndOfTurn)
+            callbacks->push_back(entry.second);
+    }
+    m_EndOfTurnList.store(callbacks.get(), std::memory_order_release);
+    DiscardLocked(std::exchange(m_EndOfTurnCallbacks, std::move(callbacks)), later);
 }
 
-double RunLoop::EarliestDueLocked(const std::string& mode) const
+void RunLoop::DiscardLocked(std::shared_ptr<const void> object, Garbage& later)
+{
+    if (!object)
+        return;
+    if (m_TurnDepth.load(std::memory_order_acquire) > 0)
+    {
+        m_Retired.push_back(std::move(object));
+        m_HasRetired.store(true, std::memory_order_release);
+    }
+    else
+        later.push_back(std::move(object));
+}
+
+// The helpers of a turn are inlined into it: a turn with nothing but an idle frame is short enough
+// for their calls to show.
+[[gnu::always_inline]] inline RunLoop::TurnLists& RunLoop::BeginTurnLocked()
+{
+    const uint32_t depth = m_TurnDepth.load(std::memory_order_relaxed) + 1;
+    m_TurnDepth.store(depth, std::memory_order_relaxed);
+    if (m_TurnLists.size() < depth) [[unlikely]]
+        AddTurnLists();
+    return *m_TurnLists[depth - 1];
+}
+
+void RunLoop::AddTurnLists()
+{
+    m_TurnLists.push_back(std::make_unique<TurnLists>());
+}
+
+[[gnu::always_inline]] inline void RunLoop::EndTurn()
+{
+    const uint32_t depth = m_TurnDepth.load(std::memory_order_relaxed) - 1;
+    // Release: a thread that then reads 0 under the mutex knows this turn is done with what it removes.
+    m_TurnDepth.store(depth, std::memory_order_release);
+    if (depth == 0 && m_HasRetired.load(std::memory_order_acquire)) [[unlikely]]
+        ReleaseRetired();
+}
+
+void RunLoop::ReleaseRetired()
+{
+    Garbage retired;
+    std::lock_guard lock(m_Mutex);
+    if (m_TurnDepth.load(std::memory_order_relaxed) == 0)
+    {
+        retired.swap(m_Retired);
+        m_HasRetired.store(false, std::memory_order_relaxed);
+    }
+}
+
+[[gnu::always_inline]] inline double RunLoop::EarliestDueLocked(const std::string& mode, const ServedModes& served) const
 {
     if (!m_MainQueue.empty())
         return m_Clock.Uptime();
-    double earliest = kNeverDue;
+    const double earliest = m_Timed.empty() ? kNeverDue : EarliestTimedLocked(mode);
+    return EarliestSourceLocked(served, earliest);
+}
+
+double RunLoop::EarliestTimedLocked(const std::string& mode) const
+{
     for (const auto& [key, item] : m_Timed)
     {
         if (ModeServes(item.mode, mode))
-        {
-            earliest = key.first;
-            break;
-        }
+            return key.first;
     }
-    const ServedModes served = ModesServedBy(mode);
+    return kNeverDue;
+}
+
+[[gnu::always_inline]] inline double RunLoop::EarliestSourceLocked(const ServedModes& served, double earliest) const
+{
     auto consider = [&](const std::vector<SourceEntry>& list) {
         for (const auto& entry : list)
         {
-            const auto& source = entry.source;
             if (Serves(served, entry))
-                earliest = std::min(earliest, source->NextDueTime());
+            {
+                entry.due = entry.source->NextDueTime();
+                earliest = std::min(earliest, entry.due);
+            }
         }
     };
     consider(m_InputSources);
@@ -278,120 +355,148 @@ void RunLoop::RunDueTimedItems(const std::string& mode, uint64_t turnStartSequen
     }
 }
 
-void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& mode)
-{
-    std::vector<std::shared_ptr<RunLoopSource>> due;
-    FireDueSources(list, mode, due);
-}
-
-void RunLoop::FireDueSources(std::vector<SourceEntry>& list, const std::string& mode, std::vector<std::shared_ptr<RunLoopSource>>& due)
-{
-    {
-        std::lock_guard lock(m_Mutex);
-        CollectDueSourcesLocked(list, mode, due);
-    }
-    FireCollected(due);
-}
-
-void RunLoop::CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const std::string& mode,
-                                      std::vector<std::shared_ptr<RunLoopSource>>& due) const
+[[gnu::always_inline]] inline void RunLoop::CollectDueSourcesLocked(const std::vector<SourceEntry>& list,
+                                                                   const ServedModes& served,
+                                                                   std::vector<RunLoopSource*>& due) const
 {
     if (&list == &m_FrameSources && m_FramesSuspended)
         return;
-    double now = m_Clock.Uptime();
-    const ServedModes served = ModesServedBy(mode);
+    const double now = m_Clock.Uptime();
     for (const auto& entry : list)
     {
         if (Serves(served, entry) && entry.source->NextDueTime() <= now)
-            due.push_back(entry.source);
+            due.push_back(entry.source.get());
     }
 }
 
-void RunLoop::FireCollected(std::vector<std::shared_ptr<RunLoopSource>>& due)
+[[gnu::always_inline]] inline void RunLoop::CollectFoundDueSourcesLocked(const std::vector<SourceEntry>& list,
+                                                                        const ServedModes& served, double now,
+                                                                        std::vector<RunLoopSource*>& due) const
 {
-    for (const auto& source : due)
+    if (&list == &m_FrameSources && m_FramesSuspended)
+        return;
+    for (const auto& entry : list)
+    {
+        if (Serves(served, entry) && entry.due <= now)
+            due.push_back(entry.source.get());
+    }
+}
+
+[[gnu::always_inline]] inline void RunLoop::FireCollected(std::vector<RunLoopSource*>& due)
+{
+    // A source that runs the loop again fills the next level's list, never this one.
+    for (RunLoopSource* source : due)
         source->Fire(m_Clock.Uptime());
     due.clear();
 }
 
+void RunLoop::FireDueSources(const std::vector<SourceEntry>& list, const ServedModes& served,
+                             std::vector<RunLoopSource*>& due)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        CollectDueSourcesLocked(list, served, due);
+    }
+    FireCollected(due);
+}
+
 bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
 {
+    const ServedModes served = ModesServedBy(mode);
     // One hold of the mutex finds what is due, moves a virtual clock there and takes the turn's work;
-    // only real waits let go of it.
-    std::unique_lock lock(m_Mutex);
-    double target = std::min(EarliestDueLocked(mode), limitUptime);
+    // only real waits let go of it. Locked by hand: nothing between locking and unlocking can leave early.
+    m_Mutex.lock();
+    double target = std::min(EarliestDueLocked(mode, served), limitUptime);
+    // Whether the mutex stayed held since the search, so the due times it found still stand.
+    bool held = true;
     if (target > m_Clock.Uptime())
     {
         if (m_Clock.Mode() == darwin::ClockMode::Virtual && target != kNeverDue)
         {
             if (m_Pacing == Pacing::Realtime)
             {
-                lock.unlock();
+                held = false;
+                m_Mutex.unlock();
                 // A block arriving early ends the wait; the clock moves only as far as real time did.
                 const double now = m_Clock.Uptime();
                 const double waited = WaitRealSeconds(target - now);
                 if (waited < 0.0)
                     return false;
                 target = std::min(target, now + waited);
-                lock.lock();
+                m_Mutex.lock();
             }
             m_Clock.AdvanceTo(target);
         }
         else
         {
-            lock.unlock();
+            held = false;
+            m_Mutex.unlock();
             if (!WaitUntil(target))
                 return false;
-            lock.lock();
+            m_Mutex.lock();
         }
     }
 
-    std::vector<Callback> queued;
-    std::vector<std::shared_ptr<RunLoopSource>> due;
     ++m_TurnCount;
-    // The lists come with the storage of an earlier turn; the main queue keeps the spare one's.
-    queued.swap(m_SpareQueue);
-    queued.swap(m_MainQueue);
-    due.swap(m_SpareDue);
+    TurnLists& lists = BeginTurnLocked();
+    // The list comes empty with the storage of an earlier turn, which the main queue keeps.
+    if (!m_MainQueue.empty())
+        lists.queued.swap(m_MainQueue);
     const uint64_t turnStartSequence = m_NextSequence;
+    const double now = m_Clock.Uptime();
     // Nothing runs between here and the timed items, so a turn with none due yet skips their pass.
-    const bool timedItemDue = !m_Timed.empty() && m_Timed.begin()->first.first <= m_Clock.Uptime();
+    const bool timedItemDue = !m_Timed.empty() && m_Timed.begin()->first.first <= now;
     // With no timer due, no block and no input source, nothing runs before the frame sources: the ones
     // due now are known already.
     const bool framesCollected =
-        !timedItemDue && queued.empty() && !m_HasInputSources.load(std::memory_order_relaxed);
+        !timedItemDue && lists.queued.empty() && !m_HasInputSources.load(std::memory_order_relaxed);
     if (framesCollected)
-        CollectDueSourcesLocked(m_FrameSources, mode, due);
-    lock.unlock();
+    {
+        if (held)
+            CollectFoundDueSourcesLocked(m_FrameSources, served, now, lists.due);
+        else
+            CollectDueSourcesLocked(m_FrameSources, served, lists.due);
+    }
+    m_Mutex.unlock();
 
     if (timedItemDue)
         RunDueTimedItems(mode, turnStartSequence);
-    for (auto& block : queued)
-        block();
-    queued.clear();
-    // Read after the blocks, which may add an input source of their own.
-    if (m_HasInputSources.load(std::memory_order_acquire))
-        FireDueSources(m_InputSources, mode, due);
+    if (!lists.queued.empty())
+    {
+        for (auto& block : lists.queued)
+            block();
+        lists.queued.clear();
+    }
+    // Read after the blocks, which may add an input source of their own. A turn that collected its
+    // frame sources had none: one another thread adds meanwhile waits for the next turn, so that the
+    // frames never go before the input.
+    if (!framesCollected && m_HasInputSources.load(std::memory_order_acquire))
+        FireDueSources(m_InputSources, served, lists.due);
     if (framesCollected)
-        FireCollected(due);
+        FireCollected(lists.due);
     else
-        FireDueSources(m_FrameSources, mode, due);
+        FireDueSources(m_FrameSources, served, lists.due);
 
-    lock.lock();
-    // The observers as they are now; one that changes them changes the next turn's.
-    const std::shared_ptr<const std::vector<Callback>> observers = m_EndOfTurnCallbacks;
-    m_SpareQueue.swap(queued);
-    m_SpareDue.swap(due);
-    lock.unlock();
-    if (observers)
+    // The observers as they are now; one that changes them changes the next turn's, while this turn
+    // finishes the list it began (retired, so still alive).
+    if (const std::vector<Callback>* observers = m_EndOfTurnList.load(std::memory_order_acquire))
         for (const Callback& observer : *observers)
             observer();
+    EndTurn();
     return true;
 }
 
 void RunLoop::AcceptInput(const std::string& mode)
 {
-    FireDueSources(m_InputSources, mode);
+    const ServedModes served = ModesServedBy(mode);
+    TurnLists* lists = nullptr;
+    {
+        std::lock_guard lock(m_Mutex);
+        lists = &BeginTurnLocked();
+        CollectDueSourcesLocked(m_InputSources, served, lists->due);
+    }
+    FireCollected(lists->due);
+    EndTurn();
 }
 
 void RunLoop::Run(const std::string& mode)
@@ -421,14 +526,23 @@ void RunLoop::Stop()
 
 void RunLoop::Reset()
 {
+    // Let go of after unlocking: callbacks and sources may own things that use the loop.
+    Garbage later;
+    std::map<TimedKey, TimedItem> timed;
+    std::vector<Callback> queue;
+    decltype(m_EndOfTurn) endOfTurn;
     std::lock_guard lock(m_Mutex);
-    m_Timed.clear();
-    m_MainQueue.clear();
-    m_InputSources.clear();
+    timed.swap(m_Timed);
+    queue.swap(m_MainQueue);
+    for (auto* list : {&m_InputSources, &m_FrameSources})
+    {
+        for (SourceEntry& entry : *list)
+            DiscardLocked(std::move(entry.source), later);
+        list->clear();
+    }
     m_HasInputSources.store(false, std::memory_order_release);
-    m_FrameSources.clear();
-    m_EndOfTurn.clear();
-    m_EndOfTurnCallbacks.reset();
+    endOfTurn.swap(m_EndOfTurn);
+    RefreshEndOfTurnCallbacksLocked(later);
     m_FramesSuspended = false;
     m_StopRequested = false;
     m_TurnCount = 0;

@@ -8,6 +8,8 @@
 //   5. due frame sources (the display link), unless frames are suspended;
 //   6. end-of-turn observers (the layout pass).
 // Items belong to a mode; a run in a mode serves that mode's items and those of the common modes.
+// Turns (RunOnce, Run, AcceptInput) run on one thread, the loop's own; adding and removing items is
+// safe from any thread.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -125,6 +127,9 @@ private:
         std::shared_ptr<RunLoopSource> source;    // the loop keeps its sources until removed
         std::string mode;
         bool common = false;    // mode is kCommonRunLoopModes, known without comparing it each turn
+        // The due time the turn's search for the earliest item found (under the mutex), so a turn that
+        // runs nothing before the frame sources asks each of them once.
+        mutable double due = kNeverDue;
     };
     // What a run mode serves: its own items, and the common ones when it is the default or tracking mode.
     struct ServedModes
@@ -135,22 +140,53 @@ private:
     // Timed items ordered by due time, then by the order they were added.
     using TimedKey = std::pair<double, uint64_t>;
 
+    // The lists one turn works through, kept from turn to turn so a turn allocates nothing. One per
+    // nesting level: a block or a frame may run the loop again inside its own turn.
+    struct TurnLists
+    {
+        std::vector<Callback> queued;
+        // Raw pointers: a source removed while a turn runs stays alive (retired) until the turn ends.
+        std::vector<RunLoopSource*> due;
+    };
+    using Garbage = std::vector<std::shared_ptr<const void>>;
+
     static bool ModeServes(const std::string& itemMode, const std::string& runMode);
-    static ServedModes ModesServedBy(const std::string& runMode);
+    static ServedModes ModesServedBy(const std::string& runMode)
+    {
+        // The usual run, known by address without comparing the names.
+        if (&runMode == &kDefaultRunLoopMode)
+            return {&kDefaultRunLoopMode, true};
+        return ModesServedByName(runMode);
+    }
+    static ServedModes ModesServedByName(const std::string& runMode);
     static bool Serves(const ServedModes& served, const SourceEntry& entry)
     {
         return entry.common ? served.common : entry.mode == *served.own;
     }
-    double EarliestDueLocked(const std::string& mode) const;
-    void RefreshEndOfTurnCallbacksLocked();
+    double EarliestDueLocked(const std::string& mode, const ServedModes& served) const;
+    double EarliestTimedLocked(const std::string& mode) const;
+    double EarliestSourceLocked(const ServedModes& served, double earliest) const;
+    void RefreshEndOfTurnCallbacksLocked(Garbage& later);
+    // Objects a turn may still be using (sources, the observers' list) wait for the outermost turn's
+    // end; otherwise they go to `later`, which the caller lets go of after unlocking.
+    void DiscardLocked(std::shared_ptr<const void> object, Garbage& later);
+    // Enters a turn (under the mutex) and answers its lists.
+    TurnLists& BeginTurnLocked();
+    void AddTurnLists();
+    // Leaves it; the outermost turn frees what was retired during it (or, when a removal on another
+    // thread raced with its end, the next one does).
+    void EndTurn();
+    void ReleaseRetired();
     void RunDueTimedItems(const std::string& mode, uint64_t turnStartSequence);
-    void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode);
-    // The same with the caller's list of due sources, left empty (its storage kept) on return.
-    void FireDueSources(std::vector<SourceEntry>& list, const std::string& mode, std::vector<std::shared_ptr<RunLoopSource>>& due);
-    void CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const std::string& mode,
-                                 std::vector<std::shared_ptr<RunLoopSource>>& due) const;
+    // Fires the sources of `list` due now, collected into `due` (left empty, its storage kept).
+    void FireDueSources(const std::vector<SourceEntry>& list, const ServedModes& served, std::vector<RunLoopSource*>& due);
+    void CollectDueSourcesLocked(const std::vector<SourceEntry>& list, const ServedModes& served,
+                                 std::vector<RunLoopSource*>& due) const;
+    // The same by the due times the search for the earliest item found, at `now`.
+    void CollectFoundDueSourcesLocked(const std::vector<SourceEntry>& list, const ServedModes& served, double now,
+                                      std::vector<RunLoopSource*>& due) const;
     // Fires the collected sources in order and empties the list, keeping its storage.
-    void FireCollected(std::vector<std::shared_ptr<RunLoopSource>>& due);
+    void FireCollected(std::vector<RunLoopSource*>& due);
     bool WaitUntil(double uptime);
     // Waits up to `seconds` of real time, less when a main-queue block arrives; the seconds waited,
     // or a negative value when stopped.
@@ -168,12 +204,17 @@ private:
     std::atomic<bool> m_HasInputSources{false};
     std::vector<SourceEntry> m_FrameSources;
     std::vector<std::pair<const void*, Callback>> m_EndOfTurn;
-    // The observers' callbacks, made again when they change, so a turn takes them without copying each.
+    // The observers' callbacks, made again when they change, so a turn runs them without copying.
+    // The turn reads the current list through m_EndOfTurnList without the mutex: a list replaced
+    // while a turn runs is retired, not freed.
     std::shared_ptr<const std::vector<Callback>> m_EndOfTurnCallbacks;
-    // Emptied lists a turn hands back for the next one (under the mutex), so a turn with nothing new
-    // to remember allocates nothing; a nested turn that finds them taken simply makes its own.
-    std::vector<Callback> m_SpareQueue;
-    std::vector<std::shared_ptr<RunLoopSource>> m_SpareDue;
+    std::atomic<const std::vector<Callback>*> m_EndOfTurnList{nullptr};
+    // Turns run on the loop's own thread, which alone writes the depth (entering under the mutex);
+    // other threads read it under the mutex to know whether a turn may be using what they remove.
+    std::atomic<uint32_t> m_TurnDepth{0};
+    std::vector<std::unique_ptr<TurnLists>> m_TurnLists;    // the loop's thread only
+    Garbage m_Retired;
+    std::atomic<bool> m_HasRetired{false};
     bool m_FramesSuspended = false;
     Pacing m_Pacing = Pacing::Fixed;
     bool m_StopRequested = false;

@@ -21,11 +21,6 @@ int DisplayLink::FramesPerSecond() const
     return m_Preferred > 0 ? std::min(m_Preferred, m_ScreenMaximum) : m_ScreenMaximum;
 }
 
-double DisplayLink::Now() const
-{
-    return m_RunLoop ? m_RunLoop->GetClock().Uptime() : 0.0;
-}
-
 bool DisplayLink::AddToRunLoop(foundation::RunLoop& runLoop, const std::string& mode)
 {
     if (m_RunLoop || !m_Valid)
@@ -35,6 +30,7 @@ bool DisplayLink::AddToRunLoop(foundation::RunLoop& runLoop, const std::string& 
     m_Origin = now;
     m_Index = 1;
     m_Timestamp = now;
+    UpdateNextDue();
     runLoop.AddFrameSource(shared_from_this(), mode);
     return true;
 }
@@ -44,10 +40,18 @@ void DisplayLink::Invalidate()
     if (!m_Valid)
         return;
     m_Valid = false;
+    m_NextDue = foundation::kNeverDue;
     if (m_RunLoop)
         m_RunLoop->RemoveSource(this);
     m_RunLoop = nullptr;
-    m_Action = nullptr;
+    if (m_ActionDepth == 0)
+        m_Action = nullptr;
+}
+
+void DisplayLink::UpdateNextDue()
+{
+    // Only a valid link is on a run loop.
+    m_NextDue = m_RunLoop && !m_Paused ? Slot(m_Index) : foundation::kNeverDue;
 }
 
 void DisplayLink::Regrid(double origin, double now)
@@ -57,16 +61,14 @@ void DisplayLink::Regrid(double origin, double now)
     SkipPast(now);
 }
 
-void DisplayLink::SkipPast(double now)
+void DisplayLink::SkipPastSlow(double now)
 {
     double interval = Interval();
-    // Already past `now`: the usual case for a link that keeps up.
-    if (m_Origin + double(m_Index) * interval > now)
-        return;
     if (m_Origin + interval <= now)
         m_Index = std::max(m_Index, uint64_t(std::floor((now - m_Origin) / interval)) + 1);
-    while (m_Origin + double(m_Index) * interval <= now)
+    while (Slot(m_Index) <= now)
         ++m_Index;
+    UpdateNextDue();
 }
 
 void DisplayLink::SetPaused(bool paused)
@@ -74,9 +76,16 @@ void DisplayLink::SetPaused(bool paused)
     if (m_Paused == paused)
         return;
     m_Paused = paused;
+    if (paused || !m_RunLoop)
+    {
+        m_NextDue = foundation::kNeverDue;
+        return;
+    }
     // Refreshes that passed while paused are skipped, not delivered late.
-    if (!paused && m_RunLoop)
-        SkipPast(Now());
+    const double now = Now();
+    m_NextDue = Slot(m_Index);
+    if (m_NextDue <= now)
+        SkipPastSlow(now);
 }
 
 void DisplayLink::SetPreferredFramesPerSecond(int fps)
@@ -90,40 +99,45 @@ void DisplayLink::SetPreferredFramesPerSecond(int fps)
         double lastTick = m_Origin + double(m_Index - 1) * (1.0 / before);
         Regrid(lastTick, Now());
     }
-}
-
-double DisplayLink::NextDueTime() const
-{
-    if (!m_Valid || m_Paused || !m_RunLoop)
-        return foundation::kNeverDue;
-    return m_Origin + double(m_Index) * Interval();
+    UpdateNextDue();
 }
 
 void DisplayLink::Fire(double now)
 {
-    if (!m_Valid || m_Paused || !m_RunLoop || NextDueTime() > now)
+    // Never due while paused, invalid or off the loop; otherwise the due time is the slot m_Index.
+    if (m_NextDue > now)
         return;
-    double interval = Interval();
     // The tick is the latest refresh at or before now (after a stall, older ones are dropped).
     // On time (the slot after the due one is still ahead) it is the due slot itself, without a division.
-    if (m_Origin + double(m_Index + 1) * interval <= now)
+    double next = Slot(m_Index + 1);
+    if (next <= now) [[unlikely]]
     {
-        uint64_t latest = uint64_t(std::floor((now - m_Origin) / interval));
+        uint64_t latest = uint64_t(std::floor((now - m_Origin) / m_Interval));
         m_Index = std::max(m_Index, latest);
-        while (m_Origin + double(m_Index) * interval > now)
+        while (Slot(m_Index) > now)
             --m_Index;
+        m_Timestamp = Slot(m_Index);
+        next = Slot(m_Index + 1);
     }
-    m_Timestamp = m_Origin + double(m_Index) * interval;
+    else
+        m_Timestamp = m_NextDue;
     ++m_Index;
+    m_NextDue = next;
     ++m_Ticks;
     m_RunLoop->CountFrameTick();
-    // The action may pause, re-rate or invalidate the link, or drop every owner but the run loop's.
+    // The action may pause, re-rate or invalidate the link, or drop every owner but the run loop's,
+    // which keeps the link alive until the turn ends; an invalidation leaves the action to finish.
     if (m_Action)
     {
-        Action action = m_Action;
-        action(*this);
+        ++m_ActionDepth;
+        m_Action(*this);
+        if (--m_ActionDepth == 0 && !m_Valid)
+            m_Action = nullptr;
     }
-    if (m_Valid && m_RunLoop && !m_Paused)
-        SkipPast(Now());
+    // A frame that took longer than a refresh skips the ones it missed (one comparison when on time,
+    // none due while paused or invalid).
+    const double after = Now();
+    if (m_NextDue <= after)
+        SkipPastSlow(after);
 }
 }

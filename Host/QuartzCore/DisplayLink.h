@@ -38,18 +38,28 @@ public:
     double Duration() const { return 1.0 / m_ScreenMaximum; }
     uint64_t TickCount() const { return m_Ticks; }
 
-    double NextDueTime() const override;
+    // Kept up to date by every change, so asking is one read.
+    double NextDueTime() const override { return m_NextDue; }
     void Fire(double now) override;
 
 private:
     DisplayLink(Action action, int screenMaximumFramesPerSecond);
     // One over the rate, kept from the last rate change: every due-time question needs it.
     double Interval() const { return m_Interval; }
+    // Signed: its conversion to double is one instruction (indexes stay far below 2^63).
+    double Slot(uint64_t index) const { return m_Origin + double(int64_t(index)) * m_Interval; }
+    // Recomputes m_NextDue after the grid, the pause or the validity changed.
+    void UpdateNextDue();
     // Restarts the grid at `origin` and moves to the first slot after `now`.
     void Regrid(double origin, double now);
-    // Moves to the first slot of the grid after `now`.
-    void SkipPast(double now);
-    double Now() const;
+    // Moves to the first slot of the grid after `now`: one comparison when it is there already.
+    void SkipPast(double now)
+    {
+        if (Slot(m_Index) <= now)
+            SkipPastSlow(now);
+    }
+    void SkipPastSlow(double now);
+    double Now() const { return m_RunLoop ? m_RunLoop->GetClock().Uptime() : 0.0; }
 
     Action m_Action;
     int m_ScreenMaximum;
@@ -62,5 +72,10 @@ private:
     uint64_t m_Index = 0;
     double m_Timestamp = 0.0;
     uint64_t m_Ticks = 0;
+    // The next slot, or never while paused, invalid or not on a run loop.
+    double m_NextDue = foundation::kNeverDue;
+    // How deep the action is running (it may run the loop again): an invalidation inside it keeps
+    // the action until it returns.
+    uint32_t m_ActionDepth = 0;
 };
 }

@@ -365,3 +365,109 @@ TEST(HostRunLoopPacing, ABlockArrivingDuringAPacedWaitRunsBeforeTheDueTimer)
     EXPECT_FALSE(loop.RunOnce()) << "a stop ends a paced wait";
     stopper.join();
 }
+
+namespace
+{
+// A source that runs a step of the test when it fires, then has nothing more to do.
+class StepSource : public RunLoopSource
+{
+public:
+    explicit StepSource(std::function<void()> step, double due) : m_Step(std::move(step)), m_Due(due) {}
+    double NextDueTime() const override { return m_Due; }
+    void Fire(double) override
+    {
+        m_Due = kNeverDue;
+        m_Step();
+    }
+
+private:
+    std::function<void()> m_Step;
+    double m_Due;
+};
+}
+
+// A turn fires the sources it found due without holding a reference to each: whatever removes a source
+// during the turn (an earlier source, a nested turn, a reset, another thread) leaves it alive, and still
+// due, until the outermost turn ends, and no longer.
+TEST_F(RunLoopTest, SourcesRemovedDuringATurnLiveUntilItEnds)
+{
+    enum class By
+    {
+        EarlierSource,
+        NestedTurn,
+        Reset,
+        OtherThread,
+    };
+    for (By by : {By::EarlierSource, By::NestedTurn, By::Reset, By::OtherThread})
+    {
+        SCOPED_TRACE(int(by));
+        RunLoop loop{clock};
+        std::vector<std::string> journal;
+        auto victim = std::make_shared<JournalSource>(journal, "victim", Now());
+        std::weak_ptr<JournalSource> watch = victim;
+        auto remove = [&] {
+            switch (by)
+            {
+            case By::EarlierSource:
+                loop.RemoveSource(watch.lock().get());
+                break;
+            case By::NestedTurn:
+                loop.DispatchAsync([&] { loop.RemoveSource(watch.lock().get()); });
+                loop.RunOnce(kDefaultRunLoopMode, Now());
+                break;
+            case By::Reset:
+                loop.Reset();
+                break;
+            case By::OtherThread:
+                std::thread([&] { loop.RemoveSource(watch.lock().get()); }).join();
+                break;
+            }
+            journal.push_back(watch.expired() ? "victim gone" : "victim alive");
+        };
+        loop.AddFrameSource(std::make_shared<StepSource>(remove, Now()));
+        loop.AddFrameSource(victim);
+        victim.reset();
+        loop.RunOnce(kDefaultRunLoopMode, Now());
+        EXPECT_EQ(journal, (std::vector<std::string>{"victim alive", At("victim", Now())}));
+        EXPECT_TRUE(watch.expired()) << "the turn that removed it let it go";
+    }
+}
+
+// Observers replaced by another thread while a turn runs them: the turn finishes the set it began.
+TEST_F(RunLoopTest, ObserversReplacedFromAnotherThreadDuringTheirTurnFinishIt)
+{
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    loop.SetEndOfTurnObserver(&journal, [&] {
+        std::thread([&] {
+            loop.RemoveEndOfTurnObserver(this);
+            loop.SetEndOfTurnObserver(&journal, [&] { journal.push_back("replaced"); });
+        }).join();
+        journal.push_back("first");
+    });
+    loop.SetEndOfTurnObserver(this, [&, token = std::move(token)] { journal.push_back("second " + std::to_string(*token)); });
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "second 1"}));
+    EXPECT_TRUE(watch.expired());
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "second 1", "replaced"}));
+}
+
+// A block or a source may run the loop again inside its own turn (a blocking alert does): the inner
+// turn serves what is due then, and the outer turn goes on with its own work after it.
+TEST_F(RunLoopTest, NestedTurnsKeepTheirOwnWork)
+{
+    auto frame = std::make_shared<JournalSource>(journal, "frame", Now());
+    loop.AddFrameSource(frame);
+    loop.DispatchAsync([&] {
+        journal.push_back("outer block");
+        loop.DispatchAsync([&] { journal.push_back("inner block"); });
+        loop.RunOnce(kDefaultRunLoopMode, Now());
+        journal.push_back("outer block again");
+    });
+    loop.DispatchAsync([&] { journal.push_back("second outer block"); });
+    loop.SetEndOfTurnObserver(this, [&] { journal.push_back("layout"); });
+    loop.RunOnce(kDefaultRunLoopMode, Now());
+    EXPECT_EQ(journal, (std::vector<std::string>{"outer block", "inner block", At("frame", Now()), "layout",
+                                                  "outer block again", "second outer block", "layout"}));
+}

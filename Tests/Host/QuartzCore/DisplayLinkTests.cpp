@@ -114,17 +114,28 @@ TEST_F(DisplayLinkTest, InvalidatedLinksStopAndCannotBeAddedAgain)
     RunTicks(*link, 2);
     link->Invalidate();
     EXPECT_FALSE(link->IsValid());
+    EXPECT_EQ(link->NextDueTime(), host::foundation::kNeverDue);
     EXPECT_FALSE(link->AddToRunLoop(loop));
     loop.RunOnce(host::foundation::kDefaultRunLoopMode, clock.Uptime() + 1.0);
     EXPECT_EQ(ticks.size(), 2u);
 
-    // The loop keeps a link its owner let go of; invalidating it from its own action ends it there.
-    auto selfEnding = DisplayLink::Create([&](DisplayLink& l) { ticks.push_back(-1); l.Invalidate(); }, 60);
+    // The loop keeps a link its owner let go of; invalidating it from its own action ends it there,
+    // and the action (with what it holds) lives until it returns.
+    auto token = std::make_shared<double>(-1);
+    std::weak_ptr<double> tokenWatch = token;
+    auto selfEnding = DisplayLink::Create(
+        [&, token = std::move(token)](DisplayLink& l) {
+            l.Invalidate();
+            ticks.push_back(*token);
+        },
+        60);
     std::weak_ptr<DisplayLink> watch = selfEnding;
     selfEnding->AddToRunLoop(loop);
     selfEnding.reset();
     loop.RunOnce();
     EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(tokenWatch.expired());
+    EXPECT_EQ(ticks.back(), -1);
     loop.RunOnce(host::foundation::kDefaultRunLoopMode, clock.Uptime() + 1.0);
     EXPECT_EQ(ticks.size(), 3u);
 }
