@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <mutex>
 
 #include "Host/Foundation/Log.h"
@@ -22,6 +21,81 @@ bool IsOpen(const TouchRecord& record)
     return record.touch && !IsFinished(record.phase) && !IsFinished(record.pendingPhase);
 }
 
+// Where each finger's latest record is, keyed by the finger's object: an open-addressed table with
+// a short probe. An entry only names a candidate; the record itself says whether it still holds the
+// finger. Once an entry of a held finger has been pushed out, fingers without an entry are looked for
+// in the table itself.
+class FingerIndex
+{
+public:
+    // The slot of the latest record made for `touch`, or -1 when it has no entry.
+    int Find(const Touch* touch) const
+    {
+        const size_t home = Home(touch);
+        for (size_t probe = 0; probe < kProbes; ++probe)
+        {
+            const Entry& entry = m_Entries[(home + probe) & kMask];
+            if (entry.touch == touch)
+                return entry.slot;
+        }
+        return -1;
+    }
+    // Whether every finger some record holds has its entry, so that one without an entry has no record.
+    bool Complete() const { return m_Complete; }
+
+    // Names `slot` as `touch`'s latest record. Reuses the finger's own entry, else one that is empty or
+    // whose record no longer holds its finger, else pushes out the first entry of the probe.
+    void Remember(const Touch* touch, int slot, const TouchRecord* records)
+    {
+        const size_t home = Home(touch);
+        Entry* spare = nullptr;
+        for (size_t probe = 0; probe < kProbes; ++probe)
+        {
+            Entry& entry = m_Entries[(home + probe) & kMask];
+            if (entry.touch == touch)
+            {
+                entry.slot = slot;
+                return;
+            }
+            if (!spare && (!entry.touch || records[entry.slot].touch.get() != entry.touch))
+                spare = &entry;
+        }
+        if (!spare)
+        {
+            spare = &m_Entries[home];
+            m_Complete = false;
+        }
+        spare->touch = touch;
+        spare->slot = slot;
+    }
+
+    void Clear()
+    {
+        m_Entries.fill({});
+        m_Complete = true;
+    }
+
+private:
+    static constexpr size_t kEntries = 256, kMask = kEntries - 1, kProbes = 8;
+    struct Entry
+    {
+        const Touch* touch = nullptr;
+        int32_t slot = 0;
+    };
+    // Objects of one allocator sit a fixed stride apart: every bit of the address goes into the home.
+    static size_t Home(const Touch* touch)
+    {
+        uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(touch));
+        bits ^= bits >> 29;
+        bits *= 0xBF58476D1CE4E5B9ull;
+        bits ^= bits >> 32;
+        return size_t(bits) & kMask;
+    }
+
+    std::array<Entry, kEntries> m_Entries{};
+    bool m_Complete = true;
+};
+
 struct TouchTables
 {
     std::array<TouchRecord, kTouchTableSize> live{};
@@ -29,6 +103,10 @@ struct TouchTables
     // Each live record's finger while the record is open, else null, side by side so that the per-event
     // check for fingers no longer reported reads one pointer per record.
     std::array<const Touch*, kTouchTableSize> open{};
+    // The serial of the last event whose set of touches named the record's finger.
+    std::array<uint32_t, kTouchTableSize> reportedIn{};
+    uint32_t eventSerial = 0;
+    FingerIndex fingers;
     // What scripts read holds no touch: it outlives nothing but the frame.
     std::array<TouchPublicRecord, kTouchTableSize> snapshot{};
     int snapshotCount = 0;
@@ -59,19 +137,30 @@ bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
     return false;
 }
 
-bool ContainsTouch(std::span<const std::shared_ptr<Touch>> touches, const Touch* touch)
+// Both locations of a finger in `view` (points, top-left) as screen pixels with the origin
+// bottom-left. The two divisions of each axis go as one pair. A view without size yet gives 0
+// rather than an infinite position.
+void ToScreen(float width, float height, const View* view, host::uikit::Point location, host::uikit::Point previous,
+              float out[2], float previousOut[2])
 {
-    return std::any_of(touches.begin(), touches.end(), [&](const auto& t) { return t.get() == touch; });
-}
-
-// A location in `view` (points, top-left) as screen pixels with the origin bottom-left. A view
-// without size yet gives 0 rather than an infinite position.
-void ToScreen(float width, float height, const View* view, host::uikit::Point location, float out[2])
-{
-    const double viewWidth = view ? view->Bounds().Width() : 0.0;
-    const double viewHeight = view ? view->Bounds().Height() : 0.0;
-    out[0] = viewWidth > 0.0 ? float(width * location.x / viewWidth) : 0.0f;
-    out[1] = viewHeight > 0.0 ? float(height * (1.0 - location.y / viewHeight)) : 0.0f;
+    using Pair = double __attribute__((vector_size(16)));
+    const host::uikit::Size size = view ? view->Bounds().size : host::uikit::Size{};
+    if (size.width > 0.0)
+    {
+        const Pair x = Pair{width * location.x, width * previous.x} / size.width;
+        out[0] = float(x[0]);
+        previousOut[0] = float(x[1]);
+    }
+    else
+        out[0] = previousOut[0] = 0.0f;
+    if (size.height > 0.0)
+    {
+        const Pair y = height * (1.0 - Pair{location.y, previous.y} / size.height);
+        out[1] = float(y[0]);
+        previousOut[1] = float(y[1]);
+    }
+    else
+        out[1] = previousOut[1] = 0.0f;
 }
 
 void ResetRecord(TouchRecord& record, int32_t phase)
@@ -87,17 +176,33 @@ void ResetRecord(TouchRecord& record, int32_t phase)
     record.azimuthAngle = 0.0f;
 }
 
-int FindRecord(const TouchTables& tables, const Touch* touch, uint32_t frame)
+// Whether a record holding the finger takes its next event: one that ended or was told to end
+// waits to be freed, and a finger that ended this frame and touches again gets a new record.
+bool TakesEvents(const TouchRecord& record, uint32_t frame)
 {
+    return !IsFinished(record.pendingPhase) && !(record.frame >= frame && IsFinished(record.phase));
+}
+
+// Of the records holding a finger only the latest can take events: a new one is made only when
+// none does, and one that stops taking them never does again before it is freed.
+int FindRecord(TouchTables& tables, const Touch* touch, uint32_t frame)
+{
+    const int indexed = tables.fingers.Find(touch);
+    if (indexed >= 0)
+    {
+        const TouchRecord& record = tables.live[size_t(indexed)];
+        return record.touch.get() == touch && TakesEvents(record, frame) ? indexed : -1;
+    }
+    if (tables.fingers.Complete())
+        return -1;
     for (int i = 0; i < tables.liveCount; ++i)
     {
-        const TouchRecord& record = tables.live[i];
-        if (record.touch.get() != touch || IsFinished(record.pendingPhase))
-            continue;
-        // A finger that ended this frame and touches again gets a new record.
-        if (record.frame >= frame && IsFinished(record.phase))
-            continue;
-        return i;
+        const TouchRecord& record = tables.live[size_t(i)];
+        if (record.touch.get() == touch && TakesEvents(record, frame))
+        {
+            tables.fingers.Remember(touch, i, tables.live.data());
+            return i;
+        }
     }
     return -1;
 }
@@ -106,16 +211,72 @@ int TakeFreeRecord(TouchTables& tables, const std::shared_ptr<Touch>& touch)
 {
     for (int i = 0; i < kTouchTableSize; ++i)
     {
-        if (tables.live[i].touch)
+        if (tables.live[size_t(i)].touch)
             continue;
-        tables.live[i].touch = touch;
+        tables.live[size_t(i)].touch = touch;
         tables.liveCount = std::max(tables.liveCount, i + 1);
+        tables.fingers.Remember(touch.get(), i, tables.live.data());
         return i;
     }
     return -1;
 }
 
-void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
+// The open record holding `touch`, or -1. It can only be the finger's latest record.
+int OpenRecordOf(const TouchTables& tables, const Touch* touch)
+{
+    const int indexed = tables.fingers.Find(touch);
+    if (indexed >= 0)
+        return tables.open[size_t(indexed)] == touch ? indexed : -1;
+    if (tables.fingers.Complete())
+        return -1;
+    for (int i = 0; i < tables.liveCount; ++i)
+        if (tables.open[size_t(i)] == touch)
+            return i;
+    return -1;
+}
+
+// Cancels every open record whose finger is not in the event's set of touches.
+void CancelVanished(TouchTables& tables, std::span<const std::shared_ptr<Touch>> allTouches)
+{
+    const int liveCount = tables.liveCount;
+    const size_t reported = allTouches.size();
+    // Fingers usually keep their order between the event's set and the table: one pass of pairwise
+    // comparisons settles that case.
+    const int inOrder = int(std::min(size_t(liveCount), reported));
+    bool mismatch = false;
+    for (int i = 0; i < inOrder; ++i)
+    {
+        const Touch* open = tables.open[size_t(i)];
+        mismatch |= open != nullptr && open != allTouches[size_t(i)].get();
+    }
+    for (int i = inOrder; i < liveCount; ++i)
+        mismatch |= tables.open[size_t(i)] != nullptr;
+    if (!mismatch)
+        return;
+
+    // Any other order: mark the record of each reported finger, then cancel the open ones not marked.
+    if (++tables.eventSerial == 0)
+    {
+        tables.reportedIn.fill(0);
+        tables.eventSerial = 1;
+    }
+    const uint32_t serial = tables.eventSerial;
+    for (const std::shared_ptr<Touch>& touch : allTouches)
+    {
+        const int index = touch ? OpenRecordOf(tables, touch.get()) : -1;
+        if (index >= 0)
+            tables.reportedIn[size_t(index)] = serial;
+    }
+    for (int i = 0; i < liveCount; ++i)
+    {
+        if (!tables.open[size_t(i)] || tables.reportedIn[size_t(i)] == serial)
+            continue;
+        tables.live[size_t(i)].phase = kCancelled;
+        tables.open[size_t(i)] = nullptr;
+    }
+}
+
+void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch, float width, float height)
 {
     const uint32_t frame = tables.frameNumber;
     const View* ownView = touch->GetView();
@@ -129,7 +290,7 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
         host::foundation::Log("Out of free touches!");
         return;
     }
-    TouchRecord& record = tables.live[index];
+    TouchRecord& record = tables.live[size_t(index)];
     const int32_t phase = int32_t(touch->phase);
     if (phase == kBegan)
     {
@@ -148,7 +309,7 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
     }
     else if (phase == kMoved && record.phase == kStationary)
         record.phase = kMoved;
-    tables.open[index] = IsOpen(record) ? touch.get() : nullptr;
+    tables.open[size_t(index)] = IsOpen(record) ? touch.get() : nullptr;
 
     // Only a view tracked in the main view needs a reference of its own; the touch's view is only read
     // here, within the event.
@@ -169,12 +330,8 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch)
     }
     host::uikit::Point location, previous;
     touch->LocationsInView(locatedIn, location, previous);
-    float width = 0.0f, height = 0.0f;
-    if (tables.environment.screenSize)
-        tables.environment.screenSize(width, height);
     float previousPosition[2];
-    ToScreen(width, height, locatedIn, location, record.position);
-    ToScreen(width, height, locatedIn, previous, previousPosition);
+    ToScreen(width, height, locatedIn, location, previous, record.position, previousPosition);
     record.viewLocation[0] = float(location.x);
     record.viewLocation[1] = float(location.y);
     record.movement[0] += record.position[0] - previousPosition[0];
@@ -200,23 +357,6 @@ void RemoveView(std::vector<std::shared_ptr<View>>& views, const View* view)
     std::erase_if(views, [&](const auto& v) { return v.get() == view; });
 }
 
-void CopyPublic(const TouchRecord& record, TouchPublicRecord& out)
-{
-    out.slot = record.slot;
-    std::memcpy(out.position, record.position, sizeof(out.position));
-    std::memcpy(out.viewLocation, record.viewLocation, sizeof(out.viewLocation));
-    std::memcpy(out.movement, record.movement, sizeof(out.movement));
-    out.elapsed = record.elapsed;
-    out.tapCount = record.tapCount;
-    out.phase = record.phase;
-    out.type = record.type;
-    out.pressure = record.pressure;
-    out.pressureLimit = record.pressureLimit;
-    out.radius = record.radius;
-    out.radiusTolerance = record.radiusTolerance;
-    out.altitudeAngle = record.altitudeAngle;
-    out.azimuthAngle = record.azimuthAngle;
-}
 }
 
 void SetTouchTableEnvironment(TouchTableEnvironment environment) { Tables().environment = std::move(environment); }
@@ -227,21 +367,16 @@ void TouchTableUpdate(std::span<const std::shared_ptr<Touch>> touches, std::span
     // Without legacy input, touches go to the GUI event queue, which this shell does not feed yet.
     if (!tables.legacyEnabled)
         return;
-    for (const std::shared_ptr<Touch>& touch : touches)
-        if (touch)
-            Fold(tables, touch);
-    // Fingers usually keep their order between the event's set and the table, so each record looks
-    // at its own position in the set first.
-    const size_t reported = allTouches.size();
-    const int liveCount = tables.liveCount;
-    for (int i = 0; i < liveCount; ++i)
+    if (!touches.empty())
     {
-        const Touch* open = tables.open[i];
-        if (!open || (size_t(i) < reported && allTouches[size_t(i)].get() == open) || ContainsTouch(allTouches, open))
-            continue;
-        tables.live[i].phase = kCancelled;
-        tables.open[i] = nullptr;
+        float width = 0.0f, height = 0.0f;
+        if (tables.environment.screenSize)
+            tables.environment.screenSize(width, height);
+        for (const std::shared_ptr<Touch>& touch : touches)
+            if (touch)
+                Fold(tables, touch, width, height);
     }
+    CancelVanished(tables, allTouches);
 }
 
 void TouchSetPreciseStylusSampling(bool enabled) { Tables().preciseStylusSampling = enabled; }
@@ -281,6 +416,7 @@ void TouchTableClear()
         record.pendingPhase = 0;
         tables.open[i] = nullptr;
     }
+    tables.fingers.Clear();
 }
 
 void TouchSetLegacyEnabled(bool enabled) { Tables().legacyEnabled = enabled; }
@@ -317,7 +453,7 @@ void TouchFrameStep()
             record.movement[0] = record.movement[1] = 0.0f;
             record.frame = frame;
         }
-        CopyPublic(record, tables.snapshot[copied++]);
+        tables.snapshot[size_t(copied++)] = static_cast<const TouchPublicRecord&>(record);
         if (record.frame < next && IsFinished(record.phase))
             record.touch.reset();
         tables.open[i] = IsOpen(record) ? record.touch.get() : nullptr;
