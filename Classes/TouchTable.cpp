@@ -15,11 +15,8 @@ constexpr int32_t kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCancelle
 constexpr int32_t kStylus = 2, kIndirect = 1;
 
 bool IsFinished(int32_t phase) { return phase == kEnded || phase == kCancelled; }
-// A record whose finger has neither ended nor been told to end: every event checks these are still reported.
-bool IsOpen(const TouchRecord& record)
-{
-    return record.touch && !IsFinished(record.phase) && !IsFinished(record.pendingPhase);
-}
+// A held record whose finger has neither ended nor been told to end: every event checks these are still reported.
+bool IsOpen(const TouchRecord& record) { return !IsFinished(record.phase) && !IsFinished(record.pendingPhase); }
 
 // Where each finger's latest record is, keyed by the finger's object: an open-addressed table with
 // a short probe. An entry only names a candidate; the record itself says whether it still holds the
@@ -82,14 +79,12 @@ private:
         const Touch* touch = nullptr;
         int32_t slot = 0;
     };
-    // Objects of one allocator sit a fixed stride apart: every bit of the address goes into the home.
+    // Objects are 16-byte aligned and those of one allocator a small stride apart: the address bits
+    // above the alignment, folded with those of its page.
     static size_t Home(const Touch* touch)
     {
-        uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(touch));
-        bits ^= bits >> 29;
-        bits *= 0xBF58476D1CE4E5B9ull;
-        bits ^= bits >> 32;
-        return size_t(bits) & kMask;
+        const uintptr_t bits = reinterpret_cast<uintptr_t>(touch);
+        return size_t((bits >> 4) ^ (bits >> 12)) & kMask;
     }
 
     std::array<Entry, kEntries> m_Entries{};
@@ -100,9 +95,13 @@ struct TouchTables
 {
     std::array<TouchRecord, kTouchTableSize> live{};
     int liveCount = 0;
-    // Each live record's finger while the record is open, else null, side by side so that the per-event
-    // check for fingers no longer reported reads one pointer per record.
+    // Each live record's finger while the record is open, else null.
     std::array<const Touch*, kTouchTableSize> open{};
+    // The same fingers packed in slot order, rebuilt when a record opens or closes: the per-event
+    // check for fingers no longer reported compares them with the event's set one for one.
+    std::array<const Touch*, kTouchTableSize> openInOrder{};
+    int openCount = 0;
+    bool openChanged = false;
     // The serial of the last event whose set of touches named the record's finger.
     std::array<uint32_t, kTouchTableSize> reportedIn{};
     uint32_t eventSerial = 0;
@@ -121,7 +120,7 @@ struct TouchTables
     float lastAcceleration[3] = {};
 };
 
-TouchTables& Tables()
+[[gnu::always_inline]] inline TouchTables& Tables()
 {
     static TouchTables tables;
     return tables;
@@ -221,6 +220,15 @@ int TakeFreeRecord(TouchTables& tables, const std::shared_ptr<Touch>& touch)
     return -1;
 }
 
+void SetOpen(TouchTables& tables, int index, const Touch* touch)
+{
+    const Touch*& open = tables.open[size_t(index)];
+    if (open == touch)
+        return;
+    open = touch;
+    tables.openChanged = true;
+}
+
 // The open record holding `touch`, or -1. It can only be the finger's latest record.
 int OpenRecordOf(const TouchTables& tables, const Touch* touch)
 {
@@ -239,20 +247,27 @@ int OpenRecordOf(const TouchTables& tables, const Touch* touch)
 void CancelVanished(TouchTables& tables, std::span<const std::shared_ptr<Touch>> allTouches)
 {
     const int liveCount = tables.liveCount;
-    const size_t reported = allTouches.size();
-    // Fingers usually keep their order between the event's set and the table: one pass of pairwise
-    // comparisons settles that case.
-    const int inOrder = int(std::min(size_t(liveCount), reported));
-    bool mismatch = false;
-    for (int i = 0; i < inOrder; ++i)
+    if (tables.openChanged)
     {
-        const Touch* open = tables.open[size_t(i)];
-        mismatch |= open != nullptr && open != allTouches[size_t(i)].get();
+        int count = 0;
+        for (int i = 0; i < liveCount; ++i)
+            if (const Touch* open = tables.open[size_t(i)])
+                tables.openInOrder[size_t(count++)] = open;
+        tables.openCount = count;
+        tables.openChanged = false;
     }
-    for (int i = inOrder; i < liveCount; ++i)
-        mismatch |= tables.open[size_t(i)] != nullptr;
-    if (!mismatch)
-        return;
+    // Fingers usually keep their order between the event's set and the table: when the set begins with
+    // the open fingers in slot order, every one of them is still there.
+    const int openCount = tables.openCount;
+    if (size_t(openCount) <= allTouches.size())
+    {
+        uintptr_t difference = 0;
+        for (int i = 0; i < openCount; ++i)
+            difference |= reinterpret_cast<uintptr_t>(tables.openInOrder[size_t(i)]) ^
+                          reinterpret_cast<uintptr_t>(allTouches[size_t(i)].get());
+        if (difference == 0)
+            return;
+    }
 
     // Any other order: mark the record of each reported finger, then cancel the open ones not marked.
     if (++tables.eventSerial == 0)
@@ -272,8 +287,29 @@ void CancelVanished(TouchTables& tables, std::span<const std::shared_ptr<Touch>>
         if (!tables.open[size_t(i)] || tables.reportedIn[size_t(i)] == serial)
             continue;
         tables.live[size_t(i)].phase = kCancelled;
-        tables.open[size_t(i)] = nullptr;
+        SetOpen(tables, i, nullptr);
     }
+}
+
+// The type, angles, position, view location and movement of a finger whose locations are taken in `locatedIn`.
+void Locate(const TouchTables& tables, const Touch& touch, const View* locatedIn, float width, float height,
+            TouchRecord& record)
+{
+    record.type = int32_t(touch.type);
+    // Precise stylus sampling has no finer locations on this host; the angles are still kept.
+    if (tables.preciseStylusSampling && tables.environment.stylusSupported && record.type == kStylus)
+    {
+        record.altitudeAngle = float(touch.altitudeAngle);
+        record.azimuthAngle = 0.0f;
+    }
+    host::uikit::Point location, previous;
+    touch.LocationsInView(locatedIn, location, previous);
+    float previousPosition[2];
+    ToScreen(width, height, locatedIn, location, previous, record.position, previousPosition);
+    record.viewLocation[0] = float(location.x);
+    record.viewLocation[1] = float(location.y);
+    record.movement[0] += record.position[0] - previousPosition[0];
+    record.movement[1] += record.position[1] - previousPosition[1];
 }
 
 void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch, float width, float height)
@@ -309,33 +345,17 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch, float width,
     }
     else if (phase == kMoved && record.phase == kStationary)
         record.phase = kMoved;
-    tables.open[size_t(index)] = IsOpen(record) ? touch.get() : nullptr;
+    SetOpen(tables, index, IsOpen(record) ? touch.get() : nullptr);
 
     // Only a view tracked in the main view needs a reference of its own; the touch's view is only read
     // here, within the event.
-    std::shared_ptr<View> renderingView;
-    const View* locatedIn = ownView;
-    if (Contains(tables.trackedInMainView, ownView) && tables.environment.renderingView)
+    if (Contains(tables.trackedInMainView, ownView) && tables.environment.renderingView) [[unlikely]]
     {
-        renderingView = tables.environment.renderingView();
-        locatedIn = renderingView.get();
+        const std::shared_ptr<View> renderingView = tables.environment.renderingView();
+        Locate(tables, *touch, renderingView.get(), width, height, record);
     }
-
-    record.type = int32_t(touch->type);
-    // Precise stylus sampling has no finer locations on this host; the angles are still kept.
-    if (tables.preciseStylusSampling && tables.environment.stylusSupported && record.type == kStylus)
-    {
-        record.altitudeAngle = float(touch->altitudeAngle);
-        record.azimuthAngle = 0.0f;
-    }
-    host::uikit::Point location, previous;
-    touch->LocationsInView(locatedIn, location, previous);
-    float previousPosition[2];
-    ToScreen(width, height, locatedIn, location, previous, record.position, previousPosition);
-    record.viewLocation[0] = float(location.x);
-    record.viewLocation[1] = float(location.y);
-    record.movement[0] += record.position[0] - previousPosition[0];
-    record.movement[1] += record.position[1] - previousPosition[1];
+    else
+        Locate(tables, *touch, ownView, width, height, record);
 
     record.radius = float(touch->majorRadius);
     record.radiusTolerance = float(touch->majorRadiusTolerance);
@@ -416,6 +436,8 @@ void TouchTableClear()
         record.pendingPhase = 0;
         tables.open[i] = nullptr;
     }
+    tables.openCount = 0;
+    tables.openChanged = false;
     tables.fingers.Clear();
 }
 
@@ -432,21 +454,20 @@ void TouchFrameStep()
     const int count = tables.liveCount;
     int copied = 0;
     int highest = 0;
-    // One pass: each record is settled, copied for scripts, then freed once finished.
+    // One pass: each record is settled, copied for scripts, then freed once finished. Only a waiting
+    // end closes a record here: one that becomes stationary stays open, and one freed was closed.
     for (int i = 0; i < count; ++i)
     {
-        TouchRecord& record = tables.live[i];
+        TouchRecord& record = tables.live[size_t(i)];
         if (!record.touch)
-        {
-            tables.open[i] = nullptr;
             continue;
-        }
         if (record.frame < frame && !IsFinished(record.phase))
         {
             if (IsFinished(record.pendingPhase))
             {
                 record.phase = record.pendingPhase;
                 record.pendingPhase = 0;
+                SetOpen(tables, i, nullptr);
             }
             else
                 record.phase = kStationary;
@@ -454,9 +475,11 @@ void TouchFrameStep()
             record.frame = frame;
         }
         tables.snapshot[size_t(copied++)] = static_cast<const TouchPublicRecord&>(record);
-        if (record.frame < next && IsFinished(record.phase))
-            record.touch.reset();
-        tables.open[i] = IsOpen(record) ? record.touch.get() : nullptr;
+        if (IsFinished(record.phase))
+        {
+            if (record.frame < next)
+                record.touch.reset();
+        }
         if (record.touch)
             highest = i + 1;
     }
