@@ -114,6 +114,7 @@ struct TouchTables
     bool preciseStylusSampling = false;
     std::vector<std::shared_ptr<View>> trackedInMainView;
     std::vector<std::shared_ptr<View>> ignored;
+    bool anyViewRegistered = false;
     TouchTableEnvironment environment;
 
     std::recursive_mutex accelerationLock;
@@ -128,8 +129,6 @@ struct TouchTables
 
 bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
 {
-    if (!view)
-        return false;
     for (const std::shared_ptr<View>& v : views)
         if (v.get() == view)
             return true;
@@ -291,32 +290,12 @@ void CancelVanished(TouchTables& tables, std::span<const std::shared_ptr<Touch>>
     }
 }
 
-// The type, angles, position, view location and movement of a finger whose locations are taken in `locatedIn`.
-void Locate(const TouchTables& tables, const Touch& touch, const View* locatedIn, float width, float height,
-            TouchRecord& record)
-{
-    record.type = int32_t(touch.type);
-    // Precise stylus sampling has no finer locations on this host; the angles are still kept.
-    if (tables.preciseStylusSampling && tables.environment.stylusSupported && record.type == kStylus)
-    {
-        record.altitudeAngle = float(touch.altitudeAngle);
-        record.azimuthAngle = 0.0f;
-    }
-    host::uikit::Point location, previous;
-    touch.LocationsInView(locatedIn, location, previous);
-    float previousPosition[2];
-    ToScreen(width, height, locatedIn, location, previous, record.position, previousPosition);
-    record.viewLocation[0] = float(location.x);
-    record.viewLocation[1] = float(location.y);
-    record.movement[0] += record.position[0] - previousPosition[0];
-    record.movement[1] += record.position[1] - previousPosition[1];
-}
-
 void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch, float width, float height)
 {
     const uint32_t frame = tables.frameNumber;
     const View* ownView = touch->GetView();
-    if (Contains(tables.ignored, ownView))
+    const bool registered = tables.anyViewRegistered && ownView;
+    if (registered && Contains(tables.ignored, ownView))
         return;
     int index = FindRecord(tables, touch.get(), frame);
     if (index < 0)
@@ -347,15 +326,31 @@ void Fold(TouchTables& tables, const std::shared_ptr<Touch>& touch, float width,
         record.phase = kMoved;
     SetOpen(tables, index, IsOpen(record) ? touch.get() : nullptr);
 
+    record.type = int32_t(touch->type);
+    // Precise stylus sampling has no finer locations on this host; the angles are still kept.
+    if (tables.preciseStylusSampling && tables.environment.stylusSupported && record.type == kStylus)
+    {
+        record.altitudeAngle = float(touch->altitudeAngle);
+        record.azimuthAngle = 0.0f;
+    }
+
     // Only a view tracked in the main view needs a reference of its own; the touch's view is only read
     // here, within the event.
-    if (Contains(tables.trackedInMainView, ownView) && tables.environment.renderingView) [[unlikely]]
+    std::shared_ptr<View> renderingView;
+    const View* locatedIn = ownView;
+    if (registered && Contains(tables.trackedInMainView, ownView) && tables.environment.renderingView)
     {
-        const std::shared_ptr<View> renderingView = tables.environment.renderingView();
-        Locate(tables, *touch, renderingView.get(), width, height, record);
+        renderingView = tables.environment.renderingView();
+        locatedIn = renderingView.get();
     }
-    else
-        Locate(tables, *touch, ownView, width, height, record);
+    host::uikit::Point location, previous;
+    touch->LocationsInView(locatedIn, location, previous);
+    float previousPosition[2];
+    ToScreen(width, height, locatedIn, location, previous, record.position, previousPosition);
+    record.viewLocation[0] = float(location.x);
+    record.viewLocation[1] = float(location.y);
+    record.movement[0] += record.position[0] - previousPosition[0];
+    record.movement[1] += record.position[1] - previousPosition[1];
 
     record.radius = float(touch->majorRadius);
     record.radiusTolerance = float(touch->majorRadiusTolerance);
@@ -410,6 +405,7 @@ void TouchRegisterView(const std::shared_ptr<View>& view, int mode)
         tables.trackedInMainView.push_back(view);
     else if (mode == 0)
         tables.ignored.push_back(view);
+    tables.anyViewRegistered = !tables.trackedInMainView.empty() || !tables.ignored.empty();
 }
 
 void TouchTableReset()
