@@ -142,18 +142,18 @@ void ToScreen(float width, float height, const View* view, host::uikit::Point lo
               float out[2], float previousOut[2])
 {
     using Pair = double __attribute__((vector_size(16)));
-    const host::uikit::Size size = view ? view->Bounds().size : host::uikit::Size{};
-    if (size.width > 0.0)
+    const host::uikit::Size extent = view ? view->Bounds().size : host::uikit::Size{};
+    if (extent.width > 0.0)
     {
-        const Pair x = Pair{width * location.x, width * previous.x} / size.width;
+        const Pair x = Pair{width * location.x, width * previous.x} / extent.width;
         out[0] = float(x[0]);
         previousOut[0] = float(x[1]);
     }
     else
         out[0] = previousOut[0] = 0.0f;
-    if (size.height > 0.0)
+    if (extent.height > 0.0)
     {
-        const Pair y = height * (1.0 - Pair{location.y, previous.y} / size.height);
+        const Pair y = height * (1.0 - Pair{location.y, previous.y} / extent.height);
         out[1] = float(y[0]);
         previousOut[1] = float(y[1]);
     }
