@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 
 #include "Host/Foundation/Log.h"
@@ -260,10 +261,20 @@ void CancelVanished(TouchTables& tables, std::span<const std::shared_ptr<Touch>>
     const int openCount = tables.openCount;
     if (size_t(openCount) <= allTouches.size())
     {
-        uintptr_t difference = 0;
-        for (int i = 0; i < openCount; ++i)
-            difference |= reinterpret_cast<uintptr_t>(tables.openInOrder[size_t(i)]) ^
-                          reinterpret_cast<uintptr_t>(allTouches[size_t(i)].get());
+        // Two fingers a step.
+        using Pair = uintptr_t __attribute__((vector_size(16)));
+        const auto reported = [&](int i) { return reinterpret_cast<uintptr_t>(allTouches[size_t(i)].get()); };
+        Pair differences{};
+        int i = 0;
+        for (; i + 2 <= openCount; i += 2)
+        {
+            Pair open;
+            std::memcpy(&open, &tables.openInOrder[size_t(i)], sizeof open);
+            differences |= open ^ Pair{reported(i), reported(i + 1)};
+        }
+        uintptr_t difference = differences[0] | differences[1];
+        if (i < openCount)
+            difference |= reinterpret_cast<uintptr_t>(tables.openInOrder[size_t(i)]) ^ reported(i);
         if (difference == 0)
             return;
     }

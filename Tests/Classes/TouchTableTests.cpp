@@ -155,6 +155,44 @@ TEST_F(TouchTableTest, FingersReportedInAnotherOrderStayDownAndOnlyTheMissingOne
     EXPECT_EQ(SnapshotPhases(), (std::vector<int>{4, 4, 4}));
 }
 
+TEST_F(TouchTableTest, AFingerMissingFromAnEventIsCancelledWhereverItStood)
+{
+    struct Row
+    {
+        int fingers;
+        std::vector<int> reported;    // finger indices; -1 is a touch the table never saw
+        std::vector<int> phases;      // in the next snapshot
+    };
+    const Row rows[] = {
+        {3, {0, 1, 2}, {2, 2, 2}},
+        {3, {0, 1, -1}, {2, 2, 4}},
+        {3, {2, 0, 1}, {2, 2, 2}},
+        {4, {0, 1, 2, -1}, {2, 2, 2, 4}},
+        {4, {0, -1, 2, 3}, {2, 4, 2, 2}},
+        {5, {0, 1, 2, 3, 4, -1}, {2, 2, 2, 2, 2}},
+        {5, {0, 1, 2, 3}, {2, 2, 2, 2, 4}},
+        {1, {-1}, {4}},
+    };
+    for (const Row& row : rows)
+    {
+        TouchTableReset();
+        TouchList fingers;
+        for (int i = 0; i < row.fingers; ++i)
+        {
+            fingers.push_back(Finger(i, i));
+            fingers.back()->phase = TouchPhase::Began;
+        }
+        Send(fingers, fingers);
+        TouchFrameStep();
+        TouchList reported;
+        for (int index : row.reported)
+            reported.push_back(index < 0 ? Finger(99, 99) : fingers[size_t(index)]);
+        Send(TouchList{}, reported);
+        TouchFrameStep();
+        EXPECT_EQ(SnapshotPhases(), row.phases) << row.fingers << " fingers, " << row.reported.size() << " reported";
+    }
+}
+
 TEST_F(TouchTableTest, AmongManyFingersInAnyOrderExactlyTheMissingOnesAreCancelled)
 {
     TouchList fingers;
