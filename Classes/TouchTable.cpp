@@ -142,7 +142,7 @@ bool Contains(const std::vector<std::shared_ptr<View>>& views, const View* view)
 void ToScreen(float width, float height, const View* view, host::uikit::Point location, host::uikit::Point previous,
               float out[2], float previousOut[2])
 {
-    using Pair = double __attribute__((vector_size(16)));
+    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
     const host::uikit::Size extent = view ? view->Bounds().size : host::uikit::Size{};
     if (extent.width > 0.0)
     {
@@ -262,7 +262,7 @@ void CancelVanished(TouchTables& tables, std::span<const std::shared_ptr<Touch>>
     if (size_t(openCount) <= allTouches.size())
     {
         // Two fingers a step.
-        using Pair = uintptr_t __attribute__((vector_size(16)));
+        using Pair = uintptr_t __attribute__((vector_size(2 * sizeof(uintptr_t))));
         const auto reported = [&](int i) { return reinterpret_cast<uintptr_t>(allTouches[size_t(i)].get()); };
         Pair differences{};
         int i = 0;
@@ -493,6 +493,9 @@ void TouchFrameStep()
     tables.snapshotCount = copied;
     tables.frameNumber = next;
     tables.liveCount = highest;
+    // With no finger held, an index that lost entries starts over complete.
+    if (highest == 0 && !tables.fingers.Complete())
+        tables.fingers.Clear();
 }
 
 int TouchSnapshotCount() { return Tables().snapshotCount; }
