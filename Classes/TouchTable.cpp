@@ -21,8 +21,9 @@ bool IsOpen(const TouchRecord& record) { return !IsFinished(record.phase) && !Is
 
 // Where each finger's latest record is, keyed by the finger's object: an open-addressed table with
 // a short probe. An entry only names a candidate; the record itself says whether it still holds the
-// finger. Once an entry of a held finger has been pushed out, fingers without an entry are looked for
-// in the table itself.
+// finger. Only a finger's latest record can take events or be open, so an entry whose record was
+// freed can go. Once a live entry has been pushed out, fingers without an entry are looked for in the
+// table itself.
 class FingerIndex
 {
 public:
@@ -38,7 +39,8 @@ public:
         }
         return -1;
     }
-    // Whether every finger some record holds has its entry, so that one without an entry has no record.
+    // Whether every finger whose latest record still holds it has its entry, so that a finger without
+    // one has no record that takes events.
     bool Complete() const { return m_Complete; }
 
     // Names `slot` as `touch`'s latest record. Reuses the finger's own entry, else one that is empty or
