@@ -12,31 +12,14 @@
 #include "Host/UIKit/Touch.h"
 #include "Runtime/Input/TouchRecord.h"
 
-struct TouchRecord
+// A live record begins with what scripts read, so the frame step copies that part as one block.
+struct TouchRecord : TouchPublicRecord
 {
-    // The part scripts read.
-    int32_t slot = 0;
-    float position[2] = {};        // screen pixels, origin bottom-left
-    float viewLocation[2] = {};    // points in the located view, origin top-left
-    float movement[2] = {};
-    float elapsed = 0.0f;
-    int32_t tapCount = 0;
-    int32_t phase = 0;
-    int32_t type = 0;
-    float pressure = 0.0f;
-    float pressureLimit = 0.0f;
-    float radius = 0.0f;
-    float radiusTolerance = 0.0f;
-    float altitudeAngle = 0.0f;
-    float azimuthAngle = 0.0f;
-
-    // Bookkeeping.
     std::shared_ptr<host::uikit::Touch> touch;
     uint32_t frame = 0;
     double timestamp = 0.0;
     int32_t pendingPhase = 0;
 };
-
 
 inline constexpr int kTouchTableSize = 128;
 

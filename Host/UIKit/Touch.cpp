@@ -21,11 +21,9 @@ Point Touch::ToView(const View* view, Point point)
     return point;
 }
 
-void Touch::LocationsInView(const View* view, Point& location, Point& previous) const
+void Touch::WalkIntoView(const View& view, Point& location, Point& previous)
 {
-    location = windowLocation;
-    previous = previousWindowLocation;
-    for (const View* node = view; node && node->Superview(); node = node->Superview())
+    for (const View* node = &view; node->Superview(); node = node->Superview())
     {
         StepIntoView(*node, location);
         StepIntoView(*node, previous);

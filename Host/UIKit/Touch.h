@@ -54,11 +54,19 @@ public:
     // The locations in `view`'s own coordinates (window coordinates for null).
     Point LocationInView(const View* view) const { return ToView(view, windowLocation); }
     Point PreviousLocationInView(const View* view) const { return ToView(view, previousWindowLocation); }
-    // Both at once, walking up from `view` once.
-    void LocationsInView(const View* view, Point& location, Point& previous) const;
+    // Both at once, walking up from `view` once. A view at the top of its tree is in window coordinates.
+    void LocationsInView(const View* view, Point& location, Point& previous) const
+    {
+        location = windowLocation;
+        previous = previousWindowLocation;
+        if (view && view->Superview())
+            WalkIntoView(*view, location, previous);
+    }
 
 private:
     static Point ToView(const View* view, Point point);
+    // Moves both points from window coordinates into `view`, which has a superview.
+    static void WalkIntoView(const View& view, Point& location, Point& previous);
 
     View* m_View = nullptr;
     std::shared_ptr<const ViewLiveness> m_ViewLiveness;

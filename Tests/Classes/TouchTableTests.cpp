@@ -155,6 +155,116 @@ TEST_F(TouchTableTest, FingersReportedInAnotherOrderStayDownAndOnlyTheMissingOne
     EXPECT_EQ(SnapshotPhases(), (std::vector<int>{4, 4, 4}));
 }
 
+TEST_F(TouchTableTest, AFingerMissingFromAnEventIsCancelledWhereverItStood)
+{
+    struct Row
+    {
+        int fingers;
+        std::vector<int> reported;    // finger indices; -1 is a touch the table never saw
+        std::vector<int> phases;      // in the next snapshot
+    };
+    const Row rows[] = {
+        {3, {0, 1, 2}, {2, 2, 2}},
+        {3, {0, 1, -1}, {2, 2, 4}},
+        {3, {2, 0, 1}, {2, 2, 2}},
+        {4, {0, 1, 2, -1}, {2, 2, 2, 4}},
+        {4, {0, -1, 2, 3}, {2, 4, 2, 2}},
+        {5, {0, 1, 2, 3, 4, -1}, {2, 2, 2, 2, 2}},
+        {5, {0, 1, 2, 3}, {2, 2, 2, 2, 4}},
+        {1, {-1}, {4}},
+    };
+    for (const Row& row : rows)
+    {
+        TouchTableReset();
+        TouchList fingers;
+        for (int i = 0; i < row.fingers; ++i)
+        {
+            fingers.push_back(Finger(i, i));
+            fingers.back()->phase = TouchPhase::Began;
+        }
+        Send(fingers, fingers);
+        TouchFrameStep();
+        TouchList reported;
+        for (int index : row.reported)
+            reported.push_back(index < 0 ? Finger(99, 99) : fingers[size_t(index)]);
+        Send(TouchList{}, reported);
+        TouchFrameStep();
+        EXPECT_EQ(SnapshotPhases(), row.phases) << row.fingers << " fingers, " << row.reported.size() << " reported";
+    }
+}
+
+TEST_F(TouchTableTest, AmongManyFingersInAnyOrderExactlyTheMissingOnesAreCancelled)
+{
+    TouchList fingers;
+    for (int i = 0; i < kTouchTableSize; ++i)
+    {
+        fingers.push_back(Finger(i, i));
+        fingers.back()->phase = TouchPhase::Began;
+    }
+    Send(fingers, fingers);
+    TouchFrameStep();
+    // Every third finger is gone; the rest are reported back to front, interleaved from both ends.
+    TouchList reported;
+    for (int i = 0; i < kTouchTableSize / 2; ++i)
+        for (int index : {kTouchTableSize - 1 - i, i})
+            if (index % 3 != 0 && (reported.empty() || reported.back() != fingers[size_t(index)]))
+                reported.push_back(fingers[size_t(index)]);
+    for (auto& finger : fingers)
+        finger->phase = TouchPhase::Moved;
+    Send({fingers[1]}, reported);
+    TouchFrameStep();
+    const std::vector<int> phases = SnapshotPhases();
+    ASSERT_EQ(phases.size(), size_t(kTouchTableSize));
+    for (int i = 0; i < kTouchTableSize; ++i)
+        EXPECT_EQ(phases[size_t(i)], i % 3 == 0 ? 4 : i == 1 ? 1 : 2) << "finger " << i;
+}
+
+TEST_F(TouchTableTest, AFingerFindsItsOwnRecordAfterItsOldSlotWentToAnother)
+{
+    auto a = Finger(10, 10), b = Finger(20, 20), c = Finger(30, 30), d = Finger(40, 40), e = Finger(50, 50);
+    a->phase = b->phase = TouchPhase::Began;
+    Send({a, b}, {a, b});
+    TouchFrameStep();
+    // a ends and touches again within one frame: the end keeps the old record, the new touch a new one,
+    // and a's later event in that frame goes to the new record.
+    a->phase = TouchPhase::Ended;
+    b->phase = TouchPhase::Stationary;
+    Send({a}, {a, b});
+    a->phase = TouchPhase::Began;
+    Send({a}, {a, b});
+    a->phase = TouchPhase::Moved;
+    Send({a}, {a, b});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{3, 2, 0}));
+
+    c->phase = TouchPhase::Began;
+    Send({c}, {a, b, c});
+    a->phase = TouchPhase::Ended;
+    Send({a}, {a, b, c});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{0, 2, 3}));
+
+    // a's slot goes to d. An event naming a but not d still cancels d.
+    d->phase = TouchPhase::Began;
+    Send({d}, {b, c, d});
+    c->phase = TouchPhase::Moved;
+    Send({c}, {a, b, c});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{1, 2, 4}));
+
+    // That slot goes to e; a touching again gets a record of its own and leaves e's alone.
+    e->phase = a->phase = TouchPhase::Began;
+    Send({e}, {b, c, e});
+    Send({a}, {a, b, c, e});
+    TouchFrameStep();
+    EXPECT_EQ(SnapshotPhases(), (std::vector<int>{2, 2, 0, 0}));
+    TouchPublicRecord record{};
+    ASSERT_TRUE(TouchSnapshotGet(2, record));
+    EXPECT_FLOAT_EQ(record.viewLocation[0], 50.0f);
+    ASSERT_TRUE(TouchSnapshotGet(3, record));
+    EXPECT_FLOAT_EQ(record.viewLocation[0], 10.0f);
+}
+
 TEST_F(TouchTableTest, PositionsAreScreenPixelsFromTheBottomLeftWithMovementAndTime)
 {
     auto finger = Finger(80, 120);
