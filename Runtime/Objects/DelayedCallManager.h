@@ -45,7 +45,7 @@ public:
     bool HasDelayedCall(int32_t instanceID, DelayedCall call, ShouldCancelCall match, void* matchData) const;
     // Runs the calls marked to run at teardown (when their object lives), then every clean-up.
     void ClearAll();
-    size_t GetQueuedCallCount() const { return m_Queue.size(); }
+    size_t GetQueuedCallCount() const { return m_Queue.size() - (m_Running != m_Queue.end() ? 1 : 0); }
 
 private:
     struct Callback
@@ -66,12 +66,15 @@ private:
     using Queue = std::multiset<Callback, std::less<Callback>, stl_allocator<Callback>>;
 
     void CancelMatching(int32_t instanceID, DelayedCall callA, DelayedCall callB, ShouldCancelCall match, void* matchData);
-    // Erases the record, first moving the pass's next position past it.
+    // Erases the record, first moving the pass's next position past it. Up to a few nodes are kept
+    // for the next records queued: a coroutine that yields every frame re-queues without the heap.
     void Remove(Queue::iterator it);
-    // Queues a record in a node kept from an earlier removal when there is one: a coroutine that
-    // yields every frame then re-queues without touching the heap.
-    void Insert(const Callback& callback);
     void ReleaseSpareNodes();
+    // Whether a record due at the time, queued now, would sit exactly where the one at the position
+    // is: after every earlier or equal time before it and before the later time after it.
+    bool FitsInPlaceOf(Queue::iterator position, double time) const;
+    // Only for changes that keep the record's place in the order.
+    static Callback& Writable(Queue::iterator it) { return const_cast<Callback&>(*it); }
 
     static constexpr int kSpareNodeCount = 16;
 
@@ -79,6 +82,11 @@ private:
     Queue::node_type m_SpareNodes[kSpareNodeCount];
     int m_SpareNodeCount = 0;
     Queue::iterator m_NextIterator;
+    // The one-shot record whose callback the pass is running. It counts as removed (every query and
+    // pass skips it) but keeps its node in the tree until the callback returns, so that the call the
+    // callback queues (a coroutine's next resumption) can take its place without a tree update when
+    // the order allows. The queue's end when there is none.
+    Queue::iterator m_Running;
     int32_t m_TimeStamp = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,4 +263,165 @@ TEST_F(DelayedCallTest, ReusedRecordsKeepTiesInQueuingOrder)
     SetTime(1.0);
     player.DelayedCalls().Update(kRunDynamicFrameRate);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"c", "cleanup c", "b", "cleanup b", "a", "cleanup a"}));
+}
+
+namespace
+{
+struct Queued
+{
+    const char* name;
+    uint32_t mode;
+    float delay;
+};
+
+Note gSelf{"self"};
+float gRequeueDelay = 0.0f;
+bool gRequeued = false;
+int RequeueOnce(Object* object, void*)
+{
+    gCalls.push_back("self");
+    if (!gRequeued)
+    {
+        gRequeued = true;
+        gFixture->player.DelayedCalls().CallDelayed(&RequeueOnce, object->GetInstanceID(), &gSelf, nullptr, kRunDynamicFrameRate,
+            gRequeueDelay, 0.0f);
+    }
+    return 0;
+}
+}
+
+// A call that queues itself again from its own callback lands where a fresh record with that due time
+// belongs, whether or not that is the place it ran from: after every equal or earlier time, before the
+// later ones.
+TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Queued> queued;  // "self" re-queues itself once; the others wait for the fixed step
+        float requeueDelay;
+        std::vector<std::string> laterPass;
+    };
+    const Case cases[] = {
+        {"alone", {{"self", kRunDynamicFrameRate, 0.0f}}, 0.0f, {"self"}},
+        {"tied with the next one", {{"self", kRunDynamicFrameRate, 0.0f}, {"b", kRunFixedFrameRate, 0.0f}}, 0.0f, {"b", "self"}},
+        {"before a later one", {{"self", kRunDynamicFrameRate, 0.0f}, {"c", kRunFixedFrameRate, 0.5f}}, 0.25f, {"self", "c"}},
+        {"past a later one", {{"self", kRunDynamicFrameRate, 0.0f}, {"c", kRunFixedFrameRate, 0.25f}}, 0.5f, {"c", "self"}},
+        {"tied with the one before", {{"p", kRunFixedFrameRate, 0.0f}, {"self", kRunDynamicFrameRate, 0.0f}}, 0.0f, {"p", "self"}},
+        {"ahead of the one before", {{"p", kRunFixedFrameRate, 0.0f}, {"self", kRunDynamicFrameRate, 0.0f}}, -1.0f, {"self", "p"}},
+        {"between its neighbours",
+            {{"p", kRunFixedFrameRate, 0.0f}, {"self", kRunDynamicFrameRate, 0.0f}, {"c", kRunFixedFrameRate, 1.0f}}, 0.5f,
+            {"p", "self", "c"}},
+    };
+    gFixture = this;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Note> notes;
+        notes.reserve(c.queued.size());
+        SetTime(0.0);
+        for (const Queued& q : c.queued)
+        {
+            notes.push_back(Note{q.name});
+            Queue(std::string(q.name) == "self" ? gSelf : notes.back(), q.mode, q.delay, 0.0f,
+                std::string(q.name) == "self" ? &RequeueOnce : &RecordAndKeep);
+        }
+        gRequeueDelay = c.requeueDelay;
+        gRequeued = false;
+        gCalls.clear();
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+        EXPECT_EQ(gCalls, std::vector<std::string>{"self"});
+        EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), c.queued.size());
+        gCalls.clear();
+        SetTime(10.0);
+        player.DelayedCalls().Update(kRunDynamicFrameRate | kRunFixedFrameRate);
+        EXPECT_EQ(gCalls, c.laterPass);
+        EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 0u);
+    }
+}
+
+namespace
+{
+std::function<void(Object*)> gWhileRunning;
+int RunHook(Object* object, void* userData)
+{
+    RecordCall(object, userData);
+    gWhileRunning(object);
+    return 1;
+}
+}
+
+// While its callback runs, a one-shot call is out of the queue for every query and change the callback
+// makes, and its clean-up runs exactly once afterwards.
+TEST_F(DelayedCallTest, TheRunningCallIsGoneForItsOwnCallback)
+{
+    gFixture = this;
+    static Note running{"running"}, later{"later"}, again{"again"};
+    DelayedCallManager& calls = player.DelayedCalls();
+    struct Case
+    {
+        const char* name;
+        std::function<void(Object*)> whileRunning;
+        std::vector<std::string> journal;
+        size_t leftQueued;
+    };
+    const Case cases[] = {
+        {"queries",
+            [&](Object* object) {
+                gCalls.push_back(calls.HasDelayedCall(object->GetInstanceID(), &RunHook, nullptr, nullptr) ? "seen" : "unseen");
+                gCalls.push_back(std::to_string(calls.GetQueuedCallCount()));
+                calls.CancelCallDelayed(object->GetInstanceID(), &RunHook, nullptr, nullptr);
+            },
+            {"running", "unseen", "1", "cleanup running"}, 1},
+        {"queued again and cancelled",
+            [&](Object* object) {
+                Queue(again, kRunDynamicFrameRate, 0.0f, 0.0f, &RunHook);
+                gCalls.push_back(calls.HasDelayedCall(object->GetInstanceID(), &RunHook, nullptr, nullptr) ? "seen" : "unseen");
+                calls.CancelCallDelayed(object->GetInstanceID(), &RunHook, nullptr, nullptr);
+            },
+            {"running", "seen", "cleanup again", "cleanup running"}, 1},
+        {"queue cleared", [&](Object*) { calls.ClearAll(); }, {"running", "cleanup later", "cleanup running"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gCalls.clear();
+        SetTime(0.0);
+        gWhileRunning = c.whileRunning;
+        Queue(running, kRunDynamicFrameRate, 0.0f, 0.0f, &RunHook);
+        Queue(later, kRunDynamicFrameRate, 5.0f);
+        calls.Update(kRunDynamicFrameRate);
+        EXPECT_EQ(gCalls, c.journal);
+        EXPECT_EQ(calls.GetQueuedCallCount(), c.leftQueued);
+        calls.ClearAll();
+    }
+    gWhileRunning = nullptr;
+}
+
+// A repeating call whose next time still comes before the following record stays where it is and is
+// not reached again in the pass; one that moves past the following record is reached again once.
+TEST_F(DelayedCallTest, RepeatingCallsKeepThePassOrderWhereverTheirNextTimeFalls)
+{
+    struct Case
+    {
+        float rate;
+        std::vector<std::string> pass;
+    };
+    const Case cases[] = {
+        {0.01f, {"tick", "other"}},
+        {0.1f, {"tick", "other", "tick"}},
+    };
+    static Note tick{"tick"}, other{"other"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        gCalls.clear();
+        SetTime(0.0);
+        Queue(tick, kRunDynamicFrameRate, 0.1f, c.rate, &RecordAndKeep);
+        Queue(other, kRunDynamicFrameRate, 0.15f, 0.0f, &RecordAndKeep);
+        SetTime(0.35);
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+        EXPECT_EQ(gCalls, c.pass);
+        player.DelayedCalls().ClearAll();
+    }
 }
