@@ -37,6 +37,7 @@ DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode
     , m_Queue(std::less<Callback>(), stl_allocator<Callback>(kMemManager))
     , m_NextIterator(m_Queue.end())
     , m_Running(m_Queue.end())
+    , m_RunningNext(m_Queue.end())
 {
 }
 
@@ -78,12 +79,18 @@ void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void*
         record.mode = mode;
         record.timeStamp = m_TimeStamp;
     };
-    if (m_Running != m_Queue.end() && FitsInPlaceOf(m_Running, time))
+    if (m_Running != m_Queue.end())
     {
-        fill(Writable(m_Running));
-        m_Running = m_Queue.end();
-        return;
+        const Queue::iterator next = m_RunningNext != m_Running ? m_RunningNext : std::next(m_Running);
+        if (FitsInPlaceOf(m_Running, next, time))
+        {
+            fill(Writable(m_Running));
+            m_Running = m_Queue.end();
+            return;
+        }
+        m_RunningNext = m_Running;
     }
+    ++m_InsertCount;
     // A record due no earlier than the last one goes straight to the end, without a search; ties
     // still land after the equal times already queued. A node kept from an earlier removal spares
     // the heap.
@@ -99,18 +106,20 @@ void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void*
     m_Queue.insert(m_Queue.end(), record);
 }
 
-bool DelayedCallManager::FitsInPlaceOf(Queue::iterator position, double time) const
+inline bool DelayedCallManager::FitsInPlaceOf(Queue::iterator position, Queue::iterator next, double time) const
 {
-    const Queue::iterator next = std::next(position);
     if (next != m_Queue.end() && !(time < next->time))
         return false;
-    return position == m_Queue.begin() || std::prev(position)->time <= time;
+    // Every record before the position is due no later than it.
+    return time >= position->time || position == m_Queue.begin() || std::prev(position)->time <= time;
 }
 
 void DelayedCallManager::Remove(Queue::iterator it)
 {
     if (it == m_NextIterator)
         ++m_NextIterator;
+    if (it == m_RunningNext)
+        ++m_RunningNext;
     if (m_SpareNodeCount == kSpareNodeCount)
     {
         m_Queue.erase(it);
@@ -137,6 +146,7 @@ void DelayedCallManager::Update(uint32_t mask)
     while (it != m_Queue.end() && it->time <= now)
     {
         m_NextIterator = std::next(it);
+        const uint32_t insertsBefore = m_InsertCount;
         const Callback& record = *it;
         if ((record.mode & mask) == 0 || record.timeStamp == m_TimeStamp || frame < record.frame || it == m_Running)
         {
@@ -158,7 +168,7 @@ void DelayedCallManager::Update(uint32_t mask)
         {
             const double time = record.time + static_cast<double>(record.repeatRate);
             const int32_t notBefore = (record.mode & kWaitForNextFrame) ? FrameCount(GetGameClock()) + 1 : record.frame;
-            if (FitsInPlaceOf(it, time))
+            if (FitsInPlaceOf(it, std::next(it), time))
             {
                 Callback& again = Writable(it);
                 again.time = time;
@@ -167,6 +177,8 @@ void DelayedCallManager::Update(uint32_t mask)
             else
             {
                 // The next position is already past the record.
+                m_RunningNext = m_Running;
+                ++m_InsertCount;
                 Queue::node_type again = m_Queue.extract(it);
                 again.value().time = time;
                 again.value().frame = notBefore;
@@ -177,6 +189,8 @@ void DelayedCallManager::Update(uint32_t mask)
         else if (m_Running == m_Queue.end())
         {
             m_Running = it;
+            // The lookup may have loaded objects that queued calls of their own.
+            m_RunningNext = m_InsertCount == insertsBefore ? m_NextIterator : it;
             const int result = call(object, userData);
             if (m_Running != m_Queue.end())
             {

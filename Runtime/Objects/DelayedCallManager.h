@@ -71,8 +71,9 @@ private:
     void Remove(Queue::iterator it);
     void ReleaseSpareNodes();
     // Whether a record due at the time, queued now, would sit exactly where the one at the position
-    // is: after every earlier or equal time before it and before the later time after it.
-    bool FitsInPlaceOf(Queue::iterator position, double time) const;
+    // is (next is its successor): after every earlier or equal time before it and before the later
+    // time after it.
+    bool FitsInPlaceOf(Queue::iterator position, Queue::iterator next, double time) const;
     // Only for changes that keep the record's place in the order.
     static Callback& Writable(Queue::iterator it) { return const_cast<Callback&>(*it); }
 
@@ -87,6 +88,10 @@ private:
     // callback queues (a coroutine's next resumption) can take its place without a tree update when
     // the order allows. The queue's end when there is none.
     Queue::iterator m_Running;
+    // The running record's successor, kept through removals; the running record itself (unknown)
+    // once a record may have been inserted after it.
+    Queue::iterator m_RunningNext;
+    uint32_t m_InsertCount = 0;
     int32_t m_TimeStamp = 0;
 };
 

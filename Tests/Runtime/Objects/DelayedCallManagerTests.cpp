@@ -277,12 +277,15 @@ struct Queued
 Note gSelf{"self"};
 float gRequeueDelay = 0.0f;
 bool gRequeued = false;
+std::function<void(Object*)> gBeforeRequeue;
 int RequeueOnce(Object* object, void*)
 {
     gCalls.push_back("self");
     if (!gRequeued)
     {
         gRequeued = true;
+        if (gBeforeRequeue)
+            gBeforeRequeue(object);
         gFixture->player.DelayedCalls().CallDelayed(&RequeueOnce, object->GetInstanceID(), &gSelf, nullptr, kRunDynamicFrameRate,
             gRequeueDelay, 0.0f);
     }
@@ -301,6 +304,14 @@ TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime
         std::vector<Queued> queued;  // "self" re-queues itself once; the others wait for the fixed step
         float requeueDelay;
         std::vector<std::string> laterPass;
+        // Run by the callback before it queues itself again.
+        std::function<void(Object*)> before = nullptr;
+        std::vector<std::string> firstPass = {"self"};
+    };
+    static Note inserted{"x"};
+    const auto cancelC = [this](Object* object) {
+        player.DelayedCalls().CancelCallDelayed(object->GetInstanceID(), &RecordAndKeep,
+            [](void* userData, void*) { return static_cast<Note*>(userData)->text == "c"; }, nullptr);
     };
     const Case cases[] = {
         {"alone", {{"self", kRunDynamicFrameRate, 0.0f}}, 0.0f, {"self"}},
@@ -312,6 +323,19 @@ TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime
         {"between its neighbours",
             {{"p", kRunFixedFrameRate, 0.0f}, {"self", kRunDynamicFrameRate, 0.0f}, {"c", kRunFixedFrameRate, 1.0f}}, 0.5f,
             {"p", "self", "c"}},
+        {"after one its callback queued first", {{"self", kRunDynamicFrameRate, 0.0f}, {"c", kRunFixedFrameRate, 1.0f}}, 0.5f,
+            {"x", "self", "c"}, [this](Object*) { Queue(inserted, kRunFixedFrameRate, 0.25f, 0.0f, &RecordAndKeep); }},
+        {"into the gap its callback cancelled",
+            {{"self", kRunDynamicFrameRate, 0.0f}, {"c", kRunFixedFrameRate, 0.25f}, {"d", kRunFixedFrameRate, 1.0f}}, 0.5f,
+            {"self", "d"}, cancelC, {"self", "cleanup c"}},
+        {"past the gap its callback cancelled and refilled",
+            {{"self", kRunDynamicFrameRate, 0.0f}, {"c", kRunFixedFrameRate, 0.25f}, {"d", kRunFixedFrameRate, 1.0f}}, 2.0f,
+            {"d", "self", "x"},
+            [&](Object* object) {
+                cancelC(object);
+                Queue(inserted, kRunFixedFrameRate, 5.0f, 0.0f, &RecordAndKeep);
+            },
+            {"self", "cleanup c"}},
     };
     gFixture = this;
     for (const Case& c : cases)
@@ -328,16 +352,17 @@ TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime
         }
         gRequeueDelay = c.requeueDelay;
         gRequeued = false;
+        gBeforeRequeue = c.before;
         gCalls.clear();
         player.DelayedCalls().Update(kRunDynamicFrameRate);
-        EXPECT_EQ(gCalls, std::vector<std::string>{"self"});
-        EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), c.queued.size());
+        EXPECT_EQ(gCalls, c.firstPass);
         gCalls.clear();
         SetTime(10.0);
         player.DelayedCalls().Update(kRunDynamicFrameRate | kRunFixedFrameRate);
         EXPECT_EQ(gCalls, c.laterPass);
         EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 0u);
     }
+    gBeforeRequeue = nullptr;
 }
 
 namespace
