@@ -79,6 +79,8 @@ void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void*
         record.mode = mode;
         record.timeStamp = m_TimeStamp;
     };
+    // A time from the running record's own up to its successor's always fits its place, so a record
+    // queued while it runs never lands straight after it and its successor stays as it was.
     if (m_Running != m_Queue.end())
     {
         const Queue::iterator next = m_RunningNext != m_Running ? m_RunningNext : std::next(m_Running);
@@ -88,7 +90,6 @@ void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void*
             m_Running = m_Queue.end();
             return;
         }
-        m_RunningNext = m_Running;
     }
     ++m_InsertCount;
     // A record due no earlier than the last one goes straight to the end, without a search; ties

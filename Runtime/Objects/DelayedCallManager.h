@@ -89,7 +89,8 @@ private:
     // the order allows. The queue's end when there is none.
     Queue::iterator m_Running;
     // The running record's successor, kept through removals; the running record itself (unknown)
-    // once a record may have been inserted after it.
+    // once a record may have been inserted after it: by a repeating call re-queued in a pass run
+    // from inside the callback, or by a load in the lookup of the running record's object.
     Queue::iterator m_RunningNext;
     uint32_t m_InsertCount = 0;
     int32_t m_TimeStamp = 0;

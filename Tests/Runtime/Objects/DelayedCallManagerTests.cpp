@@ -1,6 +1,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/AllocationCounter.h"
+#include "Tests/Support/Objects/FakePersistentManager.h"
 #include "Tests/Support/Objects/MiniPlayer.h"
 #include "Tests/Support/Objects/TestObjectClasses.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,21 @@ struct Queued
     const char* name;
     uint32_t mode;
     float delay;
+    float rate = 0.0f;
+};
+
+// Runs a hook each time an object is loaded, as a loaded object's own set-up may queue calls.
+class LoadHookPersistentManager : public FakePersistentManager
+{
+public:
+    Object* LoadObject(int32_t instanceID) override
+    {
+        Object* object = FakePersistentManager::LoadObject(instanceID);
+        if (onLoad)
+            onLoad();
+        return object;
+    }
+    std::function<void()> onLoad;
 };
 
 Note gSelf{"self"};
@@ -295,7 +312,7 @@ int RequeueOnce(Object* object, void*)
 
 // A call that queues itself again from its own callback lands where a fresh record with that due time
 // belongs, whether or not that is the place it ran from: after every equal or earlier time, before the
-// later ones.
+// later ones, whatever the callback, a pass run inside it or the load of its object did to the queue.
 TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime)
 {
     struct Case
@@ -307,6 +324,10 @@ TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime
         // Run by the callback before it queues itself again.
         std::function<void(Object*)> before = nullptr;
         std::vector<std::string> firstPass = {"self"};
+        size_t leftQueued = 0;
+        // When set, "self" belongs to a stored object that the pass loads to run it; the hook runs
+        // during that load.
+        std::function<void()> onLoad = nullptr;
     };
     static Note inserted{"x"};
     const auto cancelC = [this](Object* object) {
@@ -336,6 +357,22 @@ TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime
                 Queue(inserted, kRunFixedFrameRate, 5.0f, 0.0f, &RecordAndKeep);
             },
             {"self", "cleanup c"}},
+        // A pass inside the callback moves a repeating call from before "self" to just after it.
+        {"behind a repeating call a pass in its callback moved past it",
+            {{"p", kEndOfFrame | kRunFixedFrameRate, 0.0f, 0.5f}, {"self", kRunDynamicFrameRate, 0.0f},
+                {"d", kRunFixedFrameRate, 1.0f}},
+            0.75f, {"p", "self", "d", "p"}, [this](Object*) { player.DelayedCalls().Update(kEndOfFrame); }, {"self", "p"}, 1},
+        {"past the gap a pass in its callback ran and refilled",
+            {{"self", kRunDynamicFrameRate, 0.0f}, {"c", kEndOfFrame, 0.0f}, {"d", kRunFixedFrameRate, 1.0f}}, 2.0f,
+            {"d", "self", "x"},
+            [this](Object*) {
+                player.DelayedCalls().Update(kEndOfFrame);
+                Queue(inserted, kRunFixedFrameRate, 5.0f, 0.0f, &RecordAndKeep);
+            },
+            {"self", "c"}},
+        {"after one queued while its object loaded", {{"self", kRunDynamicFrameRate, 0.0f}, {"d", kRunFixedFrameRate, 1.0f}},
+            0.5f, {"x", "self", "d"}, nullptr, {"self"}, 0,
+            [this] { Queue(inserted, kRunFixedFrameRate, 0.25f, 0.0f, &RecordAndKeep); }},
     };
     gFixture = this;
     for (const Case& c : cases)
@@ -344,11 +381,21 @@ TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime
         std::vector<Note> notes;
         notes.reserve(c.queued.size());
         SetTime(0.0);
+        std::optional<LoadHookPersistentManager> persistent;
+        int32_t selfID = targetID();
+        if (c.onLoad)
+        {
+            persistent.emplace();
+            selfID = persistent->AddStoredObject("level0", 1, TestPlainObject::GetClassTypeStatic());
+            persistent->onLoad = c.onLoad;
+        }
         for (const Queued& q : c.queued)
         {
             notes.push_back(Note{q.name});
-            Queue(std::string(q.name) == "self" ? gSelf : notes.back(), q.mode, q.delay, 0.0f,
-                std::string(q.name) == "self" ? &RequeueOnce : &RecordAndKeep);
+            if (std::string(q.name) == "self")
+                player.DelayedCalls().CallDelayed(&RequeueOnce, selfID, &gSelf, &RecordCleanup, q.mode, q.delay, q.rate);
+            else
+                Queue(notes.back(), q.mode, q.delay, q.rate, &RecordAndKeep);
         }
         gRequeueDelay = c.requeueDelay;
         gRequeued = false;
@@ -360,7 +407,8 @@ TEST_F(DelayedCallTest, ACallRequeuedFromItsOwnCallbackTakesTheOrderOfItsNewTime
         SetTime(10.0);
         player.DelayedCalls().Update(kRunDynamicFrameRate | kRunFixedFrameRate);
         EXPECT_EQ(gCalls, c.laterPass);
-        EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 0u);
+        EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), c.leftQueued);
+        player.DelayedCalls().ClearAll();
     }
     gBeforeRequeue = nullptr;
 }
