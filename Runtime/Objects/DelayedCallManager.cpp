@@ -1,7 +1,9 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GameClock.h"
@@ -29,6 +31,12 @@ double CurrentTime(const GameClock* clock)
 int32_t FrameCount(const GameClock* clock)
 {
     return clock ? clock->GetFrameCount() : 0;
+}
+// A NaN (a NaN delay or repeat rate) compares false with every time, which would break the queue's
+// order and stop each pass at its record: such a call waits forever instead.
+double DueTime(double time)
+{
+    return std::isnan(time) ? std::numeric_limits<double>::infinity() : time;
 }
 }
 
@@ -64,7 +72,7 @@ void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void*
     else
         base = CurrentTime(clock);
 
-    const double time = static_cast<double>(delay) + base;
+    const double time = DueTime(static_cast<double>(delay) + base);
     // Written straight into the record's final storage: a copy through the stack would reload the
     // freshly written fields in wider pieces than they were stored.
     const auto fill = [&](Callback& record) {
@@ -167,7 +175,7 @@ void DelayedCallManager::Update(uint32_t mask)
         }
         else if (record.repeat)
         {
-            const double time = record.time + static_cast<double>(record.repeatRate);
+            const double time = DueTime(record.time + static_cast<double>(record.repeatRate));
             const int32_t notBefore = (record.mode & kWaitForNextFrame) ? FrameCount(GetGameClock()) + 1 : record.frame;
             if (FitsInPlaceOf(it, std::next(it), time))
             {

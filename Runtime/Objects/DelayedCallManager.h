@@ -36,6 +36,7 @@ public:
 
     void CleanupBeforeDestroy() override;
 
+    // A NaN delay, or a NaN repeat rate after the first call, leaves the call waiting forever.
     void CallDelayed(DelayedCall call, int32_t instanceID, void* userData, CleanupUserData cleanup, uint32_t mode, float delay,
         float repeatRate);
     // One pass: runs the due calls whose mode shares a bit with the mask.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -495,6 +496,42 @@ TEST_F(DelayedCallTest, RepeatingCallsKeepThePassOrderWhereverTheirNextTimeFalls
         SetTime(0.35);
         player.DelayedCalls().Update(kRunDynamicFrameRate);
         EXPECT_EQ(gCalls, c.pass);
+        player.DelayedCalls().ClearAll();
+    }
+}
+
+// A NaN delay or repeat rate makes the call wait forever instead of stopping every pass at its record:
+// calls queued after it still run, and it stays queued (and cancellable) without ever running again.
+TEST_F(DelayedCallTest, ANaNTimeWaitsForeverWithoutHoldingUpLaterCalls)
+{
+    struct Case
+    {
+        const char* name;
+        float delay;
+        float rate;
+        std::vector<std::string> passes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"delay", nan, 0.0f, {"after", "cleanup after"}},
+        {"repeat rate", 0.0f, nan, {"nan", "after", "cleanup after"}},
+    };
+    static Note nanNote{"nan"}, after{"after"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gCalls.clear();
+        SetTime(0.0);
+        Queue(nanNote, kRunDynamicFrameRate, c.delay, c.rate, &RecordAndKeep);
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+        Queue(after, kRunDynamicFrameRate, 0.0f);
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+        SetTime(1.0e9);
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+        EXPECT_EQ(gCalls, c.passes);
+        EXPECT_TRUE(player.DelayedCalls().HasDelayedCall(targetID(), &RecordAndKeep, nullptr, nullptr));
+        player.DelayedCalls().CancelCallDelayed(targetID(), &RecordAndKeep, nullptr, nullptr);
+        EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 0u);
         player.DelayedCalls().ClearAll();
     }
 }
