@@ -46,6 +46,7 @@ DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode
     , m_NextIterator(m_Queue.end())
     , m_Running(m_Queue.end())
     , m_RunningNext(m_Queue.end())
+    , m_LookingUp(m_Queue.end())
 {
 }
 
@@ -99,7 +100,7 @@ void DelayedCallManager::CallDelayed(DelayedCall call, int32_t instanceID, void*
             return;
         }
     }
-    ++m_InsertCount;
+    ++m_ChangeCount;
     // A record due no earlier than the last one goes straight to the end, without a search; ties
     // still land after the equal times already queued. A node kept from an earlier removal spares
     // the heap.
@@ -129,6 +130,9 @@ void DelayedCallManager::Remove(Queue::iterator it)
         ++m_NextIterator;
     if (it == m_RunningNext)
         ++m_RunningNext;
+    if (it == m_LookingUp)
+        m_LookingUp = m_Queue.end();
+    ++m_ChangeCount;
     if (m_SpareNodeCount == kSpareNodeCount)
     {
         m_Queue.erase(it);
@@ -155,7 +159,7 @@ void DelayedCallManager::Update(uint32_t mask)
     while (it != m_Queue.end() && it->time <= now)
     {
         m_NextIterator = std::next(it);
-        const uint32_t insertsBefore = m_InsertCount;
+        const uint32_t changesBefore = m_ChangeCount;
         const Callback& record = *it;
         if ((record.mode & mask) == 0 || record.timeStamp == m_TimeStamp || frame < record.frame || it == m_Running)
         {
@@ -163,7 +167,14 @@ void DelayedCallManager::Update(uint32_t mask)
             continue;
         }
 
+        m_LookingUp = it;
         Object* object = InstanceIdToObject(record.instanceID);
+        if (m_ChangeCount != changesBefore && m_LookingUp != it)
+        {
+            // Loading the object cancelled the record, and its clean-up has run.
+            it = m_NextIterator;
+            continue;
+        }
         const DelayedCall call = record.call;
         void* const userData = record.userData;
         const CleanupUserData cleanup = record.cleanup;
@@ -187,7 +198,7 @@ void DelayedCallManager::Update(uint32_t mask)
             {
                 // The next position is already past the record.
                 m_RunningNext = m_Running;
-                ++m_InsertCount;
+                ++m_ChangeCount;
                 Queue::node_type again = m_Queue.extract(it);
                 again.value().time = time;
                 again.value().frame = notBefore;
@@ -198,8 +209,8 @@ void DelayedCallManager::Update(uint32_t mask)
         else if (m_Running == m_Queue.end())
         {
             m_Running = it;
-            // The lookup may have loaded objects that queued calls of their own.
-            m_RunningNext = m_InsertCount == insertsBefore ? m_NextIterator : it;
+            // The lookup may have loaded objects that queued or cancelled calls of their own.
+            m_RunningNext = m_ChangeCount == changesBefore ? m_NextIterator : it;
             const int result = call(object, userData);
             if (m_Running != m_Queue.end())
             {

@@ -93,7 +93,11 @@ private:
     // once a record may have been inserted after it: by a repeating call re-queued in a pass run
     // from inside the callback, or by a load in the lookup of the running record's object.
     Queue::iterator m_RunningNext;
-    uint32_t m_InsertCount = 0;
+    // The record whose object the pass is looking up (a lookup may load objects, which may queue and
+    // cancel calls); the queue's end once it is removed.
+    Queue::iterator m_LookingUp;
+    // Counts inserts and removals, so the pass knows whether a lookup changed the queue.
+    uint32_t m_ChangeCount = 0;
     int32_t m_TimeStamp = 0;
 };
 

@@ -535,3 +535,31 @@ TEST_F(DelayedCallTest, ANaNTimeWaitsForeverWithoutHoldingUpLaterCalls)
         player.DelayedCalls().ClearAll();
     }
 }
+
+// Loading a call's object to run it may cancel that very call (the loaded object's set-up stops its
+// own invokes): the call is then gone, its clean-up has run once, and the pass goes on.
+TEST_F(DelayedCallTest, ACallCancelledByTheLoadOfItsObjectNeitherRunsNorIsCleanedUpAgain)
+{
+    struct Case
+    {
+        const char* name;
+        float rate;
+    };
+    const Case cases[] = {{"one-shot", 0.0f}, {"repeating", 1.0f}};
+    static Note stored{"stored"}, after{"after"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gCalls.clear();
+        SetTime(0.0);
+        LoadHookPersistentManager persistent;
+        const int32_t storedID = persistent.AddStoredObject("level0", 1, TestPlainObject::GetClassTypeStatic());
+        persistent.onLoad = [&] { player.DelayedCalls().CancelCallDelayed(storedID, &RecordCall, nullptr, nullptr); };
+        player.DelayedCalls().CallDelayed(&RecordCall, storedID, &stored, &RecordCleanup, kRunDynamicFrameRate, 0.0f, c.rate);
+        Queue(after, kRunDynamicFrameRate, 0.0f);
+        player.DelayedCalls().Update(kRunDynamicFrameRate);
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"cleanup stored", "after", "cleanup after"}));
+        EXPECT_EQ(player.DelayedCalls().GetQueuedCallCount(), 0u);
+        player.DelayedCalls().ClearAll();
+    }
+}
