@@ -66,7 +66,7 @@ void ProcessCurrent(Coroutine& coroutine)
     ScriptingObjectRef enumerator = EnumeratorOf(coroutine);
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectRef value = nullptr;
-    if (zorbel::ClassIsValueType(GetObjectClass(enumerator)))
+    if (coroutine.valueTypeEnumerator)
     {
         ManagedCall call;
         InitManagedCall(call, coroutine.current);
@@ -325,6 +325,7 @@ bool CreateCoroutine(MonoBehaviour& behaviour, ScriptingObjectRef enumerator, Sc
     coroutine->method = method;
     coroutine->moveNext = moveNext;
     coroutine->current = current;
+    coroutine->valueTypeEnumerator = zorbel::ClassIsValueType(GetObjectClass(enumerator)) ? 1 : 0;
     coroutine->behaviour = &behaviour;
     coroutine->refCount = 1;
     behaviour.GetCoroutines().push_back(coroutine->listNode);

@@ -34,6 +34,9 @@ struct Coroutine
     Coroutine* waitingFor = nullptr;
     AsyncOperation* asyncOperation = nullptr;
     uint8_t nested = 0;
+    // The enumerator's class never changes: whether Current is called on an unboxed value is
+    // decided once.
+    uint8_t valueTypeEnumerator = 0;
 };
 
 Coroutine* StartCoroutineByName(MonoBehaviour& behaviour, const char* name, ScriptingObjectRef argument);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -371,4 +372,54 @@ TEST_F(CoroutineTest, ReleasingALinkedRecordFromManagedReportsItAndUnlinksItFirs
     EXPECT_EQ(log.Messages(), Strings{"coroutine->IsInList()"});
     EXPECT_TRUE(behaviour->GetCoroutines().empty());
 }
+}
+
+// What a coroutine's step does to the coroutines resumed in the same pass: stopping the one queued after
+// it, stopping itself, starting another one (whose resumption is queued while the step still runs).
+TEST_F(CoroutineTest, AStepThatStopsOrStartsCoroutinesKeepsThePassInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MonoBehaviour& self, MonoBehaviour& other)> duringSecondStep;
+        Strings secondFrame;
+        Strings thirdFrame;
+    };
+    const Case cases[] = {
+        {"stops the next one", [](MonoBehaviour&, MonoBehaviour& other) { StopAllCoroutines(other); }, {"X.Routine1"},
+            {"X.Routine2"}},
+        {"stops itself", [](MonoBehaviour& self, MonoBehaviour&) { StopAllCoroutines(self); }, {"X.Routine1", "Y.Routine1"},
+            {"Y.Routine2"}},
+        {"starts another",
+            [](MonoBehaviour&, MonoBehaviour& other) { StartCoroutineByName(other, "Routine", zorbel::Box<int32_t>(2)); },
+            {"X.Routine1", "Y.Routine0", "Y.Routine1"}, {"Y.Routine1", "X.Routine2", "Y.Routine2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Stepper::Yields() = {};
+        MonoBehaviour* x = AddScript(*MakeGameObject("X"), Stepper::StaticClass());
+        MonoBehaviour* y = AddScript(*MakeGameObject("Y"), Stepper::StaticClass());
+        Frame();
+        ASSERT_NE(StartCoroutineByName(*x, "Routine", zorbel::Box<int32_t>(3)), nullptr);
+        ASSERT_NE(StartCoroutineByName(*y, "Routine", zorbel::Box<int32_t>(3)), nullptr);
+        TakeJournal();
+        LifeCycleScripts::Hook() = [&](::Object* host, const char* method) {
+            if (host == x && std::string(method) == "Routine1")
+                c.duringSecondStep(*x, *y);
+        };
+        Frame();
+        EXPECT_EQ(TakeJournal(), c.secondFrame);
+        Frame();
+        EXPECT_EQ(TakeJournal(), c.thirdFrame);
+        Frame();
+        EXPECT_EQ(TakeJournal(), Strings{});
+        EXPECT_TRUE(x->GetCoroutines().empty());
+        EXPECT_TRUE(y->GetCoroutines().empty());
+        EXPECT_EQ(GetDelayedCallManager().GetQueuedCallCount(), 0u);
+        LifeCycleScripts::Hook() = nullptr;
+        for (GameObject* gameObject : gameObjects)
+            DestroyObjectImmediately(gameObject);
+        gameObjects.clear();
+    }
 }

@@ -98,6 +98,11 @@ TEST_F(ScriptComponentTest, RepeatRatesAtOrBelowTheMinimumAreRefusedExceptZero)
         {
             EXPECT_GE(receiver->pings, 5) << c.rate;
         }
+        // The scheduler runs a NaN-rate call once, then it waits forever.
+        if (c.calls == kLeftToTheScheduler)
+        {
+            EXPECT_EQ(receiver->pings, 1) << c.rate;
+        }
         receiver->CancelInvoke();
         EXPECT_FALSE(receiver->IsInvoking());
     }
