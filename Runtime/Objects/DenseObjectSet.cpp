@@ -14,7 +14,7 @@ bool DenseObjectSet::Insert(Object* object)
     // The array doubles as it fills.
     if (!m_Members.push_back(object))
     {
-        m_Index.Erase(object);
+        m_Index.EraseBucket(bucket);
         return false;
     }
     return true;
@@ -26,7 +26,7 @@ bool DenseObjectSet::Erase(Object* object)
     if (bucket == nullptr)
         return false;
     uint32_t place = bucket->value;
-    m_Index.Erase(object);
+    m_Index.EraseBucket(bucket);
     Object* last = m_Members.back();
     if (last != object)
     {

@@ -181,7 +181,7 @@ void UnregisterObject(Object& object)
             // An object whose registration was refused must not take the other one's entry away.
             mine = bucket != nullptr && bucket->value == &object;
             if (mine)
-                gRegistry->idMap.Erase(instanceID);
+                gRegistry->idMap.EraseBucket(bucket);
         }
         if (mine)
         {
