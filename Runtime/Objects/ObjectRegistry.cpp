@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/RuntimeInitialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/DenseObjectSet.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistryAccess.h"
@@ -23,20 +24,9 @@ struct InstanceIDEqual
 {
     bool operator()(int32_t a, int32_t b) const { return a == b; }
 };
-struct ObjectAddressHash
-{
-    uint32_t operator()(Object* object) const
-    {
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object) * 0x5497FDB5u);
-    }
-};
-struct ObjectAddressEqual
-{
-    bool operator()(Object* a, Object* b) const { return a == b; }
-};
 
 using InstanceIDMap = OpenHashTable<int32_t, Object*, InstanceIDHash, InstanceIDEqual>;
-using ObjectSet = OpenHashTable<Object*, NoHashValue, ObjectAddressHash, ObjectAddressEqual>;
+using ObjectSet = DenseObjectSet;
 
 struct ObjectRegistryState
 {
@@ -65,11 +55,8 @@ ObjectSet* TypeSet(uint32_t typeIndex, bool create)
     if (gRegistry == nullptr || typeIndex >= kMaxTypeCount)
         return nullptr;
     ObjectSet*& set = gRegistry->typeSets[typeIndex];
-    // Most types have a handful of live objects, and every walk of a type visits each of its buckets:
-    // a set starts small and doubles as it fills.
-    constexpr uint32_t kTypeSetFirstBuckets = 8;
     if (set == nullptr && create)
-        set = ORVAN_NEW(ObjectSet, kMemHashMap, kMemHashMap, kTypeSetFirstBuckets);
+        set = ORVAN_NEW(ObjectSet, kMemHashMap, kMemHashMap);
     return set;
 }
 
@@ -159,9 +146,8 @@ bool RegisterInstanceID(Object& object)
         ErrorStringObject(message, instanceID);
         return false;
     }
-    bool setInserted = false;
     if (ObjectSet* set = TypeSet(object.GetCachedTypeIndex(), true))
-        set->Insert(&object, NoHashValue(), &setInserted);
+        set->Insert(&object);
     return true;
 }
 
@@ -195,7 +181,7 @@ void UnregisterObject(Object& object)
             // An object whose registration was refused must not take the other one's entry away.
             mine = bucket != nullptr && bucket->value == &object;
             if (mine)
-                gRegistry->idMap.Erase(instanceID);
+                gRegistry->idMap.EraseBucket(bucket);
         }
         if (mine)
         {
@@ -374,37 +360,39 @@ void ForEachLiveObjectOfType(const TypeDescriptor* type, void (*visit)(Object*, 
     if (gRegistry == nullptr || type == nullptr || type->typeIndex >= kMaxTypeCount)
         return;
     Mutex::AutoLock lock(GlobalObjectMutex());
-    uint32_t end = type->typeIndex + type->descendantCount;
-    for (uint32_t index = type->typeIndex; index < end && index < kMaxTypeCount; ++index)
+    uint32_t end = std::min<uint32_t>(type->typeIndex + type->descendantCount, kMaxTypeCount);
+    for (uint32_t index = type->typeIndex; index < end; ++index)
     {
-        if (ObjectSet* set = gRegistry->typeSets[index])
-            set->ForEach([&](const ObjectSet::Bucket& bucket) { visit(bucket.key, userData); });
+        if (const ObjectSet* set = gRegistry->typeSets[index])
+        {
+            Object* const* members = set->data();
+            for (size_t i = 0, count = set->size(); i < count; ++i)
+                visit(members[i], userData);
+        }
     }
 }
 
-void ForEachLiveObjectBatchOfType(const TypeDescriptor* type, void (*visit)(Object* const* objects, size_t count, void*), void* userData)
+void ForEachLiveObjectBatchOfType(const TypeDescriptor* type, void (*prepare)(size_t total, void*),
+    void (*visit)(Object* const* objects, size_t count, void*), void* userData)
 {
     if (gRegistry == nullptr || type == nullptr || type->typeIndex >= kMaxTypeCount)
         return;
-    constexpr size_t kBatch = 64;
-    Object* batch[kBatch];
-    size_t count = 0;
     Mutex::AutoLock lock(GlobalObjectMutex());
-    uint32_t end = type->typeIndex + type->descendantCount;
-    for (uint32_t index = type->typeIndex; index < end && index < kMaxTypeCount; ++index)
+    uint32_t end = std::min<uint32_t>(type->typeIndex + type->descendantCount, kMaxTypeCount);
+    ObjectSet* const* sets = gRegistry->typeSets;
+    if (prepare != nullptr)
     {
-        if (ObjectSet* set = gRegistry->typeSets[index])
-            set->ForEach([&](const ObjectSet::Bucket& bucket) {
-                batch[count++] = bucket.key;
-                if (count == kBatch)
-                {
-                    visit(batch, count, userData);
-                    count = 0;
-                }
-            });
+        size_t total = 0;
+        for (uint32_t index = type->typeIndex; index < end; ++index)
+            if (sets[index] != nullptr)
+                total += sets[index]->size();
+        prepare(total, userData);
     }
-    if (count > 0)
-        visit(batch, count, userData);
+    for (uint32_t index = type->typeIndex; index < end; ++index)
+    {
+        if (sets[index] != nullptr && sets[index]->size() != 0)
+            visit(sets[index]->data(), sets[index]->size(), userData);
+    }
 }
 
 size_t GetLiveObjectCount()

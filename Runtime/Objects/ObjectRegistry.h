@@ -69,11 +69,45 @@ Object* ResolvePPtrInstanceID(int32_t instanceID, int flags);
 bool IsObjectAvailable(int32_t instanceID);
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
 
-// Walks only the sets of the type and its descendants, in type-index order, each in bucket order.
+// Walks only the sets of the type and its descendants, in type-index order, under the global object
+// mutex. Within a set the order is no promise (removals move members). The visits must not create
+// or destroy objects.
 void ForEachLiveObjectOfType(const TypeDescriptor* type, void (*visit)(Object*, void*), void* userData);
-// The same walk, handing the objects over in batches (in the same order) instead of one call each.
-void ForEachLiveObjectBatchOfType(const TypeDescriptor* type, void (*visit)(Object* const* objects, size_t count, void*), void* userData);
+// The same walk under one hold of the mutex: `prepare` (when given) first learns how many objects
+// the walk will hand over, then `visit` gets each non-empty set's objects as one contiguous run.
+void ForEachLiveObjectBatchOfType(const TypeDescriptor* type, void (*prepare)(size_t total, void*),
+    void (*visit)(Object* const* objects, size_t count, void*), void* userData);
 size_t GetLiveObjectCount();
+
+namespace object_registry_detail
+{
+// Room for `more` further elements, growing at least geometrically so repeated collections into
+// the same output stay linear.
+template<typename Output>
+void ReserveMore(Output& output, size_t more)
+{
+    size_t needed = output.size() + more;
+    if (needed > output.capacity())
+        output.reserve(std::max(needed, output.capacity() * 2));
+}
+
+template<typename Output>
+void Append(Output& output, Object* const* objects, size_t count)
+{
+    if constexpr (requires { output.resize_uninitialized(count); })
+    {
+        // Nothing is stored when the output cannot grow, as with push_back.
+        size_t at = output.size();
+        if (output.resize_uninitialized(at + count))
+            std::copy(objects, objects + count, output.begin() + at);
+    }
+    else if constexpr (requires { output.insert(output.end(), objects, objects + count); })
+        output.insert(output.end(), objects, objects + count);
+    else
+        for (size_t i = 0; i < count; ++i)
+            output.push_back(objects[i]);
+}
+}
 
 template<typename Output>
 void CollectLiveObjectsOfType(const TypeDescriptor* type, Output& output, bool sort)
@@ -81,10 +115,9 @@ void CollectLiveObjectsOfType(const TypeDescriptor* type, Output& output, bool s
     size_t first = output.size();
     ForEachLiveObjectBatchOfType(
         type,
+        [](size_t total, void* out) { object_registry_detail::ReserveMore(*static_cast<Output*>(out), total); },
         [](Object* const* objects, size_t count, void* out) {
-            Output& into = *static_cast<Output*>(out);
-            for (size_t i = 0; i < count; ++i)
-                into.push_back(objects[i]);
+            object_registry_detail::Append(*static_cast<Output*>(out), objects, count);
         },
         &output);
     if (sort)
@@ -95,7 +128,15 @@ template<typename Output>
 void CollectLiveInstanceIDsOfType(const TypeDescriptor* type, Output& output, bool sort)
 {
     size_t first = output.size();
-    ForEachLiveObjectOfType(type, [](Object* object, void* out) { static_cast<Output*>(out)->push_back(object->GetInstanceID()); }, &output);
+    ForEachLiveObjectBatchOfType(
+        type,
+        [](size_t total, void* out) { object_registry_detail::ReserveMore(*static_cast<Output*>(out), total); },
+        [](Object* const* objects, size_t count, void* out) {
+            Output& into = *static_cast<Output*>(out);
+            for (size_t i = 0; i < count; ++i)
+                into.push_back(objects[i]->GetInstanceID());
+        },
+        &output);
     if (sort)
         std::sort(output.begin() + first, output.end());
 }

@@ -113,9 +113,14 @@ public:
         Bucket* bucket = Find(key);
         if (bucket == nullptr)
             return false;
+        EraseBucket(bucket);
+        return true;
+    }
+    // Erases the entry in a bucket that Find or Insert gave since the last change, without probing again.
+    void EraseBucket(Bucket* bucket)
+    {
         bucket->hash = kDeleted;
         --m_Live;
-        return true;
     }
 
     // Visits live entries in bucket order.

@@ -1,4 +1,5 @@
 #include "Runtime/Core/CommonStrings.h"
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectEvents.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -313,6 +314,111 @@ TEST_F(ObjectRegistryTest, CollectLiveObjectsFindsEachObjectOnceAcrossTheSetsGro
     found.clear();
     CollectLiveObjectsOfType(NamedObject::GetClassTypeStatic(), found, false);
     EXPECT_TRUE(found.empty());
+}
+
+// Objects destroyed from the middle of their sets (long after they joined) leave the walk, the
+// others stay once each, and every way of walking agrees; a collection appends after what the
+// output already holds, into either kind of output.
+TEST_F(ObjectRegistryTest, EveryWalkAgreesAfterRemovalsFromTheMiddleOfTheSets)
+{
+    std::vector<Object*> all;
+    for (int i = 0; i < 90; ++i)
+        all.push_back(i % 2 ? static_cast<Object*>(Make<TestNamedAsset>()) : static_cast<Object*>(Make<TestRecordingObject>()));
+    std::vector<Object*> kept;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (i % 3 == 1 || (i > 30 && i < 50))
+            DeleteObject(all[i]);
+        else
+            kept.push_back(all[i]);
+    }
+    for (int i = 0; i < 12; ++i)
+        kept.push_back(Make<TestNamedAsset>());
+    std::vector<Object*> expected;
+    for (Object* object : kept)
+        if (object->Is<TestNamedAsset>() || object->Is<TestRecordingObject>())
+            expected.push_back(object);
+    std::sort(expected.begin(), expected.end());
+
+    Object* const marker = kept.front();
+    auto check = [&](std::vector<Object*> found, const char* walk) {
+        SCOPED_TRACE(walk);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.front(), marker); // what the output held before stays first
+        found.erase(found.begin());
+        std::vector<Object*> family;
+        for (Object* object : found)
+            if (object->Is<TestNamedAsset>() || object->Is<TestRecordingObject>())
+                family.push_back(object);
+        std::sort(family.begin(), family.end());
+        EXPECT_EQ(family, expected);
+        EXPECT_EQ(std::adjacent_find(family.begin(), family.end()), family.end());
+    };
+    std::vector<Object*> intoVector{marker};
+    CollectLiveObjectsOfType(Object::GetClassTypeStatic(), intoVector, false);
+    check(intoVector, "collected into a vector");
+    dynamic_array<Object*> intoArray(kMemTempAlloc);
+    intoArray.push_back(marker);
+    CollectLiveObjectsOfType(Object::GetClassTypeStatic(), intoArray, true);
+    EXPECT_TRUE(std::is_sorted(intoArray.begin() + 1, intoArray.end(),
+        [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); }));
+    check(std::vector<Object*>(intoArray.begin(), intoArray.end()), "collected sorted into a dynamic array");
+    std::vector<Object*> visited{marker};
+    ForEachLiveObjectOfType(Object::GetClassTypeStatic(), [](Object* object, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(object); }, &visited);
+    check(visited, "visited one by one");
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.push_back(marker->GetInstanceID());
+    CollectLiveInstanceIDsOfType(Object::GetClassTypeStatic(), ids, false);
+    std::vector<Object*> byID;
+    for (int32_t id : ids)
+        byID.push_back(InstanceIdToObject(id));
+    check(byID, "collected as instance IDs");
+
+    for (Object* object : kept)
+        DeleteObject(object);
+}
+
+// A loading thread creates and destroys objects of the family while the main thread collects it:
+// each collection holds the main thread's objects and never any object twice.
+TEST_F(ObjectRegistryTest, CollectionsStayWholeWhileAnotherThreadChangesTheSets)
+{
+    std::vector<Object*> stable;
+    for (int i = 0; i < 40; ++i)
+        stable.push_back(Make<TestNamedAsset>());
+    std::vector<Object*> sortedStable = stable;
+    std::sort(sortedStable.begin(), sortedStable.end());
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        std::vector<Object*> batch;
+        for (int round = 0; round < 300; ++round)
+        {
+            for (int i = 0; i < 50; ++i)
+                batch.push_back(CreateObjectOfType(nullptr, TestNamedAsset::GetClassTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            // Destroy from the middle first, so members move while the sets also grow and shrink.
+            for (size_t i = 0; i < batch.size(); i += 2)
+                DeleteObject(batch[i]);
+            for (size_t i = 1; i < batch.size(); i += 2)
+                DeleteObject(batch[i]);
+            batch.clear();
+        }
+        done.store(true);
+    });
+    size_t collections = 0, broken = 0;
+    std::vector<Object*> found;
+    while (!done.load() || collections == 0)
+    {
+        found.clear();
+        CollectLiveObjectsOfType(TestNamedAsset::GetClassTypeStatic(), found, false);
+        std::sort(found.begin(), found.end());
+        bool twice = std::adjacent_find(found.begin(), found.end()) != found.end();
+        bool whole = std::includes(found.begin(), found.end(), sortedStable.begin(), sortedStable.end());
+        broken += twice || !whole;
+        ++collections;
+    }
+    loader.join();
+    EXPECT_EQ(broken, 0u) << "of " << collections << " collections";
+    for (Object* object : stable)
+        DeleteObject(object);
 }
 
 TEST_F(ObjectRegistryTest, RestrictedCallbackFlagsReturnThePreviousValue)
