@@ -155,7 +155,7 @@ void RunPlayer(const std::string& app, const std::string& home, const std::strin
     host::framesink::HostFrameSink().AddConsumer(std::make_shared<EngineServicesRunScripts::ProbeStarter>());
     orvan::test::LogCapture log(orvan::test::ConsoleCapture::Ignore);
     const int status = RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-home", home, "--host-device", "ci-small",
-                                          "--host-frames", "20"});
+                                          "--host-frames", "200"});
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
         if (entry.type == LogType_Exception || entry.type == LogType_Error)
             Trace(std::string(entry.type == LogType_Exception ? "exception " : "error ") + entry.message + " | " +
