@@ -23,6 +23,19 @@ Object* Caught(Object* caught, Object** exc) {
     return nullptr;
 }
 
+// Without a handler the exception is reported as unhandled, as Invoke does without an out-slot.
+void HandCaughtException(Object* caught, ExceptionHandler handler, int32_t context) {
+    if (!handler) ReportUnhandled(caught);
+    else handler(caught, context);
+}
+
+// Parameters to fill in with zeros take the general path.
+[[gnu::noinline]] void CallFillingArguments(const Method* m, void* self, ExceptionHandler handler, int32_t context) {
+    Object* exc = nullptr;
+    Invoke(m, self, nullptr, &exc, 0);
+    if (exc) HandCaughtException(exc, handler, context);
+}
+
 }  // namespace
 
 Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count) {
@@ -68,6 +81,22 @@ Object* InvokeWithoutArguments(const Method* m, void* self, Object** exc) {
         caught = OutOfMemoryObject();
     }
     return Caught(caught, exc);
+}
+
+void CallWithoutArguments(const Method* m, void* self, ExceptionHandler handler, int32_t context) {
+    if (!m) return;
+    if (!m->params.empty()) [[unlikely]] return CallFillingArguments(m, self, handler, context);
+    Object* caught = nullptr;
+    try {
+        m->invoke(m, self, nullptr);
+        return;
+    } catch (const ManagedException& e) {
+        caught = e.Get();
+    } catch (const std::bad_alloc&) {
+        caught = OutOfMemoryObject();
+    }
+    // An exception without a target reads as none, as in the out-slot.
+    if (caught) HandCaughtException(caught, handler, context);
 }
 
 }  // namespace zorbel

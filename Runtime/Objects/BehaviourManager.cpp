@@ -53,11 +53,8 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         List<Behaviour>& main = entry.second->main;
         List<Behaviour> running;
         running.append(main);
-        while (BehaviourListNode* node = running.first())
-        {
-            main.push_back(*node);
-            call(*node->GetData());
-        }
+        while (!running.empty())
+            call(*running.MoveFirstToBackOf(main)->GetData());
     }
 }
 

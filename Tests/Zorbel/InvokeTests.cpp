@@ -123,6 +123,18 @@ TEST(ZorbelInvoke, CallsWithoutArgumentsAnswerAsACountOfZero)
         const std::string general = answer(result, generalExc);
         EXPECT_EQ(fast, c.expected);
         EXPECT_EQ(fast, general);
+
+        // The form that drops the result hands the same exception, with the caller's context, to the handler.
+        static std::string handed;
+        static int32_t handedContext;
+        handed = "none";
+        handedContext = 0;
+        z::CallWithoutArguments(c.method, nullptr, [](z::Object* e, int32_t context) {
+            handed = z::ClassName(z::ObjectClass(e));
+            handedContext = context;
+        }, 5);
+        EXPECT_EQ(handed, generalExc ? z::ClassName(z::ObjectClass(generalExc)) : "none") << c.expected;
+        EXPECT_EQ(handedContext, generalExc ? 5 : 0);
     }
 }
 
