@@ -29,10 +29,10 @@ void HandCaughtException(Object* caught, ExceptionHandler handler, int32_t conte
     else handler(caught, context);
 }
 
-// Parameters to fill in with zeros take the general path.
-[[gnu::noinline]] void CallFillingArguments(const Method* m, void* self, ExceptionHandler handler, int32_t context) {
+// Methods without the per-frame form (virtual ones, results to drop, parameters to fill in with zeros).
+[[gnu::noinline]] void CallThroughInvoker(const Method* m, void* self, ExceptionHandler handler, int32_t context) {
     Object* exc = nullptr;
-    Invoke(m, self, nullptr, &exc, 0);
+    InvokeWithoutArguments(m, self, &exc);
     if (exc) HandCaughtException(exc, handler, context);
 }
 
@@ -85,10 +85,11 @@ Object* InvokeWithoutArguments(const Method* m, void* self, Object** exc) {
 
 void CallWithoutArguments(const Method* m, void* self, ExceptionHandler handler, int32_t context) {
     if (!m) return;
-    if (!m->params.empty()) [[unlikely]] return CallFillingArguments(m, self, handler, context);
+    void (*call)(void*) = m->callWithoutArguments;
+    if (!call) [[unlikely]] return CallThroughInvoker(m, self, handler, context);
     Object* caught = nullptr;
     try {
-        m->invoke(m, self, nullptr);
+        call(self);
         return;
     } catch (const ManagedException& e) {
         caught = e.Get();

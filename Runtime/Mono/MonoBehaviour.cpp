@@ -241,27 +241,42 @@ namespace
 }
 }
 
-void MonoBehaviour::RunCachedMessage(int slot)
+inline void MonoBehaviour::RunCachedMessage(int slot)
 {
     if (IsStateMachineBehaviour())
         return;
     const GCHandleRecord& record = GetScriptingHandle();
     if (record.handle == -1)
         return;
-    // The usual frame: a strong handle's cached instance, Start already run and the game object's activity known.
+    // The usual frame: a strong handle's cached instance, Start already run and the game object known to be active.
     // Everything else takes the general path, so this one calls nothing but the method, as its last step.
     GameObject* gameObject = GetGameObjectPtr();
     if (record.mode != kGCHandleStrong || m_DidStart == 0 || gameObject == nullptr ||
-        gameObject->GetActiveCache() == GameObject::kActiveCacheUnknown) [[unlikely]]
+        gameObject->GetActiveCache() != 1) [[unlikely]]
     {
         RunCachedMessageInAnyState(*this, slot);
         return;
     }
     auto instance = static_cast<ScriptingObjectRef>(record.cachedTarget);
     ScriptingMethodPtr method = GetMethod(slot);
-    if (instance == nullptr || !StillBound(instance) || method == nullptr || gameObject->GetActiveCache() == 0)
+    if (instance == nullptr || !StillBound(instance) || method == nullptr)
         return;
     CallManagedMethodWithoutArguments(method, instance, GetInstanceID());
+}
+
+void MonoBehaviour::Update()
+{
+    RunCachedMessage(kSlotUpdate);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    RunCachedMessage(kSlotFixedUpdate);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    RunCachedMessage(kSlotLateUpdate);
 }
 
 void MonoBehaviour::CallAwake()

@@ -78,8 +78,8 @@ public:
         next->m_Prev = &m_Root;
         ListNode<T>* tail = destination.m_Root.m_Prev;
         node->m_Prev = tail;
-        node->m_Next = &destination.m_Root;
         tail->m_Next = node;
+        node->m_Next = &destination.m_Root;
         destination.m_Root.m_Prev = node;
         return node;
     }
