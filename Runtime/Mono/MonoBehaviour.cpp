@@ -245,11 +245,10 @@ inline void MonoBehaviour::RunCachedMessage(int slot)
 {
     if (IsStateMachineBehaviour())
         return;
+    // The usual frame: a strong handle's cached instance (a strong record always holds a handle), Start already
+    // run and the game object known to be active. Everything else, no instance included, takes the general path,
+    // so this one calls nothing but the method, as its last step.
     const GCHandleRecord& record = GetScriptingHandle();
-    if (record.handle == -1)
-        return;
-    // The usual frame: a strong handle's cached instance, Start already run and the game object known to be active.
-    // Everything else takes the general path, so this one calls nothing but the method, as its last step.
     GameObject* gameObject = GetGameObjectPtr();
     if (record.mode != kGCHandleStrong || m_DidStart == 0 || gameObject == nullptr ||
         gameObject->GetActiveCache() != 1) [[unlikely]]
@@ -259,7 +258,7 @@ inline void MonoBehaviour::RunCachedMessage(int slot)
     }
     auto instance = static_cast<ScriptingObjectRef>(record.cachedTarget);
     ScriptingMethodPtr method = GetMethod(slot);
-    if (instance == nullptr || !StillBound(instance) || method == nullptr)
+    if (!StillBound(instance) || method == nullptr)
         return;
     CallManagedMethodWithoutArguments(method, instance, GetInstanceID());
 }
