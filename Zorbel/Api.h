@@ -110,6 +110,11 @@ const Method* VirtualMethodFor(Object* obj, const Method* m);
 Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count = -1);
 // Invoke with no arguments (count 0), without the argument checks when the method takes none: per-frame calls.
 Object* InvokeWithoutArguments(const Method* m, void* self, Object** exc);
+// Receives a managed exception caught by CallWithoutArguments, with the caller's context value.
+using ExceptionHandler = void (*)(Object* exception, int32_t context);
+// InvokeWithoutArguments for a caller that drops the result: a managed exception goes to 'handler' (with
+// 'context') instead of an out-slot, so the caller keeps no slot and checks nothing after the call.
+void CallWithoutArguments(const Method* m, void* self, ExceptionHandler handler, int32_t context);
 
 // ---- fields ----------------------------------------------------------------------------------------------------
 const char* FieldName(const Field* f);

@@ -23,6 +23,19 @@ Object* Caught(Object* caught, Object** exc) {
     return nullptr;
 }
 
+// Without a handler the exception is reported as unhandled, as Invoke does without an out-slot.
+void HandCaughtException(Object* caught, ExceptionHandler handler, int32_t context) {
+    if (!handler) ReportUnhandled(caught);
+    else handler(caught, context);
+}
+
+// Methods without the per-frame form (virtual ones, results to drop, parameters to fill in with zeros).
+[[gnu::noinline]] void CallThroughInvoker(const Method* m, void* self, ExceptionHandler handler, int32_t context) {
+    Object* exc = nullptr;
+    InvokeWithoutArguments(m, self, &exc);
+    if (exc) HandCaughtException(exc, handler, context);
+}
+
 }  // namespace
 
 Object* Invoke(const Method* m, void* self, void** args, Object** exc, int32_t count) {
@@ -68,6 +81,23 @@ Object* InvokeWithoutArguments(const Method* m, void* self, Object** exc) {
         caught = OutOfMemoryObject();
     }
     return Caught(caught, exc);
+}
+
+void CallWithoutArguments(const Method* m, void* self, ExceptionHandler handler, int32_t context) {
+    if (!m) return;
+    void (*call)(void*) = m->callWithoutArguments;
+    if (!call) [[unlikely]] return CallThroughInvoker(m, self, handler, context);
+    Object* caught = nullptr;
+    try {
+        call(self);
+        return;
+    } catch (const ManagedException& e) {
+        caught = e.Get();
+    } catch (const std::bad_alloc&) {
+        caught = OutOfMemoryObject();
+    }
+    // An exception without a target reads as none, as in the out-slot.
+    if (caught) HandCaughtException(caught, handler, context);
 }
 
 }  // namespace zorbel

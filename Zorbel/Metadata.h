@@ -77,6 +77,9 @@ struct Method {
     Invoker invoke;
     AttrList attrs;
     const void* entry;   // the C++ function, for naming stack frames; may be null
+    // A non-virtual instance method without parameters or result, called with nothing to pass or box: the
+    // per-frame form. Null for every other method.
+    void (*callWithoutArguments)(void* self) = nullptr;
 };
 
 struct InterfaceImpl {

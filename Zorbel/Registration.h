@@ -317,6 +317,15 @@ Object* InvokerFor(const Method*, void* self, void** args) {
     return CallWithArgs<Fn>(self, args, std::make_index_sequence<std::tuple_size_v<typename Tr::Args>>{});
 }
 
+// The per-frame form of a non-virtual member without parameters or result.
+template <auto Fn>
+void CallerFor(void* self) {
+    using Tr = FnTraits<decltype(Fn)>;
+    auto* obj = SelfAs<typename Tr::Owner>(self);
+    if (!obj) RaiseNullReference();
+    (obj->*Fn)();
+}
+
 // The registered method of a C++ member, keyed by the member pointer.
 template <auto Fn>
 inline const Method* g_methodOf = nullptr;
@@ -377,6 +386,10 @@ struct ClassBuilder {
         m.flags = static_cast<uint16_t>(flags | (Tr::kStatic ? kStatic : 0));
         m.invoke = &InvokerFor<Fn>;
         m.entry = EntryAddress(Fn);
+        if constexpr (!Tr::kStatic && std::tuple_size_v<typename Tr::Args> == 0 && std::is_void_v<typename Tr::Ret>) {
+            // Virtual members keep the invoker, whose frame is the only one that names them in a stack trace.
+            if (m.entry) m.callWithoutArguments = &CallerFor<Fn>;
+        }
         c->methods.push_back(std::move(m));
         // An inherited member registered again (the automatic .ctor) keeps pointing at its declaring class.
         bool own = true;

@@ -37,6 +37,9 @@ void IndexNewClasses(EntryTable& t) {
         for (const Method& m : c->methods) {
             if (m.entry) t.byAddress.emplace(m.entry, &m);
             t.byAddress.emplace(reinterpret_cast<const void*>(m.invoke), &m);
+            // The member may be inlined into its per-frame caller as into its invoker.
+            if (m.callWithoutArguments)
+                t.byAddress.emplace(reinterpret_cast<const void*>(m.callWithoutArguments), &m);
             addedMethods = true;
         }
     }

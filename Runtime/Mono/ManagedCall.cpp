@@ -193,6 +193,11 @@ ScriptingObjectRef InvokeManagedMethod(ScriptingMethodPtr method, ScriptingObjec
     return nullptr;
 }
 
+void HandleManagedCallException(ScriptingExceptionPtr exception, int32_t contextInstanceID)
+{
+    AfterManagedException(exception, true, contextInstanceID);
+}
+
 ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
     int32_t contextInstanceID, ScriptingExceptionPtr* exception)
 {

@@ -77,6 +77,16 @@ ScriptingObjectRef InvokeManagedMethod(ScriptingMethodPtr method, ScriptingObjec
     int32_t argumentCount, int32_t contextInstanceID, ScriptingExceptionPtr* exception);
 ScriptingObjectRef InvokeManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
     int32_t contextInstanceID, ScriptingExceptionPtr* exception);
+// What every call above does with a managed exception: logs it against the engine object the call was made for,
+// then, with the fatal-exception flag set, ends the process through the runtime's report.
+void HandleManagedCallException(ScriptingExceptionPtr exception, int32_t contextInstanceID);
+// InvokeManagedMethodWithoutArguments for per-frame callers that need neither the result nor the exception: the
+// runtime hands an exception straight to the handler above, so nothing is checked after the call.
+inline void CallManagedMethodWithoutArguments(ScriptingMethodPtr method, ScriptingObjectRef target,
+    int32_t contextInstanceID)
+{
+    zorbel::CallWithoutArguments(method, target, &HandleManagedCallException, contextInstanceID);
+}
 // False, after "Failed to call function because it was null", for a null method; else whether the argument count
 // equals the method's parameter count.
 bool IsManagedCallValid(const ManagedCall& call);

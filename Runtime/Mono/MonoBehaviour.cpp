@@ -221,22 +221,61 @@ int DelayedStart(Object* object, void*)
     return 1;
 }
 
-void MonoBehaviour::RunCachedMessage(int slot)
+namespace
+{
+// The whole per-frame message for any state: Start first when it has not run, then the slot's method while the
+// instance is bound and the game object is active in the hierarchy.
+[[gnu::noinline]] void RunCachedMessageInAnyState(MonoBehaviour& behaviour, int slot)
+{
+    ScriptingObjectRef instance = behaviour.GetInstance();
+    if (instance == nullptr)
+        return;
+    behaviour.EnsureStarted();
+    if (!StillBound(instance))
+        return;
+    ScriptingMethodPtr method = behaviour.GetMethod(slot);
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    if (method == nullptr || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    CallManagedMethodWithoutArguments(method, instance, behaviour.GetInstanceID());
+}
+}
+
+inline void MonoBehaviour::RunCachedMessage(int slot)
 {
     if (IsStateMachineBehaviour())
         return;
-    ScriptingObjectRef instance = GetInstance();
-    if (instance == nullptr)
-        return;
-    EnsureStarted();
-    if (!StillBound(instance))
-        return;
-    ScriptingMethodPtr method = GetMethod(slot);
+    // The usual frame: a strong handle's cached instance (a strong record always holds a handle), Start already
+    // run and the game object known to be active. Everything else, no instance included, takes the general path,
+    // so this one calls nothing but the method, as its last step.
+    const GCHandleRecord& record = GetScriptingHandle();
     GameObject* gameObject = GetGameObjectPtr();
-    if (method == nullptr || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    if (record.mode != kGCHandleStrong || m_DidStart == 0 || gameObject == nullptr ||
+        gameObject->GetActiveCache() != 1) [[unlikely]]
+    {
+        RunCachedMessageInAnyState(*this, slot);
         return;
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeManagedMethodWithoutArguments(method, instance, GetInstanceID(), &exception);
+    }
+    auto instance = static_cast<ScriptingObjectRef>(record.cachedTarget);
+    ScriptingMethodPtr method = GetMethod(slot);
+    if (!StillBound(instance) || method == nullptr)
+        return;
+    CallManagedMethodWithoutArguments(method, instance, GetInstanceID());
+}
+
+void MonoBehaviour::Update()
+{
+    RunCachedMessage(kSlotUpdate);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    RunCachedMessage(kSlotFixedUpdate);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    RunCachedMessage(kSlotLateUpdate);
 }
 
 void MonoBehaviour::CallAwake()

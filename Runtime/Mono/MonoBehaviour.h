@@ -43,9 +43,10 @@ public:
     // no script runs while the objects are deleted. False when there was nothing left to release.
     bool ReleaseManagedSide();
 
-    void Update() override { RunCachedMessage(kSlotUpdate); }
-    void FixedUpdate() override { RunCachedMessage(kSlotFixedUpdate); }
-    void LateUpdate() override { RunCachedMessage(kSlotLateUpdate); }
+    // Each is RunCachedMessage with its own slot.
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override;
 

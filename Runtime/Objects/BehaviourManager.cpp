@@ -41,8 +41,10 @@ void BaseBehaviourManager::IntegrateLateAddedBehaviours()
         entry.second->main.append(entry.second->pending);
 }
 
+// Every listed behaviour overrides its update call, so the compiler's guess that one keeps the base's empty call
+// only adds a compare to every node.
 template<typename Call>
-void BaseBehaviourManager::CommonUpdate(Call call)
+[[gnu::optimize("no-devirtualize-speculatively")]] void BaseBehaviourManager::CommonUpdate(Call call)
 {
     ScriptingTempMemScope managedTempMemory;
     IntegrateLateAddedBehaviours();
@@ -53,11 +55,8 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         List<Behaviour>& main = entry.second->main;
         List<Behaviour> running;
         running.append(main);
-        while (BehaviourListNode* node = running.first())
-        {
-            main.push_back(*node);
-            call(*node->GetData());
-        }
+        while (!running.empty())
+            call(*running.MoveFirstToBackOf(main)->GetData());
     }
 }
 

@@ -68,6 +68,21 @@ public:
         tail->m_Next = &m_Root;
         m_Root.m_Prev = tail;
     }
+    // Moves the first node to the end of 'destination' and answers it; the list must not be empty. The node's
+    // neighbours are known, so it is relinked directly rather than unlinked and linked again.
+    ListNode<T>* MoveFirstToBackOf(List& destination)
+    {
+        ListNode<T>* node = m_Root.m_Next;
+        ListNode<T>* next = node->m_Next;
+        m_Root.m_Next = next;
+        next->m_Prev = &m_Root;
+        ListNode<T>* tail = destination.m_Root.m_Prev;
+        node->m_Prev = tail;
+        tail->m_Next = node;
+        node->m_Next = &destination.m_Root;
+        destination.m_Root.m_Prev = node;
+        return node;
+    }
     void clear()
     {
         while (ListNode<T>* node = first())

@@ -11,6 +11,9 @@ void Calls::Throw(Ref<String> message) {
                                        message ? message->ToUtf8().c_str() : ""));
 }
 void Calls::AllocateHuge() { throw std::bad_alloc(); }
+void Counter::Fail() {
+    zorbel::Raise(zorbel::NewException(zorbel::CorlibImage(), "System", "InvalidOperationException", "counter failed"));
+}
 
 zorbel::Enumerator Component::CountTo(int32_t n) {
     for (int32_t i = 1; i <= n; ++i) {
@@ -104,11 +107,14 @@ ZORBEL_CLASS_BEGIN(Counter, "Tests", "Counter", TestImage)
     ZORBEL_FIELD(total, zorbel::kPublic)
     ZORBEL_METHOD(Bump, zorbel::kPrivate)
     ZORBEL_METHOD(Add, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Fail, zorbel::kPublic)
+    ZORBEL_METHOD(Clear, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(NamedCounter, "Tests", "NamedCounter", TestImage)
     ZORBEL_FIELD(label, zorbel::kPublic)
     ZORBEL_METHOD(Add, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Clear, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Label, zorbel::kAssembly)
     ZORBEL_METHOD(Describe, zorbel::kPublic)
     ZORBEL_METHOD(Twice, zorbel::kPublic)

@@ -134,11 +134,14 @@ class Counter : public Object {
     int32_t total;
     void Bump() { total += 1; }
     virtual void Add(int32_t n) { total += n; }
+    void Fail();
+    virtual void Clear() { total = 0; }
 };
 
 class NamedCounter final : public Counter {
     ZORBEL_CLASS(NamedCounter, Counter)
     void Add(int32_t n) override { total += 10 * n; }
+    void Clear() override { total = -1; }
     void Label(Ref<Object> o) { label = o; }
     Ref<String> Describe(Ref<String> prefix) { return String::FromUtf8(prefix->ToUtf8() + std::to_string(total)); }
     static int32_t Twice(int32_t n) { return 2 * n; }

@@ -123,7 +123,63 @@ TEST(ZorbelInvoke, CallsWithoutArgumentsAnswerAsACountOfZero)
         const std::string general = answer(result, generalExc);
         EXPECT_EQ(fast, c.expected);
         EXPECT_EQ(fast, general);
+
+        // The form that drops the result hands the same exception, with the caller's context, to the handler.
+        static std::string handed;
+        static int32_t handedContext;
+        handed = "none";
+        handedContext = 0;
+        z::CallWithoutArguments(c.method, nullptr, [](z::Object* e, int32_t context) {
+            handed = z::ClassName(z::ObjectClass(e));
+            handedContext = context;
+        }, 5);
+        EXPECT_EQ(handed, generalExc ? z::ClassName(z::ObjectClass(generalExc)) : "none") << c.expected;
+        EXPECT_EQ(handedContext, generalExc ? 5 : 0);
     }
+}
+
+// Instance methods called without arguments and without result: the member runs on its object (an override for
+// a virtual), and an exception, a null `this` included, reaches the handler with the context and a stack trace
+// that names the method.
+TEST(ZorbelInvoke, CallsThatDropTheResultRunTheMemberAndHandTheirExceptionOver)
+{
+    static std::string handed;
+    static int32_t handedContext;
+    static std::string trace;
+    auto handler = [](z::Object* e, int32_t context) {
+        handed = z::ClassName(z::ObjectClass(e));
+        handedContext = context;
+        trace = static_cast<Exception*>(e)->get_StackTrace()->ToUtf8();
+    };
+    Ref<Counter> plain = z::New<Counter>();
+    Ref<NamedCounter> named = z::New<NamedCounter>();
+    const struct {
+        const char* name;
+        const z::Method* method;
+        Counter* self;
+        int32_t total;
+        const char* exception;
+    } cases[] = {
+        {"plain member", z::MethodOf<&Counter::Bump>(), plain.Get(), 6, "none"},
+        {"virtual, base", z::MethodOf<&Counter::Clear>(), plain.Get(), 0, "none"},
+        {"virtual, override", z::MethodOf<&Counter::Clear>(), named.Get(), -1, "none"},
+        {"raises", z::MethodOf<&Counter::Fail>(), plain.Get(), 5, "InvalidOperationException"},
+        {"null this", z::MethodOf<&Counter::Bump>(), nullptr, 5, "NullReferenceException"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plain->total = 5;
+        named->total = 5;
+        handed = "none";
+        handedContext = 0;
+        trace.clear();
+        z::CallWithoutArguments(c.method, c.self, handler, 9);
+        EXPECT_EQ(handed, c.exception);
+        EXPECT_EQ(handedContext, c.self && std::string(c.exception) == "none" ? 0 : 9);
+        EXPECT_EQ((c.self ? c.self : plain.Get())->total, c.total);
+    }
+    z::CallWithoutArguments(z::MethodOf<&Counter::Fail>(), plain.Get(), handler, 9);
+    EXPECT_NE(trace.find("  at Tests.Counter.Fail ()"), std::string::npos) << trace;
 }
 
 TEST(ZorbelInvoke, ArgumentCountsThatCannotBeServedRaise)

@@ -43,9 +43,10 @@ int EmptyScriptMethods(const zorbel::Class* klass)
             if (method.invoke != nullptr && method.ret.elementType == zorbel::kElemVoid && !method.ret.byRef &&
                 (method.flags & zorbel::kMethodAbstract) == 0 && !IsConstructor(method))
             {
-                // The metadata is built once and read through pointers to its methods, so this one write
-                // changes what every later call runs.
+                // The metadata is built once and read through pointers to its methods, so these writes change
+                // what every later call runs; without its per-frame form the method is called through the invoker.
                 const_cast<zorbel::Method&>(method).invoke = &EmptyBody;
+                const_cast<zorbel::Method&>(method).callWithoutArguments = nullptr;
                 ++emptied;
             }
     for (const zorbel::Class* nested : klass->nested)

@@ -176,6 +176,14 @@ TEST_F(ManagedCallTest, CallsWithoutARecordPassTheirArgumentsFillMissingOnesAndL
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Entries()[0].exceptionClassName, "NullReferenceException");
     EXPECT_EQ(log.Entries()[0].instanceID, 77);
+
+    // The per-frame form without result or slot: the same call, the same log entry, nothing logged on success.
+    CallManagedMethodWithoutArguments(Method("Bump"), probe, 78);
+    EXPECT_EQ(log.Count(), 1u);
+    CallManagedMethodWithoutArguments(Method("Fail"), nullptr, 79);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Entries()[1].exceptionClassName, "NullReferenceException");
+    EXPECT_EQ(log.Entries()[1].instanceID, 79);
 }
 
 TEST_F(ManagedCallTest, CopiesAimValuePointersAtTheirOwnSlots)
@@ -242,6 +250,13 @@ TEST(FatalExceptionFlagDeathTest, AnEscapedExceptionEndsTheProcessEvenWithoutLog
             ScriptingExceptionPtr exception = nullptr;
             InvokeManagedMethodWithoutArguments(
                 FindScriptingMethodByName(&TestScripts::Probe::StaticClass(), "Fail"), nullptr, 0, &exception);
+        },
+        testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(
+        {
+            ScopedMonoManager manager;
+            CallManagedMethodWithoutArguments(
+                FindScriptingMethodByName(&TestScripts::Probe::StaticClass(), "Fail"), nullptr, 0);
         },
         testing::KilledBySignal(SIGABRT), "");
 }

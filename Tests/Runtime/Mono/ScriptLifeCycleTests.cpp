@@ -5,6 +5,7 @@
 
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -161,6 +162,57 @@ TEST_F(ScriptLifeCycleTest, AScriptDestroyedOrDisabledDuringAPassIsNotCalledAgai
     Frame();
     EXPECT_EQ(TakeJournal(), (Strings{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.OnDisable", "B.OnDestroy", "C.Update",
                                  "A.LateUpdate"}));
+}
+
+// The update pass alone, in every state a listed script can be in: Start comes first when it has not run, and
+// Update runs only while the instance is bound and the game object is active in the hierarchy, whether or not
+// that activity has been worked out since the last change.
+TEST_F(ScriptLifeCycleTest, UpdateRunsAfterStartOnlyForABoundInstanceOnAGameObjectActiveInTheHierarchy)
+{
+    enum class Activity { Known, NotWorkedOut, InactiveKnown, InactiveNotWorkedOut };
+    const struct {
+        const char* name;
+        bool startedFirst;
+        Activity activity;
+        bool unbound;
+        Strings expected;
+    } cases[] = {
+        {"not started", false, Activity::Known, false, {"A.Start", "A.Update"}},
+        {"started", true, Activity::Known, false, {"A.Update"}},
+        {"activity not worked out", true, Activity::NotWorkedOut, false, {"A.Update"}},
+        {"not started, activity not worked out", false, Activity::NotWorkedOut, false, {"A.Start", "A.Update"}},
+        {"inactive", true, Activity::InactiveKnown, false, {}},
+        {"inactive, not worked out", true, Activity::InactiveNotWorkedOut, false, {}},
+        {"not started and inactive", false, Activity::InactiveKnown, false, {"A.Start"}},
+        {"unbound", true, Activity::Known, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* a = MakeGameObject("A");
+        ::MonoBehaviour* behaviour = AddScript(*a, Recorder::StaticClass());
+        if (c.startedFirst)
+            Frame();
+        TakeJournal();
+        // Inactive while still listed: the window of an activation pass.
+        if (c.activity == Activity::InactiveKnown || c.activity == Activity::InactiveNotWorkedOut)
+            a->SetIsActiveInternal(false);
+        a->ResetActiveCache();
+        if (c.activity == Activity::Known || c.activity == Activity::InactiveKnown)
+            a->IsActiveInHierarchy();
+        auto* instance = static_cast<ScriptingObject*>(behaviour->GetInstance());
+        if (c.unbound)
+            SetCachedPtr(instance, nullptr);
+        GetBehaviourManager().Update();
+        EXPECT_EQ(TakeJournal(), c.expected);
+        EXPECT_TRUE(behaviour->DidStart());
+        if (c.unbound)
+            SetCachedPtr(instance, behaviour);
+        a->SetIsActiveInternal(true);
+        a->ResetActiveCache();
+        DestroyObjectImmediately(a);
+        TakeJournal();
+    }
 }
 
 TEST_F(ScriptLifeCycleTest, AnExceptionInOneUpdateIsLoggedAndTheOtherScriptsStillRun)
