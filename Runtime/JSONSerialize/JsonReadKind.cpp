@@ -207,11 +207,12 @@ void ReadNestedArray(const TransferCommandBody& body, TransferCommandContext& co
         if (slot.Array == nullptr)
             return;
         NestedElementCursor cursor(slot, body.ElementClass, first, body.NestedCommandCount, context.Transfer);
+        const char* elementTypeName = NestedTypeName(body.ElementClass);
         for (int32_t i = 0; i < count; ++i)
         {
             cursor.MoveTo(i);
             reader.CurrentNode = &node[static_cast<rapidjson::SizeType>(i)];
-            reader.CurrentTypeName = NestedTypeName(body.ElementClass);
+            reader.CurrentTypeName = elementTypeName;
             cursor.Run();
         }
         reader.CurrentNode = &node;

@@ -59,8 +59,17 @@ const JsonValue* JsonReadTransfer::FindChild(const JsonValue* node, const char* 
 
 const JsonValue* JsonReadTransfer::FindMember(const char* typeName, const JsonValue* node, const char* name)
 {
-    if (const JsonValue* found = FindChild(node, name))
+    // Every read step comes here: an object's members are searched without another call.
+    if (node != nullptr && node->IsObject() && name != nullptr)
+    {
+        for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
+            if (IsMemberName(member->name, name))
+                return &member->value;
+    }
+    else if (const JsonValue* found = FindChild(node, name))
+    {
         return found;
+    }
     if (typeName == nullptr || name == nullptr)
         return nullptr;
     const RenamedFieldSet* oldNames = FindRenamedFields(typeName, name);

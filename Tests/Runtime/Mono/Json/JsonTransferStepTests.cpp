@@ -6,6 +6,7 @@
 
 #include "Runtime/JSONSerialize/JsonReadSteps.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -138,6 +139,21 @@ TEST(JsonReadSteps, MemberNamesMatchWholeAndByteForByte)
         EXPECT_EQ(reader.DidRead, c.value != -1) << c.name;
         EXPECT_EQ(value, c.value) << c.name;
     }
+}
+
+TEST(JsonReadSteps, OldNamesAreTriedOnceRegistered)
+{
+    std::string text = "{\"v\":{\"old\":5}}";
+    JsonReadTransfer reader(text.data(), 0, true);
+    const auto readCurrent = [&] {
+        int32_t value = -1;
+        reader.Step("JsonOldNameGauge", "v", 0, [&](const JsonValue&) { JsonReadInt(reader, value, "current"); });
+        return value;
+    };
+    EXPECT_EQ(readCurrent(), -1);
+    // Other classes' registrations stay: the program's environment made some.
+    RegisterRenamedField("JsonOldNameGauge", "old", "current");
+    EXPECT_EQ(readCurrent(), 5);
 }
 
 TEST(JsonReadSteps, StepsWithoutANameWalkAnArray)
