@@ -122,6 +122,7 @@ struct Class {
 
     mutable std::atomic<bool> membersBuilt{false};
     mutable std::atomic<uint32_t> typeObjectHandle{0};   // strong handle to the cached System.Type
+    mutable std::atomic<const Method*> defaultCtor{nullptr};   // found on the first construction (Runtime.cpp)
 };
 
 struct Image {

@@ -263,18 +263,31 @@ Object* ObjectNew(const Class* c) {
     }
 }
 
+namespace {
+// Marks a class whose hierarchy has no parameterless constructor.
+const Method kNoDefaultCtor{};
+
+const Method* FindDefaultCtor(const Class* c) {
+    for (const Class* k = c; k; k = k->parent) {
+        EnsureMembers(k);
+        for (const Method& m : k->methods)
+            if (std::strcmp(m.name, ".ctor") == 0 && m.params.empty() && !(m.flags & kStatic)) return &m;
+    }
+    return &kNoDefaultCtor;
+}
+}  // namespace
+
 void RunDefaultCtor(Object* o, Object** exc) {
     if (exc) *exc = nullptr;
     if (!o || (o->klass_->traits & kTraitValueType)) return;   // value types have no default constructor to run
-    for (const Class* k = o->klass_; k; k = k->parent) {
-        EnsureMembers(k);
-        for (const Method& m : k->methods) {
-            if (std::strcmp(m.name, ".ctor") == 0 && m.params.empty() && !(m.flags & kStatic)) {
-                Invoke(&m, o, nullptr, exc, 0);
-                return;
-            }
-        }
+    // A class's methods are fixed once built, so the constructor found first stays the one to run.
+    const Class* c = o->klass_;
+    const Method* ctor = c->defaultCtor.load(std::memory_order_acquire);
+    if (!ctor) {
+        ctor = FindDefaultCtor(c);
+        c->defaultCtor.store(ctor, std::memory_order_release);
     }
+    if (ctor != &kNoDefaultCtor) Invoke(ctor, o, nullptr, exc, 0);
 }
 
 void* Unbox(Object* o) { return o ? reinterpret_cast<uint8_t*>(o) + 16 : nullptr; }

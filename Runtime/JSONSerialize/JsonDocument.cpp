@@ -1,5 +1,6 @@
 #include "Runtime/JSONSerialize/JsonDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -131,29 +132,106 @@ void WriteWith(const JsonValue& value, JsonOutputBuffer& buffer)
 }
 }
 
+struct JsonTempAllocator::Chunk
+{
+    Chunk* previous;
+    size_t capacity;
+    size_t used;
+};
+
+namespace
+{
+constexpr size_t kFirstChunkSize = 4096;
+constexpr size_t kLargestChunkSize = 256 * 1024;
+// The chunk header keeps the blocks after it aligned.
+constexpr size_t kChunkHeaderSize = (sizeof(JsonTempAllocator::Chunk) + kJsonAlignment - 1) & ~(kJsonAlignment - 1);
+
+constexpr size_t AlignBlock(size_t size)
+{
+    return (size + kJsonAlignment - 1) & ~(kJsonAlignment - 1);
+}
+
+char* ChunkData(JsonTempAllocator::Chunk* chunk)
+{
+    return reinterpret_cast<char*>(chunk) + kChunkHeaderSize;
+}
+}
+
+JsonTempAllocator::~JsonTempAllocator()
+{
+    while (m_Chunk != nullptr)
+    {
+        Chunk* previous = m_Chunk->previous;
+        ORVAN_FREE(kMemTempAlloc, m_Chunk);
+        m_Chunk = previous;
+    }
+}
+
 void* JsonTempAllocator::Malloc(size_t size)
 {
     if (size == 0)
         return nullptr;
-    return ORVAN_MALLOC_ALIGNED(kMemTempAlloc, size, kJsonAlignment);
+    if (size > SIZE_MAX / 2)
+        return nullptr;
+    const size_t need = AlignBlock(size);
+    if (m_Chunk == nullptr || m_Chunk->capacity - m_Chunk->used < need)
+        return AllocateInNewChunk(need);
+    m_Last = ChunkData(m_Chunk) + m_Chunk->used;
+    m_Chunk->used += need;
+    return m_Last;
 }
 
-void* JsonTempAllocator::Realloc(void* block, size_t, size_t newSize)
+void* JsonTempAllocator::AllocateInNewChunk(size_t size)
+{
+    // Chunks double up to a bound; a block larger than that gets a chunk of its own size.
+    size_t capacity = m_Chunk != nullptr ? std::min(m_Chunk->capacity * 2, kLargestChunkSize) : kFirstChunkSize;
+    if (capacity < size)
+        capacity = size;
+    void* memory = ORVAN_MALLOC_ALIGNED(kMemTempAlloc, kChunkHeaderSize + capacity, kJsonAlignment);
+    if (memory == nullptr)
+        return nullptr;
+    Chunk* chunk = static_cast<Chunk*>(memory);
+    chunk->capacity = capacity;
+    chunk->used = size;
+    // A nearly full chunk stays the one allocated from when the new one only holds a large block.
+    if (m_Chunk != nullptr && capacity == size && m_Chunk->capacity - m_Chunk->used >= kJsonAlignment)
+    {
+        chunk->previous = m_Chunk->previous;
+        m_Chunk->previous = chunk;
+        m_Last = nullptr;
+        return ChunkData(chunk);
+    }
+    chunk->previous = m_Chunk;
+    m_Chunk = chunk;
+    m_Last = ChunkData(chunk);
+    return m_Last;
+}
+
+void* JsonTempAllocator::Realloc(void* block, size_t oldSize, size_t newSize)
 {
     if (newSize == 0)
-    {
-        Free(block);
         return nullptr;
-    }
     if (block == nullptr)
         return Malloc(newSize);
-    return ORVAN_REALLOC_ALIGNED(kMemTempAlloc, block, newSize, kJsonAlignment);
-}
-
-void JsonTempAllocator::Free(void* block)
-{
-    if (block != nullptr)
-        ORVAN_FREE(kMemTempAlloc, block);
+    if (newSize > SIZE_MAX / 2)
+        return nullptr;
+    if (block == m_Last)
+    {
+        const size_t start = static_cast<size_t>(m_Last - ChunkData(m_Chunk));
+        if (AlignBlock(newSize) <= m_Chunk->capacity - start)
+        {
+            m_Chunk->used = start + AlignBlock(newSize);
+            return block;
+        }
+    }
+    else if (newSize <= oldSize)
+    {
+        return block;
+    }
+    void* moved = Malloc(newSize);
+    if (moved != nullptr)
+        std::memcpy(moved, block, std::min(oldSize, newSize));
+    return moved;
 }
 
 rapidjson::ParseResult JsonParse(JsonDocument& document, char* text, bool inPlace, size_t length)

@@ -9,12 +9,31 @@
 
 #include "Runtime/Core/CoreString.h"
 
-struct JsonTempAllocator
+// Hands out blocks from chunks of the thread's temporary memory and gives them all back at once when it is
+// destroyed: a document is made, read or written and dropped whole, so no value is freed on its own (destroying
+// a document walks none of its values). A value lives as long as the allocator that made it.
+class JsonTempAllocator
 {
-    static const bool kNeedFree = true;
+public:
+    static const bool kNeedFree = false;
+
+    JsonTempAllocator() = default;
+    JsonTempAllocator(const JsonTempAllocator&) = delete;
+    JsonTempAllocator& operator=(const JsonTempAllocator&) = delete;
+    ~JsonTempAllocator();
+
     void* Malloc(size_t size);
+    // Grows the newest block in place when its chunk has room; otherwise copies into a new block.
     void* Realloc(void* block, size_t oldSize, size_t newSize);
-    static void Free(void* block);
+    static void Free(void*) {}
+
+    struct Chunk;
+
+private:
+    void* AllocateInNewChunk(size_t size);
+
+    Chunk* m_Chunk = nullptr;
+    char* m_Last = nullptr;
 };
 
 using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonTempAllocator>;
@@ -35,5 +54,5 @@ const char* JsonParseErrorText(rapidjson::ParseErrorCode code);
 // Writes the value as text, replacing the result's content: pretty (four spaces per level) or compact.
 void JsonWriteValueText(const JsonValue& value, core::string& result, bool pretty);
 
-// Releases everything the value owns and leaves it null; the value's own memory stays with its owner.
+// Leaves the value null; what it owned goes back with its allocator.
 void JsonValueFree(JsonValue& value);

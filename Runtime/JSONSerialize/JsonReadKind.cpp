@@ -34,11 +34,21 @@ void ReadSingle(const TransferCommandBody& body, TransferCommandContext& context
     void* field = GetFieldAddress(body, context);
     if constexpr (Index == kRowString)
     {
-        // A string field never becomes null by reading.
-        core::string text(kMemTempAlloc);
-        ReadValue<TRow>(reader, text, body.FieldName, body.MetaFlags);
+        // A string field never becomes null by reading. A string node is made managed straight from the
+        // document; other kinds go through their text form.
+        ScriptingStringPtr read = nullptr;
+        reader.Step(TRow::kTypeName, body.FieldName, body.MetaFlags, [&](const JsonValue& node) {
+            if (node.IsString())
+            {
+                read = NewManagedStringLen(node.GetString(), std::strlen(node.GetString()));
+                return;
+            }
+            core::string text(kMemTempAlloc);
+            JsonToString(node, text);
+            read = NewManagedStringLen(text.data(), text.size());
+        });
         if (reader.DidRead)
-            *static_cast<ScriptingStringPtr*>(field) = NewManagedStringLen(text.data(), text.size());
+            *static_cast<ScriptingStringPtr*>(field) = read;
     }
     else
     {
@@ -197,11 +207,12 @@ void ReadNestedArray(const TransferCommandBody& body, TransferCommandContext& co
         if (slot.Array == nullptr)
             return;
         NestedElementCursor cursor(slot, body.ElementClass, first, body.NestedCommandCount, context.Transfer);
+        const char* elementTypeName = NestedTypeName(body.ElementClass);
         for (int32_t i = 0; i < count; ++i)
         {
             cursor.MoveTo(i);
             reader.CurrentNode = &node[static_cast<rapidjson::SizeType>(i)];
-            reader.CurrentTypeName = NestedTypeName(body.ElementClass);
+            reader.CurrentTypeName = elementTypeName;
             cursor.Run();
         }
         reader.CurrentNode = &node;

@@ -10,10 +10,22 @@
 namespace
 {
 constexpr size_t kReservedLevels = 64;
+
+// Whether the member's name is exactly the NUL-terminated name, byte for byte (a member name may hold NUL bytes).
+// Names are a few bytes long: compared in place, without measuring the name first.
+inline bool IsMemberName(const JsonValue& memberName, const char* name)
+{
+    const char* text = memberName.GetString();
+    const rapidjson::SizeType length = memberName.GetStringLength();
+    for (rapidjson::SizeType i = 0; i < length; ++i)
+        if (name[i] != text[i] || name[i] == '\0')
+            return false;
+    return name[length] == '\0';
+}
 }
 
 JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, bool inPlace, size_t length)
-    : Options(options), Document(&Allocator, kJsonParseStackCapacity, &Allocator)
+    : Options(options), Document(&Allocator, kJsonParseStackCapacity, &ParseStackAllocator)
 {
     LevelStack.reserve(kReservedLevels);
     LevelStack.push_back(LevelEntry{-1, 0});
@@ -30,9 +42,8 @@ const JsonValue* JsonReadTransfer::FindChild(const JsonValue* node, const char* 
     {
         if (name == nullptr)
             return nullptr;
-        const size_t length = std::strlen(name);
         for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
-            if (member->name.GetStringLength() == length && std::memcmp(member->name.GetString(), name, length) == 0)
+            if (IsMemberName(member->name, name))
                 return &member->value;
         return nullptr;
     }
@@ -48,8 +59,17 @@ const JsonValue* JsonReadTransfer::FindChild(const JsonValue* node, const char* 
 
 const JsonValue* JsonReadTransfer::FindMember(const char* typeName, const JsonValue* node, const char* name)
 {
-    if (const JsonValue* found = FindChild(node, name))
+    // Every read step comes here: an object's members are searched without another call.
+    if (node != nullptr && node->IsObject() && name != nullptr)
+    {
+        for (auto member = node->MemberBegin(); member != node->MemberEnd(); ++member)
+            if (IsMemberName(member->name, name))
+                return &member->value;
+    }
+    else if (const JsonValue* found = FindChild(node, name))
+    {
         return found;
+    }
     if (typeName == nullptr || name == nullptr)
         return nullptr;
     const RenamedFieldSet* oldNames = FindRenamedFields(typeName, name);

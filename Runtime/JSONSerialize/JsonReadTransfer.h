@@ -28,6 +28,8 @@ public:
     const JsonValue* CurrentNode = nullptr;
     dynamic_array<LevelEntry> LevelStack{kMemTempAlloc};
     JsonTempAllocator Allocator;
+    // The parse stack grows on its own, in place, apart from the values.
+    JsonTempAllocator ParseStackAllocator;
     JsonDocument Document;
     dynamic_array<int32_t> ElementIndexStack{kMemTempAlloc};
     rapidjson::ParseResult ParseError;

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
 
+#include <atomic>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,9 @@ Mutex& GetRenamedFieldsMutex()
     static Mutex mutex;
     return mutex;
 }
+// Most lookups come while nothing is registered (a member missing from a JSON text, say): they answer
+// without taking the lock.
+std::atomic<bool> s_AnyRenamedFields{false};
 }
 
 void RegisterRenamedField(const char* className, const char* oldName, const char* currentName)
@@ -45,6 +49,7 @@ void RegisterRenamedField(const char* className, const char* oldName, const char
     Mutex::AutoLock lock(GetRenamedFieldsMutex());
     auto inserted = GetRenamedFields().try_emplace(Key(className, currentName), stl_allocator<std::string>(kMemSerialization));
     inserted.first->second.insert(oldName);
+    s_AnyRenamedFields.store(true, std::memory_order_release);
 }
 
 void RegisterRenamedFieldForDerived(const char* className, const char* oldName, const char* currentName)
@@ -65,6 +70,8 @@ void RegisterRenamedFieldForDerived(const char* className, const char* oldName, 
 
 const RenamedFieldSet* FindRenamedFields(const char* className, const char* fieldName)
 {
+    if (!s_AnyRenamedFields.load(std::memory_order_acquire))
+        return nullptr;
     Mutex::AutoLock lock(GetRenamedFieldsMutex());
     const RenamedFieldMap& fields = GetRenamedFields();
     if (fields.empty() || className == nullptr)
@@ -77,4 +84,5 @@ void ClearRenamedFields()
 {
     Mutex::AutoLock lock(GetRenamedFieldsMutex());
     GetRenamedFields().clear();
+    s_AnyRenamedFields.store(false, std::memory_order_release);
 }

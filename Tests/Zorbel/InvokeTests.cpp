@@ -219,15 +219,19 @@ TEST(ZorbelInvoke, DefaultConstructorExceptionsGoToTheSlot)
     z::Object* exc = reinterpret_cast<z::Object*>(1);
     z::RunDefaultCtor(nullptr, &exc);
     EXPECT_EQ(exc, nullptr);
-    z::Object* o = z::ObjectNew(&Component::StaticClass());
-    z::RunDefaultCtor(o, &exc);
-    EXPECT_EQ(exc, nullptr);
-    EXPECT_EQ(static_cast<Component*>(o)->health, 100);
+    // Each class's constructor is found once: later constructions run the same one.
+    for (int round = 0; round < 2; ++round) {
+        z::Object* o = z::ObjectNew(&Component::StaticClass());
+        static_cast<Component*>(o)->health = 7;
+        z::RunDefaultCtor(o, &exc);
+        EXPECT_EQ(exc, nullptr) << round;
+        EXPECT_EQ(static_cast<Component*>(o)->health, 100) << round;
 
-    z::Object* faulty = z::ObjectNew(&FaultyConstructor::StaticClass());
-    z::RunDefaultCtor(faulty, &exc);
-    ASSERT_NE(exc, nullptr);
-    EXPECT_EQ(static_cast<Exception*>(exc)->get_Message()->ToUtf8(), "constructor failed");
+        z::Object* faulty = z::ObjectNew(&FaultyConstructor::StaticClass());
+        z::RunDefaultCtor(faulty, &exc);
+        ASSERT_NE(exc, nullptr) << round;
+        EXPECT_EQ(static_cast<Exception*>(exc)->get_Message()->ToUtf8(), "constructor failed") << round;
+    }
 
     z::RunDefaultCtor(z::ObjectNew(&Vector3::StaticClass()), &exc);   // a box: nothing to run
     EXPECT_EQ(exc, nullptr);

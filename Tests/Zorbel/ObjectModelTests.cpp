@@ -71,6 +71,7 @@ TEST(ZorbelObjectModel, StringsConvertUtf8BothWays)
         {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},   // a surrogate pair
         {"bad\xFFz", u"bad\uFFFDz", "bad\xEF\xBF\xBDz"},            // malformed byte
         {"\xE2\x82", u"\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // truncated sequence
+        {"\x7F\x80", u"\u007F\uFFFD", "\x7F\xEF\xBF\xBD"},            // the last ASCII byte, then a stray one
     };
     for (const Case& c : cases) {
         z::String* s = z::StringFromUtf8(c.utf8);

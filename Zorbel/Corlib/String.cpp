@@ -48,6 +48,17 @@ Ref<String> String::New(std::u16string_view chars) {
 }
 
 Ref<String> String::FromUtf8(std::string_view utf8) {
+    // ASCII text, the common case, is widened straight into the new string.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    bool ascii = true;
+    for (size_t i = 0; i < utf8.size(); ++i)
+        ascii &= bytes[i] < 0x80;
+    if (ascii) {
+        String* s = AllocateString(static_cast<int32_t>(utf8.size()));
+        char16_t* chars = &s->firstChar_;
+        for (size_t i = 0; i < utf8.size(); ++i) chars[i] = static_cast<char16_t>(bytes[i]);
+        return Ref<String>(s);
+    }
     std::u16string out;
     out.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());

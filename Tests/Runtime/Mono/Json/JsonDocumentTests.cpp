@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/JSONSerialize/JsonReadTransfer.h"
@@ -243,3 +246,65 @@ TEST(JsonDocument, NumbersAndStringsAsWritten)
     EXPECT_EQ(ParseError(text), "");
 }
 }  // namespace
+
+namespace
+{
+TEST(JsonTempAllocator, BlocksAreAlignedDisjointAndKeepTheirBytesThroughReallocation)
+{
+    JsonTempAllocator allocator;
+    EXPECT_EQ(allocator.Malloc(0), nullptr);
+    // Small blocks, one past the first chunk, one past the largest chunk, then small ones again.
+    const size_t sizes[] = {1, 15, 16, 17, 5000, 300000, 3, 40};
+    std::vector<std::pair<unsigned char*, size_t>> blocks;
+    for (size_t size : sizes)
+    {
+        auto* block = static_cast<unsigned char*>(allocator.Malloc(size));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << size;
+        std::memset(block, static_cast<int>(blocks.size() + 1), size);
+        blocks.emplace_back(block, size);
+    }
+
+    // The newest block grows in place while its chunk has room, and moves with its bytes once it has not.
+    auto* newest = static_cast<unsigned char*>(allocator.Realloc(blocks.back().first, 40, 100));
+    EXPECT_EQ(newest, blocks.back().first);
+    std::memset(newest + 40, blocks.size(), 60);
+    blocks.back().second = 100;
+    auto* moved = static_cast<unsigned char*>(allocator.Realloc(newest, 100, 20000));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, newest);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(moved) % 16, 0u);
+    blocks.back().first = moved;
+    // An older block that shrinks stays where it is; one that grows is copied.
+    EXPECT_EQ(allocator.Realloc(blocks[1].first, 15, 4), blocks[1].first);
+    auto* grown = static_cast<unsigned char*>(allocator.Realloc(blocks[0].first, 1, 64));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown[0], 1);
+    EXPECT_EQ(allocator.Realloc(grown, 64, 0), nullptr);
+
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const size_t kept = i == 1 ? 4 : blocks[i].second;
+        for (size_t b = 0; b < kept; ++b)
+            ASSERT_EQ(blocks[i].first[b], static_cast<unsigned char>(i + 1)) << "block " << i << " byte " << b;
+    }
+}
+
+TEST(JsonDocument, ALargeTextParsesAndWritesBackUnchanged)
+{
+    // Enough values for many chunks and a parse stack that grows several times.
+    std::string text = "{\"rows\":[";
+    for (int i = 0; i < 20000; ++i)
+        text += (i != 0 ? "," : "") + std::string("{\"n\":") + std::to_string(i) + ",\"s\":\"row" + std::to_string(i) +
+            "\",\"v\":[" + std::to_string(i % 7) + "," + std::to_string(i % 3) + "]}";
+    text += "],\"deep\":" + std::string(200, '[') + std::string(200, ']') + "}";
+    std::string copy = text;
+    JsonReadTransfer reader(copy.data(), 0, true);
+    ASSERT_FALSE(reader.ParseError.IsError());
+    ASSERT_EQ(reader.Document["rows"].Size(), 20000u);
+    EXPECT_STREQ(reader.Document["rows"][19999]["s"].GetString(), "row19999");
+    core::string written(kMemTempAlloc);
+    JsonWriteValueText(reader.Document, written, false);
+    EXPECT_EQ(std::string(written.c_str(), written.size()), text);
+}
+}

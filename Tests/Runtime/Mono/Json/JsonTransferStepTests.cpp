@@ -6,6 +6,7 @@
 
 #include "Runtime/JSONSerialize/JsonReadSteps.h"
 #include "Runtime/JSONSerialize/JsonWriteTransfer.h"
+#include "Runtime/Serialize/RenamedFieldRegistry.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -118,6 +119,41 @@ TEST(JsonReadSteps, LookupIsExactAndMissingMembersKeepValues)
     EXPECT_FALSE(reader.DidRead);
     EXPECT_EQ(value, 8);
     EXPECT_EQ(reader.LevelStack.size(), 1u);
+}
+
+TEST(JsonReadSteps, MemberNamesMatchWholeAndByteForByte)
+{
+    // Names that are prefixes of each other, an empty one and one holding a NUL byte.
+    std::string text = "{\"a\\u0000b\":1,\"ab\":2,\"a\":3,\"\":4,\"abc\":5,\"A\":6}";
+    JsonReadTransfer reader(text.data(), 0, true);
+    ASSERT_FALSE(reader.ParseError.IsError());
+    const struct
+    {
+        const char* name;
+        int32_t value;   // -1: not found
+    } cases[] = {{"a", 3}, {"ab", 2}, {"abc", 5}, {"", 4}, {"A", 6}, {"b", -1}, {"abcd", -1}};
+    for (const auto& c : cases)
+    {
+        int32_t value = -1;
+        JsonReadInt(reader, value, c.name);
+        EXPECT_EQ(reader.DidRead, c.value != -1) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+}
+
+TEST(JsonReadSteps, OldNamesAreTriedOnceRegistered)
+{
+    std::string text = "{\"v\":{\"old\":5}}";
+    JsonReadTransfer reader(text.data(), 0, true);
+    const auto readCurrent = [&] {
+        int32_t value = -1;
+        reader.Step("JsonOldNameGauge", "v", 0, [&](const JsonValue&) { JsonReadInt(reader, value, "current"); });
+        return value;
+    };
+    EXPECT_EQ(readCurrent(), -1);
+    // Other classes' registrations stay: the program's environment made some.
+    RegisterRenamedField("JsonOldNameGauge", "old", "current");
+    EXPECT_EQ(readCurrent(), 5);
 }
 
 TEST(JsonReadSteps, StepsWithoutANameWalkAnArray)
