@@ -115,6 +115,12 @@ using ExceptionHandler = void (*)(Object* exception, int32_t context);
 // InvokeWithoutArguments for a caller that drops the result: a managed exception goes to 'handler' (with
 // 'context') instead of an out-slot, so the caller keeps no slot and checks nothing after the call.
 void CallWithoutArguments(const Method* m, void* self, ExceptionHandler handler, int32_t context);
+// InvokeWithoutArguments for an instance method answering an object reference, with a caught exception handed to
+// 'handler' as above; then the result is null and 'raised' is set (else cleared).
+Object* CallForObject(const Method* m, void* self, ExceptionHandler handler, int32_t context, bool& raised);
+// Invoke of a static method without result taking an object reference and a pointer-sized value (passed by value
+// here), with a caught exception handed to 'handler' as above. Answers whether one was raised.
+bool CallWithObjectAndWord(const Method* m, Object* object, intptr_t word, ExceptionHandler handler, int32_t context);
 
 // ---- fields ----------------------------------------------------------------------------------------------------
 const char* FieldName(const Field* f);

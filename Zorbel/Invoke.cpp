@@ -100,4 +100,50 @@ void CallWithoutArguments(const Method* m, void* self, ExceptionHandler handler,
     if (caught) HandCaughtException(caught, handler, context);
 }
 
+Object* CallForObject(const Method* m, void* self, ExceptionHandler handler, int32_t context, bool& raised) {
+    raised = false;
+    if (!m) return nullptr;
+    Object* (*call)(void*) = m->callForObject;
+    Object* caught = nullptr;
+    if (!call) [[unlikely]] {
+        Object* result = InvokeWithoutArguments(m, self, &caught);
+        if (!caught) return result;
+    } else {
+        try {
+            return call(self);
+        } catch (const ManagedException& e) {
+            caught = e.Get();
+        } catch (const std::bad_alloc&) {
+            caught = OutOfMemoryObject();
+        }
+        if (!caught) return nullptr;
+    }
+    raised = true;
+    HandCaughtException(caught, handler, context);
+    return nullptr;
+}
+
+bool CallWithObjectAndWord(const Method* m, Object* object, intptr_t word, ExceptionHandler handler, int32_t context) {
+    if (!m) return false;
+    void (*call)(Object*, intptr_t) = m->callWithObjectAndWord;
+    Object* caught = nullptr;
+    if (!call) [[unlikely]] {
+        // The general path reads the word from its address, as it reads every value argument.
+        void* args[2] = {object, &word};
+        Invoke(m, nullptr, args, &caught, 2);
+    } else {
+        try {
+            call(object, word);
+            return false;
+        } catch (const ManagedException& e) {
+            caught = e.Get();
+        } catch (const std::bad_alloc&) {
+            caught = OutOfMemoryObject();
+        }
+    }
+    if (!caught) return false;
+    HandCaughtException(caught, handler, context);
+    return true;
+}
+
 }  // namespace zorbel

@@ -80,6 +80,12 @@ struct Method {
     // A non-virtual instance method without parameters or result, called with nothing to pass or box: the
     // per-frame form. Null for every other method.
     void (*callWithoutArguments)(void* self) = nullptr;
+    // An instance method without parameters that answers an object reference, called with nothing to pass and no
+    // result to box. Null for every other method.
+    Object* (*callForObject)(void* self) = nullptr;
+    // A static method without result whose parameters are an object reference and one pointer-sized value, called
+    // without an argument array. Null for every other method.
+    void (*callWithObjectAndWord)(Object* object, intptr_t word) = nullptr;
 };
 
 struct InterfaceImpl {

@@ -326,6 +326,29 @@ void CallerFor(void* self) {
     (obj->*Fn)();
 }
 
+// The object-answering form of a member without parameters. The empty statement after the call keeps this frame on
+// the stack (no tail call), so a virtual member, which has no entry of its own, is still named in a trace.
+template <auto Fn>
+Object* CallerForObject(void* self) {
+    using Tr = FnTraits<decltype(Fn)>;
+    auto* obj = SelfAs<typename Tr::Owner>(self);
+    if (!obj) RaiseNullReference();
+    Object* result = BoxResult((obj->*Fn)());
+    asm volatile("" : "+r"(result));
+    return result;
+}
+
+// A static function taking an object reference and a pointer-sized value, the value given by value.
+template <auto Fn>
+void CallerWithObjectAndWord(Object* object, intptr_t word) {
+    using Args = typename FnTraits<decltype(Fn)>::Args;
+    Fn(ArgAs<std::tuple_element_t<0, Args>>(object), ArgAs<std::tuple_element_t<1, Args>>(&word));
+}
+
+template <class A>
+constexpr bool kIsWordValue = !std::is_reference_v<A> && std::is_trivially_copyable_v<A> &&
+                              sizeof(A) == sizeof(intptr_t) && !IsRef<A>::value && !std::is_pointer_v<A>;
+
 // The registered method of a C++ member, keyed by the member pointer.
 template <auto Fn>
 inline const Method* g_methodOf = nullptr;
@@ -389,6 +412,14 @@ struct ClassBuilder {
         if constexpr (!Tr::kStatic && std::tuple_size_v<typename Tr::Args> == 0 && std::is_void_v<typename Tr::Ret>) {
             // Virtual members keep the invoker, whose frame is the only one that names them in a stack trace.
             if (m.entry) m.callWithoutArguments = &CallerFor<Fn>;
+        }
+        if constexpr (!Tr::kStatic && std::tuple_size_v<typename Tr::Args> == 0 &&
+                      IsRef<std::remove_cvref_t<typename Tr::Ret>>::value)
+            m.callForObject = &CallerForObject<Fn>;
+        if constexpr (Tr::kStatic && std::is_void_v<typename Tr::Ret> && std::tuple_size_v<typename Tr::Args> == 2) {
+            using A0 = std::tuple_element_t<0, typename Tr::Args>;
+            using A1 = std::tuple_element_t<1, typename Tr::Args>;
+            if constexpr (IsRef<A0>::value && kIsWordValue<A1>) m.callWithObjectAndWord = &CallerWithObjectAndWord<Fn>;
         }
         c->methods.push_back(std::move(m));
         // An inherited member registered again (the automatic .ctor) keeps pointing at its declaring class.

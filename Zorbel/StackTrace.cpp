@@ -40,6 +40,9 @@ void IndexNewClasses(EntryTable& t) {
             // The member may be inlined into its per-frame caller as into its invoker.
             if (m.callWithoutArguments)
                 t.byAddress.emplace(reinterpret_cast<const void*>(m.callWithoutArguments), &m);
+            if (m.callForObject) t.byAddress.emplace(reinterpret_cast<const void*>(m.callForObject), &m);
+            if (m.callWithObjectAndWord)
+                t.byAddress.emplace(reinterpret_cast<const void*>(m.callWithObjectAndWord), &m);
             addedMethods = true;
         }
     }

@@ -87,6 +87,20 @@ inline void CallManagedMethodWithoutArguments(ScriptingMethodPtr method, Scripti
 {
     zorbel::CallWithoutArguments(method, target, &HandleManagedCallException, contextInstanceID);
 }
+// InvokeManagedMethodWithoutArguments for a method answering an object: the exception, handled as above, shows only
+// as 'raised' (the result is then null).
+inline ScriptingObjectRef CallManagedMethodForObject(ScriptingMethodPtr method, ScriptingObjectRef target,
+    int32_t contextInstanceID, bool& raised)
+{
+    return zorbel::CallForObject(method, target, &HandleManagedCallException, contextInstanceID, raised);
+}
+// InvokeManagedMethod for a static method without result taking an object and a pointer-sized value; answers
+// whether an exception was raised (and handled as above).
+inline bool CallManagedMethodWithObjectAndWord(ScriptingMethodPtr method, ScriptingObjectRef object, intptr_t word,
+    int32_t contextInstanceID)
+{
+    return zorbel::CallWithObjectAndWord(method, object, word, &HandleManagedCallException, contextInstanceID);
+}
 // False, after "Failed to call function because it was null", for a null method; else whether the argument count
 // equals the method's parameter count.
 bool IsManagedCallValid(const ManagedCall& call);

@@ -76,7 +76,10 @@ void ProcessCurrent(Coroutine& coroutine)
     }
     else
     {
-        value = InvokeManagedMethodWithoutArguments(coroutine.current, enumerator, OwnerID(coroutine), &exception);
+        bool raised = false;
+        value = CallManagedMethodForObject(coroutine.current, enumerator, OwnerID(coroutine), raised);
+        if (raised)
+            return;
     }
     // Current may have stopped the coroutine; then nothing waits.
     if (exception != nullptr || coroutine.behaviour == nullptr)
@@ -191,17 +194,14 @@ int RunCoroutineStep(Coroutine& coroutine, bool& raised)
     Retain(coroutine);
     uint8_t moved = 0;
     // The enumerator, then the address of the flag as a pointer-sized value.
-    intptr_t movedAddress = reinterpret_cast<intptr_t>(&moved);
-    void* arguments[2] = {EnumeratorOf(coroutine), &movedAddress};
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeManagedMethod(GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext, nullptr, arguments, 2,
-        OwnerID(coroutine), &exception);
+    const bool stepRaised = CallManagedMethodWithObjectAndWord(GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext,
+        EnumeratorOf(coroutine), reinterpret_cast<intptr_t>(&moved), OwnerID(coroutine));
 
     const int32_t countDuringStep = coroutine.refCount;
     ReleaseCoroutine(&coroutine);
     if (countDuringStep == 1)
         return 0;
-    raised = exception != nullptr;
+    raised = stepRaised;
     if (raised)
         return 1;
     if (moved != 0)

@@ -14,6 +14,13 @@ void Calls::AllocateHuge() { throw std::bad_alloc(); }
 void Counter::Fail() {
     zorbel::Raise(zorbel::NewException(zorbel::CorlibImage(), "System", "InvalidOperationException", "counter failed"));
 }
+Ref<Object> Counter::Latest() {
+    if (total < 0) Fail();
+    return String::FromUtf8(std::to_string(total));
+}
+void Counter::Tally(Ref<Counter> counter, IntPtr address) {
+    *reinterpret_cast<int64_t*>(address.value) += counter->total;
+}
 
 zorbel::Enumerator Component::CountTo(int32_t n) {
     for (int32_t i = 1; i <= n; ++i) {
@@ -109,6 +116,8 @@ ZORBEL_CLASS_BEGIN(Counter, "Tests", "Counter", TestImage)
     ZORBEL_METHOD(Add, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(Fail, zorbel::kPublic)
     ZORBEL_METHOD(Clear, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Latest, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Tally, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(NamedCounter, "Tests", "NamedCounter", TestImage)

@@ -136,6 +136,10 @@ class Counter : public Object {
     virtual void Add(int32_t n) { total += n; }
     void Fail();
     virtual void Clear() { total = 0; }
+    // Answers its label, or raises when the total is negative; the override is named only by its caller's frame.
+    virtual Ref<Object> Latest();
+    // Adds the counter's total to the 64-bit value at 'address'.
+    static void Tally(Ref<Counter> counter, IntPtr address);
 };
 
 class NamedCounter final : public Counter {

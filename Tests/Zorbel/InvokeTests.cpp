@@ -182,6 +182,77 @@ TEST(ZorbelInvoke, CallsThatDropTheResultRunTheMemberAndHandTheirExceptionOver)
     EXPECT_NE(trace.find("  at Tests.Counter.Fail ()"), std::string::npos) << trace;
 }
 
+// The object-answering and object-and-word callers: the member runs (through the virtual on a derived object), the result or the
+// written value arrives, and an exception reaches the handler with the context, is reported as raised, and carries a
+// trace naming the method, a virtual override included. A method without the fast form takes the invoker's path.
+TEST(ZorbelInvoke, ObjectAnsweringAndObjectAndWordCallsRunTheMemberAndHandTheirExceptionOver)
+{
+    static std::string handed;
+    static int32_t handedContext;
+    static std::string trace;
+    auto handler = [](z::Object* e, int32_t context) {
+        handed = z::ClassName(z::ObjectClass(e));
+        handedContext = context;
+        trace = static_cast<Exception*>(e)->get_StackTrace()->ToUtf8();
+    };
+    Ref<Counter> plain = z::New<Counter>();
+    Ref<NamedCounter> named = z::New<NamedCounter>();
+    const z::Method* latest = z::MethodOf<&Counter::Latest>();
+    const z::Method* tally = z::MethodOf<&Counter::Tally>();
+    ASSERT_NE(latest->callForObject, nullptr);
+    ASSERT_NE(tally->callWithObjectAndWord, nullptr);
+    z::Method slowLatest = *latest;
+    slowLatest.callForObject = nullptr;
+    z::Method slowTally = *tally;
+    slowTally.callWithObjectAndWord = nullptr;
+    const struct {
+        const char* name;
+        bool fast;
+        Counter* self;
+        int32_t total;
+        const char* result;   // Latest's answer, null when it raises
+        int64_t tallied;      // the word after Tally, from 100
+        const char* exception;
+    } cases[] = {
+        {"answers", true, plain.Get(), 4, "4", 104, "none"},
+        {"derived answers", true, named.Get(), 3, "3", 103, "none"},
+        {"raises", true, plain.Get(), -2, nullptr, 98, "InvalidOperationException"},
+        {"null", true, nullptr, 0, nullptr, 100, "NullReferenceException"},
+        {"invoker path answers", false, named.Get(), 7, "7", 107, "none"},
+        {"invoker path raises", false, plain.Get(), -5, nullptr, 95, "InvalidOperationException"},
+        {"invoker path null", false, nullptr, 0, nullptr, 100, "NullReferenceException"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.self) c.self->total = c.total;
+        const bool fails = std::string(c.exception) != "none";
+        handed = "none";
+        handedContext = 0;
+        bool raised = !fails;
+        z::Object* answer = z::CallForObject(c.fast ? latest : &slowLatest, c.self, handler, 9, raised);
+        EXPECT_EQ(raised, fails);
+        EXPECT_EQ(answer ? static_cast<String*>(answer)->ToUtf8() : std::string("null"), c.result ? c.result : "null");
+        EXPECT_EQ(handedContext, fails ? 9 : 0);
+        EXPECT_EQ(handed, c.exception);
+
+        handed = "none";
+        handedContext = 0;
+        int64_t word = 100;
+        const bool tallyRaised = z::CallWithObjectAndWord(c.fast ? tally : &slowTally, c.self,
+            reinterpret_cast<intptr_t>(&word), handler, 4);
+        EXPECT_EQ(word, c.tallied);
+        EXPECT_EQ(tallyRaised, c.self == nullptr);
+        EXPECT_EQ(handed, c.self ? "none" : "NullReferenceException");
+        EXPECT_EQ(handedContext, c.self ? 0 : 4);
+    }
+    bool raised = false;
+    named->total = -1;
+    z::CallForObject(latest, named.Get(), handler, 9, raised);
+    EXPECT_NE(trace.find("  at Tests.Counter.Latest ()"), std::string::npos) << trace;
+    z::CallWithObjectAndWord(tally, nullptr, 0, handler, 4);
+    EXPECT_NE(trace.find("  at Tests.Counter.Tally (Tests.Counter, System.IntPtr)"), std::string::npos) << trace;
+}
+
 TEST(ZorbelInvoke, ArgumentCountsThatCannotBeServedRaise)
 {
     int32_t values[17];

@@ -17,7 +17,30 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
+#include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/LogCapture.h"
+
+namespace CoroutineTestScripts
+{
+// An enumerator that steps forever and whose Current raises.
+class FaultyCurrent final : public Managed::System::Object, public Managed::System::Collections::IEnumerator
+{
+    ZORBEL_CLASS(FaultyCurrent, Managed::System::Object)
+    bool MoveNext() override { return true; }
+    zorbel::Ref<Managed::System::Object> get_Current() override
+    {
+        zorbel::RaiseNew("System", "InvalidOperationException", "no current value");
+    }
+    void Reset() override {}
+};
+
+ZORBEL_CLASS_BEGIN(FaultyCurrent, "Tests", "FaultyCurrent", TestScripts::ScriptsImage)
+    ZORBEL_IMPLEMENTS(Managed::System::Collections::IEnumerator)
+    ZORBEL_METHOD(MoveNext, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_Current, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(Reset, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+}
 
 namespace
 {
@@ -161,6 +184,42 @@ TEST_F(CoroutineTest, WaitForSecondsNaNIsReportedAndWaitsForeverWithoutHoldingUp
     EXPECT_EQ(std::count(LifeCycleScripts::Journal().begin(), LifeCycleScripts::Journal().end(), "A.Done"), 0);
     EXPECT_FALSE(stepper->GetCoroutines().empty());
     StopAllCoroutines(*stepper);
+    EXPECT_TRUE(stepper->GetCoroutines().empty());
+}
+
+// An exception from a step's MoveNext or from Current is logged once against the coroutine's script, with a trace
+// naming the step's MoveNext or the Current that raised, and the coroutine is not resumed again.
+TEST_F(CoroutineTest, ExceptionsFromMoveNextAndCurrentAreLoggedAgainstTheScriptAndEndTheCoroutine)
+{
+    MonoBehaviour* stepper = StepperWithMarker({[]() -> YieldRef {
+        zorbel::RaiseNew("System", "InvalidOperationException", "step failed");
+    }});
+    {
+        orvan::test::LogCapture log;
+        Frame();
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].exceptionClassName, "InvalidOperationException");
+        EXPECT_EQ(log.Entries()[0].instanceID, stepper->GetInstanceID());
+        EXPECT_NE(log.Entries()[0].stackTrace.find(
+                      "  at OrvanEngine.SetupCoroutine.InvokeMoveNext (System.Collections.IEnumerator, System.IntPtr)"),
+            std::string::npos)
+            << log.Entries()[0].stackTrace;
+        EXPECT_TRUE(stepper->GetCoroutines().empty());
+        Frames(2);
+        EXPECT_EQ(log.Count(), 1u);
+    }
+
+    orvan::test::LogCapture log;
+    Coroutine* started = nullptr;
+    ScriptingObjectRef faulty = zorbel::New<CoroutineTestScripts::FaultyCurrent>().Object();
+    EXPECT_FALSE(CreateCoroutine(*stepper, faulty, nullptr, &started) && started != nullptr);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].exceptionClassName, "InvalidOperationException");
+    EXPECT_EQ(log.Entries()[0].instanceID, stepper->GetInstanceID());
+    EXPECT_NE(log.Entries()[0].stackTrace.find("  at Tests.FaultyCurrent.get_Current ()"), std::string::npos)
+        << log.Entries()[0].stackTrace;
+    Frames(2);
+    EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(stepper->GetCoroutines().empty());
 }
 
