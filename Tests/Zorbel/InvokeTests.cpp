@@ -138,19 +138,37 @@ TEST(ZorbelInvoke, CallsWithoutArgumentsAnswerAsACountOfZero)
     }
 }
 
+namespace
+{
+// What the exception handler of the handler-taking callers last received. The callers take a plain function, so
+// the record is static; each case resets it.
+struct HandedException
+{
+    static inline std::string name;
+    static inline int32_t context;
+    static inline std::string trace;
+
+    static void Reset()
+    {
+        name = "none";
+        context = 0;
+    }
+    static void Handle(z::Object* e, int32_t handedContext)
+    {
+        name = z::ClassName(z::ObjectClass(e));
+        context = handedContext;
+        trace = static_cast<Exception*>(e)->get_StackTrace()->ToUtf8();
+    }
+};
+}  // namespace
+
 // Instance methods called without arguments and without result: the member runs on its object (an override for
 // a virtual), and an exception, a null `this` included, reaches the handler with the context and a stack trace
 // that names the method.
 TEST(ZorbelInvoke, CallsThatDropTheResultRunTheMemberAndHandTheirExceptionOver)
 {
-    static std::string handed;
-    static int32_t handedContext;
-    static std::string trace;
-    auto handler = [](z::Object* e, int32_t context) {
-        handed = z::ClassName(z::ObjectClass(e));
-        handedContext = context;
-        trace = static_cast<Exception*>(e)->get_StackTrace()->ToUtf8();
-    };
+    using Handed = HandedException;
+    auto handler = &HandedException::Handle;
     Ref<Counter> plain = z::New<Counter>();
     Ref<NamedCounter> named = z::New<NamedCounter>();
     const struct {
@@ -170,16 +188,15 @@ TEST(ZorbelInvoke, CallsThatDropTheResultRunTheMemberAndHandTheirExceptionOver)
         SCOPED_TRACE(c.name);
         plain->total = 5;
         named->total = 5;
-        handed = "none";
-        handedContext = 0;
-        trace.clear();
+        Handed::Reset();
+        Handed::trace.clear();
         z::CallWithoutArguments(c.method, c.self, handler, 9);
-        EXPECT_EQ(handed, c.exception);
-        EXPECT_EQ(handedContext, c.self && std::string(c.exception) == "none" ? 0 : 9);
+        EXPECT_EQ(Handed::name, c.exception);
+        EXPECT_EQ(Handed::context, c.self && std::string(c.exception) == "none" ? 0 : 9);
         EXPECT_EQ((c.self ? c.self : plain.Get())->total, c.total);
     }
     z::CallWithoutArguments(z::MethodOf<&Counter::Fail>(), plain.Get(), handler, 9);
-    EXPECT_NE(trace.find("  at Tests.Counter.Fail ()"), std::string::npos) << trace;
+    EXPECT_NE(Handed::trace.find("  at Tests.Counter.Fail ()"), std::string::npos) << Handed::trace;
 }
 
 // The object-answering and object-and-word callers: the member runs (through the virtual on a derived object), the result or the
@@ -187,14 +204,8 @@ TEST(ZorbelInvoke, CallsThatDropTheResultRunTheMemberAndHandTheirExceptionOver)
 // trace naming the method, a virtual override included. A method without the fast form takes the invoker's path.
 TEST(ZorbelInvoke, ObjectAnsweringAndObjectAndWordCallsRunTheMemberAndHandTheirExceptionOver)
 {
-    static std::string handed;
-    static int32_t handedContext;
-    static std::string trace;
-    auto handler = [](z::Object* e, int32_t context) {
-        handed = z::ClassName(z::ObjectClass(e));
-        handedContext = context;
-        trace = static_cast<Exception*>(e)->get_StackTrace()->ToUtf8();
-    };
+    using Handed = HandedException;
+    auto handler = &HandedException::Handle;
     Ref<Counter> plain = z::New<Counter>();
     Ref<NamedCounter> named = z::New<NamedCounter>();
     const z::Method* latest = z::MethodOf<&Counter::Latest>();
@@ -226,31 +237,29 @@ TEST(ZorbelInvoke, ObjectAnsweringAndObjectAndWordCallsRunTheMemberAndHandTheirE
         SCOPED_TRACE(c.name);
         if (c.self) c.self->total = c.total;
         const bool fails = std::string(c.exception) != "none";
-        handed = "none";
-        handedContext = 0;
+        Handed::Reset();
         bool raised = !fails;
         z::Object* answer = z::CallForObject(c.fast ? latest : &slowLatest, c.self, handler, 9, raised);
         EXPECT_EQ(raised, fails);
         EXPECT_EQ(answer ? static_cast<String*>(answer)->ToUtf8() : std::string("null"), c.result ? c.result : "null");
-        EXPECT_EQ(handedContext, fails ? 9 : 0);
-        EXPECT_EQ(handed, c.exception);
+        EXPECT_EQ(Handed::context, fails ? 9 : 0);
+        EXPECT_EQ(Handed::name, c.exception);
 
-        handed = "none";
-        handedContext = 0;
+        Handed::Reset();
         int64_t word = 100;
         const bool tallyRaised = z::CallWithObjectAndWord(c.fast ? tally : &slowTally, c.self,
             reinterpret_cast<intptr_t>(&word), handler, 4);
         EXPECT_EQ(word, c.tallied);
         EXPECT_EQ(tallyRaised, c.self == nullptr);
-        EXPECT_EQ(handed, c.self ? "none" : "NullReferenceException");
-        EXPECT_EQ(handedContext, c.self ? 0 : 4);
+        EXPECT_EQ(Handed::name, c.self ? "none" : "NullReferenceException");
+        EXPECT_EQ(Handed::context, c.self ? 0 : 4);
     }
     bool raised = false;
     named->total = -1;
     z::CallForObject(latest, named.Get(), handler, 9, raised);
-    EXPECT_NE(trace.find("  at Tests.Counter.Latest ()"), std::string::npos) << trace;
+    EXPECT_NE(Handed::trace.find("  at Tests.Counter.Latest ()"), std::string::npos) << Handed::trace;
     z::CallWithObjectAndWord(tally, nullptr, 0, handler, 4);
-    EXPECT_NE(trace.find("  at Tests.Counter.Tally (Tests.Counter, System.IntPtr)"), std::string::npos) << trace;
+    EXPECT_NE(Handed::trace.find("  at Tests.Counter.Tally (Tests.Counter, System.IntPtr)"), std::string::npos) << Handed::trace;
 }
 
 TEST(ZorbelInvoke, ArgumentCountsThatCannotBeServedRaise)
