@@ -11,47 +11,22 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Transform/TransformChangeKinds.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
-#include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Runtime/Cameras/FlareTest.h"
 
 namespace
 {
-using orvan::test::CameraTest;
+using orvan::test::FlareTest;
 
-class FlareManagerTest : public CameraTest
+class FlareManagerTest : public FlareTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        m_SavedOcclusion = GetFlareOcclusionServices();
-        GetFlareOcclusionServices() = FlareOcclusionServices{};
+        FlareTest::SetUp();
         s_Blocked = false;
-    }
-    void TearDown() override
-    {
-        GetFlareOcclusionServices() = m_SavedOcclusion;
-        CameraTest::TearDown();
-    }
-    // An orthographic camera at the origin looking along +z, 20 x 10 units wide on the 2:1 screen.
-    Camera* MakeOrthoCamera()
-    {
-        Camera* camera = MakeCamera("Flare Camera", Vector3f(0, 0, 0));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(5.0f);
-        camera->SetFar(100.0f);
-        return camera;
-    }
-    // A point flare entry at `position` followed by no transform.
-    int32_t AddPointFlare(FlareManager& manager, const Vector3f& position, float fadeSpeed = 3.0f)
-    {
-        const int32_t handle = manager.AddFlare(FlareManager::kOwnerLight);
-        manager.UpdateFlare(handle, 7, nullptr, false, ColorRGBAf(1, 1, 1, 1), 1, 0, 1.0f, fadeSpeed);
-        manager.GetEntry(handle)->position = position;
-        return handle;
     }
 
     static inline bool s_Blocked = false;
-    FlareOcclusionServices m_SavedOcclusion;
 };
 
 TEST_F(FlareManagerTest, AddingReusesTheFirstFreeEntryAndResetsItsBrightnessForEveryCamera)

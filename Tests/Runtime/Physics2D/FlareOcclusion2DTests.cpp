@@ -7,11 +7,11 @@
 #include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/PhysicsQuery2D.h"
-#include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Runtime/Cameras/FlareTest.h"
 
 namespace
 {
-using orvan::test::CameraTest;
+using orvan::test::FlareTest;
 
 // The 2D module as the flare rays see it: a hit when blocking, and the synchronisation calls.
 class FakePhysics2D final : public IPhysics2D
@@ -56,39 +56,8 @@ public:
     PhysicsManager2D* GetPhysicsManager2D() override { return nullptr; }
 };
 
-class FlareOcclusion2DTest : public CameraTest
+class FlareOcclusion2DTest : public FlareTest
 {
-protected:
-    void SetUp() override
-    {
-        CameraTest::SetUp();
-        m_SavedOcclusion = GetFlareOcclusionServices();
-        GetFlareOcclusionServices() = FlareOcclusionServices{};
-    }
-    void TearDown() override
-    {
-        GetFlareOcclusionServices() = m_SavedOcclusion;
-        CameraTest::TearDown();
-    }
-    // An orthographic camera at the origin looking along +z, 20 x 10 units wide on the 2:1 screen.
-    Camera* MakeOrthoCamera()
-    {
-        Camera* camera = MakeCamera("Flare Camera", Vector3f(0, 0, 0));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(5.0f);
-        camera->SetFar(100.0f);
-        return camera;
-    }
-    // A point flare entry at `position` followed by no transform.
-    int32_t AddPointFlare(FlareManager& manager, const Vector3f& position)
-    {
-        const int32_t handle = manager.AddFlare(FlareManager::kOwnerLight);
-        manager.UpdateFlare(handle, 7, nullptr, false, ColorRGBAf(1, 1, 1, 1), 1, 0, 1.0f, 3.0f);
-        manager.GetEntry(handle)->position = position;
-        return handle;
-    }
-
-    FlareOcclusionServices m_SavedOcclusion;
 };
 
 TEST_F(FlareOcclusion2DTest, TheModuleFillsTheFlareHooksWhileItRuns)

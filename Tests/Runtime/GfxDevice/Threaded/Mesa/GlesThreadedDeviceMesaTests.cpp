@@ -37,6 +37,19 @@ std::vector<uint32_t> ClearAndReadBack(GfxDevice& device)
     return pixels;
 }
 
+// Runs `draw` through a threaded client that owns the real device on its worker thread, and answers what it read
+// back once the worker has drained; the client (and so the worker) is gone when this returns.
+template <typename Device, typename Draw>
+std::vector<uint32_t> DrawOnWorker(Device* device, Draw&& draw)
+{
+    GfxDeviceClient client(kMemGfxDevice, true, false, 4096);
+    client.AdoptRealDevice(device);
+    client.GetWorker()->LaunchWorkerThread();
+    std::vector<uint32_t> pixels = draw(client);
+    client.DrainGpuWork();
+    return pixels;
+}
+
 std::vector<std::array<uint8_t, 4>> FramePixels(const host::framesink::StoredFrame& frame)
 {
     std::vector<std::array<uint8_t, 4>> pixels;
@@ -250,14 +263,8 @@ TEST_F(GlesDeviceOnMesa, DynamicGeometryWrittenForTheWorkerDrawsAsWhenWrittenDir
     ASSERT_NE(direct[1 * 16 + 14], direct[4 * 16 + 8]);
     const auto directFrame = FramePixels(m_Observer->Frames().back());
 
-    std::vector<uint32_t> threaded;
-    {
-        GfxDeviceClient client(kMemGfxDevice, true, false, 4096);
-        client.AdoptRealDevice(m_Device);
-        client.GetWorker()->LaunchWorkerThread();
-        threaded = DrawDynamicChunks(client, declaration);
-        client.DrainGpuWork();
-    }
+    const std::vector<uint32_t> threaded =
+        DrawOnWorker(m_Device, [&](GfxDeviceClient& client) { return DrawDynamicChunks(client, declaration); });
     SetBackendDeviceOwnerThread(GetCurrentThreadID());
     EXPECT_EQ(threaded, direct);
     EXPECT_EQ(FramePixels(m_Observer->Frames().back()), directFrame);
@@ -356,14 +363,10 @@ TEST_F(GlesDeviceOnMesa, BatchesAndGeometryJobsOnTheWorkerDrawAsDirectly)
     ASSERT_NE(direct[4 * 16 + 0], direct[1 * 16 + 14]);
     const auto directFrame = FramePixels(m_Observer->Frames().back());
 
-    std::vector<uint32_t> threaded;
-    {
-        GfxDeviceClient client(kMemGfxDevice, true, false, 4096);
-        client.AdoptRealDevice(m_Device);
-        client.GetWorker()->LaunchWorkerThread();
-        threaded = DrawBatchAndJob(client, declaration, layout, quads, items);
-        client.DrainGpuWork();
-    }
+    const std::vector<uint32_t> threaded =
+        DrawOnWorker(m_Device, [&](GfxDeviceClient& client) {
+            return DrawBatchAndJob(client, declaration, layout, quads, items);
+        });
     SetBackendDeviceOwnerThread(GetCurrentThreadID());
     EXPECT_EQ(threaded, direct);
     EXPECT_EQ(FramePixels(m_Observer->Frames().back()), directFrame);

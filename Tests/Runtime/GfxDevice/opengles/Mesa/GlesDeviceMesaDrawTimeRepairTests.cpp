@@ -19,8 +19,8 @@
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
@@ -105,16 +105,6 @@ Shader* LoadSampleBuiltin(const char* name)
     return std::string(name) == kErrorShaderResourceName ? s_LoadedErrorShader : nullptr;
 }
 
-Shader* LoadShader(const std::vector<uint8_t>& bytes)
-{
-    Shader* shader = CreateObject<Shader>(kMemResource);
-    MemoryReadTransfer reader(bytes);
-    shader->TransferRead(reader);
-    EXPECT_FALSE(reader.HadError());
-    shader->PrepareLoadedAsset();
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    return shader;
-}
 }
 
 TEST_F(GlesDeviceOnMesa, KeywordVariantsThatFailAtDrawTimeDrawMagentaOnceAndAreRepairedAfterTheCamera)
@@ -127,11 +117,11 @@ TEST_F(GlesDeviceOnMesa, KeywordVariantsThatFailAtDrawTimeDrawMagentaOnceAndAreR
     SetGfxDeviceInstance(m_Device);
     SetBackendDevice(m_Device);
 
-    s_LoadedErrorShader = LoadShader(orvan::sample::ErrorShaderBytes());
+    s_LoadedErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
     SetBuiltinShaderLoader(&LoadSampleBuiltin);
     ASSERT_EQ(GetErrorShader(), s_LoadedErrorShader);
     ASSERT_NE(GetDefaultKestrandShader(), nullptr);
-    Shader* keyed = LoadShader(KeyedShaderBytes());
+    Shader* keyed = orvan::test::LoadShaderFromBytes(KeyedShaderBytes());
     ASSERT_TRUE(keyed->IsSupported());
     KestrandShader* runtime = keyed->GetKestrandShader();
     Pass* pass = runtime->subShaders[0]->passes[0];

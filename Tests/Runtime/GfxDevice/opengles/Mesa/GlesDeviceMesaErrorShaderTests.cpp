@@ -17,8 +17,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Tests/Runtime/GfxDevice/opengles/Mesa/GlesDeviceMesaFixture.h"
-#include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Shaders/KestrandModuleScope.h"
+#include "Tests/Support/Shaders/LoadShaderFromBytes.h"
 #include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
 #include "Tests/Support/Shaders/ScopedPropertySheetDeviceServices.h"
 #include "Tests/Support/Shaders/ShaderBlobBuilder.h"
@@ -71,16 +71,6 @@ Shader* LoadSampleBuiltin(const char* name)
     return std::string(name) == kErrorShaderResourceName ? s_LoadedErrorShader : nullptr;
 }
 
-Shader* LoadShader(const std::vector<uint8_t>& bytes)
-{
-    Shader* shader = CreateObject<Shader>(kMemResource);
-    MemoryReadTransfer reader(bytes);
-    shader->TransferRead(reader);
-    EXPECT_FALSE(reader.HadError());
-    shader->PrepareLoadedAsset();
-    shader->AwakeAfterLoad(kDidLoadFromDisk);
-    return shader;
-}
 }
 
 TEST_F(GlesDeviceOnMesa, AShaderWhoseGles3TextFailsFallsBackAtLoadAndDrawsMagentaThroughTheSampleErrorShader)
@@ -93,17 +83,17 @@ TEST_F(GlesDeviceOnMesa, AShaderWhoseGles3TextFailsFallsBackAtLoadAndDrawsMagent
     SetGfxDeviceInstance(m_Device);
     SetBackendDevice(m_Device);
 
-    s_LoadedErrorShader = LoadShader(orvan::sample::ErrorShaderBytes());
+    s_LoadedErrorShader = orvan::test::LoadShaderFromBytes(orvan::sample::ErrorShaderBytes());
     SetBuiltinShaderLoader(&LoadSampleBuiltin);
     ASSERT_EQ(GetErrorShader(), s_LoadedErrorShader);
     ASSERT_NE(GetDefaultKestrandShader(), nullptr);
-    Shader* working = LoadShader(orvan::sample::SpriteShaderBytes());
+    Shader* working = orvan::test::LoadShaderFromBytes(orvan::sample::SpriteShaderBytes());
     ASSERT_TRUE(working->IsSupported());
     Shader* broken = nullptr;
     {
         // The compiler's complaint is the device's to log.
         LogCapture log;
-        broken = LoadShader(BrokenShaderBytes());
+        broken = orvan::test::LoadShaderFromBytes(BrokenShaderBytes());
         EXPECT_NE(log.ConsoleText().find("WARNING: Shader Unsupported: 'Test/Broken' - Setting to default shader.\n"), std::string::npos)
             << log.ConsoleText();
     }
