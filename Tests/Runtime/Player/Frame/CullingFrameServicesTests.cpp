@@ -25,6 +25,32 @@
 
 namespace
 {
+// The culling hooks the frame services install, put back as they were when the test ends (an early failed
+// assertion included).
+class CullingHooksScope
+{
+public:
+    ~CullingHooksScope()
+    {
+        LightCullingServices& lights = GetLightCullingServices();
+        lights.scheduleListProcessing = m_Lights.scheduleListProcessing;
+        lights.scheduleVisibleRendererLists = m_Lights.scheduleVisibleRendererLists;
+        lights.sendWillRenderObject = m_Lights.sendWillRenderObject;
+        lights.applyRendererTransformChanges = m_Lights.applyRendererTransformChanges;
+        lights.scheduleShadowCasterCulling = m_Lights.scheduleShadowCasterCulling;
+        lights.cullReflectionProbes = m_Lights.cullReflectionProbes;
+        GetCameraCullingServices() = m_Camera;
+    }
+
+private:
+    // The hooks alone: the callback lists that modules fill stay where they are.
+    const LightCullingServices m_Lights{GetLightCullingServices().scheduleListProcessing,
+        GetLightCullingServices().scheduleVisibleRendererLists, GetLightCullingServices().sendWillRenderObject,
+        GetLightCullingServices().applyRendererTransformChanges, GetLightCullingServices().scheduleShadowCasterCulling,
+        GetLightCullingServices().cullReflectionProbes, {}, {}};
+    const CameraCullingServices m_Camera = GetCameraCullingServices();
+};
+
 class CullingFrameServicesTest : public GameObjectTestFixture
 {
 protected:
@@ -41,10 +67,8 @@ protected:
 
 TEST_F(CullingFrameServicesTest, InstallingFillsEveryHookTheCullingCalls)
 {
+    const CullingHooksScope hooks;
     LightCullingServices& lights = GetLightCullingServices();
-    const LightCullingServices saved{lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
-        lights.applyRendererTransformChanges, lights.scheduleShadowCasterCulling, lights.cullReflectionProbes, {}, {}};
-    const CameraCullingServices savedCamera = GetCameraCullingServices();
     InstallCullingFrameServices();
     EXPECT_NE(lights.scheduleListProcessing, nullptr);
     EXPECT_NE(lights.scheduleVisibleRendererLists, nullptr);
@@ -52,12 +76,6 @@ TEST_F(CullingFrameServicesTest, InstallingFillsEveryHookTheCullingCalls)
     EXPECT_NE(lights.applyRendererTransformChanges, nullptr);
     EXPECT_NE(lights.scheduleShadowCasterCulling, nullptr);
     EXPECT_NE(GetCameraCullingServices().invokeManagedPreCull, nullptr);
-    lights.scheduleListProcessing = saved.scheduleListProcessing;
-    lights.scheduleVisibleRendererLists = saved.scheduleVisibleRendererLists;
-    lights.sendWillRenderObject = saved.sendWillRenderObject;
-    lights.applyRendererTransformChanges = saved.applyRendererTransformChanges;
-    lights.scheduleShadowCasterCulling = saved.scheduleShadowCasterCulling;
-    GetCameraCullingServices() = savedCamera;
 }
 
 TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrderButNotToSkippedItems)
@@ -87,10 +105,7 @@ TEST_F(CullingFrameServicesTest, WillRenderObjectGoesToTheListedRenderersInOrder
 TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWithLightsToCull)
 {
     // Installed afresh, whatever an earlier test of the program reported already.
-    LightCullingServices& lights = GetLightCullingServices();
-    const LightCullingServices saved{lights.scheduleListProcessing, lights.scheduleVisibleRendererLists, lights.sendWillRenderObject,
-        lights.applyRendererTransformChanges, lights.scheduleShadowCasterCulling, lights.cullReflectionProbes, {}, {}};
-    const CameraCullingServices savedCamera = GetCameraCullingServices();
+    const CullingHooksScope hooks;
     InstallCullingFrameServices();
     orvan::test::LogCapture log;
     CullResults results;
@@ -106,12 +121,6 @@ TEST_F(CullingFrameServicesTest, MissingStepsAreReportedOnceShadowCastersOnlyWit
     EXPECT_EQ(log.CountOfType(LogType_Warning), 1u) << log.ConsoleText();
     EXPECT_EQ(log.Count(), 2u) << log.ConsoleText();
     EXPECT_TRUE(out.IsNull());
-    lights.scheduleListProcessing = saved.scheduleListProcessing;
-    lights.scheduleVisibleRendererLists = saved.scheduleVisibleRendererLists;
-    lights.sendWillRenderObject = saved.sendWillRenderObject;
-    lights.applyRendererTransformChanges = saved.applyRendererTransformChanges;
-    lights.scheduleShadowCasterCulling = saved.scheduleShadowCasterCulling;
-    GetCameraCullingServices() = savedCamera;
 }
 
 class CullingFrameLoopTest : public orvan::test::CameraTest
