@@ -85,11 +85,11 @@ class BatchCheckCases(unittest.TestCase):
                 paths.append(os.path.join(root, name))
                 with open(paths[-1], 'w') as f:
                     f.write(text)
-            unity = os.path.join(root, 'Unity')
-            os.mkdir(unity)
-            with open(os.path.join(unity, 'unity_0_cxx.cxx'), 'w') as f:
+            batches = os.path.join(root, 'batches')
+            os.mkdir(batches)
+            with open(os.path.join(batches, 'unity_0_cxx.cxx'), 'w') as f:
                 f.write(''.join(f'#include "{p}"\n' for p in paths))
-            result = subprocess.run([sys.executable, CHECK, '--root', root, unity],
+            result = subprocess.run([sys.executable, CHECK, '--root', root, batches],
                                     capture_output=True, text=True)
             return result.returncode, result.stderr
 

@@ -16,8 +16,8 @@ static, a namespace-level name that no header of the project mentions (a helper 
 linkage that only its own file knows), a macro the file leaves defined, and a namespace-level
 using-declaration; a namespace-level using-directive clashes with every later file.
 
-Usage: batch-check.py --root SOURCE_DIR [--stamp FILE] [--dirs-from FILE] [--compile-commands FILE] [UNITY_DIR...]
-Each UNITY_DIR is a target's folder of CMake's batch files (CMakeFiles/<target>.dir/Unity); FILE
+Usage: batch-check.py --root SOURCE_DIR [--stamp FILE] [--dirs-from FILE] [--compile-commands FILE] [BATCH_DIR...]
+Each BATCH_DIR is a target's folder of CMake's batch files (CMakeFiles/<target>.dir/Unity); FILE
 lists more of them, one a line ('#' lines are ignored).
 """
 import argparse
@@ -26,6 +26,9 @@ import json
 import os
 import re
 import sys
+
+# CMake names each batch file after its number and language: <prefix>_<n>_cxx.cxx or <prefix>_<n>_c.c.
+BATCH_FILE = re.compile(r'_(\d+)_(cxx\.cxx|c\.c)$')
 
 KEYWORDS = set('''alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t
 char16_t char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
@@ -366,22 +369,23 @@ def header_names(root):
     return names
 
 
-def current_batches(unity_dirs, compile_commands):
-    wanted = [os.path.abspath(d) for d in unity_dirs]
+def current_batches(batch_dirs, compile_commands):
+    wanted = [os.path.abspath(d) for d in batch_dirs]
     if compile_commands:
         with open(compile_commands, encoding='utf-8') as f:
             files = {os.path.abspath(os.path.join(e['directory'], e['file'])) for e in json.load(f)}
         return sorted(p for p in files if os.path.dirname(p) in wanted)
-    return sorted(p for d in wanted for p in glob.glob(os.path.join(d, 'unity_*')))
+    return sorted(p for d in wanted for p in glob.glob(os.path.join(d, '*'))
+                  if BATCH_FILE.search(os.path.basename(p)))
 
 
-def batch_number(unity_path):
-    m = re.search(r'unity_(\d+)_', os.path.basename(unity_path))
+def batch_number(batch_path):
+    m = BATCH_FILE.search(os.path.basename(batch_path))
     return int(m.group(1)) if m else 0
 
 
-def batch_files(unity_path):
-    with open(unity_path, encoding='utf-8') as f:
+def batch_files(batch_path):
+    with open(batch_path, encoding='utf-8') as f:
         return re.findall(r'^\s*#\s*include\s+"([^"]+)"', f.read(), re.MULTILINE)
 
 
@@ -421,11 +425,11 @@ def main():
     parser.add_argument('--dirs-from', help='file listing batch folders, one a line')
     parser.add_argument('--compile-commands', help="the build's compile_commands.json: only the batch "
                         'files it compiles count (CMake leaves old ones behind when a target has fewer batches)')
-    parser.add_argument('unity_dirs', nargs='*')
+    parser.add_argument('batch_dirs', nargs='*')
     args = parser.parse_args()
     if args.dirs_from:
         with open(args.dirs_from, encoding='utf-8') as f:
-            args.unity_dirs += [line.strip() for line in f if line.strip() and not line.startswith('#')]
+            args.batch_dirs += [line.strip() for line in f if line.strip() and not line.startswith('#')]
 
     shared_names = header_names(args.root)
     facts = {}
@@ -434,11 +438,11 @@ def main():
     # moves the later batch boundaries, and two files that do not share a batch today may share
     # one tomorrow. So a clash is reported for the file that brings it, whatever the batches.
     by_target = {}
-    for unity in current_batches(args.unity_dirs, args.compile_commands):
-        by_target.setdefault(os.path.dirname(unity), []).append(unity)
-    for unities in by_target.values():
-        unities.sort(key=batch_number)
-        sequence = [path for unity in unities for path in batch_files(unity)]
+    for batch_file in current_batches(args.batch_dirs, args.compile_commands):
+        by_target.setdefault(os.path.dirname(batch_file), []).append(batch_file)
+    for batches in by_target.values():
+        batches.sort(key=batch_number)
+        sequence = [path for batch in batches for path in batch_files(batch)]
         for path in sequence:
             if path not in facts:
                 facts[path] = FileFacts(path)

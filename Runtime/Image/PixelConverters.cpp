@@ -251,10 +251,10 @@ void RGBAHalfToRGHalf(const uint8_t* i, uint8_t* o) { PutHalves(o, LoadH(i, 0), 
 
 void RFloatToR8(const uint8_t* i, uint8_t* o) { o[0] = FloatToU8(LoadF(i)); }
 void RGBAFloatToRGB9e5(const uint8_t* i, uint8_t* o) { Store32(o, PackRGB9e5(LoadF(i, 0), LoadF(i, 1), LoadF(i, 2))); }
-// The first float (alpha) as the Part's table gives it; see the note on the clamp.
+// R16 keeps the first float, alpha; clamped to [0, 1] so values outside it never wrap.
 void ARGBFloatToR16(const uint8_t* i, uint8_t* o)
 {
-    const float v = LoadF(i, 1);
+    const float v = LoadF(i, 0);
     const float clamped = !(v > 0.0f) ? 0.0f : (v < 1.0f ? v : 1.0f);
     Store16(o, static_cast<uint16_t>(static_cast<uint32_t>(clamped * 65535.0f)));
 }

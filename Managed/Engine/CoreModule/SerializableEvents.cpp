@@ -243,11 +243,11 @@ void StoredCallGroup::ctor() {
     calls = zorbel::New<System::Collections::Generic::List<Ref<StoredCall>>>();
 }
 
-void StoredCallGroup::Initialize(Ref<EventCallList> invokableList, Ref<OrvanEventBase> unityEventBase) {
+void StoredCallGroup::Initialize(Ref<EventCallList> invokableList, Ref<OrvanEventBase> eventBase) {
     for (int32_t i = 0; i < calls->get_Count(); ++i) {
         Ref<StoredCall> call = calls->get_Item(i);
         if (!call.Object() || !call->IsValid()) continue;
-        if (Ref<InvokableCallBase> runtimeCall = call->MakeRuntimeCall(unityEventBase); runtimeCall.Object())
+        if (Ref<InvokableCallBase> runtimeCall = call->MakeRuntimeCall(eventBase); runtimeCall.Object())
             invokableList->AddStoredCall(runtimeCall);
     }
 }
@@ -396,8 +396,8 @@ ZORBEL_CLASS_BEGIN(StoredArguments, "OrvanEngine.Events", "StoredArguments", Cor
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
     ZORBEL_FIELD(boolArgument, zorbel::kPrivate)
     ZORBEL_FIELD_ATTRIBUTE(SerializeField)
-    ZORBEL_METHOD(get_unityObjectArgument, zorbel::kPublic)
-    ZORBEL_METHOD(get_unityObjectArgumentAssemblyTypeName, zorbel::kPublic)
+    ZORBEL_METHOD(get_objectArgument, zorbel::kPublic)
+    ZORBEL_METHOD(get_objectArgumentTypeName, zorbel::kPublic)
     ZORBEL_METHOD(get_intArgument, zorbel::kPublic)
     ZORBEL_METHOD(get_floatArgument, zorbel::kPublic)
     ZORBEL_METHOD(get_stringArgument, zorbel::kPublic)

@@ -266,8 +266,8 @@ class EventCallList final : public System::Object {
 class StoredArguments final : public System::Object, public ISerializationCallbackReceiver {
     ZORBEL_CLASS(StoredArguments, System::Object)
     void ctor() { System::Object::ctor(); }
-    Ref<OrvanEngine::Object> get_unityObjectArgument() { return objectArgument; }
-    Ref<System::String> get_unityObjectArgumentAssemblyTypeName() { return objectArgumentTypeName; }
+    Ref<OrvanEngine::Object> get_objectArgument() { return objectArgument; }
+    Ref<System::String> get_objectArgumentTypeName() { return objectArgumentTypeName; }
     int32_t get_intArgument() { return intArgument; }
     float get_floatArgument() { return floatArgument; }
     Ref<System::String> get_stringArgument() { return stringArgument; }
@@ -311,7 +311,7 @@ class StoredCall final : public System::Object {
 class StoredCallGroup final : public System::Object {
     ZORBEL_CLASS(StoredCallGroup, System::Object)
     void ctor();
-    void Initialize(Ref<EventCallList> invokableList, Ref<OrvanEventBase> unityEventBase);
+    void Initialize(Ref<EventCallList> invokableList, Ref<OrvanEventBase> eventBase);
 
     Ref<System::Collections::Generic::List<Ref<StoredCall>>> calls;
 };

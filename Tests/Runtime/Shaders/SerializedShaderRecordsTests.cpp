@@ -198,7 +198,7 @@ SerializedPass MakePass()
     pass.programMask = (1u << 1) | (1u << 2);
     SerializedSubProgram vertex = MakeSubProgram();
     vertex.vectorParams[0].name = "_Color";
-    vertex.matrixParams[0].name = "unity_ObjectToWorld";
+    vertex.matrixParams[0].name = "orvan_ObjectToWorld";
     vertex.textureParams[0].name = "_MainTex";
     vertex.keywords.Enable(6);
     vertex.keywords.Enable(17);
@@ -768,7 +768,7 @@ TEST(SerializedShaderRecords, PassNameTableIsBuiltBeforeWritingAndResolvedAfterR
     SerializedPass pass = MakePass();
     const std::vector<uint8_t> bytes = WrittenRecord(pass);
 
-    const std::map<core::string, int32_t> expectedTable = {{"_Color", 0}, {"unity_ObjectToWorld", 1}, {"_MainTex", 2},
+    const std::map<core::string, int32_t> expectedTable = {{"_Color", 0}, {"orvan_ObjectToWorld", 1}, {"_MainTex", 2},
         {"", 3}, {GetShaderKeywordName(6), 4}, {GetShaderKeywordName(17), 5}};
     EXPECT_EQ(pass.nameIndices, expectedTable);
     EXPECT_STREQ(GetShaderKeywordName(6), "SHADOWS_SCREEN");
