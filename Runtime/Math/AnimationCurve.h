@@ -24,6 +24,15 @@ enum CurveWrapMode : int32_t
 
 enum { kDefaultCurveRotationOrder = 4 };
 
+// One segment of a float curve as a cubic in local time: value = ((a·τ + b)·τ + c)·τ + d with
+// τ = t − start; start and end are the segment's key times plus the caller's offset.
+struct AnimationCurveSegment
+{
+    float coeff[4]; // a, b, c, d
+    float start;
+    float end;
+};
+
 // One segment of a curve as a polynomial: value = c0 + d (c1 + d (c2 + d c3)), d = t - time,
 // valid for times in [time, timeEnd). coeff holds c3, c2, c1, c0.
 template<class T>
@@ -82,6 +91,10 @@ public:
 
     void InvalidateCache();
 
+    // The Hermite cubic of segment (index, next) (float curves only). Segments shorter than 1e-4
+    // are taken as 1e-4 long; an infinite tangent on either side makes the segment constant.
+    void SegmentCoefficients(int index, int next, float timeOffset, AnimationCurveSegment& out) const;
+
     bool operator==(const AnimationCurveTpl& other) const;
     bool operator!=(const AnimationCurveTpl& other) const { return !(*this == other); }
 
@@ -110,6 +123,9 @@ private:
     int32_t m_PostInfinity;
     int32_t m_RotationOrder;
 };
+
+template<>
+void AnimationCurveTpl<float>::SegmentCoefficients(int index, int next, float timeOffset, AnimationCurveSegment& out) const;
 
 using AnimationCurveCache = AnimationCurveCacheTpl<float>;
 using AnimationCurve = AnimationCurveTpl<float>;

@@ -4,7 +4,8 @@
 // and "m_RotationOrder" (32-bit each). Every keyframe field is a 4-byte word, so a binary
 // stream holds the keys as count × key size bytes, each word byte-swapped for data of the other
 // byte order. The transfer is a template argument with the operations listed in
-// Runtime/Core/CoreStringTransfer.h and Runtime/Core/ConvertingArrayRead.h.
+// Runtime/Core/CoreStringTransfer.h and Runtime/Core/ConvertingArrayRead.h, or the type-tree
+// builder's BeginField, EndField, TransferValue, TransferContainer and SetVersion.
 #include <cstdint>
 
 #include "Runtime/Core/ConvertingArrayRead.h"
@@ -20,6 +21,46 @@ inline void SwapWords(void* data, size_t byteCount)
     for (size_t i = 0; i + 4 <= byteCount; i += 4)
         transfer_detail::SwapBytesIfNeeded(bytes + i, 4, true);
 }
+}
+
+// Sets the key count; keys added at the end are zero with unweighted default weights.
+template<class T>
+bool ResizeKeyframes(dynamic_array<KeyframeTpl<T>>& keys, size_t count)
+{
+    const size_t old = keys.size();
+    if (!keys.resize_uninitialized(count, true))
+        return false;
+    for (size_t i = old; i < count; ++i)
+        new (&keys[i]) KeyframeTpl<T>();
+    return true;
+}
+
+// The seven nodes of a keyframe (layout version 3) below the current "Keyframe" node.
+template<class TBuilder>
+void TransferKeyframeTypeTree(TBuilder& builder)
+{
+    builder.SetVersion(3);
+    for (const char* member : {"time", "value", "inSlope", "outSlope"})
+        builder.TransferValue(member, "float", nullptr, 4, 0);
+    builder.TransferValue("weightedMode", "int", nullptr, 4, 0);
+    builder.TransferValue("inWeight", "float", nullptr, 4, 0);
+    builder.TransferValue("outWeight", "float", nullptr, 4, 0);
+}
+
+// The nodes of a curve's fields (layout version 2) below the current "AnimationCurve" node: the
+// keyframe array, then the two wrap modes and the rotation order.
+template<class T, class TBuilder>
+void TransferAnimationCurveTypeTree(const AnimationCurveTpl<T>&, TBuilder& builder)
+{
+    constexpr uint32_t kEveryField = 0x1;
+    builder.SetVersion(2);
+    builder.TransferContainer("m_Curve", "vector", nullptr, kEveryField, [&builder]() {
+        builder.BeginField("data", "Keyframe", nullptr, 0);
+        TransferKeyframeTypeTree(builder);
+        builder.EndField();
+    });
+    for (const char* member : {"m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
+        builder.TransferValue(member, "int", nullptr, 4, kEveryField);
 }
 
 template<class T, class TTransfer>
@@ -43,7 +84,8 @@ void TransferAnimationCurveBinaryWrite(const AnimationCurveTpl<T>& curve, TTrans
 }
 
 // A count that cannot be in the stream fails the read before anything is allocated and leaves
-// the curve unchanged.
+// the curve unchanged. Keys whose time or value is not finite are dropped, so a damaged file
+// cannot hand NaN key times to evaluation.
 template<class T, class TTransfer>
 bool TransferAnimationCurveBinaryRead(AnimationCurveTpl<T>& curve, TTransfer& transfer)
 {
@@ -52,7 +94,7 @@ bool TransferAnimationCurveBinaryRead(AnimationCurveTpl<T>& curve, TTransfer& tr
     if (!transfer.ReadInt32(count) || !CheckStoredCount(transfer, count, sizeof(KeyframeType)))
         return false;
     typename AnimationCurveTpl<T>::KeyframeArray keys(kMemDynamicArray);
-    if (!keys.resize_uninitialized((size_t)count, true))
+    if (!ResizeKeyframes(keys, (size_t)count))
         return false;
     if (count != 0 && !transfer.ReadBytes(keys.data(), (size_t)count * sizeof(KeyframeType)))
         return false;
@@ -63,6 +105,7 @@ bool TransferAnimationCurveBinaryRead(AnimationCurveTpl<T>& curve, TTransfer& tr
     if (!transfer.ReadInt32(pre) || !transfer.ReadInt32(post) || !transfer.ReadInt32(order))
         return false;
     curve.GetKeys().swap(keys);
+    curve.RemoveNonFiniteKeys();
     curve.SetPreInfinity(pre);
     curve.SetPostInfinity(post);
     curve.SetRotationOrder(order);
@@ -83,7 +126,7 @@ bool TransferAnimationCurveConvertingRead(AnimationCurveTpl<T>& curve, TTransfer
         const size_t bulkSize = transfer.NeedsSwap() ? 0 : sizeof(KeyframeType);
         ok = transfer_detail::ConvertingReadArray(
             transfer, keys.size(), "Keyframe", bulkSize,
-            [&keys](size_t n) { return keys.resize_initialized(n, true); },
+            [&keys](size_t n) { return ResizeKeyframes(keys, n); },
             [&keys](int32_t i) -> void* { return &keys[i]; },
             [&keys, &transfer](int32_t i) {
                 if (transfer.ReadAt(transfer.CurrentFieldPosition(), &keys[i], sizeof(KeyframeType)) && transfer.NeedsSwap())

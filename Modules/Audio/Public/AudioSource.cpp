@@ -76,21 +76,8 @@ void TransferCurve(ConvertingReadTransfer& transfer, AnimationCurve& curve, cons
 }
 void TransferCurve(TypeTreeBuilderTransfer& builder, AnimationCurve& curve, const char* name)
 {
-    constexpr uint32_t kEveryField = 0x1;
     builder.BeginField(name, "AnimationCurve", &curve, 0);
-    builder.SetVersion(2);
-    builder.TransferContainer("m_Curve", "vector", nullptr, kEveryField, [&builder]() {
-        builder.BeginField("data", "Keyframe", nullptr, 0);
-        builder.SetVersion(3);
-        for (const char* member : {"time", "value", "inSlope", "outSlope"})
-            builder.TransferValue(member, "float", nullptr, 4, 0);
-        builder.TransferValue("weightedMode", "int", nullptr, 4, 0);
-        builder.TransferValue("inWeight", "float", nullptr, 4, 0);
-        builder.TransferValue("outWeight", "float", nullptr, 4, 0);
-        builder.EndField();
-    });
-    for (const char* member : {"m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
-        builder.TransferValue(member, "int", nullptr, 4, kEveryField);
+    TransferAnimationCurveTypeTree(curve, builder);
     builder.EndField();
 }
 

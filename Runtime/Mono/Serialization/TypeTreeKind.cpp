@@ -1,5 +1,6 @@
 // Describing script fields as type-tree nodes, in command order. No value is read.
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Math/GradientTransfer.h"
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Mono/Serialization/BuiltinTransferKindTables.h"
@@ -81,21 +82,8 @@ void DescribeArray(const TransferCommandBody& body, TransferCommandContext& cont
 // The class-wrapped records take the form of their native record, described on a default value.
 void DescribeRecord(TypeTreeBuilderTransfer& builder, const char* name, const AnimationCurve*, const void* address, uint32_t metaFlags)
 {
-    constexpr uint32_t kEveryField = 0x1;
     builder.BeginField(name, "AnimationCurve", address, metaFlags);
-    builder.SetVersion(2);
-    builder.TransferContainer("m_Curve", "vector", nullptr, kEveryField, [&builder]() {
-        builder.BeginField("data", "Keyframe", nullptr, 0);
-        builder.SetVersion(3);
-        for (const char* member : {"time", "value", "inSlope", "outSlope"})
-            builder.TransferValue(member, "float", nullptr, 4, 0);
-        builder.TransferValue("weightedMode", "int", nullptr, 4, 0);
-        builder.TransferValue("inWeight", "float", nullptr, 4, 0);
-        builder.TransferValue("outWeight", "float", nullptr, 4, 0);
-        builder.EndField();
-    });
-    for (const char* member : {"m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
-        builder.TransferValue(member, "int", nullptr, 4, kEveryField);
+    TransferAnimationCurveTypeTree(AnimationCurve(), builder);
     builder.EndField();
 }
 

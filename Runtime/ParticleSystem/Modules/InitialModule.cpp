@@ -1,0 +1,236 @@
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+
+namespace
+{
+constexpr uint32_t kRotationDirectionOffset = 0xFF2BB1A4u;
+constexpr float kUnitScale = 1.19209304e-7f; // the float with bits 0x34000001
+
+// One draw: every lane steps once.
+void Draw(RandomGenerator4& random, uint32_t out[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        RandomGenerator lane = {random.x[i], random.y[i], random.z[i], random.w[i]};
+        out[i] = lane.Next();
+        random.x[i] = lane.x;
+        random.y[i] = lane.y;
+        random.z[i] = lane.z;
+        random.w[i] = lane.w;
+    }
+}
+
+float UnitFloat(uint32_t value)
+{
+    return (float)(value & 0x7FFFFFu) * kUnitScale;
+}
+
+ColorRGBAf Lerp(const ColorRGBAf& a, const ColorRGBAf& b, float t)
+{
+    return ColorRGBAf(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+ColorRGBAf EvaluateStartColor(const MinMaxGradient& gradient, float t, float r)
+{
+    const Gradient* max = gradient.maxGradient;
+    const Gradient* min = gradient.minGradient;
+    switch (gradient.minMaxState)
+    {
+        case kMinMaxGradientGradient:
+            return max != nullptr ? max->Evaluate(t) : gradient.maxColor;
+        case kMinMaxGradientTwoColors:
+            return Lerp(gradient.minColor, gradient.maxColor, r);
+        case kMinMaxGradientTwoGradients:
+            return (max != nullptr && min != nullptr) ? Lerp(min->Evaluate(t), max->Evaluate(t), r) : gradient.maxColor;
+        case kMinMaxGradientRandomTime:
+            return max != nullptr ? max->Evaluate(r) : gradient.maxColor;
+        default:
+            return gradient.maxColor;
+    }
+}
+
+uint32_t MultiplyColor(ColorRGBA32 color, ColorRGBA32 multiplier)
+{
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const uint32_t p = ((color.rgba >> shift) & 0xFFu) * ((multiplier.rgba >> shift) & 0xFFu) + 128u;
+        result |= (((p + (p >> 8)) >> 8) & 0xFFu) << shift;
+    }
+    return result;
+}
+
+Vector3f Normalized(const Vector3f& v)
+{
+    const float lengthSquared = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (lengthSquared <= 1e-30f)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    const float inverse = 1.0f / std::sqrt(lengthSquared);
+    return Vector3f(v.x * inverse, v.y * inverse, v.z * inverse);
+}
+}
+
+InitialModule::InitialModule(MemLabelId label)
+    : startLifetime(label)
+    , startSpeed(label)
+    , startColor(label)
+    , startSize(label)
+    , startSizeY(label)
+    , startSizeZ(label)
+    , startRotationX(label)
+    , startRotationY(label)
+    , startRotation(label)
+    , gravityModifier(label)
+{
+    ResetModuleCurves({&startLifetime, &startSpeed, &startSize, &startSizeY, &startSizeZ, &startRotationX, &startRotationY,
+        &startRotation, &gravityModifier});
+    ResetModuleGradients({&startColor});
+    RandomGenerator lane;
+    lane.Seed(0);
+    for (int i = 0; i < 4; ++i)
+    {
+        random.x[i] = lane.x;
+        random.y[i] = lane.y;
+        random.z[i] = lane.z;
+        random.w[i] = lane.w;
+    }
+    Reset();
+}
+
+void InitialModule::Reset()
+{
+    enabled = true;
+    MinMaxCurveReset(startLifetime, kMinMaxStateConstant, 5.0f);
+    MinMaxCurveReset(startSpeed, kMinMaxStateConstant, 5.0f);
+    MinMaxGradientReset(startColor, kMinMaxGradientColor);
+    ResetModuleCurves({&startSize, &startSizeY, &startSizeZ});
+    ResetModuleCurves({&startRotationX, &startRotationY, &startRotation, &gravityModifier}, 0.0f);
+    randomizeRotationDirection = 0.0f;
+    maxNumParticles = 1000;
+    size3D = false;
+    rotation3D = false;
+    overrides = StartOverrides();
+}
+
+void InitialSeedRandom(InitialModule& module, uint32_t randomSeed)
+{
+    SeedRandomGenerator4(module.random, randomSeed);
+}
+
+float ParticleSeedRandom(uint32_t seed, uint32_t offset)
+{
+    RandomGenerator generator;
+    generator.Seed(seed + offset);
+    return UnitFloat(generator.Next());
+}
+
+void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const ParticleEmitterFrame& frame, size_t first, float t)
+{
+    const StartOverrides& o = module.overrides;
+    const float T = std::isinf(o.evaluationTime) && o.evaluationTime > 0.0f ? t : o.evaluationTime;
+    const Vector3f direction = Normalized(frame.axes[2]);
+    const size_t count = buffer.GetParticleCount();
+    for (size_t block = first; block < count; block += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, count - block);
+        uint32_t seeds[4], lifetimeDraw[4], sizeDraw[4], sizeYDraw[4], sizeZDraw[4], rotationDraw[4], rotationXDraw[4],
+            rotationYDraw[4], colorDraw[4];
+        Draw(module.random, seeds);
+        Draw(module.random, lifetimeDraw);
+        Draw(module.random, sizeDraw);
+        const bool perAxisSize = buffer.uses3DSize && module.size3D;
+        if (perAxisSize)
+        {
+            Draw(module.random, sizeYDraw);
+            Draw(module.random, sizeZDraw);
+        }
+        Draw(module.random, rotationDraw);
+        const bool perAxisRotation = buffer.uses3DRotation && module.rotation3D;
+        if (perAxisRotation)
+        {
+            Draw(module.random, rotationXDraw);
+            Draw(module.random, rotationYDraw);
+        }
+        Draw(module.random, colorDraw);
+        for (size_t j = 0; j < lanes; ++j)
+        {
+            const size_t p = block + j;
+            buffer.randomSeed[p] = seeds[j];
+            const float sign = ParticleSeedRandom(seeds[j], kRotationDirectionOffset) > module.randomizeRotationDirection ? 1.0f : -1.0f;
+            buffer.position.x[p] = frame.position.x;
+            buffer.position.y[p] = frame.position.y;
+            buffer.position.z[p] = frame.position.z;
+            buffer.velocity.x[p] = direction.x;
+            buffer.velocity.y[p] = direction.y;
+            buffer.velocity.z[p] = direction.z;
+            buffer.moduleVelocity.x[p] = buffer.moduleVelocity.y[p] = buffer.moduleVelocity.z[p] = 0.0f;
+            buffer.lifePercent[p] = 0.0f;
+            const float lifetime = std::max(o.lifetimeMultiplier * MinMaxCurveEvaluate(module.startLifetime, T, UnitFloat(lifetimeDraw[j])), 0.00001f);
+            buffer.startLifetimeReciprocal[p] = 1.0f / lifetime;
+
+            const float sx = o.sizeMultipliers.x * std::max(MinMaxCurveEvaluate(module.startSize, T, UnitFloat(sizeDraw[j])), 0.0f);
+            buffer.size.x[p] = sx;
+            if (buffer.uses3DSize)
+            {
+                const float sy = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeY, T, UnitFloat(sizeYDraw[j])), 0.0f) : std::max(sx, 0.0f);
+                const float sz = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeZ, T, UnitFloat(sizeZDraw[j])), 0.0f) : std::max(sx, 0.0f);
+                buffer.size.y[p] = o.sizeMultipliers.y * sy;
+                buffer.size.z[p] = o.sizeMultipliers.z * sz;
+            }
+            if (buffer.usesCurrentSize)
+            {
+                buffer.currentSize.x[p] = sx;
+                if (buffer.uses3DSize)
+                {
+                    buffer.currentSize.y[p] = buffer.size.y[p];
+                    buffer.currentSize.z[p] = buffer.size.z[p];
+                }
+            }
+
+            buffer.rotation.z[p] = sign * (o.rotationOffsets.z + MinMaxCurveEvaluate(module.startRotation, T, UnitFloat(rotationDraw[j])));
+            if (buffer.uses3DRotation)
+            {
+                buffer.rotation.x[p] = perAxisRotation ? sign * (o.rotationOffsets.x + MinMaxCurveEvaluate(module.startRotationX, T, UnitFloat(rotationXDraw[j]))) : 0.0f;
+                buffer.rotation.y[p] = perAxisRotation ? sign * (o.rotationOffsets.y + MinMaxCurveEvaluate(module.startRotationY, T, UnitFloat(rotationYDraw[j]))) : 0.0f;
+            }
+            if (buffer.usesAngularVelocity)
+            {
+                buffer.angularVelocity.z[p] = 0.0f;
+                if (buffer.uses3DRotation)
+                    buffer.angularVelocity.x[p] = buffer.angularVelocity.y[p] = 0.0f;
+            }
+            for (auto [used, channel] : {std::pair{buffer.usesInheritedEmitterVelocity, &buffer.inheritedEmitterVelocity},
+                     std::pair{buffer.usesNoiseTotal, &buffer.noiseTotal}, std::pair{buffer.usesNoiseCurrent, &buffer.noiseCurrent}})
+                if (used)
+                    channel->x[p] = channel->y[p] = channel->z[p] = 0.0f;
+            if (buffer.usesSpeedModifier)
+                buffer.speedModifier[p] = 1.0f;
+
+            const ColorRGBA32 start(EvaluateStartColor(module.startColor, T, UnitFloat(colorDraw[j])));
+            buffer.color[p] = MultiplyColor(start, o.colorMultiplier);
+
+            if (buffer.usesRotationAxis)
+            {
+                buffer.rotationAxis.x[p] = o.axisOfRotation.x;
+                buffer.rotationAxis.y[p] = o.axisOfRotation.y;
+                buffer.rotationAxis.z[p] = o.axisOfRotation.z;
+            }
+            for (int c = 0; c < buffer.birthEmitCarryCount; ++c)
+                buffer.birthEmitCarry[c][p] = 0.0f;
+            if (buffer.usesLightSelection && p < buffer.lightSelected.GetBitCount())
+                buffer.lightSelected.Set(p, false);
+            if (buffer.tracksTriggerInside && p < buffer.triggerInside.GetBitCount())
+                buffer.triggerInside.Set(p, false);
+            if (buffer.usesRibbonGroupId)
+                buffer.ribbonGroupId[p] = 0;
+            for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
+                if (buffer.usesCustomData[stream])
+                    buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The initial module: the start values of new particles (lifetime, speed, colour, size and
+// rotation), the particle budget and the gravity modifier. InitialStartValues writes every
+// channel of newly added particles.
+#include <cstdint>
+
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Random.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class ParticleBuffer;
+
+// Values set for one scripted or sub-emitter emission; the defaults change nothing.
+struct StartOverrides
+{
+    ColorRGBA32 colorMultiplier = ColorRGBA32(255, 255, 255, 255);
+    Vector3f sizeMultipliers = Vector3f(1.0f, 1.0f, 1.0f);
+    Vector3f rotationOffsets = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f axisOfRotation = Vector3f(0.0f, 0.0f, 1.0f);
+    float lifetimeMultiplier = 1.0f;
+    float evaluationTime = INFINITY; // +infinity: the emission time
+    int32_t trailInteger = 0;
+};
+
+// Where new particles start, in simulation space: a basis (axes[2] is the emission direction)
+// and a position.
+struct ParticleEmitterFrame
+{
+    Vector3f axes[3] = {Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+class InitialModule : public ParticleSystemModule
+{
+public:
+    explicit InitialModule(MemLabelId label);
+    // The start-value defaults and the overrides' defaults; the generator is left as it is.
+    void Reset() override;
+
+    MinMaxCurve startLifetime;
+    MinMaxCurve startSpeed;
+    MinMaxGradient startColor;
+    MinMaxCurve startSize;
+    MinMaxCurve startSizeY;
+    MinMaxCurve startSizeZ;
+    MinMaxCurve startRotationX;
+    MinMaxCurve startRotationY;
+    MinMaxCurve startRotation;
+    float randomizeRotationDirection = 0.0f;
+    int32_t maxNumParticles = 1000;
+    bool size3D = false;
+    bool rotation3D = false;
+    MinMaxCurve gravityModifier;
+    RandomGenerator4 random;
+    StartOverrides overrides;
+    float oldInheritVelocity = 0.0f;
+};
+
+// Lane i seeded randomSeed + 367·i.
+void InitialSeedRandom(InitialModule& module, uint32_t randomSeed);
+// The first value of a generator seeded with seed + offset, as a float in [0, 1].
+float ParticleSeedRandom(uint32_t seed, uint32_t offset);
+// Start values of particles [first, count) at normalised emission time t; particles are taken
+// in blocks of four, one generator lane each.
+void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const ParticleEmitterFrame& frame, size_t first, float t);

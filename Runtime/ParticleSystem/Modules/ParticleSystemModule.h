@@ -1,0 +1,44 @@
+#pragma once
+// The base of every particle property holder (modules, the main settings, emission data and
+// bursts) and of the modules: a reset to defaults, then the module's "enabled" byte.
+#include <atomic>
+#include <initializer_list>
+
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/MinMaxGradient.h"
+
+class IParticleSystemProperties
+{
+public:
+    virtual void Reset() = 0;
+    virtual ~IParticleSystemProperties() = default;
+};
+
+class ParticleSystemModule : public IParticleSystemProperties
+{
+public:
+    bool enabled = false;
+};
+
+// Construction and reset value of module curves and colours: Constant 1.0, white.
+void ResetModuleCurves(std::initializer_list<MinMaxCurve*> curves, float value = 1.0f);
+void ResetModuleGradients(std::initializer_list<MinMaxGradient*> gradients);
+// The warning that a module kind has no effect yet.
+void ReportUnsupportedModule(const char* moduleName);
+
+// A module whose simulation has not landed yet: it keeps its settings and, the first time data
+// enables it in this process, says once that it has no effect.
+template<class TModule>
+class ParticleSystemModuleShell : public ParticleSystemModule
+{
+public:
+    // True when this call posted the notice.
+    bool ReportIfEnabled() const
+    {
+        static std::atomic<bool> s_Reported{false};
+        if (!enabled || s_Reported.exchange(true))
+            return false;
+        ReportUnsupportedModule(TModule::kName);
+        return true;
+    }
+};

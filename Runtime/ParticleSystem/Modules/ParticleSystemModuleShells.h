@@ -1,0 +1,226 @@
+#pragma once
+// The modules whose own settings and passes are still to come: each keeps the members the block
+// builds (curves at Constant 1.0, colours white, empty lists, random states seeded 0), resets
+// to that, and says once when data enables it (ReportIfEnabled).
+#include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/Random.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class ShapeModule : public ParticleSystemModuleShell<ShapeModule>
+{
+public:
+    static constexpr const char* kName = "ShapeModule";
+    explicit ShapeModule(MemLabelId label);
+    void Reset() override;
+};
+
+class SizeModule : public ParticleSystemModuleShell<SizeModule>
+{
+public:
+    static constexpr const char* kName = "SizeModule";
+    explicit SizeModule(MemLabelId label);
+    void Reset() override;
+};
+
+class RotationModule : public ParticleSystemModuleShell<RotationModule>
+{
+public:
+    static constexpr const char* kName = "RotationModule";
+    explicit RotationModule(MemLabelId label);
+    void Reset() override;
+};
+
+class ColorModule : public ParticleSystemModuleShell<ColorModule>
+{
+public:
+    static constexpr const char* kName = "ColorModule";
+    explicit ColorModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxGradient gradient;
+};
+
+class UVModule : public ParticleSystemModuleShell<UVModule>
+{
+public:
+    static constexpr const char* kName = "UVModule";
+    explicit UVModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve frameOverTime;
+    MinMaxCurve startFrame;
+    dynamic_array<int32_t> sprites;
+    dynamic_array<int32_t> unstoredSprites;
+};
+
+class VelocityModule : public ParticleSystemModuleShell<VelocityModule>
+{
+public:
+    static constexpr const char* kName = "VelocityModule";
+    explicit VelocityModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    MinMaxCurve orbitalX;
+    MinMaxCurve orbitalY;
+    MinMaxCurve orbitalZ;
+    MinMaxCurve orbitalOffsetX;
+    MinMaxCurve orbitalOffsetY;
+    MinMaxCurve orbitalOffsetZ;
+    MinMaxCurve radial;
+    MinMaxCurve speedModifier;
+};
+
+class InheritVelocityModule : public ParticleSystemModuleShell<InheritVelocityModule>
+{
+public:
+    static constexpr const char* kName = "InheritVelocityModule";
+    explicit InheritVelocityModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve m_Curve;
+};
+
+class ForceModule : public ParticleSystemModuleShell<ForceModule>
+{
+public:
+    static constexpr const char* kName = "ForceModule";
+    explicit ForceModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    RandomGenerator4 random;
+};
+
+class ExternalForcesModule : public ParticleSystemModuleShell<ExternalForcesModule>
+{
+public:
+    static constexpr const char* kName = "ExternalForcesModule";
+    explicit ExternalForcesModule(MemLabelId label);
+    void Reset() override;
+
+    dynamic_array<int32_t> influenceList;
+};
+
+class ClampVelocityModule : public ParticleSystemModuleShell<ClampVelocityModule>
+{
+public:
+    static constexpr const char* kName = "ClampVelocityModule";
+    explicit ClampVelocityModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    MinMaxCurve magnitude;
+    MinMaxCurve drag;
+};
+
+class NoiseModule : public ParticleSystemModuleShell<NoiseModule>
+{
+public:
+    static constexpr const char* kName = "NoiseModule";
+    explicit NoiseModule(MemLabelId label);
+    void Reset() override;
+};
+
+class SizeBySpeedModule : public ParticleSystemModuleShell<SizeBySpeedModule>
+{
+public:
+    static constexpr const char* kName = "SizeBySpeedModule";
+    explicit SizeBySpeedModule(MemLabelId label);
+    void Reset() override;
+};
+
+class RotationBySpeedModule : public ParticleSystemModuleShell<RotationBySpeedModule>
+{
+public:
+    static constexpr const char* kName = "RotationBySpeedModule";
+    explicit RotationBySpeedModule(MemLabelId label);
+    void Reset() override;
+};
+
+class ColorBySpeedModule : public ParticleSystemModuleShell<ColorBySpeedModule>
+{
+public:
+    static constexpr const char* kName = "ColorBySpeedModule";
+    explicit ColorBySpeedModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxGradient gradient;
+};
+
+class CollisionModule : public ParticleSystemModuleShell<CollisionModule>
+{
+public:
+    static constexpr const char* kName = "CollisionModule";
+    explicit CollisionModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve m_Dampen;
+    MinMaxCurve m_Bounce;
+    MinMaxCurve m_EnergyLossOnCollision;
+    RandomGenerator4 random;
+};
+
+class TrailModule : public ParticleSystemModuleShell<TrailModule>
+{
+public:
+    static constexpr const char* kName = "TrailModule";
+    explicit TrailModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve lifetime;
+    MinMaxCurve widthOverTrail;
+    MinMaxGradient colorOverLifetime;
+    MinMaxGradient colorOverTrail;
+};
+
+class TriggerModule : public ParticleSystemModuleShell<TriggerModule>
+{
+public:
+    static constexpr const char* kName = "TriggerModule";
+    explicit TriggerModule(MemLabelId label);
+    void Reset() override;
+
+    dynamic_array<int32_t> colliders;
+};
+
+class SubModule : public ParticleSystemModuleShell<SubModule>
+{
+public:
+    static constexpr const char* kName = "SubModule";
+    explicit SubModule(MemLabelId label);
+    void Reset() override;
+
+    dynamic_array<int32_t> subEmitters;
+};
+
+class LightsModule : public ParticleSystemModuleShell<LightsModule>
+{
+public:
+    static constexpr const char* kName = "LightsModule";
+    explicit LightsModule(MemLabelId label);
+    void Reset() override;
+
+    MinMaxCurve rangeCurve;
+    MinMaxCurve intensityCurve;
+    dynamic_array<int32_t> lightsInUse;
+    dynamic_array<int32_t> freeLights;
+    RandomGenerator random;
+    int32_t lightCount = 0;
+};
+
+class CustomDataModule : public ParticleSystemModuleShell<CustomDataModule>
+{
+public:
+    static constexpr const char* kName = "CustomDataModule";
+    explicit CustomDataModule(MemLabelId label);
+    void Reset() override;
+};

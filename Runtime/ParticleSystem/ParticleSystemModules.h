@@ -1,0 +1,44 @@
+#pragma once
+// The 22 modules of one particle system in their memory order (the trail module lies before the
+// trigger, sub-emitter and lights modules; the stored order puts it after lights). Members are
+// built in this order with the owner's label and destroyed in reverse.
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
+
+class alignas(16) ParticleSystemModules
+{
+public:
+    explicit ParticleSystemModules(MemLabelId label);
+    ParticleSystemModules(const ParticleSystemModules&) = delete;
+    ParticleSystemModules& operator=(const ParticleSystemModules&) = delete;
+
+    // Every module back to its defaults.
+    void Reset();
+    // Says once per module kind that an enabled module of a kind still to come has no effect;
+    // returns how many notices this call posted.
+    int ReportUnsupportedModules() const;
+
+    InitialModule initial;
+    ShapeModule shape;
+    EmissionModule emission;
+    SizeModule size;
+    RotationModule rotation;
+    ColorModule color;
+    UVModule uv;
+    VelocityModule velocity;
+    InheritVelocityModule inheritVelocity;
+    ForceModule force;
+    ExternalForcesModule externalForces;
+    ClampVelocityModule clampVelocity;
+    NoiseModule noise;
+    SizeBySpeedModule sizeBySpeed;
+    RotationBySpeedModule rotationBySpeed;
+    ColorBySpeedModule colorBySpeed;
+    CollisionModule collision;
+    TrailModule trail;
+    TriggerModule trigger;
+    SubModule sub;
+    LightsModule lights;
+    CustomDataModule customData;
+};
