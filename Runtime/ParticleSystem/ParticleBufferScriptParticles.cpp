@@ -47,14 +47,49 @@ void ParticleBuffer::CopyToScriptParticles(ScriptParticle* records, int count, i
 
 void ParticleBuffer::CopyFromScriptParticles(const ScriptParticle* records, int count, int first)
 {
+    if (count < 1)
+        return;
+    // Channel pointers are taken once: stores through them could otherwise alias the arrays'
+    // own fields and force a reload per particle.
+    float* __restrict px = position.x.data() + first;
+    float* __restrict py = position.y.data() + first;
+    float* __restrict pz = position.z.data() + first;
+    float* __restrict vx = velocity.x.data() + first;
+    float* __restrict vy = velocity.y.data() + first;
+    float* __restrict vz = velocity.z.data() + first;
+    float* __restrict mx = moduleVelocity.x.data() + first;
+    float* __restrict my = moduleVelocity.y.data() + first;
+    float* __restrict mz = moduleVelocity.z.data() + first;
+    float* __restrict rz = rotation.z.data() + first;
+    float* __restrict sx = size.x.data() + first;
+    uint32_t* __restrict colors = color.data() + first;
+    uint32_t* __restrict seeds = randomSeed.data() + first;
+    float* __restrict life = lifePercent.data() + first;
+    float* __restrict reciprocal = startLifetimeReciprocal.data() + first;
+    for (int i = 0; i < count; ++i)
+    {
+        const ScriptParticle& in = records[i];
+        px[i] = in.position.x;
+        py[i] = in.position.y;
+        pz[i] = in.position.z;
+        vx[i] = in.velocity.x;
+        vy[i] = in.velocity.y;
+        vz[i] = in.velocity.z;
+        mx[i] = in.moduleVelocity.x;
+        my[i] = in.moduleVelocity.y;
+        mz[i] = in.moduleVelocity.z;
+        rz[i] = in.rotation.z;
+        sx[i] = in.size.x;
+        colors[i] = in.color;
+        seeds[i] = in.randomSeed;
+        const float start = in.startLifetime;
+        life[i] = (start == 0.0f || start == INFINITY) ? 0.0f : (start - in.remainingLifetime) / start * 100.0f;
+        reciprocal[i] = 1.0f / start;
+    }
     for (int i = 0; i < count; ++i)
     {
         const size_t p = (size_t)first + (size_t)i;
         const ScriptParticle& in = records[i];
-        Scatter(position, p, in.position);
-        Scatter(velocity, p, in.velocity);
-        Scatter(moduleVelocity, p, in.moduleVelocity);
-        rotation.z[p] = in.rotation.z;
         if (uses3DRotation)
         {
             rotation.x[p] = in.rotation.x;
@@ -73,17 +108,11 @@ void ParticleBuffer::CopyFromScriptParticles(const ScriptParticle* records, int 
             Scatter(rotationAxis, p, in.rotationAxis);
         if (usesInheritedEmitterVelocity)
             Scatter(inheritedEmitterVelocity, p, in.inheritedEmitterVelocity);
-        size.x[p] = in.size.x;
         if (uses3DSize)
         {
             size.y[p] = in.size.y;
             size.z[p] = in.size.z;
         }
-        color[p] = in.color;
-        randomSeed[p] = in.randomSeed;
-        const float start = in.startLifetime;
-        lifePercent[p] = (start == 0.0f || start == INFINITY) ? 0.0f : (start - in.remainingLifetime) / start * 100.0f;
-        startLifetimeReciprocal[p] = 1.0f / start;
         for (int c = 0; c < birthEmitCarryCount; ++c)
             birthEmitCarry[c][p] = in.birthEmitCarry[c];
         if (tracksTriggerInside)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ParticleSystem/ParticleCurvePolynomials.h"
+#include "Runtime/ParticleSystem/SharedForceFieldSettings.h"
 #include "Tests/Support/AllocationCounter.h"
 
 namespace
@@ -324,4 +327,29 @@ TEST(AnimationCurveValueRange, FindsInteriorExtremes)
     AnimationCurveValueRange(MakeCurve({Key(0.0f, 0.0f, 0.0f, 4.0f), Key(1.0f, 0.0f, -4.0f, 0.0f)}), range);
     EXPECT_EQ(range.min, 0.0f);
     EXPECT_NEAR(range.max, 1.0f, 1e-5f); // 4t(1 − t) peaks at ½
+}
+
+TEST(SharedForceFieldSettings, MakeUniqueCopiesOnlyWhenShared)
+{
+    orvan::test::AllocationCounter counter;
+    SharedForceFieldSettings* first = ORVAN_NEW(SharedForceFieldSettings, kMemParticles, kMemParticles);
+    EXPECT_EQ(SharedForceFieldSettingsMakeUnique(first), first);
+    first->width = 2;
+    first->plain[3] = 7u;
+    first->vectorField.push_back(Vector4f(1.0f, 2.0f, 3.0f, 0.0f));
+    SetMaxCurve(first->curves[8], kMinMaxStateCurve, 2.0f, MakeCurve({Key(0.0f, 1.0f), Key(1.0f, 3.0f)}));
+    first->referenceCount.fetch_add(1);
+    SharedForceFieldSettings* second = first;
+    second = SharedForceFieldSettingsMakeUnique(second);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(first->referenceCount.load(), 1);
+    EXPECT_EQ(second->referenceCount.load(), 1);
+    EXPECT_EQ(second->width, 2);
+    EXPECT_EQ(second->plain[3], 7u);
+    EXPECT_EQ(second->vectorField[0].y, 2.0f);
+    ASSERT_NE(second->curves[8].maxCurve, first->curves[8].maxCurve);
+    EXPECT_TRUE(second->curves[8].maxCurve->curve == first->curves[8].maxCurve->curve);
+    SharedForceFieldSettingsRelease(first);
+    SharedForceFieldSettingsRelease(second);
+    EXPECT_EQ(counter.LiveBlocks(kMemParticles), 0);
 }

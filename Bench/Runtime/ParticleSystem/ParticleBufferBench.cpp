@@ -1,0 +1,58 @@
+// CopyFromScriptParticles of 10^4 particles (the plain channels, as scripts set them) against a
+// memcpy of the same records' bytes, timed in the same loop; ratio_to_memcpy (goal: at most 3).
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+
+namespace
+{
+constexpr int kParticles = 10000;
+
+template<class F>
+double Timed(F&& pass)
+{
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}
+
+static void BM_CopyFromScriptParticles(benchmark::State& state)
+{
+    ParticleBuffer buffer(kMemParticles);
+    buffer.Reserve(kParticles);
+    buffer.Resize(kParticles);
+    std::vector<ScriptParticle> records(kParticles);
+    for (int i = 0; i < kParticles; ++i)
+    {
+        std::memset(&records[i], 0, sizeof(ScriptParticle));
+        records[i].position = Vector3f((float)i, 1.0f, 2.0f);
+        records[i].startLifetime = 4.0f;
+        records[i].remainingLifetime = (float)(i % 4);
+    }
+    std::vector<ScriptParticle> copy(kParticles);
+    double baseline = 0.0, elapsed = 0.0;
+    for (auto _ : state)
+    {
+        baseline += Timed([&] {
+            std::memcpy(copy.data(), records.data(), sizeof(ScriptParticle) * kParticles);
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        });
+        const double pass = Timed([&] {
+            buffer.CopyFromScriptParticles(records.data(), kParticles, 0);
+            benchmark::DoNotOptimize(buffer.position.x.data());
+            benchmark::ClobberMemory();
+        });
+        elapsed += pass;
+        state.SetIterationTime(pass);
+    }
+    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.counters["ratio_to_memcpy"] = baseline > 0.0 ? elapsed / baseline : 0.0;
+}
+
+BENCHMARK(BM_CopyFromScriptParticles)->UseManualTime();
