@@ -15,6 +15,12 @@ void FillChannel(TArray& array, size_t capacity, size_t count, TValue value)
         std::fill(array.begin(), array.end(), value);
 }
 
+void FillVectorChannel(ParticleVectorChannel& channel, size_t capacity, size_t count, float value)
+{
+    for (ParticleFloatChannel* array : {&channel.x, &channel.y, &channel.z})
+        FillChannel(*array, capacity, count, value);
+}
+
 void CopyChannel(ParticleFloatChannel& dst, const ParticleFloatChannel& src, size_t capacity, size_t count)
 {
     dst.reserve(capacity, true);
@@ -175,10 +181,8 @@ void ParticleBuffer::CopyParticle(size_t dst, size_t src)
 void ParticleBuffer::EnableRotationAxis()
 {
     usesRotationAxis = true;
-    const size_t capacity = GetCapacity(), count = GetParticleCount();
-    FillChannel(rotationAxis.x, capacity, count, 0.0f);
-    FillChannel(rotationAxis.y, capacity, count, 1.0f);
-    FillChannel(rotationAxis.z, capacity, count, 0.0f);
+    FillVectorChannel(rotationAxis, GetCapacity(), GetParticleCount(), 0.0f);
+    std::fill(rotationAxis.y.begin(), rotationAxis.y.end(), 1.0f);
 }
 
 void ParticleBuffer::EnableAngularVelocity()
@@ -232,25 +236,19 @@ void ParticleBuffer::Enable3DSize()
 void ParticleBuffer::EnableInheritedEmitterVelocity()
 {
     usesInheritedEmitterVelocity = true;
-    const size_t capacity = GetCapacity(), count = GetParticleCount();
-    for (ParticleFloatChannel* array : {&inheritedEmitterVelocity.x, &inheritedEmitterVelocity.y, &inheritedEmitterVelocity.z})
-        FillChannel(*array, capacity, count, 0.0f);
+    FillVectorChannel(inheritedEmitterVelocity, GetCapacity(), GetParticleCount(), 0.0f);
 }
 
 void ParticleBuffer::EnableNoiseTotal()
 {
     usesNoiseTotal = true;
-    const size_t capacity = GetCapacity(), count = GetParticleCount();
-    for (ParticleFloatChannel* array : {&noiseTotal.x, &noiseTotal.y, &noiseTotal.z})
-        FillChannel(*array, capacity, count, 0.0f);
+    FillVectorChannel(noiseTotal, GetCapacity(), GetParticleCount(), 0.0f);
 }
 
 void ParticleBuffer::EnableNoiseCurrent()
 {
     usesNoiseCurrent = true;
-    const size_t capacity = GetCapacity(), count = GetParticleCount();
-    for (ParticleFloatChannel* array : {&noiseCurrent.x, &noiseCurrent.y, &noiseCurrent.z})
-        FillChannel(*array, capacity, count, 0.0f);
+    FillVectorChannel(noiseCurrent, GetCapacity(), GetParticleCount(), 0.0f);
 }
 
 void ParticleBuffer::EnableSpeedModifier()

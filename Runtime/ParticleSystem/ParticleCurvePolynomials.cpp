@@ -102,6 +102,16 @@ void WidenBySegment(FloatRange& range, const float integrated[4], float start, f
     Widen(range, evaluate(end));
 }
 
+// The constant states: the pair sorted (two constants), or the constant and 0; scale is 1 for the
+// integral and 1/2 for the double integral.
+FloatRange ConstantIntegralRange(const MinMaxCurve& curve, float scale)
+{
+    if (curve.minMaxState == kMinMaxStateTwoConstants)
+        return {std::min(curve.minScalar, curve.scalar) * scale, std::max(curve.minScalar, curve.scalar) * scale};
+    const float v = curve.scalar * scale;
+    return curve.scalar > 0.0f ? FloatRange{0.0f, v} : FloatRange{v, 0.0f};
+}
+
 template<class TEvaluate>
 FloatRange SampledRange(TEvaluate&& evaluate)
 {
@@ -410,10 +420,8 @@ FloatRange PiecewiseDoubleIntegralRange(const MinMaxPiecewisePair& doubleIntegra
 
 FloatRange MinMaxCurveIntegralRange(const MinMaxCurve& curve)
 {
-    if (curve.minMaxState == kMinMaxStateTwoConstants)
-        return {std::min(curve.minScalar, curve.scalar), std::max(curve.minScalar, curve.scalar)};
-    if (curve.minMaxState == kMinMaxStateConstant)
-        return curve.scalar > 0.0f ? FloatRange{0.0f, curve.scalar} : FloatRange{curve.scalar, 0.0f};
+    if (curve.minMaxState == kMinMaxStateTwoConstants || curve.minMaxState == kMinMaxStateConstant)
+        return ConstantIntegralRange(curve, 1.0f);
     if (curve.IsPolynomial())
     {
         MinMaxPolynomialPair pair;
@@ -433,10 +441,8 @@ FloatRange MinMaxCurveIntegralRange(const MinMaxCurve& curve)
 
 FloatRange MinMaxCurveDoubleIntegralRange(const MinMaxCurve& curve)
 {
-    if (curve.minMaxState == kMinMaxStateTwoConstants)
-        return {std::min(curve.minScalar, curve.scalar) * 0.5f, std::max(curve.minScalar, curve.scalar) * 0.5f};
-    if (curve.minMaxState == kMinMaxStateConstant)
-        return curve.scalar > 0.0f ? FloatRange{0.0f, curve.scalar * 0.5f} : FloatRange{curve.scalar * 0.5f, 0.0f};
+    if (curve.minMaxState == kMinMaxStateTwoConstants || curve.minMaxState == kMinMaxStateConstant)
+        return ConstantIntegralRange(curve, 0.5f);
     if (curve.IsPolynomial())
     {
         MinMaxPolynomialPair pair;

@@ -90,15 +90,7 @@ InitialModule::InitialModule(MemLabelId label)
     ResetModuleCurves({&startLifetime, &startSpeed, &startSize, &startSizeY, &startSizeZ, &startRotationX, &startRotationY,
         &startRotation, &gravityModifier});
     ResetModuleGradients({&startColor});
-    RandomGenerator lane;
-    lane.Seed(0);
-    for (int i = 0; i < 4; ++i)
-    {
-        random.x[i] = lane.x;
-        random.y[i] = lane.y;
-        random.z[i] = lane.z;
-        random.w[i] = lane.w;
-    }
+    SeedModuleLanesWithZero(random);
     Reset();
 }
 

@@ -19,3 +19,16 @@ void ReportUnsupportedModule(const char* moduleName)
 {
     WarningString(FormatString("The particle %s is enabled but not supported yet; it has no effect.", moduleName).c_str());
 }
+
+void SeedModuleLanesWithZero(RandomGenerator4& random)
+{
+    RandomGenerator lane;
+    lane.Seed(0);
+    for (int i = 0; i < 4; ++i)
+    {
+        random.x[i] = lane.x;
+        random.y[i] = lane.y;
+        random.z[i] = lane.z;
+        random.w[i] = lane.w;
+    }
+}

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <initializer_list>
 
+#include "Runtime/Math/Random.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 
@@ -23,6 +24,9 @@ public:
 // Construction and reset value of module curves and colours: Constant 1.0, white.
 void ResetModuleCurves(std::initializer_list<MinMaxCurve*> curves, float value = 1.0f);
 void ResetModuleGradients(std::initializer_list<MinMaxGradient*> gradients);
+// Every lane of a module's four-lane generator seeded 0 (not the staggered seeds of
+// SeedRandomGenerator4, which the modules take when their system seeds them).
+void SeedModuleLanesWithZero(RandomGenerator4& random);
 // The warning that a module kind has no effect yet.
 void ReportUnsupportedModule(const char* moduleName);
 
@@ -32,6 +36,10 @@ template<class TModule>
 class ParticleSystemModuleShell : public ParticleSystemModule
 {
 public:
+    explicit ParticleSystemModuleShell(MemLabelId) { enabled = false; }
+    // Shells without members of their own have nothing more to reset.
+    void Reset() override { enabled = false; }
+
     // True when this call posted the notice.
     bool ReportIfEnabled() const
     {

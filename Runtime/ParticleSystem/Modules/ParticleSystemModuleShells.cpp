@@ -1,54 +1,8 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModuleShells.h"
 
-namespace
-{
-void SeedLanes(RandomGenerator4& random)
-{
-    // Every lane seeded 0 (not the staggered seeds of SeedRandomGenerator4).
-    RandomGenerator lane;
-    lane.Seed(0);
-    for (int i = 0; i < 4; ++i)
-    {
-        random.x[i] = lane.x;
-        random.y[i] = lane.y;
-        random.z[i] = lane.z;
-        random.w[i] = lane.w;
-    }
-}
-}
-
-ShapeModule::ShapeModule(MemLabelId)
-{
-    Reset();
-}
-
-void ShapeModule::Reset()
-{
-    enabled = false;
-}
-
-SizeModule::SizeModule(MemLabelId)
-{
-    Reset();
-}
-
-void SizeModule::Reset()
-{
-    enabled = false;
-}
-
-RotationModule::RotationModule(MemLabelId)
-{
-    Reset();
-}
-
-void RotationModule::Reset()
-{
-    enabled = false;
-}
-
 ColorModule::ColorModule(MemLabelId label)
-    : gradient(label)
+    : ParticleSystemModuleShell(label)
+    , gradient(label)
 {
     Reset();
 }
@@ -60,7 +14,8 @@ void ColorModule::Reset()
 }
 
 UVModule::UVModule(MemLabelId label)
-    : frameOverTime(label)
+    : ParticleSystemModuleShell(label)
+    , frameOverTime(label)
     , startFrame(label)
     , sprites(label)
     , unstoredSprites(label)
@@ -75,7 +30,8 @@ void UVModule::Reset()
 }
 
 VelocityModule::VelocityModule(MemLabelId label)
-    : x(label)
+    : ParticleSystemModuleShell(label)
+    , x(label)
     , y(label)
     , z(label)
     , orbitalX(label)
@@ -97,7 +53,8 @@ void VelocityModule::Reset()
 }
 
 InheritVelocityModule::InheritVelocityModule(MemLabelId label)
-    : m_Curve(label)
+    : ParticleSystemModuleShell(label)
+    , m_Curve(label)
 {
     Reset();
 }
@@ -109,11 +66,12 @@ void InheritVelocityModule::Reset()
 }
 
 ForceModule::ForceModule(MemLabelId label)
-    : x(label)
+    : ParticleSystemModuleShell(label)
+    , x(label)
     , y(label)
     , z(label)
 {
-    SeedLanes(random);
+    SeedModuleLanesWithZero(random);
     Reset();
 }
 
@@ -124,7 +82,8 @@ void ForceModule::Reset()
 }
 
 ExternalForcesModule::ExternalForcesModule(MemLabelId label)
-    : influenceList(label)
+    : ParticleSystemModuleShell(label)
+    , influenceList(label)
 {
     Reset();
 }
@@ -135,7 +94,8 @@ void ExternalForcesModule::Reset()
 }
 
 ClampVelocityModule::ClampVelocityModule(MemLabelId label)
-    : x(label)
+    : ParticleSystemModuleShell(label)
+    , x(label)
     , y(label)
     , z(label)
     , magnitude(label)
@@ -150,38 +110,9 @@ void ClampVelocityModule::Reset()
     ResetModuleCurves({&x, &y, &z, &magnitude, &drag});
 }
 
-NoiseModule::NoiseModule(MemLabelId)
-{
-    Reset();
-}
-
-void NoiseModule::Reset()
-{
-    enabled = false;
-}
-
-SizeBySpeedModule::SizeBySpeedModule(MemLabelId)
-{
-    Reset();
-}
-
-void SizeBySpeedModule::Reset()
-{
-    enabled = false;
-}
-
-RotationBySpeedModule::RotationBySpeedModule(MemLabelId)
-{
-    Reset();
-}
-
-void RotationBySpeedModule::Reset()
-{
-    enabled = false;
-}
-
 ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)
-    : gradient(label)
+    : ParticleSystemModuleShell(label)
+    , gradient(label)
 {
     Reset();
 }
@@ -193,11 +124,12 @@ void ColorBySpeedModule::Reset()
 }
 
 CollisionModule::CollisionModule(MemLabelId label)
-    : m_Dampen(label)
+    : ParticleSystemModuleShell(label)
+    , m_Dampen(label)
     , m_Bounce(label)
     , m_EnergyLossOnCollision(label)
 {
-    SeedLanes(random);
+    SeedModuleLanesWithZero(random);
     Reset();
 }
 
@@ -208,7 +140,8 @@ void CollisionModule::Reset()
 }
 
 TrailModule::TrailModule(MemLabelId label)
-    : lifetime(label)
+    : ParticleSystemModuleShell(label)
+    , lifetime(label)
     , widthOverTrail(label)
     , colorOverLifetime(label)
     , colorOverTrail(label)
@@ -224,7 +157,8 @@ void TrailModule::Reset()
 }
 
 TriggerModule::TriggerModule(MemLabelId label)
-    : colliders(label)
+    : ParticleSystemModuleShell(label)
+    , colliders(label)
 {
     Reset();
 }
@@ -235,7 +169,8 @@ void TriggerModule::Reset()
 }
 
 SubModule::SubModule(MemLabelId label)
-    : subEmitters(label)
+    : ParticleSystemModuleShell(label)
+    , subEmitters(label)
 {
     Reset();
 }
@@ -246,7 +181,8 @@ void SubModule::Reset()
 }
 
 LightsModule::LightsModule(MemLabelId label)
-    : rangeCurve(label)
+    : ParticleSystemModuleShell(label)
+    , rangeCurve(label)
     , intensityCurve(label)
     , lightsInUse(label)
     , freeLights(label)
@@ -259,14 +195,4 @@ void LightsModule::Reset()
 {
     enabled = false;
     ResetModuleCurves({&rangeCurve, &intensityCurve});
-}
-
-CustomDataModule::CustomDataModule(MemLabelId)
-{
-    Reset();
-}
-
-void CustomDataModule::Reset()
-{
-    enabled = false;
 }

@@ -12,24 +12,21 @@ class ShapeModule : public ParticleSystemModuleShell<ShapeModule>
 {
 public:
     static constexpr const char* kName = "ShapeModule";
-    explicit ShapeModule(MemLabelId label);
-    void Reset() override;
+    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 
 class SizeModule : public ParticleSystemModuleShell<SizeModule>
 {
 public:
     static constexpr const char* kName = "SizeModule";
-    explicit SizeModule(MemLabelId label);
-    void Reset() override;
+    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 
 class RotationModule : public ParticleSystemModuleShell<RotationModule>
 {
 public:
     static constexpr const char* kName = "RotationModule";
-    explicit RotationModule(MemLabelId label);
-    void Reset() override;
+    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 
 class ColorModule : public ParticleSystemModuleShell<ColorModule>
@@ -126,24 +123,21 @@ class NoiseModule : public ParticleSystemModuleShell<NoiseModule>
 {
 public:
     static constexpr const char* kName = "NoiseModule";
-    explicit NoiseModule(MemLabelId label);
-    void Reset() override;
+    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 
 class SizeBySpeedModule : public ParticleSystemModuleShell<SizeBySpeedModule>
 {
 public:
     static constexpr const char* kName = "SizeBySpeedModule";
-    explicit SizeBySpeedModule(MemLabelId label);
-    void Reset() override;
+    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 
 class RotationBySpeedModule : public ParticleSystemModuleShell<RotationBySpeedModule>
 {
 public:
     static constexpr const char* kName = "RotationBySpeedModule";
-    explicit RotationBySpeedModule(MemLabelId label);
-    void Reset() override;
+    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
 
 class ColorBySpeedModule : public ParticleSystemModuleShell<ColorBySpeedModule>
@@ -221,6 +215,5 @@ class CustomDataModule : public ParticleSystemModuleShell<CustomDataModule>
 {
 public:
     static constexpr const char* kName = "CustomDataModule";
-    explicit CustomDataModule(MemLabelId label);
-    void Reset() override;
+    using ParticleSystemModuleShell::ParticleSystemModuleShell;
 };
