@@ -236,3 +236,31 @@ TEST(AnimationCurveTransfer, BinaryReadDropsNonFiniteKeysAndResizeKeepsDefaultWe
     EXPECT_EQ(keys[1].weightedMode, kNotWeighted);
     EXPECT_EQ(keys[1].time, 0.0f);
 }
+
+TEST(MinMaxGradient, StatesCreateTheGradientsTheyUseAndResetRestoresWhite)
+{
+    struct Case
+    {
+        uint16_t state;
+        bool max, min;
+    };
+    for (const Case& c : {Case{kMinMaxGradientColor, false, false}, Case{kMinMaxGradientGradient, true, false},
+             Case{kMinMaxGradientTwoColors, false, false}, Case{kMinMaxGradientTwoGradients, true, true},
+             Case{kMinMaxGradientRandomTime, true, false}})
+    {
+        MinMaxGradient gradient(kMemParticles);
+        MinMaxGradientSetState(gradient, c.state);
+        EXPECT_EQ(gradient.maxGradient != nullptr, c.max) << c.state;
+        EXPECT_EQ(gradient.minGradient != nullptr, c.min) << c.state;
+    }
+    MinMaxGradient gradient = TwoGradientsSample();
+    MinMaxGradient copy(gradient);
+    ASSERT_NE(copy.maxGradient, gradient.maxGradient);
+    EXPECT_TRUE(*copy.maxGradient == *gradient.maxGradient);
+    OptimizedGradient optimized[2];
+    MinMaxGradientBuildOptimized(gradient, optimized);
+    MinMaxGradientReset(gradient, kMinMaxGradientColor);
+    EXPECT_EQ(gradient.minColor.b, 1.0f);
+    ASSERT_NE(gradient.maxGradient, nullptr); // kept, back to the default
+    EXPECT_TRUE(*gradient.maxGradient == Gradient());
+}
