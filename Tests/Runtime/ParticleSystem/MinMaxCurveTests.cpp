@@ -198,6 +198,11 @@ TEST(PiecewisePolynomial, CheckCodesByLeadingAndTrailingSegments)
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(CheckPiecewiseCurve(cases[i].curve), cases[i].code) << i;
+    // A rejected curve still builds within the eight segments, the last one ending at 1.01.
+    PiecewisePolynomial form;
+    BuildPiecewisePolynomial(form, cases[std::size(cases) - 1].curve, 1.0f);
+    EXPECT_EQ(form.segmentCount, kMaxPiecewiseSegments);
+    EXPECT_EQ(form.segmentEnd[kMaxPiecewiseSegments - 1], 1.01f);
 }
 
 TEST(PiecewisePolynomial, ValuesAndIntegralsMatchTheCurve)
