@@ -1,5 +1,6 @@
 #include "Classes/ShellScriptHooks.h"
 
+#include "Classes/DeviceServices.h"
 #include "Classes/LocalNotifications.h"
 #include "Classes/ManagedCrashException.h"
 #include "Classes/ShellURLOpening.h"
@@ -51,6 +52,7 @@ ScriptPlatformHooks ShellScriptPlatformHooks()
     hooks.copyTouch = TouchSnapshotGet;
     hooks.touchPressureSupported = TouchPressureSupported;
     hooks.lastAcceleration = AccelerationLast;
+    hooks.vibrate = VibrateDevice;
     AddNotificationHooks(hooks);
     return hooks;
 }

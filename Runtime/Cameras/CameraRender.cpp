@@ -22,6 +22,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Kestrand/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderClock.h"
 
 namespace
 {
@@ -241,6 +242,8 @@ void RenderCamera(Camera& camera, CullResults& results, ShaderPassContext& passC
             RenderODSWorldTexture(camera, results, *scene, passContext, device);
     }
     camera.m_CurrentTargetTexture = StackRenderTarget(camera);
+    // The shaders of this frame see this frame's time.
+    SetTimeShaderParams(-1.0f, device);
     SetupCameraRender(camera, passContext, renderFlags, device);
     CameraDoRender(camera, results, passContext, renderFlags, renderFunction, device);
 

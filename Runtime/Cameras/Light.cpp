@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialize/RenamedFieldRegistry.h"
@@ -203,7 +204,12 @@ void Light::UpdateHalo()
     const float strength = render != nullptr ? render->m_HaloStrength : 0.5f;
     if (m_HaloHandle == 0)
     {
-        m_HaloHandle = gHaloFlareServices.addHalo != nullptr ? gHaloFlareServices.addHalo() : 0;
+        if (gHaloFlareServices.addHalo == nullptr)
+        {
+            LogMessageOnce("Light halos are not supported in this build: the light's halo is not drawn.", kLog, 0);
+            return;
+        }
+        m_HaloHandle = gHaloFlareServices.addHalo();
         if (m_HaloHandle == 0)
             return;
     }

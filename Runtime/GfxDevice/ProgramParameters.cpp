@@ -194,6 +194,26 @@ TextureID DefaultTexture(const ProgramPackInputs& inputs, int32_t dimension)
 }
 
 bool DimensionMatches(int32_t wanted, int32_t actual) { return wanted == 1 || wanted == actual; }
+
+// The device's built-in texture of a tagged texture name, when it holds a texture of the wanted
+// dimension.
+bool FindBuiltinTextureEntry(const BuiltinShaderParams* builtins, int32_t name, int32_t wanted, TextureID* outTexture,
+    int32_t* outDimension, bool* outMultisampled)
+{
+    if (builtins == nullptr || name == -1 || (static_cast<uint32_t>(name) & kBuiltinTagMask) != kBuiltinTextureTag)
+        return false;
+    const uint32_t index = static_cast<uint32_t>(name) & ~kBuiltinTagMask;
+    if (index >= static_cast<uint32_t>(BuiltinShaderParams::kTexEnvCount))
+        return false;
+    // An entry is {texture id, dimension, declared dimension, depth, multisampled, default name}.
+    const uint32_t* entry = builtins->texEnvs[index];
+    if (entry[0] == 0 || !DimensionMatches(wanted, static_cast<int32_t>(entry[1])))
+        return false;
+    *outTexture = entry[0];
+    *outDimension = static_cast<int32_t>(entry[1]);
+    *outMultisampled = entry[4] != 0;
+    return true;
+}
 }
 
 void AppendVectorValue(ProgramParameterSet& params, const char* name, int32_t index, int32_t arraySize, int32_t typeCode, int32_t components,
@@ -313,21 +333,30 @@ void PackProgramParameterValues(const ProgramParameterSet& params, const Program
         TextureID texture = 0;
         int32_t dimension = 0;
         bool multisampled = false;
-        bool found = false;
         const ProgramPropertySource* owner = nullptr;
+        // A built-in name reads the device's entry; so does a sheet property without a fitting
+        // texture whose default names a built-in texture.
+        bool found = FindBuiltinTextureEntry(inputs.builtins, parameter.name, parameter.dimension, &texture, &dimension, &multisampled);
+        int32_t builtinName = found ? parameter.name : -1;
         for (const ProgramPropertySource* source : {inputs.sheet, inputs.globals})
         {
             if (!found && source != nullptr && source->FindTexture(parameter.name, &texture, &dimension, &multisampled))
             {
                 found = texture != 0 && DimensionMatches(parameter.dimension, dimension);
                 owner = found ? source : nullptr;
+                const int32_t defaultName = found ? -1 : source->FindTextureDefaultName(parameter.name);
+                if (!found && FindBuiltinTextureEntry(inputs.builtins, defaultName, parameter.dimension, &texture, &dimension, &multisampled))
+                {
+                    found = true;
+                    builtinName = defaultName;
+                }
             }
         }
-        if (found && owner != inputs.sheet && inputs.patches != nullptr)
+        if (found && (builtinName != -1 || owner != inputs.sheet) && inputs.patches != nullptr)
         {
             RecordPatch(*inputs.patches, kPatchTexture,
-                {output.size() + inputs.positionBias, parameter.name, -1, static_cast<uint32_t>(parameter.index),
-                    static_cast<uint32_t>(parameter.samplerIndex), 1, 1},
+                {output.size() + inputs.positionBias, builtinName != -1 ? builtinName : parameter.name, -1,
+                    static_cast<uint32_t>(parameter.index), static_cast<uint32_t>(parameter.samplerIndex), 1, 1},
                 1);
         }
         GfxTextureBinding binding = {parameter.index, parameter.samplerIndex, parameter.multisampled, texture};

@@ -155,6 +155,13 @@ public:
     virtual const void* FindValues(int32_t name, ProgramValueKind kind, int32_t* outCount) const = 0;
     // False when the sheet has no texture of that name.
     virtual bool FindTexture(int32_t name, TextureID* outTexture, int32_t* outDimension, bool* outMultisampled) const = 0;
+    // The name of the built-in texture ("white", "bump", ...) a texture property of the sheet stands
+    // for while it holds no fitting texture; -1 when it names none or the sheet lacks the property.
+    virtual int32_t FindTextureDefaultName(int32_t name) const
+    {
+        (void)name;
+        return -1;
+    }
     // False when the sheet has no buffer of that name.
     virtual bool FindBuffer(int32_t name, uint64_t* outHandle) const = 0;
     // Byte offset in the sheet's value storage of values FindValues answered; -1 when unknown.

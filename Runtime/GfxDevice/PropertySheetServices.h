@@ -32,6 +32,8 @@ struct SheetTexture
     uint32_t textureID = 0;
     int32_t dimension = 0;
     bool multisampled = false;
+    // The built-in texture name bound while the property holds no fitting texture; -1 for none.
+    int32_t defaultTextureName = -1;
 };
 
 class PropertySheetServices

@@ -26,6 +26,12 @@ bool SheetPropertySource::FindTexture(int32_t name, TextureID* outTexture, int32
     return true;
 }
 
+int32_t SheetPropertySource::FindTextureDefaultName(int32_t name) const
+{
+    const int index = m_Services.FindProperty(m_Sheet, name, kSheetKindTexture);
+    return index < 0 ? -1 : m_Services.TextureAt(m_Sheet, index).defaultTextureName;
+}
+
 bool SheetPropertySource::FindBuffer(int32_t name, uint64_t* outHandle) const
 {
     const int index = m_Services.FindProperty(m_Sheet, name, kSheetKindBuffer);

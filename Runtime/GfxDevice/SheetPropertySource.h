@@ -11,6 +11,7 @@ public:
 
     const void* FindValues(int32_t name, ProgramValueKind kind, int32_t* outCount) const override;
     bool FindTexture(int32_t name, TextureID* outTexture, int32_t* outDimension, bool* outMultisampled) const override;
+    int32_t FindTextureDefaultName(int32_t name) const override;
     bool FindBuffer(int32_t name, uint64_t* outHandle) const override;
 
 private:

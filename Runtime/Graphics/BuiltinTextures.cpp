@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/DefaultTextures.h"
 
 namespace
 {
@@ -310,6 +311,17 @@ uint32_t NextBuiltinRandom()
     return gRandom[3];
 }
 
+namespace
+{
+// What a texture property without a texture binds, for the shaders' pass application.
+class BuiltinDefaultTextureTable final : public IDefaultTextures
+{
+public:
+    TextureID GetDefaultTextureIdForDimension(int32_t dimension) const override { return GetDefaultTextureID(dimension); }
+};
+BuiltinDefaultTextureTable s_DefaultTextureTable;
+}
+
 void CreateBuiltinTextures()
 {
     BuiltinState& state = State();
@@ -358,6 +370,7 @@ void CreateBuiltinTextures()
     MakeDitherMasks();
     MakeNHxRoughness();
     state.defaults[kTexDimAny] = state.textures[kDefault2D];
+    SetDefaultTextures(&s_DefaultTextureTable);
     if (GfxDevice* device = GetGfxDeviceInstancePointer())
         BindBuiltinTextureProperties(*device);
 }
@@ -365,6 +378,8 @@ void CreateBuiltinTextures()
 void ResetBuiltinTextures()
 {
     BuiltinState& state = State();
+    if (GetDefaultTextures() == &s_DefaultTextureTable)
+        SetDefaultTextures(nullptr);
     UninstallBuiltinDefaultTextures();
     state = BuiltinState();
 }

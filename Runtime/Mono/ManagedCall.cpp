@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/Core/StringFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Mono/FatalExceptionFlag.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingLookup.h"
@@ -218,6 +220,23 @@ bool IsManagedCallValid(const ManagedCall& call)
     return call.argumentCount == zorbel::MethodParamCount(call.method);
 }
 
+bool IsManagedCallRunnable(const ManagedCall& call)
+{
+    if (IsManagedCallValid(call))
+        return true;
+    if (call.method == nullptr)
+        return false;
+    // A refused call would otherwise vanish without a trace: say which one and why.
+    const zorbel::Class* owner = zorbel::MethodClass(call.method);
+    const char* space = owner != nullptr ? zorbel::ClassNamespace(owner) : "";
+    const char* name = owner != nullptr ? zorbel::ClassName(owner) : "";
+    LogMessageOnce(FormatString("The managed call %s%s%s::%s was not made: the method takes %d arguments and the call passes %d.",
+                       space != nullptr ? space : "", space != nullptr && space[0] != 0 ? "." : "", name != nullptr ? name : "",
+                       zorbel::MethodName(call.method), zorbel::MethodParamCount(call.method), call.argumentCount),
+        kScriptingWarning, 0);
+    return false;
+}
+
 void TrimManagedCallArgs(ManagedCall& call)
 {
     int count = zorbel::MethodParamCount(call.method);
@@ -230,7 +249,7 @@ ScriptingObjectRef InvokeIfValid(ManagedCall& call, ScriptingExceptionPtr* excep
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = exception ? exception : &local;
     *slot = nullptr;
-    if (!IsManagedCallValid(call))
+    if (!IsManagedCallRunnable(call))
         return nullptr;
     return InvokeManagedCall(call, slot);
 }

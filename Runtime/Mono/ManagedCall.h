@@ -104,7 +104,11 @@ inline bool CallManagedMethodWithObjectAndWord(ScriptingMethodPtr method, Script
 // False, after "Failed to call function because it was null", for a null method; else whether the argument count
 // equals the method's parameter count.
 bool IsManagedCallValid(const ManagedCall& call);
+// IsManagedCallValid for a call about to run: a call whose argument count differs from the method's
+// is refused with a warning naming the method and both counts (once per method and counts).
+bool IsManagedCallRunnable(const ManagedCall& call);
 void TrimManagedCallArgs(ManagedCall& call);
+// Runs the call when IsManagedCallRunnable lets it.
 ScriptingObjectRef InvokeIfValid(ManagedCall& call, ScriptingExceptionPtr* exception = nullptr);
 bool InvokeManagedCallBool(ManagedCall& call, ScriptingExceptionPtr* exception);
 int32_t InvokeManagedCallInt(ManagedCall& call, ScriptingExceptionPtr* exception);

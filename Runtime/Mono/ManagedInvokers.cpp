@@ -30,7 +30,7 @@ public:
     // A null method was reported when the record was built; the call is refused and the slot stays null.
     ScriptingObjectRef Run()
     {
-        if (!IsManagedCallValid(m_Call))
+        if (!IsManagedCallRunnable(m_Call))
             return nullptr;
         return InvokeManagedCall(m_Call, m_Slot);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Jobs/BlockRanges.h"
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Math/QuaternionOperations.h"
 #include "Runtime/Objects/GameClock.h"
@@ -53,22 +54,21 @@ int32_t PosesPerJob()
     return std::max(perJob, 1);
 }
 
-// Runs the function over disjoint ranges of the interpolated-bodies array as parallel jobs and
-// waits for them.
+// Runs the function over disjoint ranges of the interpolated-bodies array as parallel jobs (the
+// job system's batch count: at most 16) and waits for them.
 struct PoseRangeJob
 {
     dynamic_array<Rigidbody2DPose*>* poses;
-    int32_t perJob;
+    BlockRange ranges[kMaxBatchJobCount];
     void (*visit)(Rigidbody2DPose& pose, const void* context);
     const void* context;
 
     static void Run(void* data, uint32_t job)
     {
         auto& self = *static_cast<PoseRangeJob*>(data);
-        const size_t begin = static_cast<size_t>(job) * static_cast<size_t>(self.perJob);
-        const size_t end = std::min(begin + static_cast<size_t>(self.perJob), self.poses->size());
-        for (size_t i = begin; i < end; ++i)
-            if (Rigidbody2DPose* pose = (*self.poses)[i])
+        const BlockRange& range = self.ranges[job];
+        for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+            if (Rigidbody2DPose* pose = (*self.poses)[static_cast<size_t>(i)])
                 self.visit(*pose, self.context);
     }
 };
@@ -77,8 +77,10 @@ void ForEachPose(dynamic_array<Rigidbody2DPose*>& poses, void (*visit)(Rigidbody
 {
     if (poses.empty())
         return;
-    PoseRangeJob job{&poses, PosesPerJob(), visit, context};
-    const int32_t jobs = static_cast<int32_t>((poses.size() + static_cast<size_t>(job.perJob) - 1) / static_cast<size_t>(job.perJob));
+    PoseRangeJob job{&poses, {}, visit, context};
+    const int32_t jobs = SplitIntoBlockRanges(job.ranges, static_cast<int64_t>(poses.size()), PosesPerJob());
+    if (jobs <= 0)
+        return;
     JobGroupHandle handle;
     ScheduleJobForEach(handle, &PoseRangeJob::Run, &job, jobs);
     SyncJobGroup(handle);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Cameras/RenderSettings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/RenderPaths/CameraStacks.h"
 #include "Runtime/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/RenderPaths/RenderLoop.h"
@@ -70,18 +71,24 @@ void RunForwardRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
 void RenderDeferredShadingPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
     DeferredPathOutput& output)
 {
+    LogMessageOnce("The deferred shading path is not supported in this build: its cameras draw their opaque objects forward.", kLog, 0);
     HandEverythingBack(opaque, leftovers, output);
 }
 
 void RenderLegacyDeferredPath(RenderLoopContext&, dynamic_array<RenderObject>& opaque, dynamic_array<RenderObject>& leftovers, CullResults&,
     DeferredPathOutput& output)
 {
+    LogMessageOnce("The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward.", kLog, 0);
     HandEverythingBack(opaque, leftovers, output);
 }
 
-void RenderMotionVectors(RenderLoopContext&, CullResults&)
+void RenderMotionVectors(RenderLoopContext& context, CullResults&)
 {
-    // No camera asks for motion vectors without the motion-vector pass; nothing to draw.
+    // Only a camera that asks for depth and motion vectors would get the texture.
+    constexpr uint32_t kDepthAndMotionVectors = 0x1 | 0x4;
+    if (context.camera == nullptr || (context.camera->GetDepthTextureMode() & kDepthAndMotionVectors) != kDepthAndMotionVectors)
+        return;
+    LogMessageOnce("Motion vectors are not supported in this build: the camera gets no motion-vector texture.", kLog, 0);
 }
 
 bool HaloManagerHasHalos()

@@ -55,6 +55,7 @@ SheetTexture ShaderPropertySheetDeviceServices::TextureAt(const ShaderPropertySh
     texture.textureID = static_cast<uint32_t>(value.textureID);
     texture.dimension = value.dimension;
     texture.multisampled = value.multisampled != 0;
+    texture.defaultTextureName = value.defaultTextureName.index;
     return texture;
 }
 

@@ -1,6 +1,8 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 
 #include "Runtime/GfxDevice/GfxDeviceLifecycle.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogMessageOnce.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
@@ -15,6 +17,12 @@ namespace
 {
 TextGeneratorCacheHooks gCacheHooks;
 Texture2DGlyphTextures* gGlyphTextures = nullptr;
+
+// Without the laid-out text cache each of its slots says once what it answers instead.
+void ReportNoCache(const char* answer)
+{
+    LogMessageOnce(core::string("The laid-out text cache is not installed: ") + answer + ".", kLog, 0);
+}
 
 // A rebuilt glyph texture invalidates every cached layout.
 void ClearCachedLayouts()
@@ -31,17 +39,32 @@ void SetTextGeneratorCacheHooks(const TextGeneratorCacheHooks& hooks)
 
 CachedTextGenerator* TextRenderingModule::GetCachedTextGenerator(const TextGeneratorRequest& request, Font& font)
 {
-    return gCacheHooks.getCachedTextGenerator != nullptr ? gCacheHooks.getCachedTextGenerator(request, font) : nullptr;
+    if (gCacheHooks.getCachedTextGenerator == nullptr)
+    {
+        ReportNoCache("no laid-out text is found");
+        return nullptr;
+    }
+    return gCacheHooks.getCachedTextGenerator(request, font);
 }
 
 Vector2f TextRenderingModule::CursorPosition(CachedTextGenerator& generator, const Rectf& rect, int characterIndex)
 {
-    return gCacheHooks.cursorPosition != nullptr ? gCacheHooks.cursorPosition(generator, rect, characterIndex) : Vector2f(0, 0);
+    if (gCacheHooks.cursorPosition == nullptr)
+    {
+        ReportNoCache("cursor positions answer the origin");
+        return Vector2f(0, 0);
+    }
+    return gCacheHooks.cursorPosition(generator, rect, characterIndex);
 }
 
 int TextRenderingModule::CharacterAtPosition(CachedTextGenerator& generator, const Rectf& rect, const Vector2f& point)
 {
-    return gCacheHooks.characterAtPosition != nullptr ? gCacheHooks.characterAtPosition(generator, rect, point) : -1;
+    if (gCacheHooks.characterAtPosition == nullptr)
+    {
+        ReportNoCache("no character is found at a position");
+        return -1;
+    }
+    return gCacheHooks.characterAtPosition(generator, rect, point);
 }
 
 void TextRenderingModule::ClearTextGeneratorCache()

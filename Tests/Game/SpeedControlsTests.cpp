@@ -104,7 +104,9 @@ TEST_F(SpeedControlsTest, ThePauseTriggerPausesOnceAndResumesToTheEarlierScale)
     EXPECT_EQ(Time::get_timeScale(), 4.0f);
     trigger->Resume();
     EXPECT_EQ(Time::get_timeScale(), 2.0f);
-    log.Messages();
+    // The pause asks for its confirmation dialog (reported while the menus lack it); nothing fails.
+    EXPECT_EQ(log.CountOfType(LogType_Error) + log.CountOfType(LogType_Exception) + log.CountOfType(LogType_Assert), 0u)
+        << log.ConsoleText();
 }
 
 TEST_F(SpeedControlsTest, FrameRateSetupAsksForThirtyFramesAndTwoBlanksPerFrame)

@@ -27,14 +27,26 @@ struct NameSet
 
     NameSet()
     {
-        InitializeFastPropertyNames();
         for (int i = 0; i < 200; ++i)
             names.push_back("_Property" + std::to_string(i));
+        Register();
         for (const std::string& name : names)
         {
             FastPropertyName handle;
             InitFastPropertyName(handle, name.c_str());
             plain.emplace(name.c_str(), handle.index);
+        }
+    }
+
+    // Other benchmarks of the program start the registry afresh; every name is registered again
+    // before a run takes it for warm.
+    void Register() const
+    {
+        InitializeFastPropertyNames();
+        for (const std::string& name : names)
+        {
+            FastPropertyName handle;
+            InitFastPropertyName(handle, name.c_str());
         }
     }
 };
@@ -50,6 +62,7 @@ void BM_InitFastPropertyNameWarm(benchmark::State& state)
     const NameSet& set = Names();
     if (state.thread_index() == 0)
     {
+        set.Register();
         orvan::bench::ThreadAllocationCounter counter;
         SetAllocationObserver(&counter);
         for (const std::string& name : set.names)

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Misc/GUIEventManager.h"
 #include "Runtime/Misc/SendMessageQueue.h"
@@ -51,6 +52,23 @@ void RunHook(void (*hook)())
 {
     if (hook != nullptr)
         hook();
+}
+
+// Frame steps this build has no system for say so once per installation of the loop.
+bool s_TextureStreamingReported = false;
+bool s_CustomRenderTexturesReported = false;
+
+void RunHookOrReportOnce(void (*hook)(), bool& reported, const char* unsupported)
+{
+    if (hook != nullptr)
+    {
+        hook();
+        return;
+    }
+    if (reported)
+        return;
+    reported = true;
+    LogString(unsupported);
 }
 
 GfxDevice* Device()
@@ -138,7 +156,8 @@ void ResetFrameStatsAfterPresent()
 
 void UpdateTextureStreamingManager()
 {
-    RunHook(Services().updateTextureStreaming);
+    RunHookOrReportOnce(Services().updateTextureStreaming, s_TextureStreamingReported,
+        "Texture streaming is not supported in this build: textures keep all their mip levels.");
 }
 
 void UpdatePreloading()
@@ -255,7 +274,8 @@ void UpdateCustomRenderTextures()
 {
     GfxDevice* device = Device();
     if (GetRenderThisFrame() && device != nullptr && device->IsDeviceUsable())
-        RunHook(Services().updateCustomRenderTextures);
+        RunHookOrReportOnce(Services().updateCustomRenderTextures, s_CustomRenderTexturesReported,
+            "Custom render textures are not supported in this build: none is updated.");
 }
 
 void UpdateAllRenderers()
@@ -377,6 +397,8 @@ void InstallPlayerLoopCallbacks()
 {
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     PlayerLoopUpdateFunction* updates = callbacks.updates;
+    s_TextureStreamingReported = false;
+    s_CustomRenderTexturesReported = false;
 #define INSTALL(group, system, function) updates[kPlayerLoop_##group##_##system] = &function
     INSTALL(Initialization, PlayerUpdateTime, PlayerUpdateTime);
     INSTALL(Initialization, AsyncUploadTimeSlicedUpdate, AsyncUploadTimeSlicedUpdate);

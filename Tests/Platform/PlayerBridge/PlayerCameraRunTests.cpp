@@ -5,6 +5,7 @@
 // child process that writes what it saw each frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,9 @@
 #include "Runtime/Cameras/Camera.h"
 #include "Runtime/Cameras/CameraRegistry.h"
 #include "Runtime/Cameras/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Platform/PlayerBridge/PlayerLauncherRun.h"
@@ -111,6 +115,32 @@ private:
     std::string m_Path;
 };
 
+// One line per presented frame: the shaders' time vectors as the camera's frame left them.
+class ShaderTimeTrace final : public host::framesink::FrameConsumer
+{
+public:
+    explicit ShaderTimeTrace(std::string path) : m_Path(std::move(path)) {}
+
+    bool WantsFrame(int, uint64_t) const override
+    {
+        std::ofstream file(m_Path, std::ios::app);
+        file.precision(9);
+        for (const char* name : {"_Time", "_SinTime", "_CosTime", "orvan_DeltaTime"})
+        {
+            int32_t index = -1;
+            FindBuiltinVector(name, &index);
+            const Vector4f v = index >= 0 ? GetGfxDeviceInstance().GetBuiltinParams().vectors[index] : Vector4f(-1, -1, -1, -1);
+            file << v.x << " " << v.y << " " << v.z << " " << v.w << " ";
+        }
+        file << "\n";
+        return false;
+    }
+    void Receive(const host::framesink::Frame&) override {}
+
+private:
+    std::string m_Path;
+};
+
 void RunPlayerOnCameraData(const std::string& app, const std::string& trace)
 {
     std::fflush(stdout);
@@ -172,4 +202,47 @@ TEST(PlayerCameraRun, TheScenesRenderSettingsTakeTheBuiltInSoftSpotCookie)
     ASSERT_GE(lines.size(), 2u);
     for (const std::string& line : lines)
         EXPECT_EQ(line, "Soft 32x32 format " + std::to_string(int(kTexFormatAlpha8)));
+}
+
+TEST(PlayerCameraRun, TheShadersTimeAdvancesWithEveryCameraFrame)
+{
+    orvan::test::TempFolder folder;
+    const std::string app = (folder / "app").string();
+    const std::string made = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    const std::string trace = (folder / "trace.txt").string();
+    auto run = [&] {
+        std::fflush(stdout);
+        host::framesink::HostFrameSink().AddConsumer(std::make_shared<ShaderTimeTrace>(trace));
+        std::_Exit(RunPlayerLauncher({"orvan-player", "--host-bundle", app, "--host-frames", "4"}));
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    struct FrameTimes
+    {
+        float time[4], sinTime[4], cosTime[4], delta[4];
+    };
+    std::vector<FrameTimes> frames;
+    for (const std::string& line : LogLines(trace))
+    {
+        std::istringstream in(line);
+        FrameTimes f{};
+        for (float* v : {f.time, f.sinTime, f.cosTime, f.delta})
+            in >> v[0] >> v[1] >> v[2] >> v[3];
+        frames.push_back(f);
+    }
+    ASSERT_GE(frames.size(), 3u);
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        const FrameTimes& was = frames[i - 1];
+        const FrameTimes& now = frames[i];
+        const float t = now.time[1];
+        // Each frame's vectors are this frame's: a frame's delta on from the last one.
+        EXPECT_GT(t, was.time[1]) << i;
+        EXPECT_NEAR(t - was.time[1], now.delta[0], 1e-4f) << i;
+        EXPECT_FLOAT_EQ(now.time[0], t * 0.05f);
+        EXPECT_FLOAT_EQ(now.time[3], 3.0f * t);
+        EXPECT_FLOAT_EQ(now.sinTime[3], std::sin(t));
+        EXPECT_FLOAT_EQ(now.cosTime[0], std::cos(t / 8.0f));
+        EXPECT_NEAR(now.delta[0] * now.delta[1], 1.0f, 1e-5f);
+    }
 }

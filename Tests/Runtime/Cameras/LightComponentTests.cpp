@@ -221,6 +221,18 @@ TEST_F(LightComponentTest, DisablingRemovesHaloFlareAndManagerEntryAndEnablingBr
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"add halo", "update halo 2", "allocate flare", "update flare 1 ignore 6"}));
 }
 
+TEST_F(LightComponentTest, AHaloWithoutAHaloManagerIsReportedOnce)
+{
+    GetLightHaloFlareServices().addHalo = nullptr;
+    orvan::test::LogCapture log;
+    Light* light = MakeLight();
+    light->SetDrawHalo(true);
+    MakeLight()->SetDrawHalo(true);
+    EXPECT_EQ(light->GetHaloHandle(), 0u);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Light halos are not supported in this build: the light's halo is not drawn."});
+    EXPECT_EQ(fake.calls, std::vector<std::string>{});
+}
+
 TEST_F(LightComponentTest, AFlareThatDoesNotResolveIsReleased)
 {
     Light* light = MakeLight();

@@ -271,6 +271,54 @@ TEST_F(ProgramParametersTest, TexturesFallBackAndRefuseMultisampleMismatches)
     EXPECT_EQ(Words(override), expected);
 }
 
+// Without a fitting texture of its own a property binds the device's built-in texture its default
+// names, before the globals are asked; a built-in sampler name reads the device's entry first.
+TEST_F(ProgramParametersTest, TexturesWithoutAFittingTextureBindTheBuiltinTheirDefaultNames)
+{
+    ProgramParameterSet params;
+    AppendTextureBinding(params, "_Empty", 0, 0, false, 2, nullptr);
+    AppendTextureBinding(params, "_Cube", 1, 1, false, 4, nullptr);
+    AppendTextureBinding(params, "_Unnamed", 2, 2, false, 2, nullptr);
+    AppendTextureBinding(params, "_Black", 3, 3, false, 2, nullptr);
+    AppendTextureBinding(params, "orvan_Lightmap", 4, 4, false, 2, nullptr);
+    FinalizeGpuProgramParameters(params);
+
+    BuiltinShaderParams builtins;
+    auto setBuiltin = [&](const char* name, uint32_t id, uint32_t dimension) {
+        uint32_t* entry = builtins.texEnvs[static_cast<uint32_t>(Name(name)) & ~kBuiltinTagMask];
+        entry[0] = id;
+        entry[1] = dimension;
+    };
+    setBuiltin("white", 61, 2);
+    setBuiltin("orvan_Lightmap", 62, 2);
+    FakeProgramPropertySource sheet;
+    FakeProgramPropertySource globals;
+    sheet.SetTexture(Name("_Empty"), 0, 2, false, Name("white"));
+    // The white texture is 2D: a cube request skips it and the globals' cubemap binds.
+    sheet.SetTexture(Name("_Cube"), 0, 4, false, Name("white"));
+    globals.SetTexture(Name("_Cube"), 45, 4);
+    sheet.SetTexture(Name("_Unnamed"), 0, 2);
+    // "black" holds no texture on this device: the dimension's default binds.
+    sheet.SetTexture(Name("_Black"), 0, 2, false, Name("black"));
+    sheet.SetTexture(Name("orvan_Lightmap"), 46, 2);
+    globals.SetTexture(Name("_Empty"), 47, 2);
+    ProgramPackInputs inputs{&sheet, &globals, &builtins, &DefaultFor};
+    ProgramPatchLists patches;
+    inputs.patches = &patches;
+    dynamic_array<uint8_t> output;
+    PackProgramParameterValues(params, inputs, output, nullptr);
+    const std::vector<uint32_t> words = Words(output);
+    ASSERT_EQ(words[1], 5u);
+    const uint32_t textureIds[] = {61, 45, 902, 902, 62};
+    for (int t = 0; t < 5; ++t)
+        EXPECT_EQ(words[2 + 4 * t + 3], textureIds[t]) << t;
+    // What came from the device is found again by its built-in name when a recorded list plays.
+    std::vector<int32_t> patched;
+    for (const ProgramPatchRecord& record : patches.records[kPatchTexture])
+        patched.push_back(record.name);
+    EXPECT_EQ(patched, (std::vector<int32_t>{Name("white"), Name("_Cube"), Name("orvan_Lightmap")}));
+}
+
 TEST_F(ProgramParametersTest, NameListCollectsOrdinaryNamesOnly)
 {
     ProgramParameterSet params;

@@ -12,12 +12,22 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Shaders/DefaultTextures.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Tests/Support/Shaders/PropertyNameRegistryScope.h"
+#include "Tests/Support/Shaders/PropertySheetTesting.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 namespace builtin_textures_tests
 {
+// The built-in texture of that object name (the name tables have a lookup of the same name).
+Texture* BuiltinNamed(const char* name)
+{
+    return static_cast<Texture* (*)(const char*)>(&FindBuiltinTexture)(name);
+}
+
 class BuiltinTexturesTest : public ::testing::Test
 {
 protected:
@@ -35,18 +45,23 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"OrvanNormalMap", "OrvanWhite", "OrvanBlack", "OrvanRandomRotation", "OrvanRed", "OrvanGrey", "OrvanLinearGrey",
-                                 "OrvanGrayscaleRamp", "OrvanHalo", "OrvanAttenuation", "OrvanBlackCube", "OrvanDefault2D", "OrvanDefault3D",
-                                 "OrvanDefault2DArray", "OrvanDefaultCubeArray", "OrvanDefaultCube", "OrvanDitherMask2D", "OrvanDitherMask3D",
-                                 "OrvanNHxRoughness"})
-            if (Texture* texture = FindBuiltinTexture(name))
-                DeleteObject(texture);
-        ResetBuiltinTextures();
+        ReleaseBuiltins();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.has3DTextures = saved3D;
         caps.lookupTextureFormat = savedLookup;
         caps.shaderCaps = savedShaderCaps;
         SetGfxDeviceInstance(previous);
+    }
+
+    static void ReleaseBuiltins()
+    {
+        for (const char* name : {"OrvanNormalMap", "OrvanWhite", "OrvanBlack", "OrvanRandomRotation", "OrvanRed", "OrvanGrey", "OrvanLinearGrey",
+                                 "OrvanGrayscaleRamp", "OrvanHalo", "OrvanAttenuation", "OrvanBlackCube", "OrvanDefault2D", "OrvanDefault3D",
+                                 "OrvanDefault2DArray", "OrvanDefaultCubeArray", "OrvanDefaultCube", "OrvanDitherMask2D", "OrvanDitherMask3D",
+                                 "OrvanNHxRoughness"})
+            if (Texture* texture = BuiltinNamed(name))
+                DeleteObject(texture);
+        ResetBuiltinTextures();
     }
 
     static std::vector<uint8_t> Bytes(Texture* texture, size_t count)
@@ -82,17 +97,17 @@ TEST_F(BuiltinTexturesTest, EveryTextureHoldsItsBytesAndThePropertiesBindThem)
     EXPECT_EQ(GetWhiteTexture()->GetStoredColorSpace(), 1);
     EXPECT_EQ(Bytes(GetWhiteTexture(), 8), std::vector<uint8_t>(8, 255));
     EXPECT_EQ(Bytes(GetBlackTexture(), 8), std::vector<uint8_t>(8, 0));
-    EXPECT_EQ(Bytes(FindBuiltinTexture("OrvanNormalMap"), 4), (std::vector<uint8_t>{127, 127, 255, 255}));
+    EXPECT_EQ(Bytes(BuiltinNamed("OrvanNormalMap"), 4), (std::vector<uint8_t>{127, 127, 255, 255}));
     EXPECT_EQ(Bytes(GetGreyTexture(), 4), std::vector<uint8_t>(4, 127));
-    EXPECT_EQ(Bytes(FindBuiltinTexture("OrvanDefault2D"), 4), std::vector<uint8_t>(4, 128));
+    EXPECT_EQ(Bytes(BuiltinNamed("OrvanDefault2D"), 4), std::vector<uint8_t>(4, 128));
 
     const float angle = float(w & 0x7FFFFFu) * 1.1920930e-7f * 6.2831855f;
     const uint8_t cosine = uint8_t(std::clamp(std::cos(angle) * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
-    EXPECT_EQ(Bytes(FindBuiltinTexture("OrvanRandomRotation"), 1)[0], cosine);
+    EXPECT_EQ(Bytes(BuiltinNamed("OrvanRandomRotation"), 1)[0], cosine);
 
-    const std::vector<uint8_t> ramp = Bytes(FindBuiltinTexture("OrvanGrayscaleRamp"), 256 * 4);
+    const std::vector<uint8_t> ramp = Bytes(BuiltinNamed("OrvanGrayscaleRamp"), 256 * 4);
     EXPECT_EQ(ramp[200 * 4 + 3], 200);
-    EXPECT_EQ(FindBuiltinTexture("OrvanGrayscaleRamp")->GetSettings().m_WrapU, 1);
+    EXPECT_EQ(BuiltinNamed("OrvanGrayscaleRamp")->GetSettings().m_WrapU, 1);
 
     const std::vector<uint8_t> halo = Bytes(GetHaloTexture(), 64 * 64);
     EXPECT_EQ(halo[0], 0);
@@ -102,7 +117,7 @@ TEST_F(BuiltinTexturesTest, EveryTextureHoldsItsBytesAndThePropertiesBindThem)
     EXPECT_EQ(attenuation[0] | (attenuation[1] << 8), 65535);
     EXPECT_EQ(attenuation[2046] | (attenuation[2047] << 8), 0);
 
-    const std::vector<uint8_t> dither = Bytes(FindBuiltinTexture("OrvanDitherMask2D"), 256);
+    const std::vector<uint8_t> dither = Bytes(BuiltinNamed("OrvanDitherMask2D"), 256);
     auto setInSlice = [&](int slice) {
         int count = 0;
         for (int j = 0; j < 16; ++j)
@@ -112,20 +127,62 @@ TEST_F(BuiltinTexturesTest, EveryTextureHoldsItsBytesAndThePropertiesBindThem)
     EXPECT_EQ(setInSlice(0), 0);
     EXPECT_EQ(setInSlice(8), 9);
     EXPECT_EQ(setInSlice(15), 16);
-    Texture3D* dither3D = static_cast<Texture3D*>(FindBuiltinTexture("OrvanDitherMask3D"));
+    Texture3D* dither3D = static_cast<Texture3D*>(BuiltinNamed("OrvanDitherMask3D"));
     ASSERT_NE(dither3D, nullptr);
     EXPECT_EQ(std::memcmp(dither3D->GetImageData(), dither.data(), 256), 0);
     EXPECT_EQ(dither3D->GetHideFlags(), 61u);
 
-    EXPECT_EQ(GetDefaultTextureForDimension(1, false), FindBuiltinTexture("OrvanDefault2D"));
-    EXPECT_EQ(GetDefaultTextureID(4), FindBuiltinTexture("OrvanDefaultCube")->GetTextureID());
+    EXPECT_EQ(GetDefaultTextureForDimension(1, false), BuiltinNamed("OrvanDefault2D"));
+    EXPECT_EQ(GetDefaultTextureID(4), BuiltinNamed("OrvanDefaultCube")->GetTextureID());
     EXPECT_EQ(GetDefaultTextureID(5), 0u) << "no array support";
     const BuiltinShaderParams& params = device.GetBuiltinParams();
     EXPECT_EQ(params.texEnvs[0][0], GetWhiteTexture()->GetTextureID());
-    EXPECT_EQ(params.texEnvs[9][0], FindBuiltinTexture("OrvanNormalMap")->GetTextureID());
+    EXPECT_EQ(params.texEnvs[9][0], BuiltinNamed("OrvanNormalMap")->GetTextureID());
     EXPECT_EQ(params.texEnvs[18][0], dither3D->GetTextureID());
     EXPECT_EQ(params.texEnvs[18][1], 3u);
     EXPECT_EQ(params.texEnvs[22][0], GetBlackCubeTextureID());
+}
+
+// A texture property without a texture, as a material's pass finds it: its default name's built-in
+// texture through the bound properties, else the default of its dimension through the installed table.
+TEST_F(BuiltinTexturesTest, EmptyTexturePropertiesFindTheBuiltinsTheirDefaultsName)
+{
+    PropertyNameRegistryScope registry;
+    EXPECT_EQ(GetDefaultTextureIdForDimension(kTexDim2D), 0u);
+    CreateBuiltinTextures();
+    const BuiltinShaderParams* builtins = &device.GetBuiltinParams();
+    const struct
+    {
+        const char* defaultName;
+        Texture* expected;
+    } cases[] = {
+        {"white", GetWhiteTexture()},
+        {"black", GetBlackTexture()},
+        {"gray", GetGreyTexture()},
+        {"bump", BuiltinNamed("OrvanNormalMap")},
+    };
+    for (const auto& c : cases)
+    {
+        ShaderPropertySheet material(kMemShader);
+        TexturePropertyDeclaration declaration;
+        declaration.dimension = kTexDim2D;
+        InitFastPropertyName(declaration.defaultTextureName, c.defaultName);
+        material.GetOrAddTextureProperty(TexturePropertyNames(MakePropertyName("_MainTex")), &declaration);
+        const PropertyValueRef found = FindTextureProperty(&material, nullptr, MakePropertyName("_MainTex"), kTexDim2D, builtins);
+        ASSERT_NE(c.expected, nullptr) << c.defaultName;
+        EXPECT_EQ(found.source, kPropertySourceBuiltin) << c.defaultName;
+        EXPECT_EQ(static_cast<const TextureValueFields*>(found.value)->textureID, int32_t(c.expected->GetTextureID())) << c.defaultName;
+    }
+    // No property at all: the dimension's default, for the property lookups and the pass application alike.
+    const PropertyValueRef none = FindTextureProperty(nullptr, nullptr, MakePropertyName("_Nowhere"), kTexDimCUBE, builtins);
+    EXPECT_EQ(none.source, kPropertySourceNotFound);
+    EXPECT_EQ(static_cast<const TextureValueFields*>(none.value)->textureID, int32_t(BuiltinNamed("OrvanDefaultCube")->GetTextureID()));
+    for (int dimension : {kTexDimAny, kTexDim2D})
+        EXPECT_EQ(GetDefaultTextureIdForDimension(dimension), BuiltinNamed("OrvanDefault2D")->GetTextureID()) << dimension;
+    EXPECT_EQ(GetDefaultTextureIdForDimension(kTexDimCUBE), BuiltinNamed("OrvanDefaultCube")->GetTextureID());
+    EXPECT_EQ(GetDefaultTextureIdForDimension(kTexDim2DArray), 0u) << "no array support";
+    ReleaseBuiltins();
+    EXPECT_EQ(GetDefaultTextures(), nullptr);
 }
 
 TEST_F(BuiltinTexturesTest, WithoutVolumeSupportTheVolumeDefaultAndDitherMaskBindIdZero)
@@ -138,7 +195,7 @@ TEST_F(BuiltinTexturesTest, WithoutVolumeSupportTheVolumeDefaultAndDitherMaskBin
     EXPECT_EQ(GetAttenuationTexture()->GetDataWidth(), 1024);
     EXPECT_EQ(Bytes(GetAttenuationTexture(), 1)[0], 255);
     EXPECT_EQ(GetDefaultTextureID(3), 0u);
-    EXPECT_EQ(FindBuiltinTexture("OrvanDitherMask3D"), nullptr);
+    EXPECT_EQ(BuiltinNamed("OrvanDitherMask3D"), nullptr);
     EXPECT_EQ(device.GetBuiltinParams().texEnvs[18][0], 0u);
 }
 }

@@ -111,6 +111,25 @@ TEST_F(ManagedCallTest, ValidityTrimAndNullMethod)
                                   "Failed to call function because it was null"}));
 }
 
+// A call whose argument count does not fit is not made, and says so once, naming the method.
+TEST_F(ManagedCallTest, ARefusedCallIsReportedOnceWithTheMethodAndBothCounts)
+{
+    orvan::test::LogCapture log;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        ManagedCall call;
+        InitManagedCall(call, Method("Answer"));
+        ManagedCallAddInt(call, 1);
+        ScriptingExceptionPtr exception = nullptr;
+        EXPECT_EQ(InvokeIfValid(call, &exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+    }
+    const std::vector<orvan::test::CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].message, "The managed call Tests.Probe::Answer was not made: the method takes 0 arguments and the call passes 1.");
+    EXPECT_EQ(entries[0].type, LogType_Warning);
+}
+
 TEST_F(ManagedCallTest, ExceptionsAreLoggedAgainstTheContextObjectWhenAsked)
 {
     ManagedCall call;

@@ -6,6 +6,7 @@ struct Physics2DSettingsTestAccess
 {
     static void SetCallbacksOnDisable(Physics2DSettings& settings, bool on) { settings.m_CallbacksOnDisable = on; }
     static void SetMultithreading(Physics2DSettings& settings, bool on) { settings.m_JobOptions.useMultithreading = on; }
+    static void SetPosesPerJob(Physics2DSettings& settings, int32_t poses) { settings.m_JobOptions.m_InterpolationPosesPerJob = poses; }
     static void IgnoreLayers(Physics2DSettings& settings, int a, int b)
     {
         settings.m_LayerCollisionMatrix[a] &= ~(1u << b);

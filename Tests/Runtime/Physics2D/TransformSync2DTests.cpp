@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DComponentFixture.h"
+#include "Tests/Runtime/Physics2D/Physics2DSettingsTestAccess.h"
+#include "Tests/Support/JobSystemScope.h"
 
 struct TransformSync2DFieldAccess
 {
@@ -142,6 +145,29 @@ TEST_F(TransformSync2DTest, InterpolationRightAfterAStepDrawsThePreviousPoseAndE
     TransformOf(a).SetPosition(Vector3f(9.0f, 9.0f, 0.0f));
     Manager().InterpolatePoses();
     EXPECT_FLOAT_EQ(TransformOf(a).GetPosition().x, 9.0f);
+}
+
+// More bodies than jobs may run: the capped jobs still cover every body once.
+TEST_F(TransformSync2DTest, WithOnePosePerJobAndManyBodiesEveryBodyIsDrawnBetweenSteps)
+{
+    orvan::test::JobSystemScope jobs;
+    Physics2DSettingsTestAccess::SetPosesPerJob(InstallSettings(), 1);
+    std::vector<GameObject*> objects;
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < 40; ++i)
+    {
+        objects.push_back(&Make("Interpolated", Vector3f(float(i), 10.0f, 0.0f)));
+        bodies.push_back(&Body(*objects.back()));
+        TransformSync2DFieldAccess::SetInterpolation(*bodies.back(), 1);
+    }
+    Simulate(3);
+    Manager().InterpolatePoses();
+    for (size_t i = 0; i < bodies.size(); ++i)
+    {
+        ASSERT_TRUE(bodies[i]->GetPose().hasPrevious) << i;
+        EXPECT_NEAR(TransformOf(*objects[i]).GetPosition().y, bodies[i]->GetPose().previousPosition.y, 1e-6f) << i;
+        EXPECT_LT(bodies[i]->GetPose().currentPosition.y, bodies[i]->GetPose().previousPosition.y) << i;
+    }
 }
 
 TEST_F(TransformSync2DTest, ANonFiniteBodyIsResetToTheOriginBeforeItsPoseIsWritten)

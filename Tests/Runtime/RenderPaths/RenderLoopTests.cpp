@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Cameras/SceneRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/RenderPaths/RenderPathSteps.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
 #include "Tests/Support/Shaders/ShaderTestDevice.h"
 
@@ -42,7 +44,7 @@ public:
     bool HasSkyboxMaterial() const override { return true; }
     void DrawSkybox() override { Journal().push_back("skybox"); }
     void ClearCameraTarget() override { Journal().push_back("clear"); }
-    uint32_t GetDepthTextureMode() const override { return 0; }
+    uint32_t GetDepthTextureMode() const override { return depthTextureMode; }
     void InvokeCommandBuffers(int event, RenderNodeQueue&) override { Journal().push_back("event " + std::to_string(event)); }
     void ApplyRenderSetup(int flags) override { Journal().push_back("setup " + std::to_string(flags)); }
     Matrix4x4f GetProjectionMatrix() const override { return projection; }
@@ -64,6 +66,7 @@ public:
     bool orthographic = false;
     int32_t sortMode = 0;
     uint32_t clearFlags = 1;
+    uint32_t depthTextureMode = 0;
     Matrix4x4f projection = Identity();
     Matrix4x4f nonJittered = Identity();
     bool hasNonJittered = false;
@@ -235,9 +238,23 @@ TEST_F(RenderLoopTest, WithoutTheirPassesTheDeferredPathsHandEveryOpaqueObjectBa
     GetRenderPathSteps().forward = &RecordForward;
     AddNode(Vector3f(0, 0, 5), {{1, -1}});
     AddNode(Vector3f(0, 0, 6), {{1, -1}});
+    orvan::test::LogCapture log;
     Run(kRenderPathDeferredShading);
     ASSERT_FALSE(Journal().empty());
     EXPECT_EQ(Journal()[0], "forward opaque over 2 flags 128");
+    // The paths and the motion vectors this build lacks say so (once each while the once-only record
+    // exists); motion vectors only to a camera that asks for them with depth.
+    Run(kRenderPathLegacyDeferred);
+    camera.depthTextureMode = 0x4;
+    Run(kRenderPathForward);
+    camera.depthTextureMode = 0x5;
+    Run(kRenderPathForward);
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::set<std::string>(messages.begin(), messages.end()), (std::set<std::string>{
+        "The deferred shading path is not supported in this build: its cameras draw their opaque objects forward.",
+        "The legacy deferred lighting path is not supported in this build: its cameras draw their opaque objects forward.",
+        "Motion vectors are not supported in this build: the camera gets no motion-vector texture."}));
+    EXPECT_EQ(messages.size(), 3u);
 }
 
 TEST_F(RenderLoopTest, RenderQueuesSplitTheListsAt2500AndShadowsOnlyNodesAddNothing)

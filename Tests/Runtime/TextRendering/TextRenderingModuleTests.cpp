@@ -10,6 +10,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/TextRendering/Texture2DGlyphTextures.h"
 #include "Tests/Runtime/TextRendering/FontTestFiles.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 #include "Tests/Support/TextRendering/FakeGlyphTextures.h"
@@ -135,4 +136,26 @@ TEST_F(TextRenderingModuleTest, CountFittingCharacters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(count(c.text, c.size, c.width), c.expected) << c.size << " " << c.width;
+}
+
+// Without the laid-out text cache, slots 0 to 2 give their empty answers and each says so once.
+TEST_F(TextRenderingModuleTest, WithoutTheCacheTheLayoutSlotsAnswerEmptyAndSaySoOnce)
+{
+    SetTextGeneratorCacheHooks(TextGeneratorCacheHooks{});
+    ITextRendering& module = *GetTextRenderingInterface();
+    Font* font = MakeDynamicFont();
+    // Neither record is read on these paths: any storage stands for them.
+    alignas(16) unsigned char storage[64] = {};
+    const TextGeneratorRequest& request = *reinterpret_cast<const TextGeneratorRequest*>(storage);
+    CachedTextGenerator* none = reinterpret_cast<CachedTextGenerator*>(storage);
+    orvan::test::LogCapture log;
+    for (int call = 0; call < 2; ++call)
+    {
+        EXPECT_EQ(module.GetCachedTextGenerator(request, *font), nullptr);
+        EXPECT_EQ(module.CursorPosition(*none, Rectf(0, 0, 10, 10), 3), Vector2f(0, 0));
+        EXPECT_EQ(module.CharacterAtPosition(*none, Rectf(0, 0, 10, 10), Vector2f(1, 1)), -1);
+    }
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"The laid-out text cache is not installed: no laid-out text is found.",
+                                  "The laid-out text cache is not installed: cursor positions answer the origin.",
+                                  "The laid-out text cache is not installed: no character is found at a position."}));
 }

@@ -18,10 +18,14 @@ public:
         TextureID id;
         int32_t dimension;
         bool multisampled;
+        int32_t defaultName;
     };
 
     void SetValues(int32_t name, ProgramValueKind kind, std::vector<float> floats) { m_Values[{name, kind}] = std::move(floats); }
-    void SetTexture(int32_t name, TextureID id, int32_t dimension, bool multisampled = false) { m_Textures[name] = {id, dimension, multisampled}; }
+    void SetTexture(int32_t name, TextureID id, int32_t dimension, bool multisampled = false, int32_t defaultName = -1)
+    {
+        m_Textures[name] = {id, dimension, multisampled, defaultName};
+    }
     void SetBuffer(int32_t name, uint64_t handle) { m_Buffers[name] = handle; }
 
     const void* FindValues(int32_t name, ProgramValueKind kind, int32_t* outCount) const override
@@ -42,6 +46,11 @@ public:
         *outDimension = it->second.dimension;
         *outMultisampled = it->second.multisampled;
         return true;
+    }
+    int32_t FindTextureDefaultName(int32_t name) const override
+    {
+        auto it = m_Textures.find(name);
+        return it == m_Textures.end() ? -1 : it->second.defaultName;
     }
     bool FindBuffer(int32_t name, uint64_t* outHandle) const override
     {

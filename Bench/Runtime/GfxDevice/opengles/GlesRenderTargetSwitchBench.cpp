@@ -49,6 +49,10 @@ void BM_SwitchCachedRenderTargetsAgainstRawBinds(benchmark::State& state)
     GlesFramebufferManager& framebuffers = device->GetFramebufferManager();
     const GLuint nameA = framebuffers.GetOrCreateFramebuffer(a).name;
     const GLuint nameB = framebuffers.GetOrCreateFramebuffer(b).name;
+    // The first draw preparation makes the device's shared constant buffers once; only what
+    // follows is the switching measured and checked.
+    device->SetRenderTargets(a);
+    device->PrepareDraw();
     gl.ClearCalls();
 
     orvan::bench::RunAgainstBaseline(

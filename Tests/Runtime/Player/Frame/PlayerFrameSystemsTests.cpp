@@ -288,7 +288,9 @@ TEST_F(PlayerFrameTest, AFrameWithEveryHookAndServiceNullRunsWithoutThem)
     LogCapture log;
     PlayerLoop();
     PlayerLoop();
-    EXPECT_EQ(log.Count(), 0u);
+    // The two systems this build does not have say so once each; nothing else is logged.
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Texture streaming is not supported in this build: textures keep all their mip levels.",
+                                  "Custom render textures are not supported in this build: none is updated."}));
     // Without a display count no display is drawn, yet the frame is drawn and presented.
     EXPECT_EQ(gSystemsJournal, (Journal{"sRGB(off)", "StartFrame", "FinishFrame", "Present", "ResetFrameStats", "sRGB(off)",
                             "StartFrame", "FinishFrame", "Present", "ResetFrameStats"}));

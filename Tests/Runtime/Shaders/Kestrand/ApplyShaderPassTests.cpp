@@ -167,7 +167,10 @@ TEST_F(ApplyPasses, WithoutAVertexVariantTheResultIsMinusOne)
     // A GLSL fragment program alone draws with the error programs, and there are none here.
     EXPECT_EQ(ApplyShaderPass(fragmentOnly, 0, &m_Material, m_Context, 5, nullptr, nullptr, nullptr), -1);
     // Reported once per process: an earlier test may have posted it already.
-    log.Messages();
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_LE(messages.size(), 1u);
+    for (const std::string& message : messages)
+        EXPECT_EQ(message, "The error shader is missing: passes whose programs are unsupported draw nothing");
     fragmentOnly->Release();
 }
 }

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/BuiltinParamNames.h"
 #include "Runtime/GfxDevice/DrawRangeRecord.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TimeSlicedUploadManager.h"
@@ -160,24 +161,27 @@ TEST_F(GlesDeviceOnMesa, TheSampleMaterialDrawsTheSampleSpritesCheckerWithExactP
         VertexDeclaration* declaration = m_Device->LookupVertexLayout(layout);
         ASSERT_NE(declaration, nullptr);
 
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        m_Device->StartFrame();
-        m_Device->LoadProjectionMatrix(identity);
-        m_Device->LoadViewMatrix(identity);
-        m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
-        m_Device->LoadWorldMatrix(identity);
-        ShaderPassContext context;
-        ASSERT_EQ(material->GetPassCount(), 1);
-        EXPECT_NE(ApplyMaterialPass(material, 0, &context, 0), -1);
-        DrawRangeRecord range;
-        range.indexCount = 6;
-        range.vertexCount = 4;
-        const int stride = int(sizeof(QuadVertex));
-        m_Device->DrawGeometry(indexBuffer, 2, &vertexBuffer, &stride, 1, &range, 1, declaration);
-        m_Device->FinishFrame();
-        m_Device->PresentBackBuffer();
+        auto drawQuad = [&] {
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            m_Device->StartFrame();
+            m_Device->LoadProjectionMatrix(identity);
+            m_Device->LoadViewMatrix(identity);
+            m_Device->ClearTargets(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+            m_Device->SetViewportRect(RectInt{0, 0, 16, 8});
+            m_Device->LoadWorldMatrix(identity);
+            ShaderPassContext context;
+            ASSERT_EQ(material->GetPassCount(), 1);
+            EXPECT_NE(ApplyMaterialPass(material, 0, &context, 0), -1);
+            DrawRangeRecord range;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            const int stride = int(sizeof(QuadVertex));
+            m_Device->DrawGeometry(indexBuffer, 2, &vertexBuffer, &stride, 1, &range, 1, declaration);
+            m_Device->FinishFrame();
+            m_Device->PresentBackBuffer();
+        };
+        drawQuad();
 
         // The unit quad spans half the clip space: display pixels 4..11 across, GL rows 2..5;
         // each texel covers two pixels across and one row.
@@ -189,6 +193,27 @@ TEST_F(GlesDeviceOnMesa, TheSampleMaterialDrawsTheSampleSpritesCheckerWithExactP
             const size_t texel = size_t((row - 2) * 4 + (x - 4) / 2) * 4;
             return {texels[texel], texels[texel + 1], texels[texel + 2], texels[texel + 3]};
         });
+        EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+
+        // With no texture set the property binds the built-in texture its default name gives:
+        // the sprite shader's "white", so the quad is the vertex colour.
+        CreateBuiltinTextures();
+        material->SetTexture(mainTex, nullptr);
+        EXPECT_EQ(material->GetTexture(mainTex), nullptr);
+        drawQuad();
+        ExpectLastFrame([&](int32_t x, int32_t y) -> std::array<uint8_t, 4> {
+            const int row = 7 - y;
+            if (x < 4 || x > 11 || row < 2 || row > 5)
+                return {0, 0, 0, 255};
+            return {255, 255, 255, 255};
+        });
+        for (const char* name : {"OrvanNormalMap", "OrvanWhite", "OrvanBlack", "OrvanRandomRotation", "OrvanRed", "OrvanGrey",
+                                 "OrvanLinearGrey", "OrvanGrayscaleRamp", "OrvanHalo", "OrvanAttenuation", "OrvanBlackCube",
+                                 "OrvanDefault2D", "OrvanDefault3D", "OrvanDefault2DArray", "OrvanDefaultCubeArray",
+                                 "OrvanDefaultCube", "OrvanDitherMask2D", "OrvanDitherMask3D", "OrvanNHxRoughness"})
+            if (Texture* builtin = static_cast<Texture* (*)(const char*)>(&FindBuiltinTexture)(name))
+                DeleteObject(builtin);
+        ResetBuiltinTextures();
         EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
         EXPECT_EQ(log.CountOfType(LogType_Error), 0u) << log.ConsoleText();
         m_Device->ReleaseGpuBuffer(vertexBuffer);
