@@ -54,6 +54,13 @@ struct HostOptions
     gles::ExtensionSet glExtensions = gles::ExtensionSet::Mesa;
     bool glCheckThread = false;
     std::optional<std::filesystem::path> audioWaveFile;    // absent: the silent output
+    bool audioDevice = false;                              // the desktop's sound device
+    // A desktop window shows the frames and takes the input. Unless given, a windowed run waits
+    // out each frame at the display's pace and plays through the sound device; it keeps the
+    // virtual clock, so game time steps one frame per tick and a recorded script replays frame
+    // for frame.
+    bool window = false;
+    double windowScale = 0.0;    // window pixels per screen pixel; 0: fit the desktop
 };
 
 struct ParsedCommandLine
