@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -168,6 +169,9 @@ std::shared_ptr<HostWindow> HostWindow::Open(const WindowSettings& settings, std
     if (std::strcmp(driver, "x11") == 0)
         XSetIOErrorHandler(LostDisplay);
     SDL_StartTextInput();
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &mode) == 0 && mode.refresh_rate > 0)
+        window->m_RefreshSeconds = 1.0 / mode.refresh_rate;
     window->m_Redraw = true;
     window->Show();
     return window;
@@ -200,9 +204,22 @@ void HostWindow::Detach()
     m_Feed = nullptr;
 }
 
-bool HostWindow::WantsFrame(int screen, uint64_t) const
+bool HostWindow::WantsFrame(int screen, uint64_t tick) const
 {
-    return screen == 0;
+    if (screen != 0)
+        return false;
+    // The display shows no more frames than its refresh rate, so frames that come faster (a run at
+    // fixed pace) are not read back. Asked more than once per frame: one answer per tick.
+    std::lock_guard held(m_FrameMutex);
+    if (tick != m_DecidedTick)
+    {
+        m_DecidedTick = tick;
+        const double now = SteadySeconds();
+        m_Wanted = now - m_LastWanted >= m_RefreshSeconds * 0.9;
+        if (m_Wanted)
+            m_LastWanted = now;
+    }
+    return m_Wanted;
 }
 
 void HostWindow::Receive(const framesink::Frame& frame)

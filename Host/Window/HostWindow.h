@@ -2,7 +2,7 @@
 // The desktop window that stands in for the device's screen: it shows each presented frame of the
 // main screen, letterboxed and scaled with its aspect kept, and turns the person's mouse, touch
 // screen, keys, controller and window changes into input events on the host's feed (see
-// WindowInputMapper). The engine's GL contexts stay off-screen: the window gets the frames the
+// WindowInputMapper). It takes no more frames than the display refreshes. The engine's GL contexts stay off-screen: the window gets the frames the
 // frame sink reads back and draws them with SDL's software renderer, so no GL context of its own
 // ever becomes current on the engine's thread.
 #include <cstdint>
@@ -65,6 +65,10 @@ private:
     std::vector<uint8_t> m_Pixels;
     int32_t m_FrameWidth = 0, m_FrameHeight = 0;
     bool m_FrameNew = false;
+    double m_RefreshSeconds = 1.0 / 60.0;
+    mutable uint64_t m_DecidedTick = 0;
+    mutable bool m_Wanted = false;
+    mutable double m_LastWanted = -1e9;
     bool m_Redraw = true;
     uint64_t m_ShownFrames = 0;
 };
