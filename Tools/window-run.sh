@@ -2,8 +2,9 @@
 # Plays stage level in the player's desktop window on a virtual X display (Xvfb, started and ended
 # here): a click on the pulse target is heard, a dump of the window shows the level's sprites, and
 # closing the window ends the run with status 0 after the app's termination. The session's recorded
-# input, replayed headless, writes the same log and the same frames. A window whose display goes
-# away, and a run with no display, each end with one line and a non-zero status.
+# input, replayed headless, writes the same log and the same frames. On the real clock (the default
+# of a run that records nothing) the click is heard too; a window whose display goes away, and a
+# run with no display, each end with one line and a non-zero status.
 # usage: window-run.sh [BUILD_DIR]   (exits 77, skipped, when Xvfb, xdotool or xwd is missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,10 @@ done
 for tool in Xvfb xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "window-run: $tool is not installed; skipped"; exit 77; }
 done
+
+# In a sanitizer build the leak check at exit walks every thread's dynamic TLS, which Mesa's driver
+# threads sometimes record with a bogus range (as in run-player.sh).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 
 work=$(mktemp -d)
 xvfb_pid="" player_pid=""
@@ -62,7 +67,7 @@ start_window_run() {
 }
 # Waits for the player to end; its status in $run_status.
 finish_run() {
-  wait_for 60 bash -c "! kill -0 $player_pid 2>/dev/null" || fail "the player did not end"
+  wait_for 60 bash -c "! kill -0 $player_pid 2>/dev/null" || { fail "the player did not end"; kill -9 "$player_pid" 2>/dev/null || true; }
   run_status=0
   wait "$player_pid" || run_status=$?
   player_pid=""
@@ -108,8 +113,11 @@ frames=$(find "$work/window-frames" -name '*.png' | wc -l)
 [ "$frames" -gt 0 ] || fail "the windowed run captured no frame"
 diff -rq "$work/window-frames" "$work/replay-frames" >/dev/null || fail "the replay wrote different frames"
 
-echo "== a window whose display goes away"
-if start_window_run --host-home "$work/home-lost" --host-audio nosound --host-pace fixed; then
+echo "== the default real clock, then a window whose display goes away"
+if start_window_run --host-home "$work/home-lost" &&
+  { wait_for 60 grep -qF "Board: 81 cells" "$log" || { fail "the level did not start in the window"; false; }; }; then
+  xdotool mousemove --window "$window" 271 167 click 1
+  wait_for 30 grep -qF "Level: PulseTarget tap heard" "$log" || fail "on the real clock the click on the pulse target was not heard"
   xdotool windowkill "$window"
   finish_run
   [ "$run_status" -ne 0 ] || fail "losing the display ended the run with status 0"
@@ -126,4 +134,4 @@ if [ "$failures" -ne 0 ]; then
   echo "window-run: $failures check(s) failed" >&2
   exit 1
 fi
-echo "window-run: the click was heard, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), a lost display and no display were reported"
+echo "window-run: the click was heard, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported"

@@ -263,6 +263,9 @@ namespace
 {
 void ApplyWindowDefaults(HostOptions& options, const std::set<std::string>& given)
 {
+    // Fixed pace and a frame-exact record both need the virtual clock.
+    if (!given.contains("--host-clock") && !options.recordInput && !given.contains("--host-pace"))
+        options.clock = darwin::ClockMode::Real;
     if (!given.contains("--host-pace"))
         options.pace = foundation::Pacing::Realtime;
     if (!given.contains("--host-audio"))

@@ -55,10 +55,10 @@ struct HostOptions
     bool glCheckThread = false;
     std::optional<std::filesystem::path> audioWaveFile;    // absent: the silent output
     bool audioDevice = false;                              // the desktop's sound device
-    // A desktop window shows the frames and takes the input. Unless given, a windowed run waits
-    // out each frame at the display's pace and plays through the sound device; it keeps the
-    // virtual clock, so game time steps one frame per tick and a recorded script replays frame
-    // for frame.
+    // A desktop window shows the frames and takes the input. Unless given, a windowed run plays
+    // on the real clock at the display's pace through the sound device; one that records its
+    // input keeps the virtual clock (at the display's pace), so its script replays frame for frame,
+    // and so does one given a pace.
     bool window = false;
     double windowScale = 0.0;    // window pixels per screen pixel; 0: fit the desktop
 };

@@ -99,6 +99,9 @@ struct HostWindow::State
         if (window)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        // The last one out lets SDL free what it keeps for the desktop (its D-Bus connection).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
     }
 
     PixelRect ImageRect() const
@@ -187,8 +190,16 @@ void HostWindow::Attach(foundation::RunLoop& runLoop, input::ScriptedInput& feed
     Detach();
     m_RunLoop = &runLoop;
     m_Feed = &feed;
-    m_State->mapper = std::make_unique<WindowInputMapper>([this](input::InputEvent event) { m_Feed->Add(std::move(event)); });
-    m_State->lastPoll = runLoop.GetClock().Uptime();
+    // On the virtual clock an event is due before the coming frame, and records so; on the real
+    // clock it is due at the moment it came, counted from the feed's start as the feed counts.
+    const double start = runLoop.GetClock().Uptime();
+    m_State->mapper = std::make_unique<WindowInputMapper>([this, start](input::InputEvent event) {
+        const darwin::Clock& clock = m_RunLoop->GetClock();
+        if (clock.Mode() == darwin::ClockMode::Real)
+            event.time = std::max(0.0, clock.Uptime() - start);
+        m_Feed->Add(std::move(event));
+    });
+    m_State->lastPoll = start;
     m_Poll = std::make_shared<Poll>(*this);
     runLoop.AddInputSource(m_Poll);
     runLoop.SetEndOfTurnObserver(this, [this] { Turn(); });

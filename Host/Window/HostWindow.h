@@ -35,7 +35,8 @@ public:
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
-    // Starts delivering the window's input into `feed` and showing frames at the end of each turn of `runLoop`.
+    // Starts delivering the window's input into `feed` (attached to `runLoop` just before) and
+    // showing frames at the end of each turn of `runLoop`.
     void Attach(foundation::RunLoop& runLoop, input::ScriptedInput& feed);
     void Detach();
 

@@ -132,8 +132,8 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_EQ(defaults.netIdleTimeout, 60u);
 }
 
-// A window plays at the display's pace through the sound device unless told otherwise, and keeps
-// the virtual clock so what it records replays frame for frame.
+// A window plays on the real clock at the display's pace through the sound device unless told
+// otherwise; one that records keeps the virtual clock, so what it records replays frame for frame.
 TEST(HostPlayerOptions, AWindowedRunDefaultsToTheDisplaysPaceAndTheSoundDevice)
 {
     struct Case
@@ -149,7 +149,7 @@ TEST(HostPlayerOptions, AWindowedRunDefaultsToTheDisplaysPaceAndTheSoundDevice)
     using host::foundation::Pacing;
     const Case cases[] = {
         {{"p"}, Pacing::Fixed, ClockMode::Virtual, false, false, 0.0},
-        {{"p", "--host-window"}, Pacing::Realtime, ClockMode::Virtual, true, false, 0.0},
+        {{"p", "--host-window"}, Pacing::Realtime, ClockMode::Real, true, false, 0.0},
         {{"p", "--host-window", "--host-record-input", "r.jsonl"}, Pacing::Realtime, ClockMode::Virtual, true, false, 0.0},
         {{"p", "--host-pace", "fixed", "--host-window", "--host-audio", "nosound", "--host-window-scale", "0.5"},
          Pacing::Fixed, ClockMode::Virtual, false, false, 0.5},
