@@ -4,7 +4,8 @@
 # closing the window ends the run with status 0 after the app's termination. The session's recorded
 # input, replayed headless, writes the same log and the same frames. On the real clock (the default
 # of a run that records nothing) the click is heard too; a window whose display goes away, and a
-# run with no display, each end with one line and a non-zero status.
+# run with no display, each end with one line and a non-zero status. The sound device plays the
+# level's tap cue (SDL's disk driver standing in for a sound card).
 # usage: window-run.sh [BUILD_DIR]   (exits 77, skipped, when Xvfb, xdotool or xwd is missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -105,7 +106,7 @@ facts() {
   # the sound-device probe of the windowed run differ; the rest must not.
   sed -E -e 's/orvan-player\[[0-9]+:[0-9]+\]/orvan-player[PID:TID]/' -e 's/0x[0-9a-f]+/0xADDRESS/g' \
     -e 's/Context handle -?[0-9]+/Context handle HANDLE/' -e 's/UnloadTime: [0-9.]+ ms/UnloadTime: T ms/' "$1" |
-    grep -v -e 'No sound device' -e '^Sound device: '
+    grep -v -e 'No sound device (' -e '] Sound device: '
 }
 cmp -s <(facts "$log") <(facts "$work/replay.log") ||
   fail "the replay wrote a different log: $(diff <(facts "$log") <(facts "$work/replay.log") | head -n 6)"
@@ -124,6 +125,21 @@ if start_window_run --host-home "$work/home-lost" &&
   grep -qF "the window's display connection was lost" "$log" || fail "losing the display was not reported"
 fi
 
+echo "== the sound device"
+# SDL's disk driver stands in for a sound card: the device output plays the level's tap cue into its file.
+status=0
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$player" "$work/level" --host-audio device \
+  --host-pace realtime --host-input "$work/level/input.jsonl" --host-seed 1 --host-frames 260 \
+  --host-home "$work/home-sound" >"$work/sound.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the run on the sound device ended with status $status"
+grep -qF "Sound device: disk at " "$work/sound.log" || fail "the sound device was not opened"
+python3 - "$work/device.raw" <<'PY' || fail "the sound device played no cue"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+sys.exit(0 if any(abs(s) > 1e-3 for s in samples) else 1)
+PY
+
 echo "== no display"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$player" "$work/level" --host-window >"$work/nodisplay.log" 2>&1 || status=$?
@@ -134,4 +150,4 @@ if [ "$failures" -ne 0 ]; then
   echo "window-run: $failures check(s) failed" >&2
   exit 1
 fi
-echo "window-run: the click was heard, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported"
+echo "window-run: the click was heard, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"

@@ -110,7 +110,16 @@ struct HostWindow::State
         SDL_GetRendererOutputSize(renderer, &w, &h);
         return FitImage(w, h, imageWidth, imageHeight);
     }
-    ImagePoint At(int x, int y) const { return ToImage(ImageRect(), x, y); }
+    // A position in window coordinates, which on a high-density display are fewer than its pixels.
+    ImagePoint At(int x, int y) const
+    {
+        int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+        SDL_GetWindowSize(window, &windowW, &windowH);
+        SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+        const double sx = windowW > 0 ? double(outputW) / windowW : 1.0;
+        const double sy = windowH > 0 ? double(outputH) / windowH : 1.0;
+        return ToImage(ImageRect(), x * sx, y * sy);
+    }
 };
 
 // Wakes the run loop for the window's events when nothing else does (frames suspended).
@@ -292,6 +301,8 @@ void HostWindow::PumpEvents()
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         {
+            if (e.button.which == SDL_TOUCH_MOUSEID)
+                break;    // a touch's mouse copy: the finger comes as itself
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT)
                 mapper->LeftButton(down, s.At(e.button.x, e.button.y));
@@ -299,7 +310,10 @@ void HostWindow::PumpEvents()
                 mapper->RightButton(down, s.At(e.button.x, e.button.y));
             break;
         }
-        case SDL_MOUSEMOTION: mapper->MouseMoved(s.At(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                mapper->MouseMoved(s.At(e.motion.x, e.motion.y));
+            break;
         case SDL_MOUSEWHEEL:
             if (SDL_GetModState() & KMOD_CTRL)
             {
@@ -314,8 +328,6 @@ void HostWindow::PumpEvents()
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
         {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(s.window, &w, &h);
             int outputW = 0, outputH = 0;
             SDL_GetRendererOutputSize(s.renderer, &outputW, &outputH);
             // Fractions of the window, turned into output pixels.
