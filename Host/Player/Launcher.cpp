@@ -8,6 +8,7 @@
 
 #include "Host/CoreMotion/MotionManager.h"
 #include "Host/Darwin/Entropy.h"
+#include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
@@ -21,7 +22,6 @@
 #include "Host/Network/UrlConnection.h"
 #include "Host/UIKit/AlertController.h"
 #include "Host/UIKit/ScriptedAppEvents.h"
-#include "Host/Foundation/Log.h"
 #include "Host/UIKit/ScriptedTouches.h"
 #include "Host/Window/HostWindow.h"
 
