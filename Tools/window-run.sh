@@ -127,10 +127,15 @@ fi
 
 echo "== the sound device"
 # SDL's disk driver stands in for a sound card: the device output plays the level's tap cue into its file.
+# A tap on the pulse target at once (the point clicked above), played at the display's pace: a mix
+# that runs ahead of the device loses its blocks.
+printf '%s\n' '{"frame":5,"type":"touch","touches":[{"id":1,"phase":"began","x":271,"y":167}]}' \
+  '{"frame":7,"type":"touch","touches":[{"id":1,"phase":"ended","x":271,"y":167}]}' >"$work/tap.jsonl"
 status=0
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$player" "$work/level" --host-audio device \
-  --host-pace realtime --host-input "$work/level/input.jsonl" --host-seed 1 --host-frames 260 \
+  --host-pace realtime --host-input "$work/tap.jsonl" --host-seed 1 --host-frames 60 \
   --host-home "$work/home-sound" >"$work/sound.log" 2>&1 || status=$?
+grep -qF "Level: PulseTarget tap heard" "$work/sound.log" || fail "the scripted tap on the pulse target was not heard"
 [ "$status" -eq 0 ] || fail "the run on the sound device ended with status $status"
 grep -qF "Sound device: disk at " "$work/sound.log" || fail "the sound device was not opened"
 python3 - "$work/device.raw" <<'PY' || fail "the sound device played no cue"
