@@ -17,6 +17,7 @@
 #include "Host/QuartzCore/GlesLayer.h"
 #include "Host/UIKit/Application.h"
 #include "Host/UIKit/View.h"
+#include "Host/Window/SoundDevice.h"
 #include "Kits/AudioKit/AudioKit.h"
 #include "Managed/UI/UiImage.h"
 #include "Platform/iOS/PlayerBridgeEngine.h"
@@ -82,11 +83,16 @@ int PlayerEntry(int argc, char** argv)
     InstallMaterialRenderNodeSource();
     // The built-in rendering materials the graphics settings keep are real materials.
     InstallGraphicsSettingsMaterials();
-    // This machine has no sound device: the kit's automatic output is the silent one, or a WAV
-    // file of the mix when the run asks for one.
+    // The kit's automatic output: a WAV file of the mix when the run asks for one, the desktop's
+    // sound device when asked and there is one, else silence.
     const auto& waveFile = host::player::LaunchedHostOptions().audioWaveFile;
-    audiokit::SetAutoDetectOutput(waveFile ? audiokit::OUTPUTTYPE_WAVWRITER : audiokit::OUTPUTTYPE_NOSOUND,
-                                  waveFile ? waveFile->c_str() : nullptr);
+    audiokit::SetDeviceOutput({host::window::OpenSoundDevice, host::window::PlaySound, host::window::CloseSoundDevice});
+    audiokit::OutputType output = audiokit::OUTPUTTYPE_NOSOUND;
+    if (waveFile)
+        output = audiokit::OUTPUTTYPE_WAVWRITER;
+    else if (host::player::LaunchedHostOptions().audioDevice && host::window::SoundDeviceAvailable())
+        output = audiokit::OUTPUTTYPE_HOSTDEVICE;
+    audiokit::SetAutoDetectOutput(output, waveFile ? waveFile->c_str() : nullptr);
     ShellSeams& seams = GetShellSeams();
     if (!seams.createRenderingView)
         seams.createRenderingView = [] {

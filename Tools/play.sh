@@ -5,6 +5,8 @@
 # and captures every 30th frame to out/frames. Stage level comes with its input script: without
 # options it plays out/app/input.jsonl for 330 frames with --host-seed 1 (--host-input FILE replaces
 # the script, and the seed stays unless --host-seed is given), on a fresh home out/home unless --host-home is given.
+# With a display (DISPLAY or WAYLAND_DISPLAY set) and without --headless, the player opens its window
+# (--host-window) and runs until it is closed; stage level then waits for a person to play it, with no script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source Tools/build-env.sh
@@ -22,8 +24,19 @@ app=out/app
 rm -rf "$app"
 build/dev/Tools/SampleData/orvan-sample-data "$stage" "$app"
 
-options=("$@")
-if [ "$stage" = level ]; then
+options=()
+window=0
+[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || window=1
+for option in "$@"; do
+  if [ "$option" = --headless ]; then window=0; else options+=("$option"); fi
+done
+if [ "$window" -eq 1 ]; then
+  case " ${options[*]:-} " in *" --host-window "*) ;; *) options+=(--host-window) ;; esac
+  if [ "$stage" = level ]; then
+    case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac
+    case " ${options[*]} " in *" --host-home "*|*" --host-home="*) ;; *) rm -rf out/home; options+=(--host-home out/home) ;; esac
+  fi
+elif [ "$stage" = level ]; then
   case " ${options[*]:-} " in *" --host-input "*|*" --host-input="*) ;; *) options+=(--host-input "$app/input.jsonl") ;; esac
   case " ${options[*]} " in *" --host-seed "*|*" --host-seed="*) ;; *) options+=(--host-seed 1) ;; esac
   # A fresh home unless one is given: the level saves its progress there, and each play starts as a first run.

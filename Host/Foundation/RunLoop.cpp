@@ -23,6 +23,7 @@ void RunLoop::SetPacing(Pacing pacing)
 {
     std::lock_guard lock(m_Mutex);
     m_Pacing = pacing;
+    m_PaceAnchored = false;
 }
 
 Pacing RunLoop::GetPacing() const
@@ -307,6 +308,21 @@ bool RunLoop::WaitUntil(double uptime)
     }
 }
 
+double RunLoop::RealtimeWait(double now, double target)
+{
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The deadline is where the jump's end falls on the real clock, so the turns' own work eats into
+    // the wait instead of adding to it. A loop that fell far behind (a long load) starts again from
+    // now rather than rushing to catch up.
+    if (!m_PaceAnchored || real - (m_PaceRealOrigin + (now - m_PaceVirtualOrigin)) > 0.25)
+    {
+        m_PaceAnchored = true;
+        m_PaceRealOrigin = real;
+        m_PaceVirtualOrigin = now;
+    }
+    return std::max(0.0, m_PaceRealOrigin + (target - m_PaceVirtualOrigin) - real);
+}
+
 double RunLoop::WaitRealSeconds(double seconds)
 {
     using Seconds = std::chrono::duration<double>;
@@ -419,10 +435,12 @@ bool RunLoop::RunOnce(const std::string& mode, double limitUptime)
                 m_Mutex.unlock();
                 // A block arriving early ends the wait; the clock moves only as far as real time did.
                 const double now = m_Clock.Uptime();
-                const double waited = WaitRealSeconds(target - now);
+                const double wait = RealtimeWait(now, target);
+                const double waited = WaitRealSeconds(wait);
                 if (waited < 0.0)
                     return false;
-                target = std::min(target, now + waited);
+                if (waited < wait)
+                    target = std::min(target, now + waited);
                 m_Mutex.lock();
             }
             m_Clock.AdvanceTo(target);
@@ -532,6 +550,7 @@ void RunLoop::Reset()
     std::vector<Callback> queue;
     decltype(m_EndOfTurn) endOfTurn;
     std::lock_guard lock(m_Mutex);
+    m_PaceAnchored = false;
     timed.swap(m_Timed);
     queue.swap(m_MainQueue);
     for (auto* list : {&m_InputSources, &m_FrameSources})

@@ -191,6 +191,8 @@ private:
     // Waits up to `seconds` of real time, less when a main-queue block arrives; the seconds waited,
     // or a negative value when stopped.
     double WaitRealSeconds(double seconds);
+    // How long, in real seconds, a realtime-paced virtual clock waits before jumping from `now` to `target`.
+    double RealtimeWait(double now, double target);
 
     darwin::Clock& m_Clock;
     mutable std::mutex m_Mutex;
@@ -217,6 +219,10 @@ private:
     std::atomic<bool> m_HasRetired{false};
     bool m_FramesSuspended = false;
     Pacing m_Pacing = Pacing::Fixed;
+    // Where realtime pacing tied the virtual clock to the real one (the loop's thread only).
+    std::atomic<bool> m_PaceAnchored{false};
+    double m_PaceRealOrigin = 0.0;
+    double m_PaceVirtualOrigin = 0.0;
     bool m_StopRequested = false;
     uint64_t m_TurnCount = 0;
     uint64_t m_FrameTicks = 0;

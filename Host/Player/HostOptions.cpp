@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "Host/UIKit/DeviceProfile.h"
 
@@ -163,12 +164,12 @@ const std::map<std::string, Option>& Options()
         {"--host-audio",
          {true,
           [](HostOptions& o, const std::string& v) -> std::string {
-              if (v == "nosound")
-                  o.audioWaveFile.reset();
-              else if (v.starts_with("wave:") && v.size() > 5)
+              o.audioWaveFile.reset();
+              o.audioDevice = v == "device";
+              if (v.starts_with("wave:") && v.size() > 5)
                   o.audioWaveFile = std::filesystem::path(v.substr(5));
-              else
-                  return BadValue("--host-audio", v, "nosound or wave:FILE");
+              else if (v != "nosound" && v != "device")
+                  return BadValue("--host-audio", v, "nosound, device or wave:FILE");
               return {};
           }}},
         {"--host-alert",
@@ -201,10 +202,20 @@ const std::map<std::string, Option>& Options()
                                         o.glCheckThread = true;
                                         return {};
                                     }}},
-        {"--host-window", {false, [](HostOptions&, const std::string&) -> std::string {
-                               return "--host-window is not available: this player has no window viewer (SDL is "
-                                      "not among its dependencies); use --host-capture to see the frames";
+        {"--host-window", {false, [](HostOptions& o, const std::string&) -> std::string {
+                               o.window = true;
+                               return {};
                            }}},
+        {"--host-window-scale",
+         {true,
+          [](HostOptions& o, const std::string& v) -> std::string {
+              double scale = 0.0;
+              auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), scale);
+              if (ec != std::errc() || end != v.data() + v.size() || !(scale >= 0.05 && scale <= 8.0))
+                  return BadValue("--host-window-scale", v, "a number from 0.05 to 8");
+              o.windowScale = scale;
+              return {};
+          }}},
     };
     return options;
 }
@@ -214,7 +225,7 @@ std::vector<HostOptionHelp> HostOptionsHelp()
 {
     static const std::map<std::string, std::pair<std::string, std::string>> help = {
         {"--host-alert", {"auto|wait:SECONDS", "when an alert's Ok is pressed: the next run-loop turn (auto) or after SECONDS"}},
-        {"--host-audio", {"nosound|wave:FILE", "where the mix goes: nowhere (default), or a 32-bit float WAV file, paced by the clock"}},
+        {"--host-audio", {"nosound|device|wave:FILE", "where the mix goes: nowhere (default), the sound device (default with a window), or a 32-bit float WAV file, paced by the clock"}},
         {"--host-assert", {"report|fatal", "a programming error is reported and the run goes on, or it ends the run"}},
         {"--host-bundle", {"FOLDER", "the app folder (the first argument may name it instead)"}},
         {"--host-capture", {"FOLDER", "writes presented frames as PNG files into FOLDER"}},
@@ -233,7 +244,8 @@ std::vector<HostOptionHelp> HostOptionsHelp()
         {"--host-pace", {"fixed|realtime", "frames run back to back (fixed, default) or at the display's pace"}},
         {"--host-record-input", {"FILE", "records the input events of the run as a script"}},
         {"--host-seed", {"N", "fixes every entropy source (random bytes, UUIDs, time seeds)"}},
-        {"--host-window", {"", "not available: this player has no window; use --host-capture"}},
+        {"--host-window", {"", "shows the frames in a desktop window that takes mouse, touch, keys and controller (see the README)"}},
+        {"--host-window-scale", {"F", "window pixels per screen pixel (default: fit the desktop)"}},
     };
     std::vector<HostOptionHelp> lines;
     for (const auto& [name, option] : Options())
@@ -247,9 +259,24 @@ std::vector<HostOptionHelp> HostOptionsHelp()
     return lines;
 }
 
+namespace
+{
+void ApplyWindowDefaults(HostOptions& options, const std::set<std::string>& given)
+{
+    // Fixed pace and a frame-exact record both need the virtual clock.
+    if (!given.contains("--host-clock") && !options.recordInput && !given.contains("--host-pace"))
+        options.clock = darwin::ClockMode::Real;
+    if (!given.contains("--host-pace"))
+        options.pace = foundation::Pacing::Realtime;
+    if (!given.contains("--host-audio"))
+        options.audioDevice = true;
+}
+}
+
 ParsedCommandLine ParseHostOptions(const std::vector<std::string>& arguments)
 {
     ParsedCommandLine result;
+    std::set<std::string> given;
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
@@ -287,7 +314,10 @@ ParsedCommandLine ParseHostOptions(const std::vector<std::string>& arguments)
         result.error = option->second.set(result.options, value);
         if (!result.error.empty())
             return result;
+        given.insert(name);
     }
+    if (result.options.window)
+        ApplyWindowDefaults(result.options, given);
     return result;
 }
 }

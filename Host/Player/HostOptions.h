@@ -54,6 +54,13 @@ struct HostOptions
     gles::ExtensionSet glExtensions = gles::ExtensionSet::Mesa;
     bool glCheckThread = false;
     std::optional<std::filesystem::path> audioWaveFile;    // absent: the silent output
+    bool audioDevice = false;                              // the desktop's sound device
+    // A desktop window shows the frames and takes the input. Unless given, a windowed run plays
+    // on the real clock at the display's pace through the sound device; one that records its
+    // input keeps the virtual clock (at the display's pace), so its script replays frame for frame,
+    // and so does one given a pace.
+    bool window = false;
+    double windowScale = 0.0;    // window pixels per screen pixel; 0: fit the desktop
 };
 
 struct ParsedCommandLine

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
 #include "Host/CoreMotion/MotionManager.h"
 #include "Host/Darwin/Entropy.h"
+#include "Host/Foundation/Log.h"
 #include "Host/Foundation/Sandbox.h"
 #include "Host/FrameSink/FrameSink.h"
 #include "Host/FrameSink/PngWriter.h"
@@ -21,6 +23,7 @@
 #include "Host/UIKit/AlertController.h"
 #include "Host/UIKit/ScriptedAppEvents.h"
 #include "Host/UIKit/ScriptedTouches.h"
+#include "Host/Window/HostWindow.h"
 
 namespace host::player
 {
@@ -113,6 +116,18 @@ std::optional<uikit::LifecycleEvent> LifecycleEventNamed(const std::string& name
     return it == events.end() ? std::nullopt : std::optional(it->second);
 }
 
+// The desktop window for the device's screen, sized for the profile's pixels.
+std::shared_ptr<window::HostWindow> OpenHostWindow(const HostOptions& options, std::string* error)
+{
+    const uikit::DeviceProfile* profile = uikit::FindDeviceProfile(options.device);
+    window::WindowSettings settings;
+    settings.imageWidth = profile ? int32_t(std::lround(profile->screenWidth * profile->scale)) : 0;
+    settings.imageHeight = profile ? int32_t(std::lround(profile->screenHeight * profile->scale)) : 0;
+    settings.scale = options.windowScale;
+    settings.title = "Orvan";
+    return window::HostWindow::Open(settings, error);
+}
+
 // Queues the script's events on the main run loop; lifecycle events go to the application, and
 // every arriving event to the recorder when there is one.
 void StartInput(std::vector<input::InputEvent> events, input::InputRecorder* recorder)
@@ -148,6 +163,14 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         script = input::LoadInputScript(*options.input);
         if (!script.error.empty())
             return Refuse(script.error);
+    }
+    std::shared_ptr<window::HostWindow> hostWindow;
+    if (options.window)
+    {
+        std::string error;
+        hostWindow = OpenHostWindow(options, &error);
+        if (!hostWindow)
+            return Refuse(error);
     }
     // Opened last: it makes the file, which a refused run should not leave behind.
     std::unique_ptr<input::InputRecorder> recorder;
@@ -192,8 +215,15 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         framesink::HostFrameSink().AddConsumer(capture);
     }
 
-    if (options.input || recorder)
+    if (options.input || recorder || hostWindow)
         StartInput(std::move(script.events), recorder.get());
+    if (hostWindow)
+    {
+        framesink::HostFrameSink().AddConsumer(hostWindow);
+        hostWindow->Attach(foundation::RunLoop::Main(), input::HostInput());
+        if (recorder && options.clock == darwin::ClockMode::Real)
+            foundation::Log("Recording on the real clock: the script replays the input, not frame for frame");
+    }
 
     std::vector<char*> arguments;
     for (std::string& argument : parsed.remaining)
@@ -207,6 +237,12 @@ int RunLauncher(int argc, char** argv, EntryFunction entry)
         if (recorder->Failed() && status == 0)
             status = 1;
         recorder.reset();
+    }
+    if (hostWindow)
+    {
+        hostWindow->Detach();
+        framesink::HostFrameSink().RemoveConsumer(hostWindow.get());
+        hostWindow.reset();
     }
     framesink::HostFrameSink().Finish();
     if (capture)

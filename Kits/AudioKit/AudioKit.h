@@ -89,6 +89,9 @@ enum OutputType : int
     OUTPUTTYPE_MANUAL = 4,
     // A WAV file of the blocks mixed through the test interface.
     OUTPUTTYPE_WAVWRITER_MANUAL = 5,
+    // The host's sound device (SetDeviceOutput), fed each block as it is mixed; paced like the
+    // no-sound output. Init answers ERR_OUTPUT_INIT when the host has no device to open.
+    OUTPUTTYPE_HOSTDEVICE = 6,
 };
 
 enum SpeakerMode : int
@@ -339,6 +342,16 @@ Result System_Create(System** system);
 // What auto-detect opens: the output the host configured (a no-sound or WAV output), else nothing,
 // and init answers ERR_OUTPUT_INIT.
 void SetAutoDetectOutput(OutputType output, const char* waveFile);
+// The sound device OUTPUTTYPE_HOSTDEVICE plays through, set by the host before any System opens it:
+// open answers whether the device plays that many interleaved float channels at that rate; play
+// takes each mixed block (on the mixer's thread).
+struct DeviceOutputCalls
+{
+    bool (*open)(int rate, int channels) = nullptr;
+    void (*play)(const float* samples, unsigned int frames) = nullptr;
+    void (*close)() = nullptr;
+};
+void SetDeviceOutput(const DeviceOutputCalls& calls);
 
 class System
 {

@@ -263,6 +263,7 @@ struct SystemState
     bool clockLockStep = true;
     bool clockOverridden = false;
     FILE* waveFile = nullptr;
+    bool deviceOpen = false;    // the host's sound device, for OUTPUTTYPE_HOSTDEVICE
     uint64_t waveDataBytes = 0;
 
     // Non-blocking opens.
@@ -318,6 +319,7 @@ struct SystemState
 
     // Outputs (KitOutputs.cpp).
     Result OpenOutput();
+    void CloseDevice();
     void CloseOutput();
     void PaceLockStep();
     void WriteBlock(const float* block);

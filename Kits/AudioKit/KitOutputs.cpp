@@ -47,9 +47,12 @@ void WriteWavHeader(FILE* file, int channels, int rate, uint64_t dataBytes)
     std::fseek(file, 0, SEEK_END);
 }
 
+// Process configuration set by the host before any System exists.
+DeviceOutputCalls g_DeviceOutput;
+
 bool IsPaced(OutputType output)
 {
-    return output == OUTPUTTYPE_NOSOUND || output == OUTPUTTYPE_WAVWRITER;
+    return output == OUTPUTTYPE_NOSOUND || output == OUTPUTTYPE_WAVWRITER || output == OUTPUTTYPE_HOSTDEVICE;
 }
 
 void MixDueBlocks(SystemState& s, uint64_t upTo)
@@ -97,6 +100,18 @@ void* MixerMain(void* argument)
 }
 }
 
+}
+
+namespace audiokit
+{
+void SetDeviceOutput(const DeviceOutputCalls& calls)
+{
+    detail::g_DeviceOutput = calls;
+}
+}
+
+namespace audiokit::detail
+{
 double SystemState::ClockNow() const
 {
     if (clockOverridden)
@@ -117,6 +132,12 @@ Result SystemState::OpenOutput()
         waveDataBytes = 0;
         WriteWavHeader(waveFile, OutputChannels(), sampleRate, 0);
     }
+    if (openedOutput == OUTPUTTYPE_HOSTDEVICE)
+    {
+        if (!g_DeviceOutput.open || !g_DeviceOutput.open(sampleRate, OutputChannels()))
+            return ERR_OUTPUT_INIT;
+        deviceOpen = true;
+    }
     if (!IsPaced(openedOutput))
         return OK;
     lockStep = clockOverridden ? clockLockStep : host::darwin::HostClock().Mode() == host::darwin::ClockMode::Virtual;
@@ -129,6 +150,7 @@ Result SystemState::OpenOutput()
         if (waveFile)
             std::fclose(waveFile);
         waveFile = nullptr;
+        CloseDevice();
         return ERR_OUTPUT_INIT;
     }
     pthread_setname_np(mixerThread, "AudioKitMixer");
@@ -150,6 +172,13 @@ void SystemState::PaceLockStep()
     pacingDone.wait(pacing, [&] { return blocksDone >= blocksWanted || pacingStop; });
 }
 
+void SystemState::CloseDevice()
+{
+    if (deviceOpen && g_DeviceOutput.close)
+        g_DeviceOutput.close();
+    deviceOpen = false;
+}
+
 void SystemState::CloseOutput()
 {
     if (mixerRunning)
@@ -169,6 +198,7 @@ void SystemState::CloseOutput()
         std::fclose(waveFile);
         waveFile = nullptr;
     }
+    CloseDevice();
 }
 
 void SystemState::WriteBlock(const float* block)
@@ -178,6 +208,8 @@ void SystemState::WriteBlock(const float* block)
     {
         waveDataBytes += std::fwrite(block, sizeof(float), samples, waveFile) * sizeof(float);
     }
+    if (deviceOpen && g_DeviceOutput.play)
+        g_DeviceOutput.play(block, blockLength);
     if (capturing)
         capture.insert(capture.end(), block, block + samples);
 }

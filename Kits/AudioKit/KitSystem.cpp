@@ -31,6 +31,7 @@ const char* DefaultDriverName(OutputType output)
     case OUTPUTTYPE_WAVWRITER:
     case OUTPUTTYPE_WAVWRITER_MANUAL: return "Wave file";
     case OUTPUTTYPE_MANUAL: return "Manual";
+    case OUTPUTTYPE_HOSTDEVICE: return "Sound device";
     default: return "No sound";
     }
 }
@@ -331,7 +332,8 @@ Result System::setOutput(OutputType output)
     case OUTPUTTYPE_NOSOUND:
     case OUTPUTTYPE_WAVWRITER:
     case OUTPUTTYPE_MANUAL:
-    case OUTPUTTYPE_WAVWRITER_MANUAL: s.output = output; return OK;
+    case OUTPUTTYPE_WAVWRITER_MANUAL:
+    case OUTPUTTYPE_HOSTDEVICE: s.output = output; return OK;
     default: return ERR_INVALID_PARAM;
     }
 }

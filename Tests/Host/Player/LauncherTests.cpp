@@ -3,6 +3,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -131,6 +132,47 @@ TEST(HostPlayerOptions, EveryHostOptionReachesItsField)
     EXPECT_EQ(defaults.netIdleTimeout, 60u);
 }
 
+// A window plays on the real clock at the display's pace through the sound device unless told
+// otherwise; one that records keeps the virtual clock, so what it records replays frame for frame.
+TEST(HostPlayerOptions, AWindowedRunDefaultsToTheDisplaysPaceAndTheSoundDevice)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        host::foundation::Pacing pace;
+        host::darwin::ClockMode clock;
+        bool audioDevice;
+        bool waveFile;
+        double scale;
+    };
+    using host::darwin::ClockMode;
+    using host::foundation::Pacing;
+    const Case cases[] = {
+        {{"p"}, Pacing::Fixed, ClockMode::Virtual, false, false, 0.0},
+        {{"p", "--host-window"}, Pacing::Realtime, ClockMode::Real, true, false, 0.0},
+        {{"p", "--host-window", "--host-record-input", "r.jsonl"}, Pacing::Realtime, ClockMode::Virtual, true, false, 0.0},
+        {{"p", "--host-pace", "fixed", "--host-window", "--host-audio", "nosound", "--host-window-scale", "0.5"},
+         Pacing::Fixed, ClockMode::Virtual, false, false, 0.5},
+        {{"p", "--host-window", "--host-clock", "real", "--host-audio=wave:mix.wav"}, Pacing::Realtime, ClockMode::Real,
+         false, true, 0.0},
+        {{"p", "--host-audio", "device"}, Pacing::Fixed, ClockMode::Virtual, true, false, 0.0},
+        {{"p", "--host-audio", "device", "--host-audio", "nosound"}, Pacing::Fixed, ClockMode::Virtual, false, false, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        const ParsedCommandLine parsed = ParseHostOptions(c.arguments);
+        ASSERT_EQ(parsed.error, "") << c.arguments.size();
+        const HostOptions& o = parsed.options;
+        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] + " ... " + c.arguments.back() : "no options");
+        EXPECT_EQ(o.window, std::find(c.arguments.begin(), c.arguments.end(), "--host-window") != c.arguments.end());
+        EXPECT_EQ(o.pace, c.pace);
+        EXPECT_EQ(o.clock, c.clock);
+        EXPECT_EQ(o.audioDevice, c.audioDevice);
+        EXPECT_EQ(o.audioWaveFile.has_value(), c.waveFile);
+        EXPECT_EQ(o.windowScale, c.scale);
+    }
+}
+
 TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
 {
     struct Case
@@ -174,9 +216,11 @@ TEST(HostPlayerOptions, BadOptionsAreRefusedWithAClearMessage)
         {{"p", "--host-gl-extensions", "ios"}, "bad value \"ios\" for --host-gl-extensions: expected mesa or ios-like"},
         {{"p", "--host-gl-check-thread=on"}, "option --host-gl-check-thread takes no value"},
         {{"p", "--host-record-input="}, "bad value \"\" for --host-record-input: expected a file"},
-        {{"p", "--host-window"},
-         "--host-window is not available: this player has no window viewer (SDL is not among its dependencies); use "
-         "--host-capture to see the frames"},
+        {{"p", "--host-window=yes"}, "option --host-window takes no value"},
+        {{"p", "--host-window-scale", "0"}, "bad value \"0\" for --host-window-scale: expected a number from 0.05 to 8"},
+        {{"p", "--host-window-scale", "9"}, "bad value \"9\" for --host-window-scale: expected a number from 0.05 to 8"},
+        {{"p", "--host-window-scale", "nan"}, "bad value \"nan\" for --host-window-scale: expected a number from 0.05 to 8"},
+        {{"p", "--host-audio", "speakers"}, "bad value \"speakers\" for --host-audio: expected nosound, device or wave:FILE"},
         {{"p", "--host-capture-frames", "some"},
          "bad value for --host-capture-frames: expected last, all, every:K or a list of frame numbers such as "
          "1,10,100, got \"some\""},
@@ -321,9 +365,6 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
         {{"--host-frames", "1", "--host-record-input", (folder / "rec.jsonl").string(), "--host-input",
           (folder / "script.jsonl").string()},
          "orvan-player: " + (folder / "script.jsonl").string() + ":2: unknown event type \"poke\"\n"},
-        {{"--host-frames", "1", "--host-window"},
-         "orvan-player: --host-window is not available: this player has no window viewer (SDL is not among its "
-         "dependencies); use --host-capture to see the frames\n"},
     };
     for (const Case& c : cases)
     {

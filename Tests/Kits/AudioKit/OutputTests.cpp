@@ -171,6 +171,54 @@ TEST(AudioKitOutput, AutoDetectOpensTheConfiguredOutputElseFails)
     ASSERT_EQ(system->release(), OK);
 }
 
+// A stand-in for the host's sound device: what it was opened with and what it was given.
+struct FakeDevice
+{
+    static inline bool opens = true;
+    static inline int rate = 0, channels = 0, opened = 0, closed = 0;
+    static inline uint64_t frames = 0;
+    static bool Open(int r, int c)
+    {
+        rate = r;
+        channels = c;
+        opened += opens ? 1 : 0;
+        return opens;
+    }
+    static void Play(const float*, unsigned int count) { frames += count; }
+    static void Close() { ++closed; }
+};
+
+// The device output is paced like the no-sound one and hands the device every block it mixes;
+// without a device, or with one that does not open, init fails and the device is left alone.
+TEST(AudioKitOutput, HostDeviceOutputPlaysEachMixedBlockOrFailsToOpen)
+{
+    FakeClock clock;
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), OK);
+    testing::SetHostClock(system, FakeClock::Read, &clock, true);
+    ASSERT_EQ(system->setOutput(OUTPUTTYPE_HOSTDEVICE), OK);
+    ASSERT_EQ(system->setDSPBufferSize(256, 4), OK);
+    SetDeviceOutput({});
+    EXPECT_EQ(system->init(32, INIT_NORMAL, nullptr), ERR_OUTPUT_INIT);
+
+    SetDeviceOutput({FakeDevice::Open, FakeDevice::Play, FakeDevice::Close});
+    FakeDevice::opens = false;
+    EXPECT_EQ(system->init(32, INIT_NORMAL, nullptr), ERR_OUTPUT_INIT);
+    EXPECT_EQ(FakeDevice::closed, 0) << "a device that did not open is not closed";
+
+    FakeDevice::opens = true;
+    ASSERT_EQ(system->init(32, INIT_NORMAL, nullptr), OK);
+    EXPECT_EQ(FakeDevice::rate, 48000);
+    EXPECT_EQ(FakeDevice::channels, 2);
+    clock.now = 0.1;    // 4800 frames: 18 whole blocks
+    ASSERT_EQ(system->update(), OK);
+    EXPECT_EQ(FakeDevice::frames, 18u * 256u);
+    ASSERT_EQ(system->release(), OK);
+    EXPECT_EQ(FakeDevice::opened, 1);
+    EXPECT_EQ(FakeDevice::closed, 1);
+    SetDeviceOutput({});
+}
+
 TEST(AudioKitOutput, WaveOutputWithoutAFileFailsToOpen)
 {
     System* system = nullptr;

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Plays stage level in the player's desktop window on a virtual X display (Xvfb, started and ended
+# here): a click on the pulse target is heard, a dump of the window shows the level's sprites, and
+# closing the window ends the run with status 0 after the app's termination. The session's recorded
+# input, replayed headless, writes the same log and the same frames. On the real clock (the default
+# of a run that records nothing) the click is heard too; a window whose display goes away, and a
+# run with no display, each end with one line and a non-zero status. The sound device plays the
+# level's tap cue (SDL's disk driver standing in for a sound card).
+# usage: window-run.sh [BUILD_DIR]   (exits 77, skipped, when Xvfb, xdotool or xwd is missing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/dev}
+player="$build/Player/orvan-player"
+sample_data="$build/Tools/SampleData/orvan-sample-data"
+for program in "$player" "$sample_data"; do
+  [ -x "$program" ] || { echo "window-run: $program is missing; build it first" >&2; exit 1; }
+done
+for tool in Xvfb xdotool xwd python3; do
+  command -v "$tool" >/dev/null || { echo "window-run: $tool is not installed; skipped"; exit 77; }
+done
+
+# In a sanitizer build the leak check at exit walks every thread's dynamic TLS, which Mesa's driver
+# threads sometimes record with a bogus range (as in run-player.sh).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+
+work=$(mktemp -d)
+xvfb_pid="" player_pid=""
+cleanup() {
+  [ -z "$player_pid" ] || kill "$player_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "window-run: FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# A display of its own: Xvfb picks a free number and writes it to the pipe.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+read -r -t 30 display <"$work/displayfd" || true
+[ -n "$display" ] || { cat "$work/xvfb.log" >&2; echo "window-run: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
+
+"$sample_data" level "$work/level" >/dev/null
+log="$work/window.log"
+window=""
+find_window() { window=$(xdotool search --name '^Orvan$' 2>/dev/null | head -n1); [ -n "$window" ]; }
+# Starts the windowed player with the given options and waits for its window.
+start_window_run() {
+  "$player" "$work/level" --host-window --host-window-scale 0.5 --host-seed 1 "$@" >"$log" 2>&1 &
+  player_pid=$!
+  wait_for 60 find_window || { fail "no window appeared"; return 1; }
+}
+# Waits for the player to end; its status in $run_status.
+finish_run() {
+  wait_for 60 bash -c "! kill -0 $player_pid 2>/dev/null" || { fail "the player did not end"; kill -9 "$player_pid" 2>/dev/null || true; }
+  run_status=0
+  wait "$player_pid" || run_status=$?
+  player_pid=""
+}
+
+echo "== stage level in a window"
+if start_window_run --host-home "$work/home-window" --host-record-input "$work/session.jsonl" \
+  --host-capture "$work/window-frames" --host-capture-frames every:30 &&
+  { wait_for 60 grep -qF "Board: 81 cells" "$log" || { fail "the level did not start in the window"; false; }; }; then
+  # The pulse target: world (3, 6) under the camera of size 12, at half the iphone8's pixels a point
+  # of the screen is a pixel of the window.
+  xdotool mousemove --window "$window" 271 167 click 1
+  wait_for 30 grep -qF "Level: PulseTarget tap heard" "$log" || fail "the click on the pulse target was not heard"
+  xwd -silent -id "$window" -out "$work/window.xwd"
+  read -r drawn colours < <(python3 Tools/xwd-image.py "$work/window.xwd" --png "$work/window.png" --count-drawn)
+  # The level shows its board of cells and the bodies above it: many pixels, many colours, beyond the clear colour.
+  [ "$drawn" -gt 10000 ] && [ "$colours" -gt 8 ] ||
+    fail "the window does not show the level's sprites ($drawn drawn pixels in $colours colours)"
+  python3 Tools/close-window.py "$window"
+  finish_run
+  [ "$run_status" -eq 0 ] || fail "closing the window ended the run with status $run_status"
+  [ "$(grep -F -- '-> application' "$log" | tail -n1)" = "-> applicationWillTerminate()" ] ||
+    fail "the run did not end with the app's termination"
+  grep -q '"type":"app","event":"terminate"' "$work/session.jsonl" || fail "the session's record has no termination"
+fi
+[ "$failures" -eq 0 ] || { cat "$log" >&2; exit 1; }
+
+echo "== the recorded session replayed headless"
+status=0
+"$player" "$work/level" --host-seed 1 --host-home "$work/home-replay" --host-input "$work/session.jsonl" \
+  --host-capture "$work/replay-frames" --host-capture-frames every:30 >"$work/replay.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the replay ended with status $status"
+facts() {
+  # What belongs to the process (its id, addresses, the GL context's handle, the unload's cost) and
+  # the sound-device probe of the windowed run differ; the rest must not.
+  sed -E -e 's/orvan-player\[[0-9]+:[0-9]+\]/orvan-player[PID:TID]/' -e 's/0x[0-9a-f]+/0xADDRESS/g' \
+    -e 's/Context handle -?[0-9]+/Context handle HANDLE/' -e 's/UnloadTime: [0-9.]+ ms/UnloadTime: T ms/' "$1" |
+    grep -v -e 'No sound device (' -e '] Sound device: '
+}
+cmp -s <(facts "$log") <(facts "$work/replay.log") ||
+  fail "the replay wrote a different log: $(diff <(facts "$log") <(facts "$work/replay.log") | head -n 6)"
+frames=$(find "$work/window-frames" -name '*.png' | wc -l)
+[ "$frames" -gt 0 ] || fail "the windowed run captured no frame"
+diff -rq "$work/window-frames" "$work/replay-frames" >/dev/null || fail "the replay wrote different frames"
+
+echo "== the default real clock, then a window whose display goes away"
+if start_window_run --host-home "$work/home-lost" &&
+  { wait_for 60 grep -qF "Board: 81 cells" "$log" || { fail "the level did not start in the window"; false; }; }; then
+  xdotool mousemove --window "$window" 271 167 click 1
+  wait_for 30 grep -qF "Level: PulseTarget tap heard" "$log" || fail "on the real clock the click on the pulse target was not heard"
+  xdotool windowkill "$window"
+  finish_run
+  [ "$run_status" -ne 0 ] || fail "losing the display ended the run with status 0"
+  grep -qF "the window's display connection was lost" "$log" || fail "losing the display was not reported"
+fi
+
+echo "== the sound device"
+# SDL's disk driver stands in for a sound card: the device output plays the level's tap cue into its file.
+# A tap on the pulse target at once (the point clicked above), played at the display's pace: a mix
+# that runs ahead of the device loses its blocks.
+printf '%s\n' '{"frame":5,"type":"touch","touches":[{"id":1,"phase":"began","x":271,"y":167}]}' \
+  '{"frame":7,"type":"touch","touches":[{"id":1,"phase":"ended","x":271,"y":167}]}' >"$work/tap.jsonl"
+status=0
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$player" "$work/level" --host-audio device \
+  --host-pace realtime --host-input "$work/tap.jsonl" --host-seed 1 --host-frames 60 \
+  --host-home "$work/home-sound" >"$work/sound.log" 2>&1 || status=$?
+grep -qF "Level: PulseTarget tap heard" "$work/sound.log" || fail "the scripted tap on the pulse target was not heard"
+[ "$status" -eq 0 ] || fail "the run on the sound device ended with status $status"
+grep -qF "Sound device: disk at " "$work/sound.log" || fail "the sound device was not opened"
+python3 - "$work/device.raw" <<'PY' || fail "the sound device played no cue"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+sys.exit(0 if any(abs(s) > 1e-3 for s in samples) else 1)
+PY
+
+echo "== no display"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$player" "$work/level" --host-window >"$work/nodisplay.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "a window without a display ended with status $status"
+grep -qF "orvan-player: can't open the window: no display" "$work/nodisplay.log" || fail "no display was not reported"
+
+if [ "$failures" -ne 0 ]; then
+  echo "window-run: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "window-run: the click was heard, the window showed the level ($drawn pixels drawn), closing it ended the run, the replay matched ($frames frames), the real clock heard the click, a lost display and no display were reported, the sound device played the cue"
