@@ -8,6 +8,11 @@
 #include "Runtime/Jobs/JobPools.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/IAudio.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Playables/DirectorSystems.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Tests/Runtime/Playables/PlayablesTestSupport.h"
 
@@ -205,6 +210,34 @@ TEST_F(DirectorTest, EachTimeSourceGivesItsDeltaAndAManualGraphIsNeverScheduled)
     EXPECT_EQ(node->GetTime(), 0.0);
     EvaluateGraph(*manual, 0, 0, 0.5);
     EXPECT_EQ(node->GetTime(), 0.5);
+}
+
+int gRenderImageCalls = 0;
+void CountRenderImage(PlayableOutput* const*, int32_t) { ++gRenderImageCalls; }
+
+TEST_F(DirectorTest, TheRenderImagePhaseRunsOnlyAfterAFrameTickWithAReadyDevice)
+{
+    InstallDirectorSystems();
+    const PlayerLoopUpdateFunction renderImage = GetPlayerLoopCallbacks().updates[kPlayerLoop_PostLateUpdate_DirectorRenderImage];
+    ASSERT_NE(renderImage, nullptr);
+    PlayableGraph* graph = GameTimeGraph("render image");
+    SetGraphUpdatePhase(*graph, 6);
+    AddTestOutput(*graph, Node(*graph))->requests = {{&CountRenderImage, 6}};
+    PlayGraph(*graph);
+    gRenderImageCalls = 0;
+    SetPlayerTickFlag(false);
+    renderImage();
+    EXPECT_EQ(gRenderImageCalls, 0);
+    SetPlayerTickFlag(true);
+    renderImage();   // no device yet
+    EXPECT_EQ(gRenderImageCalls, 0);
+    NullGfxDevice device;
+    SetGfxDeviceInstance(&device);
+    renderImage();
+    EXPECT_EQ(gRenderImageCalls, 1);
+    SetGfxDeviceInstance(nullptr);
+    SetPlayerTickFlag(false);
+    RemoveDirectorSystems();
 }
 
 class ClockAudio final : public IAudio
