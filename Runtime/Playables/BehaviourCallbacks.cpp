@@ -82,14 +82,6 @@ int16_t BehaviourCallbackCache::Resolve(ScriptingClassPtr klass)
     return index;
 }
 
-const BehaviourCallbacks& BehaviourCallbackCache::Get(int32_t index, uint32_t fullGeneration) const
-{
-    if (index <= 0 || (static_cast<uint32_t>(index) & 3u) != Generation() || fullGeneration != m_FullGeneration)
-        return m_Empty;
-    const size_t slot = static_cast<size_t>(index >> 2) - 1;
-    return slot < m_Records.size() ? m_Records[slot] : m_Empty;
-}
-
 void BehaviourCallbackCache::Clear()
 {
     m_Map.clear();
@@ -97,7 +89,7 @@ void BehaviourCallbackCache::Clear()
     ++m_FullGeneration;
 }
 
-int32_t GetCallbacksIndex(Playable& node)
+int32_t ResolveCallbacksIndex(Playable& node)
 {
     if (node.GetStoredCallbacksIndex() == 0 && node.HasBehaviour())
         if (ScriptingObjectRef behaviour = node.GetBehaviour())
@@ -145,24 +137,31 @@ namespace
 {
 // The method to call, or null: nothing for an unresolved or empty index, and never off the main thread, where
 // managed code must not run (such a node keeps its graph out of jobs; reaching here would be an engine fault).
+bool OnMainThread()
+{
+    // Once known, the answer is kept per thread: the check costs a thread-local load on every delivery.
+    static thread_local bool known = false;
+    if (!known)
+        known = IsMainThread();
+    return known;
+}
+
 ScriptingMethodPtr MethodToCall(Playable& node, BehaviourCallbackId id, ScriptingObjectRef& behaviour)
 {
     const int32_t index = GetCallbacksIndex(node);
     if (index == 0 || index == -1)
         return nullptr;
-    ScriptingMethodPtr method = GetBehaviourCallbacks(node).methods[id];
-    if (method == nullptr)
+    const DirectorManager& director = GetDirectorManager();
+    ScriptingMethodPtr method = director.callbackCache.Get(index, node.GetCallbacksGeneration()).methods[id];
+    if (method == nullptr || director.managedCallsBlocked)
         return nullptr;
-    if (!IsMainThread())
+    if (!OnMainThread())
     {
         static std::atomic<bool> reported{false};
         if (!reported.exchange(true))
             ErrorString("A playable behaviour callback was reached on a worker thread; it is not called there");
         return nullptr;
     }
-    // After the runtime stopped (graphs destroyed at exit) there is nothing to call into.
-    if (GetScriptingHandleProvider() == nullptr)
-        return nullptr;
     behaviour = node.GetBehaviour();
     return behaviour != nullptr ? method : nullptr;
 }

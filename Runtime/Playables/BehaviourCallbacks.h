@@ -68,7 +68,13 @@ public:
     // (record count << 2) | generation, or -1 for a class with none of the callbacks.
     int16_t Resolve(ScriptingClassPtr klass);
     // The record of an index stored under the given full generation; the empty record for anything else.
-    const BehaviourCallbacks& Get(int32_t index, uint32_t fullGeneration) const;
+    const BehaviourCallbacks& Get(int32_t index, uint32_t fullGeneration) const
+    {
+        if (index <= 0 || (static_cast<uint32_t>(index) & 3u) != Generation() || fullGeneration != m_FullGeneration)
+            return m_Empty;
+        const size_t slot = static_cast<size_t>(index >> 2) - 1;
+        return slot < m_Records.size() ? m_Records[slot] : m_Empty;
+    }
     void Clear();
     uint8_t Generation() const { return static_cast<uint8_t>(m_FullGeneration & 3u); }
     uint32_t FullGeneration() const { return m_FullGeneration; }
@@ -83,8 +89,7 @@ private:
     BehaviourCallbacks m_Empty;
 };
 
-// The node's index, resolved from its behaviour's class when still 0.
-int32_t GetCallbacksIndex(Playable& node);
+// GetCallbacksIndex (the node's index, resolved from its behaviour's class when still 0) is with the node.
 const BehaviourCallbacks& GetBehaviourCallbacks(const Playable& node);
 
 CallbackFrameData MakeCallbackFrameData(const EvaluationInfo& info, const Playable& node, double delta);

@@ -8,14 +8,16 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/IAudio.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/ScriptingObjectHandle.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Runtime/Threads/LockFreeStack.h"
 
-namespace
+namespace director_detail
 {
-DirectorManager* gDirector = nullptr;
+DirectorManager* gDirectorManager = nullptr;
 }
+using director_detail::gDirectorManager;
 
 DirectorManager::DirectorManager()
     : commandStack(CreateLockFreeStack()),
@@ -45,19 +47,14 @@ DirectorManager::~DirectorManager()
     }
 }
 
-DirectorManager& GetDirectorManager()
+DirectorManager& director_detail::CreateDirectorManager()
 {
-    if (gDirector == nullptr)
+    if (gDirectorManager == nullptr)
     {
         void* memory = ORVAN_MALLOC_ALIGNED(kMemDirector, sizeof(DirectorManager), 16);
-        gDirector = new (memory) DirectorManager();
+        gDirectorManager = new (memory) DirectorManager();
     }
-    return *gDirector;
-}
-
-DirectorManager* GetDirectorManagerIfCreated()
-{
-    return gDirector;
+    return *gDirectorManager;
 }
 
 namespace
@@ -82,15 +79,16 @@ void DestroyEveryGraph(List<PlayableGraph>& graphs)
 
 void DestroyDirectorManager()
 {
-    if (gDirector == nullptr)
+    if (gDirectorManager == nullptr)
         return;
+    gDirectorManager->managedCallsBlocked = GetScriptingHandleProvider() == nullptr;
     ProcessGraphCommands();
-    DestroyEveryGraph(gDirector->playingGraphs);
-    DestroyEveryGraph(gDirector->stoppedGraphs);
-    DirectorManager* director = gDirector;
+    DestroyEveryGraph(gDirectorManager->playingGraphs);
+    DestroyEveryGraph(gDirectorManager->stoppedGraphs);
+    DirectorManager* director = gDirectorManager;
     director->~DirectorManager();
     ORVAN_FREE(kMemDirector, director);
-    gDirector = nullptr;
+    gDirectorManager = nullptr;
 }
 
 void PushGraphCommand(PlayableGraphHandle handle, GraphCommandKind command)

@@ -93,11 +93,26 @@ public:
     LockFreeStack* outputHandlePool;
     // Schedule rebuilds so far; tests and benchmarks read it.
     uint32_t scheduleRebuilds = 0;
+    // Set while graphs are taken down after the scripting runtime stopped: nothing managed is called then.
+    bool managedCallsBlocked = false;
 };
 
+namespace director_detail
+{
+extern DirectorManager* gDirectorManager;
+DirectorManager& CreateDirectorManager();
+}
+
 // Created on first use, on the main thread.
-DirectorManager& GetDirectorManager();
-DirectorManager* GetDirectorManagerIfCreated();
+inline DirectorManager& GetDirectorManager()
+{
+    DirectorManager* director = director_detail::gDirectorManager;
+    return director != nullptr ? *director : director_detail::CreateDirectorManager();
+}
+inline DirectorManager* GetDirectorManagerIfCreated()
+{
+    return director_detail::gDirectorManager;
+}
 // Destroys every graph first.
 void DestroyDirectorManager();
 

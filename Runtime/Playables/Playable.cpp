@@ -278,7 +278,7 @@ void Playable::DisconnectOutput(int32_t port)
     MarkConnectionsChanged();
 }
 
-PlayableHandle GetPlayableHandle(Playable* node)
+PlayableHandle TakePlayableHandle(Playable* node)
 {
     if (node == nullptr)
         return PlayableHandle{};
@@ -286,8 +286,6 @@ PlayableHandle GetPlayableHandle(Playable* node)
         node->m_HandleNode = TakeHandleNode(*GetDirectorManager().nodeHandlePool, node);
     if (node->m_HandleNode == nullptr)
         return PlayableHandle{};
-    // A behaviour released before destruction invalidated the node's handles; the node itself answers again.
-    node->m_HandleNode->target = node;
     return PlayableHandle{node->m_HandleNode, node->m_HandleNode->version};
 }
 

@@ -146,8 +146,10 @@ public:
     int64_t factoryValue = 0;
     void* creatorRecord = nullptr;
 
+    HandleNode* GetHandleNode() const { return m_HandleNode; }
+
 private:
-    friend PlayableHandle GetPlayableHandle(Playable* node);
+    friend PlayableHandle TakePlayableHandle(Playable* node);
     void MarkConnectionsChanged();
 
     PlayableConnections* m_Connections;
@@ -185,8 +187,22 @@ inline constexpr const char* kDisconnectInvalidOutputError = "Attempt to disconn
 inline constexpr const char* kConnectionCycleError =
     "Cannot connect the playables: the source already depends on the target, the graph would contain a cycle";
 
-// Handle node taken on first request.
-PlayableHandle GetPlayableHandle(Playable* node);
+// The handle, with its handle node taken from the pool on first request.
+PlayableHandle TakePlayableHandle(Playable* node);
+inline PlayableHandle GetPlayableHandle(Playable* node)
+{
+    if (node != nullptr && node->GetHandleNode() != nullptr)
+        return PlayableHandle{node->GetHandleNode(), node->GetHandleNode()->version};
+    return TakePlayableHandle(node);
+}
+
+// The node's behaviour callbacks index, resolved from its behaviour's class while it is 0.
+int32_t ResolveCallbacksIndex(Playable& node);
+inline int32_t GetCallbacksIndex(Playable& node)
+{
+    const int16_t index = node.GetStoredCallbacksIndex();
+    return index != 0 ? index : ResolveCallbacksIndex(node);
+}
 // The node a handle names, or none.
 Playable* ResolvePlayable(PlayableHandle handle);
 int32_t GetEffectivePlayState(const Playable& node);

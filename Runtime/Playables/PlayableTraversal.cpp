@@ -176,8 +176,13 @@ void TraverseSubtree(TraversalFrame& frame, Visitor& visitor, int depth)
     for (int32_t i = 0; i < node.GetInputCount(); ++i)
     {
         const PlayableInput input = node.GetInput(i);
-        if (input.source != nullptr)
-            DescendInto(frame, visitor, depth, input, playState, speed, weight, parentDelay);
+        if (input.source == nullptr)
+            continue;
+        // A mixing input already visited in this frame would stop at its visit: a node reached through many
+        // parents costs one visit, not one per path.
+        if (input.source->GetLastVisitedFrame() == static_cast<int64_t>(info.frameId) && !input.source->HasFlag(kPlayablePassthrough))
+            continue;
+        DescendInto(frame, visitor, depth, input, playState, speed, weight, parentDelay);
     }
 }
 
