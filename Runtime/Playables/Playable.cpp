@@ -410,16 +410,17 @@ void DisconnectFromConsumers(Playable* node)
     }
 }
 
+void AdoptCreatedPlayable(PlayableGraph& graph, Playable& node, const PlayableCreatorRecord* record)
+{
+    AddPlayableToGraph(graph, node);
+    node.creatorRecord = record;
+    if (!node.CanEvaluateInJob())
+        DemoteGraphFromJobs(graph);
+}
+
 Playable* CreatePlayable(PlayableGraph& graph, uint32_t kind, ScriptingClassPtr behaviourClass, ScriptingObjectRef behaviourObject)
 {
-    void* memory = ORVAN_MALLOC_ALIGNED(kMemDirector, sizeof(Playable), 16);
-    if (memory == nullptr)
-        return nullptr;
-    auto* node = new (memory) Playable(kind, behaviourClass, behaviourObject);
-    AddPlayableToGraph(graph, *node);
-    if (!node->CanEvaluateInJob())
-        DemoteGraphFromJobs(graph);
-    return node;
+    return CreatePlayableOfKind<Playable>(graph, nullptr, kind, behaviourClass, behaviourObject);
 }
 
 void FreePlayable(Playable* node)

@@ -3,7 +3,11 @@
 // and an optional managed behaviour. Nodes are created and destroyed through their graph; every change of a
 // node happens on the main thread, visits during job evaluations on the graph's one worker.
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Objects/ScriptingObjectHandle.h"
 #include "Runtime/Playables/PlayableConnections.h"
@@ -56,6 +60,12 @@ public:
 
 protected:
     ~PlayableFieldEvaluator() = default;
+};
+
+// What a kind's creator hands its factory: the extra bytes it wants after the node.
+struct PlayableCreatorRecord
+{
+    uint32_t extraSize = 0;
 };
 
 class Playable : public ListNode<Playable>
@@ -144,7 +154,7 @@ public:
     PlayableFieldEvaluator* GetFieldEvaluator() const { return m_FieldEvaluator; }
 
     int64_t factoryValue = 0;
-    void* creatorRecord = nullptr;
+    const PlayableCreatorRecord* creatorRecord = nullptr;
 
     HandleNode* GetHandleNode() const { return m_HandleNode; }
 
@@ -216,7 +226,29 @@ void DisconnectPlayableInput(Playable* node, int32_t input);
 void DisconnectAllInputs(Playable* node);
 void DisconnectFromConsumers(Playable* node);
 
-// Allocates a node of the base kind under the director label and adds it to the graph.
+inline uint32_t GetCreatorExtraSize(const PlayableCreatorRecord* record)
+{
+    return record != nullptr ? record->extraSize : 0;
+}
+
+// Everything a factory does after constructing its node: adding it to the graph, keeping the creator record and
+// demoting the graph from job evaluation when the node needs the main thread.
+void AdoptCreatedPlayable(PlayableGraph& graph, Playable& node, const PlayableCreatorRecord* record);
+
+// The factory of a kind: the kind's size plus the creator's extra bytes, 16-byte aligned, under the director label.
+template<class T, class... Args>
+T* CreatePlayableOfKind(PlayableGraph& graph, const PlayableCreatorRecord* record, Args&&... args)
+{
+    static_assert(std::is_base_of_v<Playable, T>);
+    void* memory = AllocateWithLabel(sizeof(T) + GetCreatorExtraSize(record), kMemDirector, 16, "", __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    T* node = new (memory) T(std::forward<Args>(args)...);
+    AdoptCreatedPlayable(graph, *node, record);
+    return node;
+}
+
+// A node of the base kind.
 Playable* CreatePlayable(PlayableGraph& graph, uint32_t kind, ScriptingClassPtr behaviourClass = nullptr,
     ScriptingObjectRef behaviourObject = nullptr);
 // The destructor, then the memory.

@@ -216,7 +216,7 @@ void DestroyGraphContents(PlayableGraph& graph)
         outputs.push_back(&output);
     for (PlayableOutput* output : outputs)
     {
-        output->Reset();
+        ResetPlayableOutput(*output);
         output->RemoveFromList();
         FreePlayableOutput(output);
     }

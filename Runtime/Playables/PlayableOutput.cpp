@@ -59,8 +59,11 @@ void PlayableOutput::PushNotification(PlayableHandle origin, ScriptingObjectRef 
     AcquireStrongGCHandle(notification.first, first);
     AcquireStrongGCHandle(notification.second, second);
     m_Pending.push_back(notification);
-    if (m_Graph != nullptr)
+    if (m_Graph != nullptr && !m_Graph->HasFlag(kGraphNotificationsPending))
+    {
         m_Graph->flags |= kGraphNotificationsPending;
+        GetDirectorManager().deferredNotifications.push_back(GetGraphHandle(m_Graph));
+    }
 }
 
 void PlayableOutput::DestroyPending()

@@ -55,7 +55,8 @@ public:
     bool GetTopologyChanged() const { return m_TopologyChanged; }
     void SetTopologyChanged(bool changed) { m_TopologyChanged = changed; }
 
-    // Notifications: each pending one goes to every receiver (in order) when the graph dispatches them.
+    // Notifications: each pending one goes to every receiver (in order) when the graph dispatches them, at the
+    // latest in the director's deferred step of the frame.
     void AddReceiver(ScriptingObjectRef receiver, ScriptingMethodPtr method);
     void PushNotification(PlayableHandle origin, ScriptingObjectRef first, ScriptingObjectRef second);
     bool HasPendingNotifications() const { return !m_Pending.empty(); }
@@ -65,6 +66,11 @@ public:
 
 private:
     friend PlayableOutputHandle GetOutputHandle(PlayableOutput* output);
+// What the graph does to each output it destroys, before unlinking and freeing it.
+inline void ResetPlayableOutput(PlayableOutput& output)
+{
+    output.Reset();
+}
     void DestroyPending();
 
     HandleNode* m_HandleNode = nullptr;
@@ -81,6 +87,11 @@ private:
 };
 
 PlayableOutputHandle GetOutputHandle(PlayableOutput* output);
+// What the graph does to each output it destroys, before unlinking and freeing it.
+inline void ResetPlayableOutput(PlayableOutput& output)
+{
+    output.Reset();
+}
 // The source when its handle is valid and it is not marked destroyed.
 Playable* GetOutputSourcePlayable(const PlayableOutput& output);
 Playable* PeekOutputSourcePlayable(const PlayableOutput& output);

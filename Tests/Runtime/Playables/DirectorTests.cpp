@@ -7,6 +7,8 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobPools.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Objects/IAudio.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -210,6 +212,30 @@ TEST_F(DirectorTest, EachTimeSourceGivesItsDeltaAndAManualGraphIsNeverScheduled)
     EXPECT_EQ(node->GetTime(), 0.0);
     EvaluateGraph(*manual, 0, 0, 0.5);
     EXPECT_EQ(node->GetTime(), 0.5);
+}
+
+TEST_F(DirectorTest, NotificationsReachEveryLiveReceiverOnceEachAndAreDroppedAfterwards)
+{
+    PlayableGraph* graph = GameTimeGraph("notifications");
+    ::Playable* node = Node(*graph);
+    TestOutput* output = AddTestOutput(*graph, node);
+    ScriptingClassPtr receiverClass = ClassOf(NotificationReceiver::StaticClass());
+    ScriptingMethodPtr method = FindScriptingMethodByName(receiverClass, "OnNotify");
+    ASSERT_NE(method, nullptr);
+    output->AddReceiver(NewScriptingObject(receiverClass), method);
+    output->AddReceiver(nullptr, method);   // a receiver that is gone is dropped
+    auto text = [](const char* t) { return reinterpret_cast<ScriptingObjectRef>(Managed::System::String::FromUtf8(t).Get()); };
+    output->PushNotification(GetPlayableHandle(node), text("a"), text("b"));
+    output->PushNotification(PlayableHandle{}, text("c"), text("d"));
+    EXPECT_TRUE(graph->HasFlag(kGraphNotificationsPending));
+    // Pending notifications wait for the deferred step of the frame at the latest.
+    DeferredDispatchNotifications();
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"OnNotify origin a b", "OnNotify none c d"}));
+    EXPECT_FALSE(output->HasPendingNotifications());
+    EXPECT_FALSE(graph->HasFlag(kGraphNotificationsPending));
+    gJournal.clear();
+    DispatchGraphNotifications(*graph);
+    EXPECT_TRUE(gJournal.empty());
 }
 
 int gRenderImageCalls = 0;

@@ -305,6 +305,38 @@ TEST_F(NodeTest, NodeChurnAllocatesOnlyTheNodeOnceThePoolsAreWarm)
     EXPECT_EQ(counter.Allocations(kMemDirector), 1000);
 }
 
+// A kind whose data follows the base node, as the kinds' factories lay them out.
+class CountingKind final : public ::Playable
+{
+public:
+    CountingKind() : ::Playable(0, nullptr, nullptr) {}
+    int32_t visits = 0;
+};
+
+TEST_F(NodeTest, AKindsFactoryAddsTheCreatorsBytesAndAdoptsTheNode)
+{
+    PlayableGraph* graph = CreateGraph("factory");
+    SetGraphTimeSource(*graph, kTimeSourceGameTime);
+    AddTestOutput(*graph, Node(*graph));
+    PlayGraph(*graph);
+    ProcessGraphCommands();
+    const PlayableCreatorRecord record{48};
+    SampleFrameTime();   // the pools grow ahead of demand
+    orvan::test::AllocationCounter counter;
+    CountingKind* node = CreatePlayableOfKind<CountingKind>(*graph, &record);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(counter.Allocations(kMemDirector), 1);
+    EXPECT_EQ(counter.RequestedBytes(kMemDirector), sizeof(CountingKind) + 48);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(node) % 16, 0u);
+    EXPECT_EQ(node->creatorRecord, &record);
+    EXPECT_EQ(node->GetGraph(), graph);
+    EXPECT_EQ(graph->nodeCount, 2);
+    EXPECT_TRUE(graph->HasFlag(kGraphJobCapable));
+    // A node that needs the main thread takes its graph out of job evaluation.
+    CreatePlayable(*graph, 0, ClassOf(PlayablesTestScripts::RecordingBehaviour::StaticClass()));
+    EXPECT_FALSE(graph->HasFlag(kGraphJobCapable));
+}
+
 TEST_F(NodeTest, AnOutputRefusesANodeOfAnotherKind)
 {
     PlayableGraph* graph = CreateGraph("kinds");

@@ -42,6 +42,11 @@ void RecordingBehaviour::OnGraphStart(Playable)
 }
 void RecordingBehaviour::OnGraphStop(Playable) { gJournal.push_back("OnGraphStop"); }
 void StartOnlyBehaviour::OnGraphStart(Playable) { gJournal.push_back("StartOnly.OnGraphStart"); }
+void NotificationReceiver::OnNotify(Playable origin, zorbel::Ref<Managed::System::Object> first, zorbel::Ref<Managed::System::Object> second)
+{
+    gJournal.push_back(std::string("OnNotify ") + (origin.m_Handle.m_Handle.value != 0 ? "origin" : "none") + " " +
+        first->ToString()->ToUtf8() + " " + second->ToString()->ToUtf8());
+}
 
 ZORBEL_CLASS_BEGIN(RecordingBehaviour, "PlayablesTests", "RecordingBehaviour", PlayablesTestImage)
     ZORBEL_METHOD(PrepareData, zorbel::kPublic | zorbel::kMethodVirtual)
@@ -59,6 +64,9 @@ ZORBEL_CLASS_BEGIN(DerivedBehaviour, "PlayablesTests", "DerivedBehaviour", Playa
 ZORBEL_CLASS_END()
 ZORBEL_CLASS_BEGIN(StartOnlyBehaviour, "PlayablesTests", "StartOnlyBehaviour", PlayablesTestImage)
     ZORBEL_METHOD(OnGraphStart, zorbel::kPublic | zorbel::kMethodVirtual)
+ZORBEL_CLASS_END()
+ZORBEL_CLASS_BEGIN(NotificationReceiver, "PlayablesTests", "NotificationReceiver", PlayablesTestImage)
+    ZORBEL_METHOD(OnNotify, zorbel::kPublic)
 ZORBEL_CLASS_END()
 ZORBEL_STRUCT_BEGIN(Offsets, "PlayablesTests", "Offsets", PlayablesTestImage)
     ZORBEL_FIELD(pad, zorbel::kPublic)
@@ -80,6 +88,7 @@ void FillPlayablesTestImage(zorbel::ImageBuilder& b)
     b.Add<RecordingBehaviour>();
     b.Add<DerivedBehaviour>();
     b.Add<StartOnlyBehaviour>();
+    b.Add<NotificationReceiver>();
     b.Add<Offsets>();
     b.Add<FieldsBehaviour>();
     b.image.classes.push_back(&GenericBehaviourDefinition());

@@ -72,6 +72,12 @@ class FieldsBehaviour final : public PlayableBehaviour {
 
 const zorbel::Class& GenericBehaviourDefinition();
 
+// Hears the notifications of an output.
+class NotificationReceiver final : public Managed::System::Object {
+    ZORBEL_CLASS(NotificationReceiver, Managed::System::Object)
+    void OnNotify(Playable origin, zorbel::Ref<Managed::System::Object> first, zorbel::Ref<Managed::System::Object> second);
+};
+
 template<class T>
 class GenericBehaviour : public RecordingBehaviour {
     ZORBEL_GENERIC_CLASS(GenericBehaviour, RecordingBehaviour, GenericBehaviourDefinition)
