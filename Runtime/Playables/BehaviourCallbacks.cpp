@@ -167,42 +167,37 @@ ScriptingMethodPtr MethodToCall(Playable& node, BehaviourCallbackId id, Scriptin
 }
 }
 
-void DeliverFrameCallback(Playable& node, BehaviourCallbackId id, const CallbackFrameData& data)
+namespace
+{
+// The behaviour's method with the handle, then as many of the frame data and the player data as it takes.
+void Deliver(Playable& node, BehaviourCallbackId id, const CallbackFrameData* data, ScriptingObjectRef playerData,
+    int32_t argumentCount)
 {
     ScriptingObjectRef behaviour = nullptr;
     ScriptingMethodPtr method = MethodToCall(node, id, behaviour);
     if (method == nullptr)
         return;
     PlayableHandle handle = GetPlayableHandle(&node);
-    CallbackFrameData copy = data;
-    void* arguments[2] = {&handle, &copy};
+    CallbackFrameData copy = data != nullptr ? *data : CallbackFrameData{};
+    void* arguments[3] = {&handle, &copy, playerData};
     ScriptingExceptionPtr exception = nullptr;
-    InvokeManagedMethod(method, behaviour, arguments, 2, 0, &exception);
+    InvokeManagedMethod(method, behaviour, arguments, argumentCount, 0, &exception);
+}
+}
+
+void DeliverFrameCallback(Playable& node, BehaviourCallbackId id, const CallbackFrameData& data)
+{
+    Deliver(node, id, &data, nullptr, 2);
 }
 
 void DeliverHandleCallback(Playable& node, BehaviourCallbackId id)
 {
-    ScriptingObjectRef behaviour = nullptr;
-    ScriptingMethodPtr method = MethodToCall(node, id, behaviour);
-    if (method == nullptr)
-        return;
-    PlayableHandle handle = GetPlayableHandle(&node);
-    void* arguments[1] = {&handle};
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeManagedMethod(method, behaviour, arguments, 1, 0, &exception);
+    Deliver(node, id, nullptr, nullptr, 1);
 }
 
 void DeliverProcessFrame(Playable& node, const CallbackFrameData& data, ScriptingObjectRef playerData)
 {
-    ScriptingObjectRef behaviour = nullptr;
-    ScriptingMethodPtr method = MethodToCall(node, kCallbackProcessFrame, behaviour);
-    if (method == nullptr)
-        return;
-    PlayableHandle handle = GetPlayableHandle(&node);
-    CallbackFrameData copy = data;
-    void* arguments[3] = {&handle, &copy, playerData};
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeManagedMethod(method, behaviour, arguments, 3, 0, &exception);
+    Deliver(node, kCallbackProcessFrame, &data, playerData, 3);
 }
 
 void InitFieldBinding(ManagedFieldBinding& binding)

@@ -9,7 +9,6 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingValues.h"
-#include "Runtime/Objects/IAudio.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Playables/DirectorSystems.h"
 #include "Runtime/Playables/PlayableEvaluation.h"
 #include "Tests/Runtime/Playables/PlayablesTestSupport.h"
+#include "Tests/Support/Audio/QuietAudioModule.h"
 
 namespace PlayablesTests {
 namespace {
@@ -266,36 +266,13 @@ TEST_F(DirectorTest, TheRenderImagePhaseRunsOnlyAfterAFrameTickWithAReadyDevice)
     RemoveDirectorSystems();
 }
 
-class ClockAudio final : public IAudio
+// A clock the test sets, at 48 kHz with buffers of 1024 samples.
+class ClockAudio final : public orvan::test::QuietAudioModule
 {
 public:
-    void SetListenerPause(bool) override {}
-    void SetApplicationPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update() override {}
     uint64_t GetDSPClock() override { return clock; }
     int GetOutputSampleRate() override { return 48000; }
     int GetDSPBufferSize() override { return 1024; }
-    void VideoTexturesBeforeQuit() override {}
-    void UpdateVideoTextures() override {}
-    void VideoTexturesAfterSceneLoad() override {}
-    void VideoTexturesHookA() override {}
-    void VideoTexturesHookB() override {}
-    AudioClip* CreateAudioClipFromStream(void*, const char*, bool, bool, int) override { return nullptr; }
-    bool IsFormatSupported(const char*) override { return false; }
-    audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
-    void DestroyCustomFilter(AudioCustomFilter*) override {}
-    audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    int SetDSPBypass(audiokit::DSP*, bool) override { return 0; }
-    void NoOpHookA() override {}
-    void NoOpHookB() override {}
-    void NoOpHookC() override {}
-    void ApplySettings(int) override {}
-    bool SetOutputDevice(const uint8_t*) override { return false; }
-    void SetRequestedOutputDevice(const uint8_t*) override {}
-    int GetOutputDeviceCount() override { return 0; }
-    bool IsAudioDisabled() override { return false; }
 
     uint64_t clock = 0;
 };
