@@ -107,6 +107,8 @@ float Playable::GetInputWeight(int32_t input) const
 
 void Playable::PrepareData(TraversalFrame& frame)
 {
+    if (!HasBehaviour())
+        return;
     DeliverFrameCallback(*this, kCallbackPrepareData, MakeCallbackFrameData(*frame.info, *this, frame.deltaTime));
 }
 
@@ -149,6 +151,8 @@ void Playable::ForwardToInputs(void* a, void* b)
 
 void Playable::ProcessFrame(EvaluationInfo& info)
 {
+    if (!HasBehaviour())
+        return;
     DeliverProcessFrame(*this, MakeCallbackFrameData(info, *this, info.deltaTime), static_cast<ScriptingObjectRef>(info.playerData));
 }
 

@@ -44,7 +44,7 @@ void UpdatePlayState(Playable& node, TraversalFrame& frame)
         node.SetLastPlayStates(static_cast<int8_t>(info.effectivePlayState), static_cast<int8_t>(reported));
         node.OnPlayStateChanged(reported);
         static constexpr BehaviourCallbackId kByState[] = {kCallbackOnBehaviourPause, kCallbackOnBehaviourPlay, kCallbackOnBehaviourDelay};
-        if (reported >= 0 && reported <= 2)
+        if (reported >= 0 && reported <= 2 && node.HasBehaviour())
             DeliverFrameCallback(node, kByState[reported], MakeCallbackFrameData(info, node, frame.deltaTime));
     }
     if (kind == kEvaluateStop && node.HasFlag(kPlayableGraphStartSeen) && !node.HasFlag(kPlayableGraphStopSeen))

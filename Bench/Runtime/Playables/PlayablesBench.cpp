@@ -1,7 +1,8 @@
 // Playable graphs: node churn against a malloc/free pair (pooled connection records and handle nodes leave one
 // allocation per node), a graph whose nodes are each reached through four parents against a tree of as many
 // nodes (the frame id keeps the cost to the node count), a cached "PrepareFrame" delivery against calling the
-// managed method directly, and a cached callback resolution against a first one.
+// managed method directly, a cached callback resolution against a first one, a phase over 1,000 graphs with a
+// schedule-changing command each frame against the same phase idle, and a job schedule against the main thread.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include "Managed/Engine/CoreModule/PendingEngineTypes.h"
 #include "Managed/Engine/CoreModule/Playables.h"
 #include "Managed/Engine/EngineImages.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/AllocationObserver.h"
 #include "Runtime/Mono/ManagedCall.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -194,5 +197,62 @@ void BM_CachedCallbackResolutionVsFirst(benchmark::State& state) {
     orvan::bench::RunAgainstBaseline(state, 100, hit, first);
 }
 BENCHMARK(BM_CachedCallbackResolutionVsFirst);
+
+// One node and one output, played on game time in the phase.
+PlayableGraph* PlayingGraph(int32_t phase, int nodes, bool jobCapable) {
+    PlayableGraph* graph = CreateGraph("phase");
+    SetGraphTimeSource(*graph, kTimeSourceGameTime);
+    SetGraphUpdatePhase(*graph, phase);
+    ::Playable* root = CreatePlayable(*graph, 0);
+    for (int i = 1; i < nodes; ++i)
+        ConnectPlayables(CreatePlayable(*graph, 0), root, -1, -1);
+    AddOutput(*graph, root);
+    if (!jobCapable)
+        graph->flags &= ~kGraphJobCapable;
+    PlayGraph(*graph);
+    return graph;
+}
+
+void BM_RunPhaseWithACommandPerFrameVsIdle(benchmark::State& state) {
+    EnsureHost();
+    std::vector<PlayableGraph*> graphs;
+    for (int i = 0; i < 1000; ++i)
+        graphs.push_back(PlayingGraph(2, 1, false));
+    ProcessGraphCommands();
+    GetDirectorManager().frameTime.deltaTime = 0.016f;
+    auto withCommand = [&] {
+        PushGraphCommand(*graphs[0], kGraphCommandDemote);
+        ProcessGraphCommands();
+        RunPhase(2);
+    };
+    auto idle = [] {
+        ProcessGraphCommands();
+        RunPhase(2);
+    };
+    orvan::bench::RunAgainstBaseline(state, 1, withCommand, idle);
+    DestroyDirectorManager();
+}
+BENCHMARK(BM_RunPhaseWithACommandPerFrameVsIdle);
+
+void BM_JobScheduleVsMainSchedule(benchmark::State& state) {
+    EnsureHost();
+    const bool ownQueue = GetJobQueue() == nullptr;
+    if (ownQueue)
+        CreateJobQueue("Job", "Worker", -1);
+    for (int i = 0; i < 64; ++i) {
+        PlayingGraph(2, 32, true);
+        PlayingGraph(3, 32, false);
+    }
+    ProcessGraphCommands();
+    GetDirectorManager().frameTime.deltaTime = 0.016f;
+    orvan::bench::RunAgainstBaseline(state, 1, [] { RunPhase(2); }, [] { RunPhase(3); });
+    state.counters["workers"] = GetJobQueueWorkerThreadCount();
+    DestroyDirectorManager();
+    if (ownQueue) {
+        ShutdownJobQueue(JobQueue::kQuitImmediately);
+        DestroyJobQueue();
+    }
+}
+BENCHMARK(BM_JobScheduleVsMainSchedule);
 
 }  // namespace
