@@ -211,6 +211,15 @@ void DestroyGraphContents(PlayableGraph& graph)
         if (!node.HasFlag(kPlayableDestroyed))
             MarkPlayableDestroyed(graph, GetPlayableHandle(&node));
     CleanupGraph(graph);
+    // Nodes the clean-up did not reach (marked by hand, or marked again while it ran) go the same way.
+    while (!graph.nodes.empty())
+    {
+        Playable* node = graph.nodes.first()->GetData();
+        node->BeforeDestroy();
+        node->RemoveFromList();
+        --graph.nodeCount;
+        FreePlayable(node);
+    }
     dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
     for (PlayableOutput& output : Each(graph.outputs))
         outputs.push_back(&output);

@@ -18,7 +18,7 @@ TEST_F(CallbackTest, CallbacksAreResolvedOncePerClassThroughTheBases)
     const int16_t recording = cache.Resolve(ClassOf(RecordingBehaviour::StaticClass()));
     EXPECT_EQ(recording, (1 << 2) | 0);
     // All ten names, in order.
-    const BehaviourCallbacks& record = cache.Get(recording, cache.FullGeneration());
+    const BehaviourCallbacks record = cache.Get(recording, cache.FullGeneration());   // a copy: the records grow below
     for (int32_t i = 0; i < kBehaviourCallbackCount; ++i)
     {
         ASSERT_NE(record.methods[i], nullptr) << i;
