@@ -89,13 +89,23 @@ void BehaviourCallbackCache::Clear()
     ++m_FullGeneration;
 }
 
+int16_t ResolveBehaviourCallbacks(ScriptingClassPtr klass)
+{
+    return GetDirectorManager().callbackCache.Resolve(klass);
+}
+
+void ClearBehaviourCallbackCache()
+{
+    GetDirectorManager().callbackCache.Clear();
+}
+
 int32_t ResolveCallbacksIndex(Playable& node)
 {
     if (node.GetStoredCallbacksIndex() == 0 && node.HasBehaviour())
         if (ScriptingObjectRef behaviour = node.GetBehaviour())
         {
-            BehaviourCallbackCache& cache = GetDirectorManager().callbackCache;
-            node.StoreCallbacksIndex(cache.Resolve(GetObjectClass(behaviour)), cache.FullGeneration());
+            node.StoreCallbacksIndex(ResolveBehaviourCallbacks(GetObjectClass(behaviour)),
+                GetDirectorManager().callbackCache.FullGeneration());
         }
     return node.GetStoredCallbacksIndex();
 }

@@ -89,6 +89,10 @@ private:
     BehaviourCallbacks m_Empty;
 };
 
+// The director's cache: a class's index, and emptying it (nodes that resolved before get no more callbacks).
+int16_t ResolveBehaviourCallbacks(ScriptingClassPtr klass);
+void ClearBehaviourCallbackCache();
+
 // GetCallbacksIndex (the node's index, resolved from its behaviour's class when still 0) is with the node.
 const BehaviourCallbacks& GetBehaviourCallbacks(const Playable& node);
 

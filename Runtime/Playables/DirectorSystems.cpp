@@ -37,7 +37,7 @@ void RunDeferredEvaluate()
 void ProcessCommandsAndClearCallbackCache()
 {
     ProcessGraphCommands();
-    GetDirectorManager().callbackCache.Clear();
+    ClearBehaviourCallbackCache();
 }
 
 void ResetAudioClocks()

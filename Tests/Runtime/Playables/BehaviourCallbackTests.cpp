@@ -49,7 +49,7 @@ TEST_F(CallbackTest, AfterAClearOldNodesGetNothingAndNewNodesResolveAgain)
     EXPECT_FALSE(before->CanEvaluateInJob());
     // Four clears bring the two generation bits round again; the node must still be told apart.
     for (int i = 0; i < 4; ++i)
-        GetDirectorManager().callbackCache.Clear();
+        ClearBehaviourCallbackCache();
     ::Playable* after = Node(*graph, &RecordingBehaviour::StaticClass());
     EXPECT_EQ(after->GetStoredCallbacksIndex(), before->GetStoredCallbacksIndex());
     EXPECT_EQ(GetBehaviourCallbacks(*before).methods[kCallbackOnGraphStart], nullptr);
