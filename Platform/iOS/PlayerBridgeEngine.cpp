@@ -52,6 +52,7 @@
 #include "Runtime/Player/Frame/PlatformFrameEvents.h"
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
+#include "Runtime/Playables/PlayableBindings.h"
 #include "Runtime/Player/Frame/PlayerRenderFrame.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -104,6 +105,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterPhysics2DModule();
     RegisterAudioModule();
     RegisterAnimationModule();
+    // The playable handle's calls answer from the director's graphs.
+    RegisterPlayableBindings();
     // Web requests: the manager starts and stops with the engine and aborts what still runs.
     RegisterWebRequestModule();
     // TLS: its function table reaches the managed runtime at engine start.
@@ -319,6 +322,7 @@ void PlayerBridgeEngine::PlayerLoop()
 {
     if (m_BackEnd.bindMainDisplayTargets)
         m_BackEnd.bindMainDisplayTargets();
+    SetPlayerTickFlag(true);
     ::PlayerLoop();
 }
 

@@ -36,10 +36,12 @@ namespace Animations {
 void RegisterAnimationPlayables(zorbel::ImageBuilder& b);
 }
 void RegisterAnimationClasses(zorbel::ImageBuilder& b);
+void RegisterAnimationModuleTypes(zorbel::ImageBuilder& b);
 
 void RegisterAnimationModuleImage(zorbel::ImageBuilder& b) {
     b.Add<Animator>();
     RegisterAnimationClasses(b);
+    RegisterAnimationModuleTypes(b);
     Animations::RegisterAnimationPlayables(b);
 }
 

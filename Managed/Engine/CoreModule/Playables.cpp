@@ -98,6 +98,23 @@ ZORBEL_STRUCT_BEGIN(PlayableOutputHandle, "OrvanEngine.Playables", "PlayableOutp
     ZORBEL_FIELD(m_Handle, zorbel::kAssembly)
     ZORBEL_FIELD(m_Version, zorbel::kAssembly)
 ZORBEL_CLASS_END()
+ZORBEL_STRUCT_BEGIN(FrameData, "OrvanEngine.Playables", "FrameData", CoreModuleImage)
+    ZORBEL_FIELD(m_FrameId, zorbel::kAssembly)
+    ZORBEL_FIELD(m_DeltaTime, zorbel::kAssembly)
+    ZORBEL_FIELD(m_Weight, zorbel::kAssembly)
+    ZORBEL_FIELD(m_EffectiveWeight, zorbel::kAssembly)
+    ZORBEL_FIELD(m_EffectiveParentDelay, zorbel::kAssembly)
+    ZORBEL_FIELD(m_EffectiveParentSpeed, zorbel::kAssembly)
+    ZORBEL_FIELD(m_EffectiveSpeed, zorbel::kAssembly)
+    ZORBEL_FIELD(m_Flags, zorbel::kAssembly)
+    ZORBEL_FIELD(m_Output, zorbel::kAssembly)
+    ZORBEL_METHOD(get_frameId, zorbel::kPublic)
+    ZORBEL_METHOD(get_deltaTime, zorbel::kPublic)
+    ZORBEL_METHOD(get_weight, zorbel::kPublic)
+    ZORBEL_METHOD(get_effectiveWeight, zorbel::kPublic)
+    ZORBEL_METHOD(get_effectiveSpeed, zorbel::kPublic)
+    ZORBEL_METHOD(get_evaluate, zorbel::kPublic)
+ZORBEL_CLASS_END()
 ZORBEL_STRUCT_BEGIN(Playable, "OrvanEngine.Playables", "Playable", CoreModuleImage)
     ZORBEL_FIELD(m_Handle, zorbel::kPrivate)
 ZORBEL_CLASS_END()
@@ -127,6 +144,7 @@ ZORBEL_CLASS_END()
 void RegisterPlayableClasses(zorbel::ImageBuilder& b) {
     b.Add<PlayableHandle>();
     b.Add<PlayableOutputHandle>();
+    b.Add<FrameData>();
     b.Add<Playable>();
     b.Add<PlayableOutput>();
     b.Add<PlayableGraph>();

@@ -52,6 +52,28 @@ struct PlayableOutputHandle {
     static bool op_Equality(PlayableOutputHandle a, PlayableOutputHandle b) { return CompareVersion(a, b); }
 };
 
+// What the engine tells a behaviour about one evaluation step, field for field as the engine fills it.
+struct FrameData {
+    ZORBEL_STRUCT(FrameData)
+    uint64_t m_FrameId;
+    double m_DeltaTime;
+    float m_Weight;
+    float m_EffectiveWeight;
+    double m_EffectiveParentDelay;
+    float m_EffectiveParentSpeed;
+    float m_EffectiveSpeed;
+    int32_t m_Flags;
+    PlayableOutputHandle m_Output;
+
+    uint64_t get_frameId() const { return m_FrameId; }
+    float get_deltaTime() const { return static_cast<float>(m_DeltaTime); }
+    float get_weight() const { return m_Weight; }
+    float get_effectiveWeight() const { return m_EffectiveWeight; }
+    float get_effectiveSpeed() const { return m_EffectiveSpeed; }
+    bool get_evaluate() const { return (m_Flags & 0x1) != 0; }
+};
+static_assert(sizeof(FrameData) == 64);
+
 struct Playable {
     ZORBEL_STRUCT(Playable)
     PlayableHandle m_Handle;

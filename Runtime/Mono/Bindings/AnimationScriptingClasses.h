@@ -5,7 +5,19 @@
 
 struct AnimationScriptingClasses
 {
+    ScriptingClassPtr animationEvent;
     ScriptingClassPtr animationState;
+    ScriptingClassPtr animator;
+    ScriptingClassPtr animatorStateInfo;
+    ScriptingClassPtr stateMachineBehaviour;
+    ScriptingClassPtr sharedBetweenAnimatorsAttribute;
+    ScriptingClassPtr animationPlayableOutput;
+    ScriptingClassPtr animationClipPlayable;
+    ScriptingClassPtr animationMixerPlayable;
+    ScriptingClassPtr animationLayerMixerPlayable;
+    ScriptingClassPtr animationPosePlayable;
+    ScriptingClassPtr animatorControllerPlayable;
+    ScriptingMethodPtr animatorOverrideControllerOnInvalidateOverrideController;
 };
 
 const AnimationScriptingClasses& GetAnimationScriptingClasses();

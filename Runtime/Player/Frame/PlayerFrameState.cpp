@@ -6,6 +6,7 @@ namespace
 bool gRenderThisFrame = true;
 bool gFramePendingPresent = false;
 bool gTextFieldInputAtFrameStart = false;
+bool gPlayerTickFlag = false;
 }
 
 bool GetRenderThisFrame()
@@ -36,4 +37,14 @@ bool GetTextFieldInputAtFrameStart()
 void SetTextFieldInputAtFrameStart(bool focused)
 {
     gTextFieldInputAtFrameStart = focused;
+}
+
+bool GetPlayerTickFlag()
+{
+    return gPlayerTickFlag;
+}
+
+void SetPlayerTickFlag(bool ticked)
+{
+    gPlayerTickFlag = ticked;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
 #include "Runtime/Player/Startup/PlayerLifecycleState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Playables/DirectorManager.h"
 
 namespace
 {
@@ -75,6 +76,9 @@ void PlayerPause(int32_t newState, bool notify)
             screen->SetCursorLockSuspended(kCursorLockPausedBlocker, true);
     }
     state.pauseState = newState;
+    // Graphs hear of the pause the player settles in, not of the step towards it.
+    if (newState == kPlayerPaused || newState == kPlayerRunning)
+        SetDirectorPaused(newState == kPlayerPaused);
     if ((newState == kPlayerRunning || newState == kPlayerPaused) && notify)
         GetGlobalCallbacks().playerPauseChanged.Invoke(newState == kPlayerPaused);
 }

@@ -46,6 +46,8 @@
 #include "Runtime/Player/Frame/PlayerFrameServices.h"
 #include "Runtime/Player/Frame/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Playables/DirectorManager.h"
+#include "Managed/Engine/CoreModule/Playables.h"
 #include "Runtime/Profiler/RenderingPluginHooks.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Services/WebTransport/WebConnection.h"
@@ -210,6 +212,29 @@ TEST(PlayerBridgeEngineStartup, RequestsCanLeaveTheProcessOnceTheRuntimeStarted)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "connection installed");
+}
+
+TEST(PlayerBridgeEngineStartup, ThePlayableHandleCallsAnswerFromTheDirectorsGraphs)
+{
+    EXPECT_EXIT(
+        {
+            PlayerBridgeEngine engine{PlayerBridgeBackEndCalls{}};
+            engine.InitRuntimeStatics();
+            if (!engine.StartScriptingRuntime("", ""))
+                std::_Exit(2);
+            PlayableGraph* graph = CreateGraph("bridge");
+            const PlayableHandle handle = GetPlayableHandle(CreatePlayable(*graph, 0));
+            Managed::OrvanEngine::Playables::PlayableHandle managed{};
+            managed.m_Handle.value = reinterpret_cast<intptr_t>(handle.node);
+            managed.m_Version = static_cast<uint32_t>(handle.version);
+            const bool validBefore = managed.IsValid();
+            DestroyPlayable(*graph, handle);
+            ProcessGraphCommands();
+            const bool validAfter = managed.IsValid();
+            std::fprintf(stderr, "%s\n", validBefore && !validAfter ? "handles answer" : "handles wrong");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "handles answer");
 }
 
 std::string WriteSampleData(const orvan::test::TempFolder& folder, const char* stage)

@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
-#include "Runtime/Objects/IAudio.h"
+#include "Tests/Support/Audio/QuietAudioModule.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -159,36 +159,10 @@ public:
 };
 
 // Audio that keeps the application pauses it was told; nothing else is asked of it here.
-class PauseRecordingAudio final : public IAudio
+class PauseRecordingAudio final : public orvan::test::QuietAudioModule
 {
 public:
-    void SetListenerPause(bool) override {}
     void SetApplicationPause(bool paused) override { pauses.push_back(paused); }
-    void FixedUpdate() override {}
-    void Update() override {}
-    uint64_t GetDSPClock() override { return 0; }
-    int GetOutputSampleRate() override { return 0; }
-    int GetDSPBufferSize() override { return 0; }
-    void VideoTexturesBeforeQuit() override {}
-    void UpdateVideoTextures() override {}
-    void VideoTexturesAfterSceneLoad() override {}
-    void VideoTexturesHookA() override {}
-    void VideoTexturesHookB() override {}
-    AudioClip* CreateAudioClipFromStream(void*, const char*, bool, bool, int) override { return nullptr; }
-    bool IsFormatSupported(const char*) override { return false; }
-    audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
-    void DestroyCustomFilter(AudioCustomFilter*) override {}
-    audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    int SetDSPBypass(audiokit::DSP*, bool) override { return 0; }
-    void NoOpHookA() override {}
-    void NoOpHookB() override {}
-    void NoOpHookC() override {}
-    void ApplySettings(int) override {}
-    bool SetOutputDevice(const uint8_t*) override { return false; }
-    void SetRequestedOutputDevice(const uint8_t*) override {}
-    int GetOutputDeviceCount() override { return 0; }
-    bool IsAudioDisabled() override { return false; }
 
     std::vector<bool> pauses;
 };
