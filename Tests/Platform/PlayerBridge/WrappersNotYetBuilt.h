@@ -22,8 +22,6 @@ inline const std::vector<std::string> kWrappersNotYetBuilt = {
     "OrvanEngine.LineRenderer::set_startColor_Injected(OrvanEngine.Color&)",
     "OrvanEngine.LineRenderer::set_startWidth(System.Single)",
     "OrvanEngine.MeshFilter::get_mesh()",
-    "OrvanEngine.Playables.PlayableHandle::GetPlayableType_Injected(OrvanEngine.Playables.PlayableHandle&)",
-    "OrvanEngine.Playables.PlayableHandle::IsValid_Injected(OrvanEngine.Playables.PlayableHandle&)",
     "OrvanEngine.Renderer::GetMaterial()",
     "OrvanEngine.Renderer::GetMaterialArray()",
     "OrvanEngine.Renderer::GetSharedMaterial()",
