@@ -321,6 +321,14 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
         {{"--host-frames", "1", "--host-record-input", (folder / "rec.jsonl").string(), "--host-input",
           (folder / "script.jsonl").string()},
          "orvan-player: " + (folder / "script.jsonl").string() + ":2: unknown event type \"poke\"\n"},
+        {{"--host-frames", "1", "--host-audio", "wave:" + (folder / "none" / "mix.wav").string()},
+         "orvan-player: can't write audio file " + (folder / "none" / "mix.wav").string() + ": no folder " +
+             (folder / "none").string() + "\n"},
+        {{"--host-frames", "1", "--host-audio", "wave:" + (folder / "file" / "mix.wav").string()},
+         "orvan-player: can't write audio file " + (folder / "file" / "mix.wav").string() + ": no folder " +
+             (folder / "file").string() + "\n"},
+        {{"--host-frames", "1", "--host-audio", "wave:" + folder.Path().string()},
+         "orvan-player: can't write audio file " + folder.Path().string() + ": it is a folder\n"},
         {{"--host-frames", "1", "--host-window"},
          "orvan-player: --host-window is not available: this player has no window viewer (SDL is not among its "
          "dependencies); use --host-capture to see the frames\n"},
