@@ -20,6 +20,7 @@
 
 #include <png.h>
 
+#include "Host/CrashReporter/CrashReporter.h"
 #include "Host/Player/HostOptions.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -451,6 +452,43 @@ TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
 // The tap on the pulse target plays the level's tone cue through the target's audio source: the wave output holds
 // exactly the cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain from the frame it
 // started on to its end, and silence everywhere else.
+// A script that throws at start (the level list is not JSON): the exception is logged with its trace,
+// the crash report keeps it, one line names it, and the run ends with the unhandled-exception status;
+// the next start on the same home keeps the report.
+TEST_F(LevelPlayRunTest, AScriptThatThrowsAtStartEndsTheRunWithItsStatusItsLineAndItsReport)
+{
+    const std::filesystem::path app = folder / "damaged";
+    std::filesystem::copy(runs.App(), app, std::filesystem::copy_options::recursive);
+    std::ofstream(app / "Data" / "Raw" / "levels.json", std::ios::trunc) << "{";
+    const std::filesystem::path home = folder / "home";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "30", "--host-home", home.string()},
+        folder / "damaged.log");
+    EXPECT_EQ(run.status, 3) << run.output;
+    const std::string exception = "ArgumentException: JSON parse error: Missing a name for object member.";
+    EXPECT_NE(run.output.find("Unhandled Exception: System." + exception + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(exception + "\n  at OrvanEngine.JsonUtility.FromJson"), std::string::npos);
+    EXPECT_NE(run.output.find("  at SessionManager.Start ()"), std::string::npos);
+    const std::string last = "Unhandled managed exception: " + exception + "\n";
+    EXPECT_TRUE(run.output.ends_with(last)) << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 300));
+
+    host::crashreporter::CrashReport report;
+    std::string error;
+    const std::string bytes = ReadFile(home / "Library/Caches/com.orvan.crashreporter/org.orvan.sample/live_report.ocrash");
+    ASSERT_TRUE(host::crashreporter::CrashReporter::ParseReport(std::vector<uint8_t>(bytes.begin(), bytes.end()), report, error))
+        << error;
+    EXPECT_EQ(report.signal.name, "UnhandledManagedException");
+    ASSERT_TRUE(report.managedException);
+    EXPECT_EQ(report.managedException->type, "ArgumentException");
+    EXPECT_EQ(report.managedException->message, "JSON parse error: Missing a name for object member.");
+    EXPECT_NE(report.managedException->stackTrace.find("SessionManager.Start"), std::string::npos)
+        << report.managedException->stackTrace;
+
+    const ProgramRun next = RunProgram(ORVAN_PLAYER_PATH, {runs.App().string(), "--host-frames", "2", "--host-home", home.string()},
+        folder / "next.log");
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_NE(next.output.find("CrashReporter: saved pending crash report.\n"), std::string::npos) << next.output;
+}
+
 TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
 {
     const LevelRuns::Play& run = runs.first;
