@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -487,6 +488,58 @@ TEST_F(LevelPlayRunTest, AScriptThatThrowsAtStartEndsTheRunWithItsStatusItsLineA
         folder / "next.log");
     EXPECT_EQ(next.status, 0) << next.output;
     EXPECT_NE(next.output.find("CrashReporter: saved pending crash report.\n"), std::string::npos) << next.output;
+}
+
+// Data the player can't read is named with the system's reason before the run ends: a data folder
+// that is missing, not a folder or (for a user the permissions bind) unreadable, and a data file the
+// scene refers to that was deleted.
+TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        void (*damage)(const fs::path& data);
+        int status;
+        std::vector<std::string> texts;   // in log order; {DATA} stands for the data folder
+    };
+    const std::string noManagers = "No GlobalGameManagers file was found at {DATA}, quitting player!";
+    std::vector<Case> cases = {
+        {"no-data", [](const fs::path& data) { fs::remove_all(data); }, 1,
+            {"Can't read the data folder {DATA}: No such file or directory", noManagers}},
+        {"data-file", [](const fs::path& data) {
+             fs::remove_all(data);
+             std::ofstream(data) << "x";
+         }, 1, {"Can't read the data folder {DATA}: Not a directory", noManagers}},
+        {"no-shared-assets", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); }, 3,
+            {"The data file 'sharedassets0.assets' that 'level0' refers to can't be read at "
+             "{DATA}/sharedassets0.assets: No such file or directory",
+                "Unhandled managed exception: ArgumentException: The Object you want to instantiate is null.\n"}},
+    };
+    // The permissions do not bind the superuser.
+    if (geteuid() != 0)
+        cases.push_back({"unreadable-data", [](const fs::path& data) { fs::permissions(data, fs::perms::none); }, 1,
+            {"Can't read the data folder {DATA}: Permission denied", noManagers}});
+    for (const Case& c : cases)
+    {
+        const fs::path app = folder / c.name;
+        fs::copy(runs.App(), app, fs::copy_options::recursive);
+        c.damage(app / "Data");
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+            {app.string(), "--host-frames", "10", "--host-home", (folder / (std::string(c.name) + "-home")).string()},
+            folder / (std::string(c.name) + ".log"));
+        std::error_code ignored;   // the folder back for the clean-up, where there is one
+        fs::permissions(app / "Data", fs::perms::owner_all, fs::perm_options::add, ignored);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
+        size_t at = 0;
+        for (std::string text : c.texts)
+        {
+            text = std::regex_replace(text, std::regex("\\{DATA\\}"), (app / "Data").string());
+            const size_t found = run.output.find(text, at);
+            EXPECT_NE(found, std::string::npos) << c.name << ": no \"" << text << "\" after the earlier texts\n" << run.output;
+            at = found == std::string::npos ? at : found + text.size();
+        }
+    }
 }
 
 TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
