@@ -145,6 +145,15 @@ CrashReportFrame MakeFrame(const host::crashreporter::CrashReport& report, uint6
 }
 }
 
+namespace
+{
+void KeepLiveReportPath()
+{
+    const std::string live = CrashReporter::Shared().LiveReportPath().string();
+    std::snprintf(gLiveReportPath, sizeof(gLiveReportPath), "%s", live.c_str());
+}
+}
+
 void InstallCrashCallbacks()
 {
     if (gCallbacksInstalled)
@@ -153,8 +162,7 @@ void InstallCrashCallbacks()
         return;
     }
     gCallbacksInstalled = true;
-    const std::string live = CrashReporter::Shared().LiveReportPath().string();
-    std::snprintf(gLiveReportPath, sizeof(gLiveReportPath), "%s", live.c_str());
+    KeepLiveReportPath();
     CrashReporter::Shared().SetCrashCallbacks({0, nullptr, HandleCrash});
 }
 
@@ -164,6 +172,8 @@ void CrashReportingInit(const std::filesystem::path& cachesFolder, const std::st
     CrashReporter& reporter = CrashReporter::Shared();
     reporter.SetDataFolder(cachesFolder, bundleIdentifier);
     InstallCrashCallbacks();
+    // The callback appends to the report the reporter writes, also when a later start moved it.
+    KeepLiveReportPath();
     std::string error;
     if (reporter.Enable(error))
         std::puts("CrashReporter: initialized");

@@ -1,8 +1,13 @@
 #include "Classes/ManagedCrashException.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "Host/CrashReporter/CrashReporter.h"
 
 namespace
 {
@@ -37,7 +42,18 @@ bool RecordedManagedCrashException(const char*& type, const char*& message, cons
     return true;
 }
 
-void TrapProcess()
+void EndProcessForManagedException()
 {
-    __builtin_trap();
+    host::crashreporter::CrashReporter::Shared().WriteLiveReport("UnhandledManagedException");
+    const char* type = nullptr;
+    const char* message = nullptr;
+    const char* stackTrace = nullptr;
+    if (!RecordedManagedCrashException(type, message, stackTrace))
+        type = message = "";
+    const char* lineEnd = std::strchr(message, '\n');
+    const int messageLength = static_cast<int>(lineEnd ? lineEnd - message : std::strlen(message));
+    std::fflush(stdout);
+    std::fprintf(stderr, "Unhandled managed exception: %s: %.*s\n", type, messageLength, message);
+    std::fflush(stderr);
+    _exit(kUnhandledManagedExceptionExitStatus);
 }

@@ -47,7 +47,7 @@ ScriptPlatformHooks ShellScriptPlatformHooks()
     ScriptPlatformHooks hooks;
     hooks.openURL = ShellOpenURL;
     hooks.storeManagedException = RecordManagedCrashException;
-    hooks.crash = TrapProcess;
+    hooks.crash = EndProcessForManagedException;
     hooks.touchCount = TouchSnapshotCount;
     hooks.copyTouch = TouchSnapshotGet;
     hooks.touchPressureSupported = TouchPressureSupported;

@@ -2,7 +2,8 @@
 # Checks the player of a build folder (default build/dev): a short run on the boot sample data, loose
 # and packed into an archive, must exit 0 after a clean shutdown, print the banner and the engine
 # start and no assertion failure or error, and write one frame of the screen's size; each folder of
-# the data that must not boot must end the player with its exact texts and status 1.
+# the data that must not boot must end the player with its exact texts and status 1; damaged copies
+# of the level's data end with a documented status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -158,8 +159,48 @@ if grep -qE "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log"
   fail "the level run printed an error: $(grep -m1 -E "Assertion failure|\b[Ee]rror\b|ERROR|Exception" "$work/level-1.log")"
 fi
 
+# Damaged copies of stage level (each file of Data deleted, cut short, with seeded bytes changed), all
+# cores at once, a short run each: every run ends with a status of its own, never a signal, a
+# sanitizer report or a hang. 0: the run went on; 1: the engine did not start; 3: an unhandled
+# managed exception ended it.
+echo "== damaged level copies"
+python3 Tools/mutate-data.py "$work/level" "$work/mutants" >/dev/null
+run_mutant() {
+  local player=$1 app=$2 status=0
+  # One rasterizer thread: the runs share the cores, not each run's frame.
+  LP_NUM_THREADS=1 timeout -k 5 "$MUTANT_TIMEOUT" "$player" "$app" --host-frames 30 --host-seed 1 \
+    --host-home "$app.home" >"$app.log" 2>&1 || status=$?
+  echo "$status" >"$app.status"
+}
+export -f run_mutant
+export MUTANT_TIMEOUT=120
+mapfile -t mutants < <(grep -v '^#' "$work/mutants/manifest.tsv" | cut -f1)
+printf '%s\0' "${mutants[@]}" | xargs -0 -P "$(nproc)" -I{} bash -c 'run_mutant "$1" "$2"' _ "$player" "$work/mutants/{}"
+declare -A mutant_statuses=()
+for mutant in "${mutants[@]}"; do
+  app="$work/mutants/$mutant"
+  status=$(cat "$app.status" 2>/dev/null || echo missing)
+  what=$(grep -m1 -F "$mutant"$'\t' "$work/mutants/manifest.tsv" | cut -f2)
+  mutant_statuses[$status]=$(( ${mutant_statuses[$status]:-0} + 1 ))
+  case "$status" in
+    0 | 1 | 3) ;;
+    124 | 137) fail "$mutant ($what) did not end within ${MUTANT_TIMEOUT}s" ;;
+    *) fail "$mutant ($what) ended with status $status"; tail -n 20 "$app.log" >&2 ;;
+  esac
+  if grep -qE '^(==[0-9]+==ERROR|SUMMARY: [A-Za-z]+Sanitizer)|runtime error:' "$app.log"; then
+    fail "$mutant ($what) ended with a sanitizer report"
+    grep -m3 -E '^(==[0-9]+==ERROR|SUMMARY: [A-Za-z]+Sanitizer)|runtime error:' "$app.log" >&2
+  fi
+  # The unhandled-exception end names the exception on its last line.
+  if [ "$status" = 3 ] && ! tail -n1 "$app.log" | grep -q '^Unhandled managed exception: '; then
+    fail "$mutant ($what) ended with status 3 without naming the exception"
+  fi
+done
+mutant_summary=$(for status in "${!mutant_statuses[@]}"; do echo "${mutant_statuses[$status]} with status $status"; done | sort -t' ' -k4 | paste -sd';' - | sed 's/;/, /g')
+echo "${#mutants[@]} damaged level copies: $mutant_summary"
+
 if [ "$failures" -ne 0 ]; then
   echo "run-player: $failures check(s) failed" >&2
   exit 1
 fi
-echo "run-player: the boot, debugger-wait and archive runs, ${#ran[@]} folders that must not boot, ${#damaged_ran[@]} with a damaged first scene and the two level runs behaved as expected"
+echo "run-player: the boot, debugger-wait and archive runs, ${#ran[@]} folders that must not boot, ${#damaged_ran[@]} with a damaged first scene, the two level runs and ${#mutants[@]} damaged level copies behaved as expected"

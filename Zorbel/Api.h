@@ -178,7 +178,11 @@ void LivenessRelease(LivenessState* state);
 [[noreturn]] void Raise(Object* exception);
 Object* NewException(const Image* image, const char* ns, const char* name, const char* message);
 Object* NewArgumentNull(const char* paramName);
+// Logs "Unhandled Exception: " and the exception, raises AppDomain.UnhandledException, calls the host's
+// handler, then ends the process with kUnhandledExceptionExitStatus (the host's handler may end it first).
 [[noreturn]] void ReportUnhandled(Object* exception);
+// A deliberate end, not a signal: a supervisor tells it from a crash.
+inline constexpr int kUnhandledExceptionExitStatus = 3;
 
 // ---- threads ---------------------------------------------------------------------------------------------------
 Thread* CurrentThread();                                 // null when the calling thread is not attached

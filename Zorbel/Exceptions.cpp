@@ -1,4 +1,5 @@
 // Raising managed exceptions, creating them by name, and the unhandled-exception report.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,7 +81,8 @@ void ReportUnhandled(Object* exception) {
         // A handler that throws changes nothing: the process ends either way.
     }
     if (UnhandledHandler h = GetUnhandledHandler()) h(exception);
-    std::abort();
+    std::fflush(nullptr);
+    std::_Exit(kUnhandledExceptionExitStatus);
 }
 
 }  // namespace zorbel

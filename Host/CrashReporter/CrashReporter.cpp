@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -102,59 +103,81 @@ uint64_t InstructionPointer(void* context)
 #endif
 }
 
-void HandleFatalSignal(int number, siginfo_t* info, void* context)
+// The decimal text of value, by hand: no formatting calls in a handler.
+void DecimalText(int value, char (&text)[24])
+{
+    size_t length = 0;
+    const bool negative = value < 0;
+    unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    char reversed[16];
+    do
+    {
+        reversed[length++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    size_t at = 0;
+    if (negative)
+        text[at++] = '-';
+    while (length > 0)
+        text[at++] = reversed[--length];
+    text[at] = 0;
+}
+
+// Writes the live report (the signal record, the crashed thread, the images) and calls the app's
+// callback. Async-signal-safe; false when the file can't be made.
+bool WriteReport(const char* name, int code, uint64_t address, uint64_t instructionPointer)
 {
     const int fd = open(gHandler.livePath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0)
-    {
-        SafeBuffer signal;
-        signal.Text(1, SignalName(number));
-        char code[24];
-        // The code as decimal text, by hand: no formatting calls in a handler.
-        int value = info ? info->si_code : 0;
-        size_t length = 0;
-        const bool negative = value < 0;
-        unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        char reversed[16];
-        do
-        {
-            reversed[length++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        size_t at = 0;
-        if (negative)
-            code[at++] = '-';
-        while (length > 0)
-            code[at++] = reversed[--length];
-        code[at] = 0;
-        signal.Text(2, code);
-        signal.Key(3, kWireVarint);
-        signal.Varint(info ? reinterpret_cast<uint64_t>(info->si_addr) : 0);
+    if (fd < 0)
+        return false;
+    SafeBuffer signal;
+    signal.Text(1, name);
+    char codeText[24];
+    DecimalText(code, codeText);
+    signal.Text(2, codeText);
+    signal.Key(3, kWireVarint);
+    signal.Varint(address);
 
-        SafeBuffer thread;
-        thread.Key(1, kWireVarint);
-        thread.Varint(0);
-        thread.Key(2, kWireVarint);
-        thread.Varint(1);
-        thread.Key(3, kWireVarint);
-        thread.Varint(InstructionPointer(context));
+    SafeBuffer thread;
+    thread.Key(1, kWireVarint);
+    thread.Varint(0);
+    thread.Key(2, kWireVarint);
+    thread.Varint(1);
+    thread.Key(3, kWireVarint);
+    thread.Varint(instructionPointer);
 
-        SafeBuffer head;
-        head.Key(1, kWireLengthDelimited);
-        head.Varint(signal.size);
-        WriteAll(fd, head.bytes, head.size);
-        WriteAll(fd, signal.bytes, signal.size);
-        head.size = 0;
-        head.Key(2, kWireLengthDelimited);
-        head.Varint(thread.size);
-        WriteAll(fd, head.bytes, head.size);
-        WriteAll(fd, thread.bytes, thread.size);
-        WriteAll(fd, gHandler.imageFields.data(), gHandler.imageFields.size());
-        fsync(fd);
-        close(fd);
-        if (gHandler.callbacks.handleSignal)
-            gHandler.callbacks.handleSignal(gHandler.callbacks.context);
-    }
+    SafeBuffer head;
+    head.Key(1, kWireLengthDelimited);
+    head.Varint(signal.size);
+    WriteAll(fd, head.bytes, head.size);
+    WriteAll(fd, signal.bytes, signal.size);
+    head.size = 0;
+    head.Key(2, kWireLengthDelimited);
+    head.Varint(thread.size);
+    WriteAll(fd, head.bytes, head.size);
+    WriteAll(fd, thread.bytes, thread.size);
+    WriteAll(fd, gHandler.imageFields.data(), gHandler.imageFields.size());
+    fsync(fd);
+    close(fd);
+    if (gHandler.callbacks.handleSignal)
+        gHandler.callbacks.handleSignal(gHandler.callbacks.context);
+    return true;
+}
+
+// Puts back what each signal did before Enable.
+void RestoreSignalHandlers()
+{
+    if (!gHandler.enabled)
+        return;
+    gHandler.enabled = false;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &gHandler.previous[i], nullptr);
+}
+
+void HandleFatalSignal(int number, siginfo_t* info, void* context)
+{
+    WriteReport(SignalName(number), info ? info->si_code : 0, info ? reinterpret_cast<uint64_t>(info->si_addr) : 0,
+        InstructionPointer(context));
     // The handler before ours gets the signal: a fault happens again when this handler returns, a
     // sent signal is sent again.
     for (size_t i = 0; i < std::size(kSignals); ++i)
@@ -287,6 +310,12 @@ bool CrashReporter::Enable(std::string& error)
     gHandler.imageFields.clear();
     AppendImageFields(gHandler.imageFields, LoadedImages());
     if (!gHandler.enabled)
+    {
+        // Exit destroys what the handler reads (the image records, the app's state behind its
+        // callback): the handlers go first. Registered after that state was made, so it runs
+        // before any of it is destroyed.
+        static const bool restoreAtExit = std::atexit(RestoreSignalHandlers) == 0;
+        (void)restoreAtExit;
         for (size_t i = 0; i < std::size(kSignals); ++i)
         {
             struct sigaction action = {};
@@ -295,8 +324,14 @@ bool CrashReporter::Enable(std::string& error)
             sigemptyset(&action.sa_mask);
             sigaction(kSignals[i], &action, &gHandler.previous[i]);
         }
+    }
     gHandler.enabled = true;
     return true;
+}
+
+bool CrashReporter::WriteLiveReport(const char* reason)
+{
+    return gHandler.enabled && WriteReport(reason, 0, 0, reinterpret_cast<uint64_t>(__builtin_return_address(0)));
 }
 
 bool CrashReporter::HasPendingReport() const

@@ -2,8 +2,10 @@
 // The host's crash reporter. Once enabled it catches the fatal signals (trap, illegal instruction,
 // segmentation and bus faults, abort, arithmetic fault): inside the handler it writes the live
 // report (the signal, the crashed thread's instruction pointer, the loaded images as recorded at
-// enable time), calls the app's crash callback, and lets the signal end the process. On the next
-// launch that report is the pending report until it is purged.
+// enable time), calls the app's crash callback, and lets the signal end the process. A process that
+// ends itself on purpose can have the same report written first. On the next launch that report is
+// the pending report until it is purged. The handlers are put back at exit, before the state they
+// read is destroyed.
 //
 // Report fields: 1 signal {1 name, 2 code, 3 address}, 2 thread {1 number, 2 crashed, 3 frame pc
 // (repeated)}, 3 image {1 name, 2 uuid, 3 base, 4 size}; the app may append 10 managed exception
@@ -87,6 +89,11 @@ public:
 
     // Installs the signal handlers; false with the reason when the folder cannot be made.
     bool Enable(std::string& error);
+    // Writes the live report now and calls the crash callback, for a process about to end itself:
+    // `reason` stands where a signal's name would, with code 0 and address 0, and the caller's
+    // address as the crashed thread's frame. Async-signal-safe; false when the reporter is not
+    // enabled or the file can't be made.
+    bool WriteLiveReport(const char* reason);
     bool HasPendingReport() const;
     bool LoadPendingReportData(std::vector<uint8_t>& data, std::string& error) const;
     bool PurgePendingReport(std::string& error);

@@ -65,6 +65,22 @@ std::string PrepareHomeFolder(const std::filesystem::path& folder)
     return {};
 }
 
+// The WAV file is made when the mix starts, long after start-up: its folder must be there and
+// writable now, or the run would go on without the sound it was asked to keep.
+std::string CheckAudioFile(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string prefix = "can't write audio file " + file.string() + ": ";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return prefix + "no folder " + folder.string();
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return prefix + "folder " + folder.string() + " is not writable";
+    if (std::filesystem::is_directory(file, error))
+        return prefix + "it is a folder";
+    return {};
+}
+
 std::string CheckReadableFile(const std::filesystem::path& file, const char* what)
 {
     std::error_code error;
@@ -98,6 +114,9 @@ std::string CheckFiles(const HostOptions& options)
             return error;
     if (options.home)
         if (std::string error = PrepareHomeFolder(*options.home); !error.empty())
+            return error;
+    if (options.audioWaveFile)
+        if (std::string error = CheckAudioFile(*options.audioWaveFile); !error.empty())
             return error;
     return {};
 }

@@ -1,5 +1,10 @@
 #include "Runtime/Files/FileUtilities.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "Runtime/Files/PathNameUtility.h"
@@ -41,6 +46,27 @@ bool IsAbsoluteFilePath(const core::string& path)
 bool IsFileCreated(const core::string& path) { return ExistsAs(path) == 1; }
 bool IsDirectoryCreated(const core::string& path) { return ExistsAs(path) == 2; }
 bool IsFileOrDirectoryCreated(const core::string& path) { return ExistsAs(path) != 0; }
+
+core::string FileAbsenceReason(const core::string& path)
+{
+    struct stat status = {};
+    if (stat(ResolveFileSystemPath(path).c_str(), &status) != 0)
+        return core::string(std::strerror(errno), kMemString);
+    if (!S_ISREG(status.st_mode))
+        return core::string("not a regular file", kMemString);
+    if (access(ResolveFileSystemPath(path).c_str(), R_OK) != 0)
+        return core::string(std::strerror(errno), kMemString);
+    return core::string("not readable", kMemString);
+}
+
+core::string UnreadableFolderReason(const core::string& path)
+{
+    DIR* folder = opendir(ResolveFileSystemPath(path).c_str());
+    if (folder == nullptr)
+        return core::string(std::strerror(errno), kMemString);
+    closedir(folder);
+    return core::string(kMemString);
+}
 
 uint64_t GetFileLength(const core::string& path)
 {

@@ -14,6 +14,11 @@ bool IsFileCreated(const core::string& path);
 bool IsDirectoryCreated(const core::string& path);
 // False for an empty path.
 bool IsFileOrDirectoryCreated(const core::string& path);
+// Why no file can be read at the path, in the system's words for the path on disk ("No such file or
+// directory", "Permission denied", ...), or "not a regular file".
+core::string FileAbsenceReason(const core::string& path);
+// Why the folder's entries can't be read, in the system's words; empty when they can.
+core::string UnreadableFolderReason(const core::string& path);
 uint64_t GetFileLength(const core::string& path);
 bool IsFileInUse(const core::string& path);
 

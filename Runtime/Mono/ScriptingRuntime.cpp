@@ -1,6 +1,12 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/Logging/StackTraceLogSettings.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ManagedLivenessWalk.h"
@@ -11,6 +17,30 @@
 namespace
 {
 bool gRuntimeRunning = false;
+
+// An unhandled exception that the managed catcher did not end the process for (it is not registered
+// yet, or the exception is another thread's) ends it through the platform all the same, so every such
+// end leaves the same report and status. A second one on the way out is left to the runtime's own end.
+void EndThroughThePlatform(zorbel::Object* exception)
+{
+    static std::atomic<bool> ending{false};
+    const ScriptPlatformHooks& hooks = GetScriptPlatformHooks();
+    if (hooks.crash == nullptr || ending.exchange(true))
+        return;
+    if (hooks.storeManagedException != nullptr && exception != nullptr)
+    {
+        ManagedExceptionText text;
+        ExtractExceptionText(exception, text);
+        // The extracted message leads with the class name, which the record keeps apart.
+        const char* type = GetClassName(GetObjectClass(exception));
+        const core::string lead = core::string(type, kMemString) + ": ";
+        const char* message = text.message.c_str();
+        if (std::strncmp(message, lead.c_str(), lead.size()) == 0)
+            message += lead.size();
+        hooks.storeManagedException(type, message, text.stackTrace.c_str());
+    }
+    hooks.crash();
+}
 
 // Messages of the runtime itself (bad registrations, refused bindings) become engine log entries.
 void PostRuntimeMessage(zorbel::LogLevel level, const char* message)
@@ -29,6 +59,7 @@ bool StartScriptingRuntime(const core::string& configDir, const core::string& da
     zorbel::SetDataDir(dataDir.c_str());
     zorbel::SetDebuggerOptions("");
     zorbel::SetLogHandler(&PostRuntimeMessage);
+    zorbel::SetUnhandledHandler(&EndThroughThePlatform);
 
     if (zorbel::Init(kRootDomainName) == nullptr)
         return false;
@@ -48,6 +79,7 @@ void StopScriptingRuntime()
     SetPlayerLoopScripting(nullptr);
     SetSendMessageDelivery(nullptr);
     zorbel::Shutdown();
+    zorbel::SetUnhandledHandler(nullptr);
     gRuntimeRunning = false;
     SetScriptingHandleProvider(nullptr);
 }

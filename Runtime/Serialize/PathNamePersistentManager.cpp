@@ -1,6 +1,9 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileOpening.h"
 
@@ -75,7 +78,21 @@ void PathNamePersistentManager::OpenStream(int32_t fileIndex)
     SerializedFile* file = OpenSerializedFileWithResourceImages(name.c_str(), path, &loadError);
     m_Streams[fileIndex].loadError = loadError;
     if (file == nullptr)
+    {
+        // A file that failed to open has said why. One that an opened file names and that is not
+        // there is named here, when a reference first reaches it, or the load goes on to fail far
+        // from the cause. (Files asked for by name alone may be absent by design.)
+        StreamNameSpace& stream = m_Streams[fileIndex];
+        if (stream.referrer >= 0 && !stream.absenceReported && !IsFileCreated(path))
+        {
+            stream.absenceReported = true;
+            ErrorString(FormatString("The data file '%s' that '%s' refers to can't be read at %s: %s", name.c_str(),
+                                     m_PathNames.GetPathName(stream.referrer).c_str(), path.c_str(),
+                                     FileAbsenceReason(path).c_str())
+                            .c_str());
+        }
         return;
+    }
     m_Streams[fileIndex].stream = file;
     RegisterExternalReferences(fileIndex);
 }
@@ -95,6 +112,8 @@ void PathNamePersistentManager::RegisterExternalReferences(int32_t fileIndex)
         if (globalIndex < 0)
             continue;
         // Naming a file appends to the per-file maps: index them afresh every time.
+        if (m_Streams[globalIndex].referrer < 0)
+            m_Streams[globalIndex].referrer = fileIndex;
         m_LocalToGlobalNameSpace[fileIndex][fileID] = globalIndex;
         m_GlobalToLocalNameSpace[fileIndex][globalIndex] = fileID;
     }

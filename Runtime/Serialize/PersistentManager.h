@@ -44,6 +44,8 @@ struct StreamNameSpace
     int64_t highestID = 0;                                  // the file's largest local ID
     dynamic_array<int64_t>* destroyedObjects = nullptr;     // created on first use
     int32_t loadError = 0;                                  // what opening the file returned
+    int32_t referrer = -1;                                  // the first opened file that names this one, or -1
+    bool absenceReported = false;                           // a missing file it names is reported once
 };
 
 // An object read (or being read) outside the main thread, waiting to be integrated.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +41,25 @@ std::vector<uint8_t> RecordsWritten()
     WriteCrashRecords(fileno(file));
     std::fclose(file);
     return ReadBytes(path);
+}
+
+// Faults in exit's clean-up, after the crash reporter's state may be gone, when armed.
+struct LateFault
+{
+    bool armed = false;
+    ~LateFault()
+    {
+        if (armed)
+            raise(SIGABRT);
+    }
+};
+LateFault gLateFault;
+
+int WaitFor(pid_t child)
+{
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return status;
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder)
@@ -106,7 +128,7 @@ TEST(CrashReporting, ALaunchAfterACrashKeepsTheReportAndTheConversionReadsIt)
         CrashLogMirrorAppend("about to fail", 42, 9, 3);
         CrashLogMirrorSetMetadata("level", "7");
         RecordManagedCrashException("NullReferenceException", "Object reference not set", "at Game.Update ()");
-        TrapProcess();
+        __builtin_trap();
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -178,5 +200,71 @@ TEST(CrashReporting, ALaunchAfterACrashKeepsTheReportAndTheConversionReadsIt)
     std::ofstream(CrashReportsFolder() / "crash-pending.ocrash", std::ios::binary) << "\x0a\x7f";
     EXPECT_EQ(ConvertPendingCrashReport(), nullptr);
     EXPECT_TRUE(fs::exists(CrashReportsFolder() / "crash-pending.ocrash"));
+}
+
+TEST(CrashReporting, AnUnhandledManagedExceptionEndsWithItsStatusItsLineAndItsReport)
+{
+    orvan::test::TempFolder caches;
+    const fs::path errors = caches / "errors.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        CrashReportingInit(caches.Path(), "org.orvan/sample");
+        CrashLogMirrorReset();
+        CrashLogMirrorAppend("loading the board", 5, 2, 0);
+        RecordManagedCrashException("ArgumentException", "The Object you want to instantiate is null.\nsecond line",
+                                    "at GridBoard.Start ()");
+        std::fflush(stderr);
+        freopen(errors.c_str(), "w", stderr);
+        EndProcessForManagedException();
+    }
+    const int status = WaitFor(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "a deliberate end, not signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kUnhandledManagedExceptionExitStatus);
+    const std::vector<uint8_t> line = ReadBytes(errors);
+    EXPECT_EQ(std::string(line.begin(), line.end()),
+              "Unhandled managed exception: ArgumentException: The Object you want to instantiate is null.\n");
+
+    // The live report, which the next launch keeps as the pending one: the end's reason in place of
+    // a signal, the frame that ended it, and what the crash callback adds.
+    host::crashreporter::CrashReport report;
+    std::string error;
+    ASSERT_TRUE(CrashReporter::ParseReport(
+        ReadBytes(caches / "com.orvan.crashreporter/org.orvan_sample/live_report.ocrash"), report, error))
+        << error;
+    EXPECT_EQ(report.signal.name, "UnhandledManagedException");
+    EXPECT_EQ(report.signal.code, "0");
+    ASSERT_EQ(report.threads.size(), 1u);
+    ASSERT_EQ(report.threads[0].framePCs.size(), 1u);
+    EXPECT_NE(report.threads[0].framePCs[0], 0u);
+    ASSERT_TRUE(report.managedException);
+    EXPECT_EQ(report.managedException->type, "ArgumentException");
+    EXPECT_EQ(report.managedException->message, "The Object you want to instantiate is null.\nsecond line");
+    EXPECT_EQ(report.managedException->stackTrace, "at GridBoard.Start ()");
+    ASSERT_EQ(report.logMessages.size(), 1u);
+    EXPECT_EQ(report.logMessages[0].message, "loading the board");
+}
+
+TEST(CrashReporter, ExitPutsTheSignalHandlersBackBeforeTheStateTheyReadGoes)
+{
+    orvan::test::TempFolder caches;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        CrashReporter& reporter = CrashReporter::Shared();
+        reporter.SetDataFolder(caches.Path(), "late");
+        std::string error;
+        if (!reporter.Enable(error))
+            _exit(10);
+        gLateFault.armed = true;
+        std::exit(0);
+    }
+    const int status = WaitFor(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    // The fault took the default action: no handler of the reporter ran.
+    EXPECT_FALSE(fs::exists(caches / "com.orvan.crashreporter/late/live_report.ocrash"));
 }
 }

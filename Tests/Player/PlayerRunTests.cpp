@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 
 #include <png.h>
 
+#include "Host/CrashReporter/CrashReporter.h"
 #include "Host/Player/HostOptions.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
@@ -451,6 +453,95 @@ TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
 // The tap on the pulse target plays the level's tone cue through the target's audio source: the wave output holds
 // exactly the cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain from the frame it
 // started on to its end, and silence everywhere else.
+// A script that throws at start (the level list is not JSON): the exception is logged with its trace,
+// the crash report keeps it, one line names it, and the run ends with the unhandled-exception status;
+// the next start on the same home keeps the report.
+TEST_F(LevelPlayRunTest, AScriptThatThrowsAtStartEndsTheRunWithItsStatusItsLineAndItsReport)
+{
+    const std::filesystem::path app = folder / "damaged";
+    std::filesystem::copy(runs.App(), app, std::filesystem::copy_options::recursive);
+    std::ofstream(app / "Data" / "Raw" / "levels.json", std::ios::trunc) << "{";
+    const std::filesystem::path home = folder / "home";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {app.string(), "--host-frames", "30", "--host-home", home.string()},
+        folder / "damaged.log");
+    EXPECT_EQ(run.status, 3) << run.output;
+    const std::string exception = "ArgumentException: JSON parse error: Missing a name for object member.";
+    EXPECT_NE(run.output.find("Unhandled Exception: System." + exception + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(exception + "\n  at OrvanEngine.JsonUtility.FromJson"), std::string::npos);
+    EXPECT_NE(run.output.find("  at SessionManager.Start ()"), std::string::npos);
+    const std::string last = "Unhandled managed exception: " + exception + "\n";
+    EXPECT_TRUE(run.output.ends_with(last)) << run.output.substr(run.output.size() - std::min<size_t>(run.output.size(), 300));
+
+    host::crashreporter::CrashReport report;
+    std::string error;
+    const std::string bytes = ReadFile(home / "Library/Caches/com.orvan.crashreporter/org.orvan.sample/live_report.ocrash");
+    ASSERT_TRUE(host::crashreporter::CrashReporter::ParseReport(std::vector<uint8_t>(bytes.begin(), bytes.end()), report, error))
+        << error;
+    EXPECT_EQ(report.signal.name, "UnhandledManagedException");
+    ASSERT_TRUE(report.managedException);
+    EXPECT_EQ(report.managedException->type, "ArgumentException");
+    EXPECT_EQ(report.managedException->message, "JSON parse error: Missing a name for object member.");
+    EXPECT_NE(report.managedException->stackTrace.find("SessionManager.Start"), std::string::npos)
+        << report.managedException->stackTrace;
+
+    const ProgramRun next = RunProgram(ORVAN_PLAYER_PATH, {runs.App().string(), "--host-frames", "2", "--host-home", home.string()},
+        folder / "next.log");
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_NE(next.output.find("CrashReporter: saved pending crash report.\n"), std::string::npos) << next.output;
+}
+
+// Data the player can't read is named with the system's reason before the run ends: a data folder
+// that is missing, not a folder or (for a user the permissions bind) unreadable, and a data file the
+// scene refers to that was deleted.
+TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        void (*damage)(const fs::path& data);
+        int status;
+        std::vector<std::string> texts;   // in log order; {DATA} stands for the data folder
+    };
+    const std::string noManagers = "No GlobalGameManagers file was found at {DATA}, quitting player!";
+    std::vector<Case> cases = {
+        {"no-data", [](const fs::path& data) { fs::remove_all(data); }, 1,
+            {"Can't read the data folder {DATA}: No such file or directory", noManagers}},
+        {"data-file", [](const fs::path& data) {
+             fs::remove_all(data);
+             std::ofstream(data) << "x";
+         }, 1, {"Can't read the data folder {DATA}: Not a directory", noManagers}},
+        {"no-shared-assets", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); }, 3,
+            {"The data file 'sharedassets0.assets' that 'level0' refers to can't be read at "
+             "{DATA}/sharedassets0.assets: No such file or directory",
+                "Unhandled managed exception: ArgumentException: The Object you want to instantiate is null.\n"}},
+    };
+    // The permissions do not bind the superuser.
+    if (geteuid() != 0)
+        cases.push_back({"unreadable-data", [](const fs::path& data) { fs::permissions(data, fs::perms::none); }, 1,
+            {"Can't read the data folder {DATA}: Permission denied", noManagers}});
+    for (const Case& c : cases)
+    {
+        const fs::path app = folder / c.name;
+        fs::copy(runs.App(), app, fs::copy_options::recursive);
+        c.damage(app / "Data");
+        const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+            {app.string(), "--host-frames", "10", "--host-home", (folder / (std::string(c.name) + "-home")).string()},
+            folder / (std::string(c.name) + ".log"));
+        std::error_code ignored;   // the folder back for the clean-up, where there is one
+        fs::permissions(app / "Data", fs::perms::owner_all, fs::perm_options::add, ignored);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
+        size_t at = 0;
+        for (std::string text : c.texts)
+        {
+            text = std::regex_replace(text, std::regex("\\{DATA\\}"), (app / "Data").string());
+            const size_t found = run.output.find(text, at);
+            EXPECT_NE(found, std::string::npos) << c.name << ": no \"" << text << "\" after the earlier texts\n" << run.output;
+            at = found == std::string::npos ? at : found + text.size();
+        }
+    }
+}
+
 TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
 {
     const LevelRuns::Play& run = runs.first;

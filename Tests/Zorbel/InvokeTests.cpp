@@ -358,15 +358,15 @@ TEST(ZorbelExceptions, StackTracesNameRegisteredMethods)
     EXPECT_EQ(static_cast<Exception*>(again)->get_StackTrace()->ToUtf8(), trace);
 }
 
-TEST(ZorbelExceptionsDeathTest, UnhandledExceptionsEndTheProcess)
+TEST(ZorbelExceptionsDeathTest, UnhandledExceptionsEndTheProcessWithTheirOwnStatus)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             void* args[] = {String::FromUtf8("fatal").Object()};
             z::Invoke(z::MethodOf<&Calls::Throw>(), nullptr, args, nullptr);
         },
-        "Unhandled Exception: System.InvalidOperationException: fatal");
+        ::testing::ExitedWithCode(z::kUnhandledExceptionExitStatus), "Unhandled Exception: System.InvalidOperationException: fatal");
 }
 
 // Boolean and small integer results come back in boxes made once; every other value gets a box of its

@@ -243,6 +243,9 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
     const core::string managers = AppendPathName(data, "globalgamemanagers");
     if (!IsFileCreated(managers))
     {
+        // A folder that can't be read looks empty: say why first.
+        if (const core::string reason = UnreadableFolderReason(data); !reason.empty())
+            PrintConsole("Can't read the data folder %s: %s\n", data.c_str(), reason.c_str());
         PrintConsole("No GlobalGameManagers file was found at %s, quitting player!\n", data.c_str());
         return false;
     }

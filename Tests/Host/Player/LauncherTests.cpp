@@ -365,6 +365,14 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
         {{"--host-frames", "1", "--host-record-input", (folder / "rec.jsonl").string(), "--host-input",
           (folder / "script.jsonl").string()},
          "orvan-player: " + (folder / "script.jsonl").string() + ":2: unknown event type \"poke\"\n"},
+        {{"--host-frames", "1", "--host-audio", "wave:" + (folder / "none" / "mix.wav").string()},
+         "orvan-player: can't write audio file " + (folder / "none" / "mix.wav").string() + ": no folder " +
+             (folder / "none").string() + "\n"},
+        {{"--host-frames", "1", "--host-audio", "wave:" + (folder / "file" / "mix.wav").string()},
+         "orvan-player: can't write audio file " + (folder / "file" / "mix.wav").string() + ": no folder " +
+             (folder / "file").string() + "\n"},
+        {{"--host-frames", "1", "--host-audio", "wave:" + folder.Path().string()},
+         "orvan-player: can't write audio file " + folder.Path().string() + ": it is a folder\n"},
     };
     for (const Case& c : cases)
     {

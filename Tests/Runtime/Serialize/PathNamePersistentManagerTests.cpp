@@ -88,6 +88,26 @@ TEST_F(PathNamePersistentManagerTest, AFileOpensOnFirstNeedAndNamesTheFilesItRef
     EXPECT_FALSE(IsOpen(shared));
 }
 
+// A file that an opened file names and that is not there is named once, with the system's reason,
+// when a reference first reaches it; a file asked for by name alone may be absent without a word.
+TEST_F(PathNamePersistentManagerTest, AMissingFileThatAnOpenedFileNamesIsReportedOnceWhenFirstReached)
+{
+    const std::string gone = (temp / "gone.assets").string();
+    const std::string level = Write("level.assets", PlainObjects(1, {gone}));
+    const int32_t asked = manager->InsertPathName((temp / "asked.assets").string().c_str(), 1);
+    LogCapture log;
+    EXPECT_EQ(manager->GetStream(asked).stream, nullptr);
+    ASSERT_NE(manager->GetSerializedFile(level.c_str(), kLockFlagNone), nullptr);
+    EXPECT_EQ(log.Count(), 0u) << "naming a file opens nothing";
+    const int32_t goneIndex = manager->InsertPathName(gone.c_str(), 0);
+    ASSERT_GE(goneIndex, 0);
+    for (int reach = 0; reach < 2; ++reach)
+        EXPECT_EQ(manager->GetStream(goneIndex).stream, nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"The data file '" + gone + "' that '" + level +
+                                                       "' refers to can't be read at " + gone + ": No such file or directory"});
+    EXPECT_EQ(log.Entries()[0].type, LogType_Error);
+}
+
 TEST_F(PathNamePersistentManagerTest, ABuiltinResourceNameLeadsThroughTheRemappingToAFileOpenedAsBuiltin)
 {
     const std::string real = Write("orvan default resources", PlainObjects(1));

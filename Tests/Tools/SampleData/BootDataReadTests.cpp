@@ -74,6 +74,8 @@ protected:
         Unload();
         manager = CreatePersistentManager();
         data = WriteDataFolder(files, "App" + std::to_string(++written));
+        // As the player does: the data's references to the built-in resources reach the folder's file.
+        manager->SetPathRemap("library/orvan default resources", PathOf("orvan default resources").c_str());
     }
     std::string PathOf(const char* name) const { return data + "/" + name; }
     Object* Load(const char* name, int64_t localID)

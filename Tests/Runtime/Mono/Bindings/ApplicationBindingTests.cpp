@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +12,7 @@
 #include "Runtime/Core/EngineVersion.h"
 #include "Runtime/Files/DataFolders.h"
 #include "Runtime/Mono/Bindings/ScriptPlatformHooks.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
@@ -77,6 +82,32 @@ TEST_F(ApplicationBindingTest, URLsFrameRatesAndUnhandledExceptionsGoThroughTheS
     handler(String::FromUtf8("System.InvalidOperationException").Get(), String::FromUtf8("bad state").Get(), nullptr);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"open https://example.test/caf\u00e9",
                           "store System.InvalidOperationException|bad state|", "crash"}));
+}
+
+// With no managed catcher to end it (none registered, or another thread's exception), the runtime's
+// report still ends the process through the shell, once, with the exception's texts.
+TEST_F(ApplicationBindingTest, AnUnhandledExceptionThatNoCatcherEndsStillEndsThroughTheShell)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScriptPlatformHooks hooks;
+            hooks.storeManagedException = [](const char* type, const char* message, const char*) {
+                std::fprintf(stderr, "store %s|%s\n", type, message);
+            };
+            hooks.crash = [] {
+                std::fprintf(stderr, "crash\n");
+                std::fflush(stderr);
+                _exit(7);
+            };
+            SetScriptPlatformHooks(hooks);
+            std::thread worker([] {
+                zorbel::AttachThread(zorbel::CurrentDomain());
+                zorbel::ReportUnhandled(CreateInvalidOperationException("lost %d", 4));
+            });
+            worker.join();
+        },
+        ::testing::ExitedWithCode(7), "store InvalidOperationException\\|lost 4\ncrash\n");
 }
 
 TEST_F(ApplicationBindingTest, TimeReadsTheClocksAndRefusesANegativeScale)
