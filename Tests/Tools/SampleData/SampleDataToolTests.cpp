@@ -93,6 +93,8 @@ TEST(SampleDataToolTest, EachStageWritesItsFilesAndNothingStale)
          {"Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"camera-sprite",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
+        {"ui-text",
+         {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/globalgamemanagers.assets.resS", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
         {"boot-archive", {"Data/boot.config", "Data/data.orvan3d", "Info.plist"}},
         {"boot-wait-native-debugger",
          {"Data/boot.config", "Data/globalgamemanagers", "Data/globalgamemanagers.assets", "Data/level0", "Data/orvan default resources", "Data/Liberation Sans licence.txt", "Info.plist"}},
