@@ -92,10 +92,27 @@ void CanvasManager::AddCanvas(Canvas* canvas)
     m_Canvases[position] = canvas;
 }
 
+CanvasManager::DirtyList& CanvasManager::ListFor(Canvas* canvas)
+{
+    if (canvas != m_LastCanvas || m_LastList == nullptr)
+    {
+        m_LastList = &m_DirtyRenderers[canvas];
+        m_LastCanvas = canvas;
+    }
+    return *m_LastList;
+}
+
+void CanvasManager::Unlist(DirtyList& list)
+{
+    for (CanvasRenderer* renderer : list.renderers)
+        renderer->SetDirtyListed(false);
+    list.renderers.clear();
+}
+
 void CanvasManager::RemoveCanvas(Canvas* canvas)
 {
     EraseFirst(m_Canvases, canvas);
-    m_DirtyRenderers.erase(canvas);
+    RemoveCanvasEntry(canvas);
 }
 
 size_t CanvasManager::IndexOfCanvas(const Canvas* canvas) const
@@ -118,20 +135,43 @@ void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
     GameObject* gameObject = canvas->GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
-    m_DirtyRenderers[canvas].insert(renderer);
+    DirtyList& list = ListFor(canvas);
+    if (renderer->IsDirtyListed())
+    {
+        // Listed already, here or (only while it moves between canvases) in another canvas's list.
+        if (Contains(list.renderers, renderer))
+            return;
+        for (auto& [other, otherList] : m_DirtyRenderers)
+            if (other != canvas)
+                EraseFirst(otherList.renderers, renderer);
+    }
+    list.renderers.push_back(renderer);
+    renderer->SetDirtyListed(true);
 }
 
 void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
     if (canvas == nullptr)
         return;
-    m_DirtyRenderers[canvas].erase(renderer);
+    DirtyList& list = ListFor(canvas);
+    if (renderer->IsDirtyListed() && EraseFirst(list.renderers, renderer))
+        renderer->SetDirtyListed(false);
 }
 
 void CanvasManager::RemoveCanvasEntry(Canvas* canvas)
 {
-    if (canvas != nullptr)
-        m_DirtyRenderers.erase(canvas);
+    if (canvas == nullptr)
+        return;
+    auto found = m_DirtyRenderers.find(canvas);
+    if (found == m_DirtyRenderers.end())
+        return;
+    Unlist(found->second);
+    if (&found->second == m_LastList)
+    {
+        m_LastList = nullptr;
+        m_LastCanvas = nullptr;
+    }
+    m_DirtyRenderers.erase(found);
 }
 
 void CanvasManager::FlushDirtyRenderers(Canvas* canvas)
@@ -141,16 +181,25 @@ void CanvasManager::FlushDirtyRenderers(Canvas* canvas)
     auto found = m_DirtyRenderers.find(canvas);
     if (found == m_DirtyRenderers.end())
         return;
-    // Writing an element never adds renderers to the set, so walking it in place is safe.
-    for (CanvasRenderer* renderer : found->second)
-        renderer->SyncToElement();
-    found->second.clear();
+    // In the order they were marked: each renderer writes only its own elements and adds to the
+    // canvas totals, so the order leaves no trace. Writing never adds renderers to the list, so
+    // walking it in place is safe.
+    dynamic_array<CanvasRenderer*>& renderers = found->second.renderers;
+    constexpr size_t kPrefetchDistance = 8;
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        if (i + kPrefetchDistance < renderers.size())
+            __builtin_prefetch(renderers[i + kPrefetchDistance]);
+        renderers[i]->SetDirtyListed(false);
+        renderers[i]->SyncToElement();
+    }
+    renderers.clear();
 }
 
 size_t CanvasManager::DirtyRendererCount(const Canvas* canvas) const
 {
     auto found = m_DirtyRenderers.find(const_cast<Canvas*>(canvas));
-    return found != m_DirtyRenderers.end() ? found->second.size() : 0;
+    return found != m_DirtyRenderers.end() ? found->second.renderers.size() : 0;
 }
 
 CanvasManager* GetCanvasManagerPtr()

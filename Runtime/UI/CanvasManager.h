@@ -3,7 +3,6 @@
 // overrides sorting, in draw order, and per canvas the renderers whose data must be copied into
 // it before its next update. Main thread only.
 #include <map>
-#include <set>
 
 #include "Runtime/Core/DynamicArray.h"
 
@@ -33,14 +32,28 @@ public:
     // Ignored for a null canvas; leaves an (empty) entry behind.
     void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
     void RemoveCanvasEntry(Canvas* canvas);
-    // Every dirty renderer of the canvas writes its element, in address order; the set empties.
+    // Every dirty renderer of the canvas writes its elements; the list empties.
     void FlushDirtyRenderers(Canvas* canvas);
     bool HasDirtyEntry(const Canvas* canvas) const { return m_DirtyRenderers.count(const_cast<Canvas*>(canvas)) != 0; }
     size_t DirtyRendererCount(const Canvas* canvas) const;
 
 private:
+    // Each canvas's dirty renderers, unique (a renderer knows whether a list holds it): marking
+    // costs one append, not a tree insertion.
+    struct DirtyList
+    {
+        dynamic_array<CanvasRenderer*> renderers{kMemDynamicArray};
+    };
+    void Unlist(DirtyList& list);
+
+    DirtyList& ListFor(Canvas* canvas);
+
     dynamic_array<Canvas*> m_Canvases{kMemDynamicArray};
-    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+    std::map<Canvas*, DirtyList> m_DirtyRenderers;
+    // The entry marked last: setters on many renderers of one canvas skip the map. Map nodes stay
+    // where they are until erased, and erasing clears this.
+    Canvas* m_LastCanvas = nullptr;
+    DirtyList* m_LastList = nullptr;
 };
 
 // The draw order: render mode (overlay, camera, world); camera canvases by plane distance, the

@@ -355,7 +355,9 @@ void CanvasRenderer::SyncToElement()
 {
     if (!m_MainHandle.IsAttached() || m_DirtyFlags == 0)
         return;
-    if ((m_DirtyFlags & kDirtyEvenWhileInactive) == 0 && !IsActive())
+    // The renderer is registered exactly while its GameObject is active in the hierarchy (awoken
+    // on activation, told Deactivate on deactivation), which spares the GameObject a visit.
+    if ((m_DirtyFlags & kDirtyEvenWhileInactive) == 0 && m_Registered == 0)
         return;
     if (m_MainHandle.IsAttached())
         WriteElement(m_MainHandle.owner->elements[m_MainHandle.elementIndex], *m_MainHandle.owner, false);
@@ -369,8 +371,10 @@ void CanvasRenderer::WriteElement(CanvasRenderElement& element, CanvasElementSto
     const uint16_t bits = m_DirtyFlags;
     const CanvasElementHandle& handle = pop ? m_PopHandle : m_MainHandle;
     const dynamic_array<int32_t>& materials = pop ? m_PopMaterials : m_Materials;
-    const int32_t subMeshCount = m_MeshData != nullptr ? static_cast<int32_t>(std::min<size_t>(m_MeshData->m_SubMeshes.size(), kMaxCanvasSubMeshes)) : 0;
-    const int32_t drawn = std::min<int32_t>(std::min<int32_t>(subMeshCount, static_cast<int32_t>(materials.size())), kMaxCanvasSubMeshes);
+    const auto subMeshCount = [this] {
+        return m_MeshData != nullptr ? static_cast<int32_t>(std::min<size_t>(m_MeshData->m_SubMeshes.size(), kMaxCanvasSubMeshes)) : 0;
+    };
+    const auto drawn = [&] { return std::min<int32_t>(subMeshCount(), static_cast<int32_t>(std::min<size_t>(materials.size(), kMaxCanvasSubMeshes))); };
     if (bits & kDirtyElementIndex)
         element.elementIndex = handle.elementIndex;
     if (bits & kDirtyCanvasMatrix)
@@ -392,12 +396,13 @@ void CanvasRenderer::WriteElement(CanvasRenderElement& element, CanvasElementSto
         if (m_MeshData != nullptr)
             m_MeshData->AddRef();
         element.meshData = m_MeshData;
-        for (int32_t s = 0; s < subMeshCount; ++s)
+        const int32_t copied = subMeshCount();
+        for (int32_t s = 0; s < copied; ++s)
         {
             const SubMesh& source = m_MeshData->m_SubMeshes[s];
             element.subMeshes[s] = CanvasSubMeshRange{source.firstByte, source.indexCount, source.baseVertex, source.firstVertex, source.vertexCount};
         }
-        element.drawnSubMeshCount = drawn;
+        element.drawnSubMeshCount = drawn();
     }
     if (bits & kDirtyLocalBounds)
         element.localBounds = m_LocalBounds;
@@ -424,7 +429,7 @@ void CanvasRenderer::WriteElement(CanvasRenderElement& element, CanvasElementSto
         const size_t count = std::min<size_t>(materials.size(), kMaxCanvasSubMeshes);
         for (size_t m = 0; m < count; ++m)
             element.materialIds[m] = materials[m];
-        element.drawnSubMeshCount = drawn;
+        element.drawnSubMeshCount = drawn();
         element.textureId = m_TextureId;
         element.alphaTextureId = m_AlphaTextureId;
         element.texelSize = m_TexelSize;

@@ -112,6 +112,9 @@ public:
     const MinMaxBox& GetLocalBounds() const { return m_LocalBounds; }
     int32_t GetTextureID() const { return m_TextureId; }
     bool IsRegistered() const { return m_Registered != 0; }
+    // Kept by the canvas manager: whether a canvas's dirty list holds the renderer.
+    bool IsDirtyListed() const { return m_DirtyListed != 0; }
+    void SetDirtyListed(bool listed) { m_DirtyListed = listed ? 1 : 0; }
 
 private:
     void WriteElement(CanvasRenderElement& element, CanvasElementStore& store, bool pop);
@@ -119,7 +122,17 @@ private:
     void RegisterWithChangeSystems(bool on);
     Transform* GetRendererTransform() const;
 
+    // What every setter and every copy touches comes first, so marking and copying a renderer
+    // reads as few cache lines as it can.
     ColorRGBAf m_Color{1, 1, 1, 1};
+    uint16_t m_DirtyFlags = 0;
+    uint8_t m_Registered = 0;
+    uint8_t m_DirtyListed = 0;
+    uint8_t m_Cull = 0;
+    uint8_t m_HasPopInstruction = 0;
+    Canvas* m_Canvas = nullptr;
+    CanvasElementHandle m_MainHandle;
+    CanvasElementHandle m_PopHandle;
     SharedMeshData* m_MeshData = nullptr;
     MinMaxBox m_LocalBounds = MinMaxBox::Empty();
     dynamic_array<int32_t> m_Materials{kMemDynamicArray};
@@ -128,17 +141,10 @@ private:
     int32_t m_AlphaTextureId = 0;
     Vector4f m_TexelSize{0, 0, 0, 0};
     uint8_t m_AlphaOnlyTexture = 0;
-    uint16_t m_DirtyFlags = 0;
-    uint8_t m_Cull = 0;
     bool m_CullTransparentMesh = false;
     uint8_t m_ClipEnabled = 0;
     Rectf m_ClipRect{0, 0, 0, 0};
-    uint8_t m_HasPopInstruction = 0;
-    Canvas* m_Canvas = nullptr;
     uint32_t m_VertexContribution = 0;
     uint32_t m_IndexContribution = 0;
-    uint8_t m_Registered = 0;
-    CanvasElementHandle m_MainHandle;
-    CanvasElementHandle m_PopHandle;
 };
 }

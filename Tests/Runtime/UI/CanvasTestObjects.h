@@ -14,6 +14,7 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Tests/Runtime/Cameras/CameraTestObjects.h"
+#include "Tests/Runtime/UI/UiTestObject.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
 #include "Tests/Support/Objects/TestComponents.h"
 
@@ -37,21 +38,9 @@ protected:
     // An active GameObject with a RectTransform and a journaling component labelled name.
     UI::RectTransform* UiObject(const char* name, Transform* parent = nullptr, bool activate = true)
     {
-        GameObject* gameObject = CreateObject<GameObject>();
-        gameObject->Reset();
-        gameObject->SetName(name);
-        auto* rt = CreateObject<UI::RectTransform>();
-        rt->Reset();
-        gameObject->InsertTransformFirst(*rt);
-        AddTestComponent(*gameObject, name);
-        gameObject->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        rt->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        if (parent != nullptr)
-            rt->SetParent(parent, false);
-        else
+        UI::RectTransform* rt = MakeUiObject(name, parent, activate);
+        if (parent == nullptr)
             roots.push_back(rt);
-        if (activate)
-            gameObject->Activate();
         return rt;
     }
     template<class T>
