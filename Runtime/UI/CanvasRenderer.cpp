@@ -34,12 +34,12 @@ constexpr uint32_t kCullTransparentMeshFlags = 0x800000;
 // The 8-bit alpha-only format of a Texture2D.
 constexpr int32_t kAlphaOnlyTextureFormat = 1;
 
-void HandleCanvasGroupChanged(Object* receiver, int, MessageData&)
+void HandleRendererGroupChanged(Object* receiver, int, MessageData&)
 {
     static_cast<CanvasRenderer*>(receiver)->MarkDirty(kDirtyOnGroupChange);
 }
 
-void HandleCanvasHierarchyChanged(Object* receiver, int, MessageData&)
+void HandleRendererHierarchyChanged(Object* receiver, int, MessageData&)
 {
     auto* renderer = static_cast<CanvasRenderer*>(receiver);
     CanvasRenderer::MarkParentsOrderChanged(renderer->GetCanvas());
@@ -49,8 +49,8 @@ void HandleCanvasHierarchyChanged(Object* receiver, int, MessageData&)
 void InitializeCanvasRendererClass()
 {
     const TypeDescriptor* type = CanvasRenderer::GetClassTypeStatic();
-    GetMessageHandlers().RegisterMessageHandler(type, kOnCanvasGroupChanged, &HandleCanvasGroupChanged, nullptr);
-    GetMessageHandlers().RegisterMessageHandler(type, kOnCanvasHierarchyChanged, &HandleCanvasHierarchyChanged, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(type, kOnCanvasGroupChanged, &HandleRendererGroupChanged, nullptr);
+    GetMessageHandlers().RegisterMessageHandler(type, kOnCanvasHierarchyChanged, &HandleRendererHierarchyChanged, nullptr);
     RegisterCanvasRendererChangeSystems();
 }
 
