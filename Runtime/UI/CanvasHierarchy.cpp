@@ -20,12 +20,6 @@ bool IsUsableParent(const Canvas& canvas)
     return live && !canvas.IsBeingDestroyed();
 }
 
-void MarkChainBoundsDirty(Canvas* canvas)
-{
-    for (Canvas* c = canvas; c != nullptr; c = c->GetParentCanvas())
-        c->SetHierarchyBoundsDirtyUpwards();
-}
-
 struct DestroyedCanvasUsers
 {
     Canvas* destroyed;
@@ -57,9 +51,10 @@ void Canvas::UpdateParentCanvas()
     if (m_ParentCanvas != nullptr)
     {
         m_HierarchyBoundsDirty = 1;
-        MarkChainBoundsDirty(m_ParentCanvas);
+        m_ParentCanvas->SetHierarchyBoundsDirtyUpwards();
     }
-    MarkChainBoundsDirty(found);
+    if (found != nullptr)
+        found->SetHierarchyBoundsDirtyUpwards();
     CanvasManager* manager = GetCanvasManagerPtr();
     if (m_ParentCanvas == nullptr || m_OverrideSorting)
     {

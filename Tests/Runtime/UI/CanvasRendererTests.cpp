@@ -214,3 +214,34 @@ TEST_F(CanvasTest, DepthsFollowTheHierarchyWithNestedSlotsAndPopsAfterChildren)
     EXPECT_EQ(e->GetAbsoluteDepth(), -1);
 }
 }
+
+namespace
+{
+TEST_F(CanvasTest, MovingARendererTellsItOnlyUnderAPixelPerfectScreenCanvas)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool pixelPerfect;
+        size_t told;
+    };
+    for (const Case& c : {Case{UI::kCanvasScreenSpaceOverlay, true, 1}, Case{UI::kCanvasScreenSpaceOverlay, false, 0}, Case{UI::kCanvasWorldSpace, true, 0}})
+    {
+        UI::Canvas* canvas = CanvasObject("Canvas", nullptr, c.mode);
+        UI::Canvas::StoredSettings settings;
+        settings.renderMode = c.mode;
+        settings.pixelPerfect = c.pixelPerfect;
+        canvas->SetStoredSettings(settings);
+        UI::CanvasRenderer* image = RendererObject("Image", TransformOf(canvas));
+        UpdateCanvases();
+        TestJournal().clear();
+        TransformOf(image)->SetLocalPosition(Vector3f(3, 0, 0));
+        UpdateCanvases();
+        EXPECT_EQ(Count("OnRectTransformDimensionsChange Image"), c.told) << c.mode << " " << c.pixelPerfect;
+        EXPECT_EQ(image->GetDirtyFlags(), 0);
+        // The move reached the element's matrix.
+        const UI::CanvasElementHandle& h = image->GetMainHandle();
+        EXPECT_EQ(h.owner->elements[h.elementIndex].canvasMatrix.GetPosition().x, 3.0f);
+    }
+}
+}

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/UI/CanvasTestObjects.h"
+#include "Tests/Support/Objects/StoredRecordTesting.h"
 
 namespace
 {
@@ -109,5 +111,24 @@ TEST_F(CanvasTest, TheDefaultUIMaterialIsMadeOnceWithItsNameAndHideFlags)
     EXPECT_EQ(material->GetHideFlags(), 61u);
     EXPECT_EQ(UI::GetDefaultCanvasMaterial(), material);
     EXPECT_STREQ(UI::GetETC1SupportedCanvasMaterial()->GetName(), "ETC1 Supported UI Material");
+}
+}
+
+namespace
+{
+TEST_F(CanvasTest, ALoadedSortingBucketIsHeldToTheUnitRange)
+{
+    for (float stored : {-0.5f, 7.0f, 0.25f, std::nanf("")})
+    {
+        UI::Canvas* canvas = Add<UI::Canvas>(UiObject("Loaded"));
+        std::vector<uint8_t> bytes = orvan::test::WrittenBytes(*canvas);
+        // After the behaviour's 16 bytes: the mode, the camera (12), the distance, four bools.
+        std::memcpy(bytes.data() + 16 + 4 + 12 + 4 + 4, &stored, 4);
+        orvan::test::MemoryReadTransfer reader(bytes);
+        canvas->TransferRead(reader);
+        canvas->AwakeAfterLoad(kDidLoadFromDisk);
+        const float expected = stored > 1.0f ? 1.0f : (stored > 0.0f ? stored : 0.0f);
+        EXPECT_EQ(canvas->GetSortingBucketNormalizedSize(), expected) << stored;
+    }
 }
 }
