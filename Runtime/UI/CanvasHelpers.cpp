@@ -1,26 +1,11 @@
 #include "Runtime/UI/CanvasHelpers.h"
 
 #include <cmath>
-#include <cstring>
+
+#include "Runtime/Math/FloatUlps.h"
 
 namespace UI
 {
-namespace
-{
-bool FloatsWithinUlps(float a, float b, int32_t maxUlps)
-{
-    int32_t ia;
-    int32_t ib;
-    std::memcpy(&ia, &a, sizeof(ia));
-    std::memcpy(&ib, &b, sizeof(ib));
-    if ((ia < 0) != (ib < 0))
-        return a == b;
-    // Both of one sign: the distance of the raw patterns is the distance of the mapped values.
-    const int64_t difference = static_cast<int64_t>(ia) - static_cast<int64_t>(ib);
-    return difference <= maxUlps && difference >= -static_cast<int64_t>(maxUlps);
-}
-}
-
 bool Vector2ApproxEqualUlps(const Vector2f& a, const Vector2f& b, int32_t maxUlps)
 {
     return FloatsWithinUlps(a.x, b.x, maxUlps) && FloatsWithinUlps(a.y, b.y, maxUlps);
