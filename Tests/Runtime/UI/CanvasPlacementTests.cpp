@@ -22,6 +22,14 @@ TEST_F(CanvasTest, AnOverlayCanvasCoversTheScreenAtItsScaleFactor)
     EXPECT_EQ(rt.GetSizeDelta(), Vector2f(500, 250));
     EXPECT_EQ(rt.GetPosition(), Vector3f(500, 250, 0));
     EXPECT_EQ(rt.GetLocalScale(), Vector3f(2, 2, 2));
+    // Drawing maps the canvas's centre to the middle of the screen and its corner to the corner.
+    const Matrix4x4f projection = canvas->GetOverlayProjection();
+    const Vector3f centre = projection.MultiplyPoint3(Vector3f(0, 0, 0));
+    const Vector3f corner = projection.MultiplyPoint3(Vector3f(250, 125, 0));
+    EXPECT_NEAR(centre.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(corner.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-6f);
 }
 
 TEST_F(CanvasTest, ACameraCanvasTakesTheViewsWorldUnitsPerPixelAsItsScale)

@@ -7,6 +7,8 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Runtime/Cameras/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerLifecycle.h"
@@ -36,6 +38,8 @@ TEST(UiTextStagePlayer, CanvasesArePlacedCollectedAndSorted)
     PlayerInitializeRuntime();
     Managed::OrvanEngine::RegisterManagedEngineImages();
     orvan::test::OfferCameraCallsAndScreen();
+    // A device without a GPU takes the stage's texture uploads.
+    SetGfxDeviceInstance(CreateNullGfxDevice());
     ASSERT_TRUE(orvan::test::StartHeadlessPlayerEngine(app, log));
     EXPECT_EQ(PlayerLoadFirstScene(false), nullptr);
     for (int frame = 0; frame < 3; ++frame)
@@ -76,13 +80,11 @@ TEST(UiTextStagePlayer, CanvasesArePlacedCollectedAndSorted)
     const UI::CanvasElementHandle& frameHandle = frame->GetMainHandle();
     EXPECT_EQ(frameHandle.owner->elements[frameHandle.elementIndex].inheritedAlpha, 1.0f);
 
-    // Loading and the frames logged no error; the headless start has no device for the stage's
-    // sample textures, which says so once.
-    const std::string noDevice = "Cannot wait for an asynchronous upload: there is no graphics device to upload to.";
+    // Loading and the frames logged no error.
     for (const orvan::test::CapturedLogEntry& entry : log.Entries())
-        EXPECT_TRUE((entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception) || entry.message == noDevice)
-            << entry.message;
+        EXPECT_TRUE(entry.type != LogType_Error && entry.type != LogType_Assert && entry.type != LogType_Exception) << entry.message;
     ASSERT_TRUE(PlayerCleanup(true));
     PlayerCleanupRuntime();
+    DestroyGfxDeviceInstance();
 }
 }
