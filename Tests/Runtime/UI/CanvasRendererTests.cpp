@@ -245,3 +245,28 @@ TEST_F(CanvasTest, MovingARendererTellsItOnlyUnderAPixelPerfectScreenCanvas)
     }
 }
 }
+
+namespace
+{
+TEST_F(CanvasTest, ReorderingSiblingsRenumbersRenderersAndNestedCanvases)
+{
+    UI::Canvas* root = CanvasObject("Root");
+    UI::CanvasRenderer* a = RendererObject("A", TransformOf(root));
+    UI::CanvasRenderer* b = RendererObject("B", TransformOf(root));
+    UI::Canvas* first = CanvasObject("First", TransformOf(root));
+    UI::CanvasRenderer* inFirst = RendererObject("InFirst", TransformOf(first));
+    UI::Canvas* second = CanvasObject("Second", TransformOf(root));
+    UI::CanvasRenderer* inSecond = RendererObject("InSecond", TransformOf(second));
+    UpdateCanvases();
+    EXPECT_EQ(std::vector<int>({a->GetAbsoluteDepth(), b->GetAbsoluteDepth(), inFirst->GetAbsoluteDepth(), inSecond->GetAbsoluteDepth()}),
+        std::vector<int>({0, 1, 2, 3}));
+
+    // A renderer and a nested canvas move to the front of their siblings.
+    TransformOf(b)->SetSiblingIndex(0);
+    TransformOf(second)->SetSiblingIndex(1);
+    UpdateCanvases();
+    EXPECT_EQ(std::vector<int>({b->GetAbsoluteDepth(), inSecond->GetAbsoluteDepth(), a->GetAbsoluteDepth(), inFirst->GetAbsoluteDepth()}),
+        std::vector<int>({0, 1, 2, 3}));
+    EXPECT_EQ(root->GetNestedCanvases()[0], second);
+}
+}
