@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/UI/CanvasChangeSystems.h"
 #include "Tests/Runtime/UI/CanvasTestObjects.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -89,6 +90,28 @@ TEST_F(CanvasRendererTest, SettersOnlyMarkWhatChanged)
         EXPECT_EQ(Manager().DirtyRendererCount(canvas), c.bits != 0 ? 1u : 0u) << c.what;
     }
     EXPECT_EQ(renderer->GetMaterialCount(), 0);
+}
+
+TEST_F(CanvasRendererTest, CollectingMovingAndGroupChangesMarkTheirBits)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        uint16_t bits;
+    };
+    const Case cases[] = {
+        {"collected again", [&] { canvas->GetElementStore().SetFlags(UI::CanvasElementStore::kOrderChanged); canvas->RebuildElementsIfNeeded(); }, 0xbff},
+        {"moved", [&] { TransformOf(renderer)->SetLocalPosition(Vector3f(1, 2, 0)); UI::ProcessRendererMoves(); }, 0x813},
+        {"group changed", [&] { Add<UI::CanvasGroup>(TransformOf(renderer))->SetAlpha(0.5f); }, 0x880},
+    };
+    for (const Case& c : cases)
+    {
+        UpdateCanvases();
+        ASSERT_EQ(renderer->GetDirtyFlags(), 0) << c.what;
+        c.act();
+        EXPECT_EQ(renderer->GetDirtyFlags(), c.bits) << c.what;
+    }
 }
 
 TEST_F(CanvasRendererTest, AMaterialIndexOutsideTheArrayIsAnErrorAndChangesNothing)
