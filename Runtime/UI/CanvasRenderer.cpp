@@ -34,6 +34,27 @@ constexpr uint32_t kCullTransparentMeshFlags = 0x800000;
 // The 8-bit alpha-only format of a Texture2D.
 constexpr int32_t kAlphaOnlyTextureFormat = 1;
 
+// The canvas's batching reads these ranges on worker threads: a range outside the vertices or
+// the index bytes (a damaged or hand-made mesh) is dropped here, with an error, rather than read there.
+uint8_t FindBrokenSubMeshes(const SharedMeshData& data, const char* meshName, int32_t meshID)
+{
+    uint8_t broken = 0;
+    const size_t count = std::min<size_t>(data.m_SubMeshes.size(), kMaxCanvasSubMeshes);
+    const uint64_t vertices = data.vertexData.GetVertexCount();
+    const uint64_t indexBytes = data.m_IndexBuffer.size();
+    for (size_t s = 0; s < count; ++s)
+    {
+        const SubMesh& range = data.m_SubMeshes[s];
+        const bool inside = uint64_t(range.firstByte) + uint64_t(range.indexCount) * data.GetIndexSize() <= indexBytes &&
+            uint64_t(range.firstVertex) + range.vertexCount <= vertices;
+        if (inside)
+            continue;
+        broken = static_cast<uint8_t>(broken | (1u << s));
+        ErrorStringObject(FormatString("Mesh '%s' sub-mesh %d lies outside its vertices or indices and is not drawn.", meshName, int(s)).c_str(), meshID);
+    }
+    return broken;
+}
+
 void HandleRendererGroupChanged(Object* receiver, int, MessageData&)
 {
     static_cast<CanvasRenderer*>(receiver)->MarkDirty(kDirtyOnGroupChange);
@@ -138,7 +159,10 @@ void CanvasRenderer::SetMesh(Mesh* mesh)
         if (mesh->GetSubMeshCount() > kMaxCanvasSubMeshes)
             DebugStringToFile(FormatString("Mesh '%s' has more than the %d submeshes. Extra submeshes will be ignored.", mesh->GetName(),
                 kMaxCanvasSubMeshes).c_str(), __FILE__, __LINE__, kScriptingWarning, mesh->GetInstanceID());
+        m_BrokenSubMeshes = FindBrokenSubMeshes(*m_MeshData, mesh->GetName(), mesh->GetInstanceID());
     }
+    else
+        m_BrokenSubMeshes = 0;
     MarkDirty(kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds | kDirtyRebuild);
 }
 
@@ -326,11 +350,12 @@ void CanvasRenderer::UpdateContributions()
     uint32_t i = 0;
     if (m_Cull == 0 && m_MeshData != nullptr)
     {
-        const size_t count = std::min<size_t>(m_MeshData->m_SubMeshes.size(), kMaxCanvasSubMeshes);
-        for (size_t s = 0; s < count; ++s)
+        const int32_t count = static_cast<int32_t>(std::min<size_t>(m_MeshData->m_SubMeshes.size(), kMaxCanvasSubMeshes));
+        for (int32_t s = 0; s < count; ++s)
         {
-            v += m_MeshData->m_SubMeshes[s].vertexCount;
-            i += m_MeshData->m_SubMeshes[s].indexCount;
+            const CanvasSubMeshRange range = DrawnRange(s);
+            v += range.vertexCount;
+            i += range.indexCount;
         }
     }
     if (m_HasPopInstruction != 0)
@@ -349,6 +374,14 @@ void CanvasRenderer::UpdateContributions()
         store.indexCount = (store.indexCount > m_IndexContribution ? store.indexCount - m_IndexContribution : 0) + i;
         m_IndexContribution = i;
     }
+}
+
+CanvasSubMeshRange CanvasRenderer::DrawnRange(int32_t subMesh) const
+{
+    if ((m_BrokenSubMeshes >> subMesh) & 1u)
+        return CanvasSubMeshRange{};
+    const SubMesh& source = m_MeshData->m_SubMeshes[subMesh];
+    return CanvasSubMeshRange{source.firstByte, source.indexCount, source.baseVertex, source.firstVertex, source.vertexCount};
 }
 
 void CanvasRenderer::SyncToElement()
@@ -398,10 +431,7 @@ void CanvasRenderer::WriteElement(CanvasRenderElement& element, CanvasElementSto
         element.meshData = m_MeshData;
         const int32_t copied = subMeshCount();
         for (int32_t s = 0; s < copied; ++s)
-        {
-            const SubMesh& source = m_MeshData->m_SubMeshes[s];
-            element.subMeshes[s] = CanvasSubMeshRange{source.firstByte, source.indexCount, source.baseVertex, source.firstVertex, source.vertexCount};
-        }
+            element.subMeshes[s] = DrawnRange(s);
         element.drawnSubMeshCount = drawn();
     }
     if (bits & kDirtyLocalBounds)

@@ -119,6 +119,8 @@ public:
 private:
     void WriteElement(CanvasRenderElement& element, CanvasElementStore& store, bool pop);
     void UpdateContributions();
+    // The first kMaxCanvasSubMeshes sub-meshes of the mesh data, each as drawn (broken ones empty).
+    CanvasSubMeshRange DrawnRange(int32_t subMesh) const;
     void RegisterWithChangeSystems(bool on);
     Transform* GetRendererTransform() const;
 
@@ -130,6 +132,8 @@ private:
     uint8_t m_DirtyListed = 0;
     uint8_t m_Cull = 0;
     uint8_t m_HasPopInstruction = 0;
+    // Bit s: the mesh's sub-mesh s lies outside its vertices or indices and is not drawn.
+    uint8_t m_BrokenSubMeshes = 0;
     Canvas* m_Canvas = nullptr;
     CanvasElementHandle m_MainHandle;
     CanvasElementHandle m_PopHandle;

@@ -28,17 +28,21 @@ protected:
             DeleteObject(object);
         CanvasTest::TearDown();
     }
-    // A mesh whose sub-meshes have the given vertex counts, each with 6 indices.
+    // A mesh of 8 vertices and 6 indices whose sub-meshes each cover the 6 indices and the given
+    // number of vertices from the first.
     Mesh* MeshWith(std::initializer_list<uint32_t> vertexCounts)
     {
         Mesh* mesh = CreateObject<Mesh>();
         mesh->Reset();
         mesh->SetName("Quads");
+        mesh->ResizeVertices(8, 1u << kShaderChannelVertex);
         mesh->SetSubMeshCount(static_cast<uint32_t>(vertexCounts.size()), false);
+        mesh->SetIndexCount(6);
         SharedMeshData& data = mesh->GetWritableMeshData();
         size_t i = 0;
         for (uint32_t count : vertexCounts)
         {
+            data.m_SubMeshes[i].firstByte = 0;
             data.m_SubMeshes[i].vertexCount = count;
             data.m_SubMeshes[i].indexCount = 6;
             ++i;
@@ -185,6 +189,23 @@ TEST_F(CanvasRendererTest, MoreThanEightSubMeshesWarnOncePerMeshAndDrawEight)
     EXPECT_EQ(log.Entries()[0].mode & 0x200, 0x200);
     EXPECT_EQ(Element(renderer->GetMainHandle()).drawnSubMeshCount, 8);
     EXPECT_EQ(canvas->GetElementStore().vertexCount, 8u);
+}
+
+TEST_F(CanvasRendererTest, ASubMeshOutsideItsMeshIsDroppedWithAnError)
+{
+    orvan::test::LogCapture log;
+    renderer->SetMaterialCount(3);
+    // The middle one asks for 9 of the 8 vertices.
+    renderer->SetMesh(MeshWith({4, 9, 8}));
+    UpdateCanvases();
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Mesh 'Quads' sub-mesh 1 lies outside its vertices or indices and is not drawn.");
+    const UI::CanvasRenderElement& element = Element(renderer->GetMainHandle());
+    EXPECT_EQ(element.subMeshes[1].vertexCount, 0u);
+    EXPECT_EQ(element.subMeshes[1].indexCount, 0u);
+    EXPECT_EQ(element.subMeshes[2].vertexCount, 8u);
+    EXPECT_EQ(canvas->GetElementStore().vertexCount, 12u);
+    EXPECT_EQ(canvas->GetElementStore().indexCount, 12u);
 }
 
 TEST_F(CanvasRendererTest, AnInactiveRendererKeepsItsBitsUnlessCleared)
