@@ -43,6 +43,7 @@
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/UI/UIModule.h"
 #include "Services/TLS/TlsModule.h"
 #include "Services/WebRequest/OrvanWebRequestManager.h"
 #include "Services/Analytics/AnalyticsBindings.h"
@@ -120,6 +121,8 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // The text module, with the device's fallback font families for characters a font lacks.
     TextRendering::RegisterTextRenderingModule();
     ios::InstallPlatformFallbackFontNames();
+    // The canvas module: its manager, and the canvas systems of the frame.
+    UI::RegisterUIModule();
     RegisterCameraBindings();
     RegisterScreenBindings();
     RegisterQualityLevelBindings();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Math/FloatUlps.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -115,14 +116,7 @@ void CleanupRectTransformClass()
 
 bool RectValueCloseEnough(float a, float b)
 {
-    int32_t ia;
-    int32_t ib;
-    std::memcpy(&ia, &a, sizeof(ia));
-    std::memcpy(&ib, &b, sizeof(ib));
-    if ((ia < 0) != (ib < 0))
-        return a == b;
-    int64_t difference = static_cast<int64_t>(ia) - static_cast<int64_t>(ib);
-    return difference <= 10 && difference >= -10;
+    return FloatsWithinUlps(a, b, 10);
 }
 
 ORVAN_IMPLEMENT_CLASS(RectTransform, &InitializeRectTransformClass, nullptr, &CleanupRectTransformClass)

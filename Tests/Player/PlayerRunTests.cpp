@@ -255,6 +255,18 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
     }
 }
 
+// Stage ui-text in the real player: its canvases, renderers and canvas group load and run their
+// frames without an error.
+TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"ui-text", (folder / "ui").string()}, folder / "ui-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "ui").string(), "--host-frames", "3"}, folder / "ui-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|Canvas)")), std::vector<std::string>{})
+        << run.output;
+}
+
 // Stage camera-sprite on both GL profiles, and the boot stage: the built-in error and clear shaders
 // and the sprite shader load and build their runtimes without a warning or a missing platform.
 TEST_F(PlayerRunTest, TheCameraSpriteStageLoadsItsShadersOnGles3AndGles2)

@@ -53,7 +53,7 @@ bool AddSampleSprite(SampleFileBuilder& scene)
 }
 }
 
-DataFiles MakeCameraSpriteData(SampleDataSession& session)
+DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
@@ -74,7 +74,7 @@ DataFiles MakeCameraSpriteData(SampleDataSession& session)
     gameObject->InsertTransformFirst(*transform);
     gameObject->AppendComponentNoAwake(*camera);
     FillMainCamera(*camera);
-    if (!AddSampleSprite(scene))
+    if (!AddSampleSprite(scene) || (addObjects && !addObjects(scene)))
         return {};
     RenderTexture* target = scene.Create<RenderTexture>(kCameraTargetTextureLocalID);
     if (target == nullptr)

@@ -3,6 +3,7 @@
 // orthographic camera of half-height 1 ten units in front of the origin that clears to a solid
 // colour, and the "Sprite" that draws the sample checker sprite at the origin.
 #include <cstdint>
+#include <functional>
 
 #include "Tools/SampleData/BootData.h"
 
@@ -30,5 +31,7 @@ inline constexpr float kMainCameraBackground[4] = {64.0f / 255.0f, 128.0f / 255.
 
 // The stage's camera fields; the rest keep their reset values.
 void FillMainCamera(Camera& camera);
-DataFiles MakeCameraSpriteData(SampleDataSession& session);
+class SampleFileBuilder;
+// addObjects, when given, adds further objects to the scene (false fails the stage).
+DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects = {});
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Objects/GlobalManagers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelMenuCanvas.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
@@ -197,6 +198,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     if (auto* sequence = dynamic_cast<Game::EventSequence*>(static_cast<Managed::System::Object*>(instance)))
         FillSequence(*sequence);
     AddLevelPhysics2DObjects(file);
+    AddLevelMenuCanvas(file);
     if (camera != nullptr)
         AddLevelMechanicsObjects(file, scripts, *camera);
     Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root);
