@@ -21,6 +21,7 @@
 #include <png.h>
 
 #include "Host/Player/HostOptions.h"
+#include "Runtime/Core/EngineVersion.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
@@ -115,6 +116,18 @@ TEST_F(PlayerRunTest, HelpListsTheAppFolderAndEveryOptionAndStartsNothing)
     EXPECT_EQ(run.output.find("Built from"), std::string::npos) << "the engine started";
 }
 
+// Without any argument the player prints its usage and fails as for a bad command line; --version prints the
+// engine's version and starts nothing.
+TEST_F(PlayerRunTest, NoArgumentPrintsTheUsageAndFailsAndVersionPrintsTheEngineVersion)
+{
+    const ProgramRun bare = RunProgram(ORVAN_PLAYER_PATH, {}, folder / "bare.log");
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.output.starts_with("usage: orvan-player APP_FOLDER")) << bare.output;
+    const ProgramRun version = Player({"--version"}, "version.log");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("orvan-player ") + kEngineVersionText + "\n");
+}
+
 TEST_F(PlayerRunTest, TheSampleRunReportsNoProgrammingErrorAndLogsNoError)
 {
     const ProgramRun run = Player({"--host-frames", "10"}, "run.log");
@@ -177,10 +190,10 @@ TEST_F(PlayerRunTest, AWaveOutputRunWritesTheBlocksItsFramesMadeDueTheSameBytesT
     EXPECT_EQ(u16(20), 3);       // float samples
     EXPECT_EQ(u16(22), 2);       // stereo, the default speaker mode
     EXPECT_EQ(u32(24), 48000u);
-    // One second of frames at 30 a second made 46 whole blocks of 1024 frames due; nothing plays, so
-    // every sample is silent.
-    EXPECT_EQ(u32(40), 46u * 1024 * 2 * 4);
-    EXPECT_EQ(first.size(), 44u + 46 * 1024 * 2 * 4);
+    // 30 presented frames are the start-up's first one and 29 display ticks at 30 a second: 29/30 s made
+    // 45 whole blocks of 1024 frames due; nothing plays, so every sample is silent.
+    EXPECT_EQ(u32(40), 45u * 1024 * 2 * 4);
+    EXPECT_EQ(first.size(), 44u + 45 * 1024 * 2 * 4);
     EXPECT_EQ(first.find_first_not_of('\0', 44), std::string::npos);
 }
 

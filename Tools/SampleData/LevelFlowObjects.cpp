@@ -434,10 +434,11 @@ std::string LevelFlowInputLines()
         ++finger;
         x += kLevelButtonStep;
     }
-    // While in the background no frame runs, so the way back is due by time.
+    // While in the background no frame runs, so the way back is due by time; coming to the foreground
+    // makes the app active again by itself.
     lines += "# To the background and back: the reminder is scheduled, then cleared.\n";
     for (const auto& [time, event] : {std::pair{kLevelBackgroundTime, "resign-active"}, std::pair{kLevelBackgroundTime, "enter-background"},
-             std::pair{kLevelBackgroundTime + 0.1, "enter-foreground"}, std::pair{kLevelBackgroundTime + 0.1, "become-active"}})
+             std::pair{kLevelBackgroundTime + 0.1, "enter-foreground"}})
     {
         char text[96];
         std::snprintf(text, sizeof text, "{\"t\":%.1f,\"type\":\"app\",\"event\":\"%s\"}\n", time, event);
