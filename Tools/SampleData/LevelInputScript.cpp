@@ -114,6 +114,14 @@ void AddBoardTaps(std::string& script)
 }
 }
 
+std::string LevelCaptureFrameList()
+{
+    std::string list;
+    for (int32_t frame : kLevelCaptureFrames)
+        list += (list.empty() ? "" : ",") + std::to_string(frame);
+    return list;
+}
+
 std::string LevelInputScript()
 {
     std::string script = "# The level stage's play: grab and drag the box, spread two fingers, tilt, tap the target.\n";
