@@ -18,7 +18,14 @@ void LevelEventLogger::Write(const std::string& text) {
 }
 
 void LevelEventLogger::Update() {
-    if (poseFrame > 0 && Managed::OrvanEngine::Time::get_frameCount() == poseFrame) LogPose();
+    const int32_t frame = Managed::OrvanEngine::Time::get_frameCount();
+    if (poseFrame > 0 && frame == poseFrame) LogPose();
+    if (!poseFrames) return;
+    for (int32_t i = 0; i < poseFrames->Length(); ++i)
+        if (poseFrames[i] == frame) {
+            Write("frame " + std::to_string(frame) + " " + PoseText());
+            return;
+        }
 }
 
 std::string LevelEventLogger::NameOf(Ref<Managed::OrvanEngine::Component> component) {
@@ -34,6 +41,10 @@ void LevelEventLogger::OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D>
 }
 
 void LevelEventLogger::LogPose() {
+    Write(PoseText());
+}
+
+std::string LevelEventLogger::PoseText() {
     const Vector3 p = get_transform()->get_position();
     const float angle = get_transform()->get_eulerAngles().z;
     const float scale = get_transform()->get_localScale().x;
@@ -45,11 +56,12 @@ void LevelEventLogger::LogPose() {
         std::snprintf(text, sizeof text, ", camera size %.4f", static_cast<double>(camera->get_orthographicSize()));
         line += text;
     }
-    Write(line);
+    return line;
 }
 
 ZORBEL_CLASS_BEGIN(LevelEventLogger, "", "LevelEventLogger", GameImage)
     ZORBEL_FIELD(poseFrame, zorbel::kPublic)
+    ZORBEL_FIELD(poseFrames, zorbel::kPublic)
     ZORBEL_METHOD(Update, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerEnter2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnTriggerExit2D, zorbel::kPrivate)

@@ -1,5 +1,6 @@
 // A level's log of what happened to one object: its 2D trigger, collision and joint-break messages as they come,
-// and, at one fixed frame, its pose (and the size of its camera, when it has one). Replays compare these lines.
+// and, at one fixed frame, its pose (and the size of its camera, when it has one); at each of a list of frames, the
+// same pose with its frame ("frame N pose ..."), so captured frames can be read against it. Replays compare these lines.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,6 +17,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     ZORBEL_CLASS(LevelEventLogger, Managed::OrvanEngine::MonoBehaviour)
     // The frame whose pose is logged; none when 0 or below.
     int32_t poseFrame;
+    // The frames whose pose is logged with the frame's number; none when empty.
+    Ref<Managed::System::Array<int32_t>> poseFrames;
 
     static constexpr const char* Prefix = "Level: ";
     static constexpr const char* TapEvent = "OnLevelTap";
@@ -30,6 +33,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void OnLevelTap() { Write("tap heard"); }
     // Logs the object's pose now, with its camera's size when it has one.
     void LogPose();
+    // The pose line: "pose (x, y) angle a scale s", and the camera's size when there is a camera.
+    std::string PoseText();
 
 private:
     void Write(const std::string& text);

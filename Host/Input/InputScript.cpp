@@ -387,6 +387,10 @@ InputScript ParseInputScript(const std::string& text, const std::string& name)
     InputScript script;
     std::istringstream lines(text);
     std::string line;
+    // The latest frame so far and its line: a frame before it would already be past when its line
+    // is reached.
+    uint64_t latestFrame = 0;
+    int latestFrameLine = 0;
     for (int number = 1; std::getline(lines, line); ++number)
     {
         const size_t start = line.find_first_not_of(" \t\r");
@@ -394,11 +398,20 @@ InputScript ParseInputScript(const std::string& text, const std::string& name)
             continue;
         InputEvent event;
         event.line = number;
-        if (std::string error = ReadEvent(line, event); !error.empty())
+        std::string error = ReadEvent(line, event);
+        if (error.empty() && event.frame && *event.frame < latestFrame)
+            error = "frame " + std::to_string(*event.frame) + " is in the past: line " + std::to_string(latestFrameLine) +
+                    " is at frame " + std::to_string(latestFrame) + " (frames never go back)";
+        if (!error.empty())
         {
             script.events.clear();
             script.error = name + ":" + std::to_string(number) + ": " + error;
             return script;
+        }
+        if (event.frame && *event.frame > latestFrame)
+        {
+            latestFrame = *event.frame;
+            latestFrameLine = number;
         }
         script.events.push_back(std::move(event));
     }

@@ -63,8 +63,10 @@ double ScriptedInput::NextDueTime() const
 {
     if (!m_RunLoop)
         return foundation::kNeverDue;
+    // Due already, whatever the clock reads when the loop compares: a real clock has moved on since
+    // the loop took its "now", and a later reading would never be due.
     if (FrameEventDue())
-        return m_RunLoop->GetClock().Uptime();
+        return 0.0;
     // Frame events not yet due wait for the frame pump, which keeps the loop turning.
     return m_ByTime.empty() ? foundation::kNeverDue : m_BaseTime + m_ByTime.begin()->first;
 }

@@ -285,6 +285,8 @@ uikit::ApplicationEnvironment LaunchedApplicationEnvironment()
     if (const uikit::DeviceProfile* profile = uikit::FindDeviceProfile(gOptions.device))
         environment.profile = *profile;
     environment.frameLimit = gOptions.frames;
+    // Frames of the main screen as presented, so capture names and the limit count alike.
+    environment.presentedFrames = [] { return framesink::HostFrameSink().PresentedFrames(0); };
     return environment;
 }
 }

@@ -78,6 +78,40 @@ private:
     bool m_Done = false;
     std::thread m_Watcher;
 };
+
+// Counts the frames of the run toward the environment's limit.
+class FrameLimit
+{
+public:
+    FrameLimit(const ApplicationEnvironment& environment, const foundation::RunLoop& runLoop)
+        : m_Limit(environment.frameLimit), m_Presented(environment.presentedFrames), m_RunLoop(runLoop),
+          m_FirstTick(runLoop.FrameTicks()), m_FirstPresent(m_Presented ? m_Presented() : 0),
+          m_LastPresentTick(m_FirstTick), m_LastPresent(m_FirstPresent)
+    {
+    }
+
+    bool Reached()
+    {
+        if (!m_Limit)
+            return false;
+        const uint64_t ticks = m_RunLoop.FrameTicks();
+        if (!m_Presented)
+            return ticks - m_FirstTick >= *m_Limit;
+        const uint64_t presented = m_Presented();
+        if (presented != m_LastPresent)
+        {
+            m_LastPresent = presented;
+            m_LastPresentTick = ticks;
+        }
+        return presented - m_FirstPresent >= *m_Limit || ticks - m_LastPresentTick >= *m_Limit;
+    }
+
+private:
+    std::optional<uint64_t> m_Limit;
+    std::function<uint64_t()> m_Presented;
+    const foundation::RunLoop& m_RunLoop;
+    uint64_t m_FirstTick, m_FirstPresent, m_LastPresentTick, m_LastPresent;
+};
 }
 
 int ApplicationMain(int /*argc*/, char** /*argv*/, const char* delegateClassName,
@@ -101,12 +135,12 @@ int ApplicationMain(int /*argc*/, char** /*argv*/, const char* delegateClassName
     Application application(delegate, runLoop, notifications, environment.profile);
     TerminateSignals signals(runLoop);
     application.Launch(environment.launchOptions);
-    const uint64_t firstTick = runLoop.FrameTicks();
+    FrameLimit limit(environment, runLoop);
     for (;;)
     {
         if (gTerminateSignal.load())
             application.Send(LifecycleEvent::Terminate);
-        if (environment.frameLimit && runLoop.FrameTicks() - firstTick >= *environment.frameLimit)
+        if (limit.Reached())
             application.Send(LifecycleEvent::Terminate);
         if (application.TerminationRequested())
             break;

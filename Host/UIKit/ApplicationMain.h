@@ -1,8 +1,9 @@
 #pragma once
 // The host's application entry: makes the delegate from its class name, launches, runs the main
 // run loop, and returns when the app is terminated (by a lifecycle event, by SIGINT or SIGTERM,
-// or after a set number of display-link ticks), after the delegate's WillTerminate.
+// or after a set number of frames), after the delegate's WillTerminate.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "Host/Foundation/ClassRegistry.h"
@@ -19,7 +20,11 @@ struct ApplicationEnvironment
     foundation::NotificationCenter* notifications = nullptr;    // default: the default centre
     DeviceProfile profile = *FindDeviceProfile(kDefaultDeviceProfile);
     LaunchOptions launchOptions;
-    std::optional<uint64_t> frameLimit;    // terminate after this many display-link ticks
+    // Terminate after this many frames: presented frames when `presentedFrames` is given (a tick that
+    // presents nothing, as while inactive, does not count), else display-link ticks. A run that
+    // presents nothing for frameLimit ticks in a row (one that does not draw) ends then as well.
+    std::optional<uint64_t> frameLimit;
+    std::function<uint64_t()> presentedFrames;
 };
 
 // 0 after a clean termination; 1 when the delegate class is missing or is not a delegate.

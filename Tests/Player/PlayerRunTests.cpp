@@ -23,9 +23,12 @@
 
 #include "Host/CrashReporter/CrashReporter.h"
 #include "Host/Player/HostOptions.h"
+#include "Runtime/Core/EngineVersion.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
+#include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/SampleTextures.h"
 
 namespace
@@ -117,6 +120,18 @@ TEST_F(PlayerRunTest, HelpListsTheAppFolderAndEveryOptionAndStartsNothing)
     EXPECT_EQ(run.output.find("Built from"), std::string::npos) << "the engine started";
 }
 
+// Without any argument the player prints its usage and fails as for a bad command line; --version prints the
+// engine's version and starts nothing.
+TEST_F(PlayerRunTest, NoArgumentPrintsTheUsageAndFailsAndVersionPrintsTheEngineVersion)
+{
+    const ProgramRun bare = RunProgram(ORVAN_PLAYER_PATH, {}, folder / "bare.log");
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_TRUE(bare.output.starts_with("usage: orvan-player APP_FOLDER")) << bare.output;
+    const ProgramRun version = Player({"--version"}, "version.log");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("orvan-player ") + kEngineVersionText + "\n");
+}
+
 TEST_F(PlayerRunTest, TheSampleRunReportsNoProgrammingErrorAndLogsNoError)
 {
     const ProgramRun run = Player({"--host-frames", "10"}, "run.log");
@@ -179,10 +194,10 @@ TEST_F(PlayerRunTest, AWaveOutputRunWritesTheBlocksItsFramesMadeDueTheSameBytesT
     EXPECT_EQ(u16(20), 3);       // float samples
     EXPECT_EQ(u16(22), 2);       // stereo, the default speaker mode
     EXPECT_EQ(u32(24), 48000u);
-    // One second of frames at 30 a second made 46 whole blocks of 1024 frames due; nothing plays, so
-    // every sample is silent.
-    EXPECT_EQ(u32(40), 46u * 1024 * 2 * 4);
-    EXPECT_EQ(first.size(), 44u + 46 * 1024 * 2 * 4);
+    // 30 presented frames are the start-up's first one and 29 display ticks at 30 a second: 29/30 s made
+    // 45 whole blocks of 1024 frames due; nothing plays, so every sample is silent.
+    EXPECT_EQ(u32(40), 45u * 1024 * 2 * 4);
+    EXPECT_EQ(first.size(), 44u + 45 * 1024 * 2 * 4);
     EXPECT_EQ(first.find_first_not_of('\0', 44), std::string::npos);
 }
 
@@ -335,7 +350,7 @@ private:
         play.wave = folder / (name + ".wav");
         play.run = RunProgram(ORVAN_PLAYER_PATH,
             {App().string(), "--host-frames", "330", "--host-input", Input().string(), "--host-seed", "1", "--host-capture",
-                play.frames.string(), "--host-capture-frames", "every:30", "--host-home", play.home.string(), "--host-audio",
+                play.frames.string(), "--host-capture-frames", orvan::sample::LevelCaptureFrameList(), "--host-home", play.home.string(), "--host-audio",
                 "wave:" + play.wave.string()},
             folder / (name + ".log"));
         play.log = WithoutProcessFacts(play.run.output);
@@ -379,7 +394,8 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
     for (const char* line : {"Level: Box trigger enter", "Level: Box collision enter", "Level: SpringWeight joint break",
              "Level: PulseTarget tap heard", "Level: Main Camera pose (0.0000, 0.0000) angle 0.000 scale 1.0000, camera size 8.0000"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
-    EXPECT_EQ(LinesMatching(first, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Exception)")), std::vector<std::string>{})
+    EXPECT_EQ(LinesMatching(first, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|Exception|Ignoring lifecycle event)")),
+        std::vector<std::string>{})
         << first;
     // The box starts at x -3 and was carried toward x -1 before it fell; the ball rolled off its start at 1.5.
     EXPECT_GT(PoseX(first, "Box"), -2.0f) << first;
@@ -390,46 +406,163 @@ TEST_F(LevelPlayRunTest, TheScriptedPlayMovesTheLevelAndTwoRunsWriteTheSameBytes
     for (const auto& entry : std::filesystem::directory_iterator(runs.first.frames))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), 11u);
+    // The captures follow presented frames: the run's last, 330, is there.
+    ASSERT_EQ(names.size(), std::size(orvan::sample::kLevelCaptureFrames));
+    EXPECT_EQ(names.back(), "frame-000330.png");
     for (const std::string& name : names)
         EXPECT_EQ(ReadFile(runs.first.frames / name), ReadFile(runs.second.frames / name)) << name;
     // The audio, too, is the same both times.
     EXPECT_EQ(ReadFile(runs.first.wave), ReadFile(runs.second.wave));
 }
 
-// The level's sprites (boxes and the ball, each the sample checker, and the board's 81 cells below them,
-// about a fifth of the frame) are drawn over the camera's clear colour: most of the frame is the colour
-// of its corner, and each of the three sprites in view shows the checker's first texel (about 14 x 14
-// pixels at this zoom).
+// A logged pose: "Level: NAME frame N pose (x, y) angle a scale s[, camera size c]".
+struct LoggedPose
+{
+    float x = 0, y = 0, scale = 0, cameraSize = 0;
+    bool found = false;
+};
+
+LoggedPose PoseAt(const std::string& log, const std::string& object, int frame)
+{
+    const std::regex line("Level: " + object + " frame " + std::to_string(frame) +
+                          R"( pose \((-?[0-9.]+), (-?[0-9.]+)\) angle [0-9.]+ scale ([0-9.]+)(, camera size ([0-9.]+))?)");
+    std::smatch match;
+    LoggedPose pose;
+    if (!std::regex_search(log, match, line))
+        return pose;
+    pose = {std::stof(match[1].str()), std::stof(match[2].str()), std::stof(match[3].str()),
+        match[5].matched ? std::stof(match[5].str()) : 0.0f, true};
+    return pose;
+}
+
+// Whether the frame shows colour (each channel within 2) at the pixel of world point (x, y) or a neighbour, the
+// camera at the origin with its size spanning half the frame's height.
+bool ShowsAt(const RgbaImage& frame, float cameraSize, float x, float y, const std::vector<int>& colour)
+{
+    const float pixelsPerUnit = float(frame.height) / (2.0f * cameraSize);
+    const int px = int(std::lround(float(frame.width) / 2.0f + x * pixelsPerUnit));
+    const int py = int(std::lround(float(frame.height) / 2.0f - y * pixelsPerUnit));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int cx = px + dx, cy = py + dy;
+            if (cx < 0 || cy < 0 || cx >= int(frame.width) || cy >= int(frame.height))
+                continue;
+            const std::vector<int> pixel = frame.At(uint32_t(cx), uint32_t(cy));
+            bool same = true;
+            for (size_t i = 0; i < 3; ++i)
+                same = same && std::abs(pixel[i] - colour[i]) <= 2;
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// The exact colour a look's fill is drawn in: opaque, so the frame shows it as it is.
+std::vector<int> Fill(const orvan::sample::LevelSpriteLook& look)
+{
+    return {look.fill.r, look.fill.g, look.fill.b, 255};
+}
+
+// How many of a frame's pixels are exactly that colour.
+size_t CountPixels(const RgbaImage& frame, const std::vector<int>& colour)
+{
+    size_t count = 0;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        for (uint32_t x = 0; x < frame.width; ++x)
+            count += frame.At(x, y) == colour;
+    return count;
+}
+
+// The level's sprites (the bodies, the ground, the buttons and the board's 81 cells below them) are drawn over
+// the camera's clear colour: a good part of the frame is the colour of its corner, and each of the three bodies
+// in view shows its own fill (the box 1 x 1, the circle 1 across, the ball 0.8 across, inside their rims: the ball's
+// some 800 pixels at this zoom, the others more). The frames the README names show each object's fill where its
+// logger says it is then: the box carried, the view zoomed, the ball tilted, the target pulsing and the piece on its
+// way to the goal and in it after the level's end.
 TEST_F(LevelPlayRunTest, TheLevelsSpritesAreDrawnOverTheClearColour)
 {
     // The scripted play's first captured frame, 30.
     ASSERT_EQ(runs.first.run.status, 0) << runs.first.run.output;
     const RgbaImage frame = ReadPng(runs.first.frames / "frame-000030.png");
     ASSERT_FALSE(frame.pixels.empty());
-    const std::vector<int> corner = frame.At(0, 0);
-    const std::vector<uint8_t> texels = SampleCheckerTexels();
-    const std::vector<int> firstTexel = {texels[0], texels[1], texels[2], texels[3]};
-    size_t background = 0, checker = 0;
-    for (uint32_t y = 0; y < frame.height; ++y)
-        for (uint32_t x = 0; x < frame.width; ++x)
-        {
-            const std::vector<int> pixel = frame.At(x, y);
-            background += pixel == corner;
-            checker += pixel == firstTexel;
-        }
     const size_t total = size_t(frame.width) * frame.height;
-    EXPECT_GT(background, total * 6 / 10);
+    const size_t background = CountPixels(frame, frame.At(0, 0));
+    EXPECT_GT(background, total * 3 / 10);
     EXPECT_LT(background, total * 9 / 10);
-    EXPECT_GT(checker, 3u * 150u) << "pixels of the checker's first texel";
+    for (const auto& [name, look] : {std::pair{"box", orvan::sample::looks::kBox}, std::pair{"circle", orvan::sample::looks::kCircle},
+             std::pair{"ball", orvan::sample::looks::kTiltBall}})
+        EXPECT_GT(CountPixels(frame, Fill(look)), 600u) << "pixels of the " << name << "'s fill";
+
+    // The frames the README names, read against the poses the loggers wrote at the same frames: each object shows its
+    // own sprite's fill at its logged place, within a pixel, and each frame shows what it is named for.
+    namespace looks = orvan::sample::looks;
+    const std::string& log = Played(runs.first);
+    struct Sighting
+    {
+        const char* object;
+        int frame;
+        orvan::sample::LevelSpriteLook look;
+    };
+    const int pulse = orvan::sample::kLevelPulseFrame;
+    for (const Sighting& seen : {Sighting{"Box", 60, looks::kBox}, Sighting{"TiltBall", 90, looks::kTiltBall},
+             Sighting{"TiltBall", 150, looks::kTiltBall}, Sighting{"PulseTarget", pulse, looks::kPulseTarget},
+             Sighting{"PlayerPiece", 150, looks::kPlayerPiece}, Sighting{"PlayerPiece", 180, looks::kPlayerPiece},
+             Sighting{"PlayerPiece", 270, looks::kPlayerPiece}, Sighting{"Box", 270, looks::kBox}})
+    {
+        const std::string name = seen.object + std::string(" at frame ") + std::to_string(seen.frame);
+        const LoggedPose pose = PoseAt(log, seen.object, seen.frame);
+        const LoggedPose camera = PoseAt(log, "Main Camera", seen.frame);
+        ASSERT_TRUE(pose.found && camera.found) << name << "\n" << log;
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", seen.frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        ASSERT_FALSE(image.pixels.empty()) << file;
+        EXPECT_TRUE(ShowsAt(image, camera.cameraSize, pose.x, pose.y, Fill(seen.look))) << name;
+    }
+    // What the frames are named for: the box carried off its rest (x -3, on the ground), the view zoomed in, the
+    // ball rolled by the tilt, the target shrunk by its pulse, the piece falling toward its goal, and, after the
+    // level's end, resting in the goal.
+    const LoggedPose box = PoseAt(log, "Box", 60);
+    EXPECT_GT(box.x, -2.5f);
+    EXPECT_GT(box.y, 1.0f);
+    EXPECT_EQ(PoseAt(log, "Main Camera", 30).cameraSize, 12.0f);
+    EXPECT_EQ(PoseAt(log, "Main Camera", 90).cameraSize, 8.0f);
+    EXPECT_GT(std::fabs(PoseAt(log, "TiltBall", 150).x - 1.5f), 1.0f);
+    EXPECT_LT(PoseAt(log, "PulseTarget", pulse).scale, 0.95f);
+    EXPECT_EQ(PoseAt(log, "PulseTarget", 240).scale, 1.0f);
+    // The pulse shows: the target covers fewer pixels of its fill than before the tap.
+    const auto targetPixels = [&](int frame) {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%06d.png", frame);
+        const RgbaImage image = ReadPng(runs.first.frames / file);
+        const LoggedPose at = PoseAt(log, "PulseTarget", frame), camera = PoseAt(log, "Main Camera", frame);
+        const float pixelsPerUnit = float(image.height) / (2.0f * camera.cameraSize);
+        const int cx = int(float(image.width) / 2.0f + at.x * pixelsPerUnit), cy = int(float(image.height) / 2.0f - at.y * pixelsPerUnit);
+        const int half = int(pixelsPerUnit * 0.6f);
+        size_t count = 0;
+        for (int y = std::max(0, cy - half); y < std::min(int(image.height), cy + half); ++y)
+            for (int x = std::max(0, cx - half); x < std::min(int(image.width), cx + half); ++x)
+                count += image.At(uint32_t(x), uint32_t(y)) == Fill(looks::kPulseTarget);
+        return count;
+    };
+    const size_t before = targetPixels(240), during = targetPixels(pulse);
+    EXPECT_GT(before, 0u);
+    EXPECT_LT(during, before * 95 / 100) << before << " pixels of the target's fill before the tap, " << during << " after";
+    const float startY = orvan::sample::kLevelPlayY + orvan::sample::kLevelPieceStartY;
+    const float goalY = orvan::sample::kLevelPlayY + orvan::sample::kLevelGoalY;
+    EXPECT_LT(PoseAt(log, "PlayerPiece", 150).y, startY);
+    EXPECT_GT(PoseAt(log, "PlayerPiece", 180).y, goalY + 0.5f);
+    EXPECT_NEAR(PoseAt(log, "PlayerPiece", 270).y, goalY, 0.5f);
+    const size_t end = log.find("Flow: level end"), last = log.find("Level: PlayerPiece frame 270 pose");
+    EXPECT_TRUE(end != std::string::npos && last != std::string::npos && end < last) << "the level ended before frame 270";
 }
 
 // The level's scene is in place before the first frame is drawn: two short plays of the script each show the
 // sprites from their very first frame on, and write the same frames, frame by frame.
 TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
 {
-    const std::vector<uint8_t> texels = SampleCheckerTexels();
-    const std::vector<int> firstTexel = {texels[0], texels[1], texels[2], texels[3]};
+    const std::vector<int> boxFill = Fill(orvan::sample::looks::kBox);
     std::vector<std::string> firstRunFrames;
     for (const std::string name : {"short-first", "short-second"})
     {
@@ -446,12 +579,7 @@ TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
         std::sort(names.begin(), names.end());
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(names.front().filename(), "frame-000001.png");
-        const RgbaImage first = ReadPng(names.front());
-        size_t checker = 0;
-        for (uint32_t y = 0; y < first.height; ++y)
-            for (uint32_t x = 0; x < first.width; ++x)
-                checker += first.At(x, y) == firstTexel;
-        EXPECT_GT(checker, 3u * 150u) << name << ": pixels of the checker's first texel in the first frame";
+        EXPECT_GT(CountPixels(ReadPng(names.front()), boxFill), 1000u) << name << ": pixels of the box's fill in the first frame";
         std::vector<std::string> written;
         for (const std::filesystem::path& path : names)
             written.push_back(ReadFile(path));
@@ -785,5 +913,23 @@ TEST_F(LevelPlayRunTest, TheBoardsCellsTakeTapsGetPiecesAndPulseOnTime)
     // when the next pulse starts.
     const std::vector<std::string> fade(alphas.begin(), alphas.begin() + std::min<size_t>(alphas.size(), 7));
     EXPECT_EQ(fade, (std::vector<std::string>{"0.000", "0.500", "0.875", "0.938", "0.984", "0.996", "0.000"})) << log;
+}
+// With the real clock the script's frames are delivered as they come: the taps, the tilt and the buttons reach
+// the level as on the virtual clock.
+TEST(LevelRealClockRun, TheRealClockPlaysTheScriptsFrames)
+{
+    orvan::test::TempFolder folder;
+    const std::filesystem::path app = folder / "app";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {app.string(), "--host-clock", "real", "--host-frames", "250", "--host-input", (app / "input.jsonl").string(),
+            "--host-seed", "1", "--host-home", (folder / "home").string()},
+        folder / "real.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line : {"Level: PulseTarget tap heard", "Board: cell 29 selected, empty", "Flow: time scale 2.00",
+             "Flow: level starting"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find("dropped"), std::string::npos) << run.output;
 }
 }  // namespace

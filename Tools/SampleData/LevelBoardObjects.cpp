@@ -1,5 +1,6 @@
 #include "Tools/SampleData/LevelBoardObjects.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Game/Board/BoardEventLogger.h"
@@ -14,7 +15,6 @@
 #include "Game/Mechanics/PlayerPieceElements.h"
 #include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObject.h"
@@ -23,10 +23,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/SampleData/SampleDataSession.h"
-#include "Tools/SampleData/SampleRendererFields.h"
-#include "Tools/SampleData/SampleSpriteRenderData.h"
-#include "Tools/SampleData/SampleSpriteAssets.h"
+#include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
 {
@@ -41,10 +38,7 @@ constexpr int kCellLayer = 2;
 // the piece prefab from 1000.
 constexpr int64_t kCellPrefabLocalID = 100;
 constexpr int64_t kPiecePrefabLocalID = 1000;
-constexpr int64_t kKindSpriteLocalID = 3000;
 constexpr int kKindSpriteCount = 12;
-constexpr float kCellSize = 0.85f;
-constexpr float kPieceSize = 0.6f;
 
 template<class T>
 Ref<T> Wrapped(Object* object)
@@ -60,49 +54,41 @@ T* Instance(ScriptingObjectRef instance)
     return dynamic_cast<T*>(static_cast<Managed::System::Object*>(instance));
 }
 
-// The sample sprite drawn size by size in colour on go; stored enabled.
-SpriteRenderer* AddSprite(SampleFileBuilder& file, ::GameObject& go, int64_t localID, const ColorRGBAf& colour, float size)
+// A cell's look: the cell's rounded box in colour on go; stored enabled.
+SpriteRenderer* AddSprite(LevelSprites& sprites, SampleFileBuilder& file, ::GameObject& go, int64_t localID, const ColorRGBAf& colour)
 {
-    SpriteRenderer* renderer = file.Create<SpriteRenderer>(localID);
-    if (renderer == nullptr)
-        return nullptr;
-    renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(file));
-    renderer->SetSprite(file.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteLocalID));
-    renderer->SetSize(Vector2f(size, size));
-    renderer->SetColor(colour);
-    go.AppendComponentNoAwake(*renderer);
-    return renderer;
+    auto channel = [](float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return sprites.Draw(file, go, localID, "Cell", looks::kCell, kLevelZoneOrder,
+        Rgba{channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)});
 }
 
-// One sprite per kind over the sample checker texture, kind k drawn at 4 + k pixels per unit, so each kind's icon
-// has its own size.
-Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(SampleFileBuilder& file)
+// The kind's name in the assets: its icon's sprite.
+std::string KindName(int kind)
 {
-    auto sprites = Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>::New(kKindSpriteCount);
-    const int32_t texture = file.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteTextureLocalID);
+    return "Kind" + std::to_string(kind);
+}
+
+// One sprite per kind: a disc of the kind's own colour.
+Ref<Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>> AddKindSprites(LevelSprites& sprites)
+{
+    auto kinds = Managed::System::Array<Ref<Managed::OrvanEngine::Sprite>>::New(kKindSpriteCount);
     for (int kind = 0; kind < kKindSpriteCount; ++kind)
     {
-        Sprite* sprite = file.Create<Sprite>(kKindSpriteLocalID + kind);
+        Object* sprite = InstanceIdToObject(sprites.SpriteOf(KindName(kind).c_str(), LevelKindLook(kind)));
         if (sprite == nullptr)
             return nullptr;
-        sprite->SetName(("Kind" + std::to_string(kind)).c_str());
-        sprite->m_Rect = Rectf(0, 0, 4, 4);
-        sprite->m_PixelsToUnits = 4.0f + static_cast<float>(kind);
-        sprite->m_Pivot = Vector2f(0.5f, 0.5f);
-        FillSampleSpriteRenderData(sprite->GetRenderData(), texture);
-        sprites[kind] = Wrapped<Managed::OrvanEngine::Sprite>(sprite);
+        kinds[kind] = Wrapped<Managed::OrvanEngine::Sprite>(sprite);
     }
-    return sprites;
+    return kinds;
 }
 
 // A child of parent at localID with a sprite at localID + 2 and, when faded, a fader at localID + 3 that starts
 // transparent and holds its shown colour for a third of a second.
-::GameObject* AddLook(SampleFileBuilder& file, LevelScripts& scripts, ::GameObject& parent, int64_t localID, const char* name,
-    const ColorRGBAf& colour, bool faded, Game::ColorFader** fader = nullptr)
+::GameObject* AddLook(LevelSprites& sprites, SampleFileBuilder& file, LevelScripts& scripts, ::GameObject& parent, int64_t localID,
+    const char* name, const ColorRGBAf& colour, bool faded, Game::ColorFader** fader = nullptr)
 {
     ::GameObject* go = MakeLevelObject(file, localID, name, kUntagged, &parent);
-    if (go == nullptr || AddSprite(file, *go, localID + 2, colour, kCellSize) == nullptr)
+    if (go == nullptr || AddSprite(sprites, file, *go, localID + 2, colour) == nullptr)
         return nullptr;
     if (!faded)
         return go;
@@ -132,7 +118,7 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
 }
 
 // The cell prefab: its children come before the cell script, so the script's references point backwards.
-::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts)
+::GameObject* AddCellPrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
 {
     ::GameObject* cell = MakeLevelObject(file, kCellPrefabLocalID, "Cell", kUntagged, nullptr);
     if (cell == nullptr)
@@ -141,13 +127,13 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
     cell->SetLayer(kCellLayer);
     if (BoxCollider2D* box = file.Create<BoxCollider2D>(kCellPrefabLocalID + 2))
     {
-        box->SetSize(Vector2f(kCellSize, kCellSize));
+        box->SetSize(Vector2f(looks::kCell.width, looks::kCell.height));
         box->SetIsTrigger(true);
         cell->AppendComponentNoAwake(*box);
     }
     int64_t next = kCellPrefabLocalID + 10;
     auto look = [&](const char* name, const ColorRGBAf& colour, bool faded, bool active = true) {
-        ::GameObject* go = AddLook(file, scripts, *cell, next, name, colour, faded);
+        ::GameObject* go = AddLook(sprites, file, scripts, *cell, next, name, colour, faded);
         if (go != nullptr)
             go->SetIsActiveInternal(active);
         next += 10;
@@ -180,8 +166,8 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
     next += 10;
     Game::ColorFader* first = nullptr;
     Game::ColorFader* second = nullptr;
-    if (hint == nullptr || AddLook(file, scripts, *hint, next, "HintA", yellow, true, &first) == nullptr ||
-        AddLook(file, scripts, *hint, next + 10, "HintB", yellow, true, &second) == nullptr)
+    if (hint == nullptr || AddLook(sprites, file, scripts, *hint, next, "HintA", yellow, true, &first) == nullptr ||
+        AddLook(sprites, file, scripts, *hint, next + 10, "HintB", yellow, true, &second) == nullptr)
         return nullptr;
     next += 20;
     auto* toggle = Instance<Game::ActivationToggleF>(scripts.Add(*hint, hintID + 2, Game::ActivationToggleF::StaticClass()));
@@ -211,14 +197,14 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
 }
 
 // The piece prefab: a kinematic body, its parts and elements first, the piece script last.
-::GameObject* AddPiecePrefab(SampleFileBuilder& file, LevelScripts& scripts)
+::GameObject* AddPiecePrefab(SampleFileBuilder& file, LevelScripts& scripts, LevelSprites& sprites)
 {
     ::GameObject* piece = MakeLevelObject(file, kPiecePrefabLocalID, "Piece", kUntagged, nullptr);
     Rigidbody2D* body = file.Create<Rigidbody2D>(kPiecePrefabLocalID + 2);
     if (piece == nullptr || body == nullptr)
         return nullptr;
     piece->AppendComponentNoAwake(*body);
-    SpriteRenderer* tint = AddSprite(file, *piece, kPiecePrefabLocalID + 3, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), kPieceSize);
+    SpriteRenderer* tint = sprites.Draw(file, *piece, kPiecePrefabLocalID + 3, "PieceTint", looks::kPieceTint, kLevelPieceOrder);
     int64_t next = kPiecePrefabLocalID + 10;
     int64_t childID = 0;
     auto child = [&](const char* name, ::GameObject& parent, bool active) {
@@ -240,13 +226,13 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
     if (icon == nullptr || cooldown == nullptr || extra == nullptr || visualA == nullptr || visualB == nullptr ||
         overlay == nullptr || tint == nullptr)
         return nullptr;
-    AddSprite(file, *icon, kPiecePrefabLocalID + 12, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), kPieceSize * 0.5f);
+    sprites.Draw(file, *icon, kPiecePrefabLocalID + 12, KindName(0).c_str(), LevelKindLook(0), kLevelIconOrder);
     auto* orienter = Instance<Game::SpriteOrienter>(scripts.Add(*icon, kPiecePrefabLocalID + 13, Game::SpriteOrienter::StaticClass()));
     scripts.Add(*cooldown, cooldownID + 2, Game::TapCooldown::StaticClass());
     if (orienter == nullptr)
         return nullptr;
     // One sprite per kind, 0 to 11.
-    orienter->sprites = AddKindSprites(file);
+    orienter->sprites = AddKindSprites(sprites);
     if (zorbel::IsNull(orienter->sprites))
         return nullptr;
 
@@ -317,11 +303,11 @@ Animator* AddCellAnimator(SampleFileBuilder& file, ::GameObject& holder, int64_t
 }
 }
 
-::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs)
+::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites)
 {
     LevelScripts prefabScripts(prefabs);
-    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts);
-    ::GameObject* piecePrefab = AddPiecePrefab(prefabs, prefabScripts);
+    ::GameObject* cellPrefab = AddCellPrefab(prefabs, prefabScripts, sprites);
+    ::GameObject* piecePrefab = AddPiecePrefab(prefabs, prefabScripts, sprites);
     ::GameObject* root = dynamic_cast<::GameObject*>(InstanceIdToObject(scene.InstanceIDOf(kLevelRootLocalID)));
     if (cellPrefab == nullptr || piecePrefab == nullptr || root == nullptr)
     {

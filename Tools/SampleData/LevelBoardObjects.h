@@ -5,13 +5,16 @@
 // cell prefab (a tap collider, the looks, the denied-feedback fader, eleven effects each with a sprite renderer and
 // a fader, the idle hint with its two faders) and the piece prefab (a body, the kind icon with one sprite per kind,
 // the tint, the player marker with its cooldown, the visuals, eleven elements in field order and four switch parts).
-// Prefabs live in an assets file, so they are never live objects of the scene themselves.
+// Prefabs live in an assets file, so they are never live objects of the scene themselves. Every look of a cell is a
+// rounded box in the look's colour; a piece shows its tint's box with its kind's disc on it.
 #include <cstdint>
 
 #include "Tools/SampleData/LevelData.h"
 
 namespace orvan::sample
 {
+class LevelSprites;
+
 // The level's shared assets file, which the player loads before the scene.
 inline constexpr const char* kLevelPrefabFileName = "sharedassets0.assets";
 inline constexpr int64_t kLevelBoardLocalID = 5000;
@@ -30,5 +33,5 @@ inline constexpr uint64_t kLevelSecondCellTapFrame = 200;
 inline constexpr uint64_t kLevelThirdCellTapFrame = 290;
 
 // The prefabs go to prefabs, the board's objects to the scene.
-::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs);
+::GameObject* AddLevelBoardObjects(SampleFileBuilder& scene, LevelScripts& scripts, SampleFileBuilder& prefabs, LevelSprites& sprites);
 }

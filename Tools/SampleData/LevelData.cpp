@@ -29,6 +29,7 @@
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelMechanicsObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
+#include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/ScriptingAssemblies.h"
 
 namespace orvan::sample
@@ -197,12 +198,14 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
     ScriptingObjectRef instance = scripts.Add(*steps, kLevelSequenceLocalID + 2, Game::EventSequence::StaticClass());
     if (auto* sequence = dynamic_cast<Game::EventSequence*>(static_cast<Managed::System::Object*>(instance)))
         FillSequence(*sequence);
-    AddLevelPhysics2DObjects(file);
+    // The sprites' textures live with the prefabs, which the player loads before the scene.
+    LevelSprites sprites(prefabs);
+    AddLevelPhysics2DObjects(file, sprites);
     AddLevelMenuCanvas(file);
     if (camera != nullptr)
-        AddLevelMechanicsObjects(file, scripts, *camera);
-    Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root);
-    LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs));
+        AddLevelMechanicsObjects(file, scripts, *camera, sprites);
+    Game::LevelProgressController* editorProgress = AddLevelFlowObjects(file, scripts, *root, sprites);
+    LinkLevelFlowToBoard(editorProgress, AddLevelBoardObjects(file, scripts, prefabs, sprites));
 }
 
 DataFiles MakeLevelData(SampleDataSession& session)
@@ -224,7 +227,7 @@ DataFiles MakeLevelData(SampleDataSession& session)
         else
             ErrorString("The level's scripts need the managed runtime, which did not start.");
     };
-    // The level's bodies draw the sample sprite, so frames show them move.
+    // The level's sprites draw through the sample sprite material, so frames show what the level does.
     variation.spriteShaders = true;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())

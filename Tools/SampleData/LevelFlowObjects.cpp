@@ -28,6 +28,8 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/LevelMechanicsObjects.h"
+#include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
 {
@@ -66,6 +68,8 @@ constexpr int64_t kButtonsID = kLevelFlowLocalID + 300;
 // Below the row, left: the next level's button, tapped only by the player test that plays on to the next level.
 constexpr int64_t kNextButtonID = kButtonsID + 90;
 constexpr float kNextButtonY = 6.15f;
+// Every flow object's sprite renderer is at its local ID + 6.
+constexpr int64_t kSpriteSlot = 6;
 
 // The buttons in their row, left to right: the engine message each one's tap sends from the game root down.
 struct FlowButton
@@ -151,23 +155,24 @@ ScriptingObjectRef AddFlowLogger(LevelScripts& scripts, FlowScriptIDs& ids, Game
     return ref;
 }
 
-// A trigger zone of the level, width by height, with its script.
-GameObject* FlowZone(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptIDs& ids, int64_t localID, const char* name, GameObject& level,
-    float y, float height, const zorbel::Class& klass, ScriptingObjectRef* script)
+// A trigger zone of the level, as wide and high as its look, with its script.
+GameObject* FlowZone(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptIDs& ids, LevelSprites& sprites, int64_t localID,
+    const char* name, GameObject& level, float y, const LevelSpriteLook& look, const zorbel::Class& klass, ScriptingObjectRef* script)
 {
     GameObject* zone = FlowObject(file, localID, name, &level, 0.0f, y);
     if (zone == nullptr)
         return nullptr;
     if (BoxCollider2D* box = AddFlowCollider<BoxCollider2D>(file, *zone, localID + 2, true))
-        box->SetSize(Vector2f(2.0f, height));
+        box->SetSize(Vector2f(look.width, look.height));
+    sprites.Draw(file, *zone, localID + kSpriteSlot, name, look, kLevelZoneOrder);
     *script = scripts.Add(*zone, ids.Next(), klass);
     return zone;
 }
 
 // The built-in level, stored inactive: the director activates it when it starts it.
-GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptIDs& ids, GameObject& root)
+GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptIDs& ids, GameObject& root, LevelSprites& sprites)
 {
-    GameObject* level = FlowObject(file, kLevelID, "LevelFirst", &root, kLevelFlowX, 0.0f);
+    GameObject* level = FlowObject(file, kLevelID, "LevelFirst", &root, kLevelPlayX, kLevelPlayY);
     if (level == nullptr)
         return nullptr;
     level->SetIsActiveInternal(false);
@@ -188,21 +193,25 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
 
     // From the piece down: the slow zone, the one-time pause, then the goal.
     ScriptingObjectRef script = nullptr;
-    FlowZone(file, scripts, ids, kSlowZoneID, "SlowZone", *level, 1.0f, 0.5f, Game::TimeScaleSwitch::StaticClass(), &script);
+    FlowZone(file, scripts, ids, sprites, kSlowZoneID, "SlowZone", *level, 1.0f, looks::kSlowZone, Game::TimeScaleSwitch::StaticClass(), &script);
     if (auto* zone = FlowInstance<Game::TimeScaleSwitch>(script))
         zone->playerOnly = true;
-    FlowZone(file, scripts, ids, kPauseZoneID, "PauseZone", *level, -0.5f, 0.5f, Game::TimeScaleTrigger::StaticClass(), &script);
+    FlowZone(file, scripts, ids, sprites, kPauseZoneID, "PauseZone", *level, -0.5f, looks::kPauseZone, Game::TimeScaleTrigger::StaticClass(), &script);
     if (auto* pause = FlowInstance<Game::TimeScaleTrigger>(script))
         pause->playerOnly = true;
-    if (GameObject* goal = FlowZone(file, scripts, ids, kGoalID, "Goal", *level, -2.0f, 1.0f, Game::LevelGoal::StaticClass(), &script))
+    if (GameObject* goal = FlowZone(file, scripts, ids, sprites, kGoalID, "Goal", *level, kLevelGoalY, looks::kGoal, Game::LevelGoal::StaticClass(), &script))
         scripts.Add(*goal, ids.Next(), Game::LevelEventLogger::StaticClass());
     // A floor inside the goal, so the piece comes to rest there.
     if (GameObject* floor = FlowObject(file, kFloorID, "GoalFloor", level, 0.0f, -2.6f))
-        if (BoxCollider2D* box = AddFlowCollider<BoxCollider2D>(file, *floor, kFloorID + 2, false))
-            box->SetSize(Vector2f(2.0f, 0.2f));
-
-    if (GameObject* piece = FlowObject(file, kPieceID, "PlayerPiece", level, 0.0f, 2.5f))
     {
+        if (BoxCollider2D* box = AddFlowCollider<BoxCollider2D>(file, *floor, kFloorID + 2, false))
+            box->SetSize(Vector2f(looks::kGoalFloor.width, looks::kGoalFloor.height));
+        sprites.Draw(file, *floor, kFloorID + kSpriteSlot, "GoalFloor", looks::kGoalFloor, kLevelGroundOrder);
+    }
+
+    if (GameObject* piece = FlowObject(file, kPieceID, "PlayerPiece", level, 0.0f, kLevelPieceStartY))
+    {
+        sprites.Draw(file, *piece, kPieceID + kSpriteSlot, "PlayerPiece", looks::kPlayerPiece, kLevelBodyOrder);
         piece->SetTag(FlowTag(Game::GameText::PieceTag));
         if (Rigidbody2D* body = file.Create<Rigidbody2D>(kPieceID + 2))
             piece->AppendComponentNoAwake(*body);
@@ -210,6 +219,9 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
             circle->SetRadius(0.3f);
         if (auto* board = FlowInstance<Game::BoardPiece>(scripts.Add(*piece, ids.Next(), Game::BoardPiece::StaticClass())))
             board->kind = 5;
+        // Its poses at the captured frames, on its way to the goal.
+        if (auto* logger = FlowInstance<Game::LevelEventLogger>(scripts.Add(*piece, ids.Next(), Game::LevelEventLogger::StaticClass())))
+            logger->poseFrames = LevelPoseFrames();
     }
     return level;
 }
@@ -235,27 +247,31 @@ GameObject* AddFlowMarkerPrefab(SampleFileBuilder& file, LevelScripts& scripts, 
     return prefab;
 }
 
-void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptIDs& ids)
+void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptIDs& ids, LevelSprites& sprites)
 {
     GameObject* row = FlowObject(file, kButtonsID, "FlowButtons", nullptr, 0.0f, 0.0f);
     if (row == nullptr)
         return;
     int64_t localID = kButtonsID + 10;
     float x = kLevelButtonFirstX;
+    int index = 0;
     for (const FlowButton& button : kFlowButtons)
     {
         if (GameObject* go = FlowObject(file, localID, button.name, row, x, kLevelButtonY))
         {
             AddFlowCollider<BoxCollider2D>(file, *go, localID + 2, false);
+            sprites.Draw(file, *go, localID + kSpriteSlot, button.name, LevelButtonLook(index), kLevelBodyOrder);
             if (auto* pulse = FlowInstance<Game::ScalePulse>(scripts.Add(*go, ids.Next(), Game::ScalePulse::StaticClass())))
                 pulse->tapEventName = Managed::System::String::FromUtf8(button.message);
         }
         localID += 10;
         x += kLevelButtonStep;
+        ++index;
     }
     if (GameObject* go = FlowObject(file, kNextButtonID, "NextButton", row, kLevelButtonFirstX, kNextButtonY))
     {
         AddFlowCollider<BoxCollider2D>(file, *go, kNextButtonID + 2, false);
+        sprites.Draw(file, *go, kNextButtonID + kSpriteSlot, "NextButton", LevelButtonLook(index), kLevelBodyOrder);
         if (auto* pulse = FlowInstance<Game::ScalePulse>(scripts.Add(*go, ids.Next(), Game::ScalePulse::StaticClass())))
             pulse->tapEventName = Managed::System::String::FromUtf8(kNextLevelMessage);
     }
@@ -268,7 +284,7 @@ std::vector<uint8_t> TextBytes(zorbel::Ref<Managed::System::String> text)
 }
 }
 
-Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root)
+Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, LevelSprites& sprites)
 {
     FlowScriptIDs ids;
     GameObject* prefabs = FlowObject(file, kPrefabsID, "Prefabs", nullptr, 0.0f, 0.0f);
@@ -279,7 +295,7 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
     GameObject* title = FlowObject(file, kTitleID, "Title", prefabs, 0.0f, 0.0f);
     GameObject* play = FlowObject(file, kPlayID, "Play", prefabs, 0.0f, 0.0f);
 
-    GameObject* level = AddFlowBuiltInLevel(file, scripts, ids, root);
+    GameObject* level = AddFlowBuiltInLevel(file, scripts, ids, root, sprites);
     // The level a setup read from its file plays on.
     GameObject* editorLevel = FlowObject(file, kEditorLevelID, "EditorLevel", &root, kLevelFlowX, 20.0f);
     Game::LevelProgressController* editorProgress = nullptr;
@@ -356,7 +372,7 @@ Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, Leve
             if (overlay != nullptr)
                 loader->introOverlay = zorbel::Ref<Game::IntroOverlay>(overlay);
         }
-    AddFlowButtons(file, scripts, ids);
+    AddFlowButtons(file, scripts, ids, sprites);
     // The reminder notification, scheduled when the play goes to the background near its end.
     if (GameObject* notifications = FlowObject(file, kNotificationsID, "Notifications", &root, 0.0f, 0.0f))
         scripts.Add(*notifications, ids.Next(), Game::LocalNotificationScheduler::StaticClass());
@@ -434,10 +450,11 @@ std::string LevelFlowInputLines()
         ++finger;
         x += kLevelButtonStep;
     }
-    // While in the background no frame runs, so the way back is due by time.
+    // While in the background no frame runs, so the way back is due by time; coming to the foreground
+    // makes the app active again by itself.
     lines += "# To the background and back: the reminder is scheduled, then cleared.\n";
     for (const auto& [time, event] : {std::pair{kLevelBackgroundTime, "resign-active"}, std::pair{kLevelBackgroundTime, "enter-background"},
-             std::pair{kLevelBackgroundTime + 0.1, "enter-foreground"}, std::pair{kLevelBackgroundTime + 0.1, "become-active"}})
+             std::pair{kLevelBackgroundTime + 0.1, "enter-foreground"}})
     {
         char text[96];
         std::snprintf(text, sizeof text, "{\"t\":%.1f,\"type\":\"app\",\"event\":\"%s\"}\n", time, event);

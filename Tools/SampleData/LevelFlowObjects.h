@@ -5,7 +5,8 @@
 // "First" (progress controller, element rules, "Board" and "Panel" children, a goal trigger, a slow zone, a pause
 // trigger and the player's piece above them); a row of tap buttons that send the intro's close, the four speeds,
 // the restart, the level shown and the resume through the game's hub, and below them the next level's button; and the level list and setups in Data/Raw/, written with the
-// engine's own JSON transfer.
+// engine's own JSON transfer. The built-in level's piece, zones, goal and floor and every button draw sprites of their
+// own (each button its colour and mark).
 #include <cstdint>
 #include <string>
 
@@ -19,10 +20,20 @@ class LevelProgressController;
 
 namespace orvan::sample
 {
+class LevelSprites;
+
 inline constexpr int64_t kLevelFlowLocalID = 2000;
 // The game object of the level file screen; its transform follows it, then the screen.
 inline constexpr int64_t kLevelFilesID = kLevelFlowLocalID + 180;
-// The built-in level's place: far right of the view, so its piece meets none of the other bodies.
+// The built-in level's place: in the zoomed view, left of the pulse target, between the bodies resting on the ground
+// and the button row, where its piece meets none of the other bodies; the camera stays at the origin, so the level
+// is in view while it is played.
+inline constexpr float kLevelPlayX = -0.9f;
+inline constexpr float kLevelPlayY = 3.4f;
+// Where the piece starts, and the goal's centre, relative to the level.
+inline constexpr float kLevelPieceStartY = 2.5f;
+inline constexpr float kLevelGoalY = -2.0f;
+// The place of the level that setups read from their files play on and of the delayed mover: far right of the view.
 inline constexpr float kLevelFlowX = 30.0f;
 // The frame at which the flow logger writes the level map.
 inline constexpr int32_t kLevelMapFrame = 5;
@@ -42,7 +53,7 @@ inline constexpr const char* kNextLevelMessage = "BeginLevel";
 
 // The flow objects of the level scene, made while the scene's scripting runs; gives the progress controller of the
 // level that setups read from their files play on.
-Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root);
+Game::LevelProgressController* AddLevelFlowObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& root, LevelSprites& sprites);
 // The board's mode controller places and parses that level's cells.
 void LinkLevelFlowToBoard(Game::LevelProgressController* editorProgress, GameObject* board);
 // An input script's tap on the next level's button at that frame.

@@ -1,6 +1,11 @@
 #include "Tools/SampleData/LevelInputScript.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <vector>
 
 #include "Tools/SampleData/LevelBoardObjects.h"
 #include "Tools/SampleData/LevelData.h"
@@ -66,6 +71,38 @@ void TapCell(std::string& script, uint64_t frame, int finger, int column, int ro
     script += Touch(frame + 2, {{finger, at}}, "ended");
 }
 
+// The frame a line is due at; none for a comment or a line due by time.
+std::optional<uint64_t> LineFrame(const std::string& line)
+{
+    static const std::regex frame(R"(^\{"frame":([0-9]+),)");
+    std::smatch match;
+    if (!std::regex_search(line, match, frame))
+        return std::nullopt;
+    return std::stoull(match[1].str());
+}
+
+// The script's comments first, then its lines by frame (a reader refuses frames that go back; lines of
+// the same frame keep their order), then the lines due by time.
+std::string InFrameOrder(const std::string& script)
+{
+    std::string comments, timed;
+    std::vector<std::pair<uint64_t, std::string>> framed;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.starts_with("#"))
+            comments += line + "\n";
+        else if (std::optional<uint64_t> frame = LineFrame(line))
+            framed.emplace_back(*frame, line);
+        else
+            timed += line + "\n";
+    }
+    std::stable_sort(framed.begin(), framed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [frame, line] : framed)
+        comments += line + "\n";
+    return comments + timed;
+}
+
 // Cell 29 before the zoom, long enough for two of its pulses; cell 41 after it (the first loses its selection);
 // then cell 29 again, now holding a piece.
 void AddBoardTaps(std::string& script)
@@ -75,6 +112,14 @@ void AddBoardTaps(std::string& script)
     TapCell(script, kLevelSecondCellTapFrame, 6, 5, 4, kZoomedCameraSize);
     TapCell(script, kLevelThirdCellTapFrame, 7, 2, 3, kZoomedCameraSize);
 }
+}
+
+std::string LevelCaptureFrameList()
+{
+    std::string list;
+    for (int32_t frame : kLevelCaptureFrames)
+        list += (list.empty() ? "" : ",") + std::to_string(frame);
+    return list;
 }
 
 std::string LevelInputScript()
@@ -113,6 +158,6 @@ std::string LevelInputScript()
     script += Touch(240, {{4, target}}, "began");
     script += Touch(242, {{4, target}}, "ended");
     AddBoardTaps(script);
-    return script + LevelFlowInputLines();
+    return InFrameOrder(script + LevelFlowInputLines());
 }
 }

@@ -14,6 +14,12 @@ inline constexpr uint64_t kLevelGrabBeginFrame = 30;
 inline constexpr uint64_t kLevelGrabEndFrame = 61;
 // How many frames the player runs the script for.
 inline constexpr uint64_t kLevelScriptFrames = 330;
+// The frames a run of the script captures and the level's loggers write poses at: every 30th, and the one after
+// the tap on the pulse target (the finger lifts at 242; the game hears the tap on its frame 244), while the target is still shrunk.
+inline constexpr int32_t kLevelPulseFrame = 245;
+inline constexpr int32_t kLevelCaptureFrames[] = {30, 60, 90, 120, 150, 180, 210, 240, kLevelPulseFrame, 270, 300, 330};
+// Those frames as --host-capture-frames takes them: "30,60,...".
+std::string LevelCaptureFrameList();
 
 std::string LevelInputScript();
 }

@@ -16,8 +16,10 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/LevelAudioObjects.h"
+#include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
+#include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
 {
@@ -44,11 +46,22 @@ void AddLogger(LevelScripts& scripts, GameObject* go, int64_t localID)
         return;
     if (auto* logger = dynamic_cast<Game::LevelEventLogger*>(
             static_cast<Managed::System::Object*>(scripts.Add(*go, localID, Game::LevelEventLogger::StaticClass()))))
+    {
         logger->poseFrame = kLevelPoseFrame;
+        logger->poseFrames = LevelPoseFrames();
+    }
 }
 }
 
-void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& camera)
+zorbel::Ref<Managed::System::Array<int32_t>> LevelPoseFrames()
+{
+    auto frames = Managed::System::Array<int32_t>::New(static_cast<int32_t>(std::size(kLevelCaptureFrames)));
+    for (size_t i = 0; i < std::size(kLevelCaptureFrames); ++i)
+        frames[static_cast<int32_t>(i)] = kLevelCaptureFrames[i];
+    return frames;
+}
+
+void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, GameObject& camera, LevelSprites& sprites)
 {
     scripts.Add(camera, kLevelCameraLocalID + 3, Game::PinchZoomCamera::StaticClass());
     AddLogger(scripts, &camera, kLevelCameraLocalID + 4);
@@ -79,6 +92,7 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
             ball->AppendComponentNoAwake(*circle);
             scripts.Add(*ball, kLevelTiltBodyLocalID + 4, Game::TiltControl::StaticClass());
             AddLogger(scripts, ball, kLevelTiltBodyLocalID + 5);
+            sprites.Draw(file, *ball, kLevelTiltBodyLocalID + 6, "TiltBall", looks::kTiltBall, kLevelBodyOrder);
         }
     }
     // Under the game root (at the origin), so its logger hears the tap event the hub sends from the root down.
@@ -88,6 +102,7 @@ void AddLevelMechanicsObjects(SampleFileBuilder& file, LevelScripts& scripts, Ga
             target->GetTransformPtr<Transform>()->SetParent(root->GetTransformPtr());
         if (BoxCollider2D* box = file.Create<BoxCollider2D>(kLevelPulseTargetLocalID + 2))
             target->AppendComponentNoAwake(*box);
+        sprites.Draw(file, *target, kLevelPulseTargetLocalID + 6, "PulseTarget", looks::kPulseTarget, kLevelBodyOrder);
         if (auto* pulse = dynamic_cast<Game::ScalePulse*>(static_cast<Managed::System::Object*>(
                 scripts.Add(*target, kLevelPulseTargetLocalID + 3, Game::ScalePulse::StaticClass()))))
         {

@@ -1,6 +1,5 @@
 #include "Tools/SampleData/LevelPhysics2DObjects.h"
 
-#include "Runtime/2D/Renderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -10,9 +9,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/SpringJoint2D.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/SampleData/SampleDataSession.h"
-#include "Tools/SampleData/SampleRendererFields.h"
-#include "Tools/SampleData/SampleSpriteAssets.h"
+#include "Tools/SampleData/LevelSprites.h"
 
 namespace orvan::sample
 {
@@ -34,19 +31,6 @@ GameObject* AddPlacedGameObject(SampleFileBuilder& scene, int64_t localID, const
     return go;
 }
 
-// The sample sprite (1 x 1 units) drawn on go by a renderer at localID.
-void AddSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& go, int64_t localID)
-{
-    SpriteRenderer* renderer = scene.Create<SpriteRenderer>(localID);
-    if (renderer == nullptr)
-        return;
-    renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
-    renderer->SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteLocalID));
-    renderer->SetSize(Vector2f(1.0f, 1.0f));
-    go.AppendComponentNoAwake(*renderer);
-}
-
 // A dynamic body at localID + 2 and a collider of type T at localID + 3.
 template<class T>
 T* AddBodyWithCollider(SampleFileBuilder& scene, int64_t localID, const char* name, float x, float y)
@@ -62,9 +46,12 @@ T* AddBodyWithCollider(SampleFileBuilder& scene, int64_t localID, const char* na
     go->AppendComponentNoAwake(*collider);
     return collider;
 }
+
+// Every object's sprite renderer is at its local ID + 6.
+constexpr int64_t kSpriteSlot = 6;
 }
 
-void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
+void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites)
 {
     if (GameObject* ground = AddPlacedGameObject(scene, kLevelGroundLocalID, "Ground", 0.0f, kLevelGroundTop - 0.5f))
     {
@@ -73,15 +60,16 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
             box->SetSize(Vector2f(20.0f, 1.0f));
             ground->AppendComponentNoAwake(*box);
         }
+        sprites.Draw(scene, *ground, kLevelGroundLocalID + kSpriteSlot, "Ground", looks::kGround, kLevelGroundOrder);
     }
-    // The three bodies draw the sample sprite (+ 4 is a joint's slot, + 5 a logger's).
+    // (+ 4 is a joint's slot, + 5 a logger's.)
     if (BoxCollider2D* box = AddBodyWithCollider<BoxCollider2D>(scene, kLevelBoxLocalID, "Box", -3.0f, 2.0f))
-        AddSampleSpriteRenderer(scene, box->GetGameObject(), kLevelBoxLocalID + 6);
+        sprites.Draw(scene, box->GetGameObject(), kLevelBoxLocalID + kSpriteSlot, "Box", looks::kBox, kLevelBodyOrder);
     if (CircleCollider2D* circle = AddBodyWithCollider<CircleCollider2D>(scene, kLevelCircleLocalID, "Circle", 0.0f, 3.0f))
-        AddSampleSpriteRenderer(scene, circle->GetGameObject(), kLevelCircleLocalID + 6);
+        sprites.Draw(scene, circle->GetGameObject(), kLevelCircleLocalID + kSpriteSlot, "Circle", looks::kCircle, kLevelBodyOrder);
     if (PolygonCollider2D* l = AddBodyWithCollider<PolygonCollider2D>(scene, kLevelLShapeLocalID, "LShape", 3.0f, 2.0f))
     {
-        AddSampleSpriteRenderer(scene, l->GetGameObject(), kLevelLShapeLocalID + 6);
+        sprites.Draw(scene, l->GetGameObject(), kLevelLShapeLocalID + kSpriteSlot, "LShape", looks::kLShape, kLevelBodyOrder);
         Polygon2D::Path outline(kMemTempAlloc);
         for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 0), Vector2f(0, 0), Vector2f(0, 1), Vector2f(-1, 1)})
             outline.push_back(corner);
@@ -97,6 +85,7 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
             box->SetIsTrigger(true);
             zone->AppendComponentNoAwake(*box);
         }
+        sprites.Draw(scene, *zone, kLevelZoneLocalID + kSpriteSlot, "Zone", looks::kZone, kLevelZoneOrder);
     }
     if (GameObject* field = AddPlacedGameObject(scene, kLevelFieldLocalID, "Field", 7.0f, 0.0f))
     {
@@ -112,15 +101,20 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
             field->AppendComponentNoAwake(*circle);
             field->AppendComponentNoAwake(*effector);
         }
+        sprites.Draw(scene, *field, kLevelFieldLocalID + kSpriteSlot, "Field", looks::kField, kLevelZoneOrder);
     }
     if (CircleCollider2D* drifter = AddBodyWithCollider<CircleCollider2D>(scene, kLevelDrifterLocalID, "Drifter", 7.5f, kLevelGroundTop + 0.25f))
+    {
         drifter->SetRadius(0.25f);
+        sprites.Draw(scene, drifter->GetGameObject(), kLevelDrifterLocalID + kSpriteSlot, "Drifter", looks::kDrifter, kLevelBodyOrder);
+    }
 
     // A bob held level 1.5 to the right of its pivot, so it swings from the first step.
     if (CircleCollider2D* bob = AddBodyWithCollider<CircleCollider2D>(scene, kLevelPendulumLocalID, "PendulumBob",
             kLevelPendulumPivotX + 1.5f, kLevelPendulumPivotY))
     {
         bob->SetRadius(0.25f);
+        sprites.Draw(scene, bob->GetGameObject(), kLevelPendulumLocalID + kSpriteSlot, "PendulumBob", looks::kPendulumBob, kLevelBodyOrder);
         if (HingeJoint2D* hinge = scene.Create<HingeJoint2D>(kLevelPendulumLocalID + 4))
         {
             hinge->SetAnchor(Vector2f(-1.5f, 0.0f));
@@ -134,6 +128,10 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene)
     {
         holder->SetRadius(0.25f);
         weight->SetSize(Vector2f(0.5f, 0.5f));
+        sprites.Draw(scene, holder->GetGameObject(), kLevelSpringHolderLocalID + kSpriteSlot, "SpringHolder", looks::kSpringHolder,
+            kLevelBodyOrder);
+        sprites.Draw(scene, weight->GetGameObject(), kLevelSpringWeightLocalID + kSpriteSlot, "SpringWeight", looks::kSpringWeight,
+            kLevelBodyOrder);
         Rigidbody2D* holderBody = holder->GetGameObject().QueryComponent<Rigidbody2D>();
         holderBody->SetBodyType(Rigidbody2D::kStatic);
         if (SpringJoint2D* spring = scene.Create<SpringJoint2D>(kLevelSpringWeightLocalID + 4))

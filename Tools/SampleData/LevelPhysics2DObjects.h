@@ -4,14 +4,16 @@
 // a box, a circle and a concave L outline given as a polygon collider's points; a trigger zone
 // the box falls through, a force field (a point effector fed by a trigger circle) that pushes
 // a small ball resting inside it, a hinge pendulum about a world point and a weight on a spring
-// from a static holder whose break force its weight exceeds. The three bodies draw the sample
-// sprite.
+// from a static holder whose break force its weight exceeds. Each object draws a sprite of its own
+// shape and colour (the trigger zone and the field their outlines).
 #include <cstdint>
 
 #include "Tools/SampleData/SampleFileBuilder.h"
 
 namespace orvan::sample
 {
+class LevelSprites;
+
 // Local IDs of the objects, from 1000 up as the level scene leaves them to its other contents.
 inline constexpr int64_t kLevelGroundLocalID = 1000;
 inline constexpr int64_t kLevelBoxLocalID = 1010;
@@ -30,5 +32,5 @@ inline constexpr float kLevelSpringBreakForce = 5.0f;
 // The ground's top edge in world space.
 inline constexpr float kLevelGroundTop = -0.5f;
 
-void AddLevelPhysics2DObjects(SampleFileBuilder& scene);
+void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites);
 }

@@ -8,5 +8,7 @@
 class SpriteRenderData;
 
 void FillSampleSpriteRenderData(SpriteRenderData& data, int32_t textureInstanceID);
+// The same for a sprite over a whole texture of wide x high texels at pixelsPerUnit, its pivot in the middle.
+void FillSpriteRenderDataOverTexture(SpriteRenderData& data, int32_t textureInstanceID, int wide, int high, float pixelsPerUnit);
 // The record's bytes through the engine's binary write.
 std::vector<uint8_t> WriteSpriteRenderDataBytes(SpriteRenderData& data, uint32_t transferFlags);

@@ -21,16 +21,16 @@ TEST(HostInputScript, ReadsEveryEventTypeAndSkipsCommentsAndBlankLines)
 {"t":0,"type":"keyboard","button":"done"}
 {"frame":80,"type":"app","event":"resign-active"}
 {"frame":90,"type":"device-orientation","value":"landscape-left"}
-{"frame":1,"type":"screen-connect","id":2,"width":1920,"height":1080,"scale":1}
-{"frame":2,"type":"screen-disconnect","id":2}
-{"frame":3,"type":"controller-connect","index":0,"profile":"extended","vendor":"Pad"}
-{"frame":4,"type":"controller","index":0,"button":"a","pressed":true,"value":1}
-{"frame":5,"type":"controller-disconnect","index":0}
-{"frame":6,"type":"open-url","url":"orvan://level/3","source":"com.example"}
-{"frame":7,"type":"local-notification","alertBody":"Hi"}
-{"frame":8,"type":"remote-notification","payload":{"aps":{"alert":"x"},"n":[1,2]}}
-{"frame":9,"type":"dismiss-presented"}
-{"frame":10,"type":"gc-signin","ok":false}
+{"frame":91,"type":"screen-connect","id":2,"width":1920,"height":1080,"scale":1}
+{"frame":92,"type":"screen-disconnect","id":2}
+{"frame":93,"type":"controller-connect","index":0,"profile":"extended","vendor":"Pad"}
+{"frame":94,"type":"controller","index":0,"button":"a","pressed":true,"value":1}
+{"frame":95,"type":"controller-disconnect","index":0}
+{"frame":96,"type":"open-url","url":"orvan://level/3","source":"com.example"}
+{"frame":97,"type":"local-notification","alertBody":"Hi"}
+{"frame":98,"type":"remote-notification","payload":{"aps":{"alert":"x"},"n":[1,2]}}
+{"frame":99,"type":"dismiss-presented"}
+{"frame":100,"type":"gc-signin","ok":false}
 )";
     InputScript script = ParseInputScript(text, "s.jsonl");
     ASSERT_EQ(script.error, "");
@@ -124,6 +124,22 @@ TEST(HostInputScript, ABadLineFailsTheScriptWithFileLineAndReason)
         EXPECT_EQ(script.error, "in.jsonl:2: " + c.error) << c.line.substr(0, 80);
         EXPECT_TRUE(script.events.empty());
     }
+}
+
+// A frame before one an earlier line reached is in the past when its line comes: the whole script is refused,
+// naming the line and the frame it falls behind; lines due by time and frames that repeat do not count.
+TEST(HostInputScript, RefusesAFrameThatGoesBackAndNamesTheLineItFallsBehind)
+{
+    const std::string touch = R"(,"type":"touch","touches":[{"id":1,"phase":"began","x":1,"y":1}]})";
+    const std::string early = "{\"frame\":10" + touch + "\n";
+    const std::string late = "{\"frame\":240" + touch + "\n";
+    const std::string timed = "{\"t\":0.5,\"type\":\"app\",\"event\":\"terminate\"}\n";
+    InputScript refused = ParseInputScript(late + "# a comment\n" + timed + early, "in.jsonl");
+    EXPECT_EQ(refused.error, "in.jsonl:4: frame 10 is in the past: line 1 is at frame 240 (frames never go back)");
+    EXPECT_TRUE(refused.events.empty());
+    InputScript kept = ParseInputScript(early + early + timed + late, "in.jsonl");
+    EXPECT_EQ(kept.error, "");
+    EXPECT_EQ(kept.events.size(), 4u);
 }
 
 TEST(HostInputScript, LoadsAFileAndReportsOneThatCantBeRead)

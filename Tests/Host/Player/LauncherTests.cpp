@@ -1,5 +1,7 @@
 // The launcher's options, and the launcher running the host's smoke app end to end on real Mesa.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <png.h>
 #include <sys/wait.h>
 
@@ -333,6 +335,14 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
     orvan::test::TempFolder folder;
     std::ofstream(folder / "file") << "x";
     std::ofstream(folder / "script.jsonl") << "# taps\n{\"frame\":1,\"type\":\"poke\"}\n";
+    const std::string touch = R"({"frame":%d,"type":"touch","touches":[{"id":1,"phase":"%s","x":1,"y":1}]})";
+    auto touchLine = [&](int frame, const char* phase) {
+        char line[128];
+        std::snprintf(line, sizeof line, touch.c_str(), frame, phase);
+        return std::string(line) + "\n";
+    };
+    std::ofstream(folder / "phase.jsonl") << touchLine(1, "began") << touchLine(2, "lifted");
+    std::ofstream(folder / "past.jsonl") << touchLine(9, "began") << touchLine(3, "ended");
     std::ofstream(folder / "net.json") << "{\"https://a.example/\": {\"status\": \"ok\"}}";
     struct Case
     {
@@ -347,6 +357,12 @@ TEST(HostPlayerRun, BadInputEndsThePlayerWithStatus2BeforeAnythingStarts)
          "orvan-player: can't use capture folder " + (folder / "file").string() + ": Not a directory\n"},
         {{"--host-frames", "1", "--host-input", (folder / "script.jsonl").string()},
          "orvan-player: " + (folder / "script.jsonl").string() + ":2: unknown event type \"poke\"\n"},
+        {{"--host-frames", "1", "--host-input", (folder / "phase.jsonl").string()},
+         "orvan-player: " + (folder / "phase.jsonl").string() +
+             ":2: \"phase\" must be one of began, moved, stationary, ended, cancelled, not \"lifted\"\n"},
+        {{"--host-frames", "1", "--host-input", (folder / "past.jsonl").string()},
+         "orvan-player: " + (folder / "past.jsonl").string() +
+             ":2: frame 3 is in the past: line 1 is at frame 9 (frames never go back)\n"},
         {{"--host-frames", "1", "--host-input", (folder / "none.jsonl").string()},
          "orvan-player: can't read input script " + (folder / "none.jsonl").string() + "\n"},
         {{"--host-frames", "1", "--host-bundle", (folder / "file").string()},

@@ -167,6 +167,39 @@ TEST_F(LifecycleTest, ATerminateSignalEndsAnIdleAppCleanly)
     EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
+// With a count of presented frames the limit counts those: ticks that present nothing (an app that is not
+// drawing) do not count, and a run that presents nothing for the limit's number of ticks in a row still ends.
+TEST_F(LifecycleTest, TheFrameLimitCountsPresentedFramesWhenThereIsACount)
+{
+    struct Case
+    {
+        const char* what;
+        int presentEvery;    // a tick presents when its number is a multiple; 0: never
+        uint64_t limit;
+        int expectedTicks;
+    };
+    for (const Case& c : {Case{"every tick presents", 1, 4, 4}, Case{"every other tick presents", 2, 4, 8},
+             Case{"nothing is presented", 0, 4, 4}})
+    {
+        uint64_t presented = 0;
+        int ticks = 0;
+        environment.frameLimit = c.limit;
+        environment.presentedFrames = [&presented] { return presented; };
+        auto link = host::quartzcore::DisplayLink::Create(
+            [&](host::quartzcore::DisplayLink&) {
+                ++ticks;
+                if (c.presentEvery > 0 && ticks % c.presentEvery == 0)
+                    ++presented;
+            },
+            60);
+        link->AddToRunLoop(loop);
+        EXPECT_EQ(ApplicationMain(0, nullptr, "JournalDelegate", environment), 0) << c.what;
+        link->Invalidate();
+        EXPECT_EQ(ticks, c.expectedTicks) << c.what;
+        journal.clear();
+    }
+}
+
 TEST_F(LifecycleTest, WithoutAnEnvironmentTheAppRunsInTheProcessDefaultOne)
 {
     environment.frameLimit = 2;
