@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -22,10 +24,16 @@ namespace
 // Looked up without complaint: without the audio module's managed image there is no one to tell.
 struct AudioScriptingMethods
 {
+    ScriptingMethodPtr audioSettings_InvokeOnAudioConfigurationChanged;
+    ScriptingMethodPtr audioSettings_InvokeOnAudioManagerUpdate;
     ScriptingMethodPtr audioSettings_InvokeOnAudioSourcePlay;
 };
 
 const ScriptingClassRecordEntry kAudioEntries[] = {
+    {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged",
+     offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioConfigurationChanged)},
+    {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioManagerUpdate",
+     offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioManagerUpdate)},
     {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioSourcePlay",
      offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioSourcePlay)},
 };
@@ -43,16 +51,22 @@ void ReleaseAudioRecord()
     ReleaseScriptingClassRecord(gAudioRecord);
 }
 
-void NotifyScriptsOfSourcePlay(AudioSource& source)
+// The method, once the record is built on first need; null without scripts.
+ScriptingMethodPtr AudioMethod(ScriptingMethodPtr AudioScriptingMethods::*member)
 {
     if (GetMonoManagerPtr() == nullptr)
-        return;
+        return nullptr;
     if (gAudioRecord == nullptr)
     {
         BuildAudioRecord();
         RegisterScriptingClassRecord(&BuildAudioRecord, &ReleaseAudioRecord);
     }
-    ScriptingMethodPtr method = static_cast<const AudioScriptingMethods*>(gAudioRecord)->audioSettings_InvokeOnAudioSourcePlay;
+    return gAudioRecord != nullptr ? static_cast<const AudioScriptingMethods*>(gAudioRecord)->*member : nullptr;
+}
+
+void NotifyScriptsOfSourcePlay(AudioSource& source)
+{
+    ScriptingMethodPtr method = AudioMethod(&AudioScriptingMethods::audioSettings_InvokeOnAudioSourcePlay);
     if (method == nullptr)
         return;
     ManagedCall call;
@@ -146,8 +160,79 @@ void AudioMixerSnapshot_TransitionTo(ScriptingObjectRef self, float timeToReach)
         ErrorString("Mixer is not initialized");
 }
 
+AudioListener& Listener(ScriptingObjectRef self)
+{
+    return *RequireEngineObject<AudioListener>(self);
+}
+
+int32_t AudioListener_GetNumExtensionProperties(ScriptingObjectRef self) { return Listener(self).GetNumExtensionProperties(); }
+
+void AudioListener_ReadExtensionName(ScriptingObjectRef self, int32_t index, void* name)
+{
+    WriteValueResult(name, Listener(self).ReadExtensionName(index));
+}
+
+void AudioListener_ReadExtensionPropertyName(ScriptingObjectRef self, int32_t index, void* name)
+{
+    WriteValueResult(name, Listener(self).ReadExtensionPropertyName(index));
+}
+
+float AudioListener_ReadExtensionPropertyValue(ScriptingObjectRef self, int32_t index)
+{
+    return Listener(self).ReadExtensionPropertyValue(index);
+}
+
+void AudioListener_ClearExtensionProperties(ScriptingObjectRef self, const void* name)
+{
+    Listener(self).ClearExtensionProperties(ReadValueArg<int32_t>(name));
+}
+
+ScriptingObjectRef AudioExtensionManager_GetAudioListener()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return WrapperOrNull(manager != nullptr ? manager->GetCurrentListener() : nullptr);
+}
+
+// The ambisonic decoders' flag.
+constexpr uint64_t kAmbisonicDecoderMask = 4;
+
+ScriptingStringPtr AudioSettings_GetSpatializerPluginName()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return NewManagedString(manager != nullptr ? manager->GetSpatializerPluginName().c_str() : "");
+}
+
+ScriptingStringPtr AudioSettings_GetAmbisonicDecoderPluginName()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return NewManagedString(manager != nullptr ? manager->GetAmbisonicDecoderPluginName(kAmbisonicDecoderMask).c_str() : "");
+}
+
 float AudioClip_get_length(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->GetLengthSeconds(); }
 bool AudioClip_get_ambisonic(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->IsAmbisonic(); }
+}
+
+void NotifyScriptsOfConfigurationChange(bool deviceWasChanged)
+{
+    ScriptingMethodPtr method = AudioMethod(&AudioScriptingMethods::audioSettings_InvokeOnAudioConfigurationChanged);
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    ManagedCallAddBool(call, deviceWasChanged);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
+}
+
+void NotifyScriptsOfAudioManagerUpdate()
+{
+    ScriptingMethodPtr method = AudioMethod(&AudioScriptingMethods::audioSettings_InvokeOnAudioManagerUpdate);
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
 }
 
 void RegisterAudioBindings()
@@ -170,6 +255,17 @@ void RegisterAudioBindings()
     RegisterInternalCall("OrvanEngine.AudioSource::ReadExtensionPropertyValue", &AudioSource_ReadExtensionPropertyValue);
     RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties",
                          &AudioSource_ClearExtensionProperties);
+    RegisterInternalCall("OrvanEngine.AudioListener::GetNumExtensionProperties", &AudioListener_GetNumExtensionProperties);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionName", &AudioListener_ReadExtensionName);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionPropertyName",
+                         &AudioListener_ReadExtensionPropertyName);
+    RegisterInternalCall("OrvanEngine.AudioListener::ReadExtensionPropertyValue", &AudioListener_ReadExtensionPropertyValue);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ClearExtensionProperties",
+                         &AudioListener_ClearExtensionProperties);
+    RegisterInternalCall("OrvanEngine.AudioExtensionManager::GetAudioListener", &AudioExtensionManager_GetAudioListener);
+    RegisterInternalCall("OrvanEngine.AudioSettings::GetSpatializerPluginName", &AudioSettings_GetSpatializerPluginName);
+    RegisterInternalCall("OrvanEngine.AudioSettings::GetAmbisonicDecoderPluginName",
+                         &AudioSettings_GetAmbisonicDecoderPluginName);
     RegisterInternalCall("OrvanEngine.AudioClip::get_length", &AudioClip_get_length);
     RegisterInternalCall("OrvanEngine.AudioClip::get_ambisonic", &AudioClip_get_ambisonic);
     RegisterInternalCall("OrvanEngine.Audio.AudioMixerSnapshot::TransitionTo", &AudioMixerSnapshot_TransitionTo);
