@@ -8,6 +8,16 @@ namespace Managed::OrvanEngine {
 
 using namespace native;
 
+namespace {
+// An extension-property name read through the named call into a zeroed name.
+template <zorbel::FixedName Name>
+PropertyName ReadNameCall(Obj self, int32_t index) {
+    PropertyName name{};
+    zorbel::InternalCall<Name, void(Obj, int32_t, Out)>::Get()(self, index, &name);
+    return name;
+}
+}  // namespace
+
 float AudioClip::get_length() { return ZORBEL_ICALL(float(Obj), "OrvanEngine.AudioClip::get_length()")(this); }
 bool AudioClip::get_ambisonic() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.AudioClip::get_ambisonic()")(this); }
 
@@ -47,18 +57,13 @@ int32_t AudioSource::GetNumExtensionProperties() {
     return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.AudioSource::GetNumExtensionProperties()")(this);
 }
 PropertyName AudioSource::ReadExtensionName(int32_t index) {
-    PropertyName name{};
-    ZORBEL_ICALL(void(Obj, int32_t, Out),
-                 "OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName(OrvanEngine.AudioSource,System.Int32,OrvanEngine.PropertyName&)")(
-        this, index, &name);
-    return name;
+    return ReadNameCall<"OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName(OrvanEngine.AudioSource,System.Int32,OrvanEngine.PropertyName&)">(
+        this, index);
 }
 PropertyName AudioSource::ReadExtensionPropertyName(int32_t index) {
-    PropertyName name{};
-    ZORBEL_ICALL(void(Obj, int32_t, Out),
-                 "OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName(OrvanEngine.AudioSource,System.Int32,OrvanEngine.PropertyName&)")(
-        this, index, &name);
-    return name;
+    return ReadNameCall<
+        "OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName(OrvanEngine.AudioSource,System.Int32,OrvanEngine.PropertyName&)">(
+        this, index);
 }
 float AudioSource::ReadExtensionPropertyValue(int32_t index) {
     return ZORBEL_ICALL(float(Obj, int32_t), "OrvanEngine.AudioSource::ReadExtensionPropertyValue(System.Int32)")(this, index);
@@ -80,18 +85,14 @@ int32_t AudioListener::GetNumExtensionProperties() {
     return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.AudioListener::GetNumExtensionProperties()")(this);
 }
 PropertyName AudioListener::ReadExtensionName(int32_t index) {
-    PropertyName name{};
-    ZORBEL_ICALL(void(Obj, int32_t, Out),
-                 "OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionName(OrvanEngine.AudioListener,System.Int32,OrvanEngine.PropertyName&)")(
-        this, index, &name);
-    return name;
+    return ReadNameCall<
+        "OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionName(OrvanEngine.AudioListener,System.Int32,OrvanEngine.PropertyName&)">(
+        this, index);
 }
 PropertyName AudioListener::ReadExtensionPropertyName(int32_t index) {
-    PropertyName name{};
-    ZORBEL_ICALL(void(Obj, int32_t, Out),
-                 "OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionPropertyName(OrvanEngine.AudioListener,System.Int32,OrvanEngine.PropertyName&)")(
-        this, index, &name);
-    return name;
+    return ReadNameCall<
+        "OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionPropertyName(OrvanEngine.AudioListener,System.Int32,OrvanEngine.PropertyName&)">(
+        this, index);
 }
 float AudioListener::ReadExtensionPropertyValue(int32_t index) {
     return ZORBEL_ICALL(float(Obj, int32_t), "OrvanEngine.AudioListener::ReadExtensionPropertyValue(System.Int32)")(this, index);

@@ -128,28 +128,6 @@ void AudioSource_PlayOneShotHelper(ScriptingObjectRef self, ScriptingObjectRef c
 }
 
 bool AudioSource_get_spatializeInternal(ScriptingObjectRef self) { return Source(self).GetSpatialize(); }
-int32_t AudioSource_GetNumExtensionProperties(ScriptingObjectRef self) { return Source(self).GetNumExtensionProperties(); }
-
-void AudioSource_ReadExtensionName(ScriptingObjectRef self, int32_t index, void* name)
-{
-    WriteValueResult(name, Source(self).ReadExtensionName(index));
-}
-
-void AudioSource_ReadExtensionPropertyName(ScriptingObjectRef self, int32_t index, void* name)
-{
-    WriteValueResult(name, Source(self).ReadExtensionPropertyName(index));
-}
-
-float AudioSource_ReadExtensionPropertyValue(ScriptingObjectRef self, int32_t index)
-{
-    return Source(self).ReadExtensionPropertyValue(index);
-}
-
-void AudioSource_ClearExtensionProperties(ScriptingObjectRef self, const void* name)
-{
-    Source(self).ClearExtensionProperties(ReadValueArg<int32_t>(name));
-}
-
 // The snapshot's own mixer runs the transition; a snapshot without one has no mixer to run.
 void AudioMixerSnapshot_TransitionTo(ScriptingObjectRef self, float timeToReach)
 {
@@ -160,32 +138,25 @@ void AudioMixerSnapshot_TransitionTo(ScriptingObjectRef self, float timeToReach)
         ErrorString("Mixer is not initialized");
 }
 
-AudioListener& Listener(ScriptingObjectRef self)
+// The extension-property calls, alike for sources and listeners.
+template<class T>
+struct ExtensionPropertyCalls
 {
-    return *RequireEngineObject<AudioListener>(self);
-}
-
-int32_t AudioListener_GetNumExtensionProperties(ScriptingObjectRef self) { return Listener(self).GetNumExtensionProperties(); }
-
-void AudioListener_ReadExtensionName(ScriptingObjectRef self, int32_t index, void* name)
-{
-    WriteValueResult(name, Listener(self).ReadExtensionName(index));
-}
-
-void AudioListener_ReadExtensionPropertyName(ScriptingObjectRef self, int32_t index, void* name)
-{
-    WriteValueResult(name, Listener(self).ReadExtensionPropertyName(index));
-}
-
-float AudioListener_ReadExtensionPropertyValue(ScriptingObjectRef self, int32_t index)
-{
-    return Listener(self).ReadExtensionPropertyValue(index);
-}
-
-void AudioListener_ClearExtensionProperties(ScriptingObjectRef self, const void* name)
-{
-    Listener(self).ClearExtensionProperties(ReadValueArg<int32_t>(name));
-}
+    static T& Self(ScriptingObjectRef self) { return *RequireEngineObject<T>(self); }
+    static int32_t Count(ScriptingObjectRef self) { return Self(self).GetNumExtensionProperties(); }
+    static void ReadName(ScriptingObjectRef self, int32_t index, void* name)
+    {
+        WriteValueResult(name, Self(self).ReadExtensionName(index));
+    }
+    static void ReadPropertyName(ScriptingObjectRef self, int32_t index, void* name)
+    {
+        WriteValueResult(name, Self(self).ReadExtensionPropertyName(index));
+    }
+    static float ReadValue(ScriptingObjectRef self, int32_t index) { return Self(self).ReadExtensionPropertyValue(index); }
+    static void Clear(ScriptingObjectRef self, const void* name) { Self(self).ClearExtensionProperties(ReadValueArg<int32_t>(name)); }
+};
+using SourceExtensionCalls = ExtensionPropertyCalls<AudioSource>;
+using ListenerExtensionCalls = ExtensionPropertyCalls<AudioListener>;
 
 ScriptingObjectRef AudioExtensionManager_GetAudioListener()
 {
@@ -248,20 +219,17 @@ void RegisterAudioBindings()
     RegisterInternalCall("OrvanEngine.AudioSource::get_isPlaying", &AudioSource_get_isPlaying);
     RegisterInternalCall("OrvanEngine.AudioSource::PlayOneShotHelper", &AudioSource_PlayOneShotHelper);
     RegisterInternalCall("OrvanEngine.AudioSource::get_spatializeInternal", &AudioSource_get_spatializeInternal);
-    RegisterInternalCall("OrvanEngine.AudioSource::GetNumExtensionProperties", &AudioSource_GetNumExtensionProperties);
-    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName", &AudioSource_ReadExtensionName);
-    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName",
-                         &AudioSource_ReadExtensionPropertyName);
-    RegisterInternalCall("OrvanEngine.AudioSource::ReadExtensionPropertyValue", &AudioSource_ReadExtensionPropertyValue);
-    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties",
-                         &AudioSource_ClearExtensionProperties);
-    RegisterInternalCall("OrvanEngine.AudioListener::GetNumExtensionProperties", &AudioListener_GetNumExtensionProperties);
-    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionName", &AudioListener_ReadExtensionName);
+    RegisterInternalCall("OrvanEngine.AudioSource::GetNumExtensionProperties", &SourceExtensionCalls::Count);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName", &SourceExtensionCalls::ReadName);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName", &SourceExtensionCalls::ReadPropertyName);
+    RegisterInternalCall("OrvanEngine.AudioSource::ReadExtensionPropertyValue", &SourceExtensionCalls::ReadValue);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties", &SourceExtensionCalls::Clear);
+    RegisterInternalCall("OrvanEngine.AudioListener::GetNumExtensionProperties", &ListenerExtensionCalls::Count);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionName", &ListenerExtensionCalls::ReadName);
     RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionPropertyName",
-                         &AudioListener_ReadExtensionPropertyName);
-    RegisterInternalCall("OrvanEngine.AudioListener::ReadExtensionPropertyValue", &AudioListener_ReadExtensionPropertyValue);
-    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ClearExtensionProperties",
-                         &AudioListener_ClearExtensionProperties);
+                         &ListenerExtensionCalls::ReadPropertyName);
+    RegisterInternalCall("OrvanEngine.AudioListener::ReadExtensionPropertyValue", &ListenerExtensionCalls::ReadValue);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ClearExtensionProperties", &ListenerExtensionCalls::Clear);
     RegisterInternalCall("OrvanEngine.AudioExtensionManager::GetAudioListener", &AudioExtensionManager_GetAudioListener);
     RegisterInternalCall("OrvanEngine.AudioSettings::GetSpatializerPluginName", &AudioSettings_GetSpatializerPluginName);
     RegisterInternalCall("OrvanEngine.AudioSettings::GetAmbisonicDecoderPluginName",

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -155,22 +156,19 @@ TEST_F(AudioBindingTest, ASnapshotTransitionWithoutARunningMixerSaysSo)
 
 namespace
 {
-// The audio manager on the kit's manual output, for the bindings that answer from it.
-class AudioManagerBindingTest : public AudioBindingTest
+// The audio manager on the kit's manual output while it lives; the scripts' configuration handler goes with it.
+struct ScopedAudioManager
 {
-protected:
-    void SetUp() override
+    ScopedAudioManager()
     {
-        AudioBindingTest::SetUp();
         SetBatchMode(true);
         audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_MANUAL, nullptr);
         manager = CreateObject<AudioManager>(kMemResource);
         manager->Reset();
         SetGlobalManager(kAudioManagerIndex, manager);
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        ASSERT_NE(manager->GetFMODSystem(), nullptr);
     }
-    void TearDown() override
+    ~ScopedAudioManager()
     {
         managed::AudioSettings::OnAudioConfigurationChanged = nullptr;
         manager->ShutdownSoundSystem();
@@ -178,9 +176,31 @@ protected:
         DeleteObject(manager);
         audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_AUTODETECT, nullptr);
         SetBatchMode(false);
+    }
+    ScopedAudioManager(const ScopedAudioManager&) = delete;
+    ScopedAudioManager& operator=(const ScopedAudioManager&) = delete;
+
+    AudioManager* manager = nullptr;
+};
+
+// The audio manager, for the bindings that answer from it.
+class AudioManagerBindingTest : public AudioBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioBindingTest::SetUp();
+        audio.emplace();
+        manager = audio->manager;
+        ASSERT_NE(manager->GetFMODSystem(), nullptr);
+    }
+    void TearDown() override
+    {
+        audio.reset();
         AudioBindingTest::TearDown();
     }
 
+    std::optional<ScopedAudioManager> audio;
     AudioManager* manager = nullptr;
 };
 
@@ -266,28 +286,9 @@ std::vector<AssemblyEntry> WithAudioModule()
 class AudioNotificationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SetBatchMode(true);
-        audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_MANUAL, nullptr);
-        manager = CreateObject<AudioManager>(kMemResource);
-        manager->Reset();
-        SetGlobalManager(kAudioManagerIndex, manager);
-        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        ASSERT_NE(manager->GetFMODSystem(), nullptr);
-    }
-    void TearDown() override
-    {
-        managed::AudioSettings::OnAudioConfigurationChanged = nullptr;
-        manager->ShutdownSoundSystem();
-        SetGlobalManager(kAudioManagerIndex, nullptr);
-        DeleteObject(manager);
-        audiokit::SetAutoDetectOutput(audiokit::OUTPUTTYPE_AUTODETECT, nullptr);
-        SetBatchMode(false);
-    }
-
     ScopedMonoManager mono{WithAudioModule()};
-    AudioManager* manager = nullptr;
+    ScopedAudioManager audio;
+    AudioManager* manager = audio.manager;
 };
 
 TEST_F(AudioNotificationTest, AConfigurationChangeReachesTheScriptsHandlerWithTheDeviceFlag)
