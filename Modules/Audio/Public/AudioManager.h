@@ -11,6 +11,9 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ListNode.h"
 
+// The source file the manager's kit errors are reported under.
+inline constexpr const char* kAudioManagerSourcePath = "Modules/Audio/Public/AudioManager";
+
 class AudioListener;
 class AudioMixer;
 class AudioSource;

@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr const char* kAudioManagerSourcePath = "Modules/Audio/Public/AudioManager";
-
 // The setting when a native effect of these flags carries its name; the cache keeps the last name found.
 core::string FindPluginName(const core::string& setting, core::string& cache, uint64_t flagMask)
 {

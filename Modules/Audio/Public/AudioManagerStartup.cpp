@@ -21,7 +21,6 @@
 
 namespace
 {
-constexpr const char* kAudioManagerSourcePath = "Modules/Audio/Public/AudioManager";
 constexpr unsigned int kWantedDebugLevel = 0x9000000;
 
 // What the kit's initialisation is told of the app's audio session.
