@@ -81,6 +81,11 @@ void AudioSettings::InvokeOnAudioSourcePlay(Ref<AudioSource> source) {
     if (source->get_spatializeInternal()) return;
 }
 
+Ref<AudioListenerExtension> AudioListener::AddExtension(Ref<System::Type> extensionType) {
+    if (!EngineObjectIsAlive(spatializerExtension.Object()))
+        spatializerExtension = zorbel::As<AudioListenerExtension>(Ref<System::Object>(ScriptableObject::CreateInstance(extensionType)));
+    return spatializerExtension;
+}
 int32_t AudioListener::GetNumExtensionProperties() {
     return ZORBEL_ICALL(int32_t(Obj), "OrvanEngine.AudioListener::GetNumExtensionProperties()")(this);
 }
@@ -166,11 +171,20 @@ ZORBEL_CLASS_BEGIN(AudioSource, "OrvanEngine", "AudioSource", AudioModuleImage)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AudioListener, "OrvanEngine", "AudioListener", AudioModuleImage)
+    ZORBEL_METHOD(AddExtension, zorbel::kAssembly)
     ZORBEL_METHOD(GetNumExtensionProperties, zorbel::kAssembly)
     ZORBEL_METHOD(ReadExtensionName, zorbel::kAssembly)
     ZORBEL_METHOD(ReadExtensionPropertyName, zorbel::kAssembly)
     ZORBEL_METHOD(ReadExtensionPropertyValue, zorbel::kAssembly)
     ZORBEL_METHOD(ClearExtensionProperties, zorbel::kAssembly)
+    ZORBEL_FIELD(spatializerExtension, zorbel::kAssembly)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(AudioListenerExtension, "OrvanEngine", "AudioListenerExtension", AudioModuleImage)
+    ZORBEL_METHOD(ReadExtensionProperty, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(WriteExtensionProperty, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(ExtensionUpdate, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_FIELD(audioListener, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(AudioSettings, "OrvanEngine", "AudioSettings", AudioModuleImage)
@@ -201,6 +215,7 @@ void RegisterAudioComponents(zorbel::ImageBuilder& b) {
     b.Add<AudioClip>();
     b.Add<AudioSource>();
     b.Add<AudioListener>();
+    b.Add<AudioListenerExtension>();
     b.Add<AudioSettings>();
     b.Add<AudioExtensionManager>();
     b.Add<Audio::AudioMixerSnapshot>();

@@ -41,13 +41,30 @@ class AudioSource final : public Behaviour {
     void ClearExtensionProperties(PropertyName extensionName);
 };
 
+class AudioListenerExtension;
+
 class AudioListener final : public Behaviour {
     ZORBEL_CLASS(AudioListener, Behaviour)
+    // The listener's spatializer extension when it is alive; else a new scriptable object of the type, kept when
+    // it is a listener extension (null is kept and returned otherwise).
+    Ref<AudioListenerExtension> AddExtension(Ref<System::Type> extensionType);
     int32_t GetNumExtensionProperties();
     PropertyName ReadExtensionName(int32_t index);
     PropertyName ReadExtensionPropertyName(int32_t index);
     float ReadExtensionPropertyValue(int32_t index);
     void ClearExtensionProperties(PropertyName extensionName);
+
+    Ref<AudioListenerExtension> spatializerExtension;
+};
+
+// What a spatializer attaches to a listener; by default it reads every property as 0 and does nothing.
+class AudioListenerExtension : public ScriptableObject {
+    ZORBEL_CLASS(AudioListenerExtension, ScriptableObject)
+    virtual float ReadExtensionProperty(PropertyName) { return 0.0f; }
+    virtual void WriteExtensionProperty(PropertyName, float) {}
+    virtual void ExtensionUpdate() {}
+
+    Ref<AudioListener> audioListener;
 };
 
 class AudioSettings final : public System::Object {

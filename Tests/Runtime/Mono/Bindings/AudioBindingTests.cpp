@@ -24,6 +24,7 @@
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Runtime/Mono/Bindings/BindingTestFixture.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/Runtime/Mono/ScriptFixtures.h"
 #include "Tests/Support/LogCapture.h"
 #include "Zorbel/InternalCall.h"
 
@@ -226,6 +227,28 @@ TEST_F(AudioBindingTest, TheListenerAndPlugInNameCallsAreBoundUnderTheirManagedN
         EXPECT_NE(zorbel::LookupInternalCall(wrapper.fullName, wrapper.signatureTag), nullptr) << name;
     }
     EXPECT_EQ(declared, names);
+}
+
+// A listener keeps the extension object it was given while that lives; a type that is no listener extension gives none.
+TEST_F(AudioBindingTest, AListenerKeepsItsExtensionWhileItLives)
+{
+    AudioListener* native = nullptr;
+    zorbel::Ref<managed::AudioListener> listener = Make<AudioListener, managed::AudioListener>(native);
+    const auto typeOf = [](const zorbel::Class& klass) { return managed::Component::TypeOf(klass); };
+    EXPECT_TRUE(zorbel::IsNull(listener->AddExtension(typeOf(ScriptFixtures::Settings::StaticClass()))));
+    EXPECT_TRUE(zorbel::IsNull(listener->spatializerExtension));
+
+    zorbel::Ref<managed::AudioListenerExtension> extension = listener->AddExtension(typeOf(managed::AudioListenerExtension::StaticClass()));
+    ASSERT_FALSE(zorbel::IsNull(extension));
+    Track(extension);
+    EXPECT_EQ(listener->AddExtension(typeOf(managed::AudioListenerExtension::StaticClass())).Object(), extension.Object());
+    EXPECT_EQ(extension->ReadExtensionProperty(managed::PropertyName{}), 0.0f);
+    // Once it is destroyed, the next request makes another.
+    managed::Object::DestroyImmediate(extension);
+    zorbel::Ref<managed::AudioListenerExtension> another = listener->AddExtension(typeOf(managed::AudioListenerExtension::StaticClass()));
+    ASSERT_FALSE(zorbel::IsNull(another));
+    EXPECT_NE(another.Object(), extension.Object());
+    Track(another);
 }
 
 TEST_F(AudioBindingTest, WithoutAnAudioManagerThereIsNoListenerAndNoPlugInName)
