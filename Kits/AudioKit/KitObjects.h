@@ -205,6 +205,7 @@ struct SystemState
     float distanceFactor = 1.0f;
     float rolloffScale = 1.0f;
     Vector listenerPosition{};
+    Vector listenerVelocity{};    // kept for tests; nothing mixes by it
     Vector listenerForward{0.0f, 0.0f, 1.0f};
     Vector listenerUp{0.0f, 1.0f, 0.0f};
 

@@ -664,11 +664,13 @@ Result System::set3DListenerAttributes(int listener, const Vector* pos, const Ve
     Held held(s.lock);
     if (Result r = EnterCall(s, this, "System::set3DListenerAttributes", listener))
         return r;
-    (void)vel;    // no Doppler: velocities are not used
     if (listener != 0)
         return ERR_INVALID_PARAM;
     if (pos)
         s.listenerPosition = *pos;
+    // No Doppler: the velocity is only kept.
+    if (vel)
+        s.listenerVelocity = *vel;
     if (forward)
         s.listenerForward = *forward;
     if (up)

@@ -148,6 +148,13 @@ void SetListener(System* system, const Vector& position, const Vector& forward, 
     system->set3DListenerAttributes(0, &position, nullptr, &forward, &up);
 }
 
+ListenerAttributes GetListener(System* system)
+{
+    SystemState& s = StateOf(system);
+    Held held(s.lock);
+    return {s.listenerPosition, s.listenerVelocity, s.listenerForward, s.listenerUp};
+}
+
 int LiveChannelCount(System* system)
 {
     SystemState& s = StateOf(system);

@@ -73,6 +73,12 @@ void HoldLoads(System* system, bool held);
 void SetHostClock(System* system, ClockSource source, void* context, bool lockStep);
 // Listener position and orientation, as System::set3DListenerAttributes sets them.
 void SetListener(System* system, const Vector& position, const Vector& forward, const Vector& up);
+struct ListenerAttributes
+{
+    Vector position, velocity, forward, up;
+};
+// What System::set3DListenerAttributes set last.
+ListenerAttributes GetListener(System* system);
 
 // Counts for tests of the object tables.
 int LiveChannelCount(System* system);

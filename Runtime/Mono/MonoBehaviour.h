@@ -107,6 +107,7 @@ public:
     // object is active; null without audio module.
     audiokit::DSP* GetAudioFilterUnit();
     audiokit::DSP* GetExistingAudioFilterUnit() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioFilter; }
     void SetAudioFilterBypass(bool bypass);
 
     List<Coroutine>& GetCoroutines() { return m_Coroutines; }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -590,9 +591,6 @@ TEST_F(LevelPlayRunTest, TheSpritesAreVisibleFromTheFirstFrameOfEveryRun)
     }
 }
 
-// The tap on the pulse target plays the level's tone cue through the target's audio source: the wave output holds
-// exactly the cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain from the frame it
-// started on to its end, and silence everywhere else.
 // A script that throws at start (the level list is not JSON): the exception is logged with its trace,
 // the crash report keeps it, one line names it, and the run ends with the unhandled-exception status;
 // the next start on the same home keeps the report.
@@ -682,7 +680,12 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
     }
 }
 
-TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
+// The tap on the pulse target plays the level's tone cue through the target's audio source, and the camera hears
+// the tone looping one unit to its right from the first frame on. The wave output holds exactly: the tap cue's
+// samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain on both sides, from the frame it
+// started on to its end; plus the loop cue's samples / 32768 x its volume 0.5 x the kit's constant-power gains of a
+// sound 90 degrees to the right (cos and sin of pi/2), continuously; nothing else.
+TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput)
 {
     const LevelRuns::Play& run = runs.first;
     ASSERT_EQ(run.run.status, 0) << run.run.output;
@@ -691,31 +694,48 @@ TEST_F(LevelPlayRunTest, TheTapPlaysTheLevelCueIntoTheWaveOutput)
         std::vector<std::string>{})
         << run.run.output;
 
+    // The resource file holds the two cues' WAV files one after the other, the tap cue first.
     const std::string cueFile = ReadFile(runs.App() / "Data" / "sharedassets0.resource");
-    ASSERT_GT(cueFile.size(), 44u);
-    std::vector<int16_t> cue((cueFile.size() - 44) / 2);
-    std::memcpy(cue.data(), cueFile.data() + 44, cue.size() * 2);
-    ASSERT_EQ(cue.size(), 4800u);
+    const size_t wavSize = 44 + 4800 * 2;
+    ASSERT_EQ(cueFile.size(), 2 * wavSize);
+    const auto samplesAt = [&](size_t offset) {
+        std::vector<int16_t> samples(4800);
+        std::memcpy(samples.data(), cueFile.data() + offset + 44, samples.size() * 2);
+        return samples;
+    };
+    const std::vector<int16_t> cue = samplesAt(0);
+    const std::vector<int16_t> loop = samplesAt(wavSize);
 
     const std::string bytes = ReadFile(run.wave);
     ASSERT_GT(bytes.size(), 44u);
     std::vector<float> mix((bytes.size() - 44) / 4);
     std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
     const size_t frames = mix.size() / 2;
+    // The loop is the only sound on the right until the tap; its first sample is 0, so it started one frame
+    // before the first sound there.
+    size_t loopFirst = 0;
+    while (loopFirst < frames && mix[loopFirst * 2 + 1] == 0.0f)
+        ++loopFirst;
+    ASSERT_LT(loopFirst, frames) << "the loop never sounded";
+    ASSERT_GT(loopFirst, 0u);
+    const size_t loopStart = loopFirst - 1;
+    // On the left the loop is (almost) silent, so the tap is the first sound above it there.
     size_t first = 0;
-    while (first < frames && mix[first * 2] == 0.0f)
+    while (first < frames && std::fabs(mix[first * 2]) < 1e-6f)
         ++first;
     ASSERT_LT(first, frames) << "the cue never sounded";
-    // The cue's first sample is 0, so the voice started one frame before the first sound.
-    ASSERT_GT(first, 0u);
+    ASSERT_GT(first, loopStart + 1);
     const size_t start = first - 1;
     ASSERT_GE(frames, start + cue.size());
     const float gain = 0.5f * std::sqrt(0.5f);
+    const float loopLeft = 0.5f * static_cast<float>(std::cos(std::numbers::pi / 2.0));
+    const float loopRight = 0.5f * static_cast<float>(std::sin(std::numbers::pi / 2.0));
     for (size_t frame = 0; frame < frames; ++frame)
     {
-        const float expected = frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain : 0.0f;
-        ASSERT_NEAR(mix[frame * 2], expected, 1e-6f) << frame;
-        ASSERT_NEAR(mix[frame * 2 + 1], expected, 1e-6f) << frame;
+        const float tap = frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain : 0.0f;
+        const float tone = frame >= loopStart ? loop[(frame - loopStart) % loop.size()] / 32768.0f : 0.0f;
+        ASSERT_NEAR(mix[frame * 2], tap + tone * loopLeft, 1e-6f) << frame;
+        ASSERT_NEAR(mix[frame * 2 + 1], tap + tone * loopRight, 1e-6f) << frame;
     }
 }
 

@@ -1,29 +1,47 @@
 #include "Tools/SampleData/LevelAudioObjects.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/LevelData.h"
 
 namespace orvan::sample
 {
 std::vector<uint8_t> LevelResourceBytes()
 {
-    return ToneWav(kLevelTapCue);
+    std::vector<uint8_t> bytes = ToneWav(kLevelTapCue);
+    const std::vector<uint8_t> loop = ToneWav(kLevelLoopCue);
+    bytes.insert(bytes.end(), loop.begin(), loop.end());
+    return bytes;
+}
+
+namespace
+{
+AudioClip* MakeCueClip(SampleFileBuilder& file, int64_t localID, const char* name, const ToneCue& cue, size_t offset)
+{
+    AudioClip* clip = file.Create<AudioClip>(localID);
+    if (clip == nullptr)
+        return nullptr;
+    const size_t size = ToneWav(cue).size();
+    clip->SetName(name);
+    clip->SetResource({core::string(kLevelResourceName), offset, size});
+    clip->SetFrequency(static_cast<int32_t>(cue.sampleRate));
+    clip->SetChannels(1);
+    clip->SetBitsPerSample(16);
+    clip->SetLength(static_cast<float>(cue.frames) / cue.sampleRate);
+    return clip;
+}
 }
 
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target)
 {
-    AudioClip* clip = file.Create<AudioClip>(kLevelTapClipLocalID);
+    AudioClip* clip = MakeCueClip(file, kLevelTapClipLocalID, "TapCue", kLevelTapCue, 0);
     AudioSource* source = file.Create<AudioSource>(kLevelTapSourceLocalID);
     if (clip == nullptr || source == nullptr)
         return nullptr;
-    const std::vector<uint8_t> bytes = ToneWav(kLevelTapCue);
-    clip->SetName("TapCue");
-    clip->SetResource({core::string(kLevelResourceName), 0, bytes.size()});
-    clip->SetFrequency(static_cast<int32_t>(kLevelTapCue.sampleRate));
-    clip->SetChannels(1);
-    clip->SetBitsPerSample(16);
-    clip->SetLength(static_cast<float>(kLevelTapCue.frames) / kLevelTapCue.sampleRate);
 
     // The reset defaults play in 2D, so the cue reaches both sides at the centre pan whatever the camera does.
     source->Reset();
@@ -32,5 +50,30 @@ AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target)
     source->SetVolume(kLevelTapVolume);
     target.AppendComponentNoAwake(*source);
     return source;
+}
+
+void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera)
+{
+    if (AudioListener* listener = file.Create<AudioListener>(kLevelListenerLocalID))
+    {
+        listener->Reset();
+        camera.AppendComponentNoAwake(*listener);
+    }
+    AudioClip* clip = MakeCueClip(file, kLevelLoopClipLocalID, "LoopCue", kLevelLoopCue, ToneWav(kLevelTapCue).size());
+    GameObject* holder = MakeLevelObject(file, kLevelLoopObjectLocalID, "ToneSource", kUntagged, &camera);
+    AudioSource* source = file.Create<AudioSource>(kLevelLoopSourceLocalID);
+    if (clip == nullptr || holder == nullptr || source == nullptr)
+        return;
+    holder->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    source->Reset();
+    source->SetAudioClip(clip);
+    source->SetLoop(true);
+    source->SetVolume(kLevelLoopVolume);
+    // Fully 3D at every distance; at its minimum distance, the one unit to the ears, nothing is rolled off.
+    AnimationCurve& blend = source->GetSpatialBlendCurve();
+    blend.RemoveKeys(0, blend.GetKeyCount());
+    blend.AddKey(Keyframe(0.0f, 1.0f));
+    source->SetDistances(1.0f, source->GetMaxDistance());
+    holder->AppendComponentNoAwake(*source);
 }
 }

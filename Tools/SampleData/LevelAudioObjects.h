@@ -1,6 +1,7 @@
 #pragma once
-// The level's sound: one tone cue in the resource file next to the scene, its AudioClip, and the AudioSource on
-// the tap target that the target's pulse plays on every tap.
+// The level's sound: two tone cues in the resource file next to the scene, their AudioClips, the AudioSource on
+// the tap target that the target's pulse plays on every tap, and the camera's ears with a looping tone one unit to
+// their right.
 #include <cstdint>
 #include <vector>
 
@@ -20,10 +21,22 @@ inline constexpr const char* kLevelResourceName = "sharedassets0.resource";
 // 880 Hz for a tenth of a second at half scale; the source plays it at volume 0.5.
 inline constexpr ToneCue kLevelTapCue{880.0, 4800, 48000, 0.5};
 inline constexpr float kLevelTapVolume = 0.5f;
+// The camera's listener, and the looping tone's clip, object (and its transform) and source.
+inline constexpr int64_t kLevelListenerLocalID = 960;
+inline constexpr int64_t kLevelLoopClipLocalID = 961;
+inline constexpr int64_t kLevelLoopObjectLocalID = 962;
+inline constexpr int64_t kLevelLoopSourceLocalID = 964;
+// 480 Hz, a whole number of periods in a tenth of a second, so the loop joins without a click; at a quarter scale,
+// played at volume 0.5.
+inline constexpr ToneCue kLevelLoopCue{480.0, 4800, 48000, 0.25};
+inline constexpr float kLevelLoopVolume = 0.5f;
 
-// The bytes of the level's resource file: the cues, one after another.
+// The bytes of the level's resource file: the cues, one after another (the tap cue first).
 std::vector<uint8_t> LevelResourceBytes();
 // The clip and a 2D source that plays it when asked (not on awake), on the given object; null when either
 // could not be made.
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target);
+// An AudioListener on the camera and, as the camera's child one unit to its right, a fully 3D source that loops the
+// loop cue from the start.
+void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera);
 }

@@ -191,6 +191,7 @@ void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
             view->SetOrthographicSize(kLevelCameraSize);
             camera->AppendComponentNoAwake(*view);
         }
+        AddLevelListenerTone(file, *camera);
     }
     GameObject* steps = MakeLevelObject(file, kLevelSequenceLocalID, "Sequence", kUntagged, root);
     if (steps == nullptr)

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -22,10 +24,16 @@ namespace
 // Looked up without complaint: without the audio module's managed image there is no one to tell.
 struct AudioScriptingMethods
 {
+    ScriptingMethodPtr audioSettings_InvokeOnAudioConfigurationChanged;
+    ScriptingMethodPtr audioSettings_InvokeOnAudioManagerUpdate;
     ScriptingMethodPtr audioSettings_InvokeOnAudioSourcePlay;
 };
 
 const ScriptingClassRecordEntry kAudioEntries[] = {
+    {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged",
+     offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioConfigurationChanged)},
+    {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioManagerUpdate",
+     offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioManagerUpdate)},
     {kOptionalMethodEntry, "OrvanEngine", "AudioSettings", "InvokeOnAudioSourcePlay",
      offsetof(AudioScriptingMethods, audioSettings_InvokeOnAudioSourcePlay)},
 };
@@ -43,16 +51,22 @@ void ReleaseAudioRecord()
     ReleaseScriptingClassRecord(gAudioRecord);
 }
 
-void NotifyScriptsOfSourcePlay(AudioSource& source)
+// The method, once the record is built on first need; null without scripts.
+ScriptingMethodPtr AudioMethod(ScriptingMethodPtr AudioScriptingMethods::*member)
 {
     if (GetMonoManagerPtr() == nullptr)
-        return;
+        return nullptr;
     if (gAudioRecord == nullptr)
     {
         BuildAudioRecord();
         RegisterScriptingClassRecord(&BuildAudioRecord, &ReleaseAudioRecord);
     }
-    ScriptingMethodPtr method = static_cast<const AudioScriptingMethods*>(gAudioRecord)->audioSettings_InvokeOnAudioSourcePlay;
+    return gAudioRecord != nullptr ? static_cast<const AudioScriptingMethods*>(gAudioRecord)->*member : nullptr;
+}
+
+void NotifyScriptsOfSourcePlay(AudioSource& source)
+{
+    ScriptingMethodPtr method = AudioMethod(&AudioScriptingMethods::audioSettings_InvokeOnAudioSourcePlay);
     if (method == nullptr)
         return;
     ManagedCall call;
@@ -114,28 +128,6 @@ void AudioSource_PlayOneShotHelper(ScriptingObjectRef self, ScriptingObjectRef c
 }
 
 bool AudioSource_get_spatializeInternal(ScriptingObjectRef self) { return Source(self).GetSpatialize(); }
-int32_t AudioSource_GetNumExtensionProperties(ScriptingObjectRef self) { return Source(self).GetNumExtensionProperties(); }
-
-void AudioSource_ReadExtensionName(ScriptingObjectRef self, int32_t index, void* name)
-{
-    WriteValueResult(name, Source(self).ReadExtensionName(index));
-}
-
-void AudioSource_ReadExtensionPropertyName(ScriptingObjectRef self, int32_t index, void* name)
-{
-    WriteValueResult(name, Source(self).ReadExtensionPropertyName(index));
-}
-
-float AudioSource_ReadExtensionPropertyValue(ScriptingObjectRef self, int32_t index)
-{
-    return Source(self).ReadExtensionPropertyValue(index);
-}
-
-void AudioSource_ClearExtensionProperties(ScriptingObjectRef self, const void* name)
-{
-    Source(self).ClearExtensionProperties(ReadValueArg<int32_t>(name));
-}
-
 // The snapshot's own mixer runs the transition; a snapshot without one has no mixer to run.
 void AudioMixerSnapshot_TransitionTo(ScriptingObjectRef self, float timeToReach)
 {
@@ -146,8 +138,72 @@ void AudioMixerSnapshot_TransitionTo(ScriptingObjectRef self, float timeToReach)
         ErrorString("Mixer is not initialized");
 }
 
+// The extension-property calls, alike for sources and listeners.
+template<class T>
+struct ExtensionPropertyCalls
+{
+    static T& Self(ScriptingObjectRef self) { return *RequireEngineObject<T>(self); }
+    static int32_t Count(ScriptingObjectRef self) { return Self(self).GetNumExtensionProperties(); }
+    static void ReadName(ScriptingObjectRef self, int32_t index, void* name)
+    {
+        WriteValueResult(name, Self(self).ReadExtensionName(index));
+    }
+    static void ReadPropertyName(ScriptingObjectRef self, int32_t index, void* name)
+    {
+        WriteValueResult(name, Self(self).ReadExtensionPropertyName(index));
+    }
+    static float ReadValue(ScriptingObjectRef self, int32_t index) { return Self(self).ReadExtensionPropertyValue(index); }
+    static void Clear(ScriptingObjectRef self, const void* name) { Self(self).ClearExtensionProperties(ReadValueArg<int32_t>(name)); }
+};
+using SourceExtensionCalls = ExtensionPropertyCalls<AudioSource>;
+using ListenerExtensionCalls = ExtensionPropertyCalls<AudioListener>;
+
+ScriptingObjectRef AudioExtensionManager_GetAudioListener()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return WrapperOrNull(manager != nullptr ? manager->GetCurrentListener() : nullptr);
+}
+
+// The ambisonic decoders' flag.
+constexpr uint64_t kAmbisonicDecoderMask = 4;
+
+ScriptingStringPtr AudioSettings_GetSpatializerPluginName()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return NewManagedString(manager != nullptr ? manager->GetSpatializerPluginName().c_str() : "");
+}
+
+ScriptingStringPtr AudioSettings_GetAmbisonicDecoderPluginName()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return NewManagedString(manager != nullptr ? manager->GetAmbisonicDecoderPluginName(kAmbisonicDecoderMask).c_str() : "");
+}
+
 float AudioClip_get_length(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->GetLengthSeconds(); }
 bool AudioClip_get_ambisonic(ScriptingObjectRef self) { return RequireEngineObject<AudioClip>(self)->IsAmbisonic(); }
+}
+
+void NotifyScriptsOfConfigurationChange(bool deviceWasChanged)
+{
+    ScriptingMethodPtr method = AudioMethod(&AudioScriptingMethods::audioSettings_InvokeOnAudioConfigurationChanged);
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    ManagedCallAddBool(call, deviceWasChanged);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
+}
+
+void NotifyScriptsOfAudioManagerUpdate()
+{
+    ScriptingMethodPtr method = AudioMethod(&AudioScriptingMethods::audioSettings_InvokeOnAudioManagerUpdate);
+    if (method == nullptr)
+        return;
+    ManagedCall call;
+    InitManagedCall(call, method);
+    ScriptingExceptionPtr exception = nullptr;
+    InvokeManagedCall(call, &exception);
 }
 
 void RegisterAudioBindings()
@@ -163,13 +219,21 @@ void RegisterAudioBindings()
     RegisterInternalCall("OrvanEngine.AudioSource::get_isPlaying", &AudioSource_get_isPlaying);
     RegisterInternalCall("OrvanEngine.AudioSource::PlayOneShotHelper", &AudioSource_PlayOneShotHelper);
     RegisterInternalCall("OrvanEngine.AudioSource::get_spatializeInternal", &AudioSource_get_spatializeInternal);
-    RegisterInternalCall("OrvanEngine.AudioSource::GetNumExtensionProperties", &AudioSource_GetNumExtensionProperties);
-    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName", &AudioSource_ReadExtensionName);
-    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName",
-                         &AudioSource_ReadExtensionPropertyName);
-    RegisterInternalCall("OrvanEngine.AudioSource::ReadExtensionPropertyValue", &AudioSource_ReadExtensionPropertyValue);
-    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties",
-                         &AudioSource_ClearExtensionProperties);
+    RegisterInternalCall("OrvanEngine.AudioSource::GetNumExtensionProperties", &SourceExtensionCalls::Count);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionName", &SourceExtensionCalls::ReadName);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName", &SourceExtensionCalls::ReadPropertyName);
+    RegisterInternalCall("OrvanEngine.AudioSource::ReadExtensionPropertyValue", &SourceExtensionCalls::ReadValue);
+    RegisterInternalCall("OrvanEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties", &SourceExtensionCalls::Clear);
+    RegisterInternalCall("OrvanEngine.AudioListener::GetNumExtensionProperties", &ListenerExtensionCalls::Count);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionName", &ListenerExtensionCalls::ReadName);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ReadExtensionPropertyName",
+                         &ListenerExtensionCalls::ReadPropertyName);
+    RegisterInternalCall("OrvanEngine.AudioListener::ReadExtensionPropertyValue", &ListenerExtensionCalls::ReadValue);
+    RegisterInternalCall("OrvanEngine.AudioListener::INTERNAL_CALL_ClearExtensionProperties", &ListenerExtensionCalls::Clear);
+    RegisterInternalCall("OrvanEngine.AudioExtensionManager::GetAudioListener", &AudioExtensionManager_GetAudioListener);
+    RegisterInternalCall("OrvanEngine.AudioSettings::GetSpatializerPluginName", &AudioSettings_GetSpatializerPluginName);
+    RegisterInternalCall("OrvanEngine.AudioSettings::GetAmbisonicDecoderPluginName",
+                         &AudioSettings_GetAmbisonicDecoderPluginName);
     RegisterInternalCall("OrvanEngine.AudioClip::get_length", &AudioClip_get_length);
     RegisterInternalCall("OrvanEngine.AudioClip::get_ambisonic", &AudioClip_get_ambisonic);
     RegisterInternalCall("OrvanEngine.Audio.AudioMixerSnapshot::TransitionTo", &AudioMixerSnapshot_TransitionTo);

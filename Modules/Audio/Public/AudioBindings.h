@@ -1,3 +1,8 @@
 #pragma once
-// The internal calls of the managed audio classes, and the play notification they answer with.
+// The internal calls of the managed audio classes, and the notifications scripts hear of the audio
+// module through.
 void RegisterAudioBindings();
+// AudioSettings' configuration-changed and audio-update notifications; nothing without scripts. A
+// managed exception is logged and the caller goes on.
+void NotifyScriptsOfConfigurationChange(bool deviceWasChanged);
+void NotifyScriptsOfAudioManagerUpdate();

@@ -1,5 +1,7 @@
 #include "Modules/Audio/Public/AudioKitHooks.h"
 
+#include "Modules/Audio/Public/AudioManager.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -122,6 +124,11 @@ audiokit::Result SystemEvent(audiokit::System*, audiokit::SystemCallbackType typ
 {
     if (type == audiokit::SYSTEM_CALLBACKTYPE_THREADCREATED)
         return data2 != nullptr ? audiokit::ERR_INVALID_PARAM : audiokit::OK;
+    if (type == audiokit::SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->OnDeviceListChanged();
+    }
     return audiokit::OK;
 }
 

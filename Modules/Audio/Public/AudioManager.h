@@ -2,6 +2,7 @@
 // The project's audio settings and the owner of the audio kit's system: start-up with every
 // fallback, the four channel groups every sound is routed into, the master unit that counts mixed
 // samples, shutdown and restart. Loaded with the global managers.
+#include <atomic>
 #include <cstdint>
 
 #include "Kits/AudioKit/AudioKit.h"
@@ -10,8 +11,13 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ListNode.h"
 
+// The source file the manager's kit errors are reported under.
+inline constexpr const char* kAudioManagerSourcePath = "Modules/Audio/Public/AudioManager";
+
+class AudioListener;
 class AudioMixer;
 class AudioSource;
+struct Vector3f;
 class SoundManager;
 struct NativeEffectHandle;
 
@@ -31,10 +37,27 @@ public:
     void TransferTypeTree(TypeTreeBuilderTransfer& transfer) override;
     void TransferConvertingRead(ConvertingReadTransfer& transfer) override;
 
-    // The frame: starts the filed play requests, lets every source refresh, then runs the kit's update.
+    // The frame: mixers, the filed play requests, listeners then sources, the host state, the kit's
+    // update, a requested restart, the configuration-change notification, then the scripts' update.
     void Update();
-    // Sources that refresh in the fixed step do it here.
+    // Listeners, then sources, that refresh in the fixed step do it here.
     void FixedUpdate();
+    // The enabled listeners; the newest is the current one.
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    AudioListener* GetCurrentListener();
+    template<class F>
+    void ForEachListener(F step)
+    {
+        WalkList(m_Listeners, step);
+    }
+    // The kit's listener 0 gets these; the current listener's world-to-local matrix goes to the shared spatial data.
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
+    // Kit system event 0. Off the main thread the change is only queued; the next Update handles it.
+    void OnDeviceListChanged();
+    // Tells the engine and the scripts of a pending configuration change (at most two nested).
+    void ProcessConfigurationChange();
+    bool IsRestartRequested() const { return m_RestartRequested; }
     // The enabled sources, and the sources whose play request waits for the next update.
     void AddSource(AudioSource& source);
     void RemoveSource(AudioSource& source);
@@ -88,6 +111,8 @@ public:
     void SetAmbisonicDecoderPlugin(const char* name) { m_AmbisonicDecoderPlugin = name; }
     // The setting's name when a listed native effect of these flags has it; empty otherwise.
     core::string GetAmbisonicDecoderPluginName(uint64_t flagMask);
+    core::string GetSpatializerPluginName();
+    void SetSpatializerPlugin(const char* name) { m_SpatializerPlugin = name; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
 
@@ -144,6 +169,8 @@ private:
     bool CreateMasterDSP();
     bool BuildChannelGroups();
     void RefreshSources(bool fixedStep);
+    void UpdateHostState();
+    void HandleDeviceListChange();
 
     // Stored settings.
     float m_Volume = 1.0f;
@@ -157,6 +184,7 @@ private:
     core::string m_SpatializerPlugin;
     core::string m_AmbisonicDecoderPlugin;
     core::string m_AmbisonicDecoderNameCache;
+    core::string m_SpatializerNameCache;
     bool m_DisableAudio = false;
     bool m_VirtualizeEffects = true;
 
@@ -188,6 +216,10 @@ private:
     bool m_ConfigurationChangePending = false;
     bool m_DeviceWasChanged = false;
     bool m_EmulatedOutput = false;
+    bool m_RestartRequested = false;
+    int32_t m_NotificationDepth = 0;
+    // A device-list change the kit raised off the main thread, for the next Update.
+    std::atomic<bool> m_DeviceListChangeQueued{false};
 
     uint8_t m_CurrentDevice[16] = {};
     uint8_t m_RequestedDevice[16] = {};
@@ -196,6 +228,7 @@ private:
     unsigned int m_RecorderOutputType = 1;
     bool m_HasRecorder = false;
 
+    List<AudioListener> m_Listeners;
     List<AudioSource> m_Sources;
     List<AudioSource> m_ScheduledSources;
     List<AudioMixer> m_Mixers;

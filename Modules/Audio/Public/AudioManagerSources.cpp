@@ -137,28 +137,3 @@ void AudioManager::ReleaseSourceKitObjects()
 {
     ForEachSource(m_Sources, [](AudioSource& source) { source.ReleaseKitObjects(); });
 }
-
-void AudioManager::FixedUpdate()
-{
-    if (m_FMODSystem != nullptr)
-        RefreshSources(true);
-}
-
-core::string AudioManager::GetAmbisonicDecoderPluginName(uint64_t flagMask)
-{
-    if (!m_AmbisonicDecoderPlugin.empty() && m_AmbisonicDecoderPlugin == m_AmbisonicDecoderNameCache)
-        return m_AmbisonicDecoderPlugin;
-    if (m_AmbisonicDecoderPlugin.empty())
-        return core::string();
-    dynamic_array<NativeEffectHandle*> decoders(kMemTempAlloc);
-    CollectNativeEffectDefinitions(decoders, flagMask);
-    for (NativeEffectHandle* handle : decoders)
-    {
-        if (m_AmbisonicDecoderPlugin == handle->record->definition.name)
-        {
-            m_AmbisonicDecoderNameCache = m_AmbisonicDecoderPlugin;
-            return core::string(handle->record->definition.name);
-        }
-    }
-    return core::string();
-}

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioEffectHostState.h"
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioKitHooks.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/NativeEffect.h"
@@ -15,11 +16,11 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
-constexpr const char* kAudioManagerSourcePath = "Modules/Audio/Public/AudioManager";
 constexpr unsigned int kWantedDebugLevel = 0x9000000;
 
 // What the kit's initialisation is told of the app's audio session.
@@ -339,6 +340,11 @@ void AudioManager::ShutdownSoundSystem()
     if (m_FMODSystem == nullptr)
         return;
     ReleaseSourceKitObjects();
+    // Every listener's filters, enabled or not: their units live in the kit system that closes now.
+    dynamic_array<Object*> listeners(kMemTempAlloc);
+    CollectLiveObjectsOfType(AudioListener::GetClassTypeStatic(), listeners, false);
+    for (Object* listener : listeners)
+        static_cast<AudioListener*>(listener)->RemoveFilters();
     ForEachMixer([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     if (m_HasRecorder)
     {
@@ -367,40 +373,10 @@ void AudioManager::RestartSoundSystem()
         return;
     ShutdownSoundSystem();
     InitializeSoundSystem(audiokit::OUTPUTTYPE_AUTODETECT);
-    // Scripts hear of the restart through the configuration-change notification.
+    ForEachListener([](AudioListener& listener) { listener.ApplyFilters(); });
+    // Scripts hear of the restart within this call, through the configuration-change notification.
     m_ConfigurationChangePending = true;
-}
-
-void AudioManager::Update()
-{
-    if (m_FMODSystem == nullptr)
-        return;
-    UpdateMixers();
-    ProcessScheduledSources();
-    RefreshSources(false);
-    AUDIO_KIT_CHECK(kAudioManagerSourcePath, m_FMODSystem->update());
-}
-
-void AudioManager::SetListenerPause(bool paused)
-{
-    if (paused == m_ListenerPause)
-        return;
-    m_ListenerPause = paused;
-    RefreshPauseState();
-}
-
-void AudioManager::SetApplicationPause(bool paused)
-{
-    if (paused == m_ApplicationPause)
-        return;
-    m_ApplicationPause = paused;
-    RefreshPauseState();
-    // Resuming after a session that only found the silent output tries a real device again.
-    if (!paused && m_EmulatedOutput)
-    {
-        RestartSoundSystem();
-        m_EmulatedOutput = false;
-    }
+    ProcessConfigurationChange();
 }
 
 bool AudioManager::SetOutputDevice(const uint8_t* identity)

@@ -556,10 +556,18 @@ void AudioSource::EnterUpdateLists()
     manager->AddSource(*this);
     if (m_PlayOnAwake && IsGamePlaying())
     {
-        // No listener class exists in this build, so play on awake always waits for the next update.
-        m_PendingPlayOnAwake = true;
-        if (AudioClip* clip = GetAudioClip())
-            clip->RequestLoad();
+        // With an ear to hear it the source plays now; otherwise it waits for the next update.
+        if (manager->GetCurrentListener() != nullptr)
+        {
+            m_PendingPlayOnAwake = false;
+            Play(0.0);
+        }
+        else
+        {
+            m_PendingPlayOnAwake = true;
+            if (AudioClip* clip = GetAudioClip())
+                clip->RequestLoad();
+        }
     }
 }
 
@@ -600,22 +608,6 @@ void AudioSource::CleanupBeforeDestroy()
 
 // ---- Refresh ----
 
-void AudioSource::DecideVelocityUpdateMode()
-{
-    if (m_VelocityUpdateMode != 0)
-        return;
-    m_VelocityUpdateMode = 2;
-    const TypeDescriptor* rigidbody = GetClassType(kClassRow_Rigidbody);
-    for (Transform* t = GetGameObject().GetTransformPtr(); t != nullptr; t = t->GetParent())
-    {
-        if (t->GetGameObjectPtr() != nullptr && t->GetGameObject().QueryComponentByType(rigidbody) != nullptr)
-        {
-            m_VelocityUpdateMode = 1;
-            return;
-        }
-    }
-}
-
 void AudioSource::Update()
 {
     if (m_PendingPlayOnAwake)
@@ -624,15 +616,15 @@ void AudioSource::Update()
         UpdateCache();
         Play(0.0);
     }
-    DecideVelocityUpdateMode();
-    if (m_VelocityUpdateMode == 2)
+    ResolveVelocityUpdateMode(m_VelocityUpdateMode);
+    if (m_VelocityUpdateMode == kVelocityPerFrame)
         RefreshChannels();
 }
 
 void AudioSource::FixedUpdate()
 {
-    DecideVelocityUpdateMode();
-    if (m_VelocityUpdateMode == 1)
+    ResolveVelocityUpdateMode(m_VelocityUpdateMode);
+    if (m_VelocityUpdateMode == kVelocityFixedStep)
     {
         m_InFixedUpdate = true;
         RefreshChannels();
@@ -856,26 +848,20 @@ bool AudioSource::ApplyCacheToChannel(const SoundChannel& target)
 
 int32_t AudioSource::ReadExtensionName(int32_t index) const
 {
-    return index >= 0 && index < GetNumExtensionProperties() ? m_ExtensionProperties[index].extensionName : 0;
+    return ExtensionNameAt(m_ExtensionProperties, index);
 }
 
 int32_t AudioSource::ReadExtensionPropertyName(int32_t index) const
 {
-    return index >= 0 && index < GetNumExtensionProperties() ? m_ExtensionProperties[index].propertyName : 0;
+    return ExtensionPropertyNameAt(m_ExtensionProperties, index);
 }
 
 float AudioSource::ReadExtensionPropertyValue(int32_t index) const
 {
-    return index >= 0 && index < GetNumExtensionProperties() ? m_ExtensionProperties[index].value : 0.0f;
+    return ExtensionPropertyValueAt(m_ExtensionProperties, index);
 }
 
 void AudioSource::ClearExtensionProperties(int32_t nameId)
 {
-    for (size_t i = m_ExtensionProperties.size(); i-- > 0;)
-    {
-        if (m_ExtensionProperties[i].extensionName != nameId)
-            continue;
-        m_ExtensionProperties[i] = m_ExtensionProperties.back();
-        m_ExtensionProperties.pop_back();
-    }
+    ClearExtensionPropertiesOf(m_ExtensionProperties, nameId);
 }

@@ -7,6 +7,7 @@
 
 #include "Kits/AudioKit/AudioKit.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -115,7 +116,7 @@ public:
     const ParameterCache& GetCache() const { return m_Cache; }
 
     // The extension properties: 0 for an index out of range.
-    int32_t GetNumExtensionProperties() const { return static_cast<int32_t>(m_ExtensionProperties.size()); }
+    int32_t GetNumExtensionProperties() const { return ExtensionPropertyCount(m_ExtensionProperties); }
     int32_t ReadExtensionName(int32_t index) const;
     int32_t ReadExtensionPropertyName(int32_t index) const;
     float ReadExtensionPropertyValue(int32_t index) const;
@@ -142,12 +143,7 @@ public:
     ListNode<AudioSource> m_SourceNode;
     ListNode<AudioSource> m_ScheduledNode;
 
-    struct ExtensionProperty
-    {
-        int32_t extensionName;
-        int32_t propertyName;
-        float value;
-    };
+    using ExtensionProperty = AudioExtensionProperty;
     dynamic_array<ExtensionProperty>& GetExtensionProperties() { return m_ExtensionProperties; }
 
 private:
@@ -164,7 +160,6 @@ private:
     audiokit::ChannelGroup* OutputTarget() const;
     void ReleaseWhenIdle(bool ignoreExternal);
     void RefreshChannels();
-    void DecideVelocityUpdateMode();
     void NotifyScriptsOfPlay();
     bool IsLive(const SoundChannel& channel) const { return channel.Get() != nullptr; }
     void FreeOneShot(OneShot* record);

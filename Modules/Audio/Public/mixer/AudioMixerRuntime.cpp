@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "Modules/Audio/Public/AudioFastMath.h"
 #include "Modules/Audio/Public/AudioHeapAllocator.h"
 #include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 #include "Runtime/Core/CoreString.h"
@@ -27,15 +28,6 @@ bool KitCall(int result, int line)
     return false;
 }
 #define MIXER_KIT(call) KitCall((call), __LINE__)
-
-// 2^y for y >= -127 by the second-order fit of 2^f on [0, 1).
-float FastExp2(float y)
-{
-    y = std::max(y, -127.0f);
-    const float whole = std::floor(y);
-    const float f = y - whole;
-    return std::ldexp(1.0f + 0.6822701f * f + 0.31772992f * f * f, static_cast<int>(whole));
-}
 
 template<class T>
 T* Allocate(audio::memory::HeapAllocator& allocator, size_t count)
@@ -188,12 +180,12 @@ void BuildEffect(const AudioMixerConstant& constant, AudioMixerRuntime& runtime,
 
 float MixerDecibelToGain(float decibels)
 {
-    return decibels <= -80.0f ? 0.0f : FastExp2(decibels * 0.05f * 3.321928f);
+    return decibels <= -80.0f ? 0.0f : audio::fastmath::Exp2(decibels * 0.05f * 3.321928f);
 }
 
 float MixerDecibelToPowerRatio(float decibels)
 {
-    return FastExp2(0.1f * 3.322996f * decibels);
+    return audio::fastmath::Exp2(0.1f * 3.322996f * decibels);
 }
 
 void InitGroupFaderState(GroupFaderState& state, float r)

@@ -12,6 +12,7 @@
 #include "Modules/Audio/Public/NativeEffect.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Tests/Modules/Audio/Public/ConfigurationChangeCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -238,6 +239,7 @@ TEST_F(AudioManagerStartup, AChangedSettingRestartsTheSystemOnce)
     ASSERT_NE(manager->GetFMODSystem(), nullptr);
     kittest::EnableTrace(manager->GetFMODSystem(), true);
     manager->SetSampleRate(32000);
+    orvan::test::ConfigurationChangeCounter changes;
     manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
     int closes = 0, inits = 0;
     for (const std::string& call : kittest::Trace(manager->GetFMODSystem()))
@@ -248,7 +250,9 @@ TEST_F(AudioManagerStartup, AChangedSettingRestartsTheSystemOnce)
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(inits, 1);
     EXPECT_EQ(manager->GetAppliedSampleRate(), 32000);
-    EXPECT_TRUE(manager->IsConfigurationChangePending());
+    // The restart told of itself at once.
+    EXPECT_EQ(changes.calls, 1);
+    EXPECT_FALSE(manager->IsConfigurationChangePending());
     int rate = 0;
     manager->GetFMODSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(rate, 32000);

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Tests/Modules/Audio/Public/ConfigurationChangeCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
@@ -153,11 +154,14 @@ TEST_F(AudioModuleWithManager, ResumingFromAnEmulatedOutputTriesARealDeviceAgain
     audio->SetApplicationPause(true);
     EXPECT_TRUE(m_Manager->IsEmulatedOutput());
     kit::SetAutoDetectOutput(kit::OUTPUTTYPE_MANUAL, nullptr);
+    orvan::test::ConfigurationChangeCounter changes;
     audio->SetApplicationPause(false);
     EXPECT_FALSE(m_Manager->IsEmulatedOutput());
     kit::OutputType output = kit::OUTPUTTYPE_NOSOUND;
     m_Manager->GetFMODSystem()->getOutput(&output);
     EXPECT_EQ(output, kit::OUTPUTTYPE_MANUAL);
-    EXPECT_TRUE(m_Manager->IsConfigurationChangePending());
+    // The restart told of itself at once.
+    EXPECT_EQ(changes.calls, 1);
+    EXPECT_FALSE(m_Manager->IsConfigurationChangePending());
 }
 }
