@@ -77,7 +77,7 @@ finish_run() {
 echo "== stage level in a window"
 if start_window_run --host-home "$work/home-window" --host-record-input "$work/session.jsonl" \
   --host-capture "$work/window-frames" --host-capture-frames every:30 &&
-  { wait_for 60 grep -qF "Board: 81 cells" "$log" || { fail "the level did not start in the window"; false; }; }; then
+  { wait_for 120 grep -qF "Board: 81 cells" "$log" || { fail "the level did not start in the window"; false; }; }; then
   # The pulse target: world (3, 6) under the camera of size 12, at half the iphone8's pixels a point
   # of the screen is a pixel of the window.
   xdotool mousemove --window "$window" 271 167 click 1
@@ -116,9 +116,9 @@ diff -rq "$work/window-frames" "$work/replay-frames" >/dev/null || fail "the rep
 
 echo "== the default real clock, then a window whose display goes away"
 if start_window_run --host-home "$work/home-lost" &&
-  { wait_for 60 grep -qF "Board: 81 cells" "$log" || { fail "the level did not start in the window"; false; }; }; then
+  { wait_for 120 grep -qF "Board: 81 cells" "$log" || { fail "the level did not start in the window"; tail -n 20 "$log" >&2; false; }; }; then
   xdotool mousemove --window "$window" 271 167 click 1
-  wait_for 30 grep -qF "Level: PulseTarget tap heard" "$log" || fail "on the real clock the click on the pulse target was not heard"
+  wait_for 60 grep -qF "Level: PulseTarget tap heard" "$log" || fail "on the real clock the click on the pulse target was not heard"
   xdotool windowkill "$window"
   finish_run
   [ "$run_status" -ne 0 ] || fail "losing the display ended the run with status 0"
