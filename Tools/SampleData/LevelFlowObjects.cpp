@@ -68,8 +68,6 @@ constexpr int64_t kButtonsID = kLevelFlowLocalID + 300;
 // Below the row, left: the next level's button, tapped only by the player test that plays on to the next level.
 constexpr int64_t kNextButtonID = kButtonsID + 90;
 constexpr float kNextButtonY = 6.15f;
-// Every flow object's sprite renderer is at its local ID + 6.
-constexpr int64_t kSpriteSlot = 6;
 
 // The buttons in their row, left to right: the engine message each one's tap sends from the game root down.
 struct FlowButton
@@ -164,7 +162,7 @@ GameObject* FlowZone(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptI
         return nullptr;
     if (BoxCollider2D* box = AddFlowCollider<BoxCollider2D>(file, *zone, localID + 2, true))
         box->SetSize(Vector2f(look.width, look.height));
-    sprites.Draw(file, *zone, localID + kSpriteSlot, name, look, kLevelZoneOrder);
+    sprites.Draw(file, *zone, localID + kLevelSpriteSlot, name, look, kLevelZoneOrder);
     *script = scripts.Add(*zone, ids.Next(), klass);
     return zone;
 }
@@ -206,12 +204,12 @@ GameObject* AddFlowBuiltInLevel(SampleFileBuilder& file, LevelScripts& scripts, 
     {
         if (BoxCollider2D* box = AddFlowCollider<BoxCollider2D>(file, *floor, kFloorID + 2, false))
             box->SetSize(Vector2f(looks::kGoalFloor.width, looks::kGoalFloor.height));
-        sprites.Draw(file, *floor, kFloorID + kSpriteSlot, "GoalFloor", looks::kGoalFloor, kLevelGroundOrder);
+        sprites.Draw(file, *floor, kFloorID + kLevelSpriteSlot, "GoalFloor", looks::kGoalFloor, kLevelGroundOrder);
     }
 
     if (GameObject* piece = FlowObject(file, kPieceID, "PlayerPiece", level, 0.0f, kLevelPieceStartY))
     {
-        sprites.Draw(file, *piece, kPieceID + kSpriteSlot, "PlayerPiece", looks::kPlayerPiece, kLevelBodyOrder);
+        sprites.Draw(file, *piece, kPieceID + kLevelSpriteSlot, "PlayerPiece", looks::kPlayerPiece, kLevelBodyOrder);
         piece->SetTag(FlowTag(Game::GameText::PieceTag));
         if (Rigidbody2D* body = file.Create<Rigidbody2D>(kPieceID + 2))
             piece->AppendComponentNoAwake(*body);
@@ -260,7 +258,7 @@ void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptID
         if (GameObject* go = FlowObject(file, localID, button.name, row, x, kLevelButtonY))
         {
             AddFlowCollider<BoxCollider2D>(file, *go, localID + 2, false);
-            sprites.Draw(file, *go, localID + kSpriteSlot, button.name, LevelButtonLook(index), kLevelBodyOrder);
+            sprites.Draw(file, *go, localID + kLevelSpriteSlot, button.name, LevelButtonLook(index), kLevelBodyOrder);
             if (auto* pulse = FlowInstance<Game::ScalePulse>(scripts.Add(*go, ids.Next(), Game::ScalePulse::StaticClass())))
                 pulse->tapEventName = Managed::System::String::FromUtf8(button.message);
         }
@@ -271,7 +269,7 @@ void AddFlowButtons(SampleFileBuilder& file, LevelScripts& scripts, FlowScriptID
     if (GameObject* go = FlowObject(file, kNextButtonID, "NextButton", row, kLevelButtonFirstX, kNextButtonY))
     {
         AddFlowCollider<BoxCollider2D>(file, *go, kNextButtonID + 2, false);
-        sprites.Draw(file, *go, kNextButtonID + kSpriteSlot, "NextButton", LevelButtonLook(index), kLevelBodyOrder);
+        sprites.Draw(file, *go, kNextButtonID + kLevelSpriteSlot, "NextButton", LevelButtonLook(index), kLevelBodyOrder);
         if (auto* pulse = FlowInstance<Game::ScalePulse>(scripts.Add(*go, ids.Next(), Game::ScalePulse::StaticClass())))
             pulse->tapEventName = Managed::System::String::FromUtf8(kNextLevelMessage);
     }

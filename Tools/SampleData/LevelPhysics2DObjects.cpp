@@ -47,8 +47,6 @@ T* AddBodyWithCollider(SampleFileBuilder& scene, int64_t localID, const char* na
     return collider;
 }
 
-// Every object's sprite renderer is at its local ID + 6.
-constexpr int64_t kSpriteSlot = 6;
 }
 
 void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites)
@@ -60,16 +58,16 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites)
             box->SetSize(Vector2f(20.0f, 1.0f));
             ground->AppendComponentNoAwake(*box);
         }
-        sprites.Draw(scene, *ground, kLevelGroundLocalID + kSpriteSlot, "Ground", looks::kGround, kLevelGroundOrder);
+        sprites.Draw(scene, *ground, kLevelGroundLocalID + kLevelSpriteSlot, "Ground", looks::kGround, kLevelGroundOrder);
     }
     // (+ 4 is a joint's slot, + 5 a logger's.)
     if (BoxCollider2D* box = AddBodyWithCollider<BoxCollider2D>(scene, kLevelBoxLocalID, "Box", -3.0f, 2.0f))
-        sprites.Draw(scene, box->GetGameObject(), kLevelBoxLocalID + kSpriteSlot, "Box", looks::kBox, kLevelBodyOrder);
+        sprites.Draw(scene, box->GetGameObject(), kLevelBoxLocalID + kLevelSpriteSlot, "Box", looks::kBox, kLevelBodyOrder);
     if (CircleCollider2D* circle = AddBodyWithCollider<CircleCollider2D>(scene, kLevelCircleLocalID, "Circle", 0.0f, 3.0f))
-        sprites.Draw(scene, circle->GetGameObject(), kLevelCircleLocalID + kSpriteSlot, "Circle", looks::kCircle, kLevelBodyOrder);
+        sprites.Draw(scene, circle->GetGameObject(), kLevelCircleLocalID + kLevelSpriteSlot, "Circle", looks::kCircle, kLevelBodyOrder);
     if (PolygonCollider2D* l = AddBodyWithCollider<PolygonCollider2D>(scene, kLevelLShapeLocalID, "LShape", 3.0f, 2.0f))
     {
-        sprites.Draw(scene, l->GetGameObject(), kLevelLShapeLocalID + kSpriteSlot, "LShape", looks::kLShape, kLevelBodyOrder);
+        sprites.Draw(scene, l->GetGameObject(), kLevelLShapeLocalID + kLevelSpriteSlot, "LShape", looks::kLShape, kLevelBodyOrder);
         Polygon2D::Path outline(kMemTempAlloc);
         for (const Vector2f& corner : {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 0), Vector2f(0, 0), Vector2f(0, 1), Vector2f(-1, 1)})
             outline.push_back(corner);
@@ -85,7 +83,7 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites)
             box->SetIsTrigger(true);
             zone->AppendComponentNoAwake(*box);
         }
-        sprites.Draw(scene, *zone, kLevelZoneLocalID + kSpriteSlot, "Zone", looks::kZone, kLevelZoneOrder);
+        sprites.Draw(scene, *zone, kLevelZoneLocalID + kLevelSpriteSlot, "Zone", looks::kZone, kLevelZoneOrder);
     }
     if (GameObject* field = AddPlacedGameObject(scene, kLevelFieldLocalID, "Field", 7.0f, 0.0f))
     {
@@ -101,12 +99,12 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites)
             field->AppendComponentNoAwake(*circle);
             field->AppendComponentNoAwake(*effector);
         }
-        sprites.Draw(scene, *field, kLevelFieldLocalID + kSpriteSlot, "Field", looks::kField, kLevelZoneOrder);
+        sprites.Draw(scene, *field, kLevelFieldLocalID + kLevelSpriteSlot, "Field", looks::kField, kLevelZoneOrder);
     }
     if (CircleCollider2D* drifter = AddBodyWithCollider<CircleCollider2D>(scene, kLevelDrifterLocalID, "Drifter", 7.5f, kLevelGroundTop + 0.25f))
     {
         drifter->SetRadius(0.25f);
-        sprites.Draw(scene, drifter->GetGameObject(), kLevelDrifterLocalID + kSpriteSlot, "Drifter", looks::kDrifter, kLevelBodyOrder);
+        sprites.Draw(scene, drifter->GetGameObject(), kLevelDrifterLocalID + kLevelSpriteSlot, "Drifter", looks::kDrifter, kLevelBodyOrder);
     }
 
     // A bob held level 1.5 to the right of its pivot, so it swings from the first step.
@@ -114,7 +112,7 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites)
             kLevelPendulumPivotX + 1.5f, kLevelPendulumPivotY))
     {
         bob->SetRadius(0.25f);
-        sprites.Draw(scene, bob->GetGameObject(), kLevelPendulumLocalID + kSpriteSlot, "PendulumBob", looks::kPendulumBob, kLevelBodyOrder);
+        sprites.Draw(scene, bob->GetGameObject(), kLevelPendulumLocalID + kLevelSpriteSlot, "PendulumBob", looks::kPendulumBob, kLevelBodyOrder);
         if (HingeJoint2D* hinge = scene.Create<HingeJoint2D>(kLevelPendulumLocalID + 4))
         {
             hinge->SetAnchor(Vector2f(-1.5f, 0.0f));
@@ -128,9 +126,9 @@ void AddLevelPhysics2DObjects(SampleFileBuilder& scene, LevelSprites& sprites)
     {
         holder->SetRadius(0.25f);
         weight->SetSize(Vector2f(0.5f, 0.5f));
-        sprites.Draw(scene, holder->GetGameObject(), kLevelSpringHolderLocalID + kSpriteSlot, "SpringHolder", looks::kSpringHolder,
+        sprites.Draw(scene, holder->GetGameObject(), kLevelSpringHolderLocalID + kLevelSpriteSlot, "SpringHolder", looks::kSpringHolder,
             kLevelBodyOrder);
-        sprites.Draw(scene, weight->GetGameObject(), kLevelSpringWeightLocalID + kSpriteSlot, "SpringWeight", looks::kSpringWeight,
+        sprites.Draw(scene, weight->GetGameObject(), kLevelSpringWeightLocalID + kLevelSpriteSlot, "SpringWeight", looks::kSpringWeight,
             kLevelBodyOrder);
         Rigidbody2D* holderBody = holder->GetGameObject().QueryComponent<Rigidbody2D>();
         holderBody->SetBodyType(Rigidbody2D::kStatic);

@@ -7,7 +7,7 @@ namespace orvan::sample
 {
 namespace
 {
-struct Point
+struct TexelPoint
 {
     float x, y;
 };
@@ -18,20 +18,20 @@ float Length(float x, float y)
 }
 
 // Signed distances in world units: negative inside, positive outside.
-float BoxDistance(Point p, float halfWidth, float halfHeight, float radius)
+float BoxDistance(TexelPoint p, float halfWidth, float halfHeight, float radius)
 {
     const float qx = std::fabs(p.x) - halfWidth + radius;
     const float qy = std::fabs(p.y) - halfHeight + radius;
     return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-float DiscDistance(Point p, float radius)
+float DiscDistance(TexelPoint p, float radius)
 {
     return Length(p.x, p.y) - radius;
 }
 
 // A triangle pointing right, its back edge at x = back, its tip at x = tip, half as high as spread.
-float TriangleDistance(Point p, float back, float tip, float spread)
+float TriangleDistance(TexelPoint p, float back, float tip, float spread)
 {
     const float length = Length(tip - back, spread);
     const float nx = spread / length, ny = (tip - back) / length;
@@ -40,15 +40,15 @@ float TriangleDistance(Point p, float back, float tip, float spread)
     return std::max({back - p.x, upper, lower});
 }
 
-float MarkDistance(ButtonMark mark, Point p, float size)
+float MarkDistance(ButtonMark mark, TexelPoint p, float size)
 {
     switch (mark)
     {
     case ButtonMark::Cross:
     {
         const float c = std::sqrt(0.5f);
-        const Point a{(p.x + p.y) * c, (p.y - p.x) * c};
-        const Point b{(p.x - p.y) * c, (p.x + p.y) * c};
+        const TexelPoint a{(p.x + p.y) * c, (p.y - p.x) * c};
+        const TexelPoint b{(p.x - p.y) * c, (p.x + p.y) * c};
         return std::min(BoxDistance(a, 0.28f * size, 0.06f * size, 0.0f), BoxDistance(b, 0.28f * size, 0.06f * size, 0.0f));
     }
     case ButtonMark::Bars1:
@@ -98,7 +98,7 @@ constexpr float kRim = 0.07f;
 constexpr Rgba kLight{245, 245, 240, 255};
 
 // The outer shape's distance for a look.
-float ShapeDistance(const LevelSpriteLook& look, Point p)
+float ShapeDistance(const LevelSpriteLook& look, TexelPoint p)
 {
     const float hw = look.width / 2.0f, hh = look.height / 2.0f;
     switch (look.shape)
@@ -116,7 +116,7 @@ float ShapeDistance(const LevelSpriteLook& look, Point p)
     return 1e9f;
 }
 
-Rgba ShadeTexel(const LevelSpriteLook& look, Point p)
+Rgba ShadeTexel(const LevelSpriteLook& look, TexelPoint p)
 {
     const float distance = ShapeDistance(look, p);
     Rgba colour;
@@ -170,7 +170,7 @@ std::vector<uint8_t> DrawLevelShape(const LevelSpriteLook& look)
         for (int x = 0; x < wide; ++x)
         {
             // The texel's centre, from the sprite's middle.
-            const Point p{(float(x) + 0.5f) * unit - float(wide) * unit / 2.0f, (float(y) + 0.5f) * unit - float(high) * unit / 2.0f};
+            const TexelPoint p{(float(x) + 0.5f) * unit - float(wide) * unit / 2.0f, (float(y) + 0.5f) * unit - float(high) * unit / 2.0f};
             const Rgba colour = ShadeTexel(look, p);
             texels.insert(texels.end(), {colour.r, colour.g, colour.b, colour.a});
         }

@@ -26,6 +26,9 @@ inline constexpr int16_t kLevelBodyOrder = 2;
 inline constexpr int16_t kLevelPieceOrder = 3;
 inline constexpr int16_t kLevelIconOrder = 4;
 
+// Every object's sprite renderer is at its local ID + 6.
+inline constexpr int64_t kLevelSpriteSlot = 6;
+
 namespace looks
 {
 inline constexpr LevelSpriteLook kGround{LevelShape::Box, 20.0f, 1.0f, {120, 92, 64, 255}};
