@@ -1,0 +1,17 @@
+#pragma once
+// The box around a particle system's particles in its simulation space, the value range of a
+// curve parameter, and the estimate of how many particles a system holds at once.
+#include <cstddef>
+
+#include "Runtime/ParticleSystem/ParticleCurvePolynomials.h"
+
+class ParticleSystem;
+
+// Every value the curve can take; a constant's range includes 0.
+FloatRange MinMaxCurveRange(const MinMaxCurve& curve);
+// ceil(longest lifetime x highest rates) plus the largest burst total within one lifetime.
+size_t EstimateMaxParticles(const ParticleSystem& system);
+// Capacity for Play: the estimate up to 50000 (and the budget without a ring buffer), in 32s.
+void ReserveExpectedParticles(ParticleSystem& system);
+// The particle box grown by the size margin; a tiny box at the emitter without particles.
+void UpdateBounds(ParticleSystem& system);

@@ -1,0 +1,88 @@
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+// f(system) for the system at each visited Transform; f returns false to end the walk.
+template<class F>
+bool Walk(Transform* transform, bool withChildren, F& f)
+{
+    if (transform == nullptr)
+        return true;
+    GameObject* gameObject = transform->GetGameObjectPtr();
+    if (gameObject != nullptr)
+        if (ParticleSystem* system = gameObject->QueryComponent<ParticleSystem>())
+            if (!f(*system))
+                return false;
+    if (!withChildren)
+        return true;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (!Walk(transform->GetChild(i), true, f))
+            return false;
+    return true;
+}
+
+template<class F>
+bool WalkFrom(ParticleSystem& system, bool withChildren, F f)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return f(system);
+    return Walk(transform, withChildren, f);
+}
+}
+
+void PlayHierarchy(ParticleSystem& system, bool withChildren)
+{
+    WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Play(true); return true; });
+}
+
+void StopHierarchy(ParticleSystem& system, bool withChildren, int stopBehavior)
+{
+    // StopEmittingAndClear is 0, StopEmitting 1.
+    const bool keep = stopBehavior == 1;
+    WalkFrom(system, withChildren, [keep](ParticleSystem& s) { s.Stop(keep); return true; });
+}
+
+void PauseHierarchy(ParticleSystem& system, bool withChildren)
+{
+    WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Pause(); return true; });
+}
+
+void ClearHierarchy(ParticleSystem& system, bool withChildren)
+{
+    WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Clear(); return true; });
+}
+
+bool IsAliveHierarchy(ParticleSystem& system, bool withChildren)
+{
+    bool alive = false;
+    WalkFrom(system, withChildren, [&alive](ParticleSystem& s) { alive = s.IsAlive(); return !alive; });
+    return alive;
+}
+
+void EmitParticlesNow(ParticleSystem& system, int count)
+{
+    if (count <= 0)
+        return;
+    ParticleSystemState& state = *system.state;
+    if (state.playState != kParticleSystemPlaying)
+    {
+        state.playState = kParticleSystemPlaying;
+        state.emissionStopped = true;
+        state.restartOnPlay = true;
+        state.firstUpdatePending = true;
+    }
+    state.proceduralInvalid = true;
+    EmitParticles(system, static_cast<size_t>(count), state.time);
+    UpdateBounds(system);
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->AddToActiveList(system);
+}

@@ -1,0 +1,323 @@
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+constexpr float kMinimumStep = 0.00001f;
+constexpr float kMinimumDeltaForVelocity = 0.0001f;
+
+// Backlogs over 10 s are eaten in steps of up to 1 s, over 5 s of up to 0.2 s, so a long pause
+// costs a bounded number of steps.
+float ChooseStepLength(float acc, float previous, float step, float duration)
+{
+    if (acc > 10.0f)
+        return previous > 1.0f ? previous : std::min(duration, 1.0f);
+    if (acc > 5.0f)
+        return previous > 0.2f ? previous : std::min(duration, 0.2f);
+    return std::min(acc, step);
+}
+
+void RefreshTransformSnapshot(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return;
+    ParticleSystemState& state = *system.state;
+    state.localToWorld = transform->GetLocalToWorldMatrix();
+    if (!state.localToWorld.InvertFull(state.worldToLocal))
+        state.worldToLocal = kParticleIdentityMatrix;
+}
+
+ParticleEmitterFrame EmitterFrame(const ParticleSystem& system)
+{
+    ParticleEmitterFrame frame;
+    // World-space particles start at the emitter; local-space ones at the local origin.
+    if (system.readOnlyState->moveWithTransform == 1)
+    {
+        const Matrix4x4f& m = system.state->localToWorld;
+        frame.position = m.GetPosition();
+        frame.axes[0] = m.GetAxisX();
+        frame.axes[1] = m.GetAxisY();
+        frame.axes[2] = m.GetAxisZ();
+    }
+    return frame;
+}
+
+void RunStopAction(ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    const int32_t action = system.readOnlyState->stopAction;
+    if (action == kNoStopAction || system.state->isSubEmitterOfActive || !times.gamePlaying)
+        return;
+    GameObject* gameObject = system.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    switch (action)
+    {
+    case kDeactivateOnStop:
+        gameObject->SetActive(false);
+        break;
+    case kDestroyOnStop:
+        DestroyObjectDelayed(gameObject, -100.0f);
+        break;
+    case kNotifyOnStop:
+    {
+        MessageData data;
+        SendMessageToComponents(*gameObject, kOnParticleSystemStopped, data);
+        break;
+    }
+    default:
+        ErrorString("Unexpected ParticleSystemStopAction");
+        break;
+    }
+}
+}
+
+ParticleFrameTimes GatherParticleFrameTimes()
+{
+    ParticleFrameTimes times;
+    times.gamePlaying = IsGamePlaying();
+    if (const TimeManager* time = GetTimeManagerPtr())
+    {
+        times.deltaTime = time->GetDeltaTime();
+        times.unscaledDeltaTime = time->GetUnscaledDeltaTime();
+        times.fixedDeltaTime = time->GetFixedDeltaTime();
+        times.unscaledFixedDeltaTime = time->GetFixedDeltaTime();
+        times.maximumParticleTimestep = time->GetMaximumParticleTimestep();
+        times.now = time->GetCurrentTime();
+    }
+    return times;
+}
+
+float GetStepDeltaTime(bool useFixedStep, bool unscaled, float dt, const ParticleFrameTimes& times)
+{
+    if (useFixedStep)
+        return times.gamePlaying ? (unscaled ? times.unscaledFixedDeltaTime : times.fixedDeltaTime) : 0.02f;
+    const float maxStep = times.maximumParticleTimestep;
+    if (maxStep > 0.0f && dt > maxStep)
+        return dt / std::ceil(dt / maxStep);
+    return dt;
+}
+
+size_t EmitParticles(ParticleSystem& system, size_t count, float t)
+{
+    ParticleBuffer& buffer = *system.particles;
+    ParticleSystemState& state = *system.state;
+    const size_t limit = static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0));
+    const size_t alive = buffer.GetParticleCount();
+    const size_t appended = std::min(count, limit > alive ? limit - alive : 0);
+    const float normalisedTime = system.readOnlyState->lengthInSec > 0.0f ? t / system.readOnlyState->lengthInSec : 0.0f;
+    const ParticleEmitterFrame frame = EmitterFrame(system);
+    if (appended > 0)
+    {
+        if (buffer.GetCapacity() < alive + appended)
+            buffer.Reserve((alive + appended + 31) / 32 * 32);
+        buffer.Resize(alive + appended);
+        InitialStartValues(system.modules->initial, buffer, frame, alive, normalisedTime);
+    }
+    size_t written = appended;
+    // A ring buffer replaces the oldest slots, one after the other, with what did not fit.
+    if (system.readOnlyState->ringBufferMode != kRingBufferOff && limit > 0 && count > appended)
+    {
+        const size_t replaced = std::min(count - appended, limit);
+        const size_t end = buffer.GetParticleCount();
+        buffer.Resize(end + 1);
+        for (size_t i = 0; i < replaced; ++i)
+        {
+            const size_t slot = static_cast<size_t>(state.ringBufferIndex) % limit;
+            InitialStartValues(system.modules->initial, buffer, frame, end, normalisedTime);
+            buffer.CopyParticle(slot, end);
+            state.ringBufferIndex = static_cast<int32_t>((slot + 1) % limit);
+        }
+        buffer.Resize(end);
+        written += replaced;
+    }
+    return written;
+}
+
+void SimulateParticles(ParticleSystem& system, float dt)
+{
+    ParticleBuffer& buffer = *system.particles;
+    size_t count = buffer.GetParticleCount();
+    float* life = buffer.lifePercent.data();
+    const float* reciprocal = buffer.startLifetimeReciprocal.data();
+    for (size_t i = 0; i < count; ++i)
+        life[i] += dt * reciprocal[i];
+    for (ParticleVectorChannel* pair : {&buffer.position})
+        for (size_t i = 0; i < count; ++i)
+        {
+            pair->x[i] += (buffer.velocity.x[i] + buffer.moduleVelocity.x[i]) * dt;
+            pair->y[i] += (buffer.velocity.y[i] + buffer.moduleVelocity.y[i]) * dt;
+            pair->z[i] += (buffer.velocity.z[i] + buffer.moduleVelocity.z[i]) * dt;
+        }
+    // A ring buffer in hold mode keeps its particles at the end of their life instead.
+    if (system.readOnlyState->ringBufferMode == kRingBufferHold)
+    {
+        for (size_t i = 0; i < count; ++i)
+            life[i] = std::min(life[i], 1.0f);
+        return;
+    }
+    if (system.readOnlyState->ringBufferMode == kRingBufferLoop)
+    {
+        const Vector2f range = system.readOnlyState->ringBufferLoopRange;
+        for (size_t i = 0; i < count; ++i)
+            if (life[i] > range.y && range.y > range.x)
+                life[i] = range.x + std::fmod(life[i] - range.x, range.y - range.x);
+        return;
+    }
+    for (size_t i = 0; i < count;)
+    {
+        if (buffer.lifePercent[i] >= 1.0f)
+        {
+            --count;
+            if (i != count)
+                buffer.CopyParticle(i, count);
+        }
+        else
+            ++i;
+    }
+    buffer.Resize(count);
+}
+
+int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const ParticleFrameTimes& times)
+{
+    ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    ParticleSystemState& s = *system.state;
+    ParticleSystemModules& modules = *system.modules;
+    const Vector3f position = s.localToWorld.GetPosition();
+    if (s.firstUpdatePending)
+    {
+        s.previousPosition = position;
+        if (s.time == 0.0f && s.cullStartTime == 0.0)
+            system.EvaluateStartDelay();
+        s.firstUpdatePending = false;
+    }
+    if (dt > kMinimumDeltaForVelocity)
+    {
+        const Vector3f moved = position - s.previousPosition;
+        s.emitterVelocity = Vector3f(moved.x / dt, moved.y / dt, moved.z / dt);
+    }
+    const float scaledDt = dt * std::max(ro.simulationSpeed, 0.0f);
+    const float step = GetStepDeltaTime((flags & kParticleUpdateFixedStep) != 0, ro.useUnscaledTime, scaledDt, times);
+    if (step < kMinimumStep)
+        return 0;
+    s.accumulatedTime += scaledDt;
+    const float duration = ro.lengthInSec;
+    if (!s.emissionStopped && modules.emission.enabled && modules.emission.emissionData.rateOverDistance.scalar > 0.0f)
+    {
+        const float sum = s.accumulatedTime + s.time;
+        const float end = ro.looping ? std::fmod(sum, duration) : std::min(duration, sum);
+        const int n = EmitRateOverDistance(s.emissionState, modules.emission.emissionData, s.emitterVelocity, end, scaledDt, duration);
+        if (n > 0)
+            EmitParticles(system, static_cast<size_t>(n), end);
+    }
+
+    const float threshold = (flags & kParticleUpdateFixedStep) != 0 ? step : 0.000001f;
+    const float initialTime = s.time;
+    float stepLen = step;
+    int steps = 0;
+    while (s.accumulatedTime >= threshold)
+    {
+        stepLen = ChooseStepLength(s.accumulatedTime, stepLen, step, duration);
+        const float fromTime = stepLen >= duration ? s.time + 0.000001f : s.time;
+        if (s.startDelayRemaining < stepLen)
+        {
+            s.time += stepLen - s.startDelayRemaining;
+            if (ro.looping && s.time > duration)
+            {
+                s.time -= duration;
+                s.loopCount += 1;
+            }
+            else if (!ro.looping)
+                s.time = std::min(s.time, duration);
+        }
+        if (!ro.looping && s.time >= duration && !s.emissionStopped)
+            system.Stop(true);
+        SimulateParticles(system, stepLen);
+        if (!s.emissionStopped)
+        {
+            float emitStep = stepLen;
+            if (initialTime == 0.0f)
+            {
+                const float consumed = std::min(s.startDelayRemaining, emitStep);
+                s.startDelayRemaining -= consumed;
+                emitStep -= consumed;
+            }
+            if (emitStep > 0.0f && modules.emission.enabled)
+            {
+                int rateCount = 0;
+                const int n = EmitRateOverTime(s.emissionState, rateCount, modules.emission.emissionData, fromTime, s.time, duration);
+                if (n > 0)
+                    EmitParticles(system, static_cast<size_t>(n), s.time);
+            }
+        }
+        s.accumulatedTime -= stepLen;
+        ++steps;
+    }
+    UpdateBounds(system);
+    return steps;
+}
+
+void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times)
+{
+    // Copied: a system's update may stop or list another one.
+    dynamic_array<ParticleSystem*> systems(manager.activeSystems);
+    for (ParticleSystem* system : systems)
+    {
+        if (system->activeIndex < 0)
+            continue;
+        RefreshTransformSnapshot(*system);
+        const ParticleSystemReadOnlyState& ro = *system->readOnlyState;
+        const float dt = system->state->playState == kParticleSystemPlaying ? (ro.useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime) : 0.0f;
+        UpdateSystem(*system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times);
+        system->state->previousPosition = system->state->localToWorld.GetPosition();
+    }
+}
+
+void ParticleSystemStopSweep(ParticleSystemManager& manager, const ParticleFrameTimes& times)
+{
+    // Collect first, then act: a stop action may destroy or deactivate systems of the list.
+    dynamic_array<ParticleSystem*> stopped(kMemTempAlloc);
+    for (size_t i = 0; i < manager.activeSystems.size();)
+    {
+        ParticleSystem* system = manager.activeSystems[i];
+        if (system->GetParticleCount() == 0 && system->state->emissionStopped)
+        {
+            system->state->playState = kParticleSystemStopped;
+            manager.RemoveFromActiveList(*system);
+            stopped.push_back(system);
+        }
+        else
+            ++i;
+    }
+    for (ParticleSystem* system : stopped)
+        RunStopAction(*system, times);
+}
+
+void ParticleSystemBeginUpdateAll()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        ParticleSystemUpdateAll(*manager, GatherParticleFrameTimes());
+}
+
+void ParticleSystemEndUpdateAll()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        ParticleSystemStopSweep(*manager, GatherParticleFrameTimes());
+}
