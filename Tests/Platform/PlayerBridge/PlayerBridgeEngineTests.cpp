@@ -198,6 +198,29 @@ TEST(PlayerBridgeEngineStartup, TheJsonCallsAreRegisteredBeforeTheRuntimeStarts)
         ::testing::ExitedWithCode(0), "json first");
 }
 
+TEST(PlayerBridgeEngineStartup, TheParticleSystemCallsAreRegistered)
+{
+    EXPECT_EXIT(
+        {
+            AddInternalCallHook([](const char* name, const void*) { gRegistrations.push_back(name); });
+            PlayerBridgeEngine engine{PlayerBridgeBackEndCalls{}};
+            engine.InitRuntimeStatics();
+            if (!engine.StartScriptingRuntime("", ""))
+                std::_Exit(2);
+            int missing = 0;
+            for (const char* call : {"Play", "Pause", "Stop", "Clear", "IsAlive", "Simulate", "get_isPlaying", "get_particleCount",
+                     "set_time", "Emit_Internal", "Emit_Injected", "Internal_EmitOld", "GetParticles", "SetParticles"})
+                if (std::find(gRegistrations.begin(), gRegistrations.end(), std::string("OrvanEngine.ParticleSystem::") + call) == gRegistrations.end())
+                {
+                    std::fprintf(stderr, "missing %s\n", call);
+                    ++missing;
+                }
+            std::fprintf(stderr, "%d missing\n", missing);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^0 missing");
+}
+
 TEST(PlayerBridgeEngineStartup, RequestsCanLeaveTheProcessOnceTheRuntimeStarted)
 {
     EXPECT_EXIT(

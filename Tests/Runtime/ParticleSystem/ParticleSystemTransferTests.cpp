@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -143,11 +144,13 @@ TEST_F(ParticleSystemTest, ModuleStartInstallsTheLoopEntriesAndRenamesTheOldSpee
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     EXPECT_NE(loop.updates[kPlayerLoop_PreLateUpdate_ParticleSystemBeginUpdateAll], nullptr);
     EXPECT_NE(loop.updates[kPlayerLoop_PostLateUpdate_ParticleSystemEndUpdateAll], nullptr);
+    EXPECT_EQ(GetGlobalCallbacks().sceneLoadedAfterAwake.GetCount(), 1u);
     ParticleSystem* s = AddSystem("S");
     ConvertInto(*s, 6, {Float("speed", 3.0f)});
     EXPECT_EQ(s->GetSimulationSpeed(), 3.0f);
     ParticleSystemModuleCleanup();
     EXPECT_EQ(loop.updates[kPlayerLoop_PreLateUpdate_ParticleSystemBeginUpdateAll], nullptr);
     EXPECT_EQ(GetParticleSystemManagerPtr(), nullptr);
+    EXPECT_EQ(GetGlobalCallbacks().sceneLoadedAfterAwake.GetCount(), 0u);
     CreateParticleSystemManager();
 }
