@@ -13,6 +13,7 @@
 #include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/ParticlesData.h"
 
 namespace orvan::sample
 {
@@ -114,6 +115,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteBootDamagedStage(session, appFolder);
     if (stage == "camera-sprite")
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
+    if (stage == "particles")
+        return WriteDataFolder(appFolder, MakeParticlesData(session));
     if (stage == "level")
     {
         const std::string script = LevelInputScript();
@@ -127,7 +130,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "level", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "level", "particles", "all"};
     return names;
 }
 
