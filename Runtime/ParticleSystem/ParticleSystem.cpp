@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 ORVAN_IMPLEMENT_CLASS(ParticleSystem, nullptr, nullptr, nullptr)
 
@@ -55,6 +56,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
+    SyncParticleJobs(*this, true);
     RemoveFromActive(*this);
     FreeParts();
 }
@@ -128,6 +130,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void ParticleSystem::Deactivate(DeactivateReason)
 {
+    SyncParticleJobs(*this, true);
     state->restartOnPlay = true;
     state->emissionStopped = true;
     state->emissionStopTime = ParticleSystemNow();

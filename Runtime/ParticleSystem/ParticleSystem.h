@@ -8,6 +8,7 @@
 //     system->Stop(true);          // stops emitting; the sweep stops it when the last particle dies
 #include <cstdint>
 
+#include "Runtime/Jobs/JobGroupHandle.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 
@@ -96,6 +97,7 @@ public:
     int32_t collisionQueryBudget = 0;
     int32_t activeIndex = -1;
     bool hasPendingJob = false;
+    JobGroupHandle updateFence;
 
 private:
     template<class TTransfer>

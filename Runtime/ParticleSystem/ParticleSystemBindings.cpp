@@ -15,9 +15,13 @@
 
 namespace
 {
-ParticleSystem& System(ScriptingObjectRef self)
+// The system with its pending update completed; the calls that change particles also wait for
+// all shared particle work.
+ParticleSystem& System(ScriptingObjectRef self, bool waitForAll = false)
 {
-    return *RequireEngineObject<ParticleSystem>(self);
+    ParticleSystem& system = *RequireEngineObject<ParticleSystem>(self);
+    SyncParticleJobs(system, waitForAll);
+    return system;
 }
 
 void ReportOnce(std::atomic<bool>& reported, const char* text)
@@ -38,7 +42,7 @@ void ParticleSystem_Emit_Internal(ScriptingObjectRef self, int32_t count) { Emit
 
 void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool, bool restart, bool fixedTimeStep)
 {
-    ParticleSystem& system = System(self);
+    ParticleSystem& system = System(self, true);
     if (restart)
     {
         system.Clear();
@@ -91,7 +95,7 @@ int32_t ParticleSystem_GetParticles(ScriptingObjectRef self, ScriptingArrayPtr p
 
 void ParticleSystem_SetParticles(ScriptingObjectRef self, ScriptingArrayPtr particles, int32_t size, int32_t offset)
 {
-    ParticleSystem& system = System(self);
+    ParticleSystem& system = System(self, true);
     if (particles == nullptr)
         RaiseSystemException("ArgumentNullException", "particles");
     const int64_t length = static_cast<int64_t>(GetScriptingArrayLength(particles));

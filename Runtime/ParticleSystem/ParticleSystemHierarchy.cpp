@@ -28,9 +28,14 @@ bool Walk(Transform* transform, bool withChildren, F& f)
     return true;
 }
 
+// Every system the walk reaches has its pending update completed first.
 template<class F>
-bool WalkFrom(ParticleSystem& system, bool withChildren, F f)
+bool WalkFrom(ParticleSystem& system, bool withChildren, F operation)
 {
+    auto f = [&operation](ParticleSystem& s) {
+        SyncParticleJobs(s, true);
+        return operation(s);
+    };
     GameObject* gameObject = system.GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
     if (transform == nullptr)
@@ -70,6 +75,7 @@ bool IsAliveHierarchy(ParticleSystem& system, bool withChildren)
 
 void EmitParticlesNow(ParticleSystem& system, int count)
 {
+    SyncParticleJobs(system, true);
     if (count <= 0)
         return;
     ParticleSystemState& state = *system.state;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/Physics2D/PhysicsParticles2D.h"
 
 enum ParticleSystemPlayState : int32_t
 {
@@ -50,4 +52,6 @@ struct ParticleSystemState
     float time = 0.0f;
     int32_t ringBufferIndex = 0;
     EmissionState emissionState;
+    // Forces for the rigid bodies the particles hit, handed to physics after the update.
+    dynamic_array<ParticleForce2D> colliderForces{kMemParticles};
 };

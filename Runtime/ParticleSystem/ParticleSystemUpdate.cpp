@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Jobs/JobScheduleBatch.h"
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
@@ -102,6 +106,9 @@ ParticleFrameTimes GatherParticleFrameTimes()
         times.maximumParticleTimestep = time->GetMaximumParticleTimestep();
         times.now = time->GetCurrentTime();
     }
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        if (const QualitySetting* level = quality->GetCurrentSetting())
+            times.particleRaycastBudget = level->particleRaycastBudget;
     return times;
 }
 
@@ -274,20 +281,72 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
     return steps;
 }
 
+namespace
+{
+// What one system's update job needs, gathered on the main thread; the job frees it.
+struct ParticleSystemUpdateContext
+{
+    ParticleSystem* system;
+    float deltaTime;
+    uint32_t flags;
+    ParticleFrameTimes times;
+};
+
+void UpdateJob(void* userData)
+{
+    auto* context = static_cast<ParticleSystemUpdateContext*>(userData);
+    UpdateSystem(*context->system, context->deltaTime, context->flags, context->times);
+    ORVAN_DELETE(context, kMemTempJobAlloc);
+}
+
+// Systems whose update asks the world or reports triggers are completed within the frame's
+// update step, so their callbacks and forces are handed over on the main thread.
+bool CompletesWithinUpdateStep(const ParticleSystem& system)
+{
+    const ParticleSystemModules& modules = *system.modules;
+    return modules.trigger.enabled || (modules.collision.enabled && modules.collision.type == 1);
+}
+
+void PostUpdate(ParticleSystem& system)
+{
+    system.state->previousPosition = system.state->localToWorld.GetPosition();
+}
+}
+
+void SyncParticleJobs(ParticleSystem& system, bool)
+{
+    if (!system.hasPendingJob)
+        return;
+    system.hasPendingJob = false;
+    SyncJobGroup(system.updateFence);
+    PostUpdate(system);
+}
+
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times)
 {
-    // Copied: a system's update may stop or list another one.
-    dynamic_array<ParticleSystem*> systems(manager.activeSystems);
-    for (ParticleSystem* system : systems)
+    for (ParticleSystem* system : manager.activeSystems)
+        SyncParticleJobs(*system, false);
+    UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);
+    dynamic_array<JobGroupHandle*> waited(kMemTempAlloc);
     {
-        if (system->activeIndex < 0)
-            continue;
-        RefreshTransformSnapshot(*system);
-        const ParticleSystemReadOnlyState& ro = *system->readOnlyState;
-        const float dt = system->state->playState == kParticleSystemPlaying ? (ro.useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime) : 0.0f;
-        UpdateSystem(*system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times);
-        system->state->previousPosition = system->state->localToWorld.GetPosition();
+        JobScheduleBatch batch(0, 100);
+        for (ParticleSystem* system : manager.activeSystems)
+        {
+            RefreshTransformSnapshot(*system);
+            const ParticleSystemReadOnlyState& ro = *system->readOnlyState;
+            const float dt = system->state->playState == kParticleSystemPlaying ? (ro.useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime) : 0.0f;
+            auto* context = ORVAN_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc);
+            *context = ParticleSystemUpdateContext{system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times};
+            system->hasPendingJob = true;
+            batch.ScheduleJobDepends(system->updateFence, &UpdateJob, context, JobGroupHandle{});
+            if (CompletesWithinUpdateStep(*system))
+                waited.push_back(&system->updateFence);
+        }
+        batch.KickJobs();
     }
+    for (size_t i = waited.size(); i-- > 0;)
+        SyncJobGroup(*waited[i]);
+    FlushParticlePhysicsQueries(manager);
 }
 
 void ParticleSystemStopSweep(ParticleSystemManager& manager, const ParticleFrameTimes& times)
@@ -297,6 +356,7 @@ void ParticleSystemStopSweep(ParticleSystemManager& manager, const ParticleFrame
     for (size_t i = 0; i < manager.activeSystems.size();)
     {
         ParticleSystem* system = manager.activeSystems[i];
+        SyncParticleJobs(*system, false);
         if (system->GetParticleCount() == 0 && system->state->emissionStopped)
         {
             system->state->playState = kParticleSystemStopped;

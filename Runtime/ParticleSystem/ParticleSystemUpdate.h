@@ -16,6 +16,8 @@ struct ParticleFrameTimes
     float unscaledFixedDeltaTime = 0.02f;
     float maximumParticleTimestep = 0.03f;
     double now = 0.0;
+    // World-collision queries the current quality level allows per frame, shared by the systems.
+    int32_t particleRaycastBudget = 4;
     bool gamePlaying = true;
 };
 
@@ -39,8 +41,17 @@ size_t EmitParticles(ParticleSystem& system, size_t count, float t);
 // Ages and moves particles [0, count) by dt and removes the ones whose life is over.
 void SimulateParticles(ParticleSystem& system, float dt);
 
-// Every listed system's update.
+// Every listed system's update, one job each; systems that query the world are completed before
+// this returns, and their collider forces handed to physics.
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times);
+// Completes the system's pending update job and runs its main-thread end of update. The wait for
+// all shared particle work has nothing more to wait for while no render job reads particles.
+void SyncParticleJobs(ParticleSystem& system, bool waitForAll);
+// The world-collision query budget of every listed system for the coming update.
+void UpdateCollisionRaycastBudgets(ParticleSystemManager& manager, int32_t totalBudget);
+// Hands each listed system's collider forces to 2D physics (or drops the 3D ones, once said) and
+// empties the lists.
+void FlushParticlePhysicsQueries(ParticleSystemManager& manager);
 // Stops the systems whose last particle died after emission stopped and runs their stop actions.
 void ParticleSystemStopSweep(ParticleSystemManager& manager, const ParticleFrameTimes& times);
 
