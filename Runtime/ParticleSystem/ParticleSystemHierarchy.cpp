@@ -4,6 +4,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -87,7 +88,7 @@ void EmitParticlesNow(ParticleSystem& system, int count)
         state.firstUpdatePending = true;
     }
     state.proceduralInvalid = true;
-    EmitParticles(system, static_cast<size_t>(count), state.time);
+    EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
     UpdateBounds(system);
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         manager->AddToActiveList(system);

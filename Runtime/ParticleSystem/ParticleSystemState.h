@@ -41,6 +41,7 @@ struct ParticleSystemState
 
     Matrix4x4f localToWorld = kParticleIdentityMatrix;
     Matrix4x4f worldToLocal = kParticleIdentityMatrix;
+    Matrix4x4f emitterToSimulation = kParticleIdentityMatrix;
     Vector3f previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);

@@ -17,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -45,23 +46,9 @@ void RefreshTransformSnapshot(ParticleSystem& system)
         return;
     ParticleSystemState& state = *system.state;
     state.localToWorld = transform->GetLocalToWorldMatrix();
+    state.emitterToSimulation = state.localToWorld;
     if (!state.localToWorld.InvertFull(state.worldToLocal))
         state.worldToLocal = kParticleIdentityMatrix;
-}
-
-ParticleEmitterFrame EmitterFrame(const ParticleSystem& system)
-{
-    ParticleEmitterFrame frame;
-    // World-space particles start at the emitter; local-space ones at the local origin.
-    if (system.readOnlyState->moveWithTransform == 1)
-    {
-        const Matrix4x4f& m = system.state->localToWorld;
-        frame.position = m.GetPosition();
-        frame.axes[0] = m.GetAxisX();
-        frame.axes[1] = m.GetAxisY();
-        frame.axes[2] = m.GetAxisZ();
-    }
-    return frame;
 }
 
 void RunStopAction(ParticleSystem& system, const ParticleFrameTimes& times)
@@ -122,86 +109,6 @@ float GetStepDeltaTime(bool useFixedStep, bool unscaled, float dt, const Particl
     return dt;
 }
 
-size_t EmitParticles(ParticleSystem& system, size_t count, float t)
-{
-    ParticleBuffer& buffer = *system.particles;
-    ParticleSystemState& state = *system.state;
-    const size_t limit = static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0));
-    const size_t alive = buffer.GetParticleCount();
-    const size_t appended = std::min(count, limit > alive ? limit - alive : 0);
-    const float normalisedTime = system.readOnlyState->lengthInSec > 0.0f ? t / system.readOnlyState->lengthInSec : 0.0f;
-    const ParticleEmitterFrame frame = EmitterFrame(system);
-    if (appended > 0)
-    {
-        if (buffer.GetCapacity() < alive + appended)
-            buffer.Reserve((alive + appended + 31) / 32 * 32);
-        buffer.Resize(alive + appended);
-        InitialStartValues(system.modules->initial, buffer, frame, alive, normalisedTime);
-    }
-    size_t written = appended;
-    // A ring buffer replaces the oldest slots, one after the other, with what did not fit.
-    if (system.readOnlyState->ringBufferMode != kRingBufferOff && limit > 0 && count > appended)
-    {
-        const size_t replaced = std::min(count - appended, limit);
-        const size_t end = buffer.GetParticleCount();
-        buffer.Resize(end + 1);
-        for (size_t i = 0; i < replaced; ++i)
-        {
-            const size_t slot = static_cast<size_t>(state.ringBufferIndex) % limit;
-            InitialStartValues(system.modules->initial, buffer, frame, end, normalisedTime);
-            buffer.CopyParticle(slot, end);
-            state.ringBufferIndex = static_cast<int32_t>((slot + 1) % limit);
-        }
-        buffer.Resize(end);
-        written += replaced;
-    }
-    return written;
-}
-
-void SimulateParticles(ParticleSystem& system, float dt)
-{
-    ParticleBuffer& buffer = *system.particles;
-    size_t count = buffer.GetParticleCount();
-    float* life = buffer.lifePercent.data();
-    const float* reciprocal = buffer.startLifetimeReciprocal.data();
-    for (size_t i = 0; i < count; ++i)
-        life[i] += dt * reciprocal[i];
-    for (ParticleVectorChannel* pair : {&buffer.position})
-        for (size_t i = 0; i < count; ++i)
-        {
-            pair->x[i] += (buffer.velocity.x[i] + buffer.moduleVelocity.x[i]) * dt;
-            pair->y[i] += (buffer.velocity.y[i] + buffer.moduleVelocity.y[i]) * dt;
-            pair->z[i] += (buffer.velocity.z[i] + buffer.moduleVelocity.z[i]) * dt;
-        }
-    // A ring buffer in hold mode keeps its particles at the end of their life instead.
-    if (system.readOnlyState->ringBufferMode == kRingBufferHold)
-    {
-        for (size_t i = 0; i < count; ++i)
-            life[i] = std::min(life[i], 1.0f);
-        return;
-    }
-    if (system.readOnlyState->ringBufferMode == kRingBufferLoop)
-    {
-        const Vector2f range = system.readOnlyState->ringBufferLoopRange;
-        for (size_t i = 0; i < count; ++i)
-            if (life[i] > range.y && range.y > range.x)
-                life[i] = range.x + std::fmod(life[i] - range.x, range.y - range.x);
-        return;
-    }
-    for (size_t i = 0; i < count;)
-    {
-        if (buffer.lifePercent[i] >= 1.0f)
-        {
-            --count;
-            if (i != count)
-                buffer.CopyParticle(i, count);
-        }
-        else
-            ++i;
-    }
-    buffer.Resize(count);
-}
-
 int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const ParticleFrameTimes& times)
 {
     ParticleSystemReadOnlyState& ro = *system.readOnlyState;
@@ -232,7 +139,7 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         const float end = ro.looping ? std::fmod(sum, duration) : std::min(duration, sum);
         const int n = EmitRateOverDistance(s.emissionState, modules.emission.emissionData, s.emitterVelocity, end, scaledDt, duration);
         if (n > 0)
-            EmitParticles(system, static_cast<size_t>(n), end);
+            EmitParticles(system, static_cast<size_t>(n), static_cast<size_t>(n), end, scaledDt, 0.0f);
     }
 
     const float threshold = (flags & kParticleUpdateFixedStep) != 0 ? step : 0.000001f;
@@ -256,7 +163,7 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         }
         if (!ro.looping && s.time >= duration && !s.emissionStopped)
             system.Stop(true);
-        SimulateParticles(system, stepLen);
+        SimulateRange(system, 0, system.GetParticleCount(), stepLen);
         if (!s.emissionStopped)
         {
             float emitStep = stepLen;
@@ -271,7 +178,8 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
                 int rateCount = 0;
                 const int n = EmitRateOverTime(s.emissionState, rateCount, modules.emission.emissionData, fromTime, s.time, duration);
                 if (n > 0)
-                    EmitParticles(system, static_cast<size_t>(n), s.time);
+                    EmitParticles(system, static_cast<size_t>(rateCount), static_cast<size_t>(n), s.time, emitStep,
+                        std::max(s.accumulatedTime / stepLen - 1.0f, 0.0f));
             }
         }
         s.accumulatedTime -= stepLen;

@@ -35,12 +35,6 @@ ParticleFrameTimes GatherParticleFrameTimes();
 float GetStepDeltaTime(bool useFixedStep, bool unscaled, float dt, const ParticleFrameTimes& times);
 // Advances one system by dt (already 0 when it is not playing); returns the number of steps run.
 int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const ParticleFrameTimes& times);
-// Adds up to count particles at loop time t: within the budget, or replacing the oldest slots in
-// ring buffer mode; returns how many were written.
-size_t EmitParticles(ParticleSystem& system, size_t count, float t);
-// Ages and moves particles [0, count) by dt and removes the ones whose life is over.
-void SimulateParticles(ParticleSystem& system, float dt);
-
 // Every listed system's update, one job each; systems that query the world are completed before
 // this returns, and their collider forces handed to physics.
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times);

@@ -1,6 +1,10 @@
+#include <cmath>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 
@@ -146,26 +150,128 @@ TEST_F(ParticleSystemTest, EmissionWithinTheBudgetOrReplacingInARingBuffer)
         int32_t ringBuffer;
         size_t written, count;
     };
-    const Case cases[] = {{kRingBufferOff, 2, 10}, {kRingBufferHold, 5, 10}, {kRingBufferLoop, 5, 10}};
+    // Hold replaces the oldest slots; loop swaps them above the budget, where they live on.
+    const Case cases[] = {{kRingBufferOff, 2, 10}, {kRingBufferHold, 5, 10}, {kRingBufferLoop, 5, 13}};
     for (const Case& c : cases)
     {
         ParticleSystem* s = AddSystem("S");
         s->modules->initial.maxNumParticles = 10;
         s->readOnlyState->ringBufferMode = c.ringBuffer;
         s->Play(true);
-        ASSERT_EQ(EmitParticles(*s, 8, 0.0f), 8u);
+        ASSERT_EQ(EmitParticles(*s, 0, 8, 0.0f, 0.0f, 0.0f), 8u);
         for (size_t i = 0; i < 8; ++i)
-            s->particles->lifePercent[i] = 0.5f;
-        EXPECT_EQ(EmitParticles(*s, 5, 0.0f), c.written) << c.ringBuffer;
+            s->particles->lifePercent[i] = 50.0f;
+        EXPECT_EQ(EmitParticles(*s, 0, 5, 0.0f, 0.0f, 0.0f), c.written) << c.ringBuffer;
         EXPECT_EQ(s->GetParticleCount(), c.count) << c.ringBuffer;
         if (c.ringBuffer == kRingBufferOff)
             continue;
-        // The three that did not fit replaced the first three slots.
+        // The three that did not fit took the first three slots.
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(s->particles->lifePercent[i], 0.0f) << i;
-        EXPECT_EQ(s->particles->lifePercent[3], 0.5f);
+        EXPECT_EQ(s->particles->lifePercent[3], 50.0f);
         EXPECT_EQ(s->state->ringBufferIndex, 3);
+        if (c.ringBuffer == kRingBufferLoop)
+        {
+            EXPECT_EQ(s->particles->lifePercent[12], 50.0f);
+        }
     }
+}
+
+TEST_F(ParticleSystemTest, RingBufferModesAgeTheirParticlesDifferently)
+{
+    struct Case
+    {
+        int32_t ringBuffer;
+        float before, after;
+        size_t count;
+    };
+    // Lifetime 5: a step of 0.5 s adds 10 percent.
+    const Case cases[] = {
+        {kRingBufferOff, 95.0f, 0.0f, 0},
+        {kRingBufferHold, 95.0f, std::nextafter(100.0f, 0.0f), 1},
+        {kRingBufferLoop, 75.0f, 25.0f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* s = AddSystem("S");
+        s->readOnlyState->ringBufferMode = c.ringBuffer;
+        s->readOnlyState->ringBufferLoopRange = Vector2f(0.2f, 0.8f);
+        s->Play(true);
+        ASSERT_EQ(EmitParticles(*s, 0, 1, 0.0f, 0.0f, 0.0f), 1u);
+        s->particles->lifePercent[0] = c.before;
+        IntegrateParticles(*s, 0, 0.5f, nullptr);
+        ASSERT_EQ(s->GetParticleCount(), c.count) << c.ringBuffer;
+        if (c.count != 0)
+        {
+            EXPECT_FLOAT_EQ(s->particles->lifePercent[0], c.after) << c.ringBuffer;
+        }
+    }
+}
+
+TEST_F(ParticleSystemTest, NewParticlesHaveLivedTheirPartOfTheStep)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->Play(true);
+    // One rate particle that has lived the whole 0.1 s step, then one burst particle.
+    s->state->emissionState.timePerParticle = 1.0f;
+    s->state->emissionState.remainder = 1.0f;
+    ASSERT_EQ(EmitParticles(*s, 1, 2, 0.1f, 0.1f, 0.0f), 2u);
+    const ParticleBuffer& b = *s->particles;
+    // Start speed 5 along z, lifetime 5.
+    EXPECT_FLOAT_EQ(b.position.z[0], 0.5f);
+    EXPECT_FLOAT_EQ(b.lifePercent[0], 2.0f);
+    EXPECT_FLOAT_EQ(b.position.z[1], 5.0f * 0.1f * 0.000001f);
+    // A lifetime shorter than the part of the step already lived: removed at birth.
+    s->modules->initial.startLifetime.scalar = 0.05f;
+    s->state->emissionState.remainder = 1.0f;
+    EXPECT_EQ(EmitParticles(*s, 1, 1, 0.2f, 0.1f, 0.0f), 0u);
+    EXPECT_EQ(s->GetParticleCount(), 2u);
+}
+
+TEST_F(ParticleSystemTest, EmitterCorrectionStaysFiniteWithoutStepOrSpeed)
+{
+    struct Case
+    {
+        float speed, stepLen;
+    };
+    for (const Case& c : {Case{0.0f, 0.1f}, Case{1.0f, 0.0f}, Case{0.0f, 0.0f}})
+    {
+        ParticleSystem* s = AddSystem("S");
+        s->readOnlyState->moveWithTransform = 1;
+        s->SetSimulationSpeed(c.speed);
+        s->Play(true);
+        s->state->emitterVelocity = Vector3f(3.0f, 0.0f, 0.0f);
+        ASSERT_EQ(EmitParticles(*s, 1, 1, 0.1f, c.stepLen, 2.0f), 1u);
+        const ParticleBuffer& b = *s->particles;
+        EXPECT_TRUE(std::isfinite(b.position.x[0]) && std::isfinite(b.position.y[0]) && std::isfinite(b.position.z[0]))
+            << c.speed << " " << c.stepLen;
+    }
+}
+
+TEST(ParticleRenderPass, LinearColourSpaceConvertsTheColourBytesOnly)
+{
+    struct Case
+    {
+        uint8_t in, out;
+    };
+    for (const Case& c : {Case{64, 13}, Case{128, 55}, Case{200, 147}, Case{0, 0}, Case{255, 255}, Case{10, 1}})
+        EXPECT_EQ(LinearColorByte(c.in), c.out) << int(c.in);
+    ParticleSystemModules modules(kMemParticles);
+    ParticleBuffer buffer(kMemParticles);
+    buffer.Reserve(4);
+    buffer.Resize(1);
+    const uint8_t rgba[4] = {64, 128, 200, 77};
+    std::memcpy(&buffer.color[0], rgba, 4);
+    uint32_t out[1];
+    ParticleSystemRenderModulePass(modules, buffer, out, true);
+    uint8_t converted[4];
+    std::memcpy(converted, out, 4);
+    EXPECT_EQ(converted[0], 13);
+    EXPECT_EQ(converted[1], 55);
+    EXPECT_EQ(converted[2], 147);
+    EXPECT_EQ(converted[3], 77);
+    ParticleSystemRenderModulePass(modules, buffer, out, false);
+    EXPECT_EQ(out[0], buffer.color[0]);
 }
 
 TEST_F(ParticleSystemTest, FrameUpdateAdvancesOnlyPlayingListedSystems)
