@@ -51,6 +51,61 @@ void Rotate(ParticleBuffer& buffer, size_t index, float dt)
     }
 }
 
+struct IntegrationArrays
+{
+    float* life;
+    const float* reciprocal;
+    float* px;
+    float* py;
+    float* pz;
+    const float *vx, *vy, *vz, *mx, *my, *mz, *speedModifier;
+};
+
+IntegrationArrays ArraysOf(ParticleBuffer& b)
+{
+    return IntegrationArrays{b.lifePercent.data(), b.startLifetimeReciprocal.data(), b.position.x.data(), b.position.y.data(),
+        b.position.z.data(), b.velocity.x.data(), b.velocity.y.data(), b.velocity.z.data(), b.moduleVelocity.x.data(),
+        b.moduleVelocity.y.data(), b.moduleVelocity.z.data(), b.usesSpeedModifier ? b.speedModifier.data() : nullptr};
+}
+
+// One loop per mode, so the common one (no loop range, no speed modifier) vectorises; true when a
+// particle died.
+template<bool kLoopRange, bool kSpeedModifier>
+bool AgeAndMove(const IntegrationArrays& a, size_t first, size_t count, float dt, float cap, size_t maxParticles, float loopEnd,
+    float loopLength)
+{
+    float* __restrict life = a.life;
+    const float* __restrict reciprocal = a.reciprocal;
+    float* __restrict px = a.px;
+    float* __restrict py = a.py;
+    float* __restrict pz = a.pz;
+    const float* __restrict vx = a.vx;
+    const float* __restrict vy = a.vy;
+    const float* __restrict vz = a.vz;
+    const float* __restrict mx = a.mx;
+    const float* __restrict my = a.my;
+    const float* __restrict mz = a.mz;
+    const float ageStep = dt * 100.0f;
+    int dead = 0;
+    for (size_t i = first; i < count; ++i)
+    {
+        float age = life[i] + ageStep * reciprocal[i];
+        if constexpr (kLoopRange)
+            if (i < maxParticles && age >= loopEnd)
+                age -= loopLength;
+        age = std::min(age, cap);
+        life[i] = age;
+        dead |= age > 100.0f ? 1 : 0;
+        float scale = dt;
+        if constexpr (kSpeedModifier)
+            scale *= a.speedModifier[i];
+        px[i] += (vx[i] + mx[i]) * scale;
+        py[i] += (vy[i] + my[i]) * scale;
+        pz[i] += (vz[i] + mz[i]) * scale;
+    }
+    return dead != 0;
+}
+
 // The modules before and after the integration have no kernels of their own yet; their settings
 // are kept and reported once when enabled (see ReportUnsupportedModules).
 void ParticleSystemModulePass(ParticleSystem&, size_t, size_t, float, bool) {}
@@ -202,23 +257,16 @@ void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* 
     const float cap = mode == kRingBufferHold ? kHeldLifeCap : kLifeCap;
     const float loopEnd = ro.ringBufferLoopRange.y * 100.0f;
     const float loopLength = (ro.ringBufferLoopRange.y - ro.ringBufferLoopRange.x) * 100.0f;
+    const IntegrationArrays arrays = ArraysOf(buffer);
+    bool anyDead;
+    if (mode == kRingBufferLoop)
+        anyDead = buffer.usesSpeedModifier ? AgeAndMove<true, true>(arrays, first, count, dt, cap, maxParticles, loopEnd, loopLength)
+                                           : AgeAndMove<true, false>(arrays, first, count, dt, cap, maxParticles, loopEnd, loopLength);
+    else
+        anyDead = buffer.usesSpeedModifier ? AgeAndMove<false, true>(arrays, first, count, dt, cap, 0, 0.0f, 0.0f)
+                                           : AgeAndMove<false, false>(arrays, first, count, dt, cap, 0, 0.0f, 0.0f);
     float* life = buffer.lifePercent.data();
-    const float* reciprocal = buffer.startLifetimeReciprocal.data();
-    for (size_t i = first; i < count; ++i)
-    {
-        float age = life[i] + dt * 100.0f * reciprocal[i];
-        if (mode == kRingBufferLoop && i < maxParticles && age >= loopEnd)
-            age -= loopLength;
-        life[i] = std::min(age, cap);
-    }
-    for (size_t i = first; i < count; ++i)
-    {
-        const float scale = buffer.usesSpeedModifier ? dt * buffer.speedModifier[i] : dt;
-        buffer.position.x[i] += (buffer.velocity.x[i] + buffer.moduleVelocity.x[i]) * scale;
-        buffer.position.y[i] += (buffer.velocity.y[i] + buffer.moduleVelocity.y[i]) * scale;
-        buffer.position.z[i] += (buffer.velocity.z[i] + buffer.moduleVelocity.z[i]) * scale;
-    }
-    if (mode != kRingBufferHold)
+    if (mode != kRingBufferHold && anyDead)
     {
         const size_t from = mode == kRingBufferLoop ? std::max(first, maxParticles) : first;
         for (size_t i = from; i < count;)
@@ -234,8 +282,9 @@ void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* 
         }
         buffer.Resize(count);
     }
-    for (size_t i = first; i < count; ++i)
-        Rotate(buffer, i, dt);
+    if (buffer.usesAngularVelocity)
+        for (size_t i = first; i < count; ++i)
+            Rotate(buffer, i, dt);
 }
 
 void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt)
