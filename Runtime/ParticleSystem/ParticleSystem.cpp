@@ -179,6 +179,7 @@ void ParticleSystem::Play(bool prewarmAllowed)
         s.proceduralInvalid = false;
         s.forced3DRotation = false;
         s.forced3DSize = false;
+        s.isProcedural = IsProcedural(*this);
         s.accumulatedTime = 0.0f;
         s.emissionState.timePerParticle = 0.0f;
         s.emissionState.remainder = 0.0f;
@@ -193,9 +194,12 @@ void ParticleSystem::Play(bool prewarmAllowed)
         else
             EvaluateStartDelay();
     }
+    const bool restarted = s.restartOnPlay;
     s.playState = kParticleSystemPlaying;
     s.emissionStopped = false;
     s.firstUpdatePending = true;
+    if (restarted && s.isProcedural && !s.proceduralInvalid)
+        UpdateBounds(*this);
     if (s.isCulled)
         return;
     AddToActive(*this);
@@ -233,6 +237,7 @@ void ParticleSystem::Clear()
     s.ringBufferIndex = 0;
     if (s.emissionStopped)
         s.playState = kParticleSystemStopped;
+    s.isProcedural = IsProcedural(*this);
     UpdateBounds(*this);
 }
 

@@ -25,6 +25,23 @@ void ChannelRange(const float* values, size_t count, float& low, float& high)
     low = lo;
     high = hi;
 }
+
+// Size margin: the largest start size (or explicitly supplied size), as a half diagonal; the
+// size modules and the renderer's pivot and meshes join it when they land.
+void GrowBySizeMargin(ParticleSystem& system, const Vector3f& low, const Vector3f& high)
+{
+    ParticleSystemState& state = *system.state;
+    const InitialModule& initial = system.modules->initial;
+    float margin = MinMaxCurveRange(initial.startSize).max;
+    if (initial.size3D)
+        margin = std::max({margin, MinMaxCurveRange(initial.startSizeY).max, MinMaxCurveRange(initial.startSizeZ).max});
+    margin = std::max(margin, state.maxExplicitParticleSize) * 0.71f;
+    if (system.readOnlyState->moveWithTransform == 1)
+        margin *= std::max({state.particleScale.x, state.particleScale.y, state.particleScale.z});
+    const Vector3f grow(margin, margin, margin);
+    state.boundsMin = low - grow;
+    state.boundsMax = high + grow;
+}
 }
 
 FloatRange MinMaxCurveRange(const MinMaxCurve& curve)
@@ -81,12 +98,69 @@ void ReserveExpectedParticles(ParticleSystem& system)
         system.particles->Reserve(rounded);
 }
 
+bool IsProcedural(const ParticleSystem& system)
+{
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    const ParticleSystemModules& m = *system.modules;
+    if (ro.moveWithTransform != 0 || ro.stopAction != kNoStopAction)
+        return false;
+    if (m.emission.emissionData.rateOverDistance.scalar != 0.0f)
+        return false;
+    // Shape, rotation, velocity and force are integrable only with settings still to come.
+    const ParticleSystemModule* const closedFormless[] = {&m.externalForces, &m.clampVelocity, &m.rotationBySpeed, &m.collision,
+        &m.trigger, &m.sub, &m.noise, &m.trail, &m.shape, &m.rotation, &m.velocity, &m.force};
+    for (const ParticleSystemModule* module : closedFormless)
+        if (module->enabled)
+            return false;
+    const MinMaxCurve& lifetime = m.initial.startLifetime;
+    return m.initial.gravityModifier.minMaxState == kMinMaxStateConstant && !(std::isinf(lifetime.scalar) && lifetime.scalar > 0.0f);
+}
+
+namespace
+{
+// The 3D physics gravity the initial module scales; the physics module's default.
+const Vector3f kGravity(0.0f, -9.81f, 0.0f);
+
+// The box the settings allow: travel along the emission axis within the longest lifetime, and
+// the fall under gravity.
+void SettingsBounds(const ParticleSystem& system, Vector3f& low, Vector3f& high)
+{
+    const ParticleSystemState& state = *system.state;
+    const InitialModule& initial = system.modules->initial;
+    const FloatRange life = MinMaxCurveRange(initial.startLifetime);
+    const FloatRange speed = MinMaxCurveRange(initial.startSpeed);
+    const float travelLow = speed.min * life.max, travelHigh = speed.max * life.max;
+    low = Vector3f(0.0f, 0.0f, std::min({0.0f, travelLow, travelHigh}));
+    high = Vector3f(0.0f, 0.0f, std::max({0.0f, travelLow, travelHigh}));
+    const float fall = 0.5f * life.max * life.max * initial.gravityModifier.scalar;
+    Vector3f displacement(kGravity.x * fall, kGravity.y * fall, kGravity.z * fall);
+    if (system.readOnlyState->moveWithTransform != 1)
+    {
+        const Vector3f origin = state.worldToLocal.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f));
+        const Vector3f moved = state.worldToLocal.MultiplyPoint3(displacement);
+        displacement = moved - origin;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        (&high.x)[axis] += std::max((&displacement.x)[axis], 0.0f);
+        (&low.x)[axis] += std::min((&displacement.x)[axis], 0.0f);
+    }
+}
+}
+
 void UpdateBounds(ParticleSystem& system)
 {
     ParticleSystemState& state = *system.state;
     const ParticleBuffer& buffer = *system.particles;
     const size_t count = buffer.GetParticleCount();
     const bool worldSpace = system.readOnlyState->moveWithTransform == 1;
+    if (state.isProcedural && !state.proceduralInvalid)
+    {
+        Vector3f low, high;
+        SettingsBounds(system, low, high);
+        GrowBySizeMargin(system, low, high);
+        return;
+    }
     if (count == 0)
     {
         const Vector3f center = worldSpace ? state.localToWorld.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
@@ -99,16 +173,5 @@ void UpdateBounds(ParticleSystem& system)
     ChannelRange(buffer.position.x.data(), count, low.x, high.x);
     ChannelRange(buffer.position.y.data(), count, low.y, high.y);
     ChannelRange(buffer.position.z.data(), count, low.z, high.z);
-
-    // Size margin: the largest start size (or explicitly supplied size), as a half diagonal.
-    const InitialModule& initial = system.modules->initial;
-    float margin = MinMaxCurveRange(initial.startSize).max;
-    if (initial.size3D)
-        margin = std::max({margin, MinMaxCurveRange(initial.startSizeY).max, MinMaxCurveRange(initial.startSizeZ).max});
-    margin = std::max(margin, state.maxExplicitParticleSize) * 0.71f;
-    if (worldSpace)
-        margin *= std::max({state.particleScale.x, state.particleScale.y, state.particleScale.z});
-    const Vector3f grow(margin, margin, margin);
-    state.boundsMin = low - grow;
-    state.boundsMax = high + grow;
+    GrowBySizeMargin(system, low, high);
 }

@@ -13,5 +13,9 @@ FloatRange MinMaxCurveRange(const MinMaxCurve& curve);
 size_t EstimateMaxParticles(const ParticleSystem& system);
 // Capacity for Play: the estimate up to 50000 (and the budget without a ring buffer), in 32s.
 void ReserveExpectedParticles(ParticleSystem& system);
-// The particle box grown by the size margin; a tiny box at the emitter without particles.
+// Whether every enabled module can be integrated in closed form, so the bounds (and a fast-forward)
+// follow from the settings alone. Modules whose settings are still to come count as not integrable.
+bool IsProcedural(const ParticleSystem& system);
+// The particle box (or, for a procedural system, the box its settings allow) grown by the size
+// margin; a tiny box at the emitter for a system without particles.
 void UpdateBounds(ParticleSystem& system);

@@ -5,6 +5,7 @@
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/ParticleSystem/ParticleParameterTransfer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
@@ -118,6 +119,7 @@ void ConvertSettings(ConvertingReadTransfer& transfer, ParticleSystemReadOnlySta
 static void AfterSettingsRead(ParticleSystem& system, int32_t space, int32_t scaling, int32_t culling)
 {
     ParticleSystemState& state = *system.state;
+    state.isProcedural = IsProcedural(system);
     state.proceduralInvalid = true;
     if (space != system.readOnlyState->moveWithTransform || scaling != system.readOnlyState->scalingMode)
         state.needsRendererRefresh = true;
@@ -163,5 +165,8 @@ void ParticleSystem::TransferConvertingRead(ConvertingReadTransfer& transfer)
     const ParticleSystemReadOnlyState& ro = *readOnlyState;
     const int32_t space = ro.moveWithTransform, scaling = ro.scalingMode, culling = ro.cullingMode;
     ConvertSettings(transfer, *readOnlyState);
+    // Older data chose no culling mode: procedural systems catch up, the others never cull.
+    if (transfer.StoredVersionAtMost(5))
+        readOnlyState->cullingMode = IsProcedural(*this) ? kCullAndCatchUp : kNeverCull;
     AfterSettingsRead(*this, space, scaling, culling);
 }

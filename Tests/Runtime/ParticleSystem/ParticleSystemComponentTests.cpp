@@ -1,3 +1,6 @@
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/DestroyObject.h"
@@ -232,9 +235,47 @@ TEST_F(ParticleSystemTest, ConsistencyDropsPrewarmWithoutLoopingAndTheDelayWithI
     EXPECT_EQ(ro.startDelay.scalar, 0.0f);
 }
 
+TEST_F(ParticleSystemTest, ProceduralBoundsFollowFromTheSettings)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->modules->initial.startLifetime.scalar = 2.0f;
+    ASSERT_TRUE(IsProcedural(*s));
+    s->Play(true);
+    // Travel 5 x 2 along the emission axis, grown by the size margin 0.71.
+    EXPECT_FLOAT_EQ(s->state->boundsMin.x, -0.71f);
+    EXPECT_FLOAT_EQ(s->state->boundsMin.z, -0.71f);
+    EXPECT_FLOAT_EQ(s->state->boundsMax.z, 10.71f);
+    // Gravity 9.81 x modifier 1 over 2 s pulls the box down by 19.62.
+    s->modules->initial.gravityModifier.scalar = 1.0f;
+    UpdateBounds(*s);
+    EXPECT_FLOAT_EQ(s->state->boundsMin.y, -19.62f - 0.71f);
+    EXPECT_FLOAT_EQ(s->state->boundsMax.y, 0.71f);
+    // What a procedural system may not use.
+    struct Case
+    {
+        const char* what;
+        std::function<void(ParticleSystem&)> change;
+    };
+    const Case cases[] = {
+        {"world space", [](ParticleSystem& p) { p.readOnlyState->moveWithTransform = 1; }},
+        {"stop action", [](ParticleSystem& p) { p.readOnlyState->stopAction = kNotifyOnStop; }},
+        {"distance rate", [](ParticleSystem& p) { p.modules->emission.emissionData.rateOverDistance.scalar = 1.0f; }},
+        {"noise", [](ParticleSystem& p) { p.modules->noise.enabled = true; }},
+        {"gravity curve", [](ParticleSystem& p) { MinMaxCurveReset(p.modules->initial.gravityModifier, kMinMaxStateCurve, 1.0f); }},
+        {"endless life", [](ParticleSystem& p) { p.modules->initial.startLifetime.scalar = INFINITY; }},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* other = AddSystem("Other");
+        c.change(*other);
+        EXPECT_FALSE(IsProcedural(*other)) << c.what;
+    }
+}
+
 TEST_F(ParticleSystemTest, BoundsWithoutParticlesAreATinyBoxAtTheEmitterOrOrigin)
 {
     ParticleSystem* s = AddSystem("S");
+    s->state->proceduralInvalid = true;
     s->state->localToWorld.m_Data[12] = 4.0f;
     for (int32_t space : {0, 1})
     {

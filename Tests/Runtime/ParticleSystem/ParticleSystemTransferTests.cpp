@@ -83,6 +83,9 @@ TEST_F(ParticleSystemTest, ConvertingReadUpgradesOlderLayoutsAndClamps)
              EXPECT_EQ(ro.moveWithTransform, 0);
              EXPECT_EQ(ro.scalingMode, 1);
          }},
+        // Before layout 6 the culling mode follows from whether the system is procedural.
+        {5, {Int("cullingMode", 2)}, [](const ParticleSystemReadOnlyState& ro) { EXPECT_EQ(ro.cullingMode, kCullAndCatchUp); }},
+        {5, {Int("stopAction", kNotifyOnStop)}, [](const ParticleSystemReadOnlyState& ro) { EXPECT_EQ(ro.cullingMode, kNeverCull); }},
         // From layout 4 on, a stored seed under an automatic seed is dropped.
         {6, {Bool("autoRandomSeed", true), Int("randomSeed", 99)}, [](const ParticleSystemReadOnlyState& ro) { EXPECT_EQ(ro.randomSeed, 5); }},
         {6, {Bool("autoRandomSeed", false), Int("randomSeed", 99)}, [](const ParticleSystemReadOnlyState& ro) { EXPECT_EQ(ro.randomSeed, 99); }},
