@@ -38,19 +38,6 @@ float ChooseStepLength(float acc, float previous, float step, float duration)
     return std::min(acc, step);
 }
 
-void RefreshTransformSnapshot(ParticleSystem& system)
-{
-    GameObject* gameObject = system.GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
-    if (transform == nullptr)
-        return;
-    ParticleSystemState& state = *system.state;
-    state.localToWorld = transform->GetLocalToWorldMatrix();
-    state.emitterToSimulation = state.localToWorld;
-    if (!state.localToWorld.InvertFull(state.worldToLocal))
-        state.worldToLocal = kParticleIdentityMatrix;
-}
-
 void RunStopAction(ParticleSystem& system, const ParticleFrameTimes& times)
 {
     const int32_t action = system.readOnlyState->stopAction;
@@ -78,6 +65,19 @@ void RunStopAction(ParticleSystem& system, const ParticleFrameTimes& times)
         break;
     }
 }
+}
+
+void RefreshTransformSnapshot(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return;
+    ParticleSystemState& state = *system.state;
+    state.localToWorld = transform->GetLocalToWorldMatrix();
+    state.emitterToSimulation = state.localToWorld;
+    if (!state.localToWorld.InvertFull(state.worldToLocal))
+        state.worldToLocal = kParticleIdentityMatrix;
 }
 
 ParticleFrameTimes GatherParticleFrameTimes()

@@ -35,6 +35,8 @@ ParticleFrameTimes GatherParticleFrameTimes();
 float GetStepDeltaTime(bool useFixedStep, bool unscaled, float dt, const ParticleFrameTimes& times);
 // Advances one system by dt (already 0 when it is not playing); returns the number of steps run.
 int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const ParticleFrameTimes& times);
+// The emitter's transform and its inverse, from the system's Transform.
+void RefreshTransformSnapshot(ParticleSystem& system);
 // Every listed system's update, one job each; systems that query the world are completed before
 // this returns, and their collider forces handed to physics.
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times);

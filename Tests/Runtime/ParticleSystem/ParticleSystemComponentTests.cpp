@@ -6,6 +6,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemCulling.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -355,4 +356,97 @@ TEST_F(ParticleSystemTest, StopSweepStopsSystemsWhoseLastParticleDiedAndRunsThei
     Manager().AddToActiveList(*unexpected);
     ParticleSystemStopSweep(Manager(), ParticleFrameTimes());
     EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(ParticleSystemTest, CullingModesDecideWhichSystemsLeaveTheUpdate)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool looping, registered, playing, culled;
+    };
+    const Case cases[] = {
+        {kCullLoopingOnly, true, true, true, true},
+        {kCullLoopingOnly, false, true, true, false},
+        {kCullAndFreeze, false, true, true, true},
+        {kNeverCull, true, true, true, false},
+        {kCullAndCatchUp, true, false, true, false},
+        {kCullAndCatchUp, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* s = AddSystem("S");
+        s->readOnlyState->cullingMode = c.mode;
+        s->readOnlyState->looping = c.looping;
+        s->Play(true);
+        ParticleFrameTimes times;
+        times.gamePlaying = c.playing;
+        times.now = 3.0;
+        MaybeCullParticleSystem(*s, c.registered, times);
+        EXPECT_EQ(s->state->isCulled, c.culled) << c.mode << c.looping << c.registered << c.playing;
+        EXPECT_EQ(s->activeIndex < 0, c.culled);
+        if (c.culled)
+        {
+            EXPECT_EQ(s->state->cullStartTime, 3.0);
+        }
+    }
+}
+
+TEST_F(ParticleSystemTest, UncullResumesCatchesUpOrClearsTheDead)
+{
+    ParticleFrameTimes times;
+    times.now = 10.0;
+    // Frozen: resumes where it was.
+    ParticleSystem* frozen = AddSystem("Frozen");
+    frozen->readOnlyState->cullingMode = kCullAndFreeze;
+    frozen->Play(true);
+    CullParticleSystem(*frozen, times);
+    times.now = 12.0;
+    UncullParticleSystem(*frozen, times);
+    EXPECT_FALSE(frozen->state->isCulled);
+    EXPECT_GE(frozen->activeIndex, 0);
+    EXPECT_EQ(frozen->GetTime(), 0.0f);
+    EXPECT_EQ(frozen->GetParticleCount(), 0u);
+
+    // Caught up: two seconds in fixed steps emit about twenty particles, without a restart.
+    ParticleSystem* caught = AddSystem("Caught");
+    caught->readOnlyState->cullingMode = kCullAndCatchUp;
+    caught->Play(true);
+    times.now = 10.0;
+    CullParticleSystem(*caught, times);
+    times.now = 12.0;
+    UncullParticleSystem(*caught, times);
+    EXPECT_NEAR(caught->GetTime(), 2.0f, 0.021f);
+    EXPECT_NEAR(static_cast<double>(caught->GetParticleCount()), 20.0, 1.0);
+    EXPECT_TRUE(caught->state->restartOnPlay);
+
+    // Stopped while culled: emits up to the stop (1 s), then only ages (2 s), and stays stopped.
+    ParticleSystem* stopped = AddSystem("Stopped");
+    stopped->readOnlyState->cullingMode = kCullAndCatchUp;
+    stopped->Play(true);
+    times.now = 10.0;
+    CullParticleSystem(*stopped, times);
+    stopped->state->emissionStopped = true;
+    stopped->state->emissionStopTime = 11.0;
+    times.now = 13.0;
+    UncullParticleSystem(*stopped, times);
+    EXPECT_NEAR(stopped->GetTime(), 3.0f, 0.041f);
+    EXPECT_NEAR(static_cast<double>(stopped->GetParticleCount()), 10.0, 1.0);
+    EXPECT_TRUE(stopped->state->emissionStopped);
+    EXPECT_EQ(stopped->state->emissionStopTime, 11.0);
+
+    // Dead: a non-looping 5 s system with lifetime 5, seen again 11 s later.
+    ParticleSystem* dead = AddSystem("Dead");
+    dead->readOnlyState->looping = false;
+    dead->readOnlyState->cullingMode = kCullAndCatchUp;
+    dead->Play(true);
+    times.now = 10.0;
+    CullParticleSystem(*dead, times);
+    // Dead once more than duration + lifetime has passed since the cull.
+    EXPECT_FALSE(dead->IsCulledAndDead(19.0));
+    EXPECT_TRUE(dead->IsCulledAndDead(20.5));
+    times.now = 21.0;
+    UncullParticleSystem(*dead, times);
+    EXPECT_EQ(dead->state->playState, kParticleSystemStopped);
+    EXPECT_TRUE(dead->state->emissionStopped);
 }
