@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 ORVAN_IMPLEMENT_CLASS(ParticleSystem, nullptr, nullptr, nullptr)
@@ -136,6 +137,7 @@ void ParticleSystem::Deactivate(DeactivateReason)
     state->emissionStopTime = ParticleSystemNow();
     Clear();
     RemoveFromActive(*this);
+    SetParticleTransformInterests(*this, false);
 }
 
 void ParticleSystem::Reseed()
@@ -198,6 +200,8 @@ void ParticleSystem::Play(bool prewarmAllowed)
     s.playState = kParticleSystemPlaying;
     s.emissionStopped = false;
     s.firstUpdatePending = true;
+    RefreshTransformSnapshot(*this);
+    SetParticleTransformInterests(*this, true);
     if (restarted && s.isProcedural && !s.proceduralInvalid)
         UpdateBounds(*this);
     if (s.isCulled)

@@ -3,6 +3,7 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -29,6 +30,7 @@ void ParticleSystemModuleInitialize()
 {
     RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
     CreateParticleSystemManager();
+    RegisterParticleTransformInterests();
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.updates[kPlayerLoop_PreLateUpdate_ParticleSystemBeginUpdateAll] = &ParticleSystemBeginUpdateAll;
     loop.updates[kPlayerLoop_PostLateUpdate_ParticleSystemEndUpdateAll] = &ParticleSystemEndUpdateAll;
@@ -43,5 +45,6 @@ void ParticleSystemModuleCleanup()
     loop.updates[kPlayerLoop_PreLateUpdate_ParticleSystemBeginUpdateAll] = nullptr;
     loop.updates[kPlayerLoop_PostLateUpdate_ParticleSystemEndUpdateAll] = nullptr;
     GetGlobalCallbacks().sceneLoadedAfterAwake.Unregister(&UpdateAfterSceneLoad);
+    UnregisterParticleTransformInterests();
     DestroyParticleSystemManager();
 }

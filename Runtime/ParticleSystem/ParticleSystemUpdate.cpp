@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
@@ -19,6 +20,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -74,8 +76,42 @@ void RefreshTransformSnapshot(ParticleSystem& system)
     if (transform == nullptr)
         return;
     ParticleSystemState& state = *system.state;
-    state.localToWorld = transform->GetLocalToWorldMatrix();
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    const Quaternionf rotation = Normalize(transform->GetRotation());
+    switch (ro.scalingMode)
+    {
+    case 0: // ScaleHierarchy
+        state.localToWorld = transform->GetLocalToWorldMatrix();
+        state.emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+        state.particleScale = transform->GetLossyScale();
+        break;
+    case 1: // ScaleLocal: ancestors move the emitter but do not scale it
+        state.localToWorld.SetTRS(transform->GetPosition(), rotation, transform->GetLocalScale());
+        state.emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+        state.particleScale = transform->GetLocalScale();
+        break;
+    default: // ScaleShapeOnly
+        state.localToWorld.SetTR(transform->GetPosition(), rotation);
+        state.emitterScale = transform->GetLossyScale();
+        state.particleScale = Vector3f(1.0f, 1.0f, 1.0f);
+        break;
+    }
     state.emitterToSimulation = state.localToWorld;
+    if (ro.moveWithTransform == 2)
+    {
+        Transform* space = dynamic_object_cast<Transform>(ResolvePPtrInstanceID(ro.moveWithCustomTransform, 0));
+        if (space != nullptr)
+        {
+            Matrix4x4f toSpace;
+            const Matrix4x4f spaceMatrix = space->GetLocalToWorldMatrix();
+            if (spaceMatrix.InvertFull(toSpace))
+            {
+                state.emitterToSimulation = toSpace;
+                state.emitterToSimulation.MultiplyInPlace(state.localToWorld);
+                state.localToWorld = spaceMatrix;
+            }
+        }
+    }
     if (!state.localToWorld.InvertFull(state.worldToLocal))
         state.worldToLocal = kParticleIdentityMatrix;
 }
@@ -217,7 +253,10 @@ bool CompletesWithinUpdateStep(const ParticleSystem& system)
 
 void PostUpdate(ParticleSystem& system)
 {
-    system.state->previousPosition = system.state->localToWorld.GetPosition();
+    ParticleSystemState& state = *system.state;
+    if (state.playState == kParticleSystemStopped)
+        SetParticleTransformInterests(system, false);
+    state.previousPosition = state.localToWorld.GetPosition();
 }
 }
 

@@ -7,6 +7,8 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemCulling.h"
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -449,4 +451,69 @@ TEST_F(ParticleSystemTest, UncullResumesCatchesUpOrClearsTheDead)
     UncullParticleSystem(*dead, times);
     EXPECT_EQ(dead->state->playState, kParticleSystemStopped);
     EXPECT_TRUE(dead->state->emissionStopped);
+}
+
+TEST_F(ParticleSystemTest, ChildrenWalksReachTheSystemsBelow)
+{
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* child = AddSystem("Child", &TransformOf(*parent));
+    Transform* plain = orvan::test::MakeTransformObject("Plain", &TransformOf(*parent));
+    ParticleSystem* grandchild = AddSystem("Grandchild", plain);
+    PlayHierarchy(*parent, false);
+    EXPECT_TRUE(parent->IsPlaying());
+    EXPECT_FALSE(child->IsPlaying());
+    PlayHierarchy(*parent, true);
+    EXPECT_TRUE(child->IsPlaying());
+    EXPECT_TRUE(grandchild->IsPlaying());
+    child->particles->Reserve(4);
+    child->particles->Resize(1);
+    StopHierarchy(*parent, true, 1);
+    EXPECT_EQ(parent->state->playState, kParticleSystemStopped);
+    EXPECT_TRUE(child->state->emissionStopped);
+    EXPECT_EQ(child->GetParticleCount(), 1u);
+    EXPECT_FALSE(IsAliveHierarchy(*parent, false));
+    EXPECT_TRUE(IsAliveHierarchy(*parent, true));
+    StopHierarchy(*parent, true, 0);
+    EXPECT_EQ(child->GetParticleCount(), 0u);
+    EXPECT_FALSE(IsAliveHierarchy(*parent, true));
+}
+
+TEST_F(ParticleSystemTest, PlayOnAwakePassesDownUntilABranchHasNoSystem)
+{
+    ParticleSystem* parent = AddSystem("Parent");
+    ParticleSystem* child = AddSystem("Child", &TransformOf(*parent));
+    ParticleSystem* grandchild = AddSystem("Grandchild", &TransformOf(*child));
+    Transform* plain = orvan::test::MakeTransformObject("Plain", &TransformOf(*parent));
+    ParticleSystem* belowPlain = AddSystem("BelowPlain", plain);
+    parent->readOnlyState->playOnAwake = true;
+    PassPlayOnAwakeDown(TransformOf(*parent), true);
+    EXPECT_TRUE(child->readOnlyState->playOnAwake);
+    EXPECT_TRUE(grandchild->readOnlyState->playOnAwake);
+    EXPECT_FALSE(belowPlain->readOnlyState->playOnAwake);
+}
+
+TEST_F(ParticleSystemTest, ScalingModesDecideWhatTheEmitterMatrixScales)
+{
+    Transform* parentTransform = AddRoot("Scaled");
+    parentTransform->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    ParticleSystem* s = AddSystem("S", parentTransform);
+    TransformOf(*s).SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    TransformOf(*s).SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+    struct Case
+    {
+        int32_t mode;
+        float matrixScale, emitterScale, particleScale;
+    };
+    // Hierarchy: everything scales; local: only the own scale; shape only: the emitter shape.
+    for (const Case& c : {Case{0, 6.0f, 1.0f, 6.0f}, Case{1, 3.0f, 1.0f, 3.0f}, Case{2, 1.0f, 6.0f, 1.0f}})
+    {
+        s->readOnlyState->scalingMode = c.mode;
+        RefreshTransformSnapshot(*s);
+        const ParticleSystemState& st = *s->state;
+        EXPECT_FLOAT_EQ(st.localToWorld.GetAxisX().x, c.matrixScale) << c.mode;
+        EXPECT_FLOAT_EQ(st.localToWorld.GetPosition().x, 2.0f) << c.mode;
+        EXPECT_FLOAT_EQ(st.emitterScale.x, c.emitterScale) << c.mode;
+        EXPECT_FLOAT_EQ(st.particleScale.x, c.particleScale) << c.mode;
+        EXPECT_FLOAT_EQ(st.worldToLocal.MultiplyPoint3(Vector3f(2.0f, 0.0f, 0.0f)).x, 0.0f) << c.mode;
+    }
 }
