@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -86,6 +87,9 @@ void FlushParticlePhysicsQueries(ParticleSystemManager& manager)
 {
     for (ParticleSystem* system : manager.activeSystems)
     {
+        // A job still running owns its system's lists.
+        if (system->hasPendingJob && !IsJobGroupCompleted(system->updateFence))
+            continue;
         dynamic_array<ParticleForce2D>& forces = system->state->colliderForces;
         if (forces.empty())
             continue;
