@@ -114,16 +114,21 @@ void ConvertSettings(ConvertingReadTransfer& transfer, ParticleSystemReadOnlySta
 }
 }
 
-// After a load: the procedural data must be rebuilt, and a changed space or scaling refreshes
-// the renderer's transform.
-static void AfterSettingsRead(ParticleSystem& system, int32_t space, int32_t scaling, int32_t culling)
+// A read of the settings, then what a load changes: the procedural data must be rebuilt, a
+// changed space or scaling refreshes the renderer's transform, and a system that can no longer
+// be culled leaves the culled state.
+template<class TRead>
+static void ReadSettings(ParticleSystem& system, TRead&& read)
 {
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    const int32_t space = ro.moveWithTransform, scaling = ro.scalingMode, culling = ro.cullingMode;
+    read();
     ParticleSystemState& state = *system.state;
     state.isProcedural = IsProcedural(system);
     state.proceduralInvalid = true;
-    if (space != system.readOnlyState->moveWithTransform || scaling != system.readOnlyState->scalingMode)
+    if (space != ro.moveWithTransform || scaling != ro.scalingMode)
         state.needsRendererRefresh = true;
-    if (culling != kNeverCull && system.readOnlyState->cullingMode == kNeverCull)
+    if (culling != kNeverCull && ro.cullingMode == kNeverCull)
         state.isCulled = false;
 }
 
@@ -138,10 +143,7 @@ void ParticleSystem::TransferRead(StreamReadTransfer& transfer)
 {
     Orvan::Component::TransferRead(transfer);
     transfer.SetVersion(kParticleSystemVersion);
-    const ParticleSystemReadOnlyState& ro = *readOnlyState;
-    const int32_t space = ro.moveWithTransform, scaling = ro.scalingMode, culling = ro.cullingMode;
-    TransferSettings(transfer, *readOnlyState);
-    AfterSettingsRead(*this, space, scaling, culling);
+    ReadSettings(*this, [&] { TransferSettings(transfer, *readOnlyState); });
 }
 
 void ParticleSystem::TransferRemap(ReferenceRemapTransfer& transfer)
@@ -162,11 +164,10 @@ void ParticleSystem::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     Orvan::Component::TransferConvertingRead(transfer);
     transfer.SetVersion(kParticleSystemVersion);
-    const ParticleSystemReadOnlyState& ro = *readOnlyState;
-    const int32_t space = ro.moveWithTransform, scaling = ro.scalingMode, culling = ro.cullingMode;
-    ConvertSettings(transfer, *readOnlyState);
-    // Older data chose no culling mode: procedural systems catch up, the others never cull.
-    if (transfer.StoredVersionAtMost(5))
-        readOnlyState->cullingMode = IsProcedural(*this) ? kCullAndCatchUp : kNeverCull;
-    AfterSettingsRead(*this, space, scaling, culling);
+    ReadSettings(*this, [&] {
+        ConvertSettings(transfer, *readOnlyState);
+        // Older data chose no culling mode: procedural systems catch up, the others never cull.
+        if (transfer.StoredVersionAtMost(5))
+            readOnlyState->cullingMode = IsProcedural(*this) ? kCullAndCatchUp : kNeverCull;
+    });
 }
