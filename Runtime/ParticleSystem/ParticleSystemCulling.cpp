@@ -21,6 +21,7 @@ void UpdateSystemNow(ParticleSystem& system, unsigned flags, float t, const Part
     SyncParticleJobs(system, true);
     const float dt = system.state->playState == kParticleSystemPlaying ? t : 0.0f;
     RefreshTransformSnapshot(system);
+    PreUpdate(system, times);
     UpdateSystem(system, dt, flags, times);
     system.state->previousPosition = system.state->localToWorld.GetPosition();
 }

@@ -46,6 +46,10 @@ struct ParticleSystemState
     Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
     Vector3f particleScale = Vector3f(1.0f, 1.0f, 1.0f);
+    bool hasRigidbody = false;
+    Vector3f previousRigidbodyPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f rigidbodyPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f rigidbodyVelocity = Vector3f(0.0f, 0.0f, 0.0f);
 
     Vector3f boundsMin = Vector3f(INFINITY, INFINITY, INFINITY);
     Vector3f boundsMax = Vector3f(-INFINITY, -INFINITY, -INFINITY);

@@ -13,6 +13,8 @@
 #include "Runtime/Objects/MessageHandlers.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/PhysicsParticles2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
@@ -116,6 +118,42 @@ void RefreshTransformSnapshot(ParticleSystem& system)
         state.worldToLocal = kParticleIdentityMatrix;
 }
 
+namespace
+{
+// The Rigidbody2D on the emitter's GameObject or its nearest ancestor. The 3D body comes first
+// once the 3D physics module has one.
+Rigidbody2D* NearestBody(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    for (Transform* t = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr; t != nullptr;
+         t = t->GetParent())
+        if (GameObject* owner = t->GetGameObjectPtr())
+            if (Rigidbody2D* body = owner->QueryComponent<Rigidbody2D>())
+                return body;
+    return nullptr;
+}
+}
+
+void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    ParticleSystemState& state = *system.state;
+    if (!times.gamePlaying || !system.readOnlyState->useRigidbodyForVelocity)
+        return;
+    Rigidbody2D* body = NearestBody(system);
+    if (body == nullptr || PhysicsParticles2D::IsKinematic(body))
+    {
+        state.hasRigidbody = false;
+        return;
+    }
+    const Vector2f velocity = PhysicsParticles2D::GetBodyVelocity(body);
+    state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
+    Transform* bodyTransform = body->GetGameObject().GetTransformPtr<Transform>();
+    const Vector3f position = bodyTransform != nullptr ? bodyTransform->GetPosition() : state.rigidbodyPosition;
+    state.previousRigidbodyPosition = state.firstUpdatePending || !state.hasRigidbody ? position : state.rigidbodyPosition;
+    state.rigidbodyPosition = position;
+    state.hasRigidbody = true;
+}
+
 ParticleFrameTimes GatherParticleFrameTimes()
 {
     ParticleFrameTimes times;
@@ -160,8 +198,12 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
     }
     if (dt > kMinimumDeltaForVelocity)
     {
-        const Vector3f moved = position - s.previousPosition;
-        s.emitterVelocity = Vector3f(moved.x / dt, moved.y / dt, moved.z / dt);
+        // Riding a body: its velocity, corrected by how the emitter's offset from it changed.
+        const Vector3f moved = s.hasRigidbody
+            ? (s.previousRigidbodyPosition - s.previousPosition) - (s.rigidbodyPosition - position)
+            : position - s.previousPosition;
+        const Vector3f base = s.hasRigidbody ? s.rigidbodyVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+        s.emitterVelocity = Vector3f(base.x + moved.x / dt, base.y + moved.y / dt, base.z + moved.z / dt);
     }
     const float scaledDt = dt * std::max(ro.simulationSpeed, 0.0f);
     const float step = GetStepDeltaTime((flags & kParticleUpdateFixedStep) != 0, ro.useUnscaledTime, scaledDt, times);
@@ -282,7 +324,8 @@ void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrame
             RefreshTransformSnapshot(*system);
             const ParticleSystemReadOnlyState& ro = *system->readOnlyState;
             const float dt = system->state->playState == kParticleSystemPlaying ? (ro.useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime) : 0.0f;
-            auto* context = ORVAN_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc);
+            PreUpdate(*system, times);
+        auto* context = ORVAN_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc);
             *context = ParticleSystemUpdateContext{system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times};
             system->hasPendingJob = true;
             batch.ScheduleJobDepends(system->updateFence, &UpdateJob, context, JobGroupHandle{});

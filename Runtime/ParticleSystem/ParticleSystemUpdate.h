@@ -37,6 +37,9 @@ float GetStepDeltaTime(bool useFixedStep, bool unscaled, float dt, const Particl
 int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const ParticleFrameTimes& times);
 // The emitter's transform and its inverse, from the system's Transform.
 void RefreshTransformSnapshot(ParticleSystem& system);
+// The main-thread gathering before an update: the velocity of the rigid body the emitter rides
+// (while the game plays and the system asks for it).
+void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times);
 // Every listed system's update, one job each; systems that query the world are completed before
 // this returns, and their collider forces handed to physics.
 void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times);

@@ -141,6 +141,19 @@ TEST_F(ParticleSystemTest, EmitterVelocityFollowsTheEmitter)
     s->state->localToWorld.m_Data[12] = 1.0f;
     UpdateSystem(*s, 0.1f, 0, Times(0.1f));
     EXPECT_FLOAT_EQ(s->state->emitterVelocity.x, 10.0f);
+    // Riding a body at 5 that moved 1 while the emitter moved 1.5 from it: 5 + 0.5 / 0.1.
+    ParticleSystemState& st = *s->state;
+    st.hasRigidbody = true;
+    st.rigidbodyVelocity = Vector3f(5.0f, 0.0f, 0.0f);
+    st.previousRigidbodyPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    st.rigidbodyPosition = Vector3f(1.0f, 0.0f, 0.0f);
+    st.previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    st.localToWorld.m_Data[12] = 1.5f;
+    UpdateSystem(*s, 0.1f, 0, Times(0.1f));
+    EXPECT_FLOAT_EQ(st.emitterVelocity.x, 10.0f);
+    // Without a body on the object or above it, the body tracking is off.
+    PreUpdate(*s, Times(0.1f));
+    EXPECT_FALSE(st.hasRigidbody);
 }
 
 TEST_F(ParticleSystemTest, EmissionWithinTheBudgetOrReplacingInARingBuffer)
