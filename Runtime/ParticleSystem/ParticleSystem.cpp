@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
@@ -57,7 +58,13 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
-    SyncParticleJobs(*this, true);
+    // Only the job is completed: its main-thread end of update would look at a GameObject that
+    // may be going too.
+    if (hasPendingJob)
+    {
+        hasPendingJob = false;
+        SyncJobGroup(updateFence);
+    }
     RemoveFromActive(*this);
     FreeParts();
 }

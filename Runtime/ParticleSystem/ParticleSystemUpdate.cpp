@@ -60,8 +60,12 @@ void RunStopAction(ParticleSystem& system, const ParticleFrameTimes& times)
         break;
     case kNotifyOnStop:
     {
+        // A handler may not destroy objects at once while the sweep's stopped systems still wait
+        // for their own actions.
+        const int previous = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction);
         MessageData data;
         SendMessageToComponents(*gameObject, kOnParticleSystemStopped, data);
+        SetRestrictedCallbackFlags(previous);
         break;
     }
     default:
