@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingValues.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemCulling.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
@@ -52,7 +53,8 @@ void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool, bool restar
     const bool wasPlaying = system.state->playState == kParticleSystemPlaying;
     if (system.state->restartOnPlay || !wasPlaying)
         system.Play(false);
-    UpdateSystem(system, t, fixedTimeStep ? kParticleUpdateFixedStep : 0u, GatherParticleFrameTimes());
+    // Without the windowed fast-forward, the whole time is stepped at once.
+    UpdateSystemNow(system, fixedTimeStep ? kParticleUpdateFixedStep : 0u, t, GatherParticleFrameTimes());
     system.Pause();
 }
 

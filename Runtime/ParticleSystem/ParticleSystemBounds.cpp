@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Geometry/BoxUtility.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -96,6 +97,21 @@ void ReserveExpectedParticles(ParticleSystem& system)
     const size_t rounded = (n + 31) / 32 * 32;
     if (rounded > system.particles->GetCapacity())
         system.particles->Reserve(rounded);
+}
+
+AABB GetWorldBounds(const ParticleSystem& system)
+{
+    const ParticleSystemState& state = *system.state;
+    const Vector3f center((state.boundsMin.x + state.boundsMax.x) * 0.5f, (state.boundsMin.y + state.boundsMax.y) * 0.5f,
+        (state.boundsMin.z + state.boundsMax.z) * 0.5f);
+    const Vector3f extent((state.boundsMax.x - state.boundsMin.x) * 0.5f, (state.boundsMax.y - state.boundsMin.y) * 0.5f,
+        (state.boundsMax.z - state.boundsMin.z) * 0.5f);
+    const AABB local(center, extent);
+    if (system.readOnlyState->moveWithTransform == 1)
+        return local;
+    AABB world;
+    TransformAABB(local, state.localToWorld, world);
+    return world;
 }
 
 bool IsProcedural(const ParticleSystem& system)

@@ -3,6 +3,7 @@
 // curve parameter, and the estimate of how many particles a system holds at once.
 #include <cstddef>
 
+#include "Runtime/Math/AABB.h"
 #include "Runtime/ParticleSystem/ParticleCurvePolynomials.h"
 
 class ParticleSystem;
@@ -13,6 +14,9 @@ FloatRange MinMaxCurveRange(const MinMaxCurve& curve);
 size_t EstimateMaxParticles(const ParticleSystem& system);
 // Capacity for Play: the estimate up to 50000 (and the budget without a ring buffer), in 32s.
 void ReserveExpectedParticles(ParticleSystem& system);
+// The bounds in world space: as kept for world-space particles, else carried by the emitter's
+// matrix as an axis-aligned box.
+AABB GetWorldBounds(const ParticleSystem& system);
 // Whether every enabled module can be integrated in closed form, so the bounds (and a fast-forward)
 // follow from the settings alone. Modules whose settings are still to come count as not integrable.
 bool IsProcedural(const ParticleSystem& system);

@@ -303,6 +303,13 @@ TEST_F(ParticleSystemTest, BoundsWithoutParticlesAreATinyBoxAtTheEmitterOrOrigin
     EXPECT_FLOAT_EQ(s->state->boundsMin.x, -2.71f);
     EXPECT_FLOAT_EQ(s->state->boundsMax.x, 5.71f);
     EXPECT_FLOAT_EQ(s->state->boundsMax.z, 2.71f);
+    // In world space: moved by the emitter's matrix (x + 4) unless the particles live there.
+    AABB world = GetWorldBounds(*s);
+    EXPECT_FLOAT_EQ(world.GetMin().x, 4.0f - 2.71f);
+    EXPECT_FLOAT_EQ(world.GetMax().x, 4.0f + 5.71f);
+    s->readOnlyState->moveWithTransform = 1;
+    world = GetWorldBounds(*s);
+    EXPECT_FLOAT_EQ(world.GetMax().x, 5.71f);
 }
 
 TEST_F(ParticleSystemTest, CurveRangesIncludeZeroForConstantsOnly)
