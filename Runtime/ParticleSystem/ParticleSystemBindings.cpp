@@ -77,18 +77,11 @@ int32_t ParticleSystem_GetParticles(ScriptingObjectRef self, ScriptingArrayPtr p
     ParticleSystem& system = System(self);
     if (particles == nullptr)
         RaiseSystemException("ArgumentNullException", "particles");
-    const int64_t length = static_cast<int64_t>(GetScriptingArrayLength(particles));
-    const int64_t count = static_cast<int64_t>(system.GetParticleCount());
-    // A negative offset would read before the particles; one at or past the end reads none.
-    if (offset < 0)
+    const int64_t n = ScriptParticleReadCount(static_cast<int64_t>(system.GetParticleCount()),
+        static_cast<int64_t>(GetScriptingArrayLength(particles)), size, offset);
+    if (n < 0)
         RaiseSystemException("ArgumentOutOfRangeException", "offset");
-    if (offset >= count)
-        return 0;
-    int64_t n = size < 0 ? length : size;
-    if (count < offset + n)
-        n = count - offset;
-    n = std::min(n, length);
-    if (n <= 0)
+    if (n == 0)
         return 0;
     auto* records = static_cast<ScriptParticle*>(ScriptingArrayElementAddress(particles, 0, sizeof(ScriptParticle)));
     system.particles->CopyToScriptParticles(records, static_cast<int>(n), offset);
@@ -100,24 +93,12 @@ void ParticleSystem_SetParticles(ScriptingObjectRef self, ScriptingArrayPtr part
     ParticleSystem& system = System(self, true);
     if (particles == nullptr)
         RaiseSystemException("ArgumentNullException", "particles");
-    const int64_t length = static_cast<int64_t>(GetScriptingArrayLength(particles));
-    const int64_t count = static_cast<int64_t>(system.GetParticleCount());
-    // An offset past the live particles would turn the gap into particles nobody wrote.
-    if (offset < 0 || offset > count)
+    const int64_t n = ScriptParticleWriteCount(static_cast<int64_t>(system.GetParticleCount()),
+        static_cast<int64_t>(GetScriptingArrayLength(particles)), size, offset);
+    if (n < 0)
         RaiseSystemException("ArgumentOutOfRangeException", "offset");
-    const int64_t n = std::max<int64_t>(size < 0 ? length : std::min<int64_t>(size, length), 0);
-    // The system's particles become those before the offset and the given ones.
-    const size_t total = static_cast<size_t>(offset + n);
-    ParticleBuffer& buffer = *system.particles;
-    if (buffer.GetCapacity() < total)
-        buffer.Reserve((total + 31) / 32 * 32);
-    buffer.Resize(total);
-    if (n > 0)
-    {
-        const auto* records = static_cast<const ScriptParticle*>(ScriptingArrayElementAddress(particles, 0, sizeof(ScriptParticle)));
-        buffer.CopyFromScriptParticles(records, static_cast<int>(n), offset);
-    }
-    system.state->proceduralInvalid = true;
+    const auto* records = n > 0 ? static_cast<const ScriptParticle*>(ScriptingArrayElementAddress(particles, 0, sizeof(ScriptParticle))) : nullptr;
+    SetScriptParticles(system, records, n, offset);
 }
 }
 

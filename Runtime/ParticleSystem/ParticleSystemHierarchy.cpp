@@ -1,6 +1,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
 
+#include <algorithm>
+
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
@@ -92,4 +95,37 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     UpdateBounds(system);
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         manager->AddToActiveList(system);
+}
+
+int64_t ScriptParticleReadCount(int64_t count, int64_t arrayLength, int64_t size, int64_t offset)
+{
+    // A negative offset would read before the particles.
+    if (offset < 0)
+        return -1;
+    if (offset >= count)
+        return 0;
+    int64_t n = size < 0 ? arrayLength : size;
+    if (count < offset + n)
+        n = count - offset;
+    return std::max<int64_t>(std::min(n, arrayLength), 0);
+}
+
+int64_t ScriptParticleWriteCount(int64_t count, int64_t arrayLength, int64_t size, int64_t offset)
+{
+    // An offset past the live particles would turn the gap into particles nobody wrote.
+    if (offset < 0 || offset > count)
+        return -1;
+    return std::max<int64_t>(size < 0 ? arrayLength : std::min(size, arrayLength), 0);
+}
+
+void SetScriptParticles(ParticleSystem& system, const ScriptParticle* records, int64_t n, int64_t offset)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const size_t total = static_cast<size_t>(offset + n);
+    if (buffer.GetCapacity() < total)
+        buffer.Reserve((total + 31) / 32 * 32);
+    buffer.Resize(total);
+    if (n > 0)
+        buffer.CopyFromScriptParticles(records, static_cast<int>(n), static_cast<int>(offset));
+    system.state->proceduralInvalid = true;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemCulling.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -523,4 +524,43 @@ TEST_F(ParticleSystemTest, ScalingModesDecideWhatTheEmitterMatrixScales)
         EXPECT_FLOAT_EQ(st.particleScale.x, c.particleScale) << c.mode;
         EXPECT_FLOAT_EQ(st.worldToLocal.MultiplyPoint3(Vector3f(2.0f, 0.0f, 0.0f)).x, 0.0f) << c.mode;
     }
+}
+
+TEST(ScriptParticleAccess, OffsetsAndSizesAreCheckedBeforeAnyCopy)
+{
+    struct Case
+    {
+        int64_t size, offset, read, write;
+    };
+    // 10 live particles, an array of 8; -1 stands for the argument error.
+    const Case cases[] = {
+        {-1, 0, 8, 8},
+        {5, 10, 0, 5},
+        {5, 15, 0, -1},
+        {5, -1, -1, -1},
+        {20, 6, 4, 8},
+        {-7, 0, 8, 8},
+        {0, 3, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ScriptParticleReadCount(10, 8, c.size, c.offset), c.read) << c.size << " " << c.offset;
+        EXPECT_EQ(ScriptParticleWriteCount(10, 8, c.size, c.offset), c.write) << c.size << " " << c.offset;
+    }
+}
+
+TEST_F(ParticleSystemTest, WrittenParticlesReplaceThoseFromTheOffset)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->Play(true);
+    ASSERT_EQ(EmitParticles(*s, 0, 6, 0.0f, 0.0f, 0.0f), 6u);
+    ScriptParticle records[2] = {};
+    records[0].position = Vector3f(7.0f, 0.0f, 0.0f);
+    records[1].position = Vector3f(8.0f, 0.0f, 0.0f);
+    records[0].startLifetime = records[1].startLifetime = 1.0f;
+    SetScriptParticles(*s, records, 2, 3);
+    EXPECT_EQ(s->GetParticleCount(), 5u);
+    EXPECT_EQ(s->particles->position.x[3], 7.0f);
+    EXPECT_EQ(s->particles->position.x[4], 8.0f);
+    EXPECT_TRUE(s->state->proceduralInvalid);
 }
