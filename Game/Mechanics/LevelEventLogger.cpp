@@ -40,6 +40,10 @@ void LevelEventLogger::OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D>
     Write("collision enter, contacts " + std::to_string(collision ? collision->m_ContactCount : -1));
 }
 
+void LevelEventLogger::OnParticleSystemStopped() {
+    Write("OnParticleSystemStopped at frame " + std::to_string(Managed::OrvanEngine::Time::get_frameCount()));
+}
+
 void LevelEventLogger::LogPose() {
     Write(PoseText());
 }
@@ -67,6 +71,7 @@ ZORBEL_CLASS_BEGIN(LevelEventLogger, "", "LevelEventLogger", GameImage)
     ZORBEL_METHOD(OnTriggerExit2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnCollisionEnter2D, zorbel::kPrivate)
     ZORBEL_METHOD(OnJointBreak2D, zorbel::kPrivate)
+    ZORBEL_METHOD(OnParticleSystemStopped, zorbel::kPrivate)
     ZORBEL_METHOD(OnLevelTap, zorbel::kPublic)
     ZORBEL_METHOD(LogPose, zorbel::kPublic)
 ZORBEL_CLASS_END()

@@ -1,6 +1,7 @@
-// A level's log of what happened to one object: its 2D trigger, collision and joint-break messages as they come,
-// and, at one fixed frame, its pose (and the size of its camera, when it has one); at each of a list of frames, the
-// same pose with its frame ("frame N pose ..."), so captured frames can be read against it. Replays compare these lines.
+// A level's log of what happened to one object: its 2D trigger, collision, joint-break and particle-stop messages as
+// they come, and, at one fixed frame, its pose (and the size of its camera, when it has one); at each of a list of
+// frames, the same pose with its frame ("frame N pose ..."), so captured frames can be read against it. Replays compare
+// these lines.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,6 +30,8 @@ class LevelEventLogger final : public Managed::OrvanEngine::MonoBehaviour {
     void OnTriggerExit2D(Ref<Managed::OrvanEngine::Collider2D> other) { Write("trigger exit" + NameOf(other)); }
     void OnCollisionEnter2D(Ref<Managed::OrvanEngine::Collision2D> collision);
     void OnJointBreak2D(Ref<Managed::OrvanEngine::Joint2D> joint);
+    // Sent by a particle system with the notify stop action once its last particle has died.
+    void OnParticleSystemStopped();
     // The level's tap event, broadcast from the game root down.
     void OnLevelTap() { Write("tap heard"); }
     // Logs the object's pose now, with its camera's size when it has one.

@@ -39,6 +39,7 @@
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
 #include "Runtime/Mono/Bindings/HandheldBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/ParticleSystem/ParticleSystemEngineModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Objects/GraphicsJobsWait.h"
 #include "Runtime/Player/ApplicationState.h"
@@ -105,6 +106,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterJsonUtilityBindings();
     RegisterPhysics2DModule();
     RegisterAudioModule();
+    RegisterParticleSystemModule();
     RegisterAnimationModule();
     // The playable handle's calls answer from the director's graphs.
     RegisterPlayableBindings();

@@ -122,42 +122,31 @@ const std::vector<std::string>& LevelTags()
     return tags;
 }
 
-// The managed runtime with the build's images, and a scripting manager that opened them, while the scene is made
-// and written: script components are stored with their fields, which only their instances know.
-class LevelScripting
+LevelScripting::LevelScripting()
 {
-public:
-    LevelScripting()
-    {
-        static const bool started = [] {
-            const char* argv[] = {"orvan-sample-data"};
-            RegisterBuildImages();
-            // The level files in the streaming assets are written through the engine's JSON transfer.
-            RegisterJsonUtilityBindings();
-            JsonSerializeModuleInitialize();
-            return StartScriptingRuntime(core::string(""), core::string(""), 1, argv);
-        }();
-        if (!started)
-            return;
-        m_Manager = CreateObject<MonoManager>(kMemScriptManager);
-        FillScriptingAssemblies(*m_Manager);
-        SetGlobalManager(kMonoManagerIndex, m_Manager);
-        m_Manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    }
-    ~LevelScripting()
-    {
-        if (m_Manager == nullptr)
-            return;
-        SetGlobalManager(kMonoManagerIndex, nullptr);
-        DeleteObject(m_Manager);
-    }
-    LevelScripting(const LevelScripting&) = delete;
-    LevelScripting& operator=(const LevelScripting&) = delete;
-    bool Ready() const { return m_Manager != nullptr; }
+    static const bool started = [] {
+        const char* argv[] = {"orvan-sample-data"};
+        RegisterBuildImages();
+        // The level files in the streaming assets are written through the engine's JSON transfer.
+        RegisterJsonUtilityBindings();
+        JsonSerializeModuleInitialize();
+        return StartScriptingRuntime(core::string(""), core::string(""), 1, argv);
+    }();
+    if (!started)
+        return;
+    m_Manager = CreateObject<MonoManager>(kMemScriptManager);
+    FillScriptingAssemblies(*m_Manager);
+    SetGlobalManager(kMonoManagerIndex, m_Manager);
+    m_Manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+}
 
-private:
-    MonoManager* m_Manager = nullptr;
-};
+LevelScripting::~LevelScripting()
+{
+    if (m_Manager == nullptr)
+        return;
+    SetGlobalManager(kMonoManagerIndex, nullptr);
+    DeleteObject(m_Manager);
+}
 
 void FillLevelScene(SampleFileBuilder& file, SampleFileBuilder& prefabs)
 {

@@ -10,6 +10,7 @@
 #include "Tools/SampleData/BootData.h"
 
 class GameObject;
+class MonoManager;
 namespace zorbel
 {
 struct Class;
@@ -47,6 +48,21 @@ private:
     SampleFileBuilder& m_File;
     std::map<const zorbel::Class*, int64_t> m_Assets;
     int64_t m_NextAssetID = kFirstLevelScriptAssetLocalID;
+};
+
+// The managed runtime with the build's images, and a scripting manager that opened them, while a scene is made
+// and written: script components are stored with their fields, which only their instances know.
+class LevelScripting
+{
+public:
+    LevelScripting();
+    ~LevelScripting();
+    LevelScripting(const LevelScripting&) = delete;
+    LevelScripting& operator=(const LevelScripting&) = delete;
+    bool Ready() const { return m_Manager != nullptr; }
+
+private:
+    MonoManager* m_Manager = nullptr;
 };
 
 DataFiles MakeLevelData(SampleDataSession& session);

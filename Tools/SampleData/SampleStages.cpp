@@ -13,6 +13,7 @@
 #include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/UiTextData.h"
 
 namespace orvan::sample
@@ -117,6 +118,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeCameraSpriteData(session));
     if (stage == "ui-text")
         return WriteDataFolder(appFolder, MakeUiTextData(session));
+    if (stage == "particles")
+        return WriteDataFolder(appFolder, MakeParticlesData(session));
     if (stage == "level")
     {
         const std::string script = LevelInputScript();
@@ -130,7 +133,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "all"};
     return names;
 }
 

@@ -137,6 +137,9 @@ void CollisionModule::Reset()
 {
     enabled = false;
     ResetModuleCurves({&m_Dampen, &m_Bounce, &m_EnergyLossOnCollision});
+    type = 0;
+    collisionMode = 0;
+    quality = 0;
 }
 
 TrailModule::TrailModule(MemLabelId label)

@@ -161,6 +161,11 @@ public:
     MinMaxCurve m_Bounce;
     MinMaxCurve m_EnergyLossOnCollision;
     RandomGenerator4 random;
+    // What the frame scheduler reads: 0 planes, 1 world; 0 3D, 1 2D; query quality 0 (every
+    // particle, every frame) to 2 (a shared budget, one frame in five).
+    int32_t type = 0;
+    int32_t collisionMode = 0;
+    int32_t quality = 0;
 };
 
 class TrailModule : public ParticleSystemModuleShell<TrailModule>

@@ -179,16 +179,23 @@ TEST_F(PlayerBridgeEngineTest, TheDisplayTargetsAreBoundBeforeEveryFrameAndEvery
 
 std::vector<std::string> gRegistrations;
 
+// In a child process: the scripting runtime started on the player engine, with every internal
+// call registered on the way recorded in gRegistrations.
+bool StartRuntimeRecordingCalls()
+{
+    AddInternalCallHook([](const char* name, const void*) { gRegistrations.push_back(name); });
+    static PlayerBridgeEngine engine{PlayerBridgeBackEndCalls{}};
+    engine.InitRuntimeStatics();
+    return engine.StartScriptingRuntime("", "");
+}
+
 // The runtime is started once per process, so each start-up case runs in a child of its own.
 
 TEST(PlayerBridgeEngineStartup, TheJsonCallsAreRegisteredBeforeTheRuntimeStarts)
 {
     EXPECT_EXIT(
         {
-            AddInternalCallHook([](const char* name, const void*) { gRegistrations.push_back(name); });
-            PlayerBridgeEngine engine{PlayerBridgeBackEndCalls{}};
-            engine.InitRuntimeStatics();
-            if (!engine.StartScriptingRuntime("", ""))
+            if (!StartRuntimeRecordingCalls())
                 std::_Exit(2);
             // The runtime's start registers the engine's own calls; the JSON ones must precede them.
             const bool jsonFirst = gRegistrations.size() > 2 &&
@@ -198,6 +205,26 @@ TEST(PlayerBridgeEngineStartup, TheJsonCallsAreRegisteredBeforeTheRuntimeStarts)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "json first");
+}
+
+TEST(PlayerBridgeEngineStartup, TheParticleSystemCallsAreRegistered)
+{
+    EXPECT_EXIT(
+        {
+            if (!StartRuntimeRecordingCalls())
+                std::_Exit(2);
+            int missing = 0;
+            for (const char* call : {"Play", "Pause", "Stop", "Clear", "IsAlive", "Simulate", "get_isPlaying", "get_particleCount",
+                     "set_time", "Emit_Internal", "Emit_Injected", "Internal_EmitOld", "GetParticles", "SetParticles"})
+                if (std::find(gRegistrations.begin(), gRegistrations.end(), std::string("OrvanEngine.ParticleSystem::") + call) == gRegistrations.end())
+                {
+                    std::fprintf(stderr, "missing %s\n", call);
+                    ++missing;
+                }
+            std::fprintf(stderr, "%d missing\n", missing);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^0 missing");
 }
 
 TEST(PlayerBridgeEngineStartup, RequestsCanLeaveTheProcessOnceTheRuntimeStarted)

@@ -1,0 +1,121 @@
+#include "Runtime/ParticleSystem/ParticleSystemBindings.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemCulling.h"
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+
+namespace
+{
+// The system with its pending update completed; the calls that change particles also wait for
+// all shared particle work.
+ParticleSystem& System(ScriptingObjectRef self, bool waitForAll = false)
+{
+    ParticleSystem& system = *RequireEngineObject<ParticleSystem>(self);
+    SyncParticleJobs(system, waitForAll);
+    return system;
+}
+
+void ReportOnce(std::atomic<bool>& reported, const char* text)
+{
+    if (!reported.exchange(true))
+        WarningString(text);
+}
+
+void ParticleSystem_Play(ScriptingObjectRef self, bool withChildren) { PlayHierarchy(System(self), withChildren); }
+void ParticleSystem_Pause(ScriptingObjectRef self, bool withChildren) { PauseHierarchy(System(self), withChildren); }
+void ParticleSystem_Stop(ScriptingObjectRef self, bool withChildren, int32_t behavior) { StopHierarchy(System(self), withChildren, behavior); }
+void ParticleSystem_Clear(ScriptingObjectRef self, bool withChildren) { ClearHierarchy(System(self), withChildren); }
+bool ParticleSystem_IsAlive(ScriptingObjectRef self, bool withChildren) { return IsAliveHierarchy(System(self), withChildren); }
+bool ParticleSystem_get_isPlaying(ScriptingObjectRef self) { return System(self).IsPlaying(); }
+int32_t ParticleSystem_get_particleCount(ScriptingObjectRef self) { return static_cast<int32_t>(System(self).GetParticleCount()); }
+void ParticleSystem_set_time(ScriptingObjectRef self, float value) { System(self).SetTime(value); }
+void ParticleSystem_Emit_Internal(ScriptingObjectRef self, int32_t count) { EmitParticlesNow(System(self), count); }
+
+void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool, bool restart, bool fixedTimeStep)
+{
+    ParticleSystem& system = System(self, true);
+    if (restart)
+    {
+        system.Clear();
+        system.state->restartOnPlay = true;
+    }
+    // Simulate leaves the system paused at the new time.
+    const bool wasPlaying = system.state->playState == kParticleSystemPlaying;
+    if (system.state->restartOnPlay || !wasPlaying)
+        system.Play(false);
+    // Without the windowed fast-forward, the whole time is stepped at once.
+    UpdateSystemNow(system, fixedTimeStep ? kParticleUpdateFixedStep : 0u, t, GatherParticleFrameTimes());
+    system.Pause();
+}
+
+void ParticleSystem_Emit_Injected(ScriptingObjectRef self, const void*, int32_t count)
+{
+    static std::atomic<bool> s_Reported{false};
+    ReportOnce(s_Reported, "ParticleSystem.Emit with emit parameters is not supported yet; the particles are emitted with the system's start values.");
+    EmitParticlesNow(System(self), count);
+}
+
+void ParticleSystem_Internal_EmitOld(ScriptingObjectRef self, const void*)
+{
+    static std::atomic<bool> s_Reported{false};
+    ReportOnce(s_Reported, "ParticleSystem.Emit of a given particle is not supported yet; the particle is emitted with the system's start values.");
+    EmitParticlesNow(System(self), 1);
+}
+
+int32_t ParticleSystem_GetParticles(ScriptingObjectRef self, ScriptingArrayPtr particles, int32_t size, int32_t offset)
+{
+    ParticleSystem& system = System(self);
+    if (particles == nullptr)
+        RaiseSystemException("ArgumentNullException", "particles");
+    const int64_t n = ScriptParticleReadCount(static_cast<int64_t>(system.GetParticleCount()),
+        static_cast<int64_t>(GetScriptingArrayLength(particles)), size, offset);
+    if (n < 0)
+        RaiseSystemException("ArgumentOutOfRangeException", "offset");
+    if (n == 0)
+        return 0;
+    auto* records = static_cast<ScriptParticle*>(ScriptingArrayElementAddress(particles, 0, sizeof(ScriptParticle)));
+    system.particles->CopyToScriptParticles(records, static_cast<int>(n), offset);
+    return static_cast<int32_t>(n);
+}
+
+void ParticleSystem_SetParticles(ScriptingObjectRef self, ScriptingArrayPtr particles, int32_t size, int32_t offset)
+{
+    ParticleSystem& system = System(self, true);
+    if (particles == nullptr)
+        RaiseSystemException("ArgumentNullException", "particles");
+    const int64_t n = ScriptParticleWriteCount(static_cast<int64_t>(system.GetParticleCount()),
+        static_cast<int64_t>(GetScriptingArrayLength(particles)), size, offset);
+    if (n < 0)
+        RaiseSystemException("ArgumentOutOfRangeException", "offset");
+    const auto* records = n > 0 ? static_cast<const ScriptParticle*>(ScriptingArrayElementAddress(particles, 0, sizeof(ScriptParticle))) : nullptr;
+    SetScriptParticles(system, records, n, offset);
+}
+}
+
+void RegisterParticleSystemBindings()
+{
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Play", &ParticleSystem_Play);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Pause", &ParticleSystem_Pause);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Stop", &ParticleSystem_Stop);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Clear", &ParticleSystem_Clear);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::IsAlive", &ParticleSystem_IsAlive);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Simulate", &ParticleSystem_Simulate);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::get_isPlaying", &ParticleSystem_get_isPlaying);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::get_particleCount", &ParticleSystem_get_particleCount);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::set_time", &ParticleSystem_set_time);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Emit_Internal", &ParticleSystem_Emit_Internal);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Emit_Injected", &ParticleSystem_Emit_Injected);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::Internal_EmitOld", &ParticleSystem_Internal_EmitOld);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::GetParticles", &ParticleSystem_GetParticles);
+    RegisterInternalCall("OrvanEngine.ParticleSystem::SetParticles", &ParticleSystem_SetParticles);
+}

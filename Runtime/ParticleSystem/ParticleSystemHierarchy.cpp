@@ -1,0 +1,131 @@
+#include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+
+#include <algorithm>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+// f(system) for the system at each visited Transform; f returns false to end the walk.
+template<class F>
+bool Walk(Transform* transform, bool withChildren, F& f)
+{
+    if (transform == nullptr)
+        return true;
+    GameObject* gameObject = transform->GetGameObjectPtr();
+    if (gameObject != nullptr)
+        if (ParticleSystem* system = gameObject->QueryComponent<ParticleSystem>())
+            if (!f(*system))
+                return false;
+    if (!withChildren)
+        return true;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (!Walk(transform->GetChild(i), true, f))
+            return false;
+    return true;
+}
+
+// Every system the walk reaches has its pending update completed first.
+template<class F>
+bool WalkFrom(ParticleSystem& system, bool withChildren, F operation)
+{
+    auto f = [&operation](ParticleSystem& s) {
+        SyncParticleJobs(s, true);
+        return operation(s);
+    };
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return f(system);
+    return Walk(transform, withChildren, f);
+}
+}
+
+void PlayHierarchy(ParticleSystem& system, bool withChildren)
+{
+    WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Play(true); return true; });
+}
+
+void StopHierarchy(ParticleSystem& system, bool withChildren, int stopBehavior)
+{
+    // StopEmittingAndClear is 0, StopEmitting 1.
+    const bool keep = stopBehavior == 1;
+    WalkFrom(system, withChildren, [keep](ParticleSystem& s) { s.Stop(keep); return true; });
+}
+
+void PauseHierarchy(ParticleSystem& system, bool withChildren)
+{
+    WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Pause(); return true; });
+}
+
+void ClearHierarchy(ParticleSystem& system, bool withChildren)
+{
+    WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Clear(); return true; });
+}
+
+bool IsAliveHierarchy(ParticleSystem& system, bool withChildren)
+{
+    bool alive = false;
+    WalkFrom(system, withChildren, [&alive](ParticleSystem& s) { alive = s.IsAlive(); return !alive; });
+    return alive;
+}
+
+void EmitParticlesNow(ParticleSystem& system, int count)
+{
+    SyncParticleJobs(system, true);
+    if (count <= 0)
+        return;
+    ParticleSystemState& state = *system.state;
+    if (state.playState != kParticleSystemPlaying)
+    {
+        state.playState = kParticleSystemPlaying;
+        state.emissionStopped = true;
+        state.restartOnPlay = true;
+        state.firstUpdatePending = true;
+    }
+    state.proceduralInvalid = true;
+    EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
+    UpdateBounds(system);
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->AddToActiveList(system);
+}
+
+int64_t ScriptParticleReadCount(int64_t count, int64_t arrayLength, int64_t size, int64_t offset)
+{
+    // A negative offset would read before the particles.
+    if (offset < 0)
+        return -1;
+    if (offset >= count)
+        return 0;
+    int64_t n = size < 0 ? arrayLength : size;
+    if (count < offset + n)
+        n = count - offset;
+    return std::max<int64_t>(std::min(n, arrayLength), 0);
+}
+
+int64_t ScriptParticleWriteCount(int64_t count, int64_t arrayLength, int64_t size, int64_t offset)
+{
+    // An offset past the live particles would turn the gap into particles nobody wrote.
+    if (offset < 0 || offset > count)
+        return -1;
+    return std::max<int64_t>(size < 0 ? arrayLength : std::min(size, arrayLength), 0);
+}
+
+void SetScriptParticles(ParticleSystem& system, const ScriptParticle* records, int64_t n, int64_t offset)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const size_t total = static_cast<size_t>(offset + n);
+    if (buffer.GetCapacity() < total)
+        buffer.Reserve((total + 31) / 32 * 32);
+    buffer.Resize(total);
+    if (n > 0)
+        buffer.CopyFromScriptParticles(records, static_cast<int>(n), static_cast<int>(offset));
+    system.state->proceduralInvalid = true;
+}

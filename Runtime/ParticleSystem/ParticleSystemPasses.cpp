@@ -1,0 +1,334 @@
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+
+namespace
+{
+constexpr uint32_t kStartSpeedOffset = 0x96AA4DE3u;
+// Just above 100: a particle is dead once its age passes it. Just below: held particles never die.
+const float kLifeCap = std::bit_cast<float>(0x42C80001u);
+const float kHeldLifeCap = std::nextafter(100.0f, 0.0f);
+constexpr float kMinimumLivedFraction = 0.000001f;
+
+size_t RoundUp4(size_t n) { return (n + 3) & ~size_t(3); }
+size_t RoundUp32(size_t n) { return (n + 31) & ~size_t(31); }
+
+ParticleEmitterFrame FrameOf(const Matrix4x4f& m)
+{
+    ParticleEmitterFrame frame;
+    frame.axes[0] = m.GetAxisX();
+    frame.axes[1] = m.GetAxisY();
+    frame.axes[2] = m.GetAxisZ();
+    frame.position = m.GetPosition();
+    return frame;
+}
+
+// The last particle takes the slot; the count shrinks by one.
+void RemoveParticle(ParticleBuffer& buffer, size_t index, size_t& count)
+{
+    --count;
+    if (index != count)
+        buffer.CopyParticle(index, count);
+}
+
+void Rotate(ParticleBuffer& buffer, size_t index, float dt)
+{
+    if (!buffer.usesAngularVelocity)
+        return;
+    buffer.rotation.z[index] += buffer.angularVelocity.z[index] * dt;
+    if (buffer.uses3DRotation)
+    {
+        buffer.rotation.x[index] += buffer.angularVelocity.x[index] * dt;
+        buffer.rotation.y[index] += buffer.angularVelocity.y[index] * dt;
+    }
+}
+
+struct IntegrationArrays
+{
+    float* life;
+    const float* reciprocal;
+    float* px;
+    float* py;
+    float* pz;
+    const float *vx, *vy, *vz, *mx, *my, *mz, *speedModifier;
+};
+
+IntegrationArrays ArraysOf(ParticleBuffer& b)
+{
+    return IntegrationArrays{b.lifePercent.data(), b.startLifetimeReciprocal.data(), b.position.x.data(), b.position.y.data(),
+        b.position.z.data(), b.velocity.x.data(), b.velocity.y.data(), b.velocity.z.data(), b.moduleVelocity.x.data(),
+        b.moduleVelocity.y.data(), b.moduleVelocity.z.data(), b.usesSpeedModifier ? b.speedModifier.data() : nullptr};
+}
+
+// One loop per mode, so the common one (no loop range, no speed modifier) vectorises; true when a
+// particle died.
+template<bool kLoopRange, bool kSpeedModifier>
+bool AgeAndMove(const IntegrationArrays& a, size_t first, size_t count, float dt, float cap, size_t maxParticles, float loopEnd,
+    float loopLength)
+{
+    float* __restrict life = a.life;
+    const float* __restrict reciprocal = a.reciprocal;
+    float* __restrict px = a.px;
+    float* __restrict py = a.py;
+    float* __restrict pz = a.pz;
+    const float* __restrict vx = a.vx;
+    const float* __restrict vy = a.vy;
+    const float* __restrict vz = a.vz;
+    const float* __restrict mx = a.mx;
+    const float* __restrict my = a.my;
+    const float* __restrict mz = a.mz;
+    const float ageStep = dt * 100.0f;
+    int dead = 0;
+    for (size_t i = first; i < count; ++i)
+    {
+        float age = life[i] + ageStep * reciprocal[i];
+        if constexpr (kLoopRange)
+            if (i < maxParticles && age >= loopEnd)
+                age -= loopLength;
+        age = std::min(age, cap);
+        life[i] = age;
+        dead |= age > 100.0f ? 1 : 0;
+        float scale = dt;
+        if constexpr (kSpeedModifier)
+            scale *= a.speedModifier[i];
+        px[i] += (vx[i] + mx[i]) * scale;
+        py[i] += (vy[i] + my[i]) * scale;
+        pz[i] += (vz[i] + mz[i]) * scale;
+    }
+    return dead != 0;
+}
+
+// The modules before and after the integration have no kernels of their own yet; their settings
+// are kept and reported once when enabled (see ReportUnsupportedModules).
+void ParticleSystemModulePass(ParticleSystem&, size_t, size_t, float, bool) {}
+void ParticleSystemPostModulePass(ParticleSystem&, size_t, size_t, float) {}
+
+// 2^(p log2 x) with the pass's polynomial log2 and exp2.
+float ApproximatePower(float x, float p)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const float exponent = static_cast<float>(static_cast<int32_t>((bits >> 23) & 0xFF) - 127);
+    const float f = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
+    const float log2x = exponent + f * (1.4379071f + f * (-0.6322882f + f * 0.19438113f));
+    const float y = std::max(p * log2x, -127.0f);
+    const float whole = std::floor(y);
+    const float r = y - whole;
+    return std::ldexp(1.0f + r * (0.6822701f + r * 0.3177299f), static_cast<int>(whole));
+}
+}
+
+EmissionReservation ReserveForEmission(ParticleSystem& system, size_t requested)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const size_t n = buffer.GetParticleCount();
+    size_t want = n + requested;
+    if (system.readOnlyState->ringBufferMode == kRingBufferOff)
+        want = std::min(want, static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0)));
+    EmissionReservation r;
+    r.first = std::min(want, n);
+    // Taken as unsigned: a lowered budget below the count writes the new particles from it on.
+    r.granted = std::min(want - n, requested);
+    const size_t size = RoundUp4(n) + RoundUp4(r.granted);
+    if (buffer.GetCapacity() < size)
+        buffer.Reserve(RoundUp32(size));
+    buffer.Resize(size);
+    r.alignedStart = RoundUp4(r.first);
+    return r;
+}
+
+size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, float time, float stepLen, float pendingSteps)
+{
+    if (count == 0)
+        return 0;
+    ParticleBuffer& buffer = *system.particles;
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    ParticleSystemState& state = *system.state;
+    InitialModule& initial = system.modules->initial;
+    const EmissionReservation r = ReserveForEmission(system, count);
+    size_t emitted = r.granted;
+    if (r.granted != 0)
+    {
+        const float end = time / ro.lengthInSec;
+        const float start = (time - stepLen) / ro.lengthInSec;
+        const bool world = ro.moveWithTransform == 1;
+        const Vector3f emitterVelocity = world ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+        const Matrix4x4f& emission = ro.moveWithTransform != 0 ? state.emitterToSimulation : kParticleIdentityMatrix;
+        InitialStartValues(initial, buffer, FrameOf(emission), r.alignedStart, start);
+        const float interval = state.emissionState.timePerParticle;
+        const float accumulator = state.emissionState.remainder;
+        // The emitter correction measures the emitter's travel in unscaled seconds; without a step
+        // or a speed there is nothing to correct.
+        const float unscaledStep = stepLen > 0.0f && ro.simulationSpeed > 0.0f ? stepLen / ro.simulationSpeed : 0.0f;
+        for (size_t i = 0; i < r.granted; ++i)
+        {
+            const size_t p = r.alignedStart + i;
+            const float lived = i < rateCount ? interval * (accumulator + static_cast<float>(i)) : 0.0f;
+            const float I = std::clamp(lived, kMinimumLivedFraction, 1.0f);
+            const float age = stepLen * I;
+            const float t = std::clamp(end - I * (end - start), 0.0f, 1.0f);
+            const float speed = MinMaxCurveEvaluate(initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kStartSpeedOffset));
+            buffer.velocity.x[p] *= speed;
+            buffer.velocity.y[p] *= speed;
+            buffer.velocity.z[p] *= speed;
+            ParticleSystemModulePass(system, p, p + 1, age, false);
+            buffer.lifePercent[p] += age * 100.0f * buffer.startLifetimeReciprocal[p];
+            const float back = unscaledStep * (pendingSteps + I);
+            buffer.position.x[p] += (buffer.velocity.x[p] + buffer.moduleVelocity.x[p]) * age - emitterVelocity.x * back;
+            buffer.position.y[p] += (buffer.velocity.y[p] + buffer.moduleVelocity.y[p]) * age - emitterVelocity.y * back;
+            buffer.position.z[p] += (buffer.velocity.z[p] + buffer.moduleVelocity.z[p]) * age - emitterVelocity.z * back;
+            Rotate(buffer, p, age);
+        }
+        // Particles already past their lifetime within the step are gone at once.
+        size_t end4 = r.alignedStart + emitted;
+        for (size_t p = r.alignedStart; p < end4;)
+        {
+            if (buffer.lifePercent[p] > 100.0f)
+            {
+                --end4;
+                --emitted;
+                if (p != end4)
+                    buffer.CopyParticle(p, end4);
+            }
+            else
+                ++p;
+        }
+    }
+    PlaceNewParticles(system, r.alignedStart, r.first, emitted, static_cast<size_t>(std::max(initial.maxNumParticles, 0)));
+    return emitted;
+}
+
+void PlaceNewParticles(ParticleSystem& system, size_t alignedStart, size_t first, size_t emitted, size_t maxParticles)
+{
+    ParticleBuffer& buffer = *system.particles;
+    ParticleSystemState& state = *system.state;
+    if (alignedStart != first)
+        for (size_t i = 0; i < emitted; ++i)
+            buffer.CopyParticle(first + i, alignedStart + i);
+    size_t count = first + emitted;
+    buffer.Resize(count);
+    const int32_t mode = system.readOnlyState->ringBufferMode;
+    if (mode == kRingBufferOff || count <= maxParticles)
+        return;
+    if (maxParticles == 0)
+    {
+        state.ringBufferIndex = 0;
+        if (mode == kRingBufferHold)
+            buffer.Resize(0);
+        return;
+    }
+    if (mode == kRingBufferHold)
+    {
+        for (size_t i = maxParticles; i < count; ++i)
+        {
+            buffer.CopyParticle(static_cast<size_t>(state.ringBufferIndex), i);
+            state.ringBufferIndex = static_cast<int32_t>((static_cast<size_t>(state.ringBufferIndex) + 1) % maxParticles);
+        }
+        buffer.Resize(maxParticles);
+        return;
+    }
+    // Loop: the replaced particles move above the budget and live out their lifetime there.
+    buffer.Resize(count + 1);
+    for (size_t i = maxParticles; i < count; ++i)
+    {
+        const size_t slot = static_cast<size_t>(state.ringBufferIndex);
+        buffer.CopyParticle(count, slot);
+        buffer.CopyParticle(slot, i);
+        buffer.CopyParticle(i, count);
+        state.ringBufferIndex = static_cast<int32_t>((slot + 1) % maxParticles);
+    }
+    buffer.Resize(count);
+}
+
+void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* killCounter)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    const int32_t mode = ro.ringBufferMode;
+    const size_t maxParticles = static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0));
+    size_t count = buffer.GetParticleCount();
+    const float cap = mode == kRingBufferHold ? kHeldLifeCap : kLifeCap;
+    const float loopEnd = ro.ringBufferLoopRange.y * 100.0f;
+    const float loopLength = (ro.ringBufferLoopRange.y - ro.ringBufferLoopRange.x) * 100.0f;
+    const IntegrationArrays arrays = ArraysOf(buffer);
+    bool anyDead;
+    if (mode == kRingBufferLoop)
+        anyDead = buffer.usesSpeedModifier ? AgeAndMove<true, true>(arrays, first, count, dt, cap, maxParticles, loopEnd, loopLength)
+                                           : AgeAndMove<true, false>(arrays, first, count, dt, cap, maxParticles, loopEnd, loopLength);
+    else
+        anyDead = buffer.usesSpeedModifier ? AgeAndMove<false, true>(arrays, first, count, dt, cap, 0, 0.0f, 0.0f)
+                                           : AgeAndMove<false, false>(arrays, first, count, dt, cap, 0, 0.0f, 0.0f);
+    float* life = buffer.lifePercent.data();
+    if (mode != kRingBufferHold && anyDead)
+    {
+        const size_t from = mode == kRingBufferLoop ? std::max(first, maxParticles) : first;
+        for (size_t i = from; i < count;)
+        {
+            if (life[i] > 100.0f)
+            {
+                RemoveParticle(buffer, i, count);
+                if (killCounter != nullptr && *killCounter > 0)
+                    --*killCounter;
+            }
+            else
+                ++i;
+        }
+        buffer.Resize(count);
+    }
+    if (buffer.usesAngularVelocity)
+        for (size_t i = first; i < count; ++i)
+            Rotate(buffer, i, dt);
+}
+
+void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt)
+{
+    ParticleSystemModulePass(system, first, end, dt, true);
+    IntegrateParticles(system, first, dt, nullptr);
+    ParticleSystemPostModulePass(system, first, std::min(end, system.GetParticleCount()), dt);
+}
+
+// The other reasons (drag by size, light range by size, trail lifetime by size) come with those
+// modules' settings.
+bool SizeNeededDuringSimulation(const ParticleSystem& system)
+{
+    const ParticleSystemModules& m = *system.modules;
+    return m.collision.enabled || m.trigger.enabled;
+}
+
+uint8_t LinearColorByte(uint8_t value)
+{
+    const float c = static_cast<float>(value) / 255.0f;
+    float linear;
+    if (c <= 0.04045f)
+        linear = c * 0.07739938f;
+    else if (c < 1.0f)
+        linear = ApproximatePower((c + 0.055f) * 0.94786733f, 2.4f);
+    else
+        linear = ApproximatePower(c, 2.2f);
+    linear = std::clamp(linear, 0.0f, 1.0f);
+    return static_cast<uint8_t>(linear * 255.0f + 0.5f);
+}
+
+void ParticleSystemRenderModulePass(const ParticleSystemModules&, const ParticleBuffer& particles, uint32_t* colors, bool linearColorSpace)
+{
+    const size_t count = particles.GetParticleCount();
+    for (size_t i = 0; i < count; ++i)
+        colors[i] = particles.color[i];
+    if (!linearColorSpace)
+        return;
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &colors[i], 4);
+        for (int k = 0; k < 3; ++k)
+            bytes[k] = LinearColorByte(bytes[k]);
+        std::memcpy(&colors[i], bytes, 4);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What one simulation step does to a system's particles (age, move, remove the dead, rotate),
+// how new particles enter the buffer (reservation within the budget, start values, the part of
+// the step they have already lived, ring-buffer replacement), and the render-time colour pass.
+#include <cstddef>
+#include <cstdint>
+
+class ParticleBuffer;
+class ParticleSystem;
+class ParticleSystemModules;
+
+struct EmissionReservation
+{
+    size_t alignedStart;
+    size_t first;
+    size_t granted;
+};
+
+// Room for up to requested new particles from a 4-aligned index; the count becomes the padded size.
+EmissionReservation ReserveForEmission(ParticleSystem& system, size_t requested);
+// Emits count particles at loop time 'time', the first rateCount of them spread over the step of
+// stepLen, with pendingSteps sub-steps of this update still to come; returns how many were added.
+size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, float time, float stepLen, float pendingSteps);
+// Closes the alignment gap and applies the ring-buffer replacement above maxParticles.
+void PlaceNewParticles(ParticleSystem& system, size_t alignedStart, size_t first, size_t emitted, size_t maxParticles);
+// Ages, moves and rotates particles [first, count) and removes the dead ones by the ring-buffer
+// mode; killCounter, when given, goes down by one per removal (not below 0).
+void IntegrateParticles(ParticleSystem& system, size_t first, float dt, size_t* killCounter);
+// One simulation step over [first, end): the module passes around IntegrateParticles.
+void SimulateRange(ParticleSystem& system, size_t first, size_t end, float dt);
+// Whether a module needs current sizes within each step.
+bool SizeNeededDuringSimulation(const ParticleSystem& system);
+
+// The colours the renderer draws: the start colours, converted from sRGB to linear when the
+// frame is rendered in linear space.
+void ParticleSystemRenderModulePass(const ParticleSystemModules& modules, const ParticleBuffer& particles, uint32_t* colors,
+    bool linearColorSpace);
+// One sRGB colour byte in linear space, with the pass's power approximation.
+uint8_t LinearColorByte(uint8_t value);

@@ -1,0 +1,110 @@
+// The frame scheduler's shares: the world-collision query budget and the collider-force hand-over.
+#include <algorithm>
+#include <atomic>
+
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
+
+namespace
+{
+struct QualityQueries
+{
+    int32_t interval;
+    int32_t countdown;
+};
+
+QualityQueries QueriesOfQuality(int32_t quality)
+{
+    return quality == 2 ? QualityQueries{4, 4} : QualityQueries{0, 0};
+}
+
+bool NeedsWorldCollisionThisFrame(const ParticleSystem& system)
+{
+    const CollisionModule& collision = system.modules->collision;
+    const GameObject* gameObject = system.GetGameObjectPtr();
+    return collision.enabled && collision.type == 1 && system.collisionQueryCountdown == 0 && gameObject != nullptr &&
+        gameObject->IsActiveInHierarchy();
+}
+
+int32_t ParticleCountOf(const ParticleSystem& system)
+{
+    return static_cast<int32_t>(std::min<size_t>(system.GetParticleCount(), INT32_MAX));
+}
+}
+
+void UpdateCollisionRaycastBudgets(ParticleSystemManager& manager, int32_t totalBudget)
+{
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    for (ParticleSystem* system : manager.activeSystems)
+    {
+        const int32_t quality = system->modules->collision.quality;
+        if (quality != system->collisionQuality)
+        {
+            system->collisionQuality = quality;
+            const QualityQueries queries = QueriesOfQuality(quality);
+            system->collisionQueryInterval = queries.interval;
+            system->collisionQueryCountdown = queries.countdown;
+        }
+        system->collisionQueryBudget = 0;
+        if (NeedsWorldCollisionThisFrame(*system))
+        {
+            if (quality == 0)
+                system->collisionQueryBudget = ParticleCountOf(*system);
+            else
+                shared.push_back(system);
+        }
+        if (system->collisionQueryCountdown != 0)
+            --system->collisionQueryCountdown;
+        else
+            system->collisionQueryCountdown = system->collisionQueryInterval;
+    }
+    if (shared.empty())
+        return;
+    const int32_t share = std::max(totalBudget / static_cast<int32_t>(shared.size()), 0);
+    int32_t remaining = totalBudget;
+    for (ParticleSystem* system : shared)
+    {
+        system->collisionQueryBudget = std::min(share, ParticleCountOf(*system));
+        remaining = std::max(remaining - system->collisionQueryBudget, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int32_t extra = std::min(ParticleCountOf(*system) - system->collisionQueryBudget, remaining);
+        system->collisionQueryBudget += extra;
+        remaining -= extra;
+    }
+}
+
+void FlushParticlePhysicsQueries(ParticleSystemManager& manager)
+{
+    for (ParticleSystem* system : manager.activeSystems)
+    {
+        // A job still running owns its system's lists.
+        if (system->hasPendingJob && !IsJobGroupCompleted(system->updateFence))
+            continue;
+        dynamic_array<ParticleForce2D>& forces = system->state->colliderForces;
+        if (forces.empty())
+            continue;
+        if (system->modules->collision.collisionMode != 0)
+        {
+            if (IPhysics2D* physics = GetPhysics2DInterface())
+                physics->ApplyForcesAtPoints(forces);
+        }
+        else
+        {
+            // The 3D physics module has no collider-force hand-over in this build.
+            static std::atomic<bool> s_Reported{false};
+            if (!s_Reported.exchange(true))
+                WarningString("Particle collider forces on 3D rigid bodies are not supported yet; they are dropped.");
+        }
+        forces.clear_dealloc();
+    }
+}

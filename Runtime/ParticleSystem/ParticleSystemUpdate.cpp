@@ -1,0 +1,377 @@
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Jobs/JobScheduleBatch.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Physics2D/PhysicsParticles2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+constexpr float kMinimumStep = 0.00001f;
+constexpr float kMinimumDeltaForVelocity = 0.0001f;
+
+// Backlogs over 10 s are eaten in steps of up to 1 s, over 5 s of up to 0.2 s, so a long pause
+// costs a bounded number of steps.
+float ChooseStepLength(float acc, float previous, float step, float duration)
+{
+    if (acc > 10.0f)
+        return previous > 1.0f ? previous : std::min(duration, 1.0f);
+    if (acc > 5.0f)
+        return previous > 0.2f ? previous : std::min(duration, 0.2f);
+    return std::min(acc, step);
+}
+
+void RunStopAction(ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    const int32_t action = system.readOnlyState->stopAction;
+    if (action == kNoStopAction || system.state->isSubEmitterOfActive || !times.gamePlaying)
+        return;
+    GameObject* gameObject = system.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    switch (action)
+    {
+    case kDeactivateOnStop:
+        gameObject->SetActive(false);
+        break;
+    case kDestroyOnStop:
+        DestroyObjectDelayed(gameObject, -100.0f);
+        break;
+    case kNotifyOnStop:
+    {
+        // A handler may not destroy objects at once while the sweep's stopped systems still wait
+        // for their own actions.
+        const int previous = SetRestrictedCallbackFlags(GetRestrictedCallbackFlags() | kNoImmediateDestruction);
+        MessageData data;
+        SendMessageToComponents(*gameObject, kOnParticleSystemStopped, data);
+        SetRestrictedCallbackFlags(previous);
+        break;
+    }
+    default:
+        ErrorString("Unexpected ParticleSystemStopAction");
+        break;
+    }
+}
+}
+
+void RefreshTransformSnapshot(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return;
+    ParticleSystemState& state = *system.state;
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    const Quaternionf rotation = Normalize(transform->GetRotation());
+    switch (ro.scalingMode)
+    {
+    case 0: // ScaleHierarchy
+        state.localToWorld = transform->GetLocalToWorldMatrix();
+        state.emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+        state.particleScale = transform->GetLossyScale();
+        break;
+    case 1: // ScaleLocal: ancestors move the emitter but do not scale it
+        state.localToWorld.SetTRS(transform->GetPosition(), rotation, transform->GetLocalScale());
+        state.emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+        state.particleScale = transform->GetLocalScale();
+        break;
+    default: // ScaleShapeOnly
+        state.localToWorld.SetTR(transform->GetPosition(), rotation);
+        state.emitterScale = transform->GetLossyScale();
+        state.particleScale = Vector3f(1.0f, 1.0f, 1.0f);
+        break;
+    }
+    state.emitterToSimulation = state.localToWorld;
+    if (ro.moveWithTransform == 2)
+    {
+        Transform* space = dynamic_object_cast<Transform>(ResolvePPtrInstanceID(ro.moveWithCustomTransform, 0));
+        if (space != nullptr)
+        {
+            Matrix4x4f toSpace;
+            const Matrix4x4f spaceMatrix = space->GetLocalToWorldMatrix();
+            if (spaceMatrix.InvertFull(toSpace))
+            {
+                state.emitterToSimulation = toSpace;
+                state.emitterToSimulation.MultiplyInPlace(state.localToWorld);
+                state.localToWorld = spaceMatrix;
+            }
+        }
+    }
+    if (!state.localToWorld.InvertFull(state.worldToLocal))
+        state.worldToLocal = kParticleIdentityMatrix;
+}
+
+namespace
+{
+// The Rigidbody2D on the emitter's GameObject or its nearest ancestor. The 3D body comes first
+// once the 3D physics module has one.
+Rigidbody2D* NearestBody(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    for (Transform* t = gameObject != nullptr ? dynamic_object_cast<Transform>(gameObject->GetTransformComponent()) : nullptr; t != nullptr;
+         t = t->GetParent())
+        if (GameObject* owner = t->GetGameObjectPtr())
+            if (Rigidbody2D* body = owner->QueryComponent<Rigidbody2D>())
+                return body;
+    return nullptr;
+}
+}
+
+void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times)
+{
+    ParticleSystemState& state = *system.state;
+    if (!times.gamePlaying || !system.readOnlyState->useRigidbodyForVelocity)
+        return;
+    Rigidbody2D* body = NearestBody(system);
+    if (body == nullptr || PhysicsParticles2D::IsKinematic(body))
+    {
+        state.hasRigidbody = false;
+        return;
+    }
+    const Vector2f velocity = PhysicsParticles2D::GetBodyVelocity(body);
+    state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
+    Transform* bodyTransform = body->GetGameObject().GetTransformPtr<Transform>();
+    const Vector3f position = bodyTransform != nullptr ? bodyTransform->GetPosition() : state.rigidbodyPosition;
+    state.previousRigidbodyPosition = state.firstUpdatePending || !state.hasRigidbody ? position : state.rigidbodyPosition;
+    state.rigidbodyPosition = position;
+    state.hasRigidbody = true;
+}
+
+ParticleFrameTimes GatherParticleFrameTimes()
+{
+    ParticleFrameTimes times;
+    times.gamePlaying = IsGamePlaying();
+    if (const TimeManager* time = GetTimeManagerPtr())
+    {
+        times.deltaTime = time->GetDeltaTime();
+        times.unscaledDeltaTime = time->GetUnscaledDeltaTime();
+        times.fixedDeltaTime = time->GetFixedDeltaTime();
+        times.unscaledFixedDeltaTime = time->GetFixedDeltaTime();
+        times.maximumParticleTimestep = time->GetMaximumParticleTimestep();
+        times.now = time->GetCurrentTime();
+    }
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        if (const QualitySetting* level = quality->GetCurrentSetting())
+            times.particleRaycastBudget = level->particleRaycastBudget;
+    return times;
+}
+
+float GetStepDeltaTime(bool useFixedStep, bool unscaled, float dt, const ParticleFrameTimes& times)
+{
+    if (useFixedStep)
+        return times.gamePlaying ? (unscaled ? times.unscaledFixedDeltaTime : times.fixedDeltaTime) : 0.02f;
+    const float maxStep = times.maximumParticleTimestep;
+    if (maxStep > 0.0f && dt > maxStep)
+        return dt / std::ceil(dt / maxStep);
+    return dt;
+}
+
+int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const ParticleFrameTimes& times)
+{
+    ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    ParticleSystemState& s = *system.state;
+    ParticleSystemModules& modules = *system.modules;
+    const Vector3f position = s.localToWorld.GetPosition();
+    if (s.firstUpdatePending)
+    {
+        s.previousPosition = position;
+        if (s.time == 0.0f && s.cullStartTime == 0.0)
+            system.EvaluateStartDelay();
+        s.firstUpdatePending = false;
+    }
+    if (dt > kMinimumDeltaForVelocity)
+    {
+        // Riding a body: its velocity, corrected by how the emitter's offset from it changed.
+        const Vector3f moved = s.hasRigidbody
+            ? (s.previousRigidbodyPosition - s.previousPosition) - (s.rigidbodyPosition - position)
+            : position - s.previousPosition;
+        const Vector3f base = s.hasRigidbody ? s.rigidbodyVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+        s.emitterVelocity = Vector3f(base.x + moved.x / dt, base.y + moved.y / dt, base.z + moved.z / dt);
+    }
+    const float scaledDt = dt * std::max(ro.simulationSpeed, 0.0f);
+    const float step = GetStepDeltaTime((flags & kParticleUpdateFixedStep) != 0, ro.useUnscaledTime, scaledDt, times);
+    if (step < kMinimumStep)
+        return 0;
+    s.accumulatedTime += scaledDt;
+    const float duration = ro.lengthInSec;
+    if (!s.emissionStopped && modules.emission.enabled && modules.emission.emissionData.rateOverDistance.scalar > 0.0f)
+    {
+        const float sum = s.accumulatedTime + s.time;
+        const float end = ro.looping ? std::fmod(sum, duration) : std::min(duration, sum);
+        const int n = EmitRateOverDistance(s.emissionState, modules.emission.emissionData, s.emitterVelocity, end, scaledDt, duration);
+        if (n > 0)
+            EmitParticles(system, static_cast<size_t>(n), static_cast<size_t>(n), end, scaledDt, 0.0f);
+    }
+
+    const float threshold = (flags & kParticleUpdateFixedStep) != 0 ? step : 0.000001f;
+    const float initialTime = s.time;
+    float stepLen = step;
+    int steps = 0;
+    while (s.accumulatedTime >= threshold)
+    {
+        stepLen = ChooseStepLength(s.accumulatedTime, stepLen, step, duration);
+        const float fromTime = stepLen >= duration ? s.time + 0.000001f : s.time;
+        if (s.startDelayRemaining < stepLen)
+        {
+            s.time += stepLen - s.startDelayRemaining;
+            if (ro.looping && s.time > duration)
+            {
+                s.time -= duration;
+                s.loopCount += 1;
+            }
+            else if (!ro.looping)
+                s.time = std::min(s.time, duration);
+        }
+        if (!ro.looping && s.time >= duration && !s.emissionStopped)
+            system.Stop(true);
+        SimulateRange(system, 0, system.GetParticleCount(), stepLen);
+        if (!s.emissionStopped)
+        {
+            float emitStep = stepLen;
+            if (initialTime == 0.0f)
+            {
+                const float consumed = std::min(s.startDelayRemaining, emitStep);
+                s.startDelayRemaining -= consumed;
+                emitStep -= consumed;
+            }
+            if (emitStep > 0.0f && modules.emission.enabled)
+            {
+                int rateCount = 0;
+                const int n = EmitRateOverTime(s.emissionState, rateCount, modules.emission.emissionData, fromTime, s.time, duration);
+                if (n > 0)
+                    EmitParticles(system, static_cast<size_t>(rateCount), static_cast<size_t>(n), s.time, emitStep,
+                        std::max(s.accumulatedTime / stepLen - 1.0f, 0.0f));
+            }
+        }
+        s.accumulatedTime -= stepLen;
+        ++steps;
+    }
+    UpdateBounds(system);
+    return steps;
+}
+
+namespace
+{
+// What one system's update job needs, gathered on the main thread; the job frees it.
+struct ParticleSystemUpdateContext
+{
+    ParticleSystem* system;
+    float deltaTime;
+    uint32_t flags;
+    ParticleFrameTimes times;
+};
+
+void UpdateJob(void* userData)
+{
+    auto* context = static_cast<ParticleSystemUpdateContext*>(userData);
+    UpdateSystem(*context->system, context->deltaTime, context->flags, context->times);
+    ORVAN_DELETE(context, kMemTempJobAlloc);
+}
+
+// Systems whose update asks the world or reports triggers are completed within the frame's
+// update step, so their callbacks and forces are handed over on the main thread.
+bool CompletesWithinUpdateStep(const ParticleSystem& system)
+{
+    const ParticleSystemModules& modules = *system.modules;
+    return modules.trigger.enabled || (modules.collision.enabled && modules.collision.type == 1);
+}
+
+void PostUpdate(ParticleSystem& system)
+{
+    ParticleSystemState& state = *system.state;
+    if (state.playState == kParticleSystemStopped)
+        SetParticleTransformInterests(system, false);
+    state.previousPosition = state.localToWorld.GetPosition();
+}
+}
+
+void SyncParticleJobs(ParticleSystem& system, bool)
+{
+    if (!system.hasPendingJob)
+        return;
+    system.hasPendingJob = false;
+    SyncJobGroup(system.updateFence);
+    PostUpdate(system);
+}
+
+void ParticleSystemUpdateAll(ParticleSystemManager& manager, const ParticleFrameTimes& times)
+{
+    for (ParticleSystem* system : manager.activeSystems)
+        SyncParticleJobs(*system, false);
+    UpdateCollisionRaycastBudgets(manager, times.particleRaycastBudget);
+    dynamic_array<JobGroupHandle*> waited(kMemTempAlloc);
+    {
+        JobScheduleBatch batch(0, 100);
+        for (ParticleSystem* system : manager.activeSystems)
+        {
+            RefreshTransformSnapshot(*system);
+            const ParticleSystemReadOnlyState& ro = *system->readOnlyState;
+            const float dt = system->state->playState == kParticleSystemPlaying ? (ro.useUnscaledTime ? times.unscaledDeltaTime : times.deltaTime) : 0.0f;
+            PreUpdate(*system, times);
+        auto* context = ORVAN_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc);
+            *context = ParticleSystemUpdateContext{system, dt, times.gamePlaying ? 0u : kParticleUpdateFixedStep, times};
+            system->hasPendingJob = true;
+            batch.ScheduleJobDepends(system->updateFence, &UpdateJob, context, JobGroupHandle{});
+            if (CompletesWithinUpdateStep(*system))
+                waited.push_back(&system->updateFence);
+        }
+        batch.KickJobs();
+    }
+    for (size_t i = waited.size(); i-- > 0;)
+        SyncJobGroup(*waited[i]);
+    FlushParticlePhysicsQueries(manager);
+}
+
+void ParticleSystemStopSweep(ParticleSystemManager& manager, const ParticleFrameTimes& times)
+{
+    // Collect first, then act: a stop action may destroy or deactivate systems of the list.
+    dynamic_array<ParticleSystem*> stopped(kMemTempAlloc);
+    for (size_t i = 0; i < manager.activeSystems.size();)
+    {
+        ParticleSystem* system = manager.activeSystems[i];
+        SyncParticleJobs(*system, false);
+        if (system->GetParticleCount() == 0 && system->state->emissionStopped)
+        {
+            system->state->playState = kParticleSystemStopped;
+            manager.RemoveFromActiveList(*system);
+            stopped.push_back(system);
+        }
+        else
+            ++i;
+    }
+    for (ParticleSystem* system : stopped)
+        RunStopAction(*system, times);
+}
+
+void ParticleSystemBeginUpdateAll()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        ParticleSystemUpdateAll(*manager, GatherParticleFrameTimes());
+}
+
+void ParticleSystemEndUpdateAll()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        ParticleSystemStopSweep(*manager, GatherParticleFrameTimes());
+}

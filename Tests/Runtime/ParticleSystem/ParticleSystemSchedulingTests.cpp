@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Tests/Support/JobSystemScope.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+ParticleSystem* WorldCollider(ParticleSystem* system, int32_t quality, size_t particles)
+{
+    CollisionModule& collision = system->modules->collision;
+    collision.enabled = true;
+    collision.type = 1;
+    collision.quality = quality;
+    system->particles->Reserve(particles);
+    system->particles->Resize(particles);
+    return system;
+}
+
+ParticleFrameTimes FrameOf(float dt)
+{
+    ParticleFrameTimes times;
+    times.deltaTime = times.unscaledDeltaTime = dt;
+    return times;
+}
+}
+
+TEST_F(ParticleSystemTest, SharedRaycastBudgetIsSplitThenTopped)
+{
+    ParticleSystem* small = WorldCollider(AddSystem("Small"), 1, 10);
+    ParticleSystem* medium = WorldCollider(AddSystem("Medium"), 1, 50);
+    ParticleSystem* large = WorldCollider(AddSystem("Large"), 1, 200);
+    ParticleSystem* own = WorldCollider(AddSystem("Own"), 0, 70);
+    ParticleSystem* asleep = WorldCollider(AddSystem("Asleep"), 1, 30);
+    asleep->GetGameObject().SetActive(false);
+    for (ParticleSystem* s : {small, medium, large, own, asleep})
+        Manager().AddToActiveList(*s);
+    // Shares of 33 (10, 33, 33, 24 left), then the rest in list order.
+    UpdateCollisionRaycastBudgets(Manager(), 100);
+    EXPECT_EQ(small->collisionQueryBudget, 10);
+    EXPECT_EQ(medium->collisionQueryBudget, 50);
+    EXPECT_EQ(large->collisionQueryBudget, 40);
+    // Quality 0 asks once per particle, outside the shared budget; an inactive object asks nothing.
+    EXPECT_EQ(own->collisionQueryBudget, 70);
+    EXPECT_EQ(asleep->collisionQueryBudget, 0);
+}
+
+TEST_F(ParticleSystemTest, LowQualityCollidesOnOneFrameInFive)
+{
+    ParticleSystem* s = WorldCollider(AddSystem("S"), 2, 8);
+    Manager().AddToActiveList(*s);
+    std::vector<int32_t> budgets;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        UpdateCollisionRaycastBudgets(Manager(), 100);
+        budgets.push_back(s->collisionQueryBudget);
+    }
+    EXPECT_EQ(budgets, (std::vector<int32_t>{0, 0, 0, 0, 8, 0, 0, 0, 0, 8}));
+}
+
+TEST_F(ParticleSystemTest, ColliderForcesAreHandedOverAndEmptied)
+{
+    ParticleSystem* s = AddSystem("S");
+    Manager().AddToActiveList(*s);
+    s->state->colliderForces.push_back(ParticleForce2D{Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), nullptr});
+    orvan::test::LogCapture log;
+    // 3D bodies have no hand-over yet: said once, and the list still goes.
+    FlushParticlePhysicsQueries(Manager());
+    s->state->colliderForces.push_back(ParticleForce2D{});
+    FlushParticlePhysicsQueries(Manager());
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(s->state->colliderForces.empty());
+}
+
+TEST_F(ParticleSystemTest, UpdatesRunAsJobsAndCompleteBeforeTheSweep)
+{
+    orvan::test::JobSystemScope jobs;
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+    {
+        ParticleSystem* s = AddSystem(name);
+        s->modules->emission.emissionData.rateOverTime.scalar = 100.0f;
+        s->Play(true);
+        systems.push_back(s);
+    }
+    // A world-collision system is completed within the update step.
+    WorldCollider(systems[0], 1, 0);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+        EXPECT_TRUE(IsJobGroupCompleted(systems[0]->updateFence));
+        ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+    }
+    for (ParticleSystem* s : systems)
+    {
+        EXPECT_FALSE(s->hasPendingJob);
+        EXPECT_NEAR(static_cast<double>(s->GetParticleCount()), 100.0, 1.0);
+    }
+    // Destroying a system with a job still running completes the job first.
+    ParticleSystemUpdateAll(Manager(), FrameOf(1.0f / 30.0f));
+    DestroyObjectImmediately(systems[3]);
+    EXPECT_EQ(Manager().activeSystems.size(), 5u);
+    ParticleSystemStopSweep(Manager(), FrameOf(1.0f / 30.0f));
+}

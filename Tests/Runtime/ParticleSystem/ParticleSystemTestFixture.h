@@ -1,0 +1,61 @@
+#pragma once
+// Particle systems on GameObjects with real Transforms, with a manager of their own for each
+// test. Systems are attached without waking, so each test decides when (and whether) one starts.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/Transform/TransformHierarchy.h"
+#include "Tests/Runtime/Transform/TransformTestObjects.h"
+
+class ParticleSystemTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orvan::test::EnsureTransformSystemStarted();
+        CreateParticleSystemManager();
+    }
+    void TearDown() override
+    {
+        for (Transform* root : m_Roots)
+            orvan::test::DestroyTransformTree(root);
+        m_Roots.clear();
+        DestroyParticleSystemManager();
+    }
+
+    ParticleSystemManager& Manager() { return *GetParticleSystemManagerPtr(); }
+
+    // A system on a new root, or on a new child of parent.
+    ParticleSystem* AddSystem(const char* name, Transform* parent = nullptr)
+    {
+        Transform* transform = orvan::test::MakeTransformObject(name, parent);
+        if (parent == nullptr)
+            m_Roots.push_back(transform);
+        auto* system = CreateObject<ParticleSystem>();
+        system->Reset();
+        system->readOnlyState->playOnAwake = false;
+        transform->GetGameObject().AppendComponentNoAwake(*system);
+        return system;
+    }
+    // A root whose GameObject has a Transform only.
+    Transform* AddRoot(const char* name)
+    {
+        Transform* transform = orvan::test::MakeTransformObject(name);
+        m_Roots.push_back(transform);
+        return transform;
+    }
+
+private:
+    std::vector<Transform*> m_Roots;
+};
+
+inline Transform& TransformOf(ParticleSystem& system)
+{
+    return *system.GetGameObject().GetTransformPtr<Transform>();
+}

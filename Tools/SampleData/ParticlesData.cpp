@@ -1,0 +1,75 @@
+#include "Tools/SampleData/ParticlesData.h"
+
+#include <optional>
+
+#include "Game/Mechanics/LevelEventLogger.h"
+#include "Runtime/Cameras/Camera.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/LevelData.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+
+namespace orvan::sample
+{
+namespace
+{
+ParticleSystem* AddParticleSystem(SampleFileBuilder& file, int64_t localID, const char* name, float x)
+{
+    GameObject* gameObject = MakeLevelObject(file, localID, name, kUntagged, nullptr);
+    ParticleSystem* system = gameObject != nullptr ? file.Create<ParticleSystem>(localID + 2) : nullptr;
+    if (system == nullptr)
+        return nullptr;
+    gameObject->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
+    system->Reset();
+    gameObject->AppendComponentNoAwake(*system);
+    return system;
+}
+
+void FillParticlesScene(SampleFileBuilder& file)
+{
+    GameObject* camera = MakeLevelObject(file, kParticlesCameraLocalID, "Main Camera", kMainCameraTag, nullptr);
+    if (camera == nullptr)
+        return;
+    camera->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    if (Camera* view = file.Create<Camera>(kParticlesCameraLocalID + 2))
+    {
+        FillMainCamera(*view);
+        view->SetOrthographicSize(5.0f);
+        camera->AppendComponentNoAwake(*view);
+    }
+    if (ParticleSystem* looping = AddParticleSystem(file, kLoopingParticlesLocalID, "LoopingParticles", -2.0f))
+    {
+        looping->readOnlyState->autoRandomSeed = false;
+        looping->readOnlyState->randomSeed = kLoopingParticlesSeed;
+    }
+    if (ParticleSystem* oneShot = AddParticleSystem(file, kOneShotParticlesLocalID, "OneShotParticles", 2.0f))
+    {
+        oneShot->readOnlyState->looping = false;
+        oneShot->readOnlyState->lengthInSec = 1.0f;
+        oneShot->readOnlyState->stopAction = kNotifyOnStop;
+        LevelScripts scripts(file);
+        scripts.Add(oneShot->GetGameObject(), kOneShotParticlesLocalID + 3, Game::LevelEventLogger::StaticClass());
+    }
+}
+}
+
+DataFiles MakeParticlesData(SampleDataSession& session)
+{
+    BootDataVariation variation;
+    std::optional<LevelScripting> scripting;
+    variation.fillFirstScene = [&scripting](SampleFileBuilder& file) {
+        // Made after the global managers' file, whose own stored scripting manager would take its place.
+        scripting.emplace();
+        if (scripting->Ready())
+            FillParticlesScene(file);
+        else
+            ErrorString("The particles stage's logger needs the managed runtime, which did not start.");
+    };
+    return MakeBootData(session, variation);
+}
+}
