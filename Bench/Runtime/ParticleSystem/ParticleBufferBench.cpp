@@ -6,19 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/Runtime/ParticleSystem/TimedPass.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 
 namespace
 {
 constexpr int kParticles = 10000;
 
-template<class F>
-double Timed(F&& pass)
-{
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 }
 
 static void BM_CopyFromScriptParticles(benchmark::State& state)
@@ -38,12 +32,12 @@ static void BM_CopyFromScriptParticles(benchmark::State& state)
     double baseline = 0.0, elapsed = 0.0;
     for (auto _ : state)
     {
-        baseline += Timed([&] {
+        baseline += TimedPass([&] {
             std::memcpy(copy.data(), records.data(), sizeof(ScriptParticle) * kParticles);
             benchmark::DoNotOptimize(copy.data());
             benchmark::ClobberMemory();
         });
-        const double pass = Timed([&] {
+        const double pass = TimedPass([&] {
             buffer.CopyFromScriptParticles(records.data(), kParticles, 0);
             benchmark::DoNotOptimize(buffer.position.x.data());
             benchmark::ClobberMemory();

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/Runtime/ParticleSystem/TimedPass.h"
 #include "Runtime/ParticleSystem/ParticleCurvePolynomials.h"
 
 namespace
@@ -36,17 +37,9 @@ std::vector<float> ScatteredTimes()
     return times;
 }
 
-template<class F>
-double Timed(F&& pass)
-{
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double CurveEvaluatePass(const AnimationCurve& curve, const std::vector<float>& times)
 {
-    return Timed([&] {
+    return TimedPass([&] {
         float sum = 0.0f;
         for (float t : times)
             sum += curve.Evaluate(t);
@@ -63,7 +56,7 @@ void RunFourParticleEvaluation(benchmark::State& state, TEvaluate4&& evaluate4)
     for (auto _ : state)
     {
         baseline += CurveEvaluatePass(curve, times);
-        const double pass = Timed([&] {
+        const double pass = TimedPass([&] {
             float sum = 0.0f;
             float out[4];
             for (int i = 0; i < kTimesPerPass; i += 4)
