@@ -11,41 +11,41 @@
 
 namespace
 {
-constexpr int kParticles = 10000;
+constexpr int kScriptParticles = 10000;
 
 }
 
 static void BM_CopyFromScriptParticles(benchmark::State& state)
 {
     ParticleBuffer buffer(kMemParticles);
-    buffer.Reserve(kParticles);
-    buffer.Resize(kParticles);
-    std::vector<ScriptParticle> records(kParticles);
-    for (int i = 0; i < kParticles; ++i)
+    buffer.Reserve(kScriptParticles);
+    buffer.Resize(kScriptParticles);
+    std::vector<ScriptParticle> records(kScriptParticles);
+    for (int i = 0; i < kScriptParticles; ++i)
     {
         std::memset(&records[i], 0, sizeof(ScriptParticle));
         records[i].position = Vector3f((float)i, 1.0f, 2.0f);
         records[i].startLifetime = 4.0f;
         records[i].remainingLifetime = (float)(i % 4);
     }
-    std::vector<ScriptParticle> copy(kParticles);
+    std::vector<ScriptParticle> copy(kScriptParticles);
     double baseline = 0.0, elapsed = 0.0;
     for (auto _ : state)
     {
         baseline += TimedPass([&] {
-            std::memcpy(copy.data(), records.data(), sizeof(ScriptParticle) * kParticles);
+            std::memcpy(copy.data(), records.data(), sizeof(ScriptParticle) * kScriptParticles);
             benchmark::DoNotOptimize(copy.data());
             benchmark::ClobberMemory();
         });
         const double pass = TimedPass([&] {
-            buffer.CopyFromScriptParticles(records.data(), kParticles, 0);
+            buffer.CopyFromScriptParticles(records.data(), kScriptParticles, 0);
             benchmark::DoNotOptimize(buffer.position.x.data());
             benchmark::ClobberMemory();
         });
         elapsed += pass;
         state.SetIterationTime(pass);
     }
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * kScriptParticles);
     state.counters["ratio_to_memcpy"] = baseline > 0.0 ? elapsed / baseline : 0.0;
 }
 
