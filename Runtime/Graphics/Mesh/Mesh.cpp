@@ -289,6 +289,7 @@ void Mesh::CleanupBeforeDestroy()
 void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     NamedObject::AwakeAfterLoad(mode);
+    UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().Allocate();
 }
