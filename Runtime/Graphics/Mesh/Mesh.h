@@ -195,6 +195,7 @@ public:
     float m_MeshMetrics[2] = {1.0f, 1.0f};
 
 private:
+    friend struct CompressedMesh;
     // Blend weights and indices from stored bone weights, one record per vertex; none removes them.
     void ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin);
     void DeleteDataBoundBuffers();
