@@ -134,6 +134,19 @@ public:
     // when asked.
     void Clear(bool keepVertexLayout);
 
+    // The range's indices as 32-bit values (plus its base vertex when asked); an empty list and an
+    // error for a sub-mesh out of range.
+    bool GetIndices(dynamic_array<uint32_t>& out, int subMeshIndex, bool applyBaseVertex) const;
+    // Replaces a sub-mesh's indices, moving the later ranges; false, logged with the instance ID and
+    // changing nothing, for a missing list, a sub-mesh out of range, a triangle list not in threes
+    // or an index past the vertices.
+    bool SetIndices(const uint32_t* indices, uint32_t count, int subMeshIndex, int32_t topology, bool calculateBounds, int32_t baseVertex);
+    // Every sub-mesh as a triangle list with base vertices applied; line and point ranges are
+    // reported and left out.
+    void GetTriangles(dynamic_array<uint32_t>& out) const;
+    // Area-weighted vertex normals from the triangles.
+    void RecalculateNormals();
+
     int GetSubMeshCount() const { return int(m_SharedData->m_SubMeshes.size()); }
     int32_t GetIndexFormat() const { return m_SharedData->indexFormat; }
     // Null when the sub-mesh starts at or past the end of the index bytes.
