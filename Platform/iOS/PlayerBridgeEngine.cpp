@@ -34,6 +34,7 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/MeshRendering/MeshFilterBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
@@ -130,6 +131,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     RegisterSpriteRendererBindings();
     RegisterRendererBindings();
     RegisterMeshFilterBindings();
+    RegisterMeshBindings();
     RegisterImageConversionBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();

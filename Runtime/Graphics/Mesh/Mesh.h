@@ -146,6 +146,14 @@ public:
     void GetTriangles(dynamic_array<uint32_t>& out) const;
     // Area-weighted vertex normals from the triangles.
     void RecalculateNormals();
+    // Normals, tangents, colours (bytes or floats) and UV sets 0-7 (channels 1 to 11) from count
+    // values of the given format and dimension; no values remove the channel, a count other than
+    // the vertex count is refused with the out-of-bounds message.
+    bool SetChannelValues(int channel, VertexChannelFormat format, const void* values, uint32_t count);
+    // The channel's values for every vertex, converted to the format; false when it is absent.
+    bool GetChannelValues(int channel, VertexChannelFormat format, dynamic_array<uint8_t>& out) const;
+    // "Not allowed to access ..." for the channel.
+    void PostCantAccessChannel(int channel) const;
 
     int GetSubMeshCount() const { return int(m_SharedData->m_SubMeshes.size()); }
     int32_t GetIndexFormat() const { return m_SharedData->indexFormat; }

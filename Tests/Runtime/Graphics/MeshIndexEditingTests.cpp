@@ -146,3 +146,43 @@ TEST_F(MeshIndexEditingTest, RecalculatedNormalsAreAreaWeightedAndUnitLength)
     }
     EXPECT_FLOAT_EQ((&n[3])[2], 0.0f) << "a vertex no triangle uses keeps a zero normal";
 }
+
+TEST_F(MeshIndexEditingTest, ChannelArraysAreCheckedDeclaredAndReadBackConverted)
+{
+    Mesh& mesh = NewMesh(2, 0);
+    const float normals[6] = {0, 0, 1, 0, 1, 0};
+    {
+        orvan::test::LogCapture log;
+        EXPECT_FALSE(mesh.SetChannelValues(kShaderChannelNormal, {kVertexFormatFloat, 3}, normals, 1));
+        EXPECT_EQ(log.Messages(),
+            std::vector<std::string>{"Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."});
+        EXPECT_FALSE(mesh.SetChannelValues(kShaderChannelBlendIndices, {kVertexFormatFloat, 4}, normals, 2));
+        EXPECT_EQ(log.Messages().back(), "Mesh component setting not implemented");
+        mesh.PostCantAccessChannel(kShaderChannelTexCoord1);
+        EXPECT_EQ(log.Messages().back(), "Not allowed to access uv2 on mesh '' (isReadable is false; Read/Write must be enabled in import settings)");
+    }
+    ASSERT_TRUE(mesh.SetChannelValues(kShaderChannelNormal, {kVertexFormatFloat, 3}, normals, 2));
+    const uint8_t colours[8] = {255, 0, 0, 255, 0, 51, 0, 255};
+    ASSERT_TRUE(mesh.SetChannelValues(kShaderChannelColor, {kVertexFormatColor, 4}, colours, 2));
+    const float uvs[6] = {0.5f, 0.25f, 1, 2, 3, 4};
+    ASSERT_TRUE(mesh.SetChannelValues(kShaderChannelTexCoord2, {kVertexFormatFloat, 3}, uvs, 2));
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(mesh.GetChannelValues(kShaderChannelColor, {kVertexFormatFloat, 4}, bytes));
+    ASSERT_EQ(bytes.size(), 32u);
+    float asFloats[8];
+    std::memcpy(asFloats, bytes.data(), 32);
+    EXPECT_FLOAT_EQ(asFloats[0], 1.0f);
+    EXPECT_FLOAT_EQ(asFloats[5], 0.2f);
+    ASSERT_TRUE(mesh.GetChannelValues(kShaderChannelTexCoord2, {kVertexFormatFloat, 3}, bytes));
+    float uv[6];
+    std::memcpy(uv, bytes.data(), 24);
+    EXPECT_FLOAT_EQ(uv[5], 4.0f);
+    ASSERT_TRUE(mesh.GetChannelValues(kShaderChannelNormal, {kVertexFormatFloat, 3}, bytes));
+    EXPECT_EQ(bytes.size(), 24u);
+
+    ASSERT_TRUE(mesh.SetChannelValues(kShaderChannelNormal, {kVertexFormatFloat, 3}, nullptr, 0));
+    EXPECT_FALSE(mesh.GetSharedMeshData().vertexData.HasChannel(kShaderChannelNormal));
+    EXPECT_FALSE(mesh.GetChannelValues(kShaderChannelNormal, {kVertexFormatFloat, 3}, bytes));
+    EXPECT_TRUE(mesh.GetSharedMeshData().vertexData.HasChannel(kShaderChannelColor));
+}
