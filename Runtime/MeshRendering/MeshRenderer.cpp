@@ -7,6 +7,7 @@
 #include "Runtime/Cameras/RendererType.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/MeshRendering/MeshNodePreparation.h"
 #include "Runtime/MeshRendering/MeshRenderNodes.h"
 #include "Runtime/MeshRendering/MeshRendererTransformJob.h"
 #include "Runtime/Objects/ClassTable.h"
@@ -187,6 +188,21 @@ uint32_t MeshRenderer::BuildRenderNode(RenderNode* nodes, const RenderNodePrepar
     return index;
 }
 
+void MeshRenderer::FillPreparedNode(RenderNode& node, PagedLinearBuffer& buffer, float lodFade, uint8_t lodMask, const LightProbeContext* lightProbes,
+    bool threaded)
+{
+    InitRenderNodeFromRenderer(*this, node, lodFade);
+    SetNodePerMaterialSheets(node, buffer);
+    node.lodMask = lodMask;
+    node.instanceID = GetInstanceID();
+    if (lightProbes != nullptr)
+        SetupRenderNodeLightProbes(m_ProbeAnchor, m_CachedTetrahedronIndex, -1, lightProbes, node);
+    if (threaded)
+        SetRenderNodeMaterialsThreaded(*this, buffer, node);
+    else
+        SetRenderNodeMaterials(*this, buffer, node);
+}
+
 void MeshRenderer::InitializeClass()
 {
     MessageHandlers& handlers = GetMessageHandlers();
@@ -195,4 +211,5 @@ void MeshRenderer::InitializeClass()
     handlers.RegisterMessageHandler(type, kOnDidModifyMeshDelete, &OnMeshDeleted, GetClassType(kClassRow_Mesh));
     handlers.RegisterMessageHandler(type, kOnDidModifyMesh, &OnMeshBoundsOrDataChanged, nullptr);
     RegisterRendererUpdateType(kRendererMesh, 0, GetMeshRendererUpdateCallbacks());
+    RegisterMeshNodePreparation();
 }

@@ -46,6 +46,11 @@ public:
     int32_t GetAdditionalVertexStreams() const { return m_AdditionalVertexStreams; }
     void SetAdditionalVertexStreams(int32_t meshInstanceID);
 
+    // The common node part of the bulk preparation: settings, sheets, LOD mask, instance ID, light
+    // probes when asked and materials (the threaded form never loads a material).
+    void FillPreparedNode(RenderNode& node, PagedLinearBuffer& buffer, float lodFade, uint8_t lodMask, const LightProbeContext* lightProbes,
+        bool threaded);
+
     static int32_t GetSceneMeshRendererCount();
     static void InitializeClass();
 

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/MeshRendering/MeshFilter.h"
+#include "Runtime/MeshRendering/MeshNodePreparation.h"
+#include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/MeshRendering/MeshRenderNodes.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ObjectRegistry.h"
@@ -88,6 +90,30 @@ protected:
         return *filter;
     }
     static AABB LocalBounds(MeshRenderer& r) { return r.GetRendererData().transformInfo.localAABB; }
+
+    // A preparation pass over the renderers, as the culling core runs it; the items handed back go to `handedBack`.
+    uint32_t Prepare(std::vector<BaseRenderer*> renderers, bool job, dynamic_array<uint32_t>* handedBack = nullptr)
+    {
+        items.clear();
+        for (BaseRenderer* renderer : renderers)
+            items.push_back(VisibleRendererItem{renderer, 0, 0});
+        const size_t first = queue.GetNodeCount();
+        RenderNodePreparationContext context;
+        context.nodes = queue.AppendNodes(items.size()) - first;
+        context.nodeCapacity = uint32_t(first + items.size());
+        context.nodeIndex = uint32_t(first);
+        context.items = items.data();
+        context.itemCount = uint32_t(items.size());
+        context.arena = &queue.GetBuffer();
+        context.handedBack = handedBack;
+        if (job)
+            PrepareMeshNodesJob(context);
+        else
+            PrepareMeshNodesMainThread(context);
+        queue.TruncateNodes(context.nodeIndex);
+        return context.nodeIndex - uint32_t(first);
+    }
+    std::vector<VisibleRendererItem> items;
 
     orvan::test::GeometryTestDevice device;
     CullingSceneTestScope scene;
@@ -237,4 +263,40 @@ TEST_F(MeshRendererTest, GetMeshCopiesOnceTakesOverBytelessMeshesAndMakesOneWhen
     EXPECT_EQ(bare.GetSharedMesh(), made->GetInstanceID());
     DeleteObject(made);
     DeleteObject(copy);
+}
+
+TEST_F(MeshRendererTest, JobPreparationHandsBackDirtyMeshesAndBatchesDropAdditionalStreams)
+{
+    Mesh& mesh = NewMesh(2);
+    Mesh& streams = NewMesh(2, "Streams");
+    MeshRenderer& plain = NewRenderer();
+    plain.SetSharedMesh(mesh.GetInstanceID());
+    plain.SetAdditionalVertexStreams(streams.GetInstanceID());
+    MeshRenderer& batched = NewRenderer();
+    batched.SetSharedMesh(mesh.GetInstanceID());
+    batched.SetAdditionalVertexStreams(streams.GetInstanceID());
+    batched.SetStaticBatchInfo(0, 2);
+    MeshRenderer& empty = NewRenderer();
+
+    dynamic_array<uint32_t> handedBack(kMemTempAlloc);
+    EXPECT_EQ(Prepare({&plain, &batched, &empty}, true, &handedBack), 0u);
+    EXPECT_EQ(std::vector<uint32_t>(handedBack.begin(), handedBack.end()), (std::vector<uint32_t>{0, 1})) << "both meshes still need uploads";
+    EXPECT_NE(mesh.GetUploadFlags(), 0) << "jobs never upload";
+
+    ASSERT_EQ(Prepare({&plain, &batched, &empty}, false), 2u);
+    EXPECT_EQ(mesh.GetUploadFlags(), 0);
+    EXPECT_EQ(streams.GetUploadFlags(), 0);
+    const RenderNode& first = queue.GetNode(0);
+    const RenderNode& second = queue.GetNode(1);
+    EXPECT_EQ(first.additionalStreams, &streams.GetBatchMesh());
+    EXPECT_EQ(first.typeFlags, 3u);
+    EXPECT_EQ(second.additionalStreams, nullptr);
+    EXPECT_EQ(second.typeFlags, 1u);
+    EXPECT_EQ(second.typeWordA, mesh.GetMeshID());
+    queue.Clear();
+
+    // Uploaded meshes and ready materials: the job prepares them itself.
+    handedBack.clear();
+    EXPECT_EQ(Prepare({&plain}, true, &handedBack), 1u);
+    EXPECT_TRUE(handedBack.empty());
 }
