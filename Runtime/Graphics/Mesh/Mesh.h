@@ -18,6 +18,8 @@
 
 class GfxBuffer;
 class Mesh;
+struct MeshAsyncUploadCommand;
+struct AsyncUploadHandle;
 struct MessageIdentifier;
 
 struct BlendShapeVertex
@@ -190,6 +192,9 @@ public:
     // The ranges the batch drawing reads, rebuilt from the sub-meshes.
     void RefreshBatchSubMeshes();
 
+    // The pending streamed load's handle, or none.
+    bool GetAsyncUploadHandle(AsyncUploadHandle& out) const;
+
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void PrepareLoadedAsset() override;
@@ -224,6 +229,9 @@ private:
     bool BuildTriangleCopies(dynamic_array<uint8_t>& indices);
     void UploadVertexStreams(GfxDevice& device, const SharedMeshData& data);
     void UploadIndices(GfxDevice& device, const SharedMeshData& data, const dynamic_array<uint8_t>* copies);
+    // Streamed vertex bytes: the read is queued when the mesh is prepared, and taken when it awakes.
+    void QueueStreamedLoad();
+    void FinishStreamedLoad();
     void ComputeSubMeshBounds(SubMesh& subMesh) const;
     // After a read: ranges are cut to the index bytes and a range indexing past the vertices is emptied.
     void CheckLoadedSubMeshes();
@@ -240,6 +248,7 @@ private:
     List<Object> m_ObjectUsers;
     dynamic_array<BatchSubMesh> m_BatchSubMeshes{kMemGeometry};
     MeshBatchView m_BatchView{*this};
+    MeshAsyncUploadCommand* m_AsyncCommand = nullptr;
 };
 
 // What a render node keeps of a mesh (and of an additional-streams mesh): one reference on each

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/Graphics/SynchronousAsyncUploadManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
@@ -255,4 +258,83 @@ TEST_F(MeshUploadTest, NodeDrawInfoClampsTheSubMeshAndAppendsAdditionalStreams)
     EXPECT_FALSE(mesh->GetSubMeshDrawRange(1, false, direct));
     EXPECT_TRUE(mesh->GetSubMeshDrawRange(0, false, direct));
     EXPECT_EQ(direct.indexCount, 3u);
+}
+
+namespace
+{
+// A quad's positions in a resource file, and a mesh whose layout names them.
+struct StreamedQuad
+{
+    std::string path;
+    Mesh* mesh = nullptr;
+};
+
+StreamedQuad MakeStreamedQuad(std::vector<Mesh*>& meshes, const std::string& path, bool writeFile)
+{
+    StreamedQuad quad;
+    quad.path = path;
+    quad.mesh = CreateObject<Mesh>(kMemResource);
+    meshes.push_back(quad.mesh);
+    SharedMeshData& data = quad.mesh->GetWritableMeshData();
+    data.vertexData.Resize(4, 1u << kShaderChannelVertex, 0, DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
+    const float square[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    std::memcpy(data.vertexData.GetDataPtr(), square, sizeof(square));
+    if (writeFile)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const uint8_t header[8] = {};
+        std::fwrite(header, 1, sizeof(header), file);
+        std::fwrite(square, 1, sizeof(square), file);
+        std::fclose(file);
+    }
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    data.m_IndexBuffer.resize_uninitialized(12);
+    std::memcpy(data.m_IndexBuffer.data(), indices, 12);
+    SubMesh subMesh;
+    subMesh.indexCount = 6;
+    subMesh.vertexCount = 4;
+    data.m_SubMeshes.push_back(subMesh);
+    quad.mesh->streamPath = core::string(path.c_str(), kMemString);
+    quad.mesh->streamOffset = 8;
+    quad.mesh->streamSize = sizeof(square);
+    return quad;
+}
+}
+
+TEST_F(MeshUploadTest, StreamedVertexBytesGoFromTheFileToTheDeviceOrTheMeshReportsTheFailure)
+{
+    orvan::test::SynchronousAsyncUploadManager manager(device);
+    AsyncUploadManager* previous = GetAsyncUploadManager();
+    SetAsyncUploadManager(&manager);
+    const std::string path = ::testing::TempDir() + "streamed-quad.bytes";
+    StreamedQuad quad = MakeStreamedQuad(meshes, path, true);
+    quad.mesh->PrepareLoadedAsset();
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].offset, 8u);
+    EXPECT_EQ(manager.requests[0].readSize, 48u);
+    quad.mesh->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(quad.mesh->GetSharedMeshData().vertexData.GetDataPtr(), nullptr) << "the bytes never stay on the CPU";
+    EXPECT_EQ(quad.mesh->GetSharedMeshData().vertexData.GetVertexCount(), 4u);
+    EXPECT_EQ(quad.mesh->GetUploadFlags(), 0);
+    const MeshBuffers& buffers = *quad.mesh->GetMeshBuffers();
+    ASSERT_NE(buffers.streams[0].buffer, nullptr);
+    ASSERT_NE(buffers.indexBuffer, nullptr);
+    EXPECT_EQ(device.live.at(buffers.streams[0].buffer).bytes.size(), 48u);
+    float second[3];
+    std::memcpy(second, device.live.at(buffers.streams[0].buffer).bytes.data() + 12, 12);
+    EXPECT_EQ(second[0], 1.0f);
+    EXPECT_EQ(device.Indices(buffers.indexBuffer), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    MeshDrawBuffers draw;
+    DrawRangeRecord range;
+    EXPECT_TRUE(GetSubMeshDrawInfo(quad.mesh->GetBatchMesh(), 1, 0, draw, range));
+
+    StreamedQuad missing = MakeStreamedQuad(meshes, ::testing::TempDir() + "no-such-streamed-file.bytes", false);
+    missing.mesh->PrepareLoadedAsset();
+    orvan::test::LogCapture log;
+    missing.mesh->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Failed loading async data for mesh"});
+    EXPECT_EQ(log.Entries()[0].instanceID, missing.mesh->GetInstanceID());
+    EXPECT_EQ(missing.mesh->GetMeshBuffers()->streams[0].buffer, nullptr);
+    SetAsyncUploadManager(previous);
+    std::remove(path.c_str());
 }
