@@ -7,7 +7,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/Graphics/MeshDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -15,27 +15,13 @@
 
 namespace
 {
-class CompressedMeshTest : public ::testing::Test
+class CompressedMeshTest : public orvan::test::MeshDeviceTest<>
 {
 protected:
-    static void SetUpTestSuite() { EnsureObjectSystemStarted(); }
-    void SetUp() override
-    {
-        m_Previous = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-    }
-    void TearDown() override
-    {
-        for (Mesh* mesh : made)
-            DeleteObject(mesh);
-        SetGfxDeviceInstance(m_Previous);
-    }
-
     // A quad with normals, 8-bit colours and a UV set, and the skin given (one record per vertex).
     Mesh& Quad(const std::vector<BoneWeights4>& skin = {})
     {
-        Mesh* mesh = CreateObject<Mesh>();
-        made.push_back(mesh);
+        Mesh* mesh = &NewEmptyMesh();
         mesh->SetName("Quad");
         const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
             (skin.empty() ? 0u : (1u << kShaderChannelBlendWeights) | (1u << kShaderChannelBlendIndices));
@@ -77,18 +63,7 @@ protected:
         mesh->RecalculateBounds();
         return *mesh;
     }
-    Mesh& Empty()
-    {
-        Mesh* mesh = CreateObject<Mesh>();
-        made.push_back(mesh);
-        return *mesh;
-    }
-
-    orvan::test::GeometryTestDevice device;
-    std::vector<Mesh*> made;
-
-private:
-    GfxDevice* m_Previous = nullptr;
+    Mesh& Empty() { return NewEmptyMesh(); }
 };
 }
 

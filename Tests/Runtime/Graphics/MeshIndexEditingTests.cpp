@@ -6,33 +6,20 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/Graphics/MeshDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
 namespace
 {
-class MeshIndexEditingTest : public ::testing::Test
+class MeshIndexEditingTest : public orvan::test::MeshDeviceTest<>
 {
 protected:
-    static void SetUpTestSuite() { EnsureObjectSystemStarted(); }
-    void SetUp() override
-    {
-        m_Previous = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-    }
-    void TearDown() override
-    {
-        for (Mesh* mesh : made)
-            DeleteObject(mesh);
-        SetGfxDeviceInstance(m_Previous);
-    }
     // vertexCount positions on the x axis, then `subMeshes` empty sub-meshes.
     Mesh& NewMesh(uint32_t vertexCount, uint32_t subMeshes, int32_t indexFormat = kMeshIndexFormat16)
     {
-        Mesh* mesh = CreateObject<Mesh>();
-        made.push_back(mesh);
+        Mesh* mesh = &NewEmptyMesh();
         std::vector<Vector3f> positions;
         for (uint32_t v = 0; v < vertexCount; ++v)
             positions.push_back(Vector3f(float(v), float(v % 2), 0));
@@ -48,11 +35,6 @@ protected:
         return std::vector<uint32_t>(out.begin(), out.end());
     }
 
-    orvan::test::GeometryTestDevice device;
-    std::vector<Mesh*> made;
-
-private:
-    GfxDevice* m_Previous = nullptr;
 };
 }
 
@@ -129,8 +111,7 @@ TEST_F(MeshIndexEditingTest, TrianglesOfEveryTopologyWithBaseVertices)
 
 TEST_F(MeshIndexEditingTest, RecalculatedNormalsAreAreaWeightedAndUnitLength)
 {
-    Mesh* mesh = CreateObject<Mesh>();
-    made.push_back(mesh);
+    Mesh* mesh = &NewEmptyMesh();
     const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}};
     ASSERT_TRUE(mesh->SetVertices(positions, 4));
     mesh->SetSubMeshCount(1, false);

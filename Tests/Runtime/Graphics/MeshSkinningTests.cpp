@@ -7,33 +7,20 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/Graphics/MeshDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
 #include "Tests/Support/Objects/StoredRecordTesting.h"
 
 namespace
 {
-class MeshSkinningTest : public ::testing::Test
+class MeshSkinningTest : public orvan::test::MeshDeviceTest<>
 {
 protected:
-    static void SetUpTestSuite() { EnsureObjectSystemStarted(); }
-    void SetUp() override
-    {
-        m_Previous = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-    }
-    void TearDown() override
-    {
-        for (Mesh* mesh : made)
-            DeleteObject(mesh);
-        SetGfxDeviceInstance(m_Previous);
-    }
     // Two vertices with the given skin channels: weights (0.6, 0.2, 0.2, 0) and bones (3, 1, 2, 0).
     Mesh& SkinnedMesh(uint32_t skinChannels)
     {
-        Mesh* mesh = CreateObject<Mesh>();
-        made.push_back(mesh);
+        Mesh* mesh = &NewEmptyMesh();
         SharedMeshData& data = mesh->GetWritableMeshData();
         const uint32_t mask = (1u << kShaderChannelVertex) | skinChannels;
         data.vertexData.Resize(2, mask, 0, GetMeshStreamsLayout(data.vertexData, mask, false), DefaultVertexChannelsLayout());
@@ -72,11 +59,6 @@ protected:
         return shapes;
     }
 
-    orvan::test::GeometryTestDevice device;
-    std::vector<Mesh*> made;
-
-private:
-    GfxDevice* m_Previous = nullptr;
 };
 }
 

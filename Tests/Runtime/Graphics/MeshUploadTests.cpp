@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
-#include "Tests/Support/GfxDevice/GeometryTestDevice.h"
+#include "Tests/Support/Graphics/MeshDeviceTest.h"
 #include "Tests/Support/Graphics/SynchronousAsyncUploadManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -60,28 +60,13 @@ public:
     bool tessellation = false;
 };
 
-class MeshUploadTest : public ::testing::Test
+class MeshUploadTest : public orvan::test::MeshDeviceTest<UploadDevice>
 {
 protected:
-    static void SetUpTestSuite() { EnsureObjectSystemStarted(); }
-    void SetUp() override
-    {
-        m_Previous = GetGfxDeviceInstancePointer();
-        SetGfxDeviceInstance(&device);
-    }
-    void TearDown() override
-    {
-        // Meshes let go of their buffers through this device.
-        for (Mesh* mesh : meshes)
-            DeleteObject(mesh);
-        SetGfxDeviceInstance(m_Previous);
-    }
-
     // Four positions of a unit square, a colour channel when asked, and one sub-mesh over `indices`.
     Mesh* MakeMesh(const std::vector<uint16_t>& indices, int32_t topology, uint32_t extraChannels = 0)
     {
-        Mesh* mesh = CreateObject<Mesh>(kMemResource);
-        meshes.push_back(mesh);
+        Mesh* mesh = &NewEmptyMesh();
         SharedMeshData& data = mesh->GetWritableMeshData();
         const uint32_t mask = (1u << kShaderChannelVertex) | extraChannels;
         data.vertexData.Resize(4, mask, 0, GetMeshStreamsLayout(data.vertexData, mask, false), DefaultVertexChannelsLayout());
@@ -100,11 +85,6 @@ protected:
         return mesh;
     }
 
-    UploadDevice device;
-    std::vector<Mesh*> meshes;
-
-private:
-    GfxDevice* m_Previous = nullptr;
 };
 }
 
