@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Graphics/MeshDeviceTest.h"
 #include "Tests/Support/Graphics/SynchronousAsyncUploadManager.h"
 #include "Tests/Support/LogCapture.h"
@@ -180,7 +181,9 @@ TEST_F(MeshUploadTest, UploadFreesTheCpuCopyUnlessReadableSkinnedOrKept)
         Mesh* mesh = MakeMesh({0, 1, 2}, kMeshTopologyTriangles, skin);
         mesh->m_KeepVertices = c.keepVertices;
         mesh->m_KeepIndices = c.keepIndices;
+        orvan::test::AllocationCounter counter;
         mesh->UploadMeshData(c.markNoLongerReadable);
+        EXPECT_EQ(counter.LiveBlocks(kMemVertexData), c.vertexBytesStay ? 0 : -1);
         EXPECT_EQ(mesh->m_IsReadable, !c.markNoLongerReadable);
         const SharedMeshData& data = mesh->GetSharedMeshData();
         EXPECT_EQ(data.vertexData.GetDataPtr() != nullptr, c.vertexBytesStay);
@@ -288,12 +291,14 @@ TEST_F(MeshUploadTest, StreamedVertexBytesGoFromTheFileToTheDeviceOrTheMeshRepor
     SetAsyncUploadManager(&manager);
     const std::string path = ::testing::TempDir() + "streamed-quad.bytes";
     StreamedQuad quad = MakeStreamedQuad(meshes, path, true);
+    orvan::test::AllocationCounter counter;
     quad.mesh->PrepareLoadedAsset();
     ASSERT_EQ(manager.requests.size(), 1u);
     EXPECT_EQ(manager.requests[0].offset, 8u);
     EXPECT_EQ(manager.requests[0].readSize, 48u);
     quad.mesh->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_EQ(quad.mesh->GetSharedMeshData().vertexData.GetDataPtr(), nullptr) << "the bytes never stay on the CPU";
+    EXPECT_EQ(counter.LiveBlocks(kMemVertexData), -1) << "the layout's block went and no other vertex block stayed";
     EXPECT_EQ(quad.mesh->GetSharedMeshData().vertexData.GetVertexCount(), 4u);
     EXPECT_EQ(quad.mesh->GetUploadFlags(), 0);
     const MeshBuffers& buffers = *quad.mesh->GetMeshBuffers();
