@@ -34,6 +34,9 @@
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
+#include "Runtime/MeshRendering/MeshFilterBindings.h"
+#include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
 #include "Runtime/Mono/Bindings/SettingsBindings.h"
@@ -134,6 +137,9 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     // Script dates read the host's wall clock, so a run on the virtual clock gives the same dates every time.
     zorbel::SetWallClock([] { return host::darwin::HostClock().WallTime(); });
     RegisterSpriteRendererBindings();
+    RegisterRendererBindings();
+    RegisterMeshFilterBindings();
+    RegisterMeshBindings();
     RegisterImageConversionBindings();
     // The engine's managed images, which the data's scripting manager opens by name.
     Managed::OrvanEngine::RegisterManagedEngineImages();

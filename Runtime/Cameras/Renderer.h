@@ -140,6 +140,11 @@ public:
     void SetShadowCastingMode(uint32_t mode);
     void SetReceiveShadows(bool receive);
 
+    // The transform info from a world matrix: previous matrix on the first update of a frame,
+    // the matrix with its last row cleared, the transform type (with its mirrored bit only when
+    // asked), the world bounds, and the culling scene's copy of them.
+    void ApplyWorldMatrix(const Matrix4x4f& worldMatrix, uint32_t transformType, int32_t frame, bool keepMirroredBit);
+
 protected:
     friend struct RendererTransferAccess;
     void AddToScene();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/JobScheduling.h"
 
@@ -52,24 +53,32 @@ void BatchRenderNodeQueue::WaitForJobFences()
     m_JobFences.clear();
 }
 
+DrawRangeRecord SubMeshDrawRange(const BatchSubMesh& subMesh, bool useStripCopies)
+{
+    DrawRangeRecord range;
+    range.topology = subMesh.topology;
+    range.firstIndexByte = subMesh.firstIndexByte;
+    range.indexCount = subMesh.indexCount;
+    range.baseVertex = subMesh.baseVertex;
+    range.firstVertex = subMesh.firstVertex;
+    range.vertexCount = subMesh.vertexCount;
+    const bool fromCopy = useStripCopies ? subMesh.topology == kPrimitiveTriangleStrip : subMesh.topology == kPrimitiveQuads;
+    if (fromCopy)
+    {
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = subMesh.triangleFirstIndexByte;
+        range.indexCount = subMesh.triangleIndexCount;
+    }
+    return range;
+}
+
 bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange)
 {
     if (mesh.GetSubMeshCount() == 0 || !mesh.PrepareMeshBuffers(channelMask, outBuffers))
         return false;
-    const BatchSubMesh& record = GetClampedSubMesh(mesh, subMesh);
-    outRange = DrawRangeRecord{};
-    outRange.topology = record.topology;
-    outRange.firstIndexByte = record.firstIndexByte;
-    outRange.indexCount = record.indexCount;
-    outRange.baseVertex = record.baseVertex;
-    outRange.firstVertex = record.firstVertex;
-    outRange.vertexCount = record.vertexCount;
-    if (record.topology == kPrimitiveQuads && !GetGraphicsCaps().hasQuadTopology)
-    {
-        outRange.topology = kPrimitiveTriangles;
-        outRange.firstIndexByte = record.triangleFirstIndexByte;
-        outRange.indexCount = record.triangleIndexCount;
-    }
+    GfxDevice* device = GetGfxDeviceInstancePointer();
+    const bool tessellated = device != nullptr && (device->IsProgramStageBound(4) || device->IsProgramStageBound(5));
+    outRange = SubMeshDrawRange(GetClampedSubMesh(mesh, subMesh), tessellated);
     return true;
 }
 

@@ -110,9 +110,11 @@ static_assert(sizeof(BatchItem) == 16, "batch items are 16 bytes");
 BatchMesh* GetNodeMesh(const RenderNode& node, BatchMesh** additional);
 // The sub-mesh of an index, clamped to the last one; the mesh must have sub-meshes.
 const BatchSubMesh& GetClampedSubMesh(const BatchMesh& mesh, uint32_t index);
+// A sub-mesh's range: with strip copies in use (tessellation stages bound) strips draw their
+// triangle copy, otherwise quads do.
+DrawRangeRecord SubMeshDrawRange(const BatchSubMesh& subMesh, bool useStripCopies);
 // The buffers, draw range and declaration of one sub-mesh (clamped to the last) of a mesh; false
-// when the mesh has no sub-mesh or its buffers cannot be prepared for the channels. Quads are drawn
-// from their triangle-list copy where the device has no quad primitive.
+// when the mesh has no sub-mesh or its buffers cannot be prepared for the channels.
 bool GetSubMeshDrawInfo(BatchMesh& mesh, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers, DrawRangeRecord& outRange);
 // The same for a node's mesh; false when the node has none.
 bool PrepareMeshNodeDraw(GfxDevice& device, const RenderNode& node, uint32_t channelMask, uint32_t subMesh, MeshDrawBuffers& outBuffers,

@@ -22,6 +22,8 @@ void MeshBuffers::DeleteBuffers(GfxDevice& device)
     {
         if (stream.buffer != nullptr)
             device.ReleaseGpuBuffer(stream.buffer);
+        if (stream.computeBufferID != 0)
+            device.ReleaseComputeBufferID(stream.computeBufferID);
         stream = MeshBufferStream{};
     }
     format = nullptr;

@@ -15,6 +15,8 @@ struct MeshBufferStream
 {
     GfxBuffer* buffer = nullptr;
     uint32_t stride = 0;
+    // Set when the buffer may also be bound for compute access.
+    uint32_t computeBufferID = 0;
 };
 
 class MeshBuffers

@@ -58,8 +58,14 @@ public:
 
     uint32_t GetIndexSize() const { return indexFormat == kMeshIndexFormat32 ? 4 : 2; }
     uint32_t GetIndexCount() const { return uint32_t(m_IndexBuffer.size() / GetIndexSize()); }
-    // Empties the one- and two-influence caches.
+    // Empties the one- and two-influence caches, and the four-influence one when it holds a
+    // conversion (it would go stale with the weights).
     void ClearBoneWeightCaches();
+    // The bone influences in the form of 1 (int32 bone indices), 2 (BoneWeights2, renormalised) or
+    // 4 (BoneWeights4) per vertex; null without blend indices or for another count. Fills the
+    // caches lazily: main thread only.
+    const void* GetBoneWeights(int influences);
+    bool HasBoneIndices() const { return vertexData.GetChannel(kShaderChannelBlendIndices).GetDimension() != 0; }
 
     MemLabelId label;
     std::atomic<int32_t> refCount{1};
@@ -71,4 +77,9 @@ public:
     dynamic_array<BoneWeights2> m_BoneWeights2;
     dynamic_array<BoneWeights4> m_BoneWeights4;
     int32_t indexFormat = kMeshIndexFormat16;
+
+private:
+    // The four influences per vertex: the vertex stream itself when it holds exactly them in the
+    // default formats, else the converted cache.
+    const BoneWeights4* FourInfluenceSource();
 };

@@ -61,6 +61,21 @@ class ManagedStreamHelpers : public System::Object {
 
 class Mesh : public Object {
     ZORBEL_CLASS(Mesh, Object)
+public:
+    // The engine's mesh calls; the scripting-facing accessors build on them.
+    static void Internal_Create(Ref<Mesh> mono);
+    Ref<System::Object> GetIndicesImpl(int32_t submesh, bool applyBaseVertex);
+    bool SetIndicesImpl(int32_t submesh, int32_t topology, Ref<System::Object> indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
+    void PrintErrorCantAccessChannel(int32_t channel);
+    bool HasChannel(int32_t channel);
+    void SetArrayForChannelImpl(int32_t channel, int32_t format, int32_t dim, Ref<System::Object> values, int32_t arraySize);
+    Ref<System::Object> GetAllocArrayFromChannelImpl(int32_t channel, int32_t format, int32_t dim);
+    bool get_canAccess();
+    int32_t get_subMeshCount();
+    void ClearImpl(bool keepVertexLayout);
+    void RecalculateBoundsImpl();
+    void RecalculateNormalsImpl();
+    void UploadMeshDataImpl(bool markNoLongerReadable);
 };
 
 class MeshRenderer : public Component {

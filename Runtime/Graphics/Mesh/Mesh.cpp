@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/SharedGeometryRecords.h"
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/Mesh/MeshIDGenerator.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -261,6 +262,8 @@ void Mesh::CleanupBeforeDestroy()
     // Unregistering cleans up too: a mesh already cleaned up has nothing left to let go of.
     if (m_SharedData == nullptr)
         return;
+    ReleaseMeshAsyncUploadCommand(m_AsyncCommand);
+    m_AsyncCommand = nullptr;
     NotifyObjectUsers(kOnDidModifyMeshDelete);
     m_ObjectUsers.clear();
     m_CollisionData.Release();
@@ -289,6 +292,10 @@ void Mesh::CleanupBeforeDestroy()
 void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     NamedObject::AwakeAfterLoad(mode);
+    if (m_AsyncCommand != nullptr)
+        FinishStreamedLoad();
+    else
+        UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().Allocate();
 }
@@ -296,7 +303,10 @@ void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Mesh::PrepareLoadedAsset()
 {
     NamedObject::PrepareLoadedAsset();
-    m_CollisionData.Prepare(*this, m_MeshUsageFlags);
+    if (streamPath.empty())
+        m_CollisionData.Prepare(*this, m_MeshUsageFlags);
+    else
+        QueueStreamedLoad();
 }
 
 void Mesh::CheckLoadedSubMeshes()

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/CoreString.h"
 #include "Runtime/Core/DynamicArray.h"
+#include "Runtime/GfxDevice/BatchRenderNode.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/MeshBuffers.h"
 #include "Runtime/GfxDevice/SharedMeshData.h"
@@ -16,6 +17,9 @@
 #include "Runtime/Objects/NamedObject.h"
 
 class GfxBuffer;
+class Mesh;
+struct MeshAsyncUploadCommand;
+struct AsyncUploadHandle;
 struct MessageIdentifier;
 
 struct BlendShapeVertex
@@ -61,6 +65,28 @@ enum MeshUploadFlags : uint8_t
 {
     kMeshVerticesDirty = 1 << 0,
     kMeshIndicesDirty = 1 << 1,
+};
+
+// Bits of GraphicsCaps::gpuSkinningCaps read by the upload: skinned vertex buffers may be bound
+// for compute reads, blend-shape vertex buffers for compute writes.
+constexpr uint32_t kGpuSkinningComputeVertexBuffers = 1u << 8;
+constexpr uint32_t kGpuSkinningComputeBlendShapes = 1u << 9;
+
+// How the batch drawing sees a mesh: its device buffers, sub-mesh ranges and CPU copy.
+class MeshBatchView final : public BatchMesh
+{
+public:
+    explicit MeshBatchView(Mesh& mesh) : m_Mesh(mesh) {}
+    bool PrepareMeshBuffers(uint32_t channelMask, MeshDrawBuffers& out) override;
+    int GetSubMeshCount() const override;
+    const BatchSubMesh& GetSubMesh(int index) const override;
+    SharedMeshData* GetSharedMeshData() const override;
+    bool KeepsCpuIndices() const override;
+    bool Has32BitIndices() const override;
+    bool HasPackedFloatLayout() const override;
+
+private:
+    Mesh& m_Mesh;
 };
 
 // Transfer option: write the real geometry whatever the compression level.
@@ -110,6 +136,27 @@ public:
     // when asked.
     void Clear(bool keepVertexLayout);
 
+    // The range's indices as 32-bit values (plus its base vertex when asked); an empty list and an
+    // error for a sub-mesh out of range.
+    bool GetIndices(dynamic_array<uint32_t>& out, int subMeshIndex, bool applyBaseVertex) const;
+    // Replaces a sub-mesh's indices, moving the later ranges; false, logged with the instance ID and
+    // changing nothing, for a missing list, a sub-mesh out of range, a triangle list not in threes
+    // or an index past the vertices.
+    bool SetIndices(const uint32_t* indices, uint32_t count, int subMeshIndex, int32_t topology, bool calculateBounds, int32_t baseVertex);
+    // Every sub-mesh as a triangle list with base vertices applied; line and point ranges are
+    // reported and left out.
+    void GetTriangles(dynamic_array<uint32_t>& out) const;
+    // Area-weighted vertex normals from the triangles.
+    void RecalculateNormals();
+    // Normals, tangents, colours (bytes or floats) and UV sets 0-7 (channels 1 to 11) from count
+    // values of the given format and dimension; no values remove the channel, a count other than
+    // the vertex count is refused with the out-of-bounds message.
+    bool SetChannelValues(int channel, VertexChannelFormat format, const void* values, uint32_t count);
+    // The channel's values for every vertex, converted to the format; false when it is absent.
+    bool GetChannelValues(int channel, VertexChannelFormat format, dynamic_array<uint8_t>& out) const;
+    // "Not allowed to access ..." for the channel.
+    void PostCantAccessChannel(int channel) const;
+
     int GetSubMeshCount() const { return int(m_SharedData->m_SubMeshes.size()); }
     int32_t GetIndexFormat() const { return m_SharedData->indexFormat; }
     // Null when the sub-mesh starts at or past the end of the index bytes.
@@ -123,6 +170,30 @@ public:
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
     BlendShapeData& GetBlendShapes() { return m_Shapes; }
     MeshDerivedBuffer* GetDerivedBuffers() { return m_DerivedBuffers; }
+
+    // Device upload of what the upload flags name: vertex streams, indices (with triangle-list copies
+    // of quad and strip ranges). A mesh with non-finite bounds is emptied instead, keeping its layout.
+    void CreateMesh();
+    // Converts channels the device cannot read, uploads, and frees the CPU copy when the mesh is
+    // not readable and not skinned (unless asked to keep vertices or indices).
+    void UploadMeshData(bool markNoLongerReadable);
+    // The draw buffers for a channel mask (uploading first when the CPU copy is there and dirty),
+    // with an optional second mesh's streams after this mesh's. False when nothing can be drawn.
+    bool GetMeshBuffers(MeshDrawBuffers& out, uint32_t channelMask, const Mesh* additionalMesh = nullptr, uint32_t flags = 0);
+    // The stored range of a sub-mesh, or its triangle copy: quads when strip copies are not used,
+    // strips when they are. The index is not clamped; false when it is out of range.
+    bool GetSubMeshDrawRange(int subMeshIndex, bool useStripCopies, DrawRangeRecord& out) const;
+    BatchMesh& GetBatchMesh() { return m_BatchView; }
+    // The range the drawing last saw, or `none` for an index it has not seen.
+    const BatchSubMesh& GetBatchSubMesh(int index, const BatchSubMesh& none) const
+    {
+        return index >= 0 && size_t(index) < m_BatchSubMeshes.size() ? m_BatchSubMeshes[size_t(index)] : none;
+    }
+    // The ranges the batch drawing reads, rebuilt from the sub-meshes.
+    void RefreshBatchSubMeshes();
+
+    // The pending streamed load's handle, or none.
+    bool GetAsyncUploadHandle(AsyncUploadHandle& out) const;
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -150,9 +221,17 @@ public:
     float m_MeshMetrics[2] = {1.0f, 1.0f};
 
 private:
+    friend struct CompressedMesh;
     // Blend weights and indices from stored bone weights, one record per vertex; none removes them.
     void ApplyStoredSkin(const dynamic_array<BoneWeights4>& skin);
     void DeleteDataBoundBuffers();
+    // Triangle-list copies of quad and strip ranges after the stored indices; false when none is needed.
+    bool BuildTriangleCopies(dynamic_array<uint8_t>& indices);
+    void UploadVertexStreams(GfxDevice& device, const SharedMeshData& data);
+    void UploadIndices(GfxDevice& device, const SharedMeshData& data, const dynamic_array<uint8_t>* copies);
+    // Streamed vertex bytes: the read is queued when the mesh is prepared, and taken when it awakes.
+    void QueueStreamedLoad();
+    void FinishStreamedLoad();
     void ComputeSubMeshBounds(SubMesh& subMesh) const;
     // After a read: ranges are cut to the index bytes and a range indexing past the vertices is emptied.
     void CheckLoadedSubMeshes();
@@ -167,6 +246,9 @@ private:
     MeshCollisionData m_CollisionData;
     uint32_t m_MeshID = 0;
     List<Object> m_ObjectUsers;
+    dynamic_array<BatchSubMesh> m_BatchSubMeshes{kMemGeometry};
+    MeshBatchView m_BatchView{*this};
+    MeshAsyncUploadCommand* m_AsyncCommand = nullptr;
 };
 
 // What a render node keeps of a mesh (and of an additional-streams mesh): one reference on each

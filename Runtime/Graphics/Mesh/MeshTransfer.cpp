@@ -1,5 +1,5 @@
-// The stored form of a mesh (class version 9), binary and type tree. Compressed geometry is not
-// read yet: such a mesh is refused with an error and loads without geometry.
+// The stored form of a mesh (class version 9), binary and type tree. A mesh with a compression
+// level stores its geometry in the packed vectors and decompresses it when read.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -7,6 +7,7 @@
 #include "Runtime/Core/ConvertingArrayRead.h"
 #include "Runtime/Core/StoredCountCheck.h"
 #include "Runtime/Core/StringFormat.h"
+#include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshConvertingRead.h"
 #include "Runtime/Graphics/Mesh/SubMeshTransfer.h"
@@ -109,69 +110,73 @@ bool ReadBlendShapes(StreamReadTransfer& transfer, BlendShapeData& shapes)
     return !transfer.HadError();
 }
 
-// An empty packed vector: float form {items, range, start, bytes, bit size}, integer form
-// {items, bytes, bit size}.
-void WriteEmptyPackedVector(StreamWriteTransfer& transfer, bool floatForm)
+// A packed vector: float form {items, range, start, bytes, bit size}, integer form {items, bytes,
+// bit size}; the same code reads and writes.
+template<class TTransfer>
+void TransferPackedVector(TTransfer& transfer, PackedBitVector& vector, bool floatForm)
 {
-    uint32_t items = 0;
-    transfer.Transfer(items, "m_NumItems");
+    transfer.Transfer(vector.m_NumItems, "m_NumItems");
     if (floatForm)
     {
-        float zero = 0.0f;
-        transfer.Transfer(zero, "m_Range");
-        transfer.Transfer(zero, "m_Start");
+        transfer.Transfer(vector.m_Range, "m_Range");
+        transfer.Transfer(vector.m_Start, "m_Start");
     }
-    transfer.WriteInt32(0);
+    transfer.Transfer(vector.m_Data, "m_Data");
     transfer.Align();
-    uint8_t bits = 0;
-    transfer.Transfer(bits, "m_BitSize");
+    transfer.Transfer(vector.m_BitSize, "m_BitSize");
     transfer.Align();
 }
 
-// Reads and drops one packed vector; true when it holds no items.
-bool SkipPackedVector(StreamReadTransfer& transfer, bool floatForm, bool& empty)
+// The stored order of the compressed geometry's vectors, which differs from the declaration order.
+struct StoredPackedVector
 {
-    uint32_t items = 0;
-    transfer.Transfer(items, "m_NumItems");
-    if (floatForm)
+    PackedBitVector CompressedMesh::*member;
+    const char* name;
+    bool floatForm;
+};
+constexpr StoredPackedVector kCompressedVectors[10] = {
+    {&CompressedMesh::m_Vertices, "m_Vertices", true},
+    {&CompressedMesh::m_UV, "m_UV", true},
+    {&CompressedMesh::m_Normals, "m_Normals", true},
+    {&CompressedMesh::m_Tangents, "m_Tangents", true},
+    {&CompressedMesh::m_Weights, "m_Weights", false},
+    {&CompressedMesh::m_NormalSigns, "m_NormalSigns", false},
+    {&CompressedMesh::m_TangentSigns, "m_TangentSigns", false},
+    {&CompressedMesh::m_FloatColors, "m_FloatColors", true},
+    {&CompressedMesh::m_BoneIndices, "m_BoneIndices", false},
+    {&CompressedMesh::m_Triangles, "m_Triangles", false},
+};
+
+template<class TTransfer>
+void TransferCompressedMesh(TTransfer& transfer, CompressedMesh& compressed)
+{
+    for (const StoredPackedVector& stored : kCompressedVectors)
+        TransferPackedVector(transfer, compressed.*stored.member, stored.floatForm);
+    transfer.Transfer(compressed.m_UVInfo, "m_UVInfo");
+}
+
+// The converting read takes each field by name; a missing one keeps its value.
+void ReadStoredCompressedMesh(ConvertingReadTransfer& transfer, CompressedMesh& compressed)
+{
+    if (transfer.BeginField("m_CompressedMesh", "CompressedMesh", true) == ConvertingReadTransfer::kFieldAbsent)
+        return;
+    for (const StoredPackedVector& stored : kCompressedVectors)
     {
-        float ignored = 0.0f;
-        transfer.Transfer(ignored, "m_Range");
-        transfer.Transfer(ignored, "m_Start");
+        if (transfer.BeginField(stored.name, "PackedBitVector", true) == ConvertingReadTransfer::kFieldAbsent)
+            continue;
+        PackedBitVector& vector = compressed.*stored.member;
+        transfer.Transfer(vector.m_NumItems, "m_NumItems");
+        if (stored.floatForm)
+        {
+            transfer.Transfer(vector.m_Range, "m_Range");
+            transfer.Transfer(vector.m_Start, "m_Start");
+        }
+        transfer.Transfer(vector.m_Data, "m_Data");
+        transfer.Transfer(vector.m_BitSize, "m_BitSize");
+        transfer.EndField();
     }
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    transfer.Transfer(bytes, "m_Data");
-    uint8_t bits = 0;
-    transfer.Transfer(bits, "m_BitSize");
-    transfer.Align();
-    empty = empty && items == 0;
-    return !transfer.HadError();
-}
-
-// The stored order of the compressed geometry's vectors: true for the float form.
-constexpr bool kCompressedVectorForms[10] = {true, true, true, true, false, false, false, true, false, false};
-constexpr const char* kCompressedVectorNames[10] = {"m_Vertices", "m_UV", "m_Normals", "m_Tangents", "m_Weights", "m_NormalSigns",
-    "m_TangentSigns", "m_FloatColors", "m_BoneIndices", "m_Triangles"};
-
-void WriteEmptyCompressedMesh(StreamWriteTransfer& transfer)
-{
-    for (bool floatForm : kCompressedVectorForms)
-        WriteEmptyPackedVector(transfer, floatForm);
-    uint32_t uvInfo = 0;
-    transfer.Transfer(uvInfo, "m_UVInfo");
-}
-
-bool SkipCompressedMesh(StreamReadTransfer& transfer, bool& empty)
-{
-    empty = true;
-    for (bool floatForm : kCompressedVectorForms)
-    {
-        if (!SkipPackedVector(transfer, floatForm, empty))
-            return false;
-    }
-    uint32_t uvInfo = 0;
-    transfer.Transfer(uvInfo, "m_UVInfo");
-    return !transfer.HadError();
+    transfer.Transfer(compressed.m_UVInfo, "m_UVInfo");
+    transfer.EndField();
 }
 
 void DescribePackedVector(TypeTreeBuilderTransfer& transfer, const char* name, bool floatForm)
@@ -200,7 +205,11 @@ void Mesh::TransferWrite(StreamWriteTransfer& transfer)
 {
     NamedObject::TransferWrite(transfer);
     SharedMeshData& data = *m_SharedData;
-    // Compressed geometry cannot be written yet: the real data is written uncompressed.
+    // A compressed mesh keeps its geometry in the packed vectors only; the option asks for the real data.
+    const bool compress = m_MeshCompression != 0 && (transfer.GetFlags() & kTransferDontCompressMesh) == 0;
+    CompressedMesh compressed;
+    if (compress)
+        compressed.Compress(*this, m_MeshCompression);
     transfer.WriteInt32(int32_t(data.m_SubMeshes.size()));
     for (SubMesh& subMesh : data.m_SubMeshes)
         TransferSubMesh(transfer, subMesh);
@@ -212,17 +221,27 @@ void Mesh::TransferWrite(StreamWriteTransfer& transfer)
     transfer.Align();
     transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes");
     transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash");
-    uint8_t compression = 0;
+    uint8_t compression = compress ? m_MeshCompression : 0;
     transfer.Transfer(compression, "m_MeshCompression");
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Transfer(m_KeepVertices, "m_KeepVertices");
     transfer.Transfer(m_KeepIndices, "m_KeepIndices");
     transfer.Align();
     transfer.Transfer(data.indexFormat, "m_IndexFormat");
-    transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
-    TransferVertexData(transfer, data.vertexData);
+    if (compress)
+    {
+        dynamic_array<uint8_t> noIndices(kMemTempAlloc);
+        VertexData noVertices(kMemTempAlloc);
+        transfer.Transfer(noIndices, "m_IndexBuffer");
+        TransferVertexData(transfer, noVertices);
+    }
+    else
+    {
+        transfer.Transfer(data.m_IndexBuffer, "m_IndexBuffer");
+        TransferVertexData(transfer, data.vertexData);
+    }
     transfer.Align();
-    WriteEmptyCompressedMesh(transfer);
+    TransferCompressedMesh(transfer, compressed);
     TransferSubMeshVector3(transfer, m_LocalAABB.m_Center);
     TransferSubMeshVector3(transfer, m_LocalAABB.m_Extent);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
@@ -276,19 +295,12 @@ void Mesh::TransferRead(StreamReadTransfer& transfer)
         return;
     transfer.Align();
     data.indexFormat = indexFormat == kMeshIndexFormat32 ? kMeshIndexFormat32 : kMeshIndexFormat16;
-    bool compressedEmpty = true;
-    if (!SkipCompressedMesh(transfer, compressedEmpty))
+    CompressedMesh compressed;
+    TransferCompressedMesh(transfer, compressed);
+    if (transfer.HadError())
         return;
-    const bool compressed = m_MeshCompression != 0 && (transfer.GetFlags() & kTransferDontCompressMesh) == 0;
-    if (compressed)
-    {
-        ErrorString(FormatString("Mesh '%s' is stored compressed (level %d), which this player cannot decompress; it loads without geometry",
-            GetName(), int(m_MeshCompression))
-                        .c_str());
-        data.m_IndexBuffer.clear_dealloc();
-        data.vertexData.Resize(0, 0, data.vertexData.GetChannelMask(), DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
-        data.m_SubMeshes.clear_dealloc();
-    }
+    if (m_MeshCompression != 0 && (transfer.GetFlags() & kTransferDontCompressMesh) == 0)
+        compressed.Decompress(*this);
     TransferSubMeshVector3(transfer, m_LocalAABB.m_Center);
     TransferSubMeshVector3(transfer, m_LocalAABB.m_Extent);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
@@ -362,8 +374,8 @@ void Mesh::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
     TransferVertexData(transfer, data.vertexData, "m_VertexData", 0);
     transfer.Align();
     transfer.BeginField("m_CompressedMesh", "CompressedMesh", nullptr, 0);
-    for (size_t i = 0; i < 10; ++i)
-        DescribePackedVector(transfer, kCompressedVectorNames[i], kCompressedVectorForms[i]);
+    for (const StoredPackedVector& stored : kCompressedVectors)
+        DescribePackedVector(transfer, stored.name, stored.floatForm);
     uint32_t uvInfo = 0;
     transfer.Transfer(uvInfo, "m_UVInfo");
     transfer.EndField();
@@ -561,16 +573,10 @@ void Mesh::TransferConvertingRead(ConvertingReadTransfer& transfer)
     }
     else
         TransferVertexData(transfer, data.vertexData, "m_VertexData");
-    const bool compressed = m_MeshCompression != 0 && (transfer.GetOptions() & kTransferDontCompressMesh) == 0;
-    if (compressed)
-    {
-        ErrorString(FormatString("Mesh '%s' is stored compressed (level %d), which this player cannot decompress; it loads without geometry",
-            GetName(), int(m_MeshCompression))
-                        .c_str());
-        data.m_IndexBuffer.clear_dealloc();
-        data.vertexData.Resize(0, 0, data.vertexData.GetChannelMask(), DefaultVertexStreamsLayout(), DefaultVertexChannelsLayout());
-        data.m_SubMeshes.clear_dealloc();
-    }
+    CompressedMesh compressed;
+    ReadStoredCompressedMesh(transfer, compressed);
+    if (m_MeshCompression != 0 && (transfer.GetOptions() & kTransferDontCompressMesh) == 0)
+        compressed.Decompress(*this);
     else if (oldSkin && !skin.empty())
     {
         if (skin.size() == data.vertexData.GetVertexCount())

@@ -333,7 +333,7 @@ TEST_F(MeshTest, LoadedRangesAreCheckedAgainstIndicesAndVertices)
     EXPECT_EQ(ranges[2].localAABB, Box(0, 0, 0, 0, 0, 0));
 }
 
-TEST_F(MeshTest, CompressedMeshesAreRefusedAndLoadWithoutGeometry)
+TEST_F(MeshTest, ACompressionLevelReadsTheGeometryFromThePackedVectors)
 {
     Mesh* mesh = meshes.Create();
     mesh->SetName("Packed");
@@ -345,13 +345,12 @@ TEST_F(MeshTest, CompressedMeshesAreRefusedAndLoadWithoutGeometry)
     ASSERT_EQ(bytes[compressionAt], 0);
     bytes[compressionAt] = 2;
     {
+        // The level says the geometry is in the (here empty) packed vectors, not in the plain data.
         Mesh* read = meshes.Create();
-        orvan::test::LogCapture log;
         orvan::test::MemoryReadTransfer reader(bytes);
         read->TransferRead(reader);
         EXPECT_FALSE(reader.HadError());
-        EXPECT_EQ(log.Messages(),
-            std::vector<std::string>{"Mesh 'Packed' is stored compressed (level 2), which this player cannot decompress; it loads without geometry"});
+        EXPECT_EQ(read->m_MeshCompression, 2);
         EXPECT_EQ(read->GetSharedMeshData().vertexData.GetVertexCount(), 0u);
         EXPECT_TRUE(read->GetSharedMeshData().m_IndexBuffer.empty());
     }

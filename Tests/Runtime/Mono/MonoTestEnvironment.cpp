@@ -17,6 +17,7 @@
 #include "Tests/Runtime/Mono/DeviceFakes.h"
 #include "Tests/Runtime/Mono/AnimationWrapperFakes.h"
 #include "Tests/Runtime/Mono/Physics2DWrapperFakes.h"
+#include "Runtime/MeshRendering/MeshBindings.h"
 #include "Tests/Runtime/Mono/RenderingWrapperFakes.h"
 #include "Tests/Runtime/Mono/TestScripts.h"
 #include "Tests/Support/Objects/ObjectTestEnvironment.h"
@@ -44,6 +45,7 @@ public:
         RegisterImageConversionBindings();
         RegisterWebRequestBindings();
         RegisterAnalyticsBindings();
+        RegisterMeshBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }
