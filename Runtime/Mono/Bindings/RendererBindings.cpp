@@ -12,7 +12,7 @@
 
 namespace
 {
-Renderer& Self(ScriptingObjectRef self)
+Renderer& RendererSelf(ScriptingObjectRef self)
 {
     return *RequireEngineObject<Renderer>(self);
 }
@@ -27,18 +27,18 @@ ScriptingArrayPtr NewMaterialArray(size_t count)
 
 ScriptingObjectRef Renderer_GetMaterial(ScriptingObjectRef self)
 {
-    return WrapperOrNull(Self(self).GetInstantiatedMaterial(0));
+    return WrapperOrNull(RendererSelf(self).GetInstantiatedMaterial(0));
 }
 
 ScriptingObjectRef Renderer_GetSharedMaterial(ScriptingObjectRef self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     return renderer.GetMaterialCount() > 0 ? WrapperOrNull(InstanceIdToObject(renderer.GetMaterialID(0))) : nullptr;
 }
 
 void Renderer_SetMaterial(ScriptingObjectRef self, ScriptingObjectRef material)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     if (renderer.GetMaterialCount() == 0)
         renderer.SetMaterialCount(1);
     renderer.SetMaterialID(material != nullptr ? GetInstanceIDFromScriptingWrapper(material) : 0, 0);
@@ -52,7 +52,7 @@ ScriptingObjectRef AsObject(ScriptingArrayPtr array)
 
 ScriptingObjectRef Renderer_GetMaterialArray(ScriptingObjectRef self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     const int32_t count = renderer.GetMaterialCount();
     ScriptingArrayPtr array = NewMaterialArray(size_t(count));
     for (int32_t i = 0; i < count; ++i)
@@ -62,7 +62,7 @@ ScriptingObjectRef Renderer_GetMaterialArray(ScriptingObjectRef self)
 
 ScriptingObjectRef Renderer_GetSharedMaterialArray(ScriptingObjectRef self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     const int32_t count = renderer.GetMaterialCount();
     ScriptingArrayPtr array = NewMaterialArray(size_t(count));
     for (int32_t i = 0; i < count; ++i)
@@ -75,25 +75,25 @@ void Renderer_SetMaterialArray(ScriptingObjectRef self, ScriptingObjectRef list)
     ScriptingArrayPtr materials = reinterpret_cast<ScriptingArrayPtr>(list);
     if (materials == nullptr)
         RaiseManagedException(CreateArgumentNullException("materials"));
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     dynamic_array<ScriptingObjectRef> entries = BorrowManagedArray<ScriptingObjectRef>(materials);
     renderer.SetMaterialCount(int32_t(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i)
         renderer.SetMaterialID(entries[i] != nullptr ? GetInstanceIDFromScriptingWrapper(entries[i]) : 0, int32_t(i));
 }
 
-bool Renderer_get_isVisible(ScriptingObjectRef self) { return Self(self).IsVisible(); }
-void Renderer_set_shadowCastingMode(ScriptingObjectRef self, int32_t mode) { Self(self).SetShadowCastingMode(uint32_t(mode)); }
-void Renderer_set_receiveShadows(ScriptingObjectRef self, bool receive) { Self(self).SetReceiveShadows(receive); }
+bool Renderer_get_isVisible(ScriptingObjectRef self) { return RendererSelf(self).IsVisible(); }
+void Renderer_set_shadowCastingMode(ScriptingObjectRef self, int32_t mode) { RendererSelf(self).SetShadowCastingMode(uint32_t(mode)); }
+void Renderer_set_receiveShadows(ScriptingObjectRef self, bool receive) { RendererSelf(self).SetReceiveShadows(receive); }
 void Renderer_set_sortingLayerName(ScriptingObjectRef self, ScriptingStringPtr name)
 {
     ManagedStringArg text(name);
-    Self(self).SetSortingLayerName(text.Str().c_str());
+    RendererSelf(self).SetSortingLayerName(text.Str().c_str());
 }
-int32_t Renderer_get_sortingLayerID(ScriptingObjectRef self) { return Self(self).GetSortingLayerID(); }
-void Renderer_set_sortingLayerID(ScriptingObjectRef self, int32_t id) { Self(self).SetSortingLayerID(id); }
-int32_t Renderer_get_sortingOrder(ScriptingObjectRef self) { return Self(self).GetSortingOrder(); }
-void Renderer_set_sortingOrder(ScriptingObjectRef self, int32_t order) { Self(self).SetSortingOrder(int16_t(order)); }
+int32_t Renderer_get_sortingLayerID(ScriptingObjectRef self) { return RendererSelf(self).GetSortingLayerID(); }
+void Renderer_set_sortingLayerID(ScriptingObjectRef self, int32_t id) { RendererSelf(self).SetSortingLayerID(id); }
+int32_t Renderer_get_sortingOrder(ScriptingObjectRef self) { return RendererSelf(self).GetSortingOrder(); }
+void Renderer_set_sortingOrder(ScriptingObjectRef self, int32_t order) { RendererSelf(self).SetSortingOrder(int16_t(order)); }
 }
 
 void RegisterRendererBindings()
