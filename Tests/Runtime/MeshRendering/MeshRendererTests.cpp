@@ -12,7 +12,9 @@
 #include "Runtime/MeshRendering/MeshNodePreparation.h"
 #include "Runtime/Cameras/RenderNodePreparation.h"
 #include "Runtime/MeshRendering/MeshRenderNodes.h"
-#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Support/Cameras/FakeRenderNodeMaterials.h"
@@ -214,11 +216,16 @@ TEST_F(MeshRendererTest, TheFilterHandsItsMeshToTheRendererAddedLaterAndClearsIt
     Mesh& mesh = NewMesh(1);
     GameObject* go = Root("Filtered");
     NewFilter(go, mesh.GetInstanceID());
-    // Added as scripts add components: the others hear "OnDidAddComponent".
-    core::string error(kMemString);
-    MeshRenderer* added = AddComponent<MeshRenderer>(*go, &error);
-    ASSERT_NE(added, nullptr) << error.c_str();
-    MeshRenderer& r = *added;
+    // Added as scripts add components: the others hear "OnDidAddComponent", then it wakes. The
+    // fixture's stand-in transform is no Transform, so the message passes it by.
+    MeshRenderer& r = *CreateObject<MeshRenderer>();
+    go->AppendComponentNoAwake(r);
+    MessageData added;
+    added.data = reinterpret_cast<intptr_t>(static_cast<Orvan::Component*>(&r));
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (&go->GetComponentAt(i) != go->GetTransformComponent() && &go->GetComponentAt(i) != &r)
+            SendMessageToObject(go->GetComponentAt(i), kOnDidAddComponent, added);
+    r.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     EXPECT_EQ(r.GetSharedMeshID(), mesh.GetInstanceID());
     EXPECT_EQ(r.GetCachedMesh(), &mesh);
     go->MarkDestroying();
