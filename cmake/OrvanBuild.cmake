@@ -122,14 +122,15 @@ function(orvan_test_optimization target)
   endif()
 endfunction()
 
-# orvan_test(NAME LABEL area SOURCES ... [DEPENDS engine libs...] [LIBS external libs...])
+# orvan_test(NAME LABEL area SOURCES ... [DEPENDS engine libs...] [LIBS external libs...] [SUITES suite...])
 # With ORVAN_TEST_EACH_CASE every GoogleTest case is a CTest test of its own (one process each,
 # easy to pick with -R); without it each executable is one CTest test, which spares the sanitizer
-# builds a process start-up per case.
+# builds a process start-up per case. A long program names SUITES to run as CTest tests of their
+# own (NAME.suite, in parallel), NAME then running every other suite.
 # The thread-sanitizer build makes only the tests whose label is in ORVAN_TSAN_LABELS (the threaded
 # areas); the target OrvanThreadedTests builds them all.
 function(orvan_test name)
-  cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPENDS;LIBS;SUITES" ${ARGN})
   if(NOT A_SOURCES)
     return()
   endif()
@@ -151,7 +152,18 @@ function(orvan_test name)
   if(ORVAN_TEST_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${A_LABEL}" TIMEOUT 600)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(_rest "")
+    foreach(_suite IN LISTS A_SUITES)
+      add_test(NAME ${name}.${_suite} COMMAND ${name} --gtest_filter=${_suite}.*)
+      set_tests_properties(${name}.${_suite} PROPERTIES LABELS "${A_LABEL}" TIMEOUT 900)
+      string(APPEND _rest ":${_suite}.*")
+    endforeach()
+    if(_rest)
+      string(SUBSTRING "${_rest}" 1 -1 _rest)
+      add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${_rest})
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" TIMEOUT 900)
   endif()
 endfunction()
