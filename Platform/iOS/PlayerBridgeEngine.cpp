@@ -36,6 +36,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererBindings.h"
 #include "Runtime/MeshRendering/MeshBindings.h"
 #include "Runtime/MeshRendering/MeshFilterBindings.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Runtime/Mono/Bindings/CameraBindings.h"
 #include "Runtime/Mono/Bindings/ScreenBindings.h"
@@ -138,6 +139,7 @@ bool PlayerBridgeEngine::StartScriptingRuntime(const char* assemblyFolder, const
     zorbel::SetWallClock([] { return host::darwin::HostClock().WallTime(); });
     RegisterSpriteRendererBindings();
     RegisterRendererBindings();
+    RegisterMaterialBindings();
     RegisterMeshFilterBindings();
     RegisterMeshBindings();
     RegisterImageConversionBindings();

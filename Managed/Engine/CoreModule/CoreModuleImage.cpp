@@ -120,6 +120,8 @@ void RegisterCoreModuleImage(zorbel::ImageBuilder& b) {
     b.Add<BootConfigData>();
     b.Add<Serialization::FormerlySerializedAsAttribute>();
     b.Add<MeshFilter>();
+    b.Add<TextureWrapMode>();
+    b.Add<FilterMode>();
     b.Add<Texture>();
     b.Add<Texture2D>();
     b.Add<Cubemap>();

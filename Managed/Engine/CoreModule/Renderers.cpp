@@ -98,6 +98,9 @@ void TrailRenderer::set_autodestruct(bool value) {
     ZORBEL_ICALL(void(Obj, bool), "OrvanEngine.TrailRenderer::set_autodestruct(System.Boolean)")(this, value);
 }
 
+Ref<Texture2D> Sprite::get_texture() {
+    return Result<Texture2D>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Sprite::get_texture()")(this));
+}
 Ref<System::Array<Vector2>> Sprite::get_vertices() {
     return Result<System::Array<Vector2>>(ZORBEL_ICALL(Obj(Obj), "OrvanEngine.Sprite::get_vertices()")(this));
 }
@@ -129,10 +132,8 @@ void SpriteRenderer::set_color(Color value) {
     ZORBEL_ICALL(void(Obj, In), "OrvanEngine.SpriteRenderer::set_color_Injected(OrvanEngine.Color&)")(this, &value);
 }
 
-ZORBEL_CLASS_BEGIN(Material, "OrvanEngine", "Material", CoreModuleImage)
-ZORBEL_CLASS_END()
-
 ZORBEL_CLASS_BEGIN(Sprite, "OrvanEngine", "Sprite", CoreModuleImage)
+    ZORBEL_METHOD(get_texture, zorbel::kPublic)
     ZORBEL_METHOD(get_vertices, zorbel::kPublic)
     ZORBEL_METHOD(get_triangles, zorbel::kPublic)
     ZORBEL_METHOD(get_uv, zorbel::kPublic)
@@ -187,7 +188,7 @@ ZORBEL_CLASS_BEGIN(SpriteRenderer, "OrvanEngine", "SpriteRenderer", CoreModuleIm
 ZORBEL_CLASS_END()
 
 void RegisterRendererTypes(zorbel::ImageBuilder& b) {
-    b.Add<Material>();
+    RegisterMaterialTypes(b);
     b.Add<Sprite>();
     b.Add<Rendering::ShadowCastingMode>();
     b.Add<Renderer>();

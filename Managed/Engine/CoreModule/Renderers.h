@@ -3,19 +3,18 @@
 #pragma once
 #include <cstdint>
 
+#include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
+#include "Managed/Engine/CoreModule/Textures.h"
 #include "Zorbel/Corlib/Array.h"
 
 namespace Managed::OrvanEngine {
 
-// Engine-object classes whose own managed API comes with the engine's materials and sprites.
-class Material : public Object {
-    ZORBEL_CLASS(Material, Object)
-};
-
 class Sprite final : public Object {
     ZORBEL_CLASS(Sprite, Object)
+    // The render data's texture, or null.
+    Ref<Texture2D> get_texture();
     // Copies of the render data's positions (x, y), 16-bit indices and first texture coordinates;
     // the coordinates are generated first when they are out of date.
     Ref<System::Array<Vector2>> get_vertices();

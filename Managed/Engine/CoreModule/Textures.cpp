@@ -5,6 +5,27 @@
 
 namespace Managed::OrvanEngine {
 
+TextureWrapMode Texture::get_wrapMode() {
+    return static_cast<TextureWrapMode>(ZORBEL_ICALL(int32_t(native::Obj), "OrvanEngine.Texture::get_wrapMode()")(this));
+}
+void Texture::set_wrapMode(TextureWrapMode value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.Texture::set_wrapMode(OrvanEngine.TextureWrapMode)")(
+        this, static_cast<int32_t>(value));
+}
+FilterMode Texture::get_filterMode() {
+    return static_cast<FilterMode>(ZORBEL_ICALL(int32_t(native::Obj), "OrvanEngine.Texture::get_filterMode()")(this));
+}
+void Texture::set_filterMode(FilterMode value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.Texture::set_filterMode(OrvanEngine.FilterMode)")(
+        this, static_cast<int32_t>(value));
+}
+void Texture::set_anisoLevel(int32_t value) {
+    ZORBEL_ICALL(void(native::Obj, int32_t), "OrvanEngine.Texture::set_anisoLevel(System.Int32)")(this, value);
+}
+void Texture::set_mipMapBias(float value) {
+    ZORBEL_ICALL(void(native::Obj, float), "OrvanEngine.Texture::set_mipMapBias(System.Single)")(this, value);
+}
+
 bool Cubemap::Internal_CreateImpl(Ref<Cubemap> mono, int32_t ext, int32_t format, int32_t flags, intptr_t nativeTexture) {
     using Native = bool(native::Obj, int32_t, int32_t, int32_t, intptr_t);
     return ZORBEL_ICALL(Native, "OrvanEngine.Cubemap::Internal_CreateImpl(OrvanEngine.Cubemap,System.Int32,"
@@ -55,6 +76,12 @@ ZORBEL_STRUCT_BEGIN(RenderBuffer, "OrvanEngine", "RenderBuffer", CoreModuleImage
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Texture, "OrvanEngine", "Texture", CoreModuleImage)
+    ZORBEL_METHOD(get_wrapMode, zorbel::kPublic)
+    ZORBEL_METHOD(set_wrapMode, zorbel::kPublic)
+    ZORBEL_METHOD(get_filterMode, zorbel::kPublic)
+    ZORBEL_METHOD(set_filterMode, zorbel::kPublic)
+    ZORBEL_METHOD(set_anisoLevel, zorbel::kPublic)
+    ZORBEL_METHOD(set_mipMapBias, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(Texture2D, "OrvanEngine", "Texture2D", CoreModuleImage)
@@ -80,3 +107,16 @@ ZORBEL_CLASS_BEGIN(RenderTexture, "OrvanEngine", "RenderTexture", CoreModuleImag
 ZORBEL_CLASS_END()
 
 }  // namespace Managed::OrvanEngine
+
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::TextureWrapMode, "OrvanEngine", "TextureWrapMode", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_ENUM_VALUE(Repeat)
+    ZORBEL_ENUM_VALUE(Clamp)
+    ZORBEL_ENUM_VALUE(Mirror)
+    ZORBEL_ENUM_VALUE(MirrorOnce)
+ZORBEL_ENUM_END()
+
+ZORBEL_ENUM_BEGIN(Managed::OrvanEngine::FilterMode, "OrvanEngine", "FilterMode", Managed::OrvanEngine::CoreModuleImage)
+    ZORBEL_ENUM_VALUE(Point)
+    ZORBEL_ENUM_VALUE(Bilinear)
+    ZORBEL_ENUM_VALUE(Trilinear)
+ZORBEL_ENUM_END()

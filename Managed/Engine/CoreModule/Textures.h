@@ -1,12 +1,24 @@
-// OrvanEngine.Texture, the managed base of the engine's textures, OrvanEngine.Cubemap's engine creation call, and
-// OrvanEngine.RenderTexture's creation and surface calls.
+// OrvanEngine.Texture, the managed base of the engine's textures with its sampler settings, OrvanEngine.Cubemap's
+// engine creation call, and OrvanEngine.RenderTexture's creation and surface calls.
 #pragma once
+#include <cstdint>
+
 #include "Managed/Engine/CoreModule/Object.h"
 
 namespace Managed::OrvanEngine {
 
+enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+enum class FilterMode : int32_t { Point = 0, Bilinear = 1, Trilinear = 2 };
+
 class Texture : public Object {
     ZORBEL_CLASS(Texture, Object)
+    // The U mode; the setter sets all axes and applies the sampler only on a change.
+    TextureWrapMode get_wrapMode();
+    void set_wrapMode(TextureWrapMode value);
+    FilterMode get_filterMode();
+    void set_filterMode(FilterMode value);
+    void set_anisoLevel(int32_t value);
+    void set_mipMapBias(float value);
 };
 
 // The managed face of the engine's 2D texture; the image-conversion module takes it.
@@ -48,3 +60,6 @@ class RenderTexture final : public Texture {
 };
 
 }  // namespace Managed::OrvanEngine
+
+ZORBEL_ENUM_DECL(Managed::OrvanEngine::TextureWrapMode)
+ZORBEL_ENUM_DECL(Managed::OrvanEngine::FilterMode)

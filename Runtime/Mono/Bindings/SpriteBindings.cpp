@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -48,6 +49,12 @@ ScriptingObjectRef Sprite_get_uv(ScriptingObjectRef self)
     return CopyToManagedArray(Vector2Class(), sprite->GetRenderData().GetUV());
 }
 
+ScriptingObjectRef Sprite_get_texture(ScriptingObjectRef self)
+{
+    const Sprite* sprite = RequireEngineObject<Sprite>(self);
+    return WrapperOrNull(dynamic_cast<Texture*>(InstanceIdToObject(sprite->GetRenderData().texture)));
+}
+
 int32_t Sprite_GetPacked(ScriptingObjectRef self)
 {
     return (RequireEngineObject<Sprite>(self)->GetRenderData().settingsRaw & kSpriteSettingPacked) != 0 ? 1 : 0;
@@ -60,6 +67,7 @@ int32_t Sprite_GetPackingMode(ScriptingObjectRef self)
 
 void RegisterSpriteBindings()
 {
+    RegisterInternalCall("OrvanEngine.Sprite::get_texture", &Sprite_get_texture);
     RegisterInternalCall("OrvanEngine.Sprite::get_vertices", &Sprite_get_vertices);
     RegisterInternalCall("OrvanEngine.Sprite::get_triangles", &Sprite_get_triangles);
     RegisterInternalCall("OrvanEngine.Sprite::get_uv", &Sprite_get_uv);

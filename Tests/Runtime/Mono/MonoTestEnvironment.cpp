@@ -6,6 +6,7 @@
 
 #include "Managed/Engine/EngineImages.h"
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 #include "Runtime/ImageConversion/ImageConversionBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -46,6 +47,7 @@ public:
         RegisterWebRequestBindings();
         RegisterAnalyticsBindings();
         RegisterMeshBindings();
+        RegisterMaterialBindings();
         const char* argv[] = {"TestsMono"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));
     }

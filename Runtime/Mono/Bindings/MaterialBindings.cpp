@@ -1,0 +1,180 @@
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Mono/Bindings/BindingConventions.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/ShaderPropertyBindings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialCreation.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+Material& MaterialSelf(ScriptingObjectRef self)
+{
+    return *RequireEngineObject<Material>(self);
+}
+
+FastPropertyName PropertyFromID(int32_t nameID)
+{
+    FastPropertyName name;
+    name.index = nameID;
+    return name;
+}
+
+// An optional engine-object argument: null for a null or destroyed wrapper.
+template<class T>
+T* LiveOrNull(ScriptingObjectRef wrapper)
+{
+    return wrapper != nullptr ? dynamic_cast<T*>(GetCachedPtr(wrapper)) : nullptr;
+}
+
+void Material_CreateWithShader(ScriptingObjectRef self, ScriptingObjectRef shader)
+{
+    Shader* source = RequireEngineObjectArgument<Shader>(shader, "shader");
+    if (Material* material = CreateMaterialForShader(source, 0))
+        AttachManagedWrapper(self, material);
+}
+
+void Material_CreateWithMaterial(ScriptingObjectRef self, ScriptingObjectRef source)
+{
+    Material* original = RequireEngineObjectArgument<Material>(source, "source");
+    if (Material* material = CreateMaterialCopy(original, 0))
+        AttachManagedWrapper(self, material);
+}
+
+void Material_CreateWithString(ScriptingObjectRef self)
+{
+    ErrorString("Trying to create a material from string - this is no longer supported.");
+    Material* fallback = GetDefaultMaterialOrStandard();
+    if (Material* material = CreateMaterialForShader(fallback != nullptr ? fallback->GetShader() : nullptr, 0))
+        AttachManagedWrapper(self, material);
+}
+
+ScriptingObjectRef Material_get_shader(ScriptingObjectRef self)
+{
+    return WrapperOrNull(MaterialSelf(self).GetShaderOrDefault());
+}
+
+// A destroyed shader counts as none: the material is left without a shader reference.
+void Material_set_shader(ScriptingObjectRef self, ScriptingObjectRef shader)
+{
+    MaterialSelf(self).SetShader(LiveOrNull<Shader>(shader));
+}
+
+bool Material_HasProperty(ScriptingObjectRef self, int32_t nameID)
+{
+    return MaterialSelf(self).HasProperty(PropertyFromID(nameID));
+}
+
+void Material_set_renderQueue(ScriptingObjectRef self, int32_t queue)
+{
+    Material& material = MaterialSelf(self);
+    if (material.GetCustomRenderQueue() != queue)
+        material.SetCustomRenderQueue(queue);
+}
+
+void Material_EnableKeyword(ScriptingObjectRef self, ScriptingStringPtr keyword)
+{
+    Material& material = MaterialSelf(self);
+    ManagedStringArg name(keyword);
+    material.EnableKeyword(name.Str());
+}
+
+void Material_DisableKeyword(ScriptingObjectRef self, ScriptingStringPtr keyword)
+{
+    Material& material = MaterialSelf(self);
+    ManagedStringArg name(keyword);
+    material.DisableKeyword(name.Str());
+}
+
+void Material_SetShaderKeywords(ScriptingObjectRef self, ScriptingObjectRef keywords)
+{
+    Material& material = MaterialSelf(self);
+    dynamic_array<ScriptingObjectRef> entries =
+        BorrowManagedArray<ScriptingObjectRef>(reinterpret_cast<ScriptingArrayPtr>(keywords));
+    dynamic_array<core::string> names(kMemTempAlloc);
+    names.reserve(entries.size());
+    for (ScriptingObjectRef entry : entries)
+        names.push_back(entry != nullptr ? ManagedStringToUtf8(AsScriptingString(entry)) : core::string(kMemString));
+    material.SetShaderKeywords(names);
+}
+
+void Material_SetFloatImpl(ScriptingObjectRef self, int32_t nameID, float value)
+{
+    MaterialSelf(self).SetFloat(PropertyFromID(nameID), value);
+}
+
+void Material_SetColorImpl(ScriptingObjectRef self, int32_t nameID, const void* value)
+{
+    MaterialSelf(self).SetColor(PropertyFromID(nameID), ReadValueArg<ColorRGBAf>(value));
+}
+
+void Material_SetMatrixImpl(ScriptingObjectRef self, int32_t nameID, const void* value)
+{
+    MaterialSelf(self).SetMatrix(PropertyFromID(nameID), ReadValueArg<Matrix4x4f>(value));
+}
+
+// A null or destroyed texture clears the property.
+void Material_SetTextureImpl(ScriptingObjectRef self, int32_t nameID, ScriptingObjectRef texture)
+{
+    MaterialSelf(self).SetTexture(PropertyFromID(nameID), LiveOrNull<Texture>(texture));
+}
+
+ScriptingObjectRef Material_GetTextureImpl(ScriptingObjectRef self, int32_t nameID)
+{
+    return WrapperOrNull(MaterialSelf(self).GetTexture(PropertyFromID(nameID)));
+}
+
+void Material_GetTextureScaleAndOffsetImpl(ScriptingObjectRef self, int32_t nameID, void* result)
+{
+    WriteValueResult(result, MaterialSelf(self).GetTextureScaleAndOffset(PropertyFromID(nameID)));
+}
+
+void Material_SetTextureOffsetImpl(ScriptingObjectRef self, int32_t nameID, const void* offset)
+{
+    MaterialSelf(self).SetTextureOffset(PropertyFromID(nameID), ReadValueArg<Vector2f>(offset));
+}
+
+ScriptingObjectRef Shader_Find(ScriptingStringPtr name)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    if (mapper == nullptr || name == nullptr)
+        return nullptr;
+    ManagedStringArg text(name);
+    return WrapperOrNull(mapper->FindShader(text.Str()));
+}
+}
+
+void RegisterMaterialBindings()
+{
+    RegisterInternalCall("OrvanEngine.Material::CreateWithShader", &Material_CreateWithShader);
+    RegisterInternalCall("OrvanEngine.Material::CreateWithMaterial", &Material_CreateWithMaterial);
+    RegisterInternalCall("OrvanEngine.Material::CreateWithString", &Material_CreateWithString);
+    RegisterInternalCall("OrvanEngine.Material::get_shader", &Material_get_shader);
+    RegisterInternalCall("OrvanEngine.Material::set_shader", &Material_set_shader);
+    RegisterInternalCall("OrvanEngine.Material::HasProperty", &Material_HasProperty);
+    RegisterInternalCall("OrvanEngine.Material::set_renderQueue", &Material_set_renderQueue);
+    RegisterInternalCall("OrvanEngine.Material::EnableKeyword", &Material_EnableKeyword);
+    RegisterInternalCall("OrvanEngine.Material::DisableKeyword", &Material_DisableKeyword);
+    RegisterInternalCall("OrvanEngine.Material::SetShaderKeywords", &Material_SetShaderKeywords);
+    RegisterInternalCall("OrvanEngine.Material::SetFloatImpl", &Material_SetFloatImpl);
+    RegisterInternalCall("OrvanEngine.Material::SetColorImpl_Injected", &Material_SetColorImpl);
+    RegisterInternalCall("OrvanEngine.Material::SetMatrixImpl_Injected", &Material_SetMatrixImpl);
+    RegisterInternalCall("OrvanEngine.Material::SetTextureImpl", &Material_SetTextureImpl);
+    RegisterInternalCall("OrvanEngine.Material::GetTextureImpl", &Material_GetTextureImpl);
+    RegisterInternalCall("OrvanEngine.Material::GetTextureScaleAndOffsetImpl_Injected", &Material_GetTextureScaleAndOffsetImpl);
+    RegisterInternalCall("OrvanEngine.Material::SetTextureOffsetImpl_Injected", &Material_SetTextureOffsetImpl);
+    RegisterInternalCall("OrvanEngine.Shader::Find", &Shader_Find);
+    RegisterInternalCall("OrvanEngine.Shader::PropertyToID", &Shader_PropertyToID);
+}
