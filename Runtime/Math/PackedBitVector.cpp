@@ -85,6 +85,27 @@ void ReadBitValues(const uint8_t* data, size_t size, uint32_t bits, uint64_t fir
         out[j] = T(tail.Read(bits));
 }
 
+// value = (float)(step × code + start) in double precision, four codes at a time where they fit
+// a signed 32-bit lane; the lanes round exactly as the scalar form does.
+void ScaleCodes(const uint32_t* codes, uint32_t count, double step, double start, uint32_t bits, float* out)
+{
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    using Double4 = double __attribute__((vector_size(32)));
+    using Float4 = float __attribute__((vector_size(16)));
+    uint32_t j = 0;
+    if (bits < 32)
+        for (; j + 4 <= count; j += 4)
+        {
+            Int4 q;
+            std::memcpy(&q, codes + j, sizeof(q));
+            const Double4 value = __builtin_convertvector(q, Double4) * step + start;
+            const Float4 narrow = __builtin_convertvector(value, Float4);
+            std::memcpy(out + j, &narrow, sizeof(narrow));
+        }
+    for (; j < count; ++j)
+        out[j] = float(step * double(codes[j]) + start);
+}
+
 uint32_t Mask(uint32_t bits)
 {
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
@@ -202,9 +223,7 @@ bool PackedBitVector::UnpackFloats(float* destination, uint32_t itemsPerChunk, u
         ReadBitValues(m_Data.data(), m_Data.size(), bits, uint64_t(firstItem) + done, run, codes);
         if (packedOutput)
         {
-            float* out = destination + done;
-            for (uint32_t j = 0; j < run; ++j)
-                out[j] = float(step * double(int64_t(codes[j])) + start);
+            ScaleCodes(codes, run, step, start, bits, destination + done);
         }
         else
             for (uint32_t j = 0; j < run; ++j)
