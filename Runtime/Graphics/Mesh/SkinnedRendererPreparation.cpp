@@ -26,7 +26,7 @@ constexpr size_t kPoseBlockAlignment = 64;
 constexpr float kMinimumBlendShapeWeight = 0.0f;
 constexpr float kMaximumBlendShapeWeight = 1.0f;
 
-Mesh* SkinnedMesh(const SkinnedRendererState& state)
+Mesh* RendererSkinnedMesh(const SkinnedRendererState& state)
 {
     return state.mesh != 0 ? dynamic_object_cast<Mesh>(InstanceIdToObject(state.mesh)) : nullptr;
 }
@@ -37,7 +37,7 @@ Animator* BoundAnimator(const SkinnedRendererState& state)
 }
 
 // The names below the ancestor down to the transform, joined by "/"; empty when it is no ancestor.
-core::string PathBelow(Transform& transform, const Transform& ancestor)
+core::string TransformPathBelow(Transform& transform, const Transform& ancestor)
 {
     std::vector<const char*> names;
     for (Transform* t = &transform; t != &ancestor; t = t->GetParent())
@@ -56,14 +56,14 @@ core::string PathBelow(Transform& transform, const Transform& ancestor)
     return path;
 }
 
-uint32_t PathHash(const core::string& path)
+uint32_t TransformPathHash(const core::string& path)
 {
     uint32_t crc = 0xFFFFFFFFu;
     CRC32Update(crc, reinterpret_cast<const uint8_t*>(path.c_str()), reinterpret_cast<const uint8_t*>(path.c_str()) + path.size());
     return ~crc;
 }
 
-size_t RoundUp(size_t value, size_t alignment)
+size_t PoseBlockRoundUp(size_t value, size_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
 }
@@ -81,7 +81,7 @@ void UnbindSkinnedRendererBones(SkinnedRendererState& state)
 void BindSkinnedRendererBones(SkinnedRendererState& state, GameObject& owner)
 {
     UnbindSkinnedRendererBones(state);
-    Mesh* mesh = SkinnedMesh(state);
+    Mesh* mesh = RendererSkinnedMesh(state);
     if (mesh == nullptr)
         return;
     if (mesh->m_BoneNameHashes.size() != mesh->GetSharedMeshData().m_BindPose.size())
@@ -101,7 +101,7 @@ void BindSkinnedRendererBones(SkinnedRendererState& state, GameObject& owner)
         Transform* animatorTransform = animatorObject != nullptr ? animatorObject->GetTransformPtr<Transform>() : nullptr;
         if (rendererTransform == nullptr || animatorTransform == nullptr)
             return;
-        const uint32_t hash = mesh->m_RootBoneNameHash != 0 ? mesh->m_RootBoneNameHash : PathHash(PathBelow(*rendererTransform, *animatorTransform));
+        const uint32_t hash = mesh->m_RootBoneNameHash != 0 ? mesh->m_RootBoneNameHash : TransformPathHash(TransformPathBelow(*rendererTransform, *animatorTransform));
         if (hash == 0 || !animation->ResolveBonePathHashes(*animator, &hash, 1, &rootIndex))
             return;
     }
@@ -115,13 +115,13 @@ void BindSkinnedRendererBones(SkinnedRendererState& state, GameObject& owner)
 
 SkinningPoseBlock* CreateSkinningPoseBlock(SkinnedRendererState& state, GameObject& owner, const Matrix4x4f& base)
 {
-    Mesh* mesh = SkinnedMesh(state);
+    Mesh* mesh = RendererSkinnedMesh(state);
     if (mesh == nullptr)
         return nullptr;
     const SharedMeshData& shared = mesh->GetSharedMeshData();
     const int32_t bones = int32_t(shared.m_BindPose.size());
     const int32_t shapes = GetActiveBlendShapeCount(state.blendShapeWeights.data(), int32_t(state.blendShapeWeights.size()), mesh->GetBlendShapes());
-    const size_t header = RoundUp(sizeof(SkinningPoseBlock), kPoseBlockAlignment);
+    const size_t header = PoseBlockRoundUp(sizeof(SkinningPoseBlock), kPoseBlockAlignment);
     const size_t matrices = sizeof(Matrix4x4f) * size_t(std::max(bones, 1));
     void* memory = ORVAN_MALLOC_ALIGNED(kMemTempJobAlloc, header + matrices + sizeof(float) * size_t(shapes), kPoseBlockAlignment);
     if (memory == nullptr)
@@ -181,7 +181,7 @@ SkinnedPoseRequest* PrepareSkinnedPoseRequest(SkinnedRendererState& state, GameO
     request->skeletonRootIndex = state.skeletonRootIndex;
     request->count = count;
     request->skinMatrices = out;
-    Mesh* mesh = SkinnedMesh(state);
+    Mesh* mesh = RendererSkinnedMesh(state);
     request->sharedMesh = holdSharedMesh && mesh != nullptr ? mesh->AcquireSharedMeshData() : nullptr;
     request->animatorTransform = animator->GetGameObjectPtr() != nullptr ? animator->GetGameObjectPtr()->GetTransformPtr<Transform>() : nullptr;
     return request;
@@ -199,7 +199,7 @@ void ReleaseSkinnedPoseRequest(SkinnedPoseRequest* request)
 
 bool GetSkinnedRendererBoneMatrices(SkinnedRendererState& state, GameObject& owner, Matrix4x4f* out, int32_t count)
 {
-    const Mesh* mesh = SkinnedMesh(state);
+    const Mesh* mesh = RendererSkinnedMesh(state);
     if (state.bones.empty() && mesh != nullptr && !mesh->GetSharedMeshData().m_BindPose.empty())
     {
         SkinnedPoseRequest* request = PrepareSkinnedPoseRequest(state, owner, out, count, false);
@@ -214,7 +214,7 @@ bool GetSkinnedRendererBoneMatrices(SkinnedRendererState& state, GameObject& own
 
 bool CalculateSkinnedRendererBoneMatrices(SkinnedRendererState& state, GameObject& owner, const Matrix4x4f& base, Matrix4x4f* out, int32_t count)
 {
-    const Mesh* mesh = SkinnedMesh(state);
+    const Mesh* mesh = RendererSkinnedMesh(state);
     const int32_t bindPoses = mesh != nullptr ? int32_t(mesh->GetSharedMeshData().m_BindPose.size()) : 0;
     if (bindPoses < count)
     {

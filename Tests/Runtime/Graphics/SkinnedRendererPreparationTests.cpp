@@ -36,7 +36,7 @@ struct SkeletonAnimation final : IAnimation
     int32_t refuseFrom = 1000;
 };
 
-uint32_t Crc(const std::string& text)
+uint32_t PathCrc(const std::string& text)
 {
     uint32_t crc = 0xFFFFFFFFu;
     CRC32Update(crc, reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(text.data()) + text.size());
@@ -79,8 +79,8 @@ protected:
         data.m_BindPose.resize_initialized(2);
         for (Matrix4x4f& pose : data.m_BindPose)
             pose.SetIdentity();
-        mesh.m_BoneNameHashes.push_back(Crc("Rig/Hip"));
-        mesh.m_BoneNameHashes.push_back(Crc("Rig/Hip/Knee"));
+        mesh.m_BoneNameHashes.push_back(PathCrc("Rig/Hip"));
+        mesh.m_BoneNameHashes.push_back(PathCrc("Rig/Hip/Knee"));
         state.mesh = mesh.GetInstanceID();
         meshObject = &mesh;
     }
@@ -114,8 +114,8 @@ TEST_F(SkinnedRendererPreparationTest, BonesBindThroughTheNearestAnimatorByTheRe
     BindSkinnedRendererBones(state, Owner());
     EXPECT_EQ(state.animator, animator->GetInstanceID());
     ASSERT_EQ(animation.calls.size(), 2u);
-    EXPECT_EQ(animation.calls[0], std::vector<uint32_t>{Crc("Body")}) << "the path below the animator, hashed";
-    EXPECT_EQ(animation.calls[1], (std::vector<uint32_t>{Crc("Rig/Hip"), Crc("Rig/Hip/Knee")}));
+    EXPECT_EQ(animation.calls[0], std::vector<uint32_t>{PathCrc("Body")}) << "the path below the animator, hashed";
+    EXPECT_EQ(animation.calls[1], (std::vector<uint32_t>{PathCrc("Rig/Hip"), PathCrc("Rig/Hip/Knee")}));
     EXPECT_EQ(state.skeletonRootIndex, 10);
     EXPECT_EQ(state.boneTransformIndices.size(), 2u);
     EXPECT_EQ(state.boneTransformIndices[1], 11);
