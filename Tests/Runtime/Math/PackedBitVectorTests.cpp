@@ -177,8 +177,9 @@ TEST(PackedBitVector, LongRunsOfEveryWidthReadBackBitExactUpToTheLastByte)
 
 TEST(PackedBitVector, ChunkedFloatsFromAnOffsetAcrossManyRunsMatchTheirCodes)
 {
-    // 700 chunks of three floats in 16-byte slots, read from item 5: the output walks chunks across
-    // the unpacker's runs, and the fourth float of every slot stays untouched.
+    // 700 chunks of three floats, read from item 5, into 16-byte slots (the output walks chunks
+    // across the unpacker's runs and the fourth float of every slot stays untouched) and into
+    // back-to-back chunks (scaled several at a time): each value exactly as its code gives it.
     constexpr uint32_t kChunks = 700;
     std::vector<float> source(size_t(kChunks) * 4);
     for (uint32_t i = 0; i < source.size(); ++i)
@@ -187,16 +188,23 @@ TEST(PackedBitVector, ChunkedFloatsFromAnOffsetAcrossManyRunsMatchTheirCodes)
     vector.PackFloats(source.data(), 3, 16, kChunks, 13, false);
     ASSERT_EQ(vector.m_BitSize, 13);
     const uint32_t readChunks = kChunks - 2;
-    std::vector<float> out(size_t(readChunks) * 4, 123.0f);
-    ASSERT_TRUE(vector.UnpackFloats(out.data(), 3, 16, 5, int32_t(readChunks)));
     const double step = double(vector.m_Range) / double((1u << 13) - 1);
-    for (uint32_t c = 0; c < readChunks; ++c)
+    for (uint32_t slot : {4u, 3u})
     {
-        for (uint32_t i = 0; i < 3; ++i)
+        SCOPED_TRACE(testing::Message() << slot << " floats per slot");
+        std::vector<float> out(size_t(readChunks) * slot, 123.0f);
+        ASSERT_TRUE(vector.UnpackFloats(out.data(), 3, slot * 4, 5, int32_t(readChunks)));
+        for (uint32_t c = 0; c < readChunks; ++c)
         {
-            const float expected = float(step * double(CodeAtBitByBit(vector, 5 + c * 3 + i)) + double(vector.m_Start));
-            ASSERT_EQ(out[size_t(c) * 4 + i], expected) << c << ", " << i;
+            for (uint32_t i = 0; i < 3; ++i)
+            {
+                const float expected = float(step * double(CodeAtBitByBit(vector, 5 + c * 3 + i)) + double(vector.m_Start));
+                ASSERT_EQ(out[size_t(c) * slot + i], expected) << c << ", " << i;
+            }
+            if (slot == 4)
+            {
+                ASSERT_EQ(out[size_t(c) * 4 + 3], 123.0f) << c;
+            }
         }
-        ASSERT_EQ(out[size_t(c) * 4 + 3], 123.0f) << c;
     }
 }
