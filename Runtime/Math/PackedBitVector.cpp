@@ -63,6 +63,49 @@ private:
     uint64_t m_Bit;
 };
 
+// Unpacks count values from item `first` on. Each value's window is loaded from its own bit
+// position, so the loads carry no dependency on one another; only the last few values, whose
+// 8-byte window would pass the end of the data, are read byte by byte.
+template<class T>
+void ReadBitValues(const uint8_t* data, size_t size, uint32_t bits, uint64_t first, uint32_t count, T* out)
+{
+    uint32_t fast = count;
+    while (fast > 0 && (((first + fast - 1) * bits) >> 3) + 8 > size)
+        --fast;
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
+    for (uint32_t j = 0; j < fast; ++j)
+    {
+        const uint64_t bit = (first + j) * bits;
+        uint64_t window;
+        std::memcpy(&window, data + (bit >> 3), 8);
+        out[j] = T((window >> (bit & 7)) & mask);
+    }
+    BitReader tail(data, size, (first + fast) * bits);
+    for (uint32_t j = fast; j < count; ++j)
+        out[j] = T(tail.Read(bits));
+}
+
+// value = (float)(step × code + start) in double precision, four codes at a time where they fit
+// a signed 32-bit lane; the lanes round exactly as the scalar form does.
+void ScaleCodes(const uint32_t* codes, uint32_t count, double step, double start, uint32_t bits, float* out)
+{
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    using Double4 = double __attribute__((vector_size(32)));
+    using Float4 = float __attribute__((vector_size(16)));
+    uint32_t j = 0;
+    if (bits < 32)
+        for (; j + 4 <= count; j += 4)
+        {
+            Int4 q;
+            std::memcpy(&q, codes + j, sizeof(q));
+            const Double4 value = __builtin_convertvector(q, Double4) * step + start;
+            const Float4 narrow = __builtin_convertvector(value, Float4);
+            std::memcpy(out + j, &narrow, sizeof(narrow));
+        }
+    for (; j < count; ++j)
+        out[j] = float(step * double(codes[j]) + start);
+}
+
 uint32_t Mask(uint32_t bits)
 {
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
@@ -90,9 +133,7 @@ bool UnpackIntValues(const PackedBitVector& vector, T* destination)
     const uint32_t bits = vector.m_BitSize;
     if (bits > 32 || !vector.Holds(vector.m_NumItems, bits))
         return false;
-    BitReader reader(vector.m_Data.data(), vector.m_Data.size(), 0);
-    for (uint32_t i = 0; i < vector.m_NumItems; ++i)
-        destination[i] = T(reader.Read(bits));
+    ReadBitValues(vector.m_Data.data(), vector.m_Data.size(), bits, 0, vector.m_NumItems, destination);
     return true;
 }
 
@@ -170,12 +211,32 @@ bool PackedBitVector::UnpackFloats(float* destination, uint32_t itemsPerChunk, u
             }
         return true;
     }
-    BitReader reader(m_Data.data(), m_Data.size(), uint64_t(firstItem) * bits);
-    for (uint32_t c = 0; c < chunks; ++c)
+    // Whole runs of codes first, then scaled: both loops stay free of the other's work.
+    constexpr uint32_t kRun = 256;
+    uint32_t codes[kRun];
+    const uint64_t total = uint64_t(chunks) * itemsPerChunk;
+    const bool packedOutput = chunkStride == itemsPerChunk * 4;
+    uint32_t chunk = 0, inChunk = 0;
+    for (uint64_t done = 0; done < total;)
     {
-        float* chunk = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(destination) + size_t(c) * chunkStride);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i)
-            chunk[i] = float(step * double(reader.Read(bits)) + start);
+        const uint32_t run = uint32_t(std::min<uint64_t>(kRun, total - done));
+        ReadBitValues(m_Data.data(), m_Data.size(), bits, uint64_t(firstItem) + done, run, codes);
+        if (packedOutput)
+        {
+            ScaleCodes(codes, run, step, start, bits, destination + done);
+        }
+        else
+            for (uint32_t j = 0; j < run; ++j)
+            {
+                const float value = float(step * double(codes[j]) + start);
+                std::memcpy(reinterpret_cast<uint8_t*>(destination) + size_t(chunk) * chunkStride + size_t(inChunk) * 4, &value, 4);
+                if (++inChunk == itemsPerChunk)
+                {
+                    inChunk = 0;
+                    ++chunk;
+                }
+            }
+        done += run;
     }
     return true;
 }

@@ -30,6 +30,7 @@
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/LevelSprites.h"
+#include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/SampleTextures.h"
 
 namespace
@@ -232,25 +233,41 @@ RgbaImage ReadPng(const std::filesystem::path& path)
     return result;
 }
 
+// Writes the stage and plays it for two frames: the second frame, once the run ended well and its
+// log has no line the pattern matches; empty when the data or the run failed.
+RgbaImage PlayStageSecondFrame(const std::filesystem::path& folder, const std::string& stage, const char* unwanted)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {stage, (folder / stage).string()}, folder / (stage + "-data.log"));
+    EXPECT_EQ(made.status, 0) << made.output;
+    if (made.status != 0)
+        return {};
+    const std::filesystem::path frames = folder / (stage + "-frames");
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / stage).string(), "--host-frames", "2", "--host-capture", frames.string()},
+        folder / (stage + "-run.log"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(unwanted)), std::vector<std::string>{}) << run.output;
+    return run.status == 0 ? ReadPng(frames / "frame-000002.png") : RgbaImage{};
+}
+
+// The camera's clear colour in 8-bit channels.
+std::vector<int> MainCameraBackground()
+{
+    std::vector<int> background;
+    for (float channel : orvan::sample::kMainCameraBackground)
+        background.push_back(int(std::lround(channel * 255.0f)));
+    return background;
+}
+
 // Stage camera-sprite played for two frames: the captured frame shows the sample checker's exact
 // texels at the centres of the sprite's texels and the camera's clear colour in the corners. The
 // camera is orthographic with half-height 1, so a unit is half the frame's height; the sprite is
 // one unit wide (4 pixels per unit), centred on the origin, texel row 0 at the bottom.
 TEST_F(PlayerRunTest, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
 {
-    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"camera-sprite", (folder / "sprite").string()}, folder / "sprite-data.log");
-    ASSERT_EQ(made.status, 0) << made.output;
-    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
-        {(folder / "sprite").string(), "--host-frames", "2", "--host-capture", (folder / "frames").string()}, folder / "sprite-run.log");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available)")), std::vector<std::string>{})
-        << run.output;
-    const RgbaImage frame = ReadPng(folder / "frames" / "frame-000002.png");
+    const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "camera-sprite", R"(Assertion failure|\b[Ee]rror\b|ERROR|not available)");
     ASSERT_FALSE(frame.pixels.empty());
 
-    std::vector<int> background;
-    for (float channel : orvan::sample::kMainCameraBackground)
-        background.push_back(int(std::lround(channel * 255.0f)));
+    const std::vector<int> background = MainCameraBackground();
     for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0}, {frame.width - 1, 0}, {0, frame.height - 1},
              {frame.width - 1, frame.height - 1}})
         EXPECT_EQ(frame.At(x, y), background) << "corner " << x << ", " << y;
@@ -268,6 +285,35 @@ TEST_F(PlayerRunTest, TheCameraSpriteStageDrawsTheCheckerOverTheClearColour)
             const std::vector<int> expected = {texels[t], texels[t + 1], texels[t + 2], texels[t + 3]};
             EXPECT_EQ(frame.At(uint32_t(x), uint32_t(frame.height - yFromBottom)), expected) << "texel " << column << ", " << row;
         }
+    }
+}
+
+// Stage renderers played for two frames: the plain quad (a quad list the device draws from its
+// triangle copy), the compressed one and the one whose vertex bytes only live in the resource file
+// each show their exact vertex colour over their whole inner area, and the clear colour just
+// beside them. The camera is as in stage camera-sprite: a unit is half the frame's height.
+TEST_F(PlayerRunTest, TheRenderersStageDrawsItsPlainCompressedAndStreamedQuadsExactly)
+{
+    const RgbaImage frame = PlayStageSecondFrame(folder.Path(), "renderers",
+        R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|Failed loading|abnormal mesh bounds|Corrupt compressed mesh)");
+    ASSERT_FALSE(frame.pixels.empty());
+
+    const std::vector<int> background = MainCameraBackground();
+    const double unit = frame.height / 2.0;
+    auto pixelAt = [&](double x, double y) { return frame.At(uint32_t(frame.width / 2.0 + x * unit), uint32_t(frame.height / 2.0 - y * unit)); };
+    const char* const names[3] = {"plain", "compressed", "streamed"};
+    const double half = orvan::sample::kQuadSize / 2.0;
+    for (int q = 0; q < 3; ++q)
+    {
+        SCOPED_TRACE(names[q]);
+        const std::vector<int> colour(orvan::sample::kQuadColours[q], orvan::sample::kQuadColours[q] + 4);
+        const double cx = orvan::sample::kQuadCentresX[q];
+        const double cy = orvan::sample::kQuadCentreY;
+        // Both triangles of each quad, near every corner and at the centre.
+        for (const auto& [dx, dy] : {std::pair<double, double>{0, 0}, {-0.8, -0.8}, {0.8, -0.8}, {0.8, 0.8}, {-0.8, 0.8}})
+            EXPECT_EQ(pixelAt(cx + dx * half, cy + dy * half), colour) << "at " << dx << ", " << dy;
+        for (const auto& [dx, dy] : {std::pair<double, double>{-1.2, 0}, {1.2, 0}, {0, 1.2}, {0, -1.2}})
+            EXPECT_EQ(pixelAt(cx + dx * half, cy + dy * half), background) << "beside, at " << dx << ", " << dy;
     }
 }
 

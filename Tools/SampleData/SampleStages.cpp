@@ -14,6 +14,7 @@
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
 #include "Tools/SampleData/ParticlesData.h"
+#include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/UiTextData.h"
 
 namespace orvan::sample
@@ -120,6 +121,8 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeUiTextData(session));
     if (stage == "particles")
         return WriteDataFolder(appFolder, MakeParticlesData(session));
+    if (stage == "renderers")
+        return WriteDataFolder(appFolder, MakeRenderersData(session));
     if (stage == "level")
     {
         const std::string script = LevelInputScript();
@@ -133,7 +136,7 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "all"};
     return names;
 }
 

@@ -1,33 +1,43 @@
 #include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDataConversion.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/LightweightSemaphore.h"
+#include "Runtime/Threads/LockFreeStack.h"
 
 namespace
 {
 constexpr size_t kInitialPoolSize = 32;
 
-// The free commands, and the signal every status change sends.
+// The free commands, and the signal every status change sends. Any thread may take or return a
+// command: the device thread and the read callbacks drop references as the main thread does.
 struct MeshAsyncPool
 {
-    std::mutex mutex;
-    std::vector<MeshAsyncUploadCommand*> free;
-    std::condition_variable statusChanged;
+    LockFreeStack* free = CreateLockFreeStack();
+    LightweightSemaphore statusChanged;
     MeshAsyncPool()
     {
         for (size_t i = 0; i < kInitialPoolSize; ++i)
-            free.push_back(ORVAN_NEW(MeshAsyncUploadCommand, kMemGfxDevice));
+            Push(ORVAN_NEW(MeshAsyncUploadCommand, kMemGfxDevice));
     }
     ~MeshAsyncPool()
     {
-        for (MeshAsyncUploadCommand* command : free)
+        while (MeshAsyncUploadCommand* command = Pop())
             ORVAN_DELETE(command, kMemGfxDevice);
+        DestroyLockFreeStack(free);
+    }
+    void Push(MeshAsyncUploadCommand* command)
+    {
+        command->link.data[0] = command;
+        free->Push(&command->link);
+    }
+    MeshAsyncUploadCommand* Pop()
+    {
+        LockFreeNode* node = free->Pop();
+        return node != nullptr ? static_cast<MeshAsyncUploadCommand*>(node->data[0]) : nullptr;
     }
 };
 
@@ -39,11 +49,8 @@ MeshAsyncPool& Pool()
 
 void SetStatus(MeshAsyncUploadCommand& command, int32_t status)
 {
-    {
-        std::lock_guard<std::mutex> lock(Pool().mutex);
-        command.status.store(status, std::memory_order_release);
-    }
-    Pool().statusChanged.notify_all();
+    command.status.store(status, std::memory_order_release);
+    Pool().statusChanged.Signal();
 }
 
 JobGroupHandle OnMeshBytesRead(bool success, const AsyncUploadReadResult& result)
@@ -99,7 +106,10 @@ void UploadMeshBytes(GfxDevice& gfx, void* userData)
         command.vertexBuffers[i] = gfx.AllocateGpuBuffer(desc);
         command.strides[i] = stream.stride;
         if (command.vertexBuffers[i] != nullptr)
+        {
             gfx.FillNewGpuBuffer(command.vertexBuffers[i], command.vertices.data() + stream.offset, 0);
+            gfx.LabelBuffer(command.vertexBuffers[i], command.name.c_str());
+        }
     }
     if (ok && !command.indices.empty())
     {
@@ -109,7 +119,10 @@ void UploadMeshBytes(GfxDevice& gfx, void* userData)
         desc.stride = command.indexSize;
         command.indexBuffer = gfx.AllocateGpuBuffer(desc);
         if (command.indexBuffer != nullptr)
+        {
             gfx.FillNewGpuBuffer(command.indexBuffer, command.indices.data(), 0);
+            gfx.LabelBuffer(command.indexBuffer, command.name.c_str());
+        }
     }
     command.vertices.clear_dealloc();
     command.indices.clear_dealloc();
@@ -120,16 +133,7 @@ void UploadMeshBytes(GfxDevice& gfx, void* userData)
 
 MeshAsyncUploadCommand* AcquireMeshAsyncUploadCommand()
 {
-    MeshAsyncPool& pool = Pool();
-    MeshAsyncUploadCommand* command = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        if (!pool.free.empty())
-        {
-            command = pool.free.back();
-            pool.free.pop_back();
-        }
-    }
+    MeshAsyncUploadCommand* command = Pool().Pop();
     if (command == nullptr)
         command = ORVAN_NEW(MeshAsyncUploadCommand, kMemGfxDevice);
     command->references.store(1, std::memory_order_relaxed);
@@ -147,8 +151,7 @@ void ReleaseMeshAsyncUploadCommand(MeshAsyncUploadCommand* command)
         buffer = nullptr;
     command->indexBuffer = nullptr;
     command->handle = AsyncUploadHandle{};
-    std::lock_guard<std::mutex> lock(Pool().mutex);
-    Pool().free.push_back(command);
+    Pool().Push(command);
 }
 
 void SubmitMeshAsyncUploadCommand(MeshAsyncUploadCommand& command)
@@ -173,7 +176,9 @@ int32_t WaitForMeshAsyncUploadCommand(MeshAsyncUploadCommand& command)
     if (command.status.load(std::memory_order_acquire) == kMeshAsyncPending)
         if (AsyncUploadManager* manager = GetAsyncUploadManager())
             manager->WaitForRequest(command.handle);
-    std::unique_lock<std::mutex> lock(Pool().mutex);
-    Pool().statusChanged.wait(lock, [&command] { return command.status.load(std::memory_order_acquire) != kMeshAsyncPending; });
+    // Every status change of any command signals once, so a wake-up may be another command's; the
+    // main thread, which awakes meshes, is the one waiter.
+    while (command.status.load(std::memory_order_acquire) == kMeshAsyncPending)
+        Pool().statusChanged.Wait();
     return command.status.load(std::memory_order_acquire);
 }

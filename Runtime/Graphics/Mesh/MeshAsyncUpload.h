@@ -9,6 +9,7 @@
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/GfxDevice/VertexData.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Threads/LockFreeNode.h"
 
 class GfxBuffer;
 
@@ -21,6 +22,8 @@ enum MeshAsyncStatus : int32_t
 
 struct MeshAsyncUploadCommand
 {
+    // Its place on the pool's free stack; the node's first data word names the command.
+    LockFreeNode link{};
     uint32_t fileOffset = 0;
     uint32_t byteSize = 0;
     core::string path{kMemString};
@@ -42,8 +45,8 @@ struct MeshAsyncUploadCommand
     std::atomic<int32_t> references{1};
 };
 
-// Commands come from a pool made at start-up with 32 and grown on demand; a command returns to it
-// when its last reference goes.
+// Commands come from a lock-free pool made at start-up with 32 and grown on demand; a command
+// returns to it when its last reference goes.
 MeshAsyncUploadCommand* AcquireMeshAsyncUploadCommand();
 void ReleaseMeshAsyncUploadCommand(MeshAsyncUploadCommand* command);
 // Queues the read; without an upload manager the command fails at once.

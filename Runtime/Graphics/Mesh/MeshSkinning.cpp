@@ -156,8 +156,13 @@ bool CalculateSkinnedBoneMatrices(const int32_t* bones, int32_t boneCount, const
     }
     if (!GetSkinnedBoneMatrices(bones, boneCount, out, count))
         return false;
-    dynamic_array<Matrix4x4f> world(kMemTempAlloc);
-    world.assign(out, out + count);
-    MultiplyMatrixArrayWithBase4x4_NEON(&base, world.data(), bindPoses, out, size_t(count));
+    CombineWithBindPoses(base, bindPoses, out, count);
     return true;
+}
+
+void CombineWithBindPoses(const Matrix4x4f& base, const Matrix4x4f* bindPoses, Matrix4x4f* matrices, int32_t count)
+{
+    dynamic_array<Matrix4x4f> world(kMemTempAlloc);
+    world.assign(matrices, matrices + count);
+    MultiplyMatrixArrayWithBase4x4_NEON(&base, world.data(), bindPoses, matrices, size_t(count));
 }

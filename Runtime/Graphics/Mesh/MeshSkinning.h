@@ -34,3 +34,5 @@ bool GetSkinnedBoneMatrices(const int32_t* bones, int32_t boneCount, Matrix4x4f*
 // base × bone × bind pose for every bone; false when the bones give none, or the bind poses are too few.
 bool CalculateSkinnedBoneMatrices(const int32_t* bones, int32_t boneCount, const Matrix4x4f& base, const Matrix4x4f* bindPoses, int32_t bindPoseCount,
     Matrix4x4f* out, int32_t count);
+// Every matrix becomes base × matrix × its bind pose.
+void CombineWithBindPoses(const Matrix4x4f& base, const Matrix4x4f* bindPoses, Matrix4x4f* matrices, int32_t count);

@@ -164,7 +164,10 @@ void Mesh::UploadVertexStreams(GfxDevice& device, const SharedMeshData& data)
         slot.buffer = device.AllocateGpuBuffer(desc);
         slot.stride = stream.stride;
         if (slot.buffer != nullptr)
+        {
             device.FillNewGpuBuffer(slot.buffer, vertices.GetDataPtr() + stream.offset, 0);
+            device.LabelBuffer(slot.buffer, GetName());
+        }
     }
     m_Buffers->format = MeshVertexFormatManagerGetFormat(GetMeshVertexFormatManager(), vertices.GetChannels());
 }
@@ -185,7 +188,10 @@ void Mesh::UploadIndices(GfxDevice& device, const SharedMeshData& data, const dy
     desc.stride = indexSize;
     m_Buffers->indexBuffer = device.AllocateGpuBuffer(desc);
     if (m_Buffers->indexBuffer != nullptr)
+    {
         device.FillNewGpuBuffer(m_Buffers->indexBuffer, source.data(), 0);
+        device.LabelBuffer(m_Buffers->indexBuffer, GetName());
+    }
 }
 
 void Mesh::CreateMesh()

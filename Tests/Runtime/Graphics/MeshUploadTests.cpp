@@ -5,11 +5,14 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Graphics/MeshDeviceTest.h"
@@ -28,11 +31,12 @@ public:
     {
         GfxBufferDesc desc;
         std::vector<uint8_t> bytes;
+        std::string label;
     };
     GfxBuffer* AllocateGpuBuffer(const GfxBufferDesc& desc) override
     {
         GfxBuffer* buffer = GeometryTestDevice::AllocateGpuBuffer(desc);
-        live[buffer] = Contents{desc, {}};
+        live[buffer] = Contents{desc, {}, {}};
         return buffer;
     }
     void FillNewGpuBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override
@@ -42,6 +46,7 @@ public:
         contents.bytes.assign(bytes, bytes + contents.desc.size);
         GeometryTestDevice::FillNewGpuBuffer(buffer, data, flags);
     }
+    void LabelBuffer(GfxBuffer* buffer, const char* name) override { live.at(buffer).label = name != nullptr ? name : ""; }
     void ReleaseGpuBuffer(GfxBuffer* buffer) override
     {
         live.erase(buffer);
@@ -202,11 +207,14 @@ TEST_F(MeshUploadTest, UploadFreesTheCpuCopyUnlessReadableSkinnedOrKept)
 TEST_F(MeshUploadTest, EveryUploadReplacesItsBuffersAndEmptiedStreamsLoseThem)
 {
     Mesh* mesh = MakeMesh({0, 1, 2}, kMeshTopologyTriangles, (1u << kShaderChannelBlendWeights) | (1u << kShaderChannelBlendIndices));
+    mesh->SetName("Rock");
     mesh->CreateMesh();
     const MeshBuffers& first = *mesh->GetMeshBuffers();
     ASSERT_NE(first.streams[0].buffer, nullptr);
     ASSERT_NE(first.streams[1].buffer, nullptr);
     EXPECT_EQ(device.live.size(), 3u);
+    for (const auto& [buffer, contents] : device.live)
+        EXPECT_EQ(contents.label, "Rock") << "every buffer carries the mesh's name";
     mesh->ResizeVertices(4, 1u << kShaderChannelVertex);
     mesh->MarkModified(1u << kShaderChannelVertex, true);
     mesh->CreateMesh();
@@ -291,6 +299,7 @@ TEST_F(MeshUploadTest, StreamedVertexBytesGoFromTheFileToTheDeviceOrTheMeshRepor
     SetAsyncUploadManager(&manager);
     const std::string path = ::testing::TempDir() + "streamed-quad.bytes";
     StreamedQuad quad = MakeStreamedQuad(meshes, path, true);
+    quad.mesh->SetName("Streamed");
     orvan::test::AllocationCounter counter;
     quad.mesh->PrepareLoadedAsset();
     ASSERT_EQ(manager.requests.size(), 1u);
@@ -309,6 +318,8 @@ TEST_F(MeshUploadTest, StreamedVertexBytesGoFromTheFileToTheDeviceOrTheMeshRepor
     std::memcpy(second, device.live.at(buffers.streams[0].buffer).bytes.data() + 12, 12);
     EXPECT_EQ(second[0], 1.0f);
     EXPECT_EQ(device.Indices(buffers.indexBuffer), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(device.live.at(buffers.streams[0].buffer).label, "Streamed");
+    EXPECT_EQ(device.live.at(buffers.indexBuffer).label, "Streamed");
     MeshDrawBuffers draw;
     DrawRangeRecord range;
     EXPECT_TRUE(GetSubMeshDrawInfo(quad.mesh->GetBatchMesh(), 1, 0, draw, range));
@@ -322,4 +333,37 @@ TEST_F(MeshUploadTest, StreamedVertexBytesGoFromTheFileToTheDeviceOrTheMeshRepor
     EXPECT_EQ(missing.mesh->GetMeshBuffers()->streams[0].buffer, nullptr);
     SetAsyncUploadManager(previous);
     std::remove(path.c_str());
+}
+
+// Commands are taken and returned by the device thread, the read callbacks and the main thread at
+// once: no command may be handed to two holders, and returned ones are reused.
+TEST(MeshAsyncUploadPool, CommandsTakenOnManyThreadsAtOnceHaveOneHolderEachAndAreReused)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 3000;
+    std::vector<std::set<MeshAsyncUploadCommand*>> seen(kThreads);
+    std::vector<int> clashes(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &seen, &clashes] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                MeshAsyncUploadCommand* command = AcquireMeshAsyncUploadCommand();
+                command->fileOffset = uint32_t(t);
+                std::this_thread::yield();
+                if (command->fileOffset != uint32_t(t))
+                    ++clashes[size_t(t)];
+                seen[size_t(t)].insert(command);
+                ReleaseMeshAsyncUploadCommand(command);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<MeshAsyncUploadCommand*> all;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_EQ(clashes[size_t(t)], 0) << "thread " << t;
+        all.insert(seen[size_t(t)].begin(), seen[size_t(t)].end());
+    }
+    EXPECT_LE(all.size(), 32u) << "with four holders at most, the start-up commands suffice";
 }

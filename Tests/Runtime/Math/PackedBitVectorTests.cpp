@@ -122,3 +122,89 @@ TEST(PackedBitVector, QuaternionsKeepTheirLargestComponentAndSign)
     for (size_t i = 0; i < quats.size(); ++i)
         EXPECT_NEAR(back[i], quats[i], 4e-3f) << i;
 }
+
+namespace
+{
+// Bit by bit, lowest first: the layout the packers write, read without any wider loads.
+uint32_t CodeAtBitByBit(const PackedBitVector& vector, uint64_t item)
+{
+    uint32_t value = 0;
+    for (uint32_t b = 0; b < vector.m_BitSize; ++b)
+    {
+        const uint64_t bit = item * vector.m_BitSize + b;
+        value |= uint32_t((vector.m_Data[size_t(bit >> 3)] >> (bit & 7)) & 1u) << b;
+    }
+    return value;
+}
+
+// Counts past one run of the unpackers, with the last values so near the end of the bytes that a
+// whole 8-byte window no longer fits.
+PackedBitVector PatternedInts(uint32_t bits, uint32_t count)
+{
+    std::vector<uint32_t> values(count);
+    const uint32_t top = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = (i * 2654435761u) & top;
+    values[count - 1] = top;
+    PackedBitVector vector;
+    vector.PackInts(values.data(), count);
+    return vector;
+}
+}
+
+TEST(PackedBitVector, LongRunsOfEveryWidthReadBackBitExactUpToTheLastByte)
+{
+    for (uint32_t bits : {1u, 3u, 7u, 8u, 17u, 24u, 31u, 32u})
+        for (uint32_t count : {5u, 257u, 1001u})
+        {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << count << " items");
+            const PackedBitVector vector = PatternedInts(bits, count);
+            ASSERT_EQ(vector.m_BitSize, bits);
+            std::vector<uint32_t> wide(count);
+            std::vector<uint16_t> narrow(count);
+            ASSERT_TRUE(vector.UnpackInts(wide.data()));
+            ASSERT_TRUE(vector.UnpackInts(narrow.data()));
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                ASSERT_EQ(wide[i], CodeAtBitByBit(vector, i)) << i;
+                if (bits <= 16)
+                {
+                    ASSERT_EQ(narrow[i], wide[i]) << i;
+                }
+            }
+        }
+}
+
+TEST(PackedBitVector, ChunkedFloatsFromAnOffsetAcrossManyRunsMatchTheirCodes)
+{
+    // 700 chunks of three floats, read from item 5, into 16-byte slots (the output walks chunks
+    // across the unpacker's runs and the fourth float of every slot stays untouched) and into
+    // back-to-back chunks (scaled several at a time): each value exactly as its code gives it.
+    constexpr uint32_t kChunks = 700;
+    std::vector<float> source(size_t(kChunks) * 4);
+    for (uint32_t i = 0; i < source.size(); ++i)
+        source[i] = float((i * 37) % 1000) * 0.25f - 40.0f;
+    PackedBitVector vector;
+    vector.PackFloats(source.data(), 3, 16, kChunks, 13, false);
+    ASSERT_EQ(vector.m_BitSize, 13);
+    const uint32_t readChunks = kChunks - 2;
+    const double step = double(vector.m_Range) / double((1u << 13) - 1);
+    for (uint32_t slot : {4u, 3u})
+    {
+        SCOPED_TRACE(testing::Message() << slot << " floats per slot");
+        std::vector<float> out(size_t(readChunks) * slot, 123.0f);
+        ASSERT_TRUE(vector.UnpackFloats(out.data(), 3, slot * 4, 5, int32_t(readChunks)));
+        for (uint32_t c = 0; c < readChunks; ++c)
+        {
+            for (uint32_t i = 0; i < 3; ++i)
+            {
+                const float expected = float(step * double(CodeAtBitByBit(vector, 5 + c * 3 + i)) + double(vector.m_Start));
+                ASSERT_EQ(out[size_t(c) * slot + i], expected) << c << ", " << i;
+            }
+            if (slot == 4)
+            {
+                ASSERT_EQ(out[size_t(c) * 4 + 3], 123.0f) << c;
+            }
+        }
+    }
+}

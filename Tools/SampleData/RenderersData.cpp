@@ -1,0 +1,108 @@
+#include "Tools/SampleData/RenderersData.h"
+
+#include <cstring>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/MeshRendering/MeshFilter.h"
+#include "Runtime/MeshRendering/MeshRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/SampleData/CameraSpriteData.h"
+#include "Tools/SampleData/SampleFileBuilder.h"
+#include "Tools/SampleData/SampleRendererFields.h"
+#include "Tools/SampleData/SampleSpriteAssets.h"
+
+namespace orvan::sample
+{
+namespace
+{
+enum class QuadStorage
+{
+    kPlain,
+    kCompressed,
+    kStreamed,
+};
+
+constexpr uint32_t kQuadChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+
+// Four corners around the object's origin in one colour; the plain quad keeps its four indices
+// as a quad list, the others are two triangles.
+void FillQuadMesh(Mesh& mesh, const uint8_t colour[4], bool quadList)
+{
+    SharedMeshData& data = mesh.GetWritableMeshData();
+    data.vertexData.Resize(4, kQuadChannels, 0, GetMeshStreamsLayout(data.vertexData, kQuadChannels, false), DefaultVertexChannelsLayout());
+    StrideIterator<float> p = data.vertexData.MakeStrideIterator<float>(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StridedChannel c = data.vertexData.GetChannel(kShaderChannelColor, kVertexFormatColor, 1);
+    const float h = kQuadSize * 0.5f;
+    const float corners[4][3] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+    for (int v = 0; v < 4; ++v)
+    {
+        std::memcpy(&p[size_t(v)], corners[v], 12);
+        std::memcpy(c.pointer + v * c.stride, colour, 4);
+    }
+    const uint16_t quad[4] = {0, 1, 2, 3};
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    const size_t bytes = quadList ? sizeof(quad) : sizeof(triangles);
+    data.m_IndexBuffer.resize_uninitialized(bytes);
+    std::memcpy(data.m_IndexBuffer.data(), quadList ? quad : triangles, bytes);
+    SubMesh subMesh;
+    subMesh.indexCount = uint32_t(bytes / 2);
+    subMesh.vertexCount = 4;
+    subMesh.topology = quadList ? kMeshTopologyQuads : kMeshTopologyTriangles;
+    data.m_SubMeshes.push_back(subMesh);
+    mesh.RecalculateBounds();
+}
+
+bool AddQuad(SampleFileBuilder& scene, DataFiles& files, int64_t localID, const char* name, int index, QuadStorage storage)
+{
+    GameObject* gameObject = scene.Create<GameObject>(localID);
+    Transform* transform = scene.Create<Transform>(localID + 1);
+    MeshFilter* filter = scene.Create<MeshFilter>(localID + 2);
+    MeshRenderer* renderer = scene.Create<MeshRenderer>(localID + 3);
+    Mesh* mesh = scene.Create<Mesh>(localID + 4);
+    if (scene.Failed() || gameObject == nullptr || transform == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr)
+        return false;
+    gameObject->SetName(name);
+    gameObject->SetIsActiveInternal(true);
+    transform->SetSerializedLocalValues(Vector3f(kQuadCentresX[index], kQuadCentreY, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    gameObject->InsertTransformFirst(*transform);
+
+    mesh->SetName(name);
+    FillQuadMesh(*mesh, kQuadColours[index], storage == QuadStorage::kPlain);
+    mesh->m_IsReadable = false;
+    if (storage == QuadStorage::kCompressed)
+        mesh->m_MeshCompression = 1;
+    if (storage == QuadStorage::kStreamed)
+    {
+        // The bytes go to the resource file; the scene keeps the layout, the indices and the bounds.
+        VertexData& vertices = mesh->GetWritableMeshData().vertexData;
+        std::vector<uint8_t>& resource = files[kRenderersResourceName];
+        mesh->streamPath = kRenderersResourceName;
+        mesh->streamOffset = uint32_t(resource.size());
+        mesh->streamSize = uint32_t(vertices.GetDataSize());
+        resource.insert(resource.end(), vertices.GetDataPtr(), vertices.GetDataPtr() + vertices.GetDataSize());
+        vertices.FreeBlock();
+    }
+
+    filter->SetSharedMesh(scene.InstanceIDOf(localID + 4));
+    gameObject->AppendComponentNoAwake(*filter);
+    renderer->Reset();
+    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
+    gameObject->AppendComponentNoAwake(*renderer);
+    return true;
+}
+}
+
+DataFiles MakeRenderersData(SampleDataSession& session)
+{
+    DataFiles resources;
+    DataFiles files = MakeCameraSpriteData(session, [&resources](SampleFileBuilder& scene) {
+        return AddQuad(scene, resources, kPlainQuadLocalID, "PlainQuad", 0, QuadStorage::kPlain) &&
+            AddQuad(scene, resources, kCompressedQuadLocalID, "CompressedQuad", 1, QuadStorage::kCompressed) &&
+            AddQuad(scene, resources, kStreamedQuadLocalID, "StreamedQuad", 2, QuadStorage::kStreamed);
+    });
+    if (!files.empty())
+        files.insert(resources.begin(), resources.end());
+    return files;
+}
+}
