@@ -8,6 +8,8 @@
 #include "Game/Board/GridBoard.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/LevelElement.h"
+#include "Game/Effects/SpriteEffects13To24.h"
+#include "Game/Effects/SpriteEffects1To12.h"
 #include "Game/Flow/GameDirector.h"
 #include "Game/Flow/LevelData.h"
 #include "Game/Flow/LevelFileScreen.h"
@@ -140,6 +142,9 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<LevelElementSensor>();
     b.Add<ForceField>();
     b.Add<ForceFieldSwitch>();
+    b.Add<Effects::SpriteEffectGlobals>();
+    Effects::RegisterSpriteEffects1To12(b);
+    Effects::RegisterSpriteEffects13To24(b);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // root itself and on a descendant five levels down, each against reading a kept pointer.
 #include <benchmark/benchmark.h>
 
+#include "Bench/Game/GameBenchHost.h"
 #include "Bench/Runtime/Core/RatioBenchmark.h"
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
@@ -29,38 +30,6 @@ namespace {
 using Game::GameSettings;
 using zorbel::Ref;
 
-FakeTimeManager gClock;
-
-void EnsureHost() {
-    static bool started = [] {
-        EnsureObjectSystemStarted();
-        GetTypeRegistry()->CallInitializeClassCallbacks();
-        GetMessageHandlers().Build();
-        Managed::OrvanEngine::RegisterManagedEngineImages();
-        Managed::OrvanEngine::UI::RegisterUiImages();
-        Game::RegisterGameImages();
-        const char* argv[] = {"BenchGame"};
-        StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
-        MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
-        ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
-        dynamic_array<int32_t> types(kMemScriptManager);
-        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll"}) {
-            names.emplace_back(name, kMemScriptManager);
-            types.push_back(0);
-        }
-        types[1] = 2;
-        manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
-        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        SetGameClock(&gClock);
-        SetGlobalManager(kDelayedCallManagerIndex, CreateObject<DelayedCallManager>());
-        TagManager* tags = CreateObject<TagManager>();
-        tags->RegisterTag(kFirstUserTag, "GameRoot");
-        SetGlobalManager(kTagManagerIndex, tags);
-        return true;
-    }();
-    (void)started;
-}
-
 // A root tagged as the game root with a chain of children; the settings component at the given depth.
 struct Hierarchy {
     explicit Hierarchy(int depth) {
@@ -85,7 +54,7 @@ struct Hierarchy {
 };
 
 void RunInstance(benchmark::State& state, int depth) {
-    EnsureHost();
+    orvan::bench::EnsureGameBenchHost();
     Hierarchy hierarchy(depth);
     GameSettings* kept = hierarchy.settings.Get();
     bool seen = false;

@@ -17,6 +17,16 @@ void UiGraphic::set_color(Color value) {
     SetVerticesDirty();
 }
 
+Ref<Material> UiGraphic::get_material() {
+    return Object::EngineObjectIsAlive(m_Material.Object()) ? m_Material : get_defaultMaterial();
+}
+
+void UiGraphic::set_material(Ref<Material> value) {
+    if (Object::EngineObjectCompare(m_Material, value)) return;
+    m_Material = value;
+    SetMaterialDirty();
+}
+
 void UiGraphic::SetAllDirty() {
     SetLayoutDirty();
     SetVerticesDirty();
@@ -70,11 +80,16 @@ void UiInputField::set_text(Ref<System::String> value) {
 }
 
 ZORBEL_CLASS_BEGIN(UiGraphic, "OrvanEngine.UI", "UiGraphic", UiImage)
+    ZORBEL_FIELD(m_Material, zorbel::kPrivate)
     ZORBEL_FIELD(m_Color, zorbel::kPrivate)
     ZORBEL_FIELD(m_VertsDirty, zorbel::kPrivate)
     ZORBEL_FIELD(m_LayoutDirty, zorbel::kPrivate)
+    ZORBEL_FIELD(m_MaterialDirty, zorbel::kPrivate)
     ZORBEL_METHOD(get_color, zorbel::kPublic | zorbel::kMethodVirtual)
     ZORBEL_METHOD(set_color, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_material, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(set_material, zorbel::kPublic | zorbel::kMethodVirtual)
+    ZORBEL_METHOD(get_defaultMaterial, zorbel::kPublic | zorbel::kMethodVirtual)
 ZORBEL_CLASS_END()
 
 ZORBEL_CLASS_BEGIN(UiText, "OrvanEngine.UI", "UiText", UiImage)

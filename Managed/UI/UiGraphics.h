@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Managed/Engine/CoreModule/Materials.h"
 #include "Managed/Engine/CoreModule/Object.h"
 #include "Managed/Engine/CoreModule/SerializationTypes.h"
 
@@ -12,15 +13,25 @@ using zorbel::Ref;
 
 class UiGraphic : public MonoBehaviour {
     ZORBEL_CLASS(UiGraphic, MonoBehaviour)
+    Ref<Material> m_Material;
     Color m_Color;
     bool m_VertsDirty;
     bool m_LayoutDirty;
+    bool m_MaterialDirty;
 
     void ctor();
     virtual Color get_color() { return m_Color; }
     virtual void set_color(Color value);
+    // The graphic's own material when one was set, else its default material.
+    virtual Ref<Material> get_material();
+    // An equal material (engine-object equality) changes nothing; another one is kept and marks the material dirty.
+    virtual void set_material(Ref<Material> value);
+    // The canvas's default material comes with the canvas scripting API; until then a graphic has none of its own
+    // default.
+    virtual Ref<Material> get_defaultMaterial() { return nullptr; }
     void SetVerticesDirty() { m_VertsDirty = true; }
     void SetLayoutDirty() { m_LayoutDirty = true; }
+    void SetMaterialDirty() { m_MaterialDirty = true; }
     void SetAllDirty();
 };
 

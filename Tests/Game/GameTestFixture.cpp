@@ -30,6 +30,8 @@
 #include "Tests/Game/FlowTestScripts.h"
 #include "Tests/Game/GameTestScripts.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
+#include "Runtime/Mono/Bindings/RendererBindings.h"
 #include "Tests/Game/AnimationFakes.h"
 #include "Tests/Game/Physics2DFakes.h"
 #include "Tests/Game/RenderingFakes.h"
@@ -82,6 +84,9 @@ public:
         AnimationFakes::Register();
         // The Animator's calls are the real ones; the legacy Animation's stay recorded.
         RegisterAnimatorBindings();
+        // Effects draw on real renderers with real materials.
+        RegisterRendererBindings();
+        RegisterMaterialBindings();
         RegisterFlowTestInternalCalls();
         const char* argv[] = {"TestsGame"};
         ASSERT_TRUE(StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv));

@@ -1,0 +1,60 @@
+#include "Bench/Game/GameBenchHost.h"
+
+#include "Game/GameImage.h"
+#include "Managed/Engine/EngineImages.h"
+#include "Managed/UI/UiImage.h"
+#include "Runtime/Mono/Bindings/MaterialBindings.h"
+#include "Runtime/Mono/Bindings/RendererBindings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameClock.h"
+#include "Runtime/Objects/GlobalManagers.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Tests/Support/Objects/MiniPlayer.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
+
+namespace orvan::bench {
+
+namespace {
+FakeTimeManager gClock;
+
+}  // namespace
+
+void EnsureGameBenchHost() {
+    static bool started = [] {
+        EnsureObjectSystemStarted();
+        GetTypeRegistry()->CallInitializeClassCallbacks();
+        GetMessageHandlers().Build();
+        Managed::OrvanEngine::RegisterManagedEngineImages();
+        Managed::OrvanEngine::UI::RegisterUiImages();
+        Game::RegisterGameImages();
+        RegisterRendererBindings();
+        RegisterMaterialBindings();
+        const char* argv[] = {"BenchGame"};
+        StartScriptingRuntime(core::string("Data/Managed"), core::string("Data/Managed"), 1, argv);
+        MonoManager* manager = CreateObject<MonoManager>(kMemScriptManager);
+        ScriptingAssemblyNames names{stl_allocator<core::string>(kMemScriptManager)};
+        dynamic_array<int32_t> types(kMemScriptManager);
+        for (const char* name : {"OrvanEngine.dll", "OrvanEngine.CoreModule.dll", "OrvanEngine.UI.dll", "Game.dll"}) {
+            names.emplace_back(name, kMemScriptManager);
+            types.push_back(0);
+        }
+        types[1] = 2;
+        manager->SetStoredContent(dynamic_array<int32_t>(kMemScriptManager), std::move(names), std::move(types));
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        SetGameClock(&gClock);
+        SetGlobalManager(kDelayedCallManagerIndex, CreateObject<DelayedCallManager>());
+        TagManager* tags = CreateObject<TagManager>();
+        tags->RegisterTag(kFirstUserTag, "GameRoot");
+        SetGlobalManager(kTagManagerIndex, tags);
+        return true;
+    }();
+    (void)started;
+}
+
+
+}  // namespace orvan::bench

@@ -1,0 +1,144 @@
+#include "Game/Effects/SpriteEffectTemplate.h"
+
+#include <array>
+#include <string>
+
+#include "Game/GameImage.h"
+#include "Managed/Engine/CoreModule/Debug.h"
+#include "Managed/Engine/CoreModule/Scenes.h"
+#include "Zorbel/Corlib/Exceptions.h"
+
+namespace Game::Effects {
+
+using Managed::OrvanEngine::Renderer;
+using Managed::OrvanEngine::Shader;
+using Managed::OrvanEngine::SpriteRenderer;
+using Managed::OrvanEngine::Rendering::ShadowCastingMode;
+
+namespace {
+
+// Blend operation, source factor and destination factor of each blend mode.
+constexpr std::array<std::array<int32_t, 3>, 9> kBlendTriples{{
+    {0, 1, 10}, {0, 1, 1}, {2, 1, 2}, {4, 1, 1}, {2, 1, 1}, {4, 10, 10}, {0, 2, 10}, {0, 4, 1}, {2, 7, 2},
+}};
+constexpr int32_t kShadowReceivingQueue = 2450;
+constexpr int32_t kTransparentQueue = 3000;
+
+}  // namespace
+
+EffectTarget FindTarget(MonoBehaviour& effect)
+{
+    if (Present(effect.GetComponent<SpriteRenderer>())) return EffectTarget::Sprite;
+    if (Present(effect.GetComponent<UiGraphic>())) return EffectTarget::Ui;
+    return EffectTarget::None;
+}
+
+void CacheUiGraphic(MonoBehaviour& effect, Ref<UiGraphic>& field)
+{
+    Ref<UiGraphic> graphic = effect.GetComponent<UiGraphic>();
+    if (Present(graphic) && !Present(field)) field = graphic;
+}
+
+void Install(MonoBehaviour& effect, const Ref<UiGraphic>& graphic, const Ref<Material>& material)
+{
+    switch (FindTarget(effect)) {
+        case EffectTarget::Sprite: effect.GetComponent<Renderer>()->set_material(material); break;
+        case EffectTarget::Ui: graphic->set_material(material); break;
+        case EffectTarget::None: break;
+    }
+}
+
+Ref<Material> MaterialInUse(MonoBehaviour& effect, const Ref<UiGraphic>& graphic)
+{
+    switch (FindTarget(effect)) {
+        case EffectTarget::Sprite: return effect.GetComponent<Renderer>()->get_sharedMaterial();
+        case EffectTarget::Ui: return graphic->get_material();
+        case EffectTarget::None: break;
+    }
+    return nullptr;
+}
+
+Ref<Material> NewMaterialFor(const Ref<Managed::System::String>& shaderName)
+{
+    // A null name finds no shader, and the material refuses the missing shader.
+    Ref<Shader> shader = zorbel::IsNull(shaderName) ? Ref<Shader>() : Shader::Find(shaderName);
+    return zorbel::New<Material>(shader);
+}
+
+Ref<Texture2D> LoadEffectTexture(const char* path)
+{
+    Ref<Managed::OrvanEngine::Object> asset =
+        Managed::OrvanEngine::Resources::Load(zorbel::InternLiteral(path, std::char_traits<char>::length(path)));
+    if (!Present(asset) || zorbel::ObjectClass(asset.Object()) != &Texture2D::StaticClass()) return nullptr;
+    return zorbel::As<Texture2D>(Ref<Managed::System::Object>(asset));
+}
+
+Ref<Managed::System::String> EffectShaderName(int number)
+{
+    std::string name = Names::kShaderPrefix;
+    const std::string digits = std::to_string(number);
+    name += std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
+    return zorbel::InternLiteral(name.c_str(), name.size());
+}
+
+void LogReleaseFailureOnce(bool& logged, const char* className, const zorbel::ManagedException& error)
+{
+    if (logged) return;
+    logged = true;
+    const std::string message = std::string(className) +
+        ": no new material for the removed forced one; the current material stays until the shader is found.";
+    Managed::OrvanEngine::Debug::LogError(Managed::System::String::FromUtf8(message.c_str()));
+    Managed::OrvanEngine::Debug::LogException(zorbel::As<Managed::System::Exception>(Ref<Managed::System::Object>(error.Get())));
+}
+
+Ref<Material> PropertyWriter::Current()
+{
+    return MaterialInUse(m_Effect, m_Graphic);
+}
+
+void PropertyWriter::Float(const Names::PropertyName& name, float value)
+{
+    if (m_Target != EffectTarget::None) Current()->SetFloat(name, value);
+}
+
+void PropertyWriter::Int(const Names::PropertyName& name, int32_t value)
+{
+    if (m_Target != EffectTarget::None) Current()->SetInt(name, value);
+}
+
+void PropertyWriter::Colour(const Names::PropertyName& name, Color value)
+{
+    if (m_Target != EffectTarget::None) Current()->SetColor(name, value);
+}
+
+void PropertyWriter::SetTexture(const Names::PropertyName& name, const Ref<Texture>& value)
+{
+    if (m_Target != EffectTarget::None) Current()->SetTexture(name, value);
+}
+
+void PropertyWriter::ShadowAndBlend(bool castShadows, bool receiveShadows, int32_t blendMode)
+{
+    if (m_Target != EffectTarget::Sprite) return;
+    if (SpriteEffectGlobals::shadowsEnabled && castShadows) {
+        m_Effect.GetComponent<Renderer>()->set_shadowCastingMode(ShadowCastingMode::On);
+        m_Effect.GetComponent<Renderer>()->set_receiveShadows(receiveShadows);
+        Current()->set_renderQueue(receiveShadows ? kShadowReceivingQueue : kTransparentQueue);
+        Int(Names::Shadow(), receiveShadows ? 1 : 0);
+    } else {
+        m_Effect.GetComponent<Renderer>()->set_shadowCastingMode(ShadowCastingMode::Off);
+        m_Effect.GetComponent<Renderer>()->set_receiveShadows(false);
+        Current()->set_renderQueue(kTransparentQueue);
+        Int(Names::Shadow(), 0);
+    }
+    if (blendMode < 0 || blendMode >= static_cast<int32_t>(kBlendTriples.size())) return;
+    const std::array<int32_t, 3>& triple = kBlendTriples[static_cast<size_t>(blendMode)];
+    Int(Names::BlendOp(), triple[0]);
+    Int(Names::BlendSrc(), triple[1]);
+    Int(Names::BlendDst(), triple[2]);
+}
+
+ZORBEL_CLASS_BEGIN(SpriteEffectGlobals, "", "SpriteEffectGlobals", GameImage)
+    ZORBEL_STATIC_FIELD(shadowsEnabled, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+}  // namespace Game::Effects

@@ -1,0 +1,255 @@
+// The template every sprite effect follows: it gives its object a material of its own made from the effect's
+// shader, installs it on the object's sprite renderer or UI graphic, and writes the effect's settings into the
+// material in use every frame. The steps are shared function templates over the effect class; a family trait
+// names the template fields, and each effect adds only its settings, its write list and its departures.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+#include "Game/Effects/SpriteEffectGlobals.h"
+#include "Game/Effects/SpriteEffectNames.h"
+#include "Managed/Engine/CoreModule/GameObject.h"
+#include "Managed/Engine/CoreModule/Materials.h"
+#include "Managed/Engine/CoreModule/Renderers.h"
+#include "Managed/Engine/CoreModule/Textures.h"
+#include "Managed/UI/UiGraphics.h"
+#include "Zorbel/Corlib/Exceptions.h"
+
+namespace Game::Effects {
+
+using zorbel::Ref;
+using Managed::OrvanEngine::Color;
+using Managed::OrvanEngine::Material;
+using Managed::OrvanEngine::MonoBehaviour;
+using Managed::OrvanEngine::Texture;
+using Managed::OrvanEngine::Texture2D;
+using Managed::OrvanEngine::UI::UiGraphic;
+
+enum class EffectTarget { None, Sprite, Ui };
+
+// Engine-object presence: null and destroyed are both absent.
+inline bool Present(const Ref<Managed::OrvanEngine::Object>& object)
+{
+    return Managed::OrvanEngine::Object::EngineObjectIsAlive(object.Object());
+}
+
+// What an effect departs from the template by.
+struct EffectPolicy {
+    bool shadowAndBlend = true;      // the shadow, queue and blend writes on the sprite path
+    bool freezeOnForced = false;     // applying a forced material clears the write gate
+    bool silentDestroy = false;      // OnDestroy does nothing at all
+    const char* texturePath = nullptr;   // loaded-texture variant: the resource path
+};
+
+// The template field names of effects 1 to 24.
+struct ForcedMaterialFamily {
+    template<class E> static Ref<Material>& Forced(E& e) { return e.forcedMaterial; }
+    template<class E> static bool& Gate(E& e) { return e.updateProperties; }
+    template<class E> static int32_t& State(E& e) { return e.forcedMaterialApplied; }
+};
+
+// The sprite renderer first, then the UI graphic; looked up anew on every call.
+EffectTarget FindTarget(MonoBehaviour& effect);
+// Stores the object's UI graphic when the field holds none.
+void CacheUiGraphic(MonoBehaviour& effect, Ref<UiGraphic>& field);
+// Makes the material the target's: the renderer's first material, or the graphic's own.
+void Install(MonoBehaviour& effect, const Ref<UiGraphic>& graphic, const Ref<Material>& material);
+// The renderer's shared material or the graphic's material; null without a target.
+Ref<Material> MaterialInUse(MonoBehaviour& effect, const Ref<UiGraphic>& graphic);
+// A new material for the shader of that name: raises ArgumentNullException ("shader") when none is found.
+Ref<Material> NewMaterialFor(const Ref<Managed::System::String>& shaderName);
+// The asset at the resource path when it is exactly a 2D texture, else null.
+Ref<Texture2D> LoadEffectTexture(const char* path);
+// The shader name of effect number n.
+Ref<Managed::System::String> EffectShaderName(int number);
+
+// Writes into the material in use, fetching the renderer or graphic and its material again for every write, as
+// a write that raises ends the update where it stands. Without a target nothing is written.
+class PropertyWriter {
+public:
+    PropertyWriter(MonoBehaviour& effect, const Ref<UiGraphic>& graphic)
+        : m_Effect(effect), m_Graphic(graphic), m_Target(FindTarget(effect)) {}
+
+    EffectTarget Target() const { return m_Target; }
+    void Float(const Names::PropertyName& name, float value);
+    // Stored as a float: materials keep no integers.
+    void Int(const Names::PropertyName& name, int32_t value);
+    void Colour(const Names::PropertyName& name, Color value);
+    void SetTexture(const Names::PropertyName& name, const Ref<Texture>& value);
+    // Sprite path only: shadow casting, receiving, the render queue and the shadow property, then the blend
+    // triple blendMode selects (0 to 8; any other value writes none).
+    void ShadowAndBlend(bool castShadows, bool receiveShadows, int32_t blendMode);
+
+private:
+    Ref<Material> Current();
+
+    MonoBehaviour& m_Effect;
+    const Ref<UiGraphic>& m_Graphic;
+    EffectTarget m_Target;
+};
+
+// Logs the failure of the release step once per effect class: it is tried again every frame.
+void LogReleaseFailureOnce(bool& logged, const char* className, const zorbel::ManagedException& error);
+
+template<class E> concept HasPreStep = requires(E& e) { e.PreStep(); };
+template<class E> concept HasPostStep = requires(E& e) { e.PostStep(); };
+
+template<class E>
+void EffectAwake(E& e)
+{
+    if (Ref<UiGraphic> graphic = e.template GetComponent<UiGraphic>(); Present(graphic))
+        e.uiGraphic = graphic;
+}
+
+template<class E>
+void LoadTextureOnEnable(E& e)
+{
+    e.effectTexture = LoadEffectTexture(E::kPolicy.texturePath);
+    if (!Present(e.effectTexture)) return;
+    e.effectTexture->set_wrapMode(Managed::OrvanEngine::TextureWrapMode::Repeat);
+    PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), e.effectTexture);
+}
+
+template<class E>
+void EffectOnEnable(E& e)
+{
+    using F = typename E::Family;
+    CacheUiGraphic(e, e.uiGraphic);
+    if (!Present(e.defaultMaterial)) e.defaultMaterial = NewMaterialFor(zorbel::InternLiteral(Names::kDefaultShader,
+        std::char_traits<char>::length(Names::kDefaultShader)));
+    if (!Present(F::Forced(e))) {
+        F::Gate(e) = true;
+        // A material made by an earlier enable is left behind, not destroyed.
+        e.effectMaterial = NewMaterialFor(e.shaderName);
+        e.effectMaterial->set_hideFlags(0);
+        Install(e, e.uiGraphic, e.effectMaterial);
+    } else {
+        F::Forced(e)->set_shader(Managed::OrvanEngine::Shader::Find(e.shaderName));
+        F::Forced(e)->set_hideFlags(0);
+        Install(e, e.uiGraphic, F::Forced(e));
+    }
+    if constexpr (E::kPolicy.texturePath != nullptr) LoadTextureOnEnable(e);
+}
+
+template<class E>
+void EffectStart(E& e)
+{
+    using F = typename E::Family;
+    if constexpr (E::kPolicy.texturePath != nullptr) {
+        e.effectTexture = LoadEffectTexture(E::kPolicy.texturePath);
+        F::State(e) = 0;
+        PropertyWriter(e, e.uiGraphic).SetTexture(Names::EffectTexture(), e.effectTexture);
+    } else {
+        F::State(e) = 0;
+    }
+}
+
+template<class E>
+void EffectUpdate(E& e)
+{
+    using F = typename E::Family;
+    CacheUiGraphic(e, e.uiGraphic);
+    if constexpr (HasPreStep<E>) e.PreStep();
+    if (F::State(e) == 0 && Present(F::Forced(e))) {
+        F::State(e) = 1;
+        // The scene author may have given the effect's own material as the forced one: it stays.
+        if (Present(e.effectMaterial) && e.effectMaterial.Object() != F::Forced(e).Object())
+            Managed::OrvanEngine::Object::DestroyImmediate(e.effectMaterial);
+        Install(e, e.uiGraphic, F::Forced(e));
+        F::Forced(e)->set_hideFlags(0);
+        F::Forced(e)->set_shader(Managed::OrvanEngine::Shader::Find(e.shaderName));
+        if constexpr (E::kPolicy.freezeOnForced) F::Gate(e) = false;
+    }
+    if (!Present(F::Forced(e)) && F::State(e) == 1) {
+        // The new material is made before the old one goes, so a missing shader keeps the object drawn.
+        Ref<Material> fresh;
+        try {
+            fresh = NewMaterialFor(e.shaderName);
+        } catch (const zorbel::ManagedException& error) {
+            static bool logged = false;
+            LogReleaseFailureOnce(logged, zorbel::ClassName(&E::StaticClass()), error);
+            return;
+        }
+        fresh->set_hideFlags(0);
+        if (Present(e.effectMaterial)) Managed::OrvanEngine::Object::DestroyImmediate(e.effectMaterial);
+        e.effectMaterial = fresh;
+        Install(e, e.uiGraphic, e.effectMaterial);
+        F::State(e) = 0;
+    }
+    if (!F::Gate(e)) return;
+    PropertyWriter writer(e, e.uiGraphic);
+    e.WriteProperties(writer);
+    if constexpr (HasPostStep<E>) e.PostStep();
+}
+
+template<class E>
+void EffectOnDisable(E& e)
+{
+    CacheUiGraphic(e, e.uiGraphic);
+    if (!e.get_gameObject()->get_activeSelf()) return;
+    if (!Present(e.defaultMaterial)) return;
+    if (FindTarget(e) == EffectTarget::None) return;
+    Install(e, e.uiGraphic, e.defaultMaterial);
+    MaterialInUse(e, e.uiGraphic)->set_hideFlags(0);
+}
+
+template<class E>
+void EffectOnDestroy(E& e)
+{
+    if constexpr (!E::kPolicy.silentDestroy) CacheUiGraphic(e, e.uiGraphic);
+}
+
+// The fade property and the variant's block, written first by most effects.
+template<class E>
+void WriteFadeAndShadows(E& e, PropertyWriter& w)
+{
+    w.Float(Names::Fade(), 1.0f - e.alpha);
+    if constexpr (E::kPolicy.shadowAndBlend) w.ShadowAndBlend(e.castShadows, e.receiveShadows, e.blendMode);
+}
+
+}  // namespace Game::Effects
+
+// The template fields, in their declared order, before and after the effect's own settings.
+#define EFFECT_HEAD_FIELDS                          \
+    Ref<Managed::OrvanEngine::Material> forcedMaterial; \
+    bool updateProperties;
+#define EFFECT_SHADOW_FIELDS \
+    bool castShadows;        \
+    bool receiveShadows;     \
+    int32_t blendMode;
+#define EFFECT_NAME_FIELD Ref<Managed::System::String> shaderName;
+#define EFFECT_TAIL_FIELDS                                   \
+    int32_t forcedMaterialApplied;                           \
+    Ref<Managed::OrvanEngine::Material> effectMaterial;      \
+    Ref<Managed::OrvanEngine::Material> defaultMaterial;     \
+    Ref<Managed::OrvanEngine::UI::UiGraphic> uiGraphic;
+
+// The six script messages, declared in the effect class so that the engine finds them by name on it.
+#define EFFECT_MESSAGES                                  \
+    using Family = ::Game::Effects::ForcedMaterialFamily; \
+    void Awake() { ::Game::Effects::EffectAwake(*this); } \
+    void OnEnable() { ::Game::Effects::EffectOnEnable(*this); } \
+    void Start() { ::Game::Effects::EffectStart(*this); } \
+    void Update() { ::Game::Effects::EffectUpdate(*this); } \
+    void OnDisable() { ::Game::Effects::EffectOnDisable(*this); } \
+    void OnDestroy() { ::Game::Effects::EffectOnDestroy(*this); }
+
+#define EFFECT_REGISTER_HEAD                                \
+    ZORBEL_FIELD(forcedMaterial, zorbel::kPublic)           \
+    ZORBEL_FIELD(updateProperties, zorbel::kPublic)
+#define EFFECT_REGISTER_SHADOWS                             \
+    ZORBEL_FIELD(castShadows, zorbel::kPublic)              \
+    ZORBEL_FIELD(receiveShadows, zorbel::kPublic)           \
+    ZORBEL_FIELD(blendMode, zorbel::kPublic)
+#define EFFECT_REGISTER_NAME ZORBEL_FIELD(shaderName, zorbel::kPublic)
+#define EFFECT_REGISTER_TAIL                                \
+    ZORBEL_FIELD(forcedMaterialApplied, zorbel::kPrivate)   \
+    ZORBEL_FIELD(effectMaterial, zorbel::kPrivate)          \
+    ZORBEL_FIELD(defaultMaterial, zorbel::kPrivate)         \
+    ZORBEL_FIELD(uiGraphic, zorbel::kPrivate)               \
+    ZORBEL_METHOD(Awake, zorbel::kPrivate)                  \
+    ZORBEL_METHOD(OnEnable, zorbel::kPrivate)               \
+    ZORBEL_METHOD(Start, zorbel::kPrivate)                  \
+    ZORBEL_METHOD(Update, zorbel::kPrivate)                 \
+    ZORBEL_METHOD(OnDisable, zorbel::kPrivate)              \
+    ZORBEL_METHOD(OnDestroy, zorbel::kPrivate)

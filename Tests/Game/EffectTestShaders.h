@@ -1,0 +1,77 @@
+// Test shaders for the sprite effects: each declares every property any effect writes (floats default to -7, so an
+// unwritten one shows), over the one-pass shader layout the material tests load.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Game/Effects/SpriteEffectNames.h"
+#include "Tests/Support/Shaders/MaterialTestShaders.h"
+
+namespace GameTests::EffectShaders {
+
+namespace Names = Game::Effects::Names;
+
+// Every property any of the effects writes: the test shaders declare them all, so each write can be read back.
+struct DeclaredProperty { Names::PropertyName (*name)(); bool colour; };
+inline const std::vector<DeclaredProperty>& AllProperties()
+{
+    static const std::vector<DeclaredProperty> all = {
+        {&Names::Fade, false}, {&Names::Shadow, false}, {&Names::BlendOp, false}, {&Names::BlendSrc, false},
+        {&Names::BlendDst, false}, {&Names::FloatA, false}, {&Names::FloatB, false}, {&Names::FloatC, false},
+        {&Names::FloatD, false}, {&Names::SharedColour, true}, {&Names::Colour1, true}, {&Names::Colour2, true},
+        {&Names::Colour3, true}, {&Names::Colour4, true}, {&Names::Fx03Value1, false}, {&Names::Fx04Value1, false},
+        {&Names::Fx07Value1, false}, {&Names::Fx07Value2, false}, {&Names::Fx08Value1, false},
+        {&Names::Fx09Value1, false}, {&Names::Fx09Value2, false}, {&Names::Fx09Value3, false},
+        {&Names::Fx09Value4, false}, {&Names::Fx11Value1, false}, {&Names::Fx11Value2, false},
+        {&Names::Fx11Value3, false}, {&Names::Fx12Value1, false}, {&Names::Fx12Value2, false},
+        {&Names::Fx12Value3, false}, {&Names::Fx14Value1, false}, {&Names::Fx16Value1, false},
+        {&Names::Fx16Value2, false}, {&Names::Fx16Value3, false}, {&Names::Fx16Value4, false},
+        {&Names::Fx16Value5, false}, {&Names::Fx16Value6, false}, {&Names::Fx18Value1, false},
+        {&Names::Fx18Value2, false}, {&Names::Fx18Value3, false}, {&Names::Fx18Value4, false},
+        {&Names::Fx18Value5, false}, {&Names::Fx20Value1, false}, {&Names::Fx22Value5, false},
+    };
+    return all;
+}
+
+// A shader of that name declaring every effect property: floats default to -7 so an unwritten one shows.
+inline std::vector<uint8_t> EffectShaderBytes(const std::string& name)
+{
+    orvan::test::ProgramEntryDesc desc;
+    desc.gpuProgramType = 4;
+    desc.code = "#version 300 es\n#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n";
+    desc.sourceMap = 0x1;
+    desc.channelBindings = {{0, 0}};
+    desc.blocks = {orvan::test::ProgramEntryBlock{}};
+    ShaderPackedPlatforms packed = orvan::test::PackShaderPlatforms({{9, {orvan::test::WriteProgramDataEntry(desc)}}});
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    parsed.name = name.c_str();
+    const std::vector<DeclaredProperty>& all = AllProperties();
+    parsed.propInfo.props.resize(all.size() + 1);
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        SerializedProperty& p = parsed.propInfo.props[i];
+        p.name = all[i].name()->ToUtf8().c_str();
+        p.type = all[i].colour ? 0 : 2;
+        for (float& v : p.defValue)
+            v = all[i].colour ? 1.0f : -7.0f;
+    }
+    SerializedProperty& texture = parsed.propInfo.props[all.size()];
+    texture.name = Names::EffectTexture()->ToUtf8().c_str();
+    texture.type = 4;
+    texture.defTexture.defaultName = "white";
+    texture.defTexture.texDim = 2;
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].passes.resize(1);
+    SerializedPass& pass = parsed.subShaders[0].passes[0];
+    pass.state = orvan::test::MakeSpriteRenderState();
+    pass.programMask = 0x6;
+    SerializedSubProgram variant;
+    variant.blobIndex = 0;
+    variant.gpuProgramType = 4;
+    pass.programs[1].subPrograms.push_back(variant);
+    pass.programs[2].subPrograms.push_back(variant);
+    return orvan::test::WriteStoredShader(name, form, packed);
+}
+
+}  // namespace GameTests::EffectShaders
