@@ -403,6 +403,9 @@ public:
     Result createSound(const char* nameOrData, Mode mode, CreateSoundExInfo* info, Sound** sound);
     Result playSound(int channelIndex, Sound* sound, bool paused, Channel** channel);
     Result createDSP(const DSPDescription* description, DSP** dsp);
+    // A built-in unit. This kit has one: DSP_TYPE_MIXER, which sums its inputs and passes them on;
+    // every other type answers ERR_UNSUPPORTED.
+    Result createDSPByType(DSPType type, DSP** dsp);
     Result getChannelsPlaying(int* count);
 
 private:

@@ -747,6 +747,25 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
     return OK;
 }
 
+Result System::createDSPByType(DSPType type, DSP** dsp)
+{
+    SystemState& s = *m_Impl;
+    Held held(s.lock);
+    if (Result r = EnterCall(s, this, "System::createDSPByType", static_cast<int>(type)))
+        return r;
+    if (dsp)
+        *dsp = nullptr;
+    if (!dsp)
+        return ERR_INVALID_PARAM;
+    if (type != DSP_TYPE_MIXER)
+        return ERR_UNSUPPORTED;
+    // A unit without a read callback: the graph sums its inputs into it and passes them on unchanged.
+    UnitData* unit = s.NewUnit(UnitKind::Custom);
+    std::strncpy(unit->description.name, "Mixer", sizeof(unit->description.name) - 1);
+    *dsp = unit->handle;
+    return OK;
+}
+
 Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel** channel)
 {
     SystemState& s = *m_Impl;

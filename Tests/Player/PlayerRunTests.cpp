@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <regex>
 #include <sstream>
@@ -24,11 +25,13 @@
 
 #include "Host/CrashReporter/CrashReporter.h"
 #include "Host/Player/HostOptions.h"
+#include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/Core/EngineVersion.h"
 #include "Tests/Support/TempFolder.h"
 #include "Tools/SampleData/CameraSpriteData.h"
 #include "Tools/SampleData/LevelFlowObjects.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/LevelMixerObjects.h"
 #include "Tools/SampleData/LevelSprites.h"
 #include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/SampleTextures.h"
@@ -726,22 +729,16 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
     }
 }
 
-// The tap on the pulse target plays the level's tone cue through the target's audio source, and the camera hears
-// the tone looping one unit to its right from the first frame on. The wave output holds exactly: the tap cue's
-// samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain on both sides, from the frame it
-// started on to its end; plus the loop cue's samples / 32768 x its volume 0.5 x the kit's constant-power gains of a
-// sound 90 degrees to the right (cos and sin of pi/2), continuously; nothing else.
-TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput)
+// The level's wave output against its two cues. The loop cue's samples / 32768 x its volume 0.5 x the kit's
+// constant-power gains of a sound 90 degrees to the right (cos and sin of pi/2) sound continuously from the frame
+// before the first sound on the right; the tap cue's samples / 32768 x the source volume 0.5 x the centre pan's
+// equal-power gain x mixGain(frame) sound on both sides from the frame before the first sound on the left to the
+// cue's end; nothing else.
+void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesystem::path& wave,
+    const std::function<float(size_t tapStart, size_t frame)>& mixGain)
 {
-    const LevelRuns::Play& run = runs.first;
-    ASSERT_EQ(run.run.status, 0) << run.run.output;
-    EXPECT_NE(run.run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.run.output;
-    EXPECT_EQ(LinesMatching(run.run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
-        std::vector<std::string>{})
-        << run.run.output;
-
     // The resource file holds the two cues' WAV files one after the other, the tap cue first.
-    const std::string cueFile = ReadFile(runs.App() / "Data" / "sharedassets0.resource");
+    const std::string cueFile = ReadFile(app / "Data" / "sharedassets0.resource");
     const size_t wavSize = 44 + 4800 * 2;
     ASSERT_EQ(cueFile.size(), 2 * wavSize);
     const auto samplesAt = [&](size_t offset) {
@@ -752,7 +749,7 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     const std::vector<int16_t> cue = samplesAt(0);
     const std::vector<int16_t> loop = samplesAt(wavSize);
 
-    const std::string bytes = ReadFile(run.wave);
+    const std::string bytes = ReadFile(wave);
     ASSERT_GT(bytes.size(), 44u);
     std::vector<float> mix((bytes.size() - 44) / 4);
     std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
@@ -778,11 +775,62 @@ TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput
     const float loopRight = 0.5f * static_cast<float>(std::sin(std::numbers::pi / 2.0));
     for (size_t frame = 0; frame < frames; ++frame)
     {
-        const float tap = frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain : 0.0f;
+        const float tap =
+            frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain * mixGain(start, frame) : 0.0f;
         const float tone = frame >= loopStart ? loop[(frame - loopStart) % loop.size()] / 32768.0f : 0.0f;
         ASSERT_NEAR(mix[frame * 2], tap + tone * loopLeft, 1e-6f) << frame;
         ASSERT_NEAR(mix[frame * 2 + 1], tap + tone * loopRight, 1e-6f) << frame;
     }
+}
+
+// The tap on the pulse target plays the level's tone cue through the target's audio source into the level mixer's
+// "Taps" group, and the camera hears the tone looping one unit to its right from the first frame on. The intro's
+// close on frame 106 has moved the mix back to the play's "Open" snapshot over 5 s of game time, long before the
+// tap on frame 240, so the cue passes the mixer unchanged.
+TEST_F(LevelPlayRunTest, TheTapAndTheLoopHeardFromTheCameraPlayIntoTheWaveOutput)
+{
+    const LevelRuns::Play& run = runs.first;
+    ASSERT_EQ(run.run.status, 0) << run.run.output;
+    EXPECT_NE(run.run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.run.output;
+    EXPECT_EQ(LinesMatching(run.run.output, std::regex(R"(\b[Ee]rror\b|FMOD|main thread|Unsupported.*[Ss]ound)")),
+        std::vector<std::string>{})
+        << run.run.output;
+    ExpectTheTapAndTheLoop(runs.App(), run.wave, [](size_t, size_t) { return 1.0f; });
+}
+
+// Without the intro's close the intro stays open all along, and with it the game's sound controller keeps the mix
+// at the overlay's "Muffled" snapshot, where the taps group sits at -12 dB: the tap cue is heard at the engine's own
+// gain for -12 dB. The mixer sleeps until the tap wakes it, so the taps fader, whose gain starts at 0, moves to that
+// gain over the tap's first block of 1024 frames (the player's block length); from then on it is exact. One run of
+// its own, without the shared level runs.
+TEST(LevelMuffledRunTest, UnderTheOpenIntroTheTapIsHeardThroughTheMuffledMix)
+{
+    orvan::test::TempFolder folder;
+    const std::filesystem::path app = folder / "app";
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"level", app.string()}, folder / "data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::string input;
+    std::istringstream lines(ReadFile(app / "input.jsonl"));
+    const std::string closeFinger = "\"id\":" + std::to_string(orvan::sample::kLevelIntroCloseFinger) + ",";
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(closeFinger) == std::string::npos)
+            input += line + "\n";
+    const std::filesystem::path script = folder.WriteFile("without-close.jsonl", input);
+    const std::filesystem::path wave = folder / "muffled.wav";
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH,
+        {app.string(), "--host-frames", "330", "--host-input", script.string(), "--host-seed", "1", "--host-home",
+            (folder / "home").string(), "--host-audio", "wave:" + wave.string()},
+        folder / "muffled.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Flow: intro opened"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Level: PulseTarget tap heard"), std::string::npos) << run.output;
+    const float muffled = MixerDecibelToGain(orvan::sample::kLevelMixerMuffledTapsDecibels);
+    ASSERT_LT(muffled, 0.3f);
+    constexpr size_t kBlock = 1024;
+    ExpectTheTapAndTheLoop(app, wave, [muffled](size_t tapStart, size_t frame) {
+        const size_t rampStart = tapStart - tapStart % kBlock;
+        return frame < rampStart + kBlock ? muffled / kBlock * static_cast<float>(frame - rampStart) : muffled;
+    });
 }
 
 // Stage level's flow, played by its buttons: on a first run the intro opens and the map's three markers are locked;

@@ -432,7 +432,7 @@ std::string LevelFlowInputLines()
     const double pointsPerUnit = 667.0 / 16.0;
     std::string lines = "# The level flow's buttons: close the intro, the four speeds, restart the level, resume.\n";
     float x = kLevelButtonFirstX;
-    int finger = 10;
+    int finger = kLevelIntroCloseFinger;    // the intro's close is the first button
     for (const FlowButton& button : kFlowButtons)
     {
         const double px = 375.0 / 2.0 + x * pointsPerUnit;

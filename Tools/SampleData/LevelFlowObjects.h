@@ -62,4 +62,6 @@ std::string NextLevelTapLines(uint64_t frame);
 void AddLevelRawFiles(DataFiles& files);
 // The input script's taps on the buttons: the intro's close, speeds 2, 4, 6, 1, the restart, and the resume.
 std::string LevelFlowInputLines();
+// The touch id of the intro's close button in those lines; each button taps with an id of its own.
+inline constexpr int kLevelIntroCloseFinger = 10;
 }

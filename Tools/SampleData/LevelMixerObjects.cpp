@@ -1,5 +1,6 @@
 #include "Tools/SampleData/LevelMixerObjects.h"
 
+#include "Game/Framework/SoundController.h"
 #include "Game/Mechanics/MixerSnapshotSwitch.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -31,7 +32,8 @@ zorbel::Ref<Managed::OrvanEngine::Audio::AudioMixerSnapshot> WrappedSnapshot(Aud
 }
 }
 
-void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& tapSource, int64_t switchLocalID)
+void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& tapSource, int64_t switchLocalID,
+    int64_t controllerLocalID)
 {
     AudioMixer* mixer = file.Create<AudioMixer>(kLevelMixerLocalID);
     AudioMixerGroup* master = file.Create<AudioMixerGroup>(kLevelMixerMasterLocalID);
@@ -83,6 +85,15 @@ void AddLevelMixer(SampleFileBuilder& file, LevelScripts& scripts, AudioSource& 
     {
         mixerSwitch->firstSnapshot = WrappedSnapshot(*open);
         mixerSwitch->secondSnapshot = WrappedSnapshot(*muffled);
+    }
+    // The game's sound controller moves the mix with the flow: open for the title and the play, muffled under
+    // the intro overlay. It has no source of its own, so its clips stay silent.
+    if (auto* controller = dynamic_cast<Game::SoundController*>(static_cast<Managed::System::Object*>(
+            scripts.Add(*holder, controllerLocalID, Game::SoundController::StaticClass()))))
+    {
+        controller->titleSnapshot = WrappedSnapshot(*open);
+        controller->overlaySnapshot = WrappedSnapshot(*muffled);
+        controller->playSnapshot = WrappedSnapshot(*open);
     }
 }
 }

@@ -235,10 +235,16 @@ audiokit::DSP* CreateNativeEffectInstance(const NativeEffectHandle& handle, audi
 {
     if (system == nullptr)
         return nullptr;
-    // A built-in unit is made by its kit type; this kit makes none by type, so such a request fails.
-    if (handle.kitType != 0 || handle.record == nullptr)
-        return nullptr;
     audiokit::DSP* unit = nullptr;
+    if (handle.kitType != 0)
+    {
+        // The kit's own unit of that type stands in for a plug-in: no state, no bridge.
+        if (system->createDSPByType(static_cast<audiokit::DSPType>(handle.kitType), &unit) != audiokit::OK)
+            return nullptr;
+        return unit;
+    }
+    if (handle.record == nullptr)
+        return nullptr;
     NativeEffectKitRecord& record = *handle.record;
     auto* state = static_cast<NativeEffectState*>(ORVAN_MALLOC_ALIGNED(kMemAudio, sizeof(NativeEffectState), 8));
     std::memset(state, 0, sizeof(NativeEffectState));

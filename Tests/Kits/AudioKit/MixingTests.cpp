@@ -394,6 +394,35 @@ TEST_F(MixingTest, CustomUnitsRunOncePerBlockInAddOrderAndBypass)
     EXPECT_EQ(second->getUserData(&data), ERR_INVALID_HANDLE);
 }
 
+// The built-in mixer unit sums every input it is given and passes the sum on; the kit has no other built-in type.
+TEST_F(MixingTest, TheBuiltInMixerUnitSumsItsInputsAndOtherTypesAreUnsupported)
+{
+    ChannelGroup* a = nullptr;
+    ChannelGroup* b = nullptr;
+    ASSERT_EQ(kit.system->createChannelGroup("a", &a), OK);
+    ASSERT_EQ(kit.system->createChannelGroup("b", &b), OK);
+    DSP* mixer = nullptr;
+    ASSERT_EQ(kit.system->createDSPByType(DSP_TYPE_MIXER, &mixer), OK);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_EQ(a->addDSP(mixer, nullptr), OK);
+    kit.Play(Wav(Constant(4096, 2, 0.125f), 2), a);
+    EXPECT_EQ(kit.Mix(1)[0], 0.125f) << "alone in its chain it passes its group's sound";
+    // Group b's sound also reaches the mixer unit through a second input: it is heard twice.
+    DSP* bHead = nullptr;
+    ASSERT_EQ(b->getDSPHead(&bHead), OK);
+    ASSERT_EQ(mixer->addInput(bHead, nullptr), OK);
+    kit.Play(Wav(Constant(4096, 2, 0.25f), 2), b);
+    EXPECT_EQ(kit.Mix(1)[0], 0.625f);
+    ASSERT_EQ(mixer->release(), OK);
+
+    for (int type : {0, 2, 999, -1})
+    {
+        DSP* unit = reinterpret_cast<DSP*>(&type);
+        EXPECT_EQ(kit.system->createDSPByType(static_cast<DSPType>(type), &unit), ERR_UNSUPPORTED) << type;
+        EXPECT_EQ(unit, nullptr) << type;
+    }
+}
+
 TEST_F(MixingTest, ParameterChecksComeBeforeTheUnit)
 {
     static int calls = 0;

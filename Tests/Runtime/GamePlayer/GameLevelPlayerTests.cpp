@@ -12,6 +12,7 @@
 #include "Game/Framework/GameRoot.h"
 #include "Game/Framework/GameSettings.h"
 #include "Game/Framework/GameText.h"
+#include "Game/Framework/SoundController.h"
 #include "Game/Framework/TagRegistry.h"
 #include "Game/Mechanics/MechanicsSingletons.h"
 #include "Managed/Engine/CoreModule/DeviceQueries.h"
@@ -106,14 +107,15 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     CollectLiveObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours, false);
     // The root's three singletons, the camera's controller, pinch zoom and logger, the sequence, the edge box, the grab,
-    // the tilt ball's push and logger, the tap target's pulse, mixer switch and logger, and the loggers of four bodies;
-    // the level flow's 32: the director's three, the map, the marker prefab's node, the loader, the intro and its logger,
+    // the tilt ball's push and logger, the tap target's pulse, mixer switch, sound controller and logger, and the loggers
+    // of four bodies; the level flow's 32: the director's three, the map, the marker prefab's node, the loader, the intro
+    // and its logger,
     // the built-in level's three, its goal and logger, slow zone, pause, piece and piece logger, the editor level's two, the level file
     // screen, the delayed mover and its logger, the eight buttons, the next level's button and the reminder scheduler; the
     // board's grid, mode controller and logger; the 81 cells the grid built, each with its cell, twelve faders, the idle
     // hint and its two faders; and in the shared assets the cell prefab's 16 and the piece prefab's piece, icon orienter,
     // cooldown, eleven elements and four switch parts.
-    EXPECT_EQ(behaviours.size(), 18u + 32u + 3u + 81u * 16u + 16u + 18u);
+    EXPECT_EQ(behaviours.size(), 19u + 32u + 3u + 81u * 16u + 16u + 18u);
     for (Object* behaviour : behaviours)
         EXPECT_NE(ManagedMonoBehaviourRef::GetInstance(*behaviour), nullptr) << behaviour->GetInstanceID();
 
@@ -133,6 +135,10 @@ TEST(GameLevelPlayer, TheRootsSingletonsAndTheSequenceRunInThePlayer)
     EXPECT_TRUE(settings->showIntro && settings->altIntroTargets && settings->variantA);
     EXPECT_TRUE(Game::TagRegistry::get_Instance());
     EXPECT_TRUE(Game::GameServices::Get());
+    // The sound controller under the root holds the level mixer's snapshots for the title, the intro and the play.
+    Ref<Game::SoundController> sound = Game::SoundController::get_Instance();
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(sound->titleSnapshot && sound->overlaySnapshot && sound->playSnapshot);
     Ref<Game::CameraController> camera = Game::CameraController::get_Instance();
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->get_gameObject()->get_name()->ToUtf8(), "Main Camera");

@@ -157,9 +157,13 @@ void BuildEffect(const AudioMixerConstant& constant, AudioMixerRuntime& runtime,
         }
         else if (effect.type != 0)
         {
-            // Built-in units by kit type; this kit has none to give.
-            kitType = effect.type < 0 ? 1 : effect.type;
-            ErrorString("Could not initialise internal audio effect");
+            // A built-in unit of the kit: its plain mixer unit for the negative types without a unit of their own.
+            kitType = effect.type < 0 ? audiokit::DSP_TYPE_MIXER : effect.type;
+            if (!MIXER_KIT(system->createDSPByType(static_cast<audiokit::DSPType>(kitType), &live.unit)) || live.unit == nullptr)
+            {
+                live.unit = nullptr;
+                ErrorString("Could not initialise internal audio effect");
+            }
         }
         else
         {
@@ -190,9 +194,10 @@ float MixerDecibelToPowerRatio(float decibels)
 
 void InitGroupFaderState(GroupFaderState& state, float r)
 {
-    state.meanSquareFactor = 1.0f - std::pow(0.01f, 1.0f / (0.3f * r));
-    state.peakReleaseFactor = std::pow(0.1f, 1.0f / (1.7f * r));
-    state.holdDecayFactor = std::pow(10.0f, -0.5f / r);
+    // The fast powers: (1 - a)^(1/b) as 1 - OneMinusPowRate(a, b).
+    state.meanSquareFactor = audio::fastmath::OneMinusPowRate(0.99f, 0.3f * r);    // 99 % of a step after 0.3 s
+    state.peakReleaseFactor = 1.0f - audio::fastmath::OneMinusPowRate(0.9f, 1.7f * r);    // a tenth after 1.7 s
+    state.holdDecayFactor = 1.0f - audio::fastmath::OneMinusPowRate(1.0f - 0.31622777f, r);    // 10^(-0.5) per second
     state.holdLength = static_cast<int32_t>(2.0f * r);
 }
 
@@ -554,9 +559,9 @@ void SetMixerSuspended(AudioMixerRuntime& runtime, bool suspend)
     audiokit::DSP* head = nullptr;
     if (master == nullptr || master->getDSPHead(&head) != audiokit::OK || head == nullptr)
         return;
-    bool active = false;
-    MIXER_KIT(head->getActive(&active));
-    if (active && !suspend)
+    // Any resume restarts the one-second countdown: a mixer woken from sleep (countdown -1) would otherwise never
+    // reach the exact 0 that lets it sleep again.
+    if (!suspend)
     {
         audiokit::System* system = nullptr;
         int rate = 0;

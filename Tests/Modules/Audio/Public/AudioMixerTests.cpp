@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Modules/Audio/Public/SoundLayerFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/Audio/MixerConstantBytes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -679,6 +680,106 @@ TEST_F(AudioMixerTest, AMixerAtRestSetsNothingInTheKit)
     ASSERT_EQ(setters().size(), 1u);
     EXPECT_EQ(setters()[0].rfind("ChannelGroup::setAudibilityFactor(", 0), 0u) << setters()[0];
     kittest::EnableTrace(m_System, false);
+}
+
+// Effects of type -1, below -5 and kit types the kit has become its built-in units; the kit's plain mixer unit passes
+// the group's sound on. A kit type it lacks is reported with its type and left out.
+TEST_F(AudioMixerTest, EffectsOfKitTypesBecomeTheKitsBuiltInUnits)
+{
+    TestMixer description = TwoGroupMixer();
+    description.effects = {{-1, 1}, {-6, 1}, {1, 1}, {2, 1}, {-1, 0}};
+    LogCapture log;
+    AudioMixer* mixer = MakeMixer(description);
+    MakeSource(MakeGroup(*mixer, 1));
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    ASSERT_NE(mixer->GetRuntime(), nullptr);
+    const bool made[] = {true, true, true, false, true};
+    for (int e = 0; e < 5; ++e)
+        EXPECT_EQ(mixer->GetRuntime()->effects[e].unit != nullptr, made[e]) << e;
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                  "Could not initialise internal audio effect",
+                                  "AudioMixer: Instantiation of DSP effect of type 2 failed. The target platform does not seem to support it.\n",
+                              }));
+    BlockGain();
+    EXPECT_NEAR(BlockGain(), 1.0f, 1e-4f);
+
+    // A handle with a kit type stands for that built-in unit.
+    NativeEffectHandle handle;
+    handle.kitType = audiokit::DSP_TYPE_MIXER;
+    kit::DSP* unit = CreateNativeEffectInstance(handle, m_System, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(unit, nullptr);
+    void* userData = &handle;
+    unit->getUserData(&userData);
+    EXPECT_EQ(userData, nullptr) << "a built-in unit has no bridge state";
+    EXPECT_EQ(unit->release(), kit::OK);
+    handle.kitType = 2;
+    EXPECT_EQ(CreateNativeEffectInstance(handle, m_System, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+// A suspended mixer woken up runs one second of samples and then sleeps again once nothing plays.
+TEST_F(AudioMixerTest, AWokenMixerSleepsAgainOneSecondAfterNothingPlays)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer(), true);
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    AudioMixerRuntime& runtime = *mixer->GetRuntime();
+    kit::DSP* head = nullptr;
+    ASSERT_EQ(runtime.groupChannelGroups[0]->getDSPHead(&head), kit::OK);
+    const auto awake = [&] {
+        bool active = false;
+        head->getActive(&active);
+        return active;
+    };
+    ASSERT_FALSE(awake());
+
+    mixer->WakeUp();
+    EXPECT_TRUE(awake());
+    int rate = 0;
+    unsigned int length = 0;
+    m_System->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_System->getDSPBufferSize(&length, nullptr);
+    EXPECT_EQ(runtime.vuFaderStates[0].suspendCountdown, rate);
+    const int blocks = (rate + static_cast<int>(length) - 1) / static_cast<int>(length);
+    ASSERT_EQ(kittest::MixBlocks(m_System, blocks - 1), kit::OK);
+    UpdateMixer(*mixer, 0.1f);
+    EXPECT_TRUE(awake()) << "less than a second has passed";
+    ASSERT_EQ(kittest::MixBlocks(m_System, 1), kit::OK);
+    EXPECT_EQ(runtime.vuFaderStates[0].suspendCountdown, 0);
+    UpdateMixer(*mixer, 0.1f);
+    EXPECT_FALSE(awake());
+    EXPECT_EQ(runtime.vuFaderStates[0].suspendCountdown, -1);
+}
+
+// The frame update allocates nothing, at rest or in a transition with a sound playing; at rest the only kit calls
+// are the reads that look for playing channels.
+TEST_F(AudioMixerTest, TheUpdateAllocatesNothingAndAtRestOnlyLooksForPlayingChannels)
+{
+    AudioMixer* mixer = MakeMixer(TwoGroupMixer());
+    MakeSource(MakeGroup(*mixer, 1));
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    AudioMixerRuntime& runtime = *mixer->GetRuntime();
+    kittest::EnableTrace(m_System, true);
+    UpdateAudioMixerRuntime(*mixer->GetConstant(), runtime, m_System, 0.1f, 0.0f);
+    const std::vector<std::string> calls = kittest::Trace(m_System);
+    kittest::EnableTrace(m_System, false);
+    ASSERT_FALSE(calls.empty());
+    for (const std::string& call : calls)
+    {
+        const std::string name = call.substr(0, call.find('('));
+        EXPECT_TRUE(name == "ChannelGroup::getNumChannels" || name == "ChannelGroup::getNumGroups" || name == "ChannelGroup::getGroup")
+            << call;
+    }
+
+    m_Source->Play(0.0);
+    m_Manager->Update();
+    BeginSnapshotTransition(runtime, 1, 2.0f);
+    orvan::test::AllocationCounter counter;
+    for (int frame = 0; frame < 3; ++frame)
+        UpdateAudioMixerRuntime(*mixer->GetConstant(), runtime, m_System, 0.5f, 0.0f);
+    UpdateAudioMixerRuntime(*mixer->GetConstant(), runtime, m_System, 0.5f, 0.0f);
+    UpdateAudioMixerRuntime(*mixer->GetConstant(), runtime, m_System, 0.5f, 0.0f);
+    EXPECT_EQ(counter.Allocations(), 0);
+    EXPECT_EQ(runtime.transitionProgress, 1.0f);
 }
 
 TEST(AudioMixerClassIDTest, TheFormerClassIDsReadAsTheMixerClasses)
