@@ -251,6 +251,27 @@ TEST_F(AudioSourceSpatialTest, VelocityComesFromTheObjectsOwnBodyElseFromTheMove
     EXPECT_EQ(physics.QueryCount(), queries);
 }
 
+// The parameters are worked out once per refresh, however many channels receive them.
+TEST_F(AudioSourceSpatialTest, ARefreshWorksTheParametersOutOnceForAllItsChannels)
+{
+    orvan::test::FakePhysics physics;
+    ListenerAt(Vector3f(0.0f, 0.0f, 0.0f));
+    GameObject* object = nullptr;
+    AudioSource& source = SourceAt(Vector3f(0.0f, 0.0f, 2.0f), &object);
+    physics.SetVelocity(Add<Rigidbody>(*object), Vector3f(0.0f, 0.0f, -34.0f));
+    source.SetLoop(true);
+    source.Play(0.0);
+    for (int i = 0; i < 7; ++i)
+        source.PlayOneShot(*m_Clip, 1.0f);
+    ASSERT_EQ(source.OneShotCount(), 7u);
+    const int before = physics.QueryCount();
+    // The body puts the source's refresh into the fixed step.
+    m_Manager->FixedUpdate();
+    EXPECT_EQ(physics.QueryCount(), before + 1);
+    // Every channel got the same Doppler pitch (the source's level was kept by the plays' refreshes).
+    EXPECT_FLOAT_EQ(source.GetMainChannel()->m_DopplerPitch, 1.1f);
+}
+
 // Video playback hands its channels to a source: they play through its groups and take its parameters; Stop
 // leaves them, disabling silences and drops them, and destruction stops them.
 TEST_F(AudioSourceSpatialTest, ExternalChannelsJoinTheSourceUntilItIsDisabledOrDestroyed)
