@@ -8,6 +8,8 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/ScriptComponents.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
@@ -566,7 +568,19 @@ void AudioSource::ReleaseWhenIdle(bool ignoreExternal)
 {
     if (IsLive(m_Channel) || !m_OneShots.empty() || (!ignoreExternal && !m_ExternalChannels.empty()))
         return;
-    // Script filter units are not made in this build, so there are none to take out of the network.
+    // Only the filters this source put into its own chain come out: a listener on the same object keeps its own.
+    if (GetGameObjectPtr() != nullptr)
+    {
+        const ScriptFilterAccess& access = GetScriptFilterAccess();
+        ForEachScriptComponent(GetGameObject(), [&](MonoBehaviour& behaviour) {
+            AudioCustomFilter* filter = access.filter(behaviour);
+            if (filter == nullptr || filter->ownerSource != this)
+                return;
+            if (audiokit::DSP* dsp = access.unit(behaviour, false))
+                AUDIO_KIT_CHECK(kAudioSourceSourcePath, dsp->remove());
+            filter->ownerSource = nullptr;
+        });
+    }
     m_ScheduledNode.RemoveFromList();
 }
 
@@ -684,7 +698,21 @@ void AudioSource::EnterUpdateLists()
 
 void AudioSource::ReleaseKitObjects()
 {
+    // The filters this source plays through: their kit units go once everything is stopped; a listener's stay
+    // with it.
+    dynamic_array<MonoBehaviour*> ownFilters(kMemAudio);
+    const ScriptFilterAccess& access = GetScriptFilterAccess();
+    if (GetGameObjectPtr() != nullptr)
+        ForEachScriptComponent(GetGameObject(), [&](MonoBehaviour& behaviour) {
+            if (AudioCustomFilter* filter = access.filter(behaviour); filter != nullptr && filter->ownerSource == this)
+                ownFilters.push_back(&behaviour);
+        });
     Stop(true);
+    for (MonoBehaviour* behaviour : ownFilters)
+    {
+        access.releaseUnit(*behaviour);
+        access.filter(*behaviour)->ownerSource = nullptr;
+    }
     if (m_dryGroup != nullptr)
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->release());
     if (m_wetGroup != nullptr)

@@ -209,6 +209,25 @@ TEST_F(AudioListenerTest, VelocityIsTheMoveTimesTheInverseDeltaOfTheStepThatUpda
     EXPECT_EQ(perFrame.GetVelocity(), Vector3f(0.0f, 0.0f, 0.0f));
 }
 
+// On an object with both, a disabled source lets go of the filter it plays through, and the listener keeps its own.
+TEST_F(AudioListenerTest, ASourceLetsGoOfOnlyTheFiltersItPlaysThrough)
+{
+    GameObject& object = MakeObject();
+    MonoBehaviour& heard = FilterOn(object);
+    MonoBehaviour& played = FilterOn(object);
+    AudioListener& listener = ListenerOn(object);
+    AudioSource& source = Add<AudioSource>(object);
+    FakeFilters::entries[&played].filter.ownerSource = &source;
+    FakeFilters::entries[&heard].filter.listener = &listener;
+
+    source.SetEnabled(false);
+    EXPECT_TRUE(FakeFilters::entries[&played].released);
+    EXPECT_EQ(FakeFilters::entries[&played].filter.ownerSource, nullptr);
+    EXPECT_FALSE(FakeFilters::entries[&heard].released);
+    const std::vector<kit::DSP*> units = IgnoreVolumeUnits();
+    EXPECT_EQ(std::count(units.begin(), units.end(), FakeFilters::entries[&heard].unit), 1);
+}
+
 TEST_F(AudioListenerTest, ScriptFiltersGoInFrontOfTheListenerGroupInComponentOrder)
 {
     GameObject& object = MakeObject();
