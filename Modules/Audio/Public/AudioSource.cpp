@@ -564,12 +564,13 @@ void AudioSource::Stop(bool stopOneShots)
     ReleaseWhenIdle(false);
 }
 
-void AudioSource::ReleaseWhenIdle(bool ignoreExternal)
+void AudioSource::ReleaseWhenIdle(bool ignoreExternal, bool objectAlive)
 {
     if (IsLive(m_Channel) || !m_OneShots.empty() || (!ignoreExternal && !m_ExternalChannels.empty()))
         return;
     // Only the filters this source put into its own chain come out: a listener on the same object keeps its own.
-    if (GetGameObjectPtr() != nullptr)
+    // An object on its way out takes its script components, and their units, with it.
+    if (objectAlive && GetGameObjectPtr() != nullptr)
     {
         const ScriptFilterAccess& access = GetScriptFilterAccess();
         ForEachScriptComponent(GetGameObject(), [&](MonoBehaviour& behaviour) {
@@ -741,7 +742,7 @@ void AudioSource::CleanupBeforeDestroy()
         if (SoundChannelInstance* instance = channel.Get())
             instance->Stop();
     m_ExternalChannels.clear_dealloc();
-    ReleaseWhenIdle(false);
+    ReleaseWhenIdle(false, false);
     AudioBehaviour::CleanupBeforeDestroy();
 }
 

@@ -165,7 +165,8 @@ private:
     void TransferFields(TTransfer& transfer);
     void SetupGroups();
     audiokit::ChannelGroup* OutputTarget() const;
-    void ReleaseWhenIdle(bool ignoreExternal);
+    // objectAlive false: the game object and its other components may already be gone.
+    void ReleaseWhenIdle(bool ignoreExternal, bool objectAlive = true);
     void RefreshChannels();
     void ReattachExternalChannels();
     Vector3f BodyOrMovedVelocity(const Vector3f& previous, const Vector3f& current) const;
