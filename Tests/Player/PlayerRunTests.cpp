@@ -729,11 +729,12 @@ TEST_F(LevelPlayRunTest, UnreadableDataIsNamedWithTheSystemsReason)
     }
 }
 
-// The level's wave output against its two cues. The loop cue's samples / 32768 x its volume 0.5 x the kit's
-// constant-power gains of a sound 90 degrees to the right (cos and sin of pi/2) sound continuously from the frame
-// before the first sound on the right; the tap cue's samples / 32768 x the source volume 0.5 x the centre pan's
-// equal-power gain x mixGain(frame) sound on both sides from the frame before the first sound on the left to the
-// cue's end; nothing else.
+// The level's wave output against its two cues. The loop cue sounds continuously from the frame before the first
+// sound on the right, one unit to the camera's right and four units ahead: its samples / 32768 x its volume 0.5 x the
+// kit's constant-power gains of a sound 90 degrees to the right (cos and sin of pi/2), unattenuated at its minimum
+// distance, plus the same samples x 0.5 x the logarithmic rolloff 1/4 x the gains straight ahead (cos and sin of
+// pi/4); the tap cue's samples / 32768 x the source volume 0.5 x the centre pan's equal-power gain x mixGain(frame)
+// sound on both sides from the frame before the first sound on the left to the cue's end; nothing else.
 void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesystem::path& wave,
     const std::function<float(size_t tapStart, size_t frame)>& mixGain)
 {
@@ -754,7 +755,7 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     std::vector<float> mix((bytes.size() - 44) / 4);
     std::memcpy(mix.data(), bytes.data() + 44, mix.size() * 4);
     const size_t frames = mix.size() / 2;
-    // The loop is the only sound on the right until the tap; its first sample is 0, so it started one frame
+    // The loops are the only sounds on the right until the tap; their first sample is 0, so they started one frame
     // before the first sound there.
     size_t loopFirst = 0;
     while (loopFirst < frames && mix[loopFirst * 2 + 1] == 0.0f)
@@ -762,9 +763,15 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     ASSERT_LT(loopFirst, frames) << "the loop never sounded";
     ASSERT_GT(loopFirst, 0u);
     const size_t loopStart = loopFirst - 1;
-    // On the left the loop is (almost) silent, so the tap is the first sound above it there.
+    const double ahead = std::numbers::pi / 4.0;
+    const float aheadGain = 0.5f * 0.25f;
+    const float aheadLeft = aheadGain * static_cast<float>(std::cos(ahead));
+    const float aheadRight = aheadGain * static_cast<float>(std::sin(ahead));
+    const auto tone = [&](size_t frame) { return frame >= loopStart ? loop[(frame - loopStart) % loop.size()] / 32768.0f : 0.0f; };
+    // On the left the loop on the right is (almost) silent, so the tap is the first sound there beyond the loop
+    // ahead.
     size_t first = 0;
-    while (first < frames && std::fabs(mix[first * 2]) < 1e-6f)
+    while (first < frames && std::fabs(mix[first * 2] - tone(first) * aheadLeft) < 1e-6f)
         ++first;
     ASSERT_LT(first, frames) << "the cue never sounded";
     ASSERT_GT(first, loopStart + 1);
@@ -777,9 +784,9 @@ void ExpectTheTapAndTheLoop(const std::filesystem::path& app, const std::filesys
     {
         const float tap =
             frame >= start && frame < start + cue.size() ? cue[frame - start] / 32768.0f * gain * mixGain(start, frame) : 0.0f;
-        const float tone = frame >= loopStart ? loop[(frame - loopStart) % loop.size()] / 32768.0f : 0.0f;
-        ASSERT_NEAR(mix[frame * 2], tap + tone * loopLeft, 1e-6f) << frame;
-        ASSERT_NEAR(mix[frame * 2 + 1], tap + tone * loopRight, 1e-6f) << frame;
+        const float t = tone(frame);
+        ASSERT_NEAR(mix[frame * 2], tap + t * loopLeft + t * aheadLeft, 1e-6f) << frame;
+        ASSERT_NEAR(mix[frame * 2 + 1], tap + t * loopRight + t * aheadRight, 1e-6f) << frame;
     }
 }
 

@@ -34,6 +34,35 @@ AudioClip* MakeCueClip(SampleFileBuilder& file, int64_t localID, const char* nam
     clip->SetLength(static_cast<float>(cue.frames) / cue.sampleRate);
     return clip;
 }
+
+struct ToneHolder
+{
+    int64_t objectID;
+    int64_t sourceID;
+    const char* name;
+};
+
+// A fully 3D source at every distance, logarithmic from "MinDistance" 1, looping the clip from the start, on a
+// child of the camera at the given local position.
+void AddLoopingToneSource(SampleFileBuilder& file, GameObject& camera, AudioClip& clip, const ToneHolder& ids,
+                          const Vector3f& localPosition, float volume)
+{
+    GameObject* holder = MakeLevelObject(file, ids.objectID, ids.name, kUntagged, &camera);
+    AudioSource* source = file.Create<AudioSource>(ids.sourceID);
+    if (holder == nullptr || source == nullptr)
+        return;
+    holder->GetTransformPtr<Transform>()->SetLocalPosition(localPosition);
+    source->Reset();
+    source->SetAudioClip(&clip);
+    source->SetLoop(true);
+    source->SetVolume(volume);
+    AnimationCurve& blend = source->GetSpatialBlendCurve();
+    blend.RemoveKeys(0, blend.GetKeyCount());
+    blend.AddKey(Keyframe(0.0f, 1.0f));
+    source->SetRolloffMode(0);
+    source->SetDistances(1.0f, source->GetMaxDistance());
+    holder->AppendComponentNoAwake(*source);
+}
 }
 
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target)
@@ -60,20 +89,12 @@ void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera)
         camera.AppendComponentNoAwake(*listener);
     }
     AudioClip* clip = MakeCueClip(file, kLevelLoopClipLocalID, "LoopCue", kLevelLoopCue, ToneWav(kLevelTapCue).size());
-    GameObject* holder = MakeLevelObject(file, kLevelLoopObjectLocalID, "ToneSource", kUntagged, &camera);
-    AudioSource* source = file.Create<AudioSource>(kLevelLoopSourceLocalID);
-    if (clip == nullptr || holder == nullptr || source == nullptr)
+    if (clip == nullptr)
         return;
-    holder->GetTransformPtr<Transform>()->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
-    source->Reset();
-    source->SetAudioClip(clip);
-    source->SetLoop(true);
-    source->SetVolume(kLevelLoopVolume);
-    // Fully 3D at every distance; at its minimum distance, the one unit to the ears, nothing is rolled off.
-    AnimationCurve& blend = source->GetSpatialBlendCurve();
-    blend.RemoveKeys(0, blend.GetKeyCount());
-    blend.AddKey(Keyframe(0.0f, 1.0f));
-    source->SetDistances(1.0f, source->GetMaxDistance());
-    holder->AppendComponentNoAwake(*source);
+    // At its minimum distance, the one unit to the ears, nothing is rolled off.
+    AddLoopingToneSource(file, camera, *clip, {kLevelLoopObjectLocalID, kLevelLoopSourceLocalID, "ToneSource"},
+                         Vector3f(1.0f, 0.0f, 0.0f), kLevelLoopVolume);
+    AddLoopingToneSource(file, camera, *clip, {kLevelAheadObjectLocalID, kLevelAheadSourceLocalID, "ToneAhead"},
+                         Vector3f(0.0f, 0.0f, kLevelAheadDistance), kLevelAheadVolume);
 }
 }

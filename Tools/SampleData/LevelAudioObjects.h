@@ -30,13 +30,19 @@ inline constexpr int64_t kLevelLoopSourceLocalID = 964;
 // played at volume 0.5.
 inline constexpr ToneCue kLevelLoopCue{480.0, 4800, 48000, 0.25};
 inline constexpr float kLevelLoopVolume = 0.5f;
+// A second looping source of the loop cue, four units ahead of the ears: fully 3D, rolled off logarithmically from
+// "MinDistance" 1, so it reaches the ears at a quarter of its volume.
+inline constexpr int64_t kLevelAheadObjectLocalID = 965;
+inline constexpr int64_t kLevelAheadSourceLocalID = 967;
+inline constexpr float kLevelAheadDistance = 4.0f;
+inline constexpr float kLevelAheadVolume = 0.5f;
 
 // The bytes of the level's resource file: the cues, one after another (the tap cue first).
 std::vector<uint8_t> LevelResourceBytes();
 // The clip and a 2D source that plays it when asked (not on awake), on the given object; null when either
 // could not be made.
 AudioSource* AddLevelTapSound(SampleFileBuilder& file, GameObject& target);
-// An AudioListener on the camera and, as the camera's child one unit to its right, a fully 3D source that loops the
-// loop cue from the start.
+// An AudioListener on the camera and, as the camera's children, two fully 3D sources that loop the loop cue from
+// the start: one unit to its right and four units ahead.
 void AddLevelListenerTone(SampleFileBuilder& file, GameObject& camera);
 }

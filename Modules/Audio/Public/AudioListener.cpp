@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioKitChecks.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/ScriptComponents.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
@@ -45,14 +46,6 @@ Vector3f UnitDirection(Transform& transform, const Vector3f& local)
     const Vector3f direction = transform.TransformDirection(local);
     const float length = std::sqrt(Dot(direction, direction));
     return length > 0.00001f ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
-}
-
-template<class Step>
-void ForEachScriptComponent(GameObject& object, Step step)
-{
-    for (int i = 0; i < object.GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_object_cast<MonoBehaviour>(&object.GetComponentAt(i)))
-            step(*behaviour);
 }
 
 void HandleDidAddComponent(Object* receiver, int, MessageData&)

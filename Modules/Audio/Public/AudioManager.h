@@ -101,6 +101,9 @@ public:
     float GetVolume() const { return m_Volume; }
     float GetRolloffScale() const { return m_RolloffScale; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
+    // Sources read these at their next refresh; the kit's own copy follows at the next start-up.
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
+    void SetDopplerFactor(float factor) { m_DopplerFactor = factor; }
     int32_t GetSpeakerMode() const { return m_DefaultSpeakerMode; }
     int32_t GetSampleRate() const { return m_SampleRate; }
     int32_t GetDSPBufferSize() const { return m_DSPBufferSize; }

@@ -5,13 +5,19 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitChecks.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/ScriptComponents.h"
 #include "Modules/Audio/Public/sound/AudioMainThread.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Dynamics/IPhysics.h"
+#include "Runtime/Objects/ClassTable.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -257,8 +263,75 @@ void AudioSource::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
 void AudioSource::TransferConvertingRead(ConvertingReadTransfer& transfer)
 {
     AudioBehaviour::TransferConvertingRead(transfer);
-    TransferFields(transfer);
+    transfer.SetVersion(kAudioSourceVersion);
     m_NeedsLegacy3DConversion = !transfer.StoredVersionIs(kAudioSourceVersion);
+    if (transfer.StoredVersionIs(1))
+    {
+        ReadLegacyVersion1(transfer);
+        return;
+    }
+    TransferFields(transfer);
+    if (transfer.StoredVersionIs(2))
+    {
+        // Those curves were kept over world distances; they are read over distance / "MaxDistance" now. A
+        // damaged range rescales nothing, and no key may stay at an infinite or undefined time or slope.
+        AnimationCurve* distanceCurves[] = {&m_RolloffCurve, &m_PanLevelCurve, &m_SpreadCurve};
+        const bool rescale = std::isfinite(m_MaxDistance) && m_MaxDistance > 0.0f;
+        for (AnimationCurve* curve : distanceCurves)
+        {
+            if (rescale)
+                curve->ScaleTime(1.0f / m_MaxDistance);
+            curve->RemoveNonFiniteKeys();
+            curve->InvalidateCache();
+        }
+    }
+}
+
+void AudioSource::ReadLegacyVersion1(ConvertingReadTransfer& transfer)
+{
+    // Defaults for legacy floats the stored form lacks: no volume floor, no ceiling below full volume, and the
+    // plain inverse-distance rolloff.
+    float minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 1.0f;
+    TransferPPtr(transfer, m_AudioClip, "m_audioClip", "PPtr<AudioClip>");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(minVolume, "m_MinVolume");
+    transfer.Transfer(maxVolume, "m_MaxVolume");
+    transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+    transfer.Transfer(m_Loop, "Loop");
+    BuildLegacyRolloffCurve(minVolume, maxVolume, rolloffFactor);
+    m_RolloffMode = 2;
+}
+
+// The old volume-over-distance law sampled into a custom curve, its keys at world distances (0, 0.1, 0.2, 0.4,
+// ... below "MaxDistance", then "MaxDistance") as the old data meant them.
+void AudioSource::BuildLegacyRolloffCurve(float minVolume, float maxVolume, float rolloffFactor)
+{
+    const float volume = m_Volume;
+    const auto f = [&](float d) {
+        const float denominator = 1.0f + rolloffFactor * (d - 1.0f);
+        float value = volume * (denominator > 0.0f ? 1.0f / denominator : 1.0f);
+        if (value > maxVolume)
+            value = maxVolume;
+        if (value < minVolume)
+            value = minVolume;
+        return value;
+    };
+    AnimationCurve& curve = m_RolloffCurve;
+    curve.RemoveKeys(0, curve.GetKeyCount());
+    curve.AddKey(AnimationCurve::KeyframeType(0.0f, f(0.0f)));
+    const float M = m_MaxDistance;
+    for (float t = 0.1f; t < M; t *= 2.0f)
+    {
+        const float step = t / 10.0f;
+        AnimationCurve::KeyframeType key(t, f(t));
+        key.inSlope = (f(t) - f(t - step)) / step;
+        key.outSlope = (f(t + step) - f(t)) / step;
+        curve.AddKey(key);
+    }
+    curve.AddKey(AnimationCurve::KeyframeType(M, f(M)));
+    curve.InvalidateCache();
 }
 
 AudioClip* AudioSource::GetAudioClip() const
@@ -273,6 +346,45 @@ void AudioSource::SetAudioClip(AudioClip* clip)
         return;
     Stop(false);
     m_AudioClip = id;
+}
+
+void AudioSource::AddExternalChannel(const SoundChannel& channel)
+{
+    SoundChannelInstance* instance = channel.Get();
+    if (IsAudioDisabledNow() || instance == nullptr)
+        return;
+    SetupGroups();
+    instance->setChannelGroup(m_dryGroup);
+    ApplyProperties();
+    ApplyCacheToChannel(channel);
+    // Only an enabled source is in the manager's list; a disabled one takes the channel up when enabled.
+    if (m_SourceNode.IsInList())
+        GetAudioManager().AddSource(*this);
+    m_ExternalChannels.push_back(channel);
+}
+
+void AudioSource::ReattachExternalChannels()
+{
+    if (m_ExternalChannels.empty())
+        return;
+    SetupGroups();
+    for (size_t i = 0; i < m_ExternalChannels.size();)
+    {
+        SoundChannelInstance* instance = m_ExternalChannels[i].Get();
+        if (instance == nullptr)
+        {
+            // An ended channel leaves; the others keep their order.
+            for (size_t j = i; j + 1 < m_ExternalChannels.size(); ++j)
+                m_ExternalChannels[j] = m_ExternalChannels[j + 1];
+            m_ExternalChannels.pop_back();
+            continue;
+        }
+        instance->setChannelGroup(m_dryGroup);
+        ApplyCacheToChannel(m_ExternalChannels[i]);
+        instance->setMute(m_Mute);
+        ++i;
+    }
+    ApplyProperties();
 }
 
 // ---- Groups and routing ----
@@ -452,11 +564,24 @@ void AudioSource::Stop(bool stopOneShots)
     ReleaseWhenIdle(false);
 }
 
-void AudioSource::ReleaseWhenIdle(bool ignoreExternal)
+void AudioSource::ReleaseWhenIdle(bool ignoreExternal, bool objectAlive)
 {
     if (IsLive(m_Channel) || !m_OneShots.empty() || (!ignoreExternal && !m_ExternalChannels.empty()))
         return;
-    // Script filter units are not made in this build, so there are none to take out of the network.
+    // Only the filters this source put into its own chain come out: a listener on the same object keeps its own.
+    // An object on its way out takes its script components, and their units, with it.
+    if (objectAlive && GetGameObjectPtr() != nullptr)
+    {
+        const ScriptFilterAccess& access = GetScriptFilterAccess();
+        ForEachScriptComponent(GetGameObject(), [&](MonoBehaviour& behaviour) {
+            AudioCustomFilter* filter = access.filter(behaviour);
+            if (filter == nullptr || filter->ownerSource != this)
+                return;
+            if (audiokit::DSP* dsp = access.unit(behaviour, false))
+                AUDIO_KIT_CHECK(kAudioSourceSourcePath, dsp->remove());
+            filter->ownerSource = nullptr;
+        });
+    }
     m_ScheduledNode.RemoveFromList();
 }
 
@@ -569,11 +694,26 @@ void AudioSource::EnterUpdateLists()
                 clip->RequestLoad();
         }
     }
+    ReattachExternalChannels();
 }
 
 void AudioSource::ReleaseKitObjects()
 {
+    // The filters this source plays through: their kit units go once everything is stopped; a listener's stay
+    // with it.
+    dynamic_array<MonoBehaviour*> ownFilters(kMemAudio);
+    const ScriptFilterAccess& access = GetScriptFilterAccess();
+    if (GetGameObjectPtr() != nullptr)
+        ForEachScriptComponent(GetGameObject(), [&](MonoBehaviour& behaviour) {
+            if (AudioCustomFilter* filter = access.filter(behaviour); filter != nullptr && filter->ownerSource == this)
+                ownFilters.push_back(&behaviour);
+        });
     Stop(true);
+    for (MonoBehaviour* behaviour : ownFilters)
+    {
+        access.releaseUnit(*behaviour);
+        access.filter(*behaviour)->ownerSource = nullptr;
+    }
     if (m_dryGroup != nullptr)
         AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->release());
     if (m_wetGroup != nullptr)
@@ -602,7 +742,7 @@ void AudioSource::CleanupBeforeDestroy()
         if (SoundChannelInstance* instance = channel.Get())
             instance->Stop();
     m_ExternalChannels.clear_dealloc();
-    ReleaseWhenIdle(false);
+    ReleaseWhenIdle(false, false);
     AudioBehaviour::CleanupBeforeDestroy();
 }
 
@@ -624,12 +764,9 @@ void AudioSource::Update()
 void AudioSource::FixedUpdate()
 {
     ResolveVelocityUpdateMode(m_VelocityUpdateMode);
+    // Inside a fixed step the time manager's inverse delta is the step's.
     if (m_VelocityUpdateMode == kVelocityFixedStep)
-    {
-        m_InFixedUpdate = true;
         RefreshChannels();
-        m_InFixedUpdate = false;
-    }
 }
 
 void AudioSource::RefreshChannels()
@@ -758,6 +895,17 @@ float AudioSource::Rolloff(float d) const
     return std::clamp(result, 0.0f, 1.0f);
 }
 
+Vector3f AudioSource::BodyOrMovedVelocity(const Vector3f& previous, const Vector3f& current) const
+{
+    // A 3D body knows its own velocity; anything else moved by what the transform says.
+    if (const IPhysics* physics = GetPhysicsInterface())
+        if (const Orvan::Component* body = GetGameObject().QueryComponentByType(GetClassType(kClassRow_Rigidbody)))
+            return physics->GetRigidBodyVelocity(*body);
+    const TimeManager* time = GetTimeManagerPtr();
+    const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    return (current - previous) * inverseDelta;
+}
+
 void AudioSource::UpdateCache()
 {
     if (GetGameObjectPtr() == nullptr)
@@ -765,17 +913,25 @@ void AudioSource::UpdateCache()
     Transform* transform = GetGameObject().GetTransformPtr();
     if (transform == nullptr)
         return;
+    AudioManager* manager = GetAudioManagerPtr();
     ParameterCache& c = m_Cache;
     const Vector3f previous = c.position;
     c.position = transform->GetPosition();
-    // 3D physics bodies do not exist in this build, so velocity always comes from the moved distance.
-    const TimeManager* time = GetTimeManagerPtr();
-    const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-    c.velocity = (c.position - previous) * inverseDelta;
-    // No listener class exists in this build: the source is heard from where it is.
-    c.relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    c.relativePosition = Vector3f(0.0f, 0.0f, 1.0f);
-    c.distance = 0.0f;
+    c.velocity = BodyOrMovedVelocity(previous, c.position);
+    // Heard from the ears as they were at the listener's own last update.
+    const AudioListener* listener = manager != nullptr ? manager->GetCurrentListener() : nullptr;
+    if (listener != nullptr)
+    {
+        c.relativePosition = c.position - listener->GetLastPosition();
+        c.distance = Magnitude(c.relativePosition);
+        c.relativeVelocity = c.velocity - listener->GetVelocity();
+    }
+    else
+    {
+        c.relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        c.relativePosition = Vector3f(0.0f, 0.0f, 1.0f);
+        c.distance = 0.0f;
+    }
     c.spatialBlendLevel = std::clamp(ReadCurve(m_PanLevelCurve, c.distance, m_MaxDistance), 0.0f, 1.0f);
     const float spread = ReadCurve(m_SpreadCurve, c.distance, m_MaxDistance);
     c.spread = spread < 0.0f ? 0.0f : std::min(spread, 1.0f) * 360.0f;
@@ -791,25 +947,28 @@ void AudioSource::UpdateCache()
         c.reverbLevel = static_cast<int32_t>(std::log10(mix) * 2000.0f);
     else
         c.reverbLevel = -10000;
+    // The Doppler level is the one the previous refresh kept, so a new source's first refresh gives 1.
     float doppler = 1.0f;
     if (m_DopplerLevel > 0.0f && c.spatialBlendLevel > 0.0f)
     {
-        const float length = std::sqrt(Dot(c.relativePosition, c.relativePosition));
+        const float length = Magnitude(c.relativePosition);
         const float v = length != 0.0f ? Dot(c.relativeVelocity, c.relativePosition) / length : 0.0f;
-        const AudioManager* manager = GetAudioManagerPtr();
         const float F = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
         const float f = (340.0f - F * c.dopplerLevel * v) / 340.0f;
         doppler = 1.0f - c.spatialBlendLevel + c.spatialBlendLevel * std::max(f, 0.000001f);
     }
     c.dopplerFactor = doppler;
     c.dopplerLevel = m_DopplerLevel;
-    const AudioManager* manager = GetAudioManagerPtr();
+    c.sourceMatrix = transform->GetLocalToWorldMatrix();
+    c.listenerMatrix = listener != nullptr ? listener->GetWorldToLocalMatrix() : c.sourceMatrix;
     static constexpr int32_t kChannels[] = {1, 2, 4, 5, 6, 8};
     const int32_t mode = manager != nullptr && manager->GetFMODSystem() != nullptr ? manager->GetSpeakerMode() : 0;
     c.channelCount = mode >= 1 && mode <= 6 ? kChannels[mode - 1] : 2;
     c.attenuation = Rolloff(c.distance);
+    // Without a spatializer unit nothing lowers the audibility.
+    const float audibilityFactor = 1.0f;
     if (m_dryGroup != nullptr)
-        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->setAudibilityFactor(1.0f));
+        AUDIO_KIT_CHECK(kAudioSourceSourcePath, m_dryGroup->setAudibilityFactor(audibilityFactor));
     c.volume = m_Volume;
     c.mute = m_Mute;
     c.priority = m_Priority;

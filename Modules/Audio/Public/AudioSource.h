@@ -11,6 +11,7 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/ListNode.h"
 
@@ -41,6 +42,8 @@ public:
         int32_t reverbLevel;
         float dopplerFactor;
         float dopplerLevel;
+        Matrix4x4f sourceMatrix;
+        Matrix4x4f listenerMatrix;
         int32_t channelCount;
         float attenuation;
         float volume;
@@ -74,6 +77,10 @@ public:
     void UpdatePauseState();
     void SetAudioClip(AudioClip* clip);
     AudioClip* GetAudioClip() const;
+    // Adopts a channel another player made (video playback): it plays through this source's groups and
+    // gets its parameters at every refresh; Stop leaves it alone.
+    void AddExternalChannel(const SoundChannel& channel);
+    size_t ExternalChannelCount() const { return m_ExternalChannels.size(); }
 
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
@@ -158,13 +165,18 @@ private:
     void TransferFields(TTransfer& transfer);
     void SetupGroups();
     audiokit::ChannelGroup* OutputTarget() const;
-    void ReleaseWhenIdle(bool ignoreExternal);
+    // objectAlive false: the game object and its other components may already be gone.
+    void ReleaseWhenIdle(bool ignoreExternal, bool objectAlive = true);
     void RefreshChannels();
+    void ReattachExternalChannels();
+    Vector3f BodyOrMovedVelocity(const Vector3f& previous, const Vector3f& current) const;
     void NotifyScriptsOfPlay();
     bool IsLive(const SoundChannel& channel) const { return channel.Get() != nullptr; }
     void FreeOneShot(OneShot* record);
     float Rolloff(float distance) const;
     void SetConstructionCurves();
+    void ReadLegacyVersion1(ConvertingReadTransfer& transfer);
+    void BuildLegacyRolloffCurve(float minVolume, float maxVolume, float rolloffFactor);
 
     // Stored parameters.
     int32_t m_OutputAudioMixerGroup = 0;
@@ -205,7 +217,6 @@ private:
     uint64_t m_PauseStartDSPClock = 0;
     bool m_AllChannelsVirtual = false;
     int32_t m_VelocityUpdateMode = 0;
-    bool m_InFixedUpdate = false;
     dynamic_array<ExtensionProperty> m_ExtensionProperties;
     ParameterCache m_Cache{};
 };

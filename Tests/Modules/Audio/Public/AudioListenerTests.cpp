@@ -17,24 +17,16 @@
 #include "Runtime/Objects/TransformHierarchyWalk.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Modules/Audio/Public/SoundLayerFixture.h"
+#include "Tests/Modules/Audio/Public/AudioSceneFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Objects/GameObjectTestEnvironment.h"
-
-// A 3D body, as far as the audio classes look: a component of class 54 on the object or an ancestor.
-class Rigidbody : public Orvan::Component
-{
-    ORVAN_DECLARE_OBJECT_CLASS(Rigidbody)
-public:
-    Rigidbody(MemLabelId label, ObjectCreationMode mode) : Orvan::Component(label, mode) {}
-};
-ORVAN_IMPLEMENT_CLASS(Rigidbody, nullptr, nullptr, nullptr)
+#include "Tests/Support/Physics/TestRigidbody.h"
 
 namespace
 {
 namespace kit = audiokit;
 namespace kittest = audiokit::testing;
-using orvan::test::soundlayer::SoundManagerTest;
+using orvan::test::soundlayer::AudioSceneTest;
 
 // A kit unit that passes its input through, standing for a script filter's.
 kit::DSP* MakeUnit(kit::System* system)
@@ -91,103 +83,21 @@ Vector3f AsVector(const kit::Vector& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
-// Game objects with real transforms next to the manager on the kit's manual output.
-class AudioListenerTest : public SoundManagerTest
+// The scene fixture with the fake script filters in place.
+class AudioListenerTest : public AudioSceneTest
 {
 protected:
     void SetUp() override
     {
-        SoundManagerTest::SetUp();
-        EnsureGameObjectSystemStarted();
-        m_PreviousWalk = GetTransformHierarchyWalk();
-        InstallTransformHierarchyWalk();
+        AudioSceneTest::SetUp();
         SetScriptFilterAccess(&FakeFilters::access);
         FakeFilters::system = m_System;
     }
-    void TearDown() override
+    void AfterObjectsDeleted() override
     {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        {
-            GameObject* object = *it;
-            while (object->GetComponentCount() > 1)
-            {
-                Orvan::Component& component = object->GetComponentAt(object->GetComponentCount() - 1);
-                object->GetComponentContainerInternal().pop_back();
-                ComponentAccess::SetGameObjectInternal(component, nullptr);
-                DeleteObject(&component);
-            }
-        }
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        {
-            Orvan::Component& transform = (*it)->GetComponentAt(0);
-            (*it)->GetComponentContainerInternal().pop_back();
-            ComponentAccess::SetGameObjectInternal(transform, nullptr);
-            DeleteObject(&transform);
-            DeleteObject(*it);
-        }
         FakeFilters::entries.clear();
         SetScriptFilterAccess(nullptr);
-        if (m_Time != nullptr)
-        {
-            SetGlobalManager(kTimeManagerIndex, nullptr);
-            DeleteObject(m_Time);
-            SetTimeManagerRawClock(nullptr);
-        }
-        SetTransformHierarchyWalk(m_PreviousWalk);
-        SoundManagerTest::TearDown();
     }
-
-    GameObject& MakeObject(GameObject* parent = nullptr)
-    {
-        GameObject* object = CreateObject<GameObject>();
-        object->Reset();
-        Transform* transform = CreateObject<Transform>();
-        transform->Reset();
-        object->InsertTransformFirst(*transform);
-        object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        transform->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        if (parent != nullptr)
-            transform->SetParent(parent->GetTransformPtr<Transform>());
-        m_Objects.push_back(object);
-        return *object;
-    }
-    template<class T>
-    T& Add(GameObject& object)
-    {
-        T* component = CreateObject<T>();
-        component->Reset();
-        object.AppendComponent(*component);
-        return *component;
-    }
-    AudioListener& ListenerOn(GameObject& object)
-    {
-        AudioListener& listener = Add<AudioListener>(object);
-        object.Activate();
-        return listener;
-    }
-    static Transform& TransformOf(GameObject& object) { return *object.GetTransformPtr<Transform>(); }
-
-    // A time manager whose frames last what the test says.
-    void UseTimeManager()
-    {
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->SetMaximumTimestep(10.0f);
-        SetGlobalManager(kTimeManagerIndex, m_Time);
-        gClock = 0.0;
-        SetTimeManagerRawClock(&Clock);
-        m_Time->RestartClocks(true);
-        // The frames right after a restart have deltas of their own.
-        for (int i = 0; i < 3; ++i)
-            AdvanceTime(0.1);
-    }
-    void AdvanceTime(double seconds)
-    {
-        gClock += seconds;
-        m_Time->AdvanceFrame();
-    }
-    static double Clock() { return gClock; }
-    static inline double gClock = 0.0;
 
     MonoBehaviour& FilterOn(GameObject& object)
     {
@@ -214,9 +124,6 @@ protected:
         return units;
     }
 
-    std::vector<GameObject*> m_Objects;
-    TimeManager* m_Time = nullptr;
-    const TransformHierarchyWalk* m_PreviousWalk = nullptr;
 };
 
 TEST_F(AudioListenerTest, EnablingMakesTheNewestListenerCurrentAndHandsItsEarsToTheKit)
@@ -300,6 +207,25 @@ TEST_F(AudioListenerTest, VelocityIsTheMoveTimesTheInverseDeltaOfTheStepThatUpda
     m_Manager->Update();
     EXPECT_EQ(perFrame.GetVelocityUpdateMode(), AudioBehaviour::kVelocityPerFrame);
     EXPECT_EQ(perFrame.GetVelocity(), Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+// On an object with both, a disabled source lets go of the filter it plays through, and the listener keeps its own.
+TEST_F(AudioListenerTest, ASourceLetsGoOfOnlyTheFiltersItPlaysThrough)
+{
+    GameObject& object = MakeObject();
+    MonoBehaviour& heard = FilterOn(object);
+    MonoBehaviour& played = FilterOn(object);
+    AudioListener& listener = ListenerOn(object);
+    AudioSource& source = Add<AudioSource>(object);
+    FakeFilters::entries[&played].filter.ownerSource = &source;
+    FakeFilters::entries[&heard].filter.listener = &listener;
+
+    source.SetEnabled(false);
+    EXPECT_TRUE(FakeFilters::entries[&played].released);
+    EXPECT_EQ(FakeFilters::entries[&played].filter.ownerSource, nullptr);
+    EXPECT_FALSE(FakeFilters::entries[&heard].released);
+    const std::vector<kit::DSP*> units = IgnoreVolumeUnits();
+    EXPECT_EQ(std::count(units.begin(), units.end(), FakeFilters::entries[&heard].unit), 1);
 }
 
 TEST_F(AudioListenerTest, ScriptFiltersGoInFrontOfTheListenerGroupInComponentOrder)

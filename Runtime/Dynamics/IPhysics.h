@@ -1,0 +1,17 @@
+#pragma once
+// The 3D physics module's interface, as the rest of the engine reaches it through
+// GetPhysicsInterface (null while no 3D physics module runs).
+#include "Runtime/Math/Vector3.h"
+
+namespace Orvan
+{
+class Component;
+}
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+    // The velocity of a 3D body; body is a Rigidbody component.
+    virtual Vector3f GetRigidBodyVelocity(const Orvan::Component& body) const = 0;
+};
