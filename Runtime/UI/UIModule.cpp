@@ -2,6 +2,7 @@
 
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/UI/CanvasDrawing.h"
 #include "Runtime/UI/CanvasManager.h"
 
 namespace UI
@@ -19,6 +20,7 @@ void UIModuleInitialize()
     loop.updates[kPlayerLoop_PostLateUpdate_UpdateCanvasRectTransform] = &UpdateCanvasRectTransforms;
     loop.hooks.canvasUpdate = &PlaceCameraCanvases;
     loop.hooks.canvasLateUpdate = &UpdateCanvases;
+    loop.hooks.renderDisplayCanvases = &RenderOverlayCanvases;
 }
 
 void UIModuleCleanup()
@@ -32,6 +34,8 @@ void UIModuleCleanup()
         loop.hooks.canvasUpdate = nullptr;
     if (loop.hooks.canvasLateUpdate == &UpdateCanvases)
         loop.hooks.canvasLateUpdate = nullptr;
+    if (loop.hooks.renderDisplayCanvases == &RenderOverlayCanvases)
+        loop.hooks.renderDisplayCanvases = nullptr;
     DestroyCanvasManager();
 }
 }
