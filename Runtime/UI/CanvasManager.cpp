@@ -265,7 +265,7 @@ void InvokeWillRenderCanvases()
     if (!invoker->InvokeStaticMethod("OrvanEngine.UIModule", "OrvanEngine", "Canvas", "SendWillRenderCanvases") && !s_MissingLogged)
     {
         s_MissingLogged = true;
-        LogString("OrvanEngine.Canvas.SendWillRenderCanvases is not loaded; canvases are rebuilt without the managed update.");
+        LogString("The managed will-render step of the UI module is not loaded; UI is rebuilt without it.");
     }
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
 #include "Runtime/UI/CanvasManager.h"
 
@@ -21,6 +22,9 @@ void UIModuleInitialize()
     loop.hooks.canvasUpdate = &PlaceCameraCanvases;
     loop.hooks.canvasLateUpdate = &UpdateCanvases;
     loop.hooks.renderDisplayCanvases = &RenderOverlayCanvases;
+    // The off-screen cameras render first, so their canvases are emitted first.
+    loop.hooks.emitCanvasGeometryFirst = &EmitCanvasesForOffscreenCameras;
+    loop.hooks.emitCanvasGeometrySecond = &EmitCanvasesForOnscreenCameras;
 }
 
 void UIModuleCleanup()
@@ -36,6 +40,10 @@ void UIModuleCleanup()
         loop.hooks.canvasLateUpdate = nullptr;
     if (loop.hooks.renderDisplayCanvases == &RenderOverlayCanvases)
         loop.hooks.renderDisplayCanvases = nullptr;
+    if (loop.hooks.emitCanvasGeometryFirst == &EmitCanvasesForOffscreenCameras)
+        loop.hooks.emitCanvasGeometryFirst = nullptr;
+    if (loop.hooks.emitCanvasGeometrySecond == &EmitCanvasesForOnscreenCameras)
+        loop.hooks.emitCanvasGeometrySecond = nullptr;
     DestroyCanvasManager();
 }
 }
