@@ -36,9 +36,12 @@ struct CanvasBatchJob
     } results[kMaxBatchJobCount];
     std::vector<CanvasDrawInstruction> scratch;
     std::vector<CanvasDrawInstruction> gathered;
+    size_t gatheredCount = 0;
     MinMaxBox gatheredBounds = MinMaxBox::Empty();
     std::vector<CanvasDrawInstruction> sorted;
+    size_t sortedCount = 0;
     std::vector<CanvasRenderItem> items;
+    size_t itemCount = 0;
 };
 
 namespace
@@ -61,6 +64,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
     CanvasDrawInstruction* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
     CanvasBatchJob::BlockResult result;
     uint32_t n = 0;
+    int32_t lastLiveMaterial = 0;
     for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
     {
         const CanvasRenderElement& element = job.elements[e];
@@ -68,7 +72,7 @@ void GatherDrawInstructions(void* data, uint32_t block)
         for (int32_t k = 0; k < slots; ++k)
         {
             CanvasDrawInstruction& instruction = output[n];
-            FillDrawInstruction(instruction, element, k, job.settings.cullDegenerateRects != 0);
+            FillDrawInstruction(instruction, element, k, job.settings.cullDegenerateRects != 0, lastLiveMaterial);
             instruction.index = int32_t(n);
             if (!instruction.drawn)
                 continue;
@@ -85,26 +89,35 @@ void GatherDrawInstructions(void* data, uint32_t block)
 void CombineDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
-    job.gathered.clear();
     job.gatheredBounds = MinMaxBox::Empty();
+    size_t total = 0;
+    for (int32_t b = 0; b < job.blockCount; ++b)
+        total += job.results[b].drawn;
+    // Sized once and kept: every record up to the count is overwritten.
+    if (job.gathered.size() < total)
+        job.gathered.resize(total);
+    job.gatheredCount = total;
+    size_t at = 0;
     for (int32_t b = 0; b < job.blockCount; ++b)
     {
         const CanvasDrawInstruction* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
-        job.gathered.insert(job.gathered.end(), first, first + job.results[b].drawn);
+        std::copy(first, first + job.results[b].drawn, job.gathered.data() + at);
+        at += job.results[b].drawn;
         if (job.results[b].vertices != 0)
             FoldBounds(job.gatheredBounds, job.results[b].bounds);
     }
-    for (size_t i = 0; i < job.gathered.size(); ++i)
+    for (size_t i = 0; i < total; ++i)
         job.gathered[i].index = int32_t(i);
 }
 
 void SortDrawInstructions(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
-    job.sorted.resize(job.gathered.size());
+    if (job.sorted.size() < job.gatheredCount)
+        job.sorted.resize(job.gatheredCount);
+    job.sortedCount = job.gatheredCount;
     const int32_t cell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
-    AssignDepthsAndSort(job.gathered.data(), job.gathered.size(), cell, job.sorted.data());
-    job.gathered.clear();
+    AssignDepthsAndSort(job.gathered.data(), job.gatheredCount, cell, job.sorted.data());
 }
 
 bool SameDrawCall(const CanvasDrawInstruction& first, const CanvasDrawInstruction& next)
@@ -156,12 +169,15 @@ void BuildBatches(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     CanvasBatchSet& set = *job.set;
-    const std::vector<CanvasDrawInstruction>& sorted = job.sorted;
-    job.items.resize(sorted.size());
+    const CanvasDrawInstruction* sorted = job.sorted.data();
+    const size_t sortedCount = job.sortedCount;
+    if (job.items.size() < sortedCount)
+        job.items.resize(sortedCount);
+    job.itemCount = sortedCount;
     uint32_t runningVertices = 0;
     uint32_t runningIndices = 0;
     size_t i = 0;
-    while (i < sorted.size())
+    while (i < sortedCount)
     {
         if (sorted[i].isNestedCanvas)
         {
@@ -171,7 +187,7 @@ void BuildBatches(void* data)
             continue;
         }
         CanvasBatch batch{0, sorted[i].materialId, int32_t(set.drawCallsInUse), 0};
-        while (i < sorted.size() && !sorted[i].isNestedCanvas && sorted[i].materialId == batch.materialId)
+        while (i < sortedCount && !sorted[i].isNestedCanvas && sorted[i].materialId == batch.materialId)
         {
             if (set.drawCallsInUse == set.drawCalls.size())
                 set.drawCalls.push_back(CanvasDrawCall());
@@ -181,7 +197,7 @@ void BuildBatches(void* data)
             const uint32_t baseVertex = runningVertices;
             const uint32_t firstIndex = runningIndices;
             size_t k = i;
-            while (k < sorted.size() && (k == i || SameDrawCall(f, sorted[k])))
+            while (k < sortedCount && (k == i || SameDrawCall(f, sorted[k])))
             {
                 const CanvasDrawInstruction& taken = sorted[k];
                 CanvasRenderItem& item = job.items[k];
@@ -231,17 +247,20 @@ void WriteCanvasGeometry(void* data)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
     SyncJobGroup(job.buildFence);
-    WriteCanvasGeometryItems(job.items.data(), job.items.size(), job.settings.channelFlags, job.linear,
+    WriteCanvasGeometryItems(job.items.data(), job.itemCount, job.settings.channelFlags, job.linear,
         static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
         static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
-    for (CanvasRenderItem& item : job.items)
+    for (size_t i = 0; i < job.itemCount; ++i)
+    {
+        CanvasRenderItem& item = job.items[i];
         if (item.drawn && item.meshData != nullptr)
-        {
             item.meshData->Release();
-            item.meshData = nullptr;
-        }
-    job.items.clear();
-    job.sorted.clear();
+        item.meshData = nullptr;
+        item.drawn = 0;
+    }
+    job.itemCount = 0;
+    job.sortedCount = 0;
+    job.gatheredCount = 0;
 }
 
 GfxBuffer* CreateDynamicCanvasBuffer(GfxDevice& device, uint32_t bytes, uint32_t target)

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +39,13 @@ bool MaterialIsLive(int32_t instanceID)
 
 void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects)
 {
+    int32_t noneKnown = 0;
+    FillDrawInstruction(instruction, element, slot, cullDegenerateRects, noneKnown);
+}
+
+void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects,
+    int32_t& lastLiveMaterial)
+{
     if (element.isNestedCanvas)
     {
         instruction.materialId = 0;
@@ -64,8 +71,13 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
     const CanvasSubMeshRange& range = element.subMeshes[slot];
     if (range.vertexCount == 0 || range.indexCount == 0)
         return;
-    if (!MaterialIsLive(element.materialIds[slot]))
-        return;
+    // Neighbouring elements mostly share a material: one lookup for a run of them.
+    if (element.materialIds[slot] != lastLiveMaterial)
+    {
+        if (!MaterialIsLive(element.materialIds[slot]))
+            return;
+        lastLiveMaterial = element.materialIds[slot];
+    }
     if (element.cullTransparentMesh && IsMeshFullyTransparent(*element.meshData))
         return;
     instruction.subMesh = range;
@@ -136,11 +148,17 @@ struct GridEntry
 class CanvasDepthGrid
 {
 public:
-    CanvasDepthGrid(const CanvasDrawInstruction* instructions, int32_t cell) : m_Instructions(instructions), m_Cell(cell) {}
+    CanvasDepthGrid(const CanvasDrawInstruction* instructions, int32_t cell, size_t expected) : m_Instructions(instructions), m_Cell(cell)
+    {
+        m_CellOf.reserve(expected);
+    }
 
     void Reset(int32_t baseDepth)
     {
-        m_Cells.clear();
+        for (std::vector<GridEntry>& cell : m_Cells)
+            cell.clear();
+        m_UsedCells = 0;
+        m_CellOf.clear();
         m_BaseDepth = baseDepth;
     }
 
@@ -168,19 +186,35 @@ public:
     {
         if (range[0] > range[1] || range[2] > range[3])
             return m_BaseDepth;
+        m_Touched.clear();
         int32_t g = 0;
         for (int64_t x = range[0]; x <= range[1]; ++x)
             for (int64_t y = range[2]; y <= range[3]; ++y)
-                g = std::max(g, CellDepth(m_Cells[CellKey(x, y)], instruction));
+            {
+                // By position: making a cell may move the others.
+                const uint32_t cell = CellAt(x, y);
+                m_Touched.push_back(cell);
+                g = std::max(g, CellDepth(m_Cells[cell], instruction));
+            }
         const GridEntry entry{instruction.rectLow, instruction.rectHigh, instruction.index, g};
-        for (int64_t x = range[0]; x <= range[1]; ++x)
-            for (int64_t y = range[2]; y <= range[3]; ++y)
-                m_Cells[CellKey(x, y)].push_back(entry);
+        for (uint32_t cell : m_Touched)
+            m_Cells[cell].push_back(entry);
         return g + m_BaseDepth;
     }
 
 private:
-    static std::pair<int32_t, int32_t> CellKey(int64_t x, int64_t y) { return {static_cast<int32_t>(x), static_cast<int32_t>(y)}; }
+    uint32_t CellAt(int64_t x, int64_t y)
+    {
+        const uint64_t key = (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
+        auto [found, added] = m_CellOf.try_emplace(key, uint32_t(m_UsedCells));
+        if (added)
+        {
+            if (m_UsedCells == m_Cells.size())
+                m_Cells.emplace_back();
+            ++m_UsedCells;
+        }
+        return found->second;
+    }
 
     int32_t CellDepth(const std::vector<GridEntry>& cell, const CanvasDrawInstruction& added) const
     {
@@ -209,10 +243,14 @@ private:
     const CanvasDrawInstruction* m_Instructions;
     int32_t m_Cell;
     int32_t m_BaseDepth = 0;
-    std::map<std::pair<int32_t, int32_t>, std::vector<GridEntry>> m_Cells;
+    // Cells by (x, y); the order of the cells never shows in the result, only their contents.
+    std::unordered_map<uint64_t, uint32_t> m_CellOf;
+    std::vector<std::vector<GridEntry>> m_Cells;
+    size_t m_UsedCells = 0;
+    std::vector<uint32_t> m_Touched;
 };
 
-bool SortKeyLess(const CanvasSortKey& a, const CanvasSortKey& b)
+inline bool SortKeyLess(const CanvasSortKey& a, const CanvasSortKey& b)
 {
     if (a.depth != b.depth)
         return a.depth < b.depth;
@@ -232,7 +270,7 @@ bool PlacedInGrid(const CanvasDrawInstruction& instruction)
 void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted)
 {
     std::vector<CanvasSortKey> keys(count);
-    CanvasDepthGrid grid(instructions, std::max(cell, 1));
+    CanvasDepthGrid grid(instructions, std::max(cell, 1), count);
     grid.Reset(0);
     int32_t depth = 0;
     size_t i = 0;
@@ -264,7 +302,7 @@ void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count
             grid.Reset(depth);
         }
     }
-    std::sort(keys.begin(), keys.end(), &SortKeyLess);
+    std::sort(keys.begin(), keys.end(), [](const CanvasSortKey& a, const CanvasSortKey& b) { return SortKeyLess(a, b); });
     for (size_t k = 0; k < count; ++k)
         sorted[k] = instructions[keys[k].index];
 }

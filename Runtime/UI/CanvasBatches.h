@@ -139,6 +139,9 @@ struct CanvasBatchSet
 
 // Instruction building and sorting (pure, any thread).
 void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects);
+// The same, skipping the liveness lookup for the material found live last (0 for none yet).
+void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects,
+    int32_t& lastLiveMaterial);
 int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawInstruction& later);
 // Depths for the instructions in gathered order, then the instructions written to sorted in key order.
 void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted);
