@@ -265,6 +265,26 @@ void EmitCanvasesForCameras(int listSelector)
     }
 }
 
+void EmitCanvasesForCamera(Camera& camera)
+{
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (manager == nullptr)
+        return;
+    // Outside the frame loop the canvases have not been brought up to date for this render yet.
+    PlaceCameraCanvases();
+    UpdateCanvases();
+    SetGlobalCanvasZTestMode(kCanvasZTestLessEqual);
+    int32_t counter = 0;
+    dynamic_array<Canvas*> canvases(manager->GetCanvases());
+    for (Canvas* canvas : canvases)
+    {
+        const int32_t mode = canvas->GetEffectiveRenderMode();
+        const bool own = mode == kCanvasScreenSpaceCamera && canvas->GetRootCanvas()->GetWorldCamera() == &camera;
+        if (own || mode == kCanvasWorldSpace)
+            EmitCanvasBatches(*canvas, &camera, counter, true);
+    }
+}
+
 void EmitCanvasesForOnscreenCameras()
 {
     EmitCanvasesForCameras(0);

@@ -58,5 +58,8 @@ void EmitCanvasBatches(Canvas& canvas, Camera* camera, int32_t& counter, bool fo
 // The frame's emission for the first (on-screen) or second (off-screen) camera list.
 void EmitCanvasesForCameras(int listSelector);
 void EmitCanvasesForOnscreenCameras();
+// A camera rendered outside the frame loop: the canvases are updated, then its camera canvases and
+// every world canvas are emitted into it, enabled or not.
+void EmitCanvasesForCamera(Camera& camera);
 void EmitCanvasesForOffscreenCameras();
 }

@@ -1,5 +1,6 @@
 #include "Runtime/UI/UIModule.h"
 
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/UI/CanvasBatchRenderer.h"
@@ -25,6 +26,8 @@ void UIModuleInitialize()
     // The off-screen cameras render first, so their canvases are emitted first.
     loop.hooks.emitCanvasGeometryFirst = &EmitCanvasesForOffscreenCameras;
     loop.hooks.emitCanvasGeometrySecond = &EmitCanvasesForOnscreenCameras;
+    // Cameras rendered by scripts, outside the frame loop, get their canvases before they cull.
+    GetGlobalCallbacks().cameraDidRender.Register(&EmitCanvasesForCamera);
 }
 
 void UIModuleCleanup()
@@ -44,6 +47,7 @@ void UIModuleCleanup()
         loop.hooks.emitCanvasGeometryFirst = nullptr;
     if (loop.hooks.emitCanvasGeometrySecond == &EmitCanvasesForOnscreenCameras)
         loop.hooks.emitCanvasGeometrySecond = nullptr;
+    GetGlobalCallbacks().cameraDidRender.Unregister(&EmitCanvasesForCamera);
     DestroyCanvasManager();
 }
 }

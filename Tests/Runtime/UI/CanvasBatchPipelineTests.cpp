@@ -11,7 +11,11 @@
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
 #include "Tests/Runtime/UI/CanvasTestObjects.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -191,5 +195,53 @@ TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
     EXPECT_EQ(alone.size(), 1500u * 4 * 24);
     EXPECT_TRUE(alone == parallel);
     EXPECT_TRUE(aloneIndices == parallelIndices);
+}
+
+TEST_F(CanvasBatchPipelineTest, WorldAndCameraCanvasesBecomeOneRendererPerBatchWithTheCanvasSortValue)
+{
+    CullingSceneTestScope scope;
+    CullingScene& scene = scope.Scene();
+    Camera* camera = MakeCamera("Main Camera");
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    canvas->SetSortingOrder(-3);
+    QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
+    QuadRenderer(20, materialB, ColorRGBAf(1, 1, 1, 1));
+    UpdateCanvases();
+    ASSERT_EQ(canvas->GetBatchSet().batches.size(), 2u);
+
+    // The off-screen list emits only camera canvases; the on-screen one the world canvas, once.
+    UI::EmitCanvasesForCameras(1);
+    EXPECT_EQ(scene.GetIntermediateCount(), 0);
+    UI::EmitCanvasesForCameras(0);
+    ASSERT_EQ(scene.GetIntermediateCount(), 2);
+    auto* first = static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[0].renderer);
+    auto* second = static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[1].renderer);
+    EXPECT_EQ(first->batchIndex, 1);
+    EXPECT_EQ(second->batchIndex, 2);
+    EXPECT_EQ(first->cameraInstanceID, 0);
+    EXPECT_EQ(first->GetMaterialID(0), canvas->GetBatchSet().batches[0].materialId);
+    // Low word: the default layer's value with the top bit flipped, the order offset by 0x8000;
+    // every bit from 44 up set.
+    EXPECT_EQ(first->GetSortingData(0), (uint64_t(0xFFFFF000u) << 32) | (0x80000000u | uint32_t(0x8000 - 3)));
+    EXPECT_EQ(first->drawCalls.size(), 1u);
+    EXPECT_EQ(first->geometry, canvas->GetBatchSet().geometry);
+
+    // Clearing the batches releases what the renderers hold; deleting them afterwards is safe.
+    canvas->ClearBatches();
+    EXPECT_EQ(first->geometry, nullptr);
+    EXPECT_TRUE(first->drawCalls.empty());
+    scene.ClearIntermediateRenderers();
+
+    // A camera canvas goes only to its own camera, and only from the list holding it.
+    canvas->SetRenderMode(UI::kCanvasScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    UpdateCanvases();
+    UI::EmitCanvasesForCameras(1);
+    EXPECT_EQ(scene.GetIntermediateCount(), 0);
+    UI::EmitCanvasesForCameras(0);
+    ASSERT_EQ(scene.GetIntermediateCount(), 2);
+    EXPECT_EQ(static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[0].renderer)->cameraInstanceID, camera->GetInstanceID());
+    scene.ClearIntermediateRenderers();
+    EXPECT_TRUE(canvas->GetBatchUsers().IsEmpty());
 }
 }
