@@ -125,14 +125,7 @@ bool SameDrawCall(const CanvasDrawInstruction& first, const CanvasDrawInstructio
     if (next.isNestedCanvas || next.materialId != first.materialId || next.clipEnabled != first.clipEnabled ||
         next.textureId != first.textureId || next.alphaOnlyTexture != first.alphaOnlyTexture)
         return false;
-    if (!first.clipEnabled)
-        return true;
-    const float d[4] = {first.clipRect.x - next.clipRect.x, first.clipRect.y - next.clipRect.y, first.clipRect.width - next.clipRect.width,
-        first.clipRect.height - next.clipRect.height};
-    for (float v : d)
-        if (!(std::fabs(v) <= 0.000001f))
-            return false;
-    return true;
+    return !first.clipEnabled || ClipRectsEqual(first.clipRect, next.clipRect);
 }
 
 // The draw call's sheet: reused while no batch renderer shares it.

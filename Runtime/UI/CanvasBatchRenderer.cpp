@@ -78,14 +78,7 @@ void EmitBatch(Canvas& canvas, const CanvasBatch& batch, const Matrix4x4f& world
     const Vector3f centre = (bounds.m_Min + bounds.m_Max) * 0.5f;
     const Vector3f extent = (bounds.m_Max - bounds.m_Min) * 0.5f;
     CanvasBatchSet& set = canvas.GetBatchSet();
-    const FastPropertyName useClip = GetCanvasPropertyNames().useClipRect;
-    bool clipping = false;
-    for (int32_t c = batch.firstDrawCall; c < batch.firstDrawCall + batch.drawCallCount; ++c)
-        if (const ShaderPropertySheet* sheet = set.drawCalls[size_t(c)].propertySheet)
-        {
-            const int position = sheet->FindProperty(useClip, kShaderPropFloat);
-            clipping = clipping || (position >= 0 && sheet->GetFloat(position) != 0.0f);
-        }
+    const bool clipping = BatchUsesClipRect(set, batch);
     Canvas* root = canvas.GetRootCanvas();
     CanvasBatchIntermediateRenderer* renderer = CreateCanvasBatchRenderer(canvas, set.geometry, set.channelMask,
         root->GetAdditionalShaderChannelsFlag(), worldMatrix, uint16_t(counter), AABB(centre, extent), batch.materialId, layer, camera, clipping);

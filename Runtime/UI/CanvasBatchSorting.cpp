@@ -17,15 +17,6 @@ constexpr float kClipRectTolerance = 0.000001f;
 // cell would otherwise fill the grid with millions of cells.
 constexpr int64_t kMaxCellsPerInstruction = 4096;
 
-bool ClipRectsEqual(const Rectf& a, const Rectf& b)
-{
-    const float da[4] = {a.x - b.x, a.y - b.y, a.width - b.width, a.height - b.height};
-    for (float d : da)
-        if (!(std::fabs(d) <= kClipRectTolerance))
-            return false;
-    return true;
-}
-
 bool RectIsEmpty(const Vector4f& low, const Vector4f& high)
 {
     return low.x >= high.x || low.y >= high.y || low.z >= high.z || low.w >= high.w;
@@ -35,6 +26,15 @@ bool MaterialIsLive(int32_t instanceID)
 {
     return instanceID != 0 && FindLiveObject(instanceID) != nullptr;
 }
+}
+
+bool ClipRectsEqual(const Rectf& a, const Rectf& b)
+{
+    const float da[4] = {a.x - b.x, a.y - b.y, a.width - b.width, a.height - b.height};
+    for (float d : da)
+        if (!(std::fabs(d) <= kClipRectTolerance))
+            return false;
+    return true;
 }
 
 void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects)

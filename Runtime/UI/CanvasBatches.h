@@ -143,6 +143,8 @@ void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderE
 void FillDrawInstruction(CanvasDrawInstruction& instruction, const CanvasRenderElement& element, int32_t slot, bool cullDegenerateRects,
     int32_t& lastLiveMaterial);
 int32_t BatchBreakReason(const CanvasDrawInstruction& earlier, const CanvasDrawInstruction& later);
+// Every component within 0.000001 (a NaN never is).
+bool ClipRectsEqual(const Rectf& a, const Rectf& b);
 // Depths for the instructions in gathered order, then the instructions written to sorted in key order.
 void AssignDepthsAndSort(const CanvasDrawInstruction* instructions, size_t count, int32_t cell, CanvasDrawInstruction* sorted);
 // The cell side for the gathered bounds: 120 when empty, else the bucket share of the larger

@@ -30,6 +30,11 @@ private:
     bool m_WasEnabled = false;
 };
 
+struct CanvasBatch;
+struct CanvasBatchSet;
+// Some draw call of the batch clips to its rectangle.
+bool BatchUsesClipRect(const CanvasBatchSet& set, const CanvasBatch& batch);
+
 // The vertex layout of the canvas buffers for the extra channel flags.
 VertexChannelsInfo CanvasVertexLayout(int32_t channelFlags);
 

@@ -3,19 +3,14 @@
 
 #include "Runtime/GfxDevice/SharedMeshData.h"
 #include "Runtime/GfxDevice/VertexData.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/UI/CanvasBatches.h"
 
 namespace UI
 {
 float SrgbToLinear(float value)
 {
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
+    return GammaToLinearSpace(value);
 }
 
 ColorRGBA32 ColorFloatToBytes(const ColorRGBAf& color)

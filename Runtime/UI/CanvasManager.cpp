@@ -9,9 +9,8 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasChangeSystems.h"
 #include "Runtime/UI/CanvasHelpers.h"
+#include "Runtime/UI/UIModule.h"
 #include "Runtime/Jobs/JobScheduling.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Transform/RectTransform.h"
 
 namespace UI
@@ -251,23 +250,6 @@ void PlaceCameraCanvases()
         if (canvas.GetEffectiveRenderMode() == kCanvasScreenSpaceCamera)
             canvas.AlignToCamera();
     });
-}
-
-namespace
-{
-// Scripts prepare their canvases (layout, graphics) before the batches are rebuilt.
-void InvokeWillRenderCanvases()
-{
-    static bool s_MissingLogged = false;
-    IRuntimeInitializeMethodInvoker* invoker = GetRuntimeInitializeMethodInvoker();
-    if (invoker == nullptr)
-        return;
-    if (!invoker->InvokeStaticMethod("OrvanEngine.UIModule", "OrvanEngine", "Canvas", "SendWillRenderCanvases") && !s_MissingLogged)
-    {
-        s_MissingLogged = true;
-        LogString("The managed will-render step of the UI module is not loaded; UI is rebuilt without it.");
-    }
-}
 }
 
 void UpdateCanvases()

@@ -23,21 +23,6 @@ namespace
 constexpr uint64_t kDefaultSceneCullingMask = uint64_t(1) << 63;
 const char* const kClipRectKeyword = "ORVAN_UI_CLIP_RECT";
 
-bool BatchUsesClipRect(const CanvasBatchSet& set, const CanvasBatch& batch)
-{
-    const FastPropertyName useClip = GetCanvasPropertyNames().useClipRect;
-    for (int32_t c = batch.firstDrawCall; c < batch.firstDrawCall + batch.drawCallCount; ++c)
-    {
-        const ShaderPropertySheet* sheet = set.drawCalls[size_t(c)].propertySheet;
-        if (sheet == nullptr)
-            continue;
-        const int position = sheet->FindProperty(useClip, kShaderPropFloat);
-        if (position >= 0 && sheet->GetFloat(position) != 0.0f)
-            return true;
-    }
-    return false;
-}
-
 void WriteScreenParameters(GfxDevice& device, float width, float height)
 {
     int32_t index = -1;
@@ -80,6 +65,21 @@ void DrawOverlayBatch(Canvas& canvas, const CanvasBatch& batch, GfxDevice& devic
         }
     }
 }
+}
+
+bool BatchUsesClipRect(const CanvasBatchSet& set, const CanvasBatch& batch)
+{
+    const FastPropertyName useClip = GetCanvasPropertyNames().useClipRect;
+    for (int32_t c = batch.firstDrawCall; c < batch.firstDrawCall + batch.drawCallCount; ++c)
+    {
+        const ShaderPropertySheet* sheet = set.drawCalls[size_t(c)].propertySheet;
+        if (sheet == nullptr)
+            continue;
+        const int position = sheet->FindProperty(useClip, kShaderPropFloat);
+        if (position >= 0 && sheet->GetFloat(position) != 0.0f)
+            return true;
+    }
+    return false;
 }
 
 void SetGlobalCanvasZTestMode(float mode)

@@ -1,7 +1,9 @@
 #include "Runtime/UI/UIModule.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/UI/CanvasBatchRenderer.h"
 #include "Runtime/UI/CanvasDrawing.h"
@@ -28,6 +30,19 @@ void UIModuleInitialize()
     loop.hooks.emitCanvasGeometrySecond = &EmitCanvasesForOnscreenCameras;
     // Cameras rendered by scripts, outside the frame loop, get their canvases before they cull.
     GetGlobalCallbacks().cameraDidRender.Register(&EmitCanvasesForCamera);
+}
+
+void InvokeWillRenderCanvases()
+{
+    static bool s_MissingLogged = false;
+    IRuntimeInitializeMethodInvoker* invoker = GetRuntimeInitializeMethodInvoker();
+    if (invoker == nullptr)
+        return;
+    if (!invoker->InvokeStaticMethod("OrvanEngine.UIModule", "OrvanEngine", "Canvas", "SendWillRenderCanvases") && !s_MissingLogged)
+    {
+        s_MissingLogged = true;
+        LogString("The managed will-render step of the UI module is not loaded; UI is rebuilt without it.");
+    }
 }
 
 void UIModuleCleanup()
