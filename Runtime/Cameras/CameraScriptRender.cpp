@@ -93,8 +93,8 @@ void CameraScriptRender(Camera& camera, int renderFlags, const Object* replaceme
     camera.m_IsInScriptRender = true;
     const int32_t id = camera.GetInstanceID();
     PrepareFrameRenderData();
-    // The UI canvases have no hooks here; the before-script-render list runs for every camera
-    // kind but 4.
+    // The before-script-render list (where the UI canvases emit into the camera) runs for every
+    // camera kind but 4.
     if (camera.GetCameraType() != 4)
         GetGlobalCallbacks().cameraDidRender.Invoke(camera);
     if (FindLiveObject(id) != &camera)

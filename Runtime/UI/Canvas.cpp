@@ -76,6 +76,8 @@ ORVAN_IMPLEMENT_CLASS(Canvas, &InitializeCanvasClass, nullptr, &UnregisterCanvas
 
 Canvas::~Canvas()
 {
+    ClearAssetUsers(m_BatchUsers);
+    WaitCanvasBatches(m_BatchSet);
     m_ElementStore.Clear(true);
 }
 
@@ -375,7 +377,8 @@ void Canvas::RefreshRootMatrixAndFlags()
 
 void Canvas::ClearBatches()
 {
-    m_BatchBounds = MinMaxBox::Empty();
+    ClearAssetUsers(m_BatchUsers);
+    ClearCanvasBatchSet(m_BatchSet);
     m_ElementStore.SetFlags(CanvasElementStore::kBothFlags);
 }
 

@@ -7,6 +7,8 @@
 #include "Runtime/Geometry/MinMaxBox.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/UI/CanvasAssetUsers.h"
+#include "Runtime/UI/CanvasBatches.h"
 #include "Runtime/UI/CanvasElementStore.h"
 
 class Camera;
@@ -129,7 +131,10 @@ public:
     bool IsHierarchyBoundsDirty() const { return m_HierarchyBoundsDirty != 0; }
     void SetHierarchyBoundsDirtyUpwards();
     // The bounds of this canvas's own batches (filled by batch building).
-    MinMaxBox& GetBatchBounds() { return m_BatchBounds; }
+    MinMaxBox& GetBatchBounds() { return m_BatchSet.bounds; }
+    CanvasBatchSet& GetBatchSet() { return m_BatchSet; }
+    // The batch renderers drawing from this canvas's batches this frame.
+    CanvasAssetUserList& GetBatchUsers() { return m_BatchUsers; }
 
     Transform* GetCanvasTransform() const;
     RectTransform* GetCanvasRectTransform() const;
@@ -148,7 +153,8 @@ private:
     int32_t m_RenderMode = kCanvasWorldSpace;
     int32_t m_Camera = 0;
     CanvasElementStore m_ElementStore;
-    MinMaxBox m_BatchBounds = MinMaxBox::Empty();
+    CanvasBatchSet m_BatchSet;
+    CanvasAssetUserList m_BatchUsers;
     Canvas* m_ParentCanvas = nullptr;
     float m_NestedOrder = 0.0f;
     float m_ScaleFactor = 1.0f;

@@ -41,11 +41,13 @@ void Canvas::RefreshCanvasMatrix()
 
 void Canvas::ClearElementStore()
 {
+    WaitCanvasBatches(m_BatchSet);
     m_ElementStore.Clear(false);
 }
 
 void Canvas::ClearElementStoreAndFree()
 {
+    WaitCanvasBatches(m_BatchSet);
     m_ElementStore.Clear(true);
 }
 
@@ -163,7 +165,7 @@ MinMaxBox Canvas::GetHierarchyBounds()
 {
     if (m_HierarchyBoundsDirty != 0)
     {
-        MinMaxBox bounds = m_BatchBounds;
+        MinMaxBox bounds = m_BatchSet.bounds;
         for (Canvas* nested : m_NestedCanvases)
         {
             const MinMaxBox inner = nested->GetHierarchyBounds();

@@ -40,3 +40,20 @@ bool Contains(const dynamic_array<T>& array, const T& value)
     return false;
 }
 }
+
+class CachedStreamReader;
+class ShaderPropertySheet;
+struct FastPropertyName;
+
+namespace UI
+{
+// The value offset of the sheet's float property with the name, or -1.
+int32_t FindFloatPropertyOffset(const ShaderPropertySheet& sheet, FastPropertyName name);
+// One byte from the cursor, or from an absolute stream position; the slow path loads the block.
+void CachedReaderReadByte(CachedStreamReader& reader, uint8_t& value);
+void CachedReaderReadByteAt(CachedStreamReader& reader, uint8_t& value, size_t position);
+// Resized to count, the new elements zero.
+void DynamicArrayResizeZeroed(dynamic_array<int32_t>& array, size_t count);
+// count uninitialised elements.
+dynamic_array<int32_t> DynamicArrayWithCount(size_t count, MemLabelId label);
+}

@@ -9,13 +9,15 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasChangeSystems.h"
 #include "Runtime/UI/CanvasHelpers.h"
+#include "Runtime/UI/UIModule.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Transform/RectTransform.h"
 
 namespace UI
 {
 namespace
 {
 CanvasManager* gCanvasManager = nullptr;
-ScheduleCanvasBatchesFunction gScheduleBatches = nullptr;
 
 int32_t SortingOrderOf(const Canvas* canvas)
 {
@@ -220,10 +222,6 @@ void DestroyCanvasManager()
     gCanvasManager = nullptr;
 }
 
-void SetScheduleCanvasBatchesFunction(ScheduleCanvasBatchesFunction function)
-{
-    gScheduleBatches = function;
-}
 
 namespace
 {
@@ -256,11 +254,39 @@ void PlaceCameraCanvases()
 
 void UpdateCanvases()
 {
+    InvokeWillRenderCanvases();
     ForEachListedCanvas([](Canvas& canvas) { UpdateCanvasBatches(canvas, false); });
+    // The builds of all canvases run side by side; once they are done no job reads an element
+    // store, so renderers and hierarchy changes may write them freely until the next update.
+    // Only the geometry writes, which read their own copies, go on until drawing waits for them.
+    ForEachListedCanvas([](Canvas& canvas) { WaitForCanvasBatchBuilds(canvas); });
+}
+
+void WaitForCanvasBatchBuilds(Canvas& canvas)
+{
+    SyncJobGroup(canvas.GetBatchSet().jobFence);
+    for (Canvas* child : canvas.GetNestedCanvases())
+        WaitForCanvasBatchBuilds(*child);
+}
+
+int32_t MinimumSortCell(const Canvas& canvas)
+{
+    RectTransform* rect = canvas.GetCanvasRectTransform();
+    if (rect == nullptr)
+        return 120;
+    float bucket = canvas.GetRootCanvas()->GetSortingBucketNormalizedSize();
+    if (bucket == 0.0f)
+        bucket = 0.1f;
+    const Rectf r = rect->GetRect();
+    const double side = std::max(std::fabs(double(r.width)), std::fabs(double(r.height))) * double(bucket);
+    if (!(side >= 1.0))
+        return 1;
+    return static_cast<int32_t>(std::min(side, 2147483520.0));
 }
 
 void UpdateCanvasBatches(Canvas& canvas, bool placeCamera)
 {
+    WaitCanvasBatches(canvas.GetBatchSet());
     if (placeCamera)
         canvas.UpdateCanvasRectTransform(true);
     canvas.RefreshCanvasMatrix();
@@ -273,8 +299,15 @@ void UpdateCanvasBatches(Canvas& canvas, bool placeCamera)
     CanvasElementStore& store = canvas.GetElementStore();
     if (store.ElementsChanged())
     {
-        if (gScheduleBatches != nullptr)
-            gScheduleBatches(canvas, alpha);
+        const bool world = canvas.GetEffectiveRenderMode() == kCanvasWorldSpace;
+        CanvasBatchSettings settings;
+        settings.cullDegenerateRects = world ? 0 : 1;
+        const float bucket = canvas.GetRootCanvas()->GetSortingBucketNormalizedSize();
+        settings.bucketSize = bucket == 0.0f ? 0.1f : bucket;
+        settings.minCell = MinimumSortCell(canvas);
+        settings.channelFlags = canvas.GetRootCanvas()->GetAdditionalShaderChannelsFlag();
+        const uint32_t elementCount = alpha > 0.0f ? uint32_t(store.elements.size()) : 0;
+        ScheduleCanvasBatchJobs(canvas.GetBatchSet(), elementCount, store.elements.data(), store.vertexCount, store.indexCount, settings, alpha);
         store.ClearFlags(CanvasElementStore::kElementsChanged);
         canvas.SetHierarchyBoundsDirtyUpwards();
     }

@@ -70,10 +70,10 @@ void DestroyCanvasManager();
 void UpdateCanvasRectTransforms();
 void PlaceCameraCanvases();
 void UpdateCanvases();
-// Waits for nothing yet: the canvas's own update up to its batch rebuild, then its nested canvases.
+// The canvas's own update up to its batch rebuild, then its nested canvases.
 void UpdateCanvasBatches(Canvas& canvas, bool placeCamera);
-
-// What schedules a canvas's batch rebuild once its elements changed; null until batching exists.
-using ScheduleCanvasBatchesFunction = void (*)(Canvas& canvas, float canvasAlpha);
-void SetScheduleCanvasBatchesFunction(ScheduleCanvasBatchesFunction function);
+// The smallest depth-grid cell of the canvas: a share of its rect's larger side, at least 1.
+int32_t MinimumSortCell(const Canvas& canvas);
+// Waits for the batch building of the canvas and its nested canvases.
+void WaitForCanvasBatchBuilds(Canvas& canvas);
 }

@@ -1,7 +1,12 @@
 #include "Runtime/UI/UIModule.h"
 
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/UI/CanvasBatchRenderer.h"
+#include "Runtime/UI/CanvasDrawing.h"
 #include "Runtime/UI/CanvasManager.h"
 
 namespace UI
@@ -19,6 +24,25 @@ void UIModuleInitialize()
     loop.updates[kPlayerLoop_PostLateUpdate_UpdateCanvasRectTransform] = &UpdateCanvasRectTransforms;
     loop.hooks.canvasUpdate = &PlaceCameraCanvases;
     loop.hooks.canvasLateUpdate = &UpdateCanvases;
+    loop.hooks.renderDisplayCanvases = &RenderOverlayCanvases;
+    // The off-screen cameras render first, so their canvases are emitted first.
+    loop.hooks.emitCanvasGeometryFirst = &EmitCanvasesForOffscreenCameras;
+    loop.hooks.emitCanvasGeometrySecond = &EmitCanvasesForOnscreenCameras;
+    // Cameras rendered by scripts, outside the frame loop, get their canvases before they cull.
+    GetGlobalCallbacks().cameraDidRender.Register(&EmitCanvasesForCamera);
+}
+
+void InvokeWillRenderCanvases()
+{
+    static bool s_MissingLogged = false;
+    IRuntimeInitializeMethodInvoker* invoker = GetRuntimeInitializeMethodInvoker();
+    if (invoker == nullptr)
+        return;
+    if (!invoker->InvokeStaticMethod("OrvanEngine.UIModule", "OrvanEngine", "Canvas", "SendWillRenderCanvases") && !s_MissingLogged)
+    {
+        s_MissingLogged = true;
+        LogString("The managed will-render step of the UI module is not loaded; UI is rebuilt without it.");
+    }
 }
 
 void UIModuleCleanup()
@@ -32,6 +56,13 @@ void UIModuleCleanup()
         loop.hooks.canvasUpdate = nullptr;
     if (loop.hooks.canvasLateUpdate == &UpdateCanvases)
         loop.hooks.canvasLateUpdate = nullptr;
+    if (loop.hooks.renderDisplayCanvases == &RenderOverlayCanvases)
+        loop.hooks.renderDisplayCanvases = nullptr;
+    if (loop.hooks.emitCanvasGeometryFirst == &EmitCanvasesForOffscreenCameras)
+        loop.hooks.emitCanvasGeometryFirst = nullptr;
+    if (loop.hooks.emitCanvasGeometrySecond == &EmitCanvasesForOnscreenCameras)
+        loop.hooks.emitCanvasGeometrySecond = nullptr;
+    GetGlobalCallbacks().cameraDidRender.Unregister(&EmitCanvasesForCamera);
     DestroyCanvasManager();
 }
 }

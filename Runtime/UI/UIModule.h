@@ -6,4 +6,7 @@ namespace UI
 void RegisterUIModule();
 void UIModuleInitialize();
 void UIModuleCleanup();
+// The managed static OrvanEngine.Canvas.SendWillRenderCanvases, through which scripts prepare
+// their canvases before the batches are rebuilt; an escaping exception is logged by the host.
+void InvokeWillRenderCanvases();
 }

@@ -120,7 +120,7 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
     AddPhysics2DSettings(file);
     AddAudioSettings(file);
     if (variation.spriteShaders)
-        AddSampleScriptMapper(file);
+        AddSampleScriptMapper(file, variation.uiShaders);
 }
 }
 
@@ -155,6 +155,8 @@ DataFiles MakeBootData(SampleDataSession& session, const BootDataVariation& vari
         if (preload != nullptr && variation.spriteShaders)
         {
             AddSampleSpriteShader(assets, *preload);
+            if (variation.uiShaders)
+                AddSampleUiShaders(assets);
             if (!AddSampleSpriteAssets(assets, *preload))
                 return {};
         }

@@ -44,6 +44,8 @@ struct BootDataVariation
     std::function<void(SampleFileBuilder& file)> fillFirstScene;
     // True: the sprite shader and a ScriptMapper listing every shader.
     bool spriteShaders = false;
+    // With the sprite shaders: the UI shaders "UI/Default" and "UI/DefaultETC1", listed too.
+    bool uiShaders = false;
     // True: the sample textures besides the sprite's, and their resource file.
     bool sampleTextures = false;
 };

@@ -53,10 +53,11 @@ bool AddSampleSprite(SampleFileBuilder& scene)
 }
 }
 
-DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects)
+DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects, bool uiShaders)
 {
     BootDataVariation variation;
     variation.spriteShaders = true;
+    variation.uiShaders = uiShaders;
     variation.sampleTextures = true;
     DataFiles files = MakeBootData(session, variation);
     if (files.empty())

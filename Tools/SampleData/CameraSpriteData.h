@@ -33,5 +33,6 @@ inline constexpr float kMainCameraBackground[4] = {64.0f / 255.0f, 128.0f / 255.
 void FillMainCamera(Camera& camera);
 class SampleFileBuilder;
 // addObjects, when given, adds further objects to the scene (false fails the stage).
-DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects = {});
+// uiShaders: the UI shaders too, for stages with canvases.
+DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects = {}, bool uiShaders = false);
 }

@@ -219,6 +219,8 @@ DataFiles MakeLevelData(SampleDataSession& session)
     };
     // The level's sprites draw through the sample sprite material, so frames show what the level does.
     variation.spriteShaders = true;
+    // The menu canvas draws through the UI shaders.
+    variation.uiShaders = true;
     DataFiles files = MakeBootData(session, variation);
     if (!files.empty())
     {

@@ -177,6 +177,75 @@ constexpr const char* kBlitCopyMetalFragment =
     "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
     "{ return _MainTex.sample(sampler_MainTex, in.uv); }\n";
 
+
+// The UI shader: texture (plus the sample add for alpha-only textures) times the vertex colour,
+// straight alpha, cut to the clip rectangle in canvas space when the draw clips. The second
+// texture's red channel is the alpha of textures that keep it apart.
+#define ORVAN_SAMPLE_UI_GLES3(ALPHA)                                                                              \
+    "#version 300 es\n"                                                                                          \
+    "#ifdef VERTEX\n"                                                                                            \
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"                              \
+    "in highp vec4 in_POSITION0; in lowp vec4 in_COLOR0; in highp vec2 in_TEXCOORD0;\n"                         \
+    "out lowp vec4 v_col; out highp vec2 v_uv; out highp vec2 v_canvas;\n"                                      \
+    "void main(){ v_col = in_COLOR0; v_uv = in_TEXCOORD0; v_canvas = in_POSITION0.xy;\n"                        \
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"                 \
+    "#endif\n"                                                                                                   \
+    "#ifdef FRAGMENT\n"                                                                                          \
+    "precision mediump float; uniform lowp sampler2D _MainTex; uniform lowp sampler2D _AlphaTex;\n"             \
+    "uniform mediump vec4 _TextureSampleAdd; uniform highp vec4 _ClipRect; uniform mediump float _UseClipRect;\n" \
+    "in lowp vec4 v_col; in highp vec2 v_uv; in highp vec2 v_canvas; layout(location = 0) out mediump vec4 o_col;\n" \
+    "void main(){ vec4 c = (texture(_MainTex, v_uv) + _TextureSampleAdd) * v_col;\n"                            \
+    ALPHA                                                                                                        \
+    "  if (_UseClipRect > 0.5) { vec2 inside = step(_ClipRect.xy, v_canvas) * step(v_canvas, _ClipRect.zw);\n"   \
+    "    c.a *= inside.x * inside.y; }\n"                                                                        \
+    "  o_col = c; }\n"                                                                                           \
+    "#endif\n"
+
+#define ORVAN_SAMPLE_UI_GLES2(ALPHA)                                                                              \
+    "#version 100\n"                                                                                             \
+    "#ifdef VERTEX\n"                                                                                            \
+    "uniform highp mat4 orvan_ObjectToWorld; uniform highp mat4 orvan_MatrixVP;\n"                              \
+    "attribute highp vec4 in_POSITION0; attribute lowp vec4 in_COLOR0; attribute highp vec2 in_TEXCOORD0;\n"    \
+    "varying lowp vec4 v_col; varying highp vec2 v_uv; varying highp vec2 v_canvas;\n"                          \
+    "void main(){ v_col = in_COLOR0; v_uv = in_TEXCOORD0; v_canvas = in_POSITION0.xy;\n"                        \
+    "  gl_Position = orvan_MatrixVP * (orvan_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0)); }\n"                 \
+    "#endif\n"                                                                                                   \
+    "#ifdef FRAGMENT\n"                                                                                          \
+    "precision mediump float; uniform lowp sampler2D _MainTex; uniform lowp sampler2D _AlphaTex;\n"             \
+    "uniform mediump vec4 _TextureSampleAdd; uniform highp vec4 _ClipRect; uniform mediump float _UseClipRect;\n" \
+    "varying lowp vec4 v_col; varying highp vec2 v_uv; varying highp vec2 v_canvas;\n"                          \
+    "void main(){ vec4 c = (texture2D(_MainTex, v_uv) + _TextureSampleAdd) * v_col;\n"                          \
+    ALPHA                                                                                                        \
+    "  if (_UseClipRect > 0.5) { vec2 inside = step(_ClipRect.xy, v_canvas) * step(v_canvas, _ClipRect.zw);\n"   \
+    "    c.a *= inside.x * inside.y; }\n"                                                                        \
+    "  gl_FragColor = c; }\n"                                                                                    \
+    "#endif\n"
+
+constexpr const char* kUiGles3 = ORVAN_SAMPLE_UI_GLES3("");
+constexpr const char* kUiGles2 = ORVAN_SAMPLE_UI_GLES2("");
+constexpr const char* kUiEtc1Gles3 = ORVAN_SAMPLE_UI_GLES3("  c.a = (texture(_AlphaTex, v_uv).r + _TextureSampleAdd.a) * v_col.a;\n");
+constexpr const char* kUiEtc1Gles2 = ORVAN_SAMPLE_UI_GLES2("  c.a = (texture2D(_AlphaTex, v_uv).r + _TextureSampleAdd.a) * v_col.a;\n");
+#undef ORVAN_SAMPLE_UI_GLES3
+#undef ORVAN_SAMPLE_UI_GLES2
+
+// Metal: the texture times the vertex colour (its entries bind only the matrices and one texture).
+constexpr const char* kUiMetalVertex =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VGlobals { float4x4 orvan_ObjectToWorld; float4x4 orvan_MatrixVP; };\n"
+    "struct VertexIn { float4 position [[attribute(0)]]; half4 color [[attribute(1)]]; float2 uv [[attribute(2)]]; };\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "vertex VertexOut xlatMtlMain(VertexIn in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ VertexOut out; out.color = in.color; out.uv = in.uv;\n"
+    "  out.position = g.orvan_MatrixVP * (g.orvan_ObjectToWorld * float4(in.position.xyz, 1.0)); return out; }\n";
+
+constexpr const char* kUiMetalFragment =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct VertexOut { float4 position [[position]]; half4 color; float2 uv; };\n"
+    "fragment half4 xlatMtlMain(VertexOut in [[stage_in]], texture2d<half> _MainTex [[texture(0)]], sampler sampler_MainTex [[sampler(0)]])\n"
+    "{ return _MainTex.sample(sampler_MainTex, in.uv) * in.color; }\n";
+
 constexpr const char* kMetalEntry = "xlatMtlMain";
 }
 
@@ -201,6 +270,18 @@ const SampleShaderTexts& SpriteShaderTexts()
 const SampleShaderTexts& BlitCopyShaderTexts()
 {
     static const SampleShaderTexts texts{kBlitCopyGles3, kBlitCopyGles2, kBlitCopyMetalVertex, kMetalEntry, kBlitCopyMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& UiShaderTexts()
+{
+    static const SampleShaderTexts texts{kUiGles3, kUiGles2, kUiMetalVertex, kMetalEntry, kUiMetalFragment, kMetalEntry};
+    return texts;
+}
+
+const SampleShaderTexts& UiEtc1ShaderTexts()
+{
+    static const SampleShaderTexts texts{kUiEtc1Gles3, kUiEtc1Gles2, kUiMetalVertex, kMetalEntry, kUiMetalFragment, kMetalEntry};
     return texts;
 }
 }

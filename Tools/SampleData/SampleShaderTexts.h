@@ -21,4 +21,7 @@ const SampleShaderTexts& ErrorShaderTexts();
 const SampleShaderTexts& ClearShaderTexts();
 const SampleShaderTexts& SpriteShaderTexts();
 const SampleShaderTexts& BlitCopyShaderTexts();
+// The UI shaders; the second takes its alpha from a separate texture.
+const SampleShaderTexts& UiShaderTexts();
+const SampleShaderTexts& UiEtc1ShaderTexts();
 }

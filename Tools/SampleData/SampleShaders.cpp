@@ -289,6 +289,97 @@ std::vector<uint8_t> BlitCopyShaderBytes()
     return test::WriteStoredShader(kBlitCopyShaderName, form, packed);
 }
 
+namespace
+{
+constexpr int32_t kFloatPropertyType = 2;
+constexpr int32_t kTexturePropertyType = 4;
+constexpr float kBlendSrcAlpha = 5.0f;
+constexpr float kBlendOneMinusSrcAlpha = 10.0f;
+
+SerializedProperty& AddProperty(SerializedShader& parsed, const char* name, int32_t type, float value)
+{
+    SerializedProperty& property = parsed.propInfo.props[parsed.propInfo.props.size() - 1];
+    property.name = name;
+    property.type = type;
+    property.defValue[0] = property.defValue[1] = property.defValue[2] = property.defValue[3] = value;
+    if (type == kTexturePropertyType)
+    {
+        property.defTexture.defaultName = "white";
+        property.defTexture.texDim = 2;
+    }
+    return property;
+}
+
+// Straight alpha over what is there, no depth writes, the depth test the canvas sets globally
+// (4 while emitting into cameras, 8 for overlays), the stencil taken from the material.
+SerializedShaderState UiRenderState()
+{
+    SerializedShaderState state = test::MakeSpriteRenderState();
+    state.rtBlend[0].srcBlend.val = kBlendSrcAlpha;
+    state.rtBlend[0].destBlend.val = kBlendOneMinusSrcAlpha;
+    state.rtBlend[0].srcBlendAlpha.val = kBlendOne;
+    state.rtBlend[0].destBlendAlpha.val = kBlendOneMinusSrcAlpha;
+    InitFastPropertyName(state.rtBlend[0].colMask.name, "_ColorMask");
+    InitFastPropertyName(state.zTest.name, "orvan_GUIZTestMode");
+    InitFastPropertyName(state.stencilRef.name, "_Stencil");
+    InitFastPropertyName(state.stencilReadMask.name, "_StencilReadMask");
+    InitFastPropertyName(state.stencilWriteMask.name, "_StencilWriteMask");
+    InitFastPropertyName(state.stencilOp.comp.name, "_StencilComp");
+    InitFastPropertyName(state.stencilOp.pass.name, "_StencilOp");
+    return state;
+}
+
+std::vector<uint8_t> UiShaderBytes(const char* name, const SampleShaderTexts& texts, bool alphaTexture)
+{
+    ShaderPackedPlatforms packed = PackedPrograms(texts, ShaderChannels{{kPositionChannel, kColorChannel, kUVChannel}}, false, true);
+    ShaderStoredForm form;
+    SerializedShader& parsed = form.parsedForm;
+    const std::pair<const char*, float> floats[] = {{"_StencilComp", kCompareAlways}, {"_Stencil", 0.0f}, {"_StencilOp", 0.0f},
+        {"_StencilWriteMask", 255.0f}, {"_StencilReadMask", 255.0f}, {"_ColorMask", 15.0f}, {"_UseClipRect", 0.0f}};
+    // Sized before filling: the records move as raw bytes when the array grows.
+    parsed.propInfo.props.reserve(10);
+    parsed.propInfo.props.resize(1);
+    AddProperty(parsed, "_MainTex", kTexturePropertyType, 0.0f);
+    if (alphaTexture)
+    {
+        parsed.propInfo.props.resize(parsed.propInfo.props.size() + 1);
+        AddProperty(parsed, "_AlphaTex", kTexturePropertyType, 0.0f);
+    }
+    for (const auto& [property, value] : floats)
+    {
+        parsed.propInfo.props.resize(parsed.propInfo.props.size() + 1);
+        AddProperty(parsed, property, kFloatPropertyType, value);
+    }
+    parsed.subShaders.resize(1);
+    parsed.subShaders[0].tags.tags[GetShaderTagID("QUEUE")] = GetShaderTagID("Transparent");
+    parsed.subShaders[0].tags.tags[GetShaderTagID("IGNOREPROJECTOR")] = GetShaderTagID("true");
+    parsed.subShaders[0].passes.resize(1);
+    SerializedPass& pass = parsed.subShaders[0].passes[0];
+    pass.state = UiRenderState();
+    AddPrograms(pass);
+    parsed.name = name;
+    return test::WriteStoredShader(name, form, packed);
+}
+}
+
+std::vector<uint8_t> UiDefaultShaderBytes()
+{
+    return UiShaderBytes(kUiDefaultShaderName, UiShaderTexts(), false);
+}
+
+std::vector<uint8_t> UiDefaultEtc1ShaderBytes()
+{
+    return UiShaderBytes(kUiDefaultEtc1ShaderName, UiEtc1ShaderTexts(), true);
+}
+
+void AddSampleUiShaders(SampleFileBuilder& assets)
+{
+    if (assets.Create<Shader>(kUiDefaultShaderLocalID) == nullptr || assets.Create<Shader>(kUiDefaultEtc1ShaderLocalID) == nullptr)
+        return;
+    assets.SetWrittenData(kUiDefaultShaderLocalID, UiDefaultShaderBytes());
+    assets.SetWrittenData(kUiDefaultEtc1ShaderLocalID, UiDefaultEtc1ShaderBytes());
+}
+
 bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files)
 {
     SampleFileBuilder resources(session, kDefaultResourcesPathName);
@@ -314,7 +405,7 @@ void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload)
     preload.GetAssets().push_back(assets.Session().Manager().GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kClearShaderLocalID));
 }
 
-void AddSampleScriptMapper(SampleFileBuilder& managers)
+void AddSampleScriptMapper(SampleFileBuilder& managers, bool uiShaders)
 {
     TestPathPersistentManager& ids = managers.Session().Manager();
     ScriptMapper* mapper = managers.Create<ScriptMapper>(kScriptMapperIndex + 1);
@@ -324,5 +415,9 @@ void AddSampleScriptMapper(SampleFileBuilder& managers)
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kClearShaderLocalID), kClearShaderName);
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kSpriteShaderLocalID), kSpriteShaderName);
     mapper->AddShader(ids.GetInstanceIDFromPathAndFileID(kDefaultResourcesPathName, kBlitCopyShaderLocalID), kBlitCopyShaderName);
+    if (!uiShaders)
+        return;
+    mapper->AddShader(ids.GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kUiDefaultShaderLocalID), kUiDefaultShaderName);
+    mapper->AddShader(ids.GetInstanceIDFromPathAndFileID("globalgamemanagers.assets", kUiDefaultEtc1ShaderLocalID), kUiDefaultEtc1ShaderName);
 }
 }

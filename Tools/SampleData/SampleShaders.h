@@ -25,6 +25,11 @@ inline constexpr const char* kSpriteShaderName = "Sample/Sprite";
 inline constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
 // In globalgamemanagers.assets, after its preload list.
 inline constexpr int64_t kSpriteShaderLocalID = 2;
+// The UI shaders, in the same file.
+inline constexpr int64_t kUiDefaultShaderLocalID = 10;
+inline constexpr int64_t kUiDefaultEtc1ShaderLocalID = 11;
+inline constexpr const char* kUiDefaultShaderName = "UI/Default";
+inline constexpr const char* kUiDefaultEtc1ShaderName = "UI/DefaultETC1";
 
 // The stored bytes of each shader ("m_Name", then the shader's fields with packed program data for
 // platforms 9, 5 and 14, in that order).
@@ -38,6 +43,11 @@ bool AddDefaultResourceShaders(SampleDataSession& session, DataFiles& files);
 
 // The sprite shader in the global assets file, preloaded with the clear shader.
 void AddSampleSpriteShader(SampleFileBuilder& assets, PreloadData& preload);
-// A ScriptMapper in the managers file listing the four shaders.
-void AddSampleScriptMapper(SampleFileBuilder& managers);
+// A ScriptMapper in the managers file listing the four shaders, and the two UI shaders when asked.
+void AddSampleScriptMapper(SampleFileBuilder& managers, bool uiShaders = false);
+
+std::vector<uint8_t> UiDefaultShaderBytes();
+std::vector<uint8_t> UiDefaultEtc1ShaderBytes();
+// The two UI shaders in the global assets file.
+void AddSampleUiShaders(SampleFileBuilder& assets);
 }

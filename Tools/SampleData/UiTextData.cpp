@@ -35,6 +35,6 @@ DataFiles MakeUiTextData(SampleDataSession& session)
 {
     return MakeCameraSpriteData(session, [](SampleFileBuilder& scene) {
         return AddHudCanvas(scene) && AddMenuCanvas(scene, kUiTextMenuCanvasLocalID, kMainCameraLocalID);
-    });
+    }, true);
 }
 }

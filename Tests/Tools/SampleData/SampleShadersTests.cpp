@@ -150,4 +150,44 @@ TEST_F(SampleShaders, TheSpriteShaderIsOnePremultipliedTransparentPassWithoutCul
     EXPECT_GE(defaults->FindProperty(mainTex, kShaderPropTexture), 0);
     EXPECT_GE(defaults->FindProperty(color, kShaderPropVector), 0);
 }
+
+TEST_F(SampleShaders, TheUiShadersAreOneStraightAlphaTransparentPassWithTheStencilProperties)
+{
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* name;
+        bool alphaTexture;
+    };
+    const Case cases[] = {{sample::UiDefaultShaderBytes(), sample::kUiDefaultShaderName, false},
+        {sample::UiDefaultEtc1ShaderBytes(), sample::kUiDefaultEtc1ShaderName, true}};
+    FastPropertyName alphaTex, stencilComp, colorMask;
+    InitFastPropertyName(alphaTex, "_AlphaTex");
+    InitFastPropertyName(stencilComp, "_StencilComp");
+    InitFastPropertyName(colorMask, "_ColorMask");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KestrandShader* shader = Parse(c.bytes);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->name, c.name);
+        EXPECT_EQ(shader->renderQueue, 3000);
+        ASSERT_EQ(shader->subShaders.size(), 1u);
+        ASSERT_EQ(shader->subShaders[0]->passCount, 1);
+        const PassState& state = shader->subShaders[0]->passes[0]->state;
+        const RenderStateCacheEntry& states = state.GetRenderStates()[0];
+        EXPECT_EQ(states.blend->sourceState.renderTarget[0].srcBlend, kBlendSrcAlpha);
+        EXPECT_EQ(states.blend->sourceState.renderTarget[0].dstBlend, kBlendOneMinusSrcAlpha);
+        EXPECT_EQ(state.GetProgram(1)->GetVariantAt(0)->GetChannelMask(), 0x19);
+        const ShaderPropertySheet* defaults = shader->GetDefaultProperties();
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_EQ(defaults->FindProperty(alphaTex, kShaderPropTexture) >= 0, c.alphaTexture);
+        const int comparison = defaults->FindProperty(stencilComp, kShaderPropFloat);
+        ASSERT_GE(comparison, 0);
+        EXPECT_EQ(defaults->GetFloat(comparison), 8.0f);
+        const int mask = defaults->FindProperty(colorMask, kShaderPropFloat);
+        ASSERT_GE(mask, 0);
+        EXPECT_EQ(defaults->GetFloat(mask), 15.0f);
+    }
+}
 }

@@ -1,0 +1,429 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/UI/CanvasBatches.h"
+
+namespace UI
+{
+// The working records of one canvas's rebuild. The write job finds the mapped buffers at the
+// start. Kept across rebuilds: a rebuild starts only after the previous write was waited for.
+struct CanvasBatchJob
+{
+    BufferWriteJobData mapped{};
+    CanvasBatchSet* set = nullptr;
+    const CanvasRenderElement* elements = nullptr;
+    // The build's handle, for the write job (the set's own is the main thread's).
+    JobGroupHandle buildFence;
+    CanvasBatchSettings settings;
+    bool linear = false;
+    float canvasAlpha = 1.0f;
+    BlockRange blocks[kMaxBatchJobCount]{};
+    int32_t blockCount = 0;
+    struct BlockResult
+    {
+        uint32_t drawn = 0;
+        uint64_t vertices = 0;
+        uint64_t indices = 0;
+        MinMaxBox bounds = MinMaxBox::Empty();
+    } results[kMaxBatchJobCount];
+    std::vector<CanvasDrawInstruction> scratch;
+    std::vector<CanvasDrawInstruction> gathered;
+    size_t gatheredCount = 0;
+    MinMaxBox gatheredBounds = MinMaxBox::Empty();
+    std::vector<CanvasDrawInstruction> sorted;
+    size_t sortedCount = 0;
+    std::vector<CanvasRenderItem> items;
+    size_t itemCount = 0;
+};
+
+namespace
+{
+std::atomic<int32_t>& CanvasWriteJobIds()
+{
+    return GraphicsJobCounter();
+}
+
+void FoldBounds(MinMaxBox& into, const MinMaxBox& other)
+{
+    into.m_Min = Min(into.m_Min, other.m_Min);
+    into.m_Max = Max(into.m_Max, other.m_Max);
+}
+
+void GatherDrawInstructions(void* data, uint32_t block)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    const BlockRange& range = job.blocks[block];
+    CanvasDrawInstruction* output = job.scratch.data() + size_t(range.startIndex) * kMaxCanvasSubMeshes;
+    CanvasBatchJob::BlockResult result;
+    uint32_t n = 0;
+    int32_t lastLiveMaterial = 0;
+    for (int64_t e = range.startIndex; e < range.startIndex + range.rangeSize; ++e)
+    {
+        const CanvasRenderElement& element = job.elements[e];
+        const int32_t slots = std::min(std::max(1, element.drawnSubMeshCount), kMaxCanvasSubMeshes);
+        for (int32_t k = 0; k < slots; ++k)
+        {
+            CanvasDrawInstruction& instruction = output[n];
+            FillDrawInstruction(instruction, element, k, job.settings.cullDegenerateRects != 0, lastLiveMaterial);
+            instruction.index = int32_t(n);
+            if (!instruction.drawn)
+                continue;
+            ++n;
+            result.vertices += instruction.subMesh.vertexCount;
+            result.indices += instruction.subMesh.indexCount;
+            FoldBounds(result.bounds, instruction.canvasBounds);
+        }
+    }
+    result.drawn = n;
+    job.results[block] = result;
+}
+
+void CombineDrawInstructions(void* data)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    job.gatheredBounds = MinMaxBox::Empty();
+    size_t total = 0;
+    for (int32_t b = 0; b < job.blockCount; ++b)
+        total += job.results[b].drawn;
+    // Sized once and kept: every record up to the count is overwritten.
+    if (job.gathered.size() < total)
+        job.gathered.resize(total);
+    job.gatheredCount = total;
+    size_t at = 0;
+    for (int32_t b = 0; b < job.blockCount; ++b)
+    {
+        const CanvasDrawInstruction* first = job.scratch.data() + size_t(job.blocks[b].startIndex) * kMaxCanvasSubMeshes;
+        std::copy(first, first + job.results[b].drawn, job.gathered.data() + at);
+        at += job.results[b].drawn;
+        if (job.results[b].vertices != 0)
+            FoldBounds(job.gatheredBounds, job.results[b].bounds);
+    }
+    for (size_t i = 0; i < total; ++i)
+        job.gathered[i].index = int32_t(i);
+}
+
+void SortDrawInstructions(void* data)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    if (job.sorted.size() < job.gatheredCount)
+        job.sorted.resize(job.gatheredCount);
+    job.sortedCount = job.gatheredCount;
+    const int32_t cell = ComputeSortCellSize(job.gatheredBounds, job.settings.bucketSize, job.settings.minCell);
+    AssignDepthsAndSort(job.gathered.data(), job.gatheredCount, cell, job.sorted.data());
+}
+
+bool SameDrawCall(const CanvasDrawInstruction& first, const CanvasDrawInstruction& next)
+{
+    if (next.isNestedCanvas || next.materialId != first.materialId || next.clipEnabled != first.clipEnabled ||
+        next.textureId != first.textureId || next.alphaOnlyTexture != first.alphaOnlyTexture)
+        return false;
+    return !first.clipEnabled || ClipRectsEqual(first.clipRect, next.clipRect);
+}
+
+// The draw call's sheet: reused while no batch renderer shares it.
+ShaderPropertySheet& TakeDrawCallSheet(CanvasDrawCall& call)
+{
+    if (call.propertySheet != nullptr && call.propertySheet->GetRefCount() >= 2)
+    {
+        call.propertySheet->Release();
+        call.propertySheet = nullptr;
+    }
+    if (call.propertySheet == nullptr)
+        call.propertySheet = ORVAN_NEW(ShaderPropertySheet, kMemShader, kMemShader);
+    call.propertySheet->Clear(true);
+    call.propertySheet->ReserveProperties(6);
+    return *call.propertySheet;
+}
+
+void FillDrawCallSheet(ShaderPropertySheet& sheet, const CanvasDrawInstruction& f)
+{
+    const CanvasPropertyNames& names = GetCanvasPropertyNames();
+    sheet.SetTextureId(names.mainTex, TextureID(f.textureId), kTexDim2D, 0);
+    sheet.SetVector(names.mainTexTexelSize, f.texelSize);
+    sheet.SetTextureId(names.alphaTex, TextureID(f.alphaTextureId), kTexDim2D, 0);
+    const float add = f.alphaOnlyTexture ? 1.0f : 0.0f;
+    sheet.SetVector(names.textureSampleAdd, Vector4f(add, add, add, 0.0f));
+    sheet.SetFloat(names.useClipRect, f.clipEnabled ? 1.0f : 0.0f);
+    if (f.clipEnabled)
+        sheet.SetVector(names.clipRect, Vector4f(f.clipRect.x, f.clipRect.y, f.clipRect.x + f.clipRect.width, f.clipRect.y + f.clipRect.height));
+    else
+        sheet.SetVector(names.clipRect, Vector4f(-INFINITY, -INFINITY, INFINITY, INFINITY));
+}
+
+void BuildBatches(void* data)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    CanvasBatchSet& set = *job.set;
+    const CanvasDrawInstruction* sorted = job.sorted.data();
+    const size_t sortedCount = job.sortedCount;
+    if (job.items.size() < sortedCount)
+        job.items.resize(sortedCount);
+    job.itemCount = sortedCount;
+    uint32_t runningVertices = 0;
+    uint32_t runningIndices = 0;
+    size_t i = 0;
+    while (i < sortedCount)
+    {
+        if (sorted[i].isNestedCanvas)
+        {
+            set.batches.push_back(CanvasBatch{1, 0, int32_t(set.drawCallsInUse), 0});
+            job.items[i] = CanvasRenderItem();
+            ++i;
+            continue;
+        }
+        CanvasBatch batch{0, sorted[i].materialId, int32_t(set.drawCallsInUse), 0};
+        while (i < sortedCount && !sorted[i].isNestedCanvas && sorted[i].materialId == batch.materialId)
+        {
+            if (set.drawCallsInUse == set.drawCalls.size())
+                set.drawCalls.push_back(CanvasDrawCall());
+            CanvasDrawCall& call = set.drawCalls[set.drawCallsInUse++];
+            const CanvasDrawInstruction& f = sorted[i];
+            FillDrawCallSheet(TakeDrawCallSheet(call), f);
+            const uint32_t baseVertex = runningVertices;
+            const uint32_t firstIndex = runningIndices;
+            size_t k = i;
+            while (k < sortedCount && (k == i || SameDrawCall(f, sorted[k])))
+            {
+                const CanvasDrawInstruction& taken = sorted[k];
+                CanvasRenderItem& item = job.items[k];
+                item = CanvasRenderItem();
+                if (taken.drawn)
+                {
+                    if (k != i && uint64_t(runningVertices - baseVertex) + taken.subMesh.vertexCount >= 65536)
+                        break;
+                    item.meshData = taken.meshData;
+                    item.firstVertex = taken.subMesh.firstVertex;
+                    item.vertexCount = taken.subMesh.vertexCount;
+                    item.firstIndexByte = taken.subMesh.firstByte;
+                    item.indexCount = taken.subMesh.indexCount;
+                    item.canvasMatrix = taken.canvasMatrix;
+                    item.baseVertex = baseVertex;
+                    item.drawn = 1;
+                    ColorRGBAf color = taken.color;
+                    if (job.linear)
+                    {
+                        color.r = SrgbToLinear(color.r);
+                        color.g = SrgbToLinear(color.g);
+                        color.b = SrgbToLinear(color.b);
+                    }
+                    color.a = taken.color.a * taken.inheritedAlpha;
+                    item.color = color;
+                    runningVertices += taken.subMesh.vertexCount;
+                    runningIndices += taken.subMesh.indexCount;
+                    FoldBounds(set.bounds, taken.canvasBounds);
+                }
+                ++k;
+            }
+            DrawRangeRecord& range = call.range;
+            range = DrawRangeRecord();
+            range.firstIndexByte = firstIndex * 2;
+            range.indexCount = runningIndices - firstIndex;
+            range.baseVertex = baseVertex;
+            range.vertexCount = runningVertices - baseVertex;
+            ++batch.drawCallCount;
+            i = k;
+        }
+        set.batches.push_back(batch);
+    }
+}
+
+// The graphics job: vertices and indices into the mapped buffers, then the mesh references go.
+void WriteCanvasGeometry(void* data)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(data);
+    SyncJobGroup(job.buildFence);
+    WriteCanvasGeometryItems(job.items.data(), job.itemCount, job.settings.channelFlags, job.linear,
+        static_cast<uint8_t*>(job.mapped.mapped[0]), job.mapped.mapped[0] != nullptr ? job.mapped.mappedSize[0] : 0,
+        static_cast<uint8_t*>(job.mapped.mapped[1]), job.mapped.mapped[1] != nullptr ? job.mapped.mappedSize[1] : 0);
+    for (size_t i = 0; i < job.itemCount; ++i)
+    {
+        CanvasRenderItem& item = job.items[i];
+        if (item.drawn && item.meshData != nullptr)
+            item.meshData->Release();
+        item.meshData = nullptr;
+        item.drawn = 0;
+    }
+    job.itemCount = 0;
+    job.sortedCount = 0;
+    job.gatheredCount = 0;
+}
+
+GfxBuffer* CreateDynamicCanvasBuffer(GfxDevice& device, uint32_t bytes, uint32_t target)
+{
+    GfxBufferDesc desc;
+    desc.size = std::max<uint32_t>(bytes, 1);
+    desc.target = target;
+    desc.usage = kGfxBufferModeDynamic;
+    desc.stride = target == kGfxBufferTargetIndex ? 2 : 0;
+    GfxBuffer* buffer = device.AllocateGpuBuffer(desc);
+    if (buffer != nullptr)
+        device.FillNewGpuBuffer(buffer, nullptr, 0);
+    return buffer;
+}
+
+void WaitGeometryWrite(CanvasBatchSet& set)
+{
+    if (set.bufferWriteJobId == -1)
+        return;
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().WaitGeometryJob(&set.bufferWriteJobId);
+    else
+        set.bufferWriteJobId = -1;
+}
+}
+
+void CanvasGeometry::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    ReleaseCanvasGeometryBuffers(*this);
+    ORVAN_DELETE(this, kMemDynamicArray);
+}
+
+void ReleaseCanvasGeometryBuffers(CanvasGeometry& geometry)
+{
+    if (!IsGfxDeviceCreated())
+    {
+        geometry.vertexBuffer = nullptr;
+        geometry.indexBuffer = nullptr;
+        return;
+    }
+    GfxDevice& device = GetGfxDeviceInstance();
+    if (geometry.vertexBuffer != nullptr)
+        device.ReleaseGpuBuffer(geometry.vertexBuffer);
+    geometry.vertexBuffer = nullptr;
+    if (geometry.indexBuffer != nullptr)
+        device.ReleaseGpuBuffer(geometry.indexBuffer);
+    geometry.indexBuffer = nullptr;
+}
+
+const CanvasPropertyNames& GetCanvasPropertyNames()
+{
+    static const CanvasPropertyNames names = [] {
+        CanvasPropertyNames n;
+        InitFastPropertyName(n.mainTex, "_MainTex");
+        InitFastPropertyName(n.alphaTex, "_AlphaTex");
+        InitFastPropertyName(n.mainTexTexelSize, "_MainTex_TexelSize");
+        InitFastPropertyName(n.textureSampleAdd, "_TextureSampleAdd");
+        InitFastPropertyName(n.useClipRect, "_UseClipRect");
+        InitFastPropertyName(n.clipRect, "_ClipRect");
+        return n;
+    }();
+    return names;
+}
+
+void PrepareGeometryBuffers(CanvasBatchSet& set, uint32_t vertexCount, uint32_t indexCount, int32_t channelFlags)
+{
+    set.channelMask = CanvasChannelMask(channelFlags);
+    const uint64_t vertexBytes = uint64_t(CanvasVertexStride(channelFlags)) * vertexCount;
+    const uint64_t indexBytes = uint64_t(indexCount) * 2;
+    if (set.geometry != nullptr)
+    {
+        const bool keep = set.geometry->refCount.load(std::memory_order_acquire) == 1 && set.geometry->vertexBufferSize >= vertexBytes &&
+            set.geometry->indexBufferSize >= indexBytes;
+        if (keep)
+            return;
+        set.geometry->Release();
+        set.geometry = nullptr;
+    }
+    if ((vertexBytes == 0 && indexCount == 0) || !IsGfxDeviceCreated() || vertexBytes > 0xFFFFFFFFu || indexBytes > 0xFFFFFFFFu)
+        return;
+    GfxDevice& device = GetGfxDeviceInstance();
+    CanvasGeometry* geometry = ORVAN_NEW(CanvasGeometry, kMemDynamicArray);
+    geometry->vertexBuffer = CreateDynamicCanvasBuffer(device, uint32_t(vertexBytes), kGfxBufferTargetVertex);
+    geometry->indexBuffer = CreateDynamicCanvasBuffer(device, uint32_t(indexBytes), kGfxBufferTargetIndex);
+    geometry->vertexBufferSize = std::max<uint32_t>(uint32_t(vertexBytes), 1);
+    geometry->indexBufferSize = std::max<uint32_t>(uint32_t(indexBytes), 1);
+    set.geometry = geometry;
+}
+
+void ScheduleCanvasBatchJobs(CanvasBatchSet& set, uint32_t elementCount, const CanvasRenderElement* elements, uint32_t vertexCount,
+    uint32_t indexCount, const CanvasBatchSettings& settings, float canvasAlpha)
+{
+    WaitCanvasBatches(set);
+    set.batches.clear();
+    set.drawCallsInUse = 0;
+    set.bounds = MinMaxBox::Empty();
+    PrepareGeometryBuffers(set, vertexCount, indexCount, settings.channelFlags);
+    if (elementCount == 0 || vertexCount == 0 || indexCount == 0 || elements == nullptr)
+        return;
+    if (set.job == nullptr)
+        set.job = ORVAN_NEW(CanvasBatchJob, kMemDynamicArray);
+    CanvasBatchJob& job = *set.job;
+    job.set = &set;
+    job.elements = elements;
+    job.settings = settings;
+    job.canvasAlpha = canvasAlpha;
+    job.linear = GetActiveColorSpace() == kLinearColorSpace;
+    job.scratch.resize(size_t(elementCount) * kMaxCanvasSubMeshes);
+    job.blockCount = SplitIntoBlockRanges(job.blocks, elementCount, 1024);
+    ScheduleJobForEach(set.jobFence, &GatherDrawInstructions, &job, job.blockCount, &CombineDrawInstructions);
+    ScheduleJobDepends(set.jobFence, &SortDrawInstructions, &job, set.jobFence);
+    ScheduleJobDepends(set.jobFence, &BuildBatches, &job, set.jobFence);
+
+    job.buildFence = set.jobFence;
+    set.bufferWriteJobId = CanvasWriteJobIds().fetch_add(1, std::memory_order_acq_rel);
+    BufferWriteJob write;
+    write.function = &WriteCanvasGeometry;
+    write.fence = set.bufferWriteJobId;
+    write.jobData = &job.mapped;
+    job.mapped = BufferWriteJobData{};
+    const uint32_t stride = CanvasVertexStride(settings.channelFlags);
+    if (set.geometry != nullptr)
+    {
+        write.buffers[0] = set.geometry->vertexBuffer;
+        write.buffers[1] = set.geometry->indexBuffer;
+        write.sizes[0] = stride * vertexCount;
+        write.sizes[1] = 2 * indexCount;
+    }
+    if (IsGfxDeviceCreated())
+        GetGfxDeviceInstance().RunBufferWriteJobs(&write, 1);
+    else
+    {
+        // No device: the write runs at once and only drops the mesh references.
+        set.bufferWriteJobId = -1;
+        WriteCanvasGeometry(&job);
+    }
+}
+
+void WaitCanvasBatches(CanvasBatchSet& set)
+{
+    SyncJobGroup(set.jobFence);
+    WaitGeometryWrite(set);
+}
+
+void ClearCanvasBatchSet(CanvasBatchSet& set)
+{
+    WaitCanvasBatches(set);
+    for (CanvasDrawCall& call : set.drawCalls)
+        if (call.propertySheet != nullptr)
+        {
+            call.propertySheet->Release();
+            call.propertySheet = nullptr;
+        }
+    if (set.geometry != nullptr)
+        set.geometry->Release();
+    set.geometry = nullptr;
+    set.batches = dynamic_array<CanvasBatch>(kMemDynamicArray);
+    set.drawCalls = dynamic_array<CanvasDrawCall>(kMemDynamicArray);
+    set.drawCallsInUse = 0;
+    set.channelMask = 0;
+    set.bounds = MinMaxBox::Empty();
+}
+
+CanvasBatchSet::~CanvasBatchSet()
+{
+    ClearCanvasBatchSet(*this);
+    if (job != nullptr)
+        ORVAN_DELETE(job, kMemDynamicArray);
+    job = nullptr;
+}
+}

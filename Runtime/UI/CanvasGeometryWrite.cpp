@@ -1,0 +1,251 @@
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/GfxDevice/SharedMeshData.h"
+#include "Runtime/GfxDevice/VertexData.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/UI/CanvasBatches.h"
+
+namespace UI
+{
+float SrgbToLinear(float value)
+{
+    return GammaToLinearSpace(value);
+}
+
+ColorRGBA32 ColorFloatToBytes(const ColorRGBAf& color)
+{
+    return ColorRGBA32(color);
+}
+
+namespace
+{
+StridedChannel MeshChannel(const SharedMeshData& mesh, int channel, uint32_t vertex)
+{
+    const VertexData& data = mesh.vertexData;
+    return VertexDataGetChannelStrided(data.GetChannels(), data.GetStreams(), data.GetDataPtr(), channel, vertex);
+}
+
+// The mesh's colour format when it has one the canvas reads (float or 32-bit), else -1.
+int MeshColorFormat(const SharedMeshData& mesh)
+{
+    const ChannelInfo& info = mesh.vertexData.GetChannel(kShaderChannelColor);
+    if (info.GetDimension() == 0)
+        return -1;
+    if (info.format == kVertexFormatFloat || info.format == kVertexFormatColor)
+        return info.format;
+    return -1;
+}
+
+ColorRGBA32 ReadVertexColor(const StridedChannel& channel, int format, uint32_t i)
+{
+    if (channel.pointer == nullptr)
+        return ColorRGBA32(255, 255, 255, 255);
+    const uint8_t* p = channel.pointer + size_t(i) * channel.stride;
+    if (format == kVertexFormatColor)
+    {
+        ColorRGBA32 c;
+        std::memcpy(&c, p, 4);
+        return c;
+    }
+    if (format == kVertexFormatFloat)
+    {
+        ColorRGBAf c;
+        std::memcpy(&c, p, sizeof(c));
+        return ColorFloatToBytes(c);
+    }
+    return ColorRGBA32(255, 255, 255, 255);
+}
+
+void WriteFloats(uint8_t*& out, const float* values, int count)
+{
+    std::memcpy(out, values, sizeof(float) * size_t(count));
+    out += sizeof(float) * size_t(count);
+}
+
+void ReadFloats(const StridedChannel& channel, uint32_t i, float* values, int count)
+{
+    if (channel.pointer != nullptr)
+        std::memcpy(values, channel.pointer + size_t(i) * channel.stride, sizeof(float) * size_t(count));
+}
+
+bool ChannelIsFloat(const SharedMeshData& mesh, int channel, int minDimension)
+{
+    const ChannelInfo& info = mesh.vertexData.GetChannel(channel);
+    return info.format == kVertexFormatFloat && info.GetDimension() >= minDimension;
+}
+
+StridedChannel FloatChannel(const SharedMeshData& mesh, int channel, int minDimension)
+{
+    return ChannelIsFloat(mesh, channel, minDimension) ? MeshChannel(mesh, channel, 0) : StridedChannel{nullptr, 1};
+}
+
+// One item's vertices in the canvas layout.
+void WriteItemVertices(const CanvasRenderItem& item, int32_t flags, bool linear, uint8_t* out)
+{
+    const SharedMeshData& mesh = *item.meshData;
+    const float* m = item.canvasMatrix.m_Data;
+    const int colorFormat = MeshColorFormat(mesh);
+    const StridedChannel position = FloatChannel(mesh, kShaderChannelVertex, 3);
+    const StridedChannel normal = FloatChannel(mesh, kShaderChannelNormal, 3);
+    const StridedChannel tangent = FloatChannel(mesh, kShaderChannelTangent, 4);
+    const StridedChannel color = colorFormat >= 0 ? MeshChannel(mesh, kShaderChannelColor, 0) : StridedChannel{nullptr, 1};
+    StridedChannel uvs[4];
+    for (int u = 0; u < 4; ++u)
+        uvs[u] = FloatChannel(mesh, kShaderChannelTexCoord0 + u, 2);
+    const bool uvWanted[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
+
+    for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
+    {
+        float p[3] = {0, 0, 0};
+        ReadFloats(position, v, p, 3);
+        const float outP[3] = {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+            m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
+        WriteFloats(out, outP, 3);
+        if (flags & kCanvasChannelNormal)
+        {
+            float n[3] = {0, 0, -1};
+            ReadFloats(normal, v, n, 3);
+            const float outN[3] = {m[0] * n[0] + m[4] * n[1] + m[8] * n[2], m[1] * n[0] + m[5] * n[1] + m[9] * n[2], m[2] * n[0] + m[6] * n[1] + m[10] * n[2]};
+            WriteFloats(out, outN, 3);
+        }
+        if (flags & kCanvasChannelTangent)
+        {
+            float t[4] = {1, 0, 0, -1};
+            ReadFloats(tangent, v, t, 4);
+            const float outT[4] = {m[0] * t[0] + m[4] * t[1] + m[8] * t[2], m[1] * t[0] + m[5] * t[1] + m[9] * t[2], m[2] * t[0] + m[6] * t[1] + m[10] * t[2], t[3]};
+            WriteFloats(out, outT, 4);
+        }
+        const ColorRGBA32 source = ReadVertexColor(color, colorFormat, v);
+        ColorRGBAf c(source.r() / 255.0f, source.g() / 255.0f, source.b() / 255.0f, source.a() / 255.0f);
+        if (linear)
+        {
+            c.r = SrgbToLinear(c.r);
+            c.g = SrgbToLinear(c.g);
+            c.b = SrgbToLinear(c.b);
+        }
+        const ColorRGBA32 outC = ColorFloatToBytes(ColorRGBAf(c.r * item.color.r, c.g * item.color.g, c.b * item.color.b, c.a * item.color.a));
+        std::memcpy(out, &outC, 4);
+        out += 4;
+        for (int u = 0; u < 4; ++u)
+        {
+            if (!uvWanted[u])
+                continue;
+            float uv[2] = {0, 0};
+            ReadFloats(uvs[u], v, uv, 2);
+            WriteFloats(out, uv, 2);
+        }
+    }
+}
+}
+
+bool IsMeshFullyTransparent(const SharedMeshData& meshData)
+{
+    const int format = MeshColorFormat(meshData);
+    if (format < 0)
+        return false;
+    const uint32_t count = meshData.vertexData.GetVertexCount();
+    const StridedChannel color = MeshChannel(meshData, kShaderChannelColor, 0);
+    if (color.pointer == nullptr)
+        return count == 0;
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        const uint8_t* p = color.pointer + size_t(v) * color.stride;
+        if (format == kVertexFormatColor)
+        {
+            if (p[3] != 0)
+                return false;
+        }
+        else
+        {
+            float alpha;
+            std::memcpy(&alpha, p + 12, 4);
+            if (!(alpha <= 0.001f))
+                return false;
+        }
+    }
+    return true;
+}
+
+uint32_t CanvasChannelMask(int32_t channelFlags)
+{
+    uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    if (channelFlags & kCanvasChannelNormal)
+        mask |= 1u << kShaderChannelNormal;
+    if (channelFlags & kCanvasChannelTangent)
+        mask |= 1u << kShaderChannelTangent;
+    if (channelFlags & kCanvasChannelTexCoord1)
+        mask |= 1u << kShaderChannelTexCoord1;
+    if (channelFlags & kCanvasChannelTexCoord2)
+        mask |= 1u << kShaderChannelTexCoord2;
+    if (channelFlags & kCanvasChannelTexCoord3)
+        mask |= 1u << kShaderChannelTexCoord3;
+    return mask;
+}
+
+uint32_t CanvasVertexStride(int32_t channelFlags)
+{
+    uint32_t stride = 24;
+    if (channelFlags & kCanvasChannelNormal)
+        stride += 12;
+    if (channelFlags & kCanvasChannelTangent)
+        stride += 16;
+    for (int32_t bit : {kCanvasChannelTexCoord1, kCanvasChannelTexCoord2, kCanvasChannelTexCoord3})
+        if (channelFlags & bit)
+            stride += 8;
+    return stride;
+}
+
+void WriteCanvasGeometryItems(const CanvasRenderItem* items, size_t count, int32_t channelFlags, bool linear, uint8_t* vertices,
+    size_t vertexBytes, uint8_t* indices, size_t indexBytes)
+{
+    const uint32_t stride = CanvasVertexStride(channelFlags);
+    uint64_t runningVertices = 0;
+    uint64_t runningIndices = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CanvasRenderItem& item = items[i];
+        if (!item.drawn || item.meshData == nullptr)
+            continue;
+        const SharedMeshData& mesh = *item.meshData;
+        const uint64_t itemVertexStart = runningVertices;
+        runningVertices += item.vertexCount;
+        runningIndices += item.indexCount;
+        // Buffers smaller than the counts leave the item out rather than writing past an end.
+        const bool outputFits = runningVertices * stride <= vertexBytes && runningIndices * 2 <= indexBytes;
+        if (!outputFits || vertices == nullptr || indices == nullptr)
+            continue;
+        uint16_t* out = reinterpret_cast<uint16_t*>(indices) + (runningIndices - item.indexCount);
+        // Ranges were checked when the renderer copied them; a mesh changed since must not be
+        // read past its ends either.
+        const bool sourceFits = uint64_t(item.firstVertex) + item.vertexCount <= mesh.vertexData.GetVertexCount() &&
+            uint64_t(item.firstIndexByte) + uint64_t(item.indexCount) * 2 <= mesh.m_IndexBuffer.size() && mesh.indexFormat == kMeshIndexFormat16;
+        const uint8_t* source = sourceFits ? mesh.m_IndexBuffer.data() + item.firstIndexByte : nullptr;
+        bool indicesInRange = source != nullptr;
+        for (uint32_t j = 0; indicesInRange && j < item.indexCount; ++j)
+        {
+            uint16_t index;
+            std::memcpy(&index, source + 2 * size_t(j), 2);
+            indicesInRange = index >= item.firstVertex && index < uint64_t(item.firstVertex) + item.vertexCount;
+        }
+        if (!indicesInRange)
+        {
+            // Skipped: its indices all name its first slot, so its triangles draw nothing and no
+            // index points outside its vertices.
+            const uint16_t degenerate = static_cast<uint16_t>(itemVertexStart - item.baseVertex);
+            for (uint32_t j = 0; j < item.indexCount; ++j)
+                out[j] = degenerate;
+            std::memset(vertices + itemVertexStart * stride, 0, size_t(item.vertexCount) * stride);
+            continue;
+        }
+        WriteItemVertices(item, channelFlags, linear, vertices + itemVertexStart * stride);
+        const uint16_t shift = static_cast<uint16_t>(itemVertexStart - item.firstVertex - item.baseVertex);
+        for (uint32_t j = 0; j < item.indexCount; ++j)
+        {
+            uint16_t index;
+            std::memcpy(&index, source + 2 * size_t(j), 2);
+            out[j] = static_cast<uint16_t>(index + shift);
+        }
+    }
+}
+}

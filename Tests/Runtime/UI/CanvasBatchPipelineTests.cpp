@@ -1,0 +1,247 @@
+// A canvas's update through batch building on a device that keeps buffer bytes: batches, draw
+// calls and the vertex and index bytes the geometry write produces, the same with and without
+// worker threads, and buffers that are kept while they are large enough.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Cameras/CameraRegistry.h"
+#include "Runtime/Cameras/CullingScene.h"
+#include "Runtime/UI/CanvasBatchRenderer.h"
+#include "Runtime/UI/CanvasDrawing.h"
+#include "Tests/Support/Cameras/CullingSceneTestScope.h"
+#include "Tests/Runtime/UI/CanvasTestObjects.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+
+namespace
+{
+using orvan::test::CanvasTest;
+
+class CanvasBatchPipelineTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        previous = &GetGfxDeviceInstance();
+        SetGfxDeviceInstance(&device);
+        canvas = CanvasObject("Canvas");
+        materialA = CreateObject<Material>();
+        materialB = CreateObject<Material>();
+        made = {materialA, materialB};
+    }
+    void TearDown() override
+    {
+        // The buffers go back to the device that made them.
+        canvas->ClearBatches();
+        for (Object* object : made)
+            DeleteObject(object);
+        SetGfxDeviceInstance(previous);
+        CanvasTest::TearDown();
+    }
+    // A quad of 4 vertices and 6 indices over [x, x + 10] x [0, 10].
+    Mesh* Quad(float x)
+    {
+        Mesh* mesh = CreateObject<Mesh>();
+        mesh->Reset();
+        const Vector3f corners[4] = {{x, 0, 0}, {x, 10, 0}, {x + 10, 10, 0}, {x + 10, 0, 0}};
+        mesh->SetVertices(corners, 4);
+        const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+        mesh->SetSubMeshCount(1, false);
+        mesh->SetIndices(indices, 6, 0, kMeshTopologyTriangles, true, 0);
+        made.push_back(mesh);
+        return mesh;
+    }
+    UI::CanvasRenderer* QuadRenderer(float x, Material* material, const ColorRGBAf& color)
+    {
+        UI::CanvasRenderer* renderer = RendererObject("Quad", TransformOf(canvas));
+        renderer->SetMesh(Quad(x));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+        renderer->SetColor(color);
+        return renderer;
+    }
+    std::vector<uint8_t> BufferBytes(GfxBuffer* buffer, size_t bytes)
+    {
+        const uint8_t* data = static_cast<const uint8_t*>(device.BeginBufferWrite(buffer, 0, bytes));
+        return data != nullptr ? std::vector<uint8_t>(data, data + bytes) : std::vector<uint8_t>();
+    }
+    std::vector<uint8_t> VertexBytes()
+    {
+        UI::CanvasBatchSet& set = canvas->GetBatchSet();
+        UI::WaitCanvasBatches(set);
+        return set.geometry != nullptr ? BufferBytes(set.geometry->vertexBuffer, set.geometry->vertexBufferSize) : std::vector<uint8_t>();
+    }
+    std::vector<uint16_t> Indices()
+    {
+        UI::CanvasBatchSet& set = canvas->GetBatchSet();
+        UI::WaitCanvasBatches(set);
+        const std::vector<uint8_t> bytes = BufferBytes(set.geometry->indexBuffer, set.geometry->indexBufferSize);
+        std::vector<uint16_t> out(bytes.size() / 2);
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
+    static ColorRGBA32 VertexColor(const std::vector<uint8_t>& bytes, size_t vertex)
+    {
+        ColorRGBA32 c;
+        std::memcpy(&c, bytes.data() + vertex * 24 + 12, 4);
+        return c;
+    }
+
+    orvan::test::RecordingGfxDevice device;
+    GfxDevice* previous = nullptr;
+    UI::Canvas* canvas = nullptr;
+    Material* materialA = nullptr;
+    Material* materialB = nullptr;
+    std::vector<Object*> made;
+};
+
+TEST_F(CanvasBatchPipelineTest, OneMaterialMakesOneDrawCallWithColouredCanvasSpaceVertices)
+{
+    QuadRenderer(0, materialA, ColorRGBAf(1, 0, 0, 1));
+    QuadRenderer(20, materialA, ColorRGBAf(0, 1, 0, 0.5f));
+    UpdateCanvases();
+    const UI::CanvasBatchSet& set = canvas->GetBatchSet();
+    ASSERT_EQ(set.batches.size(), 1u);
+    EXPECT_EQ(set.batches[0].materialId, materialA->GetInstanceID());
+    ASSERT_EQ(set.batches[0].drawCallCount, 1);
+    const DrawRangeRecord& range = set.drawCalls[0].range;
+    EXPECT_EQ(range.indexCount, 12u);
+    EXPECT_EQ(range.vertexCount, 8u);
+    EXPECT_EQ(range.baseVertex, 0u);
+    EXPECT_EQ(set.channelMask, 0x19u);
+
+    const std::vector<uint8_t> vertices = VertexBytes();
+    ASSERT_EQ(vertices.size(), 8u * 24);
+    EXPECT_EQ(VertexColor(vertices, 0), ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(VertexColor(vertices, 4), ColorRGBA32(0, 255, 0, 128));
+    float x = 0;
+    std::memcpy(&x, vertices.data() + 4 * 24, 4);
+    EXPECT_FLOAT_EQ(x, 20.0f);
+    EXPECT_EQ(Indices(), (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+}
+
+TEST_F(CanvasBatchPipelineTest, MaterialsSplitBatchesAndAnInvisibleCanvasDrawsNothing)
+{
+    QuadRenderer(0, materialB, ColorRGBAf(1, 1, 1, 1));
+    QuadRenderer(20, materialA, ColorRGBAf(1, 1, 1, 1));
+    UI::CanvasRenderer* hidden = QuadRenderer(40, materialA, ColorRGBAf(1, 1, 1, 0));
+    UpdateCanvases();
+    const UI::CanvasBatchSet& set = canvas->GetBatchSet();
+    ASSERT_EQ(set.batches.size(), 2u);
+    // Apart from each other, so ordered by material ID; the transparent one is left out.
+    const int32_t lower = std::min(materialA->GetInstanceID(), materialB->GetInstanceID());
+    EXPECT_EQ(set.batches[0].materialId, lower);
+    EXPECT_EQ(set.drawCalls[0].range.vertexCount + set.drawCalls[1].range.vertexCount, 8u);
+    (void)hidden;
+
+    UI::CanvasGroup* group = Add<UI::CanvasGroup>(TransformOf(canvas));
+    group->SetAlpha(0.0f);
+    UpdateCanvases();
+    EXPECT_TRUE(canvas->GetBatchSet().batches.empty());
+}
+
+TEST_F(CanvasBatchPipelineTest, SteadyFramesReuseTheBuffersAndOverlaysClearOnce)
+{
+    UI::CanvasRenderer* renderer = QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
+    UpdateCanvases();
+    const size_t created = device.CountOf("AllocateGpuBuffer");
+    EXPECT_EQ(created, 2u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        renderer->SetColor(ColorRGBAf(1, 1, 1, 0.25f * float(frame + 1)));
+        UpdateCanvases();
+    }
+    EXPECT_EQ(device.CountOf("AllocateGpuBuffer"), created);
+
+    device.ClearCalls();
+    UI::RenderOverlayCanvases(0);
+    const std::vector<std::string> calls = device.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "ClearTargets(4,0,0,0,0,1,0)");
+    EXPECT_EQ(device.CountOf("ClearTargets"), 1u);
+    device.ClearCalls();
+    UI::RenderOverlayCanvases(1);
+    EXPECT_EQ(device.CountOf("ClearTargets"), 0u);
+}
+
+TEST_F(CanvasBatchPipelineTest, WorkersWriteTheSameBytes)
+{
+    // More than one block of elements, with overlaps and two materials, so the gather splits and
+    // the depths matter.
+    for (int i = 0; i < 1500; ++i)
+        QuadRenderer(float(i % 50) * 7.0f, i % 3 == 0 ? materialB : materialA, ColorRGBAf(float(i % 7) / 7.0f, 0.5f, 1, 1));
+    UpdateCanvases();
+    const std::vector<uint8_t> alone = VertexBytes();
+    const std::vector<uint16_t> aloneIndices = Indices();
+    const size_t batches = canvas->GetBatchSet().batches.size();
+
+    CreateJobQueue("Job", "Worker", 3);
+    InitializeJobSystem();
+    ASSERT_EQ(GetJobQueueWorkerThreadCount(), 3);
+    canvas->ClearBatches();
+    UpdateCanvases();
+    const std::vector<uint8_t> parallel = VertexBytes();
+    const std::vector<uint16_t> parallelIndices = Indices();
+    EXPECT_EQ(canvas->GetBatchSet().batches.size(), batches);
+    ShutdownJobSystem();
+    DestroyJobSystem();
+    EXPECT_EQ(alone.size(), 1500u * 4 * 24);
+    EXPECT_TRUE(alone == parallel);
+    EXPECT_TRUE(aloneIndices == parallelIndices);
+}
+
+TEST_F(CanvasBatchPipelineTest, WorldAndCameraCanvasesBecomeOneRendererPerBatchWithTheCanvasSortValue)
+{
+    CullingSceneTestScope scope;
+    CullingScene& scene = scope.Scene();
+    Camera* camera = MakeCamera("Main Camera");
+    canvas->SetRenderMode(UI::kCanvasWorldSpace);
+    canvas->SetSortingOrder(-3);
+    QuadRenderer(0, materialA, ColorRGBAf(1, 1, 1, 1));
+    QuadRenderer(20, materialB, ColorRGBAf(1, 1, 1, 1));
+    UpdateCanvases();
+    ASSERT_EQ(canvas->GetBatchSet().batches.size(), 2u);
+
+    // The off-screen list emits only camera canvases; the on-screen one the world canvas, once.
+    UI::EmitCanvasesForCameras(1);
+    EXPECT_EQ(scene.GetIntermediateCount(), 0);
+    UI::EmitCanvasesForCameras(0);
+    ASSERT_EQ(scene.GetIntermediateCount(), 2);
+    auto* first = static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[0].renderer);
+    auto* second = static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[1].renderer);
+    EXPECT_EQ(first->batchIndex, 1);
+    EXPECT_EQ(second->batchIndex, 2);
+    EXPECT_EQ(first->cameraInstanceID, 0);
+    EXPECT_EQ(first->GetMaterialID(0), canvas->GetBatchSet().batches[0].materialId);
+    // Low word: the default layer's value with the top bit flipped, the order offset by 0x8000;
+    // every bit from 44 up set.
+    EXPECT_EQ(first->GetSortingData(0), (uint64_t(0xFFFFF000u) << 32) | (0x80000000u | uint32_t(0x8000 - 3)));
+    EXPECT_EQ(first->drawCalls.size(), 1u);
+    EXPECT_EQ(first->geometry, canvas->GetBatchSet().geometry);
+
+    // Clearing the batches releases what the renderers hold; deleting them afterwards is safe.
+    canvas->ClearBatches();
+    EXPECT_EQ(first->geometry, nullptr);
+    EXPECT_TRUE(first->drawCalls.empty());
+    scene.ClearIntermediateRenderers();
+
+    // A camera canvas goes only to its own camera, and only from the list holding it.
+    canvas->SetRenderMode(UI::kCanvasScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    UpdateCanvases();
+    UI::EmitCanvasesForCameras(1);
+    EXPECT_EQ(scene.GetIntermediateCount(), 0);
+    UI::EmitCanvasesForCameras(0);
+    ASSERT_EQ(scene.GetIntermediateCount(), 2);
+    EXPECT_EQ(static_cast<UI::CanvasBatchIntermediateRenderer*>(scene.GetIntermediateNodes()[0].renderer)->cameraInstanceID, camera->GetInstanceID());
+    scene.ClearIntermediateRenderers();
+    EXPECT_TRUE(canvas->GetBatchUsers().IsEmpty());
+}
+}

@@ -1,0 +1,148 @@
+// Canvas batch sorting: depths from overlapping rectangles, the sort by depth, material and
+// texture, and the reasons two instructions may not share a batch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/UI/CanvasBatches.h"
+
+namespace
+{
+struct Quad
+{
+    float xmin, ymin, xmax, ymax;
+    int32_t material;
+    int32_t texture;
+    bool flat = true;
+};
+
+std::vector<UI::CanvasDrawInstruction> Instructions(const std::vector<Quad>& quads)
+{
+    std::vector<UI::CanvasDrawInstruction> out(quads.size());
+    for (size_t i = 0; i < quads.size(); ++i)
+    {
+        const Quad& q = quads[i];
+        UI::CanvasDrawInstruction& d = out[i];
+        d.index = int32_t(i);
+        d.materialId = q.material;
+        d.textureId = q.texture;
+        d.rectLow = Vector4f(q.xmin, q.ymin, -q.xmax, -q.ymax);
+        d.rectHigh = Vector4f(q.xmax, q.ymax, -q.xmin, -q.ymin);
+        d.isFlat = q.flat ? 1 : 0;
+        d.drawn = 1;
+        // Carried through the sort but never compared: tells where each gathered one landed.
+        d.texelSize = Vector4f(float(i), 0, 0, 0);
+    }
+    return out;
+}
+
+// The gathered positions in sorted order.
+std::vector<int32_t> SortedOrder(const std::vector<Quad>& quads, int32_t cell = 10)
+{
+    std::vector<UI::CanvasDrawInstruction> in = Instructions(quads);
+    std::vector<UI::CanvasDrawInstruction> sorted(in.size());
+    UI::AssignDepthsAndSort(in.data(), in.size(), cell, sorted.data());
+    std::vector<int32_t> order;
+    for (const UI::CanvasDrawInstruction& d : sorted)
+        order.push_back(int32_t(d.texelSize.x));
+    return order;
+}
+
+TEST(CanvasBatchSorting, DepthsAndOrderFollowOverlapMaterialAndTexture)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Quad> quads;
+        std::vector<int32_t> order;
+    };
+    const Case cases[] = {
+        // Same material and texture: the later shares the depth, so material order cannot move it.
+        {"overlapping, same key", {{0, 0, 10, 10, 5, 1}, {5, 5, 15, 15, 5, 1}}, {0, 1}},
+        // Different texture on top: a depth above, so it stays after although its material is lower.
+        {"overlapping, other texture", {{0, 0, 10, 10, 5, 1}, {5, 5, 15, 15, 3, 2}}, {0, 1}},
+        // Apart: all at depth 0, ordered by material, then texture.
+        {"apart, by material", {{0, 0, 10, 10, 7, 1}, {20, 0, 30, 10, 3, 1}, {40, 0, 50, 10, 5, 1}}, {1, 2, 0}},
+        // A texture with the top bit set compares unsigned and goes last.
+        {"apart, negative texture last", {{0, 0, 10, 10, 4, -5}, {20, 0, 30, 10, 4, 7}}, {1, 0}},
+        // Touching edges do not overlap.
+        {"touching edges", {{0, 0, 10, 10, 7, 1}, {10, 0, 20, 10, 3, 1}}, {1, 0}},
+        // A non-flat quad gets its own depth; a flat one after it starts above it.
+        {"non-flat in between", {{0, 0, 10, 10, 9, 1}, {100, 100, 110, 110, 1, 1, false}, {200, 200, 210, 210, 2, 1}}, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SortedOrder(c.quads), c.order) << c.name;
+}
+
+TEST(CanvasBatchSorting, RectsTheGridCannotHoldStandAloneInsteadOfFillingIt)
+{
+    // A rectangle spanning millions of cells, and one with a NaN corner, each get a depth of their
+    // own: the quad after them stays after them even with a lower material.
+    const float nan = std::nanf("");
+    const std::vector<Quad> quads = {{0, 0, 1e7f, 1e7f, 9, 1}, {0, nan, 5, 5, 8, 1}, {20, 20, 30, 30, 1, 1}};
+    EXPECT_EQ(SortedOrder(quads, 1), (std::vector<int32_t>{0, 1, 2}));
+}
+
+TEST(CanvasBatchSorting, BreakReasonsInTheirOrder)
+{
+    std::vector<UI::CanvasDrawInstruction> two = Instructions({{0, 0, 1, 1, 1, 1}, {0, 0, 1, 1, 1, 1}});
+    const UI::CanvasDrawInstruction& a = two[0];
+    struct Case
+    {
+        const char* name;
+        void (*change)(UI::CanvasDrawInstruction&);
+        int32_t reason;
+    };
+    const Case cases[] = {
+        {"equal", [](UI::CanvasDrawInstruction&) {}, 0},
+        {"not flat", [](UI::CanvasDrawInstruction& b) { b.isFlat = 0; b.materialId = 9; }, 1},
+        {"nested", [](UI::CanvasDrawInstruction& b) { b.isNestedCanvas = 1; b.materialId = 9; }, 2},
+        {"material", [](UI::CanvasDrawInstruction& b) { b.materialId = 2; b.textureId = 3; }, 4},
+        {"clip flag", [](UI::CanvasDrawInstruction& b) { b.clipEnabled = 1; b.textureId = 3; }, 8},
+        {"texture", [](UI::CanvasDrawInstruction& b) { b.textureId = 3; b.alphaOnlyTexture = 1; }, 16},
+        {"alpha only", [](UI::CanvasDrawInstruction& b) { b.alphaOnlyTexture = 1; }, 32},
+        {"alpha texture is no key", [](UI::CanvasDrawInstruction& b) { b.alphaTextureId = 4; }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        UI::CanvasDrawInstruction b = two[1];
+        c.change(b);
+        EXPECT_EQ(UI::BatchBreakReason(a, b), c.reason) << c.name;
+    }
+    UI::CanvasDrawInstruction clipA = a, clipB = a;
+    clipA.clipEnabled = clipB.clipEnabled = 1;
+    clipA.clipRect = Rectf(0, 0, 10, 10);
+    clipB.clipRect = Rectf(0.0000005f, 0, 10, 10);
+    EXPECT_EQ(UI::BatchBreakReason(clipA, clipB), 0);
+    clipB.clipRect = Rectf(0.001f, 0, 10, 10);
+    EXPECT_EQ(UI::BatchBreakReason(clipA, clipB), 64);
+    clipB.clipRect = Rectf(std::nanf(""), 0, 10, 10);
+    EXPECT_EQ(UI::BatchBreakReason(clipA, clipB), 64);
+}
+
+TEST(CanvasBatchSorting, ColourConversionsAsPinned)
+{
+    struct Case
+    {
+        float in, out;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {0.04045f, 0.04045f / 12.92f}, {0.5f, std::pow((0.5f + 0.055f) / 1.055f, 2.4f)}, {1.0f, 1.0f},
+        {2.0f, std::pow(2.0f, 2.2f)}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(UI::SrgbToLinear(c.in), c.out) << c.in;
+    const ColorRGBA32 bytes = UI::ColorFloatToBytes(ColorRGBAf(1.5f, -1.0f, 0.5f, 1.0f / 255.0f));
+    EXPECT_EQ(bytes, ColorRGBA32(255, 0, 128, 1));
+}
+
+TEST(CanvasBatchSorting, CellSizeAndChannelLayout)
+{
+    EXPECT_EQ(UI::ComputeSortCellSize(MinMaxBox::Empty(), 0.1f, 1), 120);
+    EXPECT_EQ(UI::ComputeSortCellSize(MinMaxBox(Vector3f(0, 0, 0), Vector3f(750, 1334, 0)), 0.1f, 1), 133);
+    EXPECT_EQ(UI::ComputeSortCellSize(MinMaxBox(Vector3f(0, 0, 0), Vector3f(750, 1334, 0)), 0.1f, 500), 500);
+    EXPECT_EQ(UI::CanvasVertexStride(0), 24u);
+    EXPECT_EQ(UI::CanvasVertexStride(UI::kCanvasChannelNormal | UI::kCanvasChannelTangent | UI::kCanvasChannelTexCoord2), 24u + 12 + 16 + 8);
+    EXPECT_EQ(UI::CanvasChannelMask(0), 0x19u);
+    EXPECT_EQ(UI::CanvasChannelMask(UI::kCanvasChannelNormal | UI::kCanvasChannelTexCoord3), 0x19u | 0x2u | 0x80u);
+}
+}
