@@ -38,6 +38,12 @@ public:
     // The start-value defaults and the overrides' defaults; the generator is left as it is.
     void Reset() override;
 
+    static const char* GetTypeString() { return "InitialModule"; }
+    // Layout 3; "enabled" is always stored true. Older data keeps its float "inheritVelocity" in
+    // oldInheritVelocity and a float "gravityModifier" as a constant.
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+
     MinMaxCurve startLifetime;
     MinMaxCurve startSpeed;
     MinMaxGradient startColor;
