@@ -106,9 +106,17 @@ bool AgeAndMove(const IntegrationArrays& a, size_t first, size_t count, float dt
     return dead != 0;
 }
 
-// The modules before and after the integration have no kernels of their own yet; their settings
-// are kept and reported once when enabled (see ReportUnsupportedModules).
-void ParticleSystemModulePass(ParticleSystem&, size_t, size_t, float, bool) {}
+// Before the integration the initial module's step runs (gravity, cleared module velocity). The
+// other modules before and after it have no kernels of their own yet; their settings are kept
+// and reported once when enabled (see ReportUnsupportedModules).
+void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, float dt, bool)
+{
+    if (first >= end)
+        return;
+    const ParticleSystemModules& m = *system.modules;
+    const bool rotating = m.rotation.enabled || m.rotationBySpeed.enabled;
+    InitialGravityPass(m.initial, *system.readOnlyState, *system.state, *system.particles, first, end, dt, rotating);
+}
 void ParticleSystemPostModulePass(ParticleSystem&, size_t, size_t, float) {}
 
 // 2^(p log2 x) with the pass's polynomial log2 and exp2.

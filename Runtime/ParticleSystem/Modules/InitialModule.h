@@ -10,6 +10,8 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
 class ParticleBuffer;
+class ParticleSystemReadOnlyState;
+struct ParticleSystemState;
 
 // Values set for one scripted or sub-emitter emission; the defaults change nothing.
 struct StartOverrides
@@ -70,3 +72,11 @@ float ParticleSeedRandom(uint32_t seed, uint32_t offset);
 // Start values of particles [first, count) at normalised emission time t; particles are taken
 // in blocks of four, one generator lane each.
 void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const ParticleEmitterFrame& frame, size_t first, float t);
+
+// The gravity the modifier scales: none when its scalar is 0, else the 3D physics gravity. No 3D
+// physics module exists, so it is (0, -9.81, 0), and the first use in the process says so.
+Vector3f InitialGravity(const InitialModule& module);
+// The per-step gravity of particles [first, end) over dt seconds (in simulation space), then the
+// module velocity cleared, and the angular velocity too when clearAngularVelocity is set.
+void InitialGravityPass(const InitialModule& module, const ParticleSystemReadOnlyState& ro, const ParticleSystemState& state, ParticleBuffer& buffer,
+                        size_t first, size_t end, float dt, bool clearAngularVelocity);
