@@ -4,7 +4,10 @@
 #include <atomic>
 
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
@@ -99,12 +102,24 @@ void ParticleSystem::Reset()
     modules->Reset();
 }
 
+void EnsureParticleSystemRenderer(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    const TypeDescriptor* renderer = FindTypeByName("ParticleSystemRenderer");
+    if (gameObject == nullptr || (renderer != nullptr && gameObject->QueryComponentByType(renderer) != nullptr))
+        return;
+    core::string error;
+    if (AddComponentByClassName(*gameObject, "ParticleSystemRenderer", &error) == nullptr && !error.empty())
+        LogString(error.c_str());
+}
+
 void ParticleSystem::ResetWithContext()
 {
     readOnlyState->Reset();
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         readOnlyState->randomSeed = static_cast<int32_t>(manager->NextAutoSeed());
     modules->Reset();
+    EnsureParticleSystemRenderer(*this);
 }
 
 void ParticleSystem::CheckConsistency()
