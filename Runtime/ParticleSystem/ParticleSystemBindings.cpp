@@ -1,16 +1,16 @@
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 
 #include <algorithm>
-#include <atomic>
 
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemCulling.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
@@ -23,12 +23,6 @@ ParticleSystem& System(ScriptingObjectRef self, bool waitForAll = false)
     ParticleSystem& system = *RequireEngineObject<ParticleSystem>(self);
     SyncParticleJobs(system, waitForAll);
     return system;
-}
-
-void ReportOnce(std::atomic<bool>& reported, const char* text)
-{
-    if (!reported.exchange(true))
-        WarningString(text);
 }
 
 void ParticleSystem_Play(ScriptingObjectRef self, bool withChildren) { PlayHierarchy(System(self), withChildren); }
@@ -58,18 +52,20 @@ void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool, bool restar
     system.Pause();
 }
 
-void ParticleSystem_Emit_Injected(ScriptingObjectRef self, const void*, int32_t count)
+void ParticleSystem_Emit_Injected(ScriptingObjectRef self, const void* emitParams, int32_t count)
 {
-    static std::atomic<bool> s_Reported{false};
-    ReportOnce(s_Reported, "ParticleSystem.Emit with emit parameters is not supported yet; the particles are emitted with the system's start values.");
-    EmitParticlesNow(System(self), count);
+    ParticleSystem& system = System(self, true);
+    if (emitParams == nullptr)
+        RaiseSystemException("ArgumentNullException", "emitParams");
+    EmitWithParams(system, *static_cast<const EmitParams*>(emitParams), count);
 }
 
-void ParticleSystem_Internal_EmitOld(ScriptingObjectRef self, const void*)
+void ParticleSystem_Internal_EmitOld(ScriptingObjectRef self, const void* particle)
 {
-    static std::atomic<bool> s_Reported{false};
-    ReportOnce(s_Reported, "ParticleSystem.Emit of a given particle is not supported yet; the particle is emitted with the system's start values.");
-    EmitParticlesNow(System(self), 1);
+    ParticleSystem& system = System(self, true);
+    if (particle == nullptr)
+        RaiseSystemException("ArgumentNullException", "particle");
+    EmitOld(system, *static_cast<const ScriptParticle*>(particle));
 }
 
 int32_t ParticleSystem_GetParticles(ScriptingObjectRef self, ScriptingArrayPtr particles, int32_t size, int32_t offset)

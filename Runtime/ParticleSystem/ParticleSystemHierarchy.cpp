@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
@@ -83,18 +84,11 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     if (count <= 0)
         return;
     ParticleSystemState& state = *system.state;
-    if (state.playState != kParticleSystemPlaying)
-    {
-        state.playState = kParticleSystemPlaying;
-        state.emissionStopped = true;
-        state.restartOnPlay = true;
-        state.firstUpdatePending = true;
-    }
+    EnsurePlayingForEmit(system);
+    EnsureParticleChannels(system);
     state.proceduralInvalid = true;
     EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
     UpdateBounds(system);
-    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
-        manager->AddToActiveList(system);
 }
 
 int64_t ScriptParticleReadCount(int64_t count, int64_t arrayLength, int64_t size, int64_t offset)

@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -140,6 +141,7 @@ Rigidbody2D* NearestBody(ParticleSystem& system)
 
 void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times)
 {
+    EnsureParticleChannels(system);
     ParticleSystemState& state = *system.state;
     if (!times.gamePlaying || !system.readOnlyState->useRigidbodyForVelocity)
         return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 
 namespace
@@ -223,6 +224,67 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
             for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
                 if (buffer.usesCustomData[stream])
                     buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
+        }
+    }
+}
+
+void InitialFillEmitParams(InitialModule& module, const ParticleBuffer& buffer, const ParticleEmitterFrame& frame, const EmitParams& params,
+                           ScriptParticle* records, size_t count, float t)
+{
+    const bool perAxisRotation = buffer.uses3DRotation;
+    const bool perAxisSize = buffer.uses3DSize;
+    for (size_t block = 0; block < count; block += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, count - block);
+        uint32_t rotation[3][4], size[3][4], color[4], seed[4], lifetime[4];
+        if (!params.rotationSet)
+            for (int axis = 0; axis < (perAxisRotation ? 3 : 1); ++axis)
+                Draw(module.random, rotation[axis]);
+        if (!params.startSizeSet)
+            for (int axis = 0; axis < (perAxisSize ? 3 : 1); ++axis)
+                Draw(module.random, size[axis]);
+        if (!params.startColorSet)
+            Draw(module.random, color);
+        if (!params.randomSeedSet)
+            Draw(module.random, seed);
+        if (!params.startLifetimeSet)
+            Draw(module.random, lifetime);
+        for (size_t j = 0; j < lanes; ++j)
+        {
+            ScriptParticle& r = records[block + j];
+            if (!params.positionSet)
+                r.position = frame.position;
+            if (!params.velocitySet)
+                r.velocity = frame.axes[2];
+            if (!params.axisOfRotationSet && buffer.usesRotationAxis)
+                r.rotationAxis = Vector3f(0.0f, 0.0f, 1.0f);
+            if (!params.rotationSet)
+            {
+                // Per-axis draws go x, y, z; a single draw is the z rotation.
+                if (perAxisRotation)
+                    r.rotation = Vector3f(MinMaxCurveEvaluate(module.startRotationX, t, UnitFloat(rotation[0][j])),
+                        MinMaxCurveEvaluate(module.startRotationY, t, UnitFloat(rotation[1][j])),
+                        MinMaxCurveEvaluate(module.startRotation, t, UnitFloat(rotation[2][j])));
+                else
+                    r.rotation = Vector3f(0.0f, 0.0f, MinMaxCurveEvaluate(module.startRotation, t, UnitFloat(rotation[0][j])));
+            }
+            if (!params.angularVelocitySet)
+                r.angularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+            if (!params.startSizeSet)
+            {
+                const float x = std::max(MinMaxCurveEvaluate(module.startSize, t, UnitFloat(size[0][j])), 0.0f);
+                r.size = perAxisSize ? Vector3f(x, std::max(MinMaxCurveEvaluate(module.startSizeY, t, UnitFloat(size[1][j])), 0.0f),
+                                           std::max(MinMaxCurveEvaluate(module.startSizeZ, t, UnitFloat(size[2][j])), 0.0f))
+                                     : Vector3f(x, x, x);
+            }
+            if (!params.startColorSet)
+                r.color = ColorRGBA32(EvaluateStartColor(module.startColor, t, UnitFloat(color[j]))).rgba;
+            if (!params.randomSeedSet)
+                r.randomSeed = seed[j];
+            if (params.startLifetimeSet)
+                r.remainingLifetime = r.startLifetime;
+            else
+                r.remainingLifetime = r.startLifetime = std::max(MinMaxCurveEvaluate(module.startLifetime, t, UnitFloat(lifetime[j])), 0.00001f);
         }
     }
 }

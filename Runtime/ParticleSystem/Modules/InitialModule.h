@@ -10,6 +10,8 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
 class ParticleBuffer;
+struct EmitParams;
+struct ScriptParticle;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
 
@@ -80,3 +82,9 @@ Vector3f InitialGravity(const InitialModule& module);
 // module velocity cleared, and the angular velocity too when clearAngularVelocity is set.
 void InitialGravityPass(const InitialModule& module, const ParticleSystemReadOnlyState& ro, const ParticleSystemState& state, ParticleBuffer& buffer,
                         size_t first, size_t end, float dt, bool clearAngularVelocity);
+// Completes count copies of a script's emission record: every value whose flag is clear comes
+// from the start settings at normalised time t, drawn block by block from the module's generator
+// (rotation, size, colour, seed, lifetime, each only when not given). The buffer tells which
+// per-axis channels exist.
+void InitialFillEmitParams(InitialModule& module, const ParticleBuffer& buffer, const ParticleEmitterFrame& frame, const EmitParams& params,
+                           ScriptParticle* records, size_t count, float t);
