@@ -1,7 +1,6 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "Runtime/Jobs/JobScheduling.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -15,6 +14,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
@@ -38,13 +38,6 @@ void RemoveFromActive(ParticleSystem& system)
 {
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         manager->RemoveFromActiveList(system);
-}
-
-void ReportPrewarmUnsupported()
-{
-    static std::atomic<bool> s_Reported{false};
-    if (!s_Reported.exchange(true))
-        ReportUnsupportedModule("prewarm");
 }
 }
 
@@ -211,9 +204,9 @@ void ParticleSystem::Play(bool prewarmAllowed)
         Reseed();
         if (readOnlyState->prewarm)
         {
-            // Prewarm needs the procedural fast-forward, which this build does not have.
+            // The prewarm run calls Play again, then, with prewarm not allowed.
             if (prewarmAllowed)
-                ReportPrewarmUnsupported();
+                Prewarm(*this);
         }
         else
             EvaluateStartDelay();

@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemCulling.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 namespace
@@ -35,21 +36,10 @@ int32_t ParticleSystem_get_particleCount(ScriptingObjectRef self) { return stati
 void ParticleSystem_set_time(ScriptingObjectRef self, float value) { System(self).SetTime(value); }
 void ParticleSystem_Emit_Internal(ScriptingObjectRef self, int32_t count) { EmitParticlesNow(System(self), count); }
 
-void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool, bool restart, bool fixedTimeStep)
+void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
-    ParticleSystem& system = System(self, true);
-    if (restart)
-    {
-        system.Clear();
-        system.state->restartOnPlay = true;
-    }
-    // Simulate leaves the system paused at the new time.
-    const bool wasPlaying = system.state->playState == kParticleSystemPlaying;
-    if (system.state->restartOnPlay || !wasPlaying)
-        system.Play(false);
-    // Without the windowed fast-forward, the whole time is stepped at once.
-    UpdateSystemNow(system, fixedTimeStep ? kParticleUpdateFixedStep : 0u, t, GatherParticleFrameTimes());
-    system.Pause();
+    const unsigned flags = (fixedTimeStep ? kSimulateFixedStep : 0u) | (restart ? kSimulateRestart : 0u);
+    SimulateHierarchy(System(self, true), withChildren, t, flags);
 }
 
 void ParticleSystem_Emit_Injected(ScriptingObjectRef self, const void* emitParams, int32_t count)

@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -69,6 +70,12 @@ void PauseHierarchy(ParticleSystem& system, bool withChildren)
 void ClearHierarchy(ParticleSystem& system, bool withChildren)
 {
     WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Clear(); return true; });
+}
+
+void SimulateHierarchy(ParticleSystem& system, bool withChildren, float t, unsigned flags)
+{
+    const ParticleFrameTimes times = GatherParticleFrameTimes();
+    WalkFrom(system, withChildren, [&](ParticleSystem& s) { Simulate(s, flags, t, times); return true; });
 }
 
 bool IsAliveHierarchy(ParticleSystem& system, bool withChildren)
