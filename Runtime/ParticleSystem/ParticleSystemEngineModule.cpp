@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
+#include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
@@ -29,6 +30,7 @@ void RegisterParticleSystemModule()
 void ParticleSystemModuleInitialize()
 {
     RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
+    CreateForceFieldRegistry();
     CreateParticleSystemManager();
     RegisterParticleTransformInterests();
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
@@ -47,4 +49,5 @@ void ParticleSystemModuleCleanup()
     GetGlobalCallbacks().sceneLoadedAfterAwake.Unregister(&UpdateAfterSceneLoad);
     UnregisterParticleTransformInterests();
     DestroyParticleSystemManager();
+    DestroyForceFieldRegistry();
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
@@ -194,6 +195,7 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
     ParticleSystemReadOnlyState& ro = *system.readOnlyState;
     ParticleSystemState& s = *system.state;
     ParticleSystemModules& modules = *system.modules;
+    ClearCollisionEvents(*system.particles);
     const Vector3f position = s.localToWorld.GetPosition();
     if (s.firstUpdatePending)
     {
@@ -301,6 +303,10 @@ bool CompletesWithinUpdateStep(const ParticleSystem& system)
 
 void PostUpdate(ParticleSystem& system)
 {
+    const GameObject* gameObject = system.GetGameObjectPtr();
+    const uint32_t deactivating = GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;
+    if (gameObject != nullptr && (gameObject->GetActivationState() & deactivating) == 0)
+        SendParticleEventMessages(system);
     ParticleSystemState& state = *system.state;
     if (state.playState == kParticleSystemStopped)
         SetParticleTransformInterests(system, false);
