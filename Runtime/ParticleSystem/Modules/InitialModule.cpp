@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Math/Gradient.h"
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleGradientEvaluation.h"
 
 namespace
 {
@@ -31,28 +31,12 @@ float UnitFloat(uint32_t value)
     return (float)(value & 0x7FFFFFu) * kUnitScale;
 }
 
-ColorRGBAf Lerp(const ColorRGBAf& a, const ColorRGBAf& b, float t)
+// The start colours of up to four particles at one time, each with its own random value.
+void StartColors(const MinMaxGradient& gradient, float t, const uint32_t draws[4], ColorRGBA32 out[4])
 {
-    return ColorRGBAf(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
-}
-
-ColorRGBAf EvaluateStartColor(const MinMaxGradient& gradient, float t, float r)
-{
-    const Gradient* max = gradient.maxGradient;
-    const Gradient* min = gradient.minGradient;
-    switch (gradient.minMaxState)
-    {
-        case kMinMaxGradientGradient:
-            return max != nullptr ? max->Evaluate(t) : gradient.maxColor;
-        case kMinMaxGradientTwoColors:
-            return Lerp(gradient.minColor, gradient.maxColor, r);
-        case kMinMaxGradientTwoGradients:
-            return (max != nullptr && min != nullptr) ? Lerp(min->Evaluate(t), max->Evaluate(t), r) : gradient.maxColor;
-        case kMinMaxGradientRandomTime:
-            return max != nullptr ? max->Evaluate(r) : gradient.maxColor;
-        default:
-            return gradient.maxColor;
-    }
+    const float times[4] = {t, t, t, t};
+    const float randoms[4] = {UnitFloat(draws[0]), UnitFloat(draws[1]), UnitFloat(draws[2]), UnitFloat(draws[3])};
+    MinMaxGradientEvaluate4(gradient, times, randoms, out);
 }
 
 uint32_t MultiplyColor(ColorRGBA32 color, ColorRGBA32 multiplier)
@@ -150,6 +134,8 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
             Draw(module.random, rotationYDraw);
         }
         Draw(module.random, colorDraw);
+        ColorRGBA32 startColors[4];
+        StartColors(module.startColor, T, colorDraw, startColors);
         for (size_t j = 0; j < lanes; ++j)
         {
             const size_t p = block + j;
@@ -204,8 +190,7 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
             if (buffer.usesSpeedModifier)
                 buffer.speedModifier[p] = 1.0f;
 
-            const ColorRGBA32 start(EvaluateStartColor(module.startColor, T, UnitFloat(colorDraw[j])));
-            buffer.color[p] = MultiplyColor(start, o.colorMultiplier);
+            buffer.color[p] = MultiplyColor(startColors[j], o.colorMultiplier);
 
             if (buffer.usesRotationAxis)
             {
@@ -243,8 +228,12 @@ void InitialFillEmitParams(InitialModule& module, const ParticleBuffer& buffer, 
         if (!params.startSizeSet)
             for (int axis = 0; axis < (perAxisSize ? 3 : 1); ++axis)
                 Draw(module.random, size[axis]);
+        ColorRGBA32 startColors[4];
         if (!params.startColorSet)
+        {
             Draw(module.random, color);
+            StartColors(module.startColor, t, color, startColors);
+        }
         if (!params.randomSeedSet)
             Draw(module.random, seed);
         if (!params.startLifetimeSet)
@@ -278,7 +267,7 @@ void InitialFillEmitParams(InitialModule& module, const ParticleBuffer& buffer, 
                                      : Vector3f(x, x, x);
             }
             if (!params.startColorSet)
-                r.color = ColorRGBA32(EvaluateStartColor(module.startColor, t, UnitFloat(color[j]))).rgba;
+                r.color = startColors[j].rgba;
             if (!params.randomSeedSet)
                 r.randomSeed = seed[j];
             if (params.startLifetimeSet)
