@@ -6,6 +6,7 @@
 #include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleGradientEvaluation.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 
 namespace
 {
@@ -276,4 +277,122 @@ void InitialFillEmitParams(InitialModule& module, const ParticleBuffer& buffer, 
                 r.remainingLifetime = r.startLifetime = std::max(MinMaxCurveEvaluate(module.startLifetime, t, UnitFloat(lifetime[j])), 0.00001f);
         }
     }
+}
+
+size_t InitialStartValuesAged(InitialModule& module, const ParticleSystemReadOnlyState& ro, ParticleBuffer& buffer, const ParticleEmitterFrame& frame,
+                              const Vector3f& emitterVelocity, const AgedEmissionBatch& batch)
+{
+    const float T = batch.time / ro.lengthInSec;
+    const Vector3f direction = Normalized(frame.axes[2]);
+    const bool perAxisSize = buffer.uses3DSize && module.size3D;
+    const bool perAxisRotation = buffer.uses3DRotation && module.rotation3D;
+    size_t added = 0;
+    for (size_t block = 0; block < batch.count; block += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, batch.count - block);
+        uint32_t lifetimeDraw[4];
+        Draw(module.random, lifetimeDraw);
+        float life[4], remaining[4];
+        bool anyAlive = false;
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const size_t i = block + j;
+            life[j] = std::max(MinMaxCurveEvaluate(module.startLifetime, T, UnitFloat(lifetimeDraw[j])), 0.000001f);
+            const float age = i < batch.staggered ? batch.baseAge + batch.interval * (batch.indexOffset + static_cast<float>(i)) : batch.baseAge;
+            remaining[j] = life[j] - age;
+            anyAlive = anyAlive || (j < lanes && remaining[j] > 0.0f);
+        }
+        if (!anyAlive)
+            continue;
+        uint32_t seeds[4], sizeDraw[4], sizeYDraw[4], sizeZDraw[4], rotationDraw[4], rotationXDraw[4], rotationYDraw[4], colorDraw[4];
+        Draw(module.random, seeds);
+        Draw(module.random, sizeDraw);
+        if (perAxisSize)
+        {
+            Draw(module.random, sizeYDraw);
+            Draw(module.random, sizeZDraw);
+        }
+        Draw(module.random, rotationDraw);
+        if (perAxisRotation)
+        {
+            Draw(module.random, rotationXDraw);
+            Draw(module.random, rotationYDraw);
+        }
+        Draw(module.random, colorDraw);
+        ColorRGBA32 startColors[4];
+        StartColors(module.startColor, T, colorDraw, startColors);
+        const size_t first = buffer.GetParticleCount();
+        // Only the batch's own lanes become particles.
+        buffer.Resize(first + lanes);
+        for (size_t j = 0; j < lanes; ++j)
+        {
+            const size_t p = first + j;
+            buffer.randomSeed[p] = seeds[j];
+            const float sign = ParticleSeedRandom(seeds[j], kRotationDirectionOffset) > module.randomizeRotationDirection ? 1.0f : -1.0f;
+            buffer.position.x[p] = frame.position.x;
+            buffer.position.y[p] = frame.position.y;
+            buffer.position.z[p] = frame.position.z;
+            buffer.velocity.x[p] = direction.x;
+            buffer.velocity.y[p] = direction.y;
+            buffer.velocity.z[p] = direction.z;
+            buffer.moduleVelocity.x[p] = buffer.moduleVelocity.y[p] = buffer.moduleVelocity.z[p] = 0.0f;
+            buffer.lifePercent[p] = (1.0f - remaining[j] * (1.0f / life[j])) * 100.0f;
+            buffer.startLifetimeReciprocal[p] = 1.0f / life[j];
+            const float sx = std::max(MinMaxCurveEvaluate(module.startSize, T, UnitFloat(sizeDraw[j])), 0.0f);
+            buffer.size.x[p] = sx;
+            if (buffer.uses3DSize)
+            {
+                buffer.size.y[p] = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeY, T, UnitFloat(sizeYDraw[j])), 0.0f) : sx;
+                buffer.size.z[p] = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeZ, T, UnitFloat(sizeZDraw[j])), 0.0f) : sx;
+            }
+            if (buffer.usesCurrentSize)
+            {
+                buffer.currentSize.x[p] = sx;
+                if (buffer.uses3DSize)
+                {
+                    buffer.currentSize.y[p] = buffer.size.y[p];
+                    buffer.currentSize.z[p] = buffer.size.z[p];
+                }
+            }
+            buffer.rotation.z[p] = sign * MinMaxCurveEvaluate(module.startRotation, T, UnitFloat(rotationDraw[j]));
+            if (buffer.uses3DRotation)
+            {
+                buffer.rotation.x[p] = perAxisRotation ? sign * MinMaxCurveEvaluate(module.startRotationX, T, UnitFloat(rotationXDraw[j])) : 0.0f;
+                buffer.rotation.y[p] = perAxisRotation ? sign * MinMaxCurveEvaluate(module.startRotationY, T, UnitFloat(rotationYDraw[j])) : 0.0f;
+            }
+            if (buffer.usesAngularVelocity)
+            {
+                buffer.angularVelocity.z[p] = 0.0f;
+                if (buffer.uses3DRotation)
+                    buffer.angularVelocity.x[p] = buffer.angularVelocity.y[p] = 0.0f;
+            }
+            if (buffer.usesInheritedEmitterVelocity)
+            {
+                buffer.inheritedEmitterVelocity.x[p] = emitterVelocity.x;
+                buffer.inheritedEmitterVelocity.y[p] = emitterVelocity.y;
+                buffer.inheritedEmitterVelocity.z[p] = emitterVelocity.z;
+            }
+            for (auto [used, channel] : {std::pair{buffer.usesNoiseTotal, &buffer.noiseTotal}, std::pair{buffer.usesNoiseCurrent, &buffer.noiseCurrent}})
+                if (used)
+                    channel->x[p] = channel->y[p] = channel->z[p] = 0.0f;
+            if (buffer.usesSpeedModifier)
+                buffer.speedModifier[p] = 1.0f;
+            buffer.color[p] = startColors[j].rgba;
+            if (buffer.usesRotationAxis)
+            {
+                buffer.rotationAxis.x[p] = 0.0f;
+                buffer.rotationAxis.y[p] = 0.0f;
+                buffer.rotationAxis.z[p] = 1.0f;
+            }
+            for (int c = 0; c < buffer.birthEmitCarryCount; ++c)
+                buffer.birthEmitCarry[c][p] = 0.0f;
+            if (buffer.usesLightSelection && p < buffer.lightSelected.GetBitCount())
+                buffer.lightSelected.Set(p, false);
+            for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
+                if (buffer.usesCustomData[stream])
+                    buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
+        }
+        added += lanes;
+    }
+    return added;
 }

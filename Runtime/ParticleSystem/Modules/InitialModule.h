@@ -88,3 +88,20 @@ void InitialGravityPass(const InitialModule& module, const ParticleSystemReadOnl
 // per-axis channels exist.
 void InitialFillEmitParams(InitialModule& module, const ParticleBuffer& buffer, const ParticleEmitterFrame& frame, const EmitParams& params,
                            ScriptParticle* records, size_t count, float t);
+
+// Particles born during one update at staggered times, created at once: n particles at system
+// time t; the first m are aged a0 + dt * (k0 + i), the others a0.
+struct AgedEmissionBatch
+{
+    float time = 0.0f;
+    float baseAge = 0.0f;
+    float indexOffset = 0.0f;
+    float interval = 0.0f;
+    size_t staggered = 0;
+    size_t count = 0;
+};
+// Appends the batch's particles at the buffer's count (the caller has made room for them), with
+// their ages already lived and the emitter velocity at birth; blocks of four that are all dead
+// already are left out. Returns how many were added.
+size_t InitialStartValuesAged(InitialModule& module, const ParticleSystemReadOnlyState& ro, ParticleBuffer& buffer, const ParticleEmitterFrame& frame,
+                              const Vector3f& emitterVelocity, const AgedEmissionBatch& batch);

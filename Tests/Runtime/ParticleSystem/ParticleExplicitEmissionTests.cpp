@@ -176,3 +176,48 @@ TEST_F(ParticleSystemTest, ChannelsFollowTheSettingsAndUnforcedPerAxisFlagsGoOff
     EnsureParticleChannels(*s);
     EXPECT_TRUE(s->particles->uses3DSize);
 }
+
+TEST(ParticleAgedStart, BatchesStartAgedAndLeaveOutBlocksAlreadyDead)
+{
+    InitialModule module(kMemParticles);
+    InitialSeedRandom(module, 7);
+    MinMaxCurveReset(module.startLifetime, kMinMaxStateConstant, 2.0f);
+    ParticleSystemReadOnlyState ro(kMemParticles);
+    ParticleBuffer buffer(kMemParticles);
+    buffer.EnableInheritedEmitterVelocity();
+    buffer.Reserve(32);
+    ParticleEmitterFrame frame;
+    frame.position = Vector3f(1.0f, 0.0f, 0.0f);
+    // Ten particles: the first six staggered 0.5 s apart from an age of 0.5 (0.5 .. 3.0), the rest
+    // aged 0.5. The second block (ages 2.5, 3.0, 0.5, 0.5) is written whole, its dead lanes left for the removal that follows; a batch whose
+    // every particle is past its lifetime adds none.
+    AgedEmissionBatch batch;
+    batch.time = 1.0f;
+    batch.baseAge = 0.5f;
+    batch.interval = 0.5f;
+    batch.staggered = 6;
+    batch.count = 10;
+    const Vector3f emitterVelocity(0.0f, 3.0f, 0.0f);
+    EXPECT_EQ(InitialStartValuesAged(module, ro, buffer, frame, emitterVelocity, batch), 10u);
+    ASSERT_EQ(buffer.GetParticleCount(), 10u);
+    const float expectedPercent[10] = {25, 50, 75, 100, 125, 150, 25, 25, 25, 25};
+    for (size_t p = 0; p < 10; ++p)
+    {
+        EXPECT_FLOAT_EQ(buffer.lifePercent[p], expectedPercent[p]) << p;
+        EXPECT_EQ(buffer.position.x[p], 1.0f);
+        EXPECT_EQ(buffer.inheritedEmitterVelocity.y[p], 3.0f);
+        EXPECT_FLOAT_EQ(buffer.startLifetimeReciprocal[p], 0.5f);
+    }
+
+    AgedEmissionBatch dead;
+    dead.baseAge = 5.0f;
+    dead.count = 6;
+    const RandomGenerator4 before = module.random;
+    EXPECT_EQ(InitialStartValuesAged(module, ro, buffer, frame, emitterVelocity, dead), 0u);
+    EXPECT_EQ(buffer.GetParticleCount(), 10u);
+    // Only the lifetime draws of the two blocks were made.
+    RandomGenerator lane{before.x[0], before.y[0], before.z[0], before.w[0]};
+    lane.Next();
+    lane.Next();
+    EXPECT_EQ(lane.w, module.random.w[0]);
+}
