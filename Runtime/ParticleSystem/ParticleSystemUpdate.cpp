@@ -19,6 +19,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Runtime/ParticleSystem/ParticleSystemFastForward.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -228,6 +229,8 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
             EmitParticles(system, static_cast<size_t>(n), static_cast<size_t>(n), end, scaledDt, 0.0f);
     }
 
+    // Ring buffers replace particles as they go, which the closed form does not; they step.
+    const bool procedural = (flags & kParticleUpdateProcedural) != 0 && ro.ringBufferMode == kRingBufferOff;
     const float threshold = (flags & kParticleUpdateFixedStep) != 0 ? step : 0.000001f;
     const float initialTime = s.time;
     float stepLen = step;
@@ -249,7 +252,10 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         }
         if (!ro.looping && s.time >= duration && !s.emissionStopped)
             system.Stop(true);
-        SimulateRange(system, 0, system.GetParticleCount(), stepLen);
+        if (procedural)
+            AgePendingEmissions(system, stepLen);
+        else
+            SimulateRange(system, 0, system.GetParticleCount(), stepLen);
         if (!s.emissionStopped)
         {
             float emitStep = stepLen;
@@ -263,7 +269,9 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
             {
                 int rateCount = 0;
                 const int n = EmitRateOverTime(s.emissionState, rateCount, modules.emission.emissionData, fromTime, s.time, duration);
-                if (n > 0)
+                if (n > 0 && procedural)
+                    RecordPendingEmission(system, static_cast<uint64_t>(rateCount), n, s.time, emitStep);
+                else if (n > 0)
                     EmitParticles(system, static_cast<size_t>(rateCount), static_cast<size_t>(n), s.time, emitStep,
                         std::max(s.accumulatedTime / stepLen - 1.0f, 0.0f));
             }
@@ -271,6 +279,8 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         s.accumulatedTime -= stepLen;
         ++steps;
     }
+    if (procedural)
+        FastForwardPendingEmissions(system);
     UpdateBounds(system);
     return steps;
 }

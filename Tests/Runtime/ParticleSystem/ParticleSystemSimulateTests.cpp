@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
@@ -98,4 +100,43 @@ TEST_F(ParticleSystemTest, SimulateRefusesTimesBeyondFloatPrecision)
     EXPECT_NE(log.Messages()[0].find("Precision issue while prewarming particle system"), std::string::npos);
     EXPECT_EQ(s->GetParticleCount(), 0u);
     EXPECT_TRUE(s->state->emissionStopped);
+}
+
+TEST_F(ParticleSystemTest, AProceduralRunMakesTheSameParticlesInClosedForm)
+{
+    auto run = [this](bool procedural) {
+        ParticleSystem* s = AddSystem(procedural ? "Procedural" : "Stepped");
+        s->readOnlyState->autoRandomSeed = false;
+        // A loop would only be filled by a prewarm and then stepped; a one-shot run takes the window.
+        s->readOnlyState->looping = false;
+        MinMaxCurveReset(s->modules->initial.startLifetime, kMinMaxStateConstant, 2.0f);
+        MinMaxCurveReset(s->modules->initial.gravityModifier, kMinMaxStateConstant, 1.0f);
+        // A stop notice has no effect before the end but rules the closed form out.
+        if (!procedural)
+            s->readOnlyState->stopAction = kNotifyOnStop;
+        Simulate(*s, kRestart, 3.0f, ParticleFrameTimes{});
+        EXPECT_EQ(s->state->isProcedural, procedural);
+        EXPECT_TRUE(s->state->pendingEmissions.empty());
+        return s;
+    };
+    ParticleSystem* closed = run(true);
+    ParticleSystem* stepped = run(false);
+    const ParticleBuffer& c = *closed->particles;
+    const ParticleBuffer& st = *stepped->particles;
+    EXPECT_NEAR(static_cast<float>(c.GetParticleCount()), static_cast<float>(st.GetParticleCount()), 1.0f);
+    ASSERT_GT(c.GetParticleCount(), 15u);
+    float closedFarthest = 0.0f, steppedFarthest = 0.0f;
+    for (size_t p = 0; p < c.GetParticleCount(); ++p)
+    {
+        // Start speed 5 along z, then the fall under gravity: y follows from z exactly.
+        const float age = c.position.z[p] / 5.0f;
+        EXPECT_NEAR(c.position.y[p], -0.5f * 9.81f * age * age, 1e-3f) << p;
+        EXPECT_NEAR(c.velocity.y[p], -9.81f * age, 1e-3f) << p;
+        EXPECT_LE(c.lifePercent[p], 100.0f);
+        closedFarthest = std::max(closedFarthest, c.position.z[p]);
+    }
+    for (size_t p = 0; p < st.GetParticleCount(); ++p)
+        steppedFarthest = std::max(steppedFarthest, st.position.z[p]);
+    // The two may differ by the one particle born exactly a lifetime ago: 0.1 s of travel at 5.
+    EXPECT_NEAR(closedFarthest, steppedFarthest, 0.55f);
 }
