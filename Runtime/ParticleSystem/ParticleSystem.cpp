@@ -9,6 +9,8 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
@@ -18,7 +20,29 @@
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
-ORVAN_IMPLEMENT_CLASS(ParticleSystem, nullptr, nullptr, nullptr)
+namespace
+{
+// Meshes tell their users when they change or go away; a system uses meshes through its shape.
+void HandleMeshModified(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->modules->shape.OnMeshModified();
+}
+
+void HandleMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->modules->shape.OnMeshDeleted();
+}
+
+void InitializeParticleSystemClass()
+{
+    const TypeDescriptor* type = ParticleSystem::GetClassTypeStatic();
+    MessageHandlers& handlers = GetMessageHandlers();
+    handlers.RegisterMessageHandler(type, kOnDidModifyMeshDelete, &HandleMeshDeleted, nullptr);
+    handlers.RegisterMessageHandler(type, kOnDidModifyMesh, &HandleMeshModified, nullptr);
+}
+}
+
+ORVAN_IMPLEMENT_CLASS(ParticleSystem, &InitializeParticleSystemClass, nullptr, nullptr)
 
 double ParticleSystemNow()
 {

@@ -97,3 +97,16 @@ TEST_F(ParticleSystemEventsTest, TheTriggerMessageHoldsOverAgedParticlesAndEmpti
     EXPECT_EQ(buffer.lifePercent[1], 40.0f);
     EXPECT_EQ(buffer.triggerExitList.size(), 0u);
 }
+
+TEST_F(ParticleSystemEventsTest, MeshChangesReachTheSystemsShape)
+{
+    ParticleSystem* s = AddSystem("S");
+    const MessageHandlers& handlers = GetMessageHandlers();
+    for (const MessageIdentifier* message : {&kOnDidModifyMesh, &kOnDidModifyMeshDelete})
+    {
+        EXPECT_TRUE(handlers.HasMessageHandler(s->GetCachedTypeIndex(), message->messageIndex)) << message->name;
+        MessageData data;
+        SendMessageToObject(*s, *message, data);
+    }
+    EXPECT_TRUE(gHeard.empty());
+}
