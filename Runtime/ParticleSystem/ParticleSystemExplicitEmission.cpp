@@ -22,13 +22,7 @@ size_t RoundUpTo4(size_t n) { return (n + 3) & ~size_t(3); }
 
 ParticleEmitterFrame EmissionFrame(const ParticleSystem& system)
 {
-    const Matrix4x4f& m = system.readOnlyState->moveWithTransform != 0 ? system.state->emitterToSimulation : kParticleIdentityMatrix;
-    ParticleEmitterFrame frame;
-    frame.axes[0] = m.GetAxisX();
-    frame.axes[1] = m.GetAxisY();
-    frame.axes[2] = m.GetAxisZ();
-    frame.position = m.GetPosition();
-    return frame;
+    return EmitterFrameFromMatrix(system.readOnlyState->moveWithTransform != 0 ? system.state->emitterToSimulation : kParticleIdentityMatrix);
 }
 
 bool NonZero(const Vector3f& v)

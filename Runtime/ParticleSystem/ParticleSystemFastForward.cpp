@@ -47,11 +47,7 @@ void FastForwardPendingEmissions(ParticleSystem& system)
     const Vector3f g = ro.moveWithTransform == 1 ? scaled : s.worldToLocal.MultiplyVector3(scaled);
     const bool world = ro.moveWithTransform == 1;
     const Matrix4x4f& emission = world ? s.emitterToSimulation : kParticleIdentityMatrix;
-    ParticleEmitterFrame frame;
-    frame.axes[0] = emission.GetAxisX();
-    frame.axes[1] = emission.GetAxisY();
-    frame.axes[2] = emission.GetAxisZ();
-    frame.position = emission.GetPosition();
+    const ParticleEmitterFrame frame = EmitterFrameFromMatrix(emission);
     const Vector3f emitterVelocity = world ? s.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
 
     size_t total = buffer.GetParticleCount();

@@ -32,6 +32,36 @@ float UnitFloat(uint32_t value)
     return (float)(value & 0x7FFFFFu) * kUnitScale;
 }
 
+// The channels every new particle starts the same way: no spin, no noise, full speed, the given
+// rotation axis, no birth carry, no light, no custom data.
+void ClearNewParticleExtras(ParticleBuffer& buffer, size_t p, const Vector3f& axis)
+{
+    if (buffer.usesAngularVelocity)
+    {
+        buffer.angularVelocity.z[p] = 0.0f;
+        if (buffer.uses3DRotation)
+            buffer.angularVelocity.x[p] = buffer.angularVelocity.y[p] = 0.0f;
+    }
+    for (auto [used, channel] : {std::pair{buffer.usesNoiseTotal, &buffer.noiseTotal}, std::pair{buffer.usesNoiseCurrent, &buffer.noiseCurrent}})
+        if (used)
+            channel->x[p] = channel->y[p] = channel->z[p] = 0.0f;
+    if (buffer.usesSpeedModifier)
+        buffer.speedModifier[p] = 1.0f;
+    if (buffer.usesRotationAxis)
+    {
+        buffer.rotationAxis.x[p] = axis.x;
+        buffer.rotationAxis.y[p] = axis.y;
+        buffer.rotationAxis.z[p] = axis.z;
+    }
+    for (int c = 0; c < buffer.birthEmitCarryCount; ++c)
+        buffer.birthEmitCarry[c][p] = 0.0f;
+    if (buffer.usesLightSelection && p < buffer.lightSelected.GetBitCount())
+        buffer.lightSelected.Set(p, false);
+    for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
+        if (buffer.usesCustomData[stream])
+            buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
+}
+
 // The start colours of up to four particles at one time, each with its own random value.
 void StartColors(const MinMaxGradient& gradient, float t, const uint32_t draws[4], ColorRGBA32 out[4])
 {
@@ -178,38 +208,14 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
                 buffer.rotation.x[p] = perAxisRotation ? sign * (o.rotationOffsets.x + MinMaxCurveEvaluate(module.startRotationX, T, UnitFloat(rotationXDraw[j]))) : 0.0f;
                 buffer.rotation.y[p] = perAxisRotation ? sign * (o.rotationOffsets.y + MinMaxCurveEvaluate(module.startRotationY, T, UnitFloat(rotationYDraw[j]))) : 0.0f;
             }
-            if (buffer.usesAngularVelocity)
-            {
-                buffer.angularVelocity.z[p] = 0.0f;
-                if (buffer.uses3DRotation)
-                    buffer.angularVelocity.x[p] = buffer.angularVelocity.y[p] = 0.0f;
-            }
-            for (auto [used, channel] : {std::pair{buffer.usesInheritedEmitterVelocity, &buffer.inheritedEmitterVelocity},
-                     std::pair{buffer.usesNoiseTotal, &buffer.noiseTotal}, std::pair{buffer.usesNoiseCurrent, &buffer.noiseCurrent}})
-                if (used)
-                    channel->x[p] = channel->y[p] = channel->z[p] = 0.0f;
-            if (buffer.usesSpeedModifier)
-                buffer.speedModifier[p] = 1.0f;
-
+            if (buffer.usesInheritedEmitterVelocity)
+                buffer.inheritedEmitterVelocity.x[p] = buffer.inheritedEmitterVelocity.y[p] = buffer.inheritedEmitterVelocity.z[p] = 0.0f;
+            ClearNewParticleExtras(buffer, p, o.axisOfRotation);
             buffer.color[p] = MultiplyColor(startColors[j], o.colorMultiplier);
-
-            if (buffer.usesRotationAxis)
-            {
-                buffer.rotationAxis.x[p] = o.axisOfRotation.x;
-                buffer.rotationAxis.y[p] = o.axisOfRotation.y;
-                buffer.rotationAxis.z[p] = o.axisOfRotation.z;
-            }
-            for (int c = 0; c < buffer.birthEmitCarryCount; ++c)
-                buffer.birthEmitCarry[c][p] = 0.0f;
-            if (buffer.usesLightSelection && p < buffer.lightSelected.GetBitCount())
-                buffer.lightSelected.Set(p, false);
             if (buffer.tracksTriggerInside && p < buffer.triggerInside.GetBitCount())
                 buffer.triggerInside.Set(p, false);
             if (buffer.usesRibbonGroupId)
                 buffer.ribbonGroupId[p] = 0;
-            for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
-                if (buffer.usesCustomData[stream])
-                    buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
         }
     }
 }
@@ -360,39 +366,26 @@ size_t InitialStartValuesAged(InitialModule& module, const ParticleSystemReadOnl
                 buffer.rotation.x[p] = perAxisRotation ? sign * MinMaxCurveEvaluate(module.startRotationX, T, UnitFloat(rotationXDraw[j])) : 0.0f;
                 buffer.rotation.y[p] = perAxisRotation ? sign * MinMaxCurveEvaluate(module.startRotationY, T, UnitFloat(rotationYDraw[j])) : 0.0f;
             }
-            if (buffer.usesAngularVelocity)
-            {
-                buffer.angularVelocity.z[p] = 0.0f;
-                if (buffer.uses3DRotation)
-                    buffer.angularVelocity.x[p] = buffer.angularVelocity.y[p] = 0.0f;
-            }
             if (buffer.usesInheritedEmitterVelocity)
             {
                 buffer.inheritedEmitterVelocity.x[p] = emitterVelocity.x;
                 buffer.inheritedEmitterVelocity.y[p] = emitterVelocity.y;
                 buffer.inheritedEmitterVelocity.z[p] = emitterVelocity.z;
             }
-            for (auto [used, channel] : {std::pair{buffer.usesNoiseTotal, &buffer.noiseTotal}, std::pair{buffer.usesNoiseCurrent, &buffer.noiseCurrent}})
-                if (used)
-                    channel->x[p] = channel->y[p] = channel->z[p] = 0.0f;
-            if (buffer.usesSpeedModifier)
-                buffer.speedModifier[p] = 1.0f;
+            ClearNewParticleExtras(buffer, p, Vector3f(0.0f, 0.0f, 1.0f));
             buffer.color[p] = startColors[j].rgba;
-            if (buffer.usesRotationAxis)
-            {
-                buffer.rotationAxis.x[p] = 0.0f;
-                buffer.rotationAxis.y[p] = 0.0f;
-                buffer.rotationAxis.z[p] = 1.0f;
-            }
-            for (int c = 0; c < buffer.birthEmitCarryCount; ++c)
-                buffer.birthEmitCarry[c][p] = 0.0f;
-            if (buffer.usesLightSelection && p < buffer.lightSelected.GetBitCount())
-                buffer.lightSelected.Set(p, false);
-            for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
-                if (buffer.usesCustomData[stream])
-                    buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
         }
         added += lanes;
     }
     return added;
+}
+
+ParticleEmitterFrame EmitterFrameFromMatrix(const Matrix4x4f& m)
+{
+    ParticleEmitterFrame frame;
+    frame.axes[0] = m.GetAxisX();
+    frame.axes[1] = m.GetAxisY();
+    frame.axes[2] = m.GetAxisZ();
+    frame.position = m.GetPosition();
+    return frame;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
@@ -34,6 +35,9 @@ struct ParticleEmitterFrame
     Vector3f axes[3] = {Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
 };
+
+// The frame of an emission matrix: its axes and its translation.
+ParticleEmitterFrame EmitterFrameFromMatrix(const Matrix4x4f& m);
 
 class InitialModule : public ParticleSystemModule
 {
