@@ -4,6 +4,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
@@ -32,6 +33,7 @@ void ParticleSystemModuleInitialize()
     RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
     CreateForceFieldRegistry();
     CreateParticleSystemManager();
+    RegisterParticlePropertyBinding();
     RegisterParticleTransformInterests();
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.updates[kPlayerLoop_PreLateUpdate_ParticleSystemBeginUpdateAll] = &ParticleSystemBeginUpdateAll;
@@ -49,5 +51,6 @@ void ParticleSystemModuleCleanup()
     GetGlobalCallbacks().sceneLoadedAfterAwake.Unregister(&UpdateAfterSceneLoad);
     UnregisterParticleTransformInterests();
     DestroyParticleSystemManager();
+    UnregisterParticlePropertyBinding();
     DestroyForceFieldRegistry();
 }
