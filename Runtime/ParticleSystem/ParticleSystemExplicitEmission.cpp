@@ -129,7 +129,15 @@ void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t co
     const ScriptParticle& given = params.particle;
     UpgradeChannelsFor(system, given.rotation, given.angularVelocity, given.size, given.rotationAxis, false, false);
 
-    std::vector<ScriptParticle> records(static_cast<size_t>(count), given);
+    // No more records are built than the budget can take: a script's count is not trusted with
+    // an allocation (a ring buffer keeps at most its budget of them too).
+    const size_t budget = static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0));
+    const size_t live = buffer.GetParticleCount();
+    const size_t room = ro.ringBufferMode == kRingBufferOff && live < budget ? budget - live : budget;
+    const size_t wanted = std::min(static_cast<size_t>(count), room);
+    if (wanted == 0)
+        return;
+    std::vector<ScriptParticle> records(wanted, given);
     const Vector3f inherited = ro.moveWithTransform == 1 ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
     for (ScriptParticle& r : records)
         r.inheritedEmitterVelocity = inherited;

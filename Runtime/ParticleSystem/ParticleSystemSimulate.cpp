@@ -46,6 +46,9 @@ SimulationWindow ComputeSimulationWindow(ParticleSystem& system, float x, float 
     const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
     ParticleSystemState& s = *system.state;
     const ParticleSystemModules& m = *system.modules;
+    // Without a fixed step the bookkeeping below could never advance.
+    if (!(fixedStep > 0.0f))
+        fixedStep = 0.02f;
     const float life = MinMaxCurveRange(m.initial.startLifetime).max;
     const float d = ro.lengthInSec;
     if (!ro.looping && life + d < x)

@@ -221,3 +221,15 @@ TEST(ParticleAgedStart, BatchesStartAgedAndLeaveOutBlocksAlreadyDead)
     lane.Next();
     EXPECT_EQ(lane.w, module.random.w[0]);
 }
+
+TEST_F(ParticleSystemTest, AHugeScriptedCountBuildsNoMoreThanTheBudget)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->modules->initial.maxNumParticles = 12;
+    EmitParams params;
+    params.particle = ScriptParticle{};
+    EmitWithParams(*s, params, 2000000000);
+    EXPECT_EQ(s->GetParticleCount(), 12u);
+    EmitWithParams(*s, params, 5);
+    EXPECT_EQ(s->GetParticleCount(), 12u);
+}

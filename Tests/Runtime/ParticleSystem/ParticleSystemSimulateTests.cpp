@@ -140,3 +140,13 @@ TEST_F(ParticleSystemTest, AProceduralRunMakesTheSameParticlesInClosedForm)
     // The two may differ by the one particle born exactly a lifetime ago: 0.1 s of travel at 5.
     EXPECT_NEAR(closedFarthest, steppedFarthest, 0.55f);
 }
+
+TEST_F(ParticleSystemTest, AWindowWithoutAFixedStepStillEnds)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->readOnlyState->looping = false;
+    const SimulationWindow window = ComputeSimulationWindow(*s, 8.0f, 0.0f);
+    EXPECT_TRUE(window.ok);
+    EXPECT_NEAR(window.length, 5.0f, 0.03f);
+    EXPECT_NEAR(s->GetTime(), 3.0f, 0.03f);
+}
