@@ -62,6 +62,61 @@ void ClearNewParticleExtras(ParticleBuffer& buffer, size_t p, const Vector3f& ax
             buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
 }
 
+// One block's draws for sizes and rotations, lane by lane.
+struct ShapeDraws
+{
+    uint32_t size[4], sizeY[4], sizeZ[4], rotation[4], rotationX[4], rotationY[4];
+};
+
+// Start sizes and rotations of lane j into particle p, scaled and offset as given.
+void WriteStartSizeAndRotation(const InitialModule& module, ParticleBuffer& buffer, size_t p, size_t j, float T, const ShapeDraws& d,
+                               const Vector3f& sizeMultipliers, const Vector3f& rotationOffsets, float sign)
+{
+    const bool perAxisSize = buffer.uses3DSize && module.size3D;
+    const bool perAxisRotation = buffer.uses3DRotation && module.rotation3D;
+    const float sx = sizeMultipliers.x * std::max(MinMaxCurveEvaluate(module.startSize, T, UnitFloat(d.size[j])), 0.0f);
+    buffer.size.x[p] = sx;
+    if (buffer.uses3DSize)
+    {
+        const float sy = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeY, T, UnitFloat(d.sizeY[j])), 0.0f) : std::max(sx, 0.0f);
+        const float sz = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeZ, T, UnitFloat(d.sizeZ[j])), 0.0f) : std::max(sx, 0.0f);
+        buffer.size.y[p] = sizeMultipliers.y * sy;
+        buffer.size.z[p] = sizeMultipliers.z * sz;
+    }
+    if (buffer.usesCurrentSize)
+    {
+        buffer.currentSize.x[p] = sx;
+        if (buffer.uses3DSize)
+        {
+            buffer.currentSize.y[p] = buffer.size.y[p];
+            buffer.currentSize.z[p] = buffer.size.z[p];
+        }
+    }
+    buffer.rotation.z[p] = sign * (rotationOffsets.z + MinMaxCurveEvaluate(module.startRotation, T, UnitFloat(d.rotation[j])));
+    if (buffer.uses3DRotation)
+    {
+        buffer.rotation.x[p] = perAxisRotation ? sign * (rotationOffsets.x + MinMaxCurveEvaluate(module.startRotationX, T, UnitFloat(d.rotationX[j]))) : 0.0f;
+        buffer.rotation.y[p] = perAxisRotation ? sign * (rotationOffsets.y + MinMaxCurveEvaluate(module.startRotationY, T, UnitFloat(d.rotationY[j]))) : 0.0f;
+    }
+}
+
+// The size and rotation draws of one block, in that order; per-axis ones only with their channels.
+void DrawSizeAndRotation(InitialModule& module, const ParticleBuffer& buffer, ShapeDraws& d)
+{
+    Draw(module.random, d.size);
+    if (buffer.uses3DSize && module.size3D)
+    {
+        Draw(module.random, d.sizeY);
+        Draw(module.random, d.sizeZ);
+    }
+    Draw(module.random, d.rotation);
+    if (buffer.uses3DRotation && module.rotation3D)
+    {
+        Draw(module.random, d.rotationX);
+        Draw(module.random, d.rotationY);
+    }
+}
+
 // The start colours of up to four particles at one time, each with its own random value.
 void StartColors(const MinMaxGradient& gradient, float t, const uint32_t draws[4], ColorRGBA32 out[4])
 {
@@ -146,24 +201,11 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
     for (size_t block = first; block < count; block += 4)
     {
         const size_t lanes = std::min<size_t>(4, count - block);
-        uint32_t seeds[4], lifetimeDraw[4], sizeDraw[4], sizeYDraw[4], sizeZDraw[4], rotationDraw[4], rotationXDraw[4],
-            rotationYDraw[4], colorDraw[4];
+        uint32_t seeds[4], lifetimeDraw[4], colorDraw[4];
+        ShapeDraws shape;
         Draw(module.random, seeds);
         Draw(module.random, lifetimeDraw);
-        Draw(module.random, sizeDraw);
-        const bool perAxisSize = buffer.uses3DSize && module.size3D;
-        if (perAxisSize)
-        {
-            Draw(module.random, sizeYDraw);
-            Draw(module.random, sizeZDraw);
-        }
-        Draw(module.random, rotationDraw);
-        const bool perAxisRotation = buffer.uses3DRotation && module.rotation3D;
-        if (perAxisRotation)
-        {
-            Draw(module.random, rotationXDraw);
-            Draw(module.random, rotationYDraw);
-        }
+        DrawSizeAndRotation(module, buffer, shape);
         Draw(module.random, colorDraw);
         ColorRGBA32 startColors[4];
         StartColors(module.startColor, T, colorDraw, startColors);
@@ -183,31 +225,7 @@ void InitialStartValues(InitialModule& module, ParticleBuffer& buffer, const Par
             const float lifetime = std::max(o.lifetimeMultiplier * MinMaxCurveEvaluate(module.startLifetime, T, UnitFloat(lifetimeDraw[j])), 0.00001f);
             buffer.startLifetimeReciprocal[p] = 1.0f / lifetime;
 
-            const float sx = o.sizeMultipliers.x * std::max(MinMaxCurveEvaluate(module.startSize, T, UnitFloat(sizeDraw[j])), 0.0f);
-            buffer.size.x[p] = sx;
-            if (buffer.uses3DSize)
-            {
-                const float sy = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeY, T, UnitFloat(sizeYDraw[j])), 0.0f) : std::max(sx, 0.0f);
-                const float sz = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeZ, T, UnitFloat(sizeZDraw[j])), 0.0f) : std::max(sx, 0.0f);
-                buffer.size.y[p] = o.sizeMultipliers.y * sy;
-                buffer.size.z[p] = o.sizeMultipliers.z * sz;
-            }
-            if (buffer.usesCurrentSize)
-            {
-                buffer.currentSize.x[p] = sx;
-                if (buffer.uses3DSize)
-                {
-                    buffer.currentSize.y[p] = buffer.size.y[p];
-                    buffer.currentSize.z[p] = buffer.size.z[p];
-                }
-            }
-
-            buffer.rotation.z[p] = sign * (o.rotationOffsets.z + MinMaxCurveEvaluate(module.startRotation, T, UnitFloat(rotationDraw[j])));
-            if (buffer.uses3DRotation)
-            {
-                buffer.rotation.x[p] = perAxisRotation ? sign * (o.rotationOffsets.x + MinMaxCurveEvaluate(module.startRotationX, T, UnitFloat(rotationXDraw[j]))) : 0.0f;
-                buffer.rotation.y[p] = perAxisRotation ? sign * (o.rotationOffsets.y + MinMaxCurveEvaluate(module.startRotationY, T, UnitFloat(rotationYDraw[j]))) : 0.0f;
-            }
+            WriteStartSizeAndRotation(module, buffer, p, j, T, shape, o.sizeMultipliers, o.rotationOffsets, sign);
             if (buffer.usesInheritedEmitterVelocity)
                 buffer.inheritedEmitterVelocity.x[p] = buffer.inheritedEmitterVelocity.y[p] = buffer.inheritedEmitterVelocity.z[p] = 0.0f;
             ClearNewParticleExtras(buffer, p, o.axisOfRotation);
@@ -290,8 +308,6 @@ size_t InitialStartValuesAged(InitialModule& module, const ParticleSystemReadOnl
 {
     const float T = batch.time / ro.lengthInSec;
     const Vector3f direction = Normalized(frame.axes[2]);
-    const bool perAxisSize = buffer.uses3DSize && module.size3D;
-    const bool perAxisRotation = buffer.uses3DRotation && module.rotation3D;
     size_t added = 0;
     for (size_t block = 0; block < batch.count; block += 4)
     {
@@ -310,20 +326,10 @@ size_t InitialStartValuesAged(InitialModule& module, const ParticleSystemReadOnl
         }
         if (!anyAlive)
             continue;
-        uint32_t seeds[4], sizeDraw[4], sizeYDraw[4], sizeZDraw[4], rotationDraw[4], rotationXDraw[4], rotationYDraw[4], colorDraw[4];
+        uint32_t seeds[4], colorDraw[4];
+        ShapeDraws shape;
         Draw(module.random, seeds);
-        Draw(module.random, sizeDraw);
-        if (perAxisSize)
-        {
-            Draw(module.random, sizeYDraw);
-            Draw(module.random, sizeZDraw);
-        }
-        Draw(module.random, rotationDraw);
-        if (perAxisRotation)
-        {
-            Draw(module.random, rotationXDraw);
-            Draw(module.random, rotationYDraw);
-        }
+        DrawSizeAndRotation(module, buffer, shape);
         Draw(module.random, colorDraw);
         ColorRGBA32 startColors[4];
         StartColors(module.startColor, T, colorDraw, startColors);
@@ -344,28 +350,7 @@ size_t InitialStartValuesAged(InitialModule& module, const ParticleSystemReadOnl
             buffer.moduleVelocity.x[p] = buffer.moduleVelocity.y[p] = buffer.moduleVelocity.z[p] = 0.0f;
             buffer.lifePercent[p] = (1.0f - remaining[j] * (1.0f / life[j])) * 100.0f;
             buffer.startLifetimeReciprocal[p] = 1.0f / life[j];
-            const float sx = std::max(MinMaxCurveEvaluate(module.startSize, T, UnitFloat(sizeDraw[j])), 0.0f);
-            buffer.size.x[p] = sx;
-            if (buffer.uses3DSize)
-            {
-                buffer.size.y[p] = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeY, T, UnitFloat(sizeYDraw[j])), 0.0f) : sx;
-                buffer.size.z[p] = perAxisSize ? std::max(MinMaxCurveEvaluate(module.startSizeZ, T, UnitFloat(sizeZDraw[j])), 0.0f) : sx;
-            }
-            if (buffer.usesCurrentSize)
-            {
-                buffer.currentSize.x[p] = sx;
-                if (buffer.uses3DSize)
-                {
-                    buffer.currentSize.y[p] = buffer.size.y[p];
-                    buffer.currentSize.z[p] = buffer.size.z[p];
-                }
-            }
-            buffer.rotation.z[p] = sign * MinMaxCurveEvaluate(module.startRotation, T, UnitFloat(rotationDraw[j]));
-            if (buffer.uses3DRotation)
-            {
-                buffer.rotation.x[p] = perAxisRotation ? sign * MinMaxCurveEvaluate(module.startRotationX, T, UnitFloat(rotationXDraw[j])) : 0.0f;
-                buffer.rotation.y[p] = perAxisRotation ? sign * MinMaxCurveEvaluate(module.startRotationY, T, UnitFloat(rotationYDraw[j])) : 0.0f;
-            }
+            WriteStartSizeAndRotation(module, buffer, p, j, T, shape, Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, 0.0f, 0.0f), sign);
             if (buffer.usesInheritedEmitterVelocity)
             {
                 buffer.inheritedEmitterVelocity.x[p] = emitterVelocity.x;
