@@ -1,21 +1,48 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "Runtime/Jobs/JobScheduling.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Objects/GameClock.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlers.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
-ORVAN_IMPLEMENT_CLASS(ParticleSystem, nullptr, nullptr, nullptr)
+namespace
+{
+// Meshes tell their users when they change or go away; a system uses meshes through its shape.
+void HandleMeshModified(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->modules->shape.OnMeshModified();
+}
+
+void HandleMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->modules->shape.OnMeshDeleted();
+}
+
+void InitializeParticleSystemClass()
+{
+    const TypeDescriptor* type = ParticleSystem::GetClassTypeStatic();
+    MessageHandlers& handlers = GetMessageHandlers();
+    handlers.RegisterMessageHandler(type, kOnDidModifyMeshDelete, &HandleMeshDeleted, nullptr);
+    handlers.RegisterMessageHandler(type, kOnDidModifyMesh, &HandleMeshModified, nullptr);
+}
+}
+
+ORVAN_IMPLEMENT_CLASS(ParticleSystem, &InitializeParticleSystemClass, nullptr, nullptr)
 
 double ParticleSystemNow()
 {
@@ -35,13 +62,6 @@ void RemoveFromActive(ParticleSystem& system)
 {
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         manager->RemoveFromActiveList(system);
-}
-
-void ReportPrewarmUnsupported()
-{
-    static std::atomic<bool> s_Reported{false};
-    if (!s_Reported.exchange(true))
-        ReportUnsupportedModule("prewarm");
 }
 }
 
@@ -99,12 +119,24 @@ void ParticleSystem::Reset()
     modules->Reset();
 }
 
+void EnsureParticleSystemRenderer(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    const TypeDescriptor* renderer = FindTypeByName("ParticleSystemRenderer");
+    if (gameObject == nullptr || (renderer != nullptr && gameObject->QueryComponentByType(renderer) != nullptr))
+        return;
+    core::string error;
+    if (AddComponentByClassName(*gameObject, "ParticleSystemRenderer", &error) == nullptr && !error.empty())
+        LogString(error.c_str());
+}
+
 void ParticleSystem::ResetWithContext()
 {
     readOnlyState->Reset();
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         readOnlyState->randomSeed = static_cast<int32_t>(manager->NextAutoSeed());
     modules->Reset();
+    EnsureParticleSystemRenderer(*this);
 }
 
 void ParticleSystem::CheckConsistency()
@@ -196,9 +228,9 @@ void ParticleSystem::Play(bool prewarmAllowed)
         Reseed();
         if (readOnlyState->prewarm)
         {
-            // Prewarm needs the procedural fast-forward, which this build does not have.
+            // The prewarm run calls Play again, then, with prewarm not allowed.
             if (prewarmAllowed)
-                ReportPrewarmUnsupported();
+                Prewarm(*this);
         }
         else
             EvaluateStartDelay();

@@ -105,5 +105,8 @@ private:
     void FreeParts();
 };
 
+// Adds a renderer to the system's GameObject when it has none; a refusal is logged as a message.
+void EnsureParticleSystemRenderer(ParticleSystem& system);
+
 // The manager's current frame time, 0 without a clock.
 double ParticleSystemNow();

@@ -1,17 +1,18 @@
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 
 #include <algorithm>
-#include <atomic>
 
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/Bindings/BindingConventions.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingValues.h"
+#include "Runtime/ParticleSystem/EmitParams.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemCulling.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 namespace
@@ -25,12 +26,6 @@ ParticleSystem& System(ScriptingObjectRef self, bool waitForAll = false)
     return system;
 }
 
-void ReportOnce(std::atomic<bool>& reported, const char* text)
-{
-    if (!reported.exchange(true))
-        WarningString(text);
-}
-
 void ParticleSystem_Play(ScriptingObjectRef self, bool withChildren) { PlayHierarchy(System(self), withChildren); }
 void ParticleSystem_Pause(ScriptingObjectRef self, bool withChildren) { PauseHierarchy(System(self), withChildren); }
 void ParticleSystem_Stop(ScriptingObjectRef self, bool withChildren, int32_t behavior) { StopHierarchy(System(self), withChildren, behavior); }
@@ -41,35 +36,26 @@ int32_t ParticleSystem_get_particleCount(ScriptingObjectRef self) { return stati
 void ParticleSystem_set_time(ScriptingObjectRef self, float value) { System(self).SetTime(value); }
 void ParticleSystem_Emit_Internal(ScriptingObjectRef self, int32_t count) { EmitParticlesNow(System(self), count); }
 
-void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool, bool restart, bool fixedTimeStep)
+void ParticleSystem_Simulate(ScriptingObjectRef self, float t, bool withChildren, bool restart, bool fixedTimeStep)
+{
+    const unsigned flags = (fixedTimeStep ? kSimulateFixedStep : 0u) | (restart ? kSimulateRestart : 0u);
+    SimulateHierarchy(System(self, true), withChildren, t, flags);
+}
+
+void ParticleSystem_Emit_Injected(ScriptingObjectRef self, const void* emitParams, int32_t count)
 {
     ParticleSystem& system = System(self, true);
-    if (restart)
-    {
-        system.Clear();
-        system.state->restartOnPlay = true;
-    }
-    // Simulate leaves the system paused at the new time.
-    const bool wasPlaying = system.state->playState == kParticleSystemPlaying;
-    if (system.state->restartOnPlay || !wasPlaying)
-        system.Play(false);
-    // Without the windowed fast-forward, the whole time is stepped at once.
-    UpdateSystemNow(system, fixedTimeStep ? kParticleUpdateFixedStep : 0u, t, GatherParticleFrameTimes());
-    system.Pause();
+    if (emitParams == nullptr)
+        RaiseSystemException("ArgumentNullException", "emitParams");
+    EmitWithParams(system, *static_cast<const EmitParams*>(emitParams), count);
 }
 
-void ParticleSystem_Emit_Injected(ScriptingObjectRef self, const void*, int32_t count)
+void ParticleSystem_Internal_EmitOld(ScriptingObjectRef self, const void* particle)
 {
-    static std::atomic<bool> s_Reported{false};
-    ReportOnce(s_Reported, "ParticleSystem.Emit with emit parameters is not supported yet; the particles are emitted with the system's start values.");
-    EmitParticlesNow(System(self), count);
-}
-
-void ParticleSystem_Internal_EmitOld(ScriptingObjectRef self, const void*)
-{
-    static std::atomic<bool> s_Reported{false};
-    ReportOnce(s_Reported, "ParticleSystem.Emit of a given particle is not supported yet; the particle is emitted with the system's start values.");
-    EmitParticlesNow(System(self), 1);
+    ParticleSystem& system = System(self, true);
+    if (particle == nullptr)
+        RaiseSystemException("ArgumentNullException", "particle");
+    EmitOld(system, *static_cast<const ScriptParticle*>(particle));
 }
 
 int32_t ParticleSystem_GetParticles(ScriptingObjectRef self, ScriptingArrayPtr particles, int32_t size, int32_t offset)

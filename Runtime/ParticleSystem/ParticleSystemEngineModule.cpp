@@ -2,7 +2,9 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
+#include "Runtime/ParticleSystem/ParticleSystemEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
@@ -29,7 +31,9 @@ void RegisterParticleSystemModule()
 void ParticleSystemModuleInitialize()
 {
     RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
+    CreateForceFieldRegistry();
     CreateParticleSystemManager();
+    RegisterParticlePropertyBinding();
     RegisterParticleTransformInterests();
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.updates[kPlayerLoop_PreLateUpdate_ParticleSystemBeginUpdateAll] = &ParticleSystemBeginUpdateAll;
@@ -47,4 +51,6 @@ void ParticleSystemModuleCleanup()
     GetGlobalCallbacks().sceneLoadedAfterAwake.Unregister(&UpdateAfterSceneLoad);
     UnregisterParticleTransformInterests();
     DestroyParticleSystemManager();
+    UnregisterParticlePropertyBinding();
+    DestroyForceFieldRegistry();
 }

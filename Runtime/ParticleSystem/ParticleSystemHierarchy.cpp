@@ -6,8 +6,10 @@
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -70,6 +72,12 @@ void ClearHierarchy(ParticleSystem& system, bool withChildren)
     WalkFrom(system, withChildren, [](ParticleSystem& s) { s.Clear(); return true; });
 }
 
+void SimulateHierarchy(ParticleSystem& system, bool withChildren, float t, unsigned flags)
+{
+    const ParticleFrameTimes times = GatherParticleFrameTimes();
+    WalkFrom(system, withChildren, [&](ParticleSystem& s) { Simulate(s, flags, t, times); return true; });
+}
+
 bool IsAliveHierarchy(ParticleSystem& system, bool withChildren)
 {
     bool alive = false;
@@ -83,18 +91,11 @@ void EmitParticlesNow(ParticleSystem& system, int count)
     if (count <= 0)
         return;
     ParticleSystemState& state = *system.state;
-    if (state.playState != kParticleSystemPlaying)
-    {
-        state.playState = kParticleSystemPlaying;
-        state.emissionStopped = true;
-        state.restartOnPlay = true;
-        state.firstUpdatePending = true;
-    }
+    EnsurePlayingForEmit(system);
+    EnsureParticleChannels(system);
     state.proceduralInvalid = true;
     EmitParticles(system, 0, static_cast<size_t>(count), state.time, 0.0f, 0.0f);
     UpdateBounds(system);
-    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
-        manager->AddToActiveList(system);
 }
 
 int64_t ScriptParticleReadCount(int64_t count, int64_t arrayLength, int64_t size, int64_t offset)

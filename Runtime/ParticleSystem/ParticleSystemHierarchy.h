@@ -12,6 +12,8 @@ void StopHierarchy(ParticleSystem& system, bool withChildren, int stopBehavior);
 void PauseHierarchy(ParticleSystem& system, bool withChildren);
 void ClearHierarchy(ParticleSystem& system, bool withChildren);
 bool IsAliveHierarchy(ParticleSystem& system, bool withChildren);
+// Simulate (with its flags) on the system and, with the children flag, those below it.
+void SimulateHierarchy(ParticleSystem& system, bool withChildren, float t, unsigned flags);
 // Emits count particles now; a stopped or paused system then plays with emission stopped.
 void EmitParticlesNow(ParticleSystem& system, int count);
 // How many particles a script's read copies: -1 for an offset below 0 (an argument error), 0 from

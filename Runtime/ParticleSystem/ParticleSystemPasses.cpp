@@ -21,16 +21,6 @@ constexpr float kMinimumLivedFraction = 0.000001f;
 size_t RoundUp4(size_t n) { return (n + 3) & ~size_t(3); }
 size_t RoundUp32(size_t n) { return (n + 31) & ~size_t(31); }
 
-ParticleEmitterFrame FrameOf(const Matrix4x4f& m)
-{
-    ParticleEmitterFrame frame;
-    frame.axes[0] = m.GetAxisX();
-    frame.axes[1] = m.GetAxisY();
-    frame.axes[2] = m.GetAxisZ();
-    frame.position = m.GetPosition();
-    return frame;
-}
-
 // The last particle takes the slot; the count shrinks by one.
 void RemoveParticle(ParticleBuffer& buffer, size_t index, size_t& count)
 {
@@ -106,9 +96,17 @@ bool AgeAndMove(const IntegrationArrays& a, size_t first, size_t count, float dt
     return dead != 0;
 }
 
-// The modules before and after the integration have no kernels of their own yet; their settings
-// are kept and reported once when enabled (see ReportUnsupportedModules).
-void ParticleSystemModulePass(ParticleSystem&, size_t, size_t, float, bool) {}
+// Before the integration the initial module's step runs (gravity, cleared module velocity). The
+// other modules before and after it have no kernels of their own yet; their settings are kept
+// and reported once when enabled (see ReportUnsupportedModules).
+void ParticleSystemModulePass(ParticleSystem& system, size_t first, size_t end, float dt, bool)
+{
+    if (first >= end)
+        return;
+    const ParticleSystemModules& m = *system.modules;
+    const bool rotating = m.rotation.enabled || m.rotationBySpeed.enabled;
+    InitialGravityPass(m.initial, *system.readOnlyState, *system.state, *system.particles, first, end, dt, rotating);
+}
 void ParticleSystemPostModulePass(ParticleSystem&, size_t, size_t, float) {}
 
 // 2^(p log2 x) with the pass's polynomial log2 and exp2.
@@ -161,7 +159,7 @@ size_t EmitParticles(ParticleSystem& system, size_t rateCount, size_t count, flo
         const bool world = ro.moveWithTransform == 1;
         const Vector3f emitterVelocity = world ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
         const Matrix4x4f& emission = ro.moveWithTransform != 0 ? state.emitterToSimulation : kParticleIdentityMatrix;
-        InitialStartValues(initial, buffer, FrameOf(emission), r.alignedStart, start);
+        InitialStartValues(initial, buffer, EmitterFrameFromMatrix(emission), r.alignedStart, start);
         const float interval = state.emissionState.timePerParticle;
         const float accumulator = state.emissionState.remainder;
         // The emitter correction measures the emitter's travel in unscaled seconds; without a step

@@ -10,6 +10,18 @@
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Physics2D/PhysicsParticles2D.h"
 
+// One step's emission recorded during a procedural fast-forward; its particles are made once
+// at the end of the update, aged by the steps that followed.
+struct PendingEmission
+{
+    float emitTime;
+    float age;
+    float firstOffset;
+    float intervalSeconds;
+    int64_t count;
+    uint64_t rateCount;
+};
+
 enum ParticleSystemPlayState : int32_t
 {
     kParticleSystemStopped = 0,
@@ -59,4 +71,5 @@ struct ParticleSystemState
     EmissionState emissionState;
     // Forces for the rigid bodies the particles hit, handed to physics after the update.
     dynamic_array<ParticleForce2D> colliderForces{kMemParticles};
+    dynamic_array<PendingEmission> pendingEmissions{kMemParticles};
 };

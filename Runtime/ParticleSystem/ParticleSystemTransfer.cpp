@@ -1,11 +1,12 @@
 // The stored form of a particle system: the component's reference, then its main settings flat in
-// the system's own node (layout 6). The module objects follow once they have stored forms.
+// the system's own node (layout 6), then the 22 module nodes in their stored order.
 #include <algorithm>
 
 #include "Runtime/Core/ConvertingFieldRead.h"
 #include "Runtime/ParticleSystem/ParticleParameterTransfer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/MathTypeTransfers.h"
@@ -69,6 +70,35 @@ void TransferSettings(TTransfer& transfer, ParticleSystemReadOnlyState& ro)
     if (TTransfer::IsReading() && !ro.autoRandomSeed)
         ro.randomSeed = seed;
     ClampSettings(ro);
+}
+
+// Each module is one node named by its class. The stream puts the trail module after lights,
+// unlike the block's memory order.
+template<class TTransfer>
+void TransferModules(TTransfer& transfer, ParticleSystemModules& m)
+{
+    transfer.Transfer(m.initial, "InitialModule");
+    transfer.Transfer(m.shape, "ShapeModule");
+    transfer.Transfer(m.emission, "EmissionModule");
+    transfer.Transfer(m.size, "SizeModule");
+    transfer.Transfer(m.rotation, "RotationModule");
+    transfer.Transfer(m.color, "ColorModule");
+    transfer.Transfer(m.uv, "UVModule");
+    transfer.Transfer(m.velocity, "VelocityModule");
+    transfer.Transfer(m.inheritVelocity, "InheritVelocityModule");
+    transfer.Transfer(m.force, "ForceModule");
+    transfer.Transfer(m.externalForces, "ExternalForcesModule");
+    transfer.Transfer(m.clampVelocity, "ClampVelocityModule");
+    transfer.Transfer(m.noise, "NoiseModule");
+    transfer.Transfer(m.sizeBySpeed, "SizeBySpeedModule");
+    transfer.Transfer(m.rotationBySpeed, "RotationBySpeedModule");
+    transfer.Transfer(m.colorBySpeed, "ColorBySpeedModule");
+    transfer.Transfer(m.collision, "CollisionModule");
+    transfer.Transfer(m.trigger, "TriggerModule");
+    transfer.Transfer(m.sub, "SubModule");
+    transfer.Transfer(m.lights, "LightsModule");
+    transfer.Transfer(m.trail, "TrailModule");
+    transfer.Transfer(m.customData, "CustomDataModule");
 }
 
 void ConvertSettings(ConvertingReadTransfer& transfer, ParticleSystemReadOnlyState& ro)
@@ -137,13 +167,17 @@ void ParticleSystem::TransferWrite(StreamWriteTransfer& transfer)
     Orvan::Component::TransferWrite(transfer);
     transfer.SetVersion(kParticleSystemVersion);
     TransferSettings(transfer, *readOnlyState);
+    TransferModules(transfer, *modules);
 }
 
 void ParticleSystem::TransferRead(StreamReadTransfer& transfer)
 {
     Orvan::Component::TransferRead(transfer);
     transfer.SetVersion(kParticleSystemVersion);
-    ReadSettings(*this, [&] { TransferSettings(transfer, *readOnlyState); });
+    ReadSettings(*this, [&] {
+        TransferSettings(transfer, *readOnlyState);
+        TransferModules(transfer, *modules);
+    });
 }
 
 void ParticleSystem::TransferRemap(ReferenceRemapTransfer& transfer)
@@ -151,6 +185,7 @@ void ParticleSystem::TransferRemap(ReferenceRemapTransfer& transfer)
     Orvan::Component::TransferRemap(transfer);
     ClampSettings(*readOnlyState);
     TransferPPtr(transfer, readOnlyState->moveWithCustomTransform, "moveWithCustomTransform", "PPtr<Transform>");
+    TransferModules(transfer, *modules);
 }
 
 void ParticleSystem::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
@@ -158,6 +193,7 @@ void ParticleSystem::TransferTypeTree(TypeTreeBuilderTransfer& transfer)
     Orvan::Component::TransferTypeTree(transfer);
     transfer.SetVersion(kParticleSystemVersion);
     TransferSettings(transfer, *readOnlyState);
+    TransferModules(transfer, *modules);
 }
 
 void ParticleSystem::TransferConvertingRead(ConvertingReadTransfer& transfer)
@@ -166,6 +202,14 @@ void ParticleSystem::TransferConvertingRead(ConvertingReadTransfer& transfer)
     transfer.SetVersion(kParticleSystemVersion);
     ReadSettings(*this, [&] {
         ConvertSettings(transfer, *readOnlyState);
+        TransferModules(transfer, *modules);
+        // The initial module of the oldest data carried the inherited velocity share.
+        const float inherit = modules->initial.oldInheritVelocity;
+        if (transfer.StoredVersionAtMost(1) && inherit > 0.0f)
+        {
+            modules->inheritVelocity.enabled = true;
+            MinMaxCurveReset(modules->inheritVelocity.m_Curve, kMinMaxStateConstant, inherit);
+        }
         // Older data chose no culling mode: procedural systems catch up, the others never cull.
         if (transfer.StoredVersionAtMost(5))
             readOnlyState->cullingMode = IsProcedural(*this) ? kCullAndCatchUp : kNeverCull;

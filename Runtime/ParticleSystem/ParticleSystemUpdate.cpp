@@ -17,6 +17,9 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemEvents.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Runtime/ParticleSystem/ParticleSystemFastForward.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/ParticleSystemModules.h"
@@ -140,6 +143,7 @@ Rigidbody2D* NearestBody(ParticleSystem& system)
 
 void PreUpdate(ParticleSystem& system, const ParticleFrameTimes& times)
 {
+    EnsureParticleChannels(system);
     ParticleSystemState& state = *system.state;
     if (!times.gamePlaying || !system.readOnlyState->useRigidbodyForVelocity)
         return;
@@ -192,6 +196,7 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
     ParticleSystemReadOnlyState& ro = *system.readOnlyState;
     ParticleSystemState& s = *system.state;
     ParticleSystemModules& modules = *system.modules;
+    ClearCollisionEvents(*system.particles);
     const Vector3f position = s.localToWorld.GetPosition();
     if (s.firstUpdatePending)
     {
@@ -224,6 +229,8 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
             EmitParticles(system, static_cast<size_t>(n), static_cast<size_t>(n), end, scaledDt, 0.0f);
     }
 
+    // Ring buffers replace particles as they go, which the closed form does not; they step.
+    const bool procedural = (flags & kParticleUpdateProcedural) != 0 && ro.ringBufferMode == kRingBufferOff;
     const float threshold = (flags & kParticleUpdateFixedStep) != 0 ? step : 0.000001f;
     const float initialTime = s.time;
     float stepLen = step;
@@ -245,7 +252,10 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         }
         if (!ro.looping && s.time >= duration && !s.emissionStopped)
             system.Stop(true);
-        SimulateRange(system, 0, system.GetParticleCount(), stepLen);
+        if (procedural)
+            AgePendingEmissions(system, stepLen);
+        else
+            SimulateRange(system, 0, system.GetParticleCount(), stepLen);
         if (!s.emissionStopped)
         {
             float emitStep = stepLen;
@@ -259,7 +269,9 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
             {
                 int rateCount = 0;
                 const int n = EmitRateOverTime(s.emissionState, rateCount, modules.emission.emissionData, fromTime, s.time, duration);
-                if (n > 0)
+                if (n > 0 && procedural)
+                    RecordPendingEmission(system, static_cast<uint64_t>(rateCount), n, s.time, emitStep);
+                else if (n > 0)
                     EmitParticles(system, static_cast<size_t>(rateCount), static_cast<size_t>(n), s.time, emitStep,
                         std::max(s.accumulatedTime / stepLen - 1.0f, 0.0f));
             }
@@ -267,6 +279,8 @@ int UpdateSystem(ParticleSystem& system, float dt, uint32_t flags, const Particl
         s.accumulatedTime -= stepLen;
         ++steps;
     }
+    if (procedural)
+        FastForwardPendingEmissions(system);
     UpdateBounds(system);
     return steps;
 }
@@ -299,6 +313,10 @@ bool CompletesWithinUpdateStep(const ParticleSystem& system)
 
 void PostUpdate(ParticleSystem& system)
 {
+    const GameObject* gameObject = system.GetGameObjectPtr();
+    const uint32_t deactivating = GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;
+    if (gameObject != nullptr && (gameObject->GetActivationState() & deactivating) == 0)
+        SendParticleEventMessages(system);
     ParticleSystemState& state = *system.state;
     if (state.playState == kParticleSystemStopped)
         SetParticleTransformInterests(system, false);

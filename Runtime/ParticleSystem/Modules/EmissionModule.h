@@ -15,6 +15,11 @@ public:
     // time 0, count Constant 30, one cycle, interval 0.01, probability 1.
     void Reset() override;
 
+    static const char* GetTypeString() { return "ParticleSystemEmissionBurst"; }
+    // Layout 2, each field clamped after it; older data gives "minCount" / "maxCount".
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
+
     float time = 0.0f;
     MinMaxCurve countCurve;
     int32_t cycleCount = 1;
@@ -54,6 +59,11 @@ public:
     explicit EmissionModule(MemLabelId label);
     // Enabled, then the data's defaults.
     void Reset() override;
+
+    static const char* GetTypeString() { return "EmissionModule"; }
+    // Layout 4: the two rates, the burst count and the bursts in use; older data converted.
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer);
 
     ParticleSystemEmissionData emissionData;
 };

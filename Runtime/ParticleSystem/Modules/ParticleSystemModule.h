@@ -7,6 +7,7 @@
 #include "Runtime/Math/Random.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleTransfer.h"
 
 class IParticleSystemProperties
 {
@@ -39,6 +40,14 @@ public:
     explicit ParticleSystemModuleShell(MemLabelId) { enabled = false; }
     // Shells without members of their own have nothing more to reset.
     void Reset() override { enabled = false; }
+
+    static const char* GetTypeString() { return TModule::kName; }
+    // Only the flag is stored until the module's own settings land; the node keeps the class name.
+    template<class TTransfer>
+    void Transfer(TTransfer& transfer)
+    {
+        TransferModuleEnabled(enabled, transfer);
+    }
 
     // True when this call posted the notice.
     bool ReportIfEnabled() const

@@ -564,3 +564,24 @@ TEST_F(ParticleSystemTest, WrittenParticlesReplaceThoseFromTheOffset)
     EXPECT_EQ(s->particles->position.x[4], 8.0f);
     EXPECT_TRUE(s->state->proceduralInvalid);
 }
+
+TEST_F(ParticleSystemTest, ContextResetAsksForARendererAndLogsTheRefusal)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->modules->emission.enabled = false;
+    s->readOnlyState->lengthInSec = 9.0f;
+    orvan::test::LogCapture log;
+    s->ResetWithContext();
+    EXPECT_TRUE(s->modules->emission.enabled);
+    EXPECT_EQ(s->readOnlyState->lengthInSec, 5.0f);
+    // The renderer class has no code in this build, so adding it is refused with a message.
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.CountOfType(LogType_Log), 1u);
+    EXPECT_NE(log.Messages()[0].find("ParticleSystemRenderer"), std::string::npos) << log.Messages()[0];
+
+    // Without a GameObject there is nothing to add to.
+    ParticleSystem* loose = CreateObject<ParticleSystem>();
+    loose->ResetWithContext();
+    EXPECT_EQ(log.Count(), 1u);
+    DestroyObjectImmediately(loose);
+}

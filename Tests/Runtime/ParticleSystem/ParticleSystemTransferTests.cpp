@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -111,11 +112,21 @@ TEST_F(ParticleSystemTest, BinaryRoundTripStoresNoAutomaticSeed)
     ro.moveWithTransform = 1;
     ro.randomSeed = 999;
     MinMaxCurveReset(ro.startDelay, kMinMaxStateConstant, 0.5f);
+    // The seed's place: where a fixed seed of the same system lands (the modules follow it).
+    ro.autoRandomSeed = false;
+    MemoryWriteTransfer located;
+    source->TransferWrite(located);
+    const std::vector<uint8_t> fixedBytes = located.Bytes();
+    const uint8_t pattern[4] = {0xE7, 0x03, 0x00, 0x00}; // 999
+    const auto seedAt = std::search(fixedBytes.begin(), fixedBytes.end(), pattern, pattern + 4);
+    ASSERT_NE(seedAt, fixedBytes.end());
+    ro.autoRandomSeed = true;
     MemoryWriteTransfer writer;
     source->TransferWrite(writer);
     const std::vector<uint8_t> bytes = writer.Bytes();
+    ASSERT_EQ(bytes.size(), fixedBytes.size());
     int32_t storedSeed = -1;
-    std::memcpy(&storedSeed, bytes.data() + bytes.size() - 4, 4);
+    std::memcpy(&storedSeed, bytes.data() + (seedAt - fixedBytes.begin()), 4);
     EXPECT_EQ(storedSeed, 0);
 
     ParticleSystem* read = AddSystem("Read");

@@ -1,0 +1,198 @@
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/ParticleSystem/EmitParams.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemPasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransformInterest.h"
+
+namespace
+{
+constexpr uint32_t kEmitStartSpeedOffset = 0x96AA4DE3u;
+
+size_t RoundUpTo4(size_t n) { return (n + 3) & ~size_t(3); }
+
+ParticleEmitterFrame EmissionFrame(const ParticleSystem& system)
+{
+    return EmitterFrameFromMatrix(system.readOnlyState->moveWithTransform != 0 ? system.state->emitterToSimulation : kParticleIdentityMatrix);
+}
+
+bool NonZero(const Vector3f& v)
+{
+    return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
+}
+
+// The channels a given particle asks for beyond the settings' own.
+void UpgradeChannelsFor(ParticleSystem& system, const Vector3f& rotation, const Vector3f& angularVelocity, const Vector3f& size,
+                        const Vector3f& axis, bool wants3DRotation, bool wants3DSize)
+{
+    ParticleBuffer& buffer = *system.particles;
+    ParticleSystemState& state = *system.state;
+    if (NonZero(angularVelocity) && !buffer.usesAngularVelocity)
+        buffer.EnableAngularVelocity();
+    if (wants3DRotation || rotation.x != 0.0f || rotation.y != 0.0f || angularVelocity.x != 0.0f || angularVelocity.y != 0.0f)
+    {
+        if (!buffer.uses3DRotation)
+            buffer.Enable3DRotation();
+        state.forced3DRotation = true;
+    }
+    if (wants3DSize || size.x != size.y || size.y != size.z)
+    {
+        if (!buffer.uses3DSize)
+            buffer.Enable3DSize();
+        state.forced3DSize = true;
+    }
+    if (NonZero(axis) && !buffer.usesRotationAxis)
+        buffer.EnableRotationAxis();
+}
+
+// A given remaining lifetime never exceeds the start lifetime; the bounds grow with given sizes.
+void CapRecord(ParticleSystemState& state, ScriptParticle& record)
+{
+    record.remainingLifetime = std::min(record.remainingLifetime, record.startLifetime);
+    state.maxExplicitParticleSize = std::max({state.maxExplicitParticleSize, record.size.x, record.size.y, record.size.z});
+}
+
+// Inactive systems are not simulated, so their bounds follow the new particles at once.
+void RefreshBoundsIfIdle(ParticleSystem& system)
+{
+    if (!system.IsPlaying())
+        UpdateBounds(system);
+}
+}
+
+void EnsurePlayingForEmit(ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    ParticleSystemState& state = *system.state;
+    if (state.playState != kParticleSystemPlaying)
+    {
+        state.playState = kParticleSystemPlaying;
+        state.emissionStopped = true;
+        state.firstUpdatePending = true;
+        if (!state.isSubEmitterOfActive && state.restartOnPlay)
+            system.Reseed();
+        SetParticleTransformInterests(system, true);
+    }
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->AddToActiveList(system);
+}
+
+void EnsureParticleChannels(ParticleSystem& system)
+{
+    ParticleBuffer& buffer = *system.particles;
+    const ParticleSystemModules& m = *system.modules;
+    const ParticleSystemState& state = *system.state;
+    const bool needs3DRotation = m.initial.enabled && m.initial.rotation3D;
+    const bool needs3DSize = m.initial.enabled && m.initial.size3D;
+    if (needs3DRotation && !buffer.uses3DRotation)
+        buffer.Enable3DRotation();
+    if (needs3DSize && !buffer.uses3DSize)
+        buffer.Enable3DSize();
+    if ((m.rotation.enabled || m.rotationBySpeed.enabled) && !buffer.usesAngularVelocity)
+        buffer.EnableAngularVelocity();
+    if ((m.size.enabled || m.sizeBySpeed.enabled) && !buffer.usesCurrentSize)
+        buffer.EnableCurrentSize();
+    if (m.lights.enabled && !buffer.usesLightSelection)
+        buffer.EnableLightSelection();
+    if (!m.trail.enabled)
+        buffer.usesTrailHistory = false;
+    else if (!buffer.usesTrailHistory)
+        buffer.EnableTrailHistory();
+    // Flags only: a later need fills the channels again.
+    if (!needs3DSize && !state.forced3DSize)
+        buffer.uses3DSize = false;
+    if (!needs3DRotation && !state.forced3DRotation)
+        buffer.uses3DRotation = false;
+}
+
+void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t count)
+{
+    if (count <= 0)
+        return;
+    ParticleSystemState& state = *system.state;
+    const ParticleSystemReadOnlyState& ro = *system.readOnlyState;
+    ParticleBuffer& buffer = *system.particles;
+    state.proceduralInvalid = true;
+    EnsurePlayingForEmit(system);
+    EnsureParticleChannels(system);
+    const ScriptParticle& given = params.particle;
+    UpgradeChannelsFor(system, given.rotation, given.angularVelocity, given.size, given.rotationAxis, false, false);
+
+    // No more records are built than the budget can take: a script's count is not trusted with
+    // an allocation (a ring buffer keeps at most its budget of them too).
+    const size_t budget = static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0));
+    const size_t live = buffer.GetParticleCount();
+    const size_t room = ro.ringBufferMode == kRingBufferOff && live < budget ? budget - live : budget;
+    const size_t wanted = std::min(static_cast<size_t>(count), room);
+    if (wanted == 0)
+        return;
+    std::vector<ScriptParticle> records(wanted, given);
+    const Vector3f inherited = ro.moveWithTransform == 1 ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+    for (ScriptParticle& r : records)
+        r.inheritedEmitterVelocity = inherited;
+    const float t = state.time / ro.lengthInSec;
+    InitialFillEmitParams(system.modules->initial, buffer, EmissionFrame(system), params, records.data(), records.size(), t);
+    for (ScriptParticle& r : records)
+        CapRecord(state, r);
+
+    const EmissionReservation reservation = ReserveForEmission(system, records.size());
+    const size_t n = reservation.granted;
+    if (n == 0)
+        return;
+    buffer.CopyFromScriptParticles(records.data(), static_cast<int>(n), static_cast<int>(reservation.alignedStart));
+    // The last group of four is padded with the first record, so whole groups stay valid.
+    for (size_t p = reservation.alignedStart + n; p < RoundUpTo4(reservation.alignedStart + n); ++p)
+        buffer.CopyFromScriptParticles(records.data(), 1, static_cast<int>(p));
+    // The shape module does not place particles yet; it reports itself once when enabled.
+    for (size_t p = reservation.alignedStart; p < reservation.alignedStart + n; ++p)
+    {
+        if (buffer.usesTrailHistory)
+            buffer.trailHistory.ResetRing(p);
+        for (int stream = 0; stream < ParticleBuffer::kCustomDataStreams; ++stream)
+            if (buffer.usesCustomData[stream])
+                buffer.customData[stream].x[p] = buffer.customData[stream].y[p] = buffer.customData[stream].z[p] = buffer.customData[stream].w[p] = 0.0f;
+        if (!params.velocitySet)
+        {
+            const float speed = MinMaxCurveEvaluate(system.modules->initial.startSpeed, t, ParticleSeedRandom(buffer.randomSeed[p], kEmitStartSpeedOffset));
+            buffer.velocity.x[p] *= speed;
+            buffer.velocity.y[p] *= speed;
+            buffer.velocity.z[p] *= speed;
+        }
+    }
+    PlaceNewParticles(system, reservation.alignedStart, reservation.first, n, static_cast<size_t>(std::max(system.modules->initial.maxNumParticles, 0)));
+    RefreshBoundsIfIdle(system);
+}
+
+void EmitOld(ParticleSystem& system, const ScriptParticle& particle)
+{
+    ParticleSystemState& state = *system.state;
+    state.proceduralInvalid = true;
+    ScriptParticle record = particle;
+    CapRecord(state, record);
+    if (!(record.remainingLifetime > 0.0f))
+        return;
+    EnsurePlayingForEmit(system);
+    EnsureParticleChannels(system);
+    UpgradeChannelsFor(system, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, 0.0f, 0.0f),
+        (record.flags & kScriptParticleUses3DRotation) != 0, (record.flags & kScriptParticleUses3DSize) != 0);
+    record.inheritedEmitterVelocity = system.readOnlyState->moveWithTransform == 1 ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+    ParticleBuffer& buffer = *system.particles;
+    const EmissionReservation reservation = ReserveForEmission(system, 1);
+    if (reservation.granted == 0)
+        return;
+    for (size_t p = reservation.first; p < RoundUpTo4(reservation.first + 1); ++p)
+        buffer.CopyFromScriptParticles(&record, 1, static_cast<int>(p));
+    buffer.Resize(reservation.first + 1);
+    RefreshBoundsIfIdle(system);
+}

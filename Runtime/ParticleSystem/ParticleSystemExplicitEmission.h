@@ -1,0 +1,19 @@
+#pragma once
+// Particles given to a system from outside its own emission: scripts' Emit with parameters and
+// the older single-particle emit. A stopped system that receives particles plays without
+// emitting until they are gone.
+#include <cstdint>
+
+class ParticleSystem;
+struct EmitParams;
+struct ScriptParticle;
+
+// Playing without emission, listed for updates; nothing on an inactive GameObject.
+void EnsurePlayingForEmit(ParticleSystem& system);
+// The optional particle channels the settings need (run before every update and every explicit
+// emission); unneeded per-axis flags are switched off, channels are never freed.
+void EnsureParticleChannels(ParticleSystem& system);
+// count particles from the parameters, completed from the start settings.
+void EmitWithParams(ParticleSystem& system, const EmitParams& params, int32_t count);
+// One particle as given; nothing when its remaining lifetime is not positive.
+void EmitOld(ParticleSystem& system, const ScriptParticle& particle);

@@ -1,0 +1,235 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/ParticleSystem/EmitParams.h"
+#include "Runtime/ParticleSystem/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystemExplicitEmission.h"
+#include "Tests/Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+
+namespace
+{
+// Lane 0 of a module generator as a plain generator.
+RandomGenerator LaneZero(const RandomGenerator4& random)
+{
+    return RandomGenerator{random.x[0], random.y[0], random.z[0], random.w[0]};
+}
+
+// How far lane 0 went between two states (at most 20 steps looked for).
+int StepsBetween(RandomGenerator from, const RandomGenerator& to)
+{
+    for (int steps = 0; steps <= 20; ++steps)
+    {
+        if (from.x == to.x && from.y == to.y && from.z == to.z && from.w == to.w)
+            return steps;
+        from.Next();
+    }
+    return -1;
+}
+
+ScriptParticle ReadParticle(ParticleSystem& system, int index)
+{
+    ScriptParticle out{};
+    system.particles->CopyToScriptParticles(&out, 1, index);
+    return out;
+}
+}
+
+TEST(ParticleEmitParams, TheStartSettingsFillWhatTheCallerLeftOpenDrawingOncePerValue)
+{
+    struct Case
+    {
+        const char* label;
+        bool perAxis;
+        EmitParams params;
+        int draws;
+    };
+    EmitParams none;
+    EmitParams seedAndLifetimeGiven;
+    seedAndLifetimeGiven.randomSeedSet = seedAndLifetimeGiven.startLifetimeSet = true;
+    EmitParams everything;
+    everything.positionSet = everything.velocitySet = everything.rotationSet = everything.startSizeSet = everything.startColorSet = true;
+    everything.randomSeedSet = everything.startLifetimeSet = true;
+    const Case cases[] = {
+        {"all open", false, none, 5},
+        {"all open, per-axis channels", true, none, 9},
+        {"seed and lifetime given", false, seedAndLifetimeGiven, 3},
+        {"all given", false, everything, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        InitialModule module(kMemParticles);
+        InitialSeedRandom(module, 42);
+        MinMaxCurveReset(module.startLifetime, kMinMaxStateConstant, 3.0f);
+        ParticleBuffer buffer(kMemParticles);
+        if (c.perAxis)
+        {
+            buffer.Enable3DRotation();
+            buffer.Enable3DSize();
+        }
+        ParticleEmitterFrame frame;
+        frame.position = Vector3f(7.0f, 8.0f, 9.0f);
+        EmitParams params = c.params;
+        params.particle = ScriptParticle{};
+        params.particle.randomSeed = 1234;
+        params.particle.startLifetime = 2.0f;
+        params.particle.remainingLifetime = 0.5f;
+        std::vector<ScriptParticle> records(5, params.particle);
+        const RandomGenerator before = LaneZero(module.random);
+        InitialFillEmitParams(module, buffer, frame, params, records.data(), records.size(), 0.0f);
+        // Two blocks: five records take two draws of every open value.
+        EXPECT_EQ(StepsBetween(before, LaneZero(module.random)), 2 * c.draws);
+        const ScriptParticle& r = records[4];
+        EXPECT_EQ(r.position.x, params.positionSet ? 0.0f : 7.0f);
+        EXPECT_EQ(r.randomSeed == 1234u, params.randomSeedSet);
+        // A given start lifetime is also the remaining one; an open one comes from the settings.
+        EXPECT_EQ(r.startLifetime, params.startLifetimeSet ? 2.0f : 3.0f);
+        EXPECT_EQ(r.remainingLifetime, r.startLifetime);
+    }
+}
+
+TEST_F(ParticleSystemTest, EmitWithParametersPlaysAStoppedSystemWithoutEmission)
+{
+    ParticleSystem* s = AddSystem("S");
+    EmitParams params;
+    params.particle = ScriptParticle{};
+    params.positionSet = true;
+    params.particle.position = Vector3f(1.0f, 2.0f, 3.0f);
+    params.startSizeSet = true;
+    params.particle.size = Vector3f(1.0f, 2.0f, 3.0f);
+    params.startLifetimeSet = true;
+    params.particle.startLifetime = 4.0f;
+    EmitWithParams(*s, params, 6);
+    ASSERT_EQ(s->GetParticleCount(), 6u);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_TRUE(s->state->emissionStopped);
+    EXPECT_GE(s->activeIndex, 0);
+    // Sizes that differ per axis switch the per-axis channel on for good and widen the bounds.
+    EXPECT_TRUE(s->particles->uses3DSize);
+    EXPECT_TRUE(s->state->forced3DSize);
+    EXPECT_EQ(s->state->maxExplicitParticleSize, 3.0f);
+    for (int i = 0; i < 6; ++i)
+    {
+        const ScriptParticle p = ReadParticle(*s, i);
+        EXPECT_EQ(p.position.y, 2.0f);
+        EXPECT_EQ(p.size.z, 3.0f);
+        EXPECT_FLOAT_EQ(p.remainingLifetime, 4.0f);
+        // No velocity given: the emitter's forward axis at the start speed (5 by default).
+        EXPECT_FLOAT_EQ(p.velocity.z, 5.0f);
+    }
+
+    // The budget bounds explicit emission too, without a message.
+    s->modules->initial.maxNumParticles = 8;
+    EmitWithParams(*s, params, 5);
+    EXPECT_EQ(s->GetParticleCount(), 8u);
+    EmitWithParams(*s, params, 0);
+    EXPECT_EQ(s->GetParticleCount(), 8u);
+}
+
+TEST_F(ParticleSystemTest, EmitOfOneParticleKeepsItAsGivenOrDropsADeadOne)
+{
+    ParticleSystem* s = AddSystem("S");
+    ScriptParticle dead{};
+    dead.startLifetime = 1.0f;
+    dead.remainingLifetime = 0.0f;
+    EmitOld(*s, dead);
+    EXPECT_EQ(s->GetParticleCount(), 0u);
+    EXPECT_FALSE(s->IsPlaying());
+
+    ScriptParticle given{};
+    given.position = Vector3f(4.0f, 5.0f, 6.0f);
+    given.velocity = Vector3f(0.0f, 1.0f, 0.0f);
+    given.size = Vector3f(2.0f, 2.0f, 2.0f);
+    given.startLifetime = 2.0f;
+    given.remainingLifetime = 3.0f;
+    given.flags = kScriptParticleUses3DRotation;
+    for (int i = 0; i < 2; ++i)
+        EmitOld(*s, given);
+    ASSERT_EQ(s->GetParticleCount(), 2u);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_TRUE(s->particles->uses3DRotation);
+    for (int i = 0; i < 2; ++i)
+    {
+        const ScriptParticle p = ReadParticle(*s, i);
+        EXPECT_EQ(p.position.x, 4.0f);
+        EXPECT_EQ(p.velocity.y, 1.0f);
+        EXPECT_FLOAT_EQ(p.remainingLifetime, 2.0f) << "capped at the start lifetime";
+    }
+}
+
+TEST_F(ParticleSystemTest, ChannelsFollowTheSettingsAndUnforcedPerAxisFlagsGoOff)
+{
+    ParticleSystem* s = AddSystem("S");
+    ParticleSystemModules& m = *s->modules;
+    m.initial.size3D = true;
+    m.rotation.enabled = true;
+    EnsureParticleChannels(*s);
+    EXPECT_TRUE(s->particles->uses3DSize);
+    EXPECT_TRUE(s->particles->usesAngularVelocity);
+    EXPECT_FALSE(s->particles->uses3DRotation);
+    m.initial.size3D = false;
+    EnsureParticleChannels(*s);
+    EXPECT_FALSE(s->particles->uses3DSize);
+    s->state->forced3DSize = true;
+    s->particles->Enable3DSize();
+    EnsureParticleChannels(*s);
+    EXPECT_TRUE(s->particles->uses3DSize);
+}
+
+TEST(ParticleAgedStart, BatchesStartAgedAndLeaveOutBlocksAlreadyDead)
+{
+    InitialModule module(kMemParticles);
+    InitialSeedRandom(module, 7);
+    MinMaxCurveReset(module.startLifetime, kMinMaxStateConstant, 2.0f);
+    ParticleSystemReadOnlyState ro(kMemParticles);
+    ParticleBuffer buffer(kMemParticles);
+    buffer.EnableInheritedEmitterVelocity();
+    buffer.Reserve(32);
+    ParticleEmitterFrame frame;
+    frame.position = Vector3f(1.0f, 0.0f, 0.0f);
+    // Ten particles: the first six staggered 0.5 s apart from an age of 0.5 (0.5 .. 3.0), the rest
+    // aged 0.5. The second block (ages 2.5, 3.0, 0.5, 0.5) is written whole, its dead lanes left for the removal that follows; a batch whose
+    // every particle is past its lifetime adds none.
+    AgedEmissionBatch batch;
+    batch.time = 1.0f;
+    batch.baseAge = 0.5f;
+    batch.interval = 0.5f;
+    batch.staggered = 6;
+    batch.count = 10;
+    const Vector3f emitterVelocity(0.0f, 3.0f, 0.0f);
+    EXPECT_EQ(InitialStartValuesAged(module, ro, buffer, frame, emitterVelocity, batch), 10u);
+    ASSERT_EQ(buffer.GetParticleCount(), 10u);
+    const float expectedPercent[10] = {25, 50, 75, 100, 125, 150, 25, 25, 25, 25};
+    for (size_t p = 0; p < 10; ++p)
+    {
+        EXPECT_FLOAT_EQ(buffer.lifePercent[p], expectedPercent[p]) << p;
+        EXPECT_EQ(buffer.position.x[p], 1.0f);
+        EXPECT_EQ(buffer.inheritedEmitterVelocity.y[p], 3.0f);
+        EXPECT_FLOAT_EQ(buffer.startLifetimeReciprocal[p], 0.5f);
+    }
+
+    AgedEmissionBatch dead;
+    dead.baseAge = 5.0f;
+    dead.count = 6;
+    const RandomGenerator4 before = module.random;
+    EXPECT_EQ(InitialStartValuesAged(module, ro, buffer, frame, emitterVelocity, dead), 0u);
+    EXPECT_EQ(buffer.GetParticleCount(), 10u);
+    // Only the lifetime draws of the two blocks were made.
+    RandomGenerator lane{before.x[0], before.y[0], before.z[0], before.w[0]};
+    lane.Next();
+    lane.Next();
+    EXPECT_EQ(lane.w, module.random.w[0]);
+}
+
+TEST_F(ParticleSystemTest, AHugeScriptedCountBuildsNoMoreThanTheBudget)
+{
+    ParticleSystem* s = AddSystem("S");
+    s->modules->initial.maxNumParticles = 12;
+    EmitParams params;
+    params.particle = ScriptParticle{};
+    EmitWithParams(*s, params, 2000000000);
+    EXPECT_EQ(s->GetParticleCount(), 12u);
+    EmitWithParams(*s, params, 5);
+    EXPECT_EQ(s->GetParticleCount(), 12u);
+}
