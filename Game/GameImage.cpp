@@ -18,6 +18,7 @@
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
+#include "Game/Stages/StageFrameStats.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
@@ -140,6 +141,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<LevelElementSensor>();
     b.Add<ForceField>();
     b.Add<ForceFieldSwitch>();
+    RegisterStageFrameStats(b);
 }
 
 }  // namespace
