@@ -99,7 +99,7 @@ GameObject* AddSpriteItem(SampleFileBuilder& file, GameObject& root, int index, 
 
 void FillSpritesScene(SampleFileBuilder& file, const StageOptions& options)
 {
-    if (AddStageCamera(file, 0.0f, 0.0f, 0.5f * kStageViewHeight / kStagePixelsPerUnit) == nullptr)
+    if (AddStageCamera(file, 0.0f, 0.0f, kStageCameraHalfHeight) == nullptr)
         return;
     GameObject* root = AddStageRoot(file, "Sprites", options.moving ? "sprites (moving)" : "sprites", options.moving, false);
     if (root == nullptr)
@@ -199,20 +199,6 @@ bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& 
         }
     }
     return true;
-}
-
-GridSpot SpriteGridSpot(int i, int count)
-{
-    const float aspect = static_cast<float>(kStageViewWidth) / static_cast<float>(kStageViewHeight);
-    const int columns = std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(count) * aspect))));
-    const int rows = (count + columns - 1) / columns;
-    // Centres half a sprite in from each edge, so every sprite is wholly in view.
-    const float halfWidth = 0.5f * (static_cast<float>(kStageViewWidth) / kStagePixelsPerUnit - 1.0f);
-    const float halfHeight = 0.5f * (static_cast<float>(kStageViewHeight) / kStagePixelsPerUnit - 1.0f);
-    const auto place = [](int index, int cells, float half) {
-        return cells > 1 ? -half + 2.0f * half * static_cast<float>(index) / static_cast<float>(cells - 1) : 0.0f;
-    };
-    return GridSpot{place(i % columns, columns, halfWidth), place(i / columns, rows, halfHeight)};
 }
 
 DataFiles MakeSpritesData(SampleDataSession& session, const StageOptions& options)

@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/SpriteGridLayout.h"
 
 namespace orvan::sample
 {
 inline constexpr int kMinStageCount = 1;
 inline constexpr int kMaxStageCount = 100000;
 inline constexpr int kDefaultStageCount = 1000;
-// The sprites stage's view, in pixels, and how many pixels one world unit covers (a sprite is one unit).
-inline constexpr int kStageViewWidth = 750;
-inline constexpr int kStageViewHeight = 1334;
-inline constexpr float kStagePixelsPerUnit = 16.0f;
 
 struct StageOptions
 {
@@ -30,15 +27,6 @@ struct StageOptions
 // Reads "--count N" (or "--count=N") and "--moving"; false, with the reason in error, for an unknown option, a
 // missing or non-numeric count, or a count outside kMinStageCount..kMaxStageCount.
 bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& options, std::string& error);
-
-struct GridSpot
-{
-    float x;
-    float y;
-};
-// The centre of sprite i of count in world units: a grid of about square cells over the view, each sprite wholly
-// inside it.
-GridSpot SpriteGridSpot(int i, int count);
 
 DataFiles MakeSpritesData(SampleDataSession& session, const StageOptions& options);
 DataFiles MakePhysicsData(SampleDataSession& session, const StageOptions& options);
