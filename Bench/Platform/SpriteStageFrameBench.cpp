@@ -17,7 +17,11 @@
 
 namespace
 {
+#ifdef ORVAN_SHORT_MEASURING_RUNS
+constexpr int kFrames = 5;
+#else
 constexpr int kFrames = 90;
+#endif
 
 std::string ReadText(const std::filesystem::path& path)
 {

@@ -31,8 +31,13 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+#ifdef ORVAN_SHORT_MEASURING_RUNS
+constexpr int kWarmFrames = 5;
+constexpr int kTimedFrames = 30;
+#else
 constexpr int kWarmFrames = 30;
 constexpr int kTimedFrames = 120;
+#endif
 constexpr uint64_t kCaptureEvery = 30;
 
 enum Group

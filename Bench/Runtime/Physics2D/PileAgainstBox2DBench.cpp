@@ -26,7 +26,11 @@ using orvan::sample::kPileBoxSize;
 using orvan::sample::kPileGroundThickness;
 
 constexpr float kStep = 1.0f / 60.0f;
+#ifdef ORVAN_SHORT_MEASURING_RUNS
+constexpr int kSteps = 30;
+#else
 constexpr int kSteps = 600;
+#endif
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // What the stage's colliders get from the default physics material.
