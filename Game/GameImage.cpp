@@ -20,6 +20,7 @@
 #include "Game/Flow/IntroOverlay.h"
 #include "Game/Flow/LevelBoardAccess.h"
 #include "Game/Flow/LevelKinds.h"
+#include "Game/Stages/StageFrameStats.h"
 #include "Game/Flow/SessionController.h"
 #include "Game/Flow/SessionManager.h"
 #include "Game/Flow/SpeedControls.h"
@@ -145,6 +146,7 @@ void FillGameImage(zorbel::ImageBuilder& b) {
     b.Add<Effects::SpriteEffectGlobals>();
     Effects::RegisterSpriteEffects1To12(b);
     Effects::RegisterSpriteEffects13To24(b);
+    RegisterStageFrameStats(b);
 }
 
 }  // namespace

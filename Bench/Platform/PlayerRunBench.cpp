@@ -1,7 +1,9 @@
 // Process start to the first presented frame, and the shutdown after it, of orvan-player on the
-// boot sample data against the host's smoke app (which clears one colour and has no engine). Each
-// iteration runs both programs for one frame with that frame captured: the frame's file appearing
-// marks the first presented frame, the process ending marks the end of the shutdown.
+// boot sample data against the host's smoke app (which clears one colour and has no engine); and
+// process start to the first frame of stage camera-sprite against the benchmarks' bare EGL + GLES 3
+// program drawing one sprite's quad. Each iteration runs both programs for one frame with that
+// frame captured: the frame's file appearing marks the first presented frame, the process ending
+// marks the end of the shutdown.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -113,4 +115,33 @@ void BM_PlayerFirstFrameAndShutdownVsSmokeApp(benchmark::State& state)
     std::filesystem::remove_all(work);
 }
 BENCHMARK(BM_PlayerFirstFrameAndShutdownVsSmokeApp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CameraSpriteFirstFrameVsBareGles(benchmark::State& state)
+{
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvan-first-frame-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    const std::string app = (work / "app").string();
+    const std::string write = std::string("'" ORVAN_SAMPLE_DATA_TOOL "' camera-sprite '") + app + "' >/dev/null";
+    if (std::system(write.c_str()) != 0)
+        return state.SkipWithError("the sample data could not be written");
+    double player = 0.0, bare = 0.0;
+    for (auto _ : state)
+    {
+        const RunTimes p = TimeOneFrameRun(ORVAN_PLAYER_PATH, {app}, work / "player-frames");
+        const RunTimes b = TimeOneFrameRun(ORVAN_BARE_GLES_PATH, {}, work / "bare-frames");
+        if (!p.ok || !b.ok)
+        {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        player += p.firstFrameSeconds;
+        bare += b.firstFrameSeconds;
+    }
+    const double runs = std::max<double>(1.0, static_cast<double>(state.iterations()));
+    state.counters["ratio"] = player / std::max(bare, 1e-9);
+    state.counters["subject_ms"] = player * 1e3 / runs;
+    state.counters["baseline_ms"] = bare * 1e3 / runs;
+    std::filesystem::remove_all(work);
+}
+BENCHMARK(BM_CameraSpriteFirstFrameVsBareGles)->Unit(benchmark::kMillisecond)->Iterations(3);
 }

@@ -3,7 +3,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "Host/Foundation/Log.h"
 
@@ -17,6 +21,60 @@ std::string FrameFileName(int screen, uint64_t tick)
     else
         std::snprintf(name, sizeof(name), "frame-%06llu-display%d.png", static_cast<unsigned long long>(tick), screen);
     return name;
+}
+
+namespace
+{
+void ThrowPngError(png_structp png, png_const_charp message)
+{
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+// A capture is written while frames run, so it is written fast: zlib's fastest level and the cheap
+// "up" filter, which keeps flat and repeated rows small. Any libpng error comes back here by longjmp
+// before anything with a destructor is made.
+bool WriteRgbRows(const std::filesystem::path& path, int width, int height, std::vector<png_bytep>& rows,
+                  std::string& failure)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+    {
+        failure = std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, ThrowPngError, IgnorePngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(file);
+        failure = "out of memory";
+        return false;
+    }
+    bool written = false;
+    if (setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_init_io(png, file);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(file) != 0 && written)
+    {
+        failure = std::strerror(errno);
+        written = false;
+    }
+    return written;
+}
 }
 
 bool WritePng(const std::filesystem::path& path, const Frame& frame)
@@ -33,17 +91,15 @@ bool WritePng(const std::filesystem::path& path, const Frame& frame)
     std::vector<uint8_t> rgb(bytes / 4 * 3);
     for (size_t source = 0, target = 0; source < bytes; source += 4, target += 3)
         std::copy_n(frame.pixels.data() + source, 3, rgb.data() + target);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(frame.width);
-    image.height = png_uint_32(frame.height);
-    image.format = PNG_FORMAT_RGB;
-    // A negative stride reads the rows bottom-up, which turns the GL image the right way up.
-    const png_int_32 stride = -png_int_32(frame.width) * 3;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), stride, nullptr))
+    // Rows bottom-up, which turns the GL image the right way up.
+    std::vector<png_bytep> rows(size_t(frame.height));
+    const size_t rowBytes = size_t(frame.width) * 3;
+    for (size_t row = 0; row < rows.size(); ++row)
+        rows[row] = rgb.data() + (rows.size() - 1 - row) * rowBytes;
+    std::string failure;
+    if (!WriteRgbRows(path, frame.width, frame.height, rows, failure))
     {
-        foundation::Log("Can't write %s: %s", path.c_str(), image.message);
-        png_image_free(&image);
+        foundation::Log("Can't write %s: %s", path.c_str(), failure.c_str());
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         return false;

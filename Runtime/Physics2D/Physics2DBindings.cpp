@@ -152,6 +152,11 @@ int32_t Rigidbody2D_get_bodyType(ScriptingObjectRef self)
     return Self<Rigidbody2D>(self).GetBodyType();
 }
 
+bool Rigidbody2D_IsSleeping(ScriptingObjectRef self)
+{
+    return Self<Rigidbody2D>(self).IsSleeping();
+}
+
 void Rigidbody2D_set_bodyType(ScriptingObjectRef self, int32_t type)
 {
     Self<Rigidbody2D>(self).SetBodyType(type, false);
@@ -240,6 +245,7 @@ void RegisterPhysics2DBindings()
     RegisterInternalCall("OrvanEngine.Rigidbody2D::set_angularDrag", &SetFloat<Rigidbody2D, &Rigidbody2D::SetAngularDrag>);
     RegisterInternalCall("OrvanEngine.Rigidbody2D::set_gravityScale", &SetFloat<Rigidbody2D, &Rigidbody2D::SetGravityScale>);
     RegisterInternalCall("OrvanEngine.Rigidbody2D::get_bodyType", &Rigidbody2D_get_bodyType);
+    RegisterInternalCall("OrvanEngine.Rigidbody2D::IsSleeping", &Rigidbody2D_IsSleeping);
     RegisterInternalCall("OrvanEngine.Rigidbody2D::set_bodyType", &Rigidbody2D_set_bodyType);
     RegisterInternalCall("OrvanEngine.Rigidbody2D::get_constraints", &Rigidbody2D_get_constraints);
     RegisterInternalCall("OrvanEngine.Rigidbody2D::set_constraints", &Rigidbody2D_set_constraints);

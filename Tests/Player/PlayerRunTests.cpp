@@ -320,6 +320,49 @@ TEST_F(PlayerRunTest, TheRenderersStageDrawsItsPlainCompressedAndStreamedQuadsEx
     }
 }
 
+// Stage physics in the real player: a small pile stepped at 1/60 s lands and sleeps, and the stage's script logs
+// its frames, a median frame time and the sleeping bodies it read through the body's own call.
+TEST_F(PlayerRunTest, ThePhysicsStageLogsItsFramesAndItsPileFallsAsleep)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"physics", (folder / "pile").string(), "--count", "12"},
+        folder / "pile-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "pile").string(), "--host-frames", "150"}, folder / "pile-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Assertion failure|\b[Ee]rror\b|ERROR|not available|xception)")),
+        std::vector<std::string>{}) << run.output;
+    const std::vector<std::string> summary =
+        LinesMatching(run.output, std::regex(R"(Stage physics: 151 frames, median frame [0-9]+\.[0-9]{3} ms, 12 of 12 bodies asleep)"));
+    EXPECT_EQ(summary.size(), 1u) << run.output;
+}
+
+// Stage sprites with --moving: the script moves every sprite between two frames, so the frames differ, and its
+// summary names the moving stage.
+TEST_F(PlayerRunTest, TheMovingSpritesStageMovesItsSpritesEveryFrame)
+{
+    const ProgramRun made = RunProgram(ORVAN_SAMPLE_DATA_TOOL, {"sprites", (folder / "moving").string(), "--count", "6", "--moving"},
+        folder / "moving-data.log");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ProgramRun run = RunProgram(ORVAN_PLAYER_PATH, {(folder / "moving").string(), "--host-frames", "3", "--host-capture",
+        (folder / "frames").string(), "--host-capture-frames", "2,3"}, folder / "moving-run.log");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesMatching(run.output, std::regex(R"(Stage sprites \(moving\): 4 frames, median frame)")).size(), 1u) << run.output;
+    const RgbaImage second = ReadPng(folder / "frames" / "frame-000002.png");
+    const RgbaImage third = ReadPng(folder / "frames" / "frame-000003.png");
+    ASSERT_FALSE(second.pixels.empty());
+    ASSERT_EQ(second.pixels.size(), third.pixels.size());
+    size_t changed = 0, drawn = 0;
+    for (uint32_t y = 0; y < second.height; ++y)
+        for (uint32_t x = 0; x < second.width; ++x)
+        {
+            changed += second.At(x, y) != third.At(x, y) ? 1 : 0;
+            drawn += second.At(x, y)[2] != 191 ? 1 : 0;
+        }
+    // Six 16 x 16 sprites, each a quarter unit (4 pixels) off from where it was.
+    EXPECT_GE(drawn, 6u * 200u);
+    EXPECT_GE(changed, 6u * 16u);
+}
+
 // Stage ui-text in the real player: its canvases, renderers and canvas group load and run their
 // frames without an error.
 TEST_F(PlayerRunTest, TheUiTextStageRunsItsCanvasesCleanly)

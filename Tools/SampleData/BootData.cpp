@@ -70,6 +70,8 @@ void FillGlobalManagers(SampleFileBuilder& file, const BootDataVariation& variat
         Object* manager = file.Create(GetGlobalManagerTable().types[slot], localID);
         if (manager == nullptr)
             continue;
+        if (slot == kTimeManagerIndex && variation.fixedTimestep > 0.0f)
+            static_cast<TimeManager*>(manager)->SetFixedTimestep(variation.fixedTimestep);
         if (slot == kPlayerSettingsIndex)
         {
             // A synchronous first load, without a splash image to find; portrait, as the app's

@@ -48,6 +48,8 @@ struct BootDataVariation
     bool uiShaders = false;
     // True: the sample textures besides the sprite's, and their resource file.
     bool sampleTextures = false;
+    // The time manager's fixed step in seconds; 0 keeps its default.
+    float fixedTimestep = 0.0f;
 };
 
 // File name in the data folder -> bytes. Deterministic: the same bytes on every call. Empty, with

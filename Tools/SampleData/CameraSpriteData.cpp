@@ -16,6 +16,11 @@
 
 namespace orvan::sample
 {
+namespace
+{
+constexpr const char* kSampleGlobalAssetsFileName = "globalgamemanagers.assets";
+}
+
 void FillMainCamera(Camera& camera)
 {
     camera.SetClearFlags(kCameraClearSolidColor);
@@ -29,8 +34,6 @@ void FillMainCamera(Camera& camera)
 
 namespace
 {
-constexpr const char* kSampleGlobalAssetsFileName = "globalgamemanagers.assets";
-
 // The sprite's renderer: the renderer fields of the sample sprite with the sample material, and
 // the sprite drawn simply at its own size, white, unflipped, outside any mask.
 bool AddSampleSprite(SampleFileBuilder& scene)
@@ -44,13 +47,18 @@ bool AddSampleSprite(SampleFileBuilder& scene)
     gameObject->SetIsActiveInternal(true);
     transform->SetSerializedLocalValues(Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
     gameObject->InsertTransformFirst(*transform);
-    renderer->Reset();
-    FillSampleSpriteRendererFields(*renderer, SampleSpriteMaterialInstanceID(scene));
-    renderer->SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kSpriteLocalID));
-    renderer->SetSize(Vector2f(1.0f, 1.0f));
-    gameObject->AppendComponentNoAwake(*renderer);
+    FillSampleSpriteRenderer(scene, *gameObject, *renderer);
     return true;
 }
+}
+
+void FillSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& gameObject, SpriteRenderer& renderer)
+{
+    renderer.Reset();
+    FillSampleSpriteRendererFields(renderer, SampleSpriteMaterialInstanceID(scene));
+    renderer.SetSprite(scene.Session().Manager().GetInstanceIDFromPathAndFileID(kSampleGlobalAssetsFileName, kSpriteLocalID));
+    renderer.SetSize(Vector2f(1.0f, 1.0f));
+    gameObject.AppendComponentNoAwake(renderer);
 }
 
 DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects, bool uiShaders)

@@ -8,6 +8,8 @@
 #include "Tools/SampleData/BootData.h"
 
 class Camera;
+class GameObject;
+class SpriteRenderer;
 
 namespace orvan::sample
 {
@@ -32,6 +34,9 @@ inline constexpr float kMainCameraBackground[4] = {64.0f / 255.0f, 128.0f / 255.
 // The stage's camera fields; the rest keep their reset values.
 void FillMainCamera(Camera& camera);
 class SampleFileBuilder;
+// The renderer drawing the sample sprite at its own size (one unit square) with the sample sprite material, white,
+// unflipped, outside any mask, appended to gameObject.
+void FillSampleSpriteRenderer(SampleFileBuilder& scene, GameObject& gameObject, SpriteRenderer& renderer);
 // addObjects, when given, adds further objects to the scene (false fails the stage).
 // uiShaders: the UI shaders too, for stages with canvases.
 DataFiles MakeCameraSpriteData(SampleDataSession& session, const std::function<bool(SampleFileBuilder&)>& addObjects = {}, bool uiShaders = false);

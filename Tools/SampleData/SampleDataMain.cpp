@@ -1,6 +1,7 @@
-// orvan-sample-data STAGE OUT_APP_FOLDER: writes one stage of the sample player data.
+// orvan-sample-data STAGE OUT_APP_FOLDER [--count N] [--moving]: writes one stage of the sample player data.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -8,12 +9,24 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 3)
     {
         std::string stages;
         for (const std::string& name : orvan::sample::SampleStageNames())
             stages += (stages.empty() ? "" : " | ") + name;
-        std::fprintf(stderr, "usage: %s STAGE OUT_APP_FOLDER\n  STAGE: %s\n", argv[0], stages.c_str());
+        std::fprintf(stderr,
+            "usage: %s STAGE OUT_APP_FOLDER [--count N] [--moving]\n  STAGE: %s\n"
+            "  --count N  sprites or boxes of stages sprites and physics (%d to %d, default %d)\n"
+            "  --moving   stage sprites moves every sprite each frame\n",
+            argv[0], stages.c_str(), orvan::sample::kMinStageCount, orvan::sample::kMaxStageCount,
+            orvan::sample::kDefaultStageCount);
+        return 2;
+    }
+    orvan::sample::StageOptions options;
+    std::string error;
+    if (!orvan::sample::ParseStageOptions(std::vector<std::string>(argv + 3, argv + argc), options, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
     }
     SetCurrentThreadAsMainThread();
@@ -21,7 +34,7 @@ int main(int argc, char** argv)
     bool written = false;
     {
         orvan::sample::SampleDataSession session;
-        written = orvan::sample::WriteSampleStage(session, argv[1], argv[2]);
+        written = orvan::sample::WriteSampleStage(session, argv[1], argv[2], options);
     }
     if (!written)
         return 1;

@@ -13,6 +13,7 @@
 #include "Tools/SampleData/DamagedScenes.h"
 #include "Tools/SampleData/LevelData.h"
 #include "Tools/SampleData/LevelInputScript.h"
+#include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/ParticlesData.h"
 #include "Tools/SampleData/RenderersData.h"
 #include "Tools/SampleData/UiTextData.h"
@@ -93,7 +94,8 @@ bool WriteBootDamagedStage(SampleDataSession& session, const std::filesystem::pa
     return WriteFile(appFolder / "manifest.tsv", std::vector<uint8_t>(manifest.begin(), manifest.end()));
 }
 
-bool WriteOneStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder)
+bool WriteOneStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder,
+    const StageOptions& options)
 {
     if (stage == "boot")
         return WriteDataFolder(appFolder, MakeBootData(session));
@@ -129,6 +131,10 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
         return WriteDataFolder(appFolder, MakeLevelData(session)) &&
             WriteFile(appFolder / kLevelInputScriptName, std::vector<uint8_t>(script.begin(), script.end()));
     }
+    if (stage == "sprites")
+        return WriteDataFolder(appFolder, MakeSpritesData(session, options));
+    if (stage == "physics")
+        return WriteDataFolder(appFolder, MakePhysicsData(session, options));
     ErrorString(FormatString("Unknown sample-data stage '%s'.", stage.c_str()).c_str());
     return false;
 }
@@ -136,16 +142,17 @@ bool WriteOneStage(SampleDataSession& session, const std::string& stage, const s
 
 const std::vector<std::string>& SampleStageNames()
 {
-    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "all"};
+    static const std::vector<std::string> names = {"boot", "boot-no-config", "boot-wait-native-debugger", "boot-wait-managed-debugger", "boot-archive", "boot-negative", "boot-damaged", "camera-sprite", "ui-text", "level", "particles", "renderers", "sprites", "physics", "all"};
     return names;
 }
 
-bool WriteSampleStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder)
+bool WriteSampleStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder,
+    const StageOptions& options)
 {
     if (stage != "all")
-        return WriteOneStage(session, stage, appFolder);
+        return WriteOneStage(session, stage, appFolder, options);
     for (const std::string& each : SampleStageNames())
-        if (each != "all" && !WriteOneStage(session, each, appFolder / each))
+        if (each != "all" && !WriteOneStage(session, each, appFolder / each, options))
             return false;
     return true;
 }

@@ -12,20 +12,26 @@
 //   camera-sprite   APP/Data with the boot data whose first scene holds the "Main Camera", the sprite shader and a ScriptMapper
 //   level           APP/Data with the game's tags and a first scene holding the game root and its singletons, the
 //                   level's bodies and mechanics; and APP/input.jsonl, the play the player runs it with
+//   sprites, physics
+//                   the measuring stages (MeasureStages.h): --count N sprites (--moving: moved every frame) or
+//                   boxes dropped on a ground
 //   all             each stage above in APP/<stage>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/MeasureStages.h"
 #include "Tools/SampleData/SampleDataSession.h"
 
 namespace orvan::sample
 {
 const std::vector<std::string>& SampleStageNames();
 
-// Writes the stage; false, with the error logged, for an unknown stage or a failed write.
-bool WriteSampleStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder);
+// Writes the stage; false, with the error logged, for an unknown stage or a failed write. The options shape the
+// measuring stages; the others ignore them.
+bool WriteSampleStage(SampleDataSession& session, const std::string& stage, const std::filesystem::path& appFolder,
+    const StageOptions& options = {});
 
 // The name the player looks for beside the loose files.
 inline constexpr const char* kPlayerDataArchiveName = "data.orvan3d";

@@ -174,6 +174,7 @@ Vector2 Rigidbody2D::get_velocity() {
     ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Rigidbody2D::get_velocity_Injected(OrvanEngine.Vector2&)")(this, &value);
     return value;
 }
+bool Rigidbody2D::IsSleeping() { return ZORBEL_ICALL(bool(Obj), "OrvanEngine.Rigidbody2D::IsSleeping()")(this); }
 Vector2 Rigidbody2D::get_centerOfMass() {
     Vector2 value{};
     ZORBEL_ICALL(void(Obj, Out), "OrvanEngine.Rigidbody2D::get_centerOfMass_Injected(OrvanEngine.Vector2&)")(this, &value);

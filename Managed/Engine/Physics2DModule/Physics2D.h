@@ -107,6 +107,8 @@ class Rigidbody2D final : public Component {
     void set_constraints(RigidbodyConstraints2D value);
     Vector2 get_velocity();
     Vector2 get_centerOfMass();
+    // True while the body is in the world and asleep.
+    bool IsSleeping();
     void AddForce(Vector2 force) { AddForce(force, ForceMode2D::Force); }
     void AddForce(Vector2 force, ForceMode2D mode);
     bool get_isKinematic() { return get_bodyType() == RigidbodyType2D::Kinematic; }

@@ -42,6 +42,7 @@ void Register()
         RegisterInternalCall(name, &Nothing<void, Obj, In>);
     RegisterInternalCall("OrvanEngine.Rigidbody2D::AddForce_Injected", &Nothing<void, Obj, In, int32_t>);
     RegisterInternalCall("OrvanEngine.Collider2D::OverlapPoint_Injected", &Nothing<bool, Obj, In>);
+    RegisterInternalCall("OrvanEngine.Rigidbody2D::IsSleeping", &Nothing<bool, Obj>);
     for (const char* name : {"OrvanEngine.Collider2D::get_attachedRigidbody", "OrvanEngine.Joint2D::get_connectedBody"})
         RegisterInternalCall(name, &Nothing<Obj, Obj>);
     RegisterInternalCall("OrvanEngine.Joint2D::set_connectedBody", &Nothing<void, Obj, Obj>);

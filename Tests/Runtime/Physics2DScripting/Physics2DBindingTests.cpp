@@ -47,6 +47,7 @@ const std::vector<std::string> kCallNames = {
     "OrvanEngine.Rigidbody2D::set_angularDrag",
     "OrvanEngine.Rigidbody2D::set_gravityScale",
     "OrvanEngine.Rigidbody2D::get_bodyType",
+    "OrvanEngine.Rigidbody2D::IsSleeping",
     "OrvanEngine.Rigidbody2D::set_bodyType",
     "OrvanEngine.Rigidbody2D::get_constraints",
     "OrvanEngine.Rigidbody2D::set_constraints",
@@ -142,7 +143,7 @@ protected:
 
 TEST_F(Physics2DBindingTest, EveryCallIsBoundUnderItsManagedName)
 {
-    ASSERT_EQ(kCallNames.size(), 36u);
+    ASSERT_EQ(kCallNames.size(), 37u);
     for (const std::string& name : kCallNames)
         EXPECT_NE(zorbel::LookupInternalCall(name.c_str(), nullptr), nullptr) << name;
     // Every wrapper the managed module declares binds with its own signature.
@@ -269,6 +270,9 @@ TEST_F(Physics2DBindingTest, ComponentCallsReachTheComponents)
     EXPECT_EQ(rb->get_constraints(), M::RigidbodyConstraints2D::FreezeRotation);
     rb->AddForce(M::Vector2{30.0f, 0.0f}, M::ForceMode2D::Impulse);
     EXPECT_NEAR(rb->get_velocity().x, 10.0f, 1e-4f);
+    // Pushed, the body is awake; the call reads the body's own state.
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_EQ(rb->IsSleeping(), body.IsSleeping());
     EXPECT_EQ(rb->get_centerOfMass().x, 0.0f);
     rb->set_isKinematic(true);
     EXPECT_EQ(body.GetBodyType(), ::Rigidbody2D::kKinematic);

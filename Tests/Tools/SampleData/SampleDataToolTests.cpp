@@ -64,6 +64,18 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root)
     return files;
 }
 
+TEST(SampleDataToolTest, ACountOutsideItsLimitsIsRefusedBeforeAnythingIsWritten)
+{
+    TempFolder temp;
+    const ToolRun run = RunTool("sprites " + Quoted(temp / "app") + " --count 100001");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("--count must be a whole number from 1 to 100000"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(temp / "app"));
+    const ToolRun small = RunTool("physics " + Quoted(temp / "small") + " --count=3");
+    EXPECT_EQ(small.status, 0) << small.output;
+    EXPECT_TRUE(fs::exists(temp / "small" / "Data" / "level0"));
+}
+
 TEST(SampleDataToolTest, TwoRunsWriteTheSameBytes)
 {
     TempFolder temp;
@@ -163,7 +175,7 @@ TEST(SampleDataToolTest, ABadCommandLineFailsWithItsReason)
     const ToolRun usage = RunTool("boot");
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.output.find("usage: "), std::string::npos) << usage.output;
-    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-wait-native-debugger | boot-wait-managed-debugger | boot-archive | boot-negative | boot-damaged | camera-sprite | ui-text | level | particles | renderers | all"), std::string::npos) << usage.output;
+    EXPECT_NE(usage.output.find("STAGE: boot | boot-no-config | boot-wait-native-debugger | boot-wait-managed-debugger | boot-archive | boot-negative | boot-damaged | camera-sprite | ui-text | level | particles | renderers | sprites | physics | all"), std::string::npos) << usage.output;
     const ToolRun unknown = RunTool("camera " + Quoted(temp / "App"));
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.output.find("Unknown sample-data stage 'camera'."), std::string::npos) << unknown.output;

@@ -1,0 +1,33 @@
+#pragma once
+// The stages that measure the player against other programs:
+//   sprites  a "Main Camera" over a 750 x 1334 view at 16 pixels a unit and "Sprites" holding `count` 16 x 16
+//            pixel sprites of the sample sprite material in a grid over the view; with `moving`, the root's
+//            script moves every sprite each frame
+//   physics  `count` 0.5 m boxes (PileLayout) over a static "Ground", stepped at 1/60 s, and the camera on them
+// Both roots carry StageFrameStats, which logs the frame count and median frame time at quit (physics: and how
+// many bodies sleep).
+#include <string>
+#include <vector>
+
+#include "Tools/SampleData/BootData.h"
+#include "Tools/SampleData/SpriteGridLayout.h"
+
+namespace orvan::sample
+{
+inline constexpr int kMinStageCount = 1;
+inline constexpr int kMaxStageCount = 100000;
+inline constexpr int kDefaultStageCount = 1000;
+
+struct StageOptions
+{
+    int count = kDefaultStageCount;
+    bool moving = false;
+};
+
+// Reads "--count N" (or "--count=N") and "--moving"; false, with the reason in error, for an unknown option, a
+// missing or non-numeric count, or a count outside kMinStageCount..kMaxStageCount.
+bool ParseStageOptions(const std::vector<std::string>& arguments, StageOptions& options, std::string& error);
+
+DataFiles MakeSpritesData(SampleDataSession& session, const StageOptions& options);
+DataFiles MakePhysicsData(SampleDataSession& session, const StageOptions& options);
+}
