@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -273,7 +274,7 @@ void DestroyAnimationBindingRegistry()
     s_Registry = nullptr;
 }
 
-float GetBoundFloatValue(const ResolvedBinding& bound)
+float GetBoundValueOtherKinds(const ResolvedBinding& bound)
 {
     switch (bound.kind)
     {
@@ -287,14 +288,14 @@ float GetBoundFloatValue(const ResolvedBinding& bound)
     }
 }
 
-bool SetBoundFloatValue(const ResolvedBinding& bound, float value)
+bool SetBoundValueOtherKinds(const ResolvedBinding& bound, float value)
 {
     switch (bound.kind)
     {
     case kBindFloat:
     {
         float& stored = *static_cast<float*>(bound.targetPtr);
-        const bool changed = std::memcmp(&stored, &value, sizeof(float)) != 0;
+        const bool changed = std::bit_cast<uint32_t>(stored) != std::bit_cast<uint32_t>(value);
         stored = value;
         return changed;
     }

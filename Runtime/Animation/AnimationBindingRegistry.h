@@ -2,6 +2,7 @@
 // The animation module's binding service: the custom bindings other modules register per class and
 // custom type number, the tables of animatable serialized fields per class (built once, on first
 // use), and the resolution of generic bindings on concrete objects.
+#include <bit>
 #include <cstdint>
 
 #include "Runtime/Animation/AnimationBinding.h"
@@ -85,9 +86,28 @@ AnimationBindingRegistry* GetAnimationBindingRegistry();
 void CreateAnimationBindingRegistry();
 void DestroyAnimationBindingRegistry();
 
-// Reads and writes through a resolved binding; the sets answer whether the stored value changed.
-float GetBoundFloatValue(const ResolvedBinding& bound);
-bool SetBoundFloatValue(const ResolvedBinding& bound, float value);
+// Reads and writes through a resolved binding; the sets answer whether the stored value changed. Plain float
+// fields, the most common target, take the inline path: one test and a direct store.
+float GetBoundValueOtherKinds(const ResolvedBinding& bound);
+bool SetBoundValueOtherKinds(const ResolvedBinding& bound, float value);
+inline float GetBoundFloatValue(const ResolvedBinding& bound)
+{
+    if (bound.kind == kBindFloat)
+        return *static_cast<const float*>(bound.targetPtr);
+    return GetBoundValueOtherKinds(bound);
+}
+inline bool SetBoundFloatValue(const ResolvedBinding& bound, float value)
+{
+    if (bound.kind == kBindFloat)
+    {
+        float& stored = *static_cast<float*>(bound.targetPtr);
+        // Compared as bits, so a NaN written twice is one change.
+        const bool changed = std::bit_cast<uint32_t>(stored) != std::bit_cast<uint32_t>(value);
+        stored = value;
+        return changed;
+    }
+    return SetBoundValueOtherKinds(bound, value);
+}
 int32_t GetBoundObjectReference(const ResolvedBinding& bound);
 bool SetBoundObjectReference(const ResolvedBinding& bound, int32_t instanceID);
 
