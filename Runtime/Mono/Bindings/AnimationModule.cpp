@@ -4,6 +4,7 @@
 #include "Runtime/Mono/AnimationScriptBindings.h"
 #include "Runtime/Mono/Bindings/AnimationBindings.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
+#include "Runtime/Mono/StateMachineBehaviourMessages.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Player/EngineModuleRegistry.h"
 
@@ -36,5 +37,6 @@ void RegisterAnimationModule()
 {
     RegisterAnimatorBindings();
     RegisterAnimationBindings();
+    InstallStateMachineBehaviourSlots();
     SetEngineModuleHooks(kEngineModule_Animation, EngineModuleHooks{&StartAnimationModule, &StopAnimationModule});
 }
