@@ -121,6 +121,12 @@ void InstallStateMachineBehaviourSlots()
     SetScriptMethodSlot(kSlotOnStateMachineExit, &KeepStateMachineMessage, "OnStateMachineExit");
 }
 
+void RemoveStateMachineBehaviourSlots()
+{
+    for (int slot = kSlotOnStateEnter; slot <= kSlotOnStateMachineExit; ++slot)
+        SetScriptMethodSlot(slot, nullptr, nullptr);
+}
+
 bool SendStateMessage(const StateMachineBehaviourMessenger& messenger, const AnimatorStateInfo& stateInfo, int32_t layer, int32_t messageID)
 {
     PreparedArguments arguments;

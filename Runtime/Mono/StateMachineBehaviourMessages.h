@@ -13,6 +13,7 @@ bool SendStateMachineMessage(const StateMachineBehaviourMessenger& messenger, ui
 // Puts the seven message methods in the script method table's animation slots, kept when their parameter count
 // fits (the state's messages take 3 or 4, the state machine's 2 or 3).
 void InstallStateMachineBehaviourSlots();
+void RemoveStateMachineBehaviourSlots();
 
 // The state machine asks between messages whether sending may go on.
 bool IsMessengerSending(const StateMachineBehaviourMessenger& messenger);

@@ -10,9 +10,11 @@
 
 namespace
 {
-// The binding registry exists from the module's start, before the classes register their custom bindings.
+// The binding registry exists from the module's start, before the classes register their custom bindings; the
+// state-machine behaviour messages join the script method table before any script's table is built.
 void StartAnimationModule()
 {
+    InstallStateMachineBehaviourSlots();
     CreateAnimationBindingRegistry();
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
@@ -23,6 +25,7 @@ void StartAnimationModule()
 
 void StopAnimationModule()
 {
+    RemoveStateMachineBehaviourSlots();
     AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
     if (registry == nullptr)
         return;
@@ -37,6 +40,5 @@ void RegisterAnimationModule()
 {
     RegisterAnimatorBindings();
     RegisterAnimationBindings();
-    InstallStateMachineBehaviourSlots();
     SetEngineModuleHooks(kEngineModule_Animation, EngineModuleHooks{&StartAnimationModule, &StopAnimationModule});
 }

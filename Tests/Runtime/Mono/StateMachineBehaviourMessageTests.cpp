@@ -7,7 +7,6 @@
 
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/StateMachineBehaviourMessenger.h"
-#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/StateMachineBehaviourMessages.h"
 #include "Tests/Runtime/Mono/AnimationMessageScripts.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
@@ -54,8 +53,7 @@ protected:
     void TearDown() override
     {
         ScriptLoopTest::TearDown();
-        for (int slot = kSlotOnStateEnter; slot <= kSlotOnStateMachineExit; ++slot)
-            SetScriptMethodSlot(slot, nullptr, nullptr);
+        RemoveStateMachineBehaviourSlots();
     }
 
     ::MonoBehaviour* a = nullptr;
