@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/DynamicArray.h"
 #include "Runtime/Core/StoredCountCheck.h"
+#include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
@@ -151,6 +152,21 @@ void ReadVectorsConverting(ConvertingReadTransfer& transfer, const char* name, u
     }
 }
 
+template<class T>
+void WriteBlobGroup(BlobWriter& writer, uint32_t count, const OffsetPtr<T>& values, size_t alignment)
+{
+    writer.Write(&count, sizeof(count));
+    writer.AlignCurrentAllocation(8);
+    BlobWriter::ReduceCopyData reduce;
+    writer.WriteOffsetPtr(count != 0, reduce, alignment);
+    if (count == 0)
+        return;
+    writer.BeginAllocation(sizeof(T) * count, alignment);
+    writer.Write(values.Get(), sizeof(T) * count);
+    writer.EndAllocation();
+    writer.ReduceCopy(reduce, alignment);
+}
+
 template<class TStored, class T>
 void ReadPlainConverting(ConvertingReadTransfer& transfer, const char* name, uint32_t& count, OffsetPtr<T>& values, RuntimeBaseAllocator& alloc)
 {
@@ -208,5 +224,17 @@ void TransferValueArrayConvertingRead(ValueArray& values, ConvertingReadTransfer
     ReadPlainConverting<float>(transfer, "m_FloatValues", values.m_FloatCount, values.m_FloatValues, alloc);
     ReadPlainConverting<int32_t>(transfer, "m_IntValues", values.m_IntCount, values.m_IntValues, alloc);
     ReadPlainConverting<bool>(transfer, "m_BoolValues", values.m_BoolCount, values.m_BoolValues, alloc);
+}
+
+void TransferValueArrayBlob(const ValueArray& values, BlobWriter& writer)
+{
+    writer.BeginAllocation(sizeof(ValueArray), alignof(ValueArray));
+    WriteBlobGroup(writer, values.m_PositionCount, values.m_PositionValues, 16);
+    WriteBlobGroup(writer, values.m_QuaternionCount, values.m_QuaternionValues, 16);
+    WriteBlobGroup(writer, values.m_ScaleCount, values.m_ScaleValues, 16);
+    WriteBlobGroup(writer, values.m_FloatCount, values.m_FloatValues, 4);
+    WriteBlobGroup(writer, values.m_IntCount, values.m_IntValues, 4);
+    WriteBlobGroup(writer, values.m_BoolCount, values.m_BoolValues, 1);
+    writer.EndAllocation();
 }
 }

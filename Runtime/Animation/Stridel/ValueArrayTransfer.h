@@ -9,6 +9,7 @@ class StreamWriteTransfer;
 class StreamReadTransfer;
 class TypeTreeBuilderTransfer;
 class ConvertingReadTransfer;
+class BlobWriter;
 
 namespace stridel
 {
@@ -18,4 +19,8 @@ bool TransferValueArrayBinaryRead(ValueArray& values, StreamReadTransfer& transf
 void TransferValueArrayTypeTree(const ValueArray& values, TypeTreeBuilderTransfer& transfer);
 // Absent fields leave their group as it was.
 void TransferValueArrayConvertingRead(ValueArray& values, ConvertingReadTransfer& transfer, RuntimeBaseAllocator& alloc);
+// The constant-blob form: the header as in memory (counts, then each group's 8-byte relative pointer aligned to
+// 8), each group in an allocation of its own (vectors 16-aligned, floats and ints 4, bools 1). Copied to a
+// 16-aligned address, the bytes read as a ValueArray.
+void TransferValueArrayBlob(const ValueArray& values, BlobWriter& writer);
 }

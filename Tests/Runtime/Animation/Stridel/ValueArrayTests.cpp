@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Stridel/StridelAllocators.h"
 #include "Runtime/Animation/Stridel/ValueArray.h"
 #include "Runtime/Animation/Stridel/ValueArrayTransfer.h"
+#include "Runtime/Serialize/BlobWriter.h"
 #include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemoryStreamTransfers.h"
@@ -292,6 +293,32 @@ TEST_F(ValueArrayTest, TheTypeTreeDescribesSixVectorsAndTheConvertingReadFollows
     EXPECT_EQ(read->m_PositionValues[0].z, 3.0f);
     EXPECT_EQ(read->m_PositionValues[0].w, 0.0f);
     ASSERT_EQ(read->m_BoolCount, 1u);
+    EXPECT_EQ(read->m_BoolValues[0], 1);
+    DestroyValueArray(values, heap);
+}
+
+TEST_F(ValueArrayTest, TheBlobFormReadsInPlaceAfterAByteCopy)
+{
+    ConstantOf c({{1, kPositionType, 0}, {2, kFloatType, 0}, {3, kFloatType, 1}, {4, kBoolType, 0}});
+    ValueArray* values = CreateValueArray(&c.constant, heap);
+    values->m_PositionValues[0] = {1.0f, 2.0f, 3.0f, 0.0f};
+    values->m_FloatValues[0] = 0.25f;
+    values->m_FloatValues[1] = -4.0f;
+    values->m_BoolValues[0] = 1;
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWriter writer(blob);
+    TransferValueArrayBlob(*values, writer);
+    // Header 96, the position at 96, two floats at 112, the bool at 120.
+    ASSERT_EQ(blob.size(), 121u);
+    alignas(16) uint8_t copy[128] = {};
+    std::memcpy(copy, blob.data(), blob.size());
+    const auto* read = reinterpret_cast<const ValueArray*>(copy);
+    EXPECT_EQ(read->m_PositionCount, 1u);
+    EXPECT_EQ(read->m_PositionValues[0].y, 2.0f);
+    EXPECT_EQ(read->m_QuaternionCount, 0u);
+    EXPECT_EQ(read->m_QuaternionValues.Get(), nullptr);
+    ASSERT_EQ(read->m_FloatCount, 2u);
+    EXPECT_EQ(read->m_FloatValues[1], -4.0f);
     EXPECT_EQ(read->m_BoolValues[0], 1);
     DestroyValueArray(values, heap);
 }
