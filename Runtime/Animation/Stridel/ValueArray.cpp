@@ -180,103 +180,76 @@ void DestroyValueArray(ValueArray* values, RuntimeBaseAllocator& alloc)
         alloc.Deallocate(values);
 }
 
-ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, RuntimeBaseAllocator& alloc)
-{
-    const ValueGroupCounts counts = constant != nullptr ? CountValueGroups(*constant) : ValueGroupCounts{};
-    auto* header = static_cast<ValueArrayMask*>(alloc.Allocate(sizeof(ValueArrayMask), alignof(ValueArrayMask)));
-    if (header == nullptr)
-        return nullptr;
-    auto* mask = new (header) ValueArrayMask();
-    const size_t flags = size_t(counts.positions) + counts.quaternions + counts.scales + counts.floats + counts.ints;
-    uint8_t* cursor = nullptr;
-    if (flags != 0)
-    {
-        cursor = AllocateBlock(alloc, flags, 1);
-        if (cursor == nullptr)
-        {
-            alloc.Deallocate(header);
-            return nullptr;
-        }
-    }
-    mask->m_PositionCount = counts.positions;
-    PlaceGroup(cursor, mask->m_PositionValues, counts.positions, uint8_t(0));
-    mask->m_QuaternionCount = counts.quaternions;
-    PlaceGroup(cursor, mask->m_QuaternionValues, counts.quaternions, uint8_t(0));
-    mask->m_ScaleCount = counts.scales;
-    PlaceGroup(cursor, mask->m_ScaleValues, counts.scales, uint8_t(0));
-    mask->m_FloatCount = counts.floats;
-    PlaceGroup(cursor, mask->m_FloatValues, counts.floats, uint8_t(0));
-    mask->m_IntCount = counts.ints;
-    PlaceGroup(cursor, mask->m_IntValues, counts.ints, uint8_t(0));
-    return mask;
-}
-
 namespace
 {
-// The start of a two-allocation structure's element block: its first non-empty group, in the
-// order the groups were placed (positions, quaternions, scales, floats, ints).
-template<class TStructure>
-void* FirstElementBlock(TStructure* structure)
-{
-    if (void* p = structure->m_PositionValues.Get())
-        return p;
-    if (void* p = structure->m_QuaternionValues.Get())
-        return p;
-    if (void* p = structure->m_ScaleValues.Get())
-        return p;
-    if (void* p = structure->m_FloatValues.Get())
-        return p;
-    return structure->m_IntValues.Get();
-}
-}
-
-void DestroyValueArrayMask(ValueArrayMask* mask, RuntimeBaseAllocator& alloc)
-{
-    if (mask == nullptr)
-        return;
-    if (void* flags = FirstElementBlock(mask))
-        alloc.Deallocate(flags);
-    alloc.Deallocate(mask);
-}
-
-ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant* constant, RuntimeBaseAllocator& alloc)
+// Masks and weights: a header, then one block of the five groups (positions, quaternions, scales, floats, ints).
+template<class TStructure, class TElement>
+TStructure* CreateGroupedElements(const ValueArrayConstant* constant, RuntimeBaseAllocator& alloc)
 {
     const ValueGroupCounts counts = constant != nullptr ? CountValueGroups(*constant) : ValueGroupCounts{};
-    auto* header = static_cast<ValueArrayWeight*>(alloc.Allocate(sizeof(ValueArrayWeight), alignof(ValueArrayWeight)));
+    auto* header = static_cast<TStructure*>(alloc.Allocate(sizeof(TStructure), alignof(TStructure)));
     if (header == nullptr)
         return nullptr;
-    auto* weights = new (header) ValueArrayWeight();
+    auto* structure = new (header) TStructure();
     const size_t count = size_t(counts.positions) + counts.quaternions + counts.scales + counts.floats + counts.ints;
     uint8_t* cursor = nullptr;
     if (count != 0)
     {
-        cursor = AllocateBlock(alloc, count * sizeof(float), alignof(float));
+        cursor = AllocateBlock(alloc, count * sizeof(TElement), alignof(TElement));
         if (cursor == nullptr)
         {
             alloc.Deallocate(header);
             return nullptr;
         }
     }
-    weights->m_PositionCount = counts.positions;
-    PlaceGroup(cursor, weights->m_PositionValues, counts.positions, 0.0f);
-    weights->m_QuaternionCount = counts.quaternions;
-    PlaceGroup(cursor, weights->m_QuaternionValues, counts.quaternions, 0.0f);
-    weights->m_ScaleCount = counts.scales;
-    PlaceGroup(cursor, weights->m_ScaleValues, counts.scales, 0.0f);
-    weights->m_FloatCount = counts.floats;
-    PlaceGroup(cursor, weights->m_FloatValues, counts.floats, 0.0f);
-    weights->m_IntCount = counts.ints;
-    PlaceGroup(cursor, weights->m_IntValues, counts.ints, 0.0f);
-    return weights;
+    structure->m_PositionCount = counts.positions;
+    PlaceGroup(cursor, structure->m_PositionValues, counts.positions, TElement(0));
+    structure->m_QuaternionCount = counts.quaternions;
+    PlaceGroup(cursor, structure->m_QuaternionValues, counts.quaternions, TElement(0));
+    structure->m_ScaleCount = counts.scales;
+    PlaceGroup(cursor, structure->m_ScaleValues, counts.scales, TElement(0));
+    structure->m_FloatCount = counts.floats;
+    PlaceGroup(cursor, structure->m_FloatValues, counts.floats, TElement(0));
+    structure->m_IntCount = counts.ints;
+    PlaceGroup(cursor, structure->m_IntValues, counts.ints, TElement(0));
+    return structure;
+}
+
+// The element block starts at the first non-empty group, in the order the groups were placed.
+template<class TStructure>
+void DestroyGroupedElements(TStructure* structure, RuntimeBaseAllocator& alloc)
+{
+    if (structure == nullptr)
+        return;
+    void* block = structure->m_PositionValues.Get();
+    for (void* next : {static_cast<void*>(structure->m_QuaternionValues.Get()), static_cast<void*>(structure->m_ScaleValues.Get()),
+             static_cast<void*>(structure->m_FloatValues.Get()), static_cast<void*>(structure->m_IntValues.Get())})
+        if (block == nullptr)
+            block = next;
+    if (block != nullptr)
+        alloc.Deallocate(block);
+    alloc.Deallocate(structure);
+}
+}
+
+ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, RuntimeBaseAllocator& alloc)
+{
+    return CreateGroupedElements<ValueArrayMask, uint8_t>(constant, alloc);
+}
+
+void DestroyValueArrayMask(ValueArrayMask* mask, RuntimeBaseAllocator& alloc)
+{
+    DestroyGroupedElements(mask, alloc);
+}
+
+ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant* constant, RuntimeBaseAllocator& alloc)
+{
+    return CreateGroupedElements<ValueArrayWeight, float>(constant, alloc);
 }
 
 void DestroyValueArrayWeight(ValueArrayWeight* weights, RuntimeBaseAllocator& alloc)
 {
-    if (weights == nullptr)
-        return;
-    if (void* block = FirstElementBlock(weights))
-        alloc.Deallocate(block);
-    alloc.Deallocate(weights);
+    DestroyGroupedElements(weights, alloc);
 }
 
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, RuntimeBaseAllocator& alloc)
