@@ -28,6 +28,15 @@ const char kWrongSignatureMessage[] =
     "Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 parameters and the parameter can only be: "
     "string, float, int, enum, Object and AnimationEvent.";
 
+// The engine's managed event class, known by its full name: the proxy holds it only once the engine's
+// assemblies are open as the player opens them.
+bool IsManagedEventClass(ScriptingClassPtr klass)
+{
+    if (klass == gAnimationEventProxy.GetClass())
+        return true;
+    return std::strcmp(GetClassName(klass), "AnimationEvent") == 0 && std::strcmp(GetClassNamespace(klass), "OrvanEngine") == 0;
+}
+
 void LogWrongSignature(MonoBehaviour& behaviour, ScriptingMethodPtr method)
 {
     ErrorStringObject(FormatString(kWrongSignatureMessage, zorbel::MethodName(method), GetClassName(behaviour.GetClass())).c_str(),
@@ -84,7 +93,7 @@ ArgumentChoice ChooseArgument(ScriptingClassPtr parameter, const AnimationEvent&
         return ArgumentChoice::kInt;
     if (parameter == common.string)
         return ArgumentChoice::kString;
-    if (gAnimationEventProxy.GetClass() != nullptr && parameter == gAnimationEventProxy.GetClass())
+    if (IsManagedEventClass(parameter))
         return ArgumentChoice::kEvent;
     ScriptingClassPtr engineObject = gObjectProxy.GetClass();
     if (engineObject != nullptr && (parameter == engineObject || zorbel::IsSubclassOf(parameter, engineObject, false)))
@@ -115,12 +124,13 @@ void CallEventFunction(MonoBehaviour& behaviour, ScriptingMethodPtr method, cons
     if (parameters == 1)
     {
         ScriptingObjectRef objectArgument = nullptr;
-        switch (ChooseArgument(zorbel::TypeClass(zorbel::MethodParamType(method, 0)), event, objectArgument))
+        ScriptingClassPtr parameter = zorbel::TypeClass(zorbel::MethodParamType(method, 0));
+        switch (ChooseArgument(parameter, event, objectArgument))
         {
         case ArgumentChoice::kFloat: ManagedCallAddFloat(call, event.floatParameter); break;
         case ArgumentChoice::kInt: ManagedCallAddInt(call, event.intParameter); break;
         case ArgumentChoice::kString: ManagedCallAddString(call, event.data.c_str()); break;
-        case ArgumentChoice::kEvent: ManagedCallAddObject(call, FillManagedAnimationEvent(event)); break;
+        case ArgumentChoice::kEvent: ManagedCallAddObject(call, FillManagedAnimationEvent(event, parameter)); break;
         case ArgumentChoice::kObject: ManagedCallAddObject(call, objectArgument); break;
         case ArgumentChoice::kNone: break;
         case ArgumentChoice::kRefused: LogWrongSignature(behaviour, method); return;
@@ -139,9 +149,10 @@ void CallEventFunction(MonoBehaviour& behaviour, ScriptingMethodPtr method, cons
 }
 }
 
-ScriptingObjectRef FillManagedAnimationEvent(const AnimationEvent& event)
+ScriptingObjectRef FillManagedAnimationEvent(const AnimationEvent& event, ScriptingClassPtr klass)
 {
-    ScriptingClassPtr klass = gAnimationEventProxy.GetClass();
+    if (klass == nullptr)
+        klass = gAnimationEventProxy.GetClass();
     if (klass == nullptr)
         return nullptr;
     ScriptingObjectRef managed = zorbel::ObjectNew(klass);

@@ -16,5 +16,6 @@ class Component;
 bool FireAnimationEvent(AnimationEvent& event, Orvan::Component& component, AnimationState* state, const AnimatorStateInfo* stateInfo,
     const AnimatorClipInfo* clipInfo);
 
-// A new managed AnimationEvent filled from the record (source 1 for a legacy state, 2 for an Animator).
-ScriptingObjectRef FillManagedAnimationEvent(const AnimationEvent& event);
+// A new managed AnimationEvent filled from the record (source 1 for a legacy state, 2 for an Animator); the class
+// defaults to the engine's.
+ScriptingObjectRef FillManagedAnimationEvent(const AnimationEvent& event, ScriptingClassPtr klass = nullptr);

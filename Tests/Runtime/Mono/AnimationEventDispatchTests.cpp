@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Mono/AnimationEventDispatch.h"
 #include "Runtime/Objects/ObjectRegistry.h"
+#include "Tests/Runtime/Mono/AnimationMessageScripts.h"
 #include "Tests/Runtime/Mono/ScriptLoopFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -106,5 +107,33 @@ TEST_F(AnimationEventDispatchTest, AWrongSignatureIsLoggedPerBehaviourAndAnInact
     AnimationEvent event = Event("Ping");
     EXPECT_FALSE(FireAnimationEvent(event, *first, nullptr, nullptr, nullptr));
     EXPECT_EQ(TakeJournal(), Strings{});
+}
+
+TEST_F(AnimationEventDispatchTest, EnumsEventRecordsAndObjectsOfTheRightClassAreArguments)
+{
+    GameObject* go = MakeGameObject("A");
+    GameObject* other = MakeGameObject("Other");
+    ::MonoBehaviour* probe = AddScript(*go, AnimationMessageScripts::EventProbe::StaticClass());
+    TakeJournal();
+    AnimationEvent suit = Event("TakeSuit");
+    suit.intParameter = 1;
+    EXPECT_TRUE(FireAnimationEvent(suit, *probe, nullptr, nullptr, nullptr));
+    AnimationEvent record = Event("TakeEvent");
+    EXPECT_TRUE(FireAnimationEvent(record, *probe, nullptr, nullptr, nullptr));
+    AnimationEvent object = Event("TakeGameObject");
+    object.objectReferenceParameter = other->GetInstanceID();
+    EXPECT_TRUE(FireAnimationEvent(object, *probe, nullptr, nullptr, nullptr));
+    // A reference that does not resolve gives null.
+    object.objectReferenceParameter = 987654;
+    EXPECT_TRUE(FireAnimationEvent(object, *probe, nullptr, nullptr, nullptr));
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Suit 1", "A.Event TakeEvent -3 text source 0", "A.GameObject Other", "A.GameObject null"}));
+
+    // An object of another class fails the parameter's type test and, the parameter being no enum, is refused.
+    orvan::test::LogCapture log;
+    object.objectReferenceParameter = probe->GetInstanceID();
+    EXPECT_TRUE(FireAnimationEvent(object, *probe, nullptr, nullptr, nullptr));
+    EXPECT_EQ(TakeJournal(), Strings{});
+    EXPECT_EQ(log.Messages(), (Strings{"Failed to call AnimationEvent TakeGameObject of class EventProbe.\nThe function must have either 0 or 1 "
+                                       "parameters and the parameter can only be: string, float, int, enum, Object and AnimationEvent."}));
 }
 }

@@ -20,12 +20,34 @@ void StateProbe::OnStateMachineEnter(Ref<Animator>, int32_t pathHash) {
     LifeCycleScripts::Record(this, ("MachineEnter " + std::to_string(pathHash)).c_str());
 }
 
+void EventProbe::TakeSuit(SerializationFixtures::Suit suit) {
+    LifeCycleScripts::Record(this, ("Suit " + std::to_string(static_cast<int32_t>(suit))).c_str());
+}
+
+void EventProbe::TakeEvent(Ref<Managed::OrvanEngine::AnimationEvent> event) {
+    LifeCycleScripts::Record(this, ("Event " + event->m_FunctionName->ToUtf8() + " " + std::to_string(event->m_IntParameter) + " " +
+                                    event->m_StringParameter->ToUtf8() + " source " + std::to_string(event->m_Source)).c_str());
+}
+
+void EventProbe::TakeGameObject(Ref<Managed::OrvanEngine::GameObject> gameObject) {
+    LifeCycleScripts::Record(this, gameObject ? ("GameObject " + gameObject->get_name()->ToUtf8()).c_str() : "GameObject null");
+}
+
+ZORBEL_CLASS_BEGIN(EventProbe, "Tests", "EventProbe", ScriptsImage)
+    ZORBEL_METHOD(TakeSuit, zorbel::kPublic)
+    ZORBEL_METHOD(TakeEvent, zorbel::kPublic)
+    ZORBEL_METHOD(TakeGameObject, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
 ZORBEL_CLASS_BEGIN(StateProbe, "Tests", "StateProbe", ScriptsImage)
     ZORBEL_METHOD(OnStateEnter, zorbel::kPublic)
     ZORBEL_METHOD(OnStateExit, zorbel::kPublic)
     ZORBEL_METHOD(OnStateMachineEnter, zorbel::kPublic)
 ZORBEL_CLASS_END()
 
-void FillAnimationMessageScripts(zorbel::ImageBuilder& b) { b.Add<StateProbe>(); }
+void FillAnimationMessageScripts(zorbel::ImageBuilder& b) {
+    b.Add<StateProbe>();
+    b.Add<EventProbe>();
+}
 
 }  // namespace AnimationMessageScripts
