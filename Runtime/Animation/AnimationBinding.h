@@ -1,40 +1,80 @@
 #pragma once
-// How the animation module reaches properties of component types it does not know: a type
-// registers an IAnimationBinding under a custom binding number, and the module turns the curves'
-// attribute paths into bindings through it and drives the bound values through it.
+// How animated values are addressed and reached. A curve names its target with a GenericBinding
+// (hashed path, attribute, class, script); resolving it on a concrete object gives a
+// ResolvedBinding, through which values are read and written every frame.
+//
+// Component types the animation module does not know make their properties animatable with an
+// IAnimationBinding registered under a custom type number.
 #include <cstdint>
 
 #include "Runtime/Core/CoreString.h"
 
 class Object;
 struct TypeDescriptor;
+class IAnimationBinding;
 
-// A curve's binding as generated from its attribute path.
 struct GenericBinding
 {
+    uint32_t path = 0;
+    // The attribute hash; for transforms the transform kind, for muscles the muscle curve index.
     uint32_t attribute = 0;
-    bool isPPtrCurve = false;
+    int32_t script = 0;
+    int32_t typeID = 0;
+    // 0 none, 8 muscle, else a registered binding's number (for Euler curves the rotation order).
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+    // The bound script field is an enum (sampled as an integer); not stored.
+    uint8_t isIntCurve = 0;
 };
 
-// A binding resolved against a target object: what the value slots receive.
-struct BoundCurve
+enum ResolvedBindingKind : int32_t
 {
-    Object* targetObject = nullptr;
-    int32_t bindIndex = -1;
+    kUnbound = 0,
+    kBindFloat = 5,
+    kBindBool = 6,
+    kBindGameObjectActive = 7,
+    kBindObjectReference = 9,
+    kBindInt = 10,
+    kBindEnum = 11,
 };
+
+// The custom type of humanoid muscle curves, served by the Animator itself.
+inline constexpr uint8_t kBindMuscle = 8;
+
+struct ResolvedBinding
+{
+    // The bound value's address for the built-in kinds; for custom kinds what the binding stored.
+    void* targetPtr = nullptr;
+    // A ResolvedBindingKind, or the custom type number served by customBinding.
+    int32_t kind = kUnbound;
+    const IAnimationBinding* customBinding = nullptr;
+    Object* targetObject = nullptr;
+};
+
+// What a binding that serves a table of properties keeps in targetPtr: the property's index.
+inline void* BindingIndexToTarget(size_t index)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(index));
+}
+inline size_t BindingTargetToIndex(const ResolvedBinding& bound)
+{
+    return static_cast<size_t>(reinterpret_cast<uintptr_t>(bound.targetPtr));
+}
 
 class IAnimationBinding
 {
 public:
     virtual ~IAnimationBinding() = default;
-    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
-    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
-    virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
-    virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
-    // False when the path names nothing this binding drives.
+    virtual float GetFloatValue(const ResolvedBinding& bound) const = 0;
+    virtual void SetFloatValue(const ResolvedBinding& bound, float value) const = 0;
+    virtual void SetPPtrValue(const ResolvedBinding& bound, int32_t instanceID) const = 0;
+    virtual int32_t GetPPtrValue(const ResolvedBinding& bound) const = 0;
+    // Called with the binding filled (path, attribute hash, script, class); true claims it and may
+    // adjust attribute and isIntCurve. False for kinds of curve the binding cannot animate.
     virtual bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const = 0;
-    // The type of the bound value; null when the binding names nothing.
-    virtual const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
+    // Stores what the binding needs in bound.targetPtr; the type of the bound value, null when the
+    // binding names nothing.
+    virtual const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const = 0;
     virtual core::string BindingToString(Object& target, const GenericBinding& binding) const = 0;
     virtual core::string BindingToPathString(Object& target, const GenericBinding& binding) const = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/HumanoidCurveTable.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/Serialize/ConvertingReadTransfer.h"
@@ -12,7 +13,7 @@
 #include "Runtime/Serialize/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 
-ORVAN_IMPLEMENT_CLASS(Animator, nullptr, nullptr, nullptr)
+ORVAN_IMPLEMENT_CLASS(Animator, &HumanoidCurveTableInit, nullptr, &HumanoidCurveTableCleanup)
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 // A binding of up to N float properties of one component type, each known by the CRC-32 of its
-// name with a getter and a setter. Getters are stored first, setters N entries after them.
+// name with a getter and a setter. A bound curve keeps the property's index in its target.
 //
 //     GenericPropertyBindingT<16> binding;
 //     binding.Register("m_Width", floatType, &GetWidth, &SetWidth);
@@ -18,8 +18,8 @@ public:
     using Getter = float (*)(Object& target);
     using Setter = void (*)(Object& target, float value);
 
-    // False when all N entries are taken.
-    bool Register(const char* name, const TypeDescriptor* valueType, Getter getter, Setter setter)
+    // False when all N entries are taken. isInt marks properties sampled as integers.
+    bool Register(const char* name, const TypeDescriptor* valueType, Getter getter, Setter setter, bool isInt = false)
     {
         if (m_Count == N)
             return false;
@@ -27,21 +27,22 @@ public:
         m_Types[m_Count] = valueType;
         m_Getters[m_Count] = getter;
         m_Setters[m_Count] = setter;
+        m_IsInt[m_Count] = isInt;
         ++m_Count;
         return true;
     }
     size_t GetPropertyCount() const { return m_Count; }
 
-    float GetFloatValue(const BoundCurve& bound) const
+    float GetFloatValue(const ResolvedBinding& bound) const
     {
         if (!IsBound(bound))
             return 0.0f;
-        return m_Getters[bound.bindIndex](*bound.targetObject);
+        return m_Getters[BindingTargetToIndex(bound)](*bound.targetObject);
     }
-    void SetFloatValue(const BoundCurve& bound, float value) const
+    void SetFloatValue(const ResolvedBinding& bound, float value) const
     {
         if (IsBound(bound))
-            m_Setters[bound.bindIndex](*bound.targetObject, value);
+            m_Setters[BindingTargetToIndex(bound)](*bound.targetObject, value);
     }
     // Object-reference curves never bind to a float property.
     bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const
@@ -49,19 +50,20 @@ public:
         if (isPPtrCurve)
             return false;
         const uint32_t crc = CRC32End(CRC32Feed(CRC32Begin(), attribute.c_str(), attribute.size()));
-        if (Find(crc) < 0)
+        const int32_t index = Find(crc);
+        if (index < 0)
             return false;
         binding.attribute = crc;
-        binding.isPPtrCurve = false;
+        binding.isIntCurve = m_IsInt[index] ? 1 : 0;
         return true;
     }
-    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const
     {
         const int32_t index = Find(binding.attribute);
         if (index < 0)
             return nullptr;
         bound.targetObject = &target;
-        bound.bindIndex = index;
+        bound.targetPtr = BindingIndexToTarget(static_cast<size_t>(index));
         return m_Types[index];
     }
 
@@ -73,14 +75,12 @@ private:
                 return static_cast<int32_t>(i);
         return -1;
     }
-    bool IsBound(const BoundCurve& bound) const
-    {
-        return bound.targetObject != nullptr && bound.bindIndex >= 0 && static_cast<size_t>(bound.bindIndex) < m_Count;
-    }
+    bool IsBound(const ResolvedBinding& bound) const { return bound.targetObject != nullptr && BindingTargetToIndex(bound) < m_Count; }
 
     size_t m_Count = 0;
     uint32_t m_Names[N] = {};
     const TypeDescriptor* m_Types[N] = {};
     Getter m_Getters[N] = {};
     Setter m_Setters[N] = {};
+    bool m_IsInt[N] = {};
 };

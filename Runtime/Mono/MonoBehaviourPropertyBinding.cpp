@@ -11,18 +11,18 @@ namespace
 MonoBehaviourPropertyBinding* s_Binding = nullptr;
 constexpr float kEnabledThreshold = 0.001f;
 
-Behaviour& BehaviourOf(const BoundCurve& bound)
+Behaviour& BehaviourOf(const ResolvedBinding& bound)
 {
     return static_cast<Behaviour&>(*bound.targetObject);
 }
 }
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const ResolvedBinding& bound) const
 {
     return BehaviourOf(bound).GetEnabled() ? 1.0f : 0.0f;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const ResolvedBinding& bound, float value) const
 {
     BehaviourOf(bound).SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
 }
@@ -32,7 +32,7 @@ bool MonoBehaviourPropertyBinding::GenerateBinding(const core::string& attribute
     return attribute == "m_Enabled" && !isPPtrCurve;
 }
 
-const TypeDescriptor* MonoBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, BoundCurve&) const
+const TypeDescriptor* MonoBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, ResolvedBinding&) const
 {
     return GetMessageParameterType(kParameterType_bool);
 }

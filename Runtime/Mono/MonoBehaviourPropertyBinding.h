@@ -8,14 +8,14 @@ inline constexpr int kMonoBehaviourBindingType = 24;
 class MonoBehaviourPropertyBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& bound) const override;
+    float GetFloatValue(const ResolvedBinding& bound) const override;
     // Enabled when the value is above 0.001 or below -0.001.
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    void SetFloatValue(const ResolvedBinding& bound, float value) const override;
+    void SetPPtrValue(const ResolvedBinding&, int32_t) const override {}
+    int32_t GetPPtrValue(const ResolvedBinding&) const override { return 0; }
     bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override;
     // The engine's boolean pseudo-type for every binding.
-    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const override;
     core::string BindingToString(Object&, const GenericBinding&) const override { return core::string(); }
     core::string BindingToPathString(Object&, const GenericBinding&) const override { return core::string(); }
 };

@@ -19,15 +19,15 @@ public:
     explicit RectTransformPropertyBinding(Properties* properties) : m_Properties(properties) {}
     ~RectTransformPropertyBinding() override;
 
-    float GetFloatValue(const BoundCurve& bound) const override { return m_Properties->GetFloatValue(bound); }
-    void SetFloatValue(const BoundCurve& bound, float value) const override { m_Properties->SetFloatValue(bound, value); }
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    float GetFloatValue(const ResolvedBinding& bound) const override { return m_Properties->GetFloatValue(bound); }
+    void SetFloatValue(const ResolvedBinding& bound, float value) const override { m_Properties->SetFloatValue(bound, value); }
+    void SetPPtrValue(const ResolvedBinding&, int32_t) const override {}
+    int32_t GetPPtrValue(const ResolvedBinding&) const override { return 0; }
     bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& binding) const override
     {
         return m_Properties->GenerateBinding(attribute, isPPtrCurve, binding);
     }
-    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override
+    const TypeDescriptor* BindValue(Object& target, const GenericBinding& binding, ResolvedBinding& bound) const override
     {
         return m_Properties->BindValue(target, binding, bound);
     }

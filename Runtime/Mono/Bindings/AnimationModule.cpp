@@ -1,10 +1,44 @@
 #include "Runtime/Mono/Bindings/AnimationModule.h"
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Mono/AnimationScriptBindings.h"
 #include "Runtime/Mono/Bindings/AnimationBindings.h"
 #include "Runtime/Mono/Bindings/AnimatorBindings.h"
+#include "Runtime/Mono/StateMachineBehaviourMessages.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Player/EngineModuleRegistry.h"
+
+namespace
+{
+// The binding registry exists from the module's start, before the classes register their custom bindings; the
+// state-machine behaviour messages join the script method table before any script's table is built.
+void StartAnimationModule()
+{
+    InstallStateMachineBehaviourSlots();
+    CreateAnimationBindingRegistry();
+    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    if (registry == nullptr)
+        return;
+    InstallAnimationScriptBindings(*registry);
+    SetAnimationInterface(registry);
+}
+
+void StopAnimationModule()
+{
+    RemoveStateMachineBehaviourSlots();
+    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    if (registry == nullptr)
+        return;
+    if (GetAnimationInterface() == registry)
+        SetAnimationInterface(nullptr);
+    RemoveAnimationScriptBindings(*registry);
+    DestroyAnimationBindingRegistry();
+}
+}
 
 void RegisterAnimationModule()
 {
     RegisterAnimatorBindings();
     RegisterAnimationBindings();
+    SetEngineModuleHooks(kEngineModule_Animation, EngineModuleHooks{&StartAnimationModule, &StopAnimationModule});
 }

@@ -47,7 +47,7 @@ TEST_F(CameraAnimationBindingTest, FieldOfViewAndFocalLengthAreAnimatableWhileTh
     EXPECT_FALSE(binding.GenerateBinding(core::string("field of view"), true, generic));
     Camera* camera = MakeCamera("Animated");
     ASSERT_TRUE(binding.GenerateBinding(core::string("field of view"), false, generic));
-    BoundCurve bound;
+    ResolvedBinding bound;
     EXPECT_NE(binding.BindValue(*camera, generic, bound), nullptr);
     binding.SetFloatValue(bound, 42.0f);
     EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 42.0f);

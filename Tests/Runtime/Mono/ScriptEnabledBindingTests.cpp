@@ -42,7 +42,7 @@ TEST_F(ScriptEnabledBindingTest, IsRegisteredOnlyWithAnAnimationModuleAndDrivesT
     EXPECT_FALSE(binding->GenerateBinding(core::string("speed"), false, generic));
 
     ::MonoBehaviour* behaviour = AddScript(*MakeGameObject("A"), LifeCycleScripts::UpdateOnly::StaticClass());
-    BoundCurve bound;
+    ResolvedBinding bound;
     EXPECT_EQ(binding->BindValue(*behaviour, generic, bound), GetMessageParameterType(kParameterType_bool));
     bound.targetObject = behaviour;
     const struct

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/TestScripts.h"
 
+#include "Tests/Runtime/Mono/AnimationMessageScripts.h"
 #include "Tests/Runtime/Mono/Bindings/BindingScripts.h"
 #include "Tests/Runtime/Mono/EngineApi/EventFixtures.h"
 #include "Tests/Runtime/Mono/LifeCycleScripts.h"
@@ -60,6 +61,7 @@ void FillScripts(zorbel::ImageBuilder& b) {
     LifeCycleScripts::FillLifeCycleScripts(b);
     BindingScripts::FillBindingScripts(b);
     EventFixtures::FillEventFixtures(b);
+    AnimationMessageScripts::FillAnimationMessageScripts(b);
 }
 void FillTestModule(zorbel::ImageBuilder& b) { b.Add<ModuleOnly>(); }
 }  // namespace

@@ -39,10 +39,10 @@ protected:
         RectTransformTest::TearDown();
     }
 
-    BoundCurve Bind(RectTransform& rt, const char* path)
+    ResolvedBinding Bind(RectTransform& rt, const char* path)
     {
         GenericBinding generic;
-        BoundCurve bound;
+        ResolvedBinding bound;
         EXPECT_TRUE(binding->GenerateBinding(core::string(path), false, generic)) << path;
         EXPECT_EQ(binding->BindValue(rt, generic, bound), GetMessageParameterType(kParameterType_float)) << path;
         return bound;
@@ -70,7 +70,7 @@ TEST_F(RectTransformAnimationTest, TheBindingIsRegisteredForRectTransformUnderNu
     EXPECT_FALSE(binding->GenerateBinding(core::string("m_Pivot.z"), false, generic));
     EXPECT_FALSE(binding->GenerateBinding(core::string("m_Pivot.x"), true, generic)) << "object-reference curves bind nothing";
     RectTransform* rt = Rect("rt");
-    BoundCurve bound = Bind(*rt, "m_SizeDelta.x");
+    ResolvedBinding bound = Bind(*rt, "m_SizeDelta.x");
     EXPECT_EQ(binding->GetPPtrValue(bound), 0);
     EXPECT_TRUE(binding->BindingToString(*rt, generic).empty());
     EXPECT_TRUE(binding->BindingToPathString(*rt, generic).empty());
@@ -104,7 +104,7 @@ TEST_F(RectTransformAnimationTest, EachPropertySetsOneComponentAndKeepsTheOther)
         rt->SetAnchorMax(Vector2f(0.8f, 0.9f));
         rt->SetSizeDelta(Vector2f(30, 40));
         rt->SetPivot(Vector2f(0.4f, 0.6f));
-        const BoundCurve bound = Bind(*rt, c.path);
+        const ResolvedBinding bound = Bind(*rt, c.path);
         managed.calls.clear();
 
         binding->SetFloatValue(bound, 0.25f);
@@ -118,7 +118,7 @@ TEST_F(RectTransformAnimationTest, AnimatedDepthMovesOnlyTheLocalZ)
 {
     RectTransform* rt = Rect("rt");
     rt->SetAnchoredPosition(Vector2f(6, 7));
-    const BoundCurve bound = Bind(*rt, "m_LocalPosition.z");
+    const ResolvedBinding bound = Bind(*rt, "m_LocalPosition.z");
     binding->SetFloatValue(bound, 3.0f);
     EXPECT_EQ(rt->GetLocalPosition(), Vector3f(6, 7, 3));
     EXPECT_EQ(binding->GetFloatValue(bound), 3.0f);

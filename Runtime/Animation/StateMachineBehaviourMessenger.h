@@ -1,0 +1,72 @@
+#pragma once
+// What the controller playable hands the scripts layer so that state-machine behaviours hear their state's
+// messages: which behaviours belong to which state (by {state path ID or state machine path hash, layer}), the
+// playable's behaviour instances, and whether sending may go on.
+#include <cstdint>
+
+#include "Runtime/Core/DynamicArray.h"
+#include "Runtime/Playables/PlayableHandles.h"
+
+class Animator;
+
+struct StateMachineBehaviourKey
+{
+    uint32_t id = 0;
+    int32_t layer = 0;
+    bool operator==(const StateMachineBehaviourKey& other) const { return id == other.id && layer == other.layer; }
+};
+
+struct StateMachineBehaviourRange
+{
+    uint32_t start = 0;
+    uint32_t count = 0;
+};
+
+struct StateMachineBehaviourVectorDescription
+{
+    struct Entry
+    {
+        StateMachineBehaviourKey key;
+        StateMachineBehaviourRange range;
+    };
+    dynamic_array<Entry> ranges{kMemAnimation};
+    // Positions in the playable's behaviour list, read through the ranges.
+    dynamic_array<uint32_t> indices{kMemAnimation};
+
+    const StateMachineBehaviourRange* Find(const StateMachineBehaviourKey& key) const
+    {
+        for (const Entry& entry : ranges)
+            if (entry.key == key)
+                return &entry.range;
+        return nullptr;
+    }
+};
+
+class IStateMachineBehaviourSender
+{
+public:
+    virtual ~IStateMachineBehaviourSender() = default;
+    virtual bool IsSenderValid() const = 0;
+    virtual bool HasStateMachineBehaviours() const = 0;
+    virtual const dynamic_array<int32_t>& GetStateMachineBehaviourIDs() const = 0;
+    virtual const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const = 0;
+};
+
+struct StateMachineBehaviourMessenger
+{
+    Animator* owner = nullptr;
+    // The controller playable, passed to behaviours whose methods take it.
+    PlayableHandle controllerPlayable;
+    IStateMachineBehaviourSender* sender = nullptr;
+};
+
+enum StateMachineMessageID : int32_t
+{
+    kOnStateEnter = 1,
+    kOnStateExit = 2,
+    kOnStateUpdate = 4,
+    kOnStateMove = 8,
+    kOnStateIK = 16,
+    kOnStateMachineEnter = 32,
+    kOnStateMachineExit = 64,
+};

@@ -1,0 +1,153 @@
+#include "Runtime/Mono/StateMachineBehaviourMessages.h"
+
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/StateMachineBehaviourMessenger.h"
+#include "Runtime/Core/StringFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/ManagedCall.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/ObjectRegistry.h"
+#include "Zorbel/Api.h"
+
+namespace
+{
+// An unknown message ID is reported as a scripting warning.
+constexpr int kUnknownMessageMode = kScriptingWarning;
+
+int MethodSlotOf(int32_t messageID)
+{
+    switch (messageID)
+    {
+    case kOnStateEnter: return kSlotOnStateEnter;
+    case kOnStateExit: return kSlotOnStateExit;
+    case kOnStateUpdate: return kSlotOnStateUpdate;
+    case kOnStateMove: return kSlotOnStateMove;
+    case kOnStateIK: return kSlotOnStateIK;
+    case kOnStateMachineEnter: return kSlotOnStateMachineEnter;
+    case kOnStateMachineExit: return kSlotOnStateMachineExit;
+    default: return -1;
+    }
+}
+
+struct PreparedArguments
+{
+    ScriptingObjectRef animator = nullptr;
+    AnimatorStateInfo stateInfo;
+    uint32_t pathHash = 0;
+    int32_t layer = 0;
+    bool stateMessage = false;
+};
+
+bool Dispatch(const StateMachineBehaviourMessenger& messenger, const StateMachineBehaviourKey& key, PreparedArguments& arguments,
+    int32_t messageID)
+{
+    IStateMachineBehaviourSender* sender = messenger.sender;
+    if (sender == nullptr)
+        return false;
+    const StateMachineBehaviourVectorDescription& description = sender->GetBehaviourVectorDescription();
+    const StateMachineBehaviourRange* range = description.Find(key);
+    if (range == nullptr)
+        return false;
+    bool anyCalled = false;
+    for (uint32_t i = range->start; i < range->start + range->count && i < description.indices.size(); ++i)
+    {
+        if (!sender->IsSenderValid())
+            break;
+        // Read again for every behaviour: a called behaviour may change what the sender holds.
+        const dynamic_array<int32_t>& behaviours = sender->GetStateMachineBehaviourIDs();
+        const uint32_t index = description.indices[i];
+        if (index >= behaviours.size())
+            continue;
+        auto* behaviour = dynamic_object_cast<MonoBehaviour>(InstanceIdToObject(behaviours[index]));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr || !behaviour->GetEnabled())
+            continue;
+        const int slot = MethodSlotOf(messageID);
+        if (slot < 0)
+        {
+            DebugStringToFile(FormatString("Unknow Message ID: %x", static_cast<unsigned>(messageID)).c_str(), __FILE__, __LINE__,
+                kUnknownMessageMode, messenger.owner != nullptr ? messenger.owner->GetInstanceID() : 0);
+            continue;
+        }
+        ScriptingMethodPtr method = behaviour->GetMethod(slot);
+        if (method == nullptr)
+            continue;
+        ManagedCall call;
+        InitManagedCallOnObject(call, behaviour->GetInstance(), method);
+        call.contextInstanceID = behaviour->GetInstanceID();
+        ManagedCallAddObject(call, arguments.animator);
+        if (arguments.stateMessage)
+            ManagedCallAddValueRef(call, &arguments.stateInfo);
+        else
+            ManagedCallAddInt(call, static_cast<int32_t>(arguments.pathHash));
+        ManagedCallAddInt(call, arguments.layer);
+        const int32_t parameters = zorbel::MethodParamCount(method);
+        PlayableHandle playable = messenger.controllerPlayable;
+        if ((arguments.stateMessage && parameters == 4) || (!arguments.stateMessage && parameters == 3))
+            ManagedCallAddValueRef(call, &playable);
+        ScriptingExceptionPtr exception = nullptr;
+        InvokeManagedCall(call, &exception);
+        anyCalled = anyCalled || exception == nullptr;
+    }
+    return anyCalled;
+}
+}
+
+namespace
+{
+ScriptingMethodPtr KeepStateMessage(ScriptingMethodPtr method, ScriptingClassPtr, MonoScript*, ScriptingManager&)
+{
+    const int32_t count = zorbel::MethodParamCount(method);
+    return count == 3 || count == 4 ? method : nullptr;
+}
+
+ScriptingMethodPtr KeepStateMachineMessage(ScriptingMethodPtr method, ScriptingClassPtr, MonoScript*, ScriptingManager&)
+{
+    const int32_t count = zorbel::MethodParamCount(method);
+    return count == 2 || count == 3 ? method : nullptr;
+}
+}
+
+void InstallStateMachineBehaviourSlots()
+{
+    SetScriptMethodSlot(kSlotOnStateEnter, &KeepStateMessage, "OnStateEnter");
+    SetScriptMethodSlot(kSlotOnStateExit, &KeepStateMessage, "OnStateExit");
+    SetScriptMethodSlot(kSlotOnStateUpdate, &KeepStateMessage, "OnStateUpdate");
+    SetScriptMethodSlot(kSlotOnStateMove, &KeepStateMessage, "OnStateMove");
+    SetScriptMethodSlot(kSlotOnStateIK, &KeepStateMessage, "OnStateIK");
+    SetScriptMethodSlot(kSlotOnStateMachineEnter, &KeepStateMachineMessage, "OnStateMachineEnter");
+    SetScriptMethodSlot(kSlotOnStateMachineExit, &KeepStateMachineMessage, "OnStateMachineExit");
+}
+
+void RemoveStateMachineBehaviourSlots()
+{
+    for (int slot = kSlotOnStateEnter; slot <= kSlotOnStateMachineExit; ++slot)
+        SetScriptMethodSlot(slot, nullptr, nullptr);
+}
+
+bool SendStateMessage(const StateMachineBehaviourMessenger& messenger, const AnimatorStateInfo& stateInfo, int32_t layer, int32_t messageID)
+{
+    PreparedArguments arguments;
+    arguments.animator = messenger.owner != nullptr ? WrapperForObject(messenger.owner) : nullptr;
+    arguments.stateInfo = stateInfo;
+    arguments.layer = layer;
+    arguments.stateMessage = true;
+    return Dispatch(messenger, StateMachineBehaviourKey{static_cast<uint32_t>(stateInfo.fullPathHash), layer}, arguments, messageID);
+}
+
+bool SendStateMachineMessage(const StateMachineBehaviourMessenger& messenger, uint32_t stateMachinePathHash, int32_t layer,
+    int32_t messageID)
+{
+    PreparedArguments arguments;
+    arguments.animator = messenger.owner != nullptr ? WrapperForObject(messenger.owner) : nullptr;
+    arguments.pathHash = stateMachinePathHash;
+    arguments.layer = layer;
+    return Dispatch(messenger, StateMachineBehaviourKey{stateMachinePathHash, layer}, arguments, messageID);
+}
+
+bool IsMessengerSending(const StateMachineBehaviourMessenger& messenger)
+{
+    return messenger.sender != nullptr && messenger.sender->IsSenderValid();
+}

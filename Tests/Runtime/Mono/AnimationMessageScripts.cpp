@@ -1,0 +1,53 @@
+#include "Tests/Runtime/Mono/AnimationMessageScripts.h"
+
+#include "Tests/Runtime/Mono/LifeCycleScripts.h"
+#include "Tests/Runtime/Mono/TestScripts.h"
+
+namespace AnimationMessageScripts {
+
+using TestScripts::ScriptsImage;
+
+void StateProbe::OnStateEnter(Ref<Animator>, AnimatorStateInfo info, int32_t layer) {
+    LifeCycleScripts::Record(this, ("Enter " + std::to_string(info.m_FullPath) + " " + std::to_string(layer)).c_str());
+}
+
+void StateProbe::OnStateExit(Ref<Animator>, AnimatorStateInfo info, int32_t layer, AnimatorControllerPlayable playable) {
+    LifeCycleScripts::Record(this, ("Exit " + std::to_string(info.m_FullPath) + " " + std::to_string(layer) + " version " +
+                                    std::to_string(playable.m_Handle.m_Version)).c_str());
+}
+
+void StateProbe::OnStateMachineEnter(Ref<Animator>, int32_t pathHash) {
+    LifeCycleScripts::Record(this, ("MachineEnter " + std::to_string(pathHash)).c_str());
+}
+
+void EventProbe::TakeSuit(SerializationFixtures::Suit suit) {
+    LifeCycleScripts::Record(this, ("Suit " + std::to_string(static_cast<int32_t>(suit))).c_str());
+}
+
+void EventProbe::TakeEvent(Ref<Managed::OrvanEngine::AnimationEvent> event) {
+    LifeCycleScripts::Record(this, ("Event " + event->m_FunctionName->ToUtf8() + " " + std::to_string(event->m_IntParameter) + " " +
+                                    event->m_StringParameter->ToUtf8() + " source " + std::to_string(event->m_Source)).c_str());
+}
+
+void EventProbe::TakeGameObject(Ref<Managed::OrvanEngine::GameObject> gameObject) {
+    LifeCycleScripts::Record(this, gameObject ? ("GameObject " + gameObject->get_name()->ToUtf8()).c_str() : "GameObject null");
+}
+
+ZORBEL_CLASS_BEGIN(EventProbe, "Tests", "EventProbe", ScriptsImage)
+    ZORBEL_METHOD(TakeSuit, zorbel::kPublic)
+    ZORBEL_METHOD(TakeEvent, zorbel::kPublic)
+    ZORBEL_METHOD(TakeGameObject, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+ZORBEL_CLASS_BEGIN(StateProbe, "Tests", "StateProbe", ScriptsImage)
+    ZORBEL_METHOD(OnStateEnter, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateExit, zorbel::kPublic)
+    ZORBEL_METHOD(OnStateMachineEnter, zorbel::kPublic)
+ZORBEL_CLASS_END()
+
+void FillAnimationMessageScripts(zorbel::ImageBuilder& b) {
+    b.Add<StateProbe>();
+    b.Add<EventProbe>();
+}
+
+}  // namespace AnimationMessageScripts

@@ -1,0 +1,100 @@
+// State-machine behaviour messages: the behaviours of a state found by {path, layer}, the controller playable
+// passed only to methods that take it, the sender stopping a dispatch, and unknown message IDs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/StateMachineBehaviourMessenger.h"
+#include "Runtime/Mono/StateMachineBehaviourMessages.h"
+#include "Tests/Runtime/Mono/AnimationMessageScripts.h"
+#include "Tests/Runtime/Mono/ScriptLoopFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+class FakeSender : public IStateMachineBehaviourSender
+{
+public:
+    bool IsSenderValid() const override { return valid; }
+    bool HasStateMachineBehaviours() const override { return !ids.empty(); }
+    const dynamic_array<int32_t>& GetStateMachineBehaviourIDs() const override { return ids; }
+    const StateMachineBehaviourVectorDescription& GetBehaviourVectorDescription() const override { return description; }
+
+    bool valid = true;
+    dynamic_array<int32_t> ids{kMemTempAlloc};
+    StateMachineBehaviourVectorDescription description;
+};
+
+class StateMachineBehaviourMessageTest : public ScriptLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallStateMachineBehaviourSlots();
+        ScriptLoopTest::SetUp();
+        a = MakeScriptable("A", AnimationMessageScripts::StateProbe::StaticClass());
+        b = MakeScriptable("B", AnimationMessageScripts::StateProbe::StaticClass());
+        sender.ids.push_back(a->GetInstanceID());
+        sender.ids.push_back(b->GetInstanceID());
+        // State 77 on layer 0 has both behaviours and an index past the list; state machine 99 on layer 1 has B.
+        sender.description.ranges.push_back({{77, 0}, {0, 3}});
+        sender.description.ranges.push_back({{99, 1}, {3, 1}});
+        for (uint32_t index : {0u, 1u, 5u, 1u})
+            sender.description.indices.push_back(index);
+        messenger.sender = &sender;
+        messenger.controllerPlayable.version = 6;
+        state.fullPathHash = 77;
+        TakeJournal();
+    }
+    void TearDown() override
+    {
+        ScriptLoopTest::TearDown();
+        RemoveStateMachineBehaviourSlots();
+    }
+
+    ::MonoBehaviour* a = nullptr;
+    ::MonoBehaviour* b = nullptr;
+    FakeSender sender;
+    StateMachineBehaviourMessenger messenger;
+    AnimatorStateInfo state;
+};
+
+TEST_F(StateMachineBehaviourMessageTest, TheStatesBehavioursHearTheMessageInOrderAndThePlayableOnlyWhereTaken)
+{
+    EXPECT_TRUE(SendStateMessage(messenger, state, 0, kOnStateEnter));
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Enter 77 0", "B.Enter 77 0"}));
+    EXPECT_TRUE(SendStateMessage(messenger, state, 0, kOnStateExit));
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Exit 77 0 version 6", "B.Exit 77 0 version 6"}));
+    EXPECT_TRUE(SendStateMachineMessage(messenger, 99, 1, kOnStateMachineEnter));
+    EXPECT_EQ(TakeJournal(), (Strings{"B.MachineEnter 99"}));
+    // No behaviour implements the message, another layer, an unknown path: nobody is called.
+    EXPECT_FALSE(SendStateMessage(messenger, state, 0, kOnStateUpdate));
+    EXPECT_FALSE(SendStateMessage(messenger, state, 1, kOnStateEnter));
+    EXPECT_FALSE(SendStateMachineMessage(messenger, 98, 1, kOnStateMachineEnter));
+    // A disabled behaviour is skipped.
+    a->SetEnabled(false);
+    EXPECT_TRUE(SendStateMessage(messenger, state, 0, kOnStateEnter));
+    EXPECT_EQ(TakeJournal(), (Strings{"B.Enter 77 0"}));
+}
+
+TEST_F(StateMachineBehaviourMessageTest, TheSenderStopsADispatchAndUnknownIdsAreReported)
+{
+    LifeCycleScripts::Hook() = [&](::Object*, const char*) { sender.valid = false; };
+    EXPECT_TRUE(SendStateMessage(messenger, state, 0, kOnStateEnter));
+    LifeCycleScripts::Hook() = nullptr;
+    EXPECT_EQ(TakeJournal(), (Strings{"A.Enter 77 0"}));
+    EXPECT_FALSE(IsMessengerSending(messenger));
+    EXPECT_FALSE(SendStateMessage(messenger, state, 0, kOnStateEnter));
+    sender.valid = true;
+    EXPECT_TRUE(IsMessengerSending(messenger));
+
+    orvan::test::LogCapture log;
+    EXPECT_FALSE(SendStateMessage(messenger, state, 0, 3));
+    EXPECT_EQ(log.Messages(), (Strings{"Unknow Message ID: 3", "Unknow Message ID: 3"}));
+    EXPECT_EQ(TakeJournal(), Strings{});
+}
+}
