@@ -21,4 +21,6 @@ const SampleShaderTexts& ErrorShaderTexts();
 const SampleShaderTexts& ClearShaderTexts();
 const SampleShaderTexts& SpriteShaderTexts();
 const SampleShaderTexts& BlitCopyShaderTexts();
+// The built-in font's shader: glyph coverage times the vertex colour.
+const SampleShaderTexts& FontShaderTexts();
 }
