@@ -55,6 +55,7 @@ void TextLayoutPass::Init(const uint16_t* text, int length, Font& font, const Te
     m_WordStart = m_LineStart = m_LastWordEnd = m_LinesFinished = m_SpaceRun = 0;
     m_MinY = m_MaxY = m_PreviousDescent = m_LineWidth = m_WordWidth = m_WordStartX = m_WidestLine = 0;
     m_Pen = Vector3f(0, 0, 0);
+    m_AscentSize = -1;
     m_Fits = true;
 }
 
@@ -72,9 +73,15 @@ float TextLayoutPass::MetricAt(float metric, float size) const
     return Snap(metric);
 }
 
-float TextLayoutPass::AscentAt(float size) const
+float TextLayoutPass::AscentAt(float size)
 {
-    return MetricAt(m_Font->m_Ascent, size);
+    // Sizes change only at markup: the last one's ascent is kept.
+    if (size != m_AscentSize)
+    {
+        m_AscentSize = size;
+        m_Ascent = MetricAt(m_Font->m_Ascent, size);
+    }
+    return m_Ascent;
 }
 
 void TextLayoutPass::Prepare(uint32_t& errors)
@@ -192,10 +199,12 @@ void TextLayoutPass::BeginWordIfAfterSpace(int i)
 bool TextLayoutPass::PlaceGlyph(uint16_t ch, int i, uint32_t& errors)
 {
     const TextFormatState& format = Format();
-    Rectf vert, uv;
-    bool flipped = false;
-    m_Font->GetGlyphRects(ch, format.size, format.style, &errors, m_Settings.snapScale, vert, uv, flipped);
-    float advance = Snap(m_Font->GetGlyphAdvance(ch, format.size, format.style, &errors, m_Settings.snapScale));
+    // One lookup gives the rectangles and the advance (a missing glyph: empty quad, no advance).
+    const CharacterInfo* glyph = m_Font->LookupGlyph(ch, format.size, format.style, &errors, m_Settings.snapScale);
+    Rectf vert = glyph != nullptr ? glyph->vert : Rectf(0, 0, 0, 0);
+    Rectf uv = glyph != nullptr ? glyph->uv : Rectf(0, 0, 0, 0);
+    bool flipped = glyph != nullptr && glyph->flipped;
+    float advance = Snap(glyph != nullptr ? glyph->advance * m_Font->m_Tracking : 0.0f);
     m_Advances[size_t(i)] = advance;
     if (vert.width == 0)
         vert = Rectf(vert.x, vert.y, advance, 0);

@@ -73,7 +73,7 @@ public:
 private:
     float Snap(float value) const;
     float MetricAt(float metric, float size) const;
-    float AscentAt(float size) const;
+    float AscentAt(float size);
     const TextFormatState& Format() const { return m_FormatStack.back(); }
     GlyphVertex* VerticesOf(int position) { return m_Vertices->data() + size_t(position) * 4; }
     void SetAllVertices(int position, const Vector3f& point);
@@ -123,6 +123,8 @@ private:
     int m_SpaceRun = 0;
     float m_WidestLine = 0;
     Vector3f m_Pen{0, 0, 0};
+    float m_AscentSize = -1;
+    float m_Ascent = 0;
     bool m_Fits = true;
 };
 }

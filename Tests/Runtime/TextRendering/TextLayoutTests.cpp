@@ -6,6 +6,7 @@
 #include "Runtime/TextRendering/PopulateTextGenerator.h"
 #include "Runtime/TextRendering/TextLayoutPass.h"
 #include "Tests/Runtime/TextRendering/BoxFontFixture.h"
+#include "Tests/Support/AllocationCounter.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace TextRendering;
@@ -205,6 +206,24 @@ TEST_F(TextLayoutTest, QuadsTakeTheirSizeAndAspect)
         EXPECT_EQ(q[3].position.y, r.lines[0].top + 15) << c.text;
         EXPECT_EQ(r.pens[1].x, c.width) << c.text;
     }
+}
+
+// Every per-pass array is sized once, whatever the text's length.
+TEST_F(TextLayoutTest, AllocationsPerPassDoNotGrowWithTheText)
+{
+    TextLayoutSettings settings;
+    settings.maxWidth = 200;
+    auto allocationsFor = [&](int length) {
+        std::string text;
+        for (int i = 0; i < length; ++i)
+            text += (i % 6 == 5) ? ' ' : char('a' + i % 26);
+        orvan::test::AllocationCounter counter;
+        Run(text, settings);
+        return counter.Allocations(kMemTempAlloc) + counter.Allocations(kMemDynamicArray);
+    };
+    const int shortText = allocationsFor(10);
+    EXPECT_GT(shortText, 0);   // the arrays are counted at all
+    EXPECT_EQ(shortText, allocationsFor(1000));
 }
 
 class PopulateTest : public orvan::test::BoxFontTest
