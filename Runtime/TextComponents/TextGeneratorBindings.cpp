@@ -8,7 +8,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/ObjectRegistry.h"
-#include "Runtime/TextComponents/ManagedListFill.h"
+#include "Runtime/Mono/ManagedListFill.h"
 #include "Runtime/TextComponents/TextBindings.h"
 #include "Runtime/TextComponents/TextUtf16.h"
 #include "Runtime/TextRendering/Font.h"

@@ -1,4 +1,4 @@
-#include "Runtime/TextComponents/ManagedListFill.h"
+#include "Runtime/Mono/ManagedListFill.h"
 
 #include <cstring>
 
