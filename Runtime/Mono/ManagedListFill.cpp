@@ -9,9 +9,9 @@
 namespace
 {
 // The managed generic list: items, then the count and the version.
-constexpr size_t kListItemsOffset = 16;
-constexpr size_t kListSizeOffset = 24;
-constexpr size_t kListVersionOffset = 28;
+constexpr size_t kFilledListItemsOffset = 16;
+constexpr size_t kFilledListSizeOffset = 24;
+constexpr size_t kFilledListVersionOffset = 28;
 
 uint8_t* ListBytes(ScriptingObjectRef list)
 {
@@ -21,7 +21,7 @@ uint8_t* ListBytes(ScriptingObjectRef list)
 ScriptingArrayPtr ListArray(ScriptingObjectRef list)
 {
     ScriptingArrayPtr items = nullptr;
-    std::memcpy(&items, ListBytes(list) + kListItemsOffset, sizeof(items));
+    std::memcpy(&items, ListBytes(list) + kFilledListItemsOffset, sizeof(items));
     return items;
 }
 }
@@ -31,7 +31,7 @@ size_t ManagedListCount(ScriptingObjectRef list)
     if (list == nullptr)
         return 0;
     int32_t size = 0;
-    std::memcpy(&size, ListBytes(list) + kListSizeOffset, sizeof(size));
+    std::memcpy(&size, ListBytes(list) + kFilledListSizeOffset, sizeof(size));
     return size > 0 ? size_t(size) : 0;
 }
 
@@ -50,14 +50,14 @@ void FillManagedList(ScriptingObjectRef list, const void* records, size_t count,
         if (klass == nullptr)
             RaiseManagedException(CreateArgumentException("Cannot unmarshal. No scripting class type for element!"));
         items = NewScriptingArray(klass, count);
-        std::memcpy(ListBytes(list) + kListItemsOffset, &items, sizeof(items));
+        std::memcpy(ListBytes(list) + kFilledListItemsOffset, &items, sizeof(items));
     }
     if (count > 0)
         std::memcpy(ScriptingArrayElementAddress(items, 0, elementSize), records, count * elementSize);
     int32_t size = int32_t(count);
-    std::memcpy(ListBytes(list) + kListSizeOffset, &size, sizeof(size));
+    std::memcpy(ListBytes(list) + kFilledListSizeOffset, &size, sizeof(size));
     int32_t version = 0;
-    std::memcpy(&version, ListBytes(list) + kListVersionOffset, sizeof(version));
+    std::memcpy(&version, ListBytes(list) + kFilledListVersionOffset, sizeof(version));
     version = int32_t(uint32_t(version) + 1u);
-    std::memcpy(ListBytes(list) + kListVersionOffset, &version, sizeof(version));
+    std::memcpy(ListBytes(list) + kFilledListVersionOffset, &version, sizeof(version));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Bench/Runtime/Core/RatioBenchmark.h"
+#include "Bench/Runtime/TextRendering/BenchFontFile.h"
 #include "Runtime/Objects/ObjectRegistry.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/TextRendering/Font.h"
@@ -31,18 +32,8 @@ struct LayoutBenchFont
         RunObjectSystemStartup();
         InitializeFontClass();
         SetFontTextureServices(&textures);
-        std::ifstream in(ORVAN_BENCH_FONT_FILE, std::ios::binary);
-        std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Font* texture = CreateObject<Font>(kMemResource);
-        textures.AddTexture(texture->GetInstanceID());
-        font = CreateObject<Font>(kMemResource);
-        font->Reset();
-        font->m_ConvertCase = kDynamicFontConvertCase;
-        font->m_FontSize = 16;
-        font->m_FontNames.emplace_back("Arial", kMemFont);
-        font->m_FontData.assign(file.data(), file.data() + file.size());
-        font->m_Texture = texture->GetInstanceID();
-        font->AwakeAfterLoad(kDidLoadFromDisk);
+        Font* texture = nullptr;
+        font = MakeBenchDynamicFont(textures, texture);
     }
     orvan::test::FakeGlyphTextures textures;
     Font* font = nullptr;
