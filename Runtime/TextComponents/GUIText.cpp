@@ -18,7 +18,7 @@
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/TextComponents/TextUtf16.h"
+#include "Runtime/TextComponents/ComponentTextRequest.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Transform/Transform.h"
@@ -122,21 +122,7 @@ void GUIText::GetFontAndMaterial(Font*& font, Material*& material)
 CachedTextGenerator* GUIText::FindGenerator(Font& font)
 {
     Utf16Text text(m_Text.c_str(), m_Text.size());
-    TextRendering::TextGeneratorRequest request;
-    request.text = text.Data();
-    request.length = text.Length();
-    request.anchor = m_Anchor;
-    request.alignment = m_Alignment;
-    request.richText = m_RichText;
-    request.pixelCorrect = m_PixelCorrect;
-    request.color = m_Color;
-    request.fontSize = m_FontSize;
-    request.wrapWidth = 0;
-    request.tabSize = m_TabSize;
-    request.lineSpacing = m_LineSpacing;
-    request.snapScale = 1.0f;
-    request.style = m_FontStyle;
-    request.framesToKeep = 5;
+    TextRendering::TextGeneratorRequest request = ComponentTextRequest(*this, text, m_PixelCorrect);
     return TextRendering::GetCachedTextGenerator(request, &font);
 }
 

@@ -20,7 +20,7 @@
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilderTransfer.h"
-#include "Runtime/TextComponents/TextUtf16.h"
+#include "Runtime/TextComponents/ComponentTextRequest.h"
 #include "Runtime/TextRendering/CachedTextGenerator.h"
 #include "Runtime/TextRendering/Font.h"
 
@@ -157,21 +157,7 @@ void TextMesh::ApplyToMesh()
     }
     Utf16Text text(m_Text.c_str(), bytes);
 
-    TextRendering::TextGeneratorRequest request;
-    request.text = text.Data();
-    request.length = text.Length();
-    request.anchor = m_Anchor;
-    request.alignment = m_Alignment;
-    request.richText = m_RichText;
-    request.pixelCorrect = false;
-    request.color = m_Color;
-    request.fontSize = m_FontSize;
-    request.wrapWidth = 0;
-    request.tabSize = m_TabSize;
-    request.lineSpacing = m_LineSpacing;
-    request.snapScale = 1.0f;
-    request.style = m_FontStyle;
-    request.framesToKeep = 5;
+    TextRendering::TextGeneratorRequest request = ComponentTextRequest(*this, text, false);
     CachedTextGenerator* generator = font != nullptr ? TextRendering::GetCachedTextGenerator(request, font) : nullptr;
     if (generator == nullptr)
     {
